@@ -1,0 +1,8 @@
+#include <gtest/gtest.h>
+
+#include "Platform/Bytes.hpp"
+
+TEST(Bytes, RoundTripsTextWithNulAndHighBytes) {
+  const std::string text("a\0\xff", 3);
+  EXPECT_EQ(sundrelane::stringOf(sundrelane::bytesOf(text)), text);
+}
