@@ -1,8 +1,8 @@
 #include "Platform/Uuid.hpp"
 
-#include <openssl/rand.h>
+#include "Platform/Crypto.hpp"
 
-#include <stdexcept>
+#include <algorithm>
 
 namespace sundrelane {
 namespace {
@@ -20,8 +20,8 @@ bool isDashPosition(std::size_t i) noexcept { return i == 8 || i == 13 || i == 1
 
 Uuid Uuid::random() {
   Uuid id;
-  if (RAND_bytes(id.bytes.data(), static_cast<int>(id.bytes.size())) != 1)
-    throw std::runtime_error("The system's random source failed.");
+  const Bytes random = Crypto::randomBytes(id.bytes.size());
+  std::copy(random.begin(), random.end(), id.bytes.begin());
   id.bytes[6] = static_cast<std::uint8_t>((id.bytes[6] & 0x0f) | 0x40);  // version 4
   id.bytes[8] = static_cast<std::uint8_t>((id.bytes[8] & 0x3f) | 0x80);  // RFC 4122 variant
   return id;

@@ -14,7 +14,8 @@ namespace sundrelane {
 struct Uuid {
   std::array<std::uint8_t, 16> bytes{};
 
-  // A random (version 4) identifier from the system's secure random source.
+  // A random (version 4) identifier from the system's secure random source. Throws
+  // Crypto::CryptoError (randomSourceFailed) when that source fails.
   static Uuid random();
 
   // Reads the 8-4-4-4-12 hexadecimal form in either letter case; anything else gives nothing.
