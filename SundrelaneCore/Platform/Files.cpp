@@ -1,0 +1,293 @@
+#include "Platform/Files.hpp"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>  // renameat2 and RENAME_NOREPLACE
+#include <cstdlib>
+#include <system_error>
+#include <vector>
+
+#include "Platform/Uuid.hpp"
+
+namespace sundrelane {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* stepText(FileWriteError::Case step) {
+  using Case = FileWriteError::Case;
+  switch (step) {
+    case Case::invalidPath:
+      return "checking the file name";
+    case Case::openFolder:
+      return "opening the folder";
+    case Case::createTemporary:
+      return "creating the temporary file";
+    case Case::write:
+      return "writing the temporary file";
+    case Case::sync:
+      return "flushing the temporary file";
+    case Case::close:
+      return "closing the temporary file";
+    case Case::rename:
+      return "renaming the temporary file";
+    case Case::syncFolder:
+      return "flushing the folder";
+    case Case::setAside:
+      return "moving the file aside";
+    case Case::makeFolder:
+      return "making the folder";
+    case Case::noHomeFolder:
+      return "finding the home folder";
+  }
+  return "changing the file";
+}
+
+const char* stepText(FileReadError::Case step) {
+  using Case = FileReadError::Case;
+  switch (step) {
+    case Case::open:
+      return "opening the file";
+    case Case::notAFile:
+      return "checking the file";
+    case Case::read:
+      return "reading the file";
+  }
+  return "reading the file";
+}
+
+// Owns one file descriptor and closes it at the end of its scope.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) noexcept : fd_(fd) {}
+  ~Descriptor() { close(); }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+
+  int get() const noexcept { return fd_; }
+
+  // Closes now; gives close's error number, or 0 when it succeeded or there was nothing to close.
+  int close() noexcept {
+    if (fd_ < 0) return 0;
+    const int result = ::close(fd_);
+    fd_ = -1;
+    return result == 0 ? 0 : errno;
+  }
+
+ private:
+  int fd_;
+};
+
+// The name a whole-file operation works on inside its folder; empty when the path names no file.
+fs::path entryName(const fs::path& path) {
+  fs::path name = path.filename();
+  if (name == "." || name == "..") return {};
+  return name;
+}
+
+int openFolder(const fs::path& path) {
+  const fs::path folder = path.parent_path();
+  return ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+// Gives 0 or the error number of the first failing write; EINTR is retried.
+int writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return 0;
+}
+
+// Flushes a folder's entries to disk. File systems that cannot flush a folder answer EINVAL; for them a
+// flush is not possible and not an error.
+int syncFolder(int fd) {
+  if (::fsync(fd) == 0 || errno == EINVAL) return 0;
+  return errno;
+}
+
+// Renames `from` to `to` inside one folder unless `to` exists; gives 0 or the error number (EEXIST when
+// the name is taken). File systems without RENAME_NOREPLACE (NFS among them) get the same guarantee from
+// link, which never replaces, followed by unlink.
+int renameWithoutReplacing(int folder, const char* from, const char* to) {
+  if (::renameat2(folder, from, folder, to, RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  if (::linkat(folder, from, folder, to, 0) != 0) return errno;
+  if (::unlinkat(folder, from, 0) != 0) {
+    const int error = errno;
+    ::unlinkat(folder, to, 0);
+    return error;
+  }
+  return 0;
+}
+
+fs::path homeFolder() {
+  if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') return home;
+  std::vector<char> buffer(16 * 1024);
+  for (;;) {
+    passwd entry{};
+    passwd* found = nullptr;
+    const int error = ::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found);
+    if (error == ERANGE && buffer.size() < 1024 * 1024) {
+      buffer.resize(buffer.size() * 2);
+      continue;
+    }
+    if (error == 0 && found != nullptr && found->pw_dir != nullptr && found->pw_dir[0] == '/') return found->pw_dir;
+    throw FileWriteError(FileWriteError::Case::noHomeFolder, error != 0 ? error : ENOENT, {});
+  }
+}
+
+// $variable when it holds an absolute path (the base-directory rules ignore anything else), otherwise
+// the home folder with `fallback` below it; "Sundrelane" inside that, made when missing.
+fs::path applicationFolder(const char* variable, const char* fallback) {
+  fs::path base;
+  if (const char* value = std::getenv(variable); value != nullptr && value[0] == '/')
+    base = value;
+  else
+    base = homeFolder() / fallback;
+  fs::path folder = base / "Sundrelane";
+  Files::makeFolders(folder);
+  return folder;
+}
+
+std::string describe(std::string_view step, int errorNumber) {
+  std::string text(step);
+  if (errorNumber != 0) text += ": " + std::generic_category().message(errorNumber);
+  return text;
+}
+
+}  // namespace
+
+FileError::FileError(std::string_view step, int errorNumber, std::filesystem::path path)
+    : errorNumber_(errorNumber), path_(std::move(path)), message_(describe(step, errorNumber)) {}
+
+FileWriteError::FileWriteError(Case step, int errorNumber, std::filesystem::path path)
+    : FileError(stepText(step), errorNumber, std::move(path)), case_(step) {}
+
+FileReadError::FileReadError(Case step, int errorNumber, std::filesystem::path path)
+    : FileError(stepText(step), errorNumber, std::move(path)), case_(step) {}
+
+namespace Files {
+
+void replaceAtomically(const fs::path& target, std::string_view bytes, mode_t mode) {
+  using Case = FileWriteError::Case;
+  const fs::path name = entryName(target);
+  if (name.empty()) throw FileWriteError(Case::invalidPath, EINVAL, target);
+
+  Descriptor folder(openFolder(target));
+  if (folder.get() < 0) {
+    const int error = errno;
+    throw FileWriteError(Case::openFolder, error, target);
+  }
+
+  // Hidden, so folder listings of the stores skip it; random, so concurrent writers never share one.
+  std::string temporary;
+  try {
+    temporary = ".orvik-tmp-" + Uuid::random().string();
+  } catch (const std::exception&) {
+    throw FileWriteError(Case::createTemporary, EIO, target);
+  }
+  Descriptor file(
+      ::openat(folder.get(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+  if (file.get() < 0) {
+    const int error = errno;
+    throw FileWriteError(Case::createTemporary, error, target);
+  }
+
+  const auto fail = [&](Case step, int errorNumber) {
+    file.close();
+    ::unlinkat(folder.get(), temporary.c_str(), 0);
+    throw FileWriteError(step, errorNumber, target);
+  };
+  if (const int error = writeAll(file.get(), bytes)) fail(Case::write, error);
+  if (::fsync(file.get()) != 0) fail(Case::sync, errno);
+  if (const int error = file.close()) fail(Case::close, error);
+  if (::renameat(folder.get(), temporary.c_str(), folder.get(), name.c_str()) != 0) fail(Case::rename, errno);
+  if (const int error = syncFolder(folder.get())) throw FileWriteError(Case::syncFolder, error, target);
+}
+
+std::optional<std::string> readFile(const fs::path& path) {
+  using Case = FileReadError::Case;
+  // O_NONBLOCK keeps a named pipe planted at the path from blocking the open; it is refused below.
+  Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (file.get() < 0) {
+    const int error = errno;
+    if (error == ENOENT) return std::nullopt;
+    throw FileReadError(Case::open, error, path);
+  }
+  struct stat info {};
+  if (::fstat(file.get(), &info) != 0) {
+    const int error = errno;
+    throw FileReadError(Case::open, error, path);
+  }
+  if (!S_ISREG(info.st_mode)) throw FileReadError(Case::notAFile, S_ISDIR(info.st_mode) ? EISDIR : EINVAL, path);
+
+  std::string content;
+  content.reserve(static_cast<std::size_t>(info.st_size));
+  char chunk[64 * 1024];
+  for (;;) {
+    const ssize_t count = ::read(file.get(), chunk, sizeof chunk);
+    if (count == 0) break;
+    if (count < 0) {
+      const int error = errno;
+      if (error == EINTR) continue;
+      throw FileReadError(Case::read, error, path);
+    }
+    content.append(chunk, static_cast<std::size_t>(count));
+  }
+  return content;
+}
+
+fs::path setAside(const fs::path& file, Date now) {
+  using Case = FileWriteError::Case;
+  const fs::path name = entryName(file);
+  if (name.empty()) throw FileWriteError(Case::setAside, EINVAL, file);
+
+  std::string stamp = formatISO8601(now);
+  std::replace(stamp.begin(), stamp.end(), ':', '-');
+  const std::string base = name.string() + ".unreadable-" + stamp;
+
+  Descriptor folder(openFolder(file));
+  if (folder.get() < 0) {
+    const int error = errno;
+    throw FileWriteError(Case::setAside, error, file);
+  }
+  // The folder is not flushed here: the store's next write, which follows at once, flushes it.
+  for (int counter = 1; counter <= 1000; ++counter) {
+    const std::string candidate = counter == 1 ? base : base + "-" + std::to_string(counter);
+    const int error = renameWithoutReplacing(folder.get(), name.c_str(), candidate.c_str());
+    if (error == 0) return file.parent_path() / candidate;
+    if (error != EEXIST) throw FileWriteError(Case::setAside, error, file);
+  }
+  throw FileWriteError(Case::setAside, EEXIST, file);
+}
+
+void makeFolders(const fs::path& folder) {
+  using Case = FileWriteError::Case;
+  if (folder.empty()) throw FileWriteError(Case::makeFolder, ENOENT, folder);
+  fs::path current;
+  for (const fs::path& part : folder) {
+    current /= part;
+    if (part.empty()) continue;  // the element a trailing "/" leaves
+    int error = ::mkdir(current.c_str(), 0700) == 0 ? 0 : errno;
+    struct stat info {};
+    if (error == EEXIST) error = ::stat(current.c_str(), &info) != 0 ? errno : S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
+    if (error != 0) throw FileWriteError(Case::makeFolder, error, current);
+  }
+}
+
+fs::path dataFolder() { return applicationFolder("XDG_DATA_HOME", ".local/share"); }
+
+fs::path configFolder() { return applicationFolder("XDG_CONFIG_HOME", ".config"); }
+
+}  // namespace Files
+}  // namespace sundrelane

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "Platform/Dates.hpp"
+
+namespace sundrelane {
+
+// A file operation that failed. Data only: the system's error number and the path it concerned;
+// `what()` names the failed step and gives the system's description of the error number, never the path.
+class FileError : public std::exception {
+ public:
+  int errorNumber() const noexcept { return errorNumber_; }
+  const std::filesystem::path& path() const noexcept { return path_; }
+  const char* what() const noexcept override { return message_.c_str(); }
+
+ protected:
+  FileError(std::string_view step, int errorNumber, std::filesystem::path path);
+
+ private:
+  int errorNumber_;
+  std::filesystem::path path_;
+  std::string message_;
+};
+
+// A change on disk that did not happen.
+class FileWriteError : public FileError {
+ public:
+  enum class Case {
+    invalidPath,      // the target has no file name (empty, ".", "..", or ends in "/")
+    openFolder,       // the containing folder cannot be opened
+    createTemporary,  // the temporary file cannot be made
+    write,            // writing the bytes failed
+    sync,             // flushing the file to disk failed
+    close,            // closing the file reported an error
+    rename,           // the temporary file cannot replace the target
+    syncFolder,       // flushing the folder failed: the new content is in place but may not survive a crash
+    setAside,         // the file cannot be moved aside
+    makeFolder,       // a folder cannot be made, or the path is taken by something that is no folder
+    noHomeFolder,     // neither $HOME nor the user database gives an absolute home folder
+  };
+
+  FileWriteError(Case step, int errorNumber, std::filesystem::path path);
+  Case kind() const noexcept { return case_; }
+
+ private:
+  Case case_;
+};
+
+// A file that exists but cannot be read.
+class FileReadError : public FileError {
+ public:
+  enum class Case {
+    open,      // the file cannot be opened (no permission, a path component that is no folder, ...)
+    notAFile,  // the path names a folder, a device or some other thing that is no regular file
+    read,      // reading failed part-way
+  };
+
+  FileReadError(Case step, int errorNumber, std::filesystem::path path);
+  Case kind() const noexcept { return case_; }
+
+ private:
+  Case case_;
+};
+
+// Whole-file reads and writes for the stores. Each call opens and closes its own descriptors and keeps no
+// state, so any thread may call it; callers that write one file from several threads order the writes
+// themselves.
+namespace Files {
+
+// Replaces `target` as a whole: the bytes go to a new hidden file beside it (created exclusively with
+// `mode`, less the process's umask), which is flushed, renamed over `target` in one step, and the folder
+// is flushed too, so a finished write survives a power loss. A reader sees the old file or the new one,
+// never a mixture; the target is never truncated in place. The folder must exist.
+// Throws FileWriteError. On every failure before the rename the temporary file is removed and `target`
+// is untouched; only `syncFolder` comes after the rename.
+void replaceAtomically(const std::filesystem::path& target, std::string_view bytes, mode_t mode = 0600);
+
+// The whole content of a regular file (following symbolic links), or nothing when there is no file at
+// `path` (the path or one of its folders does not exist). Throws FileReadError when something is there
+// but cannot be read: a "no file yet" never hides a "cannot read".
+std::optional<std::string> readFile(const std::filesystem::path& path);
+
+// Moves an unreadable `file` aside within its folder, to its own name followed by ".unreadable-" and
+// `now` in the internet date-time form in UTC with every ":" replaced by "-"
+// (‘send-ledger.sundrelane.unreadable-2026-03-01T09-30-00Z’). The move never replaces anything: when
+// that name is taken, "-2", "-3", ... is added until a free one is found. Returns the new path.
+// Throws FileWriteError(setAside) when the file cannot be moved (a missing file included).
+std::filesystem::path setAside(const std::filesystem::path& file, Date now);
+
+// Makes `folder` and any missing folders above it with permissions 0700 (less the umask). Folders that
+// already exist are left as they are, permissions included. Throws FileWriteError(makeFolder) when a
+// folder cannot be made or a path on the way is taken by something that is no folder.
+void makeFolders(const std::filesystem::path& folder);
+
+// $XDG_DATA_HOME/Sundrelane, or ~/.local/share/Sundrelane when that variable is unset, empty or not an
+// absolute path; made with makeFolders when missing. Throws FileWriteError (noHomeFolder, makeFolder).
+// Reads the environment: do not call while another thread changes it.
+std::filesystem::path dataFolder();
+
+// $XDG_CONFIG_HOME/Sundrelane, or ~/.config/Sundrelane, by the same rules as dataFolder().
+std::filesystem::path configFolder();
+
+}  // namespace Files
+}  // namespace sundrelane
