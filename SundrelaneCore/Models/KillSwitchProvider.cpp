@@ -1,0 +1,11 @@
+#include "Models/KillSwitchProvider.hpp"
+
+#include "Guard/NetworkBlockedError.hpp"
+
+namespace sundrelane {
+
+void KillSwitchProvider::stream(const ChatRequest&, const TextSink&, std::stop_token) const {
+  throw NetworkBlockedError();
+}
+
+}  // namespace sundrelane

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include "Guard/NetworkBlockedError.hpp"
+#include "Guard/NetworkGate.hpp"
+#include "Models/KillSwitchProvider.hpp"
+#include "Models/OllamaProvider.hpp"
+#include "Models/PrivateModeError.hpp"
+#include "Models/ProviderKind.hpp"
+
+using namespace std::chrono_literals;
+using namespace sundrelane;
+
+namespace {
+
+constexpr ProviderKind kCloudKinds[] = {ProviderKind::anthropic, ProviderKind::openai, ProviderKind::openrouter};
+
+class ProviderFactory : public ::testing::Test {
+ protected:
+  void TearDown() override { NetworkGate::shared().configure(false, VPNStatus::unknown); }
+};
+
+}  // namespace
+
+TEST(ProviderKind, RoundTripsItsRawValues) {
+  const std::pair<ProviderKind, const char*> cases[] = {{ProviderKind::ollama, "ollama"},
+                                                        {ProviderKind::anthropic, "anthropic"},
+                                                        {ProviderKind::openai, "openai"},
+                                                        {ProviderKind::openrouter, "openrouter"}};
+  for (const auto& [kind, text] : cases) {
+    EXPECT_EQ(rawValue(kind), text);
+    EXPECT_EQ(providerKindFromRawValue(text), kind);
+  }
+  for (const char* other : {"", "Ollama", "lmstudio", "openai "}) EXPECT_EQ(providerKindFromRawValue(other), std::nullopt);
+}
+
+TEST_F(ProviderFactory, MakesTheLocalClientWhateverTheGateSays) {
+  for (const bool blocked : {false, true}) {
+    NetworkGate::shared().configure(blocked, VPNStatus::notConnected);
+    const auto provider = makeProvider(ProviderKind::ollama, std::nullopt);
+    const auto* local = dynamic_cast<const OllamaProvider*>(provider.get());
+    ASSERT_NE(local, nullptr);
+    EXPECT_EQ(local->id(), "ollama");
+    EXPECT_EQ(local->displayName(), "Ollama (local)");
+    EXPECT_TRUE(local->isLocal());
+    EXPECT_EQ(local->baseURL(), "http://127.0.0.1:11434");
+    EXPECT_EQ(local->maxContext(), 16384);
+    EXPECT_EQ(local->localSession().requestTimeout, 300s);
+    EXPECT_EQ(local->localSession().resourceTimeout, 900s);
+  }
+}
+
+TEST_F(ProviderFactory, HandsOutTheKillSwitchStandInForCloudKindsWhileBlocked) {
+  NetworkGate::shared().configure(true, VPNStatus::unknown);
+  for (const ProviderKind kind : kCloudKinds) {
+    for (const std::optional<std::string>& key : {std::optional<std::string>(), std::optional<std::string>("sk-test")}) {
+      const auto provider = makeProvider(kind, key);
+      ASSERT_NE(dynamic_cast<const KillSwitchProvider*>(provider.get()), nullptr) << rawValue(kind);
+      EXPECT_EQ(provider->id(), rawValue(kind));
+      EXPECT_EQ(provider->displayName(), "Blocked by the VPN kill switch");
+      EXPECT_FALSE(provider->isLocal());
+
+      int pieces = 0;
+      EXPECT_THROW(provider->stream({}, [&](std::string_view) { ++pieces; }, {}), NetworkBlockedError);
+      EXPECT_THROW(provider->streamEvents({}, [&](const StreamEvent&) { ++pieces; }, {}), NetworkBlockedError);
+      EXPECT_THROW(provider->complete({}), NetworkBlockedError);
+      EXPECT_EQ(pieces, 0);
+      try {
+        provider->verifyPrivate("claude", {});
+        ADD_FAILURE();
+      } catch (const PrivateModeError& error) {
+        EXPECT_EQ(error, PrivateModeError::providerIsNotLocal());
+      }
+    }
+  }
+}
+
+TEST_F(ProviderFactory, GivesNothingForACloudKindWithoutAKey) {
+  NetworkGate::shared().configure(true, VPNStatus::connected);
+  for (const ProviderKind kind : kCloudKinds) {
+    EXPECT_EQ(makeProvider(kind, std::nullopt), nullptr) << rawValue(kind);
+    EXPECT_EQ(makeProvider(kind, std::string()), nullptr) << rawValue(kind);
+  }
+}
