@@ -1,0 +1,148 @@
+#include "Library/FolderHandle.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "Platform/Files.hpp"
+
+namespace sundrelane {
+namespace {
+
+std::string entryName(std::string_view name) {
+  if (!FolderHandle::staysInFolder(name)) throw SafeFileWriteError::unsafePath();
+  return std::string(name);
+}
+
+}  // namespace
+
+bool FolderHandle::staysInFolder(std::string_view name) noexcept {
+  // Names reach the system as C strings, so one holding a NUL would name a shorter entry.
+  return name != "." && name != ".." && name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+}
+
+FolderHandle FolderHandle::openRoot(const std::filesystem::path& root) {
+  const int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) throw SafeFileWriteError::io(errno);
+  return FolderHandle(fd);
+}
+
+FolderHandle FolderHandle::open(const std::filesystem::path& root, const std::vector<std::string>& folders,
+                                bool create) {
+  FolderHandle folder = openRoot(root);
+  for (const std::string& name : folders) folder = folder.child(name, create);
+  return folder;
+}
+
+FolderHandle::FolderHandle(FolderHandle&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+FolderHandle& FolderHandle::operator=(FolderHandle&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+FolderHandle::~FolderHandle() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+FolderHandle FolderHandle::child(std::string_view name, bool create) const {
+  const std::string entry = entryName(name);
+  // "Exists" is fine: whatever holds the name is judged by the open below.
+  if (create && ::mkdirat(fd_, entry.c_str(), 0755) != 0 && errno != EEXIST) throw SafeFileWriteError::io(errno);
+  const int fd = ::openat(fd_, entry.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    const int error = errno;
+    if (error == ELOOP || error == ENOTDIR) throw SafeFileWriteError::unsafePath();
+    throw SafeFileWriteError::io(error);
+  }
+  return FolderHandle(fd);
+}
+
+std::optional<struct stat> FolderHandle::status(std::string_view name) const {
+  const std::string entry = entryName(name);
+  struct stat info {};
+  if (::fstatat(fd_, entry.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) return info;
+  if (errno == ENOENT) return std::nullopt;
+  throw SafeFileWriteError::io(errno);
+}
+
+std::optional<std::string> FolderHandle::readFile(std::string_view name, struct stat* attributes) const {
+  const std::string entry = entryName(name);
+  // O_NONBLOCK keeps a named pipe planted under the name from blocking the open; it is refused below.
+  const int file = ::openat(fd_, entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (file < 0) {
+    const int error = errno;
+    if (error == ENOENT) return std::nullopt;
+    if (error == ELOOP) throw SafeFileWriteError::unsafePath();
+    throw SafeFileWriteError::io(error);
+  }
+  const FolderHandle closer(file);  // any descriptor closes the same way
+
+  struct stat info {};
+  if (::fstat(file, &info) != 0) throw SafeFileWriteError::io(errno);
+  if (!S_ISREG(info.st_mode)) throw SafeFileWriteError::io(S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+  if (attributes != nullptr) *attributes = info;
+
+  // Sized from the attributes; a file that grows meanwhile is read to its end all the same.
+  std::string content(static_cast<std::size_t>(info.st_size) + 1, '\0');
+  std::size_t filled = 0;
+  for (;;) {
+    if (filled == content.size()) content.resize(content.size() * 2);
+    const ssize_t count = ::read(file, content.data() + filled, content.size() - filled);
+    if (count == 0) break;
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      throw SafeFileWriteError::io(errno);
+    }
+    filled += static_cast<std::size_t>(count);
+  }
+  content.resize(filled);
+  return content;
+}
+
+void FolderHandle::replaceFile(std::string_view name, std::string_view data, mode_t mode) const {
+  if (name.empty()) throw SafeFileWriteError::unsafePath();
+  const std::string entry = entryName(name);
+  // The stores' one atomic replacement (hidden temporary file, flush, rename, folder flush), reaching this
+  // folder through its descriptor's entry in /proc: that names the folder this handle holds, wherever
+  // it has moved and whatever now stands at its old path.
+  const std::filesystem::path target = "/proc/self/fd/" + std::to_string(fd_) + "/" + entry;
+  try {
+    Files::replaceAtomically(target, data, mode);
+  } catch (const FileWriteError& error) {
+    throw SafeFileWriteError::io(error.errorNumber());
+  }
+}
+
+std::vector<FolderHandle::Entry> FolderHandle::entries() const {
+  // A descriptor of its own: the listing moves its position, and closedir closes it.
+  const int fd = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) throw SafeFileWriteError::io(errno);
+  DIR* stream = ::fdopendir(fd);
+  if (stream == nullptr) {
+    const int error = errno;
+    ::close(fd);
+    throw SafeFileWriteError::io(error);
+  }
+  std::vector<Entry> list;
+  for (;;) {
+    errno = 0;
+    const dirent* item = ::readdir(stream);
+    if (item == nullptr) break;
+    if (std::strcmp(item->d_name, ".") == 0 || std::strcmp(item->d_name, "..") == 0) continue;
+    list.push_back({item->d_name, item->d_type});
+  }
+  const int error = errno;
+  ::closedir(stream);
+  if (error != 0) throw SafeFileWriteError::io(error);
+  return list;
+}
+
+}  // namespace sundrelane

@@ -1,0 +1,491 @@
+#include "Library/KnowledgeBase.hpp"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <numeric>
+#include <system_error>
+
+#include "Library/FolderHandle.hpp"
+#include "Library/KBError.hpp"
+#include "Library/SafeFileWrite.hpp"
+#include "Library/WikiLinks.hpp"
+#include "Platform/Files.hpp"
+#include "Platform/Text.hpp"
+
+namespace sundrelane {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kStoreFolder = ".sundrelane";
+constexpr std::string_view kHistoryFolder = "history";
+constexpr std::string_view kTemplateMarker = "template";
+
+fs::path standardised(const fs::path& path) {
+  fs::path normal = fs::absolute(path).lexically_normal();
+  if (!normal.has_filename() && normal.has_relative_path()) normal = normal.parent_path();  // a trailing "/"
+  return normal;
+}
+
+bool isHidden(std::string_view name) noexcept { return name.starts_with('.'); }
+
+// The part after the last "." of a file name (not counting a leading one); empty when there is none.
+std::string_view extensionOf(std::string_view name) noexcept {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return {};
+  return name.substr(dot + 1);
+}
+
+bool isMarkdownInAnyCase(std::string_view extension) noexcept {
+  return extension.size() == 2 && (extension[0] | 0x20) == 'm' && (extension[1] | 0x20) == 'd';
+}
+
+unsigned char typeOfMode(mode_t mode) noexcept {
+  if (S_ISDIR(mode)) return DT_DIR;
+  if (S_ISLNK(mode)) return DT_LNK;
+  if (S_ISREG(mode)) return DT_REG;
+  return DT_UNKNOWN;
+}
+
+// The content modification time to the nanosecond; nothing when the clock cannot hold it.
+std::optional<Date> modificationDate(const struct stat& info) noexcept {
+  using namespace std::chrono;
+  constexpr std::int64_t limit = duration_cast<seconds>(Date::duration::max()).count() - 1;
+  if (info.st_mtim.tv_sec > limit || info.st_mtim.tv_sec < -limit) return std::nullopt;
+  return Date{duration_cast<Date::duration>(seconds{info.st_mtim.tv_sec} + nanoseconds{info.st_mtim.tv_nsec})};
+}
+
+// Pages are mostly ASCII: whole words of it are passed over before the full check.
+bool isUTF8(std::string_view text) noexcept {
+  std::size_t offset = 0;
+  for (; offset + 8 <= text.size(); offset += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + offset, sizeof word);
+    if (word & 0x8080808080808080ULL) break;
+  }
+  return Text::isValidUTF8(text.substr(offset));
+}
+
+// A page's text as read from disk: nothing unless it is UTF-8.
+std::optional<Page> pageFromBytes(std::optional<std::string> bytes, const PageID& id) {
+  if (!bytes || !isUTF8(*bytes)) return std::nullopt;
+  return Page::parse(*bytes, id.slug());
+}
+
+// Sorts `items` stably by the key each one maps to, computing every key once.
+template <class T, class Key>
+void sortByKey(std::vector<T>& items, Key key) {
+  std::vector<std::string> keys;
+  keys.reserve(items.size());
+  for (const T& item : items) keys.push_back(key(item));
+  std::vector<std::size_t> order(items.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+  std::vector<T> sorted;
+  sorted.reserve(items.size());
+  for (const std::size_t index : order) sorted.push_back(std::move(items[index]));
+  items = std::move(sorted);
+}
+
+[[noreturn]] void throwFolderError(const SafeFileWriteError& error, const fs::path& path) {
+  const int number = error.kind() == SafeFileWriteError::Case::unsafePath ? ELOOP : error.errorNumber();
+  throw FileWriteError(FileWriteError::Case::makeFolder, number, path);
+}
+
+// Makes `name` in `folder` unless something of that name is there; a folder or a link (left unfollowed)
+// is accepted, any other thing refused.
+void makeStarterFolder(const FolderHandle& folder, const std::string& name, const fs::path& path) {
+  try {
+    const std::optional<struct stat> existing = folder.status(name);
+    if (existing) {
+      if (!S_ISDIR(existing->st_mode) && !S_ISLNK(existing->st_mode))
+        throw FileWriteError(FileWriteError::Case::makeFolder, ENOTDIR, path);
+      return;
+    }
+    folder.child(name, /*create=*/true);
+  } catch (const SafeFileWriteError& error) {
+    if (error.kind() == SafeFileWriteError::Case::unsafePath) return;  // turned into a link meanwhile
+    throwFolderError(error, path);
+  }
+}
+
+}  // namespace
+
+// ---- Opening ----
+
+KnowledgeBase::KnowledgeBase(const fs::path& root, const std::optional<KBTemplate>& starterTemplate)
+    : root_(standardised(root)) {
+  std::error_code error;
+  fs::create_directories(root_, error);
+  if (error) throw FileWriteError(FileWriteError::Case::makeFolder, error.value(), root_);
+
+  const fs::path store = root_ / kStoreFolder;
+  FolderHandle storeFolder = [&] {
+    try {
+      FolderHandle folder = FolderHandle::open(root_, {std::string(kStoreFolder)}, /*create=*/true);
+      folder.child(kHistoryFolder, /*create=*/true);
+      return folder;
+    } catch (const SafeFileWriteError& failure) {
+      throwFolderError(failure, store / kHistoryFolder);
+    }
+  }();
+  if (!starterTemplate) return;
+
+  try {
+    const FolderHandle rootFolder = FolderHandle::openRoot(root_);
+    for (const KBTemplate::Folder& folder : starterTemplate->folders)
+      makeStarterFolder(rootFolder, folder.name, root_ / folder.name);
+  } catch (const SafeFileWriteError& failure) {
+    throwFolderError(failure, root_);
+  }
+
+  const fs::path marker = store / kTemplateMarker;
+  try {
+    if (!storeFolder.status(kTemplateMarker)) storeFolder.replaceFile(kTemplateMarker, starterTemplate->id);
+  } catch (const SafeFileWriteError& failure) {
+    throw FileWriteError(FileWriteError::Case::write, failure.errorNumber() != 0 ? failure.errorNumber() : ELOOP,
+                         marker);
+  }
+}
+
+std::optional<KBTemplate> KnowledgeBase::sectionTemplate() const {
+  const std::lock_guard lock(mutex_);
+  try {
+    const std::optional<std::string> marker =
+        readContained({std::string(kStoreFolder), std::string(kTemplateMarker)});
+    if (!marker || !Text::isValidUTF8(*marker)) return std::nullopt;
+    return KBTemplate::named(Text::trimWhitespaceAndNewlines(*marker));
+  } catch (const SafeFileWriteError&) {
+    return std::nullopt;
+  }
+}
+
+bool KnowledgeBase::isEmptyFolder(const fs::path& folder) {
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+    if (!isHidden(it->path().filename().native())) return false;
+  return true;
+}
+
+// ---- Containment ----
+
+fs::path KnowledgeBase::fileURL(const PageID& id) const {
+  const std::string label = id.path();
+  // Appended as text, so a component that begins with "/" stays below the root.
+  const fs::path url = fs::path(root_.native() + "/" + label + ".md").lexically_normal();
+  refuseSymlinks(url, label);
+  return url;
+}
+
+void KnowledgeBase::refuseSymlinks(const fs::path& url, const std::string& label) const {
+  const std::string& rootText = root_.native();
+  const std::string prefix = rootText.ends_with('/') ? rootText : rootText + "/";
+  const std::string& path = url.native();
+  if (path.size() <= prefix.size() || !path.starts_with(prefix)) throw KBError::invalidPageID(label);
+
+  std::string current = rootText;
+  for (const std::string& name : namesBelowRoot(url)) {
+    if (!current.ends_with('/')) current += '/';
+    current += name;
+    struct stat info {};
+    if (::lstat(current.c_str(), &info) != 0) return;  // not there yet: nothing deeper can be a link
+    if (S_ISLNK(info.st_mode)) throw KBError::invalidPageID(label);
+  }
+}
+
+std::vector<std::string> KnowledgeBase::namesBelowRoot(const fs::path& url) const {
+  const std::string& rootText = root_.native();
+  std::string_view rest = url.native();
+  rest.remove_prefix(std::min(rest.size(), rootText.size()));
+  std::vector<std::string> names;
+  while (!rest.empty()) {
+    const std::size_t slash = rest.find('/');
+    const std::string_view name = rest.substr(0, slash);
+    if (!name.empty()) names.emplace_back(name);
+    if (slash == std::string_view::npos) break;
+    rest.remove_prefix(slash + 1);
+  }
+  return names;
+}
+
+std::vector<std::string> KnowledgeBase::pageFileNames(const PageID& id) const {
+  return namesBelowRoot(fileURL(id));
+}
+
+FolderHandle KnowledgeBase::openFolderOf(const std::vector<std::string>& names) const {
+  if (names.empty()) throw SafeFileWriteError::unsafePath();
+  return FolderHandle::open(root_, std::vector<std::string>(names.begin(), names.end() - 1), /*create=*/false);
+}
+
+std::optional<std::string> KnowledgeBase::readContained(const std::vector<std::string>& names) const {
+  return openFolderOf(names).readFile(names.back());
+}
+
+// ---- Pages ----
+
+std::optional<fs::path> KnowledgeBase::location(const PageID& id) const {
+  const std::lock_guard lock(mutex_);
+  try {
+    return fileURL(id);
+  } catch (const KBError&) {
+    return std::nullopt;
+  }
+}
+
+bool KnowledgeBase::exists(const PageID& id) const {
+  const std::lock_guard lock(mutex_);
+  try {
+    const std::vector<std::string> names = pageFileNames(id);
+    return openFolderOf(names).status(names.back()).has_value();
+  } catch (const KBError&) {
+    return false;
+  } catch (const SafeFileWriteError&) {
+    return false;
+  }
+}
+
+Page KnowledgeBase::read(const PageID& id) const {
+  const std::lock_guard lock(mutex_);
+  return readPage(id);
+}
+
+Page KnowledgeBase::readPage(const PageID& id) const {
+  const std::vector<std::string> names = pageFileNames(id);
+  std::optional<std::string> bytes;
+  try {
+    bytes = readContained(names);
+  } catch (const SafeFileWriteError&) {
+    throw KBError::pageNotFound(id.path());
+  }
+  std::optional<Page> page = pageFromBytes(std::move(bytes), id);
+  if (!page) throw KBError::pageNotFound(id.path());
+  return std::move(*page);
+}
+
+std::vector<PageID> KnowledgeBase::list() const {
+  const std::lock_guard lock(mutex_);
+  return listPages();
+}
+
+std::vector<PageID> KnowledgeBase::listPages() const {
+  std::vector<PageID> pages;
+  walk([&](const WalkItem& item) {
+    const std::string_view extension = extensionOf(item.name);
+    if (extension != "md" || item.type == DT_LNK) return true;
+    const std::string_view base = std::string_view(item.relative).substr(0, item.relative.size() - 3);
+    if (std::optional<PageID> id = PageID::validated(base)) pages.push_back(std::move(*id));
+    return true;
+  });
+  sortByKey(pages, [](const PageID& id) { return id.path(); });
+  return pages;
+}
+
+std::set<PageID> KnowledgeBase::pagesContaining(std::string_view term) const {
+  const std::lock_guard lock(mutex_);
+  const std::string needle = Text::lowercased(Text::trimWhitespaceAndNewlines(term));
+  std::set<PageID> found;
+  if (needle.empty()) return found;
+  for (const PageID& id : listPages()) {
+    try {
+      const Page page = readPage(id);
+      if (Text::lowercased(page.title).find(needle) != std::string::npos ||
+          Text::lowercased(page.body).find(needle) != std::string::npos)
+        found.insert(id);
+    } catch (const KBError&) {
+    }
+  }
+  return found;
+}
+
+std::vector<PageID> KnowledgeBase::backlinks(const PageID& target) const {
+  const std::lock_guard lock(mutex_);
+  const std::string slug = target.slug();
+  std::vector<PageID> sources;
+  for (const PageID& id : listPages()) {
+    if (id == target) continue;
+    try {
+      const std::vector<std::string> targets = WikiLinks::targets(readPage(id).body);
+      if (std::find(targets.begin(), targets.end(), slug) != targets.end()) sources.push_back(id);
+    } catch (const KBError&) {
+    }
+  }
+  return sources;
+}
+
+// ---- Scan ----
+
+std::vector<PageSummary> KnowledgeBase::summaries() const {
+  const std::lock_guard lock(mutex_);
+  std::vector<PageSummary> list;
+  for (const PageID& id : listPages()) {
+    try {
+      Page page = readPage(id);
+      list.push_back({id, std::move(page.title), page.updated});
+    } catch (const KBError&) {
+    }
+  }
+  return list;
+}
+
+std::vector<std::string> KnowledgeBase::unreadableFiles(int limit) const {
+  const std::lock_guard lock(mutex_);
+  std::vector<std::string> names;
+  walk([&](const WalkItem& item) {
+    const std::string_view extension = extensionOf(item.name);
+    if (!isMarkdownInAnyCase(extension)) return true;
+    const std::string_view base =
+        std::string_view(item.relative).substr(0, item.relative.size() - extension.size() - 1);
+    if (PageID::isValidPath(base)) return true;
+    names.push_back(item.relative);
+    return names.size() < static_cast<std::size_t>(std::max(limit, 1));
+  });
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+LibraryScan KnowledgeBase::scan() {
+  const std::lock_guard lock(mutex_);
+  const std::uint64_t thisScan = ++scanCount_;
+  LibraryScan result;
+  std::vector<const decltype(scanCache_)::value_type*> usable;  // cache nodes of the pages met, walk order
+  const auto skip = [&](const std::string& path, SkippedFile::Reason reason) {
+    result.skipped.push_back({path, reason});
+  };
+
+  walk([&](const WalkItem& item) {
+    const std::string_view extension = extensionOf(item.name);
+    if (!isMarkdownInAnyCase(extension)) return true;
+    const std::string_view base =
+        std::string_view(item.relative).substr(0, item.relative.size() - extension.size() - 1);
+    if (item.type == DT_LNK) {
+      skip(item.relative, SkippedFile::Reason::symbolicLink);
+      return true;
+    }
+    if (extension != "md" || !PageID::isValidPath(base)) {
+      skip(item.relative, SkippedFile::Reason::nameNotAllowed);
+      return true;
+    }
+
+    // A known page is served from the cache when its modification time is the cached one. The time is
+    // read without opening the file; a time that cannot be read counts as the distant past.
+    auto cached = scanCache_.find(base);
+    if (cached != scanCache_.end()) {
+      std::optional<Date> modified;
+      try {
+        if (const std::optional<struct stat> info = item.folder.status(item.name)) {
+          if (S_ISLNK(info->st_mode)) {
+            skip(item.relative, SkippedFile::Reason::symbolicLink);
+            return true;
+          }
+          modified = modificationDate(*info);
+        }
+      } catch (const SafeFileWriteError&) {
+      }
+      if (cached->second.modified == modified.value_or(Date::min())) {
+        cached->second.lastScan = thisScan;
+        usable.push_back(&*cached);
+        return true;
+      }
+    }
+
+    // Otherwise the page is read, and the time taken from the file that was read.
+    PageID id = *PageID::validated(base);
+    struct stat attributes {};
+    std::optional<Page> page;
+    try {
+      page = pageFromBytes(item.folder.readFile(item.name, &attributes), id);
+    } catch (const SafeFileWriteError& error) {
+      if (error.kind() == SafeFileWriteError::Case::unsafePath) {  // turned into a link since the listing
+        skip(item.relative, SkippedFile::Reason::symbolicLink);
+        return true;
+      }
+    }
+    if (!page) {
+      if (cached != scanCache_.end()) scanCache_.erase(cached);
+      skip(item.relative, SkippedFile::Reason::unreadable);
+      return true;
+    }
+    ++result.pagesRead;
+    PageSearchEntry entry{{std::move(id), std::move(page->title), page->updated}, std::move(page->tags),
+                          std::move(page->body)};
+    CachedEntry fresh{modificationDate(attributes).value_or(Date::min()),
+                      std::make_shared<const PageSearchEntry>(std::move(entry)), thisScan};
+    if (cached != scanCache_.end())
+      cached->second = std::move(fresh);
+    else
+      cached = scanCache_.emplace(std::string(base), std::move(fresh)).first;
+    usable.push_back(&*cached);
+    return true;
+  });
+
+  // Pages not met in this scan: deleted, renamed, turned into links or given names not allowed. Every
+  // page met has its own entry, so there are none when the counts agree.
+  if (scanCache_.size() != usable.size())
+    std::erase_if(scanCache_, [&](const auto& node) { return node.second.lastScan != thisScan; });
+
+  std::sort(usable.begin(), usable.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+  result.pages.reserve(usable.size());
+  for (const auto* node : usable) result.pages.push_back(node->second.entry);
+  std::sort(result.skipped.begin(), result.skipped.end(),
+            [](const SkippedFile& a, const SkippedFile& b) { return a.path < b.path; });
+  result.scannedAt = std::chrono::system_clock::now();
+  return result;
+}
+
+// ---- Walking ----
+
+namespace {
+
+template <class Visit>
+bool walkEntries(const FolderHandle& folder, std::vector<FolderHandle::Entry>& entries, std::string& path,
+                 Visit& visit) {
+  const std::size_t prefixLength = path.size();
+  for (FolderHandle::Entry& entry : entries) {
+    if (isHidden(entry.name)) continue;
+    if (entry.type == DT_UNKNOWN) {
+      try {
+        if (const std::optional<struct stat> info = folder.status(entry.name)) entry.type = typeOfMode(info->st_mode);
+      } catch (const SafeFileWriteError&) {
+      }
+    }
+    path.resize(prefixLength);
+    path += entry.name;
+    if (!visit(folder, entry.name, path, entry.type)) return false;
+    if (entry.type != DT_DIR) continue;
+    // A folder that is gone, turned into a link since it was listed, or cannot be listed is left out.
+    try {
+      const FolderHandle child = folder.child(entry.name, /*create=*/false);
+      std::vector<FolderHandle::Entry> childEntries = child.entries();
+      path += '/';
+      if (!walkEntries(child, childEntries, path, visit)) return false;
+    } catch (const SafeFileWriteError&) {
+    }
+  }
+  path.resize(prefixLength);
+  return true;
+}
+
+}  // namespace
+
+bool KnowledgeBase::walk(const std::function<bool(const WalkItem&)>& visit) const {
+  try {
+    const FolderHandle rootFolder = FolderHandle::openRoot(root_);
+    std::vector<FolderHandle::Entry> entries = rootFolder.entries();
+    auto forward = [&](const FolderHandle& folder, const std::string& name, const std::string& relative,
+                       unsigned char type) { return visit(WalkItem{folder, name, relative, type}); };
+    std::string path;
+    walkEntries(rootFolder, entries, path, forward);
+    return true;
+  } catch (const SafeFileWriteError&) {
+    return false;
+  }
+}
+
+}  // namespace sundrelane

@@ -1,0 +1,180 @@
+#include "Library/Page.hpp"
+
+#include <algorithm>
+#include <optional>
+
+#include "Platform/Text.hpp"
+
+namespace sundrelane {
+namespace {
+
+// True when `value` must go between quotes to read back as it is. Line breaks are looked for scalar by
+// scalar (a CR LF pair holds a line feed), and a carriage return counts as well: a bare one would pair
+// with the line feed that ends the header line and vanish, or let the value start a header line of
+// its own.
+bool needsQuotes(std::string_view value) {
+  if (value.empty()) return true;
+  if (value.find_first_of(":#[],\"'\n\r") != std::string_view::npos) return true;
+  return Text::trimWhitespace(value).size() != value.size();
+}
+
+std::string quote(std::string_view value) {
+  if (!needsQuotes(value)) return std::string(value);
+  std::string quoted = "\"";
+  for (const char c : value) {
+    switch (c) {
+      case '\\':
+        quoted += "\\\\";
+        break;
+      case '"':
+        quoted += "\\\"";
+        break;
+      case '\n':
+        quoted += "\\n";
+        break;
+      default:
+        quoted += c;
+    }
+  }
+  quoted += '"';
+  return quoted;
+}
+
+std::string unquote(std::string_view value) {
+  if (value.size() < 2 || value.front() != '"' || value.back() != '"') return std::string(value);
+  const std::string_view inside = value.substr(1, value.size() - 2);
+  std::string text;
+  text.reserve(inside.size());
+  for (std::size_t i = 0; i < inside.size(); ++i) {
+    if (inside[i] != '\\') {
+      text += inside[i];
+      continue;
+    }
+    if (++i == inside.size()) break;  // a trailing backslash is dropped
+    text += inside[i] == 'n' ? '\n' : inside[i];
+  }
+  return text;
+}
+
+// Splits a bracketed list at commas outside double quotes. Quotes and escapes stay in the items, for
+// `unquote` to resolve, so a tag written by `quote` reads back exactly.
+std::vector<std::string> parseList(std::string_view value) {
+  if (value.size() < 2 || value.front() != '[' || value.back() != ']') {
+    if (value.empty()) return {};
+    return {unquote(value)};
+  }
+  std::vector<std::string> items;
+  std::string item;
+  bool inQuotes = false;
+  bool escapePending = false;
+  for (const char c : value.substr(1, value.size() - 2)) {
+    if (escapePending) {
+      item += '\\';
+      item += c;
+      escapePending = false;
+    } else if (inQuotes && c == '\\') {
+      escapePending = true;
+    } else if (c == '"') {
+      inQuotes = !inQuotes;
+      item += c;
+    } else if (c == ',' && !inQuotes) {
+      items.push_back(std::move(item));
+      item.clear();
+      inQuotes = false;
+      escapePending = false;
+    } else {
+      item += c;
+    }
+  }
+  items.push_back(std::move(item));
+
+  std::vector<std::string> tags;
+  for (const std::string& raw : items) {
+    std::string tag = unquote(Text::trimWhitespace(raw));
+    if (!tag.empty()) tags.push_back(std::move(tag));
+  }
+  return tags;
+}
+
+std::string withLineFeeds(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out += text[i];
+  }
+  return out;
+}
+
+void readHeaderLine(std::string_view line, Page& page) {
+  const std::size_t colon = line.find(':');
+  if (colon == std::string_view::npos) return;
+  const std::string key = Text::trimWhitespace(line.substr(0, colon));
+  const std::string value = Text::trimWhitespace(line.substr(colon + 1));
+  if (key == "title") {
+    page.title = unquote(value);
+  } else if (key == "tags") {
+    page.tags = parseList(value);
+  } else if (key == "created") {
+    if (const std::optional<Date> date = parseISO8601(value)) page.created = *date;
+  } else if (key == "updated") {
+    if (const std::optional<Date> date = parseISO8601(value)) page.updated = *date;
+  }
+}
+
+}  // namespace
+
+Page Page::parse(std::string_view text, std::string_view fallbackTitle) {
+  Page page{std::string(fallbackTitle), {}, Date{}, Date{}, {}};
+
+  // Most files have no CR at all; only they are read without a working copy.
+  std::string normalised;
+  std::string_view working = text;
+  if (text.find('\r') != std::string_view::npos) {
+    normalised = withLineFeeds(text);
+    working = normalised;
+  }
+  constexpr std::string_view opening = "---\n";
+  constexpr std::string_view closing = "\n---\n";
+  // The line feed that ends the opening line may also start the closing one (an empty header).
+  const std::size_t close =
+      working.starts_with(opening) ? working.find(closing, opening.size() - 1) : std::string_view::npos;
+  if (close == std::string_view::npos) {
+    page.body = std::string(text);
+    return page;
+  }
+
+  const std::string_view header =
+      close < opening.size() ? std::string_view() : working.substr(opening.size(), close - opening.size());
+  std::string_view body = working.substr(close + closing.size());
+  if (body.starts_with('\n')) body.remove_prefix(1);
+
+  std::size_t start = 0;
+  while (start <= header.size()) {
+    const std::size_t end = std::min(header.find('\n', start), header.size());
+    if (end > start) readHeaderLine(header.substr(start, end - start), page);
+    start = end + 1;
+  }
+  page.body = std::string(body);
+  return page;
+}
+
+std::string Page::serialized() const {
+  std::string text = "---\ntitle: " + quote(title) + "\n";
+  if (!tags.empty()) {
+    text += "tags: [";
+    for (std::size_t i = 0; i < tags.size(); ++i) {
+      if (i > 0) text += ", ";
+      text += quote(tags[i]);
+    }
+    text += "]\n";
+  }
+  text += "created: " + formatISO8601(created) + "\n";
+  text += "updated: " + formatISO8601(updated) + "\n";
+  text += "---\n\n";
+  text += body;
+  if (!body.ends_with('\n')) text += '\n';
+  return text;
+}
+
+}  // namespace sundrelane

@@ -1,0 +1,191 @@
+// Scanning a Library section, cold (empty cache: every page read and parsed) and warm (nothing changed:
+// every page served from the cache after one attribute read), beside reading the same files' bytes with
+// a plain open/read/close loop over a known list of paths. The counters print the ratios the scan is
+// held to: a cold scan within 2x of the plain read, a warm rescan under a tenth of a cold scan.
+// AttributesOnly is the floor of a warm rescan: one directory-relative attribute read per file (what the
+// cache needs to compare modification times), with nothing else done.
+//
+// The pages (about 2 KB each, in a dozen folders) are written once per size into a temporary folder that
+// is removed at exit. The system's page cache is warm for every variant: this measures the scan's own
+// cost over the bytes it must read, not the disk.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Library/KnowledgeBase.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using sundrelane::KnowledgeBase;
+using sundrelane::Page;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kTargetPageBytes = 2048;
+
+const char* const kWords[] = {"garden", "plan",   "budget", "meeting", "notes", "review", "draft",  "spring",
+                              "ideas",  "people", "travel", "recipe",  "book",  "health", "report", "quarter"};
+
+// A section folder of `count` generated pages, removed when the fixture goes.
+class Section {
+ public:
+  explicit Section(int count) {
+    std::string pattern = (fs::temp_directory_path() / "orvik-scanbench-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    root_ = pattern;
+    unsigned seed = 12345;
+    const auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    for (int i = 0; i < count; ++i) {
+      std::vector<std::string> components;
+      if (i % 12 != 0) components.push_back("topic-" + std::to_string(i % 12));
+      components.push_back("page-" + std::to_string(i));
+
+      Page page;
+      page.title = "Page " + std::to_string(i) + " about " + kWords[next() % 16];
+      page.tags = {kWords[next() % 16], kWords[next() % 16]};
+      page.created = page.updated = sundrelane::Date{std::chrono::seconds{1'770'000'000 + i}};
+      while (page.body.size() < kTargetPageBytes - 200) {
+        for (int w = 0; w < 12; ++w) {
+          page.body += kWords[next() % 16];
+          page.body += ' ';
+        }
+        page.body += "see [[page-" + std::to_string(next() % static_cast<unsigned>(count)) + "]].\n";
+      }
+      fs::path path = root_;
+      for (const std::string& component : components) path /= component;
+      path += ".md";
+      fs::create_directories(path.parent_path());
+      std::ofstream(path, std::ios::binary) << page.serialized();  // a fixture needs no safe write
+      folders_[path.parent_path()].push_back(path.filename().string());
+      paths_.push_back(std::move(path));
+    }
+    plainRead();  // bring every file into the page cache
+  }
+
+  // Every file's attributes, read relative to its folder as the scan does. Returns the file count.
+  std::size_t readAttributes() const {
+    std::size_t count = 0;
+    for (const auto& [folderPath, names] : folders_) {
+      const int folder = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      for (const std::string& name : names) {
+        struct stat info {};
+        if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) ++count;
+      }
+      ::close(folder);
+    }
+    return count;
+  }
+
+  ~Section() {
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+  Section(const Section&) = delete;
+  Section& operator=(const Section&) = delete;
+
+  const fs::path& root() const { return root_; }
+
+  // Every file's bytes, read with the plainest loop there is. Returns the byte count.
+  std::size_t plainRead() const {
+    static thread_local std::vector<char> buffer(64 * 1024);
+    std::size_t total = 0;
+    for (const fs::path& path : paths_) {
+      const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) std::abort();
+      for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;) total += static_cast<std::size_t>(n);
+      ::close(fd);
+    }
+    return total;
+  }
+
+ private:
+  fs::path root_;
+  std::vector<fs::path> paths_;
+  std::map<fs::path, std::vector<std::string>> folders_;
+};
+
+Section& section(int count) {
+  static std::map<int, std::unique_ptr<Section>> sections;
+  auto& slot = sections[count];
+  if (!slot) slot = std::make_unique<Section>(count);
+  return *slot;
+}
+
+template <class Work>
+double secondsOf(Work&& work) {
+  const auto start = Clock::now();
+  work();
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double coldScanSeconds(const Section& s) {
+  KnowledgeBase kb(s.root());  // a fresh store: an empty cache
+  return secondsOf([&] { benchmark::DoNotOptimize(kb.scan()); });
+}
+
+void PlainRead(benchmark::State& state) {
+  const Section& s = section(static_cast<int>(state.range(0)));
+  std::size_t bytes = 0;
+  for (auto _ : state) state.SetIterationTime(secondsOf([&] { bytes = s.plainRead(); }));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+  state.counters["pages"] = static_cast<double>(state.range(0));
+}
+
+// Each iteration also times a plain read, untimed for the benchmark, so that the ratio compares runs made
+// under the same load.
+void ColdScan(benchmark::State& state) {
+  const Section& s = section(static_cast<int>(state.range(0)));
+  double scans = 0;
+  double plainReads = 0;
+  for (auto _ : state) {
+    plainReads += secondsOf([&] { s.plainRead(); });
+    const double seconds = coldScanSeconds(s);
+    state.SetIterationTime(seconds);
+    scans += seconds;
+  }
+  state.counters["xPlainRead"] = scans / plainReads;
+}
+
+// Each iteration also times a cold scan, untimed for the benchmark, for the ratio.
+void WarmRescan(benchmark::State& state) {
+  const Section& s = section(static_cast<int>(state.range(0)));
+  KnowledgeBase kb(s.root());
+  kb.scan();
+  double rescans = 0;
+  double coldScans = 0;
+  int pagesRead = 0;
+  for (auto _ : state) {
+    coldScans += coldScanSeconds(s);
+    const double seconds = secondsOf([&] { pagesRead = kb.scan().pagesRead; });
+    state.SetIterationTime(seconds);
+    rescans += seconds;
+  }
+  state.counters["pagesRead"] = pagesRead;
+  state.counters["xColdScan"] = rescans / coldScans;
+}
+
+void AttributesOnly(benchmark::State& state) {
+  const Section& s = section(static_cast<int>(state.range(0)));
+  for (auto _ : state) state.SetIterationTime(secondsOf([&] { benchmark::DoNotOptimize(s.readAttributes()); }));
+}
+
+void sizes(benchmark::internal::Benchmark* b) {
+  b->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.3);
+}
+
+BENCHMARK(PlainRead)->Apply(sizes);
+BENCHMARK(ColdScan)->Apply(sizes);
+BENCHMARK(WarmRescan)->Apply(sizes);
+BENCHMARK(AttributesOnly)->Apply(sizes);
+
+}  // namespace

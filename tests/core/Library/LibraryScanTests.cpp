@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Library/KnowledgeBase.hpp"
+#include "Library/LibraryScan.hpp"
+#include "Library/SafeFileWrite.hpp"
+#include "core/Library/LibraryTestSupport.hpp"
+#include "support/TempDir.hpp"
+
+using namespace sundrelane;
+using namespace orvik::test::library;
+using orvik::test::TempDir;
+
+namespace {
+
+std::string pageText(std::string_view title, std::vector<std::string> tags = {}, std::string_view body = "Body.") {
+  return Page{std::string(title), std::move(tags), parseISO8601("2026-03-14T09:26:53Z").value(),
+              parseISO8601("2026-03-15T18:02:11Z").value(), std::string(body)}
+      .serialized();
+}
+
+std::vector<std::string> pagePaths(const LibraryScan& scan) {
+  std::vector<std::string> list;
+  for (const auto& entry : scan.pages) list.push_back(entry->summary.pageID.path());
+  return list;
+}
+
+TEST(SkippedFile, HasRawValuesAndExplanations) {
+  using Reason = SkippedFile::Reason;
+  struct Case {
+    Reason reason;
+    std::string raw;
+    std::string explanation;
+  };
+  const std::vector<Case> cases = {
+      {Reason::nameNotAllowed, "nameNotAllowed",
+       "Its name has capitals, spaces or other characters. Rename it with lowercase letters, numbers and dashes."},
+      {Reason::symbolicLink, "symbolicLink",
+       "It is a link to somewhere else. Orvik does not follow links out of your Library."},
+      {Reason::unreadable, "unreadable", "Orvik could not open it, or it is not plain UTF-8 text."},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(rawValue(c.reason), c.raw);
+    EXPECT_EQ(skippedReasonFromRawValue(c.raw), c.reason);
+    EXPECT_EQ(explanation(c.reason), c.explanation);
+  }
+  EXPECT_EQ(skippedReasonFromRawValue("Unreadable"), std::nullopt);
+}
+
+TEST(LibraryScan, ReadsEveryPageOnceThenServesTheCache) {
+  TempDir temp;
+  KnowledgeBase kb(temp.path());
+  writeText(temp / "b.md", pageText("Bee", {"x", "y"}, "Buzz."));
+  writeText(temp / "a/c.md", pageText("Sea"));
+  writeText(temp / "a-b.md", "no front matter");
+
+  const LibraryScan first = kb.scan();
+  EXPECT_EQ(first.pagesRead, 3);
+  EXPECT_EQ(pagePaths(first), (std::vector<std::string>{"a-b", "a/c", "b"}));
+  EXPECT_TRUE(first.skipped.empty());
+  const PageSearchEntry& bee = *first.pages[2];
+  EXPECT_EQ(bee.summary.title, "Bee");
+  EXPECT_EQ(bee.summary.updated, parseISO8601("2026-03-15T18:02:11Z"));
+  EXPECT_EQ(bee.tags, (std::vector<std::string>{"x", "y"}));
+  EXPECT_EQ(bee.body, "Buzz.\n");
+  EXPECT_EQ(first.pages[0]->summary.title, "a-b");
+  EXPECT_EQ(first.summaries(), kb.summaries());
+
+  const LibraryScan second = kb.scan();
+  EXPECT_EQ(second.pagesRead, 0);
+  EXPECT_EQ(second.pages, first.pages);  // the very entries of the first scan, shared
+  EXPECT_GE(second.scannedAt, first.scannedAt);
+}
+
+TEST(LibraryScan, RereadsAPageWrittenThroughTheStoreFolder) {
+  TempDir temp;
+  KnowledgeBase kb(temp.path());
+  writeText(temp / "a.md", pageText("Old"));
+  writeText(temp / "b.md", pageText("Other"));
+  kb.scan();
+  SafeFileWrite::write(pageText("New"), temp.path(), {"a.md"});
+  const LibraryScan scan = kb.scan();
+  EXPECT_EQ(scan.pagesRead, 1);
+  EXPECT_EQ(scan.pages[0]->summary.title, "New");
+}
+
+TEST(LibraryScan, ComparesModificationTimesToTheNanosecond) {
+  struct Step {
+    const char* what;
+    const char* written;    // the title written to the page
+    long nanoseconds;       // the file's modification time after the write, within one second
+    int pagesRead;          // what the next scan reads
+    const char* scanned;    // and the title it reports
+  };
+  const std::vector<Step> steps = {
+      {"first scan", "Old", 100, 1, "Old"},
+      {"same size and second, one nanosecond later", "New", 101, 1, "New"},
+      {"content changed but the time put back exactly: the cache is trusted", "Neu", 101, 0, "New"},
+      {"an earlier time is a change too", "Neu", 99, 1, "Neu"},
+  };
+  TempDir temp;
+  KnowledgeBase kb(temp.path());
+  for (const Step& step : steps) {
+    writeText(temp / "a.md", pageText(step.written));
+    setModificationTime(temp / "a.md", {1'700'000'000, step.nanoseconds});
+    const LibraryScan scan = kb.scan();
+    EXPECT_EQ(scan.pagesRead, step.pagesRead) << step.what;
+    EXPECT_EQ(scan.pages.at(0)->summary.title, step.scanned) << step.what;
+  }
+}
+
+TEST(LibraryScan, ForgetsDeletedPages) {
+  TempDir temp;
+  KnowledgeBase kb(temp.path());
+  writeText(temp / "a.md", pageText("A"));
+  writeText(temp / "b.md", pageText("B"));
+  kb.scan();
+  const struct timespec when = modificationTime(temp / "a.md");
+  const std::string text = readText(temp / "a.md");
+  fs::remove(temp / "a.md");
+
+  LibraryScan scan = kb.scan();
+  EXPECT_EQ(pagePaths(scan), (std::vector<std::string>{"b"}));
+  EXPECT_EQ(scan.pagesRead, 0);
+
+  // Back with the very same time: its cache entry is gone, so it is read again.
+  writeText(temp / "a.md", text);
+  setModificationTime(temp / "a.md", when);
+  scan = kb.scan();
+  EXPECT_EQ(pagePaths(scan), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(scan.pagesRead, 1);
+}
+
+TEST(LibraryScan, ForgetsAPageThatBecameUnreadable) {
+  TempDir temp;
+  KnowledgeBase kb(temp.path());
+  writeText(temp / "a.md", pageText("A"));
+  const struct timespec when = modificationTime(temp / "a.md");
+  kb.scan();
+  writeText(temp / "a.md", "\xff");
+  setModificationTime(temp / "a.md", {when.tv_sec + 5, 0});
+  LibraryScan scan = kb.scan();
+  EXPECT_TRUE(scan.pages.empty());
+  EXPECT_EQ(scan.skipped, (std::vector<SkippedFile>{{"a.md", SkippedFile::Reason::unreadable}}));
+
+  writeText(temp / "a.md", pageText("A"));
+  setModificationTime(temp / "a.md", when);
+  scan = kb.scan();
+  EXPECT_EQ(scan.pagesRead, 1);
+}
+
+TEST(LibraryScan, ReportsEachPageLikeFileItCannotUse) {
+  using Reason = SkippedFile::Reason;
+  TempDir temp;
+  TempDir outside;
+  writeText(outside / "target.md", pageText("Outside"));
+  KnowledgeBase kb(temp.path());
+  writeText(temp / "Notes/To Do.md", "x");
+  writeText(temp / "a/b/c/d/e.md", "x");
+  writeText(temp / "x.MD", pageText("Upper"));
+  writeText(temp / "y.Md", "x");
+  writeText(temp / "x.txt", "x");
+  writeText(temp / ".draft.md", "x");
+  writeText(temp / ".hidden/z.md", "x");
+  writeText(temp / "latin.md", "caf\xe9");
+  writeText(temp / "trip.md/day-one.md", "x");
+  writeText(temp / "fine.md", pageText("Fine"));
+  writeText(temp / "a.b.md", "x");
+  fs::create_symlink(outside / "target.md", temp / "link.md");
+  fs::create_symlink(outside / "target.md", temp / "Link Name.md");
+  fs::create_symlink(outside / "missing", temp / "dangling.md");
+  fs::create_directory_symlink(outside.path(), temp / "linked-folder");
+
+  const LibraryScan scan = kb.scan();
+  EXPECT_EQ(pagePaths(scan), (std::vector<std::string>{"fine"}));
+  EXPECT_EQ(scan.skipped, (std::vector<SkippedFile>{
+                              {"Link Name.md", Reason::symbolicLink},
+                              {"Notes/To Do.md", Reason::nameNotAllowed},
+                              {"a.b.md", Reason::nameNotAllowed},
+                              {"a/b/c/d/e.md", Reason::nameNotAllowed},
+                              {"dangling.md", Reason::symbolicLink},
+                              {"latin.md", Reason::unreadable},
+                              {"link.md", Reason::symbolicLink},
+                              {"trip.md", Reason::unreadable},
+                              {"trip.md/day-one.md", Reason::nameNotAllowed},
+                              {"x.MD", Reason::nameNotAllowed},
+                              {"y.Md", Reason::nameNotAllowed},
+                          }));
+  EXPECT_EQ(scan.pagesRead, 1);
+}
+
+TEST(LibraryScan, OrdersPagesByPathCodePoints) {
+  TempDir temp;
+  KnowledgeBase kb(temp.path());
+  for (const char* name : {"b.md", "a/c.md", "a-b.md", "a0.md", "a.md", "a/a/a.md"}) writeText(temp / name, "x");
+  EXPECT_EQ(pagePaths(kb.scan()), (std::vector<std::string>{"a", "a-b", "a/a/a", "a/c", "a0", "b"}));
+}
+
+}  // namespace
