@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "Library/MarkdownBlock.hpp"
+
+// The one block model of Markdown: a small, line-based grammar that the rich-text renderer, the document
+// writer and the speech text all rely on.
+namespace sundrelane::MarkdownBlocks {
+
+// Cuts `markdown` into a flat list of blocks: headings, paragraphs, lists, fenced code, quotes, pipe tables
+// and rules. "\r\n" reads as "\n". Only markers, fence lines, table separator lines, blank lines and
+// surrounding white space (spaces, tabs and other space separators) are removed; everything else reaches
+// some block. Pure and stateless: any thread, also at the same time. Throws only std::bad_alloc, or
+// std::runtime_error when ICU's character data cannot be loaded.
+std::vector<MarkdownBlock> parse(std::string_view markdown);
+
+}  // namespace sundrelane::MarkdownBlocks
