@@ -1,0 +1,336 @@
+#include "Records/TranscriptStore.hpp"
+
+#include <errno.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <limits>
+#include <new>
+#include <optional>
+#include <string_view>
+#include <system_error>
+#include <unordered_set>
+#include <utility>
+
+#include "Platform/Files.hpp"
+#include "Platform/Json.hpp"
+#include "Platform/Text.hpp"
+#include "Records/ChatLockError.hpp"
+#include "Records/SealedRecordFile.hpp"
+#include "Records/TranscriptError.hpp"
+
+namespace sundrelane {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kExtension = ".sundrelane";
+constexpr std::string_view kLockedKind = "locked";
+constexpr std::int64_t kEnvelopeFormatVersion = 1;
+
+// A document whose "kind" is the text "locked" is a locked chat's envelope; anything else (no "kind",
+// another value or kind of value, no object at all) is read as an open chat.
+bool isLockedDocument(const nlohmann::json& document) {
+  if (!document.is_object()) return false;
+  const auto kind = document.find("kind");
+  return kind != document.end() && kind->is_string() && kind->get_ref<const std::string&>() == kLockedKind;
+}
+
+// The document's "formatVersion" when it is a whole number, however large.
+std::optional<std::int64_t> storedFormatVersion(const nlohmann::json& document) {
+  if (!document.is_object()) return std::nullopt;
+  const auto version = document.find("formatVersion");
+  if (version == document.end()) return std::nullopt;
+  if (version->is_number_unsigned()) {
+    const auto value = version->get<std::uint64_t>();
+    return value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
+               ? std::numeric_limits<std::int64_t>::max()
+               : static_cast<std::int64_t>(value);
+  }
+  if (version->is_number_integer()) return version->get<std::int64_t>();
+  return std::nullopt;
+}
+
+bool isNewerFormat(std::int64_t version) { return version > Conversation::currentFormatVersion; }
+
+// An open chat's conversation. The version is looked at before the fields, so a file from a newer
+// version is reported as such even when today's fields no longer describe it.
+Conversation conversationFrom(const nlohmann::json& document) {
+  if (const auto version = storedFormatVersion(document); version && isNewerFormat(*version))
+    throw TranscriptError::newerFormat(*version);
+  return Json::decode<Conversation>(document);
+}
+
+bool contains(std::string_view text, std::string_view loweredQuery) {
+  return Text::lowercased(text).find(loweredQuery) != std::string::npos;
+}
+
+bool matches(const Conversation& conversation, std::string_view loweredQuery) {
+  if (contains(conversation.title, loweredQuery)) return true;
+  return std::any_of(conversation.messages.begin(), conversation.messages.end(),
+                     [&](const ChatMessage& message) { return contains(message.content, loweredQuery); });
+}
+
+}  // namespace
+
+struct TranscriptStore::LockedEnvelope {
+  Uuid id;
+  Date updatedAt{};
+  bool hidden = false;
+  LockRecord record;
+  Bytes body;  // the conversation sealed under the chat key, context the identifier text
+};
+
+namespace {
+
+void sortNewestFirst(std::vector<StoredChat>& chats) {
+  std::stable_sort(chats.begin(), chats.end(),
+                   [](const StoredChat& a, const StoredChat& b) { return a.updatedAt() > b.updatedAt(); });
+}
+
+}  // namespace
+
+nlohmann::json TranscriptStore::envelopeJson(const LockedEnvelope& locked) {
+  nlohmann::json json{{"kind", kLockedKind},          {"formatVersion", kEnvelopeFormatVersion},
+                      {"id", locked.id},              {"updatedAt", locked.updatedAt},
+                      {"hidden", locked.hidden},      {"record", locked.record}};
+  Json::putBytes(json, "body", locked.body);
+  return json;
+}
+
+// All seven keys are required; the envelope's own format version is read but plays no part.
+TranscriptStore::LockedEnvelope TranscriptStore::envelopeFrom(const nlohmann::json& document) {
+  if (!isLockedDocument(document)) throw ChatLockError::damaged();
+  try {
+    Json::require<std::int64_t>(document, "formatVersion");
+    return LockedEnvelope{Json::require<Uuid>(document, "id"), Json::require<Date>(document, "updatedAt"),
+                          Json::require<bool>(document, "hidden"), Json::require<LockRecord>(document, "record"),
+                          Json::requireBytes(document, "body")};
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception&) {
+    throw ChatLockError::damaged();
+  }
+}
+
+TranscriptStore::TranscriptStore(fs::path directory, SecretBox box, Clock now)
+    : directory_(std::move(directory)),
+      box_(std::move(box)),
+      now_(now ? std::move(now) : Clock([] { return std::chrono::system_clock::now(); })) {
+  Files::makeFolders(directory_);
+}
+
+fs::path TranscriptStore::fileOf(const Uuid& id) const { return directory_ / (id.string() + std::string(kExtension)); }
+
+// ---- What the store knows to be locked (only inside its turn) ----
+
+bool TranscriptStore::knowsLocked(const Uuid& id) const { return lockedIDs_.contains(id); }
+void TranscriptStore::rememberLocked(const Uuid& id) { lockedIDs_.insert(id); }
+void TranscriptStore::forgetLocked(const Uuid& id) { lockedIDs_.erase(id); }
+
+// ---- Operations ----
+
+void TranscriptStore::save(const Conversation& conversation) {
+  if (conversation.isIncognito.value_or(false)) return;
+  std::lock_guard lock(mutex_);
+  saveOpen(conversation, false);
+}
+
+Conversation TranscriptStore::load(const Uuid& id) {
+  std::lock_guard lock(mutex_);
+  return loadOpen(id);
+}
+
+void TranscriptStore::saveLocked(const Conversation& conversation, const LockRecord& record,
+                                 const Crypto::SecureBytes& chatKey, bool hidden) {
+  // An incognito chat is never written, locked or not.
+  if (conversation.isIncognito.value_or(false)) return;
+  std::lock_guard lock(mutex_);
+  const SecretBox chatBox(chatKey);
+  checkBeforeReplacing(conversation.id, true);
+  const Conversation copy = stamped(conversation);
+  const std::string context = copy.id.string();
+  const Bytes body = SealedRecordFile::seal(chatBox, context, copy);
+  SealedRecordFile::write(fileOf(copy.id), box_, context,
+                          envelopeJson(LockedEnvelope{copy.id, copy.updatedAt, hidden, record, body}));
+  rememberLocked(copy.id);
+}
+
+LockRecord TranscriptStore::lockRecord(const Uuid& id) {
+  std::lock_guard lock(mutex_);
+  return envelope(id).record;
+}
+
+Conversation TranscriptStore::openLocked(const Uuid& id, const Crypto::SecureBytes& chatKey) {
+  std::lock_guard lock(mutex_);
+  const LockedEnvelope locked = envelope(id);
+  nlohmann::json body;
+  try {
+    body = SealedRecordFile::open(SecretBox(chatKey), id.string(), locked.body);
+  } catch (const SecretBoxError&) {
+    throw ChatLockError::damaged();
+  } catch (const Crypto::CryptoError&) {
+    throw ChatLockError::damaged();
+  }
+  // The body's own format version plays no part: the envelope decides how the chat is kept.
+  return Json::decode<Conversation>(body);
+}
+
+void TranscriptStore::removeLock(const Conversation& conversation) {
+  std::lock_guard lock(mutex_);
+  forgetLocked(conversation.id);
+  if (conversation.isIncognito.value_or(false)) return;
+  saveOpen(conversation, true);
+}
+
+std::vector<StoredChat> TranscriptStore::listAll() {
+  std::lock_guard lock(mutex_);
+  return readAll(true);
+}
+
+void TranscriptStore::remove(const Uuid& id) {
+  std::lock_guard lock(mutex_);
+  forgetLocked(id);
+  // unlink, not a recursive removal: only a file is ever taken away.
+  if (::unlink(fileOf(id).c_str()) == 0) return;
+  const int error = errno;
+  if (error != ENOENT) throw std::system_error(error, std::generic_category(), "removing the conversation file failed");
+}
+
+std::vector<Conversation> TranscriptStore::list() {
+  std::lock_guard lock(mutex_);
+  std::vector<Conversation> conversations;
+  for (StoredChat& chat : readAll(false)) conversations.push_back(std::get<Conversation>(std::move(chat.value)));
+  return conversations;
+}
+
+std::vector<Conversation> TranscriptStore::search(std::string_view query) {
+  const std::string lowered = Text::lowercased(query);
+  std::lock_guard lock(mutex_);
+  std::vector<Conversation> found;
+  for (StoredChat& chat : readAll(false)) {
+    Conversation& conversation = std::get<Conversation>(chat.value);
+    if (lowered.empty() || matches(conversation, lowered)) found.push_back(std::move(conversation));
+  }
+  return found;
+}
+
+// ---- Inside the store's turn ----
+
+// The chat file's document, opened with the master box and the identifier text.
+// Throws FileReadError (ENOENT when missing, notAFile for a link), SecretBoxError, JsonError(malformedText).
+nlohmann::json TranscriptStore::openDocument(const Uuid& id) const {
+  const fs::path file = fileOf(id);
+  std::error_code error;
+  if (fs::is_symlink(fs::symlink_status(file, error))) throw FileReadError(FileReadError::Case::notAFile, ELOOP, file);
+  const std::optional<std::string> content = Files::readFile(file);
+  if (!content) throw FileReadError(FileReadError::Case::open, ENOENT, file);
+  return SealedRecordFile::open(box_, id.string(), bytesOf(*content));
+}
+
+TranscriptStore::LockedEnvelope TranscriptStore::envelope(const Uuid& id) {
+  nlohmann::json document;
+  try {
+    document = openDocument(id);
+  } catch (const JsonError&) {
+    throw ChatLockError::damaged();
+  }
+  LockedEnvelope found = envelopeFrom(document);
+  rememberLocked(id);
+  return found;
+}
+
+Conversation TranscriptStore::loadOpen(const Uuid& id) {
+  const nlohmann::json document = openDocument(id);
+  if (isLockedDocument(document)) {
+    rememberLocked(id);
+    throw TranscriptError::locked();
+  }
+  return conversationFrom(document);
+}
+
+Conversation TranscriptStore::stamped(const Conversation& conversation) const {
+  Conversation copy = conversation;
+  copy.updatedAt = now_();
+  copy.formatVersion = Conversation::currentFormatVersion;
+  return copy;
+}
+
+// Looks at the file a save would replace: a locked chat's file is replaced only when `mayReplaceLocked`,
+// and a file of a newer version never. A file that is missing or cannot be used is replaced: it can only
+// be this chat's own file, and the caller holds the chat.
+void TranscriptStore::checkBeforeReplacing(const Uuid& id, bool mayReplaceLocked) {
+  if (!mayReplaceLocked && knowsLocked(id)) throw TranscriptError::wouldOverwriteLockedChat();
+  nlohmann::json document;
+  try {
+    document = openDocument(id);
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception&) {
+    return;
+  }
+  if (isLockedDocument(document)) {
+    if (mayReplaceLocked) return;
+    rememberLocked(id);
+    throw TranscriptError::wouldOverwriteLockedChat();
+  }
+  if (const auto version = storedFormatVersion(document); version && isNewerFormat(*version))
+    throw TranscriptError::newerFormat(*version);
+}
+
+void TranscriptStore::saveOpen(const Conversation& conversation, bool mayReplaceLocked) {
+  checkBeforeReplacing(conversation.id, mayReplaceLocked);
+  const Conversation copy = stamped(conversation);
+  SealedRecordFile::write(fileOf(copy.id), box_, copy.id.string(), copy);
+}
+
+// The identifiers named by the folder's "<UUID>.sundrelane" entries (either letter case; the extension
+// exactly so), each once, in the byte order of the names; nothing when the folder cannot be listed.
+std::vector<Uuid> TranscriptStore::chatIdentifiers() const {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (fs::directory_iterator entry(directory_, error), end; !error && entry != end; entry.increment(error))
+    names.push_back(entry->path().filename().string());
+  if (error) return {};
+  std::sort(names.begin(), names.end());
+
+  std::vector<Uuid> ids;
+  std::unordered_set<Uuid> seen;
+  for (const std::string& name : names) {
+    if (name.size() <= kExtension.size() || !name.ends_with(kExtension)) continue;
+    const std::optional<Uuid> id = Uuid::parse(std::string_view(name).substr(0, name.size() - kExtension.size()));
+    if (id && seen.insert(*id).second) ids.push_back(*id);
+  }
+  return ids;
+}
+
+// Every usable chat, newest first; locked ones as headers when `withLocked`. Each file is read and
+// opened once; a locked one is remembered either way.
+std::vector<StoredChat> TranscriptStore::readAll(bool withLocked) {
+  std::vector<StoredChat> chats;
+  for (const Uuid& id : chatIdentifiers()) {
+    try {
+      const nlohmann::json document = openDocument(id);
+      if (!isLockedDocument(document)) {
+        chats.push_back(StoredChat::open(conversationFrom(document)));
+        continue;
+      }
+      rememberLocked(id);
+      if (!withLocked) continue;
+      const LockedEnvelope locked = envelopeFrom(document);
+      // The header's identifier is the file's: the sealing context has bound the envelope to it.
+      chats.push_back(StoredChat::locked(LockedChatHeader{id, locked.updatedAt, locked.hidden}));
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (const std::exception&) {
+      // Left out without a report: the list shows only chats that could be read whole.
+    }
+  }
+  sortNewestFirst(chats);
+  return chats;
+}
+
+}  // namespace sundrelane

@@ -1,0 +1,153 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "Platform/Crypto.hpp"
+#include "Platform/Dates.hpp"
+#include "Platform/Uuid.hpp"
+#include "Records/Conversation.hpp"
+#include "Records/LockRecord.hpp"
+#include "Records/SecretBox.hpp"
+#include "Records/StoredChat.hpp"
+
+namespace sundrelane {
+
+// Every saved conversation, one sealed file per chat in one folder, named by the chat's identifier in
+// upper-case text followed by ".sundrelane". That identifier text is the context of every sealing of the
+// chat, so a file moved to another chat's name does not open.
+//
+// An open chat's file is its Conversation JSON sealed under the master box. A locked chat's file is an
+// envelope sealed under the master box: {"kind": "locked", "formatVersion": 1, "id", "updatedAt",
+// "hidden", "record": its LockRecord, "body": the Conversation JSON sealed again under the chat's own key,
+// as Base64}. So the chat list, with locked chats as headers, needs the master key alone, and a locked
+// chat's messages need its chat key.
+//
+// File names are only ever built from a Uuid, and names found in the folder are used only when they read
+// as one, so no operation reaches outside the folder; a chat file that is a symbolic link is refused.
+// Writes are atomic (0600), so a reader sees the old file or the new one; a file that does not open,
+// does not decode or was cut short is refused whole, never shown in part.
+//
+// The store remembers which chats it has met locked on disk (in memory only) and refuses to save any of
+// them as open; every save also looks at the file it would replace first, so a locked chat's file is
+// never replaced by an open one, and a file written by a newer version is never replaced at all.
+//
+// Thread rule: any thread. One instance runs one operation at a time (one mutex; callers wait their
+// turn), so a save and a listing never overlap and each save writes the snapshot it took in its own turn.
+// Nothing orders it with a second store on the same folder or with other programs. Not copyable.
+class TranscriptStore {
+ public:
+  // Where the current time comes from; the system clock unless a test fixes it.
+  using Clock = std::function<Date()>;
+
+  // Makes `directory` and any missing folders above it (0700; existing ones are left as they are).
+  // Throws FileWriteError(makeFolder) when it cannot be made; the store is then not created.
+  TranscriptStore(std::filesystem::path directory, SecretBox box, Clock now = {});
+
+  TranscriptStore(const TranscriptStore&) = delete;
+  TranscriptStore& operator=(const TranscriptStore&) = delete;
+
+  const std::filesystem::path& directory() const noexcept { return directory_; }
+
+  // The chat's file; the name is built from the identifier alone.
+  std::filesystem::path fileOf(const Uuid& id) const;
+
+  // Seals a copy of `conversation` with `updatedAt` set to now and `formatVersion` 1 and replaces the
+  // chat's file with it; the caller's value is not changed. An incognito chat is never written: the call
+  // returns at once without error.
+  // Throws TranscriptError: wouldOverwriteLockedChat when the chat is known or found to be locked;
+  // newerFormat(version) when its file was written by a newer version. Both leave the file untouched.
+  // A file there that cannot be read or opened is replaced: sealed to this chat's name, it can only have
+  // been this chat's. Throws JsonError(unencodable), Crypto::CryptoError, FileWriteError; the earlier
+  // file then stays whole.
+  void save(const Conversation& conversation);
+
+  // The open chat stored under `id`. Never changes a file. The conversation's own `id` is not compared
+  // with `id`: the sealing context already binds the file to its name.
+  // Throws FileReadError (open with ENOENT when there is no such file; notAFile for a link or a folder);
+  // SecretBoxError(decryptionFailed) when the file does not open (wrong key, another chat's file, any
+  // changed or missing byte); TranscriptError: locked for a locked chat (which the store then remembers),
+  // newerFormat(version) for a "formatVersion" of 2 or more; JsonError when the record does not decode.
+  Conversation load(const Uuid& id);
+
+  // Locks the chat on disk: seals a copy (`updatedAt` now, `formatVersion` 1) under a box over
+  // `chatKey`, wraps it with `record` and `hidden` in an envelope sealed under the master box and
+  // replaces the chat's file, open or locked. The store remembers the chat as locked only after the write
+  // succeeded. An incognito chat is never written: the call returns at once without error.
+  // Throws Crypto::CryptoError(invalidKey) unless `chatKey` holds 32 bytes; TranscriptError
+  // newerFormat(version) when the open file there was written by a newer version; JsonError,
+  // Crypto::CryptoError, FileWriteError as `save`. On every failure the file stays as it was.
+  void saveLocked(const Conversation& conversation, const LockRecord& record, const Crypto::SecureBytes& chatKey,
+                  bool hidden);
+
+  // The lock record kept in the chat's envelope.
+  // Throws FileReadError as `load`; SecretBoxError(decryptionFailed) when the file does not open with
+  // the master box; ChatLockError(damaged) when it opens but holds no valid locked envelope (an open
+  // chat's file included).
+  LockRecord lockRecord(const Uuid& id);
+
+  // The locked chat's conversation, opened with its chat key.
+  // Throws as `lockRecord`, and ChatLockError(damaged) when the body does not open with `chatKey`;
+  // JsonError when the opened body does not decode.
+  Conversation openLocked(const Uuid& id, const Crypto::SecureBytes& chatKey);
+
+  // Turns a locked chat back into an open one: forgets that it is locked and saves it as `save` does
+  // (an incognito chat is then not written, and its locked file stays). Throws as `save`, except that a
+  // locked file on disk is replaced; the chat stays forgotten as locked even when the save fails.
+  void removeLock(const Conversation& conversation);
+
+  // Every usable chat in the folder, open ones whole and locked ones as headers (their `hidden` taken
+  // from the envelope, no chat key needed), newest first; chats saved within the same second come in the
+  // byte order of their file names. Files that cannot be used (no identifier name, unreadable, another key or
+  // chat, damaged, cut short, newer format, broken envelope) are left out without a report, and so is a
+  // folder that cannot be listed. Locked files met are remembered.
+  // Throws nothing but std::bad_alloc.
+  std::vector<StoredChat> listAll();
+
+  // Deletes the chat's file and forgets that it was locked; a missing file is no error.
+  // Throws std::system_error when an existing file cannot be removed (a folder of that name included).
+  void remove(const Uuid& id);
+
+  // The open chats of `listAll`, newest first; locked chats are left out (and remembered).
+  // Throws nothing but std::bad_alloc.
+  std::vector<Conversation> list();
+
+  // The chats of `list` whose title or any message's content holds `query` as a substring, both
+  // lower-cased with Unicode's full mappings independent of any locale; attachments, dates and other
+  // fields are not searched, nor are locked chats. A query that is empty once lower-cased gives `list()`;
+  // white space is searched for as typed. Throws nothing but std::bad_alloc.
+  std::vector<Conversation> search(std::string_view query);
+
+ private:
+  // A locked chat's file, as sealed under the master box.
+  struct LockedEnvelope;
+  static nlohmann::json envelopeJson(const LockedEnvelope& envelope);
+  // Throws ChatLockError(damaged) unless `document` is a whole locked envelope.
+  static LockedEnvelope envelopeFrom(const nlohmann::json& document);
+
+  bool knowsLocked(const Uuid& id) const;
+  void rememberLocked(const Uuid& id);
+  void forgetLocked(const Uuid& id);
+
+  nlohmann::json openDocument(const Uuid& id) const;
+  LockedEnvelope envelope(const Uuid& id);
+  Conversation loadOpen(const Uuid& id);
+  Conversation stamped(const Conversation& conversation) const;
+  void checkBeforeReplacing(const Uuid& id, bool mayReplaceLocked);
+  void saveOpen(const Conversation& conversation, bool mayReplaceLocked);
+  std::vector<Uuid> chatIdentifiers() const;
+  std::vector<StoredChat> readAll(bool withLocked);
+
+  mutable std::mutex mutex_;
+  const std::filesystem::path directory_;
+  const SecretBox box_;
+  const Clock now_;
+  std::unordered_set<Uuid> lockedIDs_;
+};
+
+}  // namespace sundrelane

@@ -1,0 +1,724 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "Platform/Files.hpp"
+#include "Platform/Json.hpp"
+#include "Records/ChatLockError.hpp"
+#include "Records/Conversation.hpp"
+#include "Records/SealedRecordFile.hpp"
+#include "Records/SecretBox.hpp"
+#include "Records/TranscriptError.hpp"
+#include "Records/TranscriptStore.hpp"
+#include "core/Records/ErrorOf.hpp"
+#include "support/TempDir.hpp"
+
+using namespace sundrelane;
+namespace fs = std::filesystem;
+using orvik::test::errorOf;
+
+namespace {
+
+constexpr std::int64_t k2026_03_01_093000 = 1772357400;
+
+Date at(std::int64_t secondsAfter, std::int64_t extraMilliseconds = 0) {
+  using namespace std::chrono;
+  return Date{duration_cast<Date::duration>(seconds{k2026_03_01_093000 + secondsAfter} + milliseconds{extraMilliseconds})};
+}
+
+// Identifiers whose texts sort in the order of `n`.
+Uuid idNumber(int n) {
+  char text[37];
+  std::snprintf(text, sizeof text, "00000000-0000-4000-8000-%012d", n);
+  return *Uuid::parse(text);
+}
+
+Conversation chat(Uuid id, std::string title, std::vector<ChatMessage> messages = {}) {
+  return Conversation::make(id, std::move(title), at(-3600), Sensitivity::normal, std::move(messages), std::nullopt,
+                            std::nullopt);
+}
+
+ChatMessage message(Role role, std::string content) { return ChatMessage{role, std::move(content), std::nullopt, std::nullopt}; }
+
+// The store takes the record on trust; only its shape matters here.
+LockRecord someLockRecord() {
+  return LockRecord{1, 1000, Bytes(16, 0x11), Bytes(60, 0x22), 1000, Bytes(16, 0x33), Bytes(60, 0x44)};
+}
+
+std::string readText(const fs::path& path) { return Files::readFile(path).value_or("(missing)"); }
+
+// The folder's entries with each file's bytes, to show that nothing changed.
+std::map<std::string, std::string> treeOf(const fs::path& folder) {
+  std::map<std::string, std::string> entries;
+  for (const auto& entry : fs::directory_iterator(folder))
+    entries[entry.path().filename().string()] = entry.is_directory() ? "(folder)" : readText(entry.path());
+  return entries;
+}
+
+unsigned modeOf(const fs::path& path) { return static_cast<unsigned>(fs::symlink_status(path).permissions()); }
+
+std::vector<Uuid> idsOf(const std::vector<StoredChat>& chats) {
+  std::vector<Uuid> ids;
+  for (const StoredChat& chat : chats) ids.push_back(chat.id());
+  return ids;
+}
+
+std::vector<Uuid> idsOf(const std::vector<Conversation>& conversations) {
+  std::vector<Uuid> ids;
+  for (const Conversation& conversation : conversations) ids.push_back(conversation.id);
+  return ids;
+}
+
+// `conversation` as the store writes it at `savedAt`.
+Conversation asSaved(Conversation conversation, Date savedAt) {
+  conversation.updatedAt = std::chrono::floor<std::chrono::seconds>(savedAt);
+  conversation.formatVersion = 1;
+  return conversation;
+}
+
+class TranscriptStoreTest : public ::testing::Test {
+ protected:
+  orvik::test::TempDir dir;
+  Crypto::SecureBytes masterKey = SecretBox::generateKey();
+  SecretBox box{masterKey};
+  Crypto::SecureBytes chatKey = SecretBox::generateKey();
+  fs::path folder = dir / "Sundrelane" / "Transcripts";
+  Date now = at(0);
+  TranscriptStore store{folder, box, [this] { return now; }};
+
+  // Another store on the same folder that has met none of its files yet.
+  TranscriptStore freshStore() { return TranscriptStore(folder, box, [this] { return now; }); }
+
+  fs::path fileOf(const Uuid& id) const { return folder / (id.string() + ".sundrelane"); }
+
+  // Puts `document` in the chat's file as it is, sealed as the store would.
+  void plant(const Uuid& id, const nlohmann::json& document) {
+    SealedRecordFile::write(fileOf(id), box, id.string(), document);
+  }
+
+  nlohmann::json documentOf(const Uuid& id) const {
+    return SealedRecordFile::open(box, id.string(), bytesOf(readText(fileOf(id))));
+  }
+};
+
+}  // namespace
+
+TEST_F(TranscriptStoreTest, MakesItsFolderOwnerOnlyWithMissingParentsAndAcceptsAnExistingOne) {
+  EXPECT_TRUE(fs::is_directory(folder));
+  EXPECT_EQ(modeOf(dir / "Sundrelane"), 0700u);
+  EXPECT_EQ(modeOf(folder), 0700u);
+  EXPECT_NO_THROW(freshStore());
+
+  Files::replaceAtomically(dir / "taken", "a file");
+  EXPECT_THROW(TranscriptStore(dir / "taken", box), FileWriteError);
+  EXPECT_THROW(TranscriptStore(dir / "taken" / "Transcripts", box), FileWriteError);
+}
+
+TEST_F(TranscriptStoreTest, SavesASealedStampedCopyUnderTheChatsNameAndLeavesTheCallersValue) {
+  const Conversation original = chat(idNumber(1), "Garden", {message(Role::user, "Tomatoes?")});
+  now = at(60, 750);
+  store.save(original);
+
+  EXPECT_EQ(original, chat(idNumber(1), "Garden", {message(Role::user, "Tomatoes?")}));
+  EXPECT_EQ(treeOf(folder).size(), 1u) << "one file, no temporary left behind";
+  const fs::path file = folder / "00000000-0000-4000-8000-000000000001.sundrelane";
+  EXPECT_EQ(store.fileOf(original.id), file);
+  EXPECT_EQ(modeOf(file), 0600u);
+
+  EXPECT_EQ(store.load(original.id), asSaved(original, at(60)));
+  const nlohmann::json document = documentOf(original.id);
+  EXPECT_EQ(document["updatedAt"], "2026-03-01T09:31:00Z");
+  EXPECT_EQ(document["formatVersion"], 1);
+  // The identifier text is the sealing context: the file opens under no other.
+  EXPECT_THROW(SealedRecordFile::open(box, idNumber(2).string(), bytesOf(readText(file))), SecretBoxError);
+}
+
+TEST_F(TranscriptStoreTest, SavingAgainReplacesTheChatsFile) {
+  Conversation conversation = chat(idNumber(1), "First");
+  store.save(conversation);
+  conversation.title = "Second";
+  conversation.messages.push_back(message(Role::assistant, "Hello"));
+  now = at(5);
+  store.save(conversation);
+  EXPECT_EQ(store.load(conversation.id), asSaved(conversation, at(5)));
+  EXPECT_EQ(treeOf(folder).size(), 1u);
+}
+
+TEST_F(TranscriptStoreTest, NeverWritesAnIncognitoChat) {
+  Conversation incognito = Conversation::started(false, true);
+  const struct {
+    const char* name;
+    std::function<void()> action;
+  } cases[] = {
+      {"save", [&] { store.save(incognito); }},
+      {"saveLocked", [&] { store.saveLocked(incognito, someLockRecord(), chatKey, false); }},
+      {"saveLocked hidden", [&] { store.saveLocked(incognito, someLockRecord(), chatKey, true); }},
+      {"removeLock", [&] { store.removeLock(incognito); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NO_THROW(c.action());
+    EXPECT_TRUE(treeOf(folder).empty());
+  }
+  EXPECT_TRUE(store.listAll().empty());
+}
+
+TEST_F(TranscriptStoreTest, RefusesAnOpenSaveOfALockedChatUntilItsLockIsRemoved) {
+  Conversation conversation = chat(idNumber(1), "Secret", {message(Role::user, "my diary")});
+  store.saveLocked(conversation, someLockRecord(), chatKey, false);
+  const auto lockedFile = treeOf(folder);
+
+  conversation.title = "Leaked";
+  EXPECT_EQ(errorOf<TranscriptError>([&] { store.save(conversation); }), TranscriptError::wouldOverwriteLockedChat());
+  EXPECT_EQ(treeOf(folder), lockedFile);
+
+  now = at(30);
+  store.removeLock(conversation);
+  EXPECT_EQ(store.load(conversation.id), asSaved(conversation, at(30)));
+  EXPECT_EQ(errorOf<ChatLockError>([&] { store.lockRecord(conversation.id); }), ChatLockError::damaged());
+  EXPECT_NO_THROW(store.save(conversation));
+}
+
+// However a store comes to see a locked file (or even when it has not), it will not save that chat open.
+TEST_F(TranscriptStoreTest, NeverReplacesALockedFileWithAnOpenSave) {
+  const Conversation conversation = chat(idNumber(1), "Secret");
+  store.saveLocked(conversation, someLockRecord(), chatKey, true);
+  const auto lockedFile = treeOf(folder);
+
+  const struct {
+    const char* name;
+    std::function<void(TranscriptStore&)> meet;
+  } cases[] = {
+      {"load", [&](TranscriptStore& s) {
+         EXPECT_EQ(errorOf<TranscriptError>([&] { s.load(conversation.id); }), TranscriptError::locked());
+       }},
+      {"listAll", [](TranscriptStore& s) { s.listAll(); }},
+      {"list", [](TranscriptStore& s) { s.list(); }},
+      {"search", [](TranscriptStore& s) { s.search("secret"); }},
+      {"lockRecord", [&](TranscriptStore& s) { s.lockRecord(conversation.id); }},
+      {"nothing before the save", [](TranscriptStore&) {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TranscriptStore other = freshStore();
+    c.meet(other);
+    EXPECT_EQ(errorOf<TranscriptError>([&] { other.save(conversation); }),
+              TranscriptError::wouldOverwriteLockedChat());
+    EXPECT_EQ(treeOf(folder), lockedFile);
+  }
+}
+
+TEST_F(TranscriptStoreTest, AChatKnownToBeLockedStaysRefusedWhenItsFileCanNoLongerBeRead) {
+  const Conversation conversation = chat(idNumber(1), "Secret");
+  store.saveLocked(conversation, someLockRecord(), chatKey, false);
+  std::string bytes = readText(fileOf(conversation.id));
+  bytes.resize(bytes.size() / 2);
+  Files::replaceAtomically(fileOf(conversation.id), bytes);
+
+  EXPECT_EQ(errorOf<TranscriptError>([&] { store.save(conversation); }), TranscriptError::wouldOverwriteLockedChat());
+  EXPECT_EQ(readText(fileOf(conversation.id)), bytes);
+}
+
+TEST_F(TranscriptStoreTest, RefusesNewerFormatsAndReadsOlderOnes) {
+  const Conversation conversation = chat(idNumber(1), "Versions");
+  const nlohmann::json stored = asSaved(conversation, at(0));
+
+  const struct {
+    const char* name;
+    nlohmann::json formatVersion;  // null: the key is left out
+    std::optional<std::int64_t> refusedAs;
+  } cases[] = {
+      {"2", 2, 2},
+      {"2^40", std::int64_t{1} << 40, std::int64_t{1} << 40},
+      {"beyond 64 bits", nlohmann::json(std::uint64_t{18446744073709551615u}), std::numeric_limits<std::int64_t>::max()},
+      {"1", 1, std::nullopt},
+      {"0", 0, std::nullopt},
+      {"-1", -1, std::nullopt},
+      {"absent", nullptr, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    nlohmann::json document = stored;
+    document.erase("formatVersion");
+    if (!c.formatVersion.is_null()) document["formatVersion"] = c.formatVersion;
+    plant(conversation.id, document);
+    const auto before = treeOf(folder);
+
+    TranscriptStore other = freshStore();
+    if (c.refusedAs) {
+      EXPECT_EQ(errorOf<TranscriptError>([&] { other.load(conversation.id); }), TranscriptError::newerFormat(*c.refusedAs));
+      EXPECT_TRUE(other.listAll().empty());
+      EXPECT_TRUE(other.list().empty());
+      EXPECT_TRUE(other.search("").empty());
+      // A newer file is never written over, open or locked.
+      EXPECT_EQ(errorOf<TranscriptError>([&] { other.save(conversation); }),
+                TranscriptError::newerFormat(*c.refusedAs));
+      EXPECT_EQ(errorOf<TranscriptError>([&] { other.saveLocked(conversation, someLockRecord(), chatKey, false); }),
+                TranscriptError::newerFormat(*c.refusedAs));
+      EXPECT_EQ(treeOf(folder), before);
+    } else {
+      Conversation expected = asSaved(conversation, at(0));
+      expected.formatVersion = c.formatVersion.is_null() ? std::nullopt : std::optional(c.formatVersion.get<std::int64_t>());
+      EXPECT_EQ(other.load(conversation.id), expected);
+      EXPECT_EQ(other.list(), std::vector{expected});
+    }
+  }
+}
+
+TEST_F(TranscriptStoreTest, ANewerFileIsReportedAsNewerEvenWhenItsFieldsChanged) {
+  const Uuid id = idNumber(1);
+  plant(id, {{"formatVersion", 2}, {"id", id}, {"turns", nlohmann::json::array()}});
+  EXPECT_EQ(errorOf<TranscriptError>([&] { store.load(id); }), TranscriptError::newerFormat(2));
+}
+
+TEST_F(TranscriptStoreTest, AFileCopiedUnderAnotherChatsNameOpensUnderNeither) {
+  const Conversation open = chat(idNumber(1), "Open");
+  const Conversation locked = chat(idNumber(2), "Locked");
+  store.save(open);
+  store.saveLocked(locked, someLockRecord(), chatKey, false);
+  fs::copy_file(fileOf(open.id), fileOf(idNumber(3)));
+  fs::copy_file(fileOf(locked.id), fileOf(idNumber(4)));
+
+  TranscriptStore other = freshStore();
+  EXPECT_TRUE(errorOf<SecretBoxError>([&] { other.load(idNumber(3)); }));
+  EXPECT_TRUE(errorOf<SecretBoxError>([&] { other.load(idNumber(4)); }));
+  EXPECT_TRUE(errorOf<SecretBoxError>([&] { other.lockRecord(idNumber(4)); }));
+  EXPECT_TRUE(errorOf<SecretBoxError>([&] { other.openLocked(idNumber(4), chatKey); }));
+  EXPECT_EQ(idsOf(other.listAll()), (std::vector{open.id, locked.id}));
+  EXPECT_EQ(idsOf(other.list()), std::vector{open.id});
+  EXPECT_EQ(idsOf(other.search("")), std::vector{open.id});
+}
+
+// A chat file that was altered or cut short never shows in part: every read refuses it whole and leaves
+// it as it is.
+TEST_F(TranscriptStoreTest, RefusesTamperedAndTruncatedFilesWhole) {
+  const Conversation open = chat(idNumber(1), "Open", {message(Role::user, "first"), message(Role::assistant, "second")});
+  const Conversation locked = chat(idNumber(2), "Locked", {message(Role::user, "hidden words")});
+  const Conversation intact = chat(idNumber(3), "Intact");
+
+  const struct {
+    const char* name;
+    std::function<void(std::string&)> damage;
+  } cases[] = {
+      {"nonce byte flipped", [](std::string& b) { b[0] ^= 0x01; }},
+      {"ciphertext byte flipped", [](std::string& b) { b[b.size() / 2] ^= 0x80; }},
+      {"tag byte flipped", [](std::string& b) { b.back() ^= 0x01; }},
+      {"last byte cut", [](std::string& b) { b.pop_back(); }},
+      {"cut in half", [](std::string& b) { b.resize(b.size() / 2); }},
+      {"cut to 28 bytes", [](std::string& b) { b.resize(28); }},
+      {"cut to 27 bytes", [](std::string& b) { b.resize(27); }},
+      {"emptied", [](std::string& b) { b.clear(); }},
+      {"a byte added", [](std::string& b) { b.push_back('x'); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    store.save(open);
+    store.saveLocked(locked, someLockRecord(), chatKey, false);
+    store.save(intact);
+    for (const Uuid& id : {open.id, locked.id}) {
+      std::string bytes = readText(fileOf(id));
+      c.damage(bytes);
+      Files::replaceAtomically(fileOf(id), bytes);
+    }
+    const auto damaged = treeOf(folder);
+
+    TranscriptStore other = freshStore();
+    EXPECT_TRUE(errorOf<SecretBoxError>([&] { other.load(open.id); }));
+    EXPECT_TRUE(errorOf<SecretBoxError>([&] { other.load(locked.id); }));
+    EXPECT_TRUE(errorOf<SecretBoxError>([&] { other.lockRecord(locked.id); }));
+    EXPECT_TRUE(errorOf<SecretBoxError>([&] { other.openLocked(locked.id, chatKey); }));
+    EXPECT_EQ(idsOf(other.listAll()), std::vector{intact.id});
+    EXPECT_EQ(idsOf(other.list()), std::vector{intact.id});
+    EXPECT_EQ(idsOf(other.search("")), std::vector{intact.id});
+    EXPECT_EQ(treeOf(folder), damaged);
+    fs::remove(fileOf(open.id));
+    fs::remove(fileOf(locked.id));
+    store.remove(locked.id);
+  }
+}
+
+TEST_F(TranscriptStoreTest, RefusesSealedRecordsThatDoNotHoldAConversation) {
+  const Uuid id = idNumber(1);
+  const nlohmann::json good = asSaved(chat(id, "Good", {message(Role::user, "hi")}), at(0));
+  const struct {
+    const char* name;
+    std::function<void()> plantIt;
+  } cases[] = {
+      {"no JSON", [&] { Files::replaceAtomically(fileOf(id), stringOf(box.seal(bytesOf("{\"id\":"), id.string()))); }},
+      {"JSON cut short",
+       [&] {
+         const std::string text = good.dump();
+         Files::replaceAtomically(fileOf(id), stringOf(box.seal(bytesOf(text.substr(0, text.size() - 2)), id.string())));
+       }},
+      {"an array", [&] { plant(id, nlohmann::json::array({good})); }},
+      {"messages missing", [&] { nlohmann::json d = good; d.erase("messages"); plant(id, d); }},
+      {"unknown sensitivity", [&] { nlohmann::json d = good; d["sensitivity"] = "secret"; plant(id, d); }},
+      {"unknown role", [&] { nlohmann::json d = good; d["messages"][0]["role"] = "robot"; plant(id, d); }},
+      {"kind not a text", [&] { nlohmann::json d = good; d["kind"] = 7; d.erase("title"); plant(id, d); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.plantIt();
+    TranscriptStore other = freshStore();
+    EXPECT_TRUE(errorOf<JsonError>([&] { other.load(id); }));
+    EXPECT_EQ(errorOf<ChatLockError>([&] { other.lockRecord(id); }), ChatLockError::damaged());
+    EXPECT_TRUE(other.listAll().empty());
+    // Not a locked chat: the chat can be saved again.
+    EXPECT_NO_THROW(other.save(chat(id, "Saved again")));
+  }
+}
+
+TEST_F(TranscriptStoreTest, WritesTheLockedChatDoublySealedInItsEnvelope) {
+  const Conversation conversation = chat(idNumber(1), "Secret", {message(Role::user, "my diary")});
+  const LockRecord record = someLockRecord();
+  now = at(90, 400);
+  store.saveLocked(conversation, record, chatKey, true);
+  EXPECT_EQ(modeOf(fileOf(conversation.id)), 0600u);
+
+  const nlohmann::json envelope = documentOf(conversation.id);
+  std::vector<std::string> keys;
+  for (const auto& item : envelope.items()) keys.push_back(item.key());
+  std::sort(keys.begin(), keys.end());
+  EXPECT_EQ(keys, (std::vector<std::string>{"body", "formatVersion", "hidden", "id", "kind", "record", "updatedAt"}));
+  EXPECT_EQ(envelope["kind"], "locked");
+  EXPECT_EQ(envelope["formatVersion"], 1);
+  EXPECT_EQ(envelope["id"], "00000000-0000-4000-8000-000000000001");
+  EXPECT_EQ(envelope["updatedAt"], "2026-03-01T09:31:30Z");
+  EXPECT_EQ(envelope["hidden"], true);
+  EXPECT_EQ(Json::decode<LockRecord>(envelope["record"]), record);
+
+  const Bytes body = Json::requireBytes(envelope, "body");
+  EXPECT_EQ(envelope.dump().find("my diary"), std::string::npos);
+  EXPECT_THROW(box.open(body, conversation.id.string()), SecretBoxError) << "the master key alone opens no body";
+  EXPECT_EQ(Json::decode<Conversation>(SealedRecordFile::open(SecretBox(chatKey), conversation.id.string(), body)),
+            asSaved(conversation, at(90)));
+
+  EXPECT_EQ(store.lockRecord(conversation.id), record);
+  EXPECT_EQ(store.openLocked(conversation.id, chatKey), asSaved(conversation, at(90)));
+}
+
+TEST_F(TranscriptStoreTest, ListsLockedChatsAsHeadersWithoutAnyKeyNewestFirst) {
+  const Conversation hidden = chat(idNumber(1), "Hidden");
+  const Conversation shown = chat(idNumber(2), "Shown");
+  const Conversation open = chat(idNumber(3), "Open");
+  now = at(20);
+  store.saveLocked(hidden, someLockRecord(), chatKey, true);
+  now = at(10);
+  store.saveLocked(shown, someLockRecord(), SecretBox::generateKey(), false);
+  now = at(30);
+  store.save(open);
+
+  EXPECT_EQ(freshStore().listAll(), (std::vector{StoredChat::open(asSaved(open, at(30))),
+                                                 StoredChat::locked(LockedChatHeader{hidden.id, at(20), true}),
+                                                 StoredChat::locked(LockedChatHeader{shown.id, at(10), false})}));
+  EXPECT_EQ(idsOf(freshStore().list()), std::vector{open.id});
+}
+
+TEST_F(TranscriptStoreTest, ListsNewestFirstAndKeepsNameOrderWithinOneSecond) {
+  // Saved out of name order; four of them within one second.
+  const struct {
+    int number;
+    Date savedAt;
+  } saves[] = {{3, at(0, 900)}, {1, at(0, 0)}, {5, at(-1)}, {2, at(0, 300)}, {4, at(1)}, {6, at(0, 999)}};
+  for (const auto& s : saves) {
+    now = s.savedAt;
+    store.save(chat(idNumber(s.number), "Chat"));
+  }
+  const std::vector expected{idNumber(4), idNumber(1), idNumber(2), idNumber(3), idNumber(6), idNumber(5)};
+  EXPECT_EQ(idsOf(store.listAll()), expected);
+  EXPECT_EQ(idsOf(store.list()), expected);
+  EXPECT_EQ(idsOf(store.search("")), expected);
+  EXPECT_EQ(store.listAll()[1].updatedAt(), store.listAll()[2].updatedAt());
+}
+
+TEST_F(TranscriptStoreTest, IgnoresFolderEntriesThatAreNoChatFiles) {
+  const Conversation real = chat(idNumber(1), "Real");
+  store.save(real);
+  const std::string other = idNumber(2).string();
+  const std::string sealedOther = stringOf(SealedRecordFile::seal(box, other, asSaved(chat(idNumber(2), "Other"), at(0))));
+  for (const char* name : {"notes.txt", "not-a-uuid.sundrelane", ".sundrelane", "sundrelane"}) {
+    Files::replaceAtomically(folder / name, sealedOther);
+  }
+  for (const std::string& name : {other + ".SUNDRELANE", other + ".Sundrelane", other + ".sundrelane.bak",
+                                 other + ".sundrelane.unreadable-2026-03-01T09-30-00Z", other, "." + other + ".sundrelane",
+                                 "{" + other + "}.sundrelane", other + "0.sundrelane", other + ".tar.sundrelane",
+                                 "x" + other + ".sundrelane"}) {
+    Files::replaceAtomically(folder / name, sealedOther);
+  }
+  fs::create_directory(folder / (idNumber(3).string() + ".sundrelane"));
+  fs::create_directory(folder / "nested");
+  Files::replaceAtomically(folder / "nested" / (other + ".sundrelane"), sealedOther);
+
+  EXPECT_EQ(idsOf(store.listAll()), std::vector{real.id});
+  EXPECT_EQ(idsOf(store.list()), std::vector{real.id});
+}
+
+TEST_F(TranscriptStoreTest, ReadsNamesInEitherCaseButOpensOnlyTheChatsOwnName) {
+  const Conversation listed = chat(*Uuid::parse("00000000-0000-4000-8000-00000000000A"), "Canonical");
+  store.save(listed);
+  // A lower-case copy of a listed chat names the same chat: it is listed once.
+  fs::copy_file(fileOf(listed.id), folder / "00000000-0000-4000-8000-00000000000a.sundrelane");
+  // A chat kept only under a lower-case name is not found at its own name.
+  const Uuid lowerOnly = *Uuid::parse("00000000-0000-4000-8000-0000000000bb");
+  plant(lowerOnly, asSaved(chat(lowerOnly, "Lower"), at(0)));
+  fs::rename(fileOf(lowerOnly), folder / "00000000-0000-4000-8000-0000000000bb.sundrelane");
+
+  EXPECT_EQ(idsOf(store.listAll()), std::vector{listed.id});
+  EXPECT_TRUE(errorOf<FileReadError>([&] { store.load(lowerOnly); }));
+}
+
+TEST_F(TranscriptStoreTest, RefusesAChatFileThatIsASymbolicLink) {
+  const Uuid id = idNumber(1);
+  const fs::path elsewhere = dir / "elsewhere.sundrelane";
+  SealedRecordFile::write(elsewhere, box, id.string(), asSaved(chat(id, "Elsewhere"), at(0)));
+  fs::create_symlink(elsewhere, fileOf(id));
+
+  const auto error = errorOf<FileReadError>([&] { store.load(id); });
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->kind(), FileReadError::Case::notAFile);
+  EXPECT_TRUE(store.listAll().empty());
+
+  // Saving replaces the link itself, never the file it points to.
+  const std::string outside = readText(elsewhere);
+  store.save(chat(id, "Inside"));
+  EXPECT_FALSE(fs::is_symlink(fileOf(id)));
+  EXPECT_EQ(readText(elsewhere), outside);
+  EXPECT_EQ(store.load(id).title, "Inside");
+}
+
+TEST_F(TranscriptStoreTest, SearchesTitlesAndMessagesLowerCasedButNothingElse) {
+  Conversation garden = chat(idNumber(1), "Garden plans",
+                             {message(Role::user, "Tomatoes and BASIL"), message(Role::assistant, "Plant them in   May")});
+  Conversation trip = chat(idNumber(2), "Trip NORTH", {message(Role::system, "ÉCOLE notes"), message(Role::user, "ΣΟΦΙΑ")});
+  Conversation attached = chat(idNumber(3), "Reading", {message(Role::user, "see the file")});
+  attached.attachments = std::vector{Attachment::make(Uuid::random(), "basil.txt", "zucchini and basil", false)};
+  const Conversation locked = chat(idNumber(4), "Basil secrets", {message(Role::user, "basil")});
+  now = at(3);
+  store.save(garden);
+  now = at(2);
+  store.save(trip);
+  now = at(1);
+  store.save(attached);
+  store.saveLocked(locked, someLockRecord(), chatKey, false);
+
+  const struct {
+    const char* query;
+    std::vector<Uuid> found;
+  } cases[] = {
+      {"basil", {garden.id}},
+      {"BASIL", {garden.id}},
+      {"Basil", {garden.id}},
+      {"north", {trip.id}},
+      {"plans", {garden.id}},
+      {"école", {trip.id}},
+      {"ÉCOLE", {trip.id}},
+      {"σοφια", {trip.id}},
+      {"   ", {garden.id}},
+      {" ", {garden.id, trip.id, attached.id}},
+      {"in May", {}},
+      {"zucchini", {}},
+      {"2026", {}},
+      {"secrets", {}},
+      {"the", {garden.id, attached.id}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.query);
+    EXPECT_EQ(idsOf(store.search(c.query)), c.found);
+  }
+  EXPECT_EQ(store.search(""), store.list());
+  EXPECT_EQ(store.list().size(), 3u);
+}
+
+TEST_F(TranscriptStoreTest, LockedChatReadsSayDamagedForAnythingButAWholeEnvelope) {
+  const Conversation conversation = chat(idNumber(1), "Secret", {message(Role::user, "my diary")});
+  store.saveLocked(conversation, someLockRecord(), chatKey, false);
+  const nlohmann::json envelope = documentOf(conversation.id);
+  const Bytes body = Json::requireBytes(envelope, "body");
+  const Crypto::SecureBytes otherKey = SecretBox::generateKey();
+
+  enum class Outcome { fine, damaged, jsonError };
+  const struct {
+    const char* name;
+    std::function<void(nlohmann::json&)> change;
+    Outcome lockRecord;
+    Outcome openLocked;
+    bool listedAsHeader;
+  } cases[] = {
+      {"whole", [](nlohmann::json&) {}, Outcome::fine, Outcome::fine, true},
+      {"no formatVersion", [](nlohmann::json& e) { e.erase("formatVersion"); }, Outcome::damaged, Outcome::damaged, false},
+      {"no id", [](nlohmann::json& e) { e.erase("id"); }, Outcome::damaged, Outcome::damaged, false},
+      {"no updatedAt", [](nlohmann::json& e) { e.erase("updatedAt"); }, Outcome::damaged, Outcome::damaged, false},
+      {"no hidden", [](nlohmann::json& e) { e.erase("hidden"); }, Outcome::damaged, Outcome::damaged, false},
+      {"no record", [](nlohmann::json& e) { e.erase("record"); }, Outcome::damaged, Outcome::damaged, false},
+      {"no body", [](nlohmann::json& e) { e.erase("body"); }, Outcome::damaged, Outcome::damaged, false},
+      {"hidden as text", [](nlohmann::json& e) { e["hidden"] = "yes"; }, Outcome::damaged, Outcome::damaged, false},
+      {"record without salt", [](nlohmann::json& e) { e["record"].erase("salt"); }, Outcome::damaged, Outcome::damaged, false},
+      {"body not Base64", [](nlohmann::json& e) { e["body"] = "%%%"; }, Outcome::damaged, Outcome::damaged, false},
+      {"newer envelope format plays no part", [](nlohmann::json& e) { e["formatVersion"] = 9; }, Outcome::fine,
+       Outcome::fine, true},
+      {"body under another chat key",
+       [&](nlohmann::json& e) {
+         Json::putBytes(e, "body", SealedRecordFile::seal(SecretBox(otherKey), conversation.id.string(), conversation));
+       },
+       Outcome::fine, Outcome::damaged, true},
+      {"body under another context",
+       [&](nlohmann::json& e) {
+         Json::putBytes(e, "body", SealedRecordFile::seal(SecretBox(chatKey), idNumber(2).string(), conversation));
+       },
+       Outcome::fine, Outcome::damaged, true},
+      {"body cut short",
+       [&](nlohmann::json& e) { Json::putBytes(e, "body", Bytes(body.begin(), body.end() - 1)); }, Outcome::fine,
+       Outcome::damaged, true},
+      {"body holds no conversation",
+       [&](nlohmann::json& e) {
+         Json::putBytes(e, "body", SealedRecordFile::seal(SecretBox(chatKey), conversation.id.string(), {{"title", 1}}));
+       },
+       Outcome::fine, Outcome::jsonError, true},
+  };
+  const auto outcomeOf = [](const std::function<void()>& action) {
+    try {
+      action();
+      return Outcome::fine;
+    } catch (const ChatLockError& error) {
+      EXPECT_EQ(error, ChatLockError::damaged());
+      return Outcome::damaged;
+    } catch (const JsonError&) {
+      return Outcome::jsonError;
+    }
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    nlohmann::json changed = envelope;
+    c.change(changed);
+    plant(conversation.id, changed);
+    TranscriptStore other = freshStore();
+    EXPECT_EQ(outcomeOf([&] { other.lockRecord(conversation.id); }), c.lockRecord);
+    EXPECT_EQ(outcomeOf([&] { other.openLocked(conversation.id, chatKey); }), c.openLocked);
+    EXPECT_EQ(other.listAll().size(), c.listedAsHeader ? 1u : 0u);
+    EXPECT_EQ(errorOf<TranscriptError>([&] { other.load(conversation.id); }), TranscriptError::locked());
+  }
+}
+
+TEST_F(TranscriptStoreTest, LockedReadsRefuseOpenChatsWrongKeysAndMissingFiles) {
+  const Conversation open = chat(idNumber(1), "Open");
+  const Conversation locked = chat(idNumber(2), "Locked");
+  store.save(open);
+  store.saveLocked(locked, someLockRecord(), chatKey, false);
+
+  EXPECT_EQ(errorOf<ChatLockError>([&] { store.lockRecord(open.id); }), ChatLockError::damaged());
+  EXPECT_EQ(errorOf<ChatLockError>([&] { store.openLocked(open.id, chatKey); }), ChatLockError::damaged());
+  EXPECT_EQ(errorOf<ChatLockError>([&] { store.openLocked(locked.id, SecretBox::generateKey()); }),
+            ChatLockError::damaged());
+  EXPECT_EQ(errorOf<ChatLockError>([&] { store.openLocked(locked.id, Crypto::SecureBytes(Bytes(16, 1))); }),
+            ChatLockError::damaged());
+
+  const Uuid missing = idNumber(3);
+  for (const auto& action : std::vector<std::function<void()>>{[&] { store.load(missing); },
+                                                               [&] { store.lockRecord(missing); },
+                                                               [&] { store.openLocked(missing, chatKey); }}) {
+    const auto error = errorOf<FileReadError>(action);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->errorNumber(), ENOENT);
+  }
+}
+
+TEST_F(TranscriptStoreTest, AFailedLockedSaveChangesNothing) {
+  const Conversation conversation = chat(idNumber(1), "Open");
+  store.save(conversation);
+  const auto before = treeOf(folder);
+
+  EXPECT_THROW(store.saveLocked(conversation, someLockRecord(), Crypto::SecureBytes(Bytes(16, 7)), false),
+               Crypto::CryptoError);
+  EXPECT_EQ(treeOf(folder), before);
+  EXPECT_NO_THROW(store.save(conversation)) << "the chat is not taken for locked";
+
+  // A write that fails (a folder in the way) leaves the chat unlocked too.
+  const Conversation blocked = chat(idNumber(2), "Blocked");
+  fs::create_directories(fileOf(blocked.id) / "inside");
+  EXPECT_THROW(store.saveLocked(blocked, someLockRecord(), chatKey, false), FileWriteError);
+  fs::remove_all(fileOf(blocked.id));
+  EXPECT_NO_THROW(store.save(blocked));
+}
+
+TEST_F(TranscriptStoreTest, ResavingALockedChatKeepsItLockedWithTheNewHiddenFlag) {
+  Conversation conversation = chat(idNumber(1), "Secret");
+  store.saveLocked(conversation, someLockRecord(), chatKey, false);
+  conversation.messages.push_back(message(Role::user, "more"));
+  now = at(40);
+  store.saveLocked(conversation, someLockRecord(), chatKey, true);
+  EXPECT_EQ(freshStore().listAll(), std::vector{StoredChat::locked(LockedChatHeader{conversation.id, at(40), true})});
+  EXPECT_EQ(store.openLocked(conversation.id, chatKey), asSaved(conversation, at(40)));
+}
+
+TEST_F(TranscriptStoreTest, DeletesFilesAndForgetsLocks) {
+  const Conversation open = chat(idNumber(1), "Open");
+  const Conversation locked = chat(idNumber(2), "Locked");
+  store.save(open);
+  store.saveLocked(locked, someLockRecord(), chatKey, false);
+
+  store.remove(open.id);
+  store.remove(locked.id);
+  EXPECT_NO_THROW(store.remove(idNumber(3))) << "a missing file is no error";
+  EXPECT_TRUE(treeOf(folder).empty());
+  EXPECT_TRUE(store.listAll().empty());
+  EXPECT_NO_THROW(store.save(locked)) << "a deleted chat is no longer taken for locked";
+
+  // Only a file is ever removed; anything else in its place is reported and left.
+  const Uuid taken = idNumber(4);
+  fs::create_directories(fileOf(taken) / "inside");
+  EXPECT_THROW(store.remove(taken), std::system_error);
+  EXPECT_TRUE(fs::is_directory(fileOf(taken) / "inside"));
+}
+
+TEST_F(TranscriptStoreTest, AnUnlistableFolderGivesEmptyLists) {
+  fs::remove_all(folder);
+  Files::replaceAtomically(folder, "not a folder");
+  EXPECT_TRUE(store.listAll().empty());
+  EXPECT_TRUE(store.list().empty());
+  EXPECT_TRUE(store.search("x").empty());
+}
+
+TEST_F(TranscriptStoreTest, SavesAndListingsFromManyThreadsNeverSeeAChatInPart) {
+  constexpr int kWriters = 4;
+  constexpr int kSaves = 20;
+  TranscriptStore shared(folder, box);
+  std::atomic<bool> writing{true};
+  std::atomic<int> badListings{0};
+
+  std::thread reader([&] {
+    while (writing) {
+      for (const StoredChat& listed : shared.listAll()) {
+        const Conversation* conversation = listed.conversation();
+        // Every listed chat is one whole save: message i reads "i", with no gap.
+        for (std::size_t i = 0; conversation && i < conversation->messages.size(); ++i)
+          if (conversation->messages[i].content != std::to_string(i)) ++badListings;
+      }
+    }
+  });
+  std::vector<std::thread> writers;
+  for (int w = 0; w < kWriters; ++w) {
+    writers.emplace_back([&, w] {
+      Conversation conversation = chat(idNumber(w + 1), "Writer");
+      for (int i = 0; i < kSaves; ++i) {
+        conversation.messages.push_back(message(Role::user, std::to_string(i)));
+        shared.save(conversation);
+      }
+    });
+  }
+  for (auto& writer : writers) writer.join();
+  writing = false;
+  reader.join();
+
+  EXPECT_EQ(badListings, 0);
+  for (int w = 0; w < kWriters; ++w) EXPECT_EQ(shared.load(idNumber(w + 1)).messages.size(), std::size_t{kSaves});
+  EXPECT_EQ(treeOf(folder).size(), std::size_t{kWriters});
+}
