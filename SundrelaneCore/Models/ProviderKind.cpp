@@ -3,21 +3,26 @@
 #include <chrono>
 
 #include "Guard/NetworkGate.hpp"
+#include "Models/AnthropicProvider.hpp"
+#include "Models/CloudSession.hpp"
 #include "Models/KillSwitchProvider.hpp"
 #include "Models/OllamaProvider.hpp"
+#include "Models/OpenAICompatibleProvider.hpp"
 #include "Platform/HostResolver.hpp"
 
 namespace sundrelane {
 
 namespace {
 
-// The cloud clients, by kind. Returns nothing for a kind whose client is not built in.
+// The cloud clients, by kind, at their services' HTTPS addresses on the shared cloud session.
 std::unique_ptr<LLMProvider> makeCloudProvider(ProviderKind kind, const std::string& apiKey) {
-  (void)apiKey;
   switch (kind) {
     case ProviderKind::anthropic:
-    case ProviderKind::openai:
+      return std::make_unique<AnthropicProvider>(apiKey, std::string(AnthropicProvider::defaultBaseURL),
+                                                 CloudSession::shared());
+    case ProviderKind::openai: return std::make_unique<OpenAICompatibleProvider>(OpenAICompatibleProvider::openAI(apiKey));
     case ProviderKind::openrouter:
+      return std::make_unique<OpenAICompatibleProvider>(OpenAICompatibleProvider::openRouter(apiKey));
     case ProviderKind::ollama: break;
   }
   return nullptr;

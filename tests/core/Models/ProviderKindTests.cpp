@@ -2,8 +2,11 @@
 
 #include "Guard/NetworkBlockedError.hpp"
 #include "Guard/NetworkGate.hpp"
+#include "Models/AnthropicProvider.hpp"
+#include "Models/CloudSession.hpp"
 #include "Models/KillSwitchProvider.hpp"
 #include "Models/OllamaProvider.hpp"
+#include "Models/OpenAICompatibleProvider.hpp"
 #include "Models/PrivateModeError.hpp"
 #include "Models/ProviderKind.hpp"
 
@@ -79,5 +82,34 @@ TEST_F(ProviderFactory, GivesNothingForACloudKindWithoutAKey) {
   for (const ProviderKind kind : kCloudKinds) {
     EXPECT_EQ(makeProvider(kind, std::nullopt), nullptr) << rawValue(kind);
     EXPECT_EQ(makeProvider(kind, std::string()), nullptr) << rawValue(kind);
+  }
+}
+
+TEST_F(ProviderFactory, MakesEachCloudKindsClientWithTheKeyAtItsServicesHTTPSAddress) {
+  constexpr const char* key = "sk-factory-test-71c3";
+  const std::pair<bool, VPNStatus> openGates[] = {{false, VPNStatus::unknown}, {true, VPNStatus::connected}};
+  for (const auto& [killSwitch, vpn] : openGates) {
+    NetworkGate::shared().configure(killSwitch, vpn);
+
+    const auto anthropic = makeProvider(ProviderKind::anthropic, std::string(key));
+    const auto* claude = dynamic_cast<const AnthropicProvider*>(anthropic.get());
+    ASSERT_NE(claude, nullptr);
+    EXPECT_EQ(claude->id(), "anthropic");
+    EXPECT_EQ(claude->baseURL(), "https://api.anthropic.com");
+    EXPECT_EQ(claude->session(), CloudSession::shared());
+    EXPECT_TRUE(claude->usesKey(key));
+
+    const std::pair<ProviderKind, const char*> compatible[] = {{ProviderKind::openai, "https://api.openai.com/v1"},
+                                                               {ProviderKind::openrouter, "https://openrouter.ai/api/v1"}};
+    for (const auto& [kind, baseURL] : compatible) {
+      const auto provider = makeProvider(kind, std::string(key));
+      const auto* client = dynamic_cast<const OpenAICompatibleProvider*>(provider.get());
+      ASSERT_NE(client, nullptr) << rawValue(kind);
+      EXPECT_EQ(client->id(), rawValue(kind));
+      EXPECT_EQ(client->baseURL(), baseURL);
+      EXPECT_FALSE(client->isLocal());
+      EXPECT_EQ(client->session(), CloudSession::shared());
+      EXPECT_TRUE(client->usesKey(key)) << rawValue(kind);
+    }
   }
 }
