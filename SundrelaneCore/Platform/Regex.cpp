@@ -299,21 +299,29 @@ std::string Regex::escapedPattern(std::string_view literal) {
   static constexpr char hex[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(literal.size() * 2);
-  for (const char c : literal) {
-    const auto byte = static_cast<unsigned char>(c);
-    const bool plain = byte >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                       (c >= '0' && c <= '9') || c == '_';
+  std::size_t offset = 0;
+  while (offset < literal.size()) {
+    const char32_t scalar = Text::nextScalar(literal, offset);
+    const bool plain = (scalar >= 'a' && scalar <= 'z') || (scalar >= 'A' && scalar <= 'Z') ||
+                       (scalar >= '0' && scalar <= '9') || scalar == '_';
     if (plain) {
-      out += c;
-    } else if (byte <= 0x20 || byte == 0x7F) {
-      // Spaces and controls by code, so that they stay literal when white space in patterns is ignored.
+      out += static_cast<char>(scalar);
+    } else if (scalar <= 0x20 || scalar >= 0x7F) {
+      // Spaces, controls and every non-ASCII scalar by code, so that they stay literal even where
+      // white space in patterns (which includes U+0085, U+200E and U+2028) is ignored.
       out += "\\x{";
-      out += hex[byte >> 4];
-      out += hex[byte & 0x0F];
+      bool started = false;
+      for (int shift = 20; shift >= 0; shift -= 4) {
+        const unsigned digit = (static_cast<unsigned>(scalar) >> shift) & 0x0F;
+        if (digit != 0 || started || shift == 0) {
+          out += hex[digit];
+          started = true;
+        }
+      }
       out += '}';
     } else {
       out += '\\';
-      out += c;
+      out += static_cast<char>(scalar);
     }
   }
   return out;

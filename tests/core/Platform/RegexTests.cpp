@@ -131,6 +131,8 @@ TEST(Regex, EscapedPatternsMatchOnlyThemselves) {
       {"a.b", "axb"},          {"1+1=2", "11=2"},   {"(x)", "x"},         {"[ab]", "a"},
       {"$5 ^|?*", "5 "},       {"c:\\path", "c:path"}, {"tab\there", "tab here"}, {"a b # c", "ab"},
       {"{1}", "1"},            {"-]/\"'", "-"},     {"ü. 日本", "üx 日本"}, {"\\Q\\E", "QE"},
+      // Pattern white space outside ASCII: next line, left-to-right mark, line separator.
+      {"a\u0085b", "ab"},     {"a\u200Eb", "ab"}, {"a\u2028b", "ab"},  {"😀!", "😀"},
   };
   for (const auto& [literal, other] : cases) {
     for (const Regex::Options options : {Regex::Options{}, Regex::Options{.allowCommentsAndWhitespace = true}}) {
