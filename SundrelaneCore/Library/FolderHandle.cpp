@@ -109,16 +109,19 @@ std::optional<std::string> FolderHandle::readFile(std::string_view name, struct 
 
 void FolderHandle::replaceFile(std::string_view name, std::string_view data, mode_t mode) const {
   if (name.empty()) throw SafeFileWriteError::unsafePath();
-  const std::string entry = entryName(name);
-  // The stores' one atomic replacement (hidden temporary file, flush, rename, folder flush), reaching this
-  // folder through its descriptor's entry in /proc: that names the folder this handle holds, wherever
-  // it has moved and whatever now stands at its old path.
-  const std::filesystem::path target = "/proc/self/fd/" + std::to_string(fd_) + "/" + entry;
   try {
-    Files::replaceAtomically(target, data, mode);
+    Files::replaceAtomicallyAt(fd_, entryName(name), data, mode);
   } catch (const FileWriteError& error) {
     throw SafeFileWriteError::io(error.errorNumber());
   }
+}
+
+bool FolderHandle::removeFile(std::string_view name) const {
+  if (name.empty()) throw SafeFileWriteError::unsafePath();
+  const std::string entry = entryName(name);
+  if (::unlinkat(fd_, entry.c_str(), 0) == 0) return true;
+  if (errno == ENOENT) return false;
+  throw SafeFileWriteError::io(errno);
 }
 
 std::vector<FolderHandle::Entry> FolderHandle::entries() const {

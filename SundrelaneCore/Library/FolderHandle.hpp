@@ -60,12 +60,17 @@ class FolderHandle {
   // the attributes of the very file that was read.
   std::optional<std::string> readFile(std::string_view name, struct stat* attributes = nullptr) const;
 
-  // Replaces the file `name` as a whole with Files::replaceAtomically: a hidden ".orvik-tmp-<UUID>" file
-  // (mode less the umask) is written, flushed and renamed over `name` (a link there is replaced, not
-  // followed), then the folder is flushed. On a failure before the rename the temporary file is removed
-  // and `name` is untouched. The folder is reached through /proc/self/fd, which must be mounted.
+  // Replaces the file `name` as a whole with Files::replaceAtomicallyAt on this folder's descriptor: a
+  // hidden ".orvik-tmp-<UUID>" file (mode less the umask) is written, flushed and renamed over `name` (a
+  // link there is replaced, not followed), then the folder is flushed. On a failure before the rename the
+  // temporary file is removed and `name` is untouched.
   // Throws unsafePath for a bad or empty name, io otherwise (after the rename only for the folder flush).
   void replaceFile(std::string_view name, std::string_view data, mode_t mode = 0644) const;
+
+  // Removes the entry `name` (a file, or a link itself, never what it points to; a folder is refused with
+  // io(EISDIR)). The folder is not flushed. Returns false when there was no such entry. Throws unsafePath
+  // for a bad or empty name, io otherwise.
+  bool removeFile(std::string_view name) const;
 
   // The entries of the folder in the order the file system gives, without "." and "..". Throws io when
   // the folder cannot be listed.

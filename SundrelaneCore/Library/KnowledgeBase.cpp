@@ -13,6 +13,7 @@
 
 #include "Library/FolderHandle.hpp"
 #include "Library/KBError.hpp"
+#include "Library/PageHistory.hpp"
 #include "Library/SafeFileWrite.hpp"
 #include "Library/WikiLinks.hpp"
 #include "Platform/Files.hpp"
@@ -120,8 +121,9 @@ void makeStarterFolder(const FolderHandle& folder, const std::string& name, cons
 
 // ---- Opening ----
 
-KnowledgeBase::KnowledgeBase(const fs::path& root, const std::optional<KBTemplate>& starterTemplate)
-    : root_(standardised(root)) {
+KnowledgeBase::KnowledgeBase(const fs::path& root, const std::optional<KBTemplate>& starterTemplate, Clock clock)
+    : root_(standardised(root)),
+      clock_(clock ? std::move(clock) : Clock([] { return std::chrono::system_clock::now(); })) {
   std::error_code error;
   fs::create_directories(root_, error);
   if (error) throw FileWriteError(FileWriteError::Case::makeFolder, error.value(), root_);
@@ -437,6 +439,227 @@ LibraryScan KnowledgeBase::scan() {
             [](const SkippedFile& a, const SkippedFile& b) { return a.path < b.path; });
   result.scannedAt = std::chrono::system_clock::now();
   return result;
+}
+
+// ---- Writes ----
+
+void KnowledgeBase::requireValidLocation(const PageID& id) {
+  const std::string path = id.path();
+  const std::optional<PageID> valid = PageID::validated(path);
+  if (!valid || *valid != id) throw KBError::invalidPageID(path);
+}
+
+std::optional<PageVersion> KnowledgeBase::write(const Page& page, const PageID& id) {
+  const std::lock_guard lock(mutex_);
+  return writePage(page, id);
+}
+
+std::optional<PageVersion> KnowledgeBase::writePage(const Page& page, const PageID& id) {
+  requireValidLocation(id);
+  const std::vector<std::string> names = pageFileNames(id);
+  Page copy = page;
+  copy.updated = clock_();
+
+  std::optional<PageVersion> previous;
+  bool exists = false;
+  try {
+    exists = openFolderOf(names).status(names.back()).has_value();
+  } catch (const SafeFileWriteError& error) {
+    if (error.kind() == SafeFileWriteError::Case::unsafePath) throw KBError::invalidPageID(id.path());
+    if (error.errorNumber() != ENOENT) throw;  // a missing folder: a new page
+  }
+  if (exists) previous = snapshot(id);
+
+  try {
+    SafeFileWrite::write(copy.serialized(), root_, names);
+  } catch (const SafeFileWriteError& error) {
+    if (error.kind() == SafeFileWriteError::Case::unsafePath) throw KBError::invalidPageID(id.path());
+    throw;
+  }
+  return previous;
+}
+
+void KnowledgeBase::deletePage(const PageID& id) {
+  const std::lock_guard lock(mutex_);
+  removePage(id);
+}
+
+void KnowledgeBase::removePage(const PageID& id) {
+  requireValidLocation(id);
+  const std::vector<std::string> names = pageFileNames(id);
+  const auto folder = [&] {
+    try {
+      FolderHandle opened = openFolderOf(names);
+      if (!opened.status(names.back())) throw KBError::pageNotFound(id.path());
+      return opened;
+    } catch (const SafeFileWriteError& error) {
+      if (error.kind() == SafeFileWriteError::Case::unsafePath) throw KBError::invalidPageID(id.path());
+      if (error.errorNumber() == ENOENT) throw KBError::pageNotFound(id.path());
+      throw;
+    }
+  }();
+  snapshot(id);
+  try {
+    folder.removeFile(names.back());
+  } catch (const SafeFileWriteError& error) {
+    if (error.kind() == SafeFileWriteError::Case::unsafePath) throw KBError::invalidPageID(id.path());
+    throw;
+  }
+}
+
+void KnowledgeBase::revert(const PageID& id, const PageVersion& version) {
+  const std::lock_guard lock(mutex_);
+  writePage(readStoredVersion(version, id), id);
+}
+
+void KnowledgeBase::undo(const std::vector<AppliedChange>& changes) {
+  const std::lock_guard lock(mutex_);
+  for (const AppliedChange& change : changes) {
+    if (change.previous) {
+      writePage(readStoredVersion(*change.previous, change.pageID), change.pageID);
+      continue;
+    }
+    // The save made the page: take it away again, unless it is gone already or cannot be addressed.
+    std::vector<std::string> names;
+    try {
+      requireValidLocation(change.pageID);
+      names = pageFileNames(change.pageID);
+    } catch (const KBError&) {
+      continue;
+    }
+    std::optional<struct stat> existing;
+    try {
+      existing = openFolderOf(names).status(names.back());
+    } catch (const SafeFileWriteError& error) {
+      if (error.kind() == SafeFileWriteError::Case::unsafePath) continue;
+      if (error.errorNumber() != ENOENT) throw;
+    }
+    if (existing) removePage(change.pageID);
+  }
+}
+
+// ---- History ----
+
+void KnowledgeBase::setHistoryLimit(std::optional<int> limit) {
+  const std::lock_guard lock(mutex_);
+  historyLimit_ = limit ? std::optional<int>(std::max(*limit, 1)) : std::nullopt;
+}
+
+std::optional<int> KnowledgeBase::historyLimit() const {
+  const std::lock_guard lock(mutex_);
+  return historyLimit_;
+}
+
+std::optional<PageHistory> KnowledgeBase::openHistory(const PageID& id, bool create) const {
+  requireValidLocation(id);
+  try {
+    return PageHistory(FolderHandle::open(
+        root_, {std::string(kStoreFolder), std::string(kHistoryFolder), PageHistory::folderName(id)}, create));
+  } catch (const SafeFileWriteError& error) {
+    if (error.kind() == SafeFileWriteError::Case::unsafePath) throw KBError::invalidPageID(id.path());
+    if (!create && error.errorNumber() == ENOENT) return std::nullopt;
+    throw;
+  }
+}
+
+PageVersion KnowledgeBase::snapshot(const PageID& id) {
+  const std::vector<std::string> names = pageFileNames(id);
+  std::optional<std::string> text;
+  try {
+    text = readContained(names);
+  } catch (const SafeFileWriteError& error) {
+    if (error.kind() == SafeFileWriteError::Case::unsafePath) throw KBError::invalidPageID(id.path());
+    throw;
+  }
+  if (!text) throw SafeFileWriteError::io(ENOENT);
+  // A file that is not text is never overwritten or removed on the strength of a version it cannot have.
+  if (!isUTF8(*text)) throw SafeFileWriteError::io(EILSEQ);
+
+  PageHistory history = std::move(*openHistory(id, /*create=*/true));
+  history.compact();
+  const Date now = clock_();
+  std::string stamp = history.add(*text, now);
+  history.prune(historyLimit_);
+  const Date date = PageHistory::dateOf(stamp).value_or(now);
+  return {std::move(stamp), date};
+}
+
+std::vector<PageVersion> KnowledgeBase::history(const PageID& id) const {
+  const std::lock_guard lock(mutex_);
+  std::optional<PageHistory> history;
+  try {
+    history = openHistory(id, /*create=*/false);
+  } catch (const KBError&) {
+  } catch (const SafeFileWriteError&) {
+  }
+  if (!history) return {};
+  std::vector<PageVersion> versions;
+  const std::vector<PageHistory::StoredVersion> stored = history->storedVersions();
+  versions.reserve(stored.size());
+  for (auto version = stored.rbegin(); version != stored.rend(); ++version)
+    versions.push_back({version->stamp, PageHistory::dateOf(version->stamp).value_or(Date::min())});
+  return versions;
+}
+
+Page KnowledgeBase::readVersion(const PageVersion& version, const PageID& id) const {
+  const std::lock_guard lock(mutex_);
+  return readStoredVersion(version, id);
+}
+
+Page KnowledgeBase::readStoredVersion(const PageVersion& version, const PageID& id) const {
+  requireValidLocation(id);
+  if (!PageHistory::isStamp(version.id)) throw KBError::versionNotFound(version.id);
+  std::optional<PageHistory> history;
+  try {
+    history = openHistory(id, /*create=*/false);
+  } catch (const KBError&) {
+    throw KBError::versionNotFound(version.id);  // a linked history folder holds no version of ours
+  } catch (const SafeFileWriteError&) {
+    throw KBError::versionNotFound(version.id);
+  }
+  if (!history) throw KBError::versionNotFound(version.id);
+  const std::optional<std::string> text = history->text(version.id, history->storedVersions());
+  if (!text) throw KBError::versionNotFound(version.id);
+  return Page::parse(*text, id.slug());
+}
+
+void KnowledgeBase::compactHistory(const PageID& id) {
+  const std::lock_guard lock(mutex_);
+  if (std::optional<PageHistory> history = openHistory(id, /*create=*/false)) history->compact();
+}
+
+int KnowledgeBase::compactAllHistory() {
+  const std::lock_guard lock(mutex_);
+  int visited = 0;
+  for (const PageID& id : listPages()) {
+    ++visited;
+    std::optional<PageHistory> history;
+    try {
+      history = openHistory(id, /*create=*/false);
+    } catch (const KBError&) {
+    } catch (const SafeFileWriteError&) {
+    }
+    if (!history) continue;
+    try {
+      history->compact();
+    } catch (const SafeFileWriteError&) {
+    }
+    try {
+      history->prune(historyLimit_);
+    } catch (const SafeFileWriteError&) {
+    }
+  }
+  return visited;
+}
+
+std::uint64_t KnowledgeBase::historySize(const PageID& id) const {
+  const std::lock_guard lock(mutex_);
+  try {
+    if (const std::optional<PageHistory> history = openHistory(id, /*create=*/false)) return history->size();
+  } catch (const KBError&) {
+  } catch (const SafeFileWriteError&) {
+  }
+  return 0;
 }
 
 // ---- Walking ----

@@ -12,16 +12,19 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Library/AppliedChange.hpp"
 #include "Library/KBTemplate.hpp"
 #include "Library/LibraryScan.hpp"
 #include "Library/Page.hpp"
 #include "Library/PageID.hpp"
 #include "Library/PageSummary.hpp"
+#include "Library/PageVersion.hpp"
 #include "Platform/Dates.hpp"
 
 namespace sundrelane {
 
 class FolderHandle;
+class PageHistory;
 
 // One Library section: a folder of Markdown page files (at most three folder levels deep) and a hidden
 // ".sundrelane" folder holding the page history ("history") and the starter-template marker ("template").
@@ -32,6 +35,12 @@ class FolderHandle;
 // are then opened one folder at a time without following links, so a link planted between the test and
 // the access makes the access fail instead of escaping. The section folder's own path is trusted as the
 // user chose it, links included.
+//
+// History: every write and delete of a page first keeps the text it replaces as a version in the page's
+// folder ".sundrelane/history/<components joined with "__">" (see PageHistory for the files). Operations
+// that change or use the history accept only locations that keep the location rules (PageID::fromPath
+// would give the same components; a location decoded from JSON is not trusted) and open the history
+// folders without following links. Version stamps never go backwards, whatever the clock does.
 //
 // Thread rule: any thread. Each instance runs its operations one at a time (one mutex; callers wait);
 // different sections run independently. Nothing guards the folder against other programs.
@@ -45,8 +54,11 @@ class KnowledgeBase {
   // Throws FileWriteError (makeFolder for a folder, write for the marker); what was made stays. A
   // ".sundrelane" or "history" that is a link or no folder is refused (makeFolder with ELOOP), and so is
   // a starter folder's name taken by a file (makeFolder with ENOTDIR).
+  // `clock` gives the current time for the `updated` date of written pages and for history stamps; it
+  // defaults to the system clock and is called with the instance's lock held.
+  using Clock = std::function<Date()>;
   explicit KnowledgeBase(const std::filesystem::path& root,
-                         const std::optional<KBTemplate>& starterTemplate = std::nullopt);
+                         const std::optional<KBTemplate>& starterTemplate = std::nullopt, Clock clock = {});
 
   KnowledgeBase(const KnowledgeBase&) = delete;
   KnowledgeBase& operator=(const KnowledgeBase&) = delete;
@@ -101,6 +113,75 @@ class KnowledgeBase {
   // link put in a file's place after the listing: the containment of `read`, without its path walk.
   LibraryScan scan();
 
+  // ---- Writes ----
+
+  // Stores `page` under `id`: a copy with `updated` set to the clock's time (the caller's `updated` is
+  // never written; `created` is kept) goes through SafeFileWrite, with the folders on the way made when
+  // missing. When something exists at the page's file, its text is first kept as a history version, and
+  // that version is returned; a new page returns nothing and adds no version.
+  // Throws, writing nothing:
+  // - KBError(invalidPageID, path of `id`) when the location breaks the location rules or is refused
+  //   (outside the section, a link or non-folder on the way), or the page's history folder (or a folder
+  //   above it) is a link or no folder;
+  // - SafeFileWriteError io when the current text cannot be kept: EILSEQ for a file that is not UTF-8,
+  //   EISDIR or EINVAL for something that is no file, or the error of the failed history write.
+  // Throws SafeFileWriteError io for a failed page write, the previous file then unchanged (only a failed
+  // flush of the folder comes after the new text is in place).
+  std::optional<PageVersion> write(const Page& page, const PageID& id);
+
+  // Removes the page's file after keeping its text as a history version. Folders it leaves empty stay,
+  // and so does its history, so a deleted page can still be read back and restored.
+  // Throws KBError: invalidPageID as `write`; pageNotFound (path of `id`) when nothing is at its file,
+  // adding no version. When the text cannot be kept, the errors of `write`, nothing deleted.
+  // SafeFileWriteError io for a failed removal.
+  void deletePage(const PageID& id);
+
+  // Makes `version` the current page again: the version is read as `readVersion` does and written with
+  // `write` (which keeps the replaced text as the newest version and dates the page now). The file is the
+  // parsed page serialised again, not a byte copy of the version.
+  // Throws what readVersion throws (nothing written then), and what write throws.
+  void revert(const PageID& id, const PageVersion& version);
+
+  // Takes back a batch of saves, in the order given. A change that created its page deletes it (keeping
+  // its text as a version) when its file exists, and is skipped when its location is refused; any other
+  // change reads its `previous` version and writes it back (keeping the replaced text as a version).
+  // Throws the first error of a read, write or delete: changes before it stay undone, later ones are
+  // not touched.
+  void undo(const std::vector<AppliedChange>& changes);
+
+  // ---- History ----
+
+  // How many versions each page keeps from the next snapshot or compaction on; nothing keeps all (the
+  // state of a newly opened section). A present limit below 1 becomes 1.
+  void setHistoryLimit(std::optional<int> limit);
+  std::optional<int> historyLimit() const;
+
+  // The page's versions, newest first, each dated from its stamp's first 18 characters (the earliest
+  // representable date when they hold no time). Empty when the page has no history, its location breaks
+  // the rules, or its history folder is a link or cannot be listed. Never fails but std::bad_alloc.
+  std::vector<PageVersion> history(const PageID& id) const;
+
+  // The text of one version, parsed as a page (a text without front matter takes the location's last
+  // component as title). The version's `id` must be a stamp (1 to 30 characters of 0-9, "T", "-") before
+  // it comes near a file name; its `date` is not used.
+  // Throws KBError: invalidPageID when the location breaks the rules; versionNotFound (the version's id)
+  // when the id is no stamp, the version is not stored, or it cannot be rebuilt exactly.
+  Page readVersion(const PageVersion& version, const PageID& id) const;
+
+  // Turns the page's later full copies into deltas where each is proven exact (see
+  // PageHistory::compact). A page without history is left as it is.
+  // Throws KBError(invalidPageID) as `history` refuses a location or a linked folder;
+  // SafeFileWriteError for a write or removal error.
+  void compactHistory(const PageID& id);
+
+  // Compacts, then prunes to the history limit, the history of every page of `list()`, ignoring the
+  // errors of either. Returns the number of pages visited, whether or not anything changed.
+  int compactAllHistory();
+
+  // The total size in bytes of the page's version files; 0 where `history` is empty. Never fails but
+  // std::bad_alloc.
+  std::uint64_t historySize(const PageID& id) const;
+
  private:
   struct CachedEntry {
     Date modified;
@@ -144,6 +225,21 @@ class KnowledgeBase {
   Page readPage(const PageID& id) const;
   std::vector<PageID> listPages() const;
 
+  // Refuses with KBError(invalidPageID, path) a location that PageID::fromPath would not give back
+  // component for component: the rule of every history operation and write.
+  static void requireValidLocation(const PageID& id);
+  // The page's history, folder made when `create`; nothing when it is missing and not made. Throws
+  // KBError(invalidPageID) for a location breaking the rules or a link or non-folder on the way,
+  // SafeFileWriteError io otherwise.
+  std::optional<PageHistory> openHistory(const PageID& id, bool create) const;
+  // Keeps the page file's current text as a new version (compacting first, pruning after) and returns
+  // it. Throws KBError(invalidPageID); SafeFileWriteError io (EILSEQ for a file that is not UTF-8,
+  // ENOENT when it is gone).
+  PageVersion snapshot(const PageID& id);
+  std::optional<PageVersion> writePage(const Page& page, const PageID& id);
+  void removePage(const PageID& id);
+  Page readStoredVersion(const PageVersion& version, const PageID& id) const;
+
   // Walks the section folder depth-first, parents before their contents, skipping hidden names and never
   // entering links. `visit` returns false to stop the walk. Returns false when the walk cannot start.
   bool walk(const std::function<bool(const WalkItem&)>& visit) const;
@@ -153,6 +249,8 @@ class KnowledgeBase {
   // page is found without building its location.
   std::unordered_map<std::string, CachedEntry, PathHash, std::equal_to<>> scanCache_;
   std::uint64_t scanCount_ = 0;
+  std::optional<int> historyLimit_;
+  Clock clock_;
   mutable std::mutex mutex_;
 };
 

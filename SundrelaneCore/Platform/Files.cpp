@@ -130,6 +130,35 @@ int renameWithoutReplacing(int folder, const char* from, const char* to) {
   return 0;
 }
 
+// The one atomic replacement behind replaceAtomically and replaceAtomicallyAt: `name` is a plain entry of
+// the open folder `folder`; `reported` is the path that errors carry.
+void replaceInFolder(int folder, const char* name, std::string_view bytes, mode_t mode, const fs::path& reported) {
+  using Case = FileWriteError::Case;
+  // Hidden, so folder listings of the stores skip it; random, so concurrent writers never share one.
+  std::string temporary;
+  try {
+    temporary = ".orvik-tmp-" + Uuid::random().string();
+  } catch (const std::exception&) {
+    throw FileWriteError(Case::createTemporary, EIO, reported);
+  }
+  Descriptor file(::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+  if (file.get() < 0) {
+    const int error = errno;
+    throw FileWriteError(Case::createTemporary, error, reported);
+  }
+
+  const auto fail = [&](Case step, int errorNumber) {
+    file.close();
+    ::unlinkat(folder, temporary.c_str(), 0);
+    throw FileWriteError(step, errorNumber, reported);
+  };
+  if (const int error = writeAll(file.get(), bytes)) fail(Case::write, error);
+  if (::fsync(file.get()) != 0) fail(Case::sync, errno);
+  if (const int error = file.close()) fail(Case::close, error);
+  if (::renameat(folder, temporary.c_str(), folder, name) != 0) fail(Case::rename, errno);
+  if (const int error = syncFolder(folder)) throw FileWriteError(Case::syncFolder, error, reported);
+}
+
 fs::path homeFolder() {
   if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') return home;
   std::vector<char> buffer(16 * 1024);
@@ -188,31 +217,15 @@ void replaceAtomically(const fs::path& target, std::string_view bytes, mode_t mo
     const int error = errno;
     throw FileWriteError(Case::openFolder, error, target);
   }
+  replaceInFolder(folder.get(), name.c_str(), bytes, mode, target);
+}
 
-  // Hidden, so folder listings of the stores skip it; random, so concurrent writers never share one.
-  std::string temporary;
-  try {
-    temporary = ".orvik-tmp-" + Uuid::random().string();
-  } catch (const std::exception&) {
-    throw FileWriteError(Case::createTemporary, EIO, target);
-  }
-  Descriptor file(
-      ::openat(folder.get(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
-  if (file.get() < 0) {
-    const int error = errno;
-    throw FileWriteError(Case::createTemporary, error, target);
-  }
-
-  const auto fail = [&](Case step, int errorNumber) {
-    file.close();
-    ::unlinkat(folder.get(), temporary.c_str(), 0);
-    throw FileWriteError(step, errorNumber, target);
-  };
-  if (const int error = writeAll(file.get(), bytes)) fail(Case::write, error);
-  if (::fsync(file.get()) != 0) fail(Case::sync, errno);
-  if (const int error = file.close()) fail(Case::close, error);
-  if (::renameat(folder.get(), temporary.c_str(), folder.get(), name.c_str()) != 0) fail(Case::rename, errno);
-  if (const int error = syncFolder(folder.get())) throw FileWriteError(Case::syncFolder, error, target);
+void replaceAtomicallyAt(int folderFd, const std::string& name, std::string_view bytes, mode_t mode) {
+  // Names reach the system as C strings, so one holding a NUL would name a shorter entry.
+  if (name.empty() || name == "." || name == ".." ||
+      name.find_first_of(std::string_view("/\0", 2)) != std::string::npos)
+    throw FileWriteError(FileWriteError::Case::invalidPath, EINVAL, name);
+  replaceInFolder(folderFd, name.c_str(), bytes, mode, name);
 }
 
 std::optional<std::string> readFile(const fs::path& path) {

@@ -82,6 +82,14 @@ namespace Files {
 // is untouched; only `syncFolder` comes after the rename.
 void replaceAtomically(const std::filesystem::path& target, std::string_view bytes, mode_t mode = 0600);
 
+// The same replacement of the entry `name` inside the open folder `folderFd`, named relative to the
+// descriptor, so the write lands in the very folder the caller holds, wherever it has moved and whatever
+// now stands at its old path; no /proc is needed. The temporary file is never a followed link; a link
+// named `name` is replaced, not followed. The descriptor stays open and the caller's.
+// Throws FileWriteError carrying `name` as its path: invalidPath for an empty name, ".", "..", or one
+// holding "/" or NUL; the other cases as replaceAtomically.
+void replaceAtomicallyAt(int folderFd, const std::string& name, std::string_view bytes, mode_t mode = 0600);
+
 // The whole content of a regular file (following symbolic links), or nothing when there is no file at
 // `path` (the path or one of its folders does not exist). Throws FileReadError when something is there
 // but cannot be read: a "no file yet" never hides a "cannot read".

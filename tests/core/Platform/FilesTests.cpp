@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -438,4 +439,58 @@ TEST(Files, DataFolderThatCannotBeMadeIsAnError) {
     EXPECT_EQ(error.kind(), FileWriteError::Case::makeFolder);
     EXPECT_EQ(error.errorNumber(), ENOTDIR);
   }
+}
+
+TEST(Files, ReplaceAtWritesIntoTheHeldFolderEvenAfterItMoved) {
+  orvik::test::TempDir dir;
+  fs::create_directory(dir / "folder");
+  writeText(dir / "folder" / "page", "old");
+  const int fd = ::open((dir / "folder").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  // The folder moves away and a link to another folder takes its old name: the write must follow the
+  // descriptor, not the name.
+  fs::rename(dir / "folder", dir / "moved");
+  fs::create_directory(dir / "elsewhere");
+  fs::create_directory_symlink(dir / "elsewhere", dir / "folder");
+  Files::replaceAtomicallyAt(fd, "page", "new", 0644);
+  ::close(fd);
+  EXPECT_EQ(readText(dir / "moved" / "page"), "new");
+  EXPECT_EQ(modeOf(dir / "moved" / "page") & 0600, 0600u);
+  EXPECT_EQ(namesIn(dir / "moved"), std::set<std::string>{"page"});
+  EXPECT_TRUE(namesIn(dir / "elsewhere").empty());
+}
+
+TEST(Files, ReplaceAtRefusesNamesThatLeaveTheFolder) {
+  const std::string names[] = {"", ".", "..", "a/b", "/abs", std::string("a\0b", 3)};
+  for (const std::string& name : names) {
+    orvik::test::TempDir dir;
+    const int fd = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    try {
+      Files::replaceAtomicallyAt(fd, name, "x");
+      ADD_FAILURE() << "no error for " << name;
+    } catch (const FileWriteError& error) {
+      EXPECT_EQ(error.kind(), FileWriteError::Case::invalidPath) << name;
+      EXPECT_EQ(error.path(), fs::path(name)) << name;
+    }
+    ::close(fd);
+    EXPECT_TRUE(namesIn(dir.path()).empty()) << name;
+  }
+}
+
+TEST(Files, FailedReplaceAtLeavesNoTemporaryFile) {
+  orvik::test::TempDir dir;
+  fs::create_directory(dir / "target");
+  const int fd = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  try {
+    Files::replaceAtomicallyAt(fd, "target", "new");
+    ADD_FAILURE() << "no error";
+  } catch (const FileWriteError& error) {
+    EXPECT_EQ(error.kind(), FileWriteError::Case::rename);
+    EXPECT_EQ(error.errorNumber(), EISDIR);
+    EXPECT_EQ(error.path(), fs::path("target"));
+  }
+  ::close(fd);
+  EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"target"});
 }
