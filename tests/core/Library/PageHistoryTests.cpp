@@ -16,7 +16,7 @@
 #include "Library/KnowledgeBase.hpp"
 #include "Library/PageHistory.hpp"
 #include "core/Library/HistoryTestSupport.hpp"
-#include "core/Records/ErrorOf.hpp"
+#include "support/ErrorOf.hpp"
 
 using namespace sundrelane;
 using namespace orvik::test::library;

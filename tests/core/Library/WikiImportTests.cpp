@@ -13,7 +13,7 @@
 #include "Library/KBError.hpp"
 #include "Library/LineDiff.hpp"
 #include "Library/WikiImport.hpp"
-#include "core/Records/ErrorOf.hpp"
+#include "support/ErrorOf.hpp"
 #include "core/Library/TextCase.hpp"
 
 using namespace sundrelane;

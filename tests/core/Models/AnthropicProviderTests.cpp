@@ -15,7 +15,7 @@
 #include "Models/ProviderError.hpp"
 #include "Platform/HttpError.hpp"
 #include "core/Models/ProviderTestSupport.hpp"
-#include "core/Records/ErrorOf.hpp"
+#include "support/ErrorOf.hpp"
 #include "support/TestHttpServer.hpp"
 
 using namespace std::chrono_literals;

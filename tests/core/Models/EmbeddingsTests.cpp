@@ -17,7 +17,7 @@
 #include "Models/Vector.hpp"
 #include "core/Models/ProviderTestSupport.hpp"
 #include "core/Models/TableResolver.hpp"
-#include "core/Records/ErrorOf.hpp"
+#include "support/ErrorOf.hpp"
 #include "support/TestHttpServer.hpp"
 
 using namespace std::chrono_literals;

@@ -14,7 +14,7 @@
 #include "Platform/Base64.hpp"
 #include "Platform/Keychain.hpp"
 #include "Records/KeychainStore.hpp"
-#include "core/Records/ErrorOf.hpp"
+#include "support/ErrorOf.hpp"
 
 using namespace sundrelane;
 namespace fs = std::filesystem;

@@ -8,7 +8,7 @@
 
 #include "Platform/Json.hpp"
 #include "Records/ChatLock.hpp"
-#include "core/Records/ErrorOf.hpp"
+#include "support/ErrorOf.hpp"
 
 using namespace sundrelane;
 

@@ -6,7 +6,7 @@
 #include "Platform/Base64.hpp"
 #include "Records/InMemoryKeychain.hpp"
 #include "Records/KeychainStore.hpp"
-#include "core/Records/ErrorOf.hpp"
+#include "support/ErrorOf.hpp"
 
 using namespace sundrelane;
 

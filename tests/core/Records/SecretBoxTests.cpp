@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Records/SecretBox.hpp"
-#include "core/Records/ErrorOf.hpp"
+#include "support/ErrorOf.hpp"
 
 using namespace sundrelane;
 

@@ -19,7 +19,7 @@
 #include "Records/SecretBox.hpp"
 #include "Records/TranscriptError.hpp"
 #include "Records/TranscriptStore.hpp"
-#include "core/Records/ErrorOf.hpp"
+#include "support/ErrorOf.hpp"
 #include "support/TempDir.hpp"
 
 using namespace sundrelane;
