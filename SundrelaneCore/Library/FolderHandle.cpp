@@ -73,38 +73,15 @@ std::optional<struct stat> FolderHandle::status(std::string_view name) const {
   throw SafeFileWriteError::io(errno);
 }
 
-std::optional<std::string> FolderHandle::readFile(std::string_view name, struct stat* attributes) const {
+std::optional<std::string> FolderHandle::readFile(std::string_view name, struct stat* attributes,
+                                                  std::size_t maxBytes) const {
   const std::string entry = entryName(name);
-  // O_NONBLOCK keeps a named pipe planted under the name from blocking the open; it is refused below.
-  const int file = ::openat(fd_, entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (file < 0) {
-    const int error = errno;
-    if (error == ENOENT) return std::nullopt;
-    if (error == ELOOP) throw SafeFileWriteError::unsafePath();
-    throw SafeFileWriteError::io(error);
+  try {
+    return Files::readFileAt(fd_, entry, maxBytes, attributes);
+  } catch (const FileReadError& error) {
+    const bool link = error.kind() == FileReadError::Case::open && error.errorNumber() == ELOOP;
+    throw link ? SafeFileWriteError::unsafePath() : SafeFileWriteError::io(error.errorNumber());
   }
-  const FolderHandle closer(file);  // any descriptor closes the same way
-
-  struct stat info {};
-  if (::fstat(file, &info) != 0) throw SafeFileWriteError::io(errno);
-  if (!S_ISREG(info.st_mode)) throw SafeFileWriteError::io(S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
-  if (attributes != nullptr) *attributes = info;
-
-  // Sized from the attributes; a file that grows meanwhile is read to its end all the same.
-  std::string content(static_cast<std::size_t>(info.st_size) + 1, '\0');
-  std::size_t filled = 0;
-  for (;;) {
-    if (filled == content.size()) content.resize(content.size() * 2);
-    const ssize_t count = ::read(file, content.data() + filled, content.size() - filled);
-    if (count == 0) break;
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      throw SafeFileWriteError::io(errno);
-    }
-    filled += static_cast<std::size_t>(count);
-  }
-  content.resize(filled);
-  return content;
 }
 
 void FolderHandle::replaceFile(std::string_view name, std::string_view data, mode_t mode) const {

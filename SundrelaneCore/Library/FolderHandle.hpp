@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -54,11 +55,17 @@ class FolderHandle {
   // is no such entry. Throws io for any other failure.
   std::optional<struct stat> status(std::string_view name) const;
 
+  // The largest file readFile loads unless told otherwise. The Library's files are Markdown pages and
+  // their history, far smaller than this; a larger one is refused rather than held in memory.
+  static constexpr std::size_t defaultMaxReadBytes = std::size_t{64} << 20;
+
   // The whole content of the regular file `name`; nothing when there is no such entry. Throws
   // unsafePath when it is a symbolic link, io(EISDIR or EINVAL) when it is a folder or other non-file
-  // (a named pipe never blocks the call), io for a failed open or read. With `attributes`, also gives
-  // the attributes of the very file that was read.
-  std::optional<std::string> readFile(std::string_view name, struct stat* attributes = nullptr) const;
+  // (a named pipe never blocks the call), io(EFBIG) when it holds more than `maxBytes` (refused from its
+  // size before anything is allocated, and when a growing file passes the limit), io for a failed open
+  // or read. With `attributes`, also gives the attributes of the very file that was read.
+  std::optional<std::string> readFile(std::string_view name, struct stat* attributes = nullptr,
+                                      std::size_t maxBytes = defaultMaxReadBytes) const;
 
   // Replaces the file `name` as a whole with Files::replaceAtomicallyAt on this folder's descriptor: a
   // hidden ".orvik-tmp-<UUID>" file (mode less the umask) is written, flushed and renamed over `name` (a

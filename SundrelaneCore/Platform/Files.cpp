@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>  // renameat2 and RENAME_NOREPLACE
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <system_error>
 #include <vector>
 
@@ -159,6 +161,55 @@ void replaceInFolder(int folder, const char* name, std::string_view bytes, mode_
   if (const int error = syncFolder(folder)) throw FileWriteError(Case::syncFolder, error, reported);
 }
 
+// False for a name that would leave the folder it is looked up in. Names reach the system as C strings,
+// so one holding a NUL would name a shorter entry.
+bool staysInFolder(std::string_view name) {
+  return name != "." && name != ".." && name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+}
+
+// The whole content of the file just opened as `fd`, closed before returning; nothing when the open
+// failed with `openError` ENOENT. The size is checked before anything is allocated, and the buffer never
+// grows past one byte over `maxBytes`, which is room enough to see a file that grew meanwhile.
+std::optional<std::string> readOpened(int fd, int openError, const fs::path& reported, std::size_t maxBytes,
+                                      struct stat* attributes) {
+  using Case = FileReadError::Case;
+  if (fd < 0) {
+    if (openError == ENOENT) return std::nullopt;
+    throw FileReadError(Case::open, openError, reported);
+  }
+  Descriptor file(fd);
+  struct stat info {};
+  if (::fstat(file.get(), &info) != 0) {
+    const int error = errno;
+    throw FileReadError(Case::open, error, reported);
+  }
+  if (!S_ISREG(info.st_mode)) throw FileReadError(Case::notAFile, S_ISDIR(info.st_mode) ? EISDIR : EINVAL, reported);
+  if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) throw FileReadError(Case::read, EFBIG, reported);
+  if (attributes != nullptr) *attributes = info;
+
+  // Files that report no size (those of /proc) start from a reasonable buffer instead of one byte.
+  constexpr std::size_t minimumGrowth = 64 * 1024;
+  const std::size_t ceiling = maxBytes < std::numeric_limits<std::size_t>::max() ? maxBytes + 1 : maxBytes;
+  std::string content(static_cast<std::size_t>(info.st_size) + 1, '\0');
+  std::size_t filled = 0;
+  for (;;) {
+    if (filled == content.size()) {
+      if (filled >= ceiling) throw FileReadError(Case::read, EFBIG, reported);
+      content.resize(filled + std::min(std::max(filled, minimumGrowth), ceiling - filled));
+    }
+    const ssize_t count = ::read(file.get(), content.data() + filled, content.size() - filled);
+    if (count == 0) break;
+    if (count < 0) {
+      const int error = errno;
+      if (error == EINTR) continue;
+      throw FileReadError(Case::read, error, reported);
+    }
+    filled += static_cast<std::size_t>(count);
+  }
+  content.resize(filled);
+  return content;
+}
+
 fs::path homeFolder() {
   if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') return home;
   std::vector<char> buffer(16 * 1024);
@@ -221,43 +272,22 @@ void replaceAtomically(const fs::path& target, std::string_view bytes, mode_t mo
 }
 
 void replaceAtomicallyAt(int folderFd, const std::string& name, std::string_view bytes, mode_t mode) {
-  // Names reach the system as C strings, so one holding a NUL would name a shorter entry.
-  if (name.empty() || name == "." || name == ".." ||
-      name.find_first_of(std::string_view("/\0", 2)) != std::string::npos)
-    throw FileWriteError(FileWriteError::Case::invalidPath, EINVAL, name);
+  if (name.empty() || !staysInFolder(name)) throw FileWriteError(FileWriteError::Case::invalidPath, EINVAL, name);
   replaceInFolder(folderFd, name.c_str(), bytes, mode, name);
 }
 
-std::optional<std::string> readFile(const fs::path& path) {
-  using Case = FileReadError::Case;
-  // O_NONBLOCK keeps a named pipe planted at the path from blocking the open; it is refused below.
-  Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (file.get() < 0) {
-    const int error = errno;
-    if (error == ENOENT) return std::nullopt;
-    throw FileReadError(Case::open, error, path);
-  }
-  struct stat info {};
-  if (::fstat(file.get(), &info) != 0) {
-    const int error = errno;
-    throw FileReadError(Case::open, error, path);
-  }
-  if (!S_ISREG(info.st_mode)) throw FileReadError(Case::notAFile, S_ISDIR(info.st_mode) ? EISDIR : EINVAL, path);
+std::optional<std::string> readFile(const fs::path& path, std::size_t maxBytes) {
+  // O_NONBLOCK keeps a named pipe planted at the path from blocking the open; it is refused later.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  return readOpened(fd, fd < 0 ? errno : 0, path, maxBytes, nullptr);
+}
 
-  std::string content;
-  content.reserve(static_cast<std::size_t>(info.st_size));
-  char chunk[64 * 1024];
-  for (;;) {
-    const ssize_t count = ::read(file.get(), chunk, sizeof chunk);
-    if (count == 0) break;
-    if (count < 0) {
-      const int error = errno;
-      if (error == EINTR) continue;
-      throw FileReadError(Case::read, error, path);
-    }
-    content.append(chunk, static_cast<std::size_t>(count));
-  }
-  return content;
+std::optional<std::string> readFileAt(int folderFd, const std::string& name, std::size_t maxBytes,
+                                      struct stat* attributes) {
+  const fs::path reported = name;  // made before the open, so nothing can fail while the descriptor has no owner
+  if (!staysInFolder(name)) throw FileReadError(FileReadError::Case::open, EINVAL, reported);
+  const int fd = ::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  return readOpened(fd, fd < 0 ? errno : 0, reported, maxBytes, attributes);
 }
 
 fs::path setAside(const fs::path& file, Date now) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstddef>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -59,7 +61,7 @@ class FileReadError : public FileError {
   enum class Case {
     open,      // the file cannot be opened (no permission, a path component that is no folder, ...)
     notAFile,  // the path names a folder, a device or some other thing that is no regular file
-    read,      // reading failed part-way
+    read,      // reading failed part-way, or the file holds more than the caller's limit (EFBIG)
   };
 
   FileReadError(Case step, int errorNumber, std::filesystem::path path);
@@ -90,10 +92,24 @@ void replaceAtomically(const std::filesystem::path& target, std::string_view byt
 // holding "/" or NUL; the other cases as replaceAtomically.
 void replaceAtomicallyAt(int folderFd, const std::string& name, std::string_view bytes, mode_t mode = 0600);
 
+// The largest file readFile loads unless told otherwise. A whole-file read holds the file in memory, and
+// no file the program keeps comes near this size; a larger one is refused, not loaded.
+inline constexpr std::size_t defaultMaxReadBytes = std::size_t{1} << 30;
+
 // The whole content of a regular file (following symbolic links), or nothing when there is no file at
 // `path` (the path or one of its folders does not exist). Throws FileReadError when something is there
-// but cannot be read: a "no file yet" never hides a "cannot read".
-std::optional<std::string> readFile(const std::filesystem::path& path);
+// but cannot be read: a "no file yet" never hides a "cannot read". A file of more than `maxBytes` is
+// FileReadError(read, EFBIG): refused from its size before anything is allocated, and again as soon as
+// the read passes the limit, since a file may grow while it is read (and some report no size at all).
+std::optional<std::string> readFile(const std::filesystem::path& path, std::size_t maxBytes = defaultMaxReadBytes);
+
+// The same read of the entry `name` inside the open folder `folderFd`, named relative to the descriptor;
+// a symbolic link named `name` is never followed but refused with FileReadError(open, ELOOP). A name
+// that would leave the folder (".", "..", one holding "/" or NUL) is FileReadError(open, EINVAL); the
+// empty name is no entry. With `attributes`, also gives the attributes of the very file that was read.
+// The descriptor stays open and the caller's. Errors carry `name` as their path.
+std::optional<std::string> readFileAt(int folderFd, const std::string& name, std::size_t maxBytes,
+                                      struct stat* attributes = nullptr);
 
 // Moves an unreadable `file` aside within its folder, to its own name followed by ".unreadable-" and
 // `now` in the internet date-time form in UTC with every ":" replaced by "-"

@@ -71,10 +71,10 @@ struct SealedFileWrite {
 // with the store's box and the format's fixed context text.
 //
 // The file is never overwritten while it cannot be read: a file of a newer version is refused with the
-// format's `newerFormat(version)` and left untouched; any other unreadable file (no permission, does not
-// open, not JSON, does not decode) is moved aside first when the format says so
-// ("<name>.unreadable-2026-03-01T09-30-00Z", with "-2", "-3", ... on a clash), and otherwise kept, the
-// save failing with SealedFileError(keptUnreadableFile).
+// format's `newerFormat(version)` and left untouched; any other unreadable file (no permission, larger
+// than SealedRecordFile::maxFileBytes, does not open, not JSON, does not decode) is moved aside first
+// when the format says so ("<name>.unreadable-2026-03-01T09-30-00Z", with "-2", "-3", ... on a clash),
+// and otherwise kept, the save failing with SealedFileError(keptUnreadableFile).
 //
 // Every operation runs under the file's own lock, one at a time, and is the store's lock too: a store that
 // saves its in-memory state takes the snapshot inside `update`'s change, so an older snapshot can never be

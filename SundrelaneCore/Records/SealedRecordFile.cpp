@@ -28,7 +28,7 @@ void write(const std::filesystem::path& file, const SecretBox& box, std::string_
 }
 
 std::optional<nlohmann::json> read(const std::filesystem::path& file, const SecretBox& box, std::string_view context) {
-  const std::optional<std::string> content = Files::readFile(file);
+  const std::optional<std::string> content = Files::readFile(file, maxFileBytes);
   if (!content) return std::nullopt;
   return open(box, context, bytesOf(*content));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -33,9 +34,13 @@ nlohmann::json open(const SecretBox& box, std::string_view context, const Bytes&
 void write(const std::filesystem::path& file, const SecretBox& box, std::string_view context,
            const nlohmann::json& document);
 
+// The largest sealed file that is read. A record is read, opened and parsed whole in memory, and a
+// conversation with all its attachment texts stays far below this; a larger file is refused, not loaded.
+inline constexpr std::size_t maxFileBytes = std::size_t{1} << 30;
+
 // The document in `file`, or nothing when there is no file (nothing is created). Throws FileReadError
-// when something is there but cannot be read, SecretBoxError(decryptionFailed) and JsonError
-// (malformedText) as `open` does.
+// when something is there but cannot be read (read with EFBIG for a file of more than maxFileBytes),
+// SecretBoxError(decryptionFailed) and JsonError(malformedText) as `open` does.
 std::optional<nlohmann::json> read(const std::filesystem::path& file, const SecretBox& box, std::string_view context);
 
 }  // namespace sundrelane::SealedRecordFile

@@ -221,14 +221,15 @@ std::vector<Conversation> TranscriptStore::search(std::string_view query) {
 // ---- Inside the store's turn ----
 
 // The chat file's document, opened with the master box and the identifier text.
-// Throws FileReadError (ENOENT when missing, notAFile for a link), SecretBoxError, JsonError(malformedText).
+// Throws FileReadError (ENOENT when missing, notAFile for a link, read with EFBIG above
+// SealedRecordFile::maxFileBytes), SecretBoxError, JsonError(malformedText).
 nlohmann::json TranscriptStore::openDocument(const Uuid& id) const {
   const fs::path file = fileOf(id);
   std::error_code error;
   if (fs::is_symlink(fs::symlink_status(file, error))) throw FileReadError(FileReadError::Case::notAFile, ELOOP, file);
-  const std::optional<std::string> content = Files::readFile(file);
-  if (!content) throw FileReadError(FileReadError::Case::open, ENOENT, file);
-  return SealedRecordFile::open(box_, id.string(), bytesOf(*content));
+  std::optional<nlohmann::json> document = SealedRecordFile::read(file, box_, id.string());
+  if (!document) throw FileReadError(FileReadError::Case::open, ENOENT, file);
+  return std::move(*document);
 }
 
 TranscriptStore::LockedEnvelope TranscriptStore::envelope(const Uuid& id) {

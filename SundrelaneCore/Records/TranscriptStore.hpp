@@ -38,8 +38,11 @@ namespace sundrelane {
 // never replaced by an open one, and a file written by a newer version is never replaced at all.
 //
 // Thread rule: any thread. One instance runs one operation at a time (one mutex; callers wait their
-// turn), so a save and a listing never overlap and each save writes the snapshot it took in its own turn.
-// Nothing orders it with a second store on the same folder or with other programs. Not copyable.
+// turn), so a save and a listing never overlap. A save writes the conversation its caller passed, a value
+// made before the call waited for the lock: saves of one chat are written in the order they take the
+// lock, not the order their values were made, so callers must not race two saves of the same chat (the
+// app model serialises them). Nothing orders it with a second store on the same folder or with other
+// programs. Not copyable.
 class TranscriptStore {
  public:
   // Where the current time comes from; the system clock unless a test fixes it.
@@ -69,7 +72,8 @@ class TranscriptStore {
 
   // The open chat stored under `id`. Never changes a file. The conversation's own `id` is not compared
   // with `id`: the sealing context already binds the file to its name.
-  // Throws FileReadError (open with ENOENT when there is no such file; notAFile for a link or a folder);
+  // Throws FileReadError (open with ENOENT when there is no such file; notAFile for a link or a folder;
+  // read with EFBIG for a file larger than SealedRecordFile::maxFileBytes);
   // SecretBoxError(decryptionFailed) when the file does not open (wrong key, another chat's file, any
   // changed or missing byte); TranscriptError: locked for a locked chat (which the store then remembers),
   // newerFormat(version) for a "formatVersion" of 2 or more; JsonError when the record does not decode.
@@ -103,9 +107,9 @@ class TranscriptStore {
 
   // Every usable chat in the folder, open ones whole and locked ones as headers (their `hidden` taken
   // from the envelope, no chat key needed), newest first; chats saved within the same second come in the
-  // byte order of their file names. Files that cannot be used (no identifier name, unreadable, another key or
-  // chat, damaged, cut short, newer format, broken envelope) are left out without a report, and so is a
-  // folder that cannot be listed. Locked files met are remembered.
+  // byte order of their file names. Files that cannot be used (no identifier name, unreadable or too
+  // large, another key or chat, damaged, cut short, newer format, broken envelope) are left out without a
+  // report, and so is a folder that cannot be listed. Locked files met are remembered.
   // Throws nothing but std::bad_alloc.
   std::vector<StoredChat> listAll();
 

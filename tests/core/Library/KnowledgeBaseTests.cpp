@@ -128,7 +128,9 @@ TEST(KnowledgeBase, ReportsPagesThatCannotBeRead) {
   writeText(temp / "latin1.md", "caf\xe9");
   fs::create_directories(temp / "folder.md");
   ::mkfifo((temp / "pipe.md").c_str(), 0600);
-  for (const char* path : {"missing", "latin1", "folder", "pipe", "a/b/missing"})
+  writeText(temp / "huge.md", "");
+  fs::resize_file(temp / "huge.md", std::uintmax_t{4} << 40);  // sparse: the size costs no disk
+  for (const char* path : {"missing", "latin1", "folder", "pipe", "huge", "a/b/missing"})
     EXPECT_EQ(
         [&]() -> std::optional<KBError> {
           try {

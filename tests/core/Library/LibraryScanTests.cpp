@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,22 @@ TEST(LibraryScan, ForgetsAPageThatBecameUnreadable) {
   setModificationTime(temp / "a.md", when);
   scan = kb.scan();
   EXPECT_EQ(scan.pagesRead, 1);
+}
+
+// A sparse file reports terabytes: it is refused from its size, never loaded, and every reader goes on.
+TEST(LibraryScan, SkipsAPageTooLargeToReadAsUnreadable) {
+  TempDir temp;
+  KnowledgeBase kb(temp.path());
+  writeText(temp / "a.md", pageText("A", {}, "Body with [[a]]."));
+  writeText(temp / "huge.md", "");
+  fs::resize_file(temp / "huge.md", std::uintmax_t{4} << 40);
+
+  const LibraryScan scan = kb.scan();
+  EXPECT_EQ(pagePaths(scan), (std::vector<std::string>{"a"}));
+  EXPECT_EQ(scan.skipped, (std::vector<SkippedFile>{{"huge.md", SkippedFile::Reason::unreadable}}));
+  EXPECT_EQ(kb.summaries().size(), 1u);
+  EXPECT_EQ(kb.pagesContaining("body"), (std::set<PageID>{PageID::fromPath("a")}));
+  EXPECT_TRUE(kb.backlinks(PageID::fromPath("a")).empty());
 }
 
 TEST(LibraryScan, ReportsEachPageLikeFileItCannotUse) {

@@ -494,3 +494,85 @@ TEST(Files, FailedReplaceAtLeavesNoTemporaryFile) {
   ::close(fd);
   EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"target"});
 }
+
+namespace {
+
+// What a read gave, as a word or the content: "too large" for FileReadError(read, EFBIG).
+std::string readOutcome(const std::function<std::optional<std::string>()>& read) {
+  try {
+    return read().value_or("(no file)");
+  } catch (const FileReadError& error) {
+    if (error.kind() == FileReadError::Case::read && error.errorNumber() == EFBIG) return "too large";
+    return std::string("other error: ") + error.what();
+  }
+}
+
+}  // namespace
+
+// A sparse file reports terabytes it does not hold, and /proc reports no size at all: the limit is
+// checked before anything is allocated and again as the bytes arrive. Both reads share the rule.
+TEST(Files, ReadRefusesAFileLargerThanTheLimitWithoutLoadingIt) {
+  struct Case {
+    const char* name;
+    std::function<fs::path(const orvik::test::TempDir&)> prepare;
+    std::size_t maxBytes;
+    std::string outcome;
+  };
+  const auto file = [](std::string text) {
+    return [text](const orvik::test::TempDir& dir) {
+      writeText(dir / "file", text);
+      return dir / "file";
+    };
+  };
+  const Case cases[] = {
+      {"empty file with no room", file(""), 0, ""},
+      {"exactly the limit", file("0123456789"), 10, "0123456789"},
+      {"one byte over", file("0123456789!"), 10, "too large"},
+      {"sparse 4 TiB file at the default limit",
+       [](const orvik::test::TempDir& dir) {
+         writeText(dir / "huge", "");
+         fs::resize_file(dir / "huge", std::uintmax_t{4} << 40);
+         return dir / "huge";
+       },
+       Files::defaultMaxReadBytes, "too large"},
+      {"file that reports no size", [](const orvik::test::TempDir&) { return fs::path("/proc/self/status"); }, 16,
+       "too large"},
+  };
+  for (const Case& c : cases) {
+    orvik::test::TempDir dir;
+    const fs::path path = c.prepare(dir);
+    EXPECT_EQ(readOutcome([&] { return Files::readFile(path, c.maxBytes); }), c.outcome) << c.name;
+    const int folder = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0) << c.name;
+    EXPECT_EQ(readOutcome([&] { return Files::readFileAt(folder, path.filename().string(), c.maxBytes); }), c.outcome)
+        << c.name;
+    ::close(folder);
+  }
+}
+
+TEST(Files, ReadAtFollowsNoLinkAndStaysInTheFolder) {
+  orvik::test::TempDir dir;
+  writeText(dir / "page", "text");
+  fs::create_symlink(dir / "page", dir / "link");
+  const int folder = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(folder, 0);
+
+  struct stat attributes {};
+  EXPECT_EQ(Files::readFileAt(folder, "page", 100, &attributes), "text");
+  EXPECT_EQ(attributes.st_size, 4);
+  EXPECT_EQ(Files::readFileAt(folder, "", 100), std::nullopt);
+  const struct {
+    std::string name;
+    int errorNumber;
+  } refused[] = {{"link", ELOOP}, {".", EINVAL}, {"..", EINVAL}, {"a/b", EINVAL}, {std::string("page\0x", 6), EINVAL}};
+  for (const auto& c : refused) {
+    try {
+      Files::readFileAt(folder, c.name, 100);
+      ADD_FAILURE() << "no error for " << c.name;
+    } catch (const FileReadError& error) {
+      EXPECT_EQ(error.kind(), FileReadError::Case::open) << c.name;
+      EXPECT_EQ(error.errorNumber(), c.errorNumber) << c.name;
+    }
+  }
+  ::close(folder);
+}

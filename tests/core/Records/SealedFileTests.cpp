@@ -72,7 +72,14 @@ Date at(std::int64_t secondsSinceEpoch, std::int64_t extraMilliseconds = 0) {
 
 constexpr std::int64_t k2026_03_01_093000 = 1772357400;
 
-std::string readText(const fs::path& path) { return Files::readFile(path).value_or("(missing)"); }
+// A file too large to load is described by its size.
+std::string readText(const fs::path& path) {
+  try {
+    return Files::readFile(path).value_or("(missing)");
+  } catch (const FileReadError&) {
+    return "(" + std::to_string(fs::file_size(path)) + " bytes)";
+  }
+}
 
 void writeText(const fs::path& path, std::string_view text) { Files::replaceAtomically(path, text); }
 
@@ -237,6 +244,12 @@ std::vector<UnreadableCase> unreadableCases() {
       {"payload that does not decode", sealText(R"({"version":1,"notes":[5]})"), "JsonError"},
       {"a folder in its place",
        [](const fs::path& file, const SecretBox&, std::string_view) { fs::create_directory(file); }, "FileReadError"},
+      {"a sparse file too large to read",
+       [](const fs::path& file, const SecretBox&, std::string_view) {
+         writeText(file, "");
+         fs::resize_file(file, std::uintmax_t{4} << 40);
+       },
+       "FileReadError"},
   };
 }
 

@@ -495,6 +495,24 @@ TEST_F(TranscriptStoreTest, RefusesAChatFileThatIsASymbolicLink) {
   EXPECT_EQ(store.load(id).title, "Inside");
 }
 
+// A sparse chat file reports terabytes: it is refused from its size, never loaded, and left out.
+TEST_F(TranscriptStoreTest, LeavesOutAChatFileTooLargeToRead) {
+  const Conversation kept = chat(idNumber(1), "Kept");
+  store.save(kept);
+  const Uuid huge = idNumber(2);
+  Files::replaceAtomically(fileOf(huge), "");
+  fs::resize_file(fileOf(huge), std::uintmax_t{4} << 40);
+
+  EXPECT_EQ(idsOf(store.listAll()), std::vector{kept.id});
+  EXPECT_EQ(idsOf(store.list()), std::vector{kept.id});
+  const auto error = errorOf<FileReadError>([&] { store.load(huge); });
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->kind(), FileReadError::Case::read);
+  EXPECT_EQ(error->errorNumber(), EFBIG);
+  EXPECT_TRUE(errorOf<FileReadError>([&] { store.lockRecord(huge); }));
+  EXPECT_EQ(fs::file_size(fileOf(huge)), std::uintmax_t{4} << 40);
+}
+
 TEST_F(TranscriptStoreTest, SearchesTitlesAndMessagesLowerCasedButNothingElse) {
   Conversation garden = chat(idNumber(1), "Garden plans",
                              {message(Role::user, "Tomatoes and BASIL"), message(Role::assistant, "Plant them in   May")});
