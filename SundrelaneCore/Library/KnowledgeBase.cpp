@@ -459,6 +459,9 @@ std::optional<PageVersion> KnowledgeBase::writePage(const Page& page, const Page
   const std::vector<std::string> names = pageFileNames(id);
   Page copy = page;
   copy.updated = clock_();
+  const std::string text = copy.serialized();
+  // A page larger than any read accepts could never be read, kept in history or written over again.
+  if (text.size() > FolderHandle::defaultMaxReadBytes) throw SafeFileWriteError::io(EFBIG);
 
   std::optional<PageVersion> previous;
   bool exists = false;
@@ -471,7 +474,7 @@ std::optional<PageVersion> KnowledgeBase::writePage(const Page& page, const Page
   if (exists) previous = snapshot(id);
 
   try {
-    SafeFileWrite::write(copy.serialized(), root_, names);
+    SafeFileWrite::write(text, root_, names);
   } catch (const SafeFileWriteError& error) {
     if (error.kind() == SafeFileWriteError::Case::unsafePath) throw KBError::invalidPageID(id.path());
     throw;

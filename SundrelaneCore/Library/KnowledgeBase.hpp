@@ -124,7 +124,8 @@ class KnowledgeBase {
   //   (outside the section, a link or non-folder on the way), or the page's history folder (or a folder
   //   above it) is a link or no folder;
   // - SafeFileWriteError io when the current text cannot be kept: EILSEQ for a file that is not UTF-8,
-  //   EISDIR or EINVAL for something that is no file, or the error of the failed history write.
+  //   EISDIR or EINVAL for something that is no file, or the error of the failed history write;
+  // - SafeFileWriteError io(EFBIG) when the page's text is larger than a page read accepts.
   // Throws SafeFileWriteError io for a failed page write, the previous file then unchanged (only a failed
   // flush of the folder comes after the new text is in place).
   std::optional<PageVersion> write(const Page& page, const PageID& id);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Library/AppliedChange.hpp"
+#include "Library/FolderHandle.hpp"
 #include "Library/KBError.hpp"
 #include "Library/KnowledgeBase.hpp"
 #include "Library/SafeFileWrite.hpp"
@@ -65,6 +66,17 @@ TEST(PageWrites, OverwritingKeepsTheOldTextAndDatesThePageNow) {
   EXPECT_EQ(s.kb.history(page), std::vector<PageVersion>{*kept});
   EXPECT_EQ(s.storedText(page, kept->id), firstText);
   EXPECT_NE(readText(s.pageFile(page)).find(updatedLine(writtenAt)), std::string::npos);
+}
+
+TEST(PageWrites, RefusesAPageTooLargeToReadBackAndKeepsTheOldOne) {
+  ClockedSection s;
+  const PageID page = id("plan");
+  s.kb.write(ClockedSection::page("first\n"), page);
+  const std::string before = readText(s.pageFile(page));
+  const Page huge = ClockedSection::page(std::string(FolderHandle::defaultMaxReadBytes, 'x'));
+  EXPECT_EQ(failureOf([&] { s.kb.write(huge, page); }), "SafeFileWriteError: " + std::to_string(EFBIG));
+  EXPECT_EQ(readText(s.pageFile(page)), before);
+  EXPECT_TRUE(s.kb.history(page).empty());
 }
 
 TEST(PageWrites, RefusesPagesBehindALinkAndTouchesNothingOutside) {
