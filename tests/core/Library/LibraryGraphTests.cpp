@@ -18,23 +18,23 @@ const Uuid kTwo = *Uuid::parse("00000000-0000-4000-8000-0000000000B2");
 const std::string kOneText = "00000000-0000-4000-8000-0000000000A1";
 const std::string kTwoText = "00000000-0000-4000-8000-0000000000B2";
 
-struct PageSpec {
+struct PageFixture {
   std::string path;
   std::string title;
   std::string body;
 };
 
-std::shared_ptr<const PageSearchEntry> entry(const PageSpec& spec) {
+std::shared_ptr<const PageSearchEntry> entry(const PageFixture& fixture) {
   auto page = std::make_shared<PageSearchEntry>();
-  page->summary.pageID = PageID::fromPath(spec.path);
-  page->summary.title = spec.title;
-  page->body = spec.body;
+  page->summary.pageID = PageID::fromPath(fixture.path);
+  page->summary.title = fixture.title;
+  page->body = fixture.body;
   return page;
 }
 
-LibraryGraph::Section section(const Uuid& id, std::string name, const std::vector<PageSpec>& pages) {
+LibraryGraph::Section section(const Uuid& id, std::string name, const std::vector<PageFixture>& pages) {
   LibraryGraph::Section result{id, std::move(name), {}};
-  for (const PageSpec& page : pages) result.pages.push_back(entry(page));
+  for (const PageFixture& page : pages) result.pages.push_back(entry(page));
   return result;
 }
 
@@ -104,8 +104,8 @@ TEST(LibraryGraph, SameFolderPathInTwoSectionsGivesTwoFolderNodes) {
 TEST(LibraryGraph, ResolvesLinksBySectionThenLibrary) {
   struct Case {
     const char* name;
-    std::vector<PageSpec> one;
-    std::vector<PageSpec> two;
+    std::vector<PageFixture> one;
+    std::vector<PageFixture> two;
     std::set<std::string> links;
   };
   const std::vector<Case> cases = {

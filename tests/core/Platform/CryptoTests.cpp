@@ -57,7 +57,7 @@ std::optional<ErrorCase> errorOf(Operation&& operation) {
 }
 
 // AES-256 cases with 96-bit nonces and 128-bit tags: test cases 13 to 16 of McGrew and Viega's GCM
-// specification, then a few from NIST CAVP gcmEncryptExtIV256.rsp.
+// paper ("The Galois/Counter Mode of Operation"), then a few from NIST CAVP gcmEncryptExtIV256.rsp.
 struct GCMVector {
   const char* name;
   const char* key;
