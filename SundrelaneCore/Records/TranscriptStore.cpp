@@ -4,13 +4,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <limits>
 #include <new>
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <unordered_set>
 #include <utility>
 
@@ -64,15 +67,50 @@ Conversation conversationFrom(const nlohmann::json& document) {
   return Json::decode<Conversation>(document);
 }
 
+bool isASCIIByte(char c) noexcept { return static_cast<unsigned char>(c) < 0x80; }
+
+bool isASCII(std::string_view text) noexcept { return std::all_of(text.begin(), text.end(), isASCIIByte); }
+
+// Whether `run`, ASCII only, lower-cased holds `query`, lower-cased ASCII.
+bool holdsIgnoringASCIICase(std::string_view run, std::string_view query) {
+  const auto lowerEquals = [](char fromRun, char fromQuery) {
+    return (fromRun >= 'A' && fromRun <= 'Z' ? static_cast<char>(fromRun + 32) : fromRun) == fromQuery;
+  };
+  return std::search(run.begin(), run.end(), query.begin(), query.end(), lowerEquals) != run.end();
+}
+
 bool contains(std::string_view text, std::string_view loweredQuery) {
   return Text::lowercased(text).find(loweredQuery) != std::string::npos;
 }
 
-bool matches(const Conversation& conversation, std::string_view loweredQuery) {
-  if (contains(conversation.title, loweredQuery)) return true;
-  return std::any_of(conversation.messages.begin(), conversation.messages.end(),
-                     [&](const ChatMessage& message) { return contains(message.content, loweredQuery); });
+// `contains` for a query that is non-empty lower-cased ASCII, without a lower-cased copy of `text`.
+// Lower-casing maps scalar by scalar and an ASCII byte to one ASCII byte, so while no other scalar of the
+// text lower-cases to ASCII bytes (or to nothing), every match lies inside one run of ASCII bytes of the
+// text. The rare scalars that do (the Kelvin sign, 'İ') send the text the long way.
+bool containsASCII(std::string_view text, std::string_view loweredQuery) {
+  std::size_t runStart = 0;
+  while (true) {
+    const auto runEnd = static_cast<std::size_t>(
+        std::find_if_not(text.begin() + static_cast<std::ptrdiff_t>(runStart), text.end(), isASCIIByte) - text.begin());
+    if (holdsIgnoringASCIICase(text.substr(runStart, runEnd - runStart), loweredQuery)) return true;
+    if (runEnd == text.size()) return false;
+    runStart = runEnd;
+    Text::nextScalar(text, runStart);
+    const std::string lowered = Text::lowercased(text.substr(runEnd, runStart - runEnd));
+    if (lowered.empty() || std::any_of(lowered.begin(), lowered.end(), isASCIIByte)) return contains(text, loweredQuery);
+  }
 }
+
+bool matches(const Conversation& conversation, std::string_view loweredQuery) {
+  const auto holds = isASCII(loweredQuery) ? &containsASCII : &contains;
+  if (holds(conversation.title, loweredQuery)) return true;
+  return std::any_of(conversation.messages.begin(), conversation.messages.end(),
+                     [&](const ChatMessage& message) { return holds(message.content, loweredQuery); });
+}
+
+// At most this many threads read one listing's files: reading, opening and decoding each file is
+// independent work, and beyond a few threads the disk and memory bandwidth set the pace.
+constexpr unsigned kMaxReaders = 8;
 
 }  // namespace
 
@@ -211,10 +249,9 @@ std::vector<Conversation> TranscriptStore::search(std::string_view query) {
   const std::string lowered = Text::lowercased(query);
   std::lock_guard lock(mutex_);
   std::vector<Conversation> found;
-  for (StoredChat& chat : readAll(false)) {
-    Conversation& conversation = std::get<Conversation>(chat.value);
-    if (lowered.empty() || matches(conversation, lowered)) found.push_back(std::move(conversation));
-  }
+  const ChatFilter keep = [&lowered](const Conversation& conversation) { return matches(conversation, lowered); };
+  for (StoredChat& chat : readAll(false, lowered.empty() ? ChatFilter() : keep))
+    found.push_back(std::get<Conversation>(std::move(chat.value)));
   return found;
 }
 
@@ -308,27 +345,78 @@ std::vector<Uuid> TranscriptStore::chatIdentifiers() const {
   return ids;
 }
 
-// Every usable chat, newest first; locked ones as headers when `withLocked`. Each file is read and
-// opened once; a locked one is remembered either way.
-std::vector<StoredChat> TranscriptStore::readAll(bool withLocked) {
-  std::vector<StoredChat> chats;
-  for (const Uuid& id : chatIdentifiers()) {
+// What one chat file gives a listing: the chat when it is kept, whether the file is locked, and the
+// exception that must end the listing (running out of memory, or a failing filter).
+struct TranscriptStore::FileOutcome {
+  std::optional<StoredChat> chat;
+  bool locked = false;
+  std::exception_ptr failure;
+};
+
+// Touches nothing of the store but its constant folder and box, so several threads may run it at once.
+TranscriptStore::FileOutcome TranscriptStore::readOne(const Uuid& id, bool withLocked, const ChatFilter& keep) const {
+  FileOutcome outcome;
+  try {
+    std::optional<Conversation> conversation;
     try {
       const nlohmann::json document = openDocument(id);
       if (!isLockedDocument(document)) {
-        chats.push_back(StoredChat::open(conversationFrom(document)));
-        continue;
+        conversation = conversationFrom(document);
+      } else {
+        outcome.locked = true;
+        if (!withLocked) return outcome;
+        const LockedEnvelope locked = envelopeFrom(document);
+        // The header's identifier is the file's: the sealing context has bound the envelope to it.
+        outcome.chat = StoredChat::locked(LockedChatHeader{id, locked.updatedAt, locked.hidden});
+        return outcome;
       }
-      rememberLocked(id);
-      if (!withLocked) continue;
-      const LockedEnvelope locked = envelopeFrom(document);
-      // The header's identifier is the file's: the sealing context has bound the envelope to it.
-      chats.push_back(StoredChat::locked(LockedChatHeader{id, locked.updatedAt, locked.hidden}));
     } catch (const std::bad_alloc&) {
       throw;
     } catch (const std::exception&) {
       // Left out without a report: the list shows only chats that could be read whole.
+      return outcome;
     }
+    if (!keep || keep(*conversation)) outcome.chat = StoredChat::open(std::move(*conversation));
+  } catch (...) {
+    outcome.failure = std::current_exception();
+  }
+  return outcome;
+}
+
+// Every usable chat kept by `keep` (all when it is empty), newest first; locked ones as headers when
+// `withLocked`. Each file is read and opened once, on a few threads at a time; the outcomes are then taken
+// in the order of the names, so the result, the locked chats remembered and the exception thrown are
+// those of reading the files one after the other.
+std::vector<StoredChat> TranscriptStore::readAll(bool withLocked, const ChatFilter& keep) {
+  const std::vector<Uuid> ids = chatIdentifiers();
+  std::vector<FileOutcome> outcomes(ids.size());
+  std::atomic<std::size_t> next = 0;
+  std::atomic<bool> failed = false;
+  const auto work = [&] {
+    for (std::size_t i = 0; !failed.load(std::memory_order_relaxed) && (i = next++) < ids.size();) {
+      outcomes[i] = readOne(ids[i], withLocked, keep);
+      if (outcomes[i].failure) failed = true;
+    }
+  };
+  {
+    const std::size_t readers =
+        std::min<std::size_t>({std::max(1U, std::thread::hardware_concurrency()), kMaxReaders, ids.size()});
+    std::vector<std::jthread> helpers;
+    try {
+      for (std::size_t n = 1; n < readers; ++n) helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+      // No more threads to be had: the ones running and this one read the rest.
+    }
+    work();
+  }  // the helpers are joined here
+
+  std::vector<StoredChat> chats;
+  chats.reserve(ids.size());
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    FileOutcome& outcome = outcomes[i];
+    if (outcome.locked) rememberLocked(ids[i]);
+    if (outcome.failure) std::rethrow_exception(outcome.failure);
+    if (outcome.chat) chats.push_back(std::move(*outcome.chat));
   }
   sortNewestFirst(chats);
   return chats;

@@ -42,7 +42,8 @@ namespace sundrelane {
 // made before the call waited for the lock: saves of one chat are written in the order they take the
 // lock, not the order their values were made, so callers must not race two saves of the same chat (the
 // app model serialises them). Nothing orders it with a second store on the same folder or with other
-// programs. Not copyable.
+// programs. Not copyable. `listAll`, `list` and `search` read the files on a few threads of their own
+// (at most eight), all within the calling operation's turn.
 class TranscriptStore {
  public:
   // Where the current time comes from; the system clock unless a test fixes it.
@@ -145,7 +146,11 @@ class TranscriptStore {
   void checkBeforeReplacing(const Uuid& id, bool mayReplaceLocked);
   void saveOpen(const Conversation& conversation, bool mayReplaceLocked);
   std::vector<Uuid> chatIdentifiers() const;
-  std::vector<StoredChat> readAll(bool withLocked);
+  // Which open chats a listing keeps; an empty filter keeps all.
+  using ChatFilter = std::function<bool(const Conversation&)>;
+  struct FileOutcome;
+  FileOutcome readOne(const Uuid& id, bool withLocked, const ChatFilter& keep) const;
+  std::vector<StoredChat> readAll(bool withLocked, const ChatFilter& keep = {});
 
   mutable std::mutex mutex_;
   const std::filesystem::path directory_;

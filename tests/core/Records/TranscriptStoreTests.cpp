@@ -556,6 +556,62 @@ TEST_F(TranscriptStoreTest, SearchesTitlesAndMessagesLowerCasedButNothingElse) {
   EXPECT_EQ(store.list().size(), 3u);
 }
 
+TEST_F(TranscriptStoreTest, SearchesPlainQueriesInTextsWhoseOtherLettersLowerCaseToPlainOnes) {
+  // The Kelvin sign lower-cases to "k" and 'İ' to "i" and a combining dot, so plain queries find them.
+  const Conversation kelvin = chat(idNumber(1), "Units", {message(Role::user, "273 \u212A is cold")});
+  const Conversation dotted = chat(idNumber(2), "Places", {message(Role::user, "\u0130STANBUL")});
+  const Conversation accented = chat(idNumber(3), "Caf\u00C9 Noir", {message(Role::user, "na\u00EFve ABC\u00E9DEF")});
+  for (const Conversation& conversation : {kelvin, dotted, accented}) store.save(conversation);
+
+  const struct {
+    const char* query;
+    std::vector<Uuid> found;
+  } cases[] = {
+      {"273 k is", {kelvin.id}},
+      {"K IS COLD", {kelvin.id}},
+      {"istanbul", {}},
+      {"stanbul", {dotted.id}},
+      {"caf", {accented.id}},
+      {"cafe", {}},
+      {"abc", {accented.id}},
+      {"cde", {}},
+      {"def", {accented.id}},
+      {"na", {accented.id}},
+      {"i", {kelvin.id, dotted.id, accented.id}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.query);
+    EXPECT_EQ(idsOf(store.search(c.query)), c.found);
+  }
+}
+
+TEST_F(TranscriptStoreTest, ListingsOfManyFilesKeepNameOrderAndLeaveOutOnlyTheBadOnes) {
+  // Enough files for the listing to read them on several threads, all saved within one second.
+  constexpr int kChats = 60;
+  std::vector<Uuid> all, open;
+  for (int n = 1; n <= kChats; ++n) {
+    const Conversation conversation = chat(idNumber(n), "Chat " + std::to_string(n));
+    if (n % 7 == 0) {
+      store.saveLocked(conversation, someLockRecord(), chatKey, false);
+    } else if (n % 11 == 0) {
+      store.save(conversation);
+      Files::replaceAtomically(fileOf(conversation.id), "damaged");
+      continue;
+    } else {
+      store.save(conversation);
+      open.push_back(conversation.id);
+    }
+    all.push_back(conversation.id);
+  }
+  TranscriptStore fresh = freshStore();
+  EXPECT_EQ(idsOf(fresh.listAll()), all);
+  EXPECT_EQ(idsOf(fresh.list()), open);
+  EXPECT_EQ(idsOf(fresh.search("chat")), open);
+  EXPECT_EQ(idsOf(fresh.search("chat 5")), (std::vector{idNumber(5), idNumber(50), idNumber(51), idNumber(52),
+                                                        idNumber(53), idNumber(54), idNumber(57), idNumber(58),
+                                                        idNumber(59)}));
+}
+
 TEST_F(TranscriptStoreTest, LockedChatReadsSayDamagedForAnythingButAWholeEnvelope) {
   const Conversation conversation = chat(idNumber(1), "Secret", {message(Role::user, "my diary")});
   store.saveLocked(conversation, someLockRecord(), chatKey, false);
