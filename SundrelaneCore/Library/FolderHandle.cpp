@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <utility>
 
@@ -52,6 +53,12 @@ FolderHandle::~FolderHandle() {
   if (fd_ >= 0) ::close(fd_);
 }
 
+FolderHandle FolderHandle::duplicate() const {
+  const int fd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) throw SafeFileWriteError::io(errno);
+  return FolderHandle(fd);
+}
+
 FolderHandle FolderHandle::child(std::string_view name, bool create) const {
   const std::string entry = entryName(name);
   // "Exists" is fine: whatever holds the name is judged by the open below.
@@ -66,9 +73,14 @@ FolderHandle FolderHandle::child(std::string_view name, bool create) const {
 }
 
 std::optional<struct stat> FolderHandle::status(std::string_view name) const {
-  const std::string entry = entryName(name);
+  // Called once per page by every rescan, so the name is made a C string on the stack, not the heap.
+  if (!staysInFolder(name)) throw SafeFileWriteError::unsafePath();
+  if (name.size() > NAME_MAX) throw SafeFileWriteError::io(ENAMETOOLONG);
+  char entry[NAME_MAX + 1];
+  name.copy(entry, name.size());
+  entry[name.size()] = '\0';
   struct stat info {};
-  if (::fstatat(fd_, entry.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) return info;
+  if (::fstatat(fd_, entry, &info, AT_SYMLINK_NOFOLLOW) == 0) return info;
   if (errno == ENOENT) return std::nullopt;
   throw SafeFileWriteError::io(errno);
 }
@@ -84,10 +96,19 @@ std::optional<std::string> FolderHandle::readFile(std::string_view name, struct 
   }
 }
 
-void FolderHandle::replaceFile(std::string_view name, std::string_view data, mode_t mode) const {
+void FolderHandle::replaceFile(std::string_view name, std::string_view data, mode_t mode,
+                               Files::FolderSync sync) const {
   if (name.empty()) throw SafeFileWriteError::unsafePath();
   try {
-    Files::replaceAtomicallyAt(fd_, entryName(name), data, mode);
+    Files::replaceAtomicallyAt(fd_, entryName(name), data, mode, sync);
+  } catch (const FileWriteError& error) {
+    throw SafeFileWriteError::io(error.errorNumber());
+  }
+}
+
+void FolderHandle::sync() const {
+  try {
+    Files::syncFolder(fd_);
   } catch (const FileWriteError& error) {
     throw SafeFileWriteError::io(error.errorNumber());
   }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Library/SafeFileWrite.hpp"
+#include "Platform/Files.hpp"
 
 namespace sundrelane {
 
@@ -47,6 +48,10 @@ class FolderHandle {
   FolderHandle& operator=(const FolderHandle&) = delete;
   ~FolderHandle();
 
+  // A second handle on the same open folder (a duplicated descriptor), for keeping it beyond this one's
+  // life. Throws io (EMFILE when the process has no descriptor to spare).
+  FolderHandle duplicate() const;
+
   // The sub-folder `name`, made first when `create` and missing. Throws unsafePath when `name` is a link
   // or no folder, io(ENOENT) when missing without `create`, io otherwise.
   FolderHandle child(std::string_view name, bool create) const;
@@ -71,8 +76,14 @@ class FolderHandle {
   // hidden ".orvik-tmp-<UUID>" file (mode less the umask) is written, flushed and renamed over `name` (a
   // link there is replaced, not followed), then the folder is flushed. On a failure before the rename the
   // temporary file is removed and `name` is untouched.
+  // With FolderSync::deferred the folder is not flushed: see Files::replaceAtomicallyAt; call sync()
+  // before relying on the new file.
   // Throws unsafePath for a bad or empty name, io otherwise (after the rename only for the folder flush).
-  void replaceFile(std::string_view name, std::string_view data, mode_t mode = 0644) const;
+  void replaceFile(std::string_view name, std::string_view data, mode_t mode = 0644,
+                   Files::FolderSync sync = Files::FolderSync::immediate) const;
+
+  // Flushes the folder's entries to disk (Files::syncFolder). Throws io.
+  void sync() const;
 
   // Removes the entry `name` (a file, or a link itself, never what it points to; a folder is refused with
   // io(EISDIR)). The folder is not flushed. Returns false when there was no such entry. Throws unsafePath

@@ -8,8 +8,10 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <numeric>
 #include <system_error>
+#include <thread>
 
 #include "Library/FolderHandle.hpp"
 #include "Library/KBError.hpp"
@@ -352,14 +354,91 @@ std::vector<std::string> KnowledgeBase::unreadableFiles(int limit) const {
   return names;
 }
 
+// A scan gathers the page files the walk meets and settles them in batches (see settle). Checking an
+// unchanged page costs one attribute read, which dominates a rescan; a large batch spreads these reads
+// over a few threads, then decides every page in the order the walk met it, as a single thread would.
+struct KnowledgeBase::ScanPass {
+  // A page file waiting to be settled.
+  struct Candidate {
+    const FolderHandle* folder;  // one of `folders`, or the walk's own when none could be kept
+    std::size_t pathStart;       // of its relative path in `paths`, which ends in ".md" and a NUL
+    std::size_t pathLength;      // without the NUL
+    std::size_t nameStart;       // of its file name within that path
+  };
+
+  // What the attributes say of a candidate's cache entry.
+  enum class Freshness : unsigned char { unchanged, link, changed };  // changed: also "not cached"
+  struct Check {
+    CacheNode* cached = nullptr;
+    Freshness freshness = Freshness::changed;
+  };
+
+  // The walk's folders are closed as it leaves them, so a batch keeps its own descriptors; this many at
+  // most, leaving plenty to the rest of the program.
+  static constexpr std::size_t maxHeldFolders = 64;
+
+  std::uint64_t number = 0;
+  LibraryScan result;
+  std::vector<CacheNode*> usable;  // cache nodes of the pages met, in the order settled
+  bool cacheChanged = false;       // an entry was added or dropped
+
+  std::deque<FolderHandle> folders;
+  std::size_t lastFolderNumber = 0;  // the walk's number of folders.back()
+  std::string paths;
+  std::vector<Candidate> candidates;
+
+  std::string_view relative(const Candidate& candidate) const noexcept {
+    return std::string_view(paths).substr(candidate.pathStart, candidate.pathLength);
+  }
+  void skip(std::string_view path, SkippedFile::Reason reason) {
+    result.skipped.push_back({std::string(path), reason});
+  }
+  void add(const FolderHandle* folder, const std::string& relative) {
+    const std::size_t slash = relative.rfind('/');
+    candidates.push_back({folder, paths.size(), relative.size(), slash == std::string::npos ? 0 : slash + 1});
+    paths += relative;
+    paths += '\0';
+  }
+  void clear() noexcept {
+    folders.clear();
+    paths.clear();
+    candidates.clear();
+  }
+};
+
+namespace {
+
+// Runs work(begin, end) over the parts of [0, count): all on this thread for a small count, otherwise in
+// a few contiguous parts, one on this thread and the others on threads of their own. Returns when every
+// part is done. `work` must not throw.
+template <class Work>
+void splitAcrossThreads(std::size_t count, const Work& work) {
+  constexpr std::size_t parallelFrom = 500;  // below this, starting threads costs about what they save
+  constexpr unsigned maxThreads = 4;
+  const unsigned threads = count > parallelFrom ? std::clamp(std::thread::hardware_concurrency(), 1u, maxThreads) : 1;
+  const std::size_t part = (count + threads - 1) / threads;
+  std::size_t next = std::min(part, count);  // the first part is this thread's
+  std::vector<std::jthread> helpers;
+  helpers.reserve(threads);
+  try {
+    for (; next < count; next += part) {
+      const std::size_t end = std::min(next + part, count);
+      helpers.emplace_back([&work, next, end] { work(next, end); });
+    }
+  } catch (const std::system_error&) {
+    // No thread to spare: the parts not started run here.
+  }
+  work(0, std::min(part, count));
+  for (; next < count; next += part) work(next, std::min(next + part, count));
+}  // the helpers are joined here
+
+}  // namespace
+
 LibraryScan KnowledgeBase::scan() {
   const std::lock_guard lock(mutex_);
-  const std::uint64_t thisScan = ++scanCount_;
-  LibraryScan result;
-  std::vector<const decltype(scanCache_)::value_type*> usable;  // cache nodes of the pages met, walk order
-  const auto skip = [&](const std::string& path, SkippedFile::Reason reason) {
-    result.skipped.push_back({path, reason});
-  };
+  ScanPass pass;
+  pass.number = ++scanCount_;
+  pass.usable.reserve(scanCache_.size());
 
   walk([&](const WalkItem& item) {
     const std::string_view extension = extensionOf(item.name);
@@ -367,78 +446,132 @@ LibraryScan KnowledgeBase::scan() {
     const std::string_view base =
         std::string_view(item.relative).substr(0, item.relative.size() - extension.size() - 1);
     if (item.type == DT_LNK) {
-      skip(item.relative, SkippedFile::Reason::symbolicLink);
+      pass.skip(item.relative, SkippedFile::Reason::symbolicLink);
       return true;
     }
     if (extension != "md" || !PageID::isValidPath(base)) {
-      skip(item.relative, SkippedFile::Reason::nameNotAllowed);
+      pass.skip(item.relative, SkippedFile::Reason::nameNotAllowed);
       return true;
     }
 
-    // A known page is served from the cache when its modification time is the cached one. The time is
-    // read without opening the file; a time that cannot be read counts as the distant past.
-    auto cached = scanCache_.find(base);
-    if (cached != scanCache_.end()) {
-      std::optional<Date> modified;
+    if (pass.folders.empty() || pass.lastFolderNumber != item.folderNumber) {
+      if (pass.folders.size() == ScanPass::maxHeldFolders) settle(pass);
       try {
-        if (const std::optional<struct stat> info = item.folder.status(item.name)) {
-          if (S_ISLNK(info->st_mode)) {
-            skip(item.relative, SkippedFile::Reason::symbolicLink);
-            return true;
-          }
-          modified = modificationDate(*info);
-        }
+        pass.folders.push_back(item.folder.duplicate());
+        pass.lastFolderNumber = item.folderNumber;
       } catch (const SafeFileWriteError&) {
-      }
-      if (cached->second.modified == modified.value_or(Date::min())) {
-        cached->second.lastScan = thisScan;
-        usable.push_back(&*cached);
+        // No descriptor to spare: this page is settled at once, through the walk's own folder.
+        settle(pass);
+        pass.add(&item.folder, item.relative);
+        settle(pass);
         return true;
       }
     }
+    pass.add(&pass.folders.back(), item.relative);
+    return true;
+  });
+  settle(pass);
+
+  // Pages not met in this scan: deleted, renamed, turned into links or given names not allowed. Every
+  // page met has its own entry, so there are none when the counts agree.
+  if (scanCache_.size() != pass.usable.size()) {
+    std::erase_if(scanCache_, [&](const auto& node) { return node.second.lastScan != pass.number; });
+    pass.cacheChanged = true;
+  }
+
+  // Unchanged entries keep last scan's order; otherwise the pages met are sorted afresh.
+  if (pass.cacheChanged || scanOrder_.size() != pass.usable.size()) {
+    scanOrder_.assign(pass.usable.begin(), pass.usable.end());
+    std::sort(scanOrder_.begin(), scanOrder_.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+  }
+  LibraryScan& result = pass.result;
+  result.pages.reserve(scanOrder_.size());
+  for (const auto* node : scanOrder_) result.pages.push_back(node->second.entry);
+  std::sort(result.skipped.begin(), result.skipped.end(),
+            [](const SkippedFile& a, const SkippedFile& b) { return a.path < b.path; });
+  result.scannedAt = std::chrono::system_clock::now();
+  return std::move(result);
+}
+
+void KnowledgeBase::settle(ScanPass& pass) {
+  using Freshness = ScanPass::Freshness;
+  // A known page is served from the cache when its modification time is the cached one. The time is read
+  // without opening the file; a time that cannot be read counts as the distant past. The cache is only
+  // read here, so the checks may run at once.
+  std::vector<ScanPass::Check> checks(pass.candidates.size());
+  splitAcrossThreads(checks.size(), [&](std::size_t begin, std::size_t end) {
+    for (std::size_t index = begin; index < end; ++index) {
+      const ScanPass::Candidate& candidate = pass.candidates[index];
+      const std::string_view relative = pass.relative(candidate);
+      const auto cached = scanCache_.find(relative.substr(0, relative.size() - 3));
+      if (cached == scanCache_.end()) continue;
+      ScanPass::Check& check = checks[index];
+      check.cached = &*cached;
+      std::optional<Date> modified;
+      try {
+        if (const std::optional<struct stat> info = candidate.folder->status(relative.substr(candidate.nameStart))) {
+          if (S_ISLNK(info->st_mode)) {
+            check.freshness = Freshness::link;
+            continue;
+          }
+          modified = modificationDate(*info);
+        }
+      } catch (const std::exception&) {
+      }
+      if (cached->second.modified == modified.value_or(Date::min())) check.freshness = Freshness::unchanged;
+    }
+  });
+
+  for (std::size_t index = 0; index < checks.size(); ++index) {
+    const ScanPass::Candidate& candidate = pass.candidates[index];
+    const ScanPass::Check& check = checks[index];
+    const std::string_view relative = pass.relative(candidate);
+    if (check.freshness == Freshness::unchanged) {
+      check.cached->second.lastScan = pass.number;
+      pass.usable.push_back(check.cached);
+      continue;
+    }
+    if (check.freshness == Freshness::link) {
+      pass.skip(relative, SkippedFile::Reason::symbolicLink);
+      continue;
+    }
 
     // Otherwise the page is read, and the time taken from the file that was read.
+    const std::string_view base = relative.substr(0, relative.size() - 3);
     PageID id = *PageID::validated(base);
     struct stat attributes {};
     std::optional<Page> page;
     try {
-      page = pageFromBytes(item.folder.readFile(item.name, &attributes), id);
+      page = pageFromBytes(candidate.folder->readFile(relative.substr(candidate.nameStart), &attributes), id);
     } catch (const SafeFileWriteError& error) {
       if (error.kind() == SafeFileWriteError::Case::unsafePath) {  // turned into a link since the listing
-        skip(item.relative, SkippedFile::Reason::symbolicLink);
-        return true;
+        pass.skip(relative, SkippedFile::Reason::symbolicLink);
+        continue;
       }
     }
     if (!page) {
-      if (cached != scanCache_.end()) scanCache_.erase(cached);
-      skip(item.relative, SkippedFile::Reason::unreadable);
-      return true;
+      if (check.cached != nullptr) {
+        scanCache_.erase(scanCache_.find(base));
+        pass.cacheChanged = true;
+      }
+      pass.skip(relative, SkippedFile::Reason::unreadable);
+      continue;
     }
-    ++result.pagesRead;
+    ++pass.result.pagesRead;
     PageSearchEntry entry{{std::move(id), std::move(page->title), page->updated}, std::move(page->tags),
                           std::move(page->body)};
     CachedEntry fresh{modificationDate(attributes).value_or(Date::min()),
-                      std::make_shared<const PageSearchEntry>(std::move(entry)), thisScan};
-    if (cached != scanCache_.end())
-      cached->second = std::move(fresh);
-    else
-      cached = scanCache_.emplace(std::string(base), std::move(fresh)).first;
-    usable.push_back(&*cached);
-    return true;
-  });
-
-  // Pages not met in this scan: deleted, renamed, turned into links or given names not allowed. Every
-  // page met has its own entry, so there are none when the counts agree.
-  if (scanCache_.size() != usable.size())
-    std::erase_if(scanCache_, [&](const auto& node) { return node.second.lastScan != thisScan; });
-
-  std::sort(usable.begin(), usable.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
-  result.pages.reserve(usable.size());
-  for (const auto* node : usable) result.pages.push_back(node->second.entry);
-  std::sort(result.skipped.begin(), result.skipped.end(),
-            [](const SkippedFile& a, const SkippedFile& b) { return a.path < b.path; });
-  result.scannedAt = std::chrono::system_clock::now();
-  return result;
+                      std::make_shared<const PageSearchEntry>(std::move(entry)), pass.number};
+    CacheNode* node = check.cached;
+    if (node != nullptr) {
+      node->second = std::move(fresh);
+    } else {
+      node = &*scanCache_.emplace(std::string(base), std::move(fresh)).first;
+      pass.cacheChanged = true;
+    }
+    pass.usable.push_back(node);
+  }
+  pass.clear();
 }
 
 // ---- Writes ----
@@ -670,8 +803,8 @@ std::uint64_t KnowledgeBase::historySize(const PageID& id) const {
 namespace {
 
 template <class Visit>
-bool walkEntries(const FolderHandle& folder, std::vector<FolderHandle::Entry>& entries, std::string& path,
-                 Visit& visit) {
+bool walkEntries(const FolderHandle& folder, std::size_t folderNumber, std::size_t& foldersOpened,
+                 std::vector<FolderHandle::Entry>& entries, std::string& path, Visit& visit) {
   const std::size_t prefixLength = path.size();
   for (FolderHandle::Entry& entry : entries) {
     if (isHidden(entry.name)) continue;
@@ -683,14 +816,14 @@ bool walkEntries(const FolderHandle& folder, std::vector<FolderHandle::Entry>& e
     }
     path.resize(prefixLength);
     path += entry.name;
-    if (!visit(folder, entry.name, path, entry.type)) return false;
+    if (!visit(folder, folderNumber, entry.name, path, entry.type)) return false;
     if (entry.type != DT_DIR) continue;
     // A folder that is gone, turned into a link since it was listed, or cannot be listed is left out.
     try {
       const FolderHandle child = folder.child(entry.name, /*create=*/false);
       std::vector<FolderHandle::Entry> childEntries = child.entries();
       path += '/';
-      if (!walkEntries(child, childEntries, path, visit)) return false;
+      if (!walkEntries(child, ++foldersOpened, foldersOpened, childEntries, path, visit)) return false;
     } catch (const SafeFileWriteError&) {
     }
   }
@@ -704,10 +837,13 @@ bool KnowledgeBase::walk(const std::function<bool(const WalkItem&)>& visit) cons
   try {
     const FolderHandle rootFolder = FolderHandle::openRoot(root_);
     std::vector<FolderHandle::Entry> entries = rootFolder.entries();
-    auto forward = [&](const FolderHandle& folder, const std::string& name, const std::string& relative,
-                       unsigned char type) { return visit(WalkItem{folder, name, relative, type}); };
+    auto forward = [&](const FolderHandle& folder, std::size_t folderNumber, const std::string& name,
+                       const std::string& relative, unsigned char type) {
+      return visit(WalkItem{folder, folderNumber, name, relative, type});
+    };
     std::string path;
-    walkEntries(rootFolder, entries, path, forward);
+    std::size_t foldersOpened = 0;
+    walkEntries(rootFolder, 0, foldersOpened, entries, path, forward);
     return true;
   } catch (const SafeFileWriteError&) {
     return false;

@@ -111,6 +111,8 @@ class KnowledgeBase {
   // dropped from the cache. Never fails: a folder that cannot be walked gives an empty scan.
   // Pages are read through the walk's own folders, opened without following links, and never through a
   // link put in a file's place after the listing: the containment of `read`, without its path walk.
+  // In a large section the modification times are read on a few threads the call starts and joins; the
+  // result is the one a single thread gives.
   LibraryScan scan();
 
   // ---- Writes ----
@@ -198,6 +200,7 @@ class KnowledgeBase {
   // One item met by the walk of the section folder.
   struct WalkItem {
     const FolderHandle& folder;  // the folder holding the item, opened without following links
+    std::size_t folderNumber;    // differs for each folder one walk opens
     const std::string& name;
     const std::string& relative;  // path below the section folder, "/"-separated, extension included;
                                   // valid during the call only
@@ -241,6 +244,12 @@ class KnowledgeBase {
   void removePage(const PageID& id);
   Page readStoredVersion(const PageVersion& version, const PageID& id) const;
 
+  // The state of one scan; see KnowledgeBase.cpp.
+  struct ScanPass;
+  // Decides every page file gathered by `pass` since the last call, in the order met: served from the
+  // cache, skipped, or read.
+  void settle(ScanPass& pass);
+
   // Walks the section folder depth-first, parents before their contents, skipping hidden names and never
   // entering links. `visit` returns false to stop the walk. Returns false when the walk cannot start.
   bool walk(const std::function<bool(const WalkItem&)>& visit) const;
@@ -249,6 +258,10 @@ class KnowledgeBase {
   // The scan cache, keyed by each location's path (one path names one location), so that an unchanged
   // page is found without building its location.
   std::unordered_map<std::string, CachedEntry, PathHash, std::equal_to<>> scanCache_;
+  // Every node of the scan cache in path order, as the last scan left them: still the order of the
+  // next scan when that one adds and drops no entry, so a rescan of an unchanged section sorts nothing.
+  using CacheNode = decltype(scanCache_)::value_type;
+  std::vector<const CacheNode*> scanOrder_;
   std::uint64_t scanCount_ = 0;
   std::optional<int> historyLimit_;
   Clock clock_;

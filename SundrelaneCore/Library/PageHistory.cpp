@@ -10,6 +10,7 @@
 
 #include "Library/HistoryDiff.hpp"
 #include "Platform/Crypto.hpp"
+#include "Platform/Files.hpp"
 #include "Platform/Text.hpp"
 
 namespace sundrelane {
@@ -213,29 +214,50 @@ void PageHistory::compact() {
   // One pass from there on, carrying the text of the version just before: converting a copy keeps its
   // stamp and text, so the texts carried stay those that a fresh rebuild would give.
   const auto first = static_cast<std::size_t>(firstLaterCopy - versions.begin());
-  std::optional<std::string> previous = textAt(versions, first - 1);
-  for (std::size_t index = first; index < versions.size(); ++index) {
-    const StoredVersion& version = versions[index];
-    if (version.kind == Kind::diff) {
-      previous = step(versions, index, previous);
-      continue;
-    }
-    std::optional<std::string> text = readCopy(version.stamp);
-    if (text && previous) {
-      std::optional<std::string> encoded;
-      try {
-        const HistoryDiff delta = HistoryDiff::make(*previous, *text, versions[index - 1].stamp);
-        if (delta.apply(*previous) == text) encoded = delta.encoded();
-      } catch (const nlohmann::json::exception&) {
-      } catch (const Crypto::CryptoError&) {
+
+  // The deltas are written without a folder flush each; one flush then makes them all durable, and only
+  // after it are the copies they replace removed. Until then a copy and its delta hold the same text and
+  // the copy is the one listed, so after a crash at any point every version is still readable.
+  std::vector<std::string> converted;
+  const auto removeConvertedCopies = [&] {
+    if (converted.empty()) return;
+    folder_.sync();
+    for (const std::string& stamp : converted) folder_.removeFile(fileName(stamp, Kind::full));
+  };
+
+  try {
+    std::optional<std::string> previous = textAt(versions, first - 1);
+    for (std::size_t index = first; index < versions.size(); ++index) {
+      const StoredVersion& version = versions[index];
+      if (version.kind == Kind::diff) {
+        previous = step(versions, index, previous);
+        continue;
       }
-      if (encoded) {
-        folder_.replaceFile(fileName(version.stamp, Kind::diff), *encoded, kVersionMode);
-        folder_.removeFile(fileName(version.stamp, Kind::full));
+      std::optional<std::string> text = readCopy(version.stamp);
+      if (text && previous) {
+        std::optional<std::string> encoded;
+        try {
+          const HistoryDiff delta = HistoryDiff::make(*previous, *text, versions[index - 1].stamp);
+          if (delta.apply(*previous) == text) encoded = delta.encoded();
+        } catch (const nlohmann::json::exception&) {
+        } catch (const Crypto::CryptoError&) {
+        }
+        if (encoded) {
+          folder_.replaceFile(fileName(version.stamp, Kind::diff), *encoded, kVersionMode, Files::FolderSync::deferred);
+          converted.push_back(version.stamp);
+        }
       }
+      previous = std::move(text);
     }
-    previous = std::move(text);
+  } catch (...) {
+    // The conversions written before the failure are finished; the failure is the one reported.
+    try {
+      removeConvertedCopies();
+    } catch (const SafeFileWriteError&) {
+    }
+    throw;
   }
+  removeConvertedCopies();
 }
 
 void PageHistory::prune(std::optional<int> limit) {

@@ -79,9 +79,11 @@ class PageHistory {
 
   // Turns every full copy after the oldest version into a delta against the version before it, where
   // the delta is proven to rebuild the copy exactly; copies that cannot be proven, and deltas, are left
-  // alone. The oldest version is never touched. Each conversion writes the delta, then removes the copy.
-  // Costs one listing when only the oldest version is a copy. Throws SafeFileWriteError on a write or
-  // removal error; conversions done before it stay.
+  // alone. The oldest version is never touched. The deltas are written first, then the folder is flushed
+  // once, then the converted copies are removed: at every moment each version is readable from disk.
+  // Costs one listing when only the oldest version is a copy. Throws SafeFileWriteError on a write,
+  // flush or removal error; conversions written before it are finished (flushed, copies removed) where
+  // the folder can still be flushed.
   void compact();
 
   // Keeps the newest `limit` versions (nothing happens without a limit, or with no more versions than

@@ -112,7 +112,7 @@ int writeAll(int fd, std::string_view bytes) {
 
 // Flushes a folder's entries to disk. File systems that cannot flush a folder answer EINVAL; for them a
 // flush is not possible and not an error.
-int syncFolder(int fd) {
+int flushFolder(int fd) {
   if (::fsync(fd) == 0 || errno == EINVAL) return 0;
   return errno;
 }
@@ -134,7 +134,8 @@ int renameWithoutReplacing(int folder, const char* from, const char* to) {
 
 // The one atomic replacement behind replaceAtomically and replaceAtomicallyAt: `name` is a plain entry of
 // the open folder `folder`; `reported` is the path that errors carry.
-void replaceInFolder(int folder, const char* name, std::string_view bytes, mode_t mode, const fs::path& reported) {
+void replaceInFolder(int folder, const char* name, std::string_view bytes, mode_t mode, const fs::path& reported,
+                     Files::FolderSync sync) {
   using Case = FileWriteError::Case;
   // Hidden, so folder listings of the stores skip it; random, so concurrent writers never share one.
   std::string temporary;
@@ -158,7 +159,8 @@ void replaceInFolder(int folder, const char* name, std::string_view bytes, mode_
   if (::fsync(file.get()) != 0) fail(Case::sync, errno);
   if (const int error = file.close()) fail(Case::close, error);
   if (::renameat(folder, temporary.c_str(), folder, name) != 0) fail(Case::rename, errno);
-  if (const int error = syncFolder(folder)) throw FileWriteError(Case::syncFolder, error, reported);
+  if (sync == Files::FolderSync::deferred) return;
+  if (const int error = flushFolder(folder)) throw FileWriteError(Case::syncFolder, error, reported);
 }
 
 // False for a name that would leave the folder it is looked up in. Names reach the system as C strings,
@@ -268,12 +270,17 @@ void replaceAtomically(const fs::path& target, std::string_view bytes, mode_t mo
     const int error = errno;
     throw FileWriteError(Case::openFolder, error, target);
   }
-  replaceInFolder(folder.get(), name.c_str(), bytes, mode, target);
+  replaceInFolder(folder.get(), name.c_str(), bytes, mode, target, FolderSync::immediate);
 }
 
-void replaceAtomicallyAt(int folderFd, const std::string& name, std::string_view bytes, mode_t mode) {
+void replaceAtomicallyAt(int folderFd, const std::string& name, std::string_view bytes, mode_t mode,
+                         FolderSync sync) {
   if (name.empty() || !staysInFolder(name)) throw FileWriteError(FileWriteError::Case::invalidPath, EINVAL, name);
-  replaceInFolder(folderFd, name.c_str(), bytes, mode, name);
+  replaceInFolder(folderFd, name.c_str(), bytes, mode, name, sync);
+}
+
+void syncFolder(int folderFd) {
+  if (const int error = flushFolder(folderFd)) throw FileWriteError(FileWriteError::Case::syncFolder, error, {});
 }
 
 std::optional<std::string> readFile(const fs::path& path, std::size_t maxBytes) {

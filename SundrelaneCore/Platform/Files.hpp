@@ -84,13 +84,26 @@ namespace Files {
 // is untouched; only `syncFolder` comes after the rename.
 void replaceAtomically(const std::filesystem::path& target, std::string_view bytes, mode_t mode = 0600);
 
+// When a replacement flushes its folder: at once (the default), or later by the caller with syncFolder,
+// so that many files written into one folder share one flush.
+enum class FolderSync { immediate, deferred };
+
 // The same replacement of the entry `name` inside the open folder `folderFd`, named relative to the
 // descriptor, so the write lands in the very folder the caller holds, wherever it has moved and whatever
 // now stands at its old path; no /proc is needed. The temporary file is never a followed link; a link
 // named `name` is replaced, not followed. The descriptor stays open and the caller's.
+// With FolderSync::deferred the file is flushed but its folder is not: the new content is in place, yet
+// may be lost by a crash until the caller's syncFolder(folderFd) returns, so nothing may rely on it
+// (remove what it replaces, say it is saved) before then.
 // Throws FileWriteError carrying `name` as its path: invalidPath for an empty name, ".", "..", or one
 // holding "/" or NUL; the other cases as replaceAtomically.
-void replaceAtomicallyAt(int folderFd, const std::string& name, std::string_view bytes, mode_t mode = 0600);
+void replaceAtomicallyAt(int folderFd, const std::string& name, std::string_view bytes, mode_t mode = 0600,
+                         FolderSync sync = FolderSync::immediate);
+
+// Flushes the entries of the open folder `folderFd` (new, renamed and removed names) to disk. File
+// systems that cannot flush a folder count as flushed. Throws FileWriteError(syncFolder) with an empty
+// path.
+void syncFolder(int folderFd);
 
 // The largest file readFile loads unless told otherwise. A whole-file read holds the file in memory, and
 // no file the program keeps comes near this size; a larger one is refused, not loaded.

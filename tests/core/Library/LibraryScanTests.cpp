@@ -215,4 +215,58 @@ TEST(LibraryScan, OrdersPagesByPathCodePoints) {
   EXPECT_EQ(pagePaths(kb.scan()), (std::vector<std::string>{"a", "a-b", "a/a/a", "a/c", "a0", "b"}));
 }
 
+// Large enough that the rescan checks its pages on several threads and in more than one batch of folders;
+// every kind of change must come out as a fresh store, reading every page, sees it.
+TEST(LibraryScan, RescansALargeSectionAsAFreshScanSeesIt) {
+  constexpr int pageCount = 3000;
+  constexpr int folderCount = 70;
+  TempDir temp;
+  KnowledgeBase kb(temp.path());
+  const auto pagePath = [&](int i) {
+    return temp / ("topic-" + std::to_string(i % folderCount)) / ("page-" + std::to_string(i) + ".md");
+  };
+  for (int i = 0; i < pageCount; ++i) writeText(pagePath(i), pageText("Page " + std::to_string(i)));
+  ASSERT_EQ(kb.scan().pagesRead, pageCount);
+
+  struct Change {
+    int every;
+    const char* what;
+    int read;  // how many of these pages the rescan reads (and uses)
+  };
+  const std::vector<Change> changes = {{97, "edited", 1}, {101, "deleted", 0}, {103, "not UTF-8", 0}, {107, "link", 0}};
+  int expectedReads = 0;
+  for (int i = 1; i < pageCount; ++i) {
+    const fs::path path = pagePath(i);
+    for (const Change& change : changes) {
+      if (i % change.every != 0) continue;
+      expectedReads += change.read;
+      const std::string what = change.what;
+      if (what == "deleted") {
+        fs::remove(path);
+      } else if (what == "link") {
+        fs::remove(path);
+        fs::create_symlink(pagePath(0), path);
+      } else {
+        writeText(path, what == "edited" ? pageText("Edited " + std::to_string(i)) : "\xff");
+        setModificationTime(path, {1'600'000'000, i});  // unlike any time the first writes got
+      }
+      break;
+    }
+  }
+  for (int i = pageCount; i < pageCount + 5; ++i, ++expectedReads) writeText(pagePath(i), pageText("New"));
+
+  const LibraryScan rescan = kb.scan();
+  KnowledgeBase fresh(temp.path());
+  LibraryScan expected = fresh.scan();
+  EXPECT_EQ(rescan.pagesRead, expectedReads);
+  expected.pagesRead = rescan.pagesRead;
+  expected.scannedAt = rescan.scannedAt;
+  EXPECT_EQ(rescan, expected);
+  EXPECT_FALSE(rescan.skipped.empty());
+
+  const LibraryScan unchanged = kb.scan();
+  EXPECT_EQ(unchanged.pagesRead, 0);
+  EXPECT_EQ(unchanged.pages, rescan.pages);  // the very entries, in the same order
+}
+
 }  // namespace
