@@ -12,6 +12,7 @@
 #include <numeric>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "Library/FolderHandle.hpp"
 #include "Library/KBError.hpp"
@@ -436,6 +437,9 @@ void splitAcrossThreads(std::size_t count, const Work& work) {
 
 LibraryScan KnowledgeBase::scan() {
   const std::lock_guard lock(mutex_);
+  // Taken out for the length of the scan: a scan that ends by an exception may have dropped entries
+  // this order points to, so only a scan that completes puts an order back.
+  std::vector<const CacheNode*> previousOrder = std::exchange(scanOrder_, {});
   ScanPass pass;
   pass.number = ++scanCount_;
   pass.usable.reserve(scanCache_.size());
@@ -480,7 +484,9 @@ LibraryScan KnowledgeBase::scan() {
   }
 
   // Unchanged entries keep last scan's order; otherwise the pages met are sorted afresh.
-  if (pass.cacheChanged || scanOrder_.size() != pass.usable.size()) {
+  if (!pass.cacheChanged && previousOrder.size() == pass.usable.size()) {
+    scanOrder_ = std::move(previousOrder);
+  } else {
     scanOrder_.assign(pass.usable.begin(), pass.usable.end());
     std::sort(scanOrder_.begin(), scanOrder_.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
   }
