@@ -7,7 +7,6 @@
 #include "Platform/HttpError.hpp"
 #include "Platform/HttpStream.hpp"
 #include "Platform/HttpUrl.hpp"
-#include "Platform/Text.hpp"
 
 namespace sundrelane {
 
@@ -98,8 +97,9 @@ void AnthropicProvider::stream(const ChatRequest& request, const TextSink& onTex
   const HttpRequest http = makeURLRequest(request);
   HttpStream body = SSE::streamLines(session_, http, stop);
   SSE::forEachLine(body, [&](std::string_view line) {
-    if (!line.starts_with("data:")) return;
-    if (const auto piece = delta(Text::trimWhitespace(line.substr(5)))) onText(*piece);
+    const auto payload = SSE::dataPayload(line);
+    if (!payload) return;
+    if (const auto piece = delta(*payload)) onText(*piece);
   });
 }
 

@@ -13,8 +13,6 @@
 #include "Platform/HttpError.hpp"
 #include "Platform/HttpStream.hpp"
 #include "Platform/HttpUrl.hpp"
-#include "Platform/LineSplitter.hpp"
-#include "Platform/Text.hpp"
 
 namespace sundrelane {
 
@@ -126,25 +124,14 @@ void OpenAICompatibleProvider::stream(const ChatRequest& request, const TextSink
   const HttpRequest http = makeURLRequest(request, pinned);
   HttpStream body = SSE::streamLines(session_, http, stop);
 
-  bool done = false;
-  const auto onLine = [&](std::string_view line) {
-    if (done || !line.starts_with("data:")) return;
-    const std::string payload = Text::trimWhitespace(line.substr(5));
-    if (payload == "[DONE]") {
-      done = true;
-      return;
-    }
-    if (const auto piece = delta(payload)) onText(*piece);
-  };
-  LineSplitter splitter;
-  while (!done) {
-    const auto piece = body.read();
-    if (!piece) {
-      splitter.finish(onLine);
-      break;
-    }
-    splitter.feed(*piece, onLine);
-  }
+  // "[DONE]" ends the reply; whatever the server sends after it is not read.
+  SSE::forEachLineUntil(body, [&](std::string_view line) {
+    const auto payload = SSE::dataPayload(line);
+    if (!payload) return true;
+    if (*payload == "[DONE]") return false;
+    if (const auto piece = delta(*payload)) onText(*piece);
+    return true;
+  });
 }
 
 void OpenAICompatibleProvider::verifyPrivate(const std::string& model, std::stop_token) const {

@@ -45,9 +45,31 @@ HttpStream streamLines(const HttpSession& session, const HttpRequest& request, s
 }
 
 void forEachLine(HttpStream& body, const std::function<void(std::string_view line)>& onLine) {
+  forEachLineUntil(body, [&](std::string_view line) {
+    onLine(line);
+    return true;
+  });
+}
+
+void forEachLineUntil(HttpStream& body, const std::function<bool(std::string_view line)>& onLine) {
   LineSplitter splitter;
-  while (auto piece = body.read()) splitter.feed(*piece, onLine);
-  splitter.finish(onLine);
+  bool reading = true;
+  const auto visit = [&](std::string_view line) {
+    if (reading) reading = onLine(line);
+  };
+  while (reading) {
+    const auto piece = body.read();
+    if (!piece) {
+      splitter.finish(visit);
+      return;
+    }
+    splitter.feed(*piece, visit);
+  }
+}
+
+std::optional<std::string> dataPayload(std::string_view line) {
+  if (!line.starts_with("data:")) return std::nullopt;
+  return Text::trimWhitespace(line.substr(5));
 }
 
 }  // namespace sundrelane::SSE

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <stop_token>
 #include <string_view>
 
@@ -27,5 +29,12 @@ HttpStream streamLines(const HttpSession& session, const HttpRequest& request, s
 // last line without an end included) and returns at the end of the body. Throws what read() throws and what
 // `onLine` throws.
 void forEachLine(HttpStream& body, const std::function<void(std::string_view line)>& onLine);
+
+// As forEachLine, but stops reading as soon as `onLine` returns false; the rest of the body stays unread.
+void forEachLineUntil(HttpStream& body, const std::function<bool(std::string_view line)>& onLine);
+
+// The payload of a server-sent event "data:" line: the rest of the line with white space (not line ends)
+// trimmed at both ends; nothing for any other line. Never throws.
+std::optional<std::string> dataPayload(std::string_view line);
 
 }  // namespace sundrelane::SSE
