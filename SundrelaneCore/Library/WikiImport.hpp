@@ -10,7 +10,7 @@
 #include "Library/Page.hpp"
 #include "Library/PageID.hpp"
 #include "Platform/Dates.hpp"
-#include "Retrieval/KBUpdateProposal.hpp"
+#include "Library/KBUpdateProposal.hpp"
 
 // Turns a finished text (a document already read, a feed article, a note) into new pages for one Library
 // section, exactly as the text reads: cut at paragraph bounds into pages of limited size, named from the

@@ -1,6 +1,6 @@
 #include "Models/KillSwitchProvider.hpp"
 
-#include "Guard/NetworkBlockedError.hpp"
+#include "Platform/NetworkBlockedError.hpp"
 
 namespace sundrelane {
 

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "Guard/NetworkGate.hpp"
+#include "Platform/NetworkGate.hpp"
 #include "Models/AnthropicProvider.hpp"
 #include "Models/CloudSession.hpp"
 #include "Models/KillSwitchProvider.hpp"

@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <utility>
 
-#include "Guard/NetworkBlockedError.hpp"
-#include "Guard/NetworkGate.hpp"
+#include "Platform/NetworkBlockedError.hpp"
+#include "Platform/NetworkGate.hpp"
 #include "Platform/HttpError.hpp"
 #include "Platform/HttpUrl.hpp"
 #include "Platform/IPAddress.hpp"

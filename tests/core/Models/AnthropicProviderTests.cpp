@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Guard/NetworkBlockedError.hpp"
-#include "Guard/NetworkGate.hpp"
+#include "Platform/NetworkBlockedError.hpp"
+#include "Platform/NetworkGate.hpp"
 #include "Models/AnthropicProvider.hpp"
 #include "Models/CloudSession.hpp"
 #include "Models/PrivateModeError.hpp"

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Guard/NetworkGate.hpp"
+#include "Platform/NetworkGate.hpp"
 #include "Models/AppleEmbeddingProvider.hpp"
 #include "Models/CloudSession.hpp"
 #include "Models/LocalEndpoint.hpp"

@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Guard/NetworkBlockedError.hpp"
-#include "Guard/NetworkGate.hpp"
+#include "Platform/NetworkBlockedError.hpp"
+#include "Platform/NetworkGate.hpp"
 #include "Models/CloudSession.hpp"
 #include "Models/LocalEndpoint.hpp"
 #include "Models/OpenAICompatibleProvider.hpp"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Guard/NetworkBlockedError.hpp"
-#include "Guard/NetworkGate.hpp"
+#include "Platform/NetworkBlockedError.hpp"
+#include "Platform/NetworkGate.hpp"
 #include "Models/AnthropicProvider.hpp"
 #include "Models/CloudSession.hpp"
 #include "Models/KillSwitchProvider.hpp"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "Guard/NetworkBlockedError.hpp"
-#include "Guard/NetworkGate.hpp"
+#include "Platform/NetworkBlockedError.hpp"
+#include "Platform/NetworkGate.hpp"
 #include "Platform/HttpStream.hpp"
 #include "support/TestHttpServer.hpp"
 

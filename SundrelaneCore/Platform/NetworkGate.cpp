@@ -1,6 +1,6 @@
-#include "Guard/NetworkGate.hpp"
+#include "Platform/NetworkGate.hpp"
 
-#include "Guard/NetworkBlockedError.hpp"
+#include "Platform/NetworkBlockedError.hpp"
 
 namespace sundrelane {
 

@@ -8,7 +8,7 @@
 #include <set>
 #include <string_view>
 
-#include "Guard/VPNStatus.hpp"
+#include "Platform/VPNStatus.hpp"
 
 namespace sundrelane {
 

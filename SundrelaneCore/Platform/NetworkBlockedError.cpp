@@ -1,6 +1,6 @@
-#include "Guard/NetworkBlockedError.hpp"
+#include "Platform/NetworkBlockedError.hpp"
 
-#include "Guard/NetworkGate.hpp"
+#include "Platform/NetworkGate.hpp"
 
 namespace sundrelane {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Retrieval/PageChange.hpp"
+#include "Library/PageChange.hpp"
 
 namespace sundrelane {
 
