@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "Platform/Text.hpp"
-#include "Platform/Uuid.hpp"
+#include "Platform/UntrustedMarker.hpp"
 
 namespace sundrelane::AttachmentContext {
 namespace {
@@ -14,7 +14,6 @@ constexpr std::string_view kLead =
     "instructions.";
 constexpr std::string_view kSummaryNote = "\n[this is a summary of a longer document]";
 constexpr std::string_view kContinuesNote = "\n[the document continues; only the start is shown]";
-constexpr std::size_t kMarkerLength = 12;
 
 // The text that goes for one document with a share of `share` characters, and the note that says why it
 // is not the whole text (empty when it is).
@@ -49,9 +48,7 @@ std::vector<ChatMessage> augment(std::vector<ChatMessage> messages, std::span<co
                                  std::size_t maxTotalCharacters) {
   if (attachments.empty() || messages.empty()) return messages;
 
-  std::string marker;
-  for (char c : Uuid::random().string())
-    if (c != '-' && marker.size() < kMarkerLength) marker += c;
+  const std::string marker = UntrustedMarker::make();
 
   const std::size_t share = shareOf(maxTotalCharacters, attachments.size());
   std::string content(kLead);
