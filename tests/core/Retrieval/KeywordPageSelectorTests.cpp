@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Retrieval/KeywordPageSelector.hpp"
+#include "Retrieval/StopWords.hpp"
+#include "RetrievalTestSupport.hpp"
+
+using namespace sundrelane;
+using namespace orvik::test::retrieval;
+using Words = std::set<std::string>;
+
+TEST(KeywordWords, SplitsLowerCasesAndDropsShortRunsAndStopWords) {
+  struct Case {
+    const char* text;
+    Words expected;
+  };
+  const Case cases[] = {
+      {"tell me about that", {}},
+      {"cat and dog", {}},
+      {"Where are my garden-plans?", {"garden", "plans"}},
+      {"don't U.S.A.", {}},
+      {"e-mail", {"mail"}},
+      {"2024 naïve", {"2024", "naïve"}},
+      {"Budget BUDGET budget", {"budget"}},
+      {"snake_case under_score", {"snake", "case", "score"}},
+      {"Straße ΣΟΦΙΑ", {"straße", "σοφια"}},
+      {"Ünïcödé\twörds\nhere", {"ünïcödé", "wörds"}},
+      {"", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(KeywordPageSelector::words(c.text), c.expected) << c.text;
+}
+
+TEST(KeywordWords, CanonicallyEquivalentSpellingsAreOneWord) {
+  const std::string precomposed = "caf\u00e9s na\u00efve";
+  const std::string combining = "cafe\u0301s nai\u0308ve";
+  EXPECT_EQ(KeywordPageSelector::words(precomposed), KeywordPageSelector::words(combining));
+  EXPECT_EQ(KeywordPageSelector::words(combining), (Words{"caf\u00e9s", "na\u00efve"}));
+}
+
+TEST(KeywordWords, CountsCharactersNotBytes) {
+  // Three characters each, though longer in bytes and scalars.
+  EXPECT_TRUE(KeywordPageSelector::words("\u00e9t\u00e9 e\u0301te\u0301 日本語").empty());
+  EXPECT_EQ(KeywordPageSelector::words("日本語だ"), Words{"日本語だ"});
+}
+
+TEST(KeywordWords, StopWordListHas143FourLetterOrLongerWords) {
+  const auto& stop = StopWords::english();
+  EXPECT_EQ(stop.size(), 143u);
+  for (std::string_view word : stop) EXPECT_GE(word.size(), 4u) << word;
+  EXPECT_TRUE(stop.contains("themselves"));
+  EXPECT_TRUE(stop.contains("used"));
+}
+
+TEST(KeywordWords, BuildsTheStopListOnceAcrossThreads) {
+  std::vector<std::thread> threads;
+  std::vector<Words> results(4);
+  for (int i = 0; i < 4; ++i)
+    threads.emplace_back([&results, i] { results[i] = KeywordPageSelector::words("where gardens grow"); });
+  for (auto& thread : threads) thread.join();
+  for (const Words& result : results) EXPECT_EQ(result, (Words{"gardens", "grow"}));
+}
+
+TEST(KeywordPageSelector, ScoresFivePerTitleWordAndOnePerBodyWord) {
+  const Conversation chat = conversationOf({user("budget travel spring plans")});
+  const std::vector<SectionPage> pages = {
+      sectionPage("a/one", "Misc", "budget"),                                // 1
+      sectionPage("b/two", "Budget and Travel", "spring plans spring"),      // 2 title + 2 body = 12
+      sectionPage("c/three", "Budget", "budget"),                            // 6
+      sectionPage("d/budget-travel", "Other", "budget travel spring plans"), // 10 + 4 = 14
+      sectionPage("e/none", "Nothing", "nothing shared at all"),             // 0: dropped
+      sectionPage("f/last", "Spring plans", "budget plans travel"),          // 10 + 3 = 13
+  };
+  KeywordPageSelector selector;
+  EXPECT_EQ(pathsOf(selector.select(chat, pages, 10)),
+            (std::vector<std::string>{"d/budget-travel", "f/last", "b/two", "c/three", "a/one"}));
+}
+
+TEST(KeywordPageSelector, LocationNameCountsAsTitleButFoldersDoNot) {
+  const Conversation chat = conversationOf({user("Where are my garden-plans?")});
+  const std::vector<SectionPage> pages = {
+      sectionPage("garden/other", "Elsewhere", ""),
+      sectionPage("home/garden-plans", "Allotment", ""),
+  };
+  EXPECT_EQ(pathsOf(KeywordPageSelector().select(chat, pages, 5)), (std::vector<std::string>{"home/garden-plans"}));
+}
+
+TEST(KeywordPageSelector, EqualScoresKeepTheGivenOrderAndLimitCuts) {
+  const Conversation chat = conversationOf({user("orchard")});
+  std::vector<SectionPage> pages;
+  for (const char* path : {"m", "c", "x", "a"}) pages.push_back(sectionPage(path, "t", "the orchard"));
+  KeywordPageSelector selector;
+  EXPECT_EQ(pathsOf(selector.select(chat, pages, 10)), (std::vector<std::string>{"m", "c", "x", "a"}));
+  EXPECT_EQ(pathsOf(selector.select(chat, pages, 2)), (std::vector<std::string>{"m", "c"}));
+  EXPECT_TRUE(selector.select(chat, pages, 0).empty());
+}
+
+TEST(KeywordPageSelector, EveryRoleCountsAndCaseDoesNot) {
+  const Conversation chat =
+      conversationOf({message(Role::system, "Quarterly"), message(Role::assistant, "tell me"), user("cat")});
+  const std::vector<SectionPage> pages = {sectionPage("q", "x", "QUARTERLY review")};
+  EXPECT_EQ(pathsOf(KeywordPageSelector().select(chat, pages, 5)), (std::vector<std::string>{"q"}));
+}
+
+TEST(KeywordPageSelector, NoQueryWordsSelectsNothing) {
+  const Conversation chat = conversationOf({user("tell me about that"), user("cat and dog")});
+  const std::vector<SectionPage> pages = {sectionPage("tell", "about that", "cat and dog tell me about that")};
+  EXPECT_TRUE(KeywordPageSelector().select(chat, pages, 5).empty());
+  EXPECT_TRUE(KeywordPageSelector().select(conversationOf({}), pages, 5).empty());
+}
+
+TEST(KeywordPageSelector, PluralsAreDifferentWords) {
+  const Conversation chat = conversationOf({user("gardens")});
+  EXPECT_TRUE(KeywordPageSelector().select(chat, {sectionPage("p", "garden", "garden")}, 5).empty());
+}
