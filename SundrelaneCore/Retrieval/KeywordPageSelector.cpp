@@ -1,7 +1,7 @@
 #include "Retrieval/KeywordPageSelector.hpp"
 
 #include <algorithm>
-#include <bitset>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
@@ -13,16 +13,33 @@
 namespace sundrelane {
 namespace {
 
-bool isASCIIAlphanumeric(unsigned char c) noexcept {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
+// The kind of each byte: 0 an ASCII separator, 1 an ASCII letter or digit, 2 part of another scalar.
+constexpr std::array<std::uint8_t, 256> kByteKinds = [] {
+  std::array<std::uint8_t, 256> kinds{};
+  for (int b = 0; b < 256; ++b) {
+    const bool alphanumeric = (b >= '0' && b <= '9') || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z');
+    kinds[static_cast<std::size_t>(b)] = b >= 0x80 ? 2 : alphanumeric ? 1 : 0;
+  }
+  return kinds;
+}();
 
-char lowerASCII(char c) noexcept { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+std::uint8_t kindOf(char c) noexcept { return kByteKinds[static_cast<unsigned char>(c)]; }
+
+// ASCII letters and digits lower-case by setting bit 0x20 (digits have it already).
+char lowerASCII(char c) noexcept { return static_cast<char>(c | 0x20); }
+
+// The first (up to) 8 bytes of an ASCII word in lower case, as one number, for quick comparisons.
+std::uint64_t lowerPrefix(std::string_view word) noexcept {
+  std::uint64_t value = 0;
+  const std::size_t count = std::min<std::size_t>(8, word.size());
+  for (std::size_t k = 0; k < count; ++k) value |= std::uint64_t(static_cast<unsigned char>(lowerASCII(word[k]))) << (8 * k);
+  return value;
+}
 
 // Calls `visit(word, characters)` for every run of word characters of `text`, in order: `word` lower-cased
 // and in NFC, `characters` its length in characters. Short runs and stop words are passed too; callers
-// filter. An all-ASCII run is offered to `wanted(byteLength, firstLowerCaseByte)` first and skipped
-// unless it says yes, so callers looking for a few words lower-case only the runs that could be one.
+// filter. A run of ASCII letters and digits is offered to `wanted(run)` first and skipped unless it says
+// yes, so callers looking for a few words lower-case only the runs that could be one.
 //
 // ASCII separators always stand between two characters (no mark or joiner is ASCII), so the text is cut
 // at them first; a piece holding any other byte goes through the full rules: lower case, characters,
@@ -33,23 +50,21 @@ void forEachRun(std::string_view text, Wanted&& wanted, Visit&& visit) {
   std::size_t i = 0;
   const std::size_t n = text.size();
   while (i < n) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80 && !isASCIIAlphanumeric(c)) {
+    if (kindOf(text[i]) == 0) {
       ++i;
       continue;
     }
     const std::size_t start = i;
-    bool ascii = true;
+    std::uint8_t kinds = 0;
     for (; i < n; ++i) {
-      const auto b = static_cast<unsigned char>(text[i]);
-      if (b >= 0x80)
-        ascii = false;
-      else if (!isASCIIAlphanumeric(b))
-        break;
+      const std::uint8_t kind = kindOf(text[i]);
+      if (kind == 0) break;
+      kinds |= kind;
     }
+    const bool ascii = kinds == 1;
     const std::string_view piece = text.substr(start, i - start);
     if (ascii) {
-      if (!wanted(piece.size(), lowerASCII(piece.front()))) continue;
+      if (!wanted(piece)) continue;
       word.assign(piece);
       for (char& ch : word) ch = lowerASCII(ch);
       visit(std::string_view(word), piece.size());
@@ -88,11 +103,8 @@ class WordCounter {
     for (const std::string& word : words) {
       words_.push_back(&word);
       index_.emplace(word, index++);
-      firstBytes_.set(static_cast<unsigned char>(word.front()));
-      if (word.size() < 64)
-        lengths_ |= std::uint64_t{1} << word.size();
-      else
-        anyLong_ = true;
+      const bool ascii = std::all_of(word.begin(), word.end(), [](char c) { return kindOf(c) == 1; });
+      if (ascii) prefixes_[std::min(word.size(), kLongWord)].push_back(lowerPrefix(word));
     }
   }
 
@@ -119,9 +131,11 @@ class WordCounter {
     ++generation_;
     forEachRun(
         text,
-        [this](std::size_t length, char first) {
-          const bool lengthFits = length < 64 ? ((lengths_ >> length) & 1) != 0 : anyLong_;
-          return lengthFits && firstBytes_.test(static_cast<unsigned char>(first));
+        [this](std::string_view run) {
+          const std::vector<std::uint64_t>& candidates = prefixes_[std::min(run.size(), kLongWord)];
+          if (candidates.empty()) return false;
+          const std::uint64_t prefix = lowerPrefix(run);
+          return std::find(candidates.begin(), candidates.end(), prefix) != candidates.end();
         },
         [&](std::string_view word, std::size_t) {
           const auto found = index_.find(word);
@@ -138,9 +152,10 @@ class WordCounter {
 
   std::vector<const std::string*> words_;  // into the set given, which outlives the counter
   std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>> index_;
-  std::bitset<256> firstBytes_;
-  std::uint64_t lengths_ = 0;  // bit n: some word has n bytes
-  bool anyLong_ = false;
+  // The lower-case prefixes of the ASCII words by byte length (the last slot holds every longer word), so
+  // that most runs are passed over without a lookup.
+  static constexpr std::size_t kLongWord = 32;
+  std::array<std::vector<std::uint64_t>, kLongWord + 1> prefixes_;
   std::vector<std::uint32_t> seen_;  // generation in which each word was last counted
   std::uint32_t generation_ = 0;
 };
@@ -151,7 +166,7 @@ std::set<std::string> KeywordPageSelector::words(std::string_view text) {
   std::set<std::string> result;
   const auto& stopWords = StopWords::english();
   forEachRun(
-      text, [](std::size_t length, char) { return length >= kMinimumCharacters; },
+      text, [](std::string_view run) { return run.size() >= kMinimumCharacters; },
       [&](std::string_view word, std::size_t characters) {
         if (characters >= kMinimumCharacters && !stopWords.contains(word)) result.emplace(word);
       });
