@@ -58,11 +58,12 @@ unsigned char typeOfMode(mode_t mode) noexcept {
 }
 
 // The content modification time to the nanosecond; nothing when the clock cannot hold it.
-std::optional<Date> modificationDate(const struct stat& info) noexcept {
+std::optional<KnowledgeBase::FileTime> modificationDate(const struct stat& info) noexcept {
   using namespace std::chrono;
-  constexpr std::int64_t limit = duration_cast<seconds>(Date::duration::max()).count() - 1;
+  using FileTime = KnowledgeBase::FileTime;
+  constexpr std::int64_t limit = duration_cast<seconds>(FileTime::duration::max()).count() - 1;
   if (info.st_mtim.tv_sec > limit || info.st_mtim.tv_sec < -limit) return std::nullopt;
-  return Date{duration_cast<Date::duration>(seconds{info.st_mtim.tv_sec} + nanoseconds{info.st_mtim.tv_nsec})};
+  return FileTime{seconds{info.st_mtim.tv_sec} + nanoseconds{info.st_mtim.tv_nsec}};
 }
 
 // Pages are mostly ASCII: whole words of it are passed over before the full check.
@@ -126,7 +127,7 @@ void makeStarterFolder(const FolderHandle& folder, const std::string& name, cons
 
 KnowledgeBase::KnowledgeBase(const fs::path& root, const std::optional<KBTemplate>& starterTemplate, Clock clock)
     : root_(standardised(root)),
-      clock_(clock ? std::move(clock) : Clock([] { return std::chrono::system_clock::now(); })) {
+      clock_(clock ? std::move(clock) : Clock(currentDate)) {
   std::error_code error;
   fs::create_directories(root_, error);
   if (error) throw FileWriteError(FileWriteError::Case::makeFolder, error.value(), root_);
@@ -495,7 +496,7 @@ LibraryScan KnowledgeBase::scan() {
   for (const auto* node : scanOrder_) result.pages.push_back(node->second.entry);
   std::sort(result.skipped.begin(), result.skipped.end(),
             [](const SkippedFile& a, const SkippedFile& b) { return a.path < b.path; });
-  result.scannedAt = std::chrono::system_clock::now();
+  result.scannedAt = currentDate();
   return std::move(result);
 }
 
@@ -513,7 +514,7 @@ void KnowledgeBase::settle(ScanPass& pass) {
       if (cached == scanCache_.end()) continue;
       ScanPass::Check& check = checks[index];
       check.cached = &*cached;
-      std::optional<Date> modified;
+      std::optional<FileTime> modified;
       try {
         if (const std::optional<struct stat> info = candidate.folder->status(relative.substr(candidate.nameStart))) {
           if (S_ISLNK(info->st_mode)) {
@@ -524,7 +525,7 @@ void KnowledgeBase::settle(ScanPass& pass) {
         }
       } catch (const std::exception&) {
       }
-      if (cached->second.modified == modified.value_or(Date::min())) check.freshness = Freshness::unchanged;
+      if (cached->second.modified == modified.value_or(FileTime::min())) check.freshness = Freshness::unchanged;
     }
   });
 
@@ -566,7 +567,7 @@ void KnowledgeBase::settle(ScanPass& pass) {
     ++pass.result.pagesRead;
     PageSearchEntry entry{{std::move(id), std::move(page->title), page->updated}, std::move(page->tags),
                           std::move(page->body)};
-    CachedEntry fresh{modificationDate(attributes).value_or(Date::min()),
+    CachedEntry fresh{modificationDate(attributes).value_or(FileTime::min()),
                       std::make_shared<const PageSearchEntry>(std::move(entry)), pass.number};
     CacheNode* node = check.cached;
     if (node != nullptr) {

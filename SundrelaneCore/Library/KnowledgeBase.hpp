@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -185,9 +186,12 @@ class KnowledgeBase {
   // std::bad_alloc.
   std::uint64_t historySize(const PageID& id) const;
 
+  // A file's modification time as the scan compares it: to the nanosecond.
+  using FileTime = std::chrono::time_point<std::chrono::system_clock, std::chrono::nanoseconds>;
+
  private:
   struct CachedEntry {
-    Date modified;
+    FileTime modified;
     std::shared_ptr<const PageSearchEntry> entry;
     std::uint64_t lastScan = 0;  // the number of the scan that last met the page
   };

@@ -1,14 +1,21 @@
 #include "Platform/Dates.hpp"
 
+#include <algorithm>
+
 namespace sundrelane {
 namespace {
 
 using namespace std::chrono;
 
-// Both text forms have four-digit years; the clock's whole range must fit in them.
-static_assert(floor<years>(Date::max().time_since_epoch()).count() < 9999 - 1970 &&
-                  ceil<years>(Date::min().time_since_epoch()).count() > -1970,
-              "dates must stay within years 0000 to 9999");
+// Both text forms have four-digit years: what they can write runs from the first to the last
+// millisecond of these years.
+constexpr sys_days kFirstDay = year{0} / January / 1;
+constexpr sys_days kLastDay = year{9999} / December / 31;
+const Date kEarliest{kFirstDay};
+const Date kLatest{kLastDay + days{1} - milliseconds{1}};
+static_assert(Date::duration::max() > (kLastDay + days{1}).time_since_epoch() &&
+                  Date::duration::min() < kFirstDay.time_since_epoch(),
+              "a date must hold years 0000 to 9999");
 
 struct Fields {
   long year = 1970;
@@ -20,9 +27,10 @@ struct Fields {
   long millisecond = 0;
 };
 
-// The calendar fields of a date in UTC, rounded down to whole milliseconds.
+// The calendar fields of a date in UTC, rounded down to whole milliseconds, of the nearest date the
+// text forms can write.
 Fields fieldsOf(Date date) {
-  const auto instant = floor<milliseconds>(date);
+  const auto instant = floor<milliseconds>(std::clamp(date, kEarliest, kLatest));
   const auto midnight = floor<days>(instant);
   const year_month_day ymd{midnight};
   const hh_mm_ss<milliseconds> time{instant - midnight};
@@ -102,20 +110,18 @@ bool read(std::string_view text, std::string_view pattern, Fields& fields) {
   return true;
 }
 
-// The date of the given UTC fields, or nothing when a field is out of range or the clock cannot hold it.
+// The date of the given UTC fields, or nothing when a field is out of range.
 std::optional<Date> dateOf(const Fields& f, minutes offset) {
   const year_month_day ymd{year{static_cast<int>(f.year)}, month{static_cast<unsigned>(f.month)},
                            day{static_cast<unsigned>(f.day)}};
   if (!ymd.ok() || f.hour > 23 || f.minute > 59 || f.second > 59 || f.millisecond > 999) return std::nullopt;
-  const milliseconds sinceEpoch = sys_days{ymd}.time_since_epoch() + hours{f.hour} + minutes{f.minute} +
-                                  seconds{f.second} + milliseconds{f.millisecond} - offset;
-  if (sinceEpoch < ceil<milliseconds>(Date::min().time_since_epoch()) ||
-      sinceEpoch > floor<milliseconds>(Date::max().time_since_epoch()))
-    return std::nullopt;
-  return Date{duration_cast<Date::duration>(sinceEpoch)};
+  return Date{sys_days{ymd}} + hours{f.hour} + minutes{f.minute} + seconds{f.second} +
+         milliseconds{f.millisecond} - offset;
 }
 
 }  // namespace
+
+Date currentDate() noexcept { return floor<Date::duration>(system_clock::now()); }
 
 std::string formatISO8601(Date date) { return format(fieldsOf(date), kInternetForm) + 'Z'; }
 

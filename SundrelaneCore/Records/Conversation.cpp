@@ -90,7 +90,7 @@ std::string_view explanation(WikiMode mode) noexcept {
 }
 
 Conversation Conversation::started(bool privateByDefault, bool incognito) {
-  const Date now = std::chrono::system_clock::now();
+  const Date now = currentDate();
   Conversation conversation;
   conversation.id = Uuid::random();
   conversation.title = "New conversation";

@@ -184,7 +184,7 @@ class SealedFile {
       case State::unreadable:
         if (!Format::setsUnreadableFileAside)
           throw SealedFileError(SealedFileError::Case::keptUnreadableFile, found.error);
-        prepared.result.setAsideFile = Files::setAside(path_, std::chrono::system_clock::now());
+        prepared.result.setAsideFile = Files::setAside(path_, currentDate());
         break;
     }
     return prepared;

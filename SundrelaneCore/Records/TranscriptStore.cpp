@@ -157,8 +157,10 @@ TranscriptStore::LockedEnvelope TranscriptStore::envelopeFrom(const nlohmann::js
 TranscriptStore::TranscriptStore(fs::path directory, SecretBox box, Clock now)
     : directory_(std::move(directory)),
       box_(std::move(box)),
-      now_(now ? std::move(now) : Clock([] { return std::chrono::system_clock::now(); })) {
+      now_(now ? std::move(now) : Clock(currentDate)) {
   Files::makeFolders(directory_);
+  // Saves that were cut short leave their temporary files behind.
+  Files::removeStaleTemporaries(directory_);
 }
 
 fs::path TranscriptStore::fileOf(const Uuid& id) const { return directory_ / (id.string() + std::string(kExtension)); }

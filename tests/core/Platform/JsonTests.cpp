@@ -229,6 +229,14 @@ TEST(Json, DatesWithOffsetsReadAsUtc) {
   EXPECT_EQ(Json::decode<Uuid>(json("e621e1f8-c36c-495a-93fc-0c247a3e6e5f")).string(), kId);
 }
 
+TEST(Json, StoredDatesOfEveryFourDigitYearRoundTrip) {
+  for (const char* text : {"0001-01-01T00:00:00Z", "1600-05-05T00:00:00Z", "2300-01-01T00:00:00Z",
+                           "9999-12-31T23:59:59Z"}) {
+    const Date date = Json::decode<Date>(json(text));
+    EXPECT_EQ(nlohmann::json(date), json(text)) << text;
+  }
+}
+
 TEST(Json, ParseAcceptsOnlyOneCompleteJsonValue) {
   struct Case {
     std::string text;
