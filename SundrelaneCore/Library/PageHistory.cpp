@@ -18,6 +18,7 @@ namespace {
 
 constexpr std::size_t kMaxStampLength = 30;
 constexpr std::size_t kStampTimeLength = 18;
+constexpr std::size_t kMaxFolderNameBytes = 255;  // NAME_MAX of the usual Linux file systems
 constexpr mode_t kVersionMode = 0644;  // as the page files themselves
 
 constexpr std::string_view kCopyExtension = ".md";
@@ -58,6 +59,16 @@ std::string PageHistory::folderName(const PageID& id) {
     if (!name.empty()) name += "__";
     name += component;
   }
+  if (name.size() <= kMaxFolderNameBytes) return name;
+  // Too long for the file system. The short form keeps a readable prefix, cut before any "_", then one
+  // "_" and the digest of the whole name: a single "_" between other characters never occurs in a joined
+  // name, so no page's plain name can take a short one.
+  const std::string digest = Crypto::sha256Hex(name);
+  std::size_t cut = kMaxFolderNameBytes - 1 - digest.size();
+  while (cut > 0 && name[cut - 1] == '_') --cut;
+  name.resize(cut);
+  name += '_';
+  name += digest;
   return name;
 }
 

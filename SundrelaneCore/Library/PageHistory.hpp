@@ -42,7 +42,9 @@ class PageHistory {
   explicit PageHistory(FolderHandle folder) noexcept : folder_(std::move(folder)) {}
 
   // The name of the page's folder: its components joined with "__". Components of a valid location hold
-  // no "_", so the name is unambiguous.
+  // no "_", so the name is unambiguous. A joined name over 255 bytes becomes its first bytes (without a
+  // trailing "_"), one "_" and the SHA-256 of the whole joined name in hexadecimal: 255
+  // bytes at most, distinct from every joined name and from every other page's short name.
   static std::string folderName(const PageID& id);
 
   // Whether `text` may be a stamp: 1 to 30 characters, each a digit, "T" or "-". Checked before a

@@ -15,6 +15,7 @@
 #include "Library/KBError.hpp"
 #include "Library/KnowledgeBase.hpp"
 #include "Library/PageHistory.hpp"
+#include "Platform/Crypto.hpp"
 #include "core/Library/HistoryTestSupport.hpp"
 #include "support/ErrorOf.hpp"
 
@@ -65,6 +66,54 @@ TEST(PageHistory, FirstOverwriteKeepsACopyAndLaterOnesKeepDeltas) {
   for (const PageVersion& version : kept) EXPECT_EQ(s.storedText(page, version.id), texts[version.id]);
   EXPECT_EQ(s.kb.history(page), (std::vector<PageVersion>{kept[1], kept[0]}));
   EXPECT_EQ(kept[0].date, parseHistoryStamp(kept[0].id));
+}
+
+TEST(PageHistory, APageWithALongLocationKeepsItsHistoryInAFolderNameThatFits) {
+  ClockedSection s;
+  const std::string component(64, 'a');
+  const std::string farther = component + "/" + component + "/" + component + "/";
+  const PageID page = id(farther + component);
+  const PageID sibling = id(farther + std::string(63, 'a') + "b");
+  for (const PageID& each : {page, sibling}) {
+    writeAll(s, each, {"one\n", "two\n"});
+    EXPECT_NO_THROW(s.kb.deletePage(each));
+    EXPECT_EQ(s.kb.history(each).size(), 2u);
+  }
+  const std::set<std::string> names = namesIn(s.historyRoot());
+  ASSERT_EQ(names.size(), 2u);
+  for (const std::string& name : names) EXPECT_LE(name.size(), 255u) << name;
+  EXPECT_EQ(names.count(PageHistory::folderName(page)), 1u);
+
+  // A short form is the name's start, one "_" and the digest of the whole joined name.
+  const std::string joined = component + "__" + component + "__" + component + "__" + component;
+  const std::string shortName = PageHistory::folderName(page);
+  EXPECT_TRUE(shortName.ends_with("_" + Crypto::sha256Hex(joined))) << shortName;
+  EXPECT_TRUE(joined.starts_with(shortName.substr(0, shortName.size() - 65))) << shortName;
+}
+
+TEST(PageHistory, FolderNamesThatFitStayJoinedAsBefore) {
+  const std::string at63(63, 'x');
+  const struct {
+    std::string path;
+    std::string folder;
+  } cases[] = {
+      {"plan", "plan"},
+      {"projects/alpha", "projects__alpha"},
+      // 63 + 2 + 63 + 2 + 63 + 2 + 60 = 255 bytes: the longest plain name
+      {at63 + "/" + at63 + "/" + at63 + "/" + std::string(60, 'y'),
+       at63 + "__" + at63 + "__" + at63 + "__" + std::string(60, 'y')},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PageHistory::folderName(id(c.path)), c.folder) << c.path;
+  // One byte more is shortened, and a cut inside a "__" leaves no "_" before the digest's own.
+  const std::string over = at63 + "/" + at63 + "/" + at63 + "/" + std::string(61, 'y');
+  EXPECT_NE(PageHistory::folderName(id(over)).find("x_"), std::string::npos);
+  const std::string at80(80, 'c');
+  for (std::size_t third = 23; third <= 27; ++third) {  // puts the third "__" around the cut
+    const std::string name =
+        PageHistory::folderName(id(at80 + "/" + at80 + "/" + std::string(third, 'd') + "/" + at80));
+    EXPECT_LE(name.size(), 255u);
+    EXPECT_EQ(name.find("__" + name.substr(name.size() - 64)), std::string::npos) << third;
+  }
 }
 
 TEST(PageHistory, StampsWithinOneMillisecondCountUpAsNumbers) {
