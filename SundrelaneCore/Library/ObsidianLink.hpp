@@ -14,8 +14,8 @@ namespace sundrelane::ObsidianLink {
 inline constexpr std::string_view bundleIdentifier = "x-scheme-handler/obsidian";
 
 // "obsidian://open?path=" followed by the absolute file `path`, percent-encoded except for letters,
-// marks and digits of every script and - . _ ~ /. Nothing when `path` does not begin with "/" or is not
-// well-formed UTF-8.
+// marks and digits of every script and - . _ ~ /. Nothing when the first character of `path` is not "/"
+// (a slash carrying a mark is another character) or `path` is not well-formed UTF-8.
 std::optional<std::string> url(std::string_view path);
 
 }  // namespace sundrelane::ObsidianLink

@@ -40,10 +40,13 @@ bool closesBefore(const MaybeCharacter& after) {
 
 bool isLetterOrNumber(const MaybeCharacter& c) { return c && (isLetter(*c) || isNumber(*c)); }
 
+// `text` with every run of whole characters equal to `from` replaced: a mark joined to the run's last
+// character makes it another character, so "...\u0301" keeps its dots.
 std::string replacingAll(std::string_view text, std::string_view from, std::string_view to) {
   std::string out;
   std::size_t start = 0;
-  for (std::size_t found = text.find(from); found != std::string_view::npos; found = text.find(from, start)) {
+  for (std::size_t found = Text::findCharacters(text, from); found != std::string_view::npos;
+       found = Text::findCharacters(text, from, start)) {
     out.append(text, start, found - start);
     out += to;
     start = found + from.size();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include <unicode/brkiter.h>
@@ -328,6 +329,15 @@ std::string suffixCharacters(std::string_view text, std::size_t count) {
 std::vector<std::string_view> characters(std::string_view text) {
   std::vector<std::string_view> result;
   if (text.empty()) return result;
+  if (isASCII(text)) {  // every byte is a character there, but for CR LF pairs
+    result.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const bool pair = text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
+      result.push_back(text.substr(i, pair ? 2 : 1));
+      i += pair;
+    }
+    return result;
+  }
   CharacterBreaks breaks(text);
   std::int32_t start = breaks->first();
   for (std::int32_t end = breaks->next(); end != icu::BreakIterator::DONE; end = breaks->next()) {
@@ -336,6 +346,22 @@ std::vector<std::string_view> characters(std::string_view text) {
     start = end;
   }
   return result;
+}
+
+std::size_t findCharacters(std::string_view text, std::string_view needle, std::size_t from) {
+  std::size_t found = text.find(needle, from);
+  if (found == std::string_view::npos || needle.empty()) return found;
+  // In ASCII only a CR LF pair is one character of two bytes; other text asks the break rules.
+  std::optional<CharacterBreaks> breaks;
+  if (!isASCII(text)) breaks.emplace(text);
+  const auto isBoundary = [&](std::size_t offset) {
+    if (offset == 0 || offset == text.size()) return true;
+    if (!breaks) return !(text[offset - 1] == '\r' && text[offset] == '\n');
+    return (*breaks)->isBoundary(static_cast<std::int32_t>(offset)) != 0;
+  };
+  for (; found != std::string_view::npos; found = text.find(needle, found + 1))
+    if (isBoundary(found) && isBoundary(found + needle.size())) return found;
+  return std::string_view::npos;
 }
 
 std::optional<std::int64_t> wholeNumberValue(std::string_view character) {

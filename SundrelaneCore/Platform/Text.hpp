@@ -113,6 +113,11 @@ std::string suffixCharacters(std::string_view text, std::size_t count);
 // The characters of `text` in order, as views into `text` (keep `text` alive while using them).
 std::vector<std::string_view> characters(std::string_view text);
 
+// The byte offset of the first occurrence of `needle` at or after byte `from` that begins and ends at
+// character boundaries, so that it is a run of whole characters of `text`; npos when there is none.
+// "..." is found in "....\u0301" at offset 0 but not in "...\u0301" (its last dot carries the accent).
+std::size_t findCharacters(std::string_view text, std::string_view needle, std::size_t from = 0);
+
 // The integer value of a character that is a single scalar with an integral numeric value ('7', '٣' and
 // 'Ⅻ' give 7, 3 and 12); nothing for every other character ('½', "1" followed by a combining mark, 'a').
 std::optional<std::int64_t> wholeNumberValue(std::string_view character);

@@ -23,6 +23,8 @@ TEST(ObsidianLink, BuildsOpenLinksForAbsolutePathsOnly) {
       {"relative/plan.md", std::nullopt},
       {"", std::nullopt},
       {std::string("/bad\xff.md"), std::nullopt},
+      {"/\u0301home/plan.md", std::nullopt},  // a slash carrying a mark is no slash
+      {"/home/\u0301plan.md", "obsidian://open?path=/home/\u0301plan.md"},  // marks stay as they are
   };
   for (const Case& c : cases) EXPECT_EQ(ObsidianLink::url(c.path), c.url) << c.path;
 }

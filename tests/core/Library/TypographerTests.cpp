@@ -27,6 +27,13 @@ TEST(Typographer, RefinesDotsDashesAndSpaces) {
       {"section sign before a digit", "see § 5", "see §\u00A05"},
       {"paragraph sign before a digit", "¶ 2", "¶\u00A02"},
       {"section sign before a letter", "§ a", "§ a"},
+      // Whole characters only: a mark joined to a dot or hyphen makes it another character.
+      {"accented last dot", "...\u0301", "...\u0301"},
+      {"accented fourth dot", "....\u0301", "….\u0301"},
+      {"accented second hyphen", "a--\u0308", "a--\u0308"},
+      {"accented hyphen after a spaced pair", "a -- \u0308b", "a — \u0308b"},
+      {"accented dot in the middle", "a.\u0301..", "a.\u0301.."},
+      {"dots after an accented letter", "e\u0301...", "e\u0301…"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Typographer::refine(c.input), c.expected) << c.name;

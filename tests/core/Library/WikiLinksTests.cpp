@@ -31,4 +31,23 @@ TEST(WikiLinks, FindsTargetSlugsOnceInOrder) {
   for (const Case& c : cases) EXPECT_EQ(WikiLinks::targets(c.body), c.targets) << c.body;
 }
 
+TEST(WikiLinks, ReadsMarkersAsWholeCharacters) {
+  struct Case {
+    std::string body;
+    std::vector<std::string> targets;
+  };
+  const std::vector<Case> cases = {
+      {"[[A]]\u0308", {}},  // the closing bracket carries the mark: no link
+      {"[[A]]\u0308 [[B]]", {"a-b"}},
+      {"[\u0301[A]]", {}},
+      {"[[A]]]\u0308", {"a"}},  // the first pair of whole brackets closes
+      {"[[x|\u0301y]]", {"x-y"}},
+      {"[[x#\u0301y]]", {"x-y"}},
+      {"[[a/\u0301b]]", {"a-b"}},
+      {"[[é/b]] [[日本/Plan]]", {"b", "plan"}},
+      {"[[a\r\n]]", {"a"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WikiLinks::targets(c.body), c.targets) << c.body;
+}
+
 }  // namespace
