@@ -8,14 +8,23 @@
 namespace sundrelane {
 namespace {
 
-// True when `value` must go between quotes to read back as it is. Line breaks are looked for scalar by
-// scalar (a CR LF pair holds a line feed), and a carriage return counts as well: a bare one would pair
-// with the line feed that ends the header line and vanish, or let the value start a header line of
-// its own.
+using Character = std::string_view;  // one grapheme cluster
+
+// True when `value` must go between quotes to read back as it is. The marks are compared as whole
+// characters: a colon carrying an accent is another character. A double quote or backslash begins its
+// character wherever it stands, so escaping works on them byte by byte; any character beginning with a
+// double quote is quoted and escaped, so that a list reader never takes it for a delimiter. Line breaks
+// are looked for scalar by scalar (a CR LF pair holds a line feed), and a carriage return counts as
+// well: a bare one would pair with the line feed that ends the header line and vanish, or let the value
+// start a header line of its own.
 bool needsQuotes(std::string_view value) {
-  if (value.empty()) return true;
-  if (value.find_first_of(":#[],\"'\n\r") != std::string_view::npos) return true;
-  return Text::trimWhitespace(value).size() != value.size();
+  if (value.empty() || value.find_first_of("\n\r\"") != std::string_view::npos) return true;
+  if (Text::trimWhitespace(value).size() != value.size()) return true;
+  constexpr std::string_view marks = ":#[],'";
+  if (value.find_first_of(marks) == std::string_view::npos) return false;
+  for (const Character c : Text::characters(value))
+    if (c.size() == 1 && marks.find(c.front()) != std::string_view::npos) return true;
+  return false;
 }
 
 std::string quote(std::string_view value) {
@@ -40,26 +49,39 @@ std::string quote(std::string_view value) {
   return quoted;
 }
 
+// The inside of `value` when it is wrapped in `open` and `close`. The wrapping is found by byte: a mark
+// at the start of the inside joins the opening character on screen but still belongs to the inside.
+std::optional<std::string_view> inside(std::string_view value, char open, char close) {
+  if (value.size() < 2 || value.front() != open || value.back() != close) return std::nullopt;
+  return value.substr(1, value.size() - 2);
+}
+
+// Reads the inside of a quoted value character by character.
 std::string unquote(std::string_view value) {
-  if (value.size() < 2 || value.front() != '"' || value.back() != '"') return std::string(value);
-  const std::string_view inside = value.substr(1, value.size() - 2);
+  const std::optional<std::string_view> quoted = inside(value, '"', '"');
+  if (!quoted) return std::string(value);
+  const std::vector<Character> characters = Text::characters(*quoted);
   std::string text;
-  text.reserve(inside.size());
-  for (std::size_t i = 0; i < inside.size(); ++i) {
-    if (inside[i] != '\\') {
-      text += inside[i];
+  text.reserve(quoted->size());
+  for (std::size_t i = 0; i < characters.size(); ++i) {
+    if (characters[i] != "\\") {
+      text += characters[i];
       continue;
     }
-    if (++i == inside.size()) break;  // a trailing backslash is dropped
-    text += inside[i] == 'n' ? '\n' : inside[i];
+    if (++i == characters.size()) break;  // a trailing backslash is dropped
+    if (characters[i] == "n")
+      text += '\n';
+    else
+      text += characters[i];
   }
   return text;
 }
 
-// Splits a bracketed list at commas outside double quotes. Quotes and escapes stay in the items, for
-// `unquote` to resolve, so a tag written by `quote` reads back exactly.
+// Splits a bracketed list at whole-character commas outside double quotes. Quotes and escapes stay in
+// the items, for `unquote` to resolve, so a tag written by `quote` reads back exactly.
 std::vector<std::string> parseList(std::string_view value) {
-  if (value.size() < 2 || value.front() != '[' || value.back() != ']') {
+  const std::optional<std::string_view> list = inside(value, '[', ']');
+  if (!list) {
     if (value.empty()) return {};
     return {unquote(value)};
   }
@@ -67,17 +89,17 @@ std::vector<std::string> parseList(std::string_view value) {
   std::string item;
   bool inQuotes = false;
   bool escapePending = false;
-  for (const char c : value.substr(1, value.size() - 2)) {
+  for (const Character c : Text::characters(*list)) {
     if (escapePending) {
       item += '\\';
       item += c;
       escapePending = false;
-    } else if (inQuotes && c == '\\') {
+    } else if (inQuotes && c == "\\") {
       escapePending = true;
-    } else if (c == '"') {
+    } else if (c.front() == '"') {  // an opening quote may carry the first mark of the tag
       inQuotes = !inQuotes;
       item += c;
-    } else if (c == ',' && !inQuotes) {
+    } else if (c == "," && !inQuotes) {
       items.push_back(std::move(item));
       item.clear();
       inQuotes = false;
@@ -173,7 +195,9 @@ std::string Page::serialized() const {
   text += "updated: " + formatISO8601(updated) + "\n";
   text += "---\n\n";
   text += body;
-  if (!body.ends_with('\n')) text += '\n';
+  // The body ends with a line break; a final CR is one already, and a line feed after it would make a
+  // CR LF pair that reads back as a single line feed.
+  if (!body.ends_with('\n') && !body.ends_with('\r')) text += '\n';
   return text;
 }
 

@@ -40,7 +40,8 @@ struct Page {
   static Page parse(std::string_view text, std::string_view fallbackTitle);
 
   // The whole file text: the header above, a blank line, the body, and a final line feed unless the body
-  // already ends with one. Dates are written with whole seconds.
+  // already ends with a line feed or a carriage return (which the line feed would turn into a CR LF pair).
+  // Dates are written with whole seconds.
   std::string serialized() const;
 
   bool operator==(const Page&) const = default;

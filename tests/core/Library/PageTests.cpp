@@ -67,6 +67,12 @@ TEST(Page, QuotesOnlyValuesThatNeedIt) {
       {"trailing\t", "\"trailing\t\""},
       {"nbsp\u00A0", "\"nbsp\u00A0\""},
       {"quote \\ and \"", "\"quote \\\\ and \\\"\""},
+      // Marks joined to a marker make other characters, which need no quotes.
+      {":\u0301 #\u0301 [\u0301x]\u0301 ,\u0301 '\u0301", ":\u0301 #\u0301 [\u0301x]\u0301 ,\u0301 '\u0301"},
+      {"\u0301leading mark", "\u0301leading mark"},
+      // A double quote always begins its character: quoted and escaped with or without a mark.
+      {"\"\u0301", "\"\\\"\u0301\""},
+      {"\\\u0301:", "\"\\\\\u0301:\""},
   };
   for (const Case& c : cases) {
     const Page page{c.value, {c.value}, kEpoch, kEpoch, "b"};
@@ -81,6 +87,8 @@ TEST(Page, ReadsBackWhatItWrites) {
       "Garden plan", " leading space", "#hash", "it's", "two\nlines", "quote \" inside", "back\\slash\\",
       "\\n is not a line feed", "a, b", "[bracketed]", "tab\tinside", "crlf\r\ninside", "ends with cr\r",
       "\r", "Ünïcödé ✓", "\"quoted\"", "trailing \\",
+      ":\u0301", "a,\u0301b", "\"\u0301x\"", "x\"\u0301", "\\\u0301", "\\\u0301:", "[\u0301x", "\u0301a, b",
+      "\u0301a", " \u0301", "]\u0301",
   };
   for (const std::string& value : values) {
     const Page page{value, {value, "second"}, date("2026-03-14T09:26:53Z"), date("2026-03-15T18:02:11Z"),
@@ -105,6 +113,43 @@ TEST(Page, ReaderAndWriterAreNotExactInverses) {
       {"CR LF in the body becomes LF", {"T", {}, when, when, "a\r\nb\r\n"}, {"T", {}, when, when, "a\nb\n"}},
   };
   for (const Case& c : cases) EXPECT_EQ(Page::parse(c.written.serialized(), "f"), c.readBack) << c.name;
+}
+
+TEST(Page, ABodyEndingInACarriageReturnStaysAsItIs) {
+  const Date when = date("2026-03-14T09:26:53Z");
+  for (const std::string body : {"\r", "a\r", "a\n\r", "a\r\r"}) {
+    const Page page{"T", {}, when, when, body};
+    const std::string text = page.serialized();
+    EXPECT_TRUE(text.ends_with("---\n\n" + body)) << text;
+    EXPECT_EQ(Page::parse(text, "f"), page) << text;
+  }
+}
+
+TEST(Page, KeepsDatesOfEveryFourDigitYear) {
+  for (const char* stamp : {"2300-01-01T00:00:00Z", "1600-05-05T00:00:00Z", "0001-01-01T00:00:00Z",
+                            "9999-12-31T23:59:59Z", "1677-09-21T00:12:43Z", "2262-04-11T23:47:17Z"}) {
+    const std::string text = std::string("---\ntitle: T\ncreated: ") + stamp + "\nupdated: " + stamp + "\n---\n\nx\n";
+    const Page page = Page::parse(text, "f");
+    EXPECT_EQ(page.created, date(stamp)) << stamp;
+    EXPECT_EQ(page.updated, date(stamp)) << stamp;
+    EXPECT_EQ(page.serialized(), text);
+  }
+}
+
+TEST(Page, ReadsHeaderMarkersAsWholeCharacters) {
+  struct Case {
+    const char* header;
+    Page expected;
+  };
+  const std::vector<Case> cases = {
+      {"tags: [a,\u0301b, c]", {"fb", {"a,\u0301b", "c"}, kEpoch, kEpoch, "x"}},
+      {"tags: [\u0301a, b]", {"fb", {"\u0301a", "b"}, kEpoch, kEpoch, "x"}},
+      {"tags: [\"\u0301a, b\", c]", {"fb", {"\u0301a, b", "c"}, kEpoch, kEpoch, "x"}},
+      {"title: \"a\\\u0301b\"", {"a\\\u0301b", {}, kEpoch, kEpoch, "x"}},  // a backslash with a mark is kept
+      {"title: \"\u0301a\"", {"\u0301a", {}, kEpoch, kEpoch, "x"}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Page::parse(std::string("---\n") + c.header + "\n---\nx", "fb"), c.expected) << c.header;
 }
 
 TEST(Page, ParsesEdgeCases) {
