@@ -8,6 +8,7 @@
 
 #include <unicode/brkiter.h>
 #include <unicode/bytestream.h>
+#include <unicode/locid.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -109,36 +110,20 @@ std::string trim(std::string_view text, InSet inSet) {
   return begin < end ? std::string(text.substr(begin, end - begin)) : std::string();
 }
 
-using CaseMapping = std::int32_t (*)(UChar*, std::int32_t, const UChar*, std::int32_t, const char*, UErrorCode*);
-
-// Maps scalar by scalar, without context, with the root locale ("").
-std::string mapCase(std::string_view text, CaseMapping mapping, char (*mapASCII)(char)) {
-  std::string out;
-  out.reserve(text.size());
-  std::size_t offset = 0;
-  while (offset < text.size()) {
-    if (static_cast<unsigned char>(text[offset]) < 0x80) {
-      out += mapASCII(text[offset++]);
-      continue;
-    }
-    const char32_t scalar = nextScalar(text, offset);
-    UChar source[2];
-    std::int32_t sourceLength = 0;
-    U16_APPEND_UNSAFE(source, sourceLength, static_cast<UChar32>(scalar));
-    UChar mapped[8];  // a full case mapping yields at most three UTF-16 units
-    UErrorCode status = U_ZERO_ERROR;
-    const std::int32_t mappedLength = mapping(mapped, 8, source, sourceLength, "", &status);
-    if (U_FAILURE(status) || mappedLength > 8) {
-      appendScalar(out, scalar);
-      continue;
-    }
-    for (std::int32_t i = 0; i < mappedLength;) {
-      UChar32 c;
-      U16_NEXT(mapped, i, mappedLength, c);
-      appendScalar(out, static_cast<char32_t>(c));
-    }
+// Maps the whole text with the root locale's full case mappings, so context-dependent ones apply (a
+// final capital sigma lower-cases to 'ς'). ASCII text takes the byte-wise mapping, which is the same.
+std::string mapCase(std::string_view text, bool lower, char (*mapASCII)(char)) {
+  if (isASCII(text)) {
+    std::string out(text);
+    for (char& c : out) c = mapASCII(c);
+    return out;
   }
-  return out;
+  icu::UnicodeString mapped = toUnicodeString(text);
+  if (lower)
+    mapped.toLower(icu::Locale::getRoot());
+  else
+    mapped.toUpper(icu::Locale::getRoot());
+  return fromUnicodeString(mapped);
 }
 
 std::string normalize(const icu::Normalizer2& normalizer, std::string_view text) {
@@ -412,11 +397,11 @@ std::string trimWhitespaceAndNewlines(std::string_view text) { return trim(text,
 // ---- Case, normalisation, folding ----
 
 std::string lowercased(std::string_view text) {
-  return mapCase(text, u_strToLower, [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
+  return mapCase(text, true, [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
 }
 
 std::string uppercased(std::string_view text) {
-  return mapCase(text, u_strToUpper, [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; });
+  return mapCase(text, false, [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; });
 }
 
 std::string nfc(std::string_view text) { return normalize(nfcNormalizer(), text); }

@@ -158,8 +158,9 @@ std::string trimWhitespaceAndNewlines(std::string_view text);
 
 // ---- Case, normalisation, folding ----
 
-// Unicode's full default case mappings applied scalar by scalar, independent of any locale: 'ß' upper-cases
-// to "SS", 'İ' lower-cases to "i̇". No context is used, so 'Σ' always lower-cases to 'σ'.
+// Unicode's full default case mappings over the whole text, independent of any locale: 'ß' upper-cases
+// to "SS", 'İ' lower-cases to "i̇", and a capital sigma at the end of a word lower-cases to 'ς' ("ΟΔΟΣ"
+// gives "οδος"), elsewhere to 'σ'.
 std::string lowercased(std::string_view text);
 std::string uppercased(std::string_view text);
 

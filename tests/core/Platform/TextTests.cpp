@@ -283,7 +283,7 @@ TEST(Text, TrimsWhiteSpaceAndLineBreaksByScalar) {
   }
 }
 
-TEST(Text, MapsCaseScalarByScalarWithoutLocale) {
+TEST(Text, MapsCaseByUnicodeDefaultsWithoutLocale) {
   const struct {
     const char* text;
     const char* lower;
@@ -293,7 +293,9 @@ TEST(Text, MapsCaseScalarByScalarWithoutLocale) {
       {"Straße", "straße", "STRASSE"},
       {"ÀÉÎõü", "àéîõü", "ÀÉÎÕÜ"},
       {"İstanbul", "i\u0307stanbul", "İSTANBUL"},
-      {"ΟΔΟΣ", "οδοσ", "ΟΔΟΣ"},
+      {"ΟΔΟΣ", "οδος", "ΟΔΟΣ"},  // a final sigma takes its final form
+      {"ΣΟΦΟΣ ΟΔΟΣ.", "σοφος οδος.", "ΣΟΦΟΣ ΟΔΟΣ."},
+      {"Σ", "σ", "Σ"},  // a sigma alone is no word's end
       {"\uFB01", "\uFB01", "FI"},
       {"\u0149", "\u0149", "\u02BCN"},
       {"\u2126", "\u03C9", "\u2126"},
