@@ -136,7 +136,10 @@ KnowledgeBase::KnowledgeBase(const fs::path& root, const std::optional<KBTemplat
   FolderHandle storeFolder = [&] {
     try {
       FolderHandle folder = FolderHandle::open(root_, {std::string(kStoreFolder)}, /*create=*/true);
-      folder.child(kHistoryFolder, /*create=*/true);
+      const FolderHandle history = folder.child(kHistoryFolder, /*create=*/true);
+      // The template marker's and history folders' leftovers of writes that were cut short.
+      Files::removeStaleTemporariesAt(folder.descriptor());
+      Files::removeStaleTemporariesAt(history.descriptor());
       return folder;
     } catch (const SafeFileWriteError& failure) {
       throwFolderError(failure, store / kHistoryFolder);
@@ -696,8 +699,10 @@ std::optional<int> KnowledgeBase::historyLimit() const {
 std::optional<PageHistory> KnowledgeBase::openHistory(const PageID& id, bool create) const {
   requireValidLocation(id);
   try {
-    return PageHistory(FolderHandle::open(
-        root_, {std::string(kStoreFolder), std::string(kHistoryFolder), PageHistory::folderName(id)}, create));
+    FolderHandle folder = FolderHandle::open(
+        root_, {std::string(kStoreFolder), std::string(kHistoryFolder), PageHistory::folderName(id)}, create);
+    if (create) Files::removeStaleTemporariesAt(folder.descriptor());  // before versions are added
+    return PageHistory(std::move(folder));
   } catch (const SafeFileWriteError& error) {
     if (error.kind() == SafeFileWriteError::Case::unsafePath) throw KBError::invalidPageID(id.path());
     if (!create && error.errorNumber() == ENOENT) return std::nullopt;
@@ -813,8 +818,12 @@ template <class Visit>
 bool walkEntries(const FolderHandle& folder, std::size_t folderNumber, std::size_t& foldersOpened,
                  std::vector<FolderHandle::Entry>& entries, std::string& path, Visit& visit) {
   const std::size_t prefixLength = path.size();
+  bool sawTemporary = false;
   for (FolderHandle::Entry& entry : entries) {
-    if (isHidden(entry.name)) continue;
+    if (isHidden(entry.name)) {
+      sawTemporary = sawTemporary || entry.name.starts_with(Files::temporaryPrefix);
+      continue;
+    }
     if (entry.type == DT_UNKNOWN) {
       try {
         if (const std::optional<struct stat> info = folder.status(entry.name)) entry.type = typeOfMode(info->st_mode);
@@ -835,6 +844,8 @@ bool walkEntries(const FolderHandle& folder, std::size_t folderNumber, std::size
     }
   }
   path.resize(prefixLength);
+  // Page writes that were cut short leave their temporary files here.
+  if (sawTemporary) Files::removeStaleTemporariesAt(folder.descriptor());
   return true;
 }
 

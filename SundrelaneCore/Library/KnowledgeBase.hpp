@@ -48,7 +48,9 @@ class PageHistory;
 class KnowledgeBase {
  public:
   // Opens `root` as a section: makes the folder (and missing parents) and ".sundrelane/history" below
-  // it. With a starter template it also makes the template's folders, in order (an existing folder or
+  // it, and removes from both folders the temporary files of writes that were cut short
+  // (Files::removeStaleTemporariesAt). The folders of pages and of a page's history are freed of theirs
+  // when a walk of the section or a snapshot of the page opens them. With a starter template it also makes the template's folders, in order (an existing folder or
   // link of that name is left as it is), and records the template's id in ".sundrelane/template" unless
   // something already has that name, so the first template applied to a folder stays recorded.
   // The root is made absolute and lexically normalised ("." and ".." removed).

@@ -1,7 +1,9 @@
 #include "Platform/Files.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,7 +13,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <cstring>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "Platform/Uuid.hpp"
@@ -70,6 +74,11 @@ class Descriptor {
   ~Descriptor() { close(); }
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    close();
+    fd_ = std::exchange(other.fd_, -1);
+    return *this;
+  }
 
   int get() const noexcept { return fd_; }
 
@@ -138,17 +147,31 @@ void replaceInFolder(int folder, const char* name, std::string_view bytes, mode_
                      Files::FolderSync sync) {
   using Case = FileWriteError::Case;
   // Hidden, so folder listings of the stores skip it; random, so concurrent writers never share one.
+  // The writer holds an exclusive lock on it until the rename, which tells it from the leftover of a
+  // writer that died (see removeStaleTemporariesAt). A cleaner that took the lock first has unlinked the
+  // file before letting go of it, so a file found unlinked once locked is given up for another.
   std::string temporary;
-  try {
-    temporary = ".orvik-tmp-" + Uuid::random().string();
-  } catch (const std::exception&) {
-    throw FileWriteError(Case::createTemporary, EIO, reported);
+  Descriptor file(-1);
+  for (int attempt = 0; file.get() < 0; ++attempt) {
+    try {
+      temporary = std::string(Files::temporaryPrefix) + Uuid::random().string();
+    } catch (const std::exception&) {
+      throw FileWriteError(Case::createTemporary, EIO, reported);
+    }
+    const int fd = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0) {
+      const int error = errno;
+      throw FileWriteError(Case::createTemporary, error, reported);
+    }
+    struct stat info {};
+    if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &info) == 0 && info.st_nlink == 0 && attempt < 3) {
+      ::close(fd);
+      continue;
+    }
+    file = Descriptor(fd);
   }
-  Descriptor file(::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
-  if (file.get() < 0) {
-    const int error = errno;
-    throw FileWriteError(Case::createTemporary, error, reported);
-  }
+  // Keeps the lock while `file` is closed before the rename; the lock goes with the last descriptor.
+  Descriptor lockHolder(::fcntl(file.get(), F_DUPFD_CLOEXEC, 0));
 
   const auto fail = [&](Case step, int errorNumber) {
     file.close();
@@ -159,6 +182,7 @@ void replaceInFolder(int folder, const char* name, std::string_view bytes, mode_
   if (::fsync(file.get()) != 0) fail(Case::sync, errno);
   if (const int error = file.close()) fail(Case::close, error);
   if (::renameat(folder, temporary.c_str(), folder, name) != 0) fail(Case::rename, errno);
+  lockHolder.close();
   if (sync == Files::FolderSync::deferred) return;
   if (const int error = flushFolder(folder)) throw FileWriteError(Case::syncFolder, error, reported);
 }
@@ -277,6 +301,44 @@ void replaceAtomicallyAt(int folderFd, const std::string& name, std::string_view
                          FolderSync sync) {
   if (name.empty() || !staysInFolder(name)) throw FileWriteError(FileWriteError::Case::invalidPath, EINVAL, name);
   replaceInFolder(folderFd, name.c_str(), bytes, mode, name, sync);
+}
+
+std::size_t removeStaleTemporariesAt(int folderFd) noexcept {
+  const int listed = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listed < 0) return 0;
+  DIR* stream = ::fdopendir(listed);
+  if (stream == nullptr) {
+    ::close(listed);
+    return 0;
+  }
+  std::vector<std::string> names;
+  try {
+    while (const dirent* item = ::readdir(stream))
+      if (std::string_view(item->d_name).starts_with(temporaryPrefix)) names.emplace_back(item->d_name);
+  } catch (const std::bad_alloc&) {
+  }
+  ::closedir(stream);
+
+  std::size_t removed = 0;
+  for (const std::string& name : names) {
+    // Opening for reading never blocks on a named pipe and never follows a link.
+    Descriptor file(::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat info {};
+    if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) continue;  // a writer holds it
+    // Removed while locked, so that a writer that locks it next sees it gone. The name must still be
+    // the file that was locked.
+    struct stat now {};
+    if (::fstatat(folderFd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_ino == info.st_ino &&
+        now.st_dev == info.st_dev && ::unlinkat(folderFd, name.c_str(), 0) == 0)
+      ++removed;
+  }
+  return removed;
+}
+
+std::size_t removeStaleTemporaries(const fs::path& folder) noexcept {
+  const Descriptor opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return opened.get() < 0 ? 0 : removeStaleTemporariesAt(opened.get());
 }
 
 void syncFolder(int folderFd) {

@@ -100,6 +100,20 @@ enum class FolderSync { immediate, deferred };
 void replaceAtomicallyAt(int folderFd, const std::string& name, std::string_view bytes, mode_t mode = 0600,
                          FolderSync sync = FolderSync::immediate);
 
+// The name of every temporary file a replacement makes begins with this, followed by a random UUID.
+inline constexpr std::string_view temporaryPrefix = ".orvik-tmp-";
+
+// Removes from the open folder `folderFd` the temporary files that replacements left behind when they
+// ended without their rename (the program was killed or crashed): the regular files whose names begin
+// with temporaryPrefix and that no writer holds (a replacement keeps its temporary file locked until
+// the rename, in this process or another). Nothing else is touched: no other name, no link, no folder.
+// Returns how many were removed. Best effort: a folder that cannot be listed removes nothing; never
+// throws. Stores call it on the folders they open, so their leftovers do not pile up.
+std::size_t removeStaleTemporariesAt(int folderFd) noexcept;
+
+// The same for the folder at `folder` (links in its path followed); 0 when it cannot be opened.
+std::size_t removeStaleTemporaries(const std::filesystem::path& folder) noexcept;
+
 // Flushes the entries of the open folder `folderFd` (new, renamed and removed names) to disk. File
 // systems that cannot flush a folder count as flushed. Throws FileWriteError(syncFolder) with an empty
 // path.

@@ -49,7 +49,8 @@ class TranscriptStore {
   // Where the current time comes from; the system clock unless a test fixes it.
   using Clock = std::function<Date()>;
 
-  // Makes `directory` and any missing folders above it (0700; existing ones are left as they are).
+  // Makes `directory` and any missing folders above it (0700; existing ones are left as they are), and
+  // removes the temporary files that saves cut short left in it (Files::removeStaleTemporaries).
   // Throws FileWriteError(makeFolder) when it cannot be made; the store is then not created.
   TranscriptStore(std::filesystem::path directory, SecretBox box, Clock now = {});
 

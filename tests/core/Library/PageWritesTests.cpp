@@ -11,6 +11,7 @@
 #include "Library/KBError.hpp"
 #include "Library/KnowledgeBase.hpp"
 #include "Library/SafeFileWrite.hpp"
+#include "Platform/Files.hpp"
 #include "core/Library/HistoryTestSupport.hpp"
 
 using namespace sundrelane;
@@ -121,6 +122,29 @@ TEST(PageWrites, DeletingKeepsTheLastTextAndLeavesTheFolders) {
   ASSERT_EQ(history.size(), 1u);
   EXPECT_EQ(s.storedText(page, history[0].id), text);
   EXPECT_EQ(s.kb.readVersion(history[0], page).body, "last words\n");
+}
+
+TEST(PageWrites, TheSectionRemovesStaleTemporariesOfItsWritesAndNothingElse) {
+  orvik::test::TempDir temp;
+  const PageID page = id("notes/plan");
+  const std::string stale = std::string(Files::temporaryPrefix) + "00000000-0000-0000-0000-000000000000";
+  const fs::path history = temp / ".sundrelane/history";
+  const fs::path pageHistory = history / PageHistory::folderName(page);
+  const std::vector<fs::path> folders = {temp.path(), temp / "notes", temp / ".sundrelane", history, pageHistory};
+  for (const fs::path& folder : folders) {
+    fs::create_directories(folder);
+    writeText(folder / stale, "cut short");
+    writeText(folder / ".kept", "not a temporary");
+  }
+  KnowledgeBase kb(temp.path());
+  kb.scan();
+  kb.write(ClockedSection::page("one\n"), page);
+  kb.write(ClockedSection::page("two\n"), page);
+  for (const fs::path& folder : folders) {
+    EXPECT_FALSE(fs::exists(folder / stale)) << folder;
+    EXPECT_TRUE(fs::exists(folder / ".kept")) << folder;
+  }
+  EXPECT_EQ(kb.history(page).size(), 1u);
 }
 
 TEST(PageWrites, ASnapshotThatFailsLeavesThePageAsItWas) {

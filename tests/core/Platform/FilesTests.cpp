@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,8 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <thread>
+#include <atomic>
 
 #include "Platform/Files.hpp"
 #include "support/TempDir.hpp"
@@ -575,4 +578,43 @@ TEST(Files, ReadAtFollowsNoLinkAndStaysInTheFolder) {
     }
   }
   ::close(folder);
+}
+
+TEST(Files, RemovesOnlyStaleTemporariesNoWriterHolds) {
+  orvik::test::TempDir dir;
+  const std::string prefix(Files::temporaryPrefix);
+  writeText(dir / (prefix + "left-by-a-crash"), "half");
+  writeText(dir / (prefix + "being-written"), "busy");
+  writeText(dir / ".other-hidden", "keep");
+  writeText(dir / "page.md", "keep");
+  writeText(dir / ("x" + prefix), "keep");
+  fs::create_directory(dir / (prefix + "folder"));
+  fs::create_symlink(dir / "page.md", dir / (prefix + "link"));
+  const int held = ::open((dir / (prefix + "being-written")).c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);  // as a writer holds its temporary file
+
+  EXPECT_EQ(Files::removeStaleTemporaries(dir.path()), 1u);
+  EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{prefix + "being-written", ".other-hidden", "page.md",
+                                                        "x" + prefix, prefix + "folder", prefix + "link"}));
+  ::close(held);
+  EXPECT_EQ(Files::removeStaleTemporaries(dir.path()), 1u);  // its writer is gone now
+  EXPECT_EQ(Files::removeStaleTemporaries(dir / "missing"), 0u);
+}
+
+TEST(Files, ReplaceHoldsItsTemporaryUntilTheRename) {
+  orvik::test::TempDir dir;
+  // Cleaning while writes run never breaks one: every write lands whole.
+  std::atomic<bool> done = false;
+  std::thread cleaner([&] {
+    while (!done) Files::removeStaleTemporaries(dir.path());
+  });
+  for (int i = 0; i < 200; ++i) {
+    const std::string text = "version " + std::to_string(i);
+    ASSERT_NO_THROW(Files::replaceAtomically(dir / "file", text));
+    EXPECT_EQ(readText(dir / "file"), text);
+  }
+  done = true;
+  cleaner.join();
+  EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"file"});
 }

@@ -112,6 +112,15 @@ class TranscriptStoreTest : public ::testing::Test {
 
 }  // namespace
 
+TEST_F(TranscriptStoreTest, OpeningRemovesTheStaleTemporariesOfCutShortSaves) {
+  const std::string stale = std::string(Files::temporaryPrefix) + "00000000-0000-0000-0000-000000000000";
+  Files::replaceAtomically(folder / stale, "half a chat");
+  Files::replaceAtomically(folder / ".kept", "not ours");
+  freshStore();
+  EXPECT_FALSE(fs::exists(folder / stale));
+  EXPECT_TRUE(fs::exists(folder / ".kept"));
+}
+
 TEST_F(TranscriptStoreTest, MakesItsFolderOwnerOnlyWithMissingParentsAndAcceptsAnExistingOne) {
   EXPECT_TRUE(fs::is_directory(folder));
   EXPECT_EQ(modeOf(dir / "Sundrelane"), 0700u);
