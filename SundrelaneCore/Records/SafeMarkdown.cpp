@@ -1404,17 +1404,20 @@ TidiedText tidyHTMLBreaks(std::string text) {
 }
 
 // Each link and image becomes its text followed by " (address)", unless the text is the address itself.
+// An image inside a link shows both: its own address first, then the link's.
 StyledText flattenLinks(const StyledText& parsed) {
   StyledText out;
   out.text.reserve(parsed.text.size() + parsed.text.size() / 4);
   for (const StyledRun& run : parsed.runs) {
     TextAttributes attributes = run.attributes;
-    const std::optional<std::string> address = attributes.link ? attributes.link : attributes.imageURL;
-    attributes.link.reset();
+    const std::optional<std::string> image = std::move(attributes.imageURL);
+    const std::optional<std::string> link = std::move(attributes.link);
     attributes.imageURL.reset();
+    attributes.link.reset();
     const std::string_view text = parsed.slice(run);
     out.append(text, attributes);
-    if (address && text != *address) {
+    for (const std::optional<std::string>& address : {image, link}) {
+      if (!address || text == *address) continue;
       out.append(" (", attributes);
       out.append(*address, attributes);
       out.append(")", attributes);
@@ -1449,13 +1452,21 @@ StyledText parseInline(std::string_view markdown) {
 
 StyledText render(std::string_view markdown) {
   std::string source = sanitized(markdown);
+  TidiedText tidied;
   try {
-    const TidiedText tidied = tidyHTMLBreaks(source);
+    tidied = tidyHTMLBreaks(source);
+  } catch (const RegexError&) {
+    return StyledText::plain(std::move(source));
+  } catch (const std::length_error&) {  // beyond what ICU's strings hold: gigabytes
+    return StyledText::plain(std::move(source));
+  }
+  // A text the parser gives up on is shown plain, as tidied.
+  try {
     return flattenLinks(InlineParser(tidied.text, tidied.literalAmpersands).parse());
   } catch (const RegexError&) {
-  } catch (const std::length_error&) {  // beyond what ICU's strings hold: gigabytes
+  } catch (const std::length_error&) {
   }
-  return StyledText::plain(std::move(source));
+  return StyledText::plain(std::move(tidied.text));
 }
 
 StyledText renderWithPageLinks(std::string_view markdown) {

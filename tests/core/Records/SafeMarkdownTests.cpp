@@ -556,7 +556,11 @@ TEST(SafeMarkdownRender, ShowsEveryLinkAndImageWithItsAddress) {
           {"<https://example.org/a>", "https://example.org/a"},
           {"<me@example.org>", "me@example.org (mailto:me@example.org)"},
           {"![a cat](https://example.org/cat.png)", "a cat (https://example.org/cat.png)"},
-          {"[![moon](moon.jpg)](/uri)", "moon (/uri)"},
+          // An image inside a link shows its own address and the link's.
+          {"[![moon](moon.jpg)](/uri)", "moon (moon.jpg) (/uri)"},
+          {"[![x](https://a.example/i.png)](https://b.example/)", "x (https://a.example/i.png) (https://b.example/)"},
+          {"[![x](x)](u)", "x (u)"},
+          {"[![a](b) c](d)", "a (b) (d) c (d)"},
           {"**[bold link](u)** after", "<strong>bold link (u)</strong> after"},
           {"[a **b**](u)", "a  (u)<strong>b (u)</strong>"},
           {"[a](u)[b](v)", "a (u)b (v)"},
