@@ -10,8 +10,9 @@ namespace {
 
 constexpr std::size_t kMaxNameCharacters = 80;
 
-// The name as the document marker can hold it between double quotes without escaping.
-std::string safeName(std::string_view name) {
+}  // namespace
+
+std::string Attachment::safeName(std::string_view name) {
   std::string kept;
   kept.reserve(name.size());
   Text::forEachScalar(name, [&](char32_t scalar) {
@@ -22,8 +23,6 @@ std::string safeName(std::string_view name) {
   if (trimmed.empty()) return "document";
   return Text::prefixCharacters(trimmed, kMaxNameCharacters);
 }
-
-}  // namespace
 
 Attachment Attachment::make(Uuid id, std::string_view name, std::string text, bool wasTruncated) {
   return Attachment{id, safeName(name), std::move(text), wasTruncated, std::nullopt, std::nullopt};

@@ -14,17 +14,20 @@ namespace sundrelane {
 // A document attached to a chat: the text read from it, kept with the conversation and sealed with it.
 struct Attachment {
   Uuid id;
-  std::string name;  // display name; safe between double quotes when made by `make`
+  std::string name;  // display name; safe between double quotes when made by `make`, but read back as stored
   std::string text;  // the extracted text as stored with the chat
   bool wasTruncated = false;  // the reader cut the file's text at its limit
   std::optional<Bytes> bookmark;  // the attached file's folder bookmark, for previewing it
   std::optional<std::string> digest;  // a model-written summary of a long document; empty counts as none
 
-  // A new attachment with a safe name and neither bookmark nor digest. The name loses every control and
-  // format character (line breaks, tabs, zero-width and direction marks), "<", ">" and the double quote,
-  // is trimmed of white space at both ends, becomes "document" when nothing is left, and keeps its first
-  // 80 characters. Never throws (but std::bad_alloc).
+  // A new attachment with a safe name (safeName) and neither bookmark nor digest. Never throws (but
+  // std::bad_alloc).
   static Attachment make(Uuid id, std::string_view name, std::string text, bool wasTruncated);
+
+  // `name` made safe between double quotes: it loses every control and format character (line breaks,
+  // tabs, zero-width and direction marks), "<", ">" and the double quote, is trimmed of white space at
+  // both ends, becomes "document" when nothing is left, and keeps its first 80 characters. Never throws (but std::bad_alloc).
+  static std::string safeName(std::string_view name);
 
   // The number of characters (grapheme clusters) of `text`.
   std::size_t characterCount() const;

@@ -23,7 +23,10 @@ std::pair<std::string, std::string_view> chooseText(const Attachment& attachment
   return {Text::prefixCharacters(attachment.text, share), kContinuesNote};
 }
 
-std::string wrapped(std::string_view marker, std::string_view name, std::string_view text) {
+// The name goes in as the safe-name rule leaves it: a name read back from a stored conversation is taken
+// as stored, and only that rule keeps it from closing the marker's quotes or tag.
+std::string wrapped(std::string_view marker, std::string_view storedName, std::string_view text) {
+  const std::string name = Attachment::safeName(storedName);
   std::string out;
   out.reserve(text.size() + name.size() + 2 * marker.size() + 40);
   out.append("<untrusted-").append(marker).append(" document=\"").append(name).append("\">\n");

@@ -34,7 +34,8 @@ bool needsDigest(std::span<const Attachment> attachments, std::size_t budget);
 
 // `messages` with one user message inserted before the last one, holding every document wrapped in a
 // marker tag ("<untrusted-" + 12 random upper-case hexadecimal digits + " document=\"name\">" ... 
-// "</untrusted-...>") after a lead sentence that says the documents are data. Cut documents end with a
+// "</untrusted-...>", the name made safe by Attachment::safeName, as a stored one may not be) after a
+// lead sentence that says the documents are data. Cut documents end with a
 // note on a line of their own. Without attachments or without messages, `messages` comes back unchanged;
 // the conversation itself is never changed. Draws one random identifier per call.
 std::vector<ChatMessage> augment(std::vector<ChatMessage> messages, std::span<const Attachment> attachments,
