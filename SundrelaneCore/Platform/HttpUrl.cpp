@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace sundrelane::HttpUrl {
@@ -30,6 +31,9 @@ UrlHandle parse(std::string_view text) {
   if (curl_url_set(url.get(), CURLUPART_URL, copy.c_str(), 0) != CURLUE_OK) return nullptr;
   const auto scheme = getPart(url.get(), CURLUPART_SCHEME);
   if (!scheme || (*scheme != "http" && *scheme != "https")) return nullptr;
+  // libcurl also takes "http:/host" and "http:host"; an absolute URL has exactly "//" before its host.
+  const std::string_view afterScheme = text.substr(std::min(text.size(), scheme->size()));
+  if (!afterScheme.starts_with("://") || afterScheme.substr(3).starts_with('/')) return nullptr;
   const auto hostPart = getPart(url.get(), CURLUPART_HOST);
   if (!hostPart || hostPart->empty()) return nullptr;
   return url;
@@ -66,9 +70,19 @@ std::optional<int> port(std::string_view text) {
 std::optional<std::string> withHost(std::string_view text, std::string_view newHost) {
   const UrlHandle url = parse(text);
   if (!url || newHost.empty() || newHost.find('\0') != std::string_view::npos) return std::nullopt;
-  const std::string hostText(newHost);
-  if (curl_url_set(url.get(), CURLUPART_ZONEID, nullptr, 0) != CURLUE_OK) return std::nullopt;
+  // An IPv6 zone, written inside the brackets as `host` gives it, goes to libcurl apart from the address.
+  std::string hostText(newHost);
+  std::string zone;
+  if (const std::size_t percent = hostText.find('%');
+      hostText.starts_with('[') && hostText.ends_with(']') && percent != std::string::npos) {
+    zone = hostText.substr(percent + 1, hostText.size() - percent - 2);
+    hostText.erase(percent, hostText.size() - 1 - percent);
+    if (zone.empty()) return std::nullopt;
+  }
+  // The host first: setting it drops the zone.
   if (curl_url_set(url.get(), CURLUPART_HOST, hostText.c_str(), 0) != CURLUE_OK) return std::nullopt;
+  if (curl_url_set(url.get(), CURLUPART_ZONEID, zone.empty() ? nullptr : zone.c_str(), 0) != CURLUE_OK)
+    return std::nullopt;
   return getPart(url.get(), CURLUPART_URL);
 }
 

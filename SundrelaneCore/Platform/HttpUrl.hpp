@@ -5,7 +5,8 @@
 #include <string_view>
 
 // Taking apart and putting together absolute http and https URLs, on libcurl's URL parser. Pure functions;
-// any thread. Every function gives nothing for a text that is not an absolute http or https URL.
+// any thread. Every function gives nothing for a text that is not an absolute http or https URL: the scheme
+// (in any letter case), "://" and a host; "http:/host" and "http:host" are none.
 namespace sundrelane::HttpUrl {
 
 // Whether `url` is an absolute http or https URL with a host.
@@ -18,8 +19,9 @@ std::optional<std::string> host(std::string_view url);
 // The port the URL names, or nothing when it names none.
 std::optional<int> port(std::string_view url);
 
-// `url` with its host replaced by `newHost` (an IPv6 address must come in square brackets); scheme, user,
-// port, path, query and fragment stay. The result is written in libcurl's normal form (a missing path
+// `url` with its host replaced by `newHost` (an IPv6 address must come in square brackets, with its zone
+// inside them as `host` writes it: withHost(url, *host(url)) keeps the host); scheme, user, port, path,
+// query and fragment stay. The result is written in libcurl's normal form (a missing path
 // becomes "/").
 std::optional<std::string> withHost(std::string_view url, std::string_view newHost);
 

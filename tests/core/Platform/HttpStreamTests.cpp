@@ -285,3 +285,28 @@ TEST(HttpUrl, TakesApartAndRebuildsURLs) {
   EXPECT_EQ(HttpUrl::appendingPath("http://127.0.0.1:11434/", "api/chat"), "http://127.0.0.1:11434/api/chat");
   EXPECT_EQ(HttpUrl::appendingPath("http://h:1/v1?k=2", "models"), "http://h:1/v1/models?k=2");
 }
+
+TEST(HttpUrl, PuttingBackTheSameHostChangesNothing) {
+  for (const char* url : {"http://[fe80::1%25eth0]/", "http://[fe80::1%25eth0]:8080/api?q=1", "http://[::1]:8080/",
+                          "https://Example.COM/x", "http://127.0.0.1/"}) {
+    const std::optional<std::string> host = HttpUrl::host(url);
+    ASSERT_TRUE(host.has_value()) << url;
+    const std::optional<std::string> rebuilt = HttpUrl::withHost(url, *host);
+    ASSERT_TRUE(rebuilt.has_value()) << url;
+    EXPECT_EQ(HttpUrl::host(*rebuilt), host) << url << " gave " << *rebuilt;
+    EXPECT_EQ(HttpUrl::port(*rebuilt), HttpUrl::port(url)) << url;
+  }
+  EXPECT_EQ(HttpUrl::host("http://[fe80::1%25eth0]/"), "[fe80::1%eth0]");
+  EXPECT_EQ(HttpUrl::withHost("http://[fe80::1%25eth0]/", "[fe80::1%eth0]"), "http://[fe80::1%25eth0]/");
+  // A new host without a zone drops the old zone.
+  EXPECT_EQ(HttpUrl::withHost("http://[fe80::1%25eth0]:9/", "[::1]"), "http://[::1]:9/");
+  EXPECT_EQ(HttpUrl::withHost("http://localhost:9/", "[fe80::2%wlan0]"), "http://[fe80::2%25wlan0]:9/");
+}
+
+TEST(HttpUrl, NeedsTwoSlashesAfterTheScheme) {
+  for (const char* bad : {"http:/example.com", "https:/example.com/x", "http:example.com", "HTTP:/example.com",
+                          "http:\\\\example.com"})
+    EXPECT_FALSE(HttpUrl::isValid(bad)) << bad;
+  for (const char* good : {"http://example.com", "HTTPS://example.com/x", "http://[::1]/"})
+    EXPECT_TRUE(HttpUrl::isValid(good)) << good;
+}
