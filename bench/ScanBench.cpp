@@ -1,7 +1,9 @@
 // Scanning a Library section, cold (empty cache: every page read and parsed) and warm (nothing changed:
 // every page served from the cache after one attribute read), beside reading the same files' bytes with
-// a plain open/read/close loop over a known list of paths. The counters print the ratios the scan is
-// held to: a cold scan within 2x of the plain read, a warm rescan under a tenth of a cold scan.
+// a plain open/read/close loop over a known list of paths, on one thread (PlainRead) and on every core
+// (ParallelRead). The counters print the ratios the scan is held to, each measured against its reference
+// in the same iteration: a cold scan within 2x of the read on every core (xParallelRead), a warm rescan
+// under a tenth of a cold scan (xColdScan).
 // AttributesOnly is the floor of a warm rescan: one directory-relative attribute read per file (what the
 // cache needs to compare modification times), with nothing else done.
 //
@@ -13,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Library/KnowledgeBase.hpp"
@@ -97,18 +101,38 @@ class Section {
 
   // Every file's bytes, read with the plainest loop there is. Returns the byte count.
   std::size_t plainRead() const {
-    static thread_local std::vector<char> buffer(64 * 1024);
     std::size_t total = 0;
-    for (const fs::path& path : paths_) {
-      const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-      if (fd < 0) std::abort();
-      for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;) total += static_cast<std::size_t>(n);
-      ::close(fd);
-    }
+    for (const fs::path& path : paths_) total += readWhole(path);
+    return total;
+  }
+
+  // The same reads spread over one thread per core, each taking the next file as it finishes one.
+  std::size_t parallelRead() const {
+    std::atomic<std::size_t> next = 0;
+    std::atomic<std::size_t> total = 0;
+    const auto work = [&] {
+      std::size_t bytes = 0;
+      for (std::size_t i; (i = next.fetch_add(1)) < paths_.size();) bytes += readWhole(paths_[i]);
+      total += bytes;
+    };
+    std::vector<std::jthread> threads;
+    for (unsigned t = 1; t < std::max(1u, std::thread::hardware_concurrency()); ++t) threads.emplace_back(work);
+    work();
+    threads.clear();
     return total;
   }
 
  private:
+  static std::size_t readWhole(const fs::path& path) {
+    static thread_local std::vector<char> buffer(64 * 1024);
+    std::size_t total = 0;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) std::abort();
+    for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;) total += static_cast<std::size_t>(n);
+    ::close(fd);
+    return total;
+  }
+
   fs::path root_;
   std::vector<fs::path> paths_;
   std::map<fs::path, std::vector<std::string>> folders_;
@@ -141,19 +165,30 @@ void PlainRead(benchmark::State& state) {
   state.counters["pages"] = static_cast<double>(state.range(0));
 }
 
-// Each iteration also times a plain read, untimed for the benchmark, so that the ratio compares runs made
-// under the same load.
+void ParallelRead(benchmark::State& state) {
+  const Section& s = section(static_cast<int>(state.range(0)));
+  std::size_t bytes = 0;
+  for (auto _ : state) state.SetIterationTime(secondsOf([&] { bytes = s.parallelRead(); }));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+  state.counters["threads"] = std::max(1u, std::thread::hardware_concurrency());
+}
+
+// Each iteration also times both plain reads, untimed for the benchmark, so that the ratios compare runs
+// made under the same load.
 void ColdScan(benchmark::State& state) {
   const Section& s = section(static_cast<int>(state.range(0)));
   double scans = 0;
   double plainReads = 0;
+  double parallelReads = 0;
   for (auto _ : state) {
     plainReads += secondsOf([&] { s.plainRead(); });
+    parallelReads += secondsOf([&] { s.parallelRead(); });
     const double seconds = coldScanSeconds(s);
     state.SetIterationTime(seconds);
     scans += seconds;
   }
   state.counters["xPlainRead"] = scans / plainReads;
+  state.counters["xParallelRead"] = scans / parallelReads;
 }
 
 // Each iteration also times a cold scan, untimed for the benchmark, for the ratio.
@@ -184,6 +219,7 @@ void sizes(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(PlainRead)->Apply(sizes);
+BENCHMARK(ParallelRead)->Apply(sizes);
 BENCHMARK(ColdScan)->Apply(sizes);
 BENCHMARK(WarmRescan)->Apply(sizes);
 BENCHMARK(AttributesOnly)->Apply(sizes);

@@ -59,6 +59,12 @@ FolderHandle FolderHandle::duplicate() const {
   return FolderHandle(fd);
 }
 
+FolderHandle FolderHandle::reopened() const {
+  const int fd = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) throw SafeFileWriteError::io(errno);
+  return FolderHandle(fd);
+}
+
 FolderHandle FolderHandle::child(std::string_view name, bool create) const {
   const std::string entry = entryName(name);
   // "Exists" is fine: whatever holds the name is judged by the open below.

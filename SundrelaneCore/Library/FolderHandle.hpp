@@ -52,6 +52,11 @@ class FolderHandle {
   // life. Throws io (EMFILE when the process has no descriptor to spare).
   FolderHandle duplicate() const;
 
+  // A handle on the same folder through a descriptor opened anew. Unlike a duplicate, it shares no
+  // reference count with this one, so threads that each keep their own do not slow each other's calls.
+  // Throws io (EMFILE when the process has no descriptor to spare).
+  FolderHandle reopened() const;
+
   // The sub-folder `name`, made first when `create` and missing. Throws unsafePath when `name` is a link
   // or no folder, io(ENOENT) when missing without `create`, io otherwise.
   FolderHandle child(std::string_view name, bool create) const;

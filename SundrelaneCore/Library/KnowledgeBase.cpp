@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <numeric>
 #include <system_error>
 #include <thread>
@@ -413,28 +415,64 @@ struct KnowledgeBase::ScanPass {
 
 namespace {
 
-// Runs work(begin, end) over the parts of [0, count): all on this thread for a small count, otherwise in
-// a few contiguous parts, one on this thread and the others on threads of their own. Returns when every
-// part is done. `work` must not throw.
-template <class Work>
-void splitAcrossThreads(std::size_t count, const Work& work) {
-  constexpr std::size_t parallelFrom = 500;  // below this, starting threads costs about what they save
-  constexpr unsigned maxThreads = 4;
-  const unsigned threads = count > parallelFrom ? std::clamp(std::thread::hardware_concurrency(), 1u, maxThreads) : 1;
-  const std::size_t part = (count + threads - 1) / threads;
-  std::size_t next = std::min(part, count);  // the first part is this thread's
+// How a kind of work is spread over threads.
+struct Spread {
+  std::size_t parallelFrom;  // below this count, starting threads costs about what they save
+  unsigned maxThreads;       // this thread included; never more than the cores
+  std::size_t chunk;         // items taken at a time
+};
+
+// A page costs one attribute read when checked and a whole read and parse when read: every core takes
+// part in either once there are enough pages to pay for the threads.
+constexpr Spread kCheckSpread{256, 64, 128};
+constexpr Spread kReadSpread{32, 64, 16};
+
+// A thread's own descriptor of the folder it works in. Calls through one descriptor from several
+// threads contend for its reference count, which costs more than the call itself; so each thread opens
+// the folders it meets anew, keeping the last one. Falls back to the shared handle when no descriptor can
+// be spared.
+class ThreadFolder {
+ public:
+  const FolderHandle& of(const FolderHandle* shared) {
+    if (shared != shared_) {
+      shared_ = shared;
+      own_.reset();
+      try {
+        own_.emplace(shared->reopened());
+      } catch (const SafeFileWriteError&) {
+      }
+    }
+    return own_ ? *own_ : *shared;
+  }
+
+ private:
+  const FolderHandle* shared_ = nullptr;
+  std::optional<FolderHandle> own_;
+};
+
+// Runs work(begin, end, state) over [0, count) in chunks that this thread and its helpers take in turn,
+// so that uneven items still spread evenly; all on this thread for a small count or when no thread can
+// be started. Each thread passes its own State, made for the call. Returns when every chunk is done.
+// `work` must not throw.
+template <class State, class Work>
+void splitAcrossThreads(std::size_t count, const Spread& spread, const Work& work) {
+  const unsigned threads =
+      count >= spread.parallelFrom ? std::clamp(std::thread::hardware_concurrency(), 1u, spread.maxThreads) : 1;
+  std::atomic<std::size_t> next = 0;
+  const auto run = [&] {
+    State state;
+    for (std::size_t begin; (begin = next.fetch_add(spread.chunk)) < count;)
+      work(begin, std::min(begin + spread.chunk, count), state);
+  };
+  const std::size_t chunks = (count + spread.chunk - 1) / spread.chunk;
   std::vector<std::jthread> helpers;
   helpers.reserve(threads);
   try {
-    for (; next < count; next += part) {
-      const std::size_t end = std::min(next + part, count);
-      helpers.emplace_back([&work, next, end] { work(next, end); });
-    }
+    for (unsigned t = 1; t < threads && t < chunks; ++t) helpers.emplace_back(run);
   } catch (const std::system_error&) {
-    // No thread to spare: the parts not started run here.
+    // No thread to spare: this thread takes what is left.
   }
-  work(0, std::min(part, count));
-  for (; next < count; next += part) work(next, std::min(next + part, count));
+  run();
 }  // the helpers are joined here
 
 }  // namespace
@@ -509,7 +547,8 @@ void KnowledgeBase::settle(ScanPass& pass) {
   // without opening the file; a time that cannot be read counts as the distant past. The cache is only
   // read here, so the checks may run at once.
   std::vector<ScanPass::Check> checks(pass.candidates.size());
-  splitAcrossThreads(checks.size(), [&](std::size_t begin, std::size_t end) {
+  splitAcrossThreads<ThreadFolder>(checks.size(), kCheckSpread, [&](std::size_t begin, std::size_t end,
+                                                                   ThreadFolder& folder) {
     for (std::size_t index = begin; index < end; ++index) {
       const ScanPass::Candidate& candidate = pass.candidates[index];
       const std::string_view relative = pass.relative(candidate);
@@ -519,7 +558,8 @@ void KnowledgeBase::settle(ScanPass& pass) {
       check.cached = &*cached;
       std::optional<FileTime> modified;
       try {
-        if (const std::optional<struct stat> info = candidate.folder->status(relative.substr(candidate.nameStart))) {
+        if (const std::optional<struct stat> info =
+                folder.of(candidate.folder).status(relative.substr(candidate.nameStart))) {
           if (S_ISLNK(info->st_mode)) {
             check.freshness = Freshness::link;
             continue;
@@ -532,6 +572,47 @@ void KnowledgeBase::settle(ScanPass& pass) {
     }
   });
 
+  // Every page the cache cannot serve is read and parsed, on all cores; what each gives is then taken in
+  // the order the walk met the pages, so the result is the one a single thread gives. A failure other
+  // than a file's (std::bad_alloc) is raised where that thread would have met it.
+  struct Reading {
+    std::shared_ptr<const PageSearchEntry> entry;  // nothing when the page cannot be used
+    FileTime modified = FileTime::min();           // of the file that was read
+    bool turnedLink = false;                       // a link since the listing
+    std::exception_ptr failure;
+  };
+  std::vector<std::size_t> toRead;
+  for (std::size_t index = 0; index < checks.size(); ++index)
+    if (checks[index].freshness == Freshness::changed) toRead.push_back(index);
+  std::vector<Reading> readings(toRead.size());
+  splitAcrossThreads<ThreadFolder>(toRead.size(), kReadSpread, [&](std::size_t begin, std::size_t end,
+                                                                   ThreadFolder& folder) {
+    for (std::size_t k = begin; k < end; ++k) {
+      Reading& reading = readings[k];
+      try {
+        const ScanPass::Candidate& candidate = pass.candidates[toRead[k]];
+        const std::string_view relative = pass.relative(candidate);
+        PageID id = *PageID::validated(relative.substr(0, relative.size() - 3));
+        struct stat attributes {};
+        std::optional<Page> page;
+        try {
+          page = pageFromBytes(folder.of(candidate.folder).readFile(relative.substr(candidate.nameStart), &attributes),
+                               id);
+        } catch (const SafeFileWriteError& error) {
+          reading.turnedLink = error.kind() == SafeFileWriteError::Case::unsafePath;
+        }
+        if (!page) continue;
+        reading.modified = modificationDate(attributes).value_or(FileTime::min());
+        reading.entry = std::make_shared<const PageSearchEntry>(
+            PageSearchEntry{{std::move(id), std::move(page->title), page->updated}, std::move(page->tags),
+                            std::move(page->body)});
+      } catch (...) {
+        reading.failure = std::current_exception();
+      }
+    }
+  });
+
+  std::size_t nextReading = 0;
   for (std::size_t index = 0; index < checks.size(); ++index) {
     const ScanPass::Candidate& candidate = pass.candidates[index];
     const ScanPass::Check& check = checks[index];
@@ -546,20 +627,14 @@ void KnowledgeBase::settle(ScanPass& pass) {
       continue;
     }
 
-    // Otherwise the page is read, and the time taken from the file that was read.
-    const std::string_view base = relative.substr(0, relative.size() - 3);
-    PageID id = *PageID::validated(base);
-    struct stat attributes {};
-    std::optional<Page> page;
-    try {
-      page = pageFromBytes(candidate.folder->readFile(relative.substr(candidate.nameStart), &attributes), id);
-    } catch (const SafeFileWriteError& error) {
-      if (error.kind() == SafeFileWriteError::Case::unsafePath) {  // turned into a link since the listing
-        pass.skip(relative, SkippedFile::Reason::symbolicLink);
-        continue;
-      }
+    Reading& reading = readings[nextReading++];
+    if (reading.failure) std::rethrow_exception(reading.failure);
+    if (reading.turnedLink) {
+      pass.skip(relative, SkippedFile::Reason::symbolicLink);
+      continue;
     }
-    if (!page) {
+    const std::string_view base = relative.substr(0, relative.size() - 3);
+    if (!reading.entry) {
       if (check.cached != nullptr) {
         scanCache_.erase(scanCache_.find(base));
         pass.cacheChanged = true;
@@ -568,10 +643,7 @@ void KnowledgeBase::settle(ScanPass& pass) {
       continue;
     }
     ++pass.result.pagesRead;
-    PageSearchEntry entry{{std::move(id), std::move(page->title), page->updated}, std::move(page->tags),
-                          std::move(page->body)};
-    CachedEntry fresh{modificationDate(attributes).value_or(FileTime::min()),
-                      std::make_shared<const PageSearchEntry>(std::move(entry)), pass.number};
+    CachedEntry fresh{reading.modified, std::move(reading.entry), pass.number};
     CacheNode* node = check.cached;
     if (node != nullptr) {
       node->second = std::move(fresh);

@@ -114,8 +114,8 @@ class KnowledgeBase {
   // dropped from the cache. Never fails: a folder that cannot be walked gives an empty scan.
   // Pages are read through the walk's own folders, opened without following links, and never through a
   // link put in a file's place after the listing: the containment of `read`, without its path walk.
-  // In a large section the modification times are read on a few threads the call starts and joins; the
-  // result is the one a single thread gives.
+  // In a large section the modification times are checked, and the pages read and parsed, on threads the
+  // call starts and joins (one per core at most); the result is the one a single thread gives.
   LibraryScan scan();
 
   // ---- Writes ----

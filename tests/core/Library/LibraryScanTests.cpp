@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -222,9 +223,10 @@ TEST(LibraryScan, RescansALargeSectionAsAFreshScanSeesIt) {
   constexpr int folderCount = 70;
   TempDir temp;
   KnowledgeBase kb(temp.path());
-  const auto pagePath = [&](int i) {
-    return temp / ("topic-" + std::to_string(i % folderCount)) / ("page-" + std::to_string(i) + ".md");
+  const auto relativePath = [&](int i) {
+    return "topic-" + std::to_string(i % folderCount) + "/page-" + std::to_string(i);
   };
+  const auto pagePath = [&](int i) { return temp / (relativePath(i) + ".md"); };
   for (int i = 0; i < pageCount; ++i) writeText(pagePath(i), pageText("Page " + std::to_string(i)));
   ASSERT_EQ(kb.scan().pagesRead, pageCount);
 
@@ -235,12 +237,19 @@ TEST(LibraryScan, RescansALargeSectionAsAFreshScanSeesIt) {
   };
   const std::vector<Change> changes = {{97, "edited", 1}, {101, "deleted", 0}, {103, "not UTF-8", 0}, {107, "link", 0}};
   int expectedReads = 0;
+  std::vector<std::string> expectedPaths = {relativePath(0)};  // what any scan gives, worked out here
+  std::vector<SkippedFile> expectedSkips;
   for (int i = 1; i < pageCount; ++i) {
     const fs::path path = pagePath(i);
+    bool changed = false;
     for (const Change& change : changes) {
       if (i % change.every != 0) continue;
+      changed = true;
       expectedReads += change.read;
       const std::string what = change.what;
+      if (what == "edited") expectedPaths.push_back(relativePath(i));
+      if (what == "not UTF-8") expectedSkips.push_back({relativePath(i) + ".md", SkippedFile::Reason::unreadable});
+      if (what == "link") expectedSkips.push_back({relativePath(i) + ".md", SkippedFile::Reason::symbolicLink});
       if (what == "deleted") {
         fs::remove(path);
       } else if (what == "link") {
@@ -252,8 +261,15 @@ TEST(LibraryScan, RescansALargeSectionAsAFreshScanSeesIt) {
       }
       break;
     }
+    if (!changed) expectedPaths.push_back(relativePath(i));
   }
-  for (int i = pageCount; i < pageCount + 5; ++i, ++expectedReads) writeText(pagePath(i), pageText("New"));
+  for (int i = pageCount; i < pageCount + 5; ++i, ++expectedReads) {
+    writeText(pagePath(i), pageText("New"));
+    expectedPaths.push_back(relativePath(i));
+  }
+  std::sort(expectedPaths.begin(), expectedPaths.end());
+  std::sort(expectedSkips.begin(), expectedSkips.end(),
+            [](const SkippedFile& a, const SkippedFile& b) { return a.path < b.path; });
 
   const LibraryScan rescan = kb.scan();
   KnowledgeBase fresh(temp.path());
@@ -262,7 +278,8 @@ TEST(LibraryScan, RescansALargeSectionAsAFreshScanSeesIt) {
   expected.pagesRead = rescan.pagesRead;
   expected.scannedAt = rescan.scannedAt;
   EXPECT_EQ(rescan, expected);
-  EXPECT_FALSE(rescan.skipped.empty());
+  EXPECT_EQ(pagePaths(expected), expectedPaths);
+  EXPECT_EQ(expected.skipped, expectedSkips);
 
   const LibraryScan unchanged = kb.scan();
   EXPECT_EQ(unchanged.pagesRead, 0);
