@@ -362,8 +362,9 @@ std::vector<std::string> KnowledgeBase::unreadableFiles(int limit) const {
 }
 
 // A scan gathers the page files the walk meets and settles them in batches (see settle). Checking an
-// unchanged page costs one attribute read, which dominates a rescan; a large batch spreads these reads
-// over a few threads, then decides every page in the order the walk met it, as a single thread would.
+// unchanged page costs one attribute read, which dominates a rescan, and reading a page dominates a
+// cold scan; a large batch spreads both over the cores, then decides every page in the order the walk
+// met it, as a single thread would.
 struct KnowledgeBase::ScanPass {
   // A page file waiting to be settled.
   struct Candidate {
