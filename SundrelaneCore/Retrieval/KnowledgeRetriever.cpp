@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "Platform/Dates.hpp"
 #include "Platform/Text.hpp"
 #include "Platform/UntrustedMarker.hpp"
 #include "Platform/Uuid.hpp"
@@ -55,7 +56,7 @@ RetrievedContext KnowledgeRetriever::retrieve(const std::vector<ChatMessage>& me
     recent.erase(recent.begin(), recent.end() - static_cast<std::ptrdiff_t>(limits.recentMessages));
   if (recent.empty() || sources.empty()) return {};
 
-  const Date now = std::chrono::system_clock::now();
+  const Date now = currentDate();
   const Conversation query =
       Conversation::make(Uuid::random(), "", now, Sensitivity::normal, std::move(recent), std::nullopt, std::nullopt);
 
