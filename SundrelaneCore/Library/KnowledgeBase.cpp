@@ -252,6 +252,10 @@ std::optional<fs::path> KnowledgeBase::location(const PageID& id) const {
 
 bool KnowledgeBase::exists(const PageID& id) const {
   const std::lock_guard lock(mutex_);
+  return pageExists(id);
+}
+
+bool KnowledgeBase::pageExists(const PageID& id) const {
   try {
     const std::vector<std::string> names = pageFileNames(id);
     return openFolderOf(names).status(names.back()).has_value();
@@ -668,6 +672,30 @@ void KnowledgeBase::requireValidLocation(const PageID& id) {
 std::optional<PageVersion> KnowledgeBase::write(const Page& page, const PageID& id) {
   const std::lock_guard lock(mutex_);
   return writePage(page, id);
+}
+
+bool KnowledgeBase::isUnchanged(const PageID& id, const std::optional<Page>& reviewed) const {
+  const std::lock_guard lock(mutex_);
+  return storedPageEquals(id, reviewed);
+}
+
+std::optional<PageVersion> KnowledgeBase::writeIfUnchanged(const Page& page, const PageID& id,
+                                                           const std::optional<Page>& reviewed) {
+  const std::lock_guard lock(mutex_);
+  if (!storedPageEquals(id, reviewed)) throw KBError::changedSinceReview(id.path());
+  return writePage(page, id);
+}
+
+bool KnowledgeBase::storedPageEquals(const PageID& id, const std::optional<Page>& reviewed) const {
+  if (!reviewed) return !pageExists(id);
+  Page stored;
+  try {
+    stored = readPage(id);
+  } catch (const KBError&) {
+    return false;
+  }
+  return stored.title == reviewed->title && stored.tags == reviewed->tags &&
+         (stored.body == reviewed->body || Text::nfc(stored.body) == Text::nfc(reviewed->body));
 }
 
 std::optional<PageVersion> KnowledgeBase::writePage(const Page& page, const PageID& id) {

@@ -135,6 +135,19 @@ class KnowledgeBase {
   // flush of the folder comes after the new text is in place).
   std::optional<PageVersion> write(const Page& page, const PageID& id);
 
+  // Whether the page is still as a review saw it: with `reviewed`, the stored page has its title, tags
+  // and body (bodies compared as Unicode text, so canonically equivalent forms are equal; dates are not
+  // compared), and a page that is missing or cannot be read is not; without `reviewed`, nothing is at the
+  // page's file (a refused location counts as nothing there).
+  bool isUnchanged(const PageID& id, const std::optional<Page>& reviewed) const;
+
+  // `write`, made only while isUnchanged(id, reviewed) holds, tested and written under the one lock so
+  // that no call of this instance can change the page in between.
+  // Throws KBError(changedSinceReview, path of `id`) when it does not hold, writing nothing; otherwise
+  // what `write` throws.
+  std::optional<PageVersion> writeIfUnchanged(const Page& page, const PageID& id,
+                                              const std::optional<Page>& reviewed);
+
   // Removes the page's file after keeping its text as a history version. Folders it leaves empty stay,
   // and so does its history, so a deleted page can still be read back and restored.
   // Throws KBError: invalidPageID as `write`; pageNotFound (path of `id`) when nothing is at its file,
@@ -233,6 +246,8 @@ class KnowledgeBase {
   std::optional<std::string> readContained(const std::vector<std::string>& names) const;
 
   Page readPage(const PageID& id) const;
+  bool pageExists(const PageID& id) const;
+  bool storedPageEquals(const PageID& id, const std::optional<Page>& reviewed) const;
   std::vector<PageID> listPages() const;
 
   // Refuses with KBError(invalidPageID, path) a location that PageID::fromPath would not give back

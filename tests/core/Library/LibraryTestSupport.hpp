@@ -12,10 +12,22 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "Library/Page.hpp"
 
 namespace orvik::test::library {
 
 namespace fs = std::filesystem;
+
+// A page with these texts, no tags unless given, and both dates at the epoch.
+inline sundrelane::Page pageOf(std::string title, std::string body, std::vector<std::string> tags = {}) {
+  sundrelane::Page page;
+  page.title = std::move(title);
+  page.body = std::move(body);
+  page.tags = std::move(tags);
+  return page;
+}
 
 // Writes `text` to `path`, making its folders first.
 inline void writeText(const fs::path& path, std::string_view text) {

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "Library/AppliedChange.hpp"
+#include "Library/KBUpdateLimits.hpp"
+#include "Library/KBUpdateProposal.hpp"
+#include "Library/Page.hpp"
+#include "Library/PageID.hpp"
+#include "Records/Conversation.hpp"
+#include "Retrieval/PIIPolicy.hpp"
+#include "Retrieval/WikiScope.hpp"
+
+namespace sundrelane {
+
+class KnowledgeBase;
+
+// Turns one conversation into proposed, validated edits of one Library section, and writes the edits
+// the user ticked in review. Built by its caller for one job and dropped; it keeps nothing between
+// calls. Every operation may run on any thread; the model calls block.
+struct KBUpdateEngine {
+  // One page as shown to the model: its location and the page read from the section.
+  using PageEntry = std::pair<PageID, Page>;
+  // Turns placeholder tags in model text back into the personal details they stand for.
+  using Restore = std::function<std::string(std::string_view)>;
+
+  std::string model;
+  KBUpdateLimits limits;
+  // When not empty, the only folders new pages may be made in (one folder level, then the page name).
+  std::set<std::string> allowedFolders;
+  PIIPolicy piiPolicy = PIIPolicy::redact;
+  std::optional<std::string> reasoningEffort;
+  std::optional<WikiScope> scope;  // named in the system message with what it is for
+  bool insistOnSaving = false;     // the user pressed Save: ask for at least one edit, and ask again once
+  bool followInstruction = false;  // the conversation is a direct instruction to change the section
+
+  // The answer format of a Library update: {"edits":[{...}]}.
+  struct RawResponse {
+    // One edit as the model wrote it; an absent key and a JSON null both give an absent field.
+    struct Edit {
+      std::optional<std::string> path;
+      std::optional<std::string> title;
+      std::optional<std::vector<std::string>> tags;
+      std::optional<std::string> body;
+      std::optional<std::string> append;
+      std::optional<std::string> reason;
+
+      bool operator==(const Edit&) const = default;
+    };
+    std::vector<Edit> edits;
+
+    // Decodes the cut JSON text; nothing when "edits" is missing or no array, an element is no object, or
+    // one of the six keys holds a value of another type (one bad edit spoils the whole answer). Other
+    // keys are ignored.
+    static std::optional<RawResponse> decode(std::string_view json);
+
+    bool operator==(const RawResponse&) const = default;
+  };
+
+  // The candidate JSON object of a model's answer: after complete "<think>" … "</think>" reasoning spans
+  // are removed, the text from the first "{" to the last "}". Nothing when there is no "{" or "}" or the
+  // last "}" stands before the first "{". Nothing else is removed or repaired.
+  static std::optional<std::string> extractJSON(std::string_view text);
+
+  // `text` without a first line "title: <title>" (blanks around ignored, compared in lower case) and the
+  // empty lines after it; unchanged when the first line does not name `title` so.
+  static std::string droppingTitleLine(std::string_view text, std::string_view title);
+
+  // Judges a model's answer for `kb`: each edit becomes a PageChange for review or one line in
+  // `rejected`, both in answer order. `appendable`: existing pages the model was shown (the only ones it
+  // may change); `rewritable`: shown pages it may replace whole; `existingAll`: the readable pages listed
+  // for the proposal (any other page counts as new). `restore` is applied to the answer's texts;
+  // `conversationText` is the evidence for the source sentence and the unrelated-page test.
+  // Reads pages, writes nothing. Throws KBUpdateError(noUsableResponse) when the answer holds no JSON
+  // object or it does not decode.
+  KBUpdateProposal validate(std::string_view raw, const KnowledgeBase& kb, const std::set<PageID>& appendable,
+                            const std::set<PageID>& rewritable, const std::set<PageID>& existingAll,
+                            const Restore& restore, std::string_view conversationText) const;
+
+  // Writes the changes of `proposal` whose page is in `accepting`, in proposal order, all or nothing,
+  // and returns what was written (the version each write kept), for undo. Each page is written only
+  // while it is exactly as the review saw it (title, tags and body of `before`; for a new page, while
+  // nothing is at its file), tested under the store's lock with the write.
+  // Throws, with nothing written: KBError(changedSinceReview, path) for the first page that is no
+  // longer as reviewed (found before any write, or just before its own write, the writes made so far put
+  // back first); the write's error when a write fails (earlier writes put back). When putting back fails
+  // too, throws PartialSaveError naming the pages that stayed written, so they can still be undone.
+  static std::vector<AppliedChange> apply(const KBUpdateProposal& proposal, const std::set<PageID>& accepting,
+                                          KnowledgeBase& kb);
+
+  // The system message of a proposal, marked with `nonce`. Pure.
+  std::string systemPrompt(std::string_view nonce) const;
+  // The user message: the pages in `shown` (each cut to `limits.maxPageCharactersShown`), the
+  // conversation's newest messages within `limits.maxConversationCharacters`, and its attached
+  // documents, each between untrusted markers made with `nonce`. Pure.
+  std::string userPrompt(const Conversation& conversation, const std::vector<PageEntry>& shown,
+                         std::string_view nonce) const;
+};
+
+}  // namespace sundrelane

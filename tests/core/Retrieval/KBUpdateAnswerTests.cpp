@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "Retrieval/KBUpdateEngine.hpp"
+
+using namespace sundrelane;
+
+namespace {
+
+using RawResponse = KBUpdateEngine::RawResponse;
+
+TEST(ExtractJSON, CutsFromTheFirstOpeningToTheLastClosingBrace) {
+  struct Case {
+    const char* answer;
+    std::optional<std::string> expected;
+  };
+  const Case cases[] = {
+      {"Sure! {\"edits\":[]} Hope that helps.", "{\"edits\":[]}"},
+      {"```json\n{\"edits\":[]}\n```", "{\"edits\":[]}"},
+      {"I have nothing to add.", std::nullopt},
+      {"} and then {", std::nullopt},
+      {"{\"a\":1} and {\"b\":2}", "{\"a\":1} and {\"b\":2}"},
+      {"{}", "{}"},
+      {"{\"edits\":[{\"append\":\"a { b\"}]} Done }", "{\"edits\":[{\"append\":\"a { b\"}]} Done }"},
+      // Complete reasoning spans go before the cut, so their braces no longer spoil the answer.
+      {"<think>maybe {x}?</think>{\"edits\":[]}", "{\"edits\":[]}"},
+      {"<think>a {</think> <think>b }</think> {\"edits\":[]}", "{\"edits\":[]}"},
+      // An unfinished span is not reasoning that can be told apart: nothing is removed.
+      {"<think>a { {\"edits\":[]}", "{ {\"edits\":[]}"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(KBUpdateEngine::extractJSON(c.answer), c.expected) << c.answer;
+}
+
+TEST(RawResponse, DecodesTheEditsOrFailsAsAWhole) {
+  const std::optional<RawResponse> empty = RawResponse::decode("{\"edits\":[]}");
+  ASSERT_TRUE(empty);
+  EXPECT_TRUE(empty->edits.empty());
+
+  const std::optional<RawResponse> extra =
+      RawResponse::decode(R"({"edits":[{"path":"a/b","append":"x","mine":true}],"other":1})");
+  ASSERT_TRUE(extra);
+  ASSERT_EQ(extra->edits.size(), 1u);
+  EXPECT_EQ(extra->edits[0], (RawResponse::Edit{"a/b", {}, {}, {}, "x", {}}));
+
+  const std::optional<RawResponse> nullPath = RawResponse::decode(R"({"edits":[{"path":null,"append":"x"}]})");
+  ASSERT_TRUE(nullPath);
+  EXPECT_FALSE(nullPath->edits[0].path);
+
+  const std::optional<RawResponse> full = RawResponse::decode(
+      R"({"edits":[{"path":"p","title":"T","tags":["a","b"],"body":"B","append":"A","reason":"R"}]})");
+  ASSERT_TRUE(full);
+  EXPECT_EQ(full->edits[0], (RawResponse::Edit{"p", "T", std::vector<std::string>{"a", "b"}, "B", "A", "R"}));
+
+  const char* spoiled[] = {
+      "{}",
+      R"({"edits":{}})",
+      R"({"edits":[1]})",
+      R"({"edits":[{"path":"a","tags":"one"}]})",
+      R"({"edits":[{"path":3}]})",
+      R"({"edits":[{"path":"a","tags":[1]}]})",
+      R"({"edits":[{"path":"a"},{"reason":false}]})",
+      R"({"a":1} and {"b":2})",
+      "[]",
+  };
+  for (const char* text : spoiled) EXPECT_FALSE(RawResponse::decode(text)) << text;
+}
+
+TEST(DroppingTitleLine, RemovesAFirstLineNamingTheTitle) {
+  struct Case {
+    const char* text;
+    const char* title;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"Title: My Page\n\n\nFirst line", "my page", "First line"},
+      {"Title: My Page\n\n\nFirst line", "Other", "Title: My Page\n\n\nFirst line"},
+      {"title:My Page\nrest", "My Page", "rest"},
+      {"  TITLE:   my page \t\n \nrest\n", " My Page ", "rest\n"},
+      {"title: My Page", "My Page", ""},
+      {"First\ntitle: My Page", "My Page", "First\ntitle: My Page"},
+      {"", "x", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(KBUpdateEngine::droppingTitleLine(c.text, c.title), c.expected) << c.text;
+}
+
+}  // namespace
