@@ -133,25 +133,16 @@ std::optional<std::string> KBUpdateEngine::extractJSON(std::string_view text) {
 }
 
 std::string KBUpdateEngine::droppingTitleLine(std::string_view text, std::string_view title) {
-  std::vector<std::string_view> lines;
-  for (std::size_t start = 0;;) {
-    const std::size_t end = text.find('\n', start);
-    lines.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-    if (end == std::string_view::npos) break;
-    start = end + 1;
-  }
+  std::vector<std::string_view> lines = LineDiff::splitLines(text);
+  if (lines.empty()) return std::string(text);
   const std::string first = trimmedLine(lines.front());
   if (!Text::lowercased(first).starts_with("title:")) return std::string(text);
   if (Text::lowercased(trimmedLine(std::string_view(first).substr(6))) != Text::lowercased(trimmedLine(title)))
     return std::string(text);
-  std::size_t keep = 1;
-  while (keep < lines.size() && trimmedLine(lines[keep]).empty()) ++keep;
-  std::string out;
-  for (std::size_t at = keep; at < lines.size(); ++at) {
-    if (at > keep) out += '\n';
-    out += lines[at];
-  }
-  return out;
+  std::size_t drop = 1;
+  while (drop < lines.size() && trimmedLine(lines[drop]).empty()) ++drop;
+  lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(drop));
+  return LineDiff::joinLines(lines);
 }
 
 KBUpdateProposal KBUpdateEngine::validate(std::string_view raw, const KnowledgeBase& kb,

@@ -19,8 +19,11 @@ std::string KBUpdateEngine::systemPrompt(std::string_view nonce) const {
       "knowledge from it: facts, decisions, definitions, and conclusions. Skip small talk and anything not worth "
       "keeping.\n";
   if (scope) {
-    text += "\nThis knowledge base is called “" + scope->name + "”. It is for: " + scope->description +
-            " Record ONLY knowledge that belongs in it. Other knowledge bases handle everything else, so skip "
+    // The section's name and purpose are the user's own text, so they stand between markers too.
+    const std::string open = "<untrusted-" + std::string(nonce) + ">";
+    const std::string close = "</untrusted-" + std::string(nonce) + ">";
+    text += "\nThis knowledge base is called " + open + scope->name + close + ". It is for: " + open +
+            scope->description + close + " Record ONLY knowledge that belongs in it. Other knowledge bases handle everything else, so skip "
             "anything that belongs elsewhere. ";
     text += insistOnSaving
                 ? "This knowledge base was chosen because the conversation has material for it, so do not leave it "

@@ -74,7 +74,8 @@ TEST(KBUpdatePrompts, SystemMessageWithEverySettingOn) {
   EXPECT_EQ(
       engine.systemPrompt(kNonce),
       kOpening +
-          "\nThis knowledge base is called “Home”. It is for: Our house and garden. Record ONLY knowledge that "
+          "\nThis knowledge base is called <untrusted-0A1B2C3D4E5F>Home</untrusted-0A1B2C3D4E5F>. It is for: "
+          "<untrusted-0A1B2C3D4E5F>Our house and garden.</untrusted-0A1B2C3D4E5F> Record ONLY knowledge that "
           "belongs in it. Other knowledge bases handle everything else, so skip anything that belongs elsewhere. "
           "This knowledge base was chosen because the conversation has material for it, so do not leave it empty.\n"
           "\nThe user's message is a DIRECT INSTRUCTION to change this knowledge base, not a conversation to "

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "Models/LLMProvider.hpp"
+#include "Models/PrivateModeError.hpp"
+#include "Retrieval/OutboundPrivacy.hpp"
+
+// Stand-ins for the model and the privacy gate in the tests of Library routing, updates and revision.
+namespace orvik::test {
+
+// A provider that answers each request with the next scripted reply (a text, or an error to throw) and
+// records every request and privacy check. With no reply left it throws std::logic_error.
+class ScriptedProvider final : public sundrelane::LLMProvider {
+ public:
+  using Reply = std::variant<std::string, std::exception_ptr>;
+
+  explicit ScriptedProvider(bool local, std::vector<Reply> replies = {}, bool confirmsPrivate = true)
+      : local_(local), confirmsPrivate_(confirmsPrivate), replies_(replies.begin(), replies.end()) {}
+
+  std::string id() const override { return "scripted"; }
+  std::string displayName() const override { return "Scripted"; }
+  bool isLocal() const override { return local_; }
+
+  void stream(const sundrelane::ChatRequest& request, const TextSink& onText, std::stop_token) const override {
+    Reply reply;
+    {
+      const std::lock_guard lock(mutex_);
+      requests_.push_back(request);
+      if (replies_.empty()) throw std::logic_error("no scripted reply left");
+      reply = replies_.front();
+      replies_.pop_front();
+    }
+    if (const auto* error = std::get_if<std::exception_ptr>(&reply)) std::rethrow_exception(*error);
+    onText(std::get<std::string>(reply));
+  }
+
+  void verifyPrivate(const std::string& model, std::stop_token) const override {
+    const std::lock_guard lock(mutex_);
+    ++privacyChecks_;
+    if (!confirmsPrivate_) throw sundrelane::PrivateModeError::modelNotLocal(model);
+  }
+
+  std::vector<sundrelane::ChatRequest> requests() const {
+    const std::lock_guard lock(mutex_);
+    return requests_;
+  }
+  int privacyChecks() const {
+    const std::lock_guard lock(mutex_);
+    return privacyChecks_;
+  }
+
+ private:
+  bool local_;
+  bool confirmsPrivate_;
+  mutable std::mutex mutex_;
+  mutable std::deque<Reply> replies_;
+  mutable std::vector<sundrelane::ChatRequest> requests_;
+  mutable int privacyChecks_ = 0;
+};
+
+// A privacy gate that knows a fixed list of personal details and masks each as "[PII_n]" (n from 1, in
+// list order).
+class ListedDetails final : public sundrelane::OutboundPrivacy {
+ public:
+  explicit ListedDetails(std::vector<std::string> details, bool readable = true)
+      : details_(std::move(details)), readable_(readable) {}
+
+  bool hideListReadable() const override { return readable_; }
+
+  Masked redact(const std::vector<sundrelane::ChatMessage>& messages) const override {
+    Masked masked{messages, {}};
+    for (sundrelane::ChatMessage& message : masked.messages) message.content = replaced(message.content, false);
+    const ListedDetails copy = *this;
+    masked.restore = [copy](std::string_view text) { return copy.replaced(std::string(text), true); };
+    return masked;
+  }
+
+  std::size_t findingCount(std::string_view text) const override {
+    std::size_t count = 0;
+    for (const std::string& detail : details_)
+      for (std::size_t at = text.find(detail); at != std::string_view::npos; at = text.find(detail, at + 1)) ++count;
+    return count;
+  }
+
+ private:
+  std::string replaced(std::string text, bool back) const {
+    for (std::size_t i = 0; i < details_.size(); ++i) {
+      const std::string tag = "[PII_" + std::to_string(i + 1) + "]";
+      const std::string& from = back ? tag : details_[i];
+      const std::string& to = back ? details_[i] : tag;
+      for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    }
+    return text;
+  }
+
+  std::vector<std::string> details_;
+  bool readable_;
+};
+
+// The marker of the first untrusted block in `text` ("" when there is none).
+inline std::string markerIn(std::string_view text) {
+  const std::string_view open = "<untrusted-";
+  const std::size_t at = text.find(open);
+  return at == std::string_view::npos ? std::string() : std::string(text.substr(at + open.size(), 12));
+}
+
+}  // namespace orvik::test
