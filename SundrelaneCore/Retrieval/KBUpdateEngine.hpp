@@ -1,8 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,8 +15,11 @@
 #include "Library/KBUpdateProposal.hpp"
 #include "Library/Page.hpp"
 #include "Library/PageID.hpp"
+#include "Models/LLMProvider.hpp"
 #include "Records/Conversation.hpp"
+#include "Retrieval/OutboundPrivacy.hpp"
 #include "Retrieval/PIIPolicy.hpp"
+#include "Retrieval/PageSelector.hpp"
 #include "Retrieval/WikiScope.hpp"
 
 namespace sundrelane {
@@ -25,15 +30,16 @@ class KnowledgeBase;
 // the user ticked in review. Built by its caller for one job and dropped; it keeps nothing between
 // calls. Every operation may run on any thread; the model calls block.
 struct KBUpdateEngine {
-  // One page as shown to the model: its location and the page read from the section.
-  using PageEntry = std::pair<PageID, Page>;
   // Turns placeholder tags in model text back into the personal details they stand for.
   using Restore = std::function<std::string(std::string_view)>;
 
+  std::shared_ptr<const LLMProvider> provider;
   std::string model;
+  std::shared_ptr<PageSelector> selector;  // picks the pages the model is shown
   KBUpdateLimits limits;
   // When not empty, the only folders new pages may be made in (one folder level, then the page name).
   std::set<std::string> allowedFolders;
+  std::shared_ptr<const OutboundPrivacy> privacy;  // masking and detection before a cloud call
   PIIPolicy piiPolicy = PIIPolicy::redact;
   std::optional<std::string> reasoningEffort;
   std::optional<WikiScope> scope;  // named in the system message with what it is for
@@ -94,12 +100,22 @@ struct KBUpdateEngine {
   static std::vector<AppliedChange> apply(const KBUpdateProposal& proposal, const std::set<PageID>& accepting,
                                           KnowledgeBase& kb);
 
+  // Proposes edits of `kb` from `conversation`: reads every readable page, lets the selector choose what
+  // the model is shown within the limits, asks the model once (twice when insisting on saving and the
+  // answer gave nothing) and validates the answer. When the model reports the prompt too long, the whole
+  // proposal is made once more with the smaller limits (KBUpdateLimits::fittedAfterPromptTooLong).
+  // Writes nothing. Throws KBUpdateError: sensitiveConversationRequiresLocalModel (a Private conversation
+  // and a cloud provider; nothing read), hideListUnreadable (a cloud provider while the hide list could
+  // not be read; nothing read), personalDataFound (policy `block`; nothing sent), noUsableResponse; the
+  // provider's privacy check and call errors unchanged.
+  KBUpdateProposal propose(const Conversation& conversation, const KnowledgeBase& kb, std::stop_token stop = {}) const;
+
   // The system message of a proposal, marked with `nonce`. Pure.
   std::string systemPrompt(std::string_view nonce) const;
   // The user message: the pages in `shown` (each cut to `limits.maxPageCharactersShown`), the
   // conversation's newest messages within `limits.maxConversationCharacters`, and its attached
   // documents, each between untrusted markers made with `nonce`. Pure.
-  std::string userPrompt(const Conversation& conversation, const std::vector<PageEntry>& shown,
+  std::string userPrompt(const Conversation& conversation, const std::vector<SectionPage>& shown,
                          std::string_view nonce) const;
 };
 

@@ -82,7 +82,7 @@ std::string KBUpdateEngine::systemPrompt(std::string_view nonce) const {
   return text;
 }
 
-std::string KBUpdateEngine::userPrompt(const Conversation& conversation, const std::vector<PageEntry>& shown,
+std::string KBUpdateEngine::userPrompt(const Conversation& conversation, const std::vector<SectionPage>& shown,
                                        std::string_view nonce) const {
   const std::string marker(nonce);
   std::string text = "Existing pages you may add to:\n";
