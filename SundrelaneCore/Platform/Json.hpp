@@ -189,6 +189,16 @@ std::optional<T> optional(const nlohmann::json& object, std::string_view key) {
   return detail::optionalWith<T>(object, key, &detail::decode<T>);
 }
 
+// An enumeration stored as its raw text under `key`, read through `fromRawValue`. Throws JsonError as
+// `require` does, and badValue for a text that names no case (raw values match exactly, case included).
+template <class Enum>
+Enum requireRawValue(const nlohmann::json& object, std::string_view key,
+                     std::optional<Enum> (*fromRawValue)(std::string_view) noexcept) {
+  const std::optional<Enum> value = fromRawValue(require<std::string>(object, key));
+  if (!value) throw JsonError(JsonError::Case::badValue, std::string(key));
+  return *value;
+}
+
 // Sets `key` to the value when there is one and leaves the key out otherwise.
 template <class T>
 void putOptional(nlohmann::json& object, std::string_view key, const std::optional<T>& value) {

@@ -9,15 +9,6 @@
 namespace sundrelane {
 namespace {
 
-// A raw value under `key` read through `fromRawValue`; an unknown text fails with badValue there.
-template <class Enum>
-Enum requireRaw(const nlohmann::json& j, std::string_view key, std::optional<Enum> (*fromRawValue)(std::string_view) noexcept) {
-  const auto text = Json::require<std::string>(j, key);
-  const std::optional<Enum> value = fromRawValue(text);
-  if (!value) throw JsonError(JsonError::Case::badValue, std::string(key));
-  return *value;
-}
-
 // The messages under "messages". Messages read themselves with nlohmann's own errors; these become
 // JsonError here so that every failure of a conversation has one kind.
 std::vector<ChatMessage> requireMessages(const nlohmann::json& j) {
@@ -138,10 +129,10 @@ void from_json(const nlohmann::json& j, Conversation& conversation) {
   read.title = Json::require<std::string>(j, "title");
   read.createdAt = Json::require<Date>(j, "createdAt");
   read.updatedAt = Json::require<Date>(j, "updatedAt");
-  read.sensitivity = requireRaw<Sensitivity>(j, "sensitivity", &sensitivityFromRawValue);
+  read.sensitivity = Json::requireRawValue<Sensitivity>(j, "sensitivity", &sensitivityFromRawValue);
   read.messages = requireMessages(j);
   read.useWiki = Json::optional<bool>(j, "useWiki");
-  if (Json::optional<std::string>(j, "wikiMode")) read.wikiMode = requireRaw<WikiMode>(j, "wikiMode", &wikiModeFromRawValue);
+  if (Json::optional<std::string>(j, "wikiMode")) read.wikiMode = Json::requireRawValue<WikiMode>(j, "wikiMode", &wikiModeFromRawValue);
   read.workspaceID = Json::optional<Uuid>(j, "workspaceID");
   read.isIncognito = Json::optional<bool>(j, "isIncognito");
   read.attachments = Json::optional<std::vector<Attachment>>(j, "attachments");
