@@ -8,7 +8,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <chrono>
+#include <ctime>
 #include <cstdio>  // renameat2 and RENAME_NOREPLACE
 #include <cstdint>
 #include <cstdlib>
@@ -50,6 +53,8 @@ const char* stepText(FileWriteError::Case step) {
       return "making the folder";
     case Case::noHomeFolder:
       return "finding the home folder";
+    case Case::trash:
+      return "moving the item to the trash";
   }
   return "changing the file";
 }
@@ -253,16 +258,35 @@ fs::path homeFolder() {
 }
 
 // $variable when it holds an absolute path (the base-directory rules ignore anything else), otherwise
-// the home folder with `fallback` below it; "Sundrelane" inside that, made when missing.
+// the home folder with `fallback` below it.
+fs::path baseFolder(const char* variable, const char* fallback) {
+  if (const char* value = std::getenv(variable); value != nullptr && value[0] == '/') return value;
+  return homeFolder() / fallback;
+}
+
+// "Sundrelane" inside the base folder, made when missing.
 fs::path applicationFolder(const char* variable, const char* fallback) {
-  fs::path base;
-  if (const char* value = std::getenv(variable); value != nullptr && value[0] == '/')
-    base = value;
-  else
-    base = homeFolder() / fallback;
-  fs::path folder = base / "Sundrelane";
+  fs::path folder = baseFolder(variable, fallback) / "Sundrelane";
   Files::makeFolders(folder);
   return folder;
+}
+
+// A path as the trash's info files write it: every byte outside the unreserved set and "/" as %XX.
+std::string escapedPath(const std::string& path) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string out;
+  for (const unsigned char c : path) {
+    if (std::isalnum(c) != 0 && c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kDigits[c >> 4];
+      out += kDigits[c & 0xF];
+    }
+  }
+  return out;
 }
 
 std::string describe(std::string_view step, int errorNumber) {
@@ -395,6 +419,46 @@ void makeFolders(const fs::path& folder) {
     if (error == EEXIST) error = ::stat(current.c_str(), &info) != 0 ? errno : S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
     if (error != 0) throw FileWriteError(Case::makeFolder, error, current);
   }
+}
+
+void moveToTrash(const fs::path& item, Date now) {
+  using Case = FileWriteError::Case;
+  const fs::path name = entryName(item);
+  if (name.empty() || item.is_relative()) throw FileWriteError(Case::trash, EINVAL, item);
+  const fs::path trash = baseFolder("XDG_DATA_HOME", ".local/share") / "Trash";
+  try {
+    makeFolders(trash / "files");
+    makeFolders(trash / "info");
+  } catch (const FileWriteError& error) {
+    throw FileWriteError(Case::trash, error.errorNumber(), item);
+  }
+
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  ::localtime_r(&seconds, &local);
+  char deleted[32];
+  std::strftime(deleted, sizeof deleted, "%Y-%m-%dT%H:%M:%S", &local);
+  const std::string info = "[Trash Info]\nPath=" + escapedPath(item.lexically_normal().string()) +
+                           "\nDeletionDate=" + deleted + "\n";
+
+  // The info file, made exclusively, reserves the name in the trash; the item follows under that name.
+  for (int counter = 1; counter <= 1000; ++counter) {
+    const std::string candidate = counter == 1 ? name.string() : name.string() + "." + std::to_string(counter);
+    const fs::path infoPath = trash / "info" / (candidate + ".trashinfo");
+    Descriptor infoFile(::open(infoPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (infoFile.get() < 0) {
+      if (errno == EEXIST) continue;
+      throw FileWriteError(Case::trash, errno, item);
+    }
+    int error = writeAll(infoFile.get(), info);
+    if (error == 0 && ::rename(item.c_str(), (trash / "files" / candidate).c_str()) != 0) error = errno;
+    if (error != 0) {
+      ::unlink(infoPath.c_str());
+      throw FileWriteError(Case::trash, error, item);
+    }
+    return;
+  }
+  throw FileWriteError(Case::trash, EEXIST, item);
 }
 
 fs::path dataFolder() { return applicationFolder("XDG_DATA_HOME", ".local/share"); }

@@ -46,6 +46,7 @@ class FileWriteError : public FileError {
     setAside,         // the file cannot be moved aside
     makeFolder,       // a folder cannot be made, or the path is taken by something that is no folder
     noHomeFolder,     // neither $HOME nor the user database gives an absolute home folder
+    trash,            // the item cannot be moved to the trash
   };
 
   FileWriteError(Case step, int errorNumber, std::filesystem::path path);
@@ -144,6 +145,13 @@ std::optional<std::string> readFileAt(int folderFd, const std::string& name, std
 // that name is taken, "-2", "-3", ... is added until a free one is found. Returns the new path.
 // Throws FileWriteError(setAside) when the file cannot be moved (a missing file included).
 std::filesystem::path setAside(const std::filesystem::path& file, Date now);
+
+// Moves `item` (a file or folder, by absolute path) into the user's trash, $XDG_DATA_HOME/Trash or
+// ~/.local/share/Trash, as the desktop's trash does: under its own name (".2", ".3", ... on a clash) in
+// "files", with an info file in "info" that records its old place and `now` as the deletion time. The move
+// is a rename, so an item on another file system than the trash stays where it is.
+// Throws FileWriteError(trash), leaving the item in place, when it cannot be moved.
+void moveToTrash(const std::filesystem::path& item, Date now);
 
 // Makes `folder` and any missing folders above it with permissions 0700 (less the umask). Folders that
 // already exist are left as they are, permissions included. Throws FileWriteError(makeFolder) when a
