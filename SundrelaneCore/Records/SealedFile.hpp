@@ -200,4 +200,28 @@ class SealedFile {
   const SecretBox box_;
 };
 
+// A single-file store whose file holds its whole state as the document itself, with the document's own
+// "version". The rules are SealedFile's. Not copyable.
+template <SealedFileFormat Format>
+class SealedDocumentStore {
+ public:
+  using Document = typename Format::Document;
+
+  // Keeps the folder and box; touches no file.
+  SealedDocumentStore(const std::filesystem::path& folder, SecretBox box) : file_(folder, std::move(box)) {}
+
+  const std::filesystem::path& path() const noexcept { return file_.path(); }
+
+  // The stored document (whatever version up to the current one it holds), or `Document{}` when there is
+  // no file; never changes the file. Throws as SealedFile::read.
+  Document load() const { return file_.read().value_or(Document{}); }
+
+  // Writes `document` with the version it holds. Returns where an unreadable file was moved first, when
+  // the format sets such files aside. Throws as SealedFile::save.
+  SealedFileWrite save(const Document& document) { return file_.save(document); }
+
+ private:
+  SealedFile<Format> file_;
+};
+
 }  // namespace sundrelane
