@@ -311,3 +311,16 @@ TEST_F(FeatureStores, AWriterKilledMidWriteNeverLeavesAFileThatFailsToOpen) {
   }
   EXPECT_GT(cutWrites, 0u) << "no kill landed inside a write";
 }
+
+TEST_F(FeatureStores, StoresOfAWholeStateWriteTheVersionItHolds) {
+  orvik::test::TempDir dir;
+  CalendarState calendar;
+  calendar.version = 0;
+  EventStore(dir.path(), box).save(calendar);
+  FeedState feeds;
+  feeds.version = 0;
+  FeedStore(dir.path(), box).save(feeds);
+  EXPECT_EQ(EventStore(dir.path(), box).load().version, 0);
+  EXPECT_EQ(FeedStore(dir.path(), box).load().version, 0);
+  EXPECT_EQ(SealedRecordFile::read(dir / "feeds.sundrelane", box, "orvik.feed")->at("version"), 0);
+}
