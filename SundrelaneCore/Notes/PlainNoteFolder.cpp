@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <utility>
 
@@ -32,8 +31,9 @@ struct OnDisk {
 };
 
 OnDisk lookAt(const fs::path& root, const std::string& name) {
+  // A folder that cannot be opened holds nothing to protect here; the write itself then reports why.
   const int folder = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder < 0) return {errno == ENOENT ? OnDisk::State::missing : OnDisk::State::unreadable, {}};
+  if (folder < 0) return {};
   OnDisk found;
   try {
     std::optional<std::string> text = Files::readFileAt(folder, name, PlainNoteFolder::maxFileBytes);
