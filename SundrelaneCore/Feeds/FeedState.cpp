@@ -12,7 +12,7 @@
 namespace sundrelane {
 
 Feed Feed::make(std::string url, std::string title) {
-  return Feed{Uuid::random(), std::move(url), std::move(title), std::chrono::system_clock::now(), std::nullopt};
+  return Feed{Uuid::random(), std::move(url), std::move(title), currentDate(), std::nullopt};
 }
 
 FeedItem FeedItem::make(std::string id, Uuid feedID, std::string title, std::string link,

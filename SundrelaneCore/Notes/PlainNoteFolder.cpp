@@ -47,7 +47,7 @@ OnDisk lookAt(const fs::path& root, const std::string& name) {
 
 void moveToUserTrash(const fs::path& item) {
   try {
-    Files::moveToTrash(item, std::chrono::system_clock::now());
+    Files::moveToTrash(item, currentDate());
   } catch (const FileWriteError&) {
     // The file stays in the folder; nothing is lost.
   }
