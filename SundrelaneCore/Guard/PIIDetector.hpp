@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "Guard/HideList.hpp"
+#include "Guard/PIIFinding.hpp"
+#include "Guard/PIIKind.hpp"
+#include "Platform/Regex.hpp"
+
+namespace sundrelane {
+
+// The configuration of one scan for personal data in a text about to leave the machine. A plain value:
+// callers build a new one whenever the hide list or the name-finder switch changes.
+//
+// A scan runs four stages over the whole text, each adding to one list of findings in which earlier stages
+// and earlier rows win (a match that overlaps a finding already collected is dropped):
+//   1. the pattern table (secrets, identity, card and bank numbers, e-mail, phone, IP addresses);
+//   2. the street-address finder, when `findAddresses`;
+//   3. the hide list's terms, longest first, each matched literally and case-insensitively where no letter or
+//      digit touches it;
+//   4. the name finder (people, places, organisations), when `findNames`.
+// Then findings whose kind a never-hide term can suppress and whose text equals one (ignoring case) are
+// removed, and the rest are sorted by position.
+//
+// Thread rule: scans touch only their own state and read-only shared tables; any number may run at once, on
+// one detector or many.
+class PIIDetector {
+ public:
+  // One row of the pattern table.
+  struct Rule {
+    PIIKind kind;
+    Regex regex;
+    std::size_t group = 0;                             // the capture group that is the finding (0: whole match)
+    std::function<bool(std::string_view)> validate;  // empty: every match counts
+  };
+
+  // The seventeen rows, in the order they are tried; compiled once per process on first use.
+  static const std::vector<Rule>& rules();
+
+  // Sets `findAddresses` to `findNames`. Compiles the hide list's term patterns once, for every scan of this
+  // detector (a term whose pattern does not compile is left out). Never throws but std::bad_alloc.
+  PIIDetector(bool findNames, HideList hideList);
+
+  bool findNames;
+  HideList hideList;  // its terms and never-hide terms are used; its own `findNames` is not read
+  bool findAddresses;
+
+  // The findings of `text` (UTF-8; ranges count its UTF-16 code units), sorted by location, pairwise
+  // non-overlapping. Empty text gives none. Never reports an error: a stage that cannot run is skipped.
+  std::vector<PIIFinding> scan(std::string_view text) const;
+
+ private:
+  struct CompiledTerms;
+
+  // The term patterns of `hideList` as it was when they were compiled; a scan of a list changed since then
+  // compiles its own.
+  std::shared_ptr<const CompiledTerms> compiledTerms_;
+};
+
+// Card-number test: 13 to 19 digits (other characters skipped), not all the same digit, Luhn sum a multiple
+// of 10.
+bool luhnValid(std::string_view text) noexcept;
+
+// ISO 13616 test: without spaces 15 to 34 characters of digits and capitals, whose mod-97 check gives 1.
+bool ibanValid(std::string_view text) noexcept;
+
+// Exactly four numbers 0 to 255 between dots; not "0.0.0.0" and not loopback ("127." at the start).
+bool ipv4Valid(std::string_view text) noexcept;
+
+}  // namespace sundrelane
