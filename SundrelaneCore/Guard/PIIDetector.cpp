@@ -1,21 +1,225 @@
 #include "Guard/PIIDetector.hpp"
 
+#include <algorithm>
+#include <charconv>
+#include <map>
+#include <new>
+
+#include "Guard/AddressFinder.hpp"
+#include "Guard/LanguageGuess.hpp"
+#include "Guard/NameFinder.hpp"
+#include "Platform/Text.hpp"
+
 namespace sundrelane {
 
-struct PIIDetector::CompiledTerms {};
+namespace {
+
+PIIDetector::Rule rule(PIIKind kind, std::string_view pattern, std::size_t group = 0,
+                       std::function<bool(std::string_view)> validate = {}) {
+  return PIIDetector::Rule{kind, Regex(pattern), group, std::move(validate)};
+}
+
+// The findings of one scan in the order found, with an index of their ranges for the overlap test. The
+// collected ranges never overlap one another, so the one starting last before a range's end is the only
+// one that can overlap it.
+class Collected {
+ public:
+  bool overlaps(Text::Range range) const {
+    if (range.length == 0) return false;
+    auto next = starts_.lower_bound(range.end());
+    if (next == starts_.begin()) return false;
+    --next;
+    return next->second > range.location;
+  }
+
+  void add(PIIKind kind, Text::Range range, std::string text) {
+    if (range.length > 0) starts_.emplace(range.location, range.end());
+    findings_.push_back(PIIFinding{kind, std::move(text), range});
+  }
+
+  std::vector<PIIFinding> take() { return std::move(findings_); }
+
+ private:
+  std::map<std::size_t, std::size_t> starts_;  // location -> end
+  std::vector<PIIFinding> findings_;
+};
+
+std::string textOf(const icu::UnicodeString& text, Text::Range range) {
+  return Text::fromUnicodeString(
+      icu::UnicodeString(text, static_cast<int32_t>(range.location), static_cast<int32_t>(range.length)));
+}
+
+}  // namespace
+
+struct PIIDetector::CompiledTerms {
+  std::vector<std::string> sourceTerms;  // hideList.terms as they were compiled
+  std::vector<Regex> patterns;           // one per clean term that compiled, longest term first
+
+  explicit CompiledTerms(const HideList& list) : sourceTerms(list.terms) {
+    Regex::Options options;
+    options.caseInsensitive = true;
+    for (const std::string& term : list.cleanTerms()) {
+      try {
+        patterns.emplace_back("(?<![\\p{L}\\p{N}])" + Regex::escapedPattern(term) + "(?![\\p{L}\\p{N}])", options);
+      } catch (const RegexError&) {
+        // A term that cannot be matched is left out; the rest of the list still works.
+      }
+    }
+  }
+};
 
 const std::vector<PIIDetector::Rule>& PIIDetector::rules() {
-  static const std::vector<Rule> table;
+  // Vendor key prefixes as their owners publish them. The IBAN row comes before the card row so that an
+  // IBAN written without spaces is not claimed as a card number when its digits happen to pass the Luhn
+  // test. An IPv4 address may end a sentence or stand before a comma; only a further ".digit" makes it part
+  // of a longer dotted run.
+  static const std::vector<Rule> table{
+      rule(PIIKind::secret, R"(-----BEGIN [A-Z ]*PRIVATE KEY-----[\s\S]*?-----END [A-Z ]*PRIVATE KEY-----)"),
+      rule(PIIKind::secret, R"(\bsk-ant-[A-Za-z0-9_\-]{20,})"),
+      rule(PIIKind::secret, R"(\bsk-[A-Za-z0-9_\-]{20,})"),
+      rule(PIIKind::secret, R"(\bAKIA[A-Z0-9]{16}\b)"),
+      rule(PIIKind::secret, R"(\bgh[pousr]_[A-Za-z0-9]{36,}\b)"),
+      rule(PIIKind::secret, R"(\bgithub_pat_[A-Za-z0-9_]{50,}\b)"),
+      rule(PIIKind::secret, R"(\bxox[abprs]-[A-Za-z0-9\-]{10,})"),
+      rule(PIIKind::secret, R"(\bAIza[A-Za-z0-9_\-]{35}\b)"),
+      rule(PIIKind::secret, R"(\beyJ[A-Za-z0-9_\-]{8,}\.eyJ[A-Za-z0-9_\-]{8,}\.[A-Za-z0-9_\-]{8,})"),
+      rule(PIIKind::secret,
+           R"((?i)\b(?:password|passwd|pwd|secret|api[_\-]?key|access[_\-]?token|auth[_\-]?token|token)\b\s*[:=]\s*["']?([^\s"']{6,}))",
+           1),
+      rule(PIIKind::ssn, R"((?<![\d-])(?!000|666|9\d\d)\d{3}-(?!00)\d{2}-(?!0000)\d{4}(?![\d-]))"),
+      rule(PIIKind::iban, R"(\b[A-Z]{2}\d{2}(?:[ ]?[A-Z0-9]{4}){2,7}(?:[ ]?[A-Z0-9]{1,4})?\b)", 0, ibanValid),
+      rule(PIIKind::creditCard, R"((?<![\d-])(?:\d[ -]?){12,18}\d(?![\d-]))", 0, luhnValid),
+      rule(PIIKind::email, R"([A-Za-z0-9._%+\-]+@[A-Za-z0-9\-]+(?:\.[A-Za-z0-9\-]+)*\.[A-Za-z]{2,})"),
+      rule(PIIKind::phone, R"((?<![\d.])(?:\+?1[\s.\-]?)?(?:\(\d{3}\)\s?|\d{3}[\s.\-])\d{3}[\s.\-]\d{4}(?![\d]))"),
+      rule(PIIKind::phone, R"((?<![\d.])\+\d{1,3}[\s.\-]?\d{1,4}(?:[\s.\-]?\d{2,4}){2,4}(?![\d]))"),
+      rule(PIIKind::ipAddress, R"((?<![\d.])(?:\d{1,3}\.){3}\d{1,3}(?!\d|\.\d))", 0, ipv4Valid),
+  };
   return table;
 }
 
 PIIDetector::PIIDetector(bool findNames, HideList hideList)
-    : findNames(findNames), hideList(std::move(hideList)), findAddresses(findNames) {}
+    : findNames(findNames),
+      hideList(std::move(hideList)),
+      findAddresses(findNames),
+      compiledTerms_(std::make_shared<const CompiledTerms>(this->hideList)) {}
 
-std::vector<PIIFinding> PIIDetector::scan(std::string_view) const { return {}; }
+std::vector<PIIFinding> PIIDetector::scan(std::string_view text) const {
+  if (text.empty()) return {};
+  const Regex::Subject subject(text);
+  const icu::UnicodeString& utf16 = subject.utf16();
+  Collected collected;
 
-bool luhnValid(std::string_view) noexcept { return false; }
-bool ibanValid(std::string_view) noexcept { return false; }
-bool ipv4Valid(std::string_view) noexcept { return false; }
+  for (const Rule& row : rules()) {
+    std::vector<Regex::Match> matches;
+    try {
+      matches = row.regex.allMatches(subject);
+    } catch (const RegexError&) {
+      continue;  // the engine gave up on this text; the other rows still run
+    }
+    for (const Regex::Match& match : matches) {
+      const Text::Range range = match.range(row.group);
+      if (!range.found() || collected.overlaps(range)) continue;
+      std::string found = match.text(row.group);
+      if (row.validate && !row.validate(found)) continue;
+      collected.add(row.kind, range, std::move(found));
+    }
+  }
+
+  if (findAddresses) {
+    for (const EntityMatch& match : AddressFinder::shared().find(utf16, "en"))
+      if (!collected.overlaps(match.range)) collected.add(match.kind, match.range, textOf(utf16, match.range));
+  }
+
+  // A detector whose list was changed after it was made compiles that list's terms for this scan alone.
+  std::shared_ptr<const CompiledTerms> terms = compiledTerms_;
+  if (!terms || terms->sourceTerms != hideList.terms) terms = std::make_shared<const CompiledTerms>(hideList);
+  for (const Regex& pattern : terms->patterns) {
+    try {
+      pattern.enumerateMatches(subject, [&](const Regex::Match& match) {
+        if (!collected.overlaps(match.range())) collected.add(PIIKind::listedTerm, match.range(), match.text());
+        return true;
+      });
+    } catch (const RegexError&) {
+    }
+  }
+
+  if (findNames) {
+    std::vector<std::string> languages{"en"};
+    if (auto dominant = LanguageGuess::dominantLanguage(text); dominant && *dominant != "en")
+      languages.push_back(*dominant);
+    for (const std::string& language : languages)
+      for (const EntityMatch& match : NameFinder::shared().find(utf16, language))
+        if (!collected.overlaps(match.range)) collected.add(match.kind, match.range, textOf(utf16, match.range));
+  }
+
+  std::vector<PIIFinding> findings = collected.take();
+  if (const std::set<std::string> neverHide = hideList.neverHideSet(); !neverHide.empty()) {
+    std::erase_if(findings, [&](const PIIFinding& finding) {
+      return canBeSuppressedByNeverHide(finding.kind) && neverHide.contains(Text::lowercased(finding.text));
+    });
+  }
+  std::stable_sort(findings.begin(), findings.end(),
+                   [](const PIIFinding& a, const PIIFinding& b) { return a.range.location < b.range.location; });
+  return findings;
+}
+
+bool luhnValid(std::string_view text) noexcept {
+  try {
+    std::vector<int> digits;
+    for (std::string_view character : Text::characters(text))
+      if (auto value = Text::wholeNumberValue(character); value && *value >= 0 && *value <= 9)
+        digits.push_back(static_cast<int>(*value));
+    if (digits.size() < 13 || digits.size() > 19) return false;
+    if (std::all_of(digits.begin(), digits.end(), [&](int d) { return d == digits.front(); })) return false;
+    int sum = 0;
+    for (std::size_t position = 0; position < digits.size(); ++position) {
+      int digit = digits[digits.size() - 1 - position];
+      if (position % 2 == 1) {
+        digit *= 2;
+        if (digit > 9) digit -= 9;
+      }
+      sum += digit;
+    }
+    return sum % 10 == 0;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool ibanValid(std::string_view text) noexcept {
+  std::string compact;
+  for (char c : text)
+    if (c != ' ') compact.push_back(c);
+  if (compact.size() < 15 || compact.size() > 34) return false;
+  std::rotate(compact.begin(), compact.begin() + 4, compact.end());
+  int remainder = 0;
+  for (char c : compact) {
+    int value;
+    if (c >= '0' && c <= '9') value = c - '0';
+    else if (c >= 'A' && c <= 'Z') value = c - 55;
+    else return false;
+    remainder = value >= 10 ? (remainder * 100 + value) % 97 : (remainder * 10 + value) % 97;
+  }
+  return remainder == 1;
+}
+
+bool ipv4Valid(std::string_view text) noexcept {
+  std::vector<long> numbers;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t dot = std::min(text.find('.', start), text.size());
+    const std::string_view piece = text.substr(start, dot - start);
+    long value = 0;
+    if (!piece.empty()) {
+      auto [end, error] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
+      if (error == std::errc() && end == piece.data() + piece.size()) numbers.push_back(value);
+    }
+    start = dot + 1;
+  }
+  if (numbers.size() != 4) return false;
+  for (long n : numbers)
+    if (n < 0 || n > 255) return false;
+  return text != "0.0.0.0" && !text.starts_with("127.");
+}
 
 }  // namespace sundrelane

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <vector>
+
+#include "Guard/EntityFinder.hpp"
+#include "Platform/Regex.hpp"
+
+namespace sundrelane {
+
+// Finds postal street addresses by shape, with word lists of street types, units, regions and cities:
+//   - English: a house number, street words and a street type ("221B Baker Street", "1600 Pennsylvania Ave
+//     NW"), then optionally a unit ("Apt 4B", "Suite 200", "#12"), and a city followed by a region or postcode,
+//     or a known city ("Springfield, IL 62704", "London NW1 6XE");
+//   - street names written as one word with a house number ("Hauptstraße 12", "Keizersgracht 123");
+//   - streets led by a word such as "rue", "calle" or "via" with a house number before or after ("12 rue de
+//     Rivoli", "Via Roma 5");
+//   - a post-office box ("PO Box 1234");
+// the last three optionally followed by a postcode and a city ("10115 Berlin"). Every match is a
+// `streetAddress`; the language is not used.
+class AddressFinder final : public EntityFinder {
+ public:
+  // The process-wide finder, its patterns compiled from the word lists on first use (safe from any thread).
+  static const AddressFinder& shared();
+
+  std::vector<EntityMatch> find(const icu::UnicodeString& text, std::string_view language) const override;
+
+ private:
+  AddressFinder();
+
+  std::vector<Regex> patterns_;
+};
+
+}  // namespace sundrelane

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "Guard/PIIDetector.hpp"
+#include "Guard/LanguageGuess.hpp"
+#include "Platform/Text.hpp"
+
+using namespace sundrelane;
+
+namespace {
+
+std::vector<PIIFinding> scan(std::string_view text, HideList list = {}, bool names = false) {
+  return PIIDetector(names, std::move(list)).scan(text);
+}
+
+PIIFinding finding(PIIKind kind, std::string text, std::size_t location) {
+  const std::size_t length = Text::utf16Length(text);
+  return PIIFinding{kind, std::move(text), Text::Range{location, length}};
+}
+
+// The one finding of `text`, or a failure.
+std::vector<std::pair<PIIKind, std::string>> kindsAndTexts(const std::vector<PIIFinding>& findings) {
+  std::vector<std::pair<PIIKind, std::string>> out;
+  for (const PIIFinding& f : findings) out.emplace_back(f.kind, f.text);
+  return out;
+}
+
+using Found = std::vector<std::pair<PIIKind, std::string>>;
+
+}  // namespace
+
+TEST(PIIDetector, EmptyTextHasNoFindingsWhateverTheList) {
+  EXPECT_TRUE(scan("", HideList{.terms = {"a", "b"}}, true).empty());
+}
+
+TEST(PIIDetector, AddressStageFollowsTheNameSwitchAndTheScanIgnoresTheListsOwnFlag) {
+  const PIIDetector on(true, HideList{.findNames = false});
+  EXPECT_TRUE(on.findNames);
+  EXPECT_TRUE(on.findAddresses);
+  const PIIDetector off(false, HideList{.findNames = true});
+  EXPECT_FALSE(off.findAddresses);
+  EXPECT_TRUE(off.scan("Anna Schmidt lives at 42 Oak Street, Springfield, IL 62704.").empty());
+  EXPECT_EQ(kindsAndTexts(on.scan("Anna Schmidt lives at 42 Oak Street, Springfield, IL 62704.")),
+            (Found{{PIIKind::personName, "Anna Schmidt"}, {PIIKind::streetAddress, "42 Oak Street, Springfield, IL 62704"}}));
+}
+
+TEST(PIIDetector, KeywordAssignmentReportsOnlyTheValue) {
+  EXPECT_EQ(scan("password: hunter22"), (std::vector{finding(PIIKind::secret, "hunter22", 10)}));
+  EXPECT_TRUE(scan("password=abcde").empty());
+  const std::string jwt = "eyJhbGciOiJIUzI1.eyJzdWIiOiIxMjM0.SflKxwRJSMeKKF2QT4fw";
+  EXPECT_EQ(scan("token: " + jwt), (std::vector{finding(PIIKind::secret, jwt, 7)}));
+}
+
+TEST(PIIDetector, PatternTableFindsAndRefusesByItsChecks) {
+  struct Case {
+    std::string text;
+    Found expected;
+  };
+  const Case cases[] = {
+      {"SSN 123-45-6789.", {{PIIKind::ssn, "123-45-6789"}}},
+      {"000-12-3456", {}},
+      {"666-12-3456", {}},
+      {"923-45-6789", {}},
+      {"123-00-6789", {}},
+      {"123-45-0000", {}},
+      {"123-45-67890", {}},
+      {"card 4111 1111 1111 1111 ok", {{PIIKind::creditCard, "4111 1111 1111 1111"}}},
+      {"card 4111 1111 1111 1112 ok", {}},
+      {"zeros 0000000000000", {}},
+      {"IBAN GB82 WEST 1234 5698 7654 32 please", {{PIIKind::iban, "GB82 WEST 1234 5698 7654 32"}}},
+      {"iban gb82 west 1234 5698 7654 32", {}},
+      // An all-digit IBAN without spaces whose digits also pass the card test stays an IBAN.
+      {"pay BE71096123456769 now", {{PIIKind::iban, "BE71096123456769"}}},
+      {"mail anna.berg@example.org today", {{PIIKind::email, "anna.berg@example.org"}}},
+      {"call (555) 123-4567 or +44 20 7946 0958", {{PIIKind::phone, "(555) 123-4567"}, {PIIKind::phone, "+44 20 7946 0958"}}},
+      {"host 192.168.1.20 up", {{PIIKind::ipAddress, "192.168.1.20"}}},
+      {"127.0.0.1 0.0.0.0 256.1.1.1 1.2.3.4.5", {}},
+      {"version 10.4.11.2", {{PIIKind::ipAddress, "10.4.11.2"}}},
+      // An address at the end of a sentence or before a comma is still found.
+      {"It runs on 10.0.0.7. Also 10.0.0.8, too", {{PIIKind::ipAddress, "10.0.0.7"}, {PIIKind::ipAddress, "10.0.0.8"}}},
+      {"key sk-ant-api03-abcdefghijklmnopqrstuvwxyz", {{PIIKind::secret, "sk-ant-api03-abcdefghijklmnopqrstuvwxyz"}}},
+      {"AKIAIOSFODNN7EXAMPLE", {{PIIKind::secret, "AKIAIOSFODNN7EXAMPLE"}}},
+      {"ghp_abcdefghijklmnopqrstuvwxyz0123456789", {{PIIKind::secret, "ghp_abcdefghijklmnopqrstuvwxyz0123456789"}}},
+      {"xoxb-1234567890-abc", {{PIIKind::secret, "xoxb-1234567890-abc"}}},
+      {"AIzaSyA1234567890abcdefghijklmnopqrstuv", {{PIIKind::secret, "AIzaSyA1234567890abcdefghijklmnopqrstuv"}}},
+      {"-----BEGIN RSA PRIVATE KEY-----\nMIIB\n-----END RSA PRIVATE KEY----- and -----BEGIN PRIVATE KEY-----x-----END PRIVATE KEY-----",
+       {{PIIKind::secret, "-----BEGIN RSA PRIVATE KEY-----\nMIIB\n-----END RSA PRIVATE KEY-----"},
+        {PIIKind::secret, "-----BEGIN PRIVATE KEY-----x-----END PRIVATE KEY-----"}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(kindsAndTexts(scan(c.text)), c.expected) << c.text;
+}
+
+TEST(PIIDetector, ChecksFollowTheirDefinitions) {
+  EXPECT_TRUE(luhnValid("4111-1111-1111-1111"));
+  EXPECT_FALSE(luhnValid("411111111111"));            // 12 digits
+  EXPECT_FALSE(luhnValid("41111111111111111111"));    // 20 digits
+  EXPECT_TRUE(ibanValid("GB82WEST12345698765432"));
+  EXPECT_FALSE(ibanValid("GB82WEST1234569876543"));
+  EXPECT_FALSE(ibanValid("GB82 WEST 1234"));
+  EXPECT_FALSE(ibanValid("GB82-WEST-1234-5698-7654-32"));
+  EXPECT_TRUE(ipv4Valid("10.1.2.3"));
+  EXPECT_FALSE(ipv4Valid("127.1.2.3"));
+  EXPECT_FALSE(ipv4Valid("1.2.3"));
+  EXPECT_FALSE(ipv4Valid("1.2.3.999"));
+}
+
+TEST(PIIDetector, HideListTermsMatchWholeWordsInAnyCaseLongestFirst) {
+  EXPECT_EQ(scan("ACME's offer", HideList{.terms = {"Acme"}}), (std::vector{finding(PIIKind::listedTerm, "ACME", 0)}));
+  EXPECT_TRUE(scan("Acmeco and 2acme", HideList{.terms = {"Acme"}}).empty());
+  EXPECT_EQ(scan("New York and York", HideList{.terms = {"York", "New York"}}),
+            (std::vector{finding(PIIKind::listedTerm, "New York", 0), finding(PIIKind::listedTerm, "York", 13)}));
+  EXPECT_EQ(kindsAndTexts(scan("a.b and axb", HideList{.terms = {"a.b"}})), (Found{{PIIKind::listedTerm, "a.b"}}));
+  // A term inside an e-mail address is covered by the address.
+  EXPECT_EQ(kindsAndTexts(scan("write to acme@example.com", HideList{.terms = {"acme"}})),
+            (Found{{PIIKind::email, "acme@example.com"}}));
+  // Terms of any script; ranges count UTF-16 units.
+  EXPECT_EQ(scan("😀 Zoë", HideList{.terms = {"zoë"}}), (std::vector{finding(PIIKind::listedTerm, "Zoë", 3)}));
+  EXPECT_TRUE(scan("Zoëa", HideList{.terms = {"zoë"}}).empty());
+}
+
+TEST(PIIDetector, ADetectorWhoseListChangedAfterwardsUsesTheNewList) {
+  PIIDetector detector(false, HideList{.terms = {"alpha"}});
+  detector.hideList.terms = {"beta"};
+  EXPECT_EQ(kindsAndTexts(detector.scan("alpha beta")), (Found{{PIIKind::listedTerm, "beta"}}));
+}
+
+TEST(PIIDetector, NeverHideRemovesOnlyNamesAndTermsThatEqualItWhole) {
+  EXPECT_TRUE(scan("Acme", HideList{.terms = {"Acme"}, .neverHide = {" acme "}}).empty());
+  const HideList paris{.neverHide = {"paris"}};
+  EXPECT_EQ(kindsAndTexts(scan("We flew to Paris. Mail paris@example.com", paris, true)),
+            (Found{{PIIKind::email, "paris@example.com"}}));
+  const HideList address{.neverHide = {"42 Oak Street"}};
+  EXPECT_EQ(kindsAndTexts(scan("Meet at 42 Oak Street", address, true)), (Found{{PIIKind::streetAddress, "42 Oak Street"}}));
+}
+
+TEST(PIIDetector, FindingsComeInTextOrderWhateverStageFoundThem) {
+  EXPECT_EQ(kindsAndTexts(scan("Anna Schmidt wrote from anna@example.com about Globex Inc", HideList{.terms = {"Globex"}}, true)),
+            (Found{{PIIKind::personName, "Anna Schmidt"}, {PIIKind::email, "anna@example.com"}, {PIIKind::listedTerm, "Globex"}}));
+}
+
+TEST(PIIDetector, NameStageAlsoRunsInTheTextsDominantLanguage) {
+  EXPECT_EQ(LanguageGuess::dominantLanguage("Der Vertrag ist nicht bei uns und wir haben ihn auch nicht."), "de");
+  EXPECT_EQ(LanguageGuess::dominantLanguage("The contract is with them and we have it."), "en");
+  EXPECT_EQ(LanguageGuess::dominantLanguage("Xylophone quartz."), std::nullopt);
+  // "Die" starts German sentences; in German it is no name.
+  EXPECT_EQ(kindsAndTexts(scan("Die Firma hat Frau Keller aus Berlin nicht erreicht, und sie ist auch nicht da.", {}, true)),
+            (Found{{PIIKind::personName, "Keller"}, {PIIKind::placeName, "Berlin"}}));
+}
+
+TEST(PIIDetector, ScansRunConcurrentlyOnOneDetector) {
+  const PIIDetector detector(true, HideList{.terms = {"Acme"}});
+  const std::string text = "Anna Schmidt of Acme at 42 Oak Street, mail anna@example.com, host 10.1.2.3.";
+  const auto expected = detector.scan(text);
+  std::vector<std::thread> threads;
+  std::atomic<int> mismatches{0};
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&] {
+      for (int i = 0; i < 20; ++i)
+        if (detector.scan(text) != expected) ++mismatches;
+    });
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_EQ(expected.size(), 5u);
+}
