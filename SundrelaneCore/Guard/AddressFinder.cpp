@@ -51,9 +51,9 @@ AddressFinder::AddressFinder() {
                               R"(\s+){1,4}?)" + types + R"(\b\.?|Broadway\b)(?:\s+)" + direction + R"(\b)?)" + "(?:" +
                               unit + ")?" + englishTail + "?";
 
-  const std::string suffixes = alternation("street-suffixes.txt");
-  const std::string compound = R"(\b(?=\p{Lu})[\p{L}\p{M}\-]*?(?i:)" + suffixes + R"()\s+\d{1,4}\s?[a-zA-Z]?\b)" +
-                               europeanTail + "?";
+  // A capitalised word before a house number; its ending is checked in code (one look per candidate
+  // instead of trying every ending at every letter).
+  const std::string compound = R"(\b(\p{Lu}[\p{L}\p{M}\-]*)\s+\d{1,4}\s?[a-zA-Z]?\b)" + europeanTail + "?";
 
   // "Mariahilfer Straße 88": a place-name adjective before a street word of its own.
   const std::string adjectiveStreet = R"(\b\p{Lu}[\p{L}\p{M}\-]*er\s+(?:Straße|Strasse|Weg|Platz|Allee|Gasse|Ring|Damm|Ufer)\s+\d{1,4}\s?[a-zA-Z]?\b)" +
@@ -66,15 +66,25 @@ AddressFinder::AddressFinder() {
                                  R"(,?\s+\d{1,4}[a-zA-Z]?\b)" + europeanTail + "?";
   const std::string postBox = R"(\bP\.?\s?O\.?\s+Box\s+\d{1,6}\b(?:)" + englishTail + "|" + europeanTail + ")?";
 
-  for (const std::string& pattern : {english, compound, adjectiveStreet, numberFirst, numberLast, postBox}) patterns_.emplace_back(pattern);
+  for (const std::string& pattern : {english, adjectiveStreet, numberFirst, numberLast, postBox})
+    patterns_.push_back(Shape{Regex(pattern), false});
+  patterns_.push_back(Shape{Regex(compound), true});
+  for (std::string suffix : WordList::entries("street-suffixes.txt")) suffixes_.push_back(Text::fold(suffix));
 }
 
 std::vector<EntityMatch> AddressFinder::find(const icu::UnicodeString& text, std::string_view) const {
   const Regex::Subject subject(text);
   std::vector<Text::Range> found;
-  for (const Regex& pattern : patterns_) {
+  for (const Shape& shape : patterns_) {
     try {
-      for (const Regex::Match& match : pattern.allMatches(subject)) found.push_back(match.range());
+      for (const Regex::Match& match : shape.regex.allMatches(subject)) {
+        if (shape.checkStreetEnding) {
+          const std::string street = Text::fold(match.text(1));
+          if (std::none_of(suffixes_.begin(), suffixes_.end(), [&](const std::string& s) { return street.ends_with(s); }))
+            continue;
+        }
+        found.push_back(match.range());
+      }
     } catch (const RegexError&) {
       // This shape gave up on this text; the others still count.
     }

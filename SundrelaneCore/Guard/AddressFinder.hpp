@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "Guard/EntityFinder.hpp"
@@ -27,7 +28,12 @@ class AddressFinder final : public EntityFinder {
  private:
   AddressFinder();
 
-  std::vector<Regex> patterns_;
+  struct Shape {
+    Regex regex;
+    bool checkStreetEnding;  // group 1 must end with a street-name ending
+  };
+  std::vector<Shape> patterns_;
+  std::vector<std::string> suffixes_;  // folded
 };
 
 }  // namespace sundrelane

@@ -89,14 +89,17 @@ const NameFinder::WordSet& NameFinder::functionWords(std::string_view language) 
 
 std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::string_view language) const {
   const WordSet& stop = functionWords(language);
+  const std::vector<Token> tokens = WordTokens::words(text);
   std::vector<Word> words;
-  for (const Token& token : WordTokens::words(text)) {
+  words.reserve(tokens.size());
+  for (const Token& token : tokens) {
     Word word{token, token.end, {}, false, false};
     const UChar32 first = text.char32At(token.start);
     word.capitalised = u_isupper(first) || u_istitle(first);
     if (!word.capitalised) {
-      // Only particles are looked up among lower-case words.
-      if (token.end - token.start <= 5) word.key = WordTokens::folded(text, token);
+      // Only particles are looked up among lower-case words, and only right after a capitalised one.
+      if (token.end - token.start <= 5 && !words.empty() && words.back().capitalised)
+        word.key = WordTokens::folded(text, token);
       words.push_back(std::move(word));
       continue;
     }

@@ -5,6 +5,8 @@
 #include <map>
 #include <new>
 
+#include <unicode/uchar.h>
+
 #include "Guard/AddressFinder.hpp"
 #include "Guard/LanguageGuess.hpp"
 #include "Guard/NameFinder.hpp"
@@ -15,8 +17,20 @@ namespace sundrelane {
 namespace {
 
 PIIDetector::Rule rule(PIIKind kind, std::string_view pattern, std::size_t group = 0,
-                       std::function<bool(std::string_view)> validate = {}) {
-  return PIIDetector::Rule{kind, Regex(pattern), group, std::move(validate)};
+                       std::function<bool(std::string_view)> validate = {}, std::string_view requiredText = {}) {
+  return PIIDetector::Rule{kind, Regex(pattern), group, std::move(validate), requiredText};
+}
+
+PIIDetector::Rule keyRule(std::string_view pattern, std::string_view prefix) {
+  return rule(PIIKind::secret, pattern, 0, {}, prefix);
+}
+
+// The full case folding of `text`. Folding works scalar by scalar without context, so whatever a
+// case-insensitive literal pattern matches folds to a piece of this text.
+icu::UnicodeString foldedCase(const icu::UnicodeString& text) {
+  icu::UnicodeString folded(text);
+  folded.foldCase(U_FOLD_CASE_DEFAULT);
+  return folded;
 }
 
 // The findings of one scan in the order found, with an index of their ranges for the overlap test. The
@@ -52,15 +66,21 @@ std::string textOf(const icu::UnicodeString& text, Text::Range range) {
 }  // namespace
 
 struct PIIDetector::CompiledTerms {
+  struct Term {
+    Regex pattern;
+    icu::UnicodeString folded;  // the term's full case folding: a text without it has no match
+  };
   std::vector<std::string> sourceTerms;  // hideList.terms as they were compiled
-  std::vector<Regex> patterns;           // one per clean term that compiled, longest term first
+  std::vector<Term> patterns;            // one per clean term that compiled, longest term first
 
   explicit CompiledTerms(const HideList& list) : sourceTerms(list.terms) {
     Regex::Options options;
     options.caseInsensitive = true;
     for (const std::string& term : list.cleanTerms()) {
       try {
-        patterns.emplace_back("(?<![\\p{L}\\p{N}])" + Regex::escapedPattern(term) + "(?![\\p{L}\\p{N}])", options);
+        patterns.push_back(Term{
+            Regex("(?<![\\p{L}\\p{N}])" + Regex::escapedPattern(term) + "(?![\\p{L}\\p{N}])", options),
+            foldedCase(Text::toUnicodeString(term))});
       } catch (const RegexError&) {
         // A term that cannot be matched is left out; the rest of the list still works.
       }
@@ -74,22 +94,22 @@ const std::vector<PIIDetector::Rule>& PIIDetector::rules() {
   // test. An IPv4 address may end a sentence or stand before a comma; only a further ".digit" makes it part
   // of a longer dotted run.
   static const std::vector<Rule> table{
-      rule(PIIKind::secret, R"(-----BEGIN [A-Z ]*PRIVATE KEY-----[\s\S]*?-----END [A-Z ]*PRIVATE KEY-----)"),
-      rule(PIIKind::secret, R"(\bsk-ant-[A-Za-z0-9_\-]{20,})"),
-      rule(PIIKind::secret, R"(\bsk-[A-Za-z0-9_\-]{20,})"),
-      rule(PIIKind::secret, R"(\bAKIA[A-Z0-9]{16}\b)"),
-      rule(PIIKind::secret, R"(\bgh[pousr]_[A-Za-z0-9]{36,}\b)"),
-      rule(PIIKind::secret, R"(\bgithub_pat_[A-Za-z0-9_]{50,}\b)"),
-      rule(PIIKind::secret, R"(\bxox[abprs]-[A-Za-z0-9\-]{10,})"),
-      rule(PIIKind::secret, R"(\bAIza[A-Za-z0-9_\-]{35}\b)"),
-      rule(PIIKind::secret, R"(\beyJ[A-Za-z0-9_\-]{8,}\.eyJ[A-Za-z0-9_\-]{8,}\.[A-Za-z0-9_\-]{8,})"),
+      keyRule(R"(-----BEGIN [A-Z ]*PRIVATE KEY-----[\s\S]*?-----END [A-Z ]*PRIVATE KEY-----)", "PRIVATE KEY-----"),
+      keyRule(R"(\bsk-ant-[A-Za-z0-9_\-]{20,})", "sk-ant-"),
+      keyRule(R"(\bsk-[A-Za-z0-9_\-]{20,})", "sk-"),
+      keyRule(R"(\bAKIA[A-Z0-9]{16}\b)", "AKIA"),
+      keyRule(R"(\bgh[pousr]_[A-Za-z0-9]{36,}\b)", "gh"),
+      keyRule(R"(\bgithub_pat_[A-Za-z0-9_]{50,}\b)", "github_pat_"),
+      keyRule(R"(\bxox[abprs]-[A-Za-z0-9\-]{10,})", "xox"),
+      keyRule(R"(\bAIza[A-Za-z0-9_\-]{35}\b)", "AIza"),
+      keyRule(R"(\beyJ[A-Za-z0-9_\-]{8,}\.eyJ[A-Za-z0-9_\-]{8,}\.[A-Za-z0-9_\-]{8,})", "eyJ"),
       rule(PIIKind::secret,
            R"((?i)\b(?:password|passwd|pwd|secret|api[_\-]?key|access[_\-]?token|auth[_\-]?token|token)\b\s*[:=]\s*["']?([^\s"']{6,}))",
            1),
       rule(PIIKind::ssn, R"((?<![\d-])(?!000|666|9\d\d)\d{3}-(?!00)\d{2}-(?!0000)\d{4}(?![\d-]))"),
       rule(PIIKind::iban, R"(\b[A-Z]{2}\d{2}(?:[ ]?[A-Z0-9]{4}){2,7}(?:[ ]?[A-Z0-9]{1,4})?\b)", 0, ibanValid),
       rule(PIIKind::creditCard, R"((?<![\d-])(?:\d[ -]?){12,18}\d(?![\d-]))", 0, luhnValid),
-      rule(PIIKind::email, R"([A-Za-z0-9._%+\-]+@[A-Za-z0-9\-]+(?:\.[A-Za-z0-9\-]+)*\.[A-Za-z]{2,})"),
+      rule(PIIKind::email, R"([A-Za-z0-9._%+\-]+@[A-Za-z0-9\-]+(?:\.[A-Za-z0-9\-]+)*\.[A-Za-z]{2,})", 0, {}, "@"),
       rule(PIIKind::phone, R"((?<![\d.])(?:\+?1[\s.\-]?)?(?:\(\d{3}\)\s?|\d{3}[\s.\-])\d{3}[\s.\-]\d{4}(?![\d]))"),
       rule(PIIKind::phone, R"((?<![\d.])\+\d{1,3}[\s.\-]?\d{1,4}(?:[\s.\-]?\d{2,4}){2,4}(?![\d]))"),
       rule(PIIKind::ipAddress, R"((?<![\d.])(?:\d{1,3}\.){3}\d{1,3}(?!\d|\.\d))", 0, ipv4Valid),
@@ -110,6 +130,7 @@ std::vector<PIIFinding> PIIDetector::scan(std::string_view text) const {
   Collected collected;
 
   for (const Rule& row : rules()) {
+    if (!row.requiredText.empty() && text.find(row.requiredText) == std::string_view::npos) continue;
     std::vector<Regex::Match> matches;
     try {
       matches = row.regex.allMatches(subject);
@@ -133,9 +154,11 @@ std::vector<PIIFinding> PIIDetector::scan(std::string_view text) const {
   // A detector whose list was changed after it was made compiles that list's terms for this scan alone.
   std::shared_ptr<const CompiledTerms> terms = compiledTerms_;
   if (!terms || terms->sourceTerms != hideList.terms) terms = std::make_shared<const CompiledTerms>(hideList);
-  for (const Regex& pattern : terms->patterns) {
+  const icu::UnicodeString foldedText = terms->patterns.empty() ? icu::UnicodeString() : foldedCase(utf16);
+  for (const CompiledTerms::Term& term : terms->patterns) {
+    if (foldedText.indexOf(term.folded) < 0) continue;
     try {
-      pattern.enumerateMatches(subject, [&](const Regex::Match& match) {
+      term.pattern.enumerateMatches(subject, [&](const Regex::Match& match) {
         if (!collected.overlaps(match.range())) collected.add(PIIKind::listedTerm, match.range(), match.text());
         return true;
       });

@@ -36,6 +36,7 @@ class PIIDetector {
     Regex regex;
     std::size_t group = 0;                             // the capture group that is the finding (0: whole match)
     std::function<bool(std::string_view)> validate;  // empty: every match counts
+    std::string_view requiredText;  // text every match contains; the row is skipped for a text without it
   };
 
   // The seventeen rows, in the order they are tried; compiled once per process on first use.

@@ -1,0 +1,53 @@
+// One scan of a 100,000-character request for personal data, with 0, 50 and 500 hide-list terms and the
+// name and address finders on and off. The detector is built once per variant, as the chat pipeline builds
+// it once per send: building it compiles the hide-list term patterns, which the scans then share. Target:
+// under 20 ms for 100,000 characters with 50 terms.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "Guard/PIIDetector.hpp"
+
+namespace {
+
+using sundrelane::HideList;
+using sundrelane::PIIDetector;
+
+// Ordinary prose with a sprinkling of personal details, repeated to 100,000 characters.
+std::string request() {
+  const char* const sentences[] = {
+      "Anna Schmidt asked whether the quarterly budget review could move to Thursday afternoon. ",
+      "The draft is attached; please send comments to anna.schmidt@example.com before the meeting. ",
+      "We met the team from Globex Inc in Berlin last spring and agreed on the next steps. ",
+      "Our office moved to 42 Oak Street, Springfield, IL 62704, so update the address on the invoices. ",
+      "The server at 192.168.1.20 restarts every night, and the logs go to the shared folder. ",
+      "Call Dr. Okafor on (555) 123-4567 if the results change before the weekend. ",
+      "Most of this text is plain and only talks about plans, gardens, recipes and travel ideas for the summer. ",
+      "The new release notes mention three fixes and a faster start, which the users asked for in March. ",
+  };
+  std::string text;
+  std::size_t i = 0;
+  while (text.size() < 100000) text += sentences[i++ % std::size(sentences)];
+  text.resize(100000);
+  return text;
+}
+
+HideList hideList(int terms) {
+  HideList list;
+  for (int i = 0; i < terms; ++i) list.terms.push_back("Codename " + std::to_string(1000 + i * 7));
+  return list;
+}
+
+void BM_Scan(benchmark::State& state) {
+  static const std::string text = request();
+  const PIIDetector detector(state.range(1) != 0, hideList(static_cast<int>(state.range(0))));
+  std::size_t findings = 0;
+  for (auto _ : state) findings = detector.scan(text).size();
+  state.counters["findings"] = static_cast<double>(findings);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+
+}  // namespace
+
+BENCHMARK(BM_Scan)->ArgNames({"terms", "names"})->ArgsProduct({{0, 50, 500}, {0, 1}})->Unit(benchmark::kMillisecond);
