@@ -135,6 +135,9 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
     const std::size_t hyphen = w.key.find('-');
     return hyphen != std::string::npos && givenNames_.contains(w.key.substr(0, hyphen));
   };
+  auto knownName = [&](const Word& w) {
+    return givenName(w) || surnames_.contains(w.key) || places_.contains(w.key);
+  };
   auto nameLike = [&](std::size_t i) {
     const Word& w = words[i];
     if (!w.capitalised) return false;
@@ -184,9 +187,11 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
         j = end;
         continue;
       }
-      // A particle inside a name, followed by a capitalised word.
+      // A particle inside a name, followed by a capitalised word: any such word after "of" ("Institute of
+      // Technology"), a known name after the others ("Maria de Sousa" but not "Will Brandt den Vertrag").
       if (!words[end].capitalised && particles.contains(words[end].key) && end + 1 < words.size() &&
-          joinsName(text, words[end], words[end + 1]) && nameLike(end + 1)) {
+          joinsName(text, words[end], words[end + 1]) && nameLike(end + 1) &&
+          (words[end].key == "of" || knownName(words[end + 1]))) {
         j = end + 1;
         continue;
       }

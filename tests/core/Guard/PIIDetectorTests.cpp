@@ -143,9 +143,10 @@ TEST(PIIDetector, NameStageAlsoRunsInTheTextsDominantLanguage) {
   EXPECT_EQ(LanguageGuess::dominantLanguage("Der Vertrag ist nicht bei uns und wir haben ihn auch nicht."), "de");
   EXPECT_EQ(LanguageGuess::dominantLanguage("The contract is with them and we have it."), "en");
   EXPECT_EQ(LanguageGuess::dominantLanguage("Xylophone quartz."), std::nullopt);
-  // "Die" starts German sentences; in German it is no name.
-  EXPECT_EQ(kindsAndTexts(scan("Die Firma hat Frau Keller aus Berlin nicht erreicht, und sie ist auch nicht da.", {}, true)),
-            (Found{{PIIKind::personName, "Keller"}, {PIIKind::placeName, "Berlin"}}));
+  // "Will" is an English function word, so only the German pass takes "Will Brandt" as a name.
+  EXPECT_EQ(kindsAndTexts(scan("Gestern hat Will Brandt den Vertrag nicht unterschrieben, und das ist auch nicht gut.", {}, true)),
+            (Found{{PIIKind::personName, "Will Brandt"}}));
+  EXPECT_TRUE(scan("Yesterday Will Brandt did not sign it, and that is not good for the team.", {}, true).empty());
 }
 
 TEST(PIIDetector, ScansRunConcurrentlyOnOneDetector) {
