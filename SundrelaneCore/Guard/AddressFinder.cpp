@@ -42,12 +42,14 @@ AddressFinder::AddressFinder() {
   const std::string zip = R"((?:\d{5}(?:-\d{4})?|[A-Z]{1,2}\d[A-Z\d]?\s?\d[A-Z]{2}|[A-Z]\d[A-Z]\s?\d[A-Z]\d))";
   const std::string unit = R"((?:,?\s+)" + units + R"(\.?\s*#?\s*[A-Za-z0-9\-]{1,6}\b|,?\s+#\s?\d{1,5}[A-Za-z]?\b))";
   const std::string englishTail = R"((?:,\s*)" + city + R"(,?\s+)" + regions + R"(\b(?:,?\s+)" + zip + R"()?\b|,\s*)" +
-                                  city + R"(,?\s+)" + zip + R"(\b|,\s*)" + cities + R"(\b))";
+                                  city + R"(,?\s+)" + zip + R"(\b|,\s*)" + cities + R"((?:\s+\d{1,2})?\b))";
   const std::string europeanTail = R"((?:,?\s+(?:(?:[A-Z]{1,2}-)?\d{4,5}(?:\s?[A-Z]{2})?|\d{3}\s\d{2})\s+)" + capitalised +
                                    R"((?:\s+)" + capitalised + ")?)";
   const std::string houseNumber = R"(\d{1,5}[A-Za-z]?(?:[\-–/]\d{1,5}[A-Za-z]?)?)";
 
-  const std::string english = R"(\b)" + houseNumber + R"(\s+(?:)" + direction + R"(\s+)?(?:(?:)" + streetWord +
+  // "Flat 3, 12 Church Road": a unit may also come first.
+  const std::string leadingUnit = "(?:" + units + R"(\.?\s*#?\s*[A-Za-z0-9\-]{1,6},?\s+)?)";
+  const std::string english = R"(\b)" + leadingUnit + houseNumber + R"(\s+(?:)" + direction + R"(\s+)?(?:(?:)" + streetWord +
                               R"(\s+){1,4}?)" + types + R"(\b\.?|Broadway\b)(?:\s+)" + direction + R"(\b)?)" + "(?:" +
                               unit + ")?" + englishTail + "?";
 
