@@ -14,6 +14,7 @@
 #include "Records/Conversation.hpp"
 #include "Records/SealedFile.hpp"
 #include "Records/SealedRecordFile.hpp"
+#include "support/SetAsideFiles.hpp"
 #include "support/TempDir.hpp"
 
 using namespace sundrelane;
@@ -91,14 +92,6 @@ std::map<std::string, std::string> treeOf(const fs::path& folder) {
   for (const auto& entry : fs::directory_iterator(folder))
     entries[entry.path().filename().string()] = entry.is_directory() ? "(folder)" : readText(entry.path());
   return entries;
-}
-
-std::vector<fs::path> setAsideFilesIn(const fs::path& folder) {
-  std::vector<fs::path> found;
-  for (const auto& entry : fs::directory_iterator(folder))
-    if (entry.path().filename().string().find(".unreadable-") != std::string::npos) found.push_back(entry.path());
-  std::sort(found.begin(), found.end());
-  return found;
 }
 
 // The type of what `action` throws, as a word.
@@ -313,7 +306,7 @@ TEST_F(SealedFileTest, ASecondSetAsideNeverReplacesTheFirst) {
   EXPECT_NE(*first.setAsideFile, *second.setAsideFile);
   EXPECT_EQ(readText(*first.setAsideFile), "first unreadable");
   EXPECT_EQ(readText(*second.setAsideFile), "second unreadable");
-  EXPECT_EQ(setAsideFilesIn(folder).size(), 2u);
+  EXPECT_EQ(orvik::test::setAsideFilesIn(folder).size(), 2u);
 }
 
 TEST_F(SealedFileTest, UpdateChangesWhatIsStored) {
