@@ -187,13 +187,17 @@ std::vector<bool> VPNStatusMonitor::interfaceFlags() const noexcept {
 }
 
 VPNStatus VPNStatusMonitor::current() const noexcept {
-  std::optional<std::vector<bool>> flags = networkManagerFlags();
-  const std::vector<bool> tunnels = interfaceFlags();
-  if (!tunnels.empty()) {
-    if (!flags) flags.emplace();
-    flags->insert(flags->end(), tunnels.begin(), tunnels.end());
+  try {
+    std::optional<std::vector<bool>> flags = networkManagerFlags();
+    const std::vector<bool> tunnels = interfaceFlags();
+    if (!tunnels.empty()) {
+      if (!flags) flags.emplace();
+      flags->insert(flags->end(), tunnels.begin(), tunnels.end());
+    }
+    return combine(flags);
+  } catch (...) {
+    return VPNStatus::unknown;
   }
-  return combine(flags);
 }
 
 }  // namespace sundrelane
