@@ -1,0 +1,25 @@
+#include "Navigation/Places.hpp"
+
+#include "Navigation/TabOrder.hpp"
+
+namespace sundrelane {
+
+std::optional<SidebarMode> modeOf(SidebarTab tab) noexcept {
+  switch (tab) {
+    case SidebarTab::search: return std::nullopt;
+    case SidebarTab::browser: return SidebarMode::browser;
+    case SidebarTab::friends: return SidebarMode::friends;
+    case SidebarTab::orvikAI: return SidebarMode::chats;
+    case SidebarTab::library: return SidebarMode::wiki;
+    case SidebarTab::rss: return SidebarMode::rss;
+    case SidebarTab::mail: return SidebarMode::mail;
+    case SidebarTab::notes: return SidebarMode::notes;
+  }
+  return std::nullopt;
+}
+
+std::vector<SidebarTab> defaultSidebarOrder() {
+  return casesNamed<SidebarTab>(TabOrder::naturalOrder(rawValues(allCases<SidebarTab>())));
+}
+
+}  // namespace sundrelane
