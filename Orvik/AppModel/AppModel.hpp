@@ -1,0 +1,504 @@
+#pragma once
+
+#include <QObject>
+#include <QCoroTask>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "AppModel/Confirmations.hpp"
+#include "AppModel/KBReview.hpp"
+#include "AppModel/OpenPage.hpp"
+#include "AppModel/PageRef.hpp"
+#include "AppModel/SettingForms.hpp"
+#include "AppModel/Timers.hpp"
+#include "Library/GraphLayout.hpp"
+#include "Library/KnowledgeBase.hpp"
+#include "Library/LibraryGraph.hpp"
+#include "Library/LibraryScan.hpp"
+#include "Library/PageSummary.hpp"
+#include "Models/ProviderKind.hpp"
+#include "Models/PullProgress.hpp"
+#include "Models/SystemProfile.hpp"
+#include "Navigation/FeedFilter.hpp"
+#include "Navigation/LockSheetKind.hpp"
+#include "Navigation/Places.hpp"
+#include "Navigation/ShortcutKey.hpp"
+#include "Onboarding/IntroContent.hpp"
+#include "Platform/Crypto.hpp"
+#include "Platform/Dates.hpp"
+#include "Platform/SettingsStore.hpp"
+#include "Platform/Uuid.hpp"
+#include "Platform/VPNStatus.hpp"
+#include "Records/Conversation.hpp"
+#include "Records/LockRecord.hpp"
+#include "Records/LockedChatHeader.hpp"
+#include "Records/TranscriptStore.hpp"
+#include "Theme/ThemeFamily.hpp"
+
+namespace orvik {
+
+// Names for the property types of the table below (a macro argument cannot hold a comma).
+namespace types {
+using namespace sundrelane;
+using Uuid = sundrelane::Uuid;
+using Date = sundrelane::Date;
+using Int = std::int64_t;
+using OptionalInt = std::optional<std::int64_t>;
+using OptionalUuid = std::optional<Uuid>;
+using OptionalString = std::optional<std::string>;
+using OptionalDate = std::optional<Date>;
+using StringList = std::vector<std::string>;
+using StringMap = std::map<std::string, std::string>;
+using StringSet = std::set<std::string>;
+using UuidSet = std::set<Uuid>;
+using ConversationList = std::vector<Conversation>;
+using PullMap = std::map<std::string, PullProgress>;
+using ThoughtMap = std::map<std::string, Thought>;
+using OptionalWikiDeletion = std::optional<WikiDeletion>;
+using OptionalChatDeletion = std::optional<ChatDeletion>;
+using KnowledgeBaseMap = std::map<Uuid, std::shared_ptr<KnowledgeBase>>;
+using FolderMap = std::map<Uuid, std::filesystem::path>;
+using TabList = std::vector<SidebarTab>;
+using TabSet = std::set<SidebarTab>;
+using ContextTabList = std::vector<ContextTab>;
+using OptionalShortcut = std::optional<ShortcutKey>;
+using PageSummaryMap = std::map<Uuid, std::vector<PageSummary>>;
+using FileNameMap = std::map<Uuid, std::vector<std::string>>;
+using LibraryScanMap = std::map<Uuid, LibraryScan>;
+using PointList = std::vector<GraphLayout::Point>;
+using OptionalPageRef = std::optional<PageRef>;
+using OptionalOpenPage = std::optional<OpenPage>;
+using OptionalAppliedList = std::optional<std::vector<WikiApplied>>;
+using StoreHandle = std::shared_ptr<TranscriptStore>;
+using LockedHeaderMap = std::map<Uuid, LockedChatHeader>;
+using LockRecordMap = std::map<Uuid, LockRecord>;
+using OptionalImportSeed = std::optional<ImportSeed>;
+using OptionalLockSheet = std::optional<LockSheetKind>;
+using SidebarWidth = SettingForm::ClampedReal<200, 420>;
+using PanelWidth = SettingForm::ClampedReal<260, 560>;
+template <class E>
+using Raw = SettingForm::Raw<E>;
+}  // namespace types
+
+// When an assignment publishes a change.
+enum class Publish {
+  ifChanged,  // only when the new value differs from the old
+  always,     // on every assignment: the type has no equality (store handles, records without one)
+};
+
+// ---- The property table ----------------------------------------------------------------------------
+// Each entry becomes a Q_PROPERTY with its NOTIFY signal, a getter, and a setter that stores the value
+// and publishes a change under the entry's Publish rule.
+//
+// ORVIK_OBSERVED(X): X(Type, name, Name, initial value, Publish rule)
+// ORVIK_REACTING(X): the same; the setter then runs the hand-written `void nameAssigned(const Type& old)`.
+// ORVIK_SETTINGS(X): X(Type, name, Name, default, Form): also writes the setting under the key "name" with
+//                    the SettingForm on every assignment, equal values included; read back by restoreSettings.
+// ORVIK_TOKENS(X):   X(name, Name): integer request tokens; `raiseName()` adds 1 and always publishes.
+
+#define ORVIK_OBSERVED(X)                                                                        \
+  X(ConversationList, conversations, Conversations, {}, Publish::ifChanged)                    \
+  X(sundrelane::ProviderKind, providerKind, ProviderKind, sundrelane::ProviderKind::ollama,     \
+    Publish::ifChanged)                                                                         \
+  X(StringList, ollamaModels, OllamaModels, {}, Publish::ifChanged)                             \
+  X(StringMap, ollamaSizes, OllamaSizes, {}, Publish::ifChanged)                                \
+  X(StringSet, thinkingModels, ThinkingModels, {}, Publish::ifChanged)                          \
+  X(PullMap, pulls, Pulls, {}, Publish::ifChanged)                                              \
+  X(StringMap, modelLabels, ModelLabels, {}, Publish::ifChanged)                                \
+  X(bool, ollamaRunning, OllamaRunning, false, Publish::ifChanged)                              \
+  X(StringMap, modelNames, ModelNames, {}, Publish::ifChanged)                                  \
+  X(bool, isStreaming, IsStreaming, false, Publish::ifChanged)                                  \
+  X(OptionalUuid, streamingConvoID, StreamingConvoID, {}, Publish::ifChanged)                   \
+  X(std::string, streamingText, StreamingText, {}, Publish::ifChanged)                          \
+  X(std::string, streamingThinking, StreamingThinking, {}, Publish::ifChanged)                  \
+  X(OptionalDate, streamStartedAt, StreamStartedAt, {}, Publish::ifChanged)                     \
+  X(ThoughtMap, thoughts, Thoughts, {}, Publish::ifChanged)                                     \
+  X(OptionalString, errorMessage, ErrorMessage, {}, Publish::ifChanged)                         \
+  X(OptionalWikiDeletion, pendingWikiDeletion, PendingWikiDeletion, {}, Publish::ifChanged)     \
+  X(OptionalChatDeletion, pendingChatDeletion, PendingChatDeletion, {}, Publish::ifChanged)     \
+  X(bool, kbSheetVisible, KbSheetVisible, true, Publish::ifChanged)                             \
+  X(bool, kbInBackground, KbInBackground, false, Publish::ifChanged)                            \
+  X(sundrelane::ProviderKind, kbProviderKind, KbProviderKind, sundrelane::ProviderKind::ollama, \
+    Publish::ifChanged)                                                                         \
+  X(StringMap, kbModelNames, KbModelNames, {}, Publish::ifChanged)                              \
+  X(KnowledgeBaseMap, kbs, Kbs, {}, Publish::always)                                            \
+  X(FolderMap, scopedURLs, ScopedURLs, {}, Publish::ifChanged)                                  \
+  X(bool, useNomicEmbeddings, UseNomicEmbeddings, false, Publish::ifChanged)                    \
+  X(std::string, pageMatchingName, PageMatchingName, "Keywords only", Publish::ifChanged)       \
+  X(bool, focusMode, FocusMode, false, Publish::ifChanged)                                      \
+  X(bool, introPending, IntroPending, true, Publish::ifChanged)                                 \
+  X(sundrelane::VPNStatus, vpnStatus, VpnStatus, sundrelane::VPNStatus::unknown,                \
+    Publish::ifChanged)                                                                         \
+  X(bool, wakeMuted, WakeMuted, false, Publish::ifChanged)                                      \
+  X(bool, wakeListening, WakeListening, false, Publish::ifChanged)                              \
+  X(bool, machineAsleep, MachineAsleep, false, Publish::ifChanged)                              \
+  X(bool, voiceHeadless, VoiceHeadless, false, Publish::ifChanged)                              \
+  X(bool, showPalette, ShowPalette, false, Publish::ifChanged)                                  \
+  X(bool, showShortcuts, ShowShortcuts, false, Publish::ifChanged)                              \
+  X(bool, showHelp, ShowHelp, false, Publish::ifChanged)                                        \
+  X(bool, showEmailDraft, ShowEmailDraft, false, Publish::ifChanged)                            \
+  X(bool, showOnboarding, ShowOnboarding, false, Publish::ifChanged)                            \
+  X(sundrelane::ContextTab, contextTab, ContextTab, sundrelane::ContextTab::context,             \
+    Publish::ifChanged)                                                                         \
+  X(sundrelane::SidebarMode, sidebarMode, SidebarMode, sundrelane::SidebarMode::chats,          \
+    Publish::ifChanged)                                                                         \
+  X(PageSummaryMap, allWikiPages, AllWikiPages, {}, Publish::ifChanged)                         \
+  X(std::string, kbProgress, KbProgress, {}, Publish::ifChanged)                                \
+  X(std::string, kbDetail, KbDetail, {}, Publish::ifChanged)                                    \
+  X(FileNameMap, hiddenFiles, HiddenFiles, {}, Publish::ifChanged)                              \
+  X(LibraryScanMap, libraryScans, LibraryScans, {}, Publish::ifChanged)                         \
+  X(OptionalDate, paletteIndexBuiltAt, PaletteIndexBuiltAt, {}, Publish::ifChanged)             \
+  X(bool, showIndexHealth, ShowIndexHealth, false, Publish::ifChanged)                          \
+  X(LibraryGraph, libraryGraph, LibraryGraph, sundrelane::LibraryGraph::build({}),              \
+    Publish::ifChanged)                                                                         \
+  X(PointList, libraryGraphPositions, LibraryGraphPositions, {}, Publish::ifChanged)            \
+  X(OptionalPageRef, selectedPage, SelectedPage, {}, Publish::ifChanged)                        \
+  X(OptionalOpenPage, openPage, OpenPage, {}, Publish::always)                                  \
+  X(OptionalAppliedList, lastApplied, LastApplied, {}, Publish::always)                         \
+  X(bool, isRetrieving, IsRetrieving, false, Publish::ifChanged)                                \
+  X(OptionalUuid, retrievingConvoID, RetrievingConvoID, {}, Publish::ifChanged)                 \
+  X(StringSet, dismissedTips, DismissedTips, {}, Publish::ifChanged)                            \
+  X(bool, pendingAddWiki, PendingAddWiki, false, Publish::ifChanged)                            \
+  X(OptionalString, errorActionURL, ErrorActionURL, {}, Publish::ifChanged)                     \
+  X(OptionalString, attachStatus, AttachStatus, {}, Publish::ifChanged)                         \
+  X(StoreHandle, store, Store, {}, Publish::always)                                             \
+  X(Date, calendarMonth, CalendarMonth, std::chrono::system_clock::now(), Publish::ifChanged)   \
+  X(Date, calendarSelectedDay, CalendarSelectedDay, std::chrono::system_clock::now(),           \
+    Publish::ifChanged)                                                                         \
+  X(sundrelane::SidebarMode, previousModeBeforeCalendar, PreviousModeBeforeCalendar,            \
+    sundrelane::SidebarMode::chats, Publish::ifChanged)                                         \
+  X(OptionalString, calendarMessage, CalendarMessage, {}, Publish::ifChanged)                   \
+  X(bool, feedsBusy, FeedsBusy, false, Publish::ifChanged)                                      \
+  X(OptionalString, feedMessage, FeedMessage, {}, Publish::ifChanged)                           \
+  X(FeedFilter, feedFilter, FeedFilter, {}, Publish::ifChanged)                                 \
+  X(OptionalString, selectedFeedItemID, SelectedFeedItemID, {}, Publish::ifChanged)             \
+  X(OptionalUuid, selectedNoteID, SelectedNoteID, {}, Publish::ifChanged)                       \
+  X(OptionalString, notesMessage, NotesMessage, {}, Publish::ifChanged)                         \
+  X(UuidSet, dirtyNoteIDs, DirtyNoteIDs, {}, Publish::ifChanged)                                \
+  X(OptionalUuid, selectedFriendChat, SelectedFriendChat, {}, Publish::ifChanged)               \
+  X(UuidSet, friendsWaiting, FriendsWaiting, {}, Publish::ifChanged)                            \
+  X(OptionalString, friendsMessage, FriendsMessage, {}, Publish::ifChanged)                     \
+  X(OptionalUuid, selectedMailID, SelectedMailID, {}, Publish::ifChanged)                       \
+  X(OptionalString, mailMessage, MailMessage, {}, Publish::ifChanged)                           \
+  X(UuidSet, mailWaiting, MailWaiting, {}, Publish::ifChanged)                                  \
+  X(bool, todoBusy, TodoBusy, false, Publish::ifChanged)                                        \
+  X(OptionalUuid, eventDraftTodo, EventDraftTodo, {}, Publish::ifChanged)                       \
+  X(OptionalString, todoFilter, TodoFilter, {}, Publish::ifChanged)                             \
+  X(bool, hideListFailed, HideListFailed, false, Publish::ifChanged)                            \
+  X(bool, isDigesting, IsDigesting, false, Publish::ifChanged)                                  \
+  X(std::string, digestStatus, DigestStatus, {}, Publish::ifChanged)                            \
+  X(OptionalString, draftToRestore, DraftToRestore, {}, Publish::ifChanged)                     \
+  X(bool, isDictating, IsDictating, false, Publish::ifChanged)                                  \
+  X(OptionalUuid, recordingNoteID, RecordingNoteID, {}, Publish::ifChanged)                     \
+  X(OptionalInt, tourStep, TourStep, {}, Publish::ifChanged)                                    \
+  X(OptionalString, speakingText, SpeakingText, {}, Publish::ifChanged)                         \
+  X(OptionalString, paletteDemoQuery, PaletteDemoQuery, {}, Publish::ifChanged)                 \
+  X(LockedHeaderMap, lockedHeaders, LockedHeaders, {}, Publish::ifChanged)                      \
+  X(LockRecordMap, lockRecords, LockRecords, {}, Publish::ifChanged)                            \
+  X(UuidSet, hiddenIDs, HiddenIDs, {}, Publish::ifChanged)                                      \
+  X(UuidSet, hiddenRevealed, HiddenRevealed, {}, Publish::ifChanged)                            \
+  X(OptionalImportSeed, importSeed, ImportSeed, {}, Publish::ifChanged)                         \
+  X(bool, showAgent, ShowAgent, false, Publish::ifChanged)                                      \
+  X(OptionalLockSheet, lockSheet, LockSheet, {}, Publish::ifChanged)                            \
+  X(bool, lockBusy, LockBusy, false, Publish::ifChanged)                                        \
+  X(OptionalString, lockError, LockError, {}, Publish::ifChanged)                               \
+  X(OptionalString, recoveryCodeToShow, RecoveryCodeToShow, {}, Publish::ifChanged)             \
+  X(std::string, relatedFor, RelatedFor, {}, Publish::ifChanged)                                \
+  X(bool, voiceChatActive, VoiceChatActive, false, Publish::ifChanged)                          \
+  X(std::string, voiceStatus, VoiceStatus, {}, Publish::ifChanged)                              \
+  X(std::string, voiceHeard, VoiceHeard, {}, Publish::ifChanged)                                \
+  X(Int, voiceReadCount, VoiceReadCount, 0, Publish::ifChanged)                                 \
+  X(bool, voiceReplyComplete, VoiceReplyComplete, false, Publish::ifChanged)                    \
+  X(StringMap, voiceLabels, VoiceLabels, {}, Publish::ifChanged)                                \
+  X(Int, voiceEmptyTurns, VoiceEmptyTurns, 0, Publish::ifChanged)                               \
+  X(double, voiceSilenceSeconds, VoiceSilenceSeconds, 1.8, Publish::ifChanged)
+
+#define ORVIK_REACTING(X)                                                                       \
+  X(OptionalUuid, selectedID, SelectedID, {}, Publish::ifChanged)                              \
+  X(KBJobState, kbJob, KbJob, {}, Publish::always)                                             \
+  X(OptionalString, kbNotice, KbNotice, {}, Publish::ifChanged)                                \
+  X(OptionalString, infoNotice, InfoNotice, {}, Publish::ifChanged)
+
+// In the order start-up reads them.
+#define ORVIK_SETTINGS(X)                                                                                  \
+  X(AppearanceChoice, appearance, Appearance, AppearanceChoice::system, Raw<AppearanceChoice>)           \
+  X(ThemeFamily, themeFamily, ThemeFamily, ThemeFamily::standard, Raw<ThemeFamily>)                       \
+  X(OpeningPage, openingPage, OpeningPage, OpeningPage::orvikAI, Raw<OpeningPage>)                        \
+  X(bool, showIntro, ShowIntro, true, SettingForm::BoolObject)                                            \
+  X(IntroContent, introContent, IntroContent, IntroContent::quote, Raw<IntroContent>)                     \
+  X(bool, showVPNIndicator, ShowVPNIndicator, false, SettingForm::Bool)                                   \
+  X(bool, vpnKillSwitch, VpnKillSwitch, false, SettingForm::Bool)                                         \
+  X(std::string, vpnServiceName, VpnServiceName, {}, SettingForm::String)                                 \
+  X(CalendarSide, calendarSide, CalendarSide, CalendarSide::left, Raw<CalendarSide>)                      \
+  X(double, sidebarWidth, SidebarWidth, 252, SidebarWidth)                                                \
+  X(double, panelWidth, PanelWidth, 316, PanelWidth)                                                      \
+  X(bool, showCalendar, ShowCalendar, true, SettingForm::BoolObject)                                      \
+  X(bool, calendarCollapsed, CalendarCollapsed, false, SettingForm::Bool)                                 \
+  X(std::string, mailModel, MailModel, {}, SettingForm::String)                                           \
+  X(Int, historyLimit, HistoryLimit, 0, SettingForm::Integer)                                             \
+  X(bool, newChatsPrivate, NewChatsPrivate, true, SettingForm::BoolObject)                                \
+  X(Int, tourSeenVersion, TourSeenVersion, 0, SettingForm::Integer)                                       \
+  X(bool, calendarAgendaHidden, CalendarAgendaHidden, false, SettingForm::Bool)                           \
+  X(Int, weekStart, WeekStart, 0, SettingForm::Integer)                                                   \
+  X(TabList, tabOrder, TabOrder, sundrelane::defaultSidebarOrder(), SettingForm::Order<SidebarTab>)      \
+  X(TabSet, hiddenTabs, HiddenTabs, {}, SettingForm::RawSet<SidebarTab>)                                  \
+  X(ContextTabList, contextTabOrder, ContextTabOrder, sundrelane::allCases<ContextTab>(),                 \
+    SettingForm::Order<ContextTab>)                                                                       \
+  X(ContextTab, defaultContextTab, DefaultContextTab, ContextTab::context, Raw<ContextTab>)               \
+  X(bool, showContextPanel, ShowContextPanel, true, SettingForm::BoolObject)                              \
+  X(bool, showSidebar, ShowSidebar, true, SettingForm::BoolObject)                                        \
+  X(double, readingSize, ReadingSize, 16, SettingForm::Real)                                              \
+  X(OptionalShortcut, globalShortcut, GlobalShortcut, {}, SettingForm::OptionalJson<ShortcutKey>)        \
+  X(OptionalShortcut, voiceShortcut, VoiceShortcut, {}, SettingForm::OptionalJson<ShortcutKey>)          \
+  X(GlobalShortcutAction, globalShortcutAction, GlobalShortcutAction, GlobalShortcutAction::front,        \
+    Raw<GlobalShortcutAction>)                                                                            \
+  X(WakeAction, wakeAction, WakeAction, WakeAction::voice, Raw<WakeAction>)                               \
+  X(VoiceSurface, voiceSurface, VoiceSurface, VoiceSurface::widget, Raw<VoiceSurface>)                    \
+  X(bool, wakeWordEnabled, WakeWordEnabled, false, SettingForm::Bool)                                     \
+  X(OptionalString, spokenVoiceID, SpokenVoiceID, {}, SettingForm::OptionalString)                        \
+  X(double, spokenRate, SpokenRate, 0.5, SettingForm::Real)
+
+#define ORVIK_TOKENS(X)                               \
+  X(todoFocusToken, TodoFocusToken)                   \
+  X(composerFocusToken, ComposerFocusToken)           \
+  X(browserFocusToken, BrowserFocusToken)             \
+  X(dictationRequestToken, DictationRequestToken)     \
+  X(voiceChatRequestToken, VoiceChatRequestToken)     \
+  X(libraryRevealToken, LibraryRevealToken)
+
+// The generated members of one entry.
+#define ORVIK_PROPERTY_CORE(Type, name, Name, initial)                                  \
+ private:                                                                                \
+  Q_PROPERTY(Type name READ name WRITE set##Name NOTIFY name##Changed)                  \
+  Type name##_ = initial;                                                               \
+                                                                                         \
+ public:                                                                                 \
+  const Type& name() const noexcept { return name##_; }                                 \
+  Q_SIGNAL void name##Changed();
+
+#define ORVIK_DECLARE_OBSERVED(Type, name, Name, initial, rule) \
+  ORVIK_PROPERTY_CORE(Type, name, Name, initial)                \
+  void set##Name(Type value) { assign<rule>(name##_, std::move(value), &AppModel::name##Changed); }
+
+#define ORVIK_DECLARE_REACTING(Type, name, Name, initial, rule)                  \
+  ORVIK_PROPERTY_CORE(Type, name, Name, initial)                                 \
+  void set##Name(Type value) {                                                   \
+    Type old = name##_;                                                          \
+    assign<rule>(name##_, std::move(value), &AppModel::name##Changed);           \
+    name##Assigned(old);                                                         \
+  }                                                                              \
+                                                                                 \
+ private:                                                                        \
+  void name##Assigned(const Type& old);                                          \
+                                                                                 \
+ public:
+
+#define ORVIK_DECLARE_SETTING(Type, name, Name, fallback, Form)                   \
+  ORVIK_PROPERTY_CORE(Type, name, Name, fallback)                                 \
+  void set##Name(Type value) {                                                    \
+    assign<Publish::ifChanged>(name##_, std::move(value), &AppModel::name##Changed); \
+    writeSetting<Form>(#name, name##_);                                           \
+    settingStored(&AppModel::name##_);                                            \
+  }
+
+#define ORVIK_DECLARE_TOKEN(name, Name)                                   \
+ private:                                                                 \
+  Q_PROPERTY(qint64 name READ name NOTIFY name##Changed)                  \
+  qint64 name##_ = 0;                                                     \
+                                                                          \
+ public:                                                                  \
+  qint64 name() const noexcept { return name##_; }                        \
+  void raise##Name() {                                                    \
+    ++name##_;                                                            \
+    emit name##Changed();                                                 \
+  }                                                                       \
+  Q_SIGNAL void name##Changed();
+
+// The one observable application model: every screen reads its properties and changes state only by
+// assigning them or calling its operations. Made once on the main thread; main thread only.
+//
+// Notification rules: assigning a property an equal value stores it without a change signal (types
+// without equality signal every time); settings are still written and reactions still run. Request tokens
+// signal on every raise. Plain fields (the handles below) signal nothing.
+class AppModel final : public QObject {
+  Q_OBJECT
+
+ public:
+  // `defaults` is the settings store, read once here (restoreSettings); `timers` gives the delayed
+  // clearing of notices its clock.
+  AppModel(std::shared_ptr<sundrelane::SettingsStore> defaults, std::unique_ptr<Timers> timers,
+           QObject* parent = nullptr);
+  ~AppModel() override;
+
+  AppModel(const AppModel&) = delete;
+  AppModel& operator=(const AppModel&) = delete;
+
+ private:
+  using Conversation = sundrelane::Conversation;
+  template <class T>
+  using vector = std::vector<T>;
+  // Bring the type names into the class so the table reads them unqualified.
+  using Int = types::Int;
+  using OptionalInt = types::OptionalInt;
+  using OptionalUuid = types::OptionalUuid;
+  using OptionalString = types::OptionalString;
+  using OptionalDate = types::OptionalDate;
+  using Date = types::Date;
+  using StringList = types::StringList;
+  using StringMap = types::StringMap;
+  using StringSet = types::StringSet;
+  using UuidSet = types::UuidSet;
+  using ConversationList = types::ConversationList;
+  using PullMap = types::PullMap;
+  using ThoughtMap = types::ThoughtMap;
+  using OptionalWikiDeletion = types::OptionalWikiDeletion;
+  using OptionalChatDeletion = types::OptionalChatDeletion;
+  using KnowledgeBaseMap = types::KnowledgeBaseMap;
+  using FolderMap = types::FolderMap;
+  using TabList = types::TabList;
+  using TabSet = types::TabSet;
+  using ContextTabList = types::ContextTabList;
+  using OptionalShortcut = types::OptionalShortcut;
+  using PageSummaryMap = types::PageSummaryMap;
+  using FileNameMap = types::FileNameMap;
+  using LibraryScanMap = types::LibraryScanMap;
+  using PointList = types::PointList;
+  using OptionalPageRef = types::OptionalPageRef;
+  using OptionalOpenPage = types::OptionalOpenPage;
+  using OptionalAppliedList = types::OptionalAppliedList;
+  using StoreHandle = types::StoreHandle;
+  using LockedHeaderMap = types::LockedHeaderMap;
+  using LockRecordMap = types::LockRecordMap;
+  using OptionalImportSeed = types::OptionalImportSeed;
+  using OptionalLockSheet = types::OptionalLockSheet;
+  using SidebarWidth = types::SidebarWidth;
+  using PanelWidth = types::PanelWidth;
+  template <class E>
+  using Raw = types::Raw<E>;
+  using AppearanceChoice = sundrelane::AppearanceChoice;
+  using ThemeFamily = sundrelane::ThemeFamily;
+  using OpeningPage = sundrelane::OpeningPage;
+  using IntroContent = sundrelane::IntroContent;
+  using CalendarSide = sundrelane::CalendarSide;
+  using SidebarTab = sundrelane::SidebarTab;
+  using ContextTab = sundrelane::ContextTab;
+  using ShortcutKey = sundrelane::ShortcutKey;
+  using GlobalShortcutAction = sundrelane::GlobalShortcutAction;
+  using WakeAction = sundrelane::WakeAction;
+  using VoiceSurface = sundrelane::VoiceSurface;
+  using FeedFilter = sundrelane::FeedFilter;
+  using LibraryGraph = sundrelane::LibraryGraph;
+  using OpenPage = orvik::OpenPage;
+  using ImportSeed = orvik::ImportSeed;
+
+  ORVIK_OBSERVED(ORVIK_DECLARE_OBSERVED)
+  ORVIK_REACTING(ORVIK_DECLARE_REACTING)
+  ORVIK_SETTINGS(ORVIK_DECLARE_SETTING)
+  ORVIK_TOKENS(ORVIK_DECLARE_TOKEN)
+
+ public:
+  // Changes the conversations in place: `edit` gets the list, and one change is published when it
+  // returns, whether or not anything changed.
+  template <class Edit>
+  void modifyConversations(Edit&& edit) {
+    std::forward<Edit>(edit)(conversations_);
+    emit conversationsChanged();
+  }
+
+  // Reads every setting from `defaults` once, in a fixed order, and assigns each through its setter, so
+  // each key is written back with the value the model now holds; a property whose row keeps its declared
+  // value when nothing usable is stored is left unassigned, and its key unwritten. "appearance" is set
+  // without being written back. The store is written once, at the end.
+  void restoreSettings();
+
+  // The sidebar places shown: the members of tabOrder, in order, that are not in hiddenTabs.
+  std::vector<sundrelane::SidebarTab> visibleTabs() const;
+
+  // The open store of the selected page's section, or nullptr when no page is selected or its section
+  // has no open store.
+  std::shared_ptr<sundrelane::KnowledgeBase> selectedKB() const;
+
+  // Saves the conversation in the background. Saves of one chat are written one at a time, in the order
+  // asked, and a save asked while one of that chat runs is folded into the next write, so the newest
+  // state is what stays on disk. Does nothing without a store. A failed save sets errorMessage.
+  void saveConversation(Conversation conversation);
+
+  // True while any conversation save is waiting or running.
+  bool isSavingConversations() const noexcept { return !saveQueues_.empty(); }
+
+  // Plain fields: no change is published for them.
+  sundrelane::SystemProfile systemProfile;
+  std::shared_ptr<sundrelane::SettingsStore> defaults;
+  // Keys of the unlocked locked chats, in memory only; kept out of QML's reach.
+  std::map<sundrelane::Uuid, sundrelane::Crypto::SecureBytes> chatKeys;
+  // The action that opens the settings window, installed by the main window.
+  std::function<void()> openSettingsHandler;
+
+ private:
+  template <Publish rule, class T>
+  void assign(T& field, T value, void (AppModel::*changed)()) {
+    if constexpr (rule == Publish::ifChanged) {
+      const bool same = field == value;
+      field = std::move(value);
+      if (!same) emit(this->*changed)();
+    } else {
+      field = std::move(value);
+      emit(this->*changed)();
+    }
+  }
+
+  template <class Form, class T>
+  void writeSetting(const char* key, const T& value) {
+    try {
+      Form::write(*defaults, key, value);
+    } catch (const std::exception& error) {
+      reportSettingsFailure(error);
+    }
+  }
+
+  template <class Form, class T>
+  void restoreSetting(const char* key, const T& fallback, void (AppModel::*setter)(T)) {
+    if (auto value = Form::read(*defaults, key, fallback)) (this->*setter)(std::move(*value));
+  }
+
+  // The extra step that goes with writing a setting, for the settings that have one.
+  template <class T>
+  void settingStored(T AppModel::*field);
+
+  void reportSettingsFailure(const std::exception& error);
+  void applyNetworkGate();
+  void applyHistoryLimit();
+
+  // Clears the notice line `notice` (infoNotice_ or kbNotice_) `delay` after now, but only if it then
+  // still holds the sentence it holds now; a later call for the same line replaces this one.
+  void scheduleClear(OptionalString AppModel::*notice, std::chrono::milliseconds delay);
+
+  QCoro::Task<> runSaves(sundrelane::Uuid id);
+
+  std::unique_ptr<Timers> timers_;
+  // One pending clearing per notice line; an entry is replaced by the next scheduling and never removed.
+  std::vector<std::pair<OptionalString AppModel::*, std::unique_ptr<TimerHandle>>> clearTasks_;
+  // One entry per chat whose saves run: the newest state still to be written, if any.
+  std::map<sundrelane::Uuid, std::optional<Conversation>> saveQueues_;
+};
+
+template <class T>
+void AppModel::settingStored(T AppModel::*field) {
+  if constexpr (std::is_same_v<T, bool>) {
+    if (field == &AppModel::vpnKillSwitch_) applyNetworkGate();
+  } else if constexpr (std::is_same_v<T, types::Int>) {
+    if (field == &AppModel::historyLimit_) applyHistoryLimit();
+  }
+}
+
+}  // namespace orvik

@@ -1,0 +1,57 @@
+#include <algorithm>
+
+#include "AppModel/AppModel.hpp"
+
+namespace orvik {
+
+using namespace std::chrono_literals;
+using namespace sundrelane;
+
+void AppModel::selectedIDAssigned(const OptionalUuid& old) {
+  if (old == selectedID_) return;
+  setErrorMessage(std::nullopt);
+  setInfoNotice(std::nullopt);
+}
+
+void AppModel::kbJobAssigned(const KBJobState&) {
+  if (kbJob_.isIdle()) {
+    setKbSheetVisible(true);
+    setKbInBackground(false);
+  } else if (kbJob_.reviewOrNull() != nullptr && !kbInBackground_) {
+    setKbSheetVisible(true);
+  }
+}
+
+void AppModel::kbNoticeAssigned(const OptionalString&) {
+  if (kbNotice_) scheduleClear(&AppModel::kbNotice_, 10s);
+}
+
+void AppModel::infoNoticeAssigned(const OptionalString&) {
+  if (infoNotice_) scheduleClear(&AppModel::infoNotice_, 12s);
+}
+
+void AppModel::scheduleClear(OptionalString AppModel::*notice, std::chrono::milliseconds delay) {
+  auto entry = std::find_if(clearTasks_.begin(), clearTasks_.end(), [&](const auto& e) { return e.first == notice; });
+  if (entry == clearTasks_.end()) entry = clearTasks_.insert(clearTasks_.end(), {notice, nullptr});
+  entry->second.reset();  // cancels the pending clearing of this line
+  // The timer belongs to the model and dies with it, so it never fires for a model that is gone.
+  entry->second = timers_->start(delay, [this, notice, sentence = this->*notice] {
+    if (this->*notice != sentence) return;
+    if (notice == &AppModel::infoNotice_) setInfoNotice(std::nullopt); else setKbNotice(std::nullopt);
+  });
+}
+
+std::vector<SidebarTab> AppModel::visibleTabs() const {
+  std::vector<SidebarTab> out;
+  for (const auto tab : tabOrder_)
+    if (!hiddenTabs_.contains(tab)) out.push_back(tab);
+  return out;
+}
+
+std::shared_ptr<KnowledgeBase> AppModel::selectedKB() const {
+  if (!selectedPage_) return nullptr;
+  const auto found = kbs_.find(selectedPage_->workspaceID);
+  return found == kbs_.end() ? nullptr : found->second;
+}
+
+}  // namespace orvik

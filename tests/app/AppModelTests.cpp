@@ -1,0 +1,450 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+
+#include "AppModel/AppModel.hpp"
+#include "FakeTimers.hpp"
+#include "Platform/Base64.hpp"
+#include "Platform/NetworkGate.hpp"
+#include "Records/SecretBox.hpp"
+#include "support/FileText.hpp"
+#include "support/TempDir.hpp"
+
+using namespace orvik;
+using orvik::test::readText;
+using orvik::test::writeText;
+using namespace sundrelane;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+class AppModelTest : public ::testing::Test {
+ protected:
+  test::TempDir dir;
+  fs::path settingsFile = dir / "settings.json";
+  std::shared_ptr<test::FakeTimers::Clock> clock = std::make_shared<test::FakeTimers::Clock>();
+
+  std::unique_ptr<AppModel> makeModel() {
+    return std::make_unique<AppModel>(std::make_shared<SettingsStore>(settingsFile),
+                                      std::make_unique<test::FakeTimers>(clock));
+  }
+
+  void TearDown() override { NetworkGate::shared().configure(false, VPNStatus::unknown); }
+
+  // Runs the event loop until the model's conversation saves are done (at most ten seconds).
+  static void waitForSaves(const AppModel& model) {
+    QElapsedTimer waited;
+    waited.start();
+    while (model.isSavingConversations() && waited.elapsed() < 10000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+};
+
+// ---- Notification rules ----
+
+TEST_F(AppModelTest, AnEqualValueIsStoredWithoutNotificationButTheSettingIsStillWritten) {
+  auto model = makeModel();
+  QSignalSpy spy(model.get(), &AppModel::showSidebarChanged);
+  model->defaults->write("showSidebar", "overwritten elsewhere");
+  model->setShowSidebar(true);
+  EXPECT_EQ(spy.count(), 0);
+  EXPECT_EQ(model->defaults->readBoolObject("showSidebar"), true);
+  model->setShowSidebar(false);
+  EXPECT_EQ(spy.count(), 1);
+
+  QSignalSpy text(model.get(), &AppModel::streamingTextChanged);
+  model->setStreamingText("");
+  model->setStreamingText("Hello");
+  model->setStreamingText("Hello");
+  EXPECT_EQ(text.count(), 1);
+}
+
+TEST_F(AppModelTest, ModifyAccessOfConversationsNotifiesOnceEvenWhenNothingChanged) {
+  auto model = makeModel();
+  QSignalSpy spy(model.get(), &AppModel::conversationsChanged);
+  model->modifyConversations([](auto&) {});
+  EXPECT_EQ(spy.count(), 1);
+  model->modifyConversations([](auto& list) {
+    list.push_back(Conversation::started(true, false));
+    list.push_back(Conversation::started(true, false));
+  });
+  EXPECT_EQ(spy.count(), 2);
+  EXPECT_EQ(model->conversations().size(), 2u);
+}
+
+TEST_F(AppModelTest, RequestTokensNotifyOnEveryRaise) {
+  auto model = makeModel();
+  QSignalSpy spy(model.get(), &AppModel::composerFocusTokenChanged);
+  model->raiseComposerFocusToken();
+  model->raiseComposerFocusToken();
+  EXPECT_EQ(spy.count(), 2);
+  EXPECT_EQ(model->composerFocusToken(), 2);
+}
+
+TEST_F(AppModelTest, ValuesWithoutEqualityNotifyOnEveryAssignment) {
+  auto model = makeModel();
+  QSignalSpy job(model.get(), &AppModel::kbJobChanged);
+  model->setKbJob(KBJobState::idle());
+  model->setKbJob(KBJobState::idle());
+  EXPECT_EQ(job.count(), 2);
+  QSignalSpy store(model.get(), &AppModel::storeChanged);
+  model->setStore(nullptr);
+  EXPECT_EQ(store.count(), 1);
+}
+
+TEST_F(AppModelTest, StartsFromTheDeclaredValuesOfTheFieldsThatAreNotStored) {
+  auto model = makeModel();
+  EXPECT_EQ(model->sidebarMode(), SidebarMode::chats);
+  EXPECT_EQ(model->contextTab(), ContextTab::context);
+  EXPECT_FALSE(model->wakeMuted());
+  EXPECT_TRUE(model->kbSheetVisible());
+  EXPECT_TRUE(model->introPending());
+  EXPECT_EQ(model->feedFilter(), FeedFilter::all());
+  EXPECT_TRUE(model->dismissedTips().empty());
+  EXPECT_EQ(model->voiceSilenceSeconds(), 1.8);
+  EXPECT_EQ(model->pageMatchingName(), "Keywords only");
+  EXPECT_TRUE(model->kbJob().isIdle());
+  EXPECT_EQ(model->libraryGraph(), LibraryGraph::build({}));
+}
+
+// ---- Settings: every key, as stored before start and as written back ----
+
+struct SettingCase {
+  const char* key;
+  const char* stored;   // the entry before start, or nullptr for none
+  const char* written;  // the entry after start, nullptr for none, "=" for the stored one untouched
+  std::function<void(const AppModel&)> check;
+};
+
+constexpr const char* kUnchanged = "=";
+
+std::string shortcutEntry(const char* json) {
+  const std::string text(json);
+  return R"({"kind":"bytes","value":")" + Base64::encode(Bytes(text.begin(), text.end())) + R"("})";
+}
+
+TEST_F(AppModelTest, ReadsEverySettingWithItsDefaultKindTestAndClamp) {
+  const std::string goodShortcut = shortcutEntry(R"({"display":"Meta+Alt+Y","keyCode":16,"modifiers":6144})");
+  const std::string badShortcut = shortcutEntry(R"({"keyCode":"16","modifiers":6144,"display":"x"})");
+  const std::vector<SettingCase> cases = {
+      {"appearance", nullptr, nullptr, [](auto& m) { EXPECT_EQ(m.appearance(), AppearanceChoice::system); }},
+      {"appearance", R"({"kind":"string","value":"darkMinimal"})", kUnchanged,
+       [](auto& m) { EXPECT_EQ(m.appearance(), AppearanceChoice::darkMinimal); }},
+      {"appearance", R"({"kind":"boolean","value":true})", kUnchanged,
+       [](auto& m) { EXPECT_EQ(m.appearance(), AppearanceChoice::system); }},
+      {"themeFamily", nullptr, R"({"kind":"string","value":"standard"})", {}},
+      {"themeFamily", R"({"kind":"string","value":"gothic"})", kUnchanged,
+       [](auto& m) { EXPECT_EQ(m.themeFamily(), ThemeFamily::gothic); }},
+      {"themeFamily", R"({"kind":"string","value":"Gothic"})", R"({"kind":"string","value":"standard"})", {}},
+      {"themeFamily", R"({"kind":"integer","value":2})", R"({"kind":"string","value":"standard"})", {}},
+      {"openingPage", nullptr, R"({"kind":"string","value":"orvikAI"})", {}},
+      {"openingPage", R"({"kind":"string","value":"knowledgeBase"})", kUnchanged,
+       [](auto& m) { EXPECT_EQ(m.openingPage(), OpeningPage::knowledgeBase); }},
+      {"showIntro", nullptr, R"({"kind":"boolean","value":true})", {}},
+      {"showIntro", R"({"kind":"string","value":"no"})", R"({"kind":"boolean","value":true})", {}},
+      {"showIntro", R"({"kind":"boolean","value":false})", kUnchanged, [](auto& m) { EXPECT_FALSE(m.showIntro()); }},
+      {"introContent", R"({"kind":"string","value":"summary"})", kUnchanged,
+       [](auto& m) { EXPECT_EQ(m.introContent(), IntroContent::summary); }},
+      {"introContent", R"({"kind":"string","value":"poem"})", R"({"kind":"string","value":"quote"})", {}},
+      {"showVPNIndicator", nullptr, R"({"kind":"boolean","value":false})", {}},
+      {"showVPNIndicator", R"({"kind":"boolean","value":true})", kUnchanged,
+       [](auto& m) { EXPECT_TRUE(m.showVPNIndicator()); }},
+      {"showVPNIndicator", R"({"kind":"string","value":"yes"})", R"({"kind":"boolean","value":false})", {}},
+      {"vpnKillSwitch", R"({"kind":"boolean","value":true})", kUnchanged,
+       [](auto& m) { EXPECT_TRUE(m.vpnKillSwitch()); }},
+      {"vpnServiceName", nullptr, R"({"kind":"string","value":""})", {}},
+      {"vpnServiceName", R"({"kind":"string","value":"Work"})", kUnchanged, {}},
+      {"vpnServiceName", R"({"kind":"integer","value":5})", R"({"kind":"string","value":""})", {}},
+      {"calendarSide", R"({"kind":"string","value":"right"})", kUnchanged,
+       [](auto& m) { EXPECT_EQ(m.calendarSide(), CalendarSide::right); }},
+      {"calendarSide", R"({"kind":"string","value":"Right"})", R"({"kind":"string","value":"left"})", {}},
+      {"sidebarWidth", nullptr, nullptr, [](auto& m) { EXPECT_EQ(m.sidebarWidth(), 252); }},
+      {"sidebarWidth", R"({"kind":"real","value":999})", R"({"kind":"real","value":420.0})", {}},
+      {"sidebarWidth", R"({"kind":"integer","value":100})", R"({"kind":"real","value":200.0})", {}},
+      {"sidebarWidth", R"({"kind":"real","value":300.5})", kUnchanged, {}},
+      {"sidebarWidth", R"({"kind":"string","value":"wide"})", kUnchanged,
+       [](auto& m) { EXPECT_EQ(m.sidebarWidth(), 252); }},
+      {"panelWidth", nullptr, nullptr, [](auto& m) { EXPECT_EQ(m.panelWidth(), 316); }},
+      {"panelWidth", R"({"kind":"real","value":1000})", R"({"kind":"real","value":560.0})", {}},
+      {"panelWidth", R"({"kind":"real","value":10})", R"({"kind":"real","value":260.0})", {}},
+      {"showCalendar", nullptr, R"({"kind":"boolean","value":true})", {}},
+      {"showCalendar", R"({"kind":"integer","value":0})", R"({"kind":"boolean","value":true})", {}},
+      {"calendarCollapsed", nullptr, R"({"kind":"boolean","value":false})", {}},
+      {"calendarCollapsed", R"({"kind":"boolean","value":true})", kUnchanged, {}},
+      {"mailModel", nullptr, R"({"kind":"string","value":""})", {}},
+      {"mailModel", R"({"kind":"string","value":"llama3"})", kUnchanged, {}},
+      {"historyLimit", nullptr, R"({"kind":"integer","value":0})", {}},
+      {"historyLimit", R"({"kind":"real","value":3.9})", R"({"kind":"integer","value":3})", {}},
+      {"historyLimit", R"({"kind":"string","value":"5"})", R"({"kind":"integer","value":0})", {}},
+      {"newChatsPrivate", nullptr, R"({"kind":"boolean","value":true})", {}},
+      {"newChatsPrivate", R"({"kind":"boolean","value":false})", kUnchanged, {}},
+      {"tourSeenVersion", R"({"kind":"integer","value":2})", kUnchanged, {}},
+      {"calendarAgendaHidden", R"({"kind":"string","value":"true"})", R"({"kind":"boolean","value":false})", {}},
+      {"weekStart", nullptr, R"({"kind":"integer","value":0})", {}},
+      {"weekStart", R"({"kind":"integer","value":2})", kUnchanged, {}},
+      {"tabOrder", nullptr,
+       R"({"kind":"array","value":["search","orvikAI","friends","browser","rss","mail","notes","library"]})", {}},
+      {"tabOrder", R"({"kind":"array","value":["mail","nowhere","mail"]})",
+       R"({"kind":"array","value":["mail","search","orvikAI","friends","browser","rss","notes","library"]})", {}},
+      {"tabOrder", R"({"kind":"array","value":["mail",3]})",
+       R"({"kind":"array","value":["search","orvikAI","friends","browser","rss","mail","notes","library"]})", {}},
+      {"hiddenTabs", nullptr, nullptr, [](auto& m) { EXPECT_TRUE(m.hiddenTabs().empty()); }},
+      {"hiddenTabs", R"({"kind":"array","value":["rss","nowhere","rss"]})", R"({"kind":"array","value":["rss"]})",
+       {}},
+      {"hiddenTabs", R"({"kind":"string","value":"rss"})", kUnchanged,
+       [](auto& m) { EXPECT_TRUE(m.hiddenTabs().empty()); }},
+      {"contextTabOrder", nullptr, R"({"kind":"array","value":["Context","To-do","Citations"]})", {}},
+      {"contextTabOrder", R"({"kind":"array","value":["Citations","context"]})",
+       R"({"kind":"array","value":["Citations","Context","To-do"]})", {}},
+      {"defaultContextTab", R"({"kind":"string","value":"context"})", R"({"kind":"string","value":"Context"})", {}},
+      {"defaultContextTab", R"({"kind":"string","value":"To-do"})", kUnchanged,
+       [](auto& m) { EXPECT_EQ(m.defaultContextTab(), ContextTab::todo); }},
+      {"showContextPanel", R"({"kind":"boolean","value":false})", kUnchanged, {}},
+      {"showSidebar", R"({"kind":"array","value":[]})", R"({"kind":"boolean","value":true})", {}},
+      {"readingSize", nullptr, R"({"kind":"real","value":16.0})", {}},
+      {"readingSize", R"({"kind":"real","value":20.5})", kUnchanged, {}},
+      {"readingSize", R"({"kind":"string","value":"big"})", R"({"kind":"real","value":16.0})", {}},
+      {"globalShortcut", nullptr, nullptr, [](auto& m) { EXPECT_EQ(m.globalShortcut(), std::nullopt); }},
+      {"globalShortcut", goodShortcut.c_str(), kUnchanged,
+       [](auto& m) { EXPECT_EQ(m.globalShortcut(), (ShortcutKey{16, 0x1800, "Meta+Alt+Y"})); }},
+      {"globalShortcut", badShortcut.c_str(), nullptr, [](auto& m) { EXPECT_EQ(m.globalShortcut(), std::nullopt); }},
+      {"voiceShortcut", R"({"kind":"string","value":"x"})", nullptr, {}},
+      {"globalShortcutAction", R"({"kind":"string","value":"dictate"})", kUnchanged, {}},
+      {"globalShortcutAction", R"({"kind":"string","value":"wave"})", R"({"kind":"string","value":"front"})", {}},
+      {"wakeAction", R"({"kind":"string","value":"dictation"})", kUnchanged, {}},
+      {"wakeAction", nullptr, R"({"kind":"string","value":"voice"})", {}},
+      {"voiceSurface", R"({"kind":"string","value":"Window"})", R"({"kind":"string","value":"widget"})", {}},
+      {"wakeWordEnabled", R"({"kind":"boolean","value":true})", kUnchanged, {}},
+      {"spokenVoiceID", nullptr, nullptr, {}},
+      {"spokenVoiceID", R"({"kind":"string","value":"en-GB-1"})", kUnchanged,
+       [](auto& m) { EXPECT_EQ(m.spokenVoiceID(), "en-GB-1"); }},
+      {"spokenVoiceID", R"({"kind":"integer","value":1})", nullptr,
+       [](auto& m) { EXPECT_EQ(m.spokenVoiceID(), std::nullopt); }},
+      {"spokenRate", nullptr, R"({"kind":"real","value":0.5})", {}},
+      {"spokenRate", R"({"kind":"real","value":0.7})", kUnchanged, {}},
+      // Keys written only by their feature operations: read, never written back.
+      {"provider", R"({"kind":"string","value":"anthropic"})", kUnchanged,
+       [](auto& m) { EXPECT_EQ(m.providerKind(), ProviderKind::anthropic); }},
+      {"provider", R"({"kind":"string","value":"Anthropic"})", kUnchanged,
+       [](auto& m) { EXPECT_EQ(m.providerKind(), ProviderKind::ollama); }},
+      {"kbProvider", R"({"kind":"string","value":"openrouter"})", kUnchanged,
+       [](auto& m) { EXPECT_EQ(m.kbProviderKind(), ProviderKind::openrouter); }},
+      {"models", R"({"kind":"object","value":{"ollama":"llama3"}})", kUnchanged,
+       [](auto& m) { EXPECT_EQ(m.modelNames(), (std::map<std::string, std::string>{{"ollama", "llama3"}})); }},
+      {"models", R"({"kind":"object","value":{"ollama":"llama3","openai":4}})", kUnchanged,
+       [](auto& m) { EXPECT_TRUE(m.modelNames().empty()); }},
+      {"kbModels", R"({"kind":"object","value":{"openai":"gpt"}})", kUnchanged,
+       [](auto& m) { EXPECT_EQ(m.kbModelNames().size(), 1u); }},
+      {"modelLabels", R"({"kind":"string","value":"x"})", kUnchanged,
+       [](auto& m) { EXPECT_TRUE(m.modelLabels().empty()); }},
+      {"voiceLabels", R"({"kind":"object","value":{"v1":"Anna"}})", kUnchanged,
+       [](auto& m) { EXPECT_EQ(m.voiceLabels().at("v1"), "Anna"); }},
+      {"onboardingDone", nullptr, nullptr, [](auto& m) { EXPECT_TRUE(m.showOnboarding()); }},
+      {"onboardingDone", R"({"kind":"boolean","value":true})", kUnchanged,
+       [](auto& m) { EXPECT_FALSE(m.showOnboarding()); }},
+  };
+
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " stored as " + (c.stored ? c.stored : "nothing"));
+    fs::remove(settingsFile);
+    if (c.stored) writeText(settingsFile, std::string(R"({"version":1,"values":{")") + c.key + R"(":)" + c.stored + "}}");
+    auto model = makeModel();
+    if (c.check) c.check(*model);
+    const auto document = nlohmann::json::parse(readText(settingsFile));
+    const auto& values = document.at("values");
+    const char* expected = c.written == kUnchanged ? c.stored : c.written;
+    if (expected == nullptr) {
+      EXPECT_FALSE(values.contains(c.key));
+    } else {
+      ASSERT_TRUE(values.contains(c.key));
+      EXPECT_EQ(values.at(c.key), nlohmann::json::parse(expected));
+    }
+    NetworkGate::shared().configure(false, VPNStatus::unknown);
+  }
+}
+
+TEST_F(AppModelTest, WritesEachSettingUnderItsNameOnEveryAssignment) {
+  auto model = makeModel();
+  model->setSidebarWidth(999);  // no clamp on writing
+  model->setTabOrder({SidebarTab::notes});
+  model->setHiddenTabs({SidebarTab::rss});
+  model->setGlobalShortcut(ShortcutKey{16, 0x1800, "Meta+Alt+Y"});
+  SettingsStore reopened(settingsFile);
+  EXPECT_EQ(reopened.readReal("sidebarWidth"), 999);
+  EXPECT_EQ(reopened.readStringArray("tabOrder"), (std::vector<std::string>{"notes"}));
+  EXPECT_EQ(reopened.readStringArray("hiddenTabs"), (std::vector<std::string>{"rss"}));
+  EXPECT_TRUE(reopened.readBytes("globalShortcut").has_value());
+
+  model->setGlobalShortcut(std::nullopt);
+  model->setSpokenVoiceID(std::nullopt);
+  SettingsStore afterRemoval(settingsFile);
+  EXPECT_EQ(afterRemoval.kind("globalShortcut"), std::nullopt);
+  EXPECT_EQ(afterRemoval.kind("spokenVoiceID"), std::nullopt);
+}
+
+TEST_F(AppModelTest, FirstLaunchWritesEveryPlainSettingButTheOnesLeftUnassigned) {
+  auto model = makeModel();
+  SettingsStore store(settingsFile);
+  for (const char* key : {"appearance", "sidebarWidth", "panelWidth", "hiddenTabs", "voiceShortcut",
+                          "spokenVoiceID", "globalShortcut", "provider", "models"})
+    EXPECT_EQ(store.kind(key), std::nullopt) << key;
+  for (const char* key : {"themeFamily", "openingPage", "showIntro", "vpnKillSwitch", "tabOrder",
+                          "contextTabOrder", "readingSize", "spokenRate", "weekStart"})
+    EXPECT_NE(store.kind(key), std::nullopt) << key;
+}
+
+TEST_F(AppModelTest, AFailedSettingsWriteIsReportedAndTheValueKept) {
+  settingsFile = dir / "config" / "settings.json";
+  writeText(dir / "config", "");  // a file where the folder should be
+  auto model = makeModel();
+  ASSERT_TRUE(model->errorMessage().has_value());
+  EXPECT_EQ(model->errorMessage()->rfind("Couldn’t save your settings: ", 0), 0u);
+  model->setReadingSize(22);
+  EXPECT_EQ(model->readingSize(), 22);
+}
+
+TEST_F(AppModelTest, TheKillSwitchClosesTheGateAndSaysWhy) {
+  auto model = makeModel();
+  model->setVpnKillSwitch(true);
+  EXPECT_TRUE(NetworkGate::shared().blocksOutbound());
+  EXPECT_EQ(model->errorMessage(), std::string(NetworkGate::explanation));
+  model->setErrorMessage(std::nullopt);
+  model->setVpnKillSwitch(true);  // already blocking: no new sentence
+  EXPECT_EQ(model->errorMessage(), std::nullopt);
+  model->setVpnKillSwitch(false);
+  EXPECT_FALSE(NetworkGate::shared().blocksOutbound());
+}
+
+// ---- Reactions and notices ----
+
+TEST_F(AppModelTest, ANoticeIsClearedTwelveSecondsAfterItsLastSentence) {
+  auto model = makeModel();
+  model->setInfoNotice("A");
+  clock->advance(5s);
+  model->setInfoNotice("B");
+  clock->advance(11s);  // 16 s after A: A's clearing was cancelled
+  EXPECT_EQ(model->infoNotice(), "B");
+  clock->advance(1s);
+  EXPECT_EQ(model->infoNotice(), std::nullopt);
+}
+
+TEST_F(AppModelTest, TheSameSentenceAgainRestartsTheDelayWithoutANotification) {
+  auto model = makeModel();
+  QSignalSpy spy(model.get(), &AppModel::infoNoticeChanged);
+  model->setInfoNotice("A");
+  clock->advance(5s);
+  model->setInfoNotice("A");
+  EXPECT_EQ(spy.count(), 1);
+  clock->advance(11s);
+  EXPECT_EQ(model->infoNotice(), "A");
+  clock->advance(1s);
+  EXPECT_EQ(model->infoNotice(), std::nullopt);
+}
+
+TEST_F(AppModelTest, AClearingLeavesALineThatChangedMeanwhile) {
+  auto model = makeModel();
+  model->setKbNotice("Saved.");
+  model->setKbNotice(std::nullopt);
+  QSignalSpy spy(model.get(), &AppModel::kbNoticeChanged);
+  clock->advance(20s);
+  EXPECT_EQ(spy.count(), 0);
+
+  model->setKbNotice("Undone.");
+  clock->advance(9s);
+  EXPECT_EQ(model->kbNotice(), "Undone.");
+  clock->advance(1s);
+  EXPECT_EQ(model->kbNotice(), std::nullopt);
+}
+
+TEST_F(AppModelTest, APendingClearingDiesWithTheModel) {
+  auto model = makeModel();
+  model->setInfoNotice("A");
+  model.reset();
+  clock->advance(20s);  // would touch a destroyed model if the timer outlived it
+  SUCCEED();
+}
+
+TEST_F(AppModelTest, ChangingTheSelectedChatClearsBothLines) {
+  auto model = makeModel();
+  const Uuid first = Uuid::random();
+  model->setSelectedID(first);
+  model->setErrorMessage("Something failed.");
+  model->setInfoNotice("Note.");
+  model->setSelectedID(first);
+  EXPECT_EQ(model->errorMessage(), "Something failed.");
+  EXPECT_EQ(model->infoNotice(), "Note.");
+  model->setSelectedID(std::nullopt);
+  EXPECT_EQ(model->errorMessage(), std::nullopt);
+  EXPECT_EQ(model->infoNotice(), std::nullopt);
+  model->setErrorMessage("Again.");
+  model->setSelectedID(Uuid::random());
+  EXPECT_EQ(model->errorMessage(), std::nullopt);
+}
+
+TEST_F(AppModelTest, AJobInTheBackgroundDoesNotRaiseItsReview) {
+  auto model = makeModel();
+  model->setKbSheetVisible(false);
+  model->setKbInBackground(true);
+  model->setKbJob(KBJobState::review(KBReview{Uuid::random(), "Chat", {}, false, false}));
+  EXPECT_FALSE(model->kbSheetVisible());
+  model->setKbJob(KBJobState::idle());
+  EXPECT_TRUE(model->kbSheetVisible());
+  EXPECT_FALSE(model->kbInBackground());
+
+  model->setKbSheetVisible(false);
+  model->setKbJob(KBJobState::working());
+  EXPECT_FALSE(model->kbSheetVisible());
+  model->setKbJob(KBJobState::review(KBReview{Uuid::random(), "Chat", {}, true, false}));
+  EXPECT_TRUE(model->kbSheetVisible());
+}
+
+TEST_F(AppModelTest, VisibleTabsFollowTheOrderWithoutTheHiddenOnes) {
+  auto model = makeModel();
+  model->setHiddenTabs({SidebarTab::friends, SidebarTab::search});
+  EXPECT_EQ(model->visibleTabs(), (std::vector<SidebarTab>{SidebarTab::orvikAI, SidebarTab::browser, SidebarTab::rss,
+                                                            SidebarTab::mail, SidebarTab::notes, SidebarTab::library}));
+  const auto all = allCases<SidebarTab>();
+  model->setHiddenTabs({all.begin(), all.end()});
+  EXPECT_TRUE(model->visibleTabs().empty());
+}
+
+TEST_F(AppModelTest, TheSelectedPageOfASectionWithoutOpenStoreHasNoStore) {
+  auto model = makeModel();
+  EXPECT_EQ(model->selectedKB(), nullptr);
+  model->setSelectedPage(PageRef{Uuid::random(), PageID::fromPath("notes")});
+  EXPECT_EQ(model->selectedKB(), nullptr);
+}
+
+// ---- Saving conversations ----
+
+TEST_F(AppModelTest, TwoQuickEditsOfOneChatEndWithTheNewerOnDisk) {
+  auto model = makeModel();
+  auto store = std::make_shared<TranscriptStore>(dir / "Transcripts", SecretBox(SecretBox::generateKey()));
+  model->setStore(store);
+  Conversation chat = Conversation::started(true, false);
+  for (int edit = 1; edit <= 5; ++edit) {
+    chat.title = "Edit " + std::to_string(edit);
+    model->saveConversation(chat);
+  }
+  waitForSaves(*model);
+  ASSERT_FALSE(model->isSavingConversations());
+  EXPECT_EQ(store->load(chat.id).title, "Edit 5");
+  EXPECT_EQ(model->errorMessage(), std::nullopt);
+}
+
+TEST_F(AppModelTest, ASaveThatFailsIsReported) {
+  auto model = makeModel();
+  auto store = std::make_shared<TranscriptStore>(dir / "Transcripts", SecretBox(SecretBox::generateKey()));
+  model->setStore(store);
+  Conversation chat = Conversation::started(true, false);
+  fs::create_directory(store->fileOf(chat.id));  // a folder where the chat's file should be
+  model->saveConversation(chat);
+  waitForSaves(*model);
+  ASSERT_TRUE(model->errorMessage().has_value());
+  EXPECT_EQ(model->errorMessage()->rfind("Couldn’t save your conversation: ", 0), 0u);
+}
+
+}  // namespace
