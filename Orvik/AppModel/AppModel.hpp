@@ -21,6 +21,10 @@
 #include "AppModel/PageRef.hpp"
 #include "AppModel/SettingForms.hpp"
 #include "AppModel/Timers.hpp"
+#include "Calendar/CalendarEvent.hpp"
+#include "Calendar/TodoItem.hpp"
+#include "Feeds/FeedState.hpp"
+#include "Friends/FriendsBox.hpp"
 #include "Library/GraphLayout.hpp"
 #include "Library/KnowledgeBase.hpp"
 #include "Library/LibraryGraph.hpp"
@@ -29,7 +33,9 @@
 #include "Models/ProviderKind.hpp"
 #include "Models/PullProgress.hpp"
 #include "Models/SystemProfile.hpp"
+#include "Mail/Mailbox.hpp"
 #include "Navigation/FeedFilter.hpp"
+#include "Notes/Note.hpp"
 #include "Navigation/LockSheetKind.hpp"
 #include "Navigation/Places.hpp"
 #include "Navigation/ShortcutKey.hpp"
@@ -88,6 +94,15 @@ using SidebarWidth = SettingForm::ClampedReal<200, 420>;
 using PanelWidth = SettingForm::ClampedReal<260, 560>;
 template <class E>
 using Raw = SettingForm::Raw<E>;
+using StoredNoteStorage = SettingForm::Raw<NoteStorage, &noteStorageFromRawValue, &sundrelane::rawValue>;
+using TodoList = std::vector<TodoItem>;
+using EventList = std::vector<CalendarEvent>;
+using OptionalEvent = std::optional<CalendarEvent>;
+using OptionalTodo = std::optional<TodoItem>;
+using NoteList = std::vector<Note>;
+
+// No friends, no chats, and the user's handle "me".
+inline FriendsBox emptyFriendsBox() { return FriendsBox{{}, {}, "me"}; }
 }  // namespace types
 
 // When an assignment publishes a change.
@@ -172,27 +187,37 @@ enum class Publish {
   X(OptionalString, errorActionURL, ErrorActionURL, {}, Publish::ifChanged)                     \
   X(OptionalString, attachStatus, AttachStatus, {}, Publish::ifChanged)                         \
   X(StoreHandle, store, Store, {}, Publish::always)                                             \
+  X(TodoList, todos, Todos, {}, Publish::ifChanged)                                             \
+  X(EventList, calendarEvents, CalendarEvents, {}, Publish::ifChanged)                          \
   X(Date, calendarMonth, CalendarMonth, std::chrono::system_clock::now(), Publish::ifChanged)   \
   X(Date, calendarSelectedDay, CalendarSelectedDay, std::chrono::system_clock::now(),           \
     Publish::ifChanged)                                                                         \
   X(sundrelane::SidebarMode, previousModeBeforeCalendar, PreviousModeBeforeCalendar,            \
     sundrelane::SidebarMode::chats, Publish::ifChanged)                                         \
   X(OptionalString, calendarMessage, CalendarMessage, {}, Publish::ifChanged)                   \
+  X(FeedState, feedState, FeedState, {}, Publish::ifChanged)                                    \
   X(bool, feedsBusy, FeedsBusy, false, Publish::ifChanged)                                      \
   X(OptionalString, feedMessage, FeedMessage, {}, Publish::ifChanged)                           \
   X(FeedFilter, feedFilter, FeedFilter, {}, Publish::ifChanged)                                 \
   X(OptionalString, selectedFeedItemID, SelectedFeedItemID, {}, Publish::ifChanged)             \
+  X(NoteList, notes, Notes, {}, Publish::ifChanged)                                             \
   X(OptionalUuid, selectedNoteID, SelectedNoteID, {}, Publish::ifChanged)                       \
   X(OptionalString, notesMessage, NotesMessage, {}, Publish::ifChanged)                         \
   X(UuidSet, dirtyNoteIDs, DirtyNoteIDs, {}, Publish::ifChanged)                                \
+  X(FriendsBox, friendsBox, FriendsBox, types::emptyFriendsBox(), Publish::ifChanged)           \
   X(OptionalUuid, selectedFriendChat, SelectedFriendChat, {}, Publish::ifChanged)               \
   X(UuidSet, friendsWaiting, FriendsWaiting, {}, Publish::ifChanged)                            \
   X(OptionalString, friendsMessage, FriendsMessage, {}, Publish::ifChanged)                     \
+  X(Mailbox, mailbox, Mailbox, {}, Publish::ifChanged)                                          \
+  X(sundrelane::MailFolder, mailFolder, MailFolder, sundrelane::MailFolder::inbox,              \
+    Publish::ifChanged)                                                                         \
   X(OptionalUuid, selectedMailID, SelectedMailID, {}, Publish::ifChanged)                       \
   X(OptionalString, mailMessage, MailMessage, {}, Publish::ifChanged)                           \
   X(UuidSet, mailWaiting, MailWaiting, {}, Publish::ifChanged)                                  \
   X(bool, todoBusy, TodoBusy, false, Publish::ifChanged)                                        \
+  X(OptionalEvent, eventDraft, EventDraft, {}, Publish::ifChanged)                              \
   X(OptionalUuid, eventDraftTodo, EventDraftTodo, {}, Publish::ifChanged)                       \
+  X(OptionalTodo, calendarMoveSuggestion, CalendarMoveSuggestion, {}, Publish::ifChanged)       \
   X(OptionalString, todoFilter, TodoFilter, {}, Publish::ifChanged)                             \
   X(bool, hideListFailed, HideListFailed, false, Publish::ifChanged)                            \
   X(bool, isDigesting, IsDigesting, false, Publish::ifChanged)                                  \
@@ -248,6 +273,7 @@ enum class Publish {
   X(Int, historyLimit, HistoryLimit, 0, SettingForm::Integer)                                             \
   X(bool, newChatsPrivate, NewChatsPrivate, true, SettingForm::BoolObject)                                \
   X(Int, tourSeenVersion, TourSeenVersion, 0, SettingForm::Integer)                                       \
+  X(NoteStorage, defaultNoteStorage, DefaultNoteStorage, NoteStorage::encrypted, StoredNoteStorage)       \
   X(bool, calendarAgendaHidden, CalendarAgendaHidden, false, SettingForm::Bool)                           \
   X(Int, weekStart, WeekStart, 0, SettingForm::Integer)                                                   \
   X(TabList, tabOrder, TabOrder, sundrelane::defaultSidebarOrder(), SettingForm::Order<SidebarTab>)      \
@@ -385,6 +411,16 @@ class AppModel final : public QObject {
   using PanelWidth = types::PanelWidth;
   template <class E>
   using Raw = types::Raw<E>;
+  using StoredNoteStorage = types::StoredNoteStorage;
+  using TodoList = types::TodoList;
+  using EventList = types::EventList;
+  using OptionalEvent = types::OptionalEvent;
+  using OptionalTodo = types::OptionalTodo;
+  using NoteList = types::NoteList;
+  using FeedState = sundrelane::FeedState;
+  using FriendsBox = sundrelane::FriendsBox;
+  using Mailbox = sundrelane::Mailbox;
+  using NoteStorage = sundrelane::NoteStorage;
   using AppearanceChoice = sundrelane::AppearanceChoice;
   using ThemeFamily = sundrelane::ThemeFamily;
   using OpeningPage = sundrelane::OpeningPage;
@@ -423,6 +459,10 @@ class AppModel final : public QObject {
 
   // The sidebar places shown: the members of tabOrder, in order, that are not in hiddenTabs.
   std::vector<sundrelane::SidebarTab> visibleTabs() const;
+
+  // On the feed reader page, the first article of feedState whose id is selectedFeedItemID; nothing on
+  // any other page, with no article selected, or when no article has that id.
+  std::optional<sundrelane::FeedItem> currentFeedItem() const;
 
   // The open store of the selected page's section, or nullptr when no page is selected or its section
   // has no open store.

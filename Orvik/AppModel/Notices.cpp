@@ -48,6 +48,15 @@ std::vector<SidebarTab> AppModel::visibleTabs() const {
   return out;
 }
 
+std::optional<FeedItem> AppModel::currentFeedItem() const {
+  if (sidebarMode_ != SidebarMode::rss || !selectedFeedItemID_) return std::nullopt;
+  const auto& items = feedState_.items;
+  const auto found =
+      std::find_if(items.begin(), items.end(), [&](const FeedItem& item) { return item.id == *selectedFeedItemID_; });
+  if (found == items.end()) return std::nullopt;
+  return *found;
+}
+
 std::shared_ptr<KnowledgeBase> AppModel::selectedKB() const {
   if (!selectedPage_) return nullptr;
   const auto found = kbs_.find(selectedPage_->workspaceID);

@@ -86,8 +86,9 @@ struct OptionalString {
   }
 };
 
-// An enumeration by its raw value, matched exactly by `parse`; no match gives the fallback.
-template <class E, std::optional<E> (*parse)(std::string_view) noexcept = &sundrelane::fromRawValue<E>>
+// An enumeration by its raw value (`format`), matched exactly by `parse`; no match gives the fallback.
+template <class E, std::optional<E> (*parse)(std::string_view) noexcept = &sundrelane::fromRawValue<E>,
+          std::string_view (*format)(E) noexcept = &sundrelane::rawValue<E>>
 struct Raw {
   static std::optional<E> read(const SettingsStore& s, std::string_view key, E fallback) {
     const auto text = s.readString(key);
@@ -95,11 +96,11 @@ struct Raw {
     return parse(*text).value_or(fallback);
   }
   static void write(SettingsStore& s, std::string_view key, E value) {
-    s.write(key, std::string(sundrelane::rawValue(value)));
+    s.write(key, std::string(format(value)));
   }
 };
 
-using Provider = Raw<sundrelane::ProviderKind, &sundrelane::providerKindFromRawValue>;
+using Provider = Raw<sundrelane::ProviderKind, &sundrelane::providerKindFromRawValue, &sundrelane::rawValue>;
 
 // A user-ordered list of places or tabs: the saved raw values resolved against every case (in the
 // natural order for sidebar places), so unknown entries are dropped, repeats keep their first position

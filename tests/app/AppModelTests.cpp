@@ -108,6 +108,11 @@ TEST_F(AppModelTest, StartsFromTheDeclaredValuesOfTheFieldsThatAreNotStored) {
   EXPECT_EQ(model->pageMatchingName(), "Keywords only");
   EXPECT_TRUE(model->kbJob().isIdle());
   EXPECT_EQ(model->libraryGraph(), LibraryGraph::build({}));
+  EXPECT_EQ(model->friendsBox().myHandle, "me");
+  EXPECT_TRUE(model->friendsBox().friends.empty());
+  EXPECT_EQ(model->feedState().version, 1);
+  EXPECT_EQ(model->mailFolder(), MailFolder::inbox);
+  EXPECT_TRUE(model->todos().empty());
 }
 
 // ---- Settings: every key, as stored before start and as written back ----
@@ -262,6 +267,12 @@ TEST_F(AppModelTest, ReadsEverySettingWithItsDefaultKindTestAndClamp) {
       {"wakeWordEnabled", nullptr, R"({"kind":"boolean","value":false})", {}},
       {"wakeWordEnabled", R"({"kind":"string","value":"true"})", R"({"kind":"boolean","value":false})", {}},
       {"spokenRate", R"({"kind":"string","value":"fast"})", R"({"kind":"real","value":0.5})", {}},
+      {"defaultNoteStorage", nullptr, R"({"kind":"string","value":"encrypted"})", {}},
+      {"defaultNoteStorage", R"({"kind":"string","value":"plainFile"})", kUnchanged,
+       [](auto& m) { EXPECT_EQ(m.defaultNoteStorage(), NoteStorage::plainFile); }},
+      {"defaultNoteStorage", R"({"kind":"string","value":"PlainFile"})", R"({"kind":"string","value":"encrypted"})",
+       {}},
+      {"defaultNoteStorage", R"({"kind":"boolean","value":true})", R"({"kind":"string","value":"encrypted"})", {}},
       // Keys written only by their feature operations: read, never written back.
       {"provider", R"({"kind":"string","value":"anthropic"})", kUnchanged,
        [](auto& m) { EXPECT_EQ(m.providerKind(), ProviderKind::anthropic); }},
@@ -453,6 +464,24 @@ TEST_F(AppModelTest, TheSelectedPageOfASectionWithoutOpenStoreHasNoStore) {
   EXPECT_EQ(model->selectedKB(), nullptr);
   model->setSelectedPage(PageRef{Uuid::random(), PageID::fromPath("notes")});
   EXPECT_EQ(model->selectedKB(), nullptr);
+}
+
+TEST_F(AppModelTest, TheCurrentArticleIsShownOnlyOnTheReaderPage) {
+  auto model = makeModel();
+  const Uuid feed = Uuid::random();
+  FeedState state;
+  state.items = {FeedItem::make("a1", feed, "First", "", std::nullopt, ""),
+                 FeedItem::make("b2", feed, "Second", "", std::nullopt, "")};
+  model->setFeedState(state);
+  model->setSelectedFeedItemID("b2");
+  EXPECT_EQ(model->currentFeedItem(), std::nullopt);  // another page shows
+  model->setSidebarMode(SidebarMode::rss);
+  ASSERT_TRUE(model->currentFeedItem().has_value());
+  EXPECT_EQ(model->currentFeedItem()->title, "Second");
+  model->setSelectedFeedItemID("gone");
+  EXPECT_EQ(model->currentFeedItem(), std::nullopt);
+  model->setSelectedFeedItemID(std::nullopt);
+  EXPECT_EQ(model->currentFeedItem(), std::nullopt);
 }
 
 // ---- Saving conversations ----
