@@ -49,6 +49,9 @@
 #include "Records/LockRecord.hpp"
 #include "Records/LockedChatHeader.hpp"
 #include "Records/TranscriptStore.hpp"
+#include "Retrieval/ConversationRelator.hpp"
+#include "Retrieval/HybridPageSelector.hpp"
+#include "Retrieval/RetrievedPage.hpp"
 #include "Theme/ThemeFamily.hpp"
 
 namespace orvik {
@@ -100,6 +103,9 @@ using EventList = std::vector<CalendarEvent>;
 using OptionalEvent = std::optional<CalendarEvent>;
 using OptionalTodo = std::optional<TodoItem>;
 using NoteList = std::vector<Note>;
+using PageSelectorMap = std::map<Uuid, std::shared_ptr<HybridPageSelector>>;
+using RetrievedPageList = std::vector<RetrievedPage>;
+using RelatedChatList = std::vector<ConversationRelator::Match>;
 
 // No friends, no chats, and the user's handle "me".
 inline FriendsBox emptyFriendsBox() { return FriendsBox{{}, {}, "me"}; }
@@ -149,6 +155,7 @@ enum class Publish {
   X(KnowledgeBaseMap, kbs, Kbs, {}, Publish::always)                                            \
   X(FolderMap, scopedURLs, ScopedURLs, {}, Publish::ifChanged)                                  \
   X(bool, useNomicEmbeddings, UseNomicEmbeddings, false, Publish::ifChanged)                    \
+  X(PageSelectorMap, pageSelectors, PageSelectors, {}, Publish::always)                         \
   X(std::string, pageMatchingName, PageMatchingName, "Keywords only", Publish::ifChanged)       \
   X(bool, focusMode, FocusMode, false, Publish::ifChanged)                                      \
   X(bool, introPending, IntroPending, true, Publish::ifChanged)                                 \
@@ -238,6 +245,8 @@ enum class Publish {
   X(bool, lockBusy, LockBusy, false, Publish::ifChanged)                                        \
   X(OptionalString, lockError, LockError, {}, Publish::ifChanged)                               \
   X(OptionalString, recoveryCodeToShow, RecoveryCodeToShow, {}, Publish::ifChanged)             \
+  X(RetrievedPageList, relatedPages, RelatedPages, {}, Publish::ifChanged)                      \
+  X(RelatedChatList, relatedChats, RelatedChats, {}, Publish::ifChanged)                        \
   X(std::string, relatedFor, RelatedFor, {}, Publish::ifChanged)                                \
   X(bool, voiceChatActive, VoiceChatActive, false, Publish::ifChanged)                          \
   X(std::string, voiceStatus, VoiceStatus, {}, Publish::ifChanged)                              \
@@ -417,6 +426,9 @@ class AppModel final : public QObject {
   using OptionalEvent = types::OptionalEvent;
   using OptionalTodo = types::OptionalTodo;
   using NoteList = types::NoteList;
+  using PageSelectorMap = types::PageSelectorMap;
+  using RetrievedPageList = types::RetrievedPageList;
+  using RelatedChatList = types::RelatedChatList;
   using FeedState = sundrelane::FeedState;
   using FriendsBox = sundrelane::FriendsBox;
   using Mailbox = sundrelane::Mailbox;

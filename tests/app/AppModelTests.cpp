@@ -93,6 +93,10 @@ TEST_F(AppModelTest, ValuesWithoutEqualityNotifyOnEveryAssignment) {
   QSignalSpy store(model.get(), &AppModel::storeChanged);
   model->setStore(nullptr);
   EXPECT_EQ(store.count(), 1);
+  QSignalSpy selectors(model.get(), &AppModel::pageSelectorsChanged);
+  model->setPageSelectors({});
+  model->setPageSelectors({});
+  EXPECT_EQ(selectors.count(), 2);
 }
 
 TEST_F(AppModelTest, StartsFromTheDeclaredValuesOfTheFieldsThatAreNotStored) {
