@@ -196,8 +196,8 @@ enum class Publish {
   X(StoreHandle, store, Store, {}, Publish::always)                                             \
   X(TodoList, todos, Todos, {}, Publish::ifChanged)                                             \
   X(EventList, calendarEvents, CalendarEvents, {}, Publish::ifChanged)                          \
-  X(Date, calendarMonth, CalendarMonth, std::chrono::system_clock::now(), Publish::ifChanged)   \
-  X(Date, calendarSelectedDay, CalendarSelectedDay, std::chrono::system_clock::now(),           \
+  X(Date, calendarMonth, CalendarMonth, sundrelane::currentDate(), Publish::ifChanged)   \
+  X(Date, calendarSelectedDay, CalendarSelectedDay, sundrelane::currentDate(),           \
     Publish::ifChanged)                                                                         \
   X(sundrelane::SidebarMode, previousModeBeforeCalendar, PreviousModeBeforeCalendar,            \
     sundrelane::SidebarMode::chats, Publish::ifChanged)                                         \

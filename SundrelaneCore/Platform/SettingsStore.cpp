@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "Platform/Base64.hpp"
+#include "Platform/Dates.hpp"
 #include "Platform/Files.hpp"
 #include "Platform/Json.hpp"
 
@@ -209,7 +210,7 @@ void SettingsStore::saveLocked() {
   if (unreadableOnDisk_) {
     std::error_code error;
     if (std::filesystem::symlink_status(file_, error).type() != std::filesystem::file_type::not_found)
-      Files::setAside(file_, std::chrono::system_clock::now());
+      Files::setAside(file_, currentDate());
     unreadableOnDisk_ = false;
   }
   Files::replaceAtomically(file_, text);
