@@ -207,3 +207,27 @@ TEST(Masking, RandomTextsFullOfDetailsAndLookAlikesRoundTrip) {
     ASSERT_EQ(result.restore(joinedMasked), joined) << "round " << round;
   }
 }
+
+TEST(PrivacyGateEvaluate, DetailsInAnyMessageNeedReviewWithTheFindingsInMessageOrder) {
+  const PrivacyGate gate(PIIDetector(false, HideList{HideList::currentVersion, {"Acme"}, {}, false}));
+  const PlacedProvider cloud(false);
+  const std::vector<ChatMessage> messages = {systemMessage("Library page: write to ada@example.com"),
+                                             user("Is this clean?"),
+                                             {Role::assistant, "Acme said so.", std::nullopt, std::nullopt}};
+  EXPECT_EQ(gate.evaluate(messages, Sensitivity::normal, cloud),
+            OutboundDecision::needsReview({{PIIKind::email, "ada@example.com", {23, 15}}, {PIIKind::listedTerm, "Acme", {0, 4}}}));
+  EXPECT_EQ(gate.evaluate({user("Is this clean?")}, Sensitivity::normal, cloud), OutboundDecision::allowed());
+  EXPECT_EQ(gate.evaluate({}, Sensitivity::normal, cloud), OutboundDecision::allowed());
+}
+
+TEST(PrivacyGateRedact, MasksWhatTheDetectorFindsAndPutsItBack) {
+  const PrivacyGate gate(PIIDetector(false, HideList{HideList::currentVersion, {"Acme", "literal"}, {}, false}));
+  const std::vector<ChatMessage> messages = {user("Mail ada@example.com about Acme."),
+                                             user("[EMAIL_1] is ada@example.com, not bob@example.org; ACME [literal: too")};
+  const RedactionResult result = gate.redact(messages);
+  EXPECT_EQ(contents(result), (std::vector<std::string>{
+                                  "Mail [EMAIL_1] about [TERM_1].",
+                                  "[literal:EMAIL_1] is [EMAIL_1], not [EMAIL_2]; [TERM_2] [[TERM_3]: too"}));
+  for (std::size_t i = 0; i < messages.size(); ++i) EXPECT_EQ(result.restore(result.messages[i].content), messages[i].content);
+  EXPECT_EQ(gate.redact(messages, {"ada@example.com"}).messages[0].content, "Mail ada@example.com about [TERM_1].");
+}
