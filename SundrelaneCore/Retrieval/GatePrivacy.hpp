@@ -23,8 +23,8 @@ class GatePrivacy final : public OutboundPrivacy {
   // The gate's masking; `restore` keeps its own copy of the tag mapping, so it outlives this object.
   Masked redact(const std::vector<ChatMessage>& messages) const override;
 
-  // The number of findings of one detector scan of `text`.
-  std::size_t findingCount(std::string_view text) const override { return gate_.detector.scan(text).size(); }
+  // One detector scan of `text`.
+  std::vector<PIIFinding> findings(std::string_view text) const override { return gate_.detector.scan(text); }
 
  private:
   PrivacyGate gate_;

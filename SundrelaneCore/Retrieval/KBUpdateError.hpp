@@ -1,6 +1,10 @@
 #pragma once
 
 #include <exception>
+#include <utility>
+#include <vector>
+
+#include "Guard/PIIFinding.hpp"
 
 namespace sundrelane {
 
@@ -23,16 +27,26 @@ class KBUpdateError : public std::exception {
   }
   static KBUpdateError noUsableResponse() noexcept { return KBUpdateError(Case::noUsableResponse); }
   static KBUpdateError hideListUnreadable() noexcept { return KBUpdateError(Case::hideListUnreadable); }
-  static KBUpdateError personalDataFound() noexcept { return KBUpdateError(Case::personalDataFound); }
+  // The findings of every message that would have gone out, in message order.
+  static KBUpdateError personalDataFound(std::vector<PIIFinding> findings) {
+    KBUpdateError error(Case::personalDataFound);
+    error.findings_ = std::move(findings);
+    return error;
+  }
 
   Case kind() const noexcept { return kind_; }
+  // The details found, for `personalDataFound`; empty for the other cases.
+  const std::vector<PIIFinding>& findings() const noexcept { return findings_; }
 
   const char* what() const noexcept override;
 
-  bool operator==(const KBUpdateError& other) const noexcept { return kind_ == other.kind_; }
+  bool operator==(const KBUpdateError& other) const noexcept {
+    return kind_ == other.kind_ && findings_ == other.findings_;
+  }
 
  private:
   Case kind_;
+  std::vector<PIIFinding> findings_;
 };
 
 }  // namespace sundrelane

@@ -86,8 +86,8 @@ KBUpdateProposal proposeOnce(const KBUpdateEngine& engine, const Conversation& c
       messages = std::move(masked.messages);
       restore = std::move(masked.restore);
     } else if (engine.piiPolicy == PIIPolicy::block) {
-      for (const ChatMessage& message : messages)
-        if (engine.privacy->findingCount(message.content) > 0) throw KBUpdateError::personalDataFound();
+      if (std::vector<PIIFinding> found = engine.privacy->findingsIn(messages); !found.empty())
+        throw KBUpdateError::personalDataFound(std::move(found));
     }
   }
 

@@ -2,10 +2,12 @@
 
 #include <cstddef>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "Guard/PIIFinding.hpp"
 #include "Models/ChatMessage.hpp"
 
 namespace sundrelane {
@@ -26,8 +28,18 @@ class OutboundPrivacy {
   virtual bool hideListReadable() const = 0;
   // Masks `messages` (same order and roles), keeping nothing unmasked.
   virtual Masked redact(const std::vector<ChatMessage>& messages) const = 0;
-  // How many personal details `text` holds.
-  virtual std::size_t findingCount(std::string_view text) const = 0;
+  // The personal details `text` holds, in order of position.
+  virtual std::vector<PIIFinding> findings(std::string_view text) const = 0;
+
+  // The findings of every message's content, in message order.
+  std::vector<PIIFinding> findingsIn(const std::vector<ChatMessage>& messages) const {
+    std::vector<PIIFinding> all;
+    for (const ChatMessage& message : messages) {
+      std::vector<PIIFinding> found = findings(message.content);
+      all.insert(all.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+    }
+    return all;
+  }
 
  protected:
   OutboundPrivacy() = default;

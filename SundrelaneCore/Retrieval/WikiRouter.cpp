@@ -85,8 +85,8 @@ RouteResult WikiRouter::route(const Conversation& conversation, const std::vecto
   if (!local) {
     if (piiPolicy == PIIPolicy::redact) messages = privacy->redact(messages).messages;
     if (piiPolicy == PIIPolicy::block)
-      for (const ChatMessage& message : messages)
-        if (privacy->findingCount(message.content) > 0) throw KBUpdateError::personalDataFound();
+      if (std::vector<PIIFinding> found = privacy->findingsIn(messages); !found.empty())
+        throw KBUpdateError::personalDataFound(std::move(found));
   }
 
   const std::string reply = provider->complete({model, std::move(messages), 400, 0.0, reasoningEffort}, stop);

@@ -34,8 +34,9 @@ TEST(GatePrivacy, MasksWhatTheDetectorFindsAndPutsItBackAfterTheGateIsGone) {
 }
 
 TEST(GatePrivacy, CountsFindingsAndReportsWhetherTheHideListWasRead) {
-  EXPECT_EQ(gateWith({"Acme"}).findingCount("Acme and ada@example.com"), 2u);
-  EXPECT_EQ(gateWith({}).findingCount("nothing personal here"), 0u);
+  EXPECT_EQ(gateWith({"Acme"}).findings("Acme and ada@example.com"),
+            (std::vector<PIIFinding>{{PIIKind::listedTerm, "Acme", {0, 4}}, {PIIKind::email, "ada@example.com", {9, 15}}}));
+  EXPECT_TRUE(gateWith({}).findings("nothing personal here").empty());
   EXPECT_TRUE(gateWith({}).hideListReadable());
   EXPECT_FALSE(gateWith({}, false).hideListReadable());
 }

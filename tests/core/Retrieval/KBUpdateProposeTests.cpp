@@ -128,7 +128,11 @@ TEST_F(Proposing, PersonalDetailsBeforeACloudCall) {
   kb.write(pageOf("Contacts", "ada@example.org"), PageID::fromPath("contacts"));
   KBUpdateEngine blocked = engineWith(false, {"{\"edits\":[]}"}, {"contacts"}, {"ada@example.org"});
   blocked.piiPolicy = PIIPolicy::block;
-  EXPECT_EQ(errorOf<KBUpdateError>([&] { blocked.propose(conversation, kb); }), KBUpdateError::personalDataFound());
+  const std::optional<KBUpdateError> error = errorOf<KBUpdateError>([&] { blocked.propose(conversation, kb); });
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->kind(), KBUpdateError::Case::personalDataFound);
+  ASSERT_FALSE(error->findings().empty());
+  for (const PIIFinding& finding : error->findings()) EXPECT_EQ(finding.text, "ada@example.org");
   EXPECT_TRUE(requests().empty());
 
   KBUpdateEngine masked = engineWith(false, {R"({"edits":[{"path":"contacts","append":"Write to [PII_1] in [PII_2]."}]})"},

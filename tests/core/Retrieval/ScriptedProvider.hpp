@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <deque>
 #include <exception>
@@ -85,11 +86,15 @@ class ListedDetails final : public sundrelane::OutboundPrivacy {
     return masked;
   }
 
-  std::size_t findingCount(std::string_view text) const override {
-    std::size_t count = 0;
+  // Every place of every listed detail, as hide-list terms; ranges count UTF-16 units.
+  std::vector<sundrelane::PIIFinding> findings(std::string_view text) const override {
+    std::vector<sundrelane::PIIFinding> found;
     for (const std::string& detail : details_)
-      for (std::size_t at = text.find(detail); at != std::string_view::npos; at = text.find(detail, at + 1)) ++count;
-    return count;
+      for (std::size_t at = text.find(detail); at != std::string_view::npos; at = text.find(detail, at + 1))
+        found.push_back({sundrelane::PIIKind::listedTerm, detail,
+                         {sundrelane::Text::utf16OffsetOf(text, at), sundrelane::Text::utf16Length(detail)}});
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.range.location < b.range.location; });
+    return found;
   }
 
  private:

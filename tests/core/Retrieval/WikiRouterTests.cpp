@@ -113,8 +113,11 @@ TEST(WikiRouter, ReadsTheAnswerOrFallsBack) {
 TEST(WikiRouter, PersonalDetailsBeforeACloudCall) {
   const Conversation conversation = chat({said(Role::user, "Mail ada@example.org")});
   Routing blocked(false, {R"({"wikis":[{"id":"A"}]})"}, {"ada@example.org"}, PIIPolicy::block);
-  EXPECT_EQ(errorOf<KBUpdateError>([&] { blocked.router.route(conversation, kABC); }),
-            KBUpdateError::personalDataFound());
+  const std::optional<KBUpdateError> error = errorOf<KBUpdateError>([&] { blocked.router.route(conversation, kABC); });
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->kind(), KBUpdateError::Case::personalDataFound);
+  ASSERT_FALSE(error->findings().empty());
+  for (const PIIFinding& finding : error->findings()) EXPECT_EQ(finding.text, "ada@example.org");
   EXPECT_TRUE(blocked.provider->requests().empty());
 
   Routing masked(false, {R"({"wikis":[{"id":"A"}]})"}, {"ada@example.org"}, PIIPolicy::redact);
