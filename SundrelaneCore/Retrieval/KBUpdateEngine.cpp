@@ -1,11 +1,11 @@
 #include "Retrieval/KBUpdateEngine.hpp"
 
 #include <algorithm>
-#include <chrono>
 
 #include "Library/KBError.hpp"
 #include "Library/KnowledgeBase.hpp"
 #include "Library/LineDiff.hpp"
+#include "Platform/Dates.hpp"
 #include "Platform/Json.hpp"
 #include "Platform/Text.hpp"
 #include "Retrieval/ChangeEvidence.hpp"
@@ -156,7 +156,7 @@ KBUpdateProposal KBUpdateEngine::validate(std::string_view raw, const KnowledgeB
 
   KBUpdateProposal proposal;
   std::set<PageID> seen;
-  const Date now = std::chrono::time_point_cast<Date::duration>(std::chrono::system_clock::now());
+  const Date now = currentDate();
   for (std::size_t index = 0; index < response->edits.size(); ++index) {
     const Edit& edit = response->edits[index];
     const std::string label = edit.path ? *edit.path : "edit #" + std::to_string(index + 1);
