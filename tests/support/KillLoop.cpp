@@ -5,22 +5,24 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <random>
 #include <thread>
 
 namespace orvik::test {
 
-int killRepeatedly(std::chrono::milliseconds budget, std::chrono::microseconds maxPause,
-                   const std::function<void()>& work, const std::function<void()>& check) {
+int killRepeatedly(int minKills, int maxKills, std::chrono::microseconds maxPause, const std::function<void()>& work,
+                   const std::function<bool()>& check) {
   std::mt19937 random(std::random_device{}());
-  std::uniform_int_distribution<long> pause(0, maxPause.count());
-  const auto end = std::chrono::steady_clock::now() + budget;
+  auto limit = std::max(maxPause, std::chrono::microseconds(100));
   int kills = 0;
-  while (std::chrono::steady_clock::now() < end) {
+  int cut = 0;
+  int missesInARow = 0;
+  while (kills < maxKills && (kills < minKills || cut == 0)) {
     const pid_t child = ::fork();
     if (child < 0) {
       ADD_FAILURE() << "fork failed";
-      return kills;
+      return cut;
     }
     if (child == 0) {
       try {
@@ -30,18 +32,25 @@ int killRepeatedly(std::chrono::milliseconds budget, std::chrono::microseconds m
       }
       ::_exit(1);
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(pause(random)));
+    std::this_thread::sleep_for(
+        std::chrono::microseconds(std::uniform_int_distribution<long>(0, limit.count())(random)));
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
     if (WIFEXITED(status)) {
       ADD_FAILURE() << "the writing child ended by itself with status " << WEXITSTATUS(status);
-      return kills;
+      return cut;
     }
     ++kills;
-    check();
+    if (check()) {
+      ++cut;
+      missesInARow = 0;
+    } else if (++missesInARow == 8) {
+      missesInARow = 0;
+      limit = std::min(2 * limit, std::chrono::microseconds(std::chrono::seconds(2)));
+    }
   }
-  return kills;
+  return cut;
 }
 
 std::chrono::microseconds timeInChild(const std::function<void()>& work) {

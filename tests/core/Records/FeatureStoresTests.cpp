@@ -285,31 +285,30 @@ TEST_F(FeatureStores, AnUnreadableFileIsSetAsideOrKept) {
 }
 
 TEST_F(FeatureStores, AWriterKilledMidWriteNeverLeavesAFileThatFailsToOpen) {
-  std::size_t cutWrites = 0;  // temporary files left by kills inside a write
   for (const StoreCase& c : cases) {
     SCOPED_TRACE(c.name);
     orvik::test::TempDir dir;
     c.save(dir.path(), box, 0);
-    // Kills spread over about two writes of a forked child (which is slower than the parent, its memory
-    // being copied on write), so that they land before, inside and after renames.
+    // Pauses of up to about two writes of a forked child (which is slower than the parent, its memory
+    // being copied on write), so that kills land before, inside and after renames. A kill inside a write
+    // leaves its temporary file behind, which is how the check knows it cut one.
     const auto oneWrite = orvik::test::timeInChild([&] { c.save(dir.path(), box, 1); });
-    int opened = 0;
-    const int kills = orvik::test::killRepeatedly(
-        std::max(std::chrono::milliseconds(400), std::chrono::duration_cast<std::chrono::milliseconds>(8 * oneWrite)),
-        2 * oneWrite,
+    std::size_t leftBehind = 0;
+    const int cut = orvik::test::killRepeatedly(
+        8, 400, 2 * oneWrite,
         [&] {
           for (int n = 0;; n = 1 - n) c.save(dir.path(), box, n);
         },
         [&] {
           const int loaded = c.loads(dir.path(), box);
           EXPECT_TRUE(loaded == 0 || loaded == 1) << "read back " << loaded;
-          ++opened;
+          const std::size_t now = treeOf(dir.path()).size() - 1;
+          const bool cutThisTime = now > leftBehind;
+          leftBehind = now;
+          return cutThisTime;
         });
-    EXPECT_GE(kills, 4) << "one write takes " << oneWrite.count() << " µs";
-    EXPECT_EQ(opened, kills);
-    cutWrites += treeOf(dir.path()).size() - 1;
+    EXPECT_GT(cut, 0) << "no kill landed inside a write; one write takes " << oneWrite.count() << " µs";
   }
-  EXPECT_GT(cutWrites, 0u) << "no kill landed inside a write";
 }
 
 TEST_F(FeatureStores, StoresOfAWholeStateWriteTheVersionItHolds) {
