@@ -6,25 +6,14 @@
 #include <vector>
 
 #include "Guard/PrivacyGate.hpp"
+#include "support/PlacedProvider.hpp"
 #include "Platform/Regex.hpp"
 #include "Platform/Text.hpp"
 
 using namespace sundrelane;
+using orvik::test::PlacedProvider;
 
 namespace {
-
-// A provider that only says where it runs.
-class PlacedProvider final : public LLMProvider {
- public:
-  explicit PlacedProvider(bool local) : local_(local) {}
-  std::string id() const override { return local_ ? "ollama" : "anthropic"; }
-  std::string displayName() const override { return local_ ? "Ollama" : "Anthropic"; }
-  bool isLocal() const override { return local_; }
-  void stream(const ChatRequest&, const TextSink&, std::stop_token) const override { ADD_FAILURE() << "nothing is sent"; }
-
- private:
-  bool local_;
-};
 
 struct Detail {
   PIIKind kind;

@@ -8,22 +8,12 @@
 #include "Models/ProviderError.hpp"
 #include "Platform/HttpError.hpp"
 #include "Sending/FriendlyError.hpp"
+#include "support/PlacedProvider.hpp"
 
 using namespace sundrelane;
+using orvik::test::PlacedProvider;
 
 namespace {
-
-class PlacedProvider final : public LLMProvider {
- public:
-  explicit PlacedProvider(bool local) : local_(local) {}
-  std::string id() const override { return local_ ? "ollama" : "anthropic"; }
-  std::string displayName() const override { return local_ ? "Local (Ollama)" : "Anthropic"; }
-  bool isLocal() const override { return local_; }
-  void stream(const ChatRequest&, const TextSink&, std::stop_token) const override {}
-
- private:
-  bool local_;
-};
 
 template <class E>
 std::exception_ptr thrown(E error) {
