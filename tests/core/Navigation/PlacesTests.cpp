@@ -99,3 +99,32 @@ TEST(LockSheetKind, IdentityNamesTheCaseAndTheChat) {
 }
 
 }  // namespace
+
+TEST(TabOrder, MoveTakesTheTargetsIndexFromBeforeTheRemoval) {
+  const std::vector<std::string> abcd{"a", "b", "c", "d"};
+  struct Case {
+    std::string moving, onto;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"b", "d", {"a", "c", "d", "b"}},  // towards the end: lands after the target
+      {"d", "b", {"a", "d", "b", "c"}},  // towards the front: lands before it
+      {"a", "b", {"b", "a", "c", "d"}},
+      {"b", "b", abcd},
+      {"x", "b", abcd},
+      {"b", "x", abcd},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TabOrder::move(abcd, c.moving, c.onto), c.expected) << c.moving << "→" << c.onto;
+  EXPECT_EQ(TabOrder::move({"a", "b", "a", "c"}, "a", "c"), (std::vector<std::string>{"b", "a", "c", "a"}))
+      << "only the first occurrence moves";
+}
+
+TEST(TabDrag, PayloadIsItsJsonFormAndAnythingElseIsRefused) {
+  const TabDrag drag{"context", "To-do"};
+  EXPECT_EQ(drag.payload(), R"({"kind":"context","id":"To-do"})");
+  EXPECT_EQ(TabDrag::fromPayload(drag.payload()), drag);
+  EXPECT_EQ(TabDrag::fromPayload(R"({"id":"mail","extra":1,"kind":"sidebar"})"), (TabDrag{"sidebar", "mail"}));
+  for (const char* bad : {"", "mail", "[]", R"({"kind":"sidebar"})", R"({"kind":"sidebar","id":3})",
+                          R"({"kind":null,"id":"mail"})", "https://example.org/"})
+    EXPECT_EQ(TabDrag::fromPayload(bad), std::nullopt) << bad;
+}
