@@ -76,6 +76,12 @@ struct SealedFileWrite {
 // when the format says so ("<name>.unreadable-2026-03-01T09-30-00Z", with "-2", "-3", ... on a clash),
 // and otherwise kept, the save failing with SealedFileError(keptUnreadableFile).
 //
+// A write cut short by a crash leaves its temporary file in the folder. Before its first write, each
+// SealedFile removes the folder's stale temporary files (Files::removeStaleTemporaries), once, not on every
+// save. Temporary names do not say which file they were for, so stores that share a folder each remove
+// every stale one; none of them is ever renamed into place, and a temporary file a live writer holds (in
+// this process or another) is never touched. Nothing else in the folder is.
+//
 // Every operation runs under the file's own lock, one at a time, and is the store's lock too: a store that
 // saves its in-memory state takes the snapshot inside `update`'s change, so an older snapshot can never be
 // written after a newer one. Not copyable.
@@ -112,13 +118,15 @@ class SealedFile {
     std::rethrow_exception(found.error);
   }
 
-  // Replaces the file with `document`, making the folder (0700) when missing; the file is 0600.
+  // Replaces the file with `document`, making the folder (0700) when missing; the file is 0600. The first
+  // save or update also removes the folder's stale temporary files.
   // Throws Format::newerFormat(version) and writes nothing when the file on disk is newer;
   // SealedFileError(keptUnreadableFile) when it cannot be read and the format keeps such files;
   // FileWriteError when it cannot be set aside or the write fails (the earlier file then stays whole);
   // JsonError(unencodable) for text that is not valid UTF-8.
   SealedFileWrite save(const Document& document) {
     std::lock_guard lock(mutex_);
+    removeStaleTemporariesOnce();
     Prepared prepared = prepareWrite();
     writeDocument(document);
     return std::move(prepared.result);
@@ -132,6 +140,7 @@ class SealedFile {
     requires std::invocable<Change&, std::optional<Document>>
   SealedFileWrite update(Change&& change) {
     std::lock_guard lock(mutex_);
+    removeStaleTemporariesOnce();
     Prepared prepared = prepareWrite();
     const Document next = change(std::move(prepared.current));
     writeDocument(next);
@@ -169,6 +178,14 @@ class SealedFile {
     }
   }
 
+  // Once per instance, so that saves do not list the folder each time: leftovers only appear when a
+  // writer dies, and the next run's first write finds them.
+  void removeStaleTemporariesOnce() {
+    if (staleTemporariesRemoved_) return;
+    Files::removeStaleTemporaries(path_.parent_path());
+    staleTemporariesRemoved_ = true;
+  }
+
   // The checks before every write; moves an unreadable file aside when the format says so.
   Prepared prepareWrite() {
     Found found = inspect();
@@ -198,6 +215,7 @@ class SealedFile {
   mutable std::mutex mutex_;
   const std::filesystem::path path_;
   const SecretBox box_;
+  bool staleTemporariesRemoved_ = false;
 };
 
 // A single-file store whose file holds its whole state as the document itself, with the document's own

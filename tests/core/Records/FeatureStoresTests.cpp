@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,15 @@ std::map<std::string, std::string> treeOf(const fs::path& folder) {
   return entries;
 }
 
+// The names of the temporary files of cut-short writes in `folder`.
+std::set<std::string> temporariesIn(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (const std::string name = entry.path().filename().string(); name.starts_with(Files::temporaryPrefix))
+      names.insert(name);
+  return names;
+}
+
 unsigned modeOf(const fs::path& path) { return static_cast<unsigned>(fs::symlink_status(path).permissions()); }
 
 class FeatureStores : public ::testing::Test {
@@ -291,9 +301,11 @@ TEST_F(FeatureStores, AWriterKilledMidWriteNeverLeavesAFileThatFailsToOpen) {
     c.save(dir.path(), box, 0);
     // Pauses of up to about two writes of a forked child (which is slower than the parent, its memory
     // being copied on write), so that kills land before, inside and after renames. A kill inside a write
-    // leaves its temporary file behind, which is how the check knows it cut one.
+    // leaves its temporary file behind, which is how the check knows it cut one: a temporary name no
+    // earlier check saw (names are random; each child's first write removes the leftovers of earlier
+    // kills, so a count of files would not tell).
     const auto oneWrite = orvik::test::timeInChild([&] { c.save(dir.path(), box, 1); });
-    std::size_t leftBehind = 0;
+    std::set<std::string> seen;
     const int cut = orvik::test::killRepeatedly(
         8, 400, 2 * oneWrite,
         [&] {
@@ -302,12 +314,14 @@ TEST_F(FeatureStores, AWriterKilledMidWriteNeverLeavesAFileThatFailsToOpen) {
         [&] {
           const int loaded = c.loads(dir.path(), box);
           EXPECT_TRUE(loaded == 0 || loaded == 1) << "read back " << loaded;
-          const std::size_t now = treeOf(dir.path()).size() - 1;
-          const bool cutThisTime = now > leftBehind;
-          leftBehind = now;
+          bool cutThisTime = false;
+          for (const std::string& name : temporariesIn(dir.path())) cutThisTime = seen.insert(name).second || cutThisTime;
           return cutThisTime;
         });
     EXPECT_GT(cut, 0) << "no kill landed inside a write; one write takes " << oneWrite.count() << " µs";
+    // The next store to write removes what the kills left.
+    c.save(dir.path(), box, 0);
+    EXPECT_EQ(temporariesIn(dir.path()), std::set<std::string>{});
   }
 }
 

@@ -1,5 +1,8 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -157,6 +160,40 @@ TEST_F(SealedFileTest, SavedDocumentReadsBackWithWholeSecondsAndReplacesTheOldOn
   file.save(Notebook{1, {"a", "b"}, at(k2026_03_01_093000, 750)});
   EXPECT_EQ(file.read(), (Notebook{1, {"a", "b"}, at(k2026_03_01_093000)}));
   EXPECT_EQ(treeOf(folder).size(), 1u) << "no temporary file stays behind";
+}
+
+TEST_F(SealedFileTest, TheFirstWriteRemovesTheFoldersStaleTemporariesAndNothingElse) {
+  const std::string prefix(Files::temporaryPrefix);
+  const std::string stale = prefix + "00000000-0000-4000-8000-000000000001";  // a killed writer's
+  const std::string held = prefix + "00000000-0000-4000-8000-000000000002";   // a live writer's
+  fs::create_directories(folder);
+  writeText(folder / stale, "cut short");
+  writeText(folder / held, "being written");
+  writeText(folder / ".kept", "no temporary");
+  writeText(folder / ("x" + prefix), "no temporary");
+  fs::create_directory(folder / (prefix + "folder"));
+  fs::create_symlink(folder / ".kept", folder / (prefix + "link"));
+  const int holder = ::open((folder / held).c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);  // as a writer holds its temporary file until the rename
+
+  SealedFile<KeptNotebookFile> file(folder, box);
+  std::map<std::string, std::string> expected = treeOf(folder);
+  EXPECT_EQ(file.read(), std::nullopt);
+  EXPECT_EQ(treeOf(folder), expected) << "a read changes nothing";
+
+  file.save(Notebook{1, {"x"}, std::nullopt});
+  expected.erase(stale);
+  expected["notebook.sundrelane"] = readText(file.path());
+  EXPECT_EQ(treeOf(folder), expected);
+
+  ::close(holder);  // that writer died: a store that shares the folder removes its leftover at its first update
+  SealedFile<SetAsideNotebookFile> other(folder, box);
+  other.update([](std::optional<Notebook>) { return Notebook{}; });
+  EXPECT_FALSE(fs::exists(folder / held));
+  EXPECT_TRUE(fs::exists(folder / ".kept"));
+  EXPECT_TRUE(fs::is_directory(folder / (prefix + "folder")));
+  EXPECT_TRUE(fs::is_symlink(folder / (prefix + "link")));
 }
 
 TEST_F(SealedFileTest, TheFileIsOneRecordSealedUnderTheStoresOwnContext) {
