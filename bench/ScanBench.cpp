@@ -5,7 +5,9 @@
 // in the same iteration: a cold scan within 2x of the read on every core (xParallelRead), a warm rescan
 // under a tenth of a cold scan (xColdScan).
 // AttributesOnly is the floor of a warm rescan: one directory-relative attribute read per file (what the
-// cache needs to compare modification times), with nothing else done.
+// cache needs to compare modification times), with nothing else done; ParallelAttributes spreads those
+// reads over every core as a rescan does, and prints them against a cold scan (xColdScan), the least a
+// rescan that reads every file's attributes can reach.
 //
 // The pages (about 2 KB each, in a dozen folders) are written once per size into a temporary folder that
 // is removed at exit. The system's page cache is warm for every variant: this measures the scan's own
@@ -40,6 +42,14 @@ constexpr std::size_t kTargetPageBytes = 2048;
 const char* const kWords[] = {"garden", "plan",   "budget", "meeting", "notes", "review", "draft",  "spring",
                               "ideas",  "people", "travel", "recipe",  "book",  "health", "report", "quarter"};
 
+// Runs `work` on one thread per core, this one included; returns when all are done.
+template <class Work>
+void onEveryCore(const Work& work) {
+  std::vector<std::jthread> threads;
+  for (unsigned t = 1; t < std::max(1u, std::thread::hardware_concurrency()); ++t) threads.emplace_back(work);
+  work();
+}
+
 // A section folder of `count` generated pages, removed when the fixture goes.
 class Section {
  public:
@@ -73,6 +83,11 @@ class Section {
       folders_[path.parent_path()].push_back(path.filename().string());
       paths_.push_back(std::move(path));
     }
+    std::size_t folderIndex = 0;
+    for (const auto& folder : folders_) {
+      for (const std::string& name : folder.second) names_.emplace_back(folderIndex, &name);
+      ++folderIndex;
+    }
     plainRead();  // bring every file into the page cache
   }
 
@@ -88,6 +103,28 @@ class Section {
       ::close(folder);
     }
     return count;
+  }
+
+  // The same attribute reads over one thread per core, each with its own folder descriptors (threads
+  // sharing one descriptor contend for it), taking the next files as they finish.
+  std::size_t readAttributesOnEveryCore() const {
+    std::atomic<std::size_t> next = 0;
+    std::atomic<std::size_t> total = 0;
+    const auto work = [&] {
+      std::vector<int> folders;
+      for (const auto& folder : folders_) folders.push_back(::open(folder.first.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+      std::size_t count = 0;
+      constexpr std::size_t chunk = 128;
+      for (std::size_t begin; (begin = next.fetch_add(chunk)) < names_.size();)
+        for (std::size_t i = begin; i < std::min(begin + chunk, names_.size()); ++i) {
+          struct stat info {};
+          if (::fstatat(folders[names_[i].first], names_[i].second->c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) ++count;
+        }
+      for (const int folder : folders) ::close(folder);
+      total += count;
+    };
+    onEveryCore(work);
+    return total;
   }
 
   ~Section() {
@@ -115,10 +152,7 @@ class Section {
       for (std::size_t i; (i = next.fetch_add(1)) < paths_.size();) bytes += readWhole(paths_[i]);
       total += bytes;
     };
-    std::vector<std::jthread> threads;
-    for (unsigned t = 1; t < std::max(1u, std::thread::hardware_concurrency()); ++t) threads.emplace_back(work);
-    work();
-    threads.clear();
+    onEveryCore(work);
     return total;
   }
 
@@ -136,6 +170,7 @@ class Section {
   fs::path root_;
   std::vector<fs::path> paths_;
   std::map<fs::path, std::vector<std::string>> folders_;
+  std::vector<std::pair<std::size_t, const std::string*>> names_;  // every file: its folder's index in folders_
 };
 
 Section& section(int count) {
@@ -214,6 +249,20 @@ void AttributesOnly(benchmark::State& state) {
   for (auto _ : state) state.SetIterationTime(secondsOf([&] { benchmark::DoNotOptimize(s.readAttributes()); }));
 }
 
+// Each iteration also times a cold scan, untimed for the benchmark, for the ratio.
+void ParallelAttributes(benchmark::State& state) {
+  const Section& s = section(static_cast<int>(state.range(0)));
+  double reads = 0;
+  double coldScans = 0;
+  for (auto _ : state) {
+    coldScans += coldScanSeconds(s);
+    const double seconds = secondsOf([&] { benchmark::DoNotOptimize(s.readAttributesOnEveryCore()); });
+    state.SetIterationTime(seconds);
+    reads += seconds;
+  }
+  state.counters["xColdScan"] = reads / coldScans;
+}
+
 void sizes(benchmark::internal::Benchmark* b) {
   b->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.3);
 }
@@ -223,5 +272,6 @@ BENCHMARK(ParallelRead)->Apply(sizes);
 BENCHMARK(ColdScan)->Apply(sizes);
 BENCHMARK(WarmRescan)->Apply(sizes);
 BENCHMARK(AttributesOnly)->Apply(sizes);
+BENCHMARK(ParallelAttributes)->Apply(sizes);
 
 }  // namespace
