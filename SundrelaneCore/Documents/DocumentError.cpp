@@ -1,22 +1,29 @@
 #include "Documents/DocumentError.hpp"
 
 namespace sundrelane {
+namespace {
 
-const char* DocumentError::what() const noexcept {
-  switch (kind_) {
-    case Case::unsupportedType:
-      return "unsupported document type";
-    case Case::tooLarge:
-      return "document too large";
-    case Case::unreadable:
-      return "document unreadable";
-    case Case::passwordProtected:
-      return "document protected by a password";
-    case Case::noReadableText:
+std::string sentenceFor(DocumentError::Case kind, const std::string& fileExtension) {
+  switch (kind) {
+    case DocumentError::Case::unsupportedType:
+      return "Orvik can read PDF, Word (.docx, .doc), RTF and plain text files. \u201C." + fileExtension +
+             "\u201D isn't one of them.";
+    case DocumentError::Case::tooLarge:
+      return "That file is larger than 15 MB. Try a smaller one or split it.";
+    case DocumentError::Case::unreadable:
+      return "Orvik couldn't open that file.";
+    case DocumentError::Case::passwordProtected:
+      return "That PDF is password protected. Unlock it first, then attach it again.";
+    case DocumentError::Case::noReadableText:
       return "There's no readable text in that file, even after trying to read it as a picture of text. It may be "
              "blank, handwritten, or a very poor scan.";
   }
-  return "document error";
+  return "Orvik couldn't open that file.";
 }
+
+}  // namespace
+
+DocumentError::DocumentError(Case kind, std::string fileExtension)
+    : kind_(kind), fileExtension_(std::move(fileExtension)), sentence_(sentenceFor(kind_, fileExtension_)) {}
 
 }  // namespace sundrelane

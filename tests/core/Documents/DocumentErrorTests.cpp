@@ -28,10 +28,20 @@ TEST(DocumentError, EqualityComparesCasesAndTheUnsupportedExtension) {
   EXPECT_EQ(DocumentError::noReadableText().kind(), DocumentError::Case::noReadableText);
 }
 
-TEST(DocumentError, NoReadableTextTellsTheUserWhy) {
-  EXPECT_STREQ(DocumentError::noReadableText().what(),
-               "There's no readable text in that file, even after trying to read it as a picture of text. It may be "
-               "blank, handwritten, or a very poor scan.");
+TEST(DocumentError, EachCaseTellsTheUserWhatHappened) {
+  const std::vector<std::pair<DocumentError, std::string>> cases = {
+      {DocumentError::unsupportedType("xyz"),
+       "Orvik can read PDF, Word (.docx, .doc), RTF and plain text files. \u201C.xyz\u201D isn't one of them."},
+      {DocumentError::unsupportedType(""),
+       "Orvik can read PDF, Word (.docx, .doc), RTF and plain text files. \u201C.\u201D isn't one of them."},
+      {DocumentError::tooLarge(), "That file is larger than 15 MB. Try a smaller one or split it."},
+      {DocumentError::unreadable(), "Orvik couldn't open that file."},
+      {DocumentError::passwordProtected(), "That PDF is password protected. Unlock it first, then attach it again."},
+      {DocumentError::noReadableText(),
+       "There's no readable text in that file, even after trying to read it as a picture of text. It may be "
+       "blank, handwritten, or a very poor scan."},
+  };
+  for (const auto& [error, sentence] : cases) EXPECT_EQ(error.what(), sentence);
 }
 
 }  // namespace
