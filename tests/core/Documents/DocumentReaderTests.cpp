@@ -52,6 +52,12 @@ std::string wordXml(const std::string& body) {
          body + "</w:body></w:document>";
 }
 
+std::string repeated(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
 void putU32(std::string& bytes, std::size_t offset, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
 }
@@ -213,6 +219,8 @@ TEST_F(DocumentReaderTest, GivesEachBrokenOrForeignFileItsSentence) {
       {"nomain.docx", zipOf({{"word/styles.xml", "<styles/>"}}), DocumentError::unreadable()},
       {"malformed.docx", docxOf("<w:document><w:body><w:p>"), DocumentError::unreadable()},
       {"empty.docx", docxOf(wordXml("<w:p/>")), DocumentError::noReadableText()},
+      {"deep.docx", docxOf(wordXml(repeated("<w:r>", 100000) + repeated("</w:r>", 100000))),
+       DocumentError::noReadableText()},
       {"text.doc", "just text", DocumentError::unreadable()},
       {"cut.doc", doc.substr(0, 1536), DocumentError::unreadable()},
       {"looped.doc", looped, DocumentError::unreadable()},
