@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <utility>
 
 namespace sundrelane::ShortcutKeyTable {
 
@@ -16,6 +17,8 @@ struct Entry {
 
 // Mac virtual key codes (ANSI layout) beside the X11 key symbol of the key in the same place on a PC
 // keyboard. The Mac's Help key sits where a PC has Insert, and the keypad's Clear has no counterpart.
+// F13 to F20 come first under their own symbols; the desktop's usual keyboard maps give most of those keys
+// other symbols, listed in kFunctionKeyStandIns.
 constexpr std::array kEntries{
     Entry{0, 0x61, "A"},        Entry{1, 0x73, "S"},        Entry{2, 0x64, "D"},
     Entry{3, 0x66, "F"},        Entry{4, 0x68, "H"},        Entry{5, 0x67, "G"},
@@ -52,6 +55,17 @@ constexpr std::array kEntries{
     Entry{124, 0xff53, "Right"}, Entry{125, 0xff54, "Down"}, Entry{126, 0xff52, "Up"},
 };
 
+// The symbols that the usual Linux keyboard maps give the keys F13 to F18 and F20.
+constexpr std::array<std::pair<std::uint32_t, std::uint32_t>, 7> kFunctionKeyStandIns{{
+    {105, 0x1008ff81},  // F13: XF86Tools
+    {107, 0x1008ff45},  // F14: XF86Launch5
+    {113, 0x1008ff46},  // F15: XF86Launch6
+    {106, 0x1008ff47},  // F16: XF86Launch7
+    {64, 0x1008ff48},   // F17: XF86Launch8
+    {79, 0x1008ff49},   // F18: XF86Launch9
+    {90, 0x1008ffb2},   // F20: XF86AudioMicMute
+}};
+
 const Entry* find(std::uint32_t keyCode) {
   const auto* found = std::find_if(kEntries.begin(), kEntries.end(),
                                    [keyCode](const Entry& entry) { return entry.keyCode == keyCode; });
@@ -60,10 +74,14 @@ const Entry* find(std::uint32_t keyCode) {
 
 }  // namespace
 
-std::optional<std::uint32_t> xKeySym(std::uint32_t keyCode) {
+std::vector<std::uint32_t> xKeySyms(std::uint32_t keyCode) {
   const Entry* entry = find(keyCode);
-  if (entry == nullptr) return std::nullopt;
-  return entry->keySym;
+  if (entry == nullptr) return {};
+  std::vector<std::uint32_t> symbols{entry->keySym};
+  for (const auto& [code, symbol] : kFunctionKeyStandIns) {
+    if (code == keyCode) symbols.push_back(symbol);
+  }
+  return symbols;
 }
 
 std::optional<std::string> keyName(std::uint32_t keyCode) {
@@ -79,12 +97,6 @@ std::uint16_t xModifiers(std::uint32_t carbonModifiers) {
   if ((carbonModifiers & optionMask) != 0) result |= xMod1Mask;
   if ((carbonModifiers & controlMask) != 0) result |= xMod4Mask;
   return result;
-}
-
-std::optional<XCombination> xCombination(const ShortcutKey& key) {
-  const auto keySym = xKeySym(key.keyCode);
-  if (!keySym) return std::nullopt;
-  return XCombination{*keySym, xModifiers(key.modifiers)};
 }
 
 std::optional<std::string> displayText(std::uint32_t keyCode, std::uint32_t carbonModifiers) {

@@ -3,8 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-
-#include "Navigation/ShortcutKey.hpp"
+#include <vector>
 
 namespace sundrelane {
 
@@ -27,26 +26,17 @@ inline constexpr std::uint16_t xControlMask = 1 << 2;
 inline constexpr std::uint16_t xMod1Mask = 1 << 3;  // Alt
 inline constexpr std::uint16_t xMod4Mask = 1 << 6;  // Super (Meta)
 
-// A combination as an X server takes it: a key symbol and a core modifier mask.
-struct XCombination {
-  std::uint32_t keySym = 0;
-  std::uint16_t modifiers = 0;
-
-  bool operator==(const XCombination&) const = default;
-};
-
-// The X11 key symbol of a stored key code, or nullopt when the code names no key a PC keyboard has.
-// Letters give their lower-case symbol, which is the one a keyboard map lists first.
-std::optional<std::uint32_t> xKeySym(std::uint32_t keyCode);
+// The X11 key symbols that may stand for a stored key code on a PC keyboard, the one to look for first
+// leading; empty when the code names no key a PC keyboard has. Letters give their lower-case symbol, the
+// one a keyboard map lists first. F13 to F20 also give the symbols the usual Linux keyboard maps put on
+// those keys (XF86Tools for F13, ...).
+std::vector<std::uint32_t> xKeySyms(std::uint32_t keyCode);
 
 // The user-facing name of a stored key code ("Y", "Space", "F13", "Left"), or nullopt like xKeySym().
 std::optional<std::string> keyName(std::uint32_t keyCode);
 
 // The X11 modifier mask of a Carbon mask; bits other than the four modifiers are dropped.
 std::uint16_t xModifiers(std::uint32_t carbonModifiers);
-
-// The X11 form of `key`, or nullopt when its key code has no key on a PC keyboard.
-std::optional<XCombination> xCombination(const ShortcutKey& key);
 
 // The text shown for a combination: the modifiers in the order Meta, Alt, Shift, Ctrl, then the key's name,
 // joined by "+" ("Meta+Alt+Y"). Nullopt when the key code has no name.

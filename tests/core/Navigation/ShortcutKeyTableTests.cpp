@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 #include "Navigation/ShortcutKeyTable.hpp"
 
@@ -23,7 +24,8 @@ TEST(ShortcutKeyTable, TranslatesKeysToTheSymbolAndNameOfThePcKeyInTheSamePlace)
                         Case{111, 0xffc9, "F12"}, Case{126, 0xff52, "Up"}, Case{114, 0xff63, "Ins"},
                         Case{51, 0xff08, "Backspace"}, Case{117, 0xffff, "Del"}, Case{76, 0xff8d, "Num+Enter"}}) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(T::xKeySym(c.keyCode), c.keySym);
+    ASSERT_FALSE(T::xKeySyms(c.keyCode).empty());
+    EXPECT_EQ(T::xKeySyms(c.keyCode).front(), c.keySym);
     EXPECT_EQ(T::keyName(c.keyCode), c.name);
   }
 }
@@ -31,22 +33,28 @@ TEST(ShortcutKeyTable, TranslatesKeysToTheSymbolAndNameOfThePcKeyInTheSamePlace)
 TEST(ShortcutKeyTable, KnowsNoKeyForCodesThatNameNoPcKey) {
   for (std::uint32_t code : {10u, 52u, 71u, 127u, 0xffffffffu}) {
     SCOPED_TRACE(code);
-    EXPECT_EQ(T::xKeySym(code), std::nullopt);
+    EXPECT_TRUE(T::xKeySyms(code).empty());
     EXPECT_EQ(T::keyName(code), std::nullopt);
-    EXPECT_EQ(T::xCombination(ShortcutKey{code, 0x1800, "?"}), std::nullopt);
     EXPECT_EQ(T::displayText(code, 0x1800), std::nullopt);
   }
 }
 
-TEST(ShortcutKeyTable, GivesEveryKeyCodeItsOwnSymbolAndName) {
+TEST(ShortcutKeyTable, GivesTheHighFunctionKeysTheSymbolsOfLinuxKeyboardMapsAsWell) {
+  EXPECT_EQ(T::xKeySyms(105), (std::vector<std::uint32_t>{0xffca, 0x1008ff81}));  // F13, XF86Tools
+  EXPECT_EQ(T::xKeySyms(79), (std::vector<std::uint32_t>{0xffcf, 0x1008ff49}));   // F18, XF86Launch9
+  EXPECT_EQ(T::xKeySyms(80), (std::vector<std::uint32_t>{0xffd0}));               // F19 has no other
+  EXPECT_EQ(T::xKeySyms(16), (std::vector<std::uint32_t>{0x79}));
+}
+
+TEST(ShortcutKeyTable, GivesEveryKeyCodeItsOwnSymbolsAndName) {
   std::set<std::uint32_t> symbols;
   std::set<std::string> names;
   int keys = 0;
   for (std::uint32_t code = 0; code < 128; ++code) {
-    const auto symbol = T::xKeySym(code);
-    if (!symbol) continue;
+    const auto found = T::xKeySyms(code);
+    if (found.empty()) continue;
     ++keys;
-    EXPECT_TRUE(symbols.insert(*symbol).second) << "key code " << code;
+    for (const std::uint32_t symbol : found) EXPECT_TRUE(symbols.insert(symbol).second) << "key code " << code;
     EXPECT_TRUE(names.insert(*T::keyName(code)).second) << "key code " << code;
   }
   EXPECT_EQ(keys, 99);
@@ -62,9 +70,9 @@ TEST(ShortcutKeyTable, MapsModifiersAsTheDesktopNamesThem) {
 }
 
 TEST(ShortcutKeyTable, TurnsTheSeededShortcutIntoSuperAltY) {
-  const ShortcutKey seeded{16, 0x1800, "Meta+Alt+Y"};
-  EXPECT_EQ(T::xCombination(seeded), (T::XCombination{0x79, T::xMod4Mask | T::xMod1Mask}));
-  EXPECT_EQ(T::displayText(seeded.keyCode, seeded.modifiers), seeded.display);
+  EXPECT_EQ(T::xKeySyms(16), (std::vector<std::uint32_t>{0x79}));
+  EXPECT_EQ(T::xModifiers(0x1800), T::xMod4Mask | T::xMod1Mask);
+  EXPECT_EQ(T::displayText(16, 0x1800), "Meta+Alt+Y");
 }
 
 TEST(ShortcutKeyTable, NamesModifiersInOneOrderWhateverTheMask) {
