@@ -144,7 +144,18 @@ std::optional<std::string> GlobalHotkey::registerKey(const std::optional<sundrel
 bool GlobalHotkey::nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/) {
   if (eventType != "xcb_generic_event_t" || message == nullptr) return false;
   const auto* event = static_cast<const xcb_generic_event_t*>(message);
-  if ((event->response_type & 0x7f) != XCB_KEY_PRESS) return false;
+  const std::uint8_t type = event->response_type & 0x7f;
+  if (type == XCB_KEY_RELEASE) {
+    // Held keys repeat as presses, with or without a release in between; a release followed by a press
+    // at the very same time is such a repeat, so the release is remembered.
+    const auto* release = static_cast<const xcb_key_release_event_t*>(message);
+    if (release->detail == heldKey_) {
+      heldKey_ = 0;
+      lastRelease_ = {release->detail, release->time};
+    }
+    return false;
+  }
+  if (type != XCB_KEY_PRESS) return false;
   const auto* press = static_cast<const xcb_key_press_event_t*>(message);
   // The server activates a grab only when exactly its modifiers are down; the high bits are mouse buttons.
   const std::uint16_t modifiers = press->state & 0xff;
@@ -155,8 +166,11 @@ bool GlobalHotkey::nativeEventFilter(const QByteArray& eventType, void* message,
     }
   }
   if (!pressed) return false;
+  const bool repeat =
+      press->detail == heldKey_ || (press->detail == lastRelease_.first && press->time == lastRelease_.second);
+  heldKey_ = press->detail;
   // The callback may register again, so it runs after the walk over the hot keys.
-  if (onPress) onPress(*pressed);
+  if (!repeat && onPress) onPress(*pressed);
   return true;
 }
 

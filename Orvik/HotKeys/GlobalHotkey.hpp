@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Navigation/ShortcutKey.hpp"
@@ -43,7 +44,8 @@ class GlobalHotkey final : public QAbstractNativeEventFilter {
   // Whether `id` has an active hot key.
   bool isRegistered(std::uint32_t id) const;
 
-  // Called on the main thread once per press of an active hot key, with its id.
+  // Called on the main thread once per press of an active hot key, with its id; a held key's repeats
+  // are not presses.
   std::function<void(std::uint32_t id)> onPress;
 
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
@@ -65,6 +67,8 @@ class GlobalHotkey final : public QAbstractNativeEventFilter {
 
   std::map<std::uint32_t, HotKey> hotKeys_;
   bool filterInstalled_ = false;
+  std::uint8_t heldKey_ = 0;                                  // the grabbed key down now, 0 for none
+  std::pair<std::uint8_t, std::uint32_t> lastRelease_{0, 0};  // its last release: key and server time
 };
 
 }  // namespace orvik

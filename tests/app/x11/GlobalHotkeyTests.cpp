@@ -90,6 +90,16 @@ TEST_F(GlobalHotkeyTest, ReportsPressesOfTheSeededShortcutWhateverTheLocks) {
   EXPECT_EQ(presses, (std::vector<std::uint32_t>{1, 1, 1}));
 }
 
+TEST_F(GlobalHotkeyTest, CountsAHeldShortcutAsOnePress) {
+  ASSERT_EQ(hotKeys.registerKey(kSeeded, GlobalHotkey::mainId), std::nullopt);
+  // Held past the server's repeat delay, the key repeats.
+  const char* hold = "xdotool keydown super+alt+y && sleep 1.2 && xdotool keyup super+alt+y";
+  ASSERT_EQ(QProcess::execute("sh", {"-c", hold}), 0);
+  type("super+alt+y");
+  ASSERT_TRUE(waitForPresses(2));
+  EXPECT_EQ(presses, (std::vector<std::uint32_t>{1, 1}));
+}
+
 TEST_F(GlobalHotkeyTest, KeepsOnlyTheLastShortcutOfAnIdAndTheOtherIdApart) {
   ASSERT_EQ(hotKeys.registerKey(kSeeded, GlobalHotkey::mainId), std::nullopt);
   ASSERT_EQ(hotKeys.registerKey(kF13, GlobalHotkey::mainId), std::nullopt);
