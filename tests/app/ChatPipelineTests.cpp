@@ -258,6 +258,18 @@ TEST_F(ChatPipelineTest, RefreshReadsTheServersModelsAndSwitchesThePageMatcher) 
   EXPECT_EQ(model->errorMessage(), std::nullopt);
 }
 
+TEST_F(ChatPipelineTest, ChoosingTheLocalKindRefreshesItsModels) {
+  TestHttpServer server;
+  server.route("GET", "/api/tags", Response::text(kTags, "application/json"));
+  model->localServerURL = server.baseURL();
+  model->setProvider(ProviderKind::anthropic);
+  settle(50ms);
+  EXPECT_TRUE(server.requests().empty());
+  model->setProvider(ProviderKind::ollama);
+  ASSERT_TRUE(waitUntil([&] { return model->ollamaRunning(); }));
+  EXPECT_EQ(model->currentModel(), "nomic-embed-text:latest");
+}
+
 TEST_F(ChatPipelineTest, DownloadRefusesNamesThatAreNoModelNamesAndAServerThatIsNotRunning) {
   for (const char* typed : {"../etc", "-x", "a", "qwen3..8b"}) {
     model->setOllamaRunning(true);
