@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <set>
 #include <string>
 #include <utility>
@@ -30,6 +31,10 @@
 #include "Library/LibraryGraph.hpp"
 #include "Library/LibraryScan.hpp"
 #include "Library/PageSummary.hpp"
+#include "Models/AppleEmbeddingProvider.hpp"
+#include "Models/LLMProvider.hpp"
+#include "Models/ModelDescriptor.hpp"
+#include "Models/OllamaProvider.hpp"
 #include "Models/ProviderKind.hpp"
 #include "Models/PullProgress.hpp"
 #include "Models/SystemProfile.hpp"
@@ -42,15 +47,18 @@
 #include "Onboarding/IntroContent.hpp"
 #include "Platform/Crypto.hpp"
 #include "Platform/Dates.hpp"
+#include "Platform/HostResolver.hpp"
 #include "Platform/SettingsStore.hpp"
 #include "Platform/Uuid.hpp"
 #include "Platform/VPNStatus.hpp"
 #include "Records/Conversation.hpp"
+#include "Records/KeychainStore.hpp"
 #include "Records/LockRecord.hpp"
 #include "Records/LockedChatHeader.hpp"
 #include "Records/TranscriptStore.hpp"
 #include "Retrieval/ConversationRelator.hpp"
 #include "Retrieval/HybridPageSelector.hpp"
+#include "Retrieval/RetrievalSource.hpp"
 #include "Retrieval/RetrievedPage.hpp"
 #include "Theme/ThemeFamily.hpp"
 
@@ -542,6 +550,151 @@ class AppModel final : public QObject {
   std::vector<std::pair<OptionalString AppModel::*, std::unique_ptr<TimerHandle>>> clearTasks_;
   // One entry per chat whose saves run: the newest state still to be written, if any.
   std::map<sundrelane::Uuid, std::optional<Conversation>> saveQueues_;
+
+  // ---- Chat pipeline: providers, models, conversations, related chats (Providers.cpp, ModelChoice.cpp,
+  // Conversations.cpp, RelatedChats.cpp) ----
+ public:
+  using ProviderFactory = std::function<std::unique_ptr<sundrelane::LLMProvider>(
+      sundrelane::ProviderKind, const std::optional<std::string>& apiKey)>;
+
+  // Plain fields, set before use; tests replace them.
+  // The keychain of the API keys; none reads as no key.
+  std::optional<sundrelane::KeychainStore> keychain;
+  // Makes the provider of a kind for one operation (sundrelane::makeProvider in the app).
+  ProviderFactory providerFactory = &sundrelane::makeProvider;
+  // Where the local model server is asked for its models and downloads, and how its host is resolved.
+  std::string localServerURL{sundrelane::OllamaProvider::defaultBaseURL};
+  std::shared_ptr<const sundrelane::HostResolver> hostResolver = std::make_shared<sundrelane::SystemHostResolver>();
+  // Whether the system offers an on-device sentence embedder.
+  bool onDeviceEmbeddings = sundrelane::AppleEmbeddingProvider::isAvailable();
+
+  // -- Providers (Providers.cpp) --
+
+  // The API key of `kind`, or nothing (no key, or a keychain that could not be read, which is not kept).
+  // The keychain is read once, on the thread pool; the answer is then kept in memory for the run.
+  QCoro::Task<std::optional<std::string>> apiKey(sundrelane::ProviderKind kind);
+
+  // A fresh provider of `kind` with its API key from apiKey(); nullptr for a cloud kind without a key while
+  // the network gate is open (sundrelane::missingKeySentence words that for the user).
+  QCoro::Task<std::shared_ptr<sundrelane::LLMProvider>> provider(sundrelane::ProviderKind kind);
+
+  // Stores the key, trimmed of white space and line breaks, as the API key of `kind` (on the thread pool);
+  // a blank key changes nothing. A keychain failure sets errorMessage and keeps the key held before.
+  QCoro::Task<> saveKey(std::string key, sundrelane::ProviderKind kind);
+
+  // -- Model choice, local models and downloads (ModelChoice.cpp) --
+
+  // The chat model of providerKind (ModelChoice::currentModel); empty means none chosen.
+  std::string currentModel() const;
+  // Chooses the chat provider and always writes "provider"; the local kind also refreshes the local models.
+  void setProvider(sundrelane::ProviderKind kind);
+  // Stores `name` as given as the model of providerKind and writes "models".
+  void setModel(std::string name);
+  // Asks the local model server for its models, sizes and reasoning models and updates the page matcher.
+  // An unreachable server empties ollamaModels and clears ollamaRunning, silently. Never fails.
+  QCoro::Task<> refreshOllama();
+  // The name a local model is listed under: the user's label or the catalogue's, then " (name)".
+  std::string modelDisplayName(const std::string& name) const;
+  sundrelane::ModelDescriptor modelDescriptor(const std::string& name) const;
+  std::string modelNote(const std::string& name) const;
+  // Sets (trimmed) or, for a blank label, removes the user's label of model `name`; writes "modelLabels".
+  void setModelLabel(const std::string& label, const std::string& name);
+  // Starts downloading the model `name` (trimmed of spaces and tabs) from the local server, with its
+  // progress in pulls; refused with a sentence in errorMessage for a text that is no model name or while
+  // the server is not running; nothing when that model is already downloading.
+  void downloadModel(const std::string& name);
+  // Stops the download of exactly `name`; it then ends without an error line.
+  void cancelDownload(const std::string& name);
+  bool isDownloading(const std::string& name) const { return pullTasks_.contains(name); }
+  // The page selector of Library section `id`, made on first use with the current page matcher's embedder
+  // and kept until the matcher changes.
+  std::shared_ptr<sundrelane::HybridPageSelector> selector(const sundrelane::Uuid& id);
+  // Chooses the page matcher from the installed models; a change drops every cached page selector.
+  void updatePageMatching();
+
+  // -- Conversation operations (Conversations.cpp) --
+
+  // A copy of the chat whose id is selectedID, or nothing.
+  std::optional<Conversation> selectedConversation() const;
+  // Shows the chats and selects an empty chat: the first empty chat that is not incognito for a normal
+  // request, else a new one put first (Private when newChatsPrivate). Nothing is saved.
+  void newConversation(bool incognito);
+  // The assistant's place: the chats, on an empty chat (the selected one when it is empty).
+  void openOrvikAI();
+  // Moves a sidebar place (by raw value) onto the place of `target` and stores tabOrder; a text that names
+  // no place changes nothing.
+  void moveTab(const std::string& moving, sundrelane::SidebarTab target);
+  void moveContextTab(const std::string& moving, sundrelane::ContextTab target);
+  // The action of a sidebar place.
+  void open(sundrelane::SidebarTab tab);
+  // Asks for the confirmation of deleting chat `id` (pendingChatDeletion); nothing for an unknown id.
+  void requestDelete(const sundrelane::Uuid& id);
+  // Deletes chat `id` for good: its file first (after the chat's running saves), then the chat from every
+  // list, choosing the next selection when it was selected and starting a new chat when none is left.
+  // When the file cannot be removed the chat stays and errorMessage says why.
+  QCoro::Task<> deleteConversation(sundrelane::Uuid id);
+  // Makes the selected chat incognito (its file removed, with a notice) or normal again (saved). When the
+  // file cannot be removed the chat stays normal and errorMessage says why.
+  QCoro::Task<> setIncognito(bool on);
+  // Applies `change` to the selected chat in place, as one change of conversations; neither saves nor dates
+  // it. Nothing without a selected chat.
+  template <class Change>
+  void mutateSelected(Change&& change) {
+    const auto found = selectedIndex();
+    if (!found) return;
+    modifyConversations([&](ConversationList& list) { std::forward<Change>(change)(list[*found]); });
+  }
+  void setSensitivity(sundrelane::Sensitivity sensitivity);
+  void setWikiMode(sundrelane::WikiMode mode);
+  // Saves the chat in the background (saveConversation); nothing for an incognito chat.
+  void persist(const Conversation& conversation);
+
+  // -- Related chats and ratings (RelatedChats.cpp) --
+
+  // The loaded chats that are neither locked nor hidden, in list order.
+  std::vector<Conversation> searchableConversations() const;
+  // Recomputes relatedChats at once and relatedPages in the background for the selected chat's last user
+  // message, only when that changed; an answer for a chat or message that is no longer current is dropped.
+  void refreshRelated();
+  // Sets, replaces or (the same again) clears the rating of one message and saves the chat; an unknown
+  // chat or index changes nothing.
+  void rateMessage(const sundrelane::Uuid& conversationID, std::int64_t index, std::int64_t rating);
+
+ private:
+  std::optional<std::size_t> selectedIndex() const;
+  // Removes the chat's file from `store` once no save of the chat is waiting or running; gives the
+  // store's refusal, or nothing when the file is gone.
+  QCoro::Task<std::optional<std::string>> removeChatFile(std::shared_ptr<sundrelane::TranscriptStore> store,
+                                                         sundrelane::Uuid id);
+  QCoro::Task<> runPull(std::string name, std::uint64_t serial, std::stop_token stop);
+  QCoro::Task<> retrieveRelatedPages(std::string key, std::string query,
+                                     std::vector<sundrelane::RetrievalSource> sources, std::stop_token stop);
+
+  // API keys read or saved in this run, by kind; a keychain error is never kept.
+  std::map<sundrelane::ProviderKind, std::optional<std::string>> apiKeys_;
+  // A task's stop source that stops the task when the model goes away.
+  struct TaskStop {
+    std::stop_source source;
+    TaskStop() = default;
+    TaskStop(TaskStop&&) = default;
+    TaskStop& operator=(TaskStop&&) = default;
+    ~TaskStop() { source.request_stop(); }
+    // Stops the running task and gives a fresh source for the next one.
+    std::stop_token restart() {
+      source.request_stop();
+      source = std::stop_source();
+      return source.get_token();
+    }
+  };
+  // The running download per model name; the serial tells a download from a later one of the same name.
+  struct PullTask {
+    TaskStop stop;
+    std::uint64_t serial = 0;
+  };
+  std::map<std::string, PullTask> pullTasks_;
+  std::uint64_t pullSerial_ = 0;
+  // The running related-pages search.
+  TaskStop relatedTask_;
 };
 
 template <class T>

@@ -1,6 +1,7 @@
 #include "Models/ProviderKind.hpp"
 
 #include <chrono>
+#include <iterator>
 
 #include "Platform/NetworkGate.hpp"
 #include "Models/AnthropicProvider.hpp"
@@ -13,6 +14,9 @@
 namespace sundrelane {
 
 namespace {
+
+constexpr ProviderKind kAllKinds[] = {ProviderKind::ollama, ProviderKind::anthropic, ProviderKind::openai,
+                                      ProviderKind::openrouter};
 
 // The cloud clients, by kind, at their services' HTTPS addresses on the shared cloud session.
 std::unique_ptr<LLMProvider> makeCloudProvider(ProviderKind kind, const std::string& apiKey) {
@@ -41,9 +45,25 @@ std::string_view rawValue(ProviderKind kind) noexcept {
 }
 
 std::optional<ProviderKind> providerKindFromRawValue(std::string_view text) noexcept {
-  for (ProviderKind kind : {ProviderKind::ollama, ProviderKind::anthropic, ProviderKind::openai, ProviderKind::openrouter})
+  for (ProviderKind kind : kAllKinds)
     if (rawValue(kind) == text) return kind;
   return std::nullopt;
+}
+
+std::vector<ProviderKind> allProviderKinds() { return {std::begin(kAllKinds), std::end(kAllKinds)}; }
+
+std::string_view displayName(ProviderKind kind) noexcept {
+  switch (kind) {
+    case ProviderKind::ollama: return "Local (Ollama)";
+    case ProviderKind::anthropic: return "Anthropic";
+    case ProviderKind::openai: return "OpenAI";
+    case ProviderKind::openrouter: return "OpenRouter";
+  }
+  return "Local (Ollama)";
+}
+
+std::string missingKeySentence(ProviderKind kind) {
+  return "Add your " + std::string(displayName(kind)) + " API key in Settings first (Ctrl+,).";
 }
 
 std::unique_ptr<LLMProvider> makeProvider(ProviderKind kind, const std::optional<std::string>& apiKey) {

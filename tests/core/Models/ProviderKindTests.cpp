@@ -113,3 +113,12 @@ TEST_F(ProviderFactory, MakesEachCloudKindsClientWithTheKeyAtItsServicesHTTPSAdd
     }
   }
 }
+
+TEST(ProviderKind, ListsItsKindsAndNamesThemForTheUser) {
+  EXPECT_EQ(allProviderKinds(), (std::vector<ProviderKind>{ProviderKind::ollama, ProviderKind::anthropic,
+                                                           ProviderKind::openai, ProviderKind::openrouter}));
+  EXPECT_EQ(displayName(ProviderKind::ollama), "Local (Ollama)");
+  EXPECT_EQ(displayName(ProviderKind::openai), "OpenAI");
+  EXPECT_EQ(missingKeySentence(ProviderKind::openrouter), "Add your OpenRouter API key in Settings first (Ctrl+,).");
+  EXPECT_EQ(missingKeySentence(ProviderKind::anthropic), "Add your Anthropic API key in Settings first (Ctrl+,).");
+}

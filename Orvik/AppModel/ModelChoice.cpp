@@ -1,0 +1,198 @@
+// The chat model per provider, the local model server's models, their labels and downloads, and the
+// matcher of Library pages.
+#include <QCoreApplication>
+#include <QCoroFuture>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "AppModel/AppModel.hpp"
+#include "Models/ModelAdvisor.hpp"
+#include "Models/ModelCatalog.hpp"
+#include "Models/ModelChoice.hpp"
+#include "Platform/HttpError.hpp"
+#include "Platform/Text.hpp"
+
+namespace orvik {
+
+using namespace sundrelane;
+
+namespace {
+
+// How one download ended. Any thread.
+struct PullOutcome {
+  bool cancelled = false;
+  std::optional<std::string> failure;  // the error's description
+};
+
+template <class T>
+std::optional<T> orNothing(const std::function<T()>& ask) {
+  try {
+    return ask();
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+std::string AppModel::currentModel() const { return ModelChoice::currentModel(providerKind_, modelNames_, ollamaModels_); }
+
+void AppModel::setProvider(ProviderKind kind) {
+  setProviderKind(kind);
+  writeSetting<SettingForm::Provider>("provider", kind);
+  if (kind == ProviderKind::ollama) refreshOllama();
+}
+
+void AppModel::setModel(std::string name) {
+  auto names = modelNames_;
+  names[std::string(rawValue(providerKind_))] = std::move(name);
+  setModelNames(std::move(names));
+  writeSetting<SettingForm::StringMap>("models", modelNames_);
+}
+
+QCoro::Task<> AppModel::refreshOllama() {
+  QPointer<AppModel> self(this);
+  const std::string base = localServerURL;
+  const auto resolver = hostResolver;
+  QFuture<std::optional<std::vector<std::string>>> asking = QtConcurrent::run([base, resolver] {
+    return orNothing<std::vector<std::string>>([&] { return OllamaProvider::installedModels(base, *resolver); });
+  });
+  std::optional<std::vector<std::string>> names;
+  names = co_await asking;
+  if (!self) co_return;
+  if (!names) {
+    setOllamaModels({});
+    setOllamaRunning(false);
+    updatePageMatching();
+    co_return;
+  }
+  setOllamaModels(*names);
+
+  QFuture<std::optional<std::map<std::string, std::string>>> askingSizes = QtConcurrent::run([base, resolver] {
+    return orNothing<std::map<std::string, std::string>>(
+        [&] { return OllamaProvider::installedModelSizes(base, *resolver); });
+  });
+  std::optional<std::map<std::string, std::string>> sizes;
+  sizes = co_await askingSizes;
+  if (!self) co_return;
+  setOllamaSizes(sizes.value_or(std::map<std::string, std::string>{}));
+
+  QFuture<std::set<std::string>> askingThinking = QtConcurrent::run(
+      [base, resolver, installed = ollamaModels_] { return OllamaProvider::thinkingCapable(installed, base, *resolver); });
+  std::set<std::string> thinking;
+  thinking = co_await askingThinking;
+  if (!self) co_return;
+  setThinkingModels(thinking);
+  setOllamaRunning(true);
+  updatePageMatching();
+}
+
+std::string AppModel::modelDisplayName(const std::string& name) const {
+  const auto size = ollamaSizes_.find(name);
+  return ModelCatalog::displayName(name, size == ollamaSizes_.end() ? std::nullopt : std::optional(size->second),
+                                   modelLabels_);
+}
+
+ModelDescriptor AppModel::modelDescriptor(const std::string& name) const {
+  const auto size = ollamaSizes_.find(name);
+  return ModelCatalog::describe(name, size == ollamaSizes_.end() ? std::nullopt : std::optional(size->second));
+}
+
+std::string AppModel::modelNote(const std::string& name) const { return modelDescriptor(name).note; }
+
+void AppModel::setModelLabel(const std::string& label, const std::string& name) {
+  auto labels = modelLabels_;
+  if (auto trimmed = ModelChoice::label(label)) labels[name] = std::move(*trimmed); else labels.erase(name);
+  setModelLabels(std::move(labels));
+  writeSetting<SettingForm::StringMap>("modelLabels", modelLabels_);
+}
+
+void AppModel::downloadModel(const std::string& typed) {
+  const std::string name = Text::trimWhitespace(typed);
+  if (!ModelAdvisor::isValidModelName(name)) {
+    setErrorMessage(ModelChoice::invalidNameSentence(typed));
+    return;
+  }
+  if (!ollamaRunning_) {
+    setErrorMessage("Ollama isn’t running. Open the Ollama app, then try again.");
+    return;
+  }
+  if (pullTasks_.contains(name)) return;
+  auto progress = pulls_;
+  progress[name] = PullProgress{std::string(ModelChoice::startingStatus), std::nullopt};
+  setPulls(std::move(progress));
+  PullTask& task = pullTasks_[name];
+  task.serial = ++pullSerial_;
+  runPull(name, task.serial, task.stop.source.get_token());
+}
+
+QCoro::Task<> AppModel::runPull(std::string name, std::uint64_t serial, std::stop_token stop) {
+  QPointer<AppModel> self(this);
+  // Progress is handed to the main thread as it comes, and only while this download is still the one
+  // running under its name.
+  auto onProgress = [self, name, serial](const PullProgress& progress) {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [self, name, serial, progress] {
+          if (!self) return;
+          const auto task = self->pullTasks_.find(name);
+          if (task == self->pullTasks_.end() || task->second.serial != serial) return;
+          auto pulls = self->pulls_;
+          pulls[name] = progress;
+          self->setPulls(std::move(pulls));
+          if (progress.status.starts_with("Error:"))
+            self->setErrorMessage("Downloading " + name + ": " + progress.status);
+        },
+        Qt::QueuedConnection);
+  };
+  QFuture<PullOutcome> pulling = QtConcurrent::run(
+      [name, base = localServerURL, resolver = hostResolver, onProgress, stop]() -> PullOutcome {
+        try {
+          OllamaProvider::pull(name, base, *resolver, onProgress, stop);
+          return {};
+        } catch (const HttpError& error) {
+          if (error.kind() == HttpError::Case::cancelled || stop.stop_requested()) return {true, std::nullopt};
+          return {false, std::string(error.what())};
+        } catch (const std::exception& error) {
+          if (stop.stop_requested()) return {true, std::nullopt};
+          return {false, std::string(error.what())};
+        }
+      });
+  PullOutcome outcome;
+  outcome = co_await pulling;
+  if (!self) co_return;
+  // Progress still queued behind the end is dropped by the serial check once the entry is gone.
+  // A download the user stopped ends without a word.
+  if (outcome.failure) setErrorMessage("Couldn’t download " + name + ": " + *outcome.failure);
+  else if (!outcome.cancelled) setInfoNotice("“" + name + "” finished downloading.");
+  if (const auto task = pullTasks_.find(name); task != pullTasks_.end() && task->second.serial == serial)
+    pullTasks_.erase(task);
+  auto pulls = pulls_;
+  pulls.erase(name);
+  setPulls(std::move(pulls));
+  QCoro::Task<> refreshing = refreshOllama();
+  co_await refreshing;
+}
+
+void AppModel::cancelDownload(const std::string& name) {
+  if (const auto task = pullTasks_.find(name); task != pullTasks_.end()) task->second.stop.source.request_stop();
+}
+
+std::shared_ptr<HybridPageSelector> AppModel::selector(const Uuid& id) {
+  if (const auto found = pageSelectors_.find(id); found != pageSelectors_.end()) return found->second;
+  auto made = std::make_shared<HybridPageSelector>(ModelChoice::pageEmbedder(useNomicEmbeddings_, onDeviceEmbeddings));
+  auto selectors = pageSelectors_;
+  selectors[id] = made;
+  setPageSelectors(std::move(selectors));
+  return made;
+}
+
+void AppModel::updatePageMatching() {
+  const auto matcher = ModelChoice::pageMatcher(ollamaModels_, onDeviceEmbeddings);
+  if (matcher.name == pageMatchingName_) return;
+  setPageMatchingName(matcher.name);
+  setUseNomicEmbeddings(matcher.usesLocalEmbeddings);
+  setPageSelectors({});
+}
+
+}  // namespace orvik

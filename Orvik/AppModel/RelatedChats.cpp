@@ -1,0 +1,82 @@
+// Related chats and Library pages for the open chat, and ratings of answers.
+#include <QCoroFuture>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+
+#include "AppModel/AppModel.hpp"
+#include "Records/ChatList.hpp"
+#include "Retrieval/ConversationRelator.hpp"
+#include "Retrieval/KnowledgeRetriever.hpp"
+
+namespace orvik {
+
+using namespace sundrelane;
+
+namespace {
+
+// The limits of the related-pages search.
+constexpr RetrievalLimits kRelatedLimits{5, 14000, 5000, 3};
+constexpr std::size_t kRelatedChats = 4;
+
+}  // namespace
+
+std::vector<Conversation> AppModel::searchableConversations() const {
+  std::vector<Conversation> out;
+  for (const auto& chat : conversations_)
+    if (!lockRecords_.contains(chat.id) && !lockedHeaders_.contains(chat.id) && !hiddenIDs_.contains(chat.id))
+      out.push_back(chat);
+  return out;
+}
+
+void AppModel::refreshRelated() {
+  const auto chat = selectedConversation();
+  const auto query = chat ? ChatList::relatedQuery(*chat) : std::nullopt;
+  if (!query) {
+    // A search still running finds relatedFor changed and drops its answer.
+    setRelatedPages({});
+    setRelatedChats({});
+    setRelatedFor({});
+    return;
+  }
+  if (relatedFor_ == query->key) return;
+  setRelatedFor(query->key);
+  setRelatedChats(ConversationRelator::related(query->query, searchableConversations(), chat->id, kRelatedChats));
+
+  std::vector<RetrievalSource> sources;
+  for (const auto& [id, kb] : kbs_)
+    if (kb) sources.push_back(RetrievalSource{id.string(), {}, kb, selector(id)});
+  const std::stop_token stop = relatedTask_.restart();
+  if (sources.empty()) {
+    setRelatedPages({});
+    return;
+  }
+  retrieveRelatedPages(query->key, query->query, std::move(sources), stop);
+}
+
+QCoro::Task<> AppModel::retrieveRelatedPages(std::string key, std::string query, std::vector<RetrievalSource> sources,
+                                             std::stop_token stop) {
+  QPointer<AppModel> self(this);
+  QFuture<RetrievedContext> retrieving = QtConcurrent::run([query, sources = std::move(sources), stop] {
+    return KnowledgeRetriever(kRelatedLimits).retrieve({ChatMessage{Role::user, query, {}, {}}}, sources, stop);
+  });
+  RetrievedContext context;
+  context = co_await retrieving;
+  // Until then the earlier pages stay; an answer for another chat or message is never shown.
+  if (!self || stop.stop_requested() || self->relatedFor_ != key) co_return;
+  setRelatedPages(context.pages);
+}
+
+void AppModel::rateMessage(const Uuid& conversationID, std::int64_t index, std::int64_t rating) {
+  const auto chat = std::find_if(conversations_.begin(), conversations_.end(),
+                                 [&](const Conversation& c) { return c.id == conversationID; });
+  if (chat == conversations_.end()) return;
+  Conversation rated = *chat;
+  if (!ChatList::rate(rated, index, rating)) return;
+  const auto position = chat - conversations_.begin();
+  modifyConversations([&](ConversationList& list) { list[static_cast<std::size_t>(position)] = rated; });
+  persist(rated);
+}
+
+}  // namespace orvik

@@ -1,0 +1,39 @@
+#include "Records/ChatList.hpp"
+
+#include <algorithm>
+
+namespace sundrelane::ChatList {
+
+std::optional<Uuid> reusableEmptyChat(const std::vector<Conversation>& conversations) {
+  for (const auto& chat : conversations)
+    if (chat.messages.empty() && chat.isIncognito != true) return chat.id;
+  return std::nullopt;
+}
+
+std::optional<Uuid> selectionAfterDeletion(const std::vector<Conversation>& conversations,
+                                           const std::set<Uuid>& hiddenIDs, const std::set<Uuid>& hiddenRevealed,
+                                           const std::map<Uuid, LockedChatHeader>& lockedHeaders) {
+  for (const auto& chat : conversations)
+    if (!hiddenIDs.contains(chat.id) || hiddenRevealed.contains(chat.id)) return chat.id;
+  for (const auto& [id, header] : lockedHeaders)
+    if (!header.hidden) return id;
+  return std::nullopt;
+}
+
+std::optional<RelatedQuery> relatedQuery(const Conversation& conversation) {
+  if (conversation.isIncognito == true) return std::nullopt;
+  const auto& messages = conversation.messages;
+  const auto last = std::find_if(messages.rbegin(), messages.rend(),
+                                 [](const ChatMessage& message) { return message.role == Role::user; });
+  if (last == messages.rend()) return std::nullopt;
+  return RelatedQuery{conversation.id.string() + "#" + last->content, last->content};
+}
+
+bool rate(Conversation& conversation, std::int64_t index, std::int64_t rating) {
+  if (index < 0 || static_cast<std::uint64_t>(index) >= conversation.messages.size()) return false;
+  auto& current = conversation.messages[static_cast<std::size_t>(index)].rating;
+  if (current == rating) current.reset(); else current = rating;
+  return true;
+}
+
+}  // namespace sundrelane::ChatList

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Platform/Uuid.hpp"
+#include "Records/Conversation.hpp"
+#include "Records/LockedChatHeader.hpp"
+
+namespace sundrelane {
+
+// The rules of the chat list that need no user interface: which chat a new-chat request reuses, which chat
+// is selected after a deletion, what the related chats are looked up for, and how a rating toggles. Pure
+// functions, any thread.
+namespace ChatList {
+
+// The first chat of `conversations` that has no messages and is not incognito, or nothing.
+std::optional<Uuid> reusableEmptyChat(const std::vector<Conversation>& conversations);
+
+// The selection after the selected chat was deleted, from what is left: the first chat of `conversations`
+// that is not hidden or was revealed in this run; else a locked chat that is not hidden (the first met
+// in the header table); else none.
+std::optional<Uuid> selectionAfterDeletion(const std::vector<Conversation>& conversations,
+                                           const std::set<Uuid>& hiddenIDs, const std::set<Uuid>& hiddenRevealed,
+                                           const std::map<Uuid, LockedChatHeader>& lockedHeaders);
+
+// What related chats and pages are computed for.
+struct RelatedQuery {
+  std::string key;    // the chat's id as upper-case text, "#", and the query
+  std::string query;  // the content of the chat's last user message
+
+  bool operator==(const RelatedQuery&) const = default;
+};
+
+// The query of `conversation`, or nothing for an incognito chat or one without a user message.
+std::optional<RelatedQuery> relatedQuery(const Conversation& conversation);
+
+// Rates message `index` of `conversation`: the same rating again clears it, another replaces it. False,
+// changing nothing, when `index` names no message.
+bool rate(Conversation& conversation, std::int64_t index, std::int64_t rating);
+
+}  // namespace ChatList
+}  // namespace sundrelane

@@ -1,0 +1,669 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QCoroTask>
+
+#include <atomic>
+#include <fstream>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "AppModel/AppModel.hpp"
+#include "FakeTimers.hpp"
+#include "Models/KillSwitchProvider.hpp"
+#include "Platform/NetworkGate.hpp"
+#include "Records/InMemoryKeychain.hpp"
+#include "Records/SecretBox.hpp"
+#include "support/TempDir.hpp"
+#include "support/TestHttpServer.hpp"
+
+using namespace orvik;
+using namespace sundrelane;
+using namespace std::chrono_literals;
+using orvik::test::Piece;
+using orvik::test::Response;
+using orvik::test::TestHttpServer;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A provider that answers every request with a fixed text and remembers how it was made.
+class ScriptedProvider final : public LLMProvider {
+ public:
+  ScriptedProvider(ProviderKind kind, std::optional<std::string> key) : kind(kind), key(std::move(key)) {}
+  std::string id() const override { return std::string(rawValue(kind)); }
+  std::string displayName() const override { return "Scripted"; }
+  bool isLocal() const override { return kind == ProviderKind::ollama; }
+  void stream(const ChatRequest&, const TextSink& onText, std::stop_token) const override { onText("Hello."); }
+
+  ProviderKind kind;
+  std::optional<std::string> key;
+};
+
+// An embedder that holds every call until released, so a search can be caught while it runs.
+class HeldEmbedder final : public EmbeddingProvider {
+ public:
+  std::string id() const override { return "held"; }
+  bool isLocal() const override { return true; }
+  float minimumSimilarity() const override { return 0.0f; }
+  std::vector<std::vector<float>> embed(const std::vector<std::string>& texts, std::stop_token) const override {
+    ++calls;
+    while (!released) std::this_thread::sleep_for(1ms);
+    return std::vector<std::vector<float>>(texts.size(), std::vector<float>{1.0f, 0.0f});
+  }
+  mutable std::atomic<int> calls{0};
+  std::atomic<bool> released{false};
+};
+
+ChatMessage user(std::string text) { return {Role::user, std::move(text), {}, {}}; }
+ChatMessage assistant(std::string text) { return {Role::assistant, std::move(text), {}, {}}; }
+
+Conversation chatWith(std::vector<ChatMessage> messages, std::string title = "Chat") {
+  Conversation c = Conversation::started(false, false);
+  c.title = std::move(title);
+  c.messages = std::move(messages);
+  return c;
+}
+
+// Runs the event loop until `done` holds or five seconds have passed; gives `done()`.
+template <class Done>
+bool waitUntil(Done done, std::chrono::milliseconds limit = 5s) {
+  QElapsedTimer waited;
+  waited.start();
+  while (!done() && waited.elapsed() < limit.count()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  return done();
+}
+
+// Lets queued events and short thread-pool work run for a moment.
+void settle(std::chrono::milliseconds time = 100ms) {
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < time.count()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+const char* kTags = R"({"models":[
+  {"name":"qwen3:8b","model":"qwen3:8b","size":5225388164,"details":{"format":"gguf","family":"qwen3","parameter_size":"8.2B","quantization_level":"Q4_K_M"}},
+  {"name":"nomic-embed-text:latest","model":"nomic-embed-text:latest","size":274302450,"details":{"parameter_size":"137M"}}]})";
+
+class ChatPipelineTest : public ::testing::Test {
+ protected:
+  test::TempDir dir;
+  std::shared_ptr<InMemoryKeychain> memory = std::make_shared<InMemoryKeychain>();
+  std::shared_ptr<test::FakeTimers::Clock> clock = std::make_shared<test::FakeTimers::Clock>();
+  std::unique_ptr<AppModel> model = makeModel();
+  std::vector<std::pair<ProviderKind, std::optional<std::string>>> made;
+
+  std::unique_ptr<AppModel> makeModel() {
+    auto m = std::make_unique<AppModel>(std::make_shared<SettingsStore>(dir / "settings.json"),
+                                        std::make_unique<test::FakeTimers>(clock));
+    m->keychain = KeychainStore("test.service", memory);
+    // Nothing listens here, so the local server is "not running" unless a test says otherwise.
+    m->localServerURL = "http://127.0.0.1:9";
+    return m;
+  }
+
+  void useScriptedProviders() {
+    model->providerFactory = [this](ProviderKind kind, const std::optional<std::string>& key) {
+      made.emplace_back(kind, key);
+      return std::make_unique<ScriptedProvider>(kind, key);
+    };
+  }
+
+  std::shared_ptr<TranscriptStore> openStore() {
+    auto store = std::make_shared<TranscriptStore>(dir / "Transcripts", SecretBox(SecretBox::generateKey()));
+    model->setStore(store);
+    return store;
+  }
+
+  void waitForSaves() {
+    waitUntil([&] { return !model->isSavingConversations(); }, 10s);
+  }
+
+  void TearDown() override { NetworkGate::shared().configure(false, VPNStatus::unknown); }
+};
+
+}  // namespace
+
+// ---- Providers and API keys ----
+
+TEST_F(ChatPipelineTest, ProviderCarriesTheKeyReadOnceFromTheKeychain) {
+  useScriptedProviders();
+  memory->store("test.service", "api-key-anthropic", "sk-ant");
+  auto first = QCoro::waitFor(model->provider(ProviderKind::anthropic));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(made.back(), std::make_pair(ProviderKind::anthropic, std::optional<std::string>("sk-ant")));
+
+  // Kept in memory after the first read: a keychain that now fails is not asked again.
+  memory->setFailure(InMemoryKeychain::Operation::lookup, KeychainError(KeychainError::Case::locked));
+  QCoro::waitFor(model->provider(ProviderKind::anthropic));
+  EXPECT_EQ(made.back().second, "sk-ant");
+
+  // The local kind needs no key; a failed read counts as no key and is not kept.
+  QCoro::waitFor(model->provider(ProviderKind::ollama));
+  EXPECT_EQ(made.back(), std::make_pair(ProviderKind::ollama, std::optional<std::string>()));
+  QCoro::waitFor(model->provider(ProviderKind::openai));
+  EXPECT_EQ(made.back().second, std::nullopt);
+  memory->setFailure(InMemoryKeychain::Operation::lookup, std::nullopt);
+  memory->store("test.service", "api-key-openai", "sk-oa");
+  QCoro::waitFor(model->provider(ProviderKind::openai));
+  EXPECT_EQ(made.back().second, "sk-oa");
+}
+
+TEST_F(ChatPipelineTest, RealFactoryGivesNoCloudProviderWithoutAKeyAndTheStandInWhileBlocked) {
+  EXPECT_EQ(QCoro::waitFor(model->provider(ProviderKind::openrouter)), nullptr);
+  EXPECT_EQ(missingKeySentence(ProviderKind::openrouter), "Add your OpenRouter API key in Settings first (Ctrl+,).");
+  auto local = QCoro::waitFor(model->provider(ProviderKind::ollama));
+  ASSERT_NE(local, nullptr);
+  EXPECT_TRUE(local->isLocal());
+
+  model->setVpnKillSwitch(true);  // the VPN status is unknown, so the gate blocks
+  auto blocked = QCoro::waitFor(model->provider(ProviderKind::openrouter));
+  ASSERT_NE(dynamic_cast<KillSwitchProvider*>(blocked.get()), nullptr);
+  EXPECT_EQ(blocked->id(), "openrouter");
+  EXPECT_TRUE(QCoro::waitFor(model->provider(ProviderKind::ollama))->isLocal());
+}
+
+TEST_F(ChatPipelineTest, SaveKeyStoresTheTrimmedKeyAndIgnoresABlankOne) {
+  useScriptedProviders();
+  QCoro::waitFor(model->saveKey("  sk-new\n", ProviderKind::openai));
+  EXPECT_EQ(KeychainStore("test.service", memory).get("api-key-openai"), "sk-new");
+  QCoro::waitFor(model->provider(ProviderKind::openai));
+  EXPECT_EQ(made.back().second, "sk-new");
+
+  QCoro::waitFor(model->saveKey(" \n\t", ProviderKind::openai));
+  EXPECT_EQ(KeychainStore("test.service", memory).get("api-key-openai"), "sk-new");
+  EXPECT_EQ(model->errorMessage(), std::nullopt);
+
+  memory->setFailure(InMemoryKeychain::Operation::store, KeychainError(KeychainError::Case::unavailable));
+  QCoro::waitFor(model->saveKey("sk-other", ProviderKind::openai));
+  ASSERT_TRUE(model->errorMessage());
+  EXPECT_TRUE(model->errorMessage()->starts_with("Couldn’t save the key to the Keychain: "));
+  EXPECT_EQ(model->errorMessage()->find("sk-other"), std::string::npos);
+  // The key held before stays in use.
+  QCoro::waitFor(model->provider(ProviderKind::openai));
+  EXPECT_EQ(made.back().second, "sk-new");
+}
+
+// ---- Model choice ----
+
+TEST_F(ChatPipelineTest, ModelChoiceIsKeptPerKindAndWrittenToTheSettings) {
+  model->setProvider(ProviderKind::anthropic);
+  EXPECT_EQ(model->currentModel(), "claude-sonnet-5-5");
+  model->setProvider(ProviderKind::openai);
+  EXPECT_EQ(model->currentModel(), "");
+  model->setModel("gpt-5-mini");
+  EXPECT_EQ(model->currentModel(), "gpt-5-mini");
+  model->setProvider(ProviderKind::anthropic);
+  EXPECT_EQ(model->currentModel(), "claude-sonnet-5-5");
+
+  EXPECT_EQ(model->defaults->readString("provider"), "anthropic");
+  EXPECT_EQ(model->defaults->readDictionary("models"),
+            (std::map<std::string, std::string>{{"openai", "gpt-5-mini"}}));
+  auto again = makeModel();
+  EXPECT_EQ(again->providerKind(), ProviderKind::anthropic);
+  EXPECT_EQ(again->modelNames().at("openai"), "gpt-5-mini");
+}
+
+TEST_F(ChatPipelineTest, ModelLabelsAreTrimmedRemovedWhenBlankAndShownWithTheName) {
+  model->setModelLabel("  Writer ", "qwen3:8b");
+  EXPECT_EQ(model->modelDisplayName("qwen3:8b"), "Writer (qwen3:8b)");
+  EXPECT_EQ(model->defaults->readDictionary("modelLabels"),
+            (std::map<std::string, std::string>{{"qwen3:8b", "Writer"}}));
+  model->setModelLabel(" \t", "qwen3:8b");
+  EXPECT_TRUE(model->modelLabels().empty());
+  EXPECT_EQ(model->modelDisplayName("qwen3:8b"), model->modelDescriptor("qwen3:8b").label + " (qwen3:8b)");
+  EXPECT_EQ(model->modelNote("qwen3:8b"), model->modelDescriptor("qwen3:8b").note);
+}
+
+// ---- The local model server ----
+
+TEST_F(ChatPipelineTest, RefreshReadsTheServersModelsAndSwitchesThePageMatcher) {
+  TestHttpServer server;
+  server.route("GET", "/api/tags", Response::text(kTags, "application/json"));
+  server.route("POST", "/api/show", [](const test::Request& request) {
+    const bool thinks = request.body.find("qwen3") != std::string::npos;
+    return Response::text(thinks ? R"({"capabilities":["completion","thinking"]})" : R"({"capabilities":["completion"]})",
+                          "application/json");
+  });
+  model->localServerURL = server.baseURL();
+  const Uuid section = Uuid::random();
+  const auto keywordSelector = model->selector(section);
+
+  QCoro::waitFor(model->refreshOllama());
+  EXPECT_TRUE(model->ollamaRunning());
+  EXPECT_EQ(model->ollamaModels(), (std::vector<std::string>{"nomic-embed-text:latest", "qwen3:8b"}));
+  EXPECT_EQ(model->ollamaSizes().at("qwen3:8b"), "8.2B");
+  EXPECT_EQ(model->thinkingModels(), (std::set<std::string>{"qwen3:8b"}));
+  EXPECT_EQ(model->pageMatchingName(), "nomic-embed-text (Ollama)");
+  EXPECT_TRUE(model->useNomicEmbeddings());
+  EXPECT_TRUE(model->pageSelectors().empty());
+  const auto embedding = model->selector(section);
+  EXPECT_NE(embedding, keywordSelector);
+  EXPECT_EQ(model->selector(section), embedding);
+
+  // The same matcher again keeps the cached selectors.
+  QCoro::waitFor(model->refreshOllama());
+  EXPECT_EQ(model->selector(section), embedding);
+
+  // A server that no longer answers empties the list, silently; the sizes stay.
+  server.stop();
+  QCoro::waitFor(model->refreshOllama());
+  EXPECT_FALSE(model->ollamaRunning());
+  EXPECT_TRUE(model->ollamaModels().empty());
+  EXPECT_EQ(model->ollamaSizes().at("qwen3:8b"), "8.2B");
+  EXPECT_EQ(model->pageMatchingName(), "Keywords only");
+  EXPECT_EQ(model->errorMessage(), std::nullopt);
+}
+
+TEST_F(ChatPipelineTest, ChoosingTheLocalKindRefreshesItsModels) {
+  TestHttpServer server;
+  server.route("GET", "/api/tags", Response::text(kTags, "application/json"));
+  model->localServerURL = server.baseURL();
+  model->setProvider(ProviderKind::anthropic);
+  settle(50ms);
+  EXPECT_TRUE(server.requests().empty());
+  model->setProvider(ProviderKind::ollama);
+  ASSERT_TRUE(waitUntil([&] { return model->ollamaRunning(); }));
+  EXPECT_EQ(model->currentModel(), "nomic-embed-text:latest");
+}
+
+TEST_F(ChatPipelineTest, DownloadRefusesNamesThatAreNoModelNamesAndAServerThatIsNotRunning) {
+  for (const char* typed : {"../etc", "-x", "a", "qwen3..8b"}) {
+    model->setOllamaRunning(true);
+    model->downloadModel(typed);
+    EXPECT_EQ(model->errorMessage(), "“" + std::string(typed) +
+                                         "” doesn’t look like a model name. Examples: qwen3:8b, or "
+                                         "hf.co/user/model-GGUF:Q4_K_M.");
+  }
+  model->setOllamaRunning(false);
+  model->downloadModel("qwen3:8b");
+  EXPECT_EQ(model->errorMessage(), "Ollama isn’t running. Open the Ollama app, then try again.");
+  EXPECT_TRUE(model->pulls().empty());
+  EXPECT_FALSE(model->isDownloading("qwen3:8b"));
+}
+
+TEST_F(ChatPipelineTest, DownloadShowsEachProgressLineGoesOnPastAnErrorLineAndRefreshesAtTheEnd) {
+  TestHttpServer server;
+  server.route("GET", "/api/tags", Response::text(kTags, "application/json"));
+  server.route("POST", "/api/pull",
+               Response::chunked({{"{\"status\":\"pulling manifest\"}\n", 50ms},
+                                  {"{\"status\":\"pulling 6a0746a1ec1a\",\"digest\":\"sha256:6a07\",\"total\":4000,"
+                                   "\"completed\":1000}\n",
+                                   150ms},
+                                  {"{\"error\":\"max retries exceeded\"}\n", 150ms},
+                                  {"{\"status\":\"verifying sha256 digest\"}\n", 150ms},
+                                  {"{\"status\":\"success\"}\n", 50ms}}));
+  model->localServerURL = server.baseURL();
+  model->setOllamaRunning(true);
+
+  std::vector<PullProgress> seen;
+  QObject::connect(model.get(), &AppModel::pullsChanged, [&] {
+    if (const auto p = model->pulls().find("qwen3:8b"); p != model->pulls().end()) seen.push_back(p->second);
+  });
+  model->downloadModel("  qwen3:8b\t");
+  ASSERT_TRUE(model->isDownloading("qwen3:8b"));
+  EXPECT_EQ(model->pulls().at("qwen3:8b"), (PullProgress{"Starting…", std::nullopt}));
+  model->downloadModel("qwen3:8b");  // already running: nothing more
+
+  ASSERT_TRUE(waitUntil([&] { return !model->isDownloading("qwen3:8b"); }));
+  EXPECT_EQ(seen, (std::vector<PullProgress>{{"Starting…", std::nullopt},
+                                             {"pulling manifest", std::nullopt},
+                                             {"pulling 6a0746a1ec1a", 0.25},
+                                             {"Error: max retries exceeded", std::nullopt},
+                                             {"verifying sha256 digest", std::nullopt},
+                                             {"success", std::nullopt}}));
+  EXPECT_EQ(model->errorMessage(), "Downloading qwen3:8b: Error: max retries exceeded");
+  EXPECT_EQ(model->infoNotice(), "“qwen3:8b” finished downloading.");
+  EXPECT_TRUE(model->pulls().empty());
+  ASSERT_TRUE(waitUntil([&] { return !model->ollamaModels().empty(); }));
+
+  std::size_t pullRequests = 0;
+  for (const auto& request : server.requests())
+    if (request.path() == "/api/pull") {
+      ++pullRequests;
+      EXPECT_EQ(nlohmann::json::parse(request.body)["model"], "qwen3:8b");
+    }
+  EXPECT_EQ(pullRequests, 1u);
+}
+
+TEST_F(ChatPipelineTest, CancellingADownloadMidwayEndsItWithoutAnErrorLine) {
+  TestHttpServer server;
+  server.route("GET", "/api/tags", Response::text(kTags, "application/json"));
+  server.route("POST", "/api/pull",
+               Response::chunked({{"{\"status\":\"pulling manifest\"}\n"},
+                                  {"{\"status\":\"pulling 6a07\",\"total\":100,\"completed\":10}\n", 20ms},
+                                  {"{\"status\":\"success\"}\n", 20s}}));
+  model->localServerURL = server.baseURL();
+  model->setOllamaRunning(true);
+  model->downloadModel("qwen3:8b");
+  ASSERT_TRUE(waitUntil([&] {
+    const auto p = model->pulls().find("qwen3:8b");
+    return p != model->pulls().end() && p->second.fraction == 0.1;
+  }));
+
+  model->cancelDownload("qwen3:8");  // not exactly the name: nothing happens
+  settle(50ms);
+  EXPECT_TRUE(model->isDownloading("qwen3:8b"));
+  model->cancelDownload("qwen3:8b");
+  ASSERT_TRUE(waitUntil([&] { return !model->isDownloading("qwen3:8b"); }));
+  EXPECT_TRUE(model->pulls().empty());
+  EXPECT_EQ(model->errorMessage(), std::nullopt);
+  EXPECT_EQ(model->infoNotice(), std::nullopt);
+}
+
+TEST_F(ChatPipelineTest, AFailedDownloadSaysWhyAndCleansUp) {
+  TestHttpServer server;
+  server.route("POST", "/api/pull", Response::text("{\"error\":\"busy\"}", "application/json", 500));
+  model->localServerURL = server.baseURL();
+  model->setOllamaRunning(true);
+  model->downloadModel("qwen3:8b");
+  ASSERT_TRUE(waitUntil([&] { return !model->isDownloading("qwen3:8b"); }));
+  ASSERT_TRUE(model->errorMessage());
+  EXPECT_TRUE(model->errorMessage()->starts_with("Couldn’t download qwen3:8b: ")) << *model->errorMessage();
+  EXPECT_TRUE(model->pulls().empty());
+}
+
+// ---- Conversation operations ----
+
+TEST_F(ChatPipelineTest, NewConversationReusesAnEmptyNormalChatButNeverForIncognito) {
+  Conversation ghost = Conversation::started(false, true), empty = chatWith({});
+  model->setConversations({ghost, empty});
+  model->setSidebarMode(SidebarMode::mail);
+  model->newConversation(false);
+  EXPECT_EQ(model->selectedID(), empty.id);
+  EXPECT_EQ(model->sidebarMode(), SidebarMode::chats);
+  EXPECT_EQ(model->composerFocusToken(), 1);
+  EXPECT_EQ(model->conversations().size(), 2u);
+
+  model->setNewChatsPrivate(false);
+  model->newConversation(true);
+  ASSERT_EQ(model->conversations().size(), 3u);
+  const Conversation& made = model->conversations().front();
+  EXPECT_EQ(model->selectedID(), made.id);
+  EXPECT_EQ(made.isIncognito, true);
+  EXPECT_EQ(made.sensitivity, Sensitivity::normal);
+  EXPECT_EQ(made.title, "New conversation");
+}
+
+TEST_F(ChatPipelineTest, OpenOrvikAIStaysOnAnEmptyChatAndOtherwiseLandsOnOne) {
+  const Conversation used = chatWith({user("hi")}), empty = chatWith({});
+  model->setConversations({used, empty});
+  model->setSelectedID(empty.id);
+  model->openOrvikAI();
+  EXPECT_EQ(model->selectedID(), empty.id);
+  model->setSelectedID(used.id);
+  model->open(SidebarTab::orvikAI);
+  EXPECT_EQ(model->selectedID(), empty.id);
+  EXPECT_EQ(model->conversations().size(), 2u);
+}
+
+TEST_F(ChatPipelineTest, PlacesOpenTheirPagesAndSearchOpensThePaletteOnce) {
+  model->open(SidebarTab::library);
+  EXPECT_EQ(model->sidebarMode(), SidebarMode::wiki);
+  EXPECT_EQ(model->libraryRevealToken(), 1);
+  model->open(SidebarTab::browser);
+  EXPECT_EQ(model->sidebarMode(), SidebarMode::browser);
+  EXPECT_EQ(model->browserFocusToken(), 1);
+  model->open(SidebarTab::notes);
+  EXPECT_EQ(model->sidebarMode(), SidebarMode::notes);
+
+  QSignalSpy palette(model.get(), &AppModel::showPaletteChanged);
+  model->open(SidebarTab::search);
+  model->open(SidebarTab::search);
+  EXPECT_TRUE(model->showPalette());
+  EXPECT_EQ(palette.count(), 1);
+  EXPECT_EQ(model->sidebarMode(), SidebarMode::notes);
+}
+
+TEST_F(ChatPipelineTest, MovingPlacesAndTabsStoresTheNewOrder) {
+  model->setTabOrder({SidebarTab::search, SidebarTab::browser, SidebarTab::friends, SidebarTab::orvikAI,
+                      SidebarTab::library, SidebarTab::rss, SidebarTab::mail, SidebarTab::notes});
+  model->moveTab("notes", SidebarTab::browser);
+  EXPECT_EQ(model->tabOrder(),
+            (std::vector<SidebarTab>{SidebarTab::search, SidebarTab::notes, SidebarTab::browser, SidebarTab::friends,
+                                     SidebarTab::orvikAI, SidebarTab::library, SidebarTab::rss, SidebarTab::mail}));
+  EXPECT_EQ(model->defaults->readStringArray("tabOrder")->at(1), "notes");
+  const auto before = model->tabOrder();
+  model->moveTab("calendar", SidebarTab::browser);
+  EXPECT_EQ(model->tabOrder(), before);
+
+  model->moveContextTab("Citations", ContextTab::context);
+  EXPECT_EQ(model->contextTabOrder(),
+            (std::vector<ContextTab>{ContextTab::citations, ContextTab::context, ContextTab::todo}));
+  EXPECT_EQ(model->defaults->readStringArray("contextTabOrder"),
+            (std::vector<std::string>{"Citations", "Context", "To-do"}));
+}
+
+TEST_F(ChatPipelineTest, RequestDeleteNamesTheChatOrMarksALockedOne) {
+  const Conversation chat = chatWith({user("hi")}, "Taxes");
+  const Uuid locked = Uuid::random();
+  model->setConversations({chat});
+  model->setLockedHeaders({{locked, {locked, {}, false}}});
+  model->requestDelete(chat.id);
+  EXPECT_EQ(model->pendingChatDeletion(), (ChatDeletion{chat.id, "Taxes", false}));
+  model->requestDelete(locked);
+  EXPECT_EQ(model->pendingChatDeletion(), (ChatDeletion{locked, "", true}));
+  model->setPendingChatDeletion(std::nullopt);
+  model->requestDelete(Uuid::random());
+  EXPECT_EQ(model->pendingChatDeletion(), std::nullopt);
+}
+
+TEST_F(ChatPipelineTest, DeletingRemovesTheFileThenTheChatAndChoosesTheNextSelection) {
+  auto store = openStore();
+  const Conversation hidden = chatWith({user("a")}), selected = chatWith({user("b")}), other = chatWith({user("c")});
+  const Uuid locked = Uuid::random();
+  for (const auto& c : {hidden, selected, other}) store->save(c);
+  model->setConversations({hidden, selected, other});
+  model->setHiddenIDs({hidden.id});
+  model->setLockedHeaders({{locked, {locked, {}, false}}});
+  model->setSelectedID(selected.id);
+
+  // A chat that is not selected leaves the selection alone.
+  QCoro::waitFor(model->deleteConversation(other.id));
+  EXPECT_FALSE(fs::exists(store->fileOf(other.id)));
+  EXPECT_EQ(model->selectedID(), selected.id);
+
+  // The only other loaded chat is hidden, so a locked chat that is not hidden is selected.
+  QCoro::waitFor(model->deleteConversation(selected.id));
+  EXPECT_FALSE(fs::exists(store->fileOf(selected.id)));
+  EXPECT_EQ(model->selectedID(), locked);
+  ASSERT_EQ(model->conversations().size(), 1u);
+
+  // Deleting the last of all starts a new empty chat.
+  QCoro::waitFor(model->deleteConversation(locked));
+  QCoro::waitFor(model->deleteConversation(hidden.id));
+  ASSERT_EQ(model->conversations().size(), 1u);
+  EXPECT_TRUE(model->conversations().front().messages.empty());
+  EXPECT_EQ(model->selectedID(), model->conversations().front().id);
+  EXPECT_TRUE(model->hiddenIDs().empty());
+  EXPECT_TRUE(model->lockedHeaders().empty());
+}
+
+TEST_F(ChatPipelineTest, AChatWhoseFileCannotBeRemovedStaysListedAndTheUserIsTold) {
+  auto store = openStore();
+  const Conversation chat = chatWith({user("keep me")}), other = chatWith({user("x")});
+  model->setConversations({chat, other});
+  model->setSelectedID(chat.id);
+  // A folder that is not empty in the file's place cannot be removed.
+  fs::create_directories(store->fileOf(chat.id) / "inside");
+
+  QCoro::waitFor(model->deleteConversation(chat.id));
+  ASSERT_TRUE(model->errorMessage());
+  EXPECT_TRUE(model->errorMessage()->starts_with("Couldn’t delete the chat: ")) << *model->errorMessage();
+  EXPECT_EQ(model->conversations().size(), 2u);
+  EXPECT_EQ(model->selectedID(), chat.id);
+}
+
+TEST_F(ChatPipelineTest, ASaveStillRunningCannotBringADeletedChatBack) {
+  auto store = openStore();
+  Conversation chat = chatWith({user("draft")});
+  model->setConversations({chat, chatWith({user("other")})});
+  for (int i = 0; i < 20; ++i) {
+    chat.messages.push_back(assistant("reply " + std::to_string(i)));
+    model->persist(chat);
+  }
+  QCoro::waitFor(model->deleteConversation(chat.id));
+  waitForSaves();
+  settle(50ms);
+  EXPECT_FALSE(fs::exists(store->fileOf(chat.id)));
+}
+
+TEST_F(ChatPipelineTest, IncognitoRemovesTheSavedCopyAndTurningItOffSavesTheChatAgain) {
+  auto store = openStore();
+  const Conversation chat = chatWith({user("private thoughts")});
+  store->save(chat);
+  model->setConversations({chat});
+  model->setSelectedID(chat.id);
+
+  QCoro::waitFor(model->setIncognito(true));
+  EXPECT_FALSE(fs::exists(store->fileOf(chat.id)));
+  EXPECT_EQ(model->selectedConversation()->isIncognito, true);
+  EXPECT_EQ(model->infoNotice(),
+            "Incognito: this chat is not saved and disappears when you quit Orvik. It can’t be saved to your Library.");
+
+  // Changes to an incognito chat are not written.
+  model->setWikiMode(WikiMode::always);
+  waitForSaves();
+  EXPECT_FALSE(fs::exists(store->fileOf(chat.id)));
+
+  QCoro::waitFor(model->setIncognito(false));
+  waitForSaves();
+  EXPECT_EQ(model->selectedConversation()->isIncognito, std::nullopt);
+  const Conversation saved = store->load(chat.id);
+  EXPECT_EQ(saved.isIncognito, std::nullopt);
+  EXPECT_EQ(saved.wikiMode, WikiMode::always);
+}
+
+TEST_F(ChatPipelineTest, IncognitoWhoseSavedCopyCannotBeRemovedStaysANormalChat) {
+  auto store = openStore();
+  const Conversation chat = chatWith({user("x")});
+  model->setConversations({chat});
+  model->setSelectedID(chat.id);
+  fs::create_directories(store->fileOf(chat.id) / "inside");
+  QCoro::waitFor(model->setIncognito(true));
+  EXPECT_EQ(model->selectedConversation()->isIncognito, std::nullopt);
+  ASSERT_TRUE(model->errorMessage());
+  EXPECT_TRUE(model->errorMessage()->starts_with("Couldn’t make this chat incognito: ")) << *model->errorMessage();
+  EXPECT_EQ(model->infoNotice(), std::nullopt);
+}
+
+TEST_F(ChatPipelineTest, PrivateMarkAndLibraryModeChangeTheSelectedChatAndSaveIt) {
+  auto store = openStore();
+  Conversation chat = chatWith({user("x")});
+  chat.useWiki = true;
+  model->setConversations({chat});
+
+  // Nothing selected: nothing changes.
+  model->setSensitivity(Sensitivity::sensitive);
+  model->setWikiMode(WikiMode::off);
+  waitForSaves();
+  EXPECT_EQ(model->conversations().front(), chat);
+
+  model->setSelectedID(chat.id);
+  model->setSensitivity(Sensitivity::sensitive);
+  model->setWikiMode(WikiMode::off);
+  waitForSaves();
+  const Conversation saved = store->load(chat.id);
+  EXPECT_EQ(saved.sensitivity, Sensitivity::sensitive);
+  EXPECT_EQ(saved.wikiMode, WikiMode::off);
+  EXPECT_EQ(saved.useWiki, std::nullopt);
+  EXPECT_EQ(model->selectedConversation()->wikiMode, WikiMode::off);
+}
+
+// ---- Related chats and ratings ----
+
+TEST_F(ChatPipelineTest, RelatedChatsComeFromTheLastUserMessageAndLeaveOutLockedHiddenAndTheOpenChat) {
+  Conversation open = chatWith({user("bread"), assistant("ok"), user("sourdough starter feeding schedule")});
+  std::vector<Conversation> list{open};
+  for (int i = 0; i < 8; ++i)
+    list.push_back(chatWith({user("my sourdough starter feeding " + std::to_string(i))}, "Sourdough " + std::to_string(i)));
+  model->setConversations(list);
+  model->setHiddenIDs({list[1].id});
+  model->setLockRecords({{list[2].id, LockRecord{}}});
+  model->setSelectedID(open.id);
+
+  model->refreshRelated();
+  EXPECT_EQ(model->relatedFor(), open.id.string() + "#sourdough starter feeding schedule");
+  ASSERT_EQ(model->relatedChats().size(), 4u);
+  for (const auto& match : model->relatedChats()) {
+    EXPECT_NE(match.id, open.id);
+    EXPECT_NE(match.id, list[1].id);
+    EXPECT_NE(match.id, list[2].id);
+  }
+  // No Library section open: no pages, and no search started.
+  EXPECT_TRUE(model->relatedPages().empty());
+
+  // Nothing new: nothing is recomputed.
+  QSignalSpy chats(model.get(), &AppModel::relatedChatsChanged);
+  model->refreshRelated();
+  EXPECT_EQ(chats.count(), 0);
+
+  // An incognito chat clears everything.
+  model->newConversation(true);
+  model->refreshRelated();
+  EXPECT_TRUE(model->relatedChats().empty());
+  EXPECT_EQ(model->relatedFor(), "");
+}
+
+TEST_F(ChatPipelineTest, RelatedPagesOfAChatTheUserHasLeftAreNeverShown) {
+  const Uuid section = Uuid::random();
+  fs::create_directories(dir / "Library");
+  {
+    std::ofstream(dir / "Library" / "sourdough.md") << "# Sourdough\nFeed the sourdough starter daily.\n";
+  }
+  model->setKbs({{section, std::make_shared<KnowledgeBase>(dir / "Library")}});
+  auto embedder = std::make_shared<HeldEmbedder>();
+  model->setPageSelectors({{section, std::make_shared<HybridPageSelector>(embedder)}});
+
+  const Conversation chat = chatWith({user("how do I feed a sourdough starter")});
+  model->setConversations({chat});
+  model->setSelectedID(chat.id);
+  model->refreshRelated();
+  ASSERT_TRUE(waitUntil([&] { return embedder->calls > 0; }));
+
+  // The user moves on to an incognito chat while the search runs.
+  model->newConversation(true);
+  model->refreshRelated();
+  embedder->released = true;
+  settle(300ms);
+  EXPECT_TRUE(model->relatedPages().empty());
+
+  // Back on the chat, a new search shows its pages.
+  model->setSelectedID(chat.id);
+  model->refreshRelated();
+  ASSERT_TRUE(waitUntil([&] { return !model->relatedPages().empty(); }));
+  EXPECT_EQ(model->relatedPages().front().wikiKey, section.string());
+}
+
+TEST_F(ChatPipelineTest, RatingTheSameAnswerTwiceClearsItAndTheChatIsSaved) {
+  auto store = openStore();
+  const Conversation chat = chatWith({user("q"), assistant("a")});
+  model->setConversations({chat});
+  model->rateMessage(chat.id, 1, 1);
+  EXPECT_EQ(model->conversations().front().messages[1].rating, 1);
+  model->rateMessage(chat.id, 1, 1);
+  EXPECT_EQ(model->conversations().front().messages[1].rating, std::nullopt);
+  model->rateMessage(chat.id, 1, 1);
+  model->rateMessage(chat.id, 1, -1);
+  waitForSaves();
+  EXPECT_EQ(store->load(chat.id).messages[1].rating, -1);
+
+  QSignalSpy changed(model.get(), &AppModel::conversationsChanged);
+  model->rateMessage(chat.id, 2, 1);
+  model->rateMessage(Uuid::random(), 1, 1);
+  EXPECT_EQ(changed.count(), 0);
+}
+
+TEST_F(ChatPipelineTest, RatingInAnIncognitoChatStaysInMemory) {
+  auto store = openStore();
+  Conversation chat = chatWith({user("q"), assistant("a")});
+  chat.isIncognito = true;
+  model->setConversations({chat});
+  model->rateMessage(chat.id, 1, 1);
+  waitForSaves();
+  EXPECT_EQ(model->conversations().front().messages[1].rating, 1);
+  EXPECT_FALSE(fs::exists(store->fileOf(chat.id)));
+}

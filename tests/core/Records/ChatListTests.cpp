@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include "Records/ChatList.hpp"
+
+using namespace sundrelane;
+
+namespace {
+
+Conversation chat(std::vector<ChatMessage> messages = {}, bool incognito = false) {
+  Conversation c = Conversation::started(false, incognito);
+  c.messages = std::move(messages);
+  return c;
+}
+
+ChatMessage user(std::string text) { return {Role::user, std::move(text), {}, {}}; }
+ChatMessage assistant(std::string text) { return {Role::assistant, std::move(text), {}, {}}; }
+
+}  // namespace
+
+TEST(ChatList, ReusesTheFirstEmptyChatThatIsNotIncognito) {
+  const Conversation ghost = chat({}, true), used = chat({user("hi")}), empty = chat(), later = chat();
+  EXPECT_EQ(ChatList::reusableEmptyChat({ghost, used, empty, later}), empty.id);
+  EXPECT_EQ(ChatList::reusableEmptyChat({ghost, used}), std::nullopt);
+  EXPECT_EQ(ChatList::reusableEmptyChat({}), std::nullopt);
+}
+
+TEST(ChatList, SelectionAfterDeletionPrefersVisibleChatsThenUnhiddenLockedOnes) {
+  const Conversation hidden = chat({user("a")}), revealed = chat({user("b")}), plain = chat({user("c")});
+  const Uuid lockedHidden = Uuid::random(), lockedShown = Uuid::random();
+  const std::map<Uuid, LockedChatHeader> headers{{lockedHidden, {lockedHidden, {}, true}},
+                                                 {lockedShown, {lockedShown, {}, false}}};
+  const std::set<Uuid> hiddenIDs{hidden.id, revealed.id};
+
+  EXPECT_EQ(ChatList::selectionAfterDeletion({hidden, revealed, plain}, hiddenIDs, {revealed.id}, headers), revealed.id);
+  EXPECT_EQ(ChatList::selectionAfterDeletion({hidden, plain}, hiddenIDs, {}, headers), plain.id);
+  // Every loaded chat hidden and not revealed: a locked chat that is not hidden, else nothing.
+  EXPECT_EQ(ChatList::selectionAfterDeletion({hidden}, hiddenIDs, {}, headers), lockedShown);
+  EXPECT_EQ(ChatList::selectionAfterDeletion({hidden}, hiddenIDs, {}, {{lockedHidden, {lockedHidden, {}, true}}}),
+            std::nullopt);
+}
+
+TEST(ChatList, RelatedQueryIsTheLastUserMessageKeyedByTheChat) {
+  const Conversation c = chat({user("first"), assistant("a"), user("second"), user("third"), assistant("b")});
+  const auto query = ChatList::relatedQuery(c);
+  ASSERT_TRUE(query);
+  EXPECT_EQ(query->query, "third");
+  EXPECT_EQ(query->key, c.id.string() + "#third");
+
+  EXPECT_EQ(ChatList::relatedQuery(chat({user("secret")}, true)), std::nullopt);
+  EXPECT_EQ(ChatList::relatedQuery(chat({assistant("only the assistant")})), std::nullopt);
+  EXPECT_EQ(ChatList::relatedQuery(chat()), std::nullopt);
+}
+
+TEST(ChatList, TheSameRatingTwiceClearsItAndAnotherReplacesIt) {
+  Conversation c = chat({user("q"), assistant("a")});
+  EXPECT_TRUE(ChatList::rate(c, 1, 1));
+  EXPECT_EQ(c.messages[1].rating, 1);
+  EXPECT_TRUE(ChatList::rate(c, 1, 1));
+  EXPECT_EQ(c.messages[1].rating, std::nullopt);
+  EXPECT_TRUE(ChatList::rate(c, 1, 1));
+  EXPECT_TRUE(ChatList::rate(c, 1, -1));
+  EXPECT_EQ(c.messages[1].rating, -1);
+
+  const Conversation before = c;
+  EXPECT_FALSE(ChatList::rate(c, 2, 1));
+  EXPECT_FALSE(ChatList::rate(c, -1, 1));
+  EXPECT_EQ(c, before);
+}
