@@ -19,12 +19,21 @@
 #include "AppModel/KBReview.hpp"
 #include "AppModel/OpenPage.hpp"
 #include "AppModel/PageRef.hpp"
+#include "AppModel/PendingSend.hpp"
 #include "AppModel/SettingForms.hpp"
 #include "AppModel/Timers.hpp"
 #include "Calendar/CalendarEvent.hpp"
+#include "Calendar/EventStore.hpp"
 #include "Calendar/TodoItem.hpp"
+#include "Calendar/TodoStore.hpp"
 #include "Feeds/FeedState.hpp"
+#include "Feeds/FeedStore.hpp"
 #include "Friends/FriendsBox.hpp"
+#include "Friends/FriendsStore.hpp"
+#include "Guard/HideList.hpp"
+#include "Guard/HideListStore.hpp"
+#include "Guard/LedgerEntry.hpp"
+#include "Guard/SendLedger.hpp"
 #include "Library/GraphLayout.hpp"
 #include "Library/KnowledgeBase.hpp"
 #include "Library/LibraryGraph.hpp"
@@ -34,8 +43,11 @@
 #include "Models/PullProgress.hpp"
 #include "Models/SystemProfile.hpp"
 #include "Mail/Mailbox.hpp"
+#include "Mail/MailStore.hpp"
 #include "Navigation/FeedFilter.hpp"
 #include "Notes/Note.hpp"
+#include "Notes/NoteStore.hpp"
+#include "Notes/PlainNoteFolder.hpp"
 #include "Navigation/LockSheetKind.hpp"
 #include "Navigation/Places.hpp"
 #include "Navigation/ShortcutKey.hpp"
@@ -89,6 +101,17 @@ using OptionalPageRef = std::optional<PageRef>;
 using OptionalOpenPage = std::optional<OpenPage>;
 using OptionalAppliedList = std::optional<std::vector<WikiApplied>>;
 using StoreHandle = std::shared_ptr<TranscriptStore>;
+using HideStoreHandle = std::shared_ptr<HideListStore>;
+using TodoStoreHandle = std::shared_ptr<TodoStore>;
+using EventStoreHandle = std::shared_ptr<EventStore>;
+using FeedStoreHandle = std::shared_ptr<FeedStore>;
+using NoteStoreHandle = std::shared_ptr<NoteStore>;
+using FriendsStoreHandle = std::shared_ptr<FriendsStore>;
+using MailStoreHandle = std::shared_ptr<MailStore>;
+using LedgerHandle = std::shared_ptr<SendLedger>;
+using LedgerEntryList = std::vector<LedgerEntry>;
+using OptionalPlainNoteFolder = std::optional<PlainNoteFolder>;
+using OptionalPendingSend = std::optional<orvik::PendingSend>;
 using LockedHeaderMap = std::map<Uuid, LockedChatHeader>;
 using LockRecordMap = std::map<Uuid, LockRecord>;
 using OptionalImportSeed = std::optional<ImportSeed>;
@@ -145,6 +168,7 @@ enum class Publish {
   X(OptionalDate, streamStartedAt, StreamStartedAt, {}, Publish::ifChanged)                     \
   X(ThoughtMap, thoughts, Thoughts, {}, Publish::ifChanged)                                     \
   X(OptionalString, errorMessage, ErrorMessage, {}, Publish::ifChanged)                         \
+  X(OptionalPendingSend, pendingReview, PendingReview, {}, Publish::ifChanged)                 \
   X(OptionalWikiDeletion, pendingWikiDeletion, PendingWikiDeletion, {}, Publish::ifChanged)     \
   X(OptionalChatDeletion, pendingChatDeletion, PendingChatDeletion, {}, Publish::ifChanged)     \
   X(bool, kbSheetVisible, KbSheetVisible, true, Publish::ifChanged)                             \
@@ -194,8 +218,12 @@ enum class Publish {
   X(OptionalString, errorActionURL, ErrorActionURL, {}, Publish::ifChanged)                     \
   X(OptionalString, attachStatus, AttachStatus, {}, Publish::ifChanged)                         \
   X(StoreHandle, store, Store, {}, Publish::always)                                             \
+  X(HideList, hideList, HideList, {}, Publish::ifChanged)                                      \
+  X(HideStoreHandle, hideStore, HideStore, {}, Publish::always)                                \
+  X(TodoStoreHandle, todoStore, TodoStore, {}, Publish::always)                                \
   X(TodoList, todos, Todos, {}, Publish::ifChanged)                                             \
   X(EventList, calendarEvents, CalendarEvents, {}, Publish::ifChanged)                          \
+  X(EventStoreHandle, calendarStore, CalendarStore, {}, Publish::always)                       \
   X(Date, calendarMonth, CalendarMonth, sundrelane::currentDate(), Publish::ifChanged)   \
   X(Date, calendarSelectedDay, CalendarSelectedDay, sundrelane::currentDate(),           \
     Publish::ifChanged)                                                                         \
@@ -203,19 +231,24 @@ enum class Publish {
     sundrelane::SidebarMode::chats, Publish::ifChanged)                                         \
   X(OptionalString, calendarMessage, CalendarMessage, {}, Publish::ifChanged)                   \
   X(FeedState, feedState, FeedState, {}, Publish::ifChanged)                                    \
+  X(FeedStoreHandle, feedStore, FeedStore, {}, Publish::always)                                \
   X(bool, feedsBusy, FeedsBusy, false, Publish::ifChanged)                                      \
   X(OptionalString, feedMessage, FeedMessage, {}, Publish::ifChanged)                           \
   X(FeedFilter, feedFilter, FeedFilter, {}, Publish::ifChanged)                                 \
   X(OptionalString, selectedFeedItemID, SelectedFeedItemID, {}, Publish::ifChanged)             \
   X(NoteList, notes, Notes, {}, Publish::ifChanged)                                             \
+  X(NoteStoreHandle, noteStore, NoteStore, {}, Publish::always)                                \
   X(OptionalUuid, selectedNoteID, SelectedNoteID, {}, Publish::ifChanged)                       \
   X(OptionalString, notesMessage, NotesMessage, {}, Publish::ifChanged)                         \
   X(UuidSet, dirtyNoteIDs, DirtyNoteIDs, {}, Publish::ifChanged)                                \
+  X(OptionalPlainNoteFolder, plainNoteFolder, PlainNoteFolder, {}, Publish::always)            \
   X(FriendsBox, friendsBox, FriendsBox, types::emptyFriendsBox(), Publish::ifChanged)           \
+  X(FriendsStoreHandle, friendsStore, FriendsStore, {}, Publish::always)                       \
   X(OptionalUuid, selectedFriendChat, SelectedFriendChat, {}, Publish::ifChanged)               \
   X(UuidSet, friendsWaiting, FriendsWaiting, {}, Publish::ifChanged)                            \
   X(OptionalString, friendsMessage, FriendsMessage, {}, Publish::ifChanged)                     \
   X(Mailbox, mailbox, Mailbox, {}, Publish::ifChanged)                                          \
+  X(MailStoreHandle, mailStore, MailStore, {}, Publish::always)                                \
   X(sundrelane::MailFolder, mailFolder, MailFolder, sundrelane::MailFolder::inbox,              \
     Publish::ifChanged)                                                                         \
   X(OptionalUuid, selectedMailID, SelectedMailID, {}, Publish::ifChanged)                       \
@@ -226,6 +259,8 @@ enum class Publish {
   X(OptionalUuid, eventDraftTodo, EventDraftTodo, {}, Publish::ifChanged)                       \
   X(OptionalTodo, calendarMoveSuggestion, CalendarMoveSuggestion, {}, Publish::ifChanged)       \
   X(OptionalString, todoFilter, TodoFilter, {}, Publish::ifChanged)                             \
+  X(LedgerHandle, ledger, Ledger, {}, Publish::always)                                         \
+  X(LedgerEntryList, sendHistory, SendHistory, {}, Publish::ifChanged)                         \
   X(bool, hideListFailed, HideListFailed, false, Publish::ifChanged)                            \
   X(bool, isDigesting, IsDigesting, false, Publish::ifChanged)                                  \
   X(std::string, digestStatus, DigestStatus, {}, Publish::ifChanged)                            \
@@ -412,6 +447,18 @@ class AppModel final : public QObject {
   using OptionalOpenPage = types::OptionalOpenPage;
   using OptionalAppliedList = types::OptionalAppliedList;
   using StoreHandle = types::StoreHandle;
+  using HideStoreHandle = types::HideStoreHandle;
+  using TodoStoreHandle = types::TodoStoreHandle;
+  using EventStoreHandle = types::EventStoreHandle;
+  using FeedStoreHandle = types::FeedStoreHandle;
+  using NoteStoreHandle = types::NoteStoreHandle;
+  using FriendsStoreHandle = types::FriendsStoreHandle;
+  using MailStoreHandle = types::MailStoreHandle;
+  using LedgerHandle = types::LedgerHandle;
+  using LedgerEntryList = types::LedgerEntryList;
+  using OptionalPlainNoteFolder = types::OptionalPlainNoteFolder;
+  using OptionalPendingSend = types::OptionalPendingSend;
+  using HideList = sundrelane::HideList;
   using LockedHeaderMap = types::LockedHeaderMap;
   using LockRecordMap = types::LockRecordMap;
   using OptionalImportSeed = types::OptionalImportSeed;
@@ -461,6 +508,15 @@ class AppModel final : public QObject {
   void modifyConversations(Edit&& edit) {
     std::forward<Edit>(edit)(conversations_);
     emit conversationsChanged();
+  }
+
+  // Changes the held message in place (nothing happens when none is held): `edit` gets the PendingSend,
+  // and one change is published when it returns, whether or not anything changed.
+  template <class Edit>
+  void modifyPendingReview(Edit&& edit) {
+    if (!pendingReview_) return;
+    std::forward<Edit>(edit)(*pendingReview_);
+    emit pendingReviewChanged();
   }
 
   // Reads every setting from `defaults` once, in a fixed order, and assigns each through its setter, so

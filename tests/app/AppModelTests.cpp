@@ -75,6 +75,20 @@ TEST_F(AppModelTest, ModifyAccessOfConversationsNotifiesOnceEvenWhenNothingChang
   EXPECT_EQ(model->conversations().size(), 2u);
 }
 
+TEST_F(AppModelTest, ModifyAccessOfThePendingReviewNotifiesOnceAndOnlyWhileOneIsHeld) {
+  auto model = makeModel();
+  QSignalSpy spy(model.get(), &AppModel::pendingReviewChanged);
+  model->modifyPendingReview([](PendingSend& held) { held.findings.clear(); });
+  EXPECT_EQ(spy.count(), 0);
+  model->setPendingReview(PendingSend{Uuid::random(), "Call Anna", {}, std::nullopt, Uuid::random(),
+                                      ProviderKind::anthropic, {}});
+  model->modifyPendingReview([](PendingSend& held) {
+    held.findings.push_back(PIIFinding{PIIKind::personName, "Anna", {5, 4}});
+  });
+  EXPECT_EQ(spy.count(), 2);
+  EXPECT_EQ(model->pendingReview()->findings.size(), 1u);
+}
+
 TEST_F(AppModelTest, RequestTokensNotifyOnEveryRaise) {
   auto model = makeModel();
   QSignalSpy spy(model.get(), &AppModel::composerFocusTokenChanged);
@@ -93,6 +107,10 @@ TEST_F(AppModelTest, ValuesWithoutEqualityNotifyOnEveryAssignment) {
   QSignalSpy store(model.get(), &AppModel::storeChanged);
   model->setStore(nullptr);
   EXPECT_EQ(store.count(), 1);
+  QSignalSpy notes(model.get(), &AppModel::noteStoreChanged);
+  model->setNoteStore(nullptr);
+  model->setNoteStore(nullptr);
+  EXPECT_EQ(notes.count(), 2);
   QSignalSpy selectors(model.get(), &AppModel::pageSelectorsChanged);
   model->setPageSelectors({});
   model->setPageSelectors({});
