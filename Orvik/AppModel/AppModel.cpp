@@ -1,6 +1,7 @@
 #include "AppModel/AppModel.hpp"
 
 #include <QtConcurrent/QtConcurrentRun>
+#include <QtGlobal>
 
 #include "Platform/NetworkGate.hpp"
 
@@ -40,6 +41,15 @@ void AppModel::restoreSettings() {
   } catch (const std::exception& error) {
     reportSettingsFailure(error);
   }
+}
+
+void AppModel::refuseFromQml(const char* property, const QVariant& value) {
+#ifndef NDEBUG
+  qWarning("AppModel.%s cannot take a %s from QML", property, value.typeName() ? value.typeName() : "null");
+#else
+  Q_UNUSED(property);
+  Q_UNUSED(value);
+#endif
 }
 
 void AppModel::reportSettingsFailure(const std::exception& error) {

@@ -20,6 +20,7 @@
 #include "AppModel/OpenPage.hpp"
 #include "AppModel/PageRef.hpp"
 #include "AppModel/PendingSend.hpp"
+#include "AppModel/QmlValue.hpp"
 #include "AppModel/SettingForms.hpp"
 #include "AppModel/Timers.hpp"
 #include "Calendar/CalendarEvent.hpp"
@@ -346,14 +347,20 @@ enum class Publish {
   X(voiceChatRequestToken, VoiceChatRequestToken)     \
   X(libraryRevealToken, LibraryRevealToken)
 
-// The generated members of one entry.
-#define ORVIK_PROPERTY_CORE(Type, name, Name, initial)                                  \
- private:                                                                                \
-  Q_PROPERTY(Type name READ name WRITE set##Name NOTIFY name##Changed)                  \
-  Type name##_ = initial;                                                               \
-                                                                                         \
- public:                                                                                 \
-  const Type& name() const noexcept { return name##_; }                                 \
+// The generated members of one entry. QML sees each property in the forms of QmlValue.hpp; what it writes
+// goes through the same setter as C++, and a value of the wrong form is refused without a change.
+#define ORVIK_PROPERTY_CORE(Type, name, Name, initial)                                        \
+ private:                                                                                      \
+  Q_PROPERTY(QVariant name READ name##ForQml WRITE set##Name##FromQml NOTIFY name##Changed)   \
+  Type name##_ = initial;                                                                     \
+  QVariant name##ForQml() const { return toQml(name##_); }                                    \
+  void set##Name##FromQml(const QVariant& value) {                                            \
+    if (auto converted = fromQml<Type>(value)) set##Name(std::move(*converted));              \
+    else refuseFromQml(#name, value);                                                         \
+  }                                                                                           \
+                                                                                               \
+ public:                                                                                       \
+  const Type& name() const noexcept { return name##_; }                                       \
   Q_SIGNAL void name##Changed();
 
 #define ORVIK_DECLARE_OBSERVED(Type, name, Name, initial, rule) \
@@ -584,6 +591,8 @@ class AppModel final : public QObject {
   void settingStored(T AppModel::*field);
 
   void reportSettingsFailure(const std::exception& error);
+  // A QML write of a value without the property's form: a programming error of a screen, said on stderr.
+  static void refuseFromQml(const char* property, const QVariant& value);
   void applyNetworkGate();
   void applyHistoryLimit();
 
