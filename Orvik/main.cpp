@@ -9,6 +9,8 @@
 
 #include "App/Startup.hpp"
 #include "AppModel/AppModel.hpp"
+#include "Platform/Files.hpp"
+#include "Platform/Keychain.hpp"
 
 Q_IMPORT_QML_PLUGIN(OrvikPlugin)
 
@@ -27,6 +29,9 @@ int main(int argc, char* argv[]) {
   }
   orvik::AppModel model(defaults, orvik::makeQtTimers());
   qmlRegisterSingletonInstance("Orvik", 1, 0, "AppModel", &model);
+  orvik::startAppModel(model, {sundrelane::KeychainStore(std::string(sundrelane::KeychainStore::applicationService),
+                                                         sundrelane::makeSecretServiceKeychain()),
+                               &sundrelane::Files::dataFolder, {}});
 
   QQmlApplicationEngine engine;
   if (orvik::loadMainWindow(engine) == nullptr) return 1;

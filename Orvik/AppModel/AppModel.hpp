@@ -40,6 +40,7 @@
 #include "Library/LibraryGraph.hpp"
 #include "Library/LibraryScan.hpp"
 #include "Library/PageSummary.hpp"
+#include "Library/Workspace.hpp"
 #include "Models/ProviderKind.hpp"
 #include "Models/PullProgress.hpp"
 #include "Models/SystemProfile.hpp"
@@ -58,6 +59,7 @@
 #include "Platform/SettingsStore.hpp"
 #include "Platform/Uuid.hpp"
 #include "Platform/VPNStatus.hpp"
+#include "Records/KeychainStore.hpp"
 #include "Records/Conversation.hpp"
 #include "Records/LockRecord.hpp"
 #include "Records/LockedChatHeader.hpp"
@@ -90,6 +92,7 @@ using OptionalWikiDeletion = std::optional<WikiDeletion>;
 using OptionalChatDeletion = std::optional<ChatDeletion>;
 using KnowledgeBaseMap = std::map<Uuid, std::shared_ptr<KnowledgeBase>>;
 using FolderMap = std::map<Uuid, std::filesystem::path>;
+using WorkspaceList = std::vector<Workspace>;
 using TabList = std::vector<SidebarTab>;
 using TabSet = std::set<SidebarTab>;
 using ContextTabList = std::vector<ContextTab>;
@@ -177,6 +180,7 @@ enum class Publish {
   X(sundrelane::ProviderKind, kbProviderKind, KbProviderKind, sundrelane::ProviderKind::ollama, \
     Publish::ifChanged)                                                                         \
   X(StringMap, kbModelNames, KbModelNames, {}, Publish::ifChanged)                              \
+  X(WorkspaceList, workspaces, Workspaces, {}, Publish::ifChanged)                              \
   X(KnowledgeBaseMap, kbs, Kbs, {}, Publish::always)                                            \
   X(FolderMap, scopedURLs, ScopedURLs, {}, Publish::ifChanged)                                  \
   X(bool, useNomicEmbeddings, UseNomicEmbeddings, false, Publish::ifChanged)                    \
@@ -291,7 +295,9 @@ enum class Publish {
   X(bool, voiceReplyComplete, VoiceReplyComplete, false, Publish::ifChanged)                    \
   X(StringMap, voiceLabels, VoiceLabels, {}, Publish::ifChanged)                                \
   X(Int, voiceEmptyTurns, VoiceEmptyTurns, 0, Publish::ifChanged)                               \
-  X(double, voiceSilenceSeconds, VoiceSilenceSeconds, 1.8, Publish::ifChanged)
+  X(double, voiceSilenceSeconds, VoiceSilenceSeconds, 1.8, Publish::ifChanged)                \
+  X(OptionalString, globalShortcutRefusal, GlobalShortcutRefusal, {}, Publish::ifChanged)       \
+  X(OptionalString, voiceShortcutRefusal, VoiceShortcutRefusal, {}, Publish::ifChanged)
 
 #define ORVIK_REACTING(X)                                                                       \
   X(OptionalUuid, selectedID, SelectedID, {}, Publish::ifChanged)                              \
@@ -442,6 +448,7 @@ class AppModel final : public QObject {
   using OptionalChatDeletion = types::OptionalChatDeletion;
   using KnowledgeBaseMap = types::KnowledgeBaseMap;
   using FolderMap = types::FolderMap;
+  using WorkspaceList = types::WorkspaceList;
   using TabList = types::TabList;
   using TabSet = types::TabSet;
   using ContextTabList = types::ContextTabList;
@@ -551,8 +558,60 @@ class AppModel final : public QObject {
   // True while any conversation save is waiting or running.
   bool isSavingConversations() const noexcept { return !saveQueues_.empty(); }
 
+  // Switches the main window to the chats page; when not `incognito` and a conversation without messages
+  // that is not incognito exists, selects the first such one; otherwise puts a new conversation (private
+  // when newChatsPrivate) at the top of `conversations` and selects it. Nothing is written.
+  void newConversation(bool incognito);
+
+  // ---- Start-up ----
+
+  // Registers `shortcut` as the system-wide hot key `id`, replacing what `id` held; with none it only
+  // unregisters. Gives nothing when the shortcut is registered (or none was given), or the sentence to show
+  // when the system refuses it because another program holds the combination. Main thread.
+  using HotkeyRegistrar =
+      std::function<std::optional<std::string>(std::uint32_t id, const std::optional<sundrelane::ShortcutKey>&)>;
+  static constexpr std::uint32_t globalHotkeyID = 1;  // globalShortcut
+  static constexpr std::uint32_t voiceHotkeyID = 2;   // voiceShortcut
+
+  // The global shortcut seeded at the first launch: Meta+Alt+Y (key code 16, modifiers 0x1800).
+  static sundrelane::ShortcutKey defaultGlobalShortcut();
+
+  // Takes the hot-key registry and registers globalShortcut and voiceShortcut under their ids; from then
+  // on every assignment of either registers it again. A shortcut the registry refuses is never shown as
+  // set: its property becomes none (its stored key stays, so the next launch tries it again) and the
+  // refusal's sentence goes to globalShortcutRefusal or voiceShortcutRefusal, which a registration that
+  // succeeds clears.
+  void installHotkeys(HotkeyRegistrar registrar);
+
+  // The data folder, made when missing; throws an exception whose what() is the sentence to show. Called
+  // on a worker thread.
+  using DataFolderSource = std::function<std::filesystem::path()>;
+
+  // Opens the sealed stores in the background: the data folder, then the master key from `keychain` (a
+  // new key only when the keychain answers that it holds none), then the conversation store in the folder
+  // "Transcripts" and the other stores beside it, all with the same secret box; then loads each store into
+  // the model and chooses the conversation shown at launch. When the folder, the key or the conversation
+  // store fails, no store is set, a new unsaved conversation is selected and errorMessage says that
+  // conversations won't be saved. Called once, at start; main thread.
+  void openStore(sundrelane::KeychainStore keychain, DataFolderSource dataFolder);
+
+  // Reopens the Library sections stored under "workspaces" (or the older "kbBookmark") in the background:
+  // each section whose folder still exists is opened as a KnowledgeBase into kbs and scopedURLs; the others
+  // leave the list, which is stored again, and infoNotice names them. A folder that cannot be opened
+  // leaves the list with its sentence on the error line. Called once, at start; main thread.
+  void restoreWorkspaces();
+
+  // Writes `workspaces` under "workspaces"; a list that cannot be encoded writes nothing.
+  void saveWorkspaces();
+
+  // True while start-up work runs in the background: the sections being reopened, the stores being opened
+  // and the loading tasks that have not set their results yet.
+  bool isStarting() const noexcept { return startupWork_ > 0; }
+
   // Plain fields: no change is published for them.
   sundrelane::SystemProfile systemProfile;
+  // The keychain of the API keys and the storage master key; set by openStore.
+  std::optional<sundrelane::KeychainStore> keychain;
   std::shared_ptr<sundrelane::SettingsStore> defaults;
   // Keys of the unlocked locked chats, in memory only; kept out of QML's reach.
   std::map<sundrelane::Uuid, sundrelane::Crypto::SecureBytes> chatKeys;
@@ -593,6 +652,21 @@ class AppModel final : public QObject {
   void reportSettingsFailure(const std::exception& error);
   // A QML write of a value without the property's form: a programming error of a screen, said on stderr.
   static void refuseFromQml(const char* property, const QVariant& value);
+  // The start-up steps that follow reading the setting `key`.
+  void settingRestored(std::string_view key);
+  void restoreNotesFolder();
+  void chooseLaunchPlace();
+  void seedShortcuts();
+  void registerHotkey(std::uint32_t id);
+  struct OpenedStores;  // every sealed store, made with copies of one secret box
+  static OpenedStores openStores(sundrelane::KeychainStore keychain, DataFolderSource dataFolder);
+  void storageFailed(const std::string& sentence);
+  void storesOpened(OpenedStores stores);
+  // Runs `load` on the thread pool, then, on the main thread and only while the model exists, `apply` with
+  // its result, or with nothing when it threw (the error itself is not shown). Counted by isStarting().
+  template <class Load, class Apply>
+  QCoro::Task<> runStartupTask(Load load, Apply apply);
+  void showStoredChats(std::vector<sundrelane::StoredChat> chats);
   void applyNetworkGate();
   void applyHistoryLimit();
 
@@ -607,6 +681,8 @@ class AppModel final : public QObject {
   std::vector<std::pair<OptionalString AppModel::*, std::unique_ptr<TimerHandle>>> clearTasks_;
   // One entry per chat whose saves run: the newest state still to be written, if any.
   std::map<sundrelane::Uuid, std::optional<Conversation>> saveQueues_;
+  HotkeyRegistrar hotkeyRegistrar_;
+  int startupWork_ = 0;  // start-up steps and loading tasks still running in the background
 };
 
 template <class T>
@@ -615,6 +691,8 @@ void AppModel::settingStored(T AppModel::*field) {
     if (field == &AppModel::vpnKillSwitch_) applyNetworkGate();
   } else if constexpr (std::is_same_v<T, types::Int>) {
     if (field == &AppModel::historyLimit_) applyHistoryLimit();
+  } else if constexpr (std::is_same_v<T, types::OptionalShortcut>) {
+    registerHotkey(field == &AppModel::globalShortcut_ ? globalHotkeyID : voiceHotkeyID);
   }
 }
 

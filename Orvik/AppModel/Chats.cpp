@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <QCoroFuture>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -28,6 +30,23 @@ void AppModel::saveConversation(Conversation conversation) {
   auto [entry, isNew] = saveQueues_.try_emplace(id);
   entry->second = std::move(conversation);
   if (isNew) runSaves(id);
+}
+
+void AppModel::newConversation(bool incognito) {
+  setSidebarMode(SidebarMode::chats);
+  if (!incognito) {
+    const auto empty = std::find_if(conversations_.begin(), conversations_.end(), [](const Conversation& c) {
+      return c.messages.empty() && !c.isIncognito.value_or(false);
+    });
+    if (empty != conversations_.end()) {
+      setSelectedID(empty->id);
+      return;
+    }
+  }
+  Conversation conversation = Conversation::started(newChatsPrivate_, incognito);
+  const Uuid id = conversation.id;
+  modifyConversations([&](ConversationList& list) { list.insert(list.begin(), std::move(conversation)); });
+  setSelectedID(id);
 }
 
 QCoro::Task<> AppModel::runSaves(Uuid id) {

@@ -320,7 +320,10 @@ TEST_F(AppModelTest, ReadsEverySettingWithItsDefaultKindTestAndClamp) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " stored as " + (c.stored ? c.stored : "nothing"));
     fs::remove(settingsFile);
-    if (c.stored) writeText(settingsFile, std::string(R"({"version":1,"values":{")") + c.key + R"(":)" + c.stored + "}}");
+    // Seeded before, so the first-run shortcut does not mix into the shortcut rows.
+    const std::string seeded = R"("shortcutsSeeded":{"kind":"boolean","value":true})";
+    writeText(settingsFile, std::string(R"({"version":1,"values":{)") + seeded +
+                                (c.stored ? std::string(",\"") + c.key + R"(":)" + c.stored : std::string()) + "}}");
     auto model = makeModel();
     if (c.check) c.check(*model);
     const auto document = nlohmann::json::parse(readText(settingsFile));
@@ -359,10 +362,11 @@ TEST_F(AppModelTest, FirstLaunchWritesEveryPlainSettingButTheOnesLeftUnassigned)
   auto model = makeModel();
   SettingsStore store(settingsFile);
   for (const char* key : {"appearance", "sidebarWidth", "panelWidth", "hiddenTabs", "voiceShortcut",
-                          "spokenVoiceID", "globalShortcut", "provider", "models"})
+                          "spokenVoiceID", "provider", "models"})
     EXPECT_EQ(store.kind(key), std::nullopt) << key;
   for (const char* key : {"themeFamily", "openingPage", "showIntro", "vpnKillSwitch", "tabOrder",
-                          "contextTabOrder", "readingSize", "spokenRate", "weekStart"})
+                          "contextTabOrder", "readingSize", "spokenRate", "weekStart", "globalShortcut",
+                          "shortcutsSeeded"})
     EXPECT_NE(store.kind(key), std::nullopt) << key;
 }
 
