@@ -47,6 +47,7 @@
 #include "Mail/Mailbox.hpp"
 #include "Mail/MailStore.hpp"
 #include "Navigation/FeedFilter.hpp"
+#include "Navigation/FeedSort.hpp"
 #include "Notes/Note.hpp"
 #include "Notes/NoteStore.hpp"
 #include "Notes/PlainNoteFolder.hpp"
@@ -327,6 +328,7 @@ enum class Publish {
   X(NoteStorage, defaultNoteStorage, DefaultNoteStorage, NoteStorage::encrypted, StoredNoteStorage)       \
   X(bool, calendarAgendaHidden, CalendarAgendaHidden, false, SettingForm::Bool)                           \
   X(Int, weekStart, WeekStart, 0, SettingForm::Integer)                                                   \
+  X(FeedSort, feedSort, FeedSort, FeedSort::newest, Raw<FeedSort>)                                        \
   X(TabList, tabOrder, TabOrder, sundrelane::defaultSidebarOrder(), SettingForm::Order<SidebarTab>)      \
   X(TabSet, hiddenTabs, HiddenTabs, {}, SettingForm::RawSet<SidebarTab>)                                  \
   X(ContextTabList, contextTabOrder, ContextTabOrder, sundrelane::allCases<ContextTab>(),                 \
@@ -506,6 +508,7 @@ class AppModel final : public QObject {
   using WakeAction = sundrelane::WakeAction;
   using VoiceSurface = sundrelane::VoiceSurface;
   using FeedFilter = sundrelane::FeedFilter;
+  using FeedSort = sundrelane::FeedSort;
   using LibraryGraph = sundrelane::LibraryGraph;
   using OpenPage = orvik::OpenPage;
   using ImportSeed = orvik::ImportSeed;
