@@ -9,6 +9,7 @@
 #include <QVariantMap>
 
 #include <chrono>
+#include <concepts>
 #include <limits>
 #include <filesystem>
 #include <map>
@@ -20,9 +21,19 @@
 #include <type_traits>
 #include <vector>
 
+#include "AppModel/Confirmations.hpp"
+#include "AppModel/PageRef.hpp"
+#include "AppModel/PendingSend.hpp"
+#include "Guard/PIIFinding.hpp"
+#include "Library/GraphLayout.hpp"
+#include "Library/PageSummary.hpp"
+#include "Models/PullProgress.hpp"
 #include "Platform/Dates.hpp"
 #include "Platform/RawValues.hpp"
 #include "Platform/Uuid.hpp"
+#include "Records/LockedChatHeader.hpp"
+#include "Retrieval/ConversationRelator.hpp"
+#include "Retrieval/RetrievedPage.hpp"
 
 // How the model's values look to QML, one rule per kind of type, so every property converts the same way:
 // - Booleans and numbers stay themselves; texts and paths become strings;
@@ -31,12 +42,27 @@
 // - an optional becomes its value, or null when it holds none;
 // - a store or other handle becomes whether it is there (true when open);
 // - a list or set becomes a list, a map an object keyed by the text of each key;
-// - a record with a stored form becomes an object with the keys of that form (dates and identifiers in
-//   their stored text);
+// - a record with a field list below becomes an object of those fields, each converted by these rules;
+// - any other record with a stored form becomes an object with the keys of that form (dates and
+//   identifiers in their stored text);
 // - anything else stays an opaque value that QML can only pass back.
 // Writing from QML (fromQml) takes the same forms back for the value kinds a control can set: Booleans,
 // numbers, texts, raw values, identifiers, optionals (null for none) and lists or sets of those.
 namespace orvik {
+
+// The field lists of the records that have no stored form; the names are the records' own field names.
+QVariantMap qmlFields(const PageRef& ref);
+QVariantMap qmlFields(const ChatDeletion& deletion);
+QVariantMap qmlFields(const WikiDeletion& deletion);
+QVariantMap qmlFields(const Thought& thought);
+QVariantMap qmlFields(const PendingSend& pending);
+QVariantMap qmlFields(const sundrelane::PIIFinding& finding);
+QVariantMap qmlFields(const sundrelane::LockedChatHeader& header);
+QVariantMap qmlFields(const sundrelane::PullProgress& progress);
+QVariantMap qmlFields(const sundrelane::PageSummary& summary);
+QVariantMap qmlFields(const sundrelane::RetrievedPage& page);
+QVariantMap qmlFields(const sundrelane::ConversationRelator::Match& match);
+QVariantMap qmlFields(const sundrelane::GraphLayout::Point& point);
 
 namespace qmlvalue {
 
@@ -62,8 +88,16 @@ struct IsList<std::vector<T, A>> : std::true_type {};
 template <class T, class C, class A>
 struct IsList<std::set<T, C, A>> : std::true_type {};
 
+// A table of raw values, or an overload of its own (found beside the enumeration).
 template <class T>
-concept HasRawValues = std::is_enum_v<T> && requires { sundrelane::RawValueTable<T>::cases; };
+concept HasRawValues = std::is_enum_v<T> && requires(T value) {
+  { rawValue(value) } -> std::convertible_to<std::string_view>;
+};
+
+template <class T>
+concept HasQmlFields = requires(const T& value) {
+  { qmlFields(value) } -> std::same_as<QVariantMap>;
+};
 
 template <class T>
 concept HasStoredForm = requires(nlohmann::json& j, const T& value) { to_json(j, value); };
@@ -79,7 +113,7 @@ QVariant toQml(const T& value) {
   if constexpr (std::is_same_v<T, bool>) {
     return value;
   } else if constexpr (std::is_enum_v<T>) {
-    if constexpr (HasRawValues<T>) return text(sundrelane::rawValue(value));
+    if constexpr (HasRawValues<T>) return text(rawValue(value));
     else return static_cast<int>(value);
   } else if constexpr (std::is_integral_v<T>) {
     return QVariant::fromValue(static_cast<qint64>(value));
@@ -107,6 +141,8 @@ QVariant toQml(const T& value) {
     out.reserve(static_cast<qsizetype>(value.size()));
     for (const auto& item : value) out.append(toQml(item));
     return out;
+  } else if constexpr (HasQmlFields<T>) {
+    return qmlFields(value);
   } else if constexpr (HasStoredForm<T>) {
     try {
       const std::string stored = "[" + nlohmann::json(value).dump() + "]";
@@ -133,7 +169,7 @@ std::optional<T> fromQml(const QVariant& value) {
   } else if constexpr (std::is_same_v<T, bool>) {
     if (value.typeId() != QMetaType::Bool) return std::nullopt;
     return value.toBool();
-  } else if constexpr (HasRawValues<T>) {
+  } else if constexpr (std::is_enum_v<T> && sundrelane::HasRawValueTable<T>) {
     if (value.typeId() != QMetaType::QString) return std::nullopt;
     return sundrelane::fromRawValue<T>(value.toString().toStdString());
   } else if constexpr (std::is_arithmetic_v<T>) {

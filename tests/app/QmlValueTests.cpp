@@ -43,6 +43,21 @@ TEST_F(QmlValueTest, QmlReadsEachKindOfValueInItsOwnForm) {
   EXPECT_EQ(shortcut.value("keyCode").toInt(), 16);
   EXPECT_EQ(shortcut.value("display").toString(), QStringLiteral("Meta+Alt+Y"));
 
+  EXPECT_EQ(read("vpnStatus"), QVariant(QStringLiteral("unknown")));
+
+  // Records without a stored form show their fields.
+  const Uuid lockedID = Uuid::random();
+  model->setLockedHeaders({{lockedID, LockedChatHeader{lockedID, Date{}, true}}});
+  const QVariantMap header = read("lockedHeaders").toMap().value(QString::fromStdString(lockedID.string())).toMap();
+  EXPECT_EQ(header.value("hidden"), QVariant(true));
+  model->setPendingReview(PendingSend{Uuid::random(), "Call Anna", {PIIFinding{PIIKind::personName, "Anna", {5, 4}}},
+                                      std::nullopt, chat.id, ProviderKind::openai, {}});
+  const QVariantMap review = read("pendingReview").toMap();
+  EXPECT_EQ(review.value("providerKind").toString(), QStringLiteral("openai"));
+  const QVariantMap finding = review.value("findings").toList().value(0).toMap();
+  EXPECT_EQ(finding.value("kind").toString(), QStringLiteral("personName"));
+  EXPECT_EQ(finding.value("location").toInt(), 5);
+
   const QVariantList chats = read("conversations").toList();
   ASSERT_EQ(chats.size(), 1);
   EXPECT_EQ(chats.first().toMap().value("title").toString(), QStringLiteral("Plans"));
