@@ -12,6 +12,7 @@
 #include "AppModel/AppModel.hpp"
 #include "HotKeys/GlobalHotkey.hpp"
 #include "Platform/Files.hpp"
+#include "Platform/Keychain.hpp"
 
 Q_IMPORT_QML_PLUGIN(OrvikPlugin)
 
@@ -39,6 +40,13 @@ int main(int argc, char* argv[]) {
   }
   orvik::AppModel model(defaults, orvik::makeQtTimers());
   qmlRegisterSingletonInstance("Orvik", 1, 0, "AppModel", &model);
+  auto& hotKeys = orvik::GlobalHotkey::shared();
+  orvik::startAppModel(model, {sundrelane::KeychainStore(std::string(sundrelane::KeychainStore::applicationService),
+                                                         sundrelane::makeSecretServiceKeychain()),
+                               &sundrelane::Files::dataFolder,
+                               [&hotKeys](std::uint32_t id, const std::optional<sundrelane::ShortcutKey>& key) {
+                                 return hotKeys.registerKey(key, id);
+                               }});
 
   QQmlApplicationEngine engine;
   QQuickWindow* window = orvik::loadMainWindow(engine);
@@ -50,16 +58,6 @@ int main(int argc, char* argv[]) {
   };
   if (instance) QObject::connect(instance.get(), &orvik::SingleInstance::activationRequested, window, bringForward);
 
-  auto& hotKeys = orvik::GlobalHotkey::shared();
-  hotKeys.onPress = [bringForward](std::uint32_t id) {
-    if (id == orvik::GlobalHotkey::mainId) bringForward();
-  };
-  const auto registerMain = [&model, &hotKeys] {
-    if (const auto problem = hotKeys.registerKey(model.globalShortcut(), orvik::GlobalHotkey::mainId)) {
-      std::fprintf(stderr, "Orvik: %s\n", problem->c_str());
-    }
-  };
-  registerMain();
-  QObject::connect(&model, &orvik::AppModel::globalShortcutChanged, &model, registerMain);
+  hotKeys.onPress = [&model, window](std::uint32_t id) { orvik::answerHotkey(model, window, id); };
   return QGuiApplication::exec();
 }

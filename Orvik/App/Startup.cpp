@@ -1,5 +1,6 @@
 #include "App/Startup.hpp"
 
+#include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QUrl>
@@ -11,6 +12,38 @@ QQuickWindow* loadMainWindow(QQmlApplicationEngine& engine) {
   const auto roots = engine.rootObjects();
   if (roots.isEmpty()) return nullptr;
   return qobject_cast<QQuickWindow*>(roots.first());
+}
+
+namespace {
+
+void bringForward(QWindow* window) {
+  if (window == nullptr) return;
+  window->show();
+  window->raise();
+  window->requestActivate();
+}
+
+}  // namespace
+
+void answerHotkey(AppModel& model, QWindow* mainWindow, std::uint32_t id) {
+  if (id == AppModel::globalHotkeyID) {
+    if (QGuiApplication::applicationState() == Qt::ApplicationActive) {
+      for (QWindow* window : QGuiApplication::topLevelWindows()) window->hide();
+      return;
+    }
+    bringForward(mainWindow);
+    if (model.globalShortcutAction() == sundrelane::GlobalShortcutAction::dictate) model.raiseDictationRequestToken();
+  } else if (id == AppModel::voiceHotkeyID && !model.voiceChatActive() &&
+             model.voiceSurface() == sundrelane::VoiceSurface::window) {
+    bringForward(mainWindow);
+    model.raiseVoiceChatRequestToken();
+  }
+}
+
+void startAppModel(AppModel& model, StartupServices services) {
+  model.installHotkeys(std::move(services.registerHotkey));
+  model.restoreWorkspaces();
+  model.openStore(std::move(services.keychain), std::move(services.dataFolder));
 }
 
 }  // namespace orvik

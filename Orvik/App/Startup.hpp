@@ -1,7 +1,13 @@
 #pragma once
 
+#include <filesystem>
+
+#include "AppModel/AppModel.hpp"
+#include "Records/KeychainStore.hpp"
+
 class QQmlApplicationEngine;
 class QQuickWindow;
+class QWindow;
 
 namespace orvik {
 
@@ -12,5 +18,26 @@ inline constexpr int kMainWindowMinimumHeight = 580;
 // Loads the application's main window into `engine`. Returns the window, or nullptr when the QML
 // could not be loaded (the engine has printed why). Main thread only.
 QQuickWindow* loadMainWindow(QQmlApplicationEngine& engine);
+
+// What start-up reaches outside the model: the keychain of the application's service, the data folder
+// and the system-wide hot-key registry.
+struct StartupServices {
+  sundrelane::KeychainStore keychain;
+  AppModel::DataFolderSource dataFolder;
+  AppModel::HotkeyRegistrar registerHotkey;
+};
+
+// The start-up steps that follow the model's own (its settings, the network gate, the launch place and the
+// seeded shortcut, all done by its constructor): registers the two hot keys, reopens the Library sections,
+// then opens the secure stores. The sections and stores open and load in the background. Reports nothing; each step tells the user of its own failures through the
+// model. Main thread; once per run.
+void startAppModel(AppModel& model, StartupServices services);
+
+// Answers a press of the system-wide hot key `id` (AppModel::globalHotkeyID or voiceHotkeyID).
+// The global shortcut hides the application when it is active; otherwise it brings `mainWindow` forward
+// (when there is one) and, with the action "dictate", raises dictationRequestToken. The voice shortcut with
+// the voice surface "window" brings the window forward and raises voiceChatRequestToken. Any other id does
+// nothing. Main thread.
+void answerHotkey(AppModel& model, QWindow* mainWindow, std::uint32_t id);
 
 }  // namespace orvik

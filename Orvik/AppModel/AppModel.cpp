@@ -1,6 +1,7 @@
 #include "AppModel/AppModel.hpp"
 
 #include <QtConcurrent/QtConcurrentRun>
+#include <QtGlobal>
 
 #include "Platform/NetworkGate.hpp"
 
@@ -20,8 +21,9 @@ void AppModel::restoreSettings() {
   // The appearance is taken as stored, without writing it back.
   if (const auto value = Raw<AppearanceChoice>::read(*defaults, "appearance", appearance_))
     assign<Publish::ifChanged>(appearance_, *value, &AppModel::appearanceChanged);
-#define ORVIK_RESTORE_SETTING(Type, name, Name, fallback, Form) \
-  if (std::string_view(#name) != "appearance") restoreSetting<Form, Type>(#name, fallback, &AppModel::set##Name);
+#define ORVIK_RESTORE_SETTING(Type, name, Name, fallback, Form)                                           \
+  if (std::string_view(#name) != "appearance") restoreSetting<Form, Type>(#name, fallback, &AppModel::set##Name); \
+  settingRestored(#name);
   ORVIK_SETTINGS(ORVIK_RESTORE_SETTING)
 #undef ORVIK_RESTORE_SETTING
 
@@ -34,12 +36,78 @@ void AppModel::restoreSettings() {
   setKbModelNames(*StringMap::read(*defaults, "kbModels", {}));
   setModelLabels(*StringMap::read(*defaults, "modelLabels", {}));
   setVoiceLabels(*StringMap::read(*defaults, "voiceLabels", {}));
-  setShowOnboarding(!defaults->readBool("onboardingDone"));
   try {
     batch.commit();
   } catch (const std::exception& error) {
     reportSettingsFailure(error);
   }
+}
+
+void AppModel::settingRestored(std::string_view key) {
+  if (key == "vpnKillSwitch") {
+    // Until the first VPN poll answers, the VPN counts as unknown: with the kill switch on nothing goes out.
+    NetworkGate::shared().configure(vpnKillSwitch_, VPNStatus::unknown);
+  } else if (key == "defaultNoteStorage") {
+    restoreNotesFolder();
+  } else if (key == "defaultContextTab") {
+    setContextTab(defaultContextTab_);
+    chooseLaunchPlace();
+  } else if (key == "globalShortcutAction") {
+    seedShortcuts();
+    setShowOnboarding(!defaults->readBool("onboardingDone"));
+  }
+}
+
+void AppModel::restoreNotesFolder() {
+  // A folder bookmark is the folder's absolute path; a folder that is gone leaves plain notes without one.
+  const auto bookmark = defaults->readBytes("notesFolderBookmark");
+  if (!bookmark || bookmark->empty()) return;
+  const std::filesystem::path folder(stringOf(*bookmark));
+  std::error_code error;
+  if (!folder.is_absolute() || !std::filesystem::is_directory(folder, error)) return;
+  setPlainNoteFolder(PlainNoteFolder(folder));
+}
+
+void AppModel::chooseLaunchPlace() {
+  const SidebarTab place = placeOf(openingPage_);
+  setSidebarMode(hiddenTabs_.contains(place) ? SidebarMode::chats : modeOf(place).value_or(SidebarMode::chats));
+}
+
+void AppModel::seedShortcuts() {
+  if (defaults->readBool("shortcutsSeeded")) return;  // a shortcut the user removed stays removed
+  writeSetting<SettingForm::Bool>("shortcutsSeeded", true);
+  if (globalShortcut_) return;
+  setGlobalShortcut(defaultGlobalShortcut());
+  setGlobalShortcutAction(GlobalShortcutAction::dictate);
+}
+
+ShortcutKey AppModel::defaultGlobalShortcut() { return ShortcutKey{16, 0x1800, "Meta+Alt+Y"}; }
+
+void AppModel::installHotkeys(HotkeyRegistrar registrar) {
+  hotkeyRegistrar_ = std::move(registrar);
+  registerHotkey(globalHotkeyID);
+  registerHotkey(voiceHotkeyID);
+}
+
+void AppModel::registerHotkey(std::uint32_t id) {
+  if (!hotkeyRegistrar_) return;  // start-up registers both once the registry is installed
+  const bool global = id == globalHotkeyID;
+  OptionalShortcut& shortcut = global ? globalShortcut_ : voiceShortcut_;
+  auto refusal = hotkeyRegistrar_(id, shortcut);
+  if (!shortcut) refusal.reset();
+  if (refusal)
+    assign<Publish::ifChanged>(shortcut, OptionalShortcut{},
+                               global ? &AppModel::globalShortcutChanged : &AppModel::voiceShortcutChanged);
+  if (global) setGlobalShortcutRefusal(std::move(refusal)); else setVoiceShortcutRefusal(std::move(refusal));
+}
+
+void AppModel::refuseFromQml(const char* property, const QVariant& value) {
+#ifndef NDEBUG
+  qWarning("AppModel.%s cannot take a %s from QML", property, value.typeName() ? value.typeName() : "null");
+#else
+  Q_UNUSED(property);
+  Q_UNUSED(value);
+#endif
 }
 
 void AppModel::reportSettingsFailure(const std::exception& error) {

@@ -20,12 +20,22 @@
 #include "AppModel/KBReview.hpp"
 #include "AppModel/OpenPage.hpp"
 #include "AppModel/PageRef.hpp"
+#include "AppModel/PendingSend.hpp"
+#include "AppModel/QmlValue.hpp"
 #include "AppModel/SettingForms.hpp"
 #include "AppModel/Timers.hpp"
 #include "Calendar/CalendarEvent.hpp"
+#include "Calendar/EventStore.hpp"
 #include "Calendar/TodoItem.hpp"
+#include "Calendar/TodoStore.hpp"
 #include "Feeds/FeedState.hpp"
+#include "Feeds/FeedStore.hpp"
 #include "Friends/FriendsBox.hpp"
+#include "Friends/FriendsStore.hpp"
+#include "Guard/HideList.hpp"
+#include "Guard/HideListStore.hpp"
+#include "Guard/LedgerEntry.hpp"
+#include "Guard/SendLedger.hpp"
 #include "Library/GraphLayout.hpp"
 #include "Library/KnowledgeBase.hpp"
 #include "Library/LibraryGraph.hpp"
@@ -35,12 +45,17 @@
 #include "Models/LLMProvider.hpp"
 #include "Models/ModelDescriptor.hpp"
 #include "Models/OllamaProvider.hpp"
+#include "Library/Workspace.hpp"
 #include "Models/ProviderKind.hpp"
 #include "Models/PullProgress.hpp"
 #include "Models/SystemProfile.hpp"
 #include "Mail/Mailbox.hpp"
+#include "Mail/MailStore.hpp"
 #include "Navigation/FeedFilter.hpp"
+#include "Navigation/FeedSort.hpp"
 #include "Notes/Note.hpp"
+#include "Notes/NoteStore.hpp"
+#include "Notes/PlainNoteFolder.hpp"
 #include "Navigation/LockSheetKind.hpp"
 #include "Navigation/Places.hpp"
 #include "Navigation/ShortcutKey.hpp"
@@ -51,6 +66,7 @@
 #include "Platform/SettingsStore.hpp"
 #include "Platform/Uuid.hpp"
 #include "Platform/VPNStatus.hpp"
+#include "Records/KeychainStore.hpp"
 #include "Records/Conversation.hpp"
 #include "Records/KeychainStore.hpp"
 #include "Records/LockRecord.hpp"
@@ -85,6 +101,7 @@ using OptionalWikiDeletion = std::optional<WikiDeletion>;
 using OptionalChatDeletion = std::optional<ChatDeletion>;
 using KnowledgeBaseMap = std::map<Uuid, std::shared_ptr<KnowledgeBase>>;
 using FolderMap = std::map<Uuid, std::filesystem::path>;
+using WorkspaceList = std::vector<Workspace>;
 using TabList = std::vector<SidebarTab>;
 using TabSet = std::set<SidebarTab>;
 using ContextTabList = std::vector<ContextTab>;
@@ -97,6 +114,17 @@ using OptionalPageRef = std::optional<PageRef>;
 using OptionalOpenPage = std::optional<OpenPage>;
 using OptionalAppliedList = std::optional<std::vector<WikiApplied>>;
 using StoreHandle = std::shared_ptr<TranscriptStore>;
+using HideStoreHandle = std::shared_ptr<HideListStore>;
+using TodoStoreHandle = std::shared_ptr<TodoStore>;
+using EventStoreHandle = std::shared_ptr<EventStore>;
+using FeedStoreHandle = std::shared_ptr<FeedStore>;
+using NoteStoreHandle = std::shared_ptr<NoteStore>;
+using FriendsStoreHandle = std::shared_ptr<FriendsStore>;
+using MailStoreHandle = std::shared_ptr<MailStore>;
+using LedgerHandle = std::shared_ptr<SendLedger>;
+using LedgerEntryList = std::vector<LedgerEntry>;
+using OptionalPlainNoteFolder = std::optional<PlainNoteFolder>;
+using OptionalPendingSend = std::optional<orvik::PendingSend>;
 using LockedHeaderMap = std::map<Uuid, LockedChatHeader>;
 using LockRecordMap = std::map<Uuid, LockRecord>;
 using OptionalImportSeed = std::optional<ImportSeed>;
@@ -153,6 +181,7 @@ enum class Publish {
   X(OptionalDate, streamStartedAt, StreamStartedAt, {}, Publish::ifChanged)                     \
   X(ThoughtMap, thoughts, Thoughts, {}, Publish::ifChanged)                                     \
   X(OptionalString, errorMessage, ErrorMessage, {}, Publish::ifChanged)                         \
+  X(OptionalPendingSend, pendingReview, PendingReview, {}, Publish::ifChanged)                 \
   X(OptionalWikiDeletion, pendingWikiDeletion, PendingWikiDeletion, {}, Publish::ifChanged)     \
   X(OptionalChatDeletion, pendingChatDeletion, PendingChatDeletion, {}, Publish::ifChanged)     \
   X(bool, kbSheetVisible, KbSheetVisible, true, Publish::ifChanged)                             \
@@ -160,6 +189,7 @@ enum class Publish {
   X(sundrelane::ProviderKind, kbProviderKind, KbProviderKind, sundrelane::ProviderKind::ollama, \
     Publish::ifChanged)                                                                         \
   X(StringMap, kbModelNames, KbModelNames, {}, Publish::ifChanged)                              \
+  X(WorkspaceList, workspaces, Workspaces, {}, Publish::ifChanged)                              \
   X(KnowledgeBaseMap, kbs, Kbs, {}, Publish::always)                                            \
   X(FolderMap, scopedURLs, ScopedURLs, {}, Publish::ifChanged)                                  \
   X(bool, useNomicEmbeddings, UseNomicEmbeddings, false, Publish::ifChanged)                    \
@@ -202,8 +232,12 @@ enum class Publish {
   X(OptionalString, errorActionURL, ErrorActionURL, {}, Publish::ifChanged)                     \
   X(OptionalString, attachStatus, AttachStatus, {}, Publish::ifChanged)                         \
   X(StoreHandle, store, Store, {}, Publish::always)                                             \
+  X(HideList, hideList, HideList, {}, Publish::ifChanged)                                      \
+  X(HideStoreHandle, hideStore, HideStore, {}, Publish::always)                                \
+  X(TodoStoreHandle, todoStore, TodoStore, {}, Publish::always)                                \
   X(TodoList, todos, Todos, {}, Publish::ifChanged)                                             \
   X(EventList, calendarEvents, CalendarEvents, {}, Publish::ifChanged)                          \
+  X(EventStoreHandle, calendarStore, CalendarStore, {}, Publish::always)                       \
   X(Date, calendarMonth, CalendarMonth, sundrelane::currentDate(), Publish::ifChanged)   \
   X(Date, calendarSelectedDay, CalendarSelectedDay, sundrelane::currentDate(),           \
     Publish::ifChanged)                                                                         \
@@ -211,19 +245,24 @@ enum class Publish {
     sundrelane::SidebarMode::chats, Publish::ifChanged)                                         \
   X(OptionalString, calendarMessage, CalendarMessage, {}, Publish::ifChanged)                   \
   X(FeedState, feedState, FeedState, {}, Publish::ifChanged)                                    \
+  X(FeedStoreHandle, feedStore, FeedStore, {}, Publish::always)                                \
   X(bool, feedsBusy, FeedsBusy, false, Publish::ifChanged)                                      \
   X(OptionalString, feedMessage, FeedMessage, {}, Publish::ifChanged)                           \
   X(FeedFilter, feedFilter, FeedFilter, {}, Publish::ifChanged)                                 \
   X(OptionalString, selectedFeedItemID, SelectedFeedItemID, {}, Publish::ifChanged)             \
   X(NoteList, notes, Notes, {}, Publish::ifChanged)                                             \
+  X(NoteStoreHandle, noteStore, NoteStore, {}, Publish::always)                                \
   X(OptionalUuid, selectedNoteID, SelectedNoteID, {}, Publish::ifChanged)                       \
   X(OptionalString, notesMessage, NotesMessage, {}, Publish::ifChanged)                         \
   X(UuidSet, dirtyNoteIDs, DirtyNoteIDs, {}, Publish::ifChanged)                                \
+  X(OptionalPlainNoteFolder, plainNoteFolder, PlainNoteFolder, {}, Publish::always)            \
   X(FriendsBox, friendsBox, FriendsBox, types::emptyFriendsBox(), Publish::ifChanged)           \
+  X(FriendsStoreHandle, friendsStore, FriendsStore, {}, Publish::always)                       \
   X(OptionalUuid, selectedFriendChat, SelectedFriendChat, {}, Publish::ifChanged)               \
   X(UuidSet, friendsWaiting, FriendsWaiting, {}, Publish::ifChanged)                            \
   X(OptionalString, friendsMessage, FriendsMessage, {}, Publish::ifChanged)                     \
   X(Mailbox, mailbox, Mailbox, {}, Publish::ifChanged)                                          \
+  X(MailStoreHandle, mailStore, MailStore, {}, Publish::always)                                \
   X(sundrelane::MailFolder, mailFolder, MailFolder, sundrelane::MailFolder::inbox,              \
     Publish::ifChanged)                                                                         \
   X(OptionalUuid, selectedMailID, SelectedMailID, {}, Publish::ifChanged)                       \
@@ -234,6 +273,8 @@ enum class Publish {
   X(OptionalUuid, eventDraftTodo, EventDraftTodo, {}, Publish::ifChanged)                       \
   X(OptionalTodo, calendarMoveSuggestion, CalendarMoveSuggestion, {}, Publish::ifChanged)       \
   X(OptionalString, todoFilter, TodoFilter, {}, Publish::ifChanged)                             \
+  X(LedgerHandle, ledger, Ledger, {}, Publish::always)                                         \
+  X(LedgerEntryList, sendHistory, SendHistory, {}, Publish::ifChanged)                         \
   X(bool, hideListFailed, HideListFailed, false, Publish::ifChanged)                            \
   X(bool, isDigesting, IsDigesting, false, Publish::ifChanged)                                  \
   X(std::string, digestStatus, DigestStatus, {}, Publish::ifChanged)                            \
@@ -263,7 +304,9 @@ enum class Publish {
   X(bool, voiceReplyComplete, VoiceReplyComplete, false, Publish::ifChanged)                    \
   X(StringMap, voiceLabels, VoiceLabels, {}, Publish::ifChanged)                                \
   X(Int, voiceEmptyTurns, VoiceEmptyTurns, 0, Publish::ifChanged)                               \
-  X(double, voiceSilenceSeconds, VoiceSilenceSeconds, 1.8, Publish::ifChanged)
+  X(double, voiceSilenceSeconds, VoiceSilenceSeconds, 1.8, Publish::ifChanged)                \
+  X(OptionalString, globalShortcutRefusal, GlobalShortcutRefusal, {}, Publish::ifChanged)       \
+  X(OptionalString, voiceShortcutRefusal, VoiceShortcutRefusal, {}, Publish::ifChanged)
 
 #define ORVIK_REACTING(X)                                                                       \
   X(OptionalUuid, selectedID, SelectedID, {}, Publish::ifChanged)                              \
@@ -293,6 +336,7 @@ enum class Publish {
   X(NoteStorage, defaultNoteStorage, DefaultNoteStorage, NoteStorage::encrypted, StoredNoteStorage)       \
   X(bool, calendarAgendaHidden, CalendarAgendaHidden, false, SettingForm::Bool)                           \
   X(Int, weekStart, WeekStart, 0, SettingForm::Integer)                                                   \
+  X(FeedSort, feedSort, FeedSort, FeedSort::newest, Raw<FeedSort>)                                        \
   X(TabList, tabOrder, TabOrder, sundrelane::defaultSidebarOrder(), SettingForm::Order<SidebarTab>)      \
   X(TabSet, hiddenTabs, HiddenTabs, {}, SettingForm::RawSet<SidebarTab>)                                  \
   X(ContextTabList, contextTabOrder, ContextTabOrder, sundrelane::allCases<ContextTab>(),                 \
@@ -319,14 +363,20 @@ enum class Publish {
   X(voiceChatRequestToken, VoiceChatRequestToken)     \
   X(libraryRevealToken, LibraryRevealToken)
 
-// The generated members of one entry.
-#define ORVIK_PROPERTY_CORE(Type, name, Name, initial)                                  \
- private:                                                                                \
-  Q_PROPERTY(Type name READ name WRITE set##Name NOTIFY name##Changed)                  \
-  Type name##_ = initial;                                                               \
-                                                                                         \
- public:                                                                                 \
-  const Type& name() const noexcept { return name##_; }                                 \
+// The generated members of one entry. QML sees each property in the forms of QmlValue.hpp; what it writes
+// goes through the same setter as C++, and a value of the wrong form is refused without a change.
+#define ORVIK_PROPERTY_CORE(Type, name, Name, initial)                                        \
+ private:                                                                                      \
+  Q_PROPERTY(QVariant name READ name##ForQml WRITE set##Name##FromQml NOTIFY name##Changed)   \
+  Type name##_ = initial;                                                                     \
+  QVariant name##ForQml() const { return toQml(name##_); }                                    \
+  void set##Name##FromQml(const QVariant& value) {                                            \
+    if (auto converted = fromQml<Type>(value)) set##Name(std::move(*converted));              \
+    else refuseFromQml(#name, value);                                                         \
+  }                                                                                           \
+                                                                                               \
+ public:                                                                                       \
+  const Type& name() const noexcept { return name##_; }                                       \
   Q_SIGNAL void name##Changed();
 
 #define ORVIK_DECLARE_OBSERVED(Type, name, Name, initial, rule) \
@@ -408,6 +458,7 @@ class AppModel final : public QObject {
   using OptionalChatDeletion = types::OptionalChatDeletion;
   using KnowledgeBaseMap = types::KnowledgeBaseMap;
   using FolderMap = types::FolderMap;
+  using WorkspaceList = types::WorkspaceList;
   using TabList = types::TabList;
   using TabSet = types::TabSet;
   using ContextTabList = types::ContextTabList;
@@ -420,6 +471,18 @@ class AppModel final : public QObject {
   using OptionalOpenPage = types::OptionalOpenPage;
   using OptionalAppliedList = types::OptionalAppliedList;
   using StoreHandle = types::StoreHandle;
+  using HideStoreHandle = types::HideStoreHandle;
+  using TodoStoreHandle = types::TodoStoreHandle;
+  using EventStoreHandle = types::EventStoreHandle;
+  using FeedStoreHandle = types::FeedStoreHandle;
+  using NoteStoreHandle = types::NoteStoreHandle;
+  using FriendsStoreHandle = types::FriendsStoreHandle;
+  using MailStoreHandle = types::MailStoreHandle;
+  using LedgerHandle = types::LedgerHandle;
+  using LedgerEntryList = types::LedgerEntryList;
+  using OptionalPlainNoteFolder = types::OptionalPlainNoteFolder;
+  using OptionalPendingSend = types::OptionalPendingSend;
+  using HideList = sundrelane::HideList;
   using LockedHeaderMap = types::LockedHeaderMap;
   using LockRecordMap = types::LockRecordMap;
   using OptionalImportSeed = types::OptionalImportSeed;
@@ -453,6 +516,7 @@ class AppModel final : public QObject {
   using WakeAction = sundrelane::WakeAction;
   using VoiceSurface = sundrelane::VoiceSurface;
   using FeedFilter = sundrelane::FeedFilter;
+  using FeedSort = sundrelane::FeedSort;
   using LibraryGraph = sundrelane::LibraryGraph;
   using OpenPage = orvik::OpenPage;
   using ImportSeed = orvik::ImportSeed;
@@ -469,6 +533,15 @@ class AppModel final : public QObject {
   void modifyConversations(Edit&& edit) {
     std::forward<Edit>(edit)(conversations_);
     emit conversationsChanged();
+  }
+
+  // Changes the held message in place (nothing happens when none is held): `edit` gets the PendingSend,
+  // and one change is published when it returns, whether or not anything changed.
+  template <class Edit>
+  void modifyPendingReview(Edit&& edit) {
+    if (!pendingReview_) return;
+    std::forward<Edit>(edit)(*pendingReview_);
+    emit pendingReviewChanged();
   }
 
   // Reads every setting from `defaults` once, in a fixed order, and assigns each through its setter, so
@@ -496,8 +569,56 @@ class AppModel final : public QObject {
   // True while any conversation save is waiting or running.
   bool isSavingConversations() const noexcept { return !saveQueues_.empty(); }
 
+
+  // ---- Start-up ----
+
+  // Registers `shortcut` as the system-wide hot key `id`, replacing what `id` held; with none it only
+  // unregisters. Gives nothing when the shortcut is registered (or none was given), or the sentence to show
+  // when the system refuses it because another program holds the combination. Main thread.
+  using HotkeyRegistrar =
+      std::function<std::optional<std::string>(std::uint32_t id, const std::optional<sundrelane::ShortcutKey>&)>;
+  static constexpr std::uint32_t globalHotkeyID = 1;  // globalShortcut
+  static constexpr std::uint32_t voiceHotkeyID = 2;   // voiceShortcut
+
+  // The global shortcut seeded at the first launch: Meta+Alt+Y (key code 16, modifiers 0x1800).
+  static sundrelane::ShortcutKey defaultGlobalShortcut();
+
+  // Takes the hot-key registry and registers globalShortcut and voiceShortcut under their ids; from then
+  // on every assignment of either registers it again. A shortcut the registry refuses is never shown as
+  // set: its property becomes none (its stored key stays, so the next launch tries it again) and the
+  // refusal's sentence goes to globalShortcutRefusal or voiceShortcutRefusal, which a registration that
+  // succeeds clears.
+  void installHotkeys(HotkeyRegistrar registrar);
+
+  // The data folder, made when missing; throws an exception whose what() is the sentence to show. Called
+  // on a worker thread.
+  using DataFolderSource = std::function<std::filesystem::path()>;
+
+  // Opens the sealed stores in the background: the data folder, then the master key from `keychain` (a
+  // new key only when the keychain answers that it holds none), then the conversation store in the folder
+  // "Transcripts" and the other stores beside it, all with the same secret box; then loads each store into
+  // the model and chooses the conversation shown at launch. When the folder, the key or the conversation
+  // store fails, no store is set, a new unsaved conversation is selected and errorMessage says that
+  // conversations won't be saved. Called once, at start; main thread.
+  void openStore(sundrelane::KeychainStore keychain, DataFolderSource dataFolder);
+
+  // Reopens the Library sections stored under "workspaces" (or the older "kbBookmark") in the background:
+  // each section whose folder still exists is opened as a KnowledgeBase into kbs and scopedURLs; the others
+  // leave the list, which is stored again, and infoNotice names them. A folder that cannot be opened
+  // leaves the list with its sentence on the error line. Called once, at start; main thread.
+  void restoreWorkspaces();
+
+  // Writes `workspaces` under "workspaces"; a list that cannot be encoded writes nothing.
+  void saveWorkspaces();
+
+  // True while start-up work runs in the background: the sections being reopened, the stores being opened
+  // and the loading tasks that have not set their results yet.
+  bool isStarting() const noexcept { return startupWork_ > 0; }
+
   // Plain fields: no change is published for them.
   sundrelane::SystemProfile systemProfile;
+  // The keychain of the API keys and the storage master key; set by openStore.
+  std::optional<sundrelane::KeychainStore> keychain;
   std::shared_ptr<sundrelane::SettingsStore> defaults;
   // Keys of the unlocked locked chats, in memory only; kept out of QML's reach.
   std::map<sundrelane::Uuid, sundrelane::Crypto::SecureBytes> chatKeys;
@@ -536,6 +657,23 @@ class AppModel final : public QObject {
   void settingStored(T AppModel::*field);
 
   void reportSettingsFailure(const std::exception& error);
+  // A QML write of a value without the property's form: a programming error of a screen, said on stderr.
+  static void refuseFromQml(const char* property, const QVariant& value);
+  // The start-up steps that follow reading the setting `key`.
+  void settingRestored(std::string_view key);
+  void restoreNotesFolder();
+  void chooseLaunchPlace();
+  void seedShortcuts();
+  void registerHotkey(std::uint32_t id);
+  struct OpenedStores;  // every sealed store, made with copies of one secret box
+  static OpenedStores openStores(sundrelane::KeychainStore keychain, DataFolderSource dataFolder);
+  void storageFailed(const std::string& sentence);
+  void storesOpened(OpenedStores stores);
+  // Runs `load` on the thread pool, then, on the main thread and only while the model exists, `apply` with
+  // its result, or with nothing when it threw (the error itself is not shown). Counted by isStarting().
+  template <class Load, class Apply>
+  QCoro::Task<> runStartupTask(Load load, Apply apply);
+  void showStoredChats(std::vector<sundrelane::StoredChat> chats);
   void applyNetworkGate();
   void applyHistoryLimit();
 
@@ -558,8 +696,6 @@ class AppModel final : public QObject {
       sundrelane::ProviderKind, const std::optional<std::string>& apiKey)>;
 
   // Plain fields, set before use; tests replace them.
-  // The keychain of the API keys; none reads as no key.
-  std::optional<sundrelane::KeychainStore> keychain;
   // Makes the provider of a kind for one operation (sundrelane::makeProvider in the app).
   ProviderFactory providerFactory = &sundrelane::makeProvider;
   // Where the local model server is asked for its models and downloads, and how its host is resolved.
@@ -695,6 +831,8 @@ class AppModel final : public QObject {
   std::uint64_t pullSerial_ = 0;
   // The running related-pages search.
   TaskStop relatedTask_;
+  HotkeyRegistrar hotkeyRegistrar_;
+  int startupWork_ = 0;  // start-up steps and loading tasks still running in the background
 };
 
 template <class T>
@@ -703,6 +841,8 @@ void AppModel::settingStored(T AppModel::*field) {
     if (field == &AppModel::vpnKillSwitch_) applyNetworkGate();
   } else if constexpr (std::is_same_v<T, types::Int>) {
     if (field == &AppModel::historyLimit_) applyHistoryLimit();
+  } else if constexpr (std::is_same_v<T, types::OptionalShortcut>) {
+    registerHotkey(field == &AppModel::globalShortcut_ ? globalHotkeyID : voiceHotkeyID);
   }
 }
 

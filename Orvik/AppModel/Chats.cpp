@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <QCoroFuture>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>

@@ -18,6 +18,16 @@ std::optional<SidebarMode> modeOf(SidebarTab tab) noexcept {
   return std::nullopt;
 }
 
+SidebarTab placeOf(OpeningPage page) noexcept {
+  switch (page) {
+    case OpeningPage::orvikAI: return SidebarTab::orvikAI;
+    case OpeningPage::knowledgeBase: return SidebarTab::library;
+    case OpeningPage::friends: return SidebarTab::friends;
+    case OpeningPage::browser: return SidebarTab::browser;
+  }
+  return SidebarTab::orvikAI;
+}
+
 std::vector<SidebarTab> defaultSidebarOrder() {
   return casesNamed<SidebarTab>(TabOrder::naturalOrder(rawValues(allCases<SidebarTab>())));
 }

@@ -111,6 +111,9 @@ struct RawValueTable<VoiceSurface> {
 // The page a sidebar place opens; the search place has none, and no place opens the full calendar.
 std::optional<SidebarMode> modeOf(SidebarTab tab) noexcept;
 
+// The sidebar place of a launch page: orvikAI, library, friends or browser.
+SidebarTab placeOf(OpeningPage page) noexcept;
+
 // The default order of the sidebar places: search, orvikAI, friends, browser, rss, mail, notes, library
 // (the natural order of TabOrder, which differs from the list of all cases).
 std::vector<SidebarTab> defaultSidebarOrder();

@@ -17,8 +17,13 @@ namespace sundrelane {
 template <class E>
 struct RawValueTable;
 
+// Whether E has its table of raw values.
+template <class E>
+concept HasRawValueTable = requires { RawValueTable<E>::cases; };
+
 // The case's text.
 template <class E>
+  requires HasRawValueTable<E>
 constexpr std::string_view rawValue(E value) noexcept {
   for (const auto& [e, text] : RawValueTable<E>::cases)
     if (e == value) return text;

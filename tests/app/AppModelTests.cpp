@@ -75,6 +75,20 @@ TEST_F(AppModelTest, ModifyAccessOfConversationsNotifiesOnceEvenWhenNothingChang
   EXPECT_EQ(model->conversations().size(), 2u);
 }
 
+TEST_F(AppModelTest, ModifyAccessOfThePendingReviewNotifiesOnceAndOnlyWhileOneIsHeld) {
+  auto model = makeModel();
+  QSignalSpy spy(model.get(), &AppModel::pendingReviewChanged);
+  model->modifyPendingReview([](PendingSend& held) { held.findings.clear(); });
+  EXPECT_EQ(spy.count(), 0);
+  model->setPendingReview(PendingSend{Uuid::random(), "Call Anna", {}, std::nullopt, Uuid::random(),
+                                      ProviderKind::anthropic, {}});
+  model->modifyPendingReview([](PendingSend& held) {
+    held.findings.push_back(PIIFinding{PIIKind::personName, "Anna", {5, 4}});
+  });
+  EXPECT_EQ(spy.count(), 2);
+  EXPECT_EQ(model->pendingReview()->findings.size(), 1u);
+}
+
 TEST_F(AppModelTest, RequestTokensNotifyOnEveryRaise) {
   auto model = makeModel();
   QSignalSpy spy(model.get(), &AppModel::composerFocusTokenChanged);
@@ -93,6 +107,10 @@ TEST_F(AppModelTest, ValuesWithoutEqualityNotifyOnEveryAssignment) {
   QSignalSpy store(model.get(), &AppModel::storeChanged);
   model->setStore(nullptr);
   EXPECT_EQ(store.count(), 1);
+  QSignalSpy notes(model.get(), &AppModel::noteStoreChanged);
+  model->setNoteStore(nullptr);
+  model->setNoteStore(nullptr);
+  EXPECT_EQ(notes.count(), 2);
   QSignalSpy selectors(model.get(), &AppModel::pageSelectorsChanged);
   model->setPageSelectors({});
   model->setPageSelectors({});
@@ -194,6 +212,10 @@ TEST_F(AppModelTest, ReadsEverySettingWithItsDefaultKindTestAndClamp) {
       {"calendarAgendaHidden", R"({"kind":"string","value":"true"})", R"({"kind":"boolean","value":false})", {}},
       {"weekStart", nullptr, R"({"kind":"integer","value":0})", {}},
       {"weekStart", R"({"kind":"integer","value":2})", kUnchanged, {}},
+      {"feedSort", nullptr, R"({"kind":"string","value":"newest"})", {}},
+      {"feedSort", R"({"kind":"string","value":"unreadFirst"})", kUnchanged,
+       [](auto& m) { EXPECT_EQ(m.feedSort(), FeedSort::unreadFirst); }},
+      {"feedSort", R"({"kind":"string","value":"TitleAZ"})", R"({"kind":"string","value":"newest"})", {}},
       {"tabOrder", nullptr,
        R"({"kind":"array","value":["search","orvikAI","friends","browser","rss","mail","notes","library"]})", {}},
       {"tabOrder", R"({"kind":"array","value":["mail","nowhere","mail"]})",
@@ -302,7 +324,10 @@ TEST_F(AppModelTest, ReadsEverySettingWithItsDefaultKindTestAndClamp) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " stored as " + (c.stored ? c.stored : "nothing"));
     fs::remove(settingsFile);
-    if (c.stored) writeText(settingsFile, std::string(R"({"version":1,"values":{")") + c.key + R"(":)" + c.stored + "}}");
+    // Seeded before, so the first-run shortcut does not mix into the shortcut rows.
+    const std::string seeded = R"("shortcutsSeeded":{"kind":"boolean","value":true})";
+    writeText(settingsFile, std::string(R"({"version":1,"values":{)") + seeded +
+                                (c.stored ? std::string(",\"") + c.key + R"(":)" + c.stored : std::string()) + "}}");
     auto model = makeModel();
     if (c.check) c.check(*model);
     const auto document = nlohmann::json::parse(readText(settingsFile));
@@ -341,10 +366,11 @@ TEST_F(AppModelTest, FirstLaunchWritesEveryPlainSettingButTheOnesLeftUnassigned)
   auto model = makeModel();
   SettingsStore store(settingsFile);
   for (const char* key : {"appearance", "sidebarWidth", "panelWidth", "hiddenTabs", "voiceShortcut",
-                          "spokenVoiceID", "globalShortcut", "provider", "models"})
+                          "spokenVoiceID", "provider", "models"})
     EXPECT_EQ(store.kind(key), std::nullopt) << key;
   for (const char* key : {"themeFamily", "openingPage", "showIntro", "vpnKillSwitch", "tabOrder",
-                          "contextTabOrder", "readingSize", "spokenRate", "weekStart"})
+                          "contextTabOrder", "readingSize", "spokenRate", "weekStart", "globalShortcut",
+                          "shortcutsSeeded"})
     EXPECT_NE(store.kind(key), std::nullopt) << key;
 }
 

@@ -1,0 +1,163 @@
+#include <exception>
+
+#include "AppModel/AppModel.hpp"
+#include "AppModel/StartupTask.hpp"
+#include "Records/SecretBox.hpp"
+
+namespace orvik {
+
+using namespace sundrelane;
+
+// In the order they are made.
+struct AppModel::OpenedStores {
+  std::shared_ptr<TranscriptStore> conversations;
+  std::shared_ptr<HideListStore> hideList;
+  std::shared_ptr<TodoStore> todos;
+  std::shared_ptr<EventStore> calendar;
+  std::shared_ptr<FeedStore> feeds;
+  std::shared_ptr<NoteStore> notes;
+  std::shared_ptr<FriendsStore> friends;
+  std::shared_ptr<MailStore> mail;
+  std::shared_ptr<SendLedger> ledger;
+  std::string failure;  // the sentence of the step that failed; no store is set then
+};
+
+// The data folder, the master key and the conversation store, in that order: the stores, or the sentence
+// of the first step that failed. Blocks (the keychain may ask to be unlocked); never on the GUI thread.
+AppModel::OpenedStores AppModel::openStores(KeychainStore keychain, DataFolderSource dataFolder) {
+  try {
+    const std::filesystem::path folder = dataFolder();
+    // Only a keychain that answers "no item" gets a new key: an error or an unusable key throws.
+    SecretBox box(keychain.loadOrCreateMasterKey(KeychainStore::masterKeyAccount));
+    OpenedStores stores;
+    stores.conversations = std::make_shared<TranscriptStore>(folder / "Transcripts", box);
+    stores.hideList = std::make_shared<HideListStore>(folder, box);
+    stores.todos = std::make_shared<TodoStore>(folder, box);
+    stores.calendar = std::make_shared<EventStore>(folder, box);
+    stores.feeds = std::make_shared<FeedStore>(folder, box);
+    stores.notes = std::make_shared<NoteStore>(folder, box);
+    stores.friends = std::make_shared<FriendsStore>(folder, box);
+    stores.mail = std::make_shared<MailStore>(folder, box);
+    stores.ledger = std::make_shared<SendLedger>(folder, box);
+    return stores;
+  } catch (const std::exception& error) {
+    OpenedStores failed;
+    failed.failure = error.what();
+    return failed;
+  }
+}
+
+void AppModel::openStore(KeychainStore keychainStore, DataFolderSource dataFolder) {
+  keychain = keychainStore;
+  runStartupTask([keychainStore, dataFolder] { return openStores(keychainStore, dataFolder); },
+                 [this](std::optional<OpenedStores> opened) {
+                   if (!opened) return;  // never: openStores reports every failure in its result
+                   if (opened->failure.empty())
+                     storesOpened(std::move(*opened));
+                   else
+                     storageFailed(opened->failure);
+                 });
+}
+
+void AppModel::storageFailed(const std::string& sentence) {
+  // The new conversation's selection clears the error line, so the sentence comes after it.
+  newConversation(false);
+  setErrorMessage("Couldn’t open secure storage: " + sentence + ". Conversations won’t be saved.");
+}
+
+void AppModel::storesOpened(OpenedStores stores) {
+  setStore(stores.conversations);
+  setHideStore(stores.hideList);
+  setTodoStore(stores.todos);
+  runStartupTask([s = stores.todos] { return s->load(); }, [this](auto loaded) {
+    // An unreadable file shows no sentence; the store refuses to save over it, so the list is not lost.
+    setTodos(loaded ? std::move(*loaded) : TodoList{});
+  });
+  setCalendarStore(stores.calendar);
+  runStartupTask([s = stores.calendar] { return s->load(); }, [this](auto loaded) {
+    if (loaded)
+      setCalendarEvents(std::move(loaded->events));
+    else
+      setCalendarMessage("Couldn’t read your saved calendar, so it starts empty. The file was left as it is.");
+  });
+  setFeedStore(stores.feeds);
+  runStartupTask([s = stores.feeds] { return s->load(); }, [this](auto loaded) {
+    if (loaded)
+      setFeedState(std::move(*loaded));
+    else
+      setFeedMessage("Couldn’t read your saved feeds, so the RSS Reader starts empty. The file was left as it is.");
+  });
+  setNoteStore(stores.notes);
+  runStartupTask([s = stores.notes] { return s->load(); }, [this](auto loaded) {
+    if (loaded) {
+      setNotes(std::move(*loaded));
+      return;
+    }
+    setNotesMessage("Couldn’t read your saved notes, so none are shown. The file was left as it is.");
+    setNoteStore(nullptr);  // never used again this run, so the file is never written
+  });
+  setFriendsStore(stores.friends);
+  runStartupTask([s = stores.friends] { return s->load(); }, [this](auto loaded) {
+    setFriendsBox(loaded && *loaded ? std::move(**loaded) : FriendsBox::starter(currentDate()));
+    if (loaded) return;
+    setFriendsMessage("Couldn’t read the saved test friends, so they start fresh. The file was left as it is.");
+    setFriendsStore(nullptr);
+  });
+  setMailStore(stores.mail);
+  runStartupTask([s = stores.mail] { return s->load(); }, [this](auto loaded) {
+    setMailbox(loaded && *loaded ? std::move(**loaded) : Mailbox::starter(currentDate()));
+    if (loaded) return;
+    setMailMessage("Couldn’t read the saved test mailbox, so it starts fresh. The file was left as it is.");
+    setMailStore(nullptr);
+  });
+  setLedger(stores.ledger);  // the ledger reads its file when it is first used
+  runStartupTask([s = stores.hideList] { return s->load(); }, [this](auto loaded) {
+    if (loaded) {
+      setHideList(std::move(*loaded));
+      return;
+    }
+    setHideListFailed(true);
+    setErrorMessage(
+        "Couldn’t read your hide list, so sends to cloud models are paused. Local models still work. Open "
+        "Settings → Privacy to reset it.");
+  });
+  runStartupTask([s = stores.conversations] { return s->listAll(); },
+                 [this](auto listed) { showStoredChats(listed ? std::move(*listed) : std::vector<StoredChat>{}); });
+}
+
+void AppModel::showStoredChats(std::vector<StoredChat> chats) {
+  ConversationList open;
+  LockedHeaderMap headers = lockedHeaders_;
+  UuidSet hidden = hiddenIDs_;
+  for (auto& chat : chats) {
+    if (auto* conversation = std::get_if<Conversation>(&chat.value)) {
+      open.push_back(std::move(*conversation));
+    } else {
+      const auto& header = std::get<LockedChatHeader>(chat.value);
+      headers.insert_or_assign(header.id, header);
+      if (header.hidden) hidden.insert(header.id);
+    }
+  }
+  setLockedHeaders(std::move(headers));
+  setHiddenIDs(std::move(hidden));
+  setConversations(std::move(open));
+
+  // Choosing the launch conversation is no change of the user's: what start-up has said so far stays.
+  const OptionalString error = errorMessage_;
+  const OptionalString info = infoNotice_;
+  const auto shownLocked = std::find_if(lockedHeaders_.begin(), lockedHeaders_.end(),
+                                        [](const auto& entry) { return !entry.second.hidden; });
+  OptionalUuid launch;
+  if (!conversations_.empty())
+    launch = conversations_.front().id;
+  else if (shownLocked != lockedHeaders_.end())
+    launch = shownLocked->first;
+  setSelectedID(launch);
+  // The assistant page opens on a conversation without messages, not on the newest one.
+  if (openingPage_ == OpeningPage::orvikAI) newConversation(false);
+  if (conversations_.empty() && shownLocked == lockedHeaders_.end()) newConversation(false);
+  if (error) setErrorMessage(error);
+  if (info) setInfoNotice(info);
+}
+
+}  // namespace orvik

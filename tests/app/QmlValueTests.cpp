@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QSignalSpy>
+
+#include "AppModel/AppModel.hpp"
+#include "FakeTimers.hpp"
+#include "Platform/NetworkGate.hpp"
+#include "support/TempDir.hpp"
+
+using namespace orvik;
+using namespace sundrelane;
+
+namespace {
+
+class QmlValueTest : public ::testing::Test {
+ protected:
+  test::TempDir dir;
+  std::unique_ptr<AppModel> model = std::make_unique<AppModel>(
+      std::make_shared<SettingsStore>(dir / "settings.json"),
+      std::make_unique<test::FakeTimers>(std::make_shared<test::FakeTimers::Clock>()));
+
+  QVariant read(const char* property) const { return model->property(property); }
+};
+
+TEST_F(QmlValueTest, QmlReadsEachKindOfValueInItsOwnForm) {
+  Conversation chat = Conversation::started(false, false);
+  chat.title = "Plans";
+  model->setConversations({chat});
+
+  EXPECT_EQ(read("showSidebar"), QVariant(true));
+  EXPECT_EQ(read("sidebarWidth"), QVariant(252.0));
+  EXPECT_EQ(read("historyLimit"), QVariant::fromValue(qint64{0}));
+  EXPECT_EQ(read("sidebarMode"), QVariant(QStringLiteral("chats")));
+  EXPECT_TRUE(read("selectedID").isNull());
+  EXPECT_EQ(read("store"), QVariant(false));
+  EXPECT_EQ(read("hiddenTabs"), QVariant(QVariantList{}));
+  EXPECT_EQ(read("tabOrder").toList().first(), QVariant(QStringLiteral("search")));
+  EXPECT_EQ(read("calendarMonth").toDateTime().timeSpec(), Qt::UTC);
+
+  model->setGlobalShortcut(ShortcutKey{16, 0x1800, "Meta+Alt+Y"});
+  const QVariantMap shortcut = read("globalShortcut").toMap();
+  EXPECT_EQ(shortcut.value("keyCode").toInt(), 16);
+  EXPECT_EQ(shortcut.value("display").toString(), QStringLiteral("Meta+Alt+Y"));
+
+  EXPECT_EQ(read("vpnStatus"), QVariant(QStringLiteral("unknown")));
+
+  // Records without a stored form show their fields.
+  const Uuid lockedID = Uuid::random();
+  model->setLockedHeaders({{lockedID, LockedChatHeader{lockedID, Date{}, true}}});
+  const QVariantMap header = read("lockedHeaders").toMap().value(QString::fromStdString(lockedID.string())).toMap();
+  EXPECT_EQ(header.value("hidden"), QVariant(true));
+  model->setPendingReview(PendingSend{Uuid::random(), "Call Anna", {PIIFinding{PIIKind::personName, "Anna", {5, 4}}},
+                                      std::nullopt, chat.id, ProviderKind::openai, {}});
+  const QVariantMap review = read("pendingReview").toMap();
+  EXPECT_EQ(review.value("providerKind").toString(), QStringLiteral("openai"));
+  const QVariantMap finding = review.value("findings").toList().value(0).toMap();
+  EXPECT_EQ(finding.value("kind").toString(), QStringLiteral("personName"));
+  EXPECT_EQ(finding.value("location").toInt(), 5);
+
+  const QVariantList chats = read("conversations").toList();
+  ASSERT_EQ(chats.size(), 1);
+  EXPECT_EQ(chats.first().toMap().value("title").toString(), QStringLiteral("Plans"));
+  EXPECT_EQ(chats.first().toMap().value("id").toString(), QString::fromStdString(chat.id.string()));
+}
+
+TEST_F(QmlValueTest, QmlWritesGoThroughTheSettersAndWrongFormsChangeNothing) {
+  QSignalSpy opening(model.get(), &AppModel::openingPageChanged);
+  struct Case {
+    const char* property;
+    QVariant value;
+    bool taken;
+  };
+  const std::vector<Case> cases = {
+      {"openingPage", QStringLiteral("friends"), true},
+      {"openingPage", QStringLiteral("nowhere"), false},
+      {"openingPage", 2, false},
+      {"showSidebar", false, true},
+      {"showSidebar", QStringLiteral("yes"), false},
+      {"sidebarWidth", 300.5, true},
+      {"sidebarWidth", QStringLiteral("300"), false},
+      {"historyLimit", 3, true},
+      {"historyLimit", 1e30, false},
+      {"spokenVoiceID", QVariant::fromValue(nullptr), true},
+      {"hiddenTabs", QVariantList{QStringLiteral("rss"), QStringLiteral("mail")}, true},
+      {"hiddenTabs", QVariantList{QStringLiteral("rss"), QStringLiteral("moon")}, false},
+      {"selectedID", QStringLiteral("not an id"), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.property) + " = " + c.value.toString().toStdString());
+    const QVariant before = read(c.property);
+    model->setProperty(c.property, c.value);
+    if (!c.taken) {
+      EXPECT_EQ(read(c.property), before);
+    }
+  }
+  EXPECT_EQ(model->openingPage(), OpeningPage::friends);
+  EXPECT_EQ(opening.count(), 1);
+  EXPECT_FALSE(model->showSidebar());
+  EXPECT_EQ(model->sidebarWidth(), 300.5);
+  EXPECT_EQ(model->historyLimit(), 3);
+  EXPECT_EQ(model->hiddenTabs(), (std::set<SidebarTab>{SidebarTab::rss, SidebarTab::mail}));
+  EXPECT_EQ(model->defaults->readReal("sidebarWidth"), 300.5);  // written like any assignment
+  NetworkGate::shared().configure(false, VPNStatus::unknown);
+}
+
+}  // namespace

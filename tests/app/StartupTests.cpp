@@ -1,0 +1,509 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QWindow>
+
+#include "App/Startup.hpp"
+#include "AppModel/AppModel.hpp"
+#include "FakeTimers.hpp"
+#include "Platform/Base64.hpp"
+#include "Platform/Files.hpp"
+#include "Platform/NetworkGate.hpp"
+#include "Records/InMemoryKeychain.hpp"
+#include "Records/SecretBox.hpp"
+#include "support/FileText.hpp"
+#include "support/TempDir.hpp"
+
+using namespace orvik;
+using orvik::test::readText;
+using orvik::test::writeText;
+using namespace sundrelane;
+namespace fs = std::filesystem;
+
+namespace {
+
+const ShortcutKey kSeeded{16, 0x1800, "Meta+Alt+Y"};
+
+std::string storedShortcut(const ShortcutKey& key) {
+  const std::string json = nlohmann::json(key).dump();
+  return R"({"kind":"bytes","value":")" + Base64::encode(Bytes(json.begin(), json.end())) + R"("})";
+}
+
+class StartupTest : public ::testing::Test {
+ protected:
+  test::TempDir dir;
+  fs::path settingsFile = dir / "settings.json";
+  fs::path data = dir / "share" / "Sundrelane";
+  std::shared_ptr<InMemoryKeychain> keychain = std::make_shared<InMemoryKeychain>();
+  std::shared_ptr<test::FakeTimers::Clock> clock = std::make_shared<test::FakeTimers::Clock>();
+  // Every registration asked of the hot-key registry, and the ids it refuses.
+  std::vector<std::pair<std::uint32_t, std::optional<ShortcutKey>>> registrations;
+  std::set<std::uint32_t> heldElsewhere;
+  std::vector<std::string> settings;  // entries ("\"key\":{...}") stored before start
+
+  void TearDown() override { NetworkGate::shared().configure(false, VPNStatus::unknown); }
+
+  void store(const std::string& key, const std::string& entry) { settings.push_back("\"" + key + "\":" + entry); }
+
+  // A valid master key already in the keychain, and a box over it for the test's own files.
+  SecretBox plantKey() {
+    const Bytes key(32, 0x42);
+    const std::string text = Base64::encode(key);
+    keychain->plant(KeychainStore::applicationService, KeychainStore::masterKeyAccount,
+                    Bytes(text.begin(), text.end()));
+    return SecretBox(Crypto::SecureBytes(key));
+  }
+
+  // The model as its constructor leaves it: the settings steps of start-up only. Writes the settings
+  // stored so far first, when there are any.
+  std::unique_ptr<AppModel> construct() {
+    if (!settings.empty()) {
+      std::string values;
+      for (const auto& entry : settings) values += (values.empty() ? "" : ",") + entry;
+      writeText(settingsFile, R"({"version":1,"values":{)" + values + "}}");
+    }
+    return std::make_unique<AppModel>(std::make_shared<SettingsStore>(settingsFile),
+                                      std::make_unique<test::FakeTimers>(clock));
+  }
+
+  // Builds the model as main() does, runs start-up and waits for every loading task.
+  std::unique_ptr<AppModel> launch() {
+    auto model = construct();
+    StartupServices services{
+        KeychainStore(std::string(KeychainStore::applicationService), keychain),
+        [folder = data] {
+          Files::makeFolders(folder);
+          return folder;
+        },
+        [this](std::uint32_t id, const std::optional<ShortcutKey>& shortcut) -> std::optional<std::string> {
+          registrations.emplace_back(id, shortcut);
+          if (shortcut && heldElsewhere.contains(id)) return "Another program already uses Meta+Alt+Y.";
+          return std::nullopt;
+        }};
+    startAppModel(*model, std::move(services));
+    QElapsedTimer waited;
+    waited.start();
+    while (model->isStarting() && waited.elapsed() < 10000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(model->isStarting());
+    return model;
+  }
+
+  static bool noStoreIsOpen(const AppModel& m) {
+    return !m.store() && !m.hideStore() && !m.todoStore() && !m.calendarStore() && !m.feedStore() &&
+           !m.noteStore() && !m.friendsStore() && !m.mailStore() && !m.ledger();
+  }
+};
+
+// ---- Opening the secure stores ----
+
+TEST_F(StartupTest, FirstLaunchMakesTheKeyAndFoldersAndStartsOneConversation) {
+  auto model = launch();
+  EXPECT_EQ(keychain->storeCount(), 1u);
+  EXPECT_TRUE(keychain->contains(KeychainStore::applicationService, KeychainStore::masterKeyAccount));
+  EXPECT_TRUE(fs::is_directory(data / "Transcripts"));
+  EXPECT_EQ(fs::status(data / "Transcripts").permissions() & fs::perms::all, fs::perms::owner_all);
+
+  EXPECT_EQ(model->errorMessage(), std::nullopt);
+  for (const auto& line : {model->calendarMessage(), model->feedMessage(), model->notesMessage(),
+                           model->friendsMessage(), model->mailMessage()})
+    EXPECT_EQ(line, std::nullopt);
+  EXPECT_TRUE(model->store() && model->hideStore() && model->todoStore() && model->calendarStore() &&
+              model->feedStore() && model->noteStore() && model->friendsStore() && model->mailStore() &&
+              model->ledger());
+  EXPECT_EQ(model->hideList(), HideList{});
+  EXPECT_FALSE(model->hideListFailed());
+  EXPECT_FALSE(model->friendsBox().friends.empty());  // the starter friends
+  EXPECT_FALSE(model->mailbox().messages.empty());    // the starter mailbox
+  ASSERT_EQ(model->conversations().size(), 1u);
+  EXPECT_TRUE(model->conversations().front().messages.empty());
+  EXPECT_EQ(model->selectedID(), model->conversations().front().id);
+  EXPECT_EQ(model->sidebarMode(), SidebarMode::chats);
+  // Nothing is written for the new conversation, and the ledger reads nothing at start.
+  EXPECT_TRUE(fs::is_empty(data / "Transcripts"));
+  EXPECT_FALSE(fs::exists(data / "send-ledger.sundrelane"));
+}
+
+TEST_F(StartupTest, AKeychainThatFailsOrHoldsAnUnusableKeyNeverGetsANewKey) {
+  struct Case {
+    const char* name;
+    std::function<void(InMemoryKeychain&)> arrange;
+    KeychainError::Case error;
+  };
+  const std::vector<Case> cases = {
+      {"lookup refused (locked)",
+       [](InMemoryKeychain& k) {
+         k.setFailure(InMemoryKeychain::Operation::lookup, KeychainError(KeychainError::Case::locked));
+       },
+       KeychainError::Case::locked},
+      {"no keychain service",
+       [](InMemoryKeychain& k) {
+         k.setFailure(InMemoryKeychain::Operation::lookup, KeychainError(KeychainError::Case::unavailable));
+       },
+       KeychainError::Case::unavailable},
+      {"a key of 16 bytes",
+       [](InMemoryKeychain& k) {
+         const std::string shortKey = Base64::encode(Bytes(16, 1));
+         k.plant(KeychainStore::applicationService, KeychainStore::masterKeyAccount,
+                 Bytes(shortKey.begin(), shortKey.end()));
+       },
+       KeychainError::Case::invalidMasterKey},
+      {"not Base64",
+       [](InMemoryKeychain& k) {
+         k.plant(KeychainStore::applicationService, KeychainStore::masterKeyAccount, Bytes{'%', '%', 0xff});
+       },
+       KeychainError::Case::invalidMasterKey},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    keychain = std::make_shared<InMemoryKeychain>();
+    c.arrange(*keychain);
+    const std::size_t itemsBefore = keychain->itemCount();
+    auto model = launch();
+    EXPECT_EQ(keychain->storeCount(), 0u);
+    EXPECT_EQ(keychain->itemCount(), itemsBefore);
+    EXPECT_EQ(model->errorMessage(), "Couldn’t open secure storage: " + std::string(KeychainError(c.error).what()) +
+                                         ". Conversations won’t be saved.");
+    EXPECT_TRUE(noStoreIsOpen(*model));
+    ASSERT_EQ(model->conversations().size(), 1u);
+    EXPECT_EQ(model->selectedID(), model->conversations().front().id);
+    EXPECT_EQ(model->sidebarMode(), SidebarMode::chats);
+    EXPECT_EQ(model->hideList(), HideList{});
+    EXPECT_FALSE(model->hideListFailed());
+    EXPECT_FALSE(fs::exists(data / "Transcripts"));
+  }
+  // The last unusable key is still there, untouched.
+  EXPECT_EQ(keychain->lookup(KeychainStore::applicationService, KeychainStore::masterKeyAccount)->size(), 3u);
+}
+
+TEST_F(StartupTest, AConversationFolderThatCannotBeMadeStopsEveryStore) {
+  plantKey();
+  fs::create_directories(data);
+  writeText(data / "Transcripts", "a file where the folder belongs");
+  auto model = launch();
+  const std::string line = model->errorMessage().value_or("");
+  EXPECT_EQ(line.rfind("Couldn’t open secure storage: ", 0), 0u) << line;
+  EXPECT_TRUE(line.ends_with(". Conversations won’t be saved.")) << line;
+  EXPECT_EQ(line.find((data / "Transcripts").string()), std::string::npos) << "no path in the sentence";
+  EXPECT_TRUE(noStoreIsOpen(*model));
+  EXPECT_EQ(model->conversations().size(), 1u);
+}
+
+TEST_F(StartupTest, UnreadableFilesGiveTheirSentencesAndAreLeftAsTheyAre) {
+  plantKey();
+  const std::vector<std::string> files = {"todos.sundrelane",         "calendar.sundrelane",
+                                          "feeds.sundrelane",         "notes.sundrelane",
+                                          "friends-test.sundrelane",  "mail-test.sundrelane",
+                                          "hide-list.sundrelane"};
+  fs::create_directories(data);
+  for (const auto& name : files) writeText(data / name, "not sealed: " + name);
+  auto model = launch();
+
+  EXPECT_TRUE(model->todos().empty());
+  EXPECT_EQ(model->calendarMessage(),
+            "Couldn’t read your saved calendar, so it starts empty. The file was left as it is.");
+  EXPECT_EQ(model->feedMessage(),
+            "Couldn’t read your saved feeds, so the RSS Reader starts empty. The file was left as it is.");
+  EXPECT_EQ(model->notesMessage(), "Couldn’t read your saved notes, so none are shown. The file was left as it is.");
+  EXPECT_EQ(model->friendsMessage(),
+            "Couldn’t read the saved test friends, so they start fresh. The file was left as it is.");
+  EXPECT_EQ(model->mailMessage(),
+            "Couldn’t read the saved test mailbox, so it starts fresh. The file was left as it is.");
+  EXPECT_TRUE(model->hideListFailed());
+  EXPECT_TRUE(model->notes().empty());
+  EXPECT_FALSE(model->friendsBox().friends.empty());
+  EXPECT_FALSE(model->mailbox().messages.empty());
+  // The note, friends and mailbox stores are dropped; the others stay and keep or set aside their files.
+  EXPECT_FALSE(model->noteStore());
+  EXPECT_FALSE(model->friendsStore());
+  EXPECT_FALSE(model->mailStore());
+  EXPECT_TRUE(model->todoStore() && model->calendarStore() && model->feedStore() && model->hideStore());
+  EXPECT_THROW(model->todoStore()->save({}), std::exception);  // the unread list is never replaced
+  for (const auto& name : files) EXPECT_EQ(readText(data / name), "not sealed: " + name) << name;
+}
+
+TEST_F(StartupTest, TheHideListSentenceNamesThePausedCloudSends) {
+  plantKey();
+  fs::create_directories(data);
+  writeText(data / "hide-list.sundrelane", "{}");
+  auto model = launch();
+  // The launch selection, which may come after, does not clear it.
+  ASSERT_EQ(model->conversations().size(), 1u);
+  EXPECT_TRUE(model->hideListFailed());
+  EXPECT_EQ(model->errorMessage(),
+            "Couldn’t read your hide list, so sends to cloud models are paused. Local models still work. Open "
+            "Settings → Privacy to reset it.");
+}
+
+// ---- The conversation shown at launch ----
+
+class LaunchChoiceTest : public StartupTest {
+ protected:
+  std::unique_ptr<TranscriptStore> transcripts;
+  int clockSeconds = 0;
+
+  void SetUp() override {
+    const SecretBox box = plantKey();
+    transcripts = std::make_unique<TranscriptStore>(data / "Transcripts", box, [this] {
+      return Date{std::chrono::seconds(1'700'000'000 + clockSeconds++)};
+    });
+  }
+
+  Conversation saved(const std::string& title, bool withMessage = true) {
+    Conversation c = Conversation::started(false, false);
+    c.title = title;
+    if (withMessage) c.messages.push_back(ChatMessage{Role::user, "hello", {}, {}});
+    transcripts->save(c);
+    return c;
+  }
+
+  Uuid locked(bool hidden) {
+    Conversation c = Conversation::started(false, false);
+    transcripts->saveLocked(c, LockRecord{1, 1000, Bytes(16, 0x11), Bytes(60, 0x22), 1000, Bytes(16, 0x33),
+                                          Bytes(60, 0x44)},
+                            SecretBox::generateKey(), hidden);
+    return c.id;
+  }
+};
+
+TEST_F(LaunchChoiceTest, TheLibraryLaunchShowsTheNewestConversationAndStartsNone) {
+  saved("older");
+  const Conversation newest = saved("newest");
+  store("openingPage", R"({"kind":"string","value":"knowledgeBase"})");
+  auto model = launch();
+  ASSERT_EQ(model->conversations().size(), 2u);
+  EXPECT_EQ(model->selectedID(), newest.id);
+  EXPECT_EQ(model->sidebarMode(), SidebarMode::wiki);
+}
+
+TEST_F(LaunchChoiceTest, TheAssistantLaunchOpensOnAConversationWithoutMessages) {
+  saved("older");
+  saved("newest");
+  auto model = launch();
+  ASSERT_EQ(model->conversations().size(), 3u);
+  EXPECT_TRUE(model->conversations().front().messages.empty());
+  EXPECT_EQ(model->selectedID(), model->conversations().front().id);
+
+  // An empty stored conversation is chosen again rather than a second one made.
+  const Conversation empty = saved("empty", false);
+  auto again = launch();
+  EXPECT_EQ(again->conversations().size(), 3u);
+  EXPECT_EQ(again->selectedID(), empty.id);
+}
+
+TEST_F(LaunchChoiceTest, OnlyLockedChatsSelectOneThatIsNotHidden) {
+  locked(true);
+  const Uuid shown = locked(false);
+  store("openingPage", R"({"kind":"string","value":"friends"})");
+  auto model = launch();
+  EXPECT_TRUE(model->conversations().empty());
+  EXPECT_EQ(model->selectedID(), shown);
+  EXPECT_EQ(model->lockedHeaders().size(), 2u);
+  EXPECT_EQ(model->hiddenIDs().size(), 1u);
+  EXPECT_EQ(model->sidebarMode(), SidebarMode::friends);
+}
+
+TEST_F(LaunchChoiceTest, OnlyHiddenLockedChatsStartANewConversation) {
+  const Uuid hidden = locked(true);
+  store("openingPage", R"({"kind":"string","value":"knowledgeBase"})");
+  auto model = launch();
+  EXPECT_EQ(model->hiddenIDs(), (std::set<Uuid>{hidden}));
+  ASSERT_EQ(model->conversations().size(), 1u);
+  EXPECT_EQ(model->selectedID(), model->conversations().front().id);
+  EXPECT_EQ(model->sidebarMode(), SidebarMode::chats);
+}
+
+// ---- Settings steps: the launch place and the seeded shortcut ----
+
+TEST_F(StartupTest, TheLaunchPlaceFallsBackToChatsWhenItsPlaceIsHidden) {
+  struct Case {
+    const char* openingPage;
+    const char* hiddenTabs;
+    SidebarMode expected;
+  };
+  const std::vector<Case> cases = {
+      {"friends", R"(["friends"])", SidebarMode::chats},
+      {"friends", R"(["rss"])", SidebarMode::friends},
+      {"knowledgeBase", R"([])", SidebarMode::wiki},
+      {"browser", R"(["browser","library"])", SidebarMode::chats},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.openingPage) + " hiding " + c.hiddenTabs);
+    settings.clear();
+    store("openingPage", std::string(R"({"kind":"string","value":")") + c.openingPage + "\"}");
+    store("hiddenTabs", std::string(R"({"kind":"array","value":)") + c.hiddenTabs + "}");
+    auto model = construct();
+    EXPECT_EQ(model->sidebarMode(), c.expected);
+    EXPECT_EQ(model->contextTab(), model->defaultContextTab());
+  }
+}
+
+TEST_F(StartupTest, TheFirstLaunchSeedsTheGlobalShortcutOnceAndRegistersIt) {
+  auto model = launch();
+  EXPECT_EQ(model->globalShortcut(), kSeeded);
+  EXPECT_EQ(model->globalShortcutAction(), GlobalShortcutAction::dictate);
+  EXPECT_EQ(registrations,
+            (decltype(registrations){{AppModel::globalHotkeyID, kSeeded}, {AppModel::voiceHotkeyID, std::nullopt}}));
+  SettingsStore written(settingsFile);
+  EXPECT_TRUE(written.readBool("shortcutsSeeded"));
+  EXPECT_TRUE(written.readBytes("globalShortcut").has_value());
+  EXPECT_TRUE(model->showOnboarding());
+
+  // Removed by the user: it stays removed at the next launch, and hot key 1 is not registered.
+  model->setGlobalShortcut(std::nullopt);
+  model.reset();
+  settings.clear();
+  registrations.clear();
+  auto next = launch();
+  EXPECT_EQ(next->globalShortcut(), std::nullopt);
+  EXPECT_EQ(registrations.front(), (std::pair<std::uint32_t, std::optional<ShortcutKey>>{1, std::nullopt}));
+}
+
+TEST_F(StartupTest, AStoredShortcutIsKeptWhenTheSeedingFlagIsMissing) {
+  const ShortcutKey own{0, 0x1100, "Meta+Ctrl+A"};
+  store("globalShortcut", storedShortcut(own));
+  store("globalShortcutAction", R"({"kind":"string","value":"front"})");
+  auto model = launch();
+  EXPECT_EQ(model->globalShortcut(), own);
+  EXPECT_EQ(model->globalShortcutAction(), GlobalShortcutAction::front);
+  EXPECT_TRUE(SettingsStore(settingsFile).readBool("shortcutsSeeded"));
+}
+
+TEST_F(StartupTest, AShortcutHeldByAnotherProgramIsNeverShownAsSet) {
+  heldElsewhere = {AppModel::globalHotkeyID};
+  store("onboardingDone", R"({"kind":"boolean","value":true})");
+  auto model = launch();
+  EXPECT_EQ(model->globalShortcut(), std::nullopt);
+  EXPECT_EQ(model->globalShortcutRefusal(), "Another program already uses Meta+Alt+Y.");
+  // The choice itself is kept, so the next launch tries it again.
+  EXPECT_TRUE(SettingsStore(settingsFile).readBytes("globalShortcut").has_value());
+
+  // Set again by the user: refused the same way; once the other program lets go, it is set.
+  model->setGlobalShortcut(kSeeded);
+  EXPECT_EQ(model->globalShortcut(), std::nullopt);
+  heldElsewhere.clear();
+  model->setGlobalShortcut(kSeeded);
+  EXPECT_EQ(model->globalShortcut(), kSeeded);
+  EXPECT_EQ(model->globalShortcutRefusal(), std::nullopt);
+}
+
+TEST_F(StartupTest, TheKillSwitchShutsTheGateAtLaunchWhateverTheVPNWasBefore) {
+  NetworkGate::shared().configure(false, VPNStatus::connected);
+  store("vpnKillSwitch", R"({"kind":"boolean","value":true})");
+  auto model = launch();  // the launch selection keeps the line
+  EXPECT_TRUE(NetworkGate::shared().blocksOutbound());
+  EXPECT_EQ(model->errorMessage(), std::string(NetworkGate::explanation));
+}
+
+TEST_F(StartupTest, ThePlainNotesFolderReopensFromItsBookmark) {
+  fs::create_directories(dir / "My notes");
+  const std::string path = (dir / "My notes").string();
+  store("notesFolderBookmark", R"({"kind":"bytes","value":")" + Base64::encode(Bytes(path.begin(), path.end())) + "\"}");
+  auto model = launch();
+  ASSERT_TRUE(model->plainNoteFolder().has_value());
+  EXPECT_EQ(model->plainNoteFolder()->root(), dir / "My notes");
+
+  fs::remove(dir / "My notes");
+  auto gone = launch();
+  EXPECT_FALSE(gone->plainNoteFolder().has_value());
+}
+
+}  // namespace
+
+// ---- Library sections ----
+
+namespace {
+
+std::string bytesEntry(const std::string& text) {
+  return R"({"kind":"bytes","value":")" + Base64::encode(Bytes(text.begin(), text.end())) + "\"}";
+}
+
+Workspace section(const std::string& name, const fs::path& folder) {
+  const std::string path = folder.string();
+  return Workspace{Uuid::random(), name, Bytes(path.begin(), path.end()), "old name", "research", std::nullopt};
+}
+
+std::vector<Workspace> storedSections(const fs::path& settingsFile) {
+  const auto bytes = SettingsStore(settingsFile).readBytes("workspaces");
+  if (!bytes) return {};
+  return nlohmann::json::parse(stringOf(*bytes)).get<std::vector<Workspace>>();
+}
+
+}  // namespace
+
+TEST_F(StartupTest, SectionsReopenFromTheirFoldersAndMissingOnesLeaveTheList) {
+  fs::create_directories(dir / "Work");
+  const Workspace work = section("Work", dir / "Work");
+  const Workspace gone = section("Travel", dir / "Travel");
+  const Workspace alsoGone = section("Recipes", dir / "Recipes");
+  store("workspaces", bytesEntry(nlohmann::json(std::vector<Workspace>{gone, work, alsoGone}).dump()));
+  auto model = launch();
+
+  ASSERT_EQ(model->workspaces().size(), 1u);
+  EXPECT_EQ(model->workspaces().front().id, work.id);
+  EXPECT_EQ(model->workspaces().front().folderName, "Work");
+  EXPECT_EQ(model->kbs().size(), 1u);
+  EXPECT_TRUE(model->kbs().contains(work.id));
+  EXPECT_EQ(model->scopedURLs().at(work.id), dir / "Work");
+  EXPECT_EQ(storedSections(settingsFile), model->workspaces());
+  EXPECT_EQ(model->infoNotice(),
+            "The folder for “Travel”, “Recipes” isn’t where it was, so those sections were taken off your list. Your "
+            "files are untouched. If you moved the folder, add it again with Add Library.");
+}
+
+TEST_F(StartupTest, TheOlderSingleFolderBecomesThePersonalSection) {
+  fs::create_directories(dir / "Wiki");
+  store("workspaces", bytesEntry("[{\"id\":1}]"));  // does not decode: the older key is read
+  store("kbBookmark", bytesEntry((dir / "Wiki").string()));
+  auto model = launch();
+  ASSERT_EQ(model->workspaces().size(), 1u);
+  EXPECT_EQ(model->workspaces().front().name, "Personal");
+  EXPECT_EQ(model->workspaces().front().templateID, "personal");
+  EXPECT_EQ(model->workspaces().front().folderName, "Wiki");
+  EXPECT_EQ(model->kbs().size(), 1u);
+  EXPECT_EQ(storedSections(settingsFile), model->workspaces());
+  EXPECT_EQ(model->infoNotice(), std::nullopt);
+  // The older key is never written or removed.
+  EXPECT_TRUE(SettingsStore(settingsFile).readBytes("kbBookmark").has_value());
+}
+
+TEST_F(StartupTest, OneMissingSectionIsNamedAlone) {
+  store("workspaces", bytesEntry(nlohmann::json(std::vector<Workspace>{section("Travel", dir / "Travel")}).dump()));
+  auto model = launch();
+  EXPECT_TRUE(model->workspaces().empty());
+  EXPECT_EQ(model->infoNotice(),
+            "The folder for “Travel” isn’t where it was, so that section was taken off your list. Your files are "
+            "untouched. If you moved the folder, add it again with Add Library.");
+}
+
+// ---- Hot-key presses ----
+
+TEST_F(StartupTest, TheGlobalShortcutBringsTheWindowForwardAndAsksForDictation) {
+  auto model = construct();  // first run: the seeded shortcut dictates
+  QWindow window;
+  answerHotkey(*model, &window, AppModel::globalHotkeyID);
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(model->dictationRequestToken(), 1);
+
+  model->setGlobalShortcutAction(GlobalShortcutAction::front);
+  window.hide();
+  answerHotkey(*model, &window, AppModel::globalHotkeyID);
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(model->dictationRequestToken(), 1);
+}
+
+TEST_F(StartupTest, TheVoiceShortcutOpensTheWindowOnlyForTheWindowSurface) {
+  auto model = construct();
+  QWindow window;
+  answerHotkey(*model, &window, AppModel::voiceHotkeyID);
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(model->voiceChatRequestToken(), 0);
+  model->setVoiceSurface(VoiceSurface::window);
+  answerHotkey(*model, &window, AppModel::voiceHotkeyID);
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(model->voiceChatRequestToken(), 1);
+  answerHotkey(*model, &window, 7);  // an id nobody registered
+  EXPECT_EQ(model->voiceChatRequestToken(), 1);
+  EXPECT_EQ(model->dictationRequestToken(), 0);
+}
