@@ -12,6 +12,7 @@
 #include "AppModel/AppModel.hpp"
 #include "HotKeys/GlobalHotkey.hpp"
 #include "Platform/Files.hpp"
+#include "Main/QmlTypes.hpp"
 
 Q_IMPORT_QML_PLUGIN(OrvikPlugin)
 
@@ -38,6 +39,7 @@ int main(int argc, char* argv[]) {
     return 1;
   }
   orvik::AppModel model(defaults, orvik::makeQtTimers());
+  qml_register_types_Orvik();
   qmlRegisterSingletonInstance("Orvik", 1, 0, "AppModel", &model);
 
   QQmlApplicationEngine engine;
