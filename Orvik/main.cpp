@@ -11,6 +11,7 @@
 #include "App/Startup.hpp"
 #include "AppModel/AppModel.hpp"
 #include "HotKeys/GlobalHotkey.hpp"
+#include "Main/QmlTypes.hpp"
 #include "Platform/Files.hpp"
 #include "Platform/Keychain.hpp"
 
@@ -39,6 +40,7 @@ int main(int argc, char* argv[]) {
     return 1;
   }
   orvik::AppModel model(defaults, orvik::makeQtTimers());
+  qml_register_types_Orvik();
   qmlRegisterSingletonInstance("Orvik", 1, 0, "AppModel", &model);
   auto& hotKeys = orvik::GlobalHotkey::shared();
   orvik::startAppModel(model, {sundrelane::KeychainStore(std::string(sundrelane::KeychainStore::applicationService),

@@ -34,4 +34,38 @@ struct RawValueTable<AppearanceChoice> {
   }};
 };
 
+// The family's name in the settings pane.
+constexpr std::string_view title(ThemeFamily family) noexcept {
+  switch (family) {
+    case ThemeFamily::standard: return "Default (Japanese paper)";
+    case ThemeFamily::minimalist: return "Minimalist";
+    case ThemeFamily::gothic: return "Gothic";
+    case ThemeFamily::cyberpunk: return "Cyberpunk";
+    case ThemeFamily::terminal: return "Terminal";
+  }
+  return {};
+}
+
+// The family's one-line description in the settings pane.
+constexpr std::string_view summary(ThemeFamily family) noexcept {
+  switch (family) {
+    case ThemeFamily::standard: return "Warm paper, serif reading text, the mountain, sun and gold kintsugi line.";
+    case ThemeFamily::minimalist: return "Plain black and white, a clean sans-serif, no artwork.";
+    case ThemeFamily::gothic: return "Parchment and oxblood, a heavy serif, a crescent moon over spires.";
+    case ThemeFamily::cyberpunk: return "Neon on midnight, monospaced titles, a glowing perspective grid.";
+    case ThemeFamily::terminal: return "Green on black, everything monospaced, faint scan lines.";
+  }
+  return {};
+}
+
+// Whether the look is dark: the desktop's scheme decides for `system`.
+constexpr bool isDark(AppearanceChoice choice, bool systemIsDark) noexcept {
+  switch (choice) {
+    case AppearanceChoice::system: return systemIsDark;
+    case AppearanceChoice::lightEditorial: return false;
+    case AppearanceChoice::darkMinimal: return true;
+  }
+  return systemIsDark;
+}
+
 }  // namespace sundrelane

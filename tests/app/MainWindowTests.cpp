@@ -1,17 +1,364 @@
 #include <gtest/gtest.h>
 
-#include <QQmlApplicationEngine>
-#include <QQuickWindow>
+#include <QQuickItem>
+#include <QTest>
 
-#include "App/Startup.hpp"
+#include <filesystem>
 
-TEST(MainWindow, OpensWithItsMinimumSize) {
-  QQmlApplicationEngine engine;
-  QQuickWindow* window = orvik::loadMainWindow(engine);
-  ASSERT_NE(window, nullptr);
+#include "MainWindowFixture.hpp"
+#include "Library/KnowledgeBase.hpp"
+
+using namespace orvik;
+using namespace sundrelane;
+using orvik::test::MainWindowTest;
+namespace fs = std::filesystem;
+
+namespace {
+
+bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 3000); }
+
+TEST_F(MainWindowTest, OpensWithItsMinimumSize) {
   EXPECT_TRUE(window->isVisible());
-  EXPECT_EQ(window->minimumWidth(), orvik::kMainWindowMinimumWidth);
-  EXPECT_EQ(window->minimumHeight(), orvik::kMainWindowMinimumHeight);
-  EXPECT_GE(window->width(), orvik::kMainWindowMinimumWidth);
-  EXPECT_GE(window->height(), orvik::kMainWindowMinimumHeight);
+  EXPECT_EQ(window->minimumWidth(), kMainWindowMinimumWidth);
+  EXPECT_EQ(window->minimumHeight(), kMainWindowMinimumHeight);
 }
+
+TEST_F(MainWindowTest, ViewKeysToggleFocusModeAndTheColumns) {
+  ASSERT_TRUE(item("sidebar")->isVisible());
+  key(Qt::Key_F, Qt::ShiftModifier | Qt::ControlModifier);
+  EXPECT_TRUE(model->focusMode());
+  EXPECT_FALSE(item("sidebar")->isVisible());
+  EXPECT_FALSE(item("sidebarHandle")->isVisible());
+  EXPECT_FALSE(item("sidePanel")->isVisible());
+  EXPECT_FALSE(item("menuBar")->isVisible());
+  EXPECT_EQ(find("focusModeCommand")->property("text").toString(), "Leave Focus Mode");
+  // Focus mode leaves the column switches alone.
+  EXPECT_TRUE(model->showSidebar());
+  EXPECT_TRUE(model->showContextPanel());
+
+  QQuickItem* leave = item("leaveFocusMode");
+  ASSERT_TRUE(leave->isVisible());
+  QTest::mouseClick(window, Qt::LeftButton, {}, centreOf("leaveFocusMode"));
+  EXPECT_FALSE(model->focusMode());
+  EXPECT_TRUE(item("sidebar")->isVisible());
+  EXPECT_TRUE(item("menuBar")->isVisible());
+  EXPECT_EQ(find("focusModeCommand")->property("text").toString(), "Focus Mode");
+
+  EXPECT_EQ(find("sidePanelCommand")->property("text").toString(), "Hide Side Panel");
+  key(Qt::Key_0, Qt::AltModifier | Qt::ControlModifier);
+  EXPECT_FALSE(model->showContextPanel());
+  EXPECT_EQ(model->defaults->readBoolObject("showContextPanel"), false);
+  EXPECT_EQ(find("sidePanelCommand")->property("text").toString(), "Show Side Panel");
+  EXPECT_FALSE(item("panelHandle")->isVisible());
+
+  key(Qt::Key_S, Qt::MetaModifier | Qt::ControlModifier);
+  EXPECT_FALSE(model->showSidebar());
+  EXPECT_EQ(find("sidebarCommand")->property("text").toString(), "Show Sidebar");
+  key(Qt::Key_S, Qt::MetaModifier | Qt::ControlModifier);
+  EXPECT_TRUE(model->showSidebar());
+}
+
+TEST_F(MainWindowTest, GoKeysSwitchPlacesAndHiddenPlacesAreDisabled) {
+  key(Qt::Key_I, Qt::ControlModifier);
+  EXPECT_EQ(model->sidebarMode(), SidebarMode::wiki);
+  EXPECT_EQ(model->libraryRevealToken(), 1);
+  EXPECT_EQ(view->page(), "wiki");
+
+  // Ctrl+Y twice returns to the page shown before the full calendar.
+  key(Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(model->sidebarMode(), SidebarMode::calendar);
+  key(Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(model->sidebarMode(), SidebarMode::wiki);
+
+  key(Qt::Key_B, Qt::ControlModifier);
+  EXPECT_EQ(model->sidebarMode(), SidebarMode::browser);
+  EXPECT_EQ(model->browserFocusToken(), 1);
+
+  model->setHiddenTabs({SidebarTab::mail, SidebarTab::search});
+  EXPECT_FALSE(find("mailCommand")->property("enabled").toBool());
+  key(Qt::Key_M, Qt::ShiftModifier | Qt::ControlModifier);
+  EXPECT_EQ(model->sidebarMode(), SidebarMode::browser);
+  // Search and the full calendar stay enabled whatever is hidden.
+  EXPECT_TRUE(find("searchCommand")->property("enabled").toBool());
+  EXPECT_TRUE(find("calendarCommand")->property("enabled").toBool());
+
+  model->setHiddenTabs({});
+  EXPECT_TRUE(find("mailCommand")->property("enabled").toBool());
+  key(Qt::Key_M, Qt::ShiftModifier | Qt::ControlModifier);
+  EXPECT_EQ(model->sidebarMode(), SidebarMode::mail);
+}
+
+TEST_F(MainWindowTest, SearchTogglesThePaletteAndTheDimmerClosesIt) {
+  key(Qt::Key_K, Qt::ControlModifier);
+  EXPECT_TRUE(model->showPalette());
+  key(Qt::Key_K, Qt::ControlModifier);
+  EXPECT_FALSE(model->showPalette());
+
+  QMetaObject::invokeMethod(find("commandPaletteCommand"), "trigger");
+  QMetaObject::invokeMethod(find("commandPaletteCommand"), "trigger");
+  EXPECT_TRUE(model->showPalette());
+  ASSERT_TRUE(waitFor([&] { return item("paletteLayer")->opacity() == 1.0; }));
+  QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(30, 700));
+  EXPECT_FALSE(model->showPalette());
+}
+
+TEST_F(MainWindowTest, SaveIsEnabledOnlyForAConversationThatCanBeSaved) {
+  EXPECT_FALSE(find("saveCommand")->property("enabled").toBool());
+  Conversation chat = Conversation::started(false, false);
+  chat.messages.push_back({Role::user, "Hello", {}, {}});
+  model->setConversations({chat});
+  model->setSelectedID(chat.id);
+  EXPECT_FALSE(find("saveCommand")->property("enabled").toBool());  // no Library section open
+  auto kbs = model->kbs();
+  kbs[Uuid::random()] = std::make_shared<KnowledgeBase>(dir / "library");
+  model->setKbs(kbs);
+  EXPECT_TRUE(find("saveCommand")->property("enabled").toBool());
+  model->setStreamingConvoID(chat.id);
+  EXPECT_FALSE(find("saveCommand")->property("enabled").toBool());
+  model->setStreamingConvoID({});
+  model->setKbJob(KBJobState::working());
+  EXPECT_FALSE(find("saveCommand")->property("enabled").toBool());
+  model->setKbJob(KBJobState::idle());
+  model->modifyConversations([](auto& list) { list[0].isIncognito = true; });
+  EXPECT_FALSE(find("saveCommand")->property("enabled").toBool());
+  model->modifyConversations([](auto& list) { list[0].isIncognito = false; list[0].messages.clear(); });
+  EXPECT_FALSE(find("saveCommand")->property("enabled").toBool());
+  model->modifyConversations([](auto& list) { list[0].messages.push_back({Role::user, "Hi", {}, {}}); });
+  EXPECT_TRUE(find("saveCommand")->property("enabled").toBool());
+  model->setSidebarMode(SidebarMode::rss);  // the feed page with no article open
+  EXPECT_FALSE(find("saveCommand")->property("enabled").toBool());
+}
+
+TEST_F(MainWindowTest, DraggingAHandleFollowsThePointerAndClampsToTheColumnsRange) {
+  model->setSidebarWidth(400);
+  const QPoint start = centreOf("sidebarHandleHit");
+  QTest::mousePress(window, Qt::LeftButton, {}, start);
+  QTest::mouseMove(window, start + QPoint(100, 0));
+  EXPECT_DOUBLE_EQ(model->sidebarWidth(), 420);
+  QTest::mouseMove(window, start + QPoint(10, 0));
+  EXPECT_DOUBLE_EQ(model->sidebarWidth(), 410);
+  QTest::mouseRelease(window, Qt::LeftButton, {}, start + QPoint(10, 0));
+  EXPECT_EQ(model->defaults->readReal("sidebarWidth"), 410.0);
+
+  // The panel widens to the left and never narrows below 260.
+  const QPoint panel = centreOf("panelHandleHit");
+  QTest::mousePress(window, Qt::LeftButton, {}, panel);
+  QTest::mouseMove(window, panel - QPoint(50, 0));
+  EXPECT_DOUBLE_EQ(model->panelWidth(), 366);
+  QTest::mouseMove(window, panel + QPoint(200, 0));
+  EXPECT_DOUBLE_EQ(model->panelWidth(), 260);
+  QTest::mouseRelease(window, Qt::LeftButton, {}, panel + QPoint(200, 0));
+
+  // A click that does not move changes nothing; a double-click restores the default.
+  QTest::qWait(500);
+  QTest::mouseClick(window, Qt::LeftButton, {}, centreOf("panelHandleHit"));
+  EXPECT_DOUBLE_EQ(model->panelWidth(), 260);
+  QTest::mouseDClick(window, Qt::LeftButton, {}, centreOf("panelHandleHit"));
+  EXPECT_DOUBLE_EQ(model->panelWidth(), 316);
+  QTest::mouseDClick(window, Qt::LeftButton, {}, centreOf("sidebarHandleHit"));
+  EXPECT_DOUBLE_EQ(model->sidebarWidth(), 252);
+}
+
+TEST_F(MainWindowTest, ANarrowWindowDrawsTheColumnsNarrowerButKeepsTheirWidths) {
+  model->setSidebarWidth(420);
+  model->setPanelWidth(560);
+  window->resize(900, 600);
+  ASSERT_TRUE(waitFor([&] { return item("page")->width() < 400; }));
+  EXPECT_NEAR(item("page")->width(), 360, 0.5);
+  EXPECT_LT(item("sidebar")->width(), 420);
+  EXPECT_DOUBLE_EQ(model->sidebarWidth(), 420);
+}
+
+TEST_F(MainWindowTest, AHiddenColumnPeeksFromItsEdgeAndItsPinDocksIt) {
+  // Nothing reacts at the edges while both columns are shown.
+  QTest::mouseMove(window, QPoint(4, 300));
+  EXPECT_EQ(view->peek(), "");
+
+  model->setFocusMode(true);
+  QTest::mouseMove(window, QPoint(600, 300));
+  QTest::mouseMove(window, QPoint(4, 20));  // the top 40 points reveal nothing
+  EXPECT_EQ(view->peek(), "");
+  QTest::mouseMove(window, QPoint(4, 300));
+  EXPECT_EQ(view->peek(), "leading");
+  QQuickItem* floating = item("floatingSidebar");
+  ASSERT_TRUE(waitFor([&] { return floating->x() == 0; }));
+  EXPECT_EQ(floating->width(), 252);
+  QTest::mouseMove(window, QPoint(100, 300));
+  QTest::mouseMove(window, QPoint(700, 300));
+  EXPECT_EQ(view->peek(), "");
+
+  // The side panel peeks in turn.
+  QTest::mouseMove(window, QPoint(window->width() - 4, 300));
+  EXPECT_EQ(view->peek(), "trailing");
+  QTest::mouseMove(window, QPoint(700, 300));
+
+  QTest::mouseMove(window, QPoint(4, 300));
+  ASSERT_TRUE(waitFor([&] { return floating->x() == 0; }));
+  QTest::mouseMove(window, centreOf("pinSidebar"));
+  QTest::mouseClick(window, Qt::LeftButton, {}, centreOf("pinSidebar"));
+  EXPECT_FALSE(model->focusMode());
+  EXPECT_TRUE(model->showSidebar());
+  EXPECT_TRUE(item("sidebar")->isVisible());
+
+  // Switching a column ends any peek.
+  view->setPeek("trailing");
+  model->setShowContextPanel(false);
+  EXPECT_EQ(view->peek(), "");
+}
+
+TEST_F(MainWindowTest, EverySheetOpensFromItsTriggerAndEscapeWritesTheClosingBack) {
+  struct Case {
+    const char* sheet;
+    std::function<void()> raise;
+    std::function<bool()> stillSet;
+  };
+  const Uuid chat = Uuid::random();
+  const Case cases[] = {
+      {"help", [&] { model->setShowHelp(true); }, [&] { return model->showHelp(); }},
+      {"shortcuts", [&] { model->setShowShortcuts(true); }, [&] { return model->showShortcuts(); }},
+      {"onboarding", [&] { model->setShowOnboarding(true); }, [&] { return model->showOnboarding(); }},
+      {"agent", [&] { model->setShowAgent(true); }, [&] { return model->showAgent(); }},
+      {"indexHealth", [&] { model->setShowIndexHealth(true); }, [&] { return model->showIndexHealth(); }},
+      {"emailDraft", [&] { model->setShowEmailDraft(true); }, [&] { return model->showEmailDraft(); }},
+      {"revealHidden", [&] { key(Qt::Key_H, Qt::ShiftModifier | Qt::ControlModifier); },
+       [&] { return model->lockSheet().has_value(); }},
+      {"lockChat", [&] { model->setLockSheet(LockSheetKind::lock(chat)); }, [&] { return model->lockSheet().has_value(); }},
+      {"removeLock", [&] { model->setLockSheet(LockSheetKind::removeLock(chat)); },
+       [&] { return model->lockSheet().has_value(); }},
+      {"importToWiki", [&] { model->setImportSeed(ImportSeed{Uuid::random(), {}}); },
+       [&] { return model->importSeed().has_value(); }},
+      {"eventEdit", [&] { model->setEventDraft(CalendarEvent{}); }, [&] { return model->eventDraft().has_value(); }},
+      {"kbJob", [&] { model->setKbJob(KBJobState::working()); }, [&] { return !model->kbJob().isIdle(); }},
+      {"addWiki", [&] { model->setPendingAddWiki(true); }, [&] { return view->showAddWiki(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sheet);
+    QObject* sheet = find((std::string(c.sheet) + "Sheet").c_str());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_FALSE(sheet->property("opened").toBool());
+    c.raise();
+    ASSERT_TRUE(waitFor([&] { return sheet->property("opened").toBool(); }));
+    EXPECT_FALSE(model->pendingAddWiki());
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !sheet->property("visible").toBool(); }));
+    EXPECT_FALSE(c.stillSet());
+  }
+}
+
+TEST_F(MainWindowTest, TheJobSheetHidesWithoutCancellingWhenAskedAndHelpKeysOpenTheirSheets) {
+  model->setKbJob(KBJobState::working());
+  QObject* sheet = find("kbJobSheet");
+  ASSERT_TRUE(waitFor([&] { return sheet->property("opened").toBool(); }));
+  model->setKbSheetVisible(false);
+  ASSERT_TRUE(waitFor([&] { return !sheet->property("visible").toBool(); }));
+  EXPECT_TRUE(model->kbJob().isWorking());
+  model->setKbJob(KBJobState::idle());
+  model->setKbSheetVisible(true);
+  EXPECT_FALSE(sheet->property("opened").toBool());
+
+  key(Qt::Key_Slash, Qt::ControlModifier);
+  EXPECT_TRUE(model->showShortcuts());
+  QTest::mouseClick(window, Qt::LeftButton, {}, centreOf("shortcutsSheetClose"));
+  ASSERT_TRUE(waitFor([&] { return !model->showShortcuts(); }));
+}
+
+TEST_F(MainWindowTest, TheChatConfirmationNamesTheChatAndCancelIsTheDefault) {
+  const Uuid id = Uuid::random();
+  model->setPendingChatDeletion(ChatDeletion{id, "Trip plans", false});
+  QObject* dialog = find("chatDeletion");
+  ASSERT_TRUE(waitFor([&] { return dialog->property("opened").toBool(); }));
+  EXPECT_EQ(dialog->property("title").toString(), "Delete “Trip plans”?");
+  EXPECT_EQ(view->chatDeletionMessage(),
+            "This removes the chat from this computer and can’t be undone. Anything you already saved from it to "
+            "your Library stays in the Library.");
+  QTest::mouseClick(window, Qt::LeftButton, {}, centreOf("chatDeletionCancel"));
+  EXPECT_FALSE(model->pendingChatDeletion());
+  ASSERT_TRUE(waitFor([&] { return !dialog->property("visible").toBool(); }));
+
+  model->setPendingChatDeletion(ChatDeletion{id, "Anything", true});
+  ASSERT_TRUE(waitFor([&] { return dialog->property("opened").toBool(); }));
+  EXPECT_EQ(view->chatDeletionTitle(), "Delete this locked chat?");
+  EXPECT_EQ(view->chatDeletionMessage(),
+            "This removes the chat from this computer and can’t be undone. The password and the recovery code "
+            "can’t bring it back.");
+  key(Qt::Key_Escape);
+  EXPECT_TRUE(waitFor([&] { return !model->pendingChatDeletion(); }));
+}
+
+TEST_F(MainWindowTest, TheSectionConfirmationCountsPagesAndChecksTheFolderAgainOnConfirm) {
+  const Uuid section = Uuid::random();
+  const fs::path folder = dir / "Recipes";
+  fs::create_directories(folder);
+  model->setPendingWikiDeletion(WikiDeletion{section, "Recipes", folder.string(), 1});
+  QObject* dialog = find("wikiDeletion");
+  ASSERT_TRUE(waitFor([&] { return dialog->property("opened").toBool(); }));
+  EXPECT_EQ(dialog->property("title").toString(), "Delete the “Recipes” section?");
+  EXPECT_EQ(view->wikiDeletionMessage(), QString::fromStdString("This moves the folder " + folder.string() +
+                                                                 " and its 1 page to the Trash. You can put it back "
+                                                                 "from there. Your chats are not deleted."));
+  model->setPendingWikiDeletion(WikiDeletion{section, "Recipes", folder.string(), 0});
+  EXPECT_TRUE(view->wikiDeletionMessage().contains(" and its 0 pages to the Trash."));
+  // Enter never deletes: the destructive button is not the default.
+  key(Qt::Key_Return);
+  key(Qt::Key_Enter);
+  QTest::qWait(50);
+  EXPECT_TRUE(fs::exists(folder));
+  EXPECT_FALSE(model->kbNotice());
+  model->setPendingWikiDeletion(WikiDeletion{section, "Recipes", folder.string(), 1});
+  ASSERT_TRUE(waitFor([&] { return dialog->property("opened").toBool(); }));
+
+  // The folder went away while the dialog stood: nothing is moved, and the user is told.
+  fs::rename(folder, dir / "Elsewhere");
+  QTest::mouseClick(window, Qt::LeftButton, {}, centreOf("wikiDeletionConfirm"));
+  EXPECT_FALSE(model->pendingWikiDeletion());
+  ASSERT_TRUE(model->errorMessage());
+  EXPECT_EQ(model->errorMessage()->rfind("Couldn’t move the “Recipes” folder to the Trash: ", 0), 0u);
+  EXPECT_TRUE(fs::exists(dir / "Elsewhere"));
+
+  // A folder still in place goes to the Trash and the section leaves the lists.
+  fs::rename(dir / "Elsewhere", folder);
+  model->setScopedURLs({{section, folder}});
+  model->setPendingWikiDeletion(WikiDeletion{section, "Recipes", folder.string(), 2});
+  ASSERT_TRUE(waitFor([&] { return dialog->property("opened").toBool(); }));
+  QTest::mouseClick(window, Qt::LeftButton, {}, centreOf("wikiDeletionConfirm"));
+  EXPECT_FALSE(fs::exists(folder));
+  EXPECT_TRUE(fs::is_directory(dir / "data/Trash/files/Recipes"));
+  EXPECT_TRUE(model->scopedURLs().empty());
+  ASSERT_TRUE(model->kbNotice());
+  EXPECT_EQ(*model->kbNotice(),
+            "Moved the “Recipes” section to the Trash. To get it back, open the Trash, choose Put Back, then Add a "
+            "section and pick that folder.");
+}
+
+TEST_F(MainWindowTest, TheWindowTakesTheChosenFamilyAndAppearance) {
+  model->setAppearance(AppearanceChoice::lightEditorial);
+  model->setThemeFamily(ThemeFamily::gothic);
+  EXPECT_EQ(window->color(), QColor(0xEF, 0xE6, 0xD8));
+  model->setAppearance(AppearanceChoice::darkMinimal);
+  EXPECT_EQ(window->color(), QColor(0x12, 0x10, 0x14));
+  model->setThemeFamily(ThemeFamily::terminal);
+  EXPECT_EQ(window->color(), QColor(0x0B, 0x0E, 0x0B));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, TheChatsPlaceShowsALockedChatOnlyWhileItIsNotLoaded) {
+  EXPECT_EQ(view->page(), "chats");
+  const Uuid locked = Uuid::random();
+  model->setSelectedID(Uuid::random());  // neither loaded nor locked
+  EXPECT_EQ(view->page(), "chats");
+  model->setLockedHeaders({{locked, LockedChatHeader{locked, {}, false}}});
+  model->setSelectedID(locked);
+  EXPECT_EQ(view->page(), "lockedChat");
+  EXPECT_EQ(item("pageTitle")->property("text").toString(), "Locked chat");
+  Conversation chat = Conversation::started(false, false);
+  chat.id = locked;
+  model->setConversations({chat});  // unlocked: the loaded chat wins over its header
+  EXPECT_EQ(view->page(), "chats");
+  model->setSidebarMode(SidebarMode::notes);
+  EXPECT_EQ(view->page(), "notes");
+}
+
+}  // namespace

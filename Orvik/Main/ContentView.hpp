@@ -1,0 +1,122 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+#include "Platform/Uuid.hpp"
+
+namespace orvik {
+
+class AppModel;
+
+// The main window's own state and the rules behind what it shows, for its QML: which page shows, which
+// sheet and confirmation is up and what closing it writes back, the menu commands and when they are
+// enabled, the widths the side columns are drawn at, and the peek of a hidden column. It reads and changes
+// the AppModel given as `model`. Main thread only.
+class ContentView : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+
+  Q_PROPERTY(QObject* model READ model WRITE setModel NOTIFY modelChanged)
+  // The hidden column sliding in from an edge: "", "leading" (the sidebar) or "trailing" (the side panel).
+  Q_PROPERTY(QString peek READ peek WRITE setPeek NOTIFY peekChanged)
+  Q_PROPERTY(bool showAddWiki READ showAddWiki WRITE setShowAddWiki NOTIFY showAddWikiChanged)
+  Q_PROPERTY(bool playingIntro READ playingIntro WRITE setPlayingIntro NOTIFY playingIntroChanged)
+  // The page of the chosen place: a SidebarMode raw value, or "lockedChat" for a selected locked chat that
+  // is not loaded.
+  Q_PROPERTY(QString page READ page NOTIFY pageChanged)
+  Q_PROPERTY(bool sidebarHidden READ sidebarHidden NOTIFY columnsChanged)
+  Q_PROPERTY(bool panelHidden READ panelHidden NOTIFY columnsChanged)
+  // Menu command id -> enabled.
+  Q_PROPERTY(QVariantMap enabledCommands READ enabledCommands NOTIFY enabledCommandsChanged)
+  // Sheet or confirmation name -> up.
+  Q_PROPERTY(QVariantMap sheets READ sheets NOTIFY sheetsChanged)
+  Q_PROPERTY(QString wikiDeletionTitle READ wikiDeletionTitle NOTIFY sheetsChanged)
+  Q_PROPERTY(QString wikiDeletionMessage READ wikiDeletionMessage NOTIFY sheetsChanged)
+  Q_PROPERTY(QString chatDeletionTitle READ chatDeletionTitle NOTIFY sheetsChanged)
+  Q_PROPERTY(QString chatDeletionMessage READ chatDeletionMessage NOTIFY sheetsChanged)
+
+ public:
+  explicit ContentView(QObject* parent = nullptr);
+
+  QObject* model() const;
+  // Follows `model` (an AppModel; anything else is taken as none) from now on.
+  void setModel(QObject* model);
+
+  QString peek() const { return peek_; }
+  void setPeek(const QString& edge);
+  bool showAddWiki() const noexcept { return showAddWiki_; }
+  void setShowAddWiki(bool up);
+  bool playingIntro() const noexcept { return playingIntro_; }
+  void setPlayingIntro(bool playing);
+  std::optional<sundrelane::Uuid> lastDraftID() const { return lastDraftID_; }
+
+  QString page() const;
+  bool sidebarHidden() const;
+  bool panelHidden() const;
+  QVariantMap enabledCommands() const;
+  QVariantMap sheets() const;
+  QString wikiDeletionTitle() const;
+  QString wikiDeletionMessage() const;
+  QString chatDeletionTitle() const;
+  QString chatDeletionMessage() const;
+
+  // True when the Library save can run now (the "Save" command's rule).
+  bool canSaveToKnowledgeBase() const;
+
+  // Runs the menu command `id` (a key of enabledCommands) when it is enabled; does nothing otherwise.
+  Q_INVOKABLE void run(const QString& id);
+
+  // Closes the sheet `name` (a key of sheets) the way its presentation does: clears its trigger, or for
+  // the Library job sheet cancels the job.
+  Q_INVOKABLE void closeSheet(const QString& name);
+
+  // The confirmations' buttons. Confirming the Library-section deletion checks again that the folder is
+  // still the section's folder before it goes to the Trash.
+  Q_INVOKABLE void confirmWikiDeletion();
+  Q_INVOKABLE void cancelWikiDeletion();
+  Q_INVOKABLE void confirmChatDeletion();
+  Q_INVOKABLE void cancelChatDeletion();
+
+  // The width a resize handle's drag leaves for `column` ("sidebar" or "panel"): `startWidth` moved by the
+  // pointer's `translation`, clamped to the column's range.
+  Q_INVOKABLE double draggedWidth(const QString& column, double startWidth, double translation) const;
+  // The column's default width, restored by a double-click on its handle.
+  Q_INVOKABLE double defaultWidth(const QString& column) const;
+  // Drawn widths {"sidebar", "panel"} in a window `windowWidth` wide; a negative width means hidden.
+  Q_INVOKABLE QVariantMap fittedColumns(double windowWidth, double sidebarWidth, double panelWidth) const;
+
+  // A floating column's pin: ends focus mode and shows that column docked.
+  Q_INVOKABLE void pinSidebar();
+  Q_INVOKABLE void pinPanel();
+
+  // The window's first showing: the launch intro is offered once per run.
+  Q_INVOKABLE void windowShown();
+
+  Q_SIGNAL void modelChanged();
+  Q_SIGNAL void peekChanged();
+  Q_SIGNAL void showAddWikiChanged();
+  Q_SIGNAL void playingIntroChanged();
+  Q_SIGNAL void pageChanged();
+  Q_SIGNAL void columnsChanged();
+  Q_SIGNAL void enabledCommandsChanged();
+  Q_SIGNAL void sheetsChanged();
+
+ private:
+  bool commandEnabled(const QString& id) const;
+  void pendingAddWikiChanged();
+
+  QPointer<AppModel> model_;
+  QString peek_;
+  bool showAddWiki_ = false;
+  bool playingIntro_ = false;
+  std::optional<sundrelane::Uuid> lastDraftID_;
+};
+
+}  // namespace orvik

@@ -1,0 +1,72 @@
+#include "Theme/Theme.hpp"
+
+#include <QDBusConnection>
+#include <QFont>
+#include <QQmlEngine>
+
+#include "AppModel/AppModel.hpp"
+#include "Platform/RawValues.hpp"
+#include "Theme/SystemColorScheme.hpp"
+
+namespace orvik {
+
+using namespace sundrelane;
+
+Theme::Theme(AppModel* model, SystemColorScheme& scheme, QObject* parent)
+    : QObject(parent), model_(model), scheme_(scheme) {
+  if (model != nullptr) {
+    connect(model, &AppModel::themeFamilyChanged, this, &Theme::resolve);
+    connect(model, &AppModel::appearanceChanged, this, &Theme::resolve);
+    connect(model, &AppModel::readingSizeChanged, this, &Theme::changed);
+  }
+  connect(&scheme, &SystemColorScheme::darkChanged, this, &Theme::resolve);
+  resolve();
+}
+
+Theme* Theme::create(QQmlEngine* qml, QJSEngine*) {
+  const int modelType = qmlTypeId("Orvik", 1, 0, "AppModel");
+  auto* model = modelType < 0 ? nullptr : qml->singletonInstance<AppModel*>(modelType);
+  auto* scheme = new SystemColorScheme(QDBusConnection::sessionBus());
+  auto* theme = new Theme(model, *scheme);
+  scheme->setParent(theme);
+  return theme;
+}
+
+QString Theme::family() const {
+  const std::string_view raw = rawValue(family_);
+  return QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size()));
+}
+
+int Theme::titleWeight() const noexcept {
+  switch (fonts_.titleWeight) {
+    case ThemeFonts::Weight::regular: return QFont::Normal;
+    case ThemeFonts::Weight::medium: return QFont::Medium;
+    case ThemeFonts::Weight::semibold: return QFont::DemiBold;
+    case ThemeFonts::Weight::bold: return QFont::Bold;
+    case ThemeFonts::Weight::black: return QFont::Black;
+  }
+  return QFont::Normal;
+}
+
+double Theme::readingSize() const noexcept { return model_ ? model_->readingSize() : 16; }
+
+QString Theme::fontFamily(ThemeFonts::Design design) {
+  // fontconfig falls back to the generic family when the named font is missing.
+  switch (design) {
+    case ThemeFonts::Design::sansSerif: return QStringLiteral("Inter");
+    case ThemeFonts::Design::serif: return QStringLiteral("Noto Serif");
+    case ThemeFonts::Design::monospaced: return QStringLiteral("JetBrains Mono");
+  }
+  return {};
+}
+
+void Theme::resolve() {
+  if (!model_) return;
+  family_ = model_->themeFamily();
+  dark_ = sundrelane::isDark(model_->appearance(), scheme_.dark());
+  palette_ = ThemePalette::of(family_, dark_);
+  fonts_ = ThemeFonts::of(family_, dark_);
+  emit changed();
+}
+
+}  // namespace orvik

@@ -1,0 +1,91 @@
+import QtQuick
+import Orvik
+
+// While a side column is hidden, a 12-point strip at its window edge slides the column in over the page as
+// a floating column; it slides away when the pointer leaves it.
+Item {
+    id: reveal
+    required property ContentView view
+
+    readonly property bool peekingSidebar: view.peek === "leading" && view.sidebarHidden
+    readonly property bool peekingPanel: view.peek === "trailing" && view.panelHidden
+
+    component Strip: Item {
+        id: strip
+        required property bool leading
+        width: 12
+        y: 40
+        height: reveal.height - 40
+        signal entered()
+
+        Rectangle {
+            width: 3
+            height: 44
+            radius: 1.5
+            x: strip.leading ? 2 : strip.width - 2 - width
+            anchors.verticalCenter: parent.verticalCenter
+            color: Qt.rgba(Theme.secondaryText.r, Theme.secondaryText.g, Theme.secondaryText.b, 0.35)
+        }
+        HoverHandler {
+            onHoveredChanged: if (hovered) strip.entered()
+        }
+    }
+
+    Strip {
+        objectName: "leftStrip"
+        visible: reveal.view.sidebarHidden
+        leading: true
+        x: 0
+        onEntered: reveal.view.peek = "leading"
+    }
+    Strip {
+        objectName: "rightStrip"
+        visible: reveal.view.panelHidden
+        leading: false
+        x: reveal.width - width
+        onEntered: reveal.view.peek = "trailing"
+    }
+
+    // A soft shadow of black at 30% along the floating column's open edge.
+    component Shadow: Rectangle {
+        required property bool towardsRight
+        width: 18
+        gradient: Gradient {
+            orientation: Gradient.Horizontal
+            GradientStop { position: 0; color: Qt.rgba(0, 0, 0, towardsRight ? 0.3 : 0) }
+            GradientStop { position: 1; color: Qt.rgba(0, 0, 0, towardsRight ? 0 : 0.3) }
+        }
+    }
+
+    SidebarColumn {
+        id: floatingSidebar
+        objectName: "floatingSidebar"
+        view: reveal.view
+        floating: true
+        width: 252
+        height: reveal.height
+        x: reveal.peekingSidebar ? 0 : -width - 18
+        visible: x > -width - 18
+        Behavior on x { NumberAnimation { duration: 150; easing.type: reveal.peekingSidebar ? Easing.OutQuad : Easing.InQuad } }
+        Shadow { towardsRight: true; x: parent.width; height: parent.height }
+        HoverHandler {
+            onHoveredChanged: if (!hovered && reveal.view.peek === "leading") reveal.view.peek = ""
+        }
+    }
+
+    SidePanelColumn {
+        id: floatingPanel
+        objectName: "floatingPanel"
+        view: reveal.view
+        floating: true
+        width: 316
+        height: reveal.height
+        x: reveal.peekingPanel ? reveal.width - width : reveal.width + 18
+        visible: x < reveal.width + 18
+        Behavior on x { NumberAnimation { duration: 150; easing.type: reveal.peekingPanel ? Easing.OutQuad : Easing.InQuad } }
+        Shadow { towardsRight: false; x: -width; height: parent.height }
+        HoverHandler {
+            onHoveredChanged: if (!hovered && reveal.view.peek === "trailing") reveal.view.peek = ""
+        }
+    }
+}
