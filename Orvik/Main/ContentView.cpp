@@ -28,17 +28,8 @@ struct Command {
 void showPage(AppModel& model, SidebarMode mode) { model.setSidebarMode(mode); }
 
 const Command kCommands[] = {
-    // The chat pipeline's newConversation and openOrvikAI are not built yet: these show the chat page with
-    // the composer focused.
-    {"newConversation", {}, [](AppModel& m) {
-       showPage(m, SidebarMode::chats);
-       m.raiseComposerFocusToken();
-     }},
-    {"newIncognitoConversation", {},
-     [](AppModel& m) {
-       showPage(m, SidebarMode::chats);
-       m.raiseComposerFocusToken();
-     }},
+    {"newConversation", {}, [](AppModel& m) { m.newConversation(false); }},
+    {"newIncognitoConversation", {}, [](AppModel& m) { m.newConversation(true); }},
     {"showHiddenChats", {}, [](AppModel& m) { m.setLockSheet(LockSheetKind::reveal()); }},
     // Enabled by canSaveToKnowledgeBase; the Library save job itself is not built yet.
     {"save", {}, [](AppModel&) {}},
@@ -59,16 +50,8 @@ const Command kCommands[] = {
        m.raiseBrowserFocusToken();
      }},
     {"friends", SidebarTab::friends, [](AppModel& m) { showPage(m, SidebarMode::friends); }},
-    {"orvikAI", SidebarTab::orvikAI, [](AppModel& m) {
-       showPage(m, SidebarMode::chats);
-       m.raiseComposerFocusToken();
-     }},
-    {"library", SidebarTab::library,
-     [](AppModel& m) {
-       showPage(m, SidebarMode::wiki);
-       m.setSelectedPage({});
-       m.raiseLibraryRevealToken();
-     }},
+    {"orvikAI", SidebarTab::orvikAI, [](AppModel& m) { m.open(SidebarTab::orvikAI); }},
+    {"library", SidebarTab::library, [](AppModel& m) { m.open(SidebarTab::library); }},
     {"rss", SidebarTab::rss, [](AppModel& m) { showPage(m, SidebarMode::rss); }},
     // The full calendar, and back to the page shown before it.
     {"calendar", {},
@@ -352,8 +335,10 @@ void ContentView::cancelWikiDeletion() {
 }
 
 void ContentView::confirmChatDeletion() {
-  // The chat pipeline's delete is not built yet; the request is withdrawn.
-  if (model_) model_->setPendingChatDeletion({});
+  if (!model_) return;
+  const auto request = model_->pendingChatDeletion();
+  model_->setPendingChatDeletion({});
+  if (request) model_->deleteConversation(request->id);
 }
 
 void ContentView::cancelChatDeletion() {
