@@ -49,6 +49,7 @@
 #include "Models/ProviderKind.hpp"
 #include "Models/PullProgress.hpp"
 #include "Models/SystemProfile.hpp"
+#include "Mail/EmailDrafter.hpp"
 #include "Mail/Mailbox.hpp"
 #include "Mail/MailStore.hpp"
 #include "Navigation/FeedFilter.hpp"
@@ -795,6 +796,12 @@ class AppModel final : public QObject {
   // Sets, replaces or (the same again) clears the rating of one message and saves the chat; an unknown
   // chat or index changes nothing.
   void rateMessage(const sundrelane::Uuid& conversationID, std::int64_t index, std::int64_t rating);
+  // The chat model's e-mail draft from the selected chat and `instruction`, personal details masked for a
+  // cloud model. Throws KBUpdateError (noUsableResponse without a selected chat or usable answer,
+  // hideListUnreadable for a cloud model while the hide list cannot be read,
+  // sensitiveConversationRequiresLocalModel), ProviderError(missingAPIKey) without a provider, and what the
+  // provider throws. The model call runs on the thread pool.
+  QCoro::Task<sundrelane::EmailDraft> draftEmail(std::string instruction);
 
  private:
   std::optional<std::size_t> selectedIndex() const;

@@ -6,7 +6,10 @@
 #include <algorithm>
 
 #include "AppModel/AppModel.hpp"
+#include "Guard/PIIDetector.hpp"
+#include "Models/ProviderError.hpp"
 #include "Records/ChatList.hpp"
+#include "Retrieval/KBUpdateError.hpp"
 #include "Retrieval/ConversationRelator.hpp"
 #include "Retrieval/KnowledgeRetriever.hpp"
 
@@ -77,6 +80,37 @@ void AppModel::rateMessage(const Uuid& conversationID, std::int64_t index, std::
   const auto position = chat - conversations_.begin();
   modifyConversations([&](ConversationList& list) { list[static_cast<std::size_t>(position)] = rated; });
   persist(rated);
+}
+
+QCoro::Task<EmailDraft> AppModel::draftEmail(std::string instruction) {
+  const auto chat = selectedConversation();
+  if (!chat) throw KBUpdateError::noUsableResponse();
+  QPointer<AppModel> self(this);
+  std::shared_ptr<LLMProvider> made;
+  made = co_await provider(providerKind_);
+  if (!self) throw KBUpdateError::noUsableResponse();
+  if (!made) throw ProviderError::missingAPIKey();
+  // Nothing goes to a cloud model while the hide list cannot be read.
+  if (hideListFailed_ && !made->isLocal()) throw KBUpdateError::hideListUnreadable();
+  const bool local = made->isLocal();
+  EmailDrafter drafter{std::move(made), currentModel(), PrivacyGate(PIIDetector(hideList_.findNames, hideList_)),
+                       local ? std::optional<std::string>("none") : std::nullopt};
+  // QtConcurrent carries only its own exception type, so the draft's error comes back as a value.
+  struct Outcome {
+    EmailDraft draft;
+    std::exception_ptr error;
+  };
+  QFuture<Outcome> drafting = QtConcurrent::run([drafter = std::move(drafter), conversation = *chat, instruction] {
+    try {
+      return Outcome{drafter.draft(conversation, instruction), nullptr};
+    } catch (...) {
+      return Outcome{{}, std::current_exception()};
+    }
+  });
+  Outcome outcome;
+  outcome = co_await drafting;
+  if (outcome.error) std::rethrow_exception(outcome.error);
+  co_return outcome.draft;
 }
 
 }  // namespace orvik

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <fstream>
 #include <thread>
+#include <variant>
 
 #include <nlohmann/json.hpp>
 
@@ -16,6 +17,7 @@
 #include "Models/KillSwitchProvider.hpp"
 #include "Platform/NetworkGate.hpp"
 #include "Records/InMemoryKeychain.hpp"
+#include "Retrieval/KBUpdateError.hpp"
 #include "Records/SecretBox.hpp"
 #include "support/TempDir.hpp"
 #include "support/TestHttpServer.hpp"
@@ -30,18 +32,37 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A provider that answers every request with a fixed text and remembers how it was made.
+// A provider that answers every request with a fixed text, remembers how it was made and, when given a
+// list, the requests it was sent.
 class ScriptedProvider final : public LLMProvider {
  public:
-  ScriptedProvider(ProviderKind kind, std::optional<std::string> key) : kind(kind), key(std::move(key)) {}
+  ScriptedProvider(ProviderKind kind, std::optional<std::string> key, std::string reply = "Hello.",
+                   std::shared_ptr<std::vector<ChatRequest>> requests = {})
+      : kind(kind), key(std::move(key)), reply(std::move(reply)), requests(std::move(requests)) {}
   std::string id() const override { return std::string(rawValue(kind)); }
   std::string displayName() const override { return "Scripted"; }
   bool isLocal() const override { return kind == ProviderKind::ollama; }
-  void stream(const ChatRequest&, const TextSink& onText, std::stop_token) const override { onText("Hello."); }
+  void stream(const ChatRequest& request, const TextSink& onText, std::stop_token) const override {
+    if (requests) requests->push_back(request);
+    onText(reply);
+  }
 
   ProviderKind kind;
   std::optional<std::string> key;
+  std::string reply;
+  std::shared_ptr<std::vector<ChatRequest>> requests;
 };
+
+// What a draft request ends in: the draft, or the case of its KBUpdateError. Awaited inside a coroutine,
+// since waiting on a task that ends in an exception never returns.
+QCoro::Task<std::variant<EmailDraft, KBUpdateError::Case>> draftOf(AppModel& model, std::string instruction) {
+  try {
+    EmailDraft draft = co_await model.draftEmail(std::move(instruction));
+    co_return draft;
+  } catch (const KBUpdateError& error) {
+    co_return error.kind();
+  }
+}
 
 // An embedder that holds every call until released, so a search can be caught while it runs.
 class HeldEmbedder final : public EmbeddingProvider {
@@ -666,4 +687,38 @@ TEST_F(ChatPipelineTest, RatingInAnIncognitoChatStaysInMemory) {
   waitForSaves();
   EXPECT_EQ(model->conversations().front().messages[1].rating, 1);
   EXPECT_FALSE(fs::exists(store->fileOf(chat.id)));
+}
+
+// ---- E-mail drafts ----
+
+TEST_F(ChatPipelineTest, DraftEmailUsesTheChatModelAndRefusesCloudSendsWithoutAReadableHideList) {
+  using Result = std::variant<EmailDraft, KBUpdateError::Case>;
+  auto requests = std::make_shared<std::vector<ChatRequest>>();
+  model->providerFactory = [requests](ProviderKind kind, const std::optional<std::string>& key) {
+    return std::make_unique<ScriptedProvider>(kind, key, R"({"subject":"Lunch","body":"See you at noon."})",
+                                              requests);
+  };
+  EXPECT_EQ(QCoro::waitFor(draftOf(*model, "to Ann")), Result(KBUpdateError::Case::noUsableResponse))
+      << "no chat selected";
+
+  const Conversation chat = chatWith({user("Shall we have lunch?"), assistant("Yes, at noon.")});
+  model->setConversations({chat});
+  model->setSelectedID(chat.id);
+  model->setProviderKind(ProviderKind::ollama);
+  model->setModel("qwen3:8b");
+  model->setHideListFailed(true);
+  EXPECT_EQ(QCoro::waitFor(draftOf(*model, "to Ann")), Result(EmailDraft{"Lunch", "See you at noon."}))
+      << "the local model is used even while the hide list cannot be read";
+  ASSERT_EQ(requests->size(), 1u);
+  EXPECT_EQ(requests->back().model, "qwen3:8b");
+  EXPECT_EQ(requests->back().reasoningEffort, "none");
+
+  model->setProviderKind(ProviderKind::anthropic);
+  EXPECT_EQ(QCoro::waitFor(draftOf(*model, "to Ann")), Result(KBUpdateError::Case::hideListUnreadable));
+  EXPECT_EQ(requests->size(), 1u) << "nothing went to the cloud model";
+
+  model->setHideListFailed(false);
+  EXPECT_EQ(QCoro::waitFor(draftOf(*model, "to Ann")), Result(EmailDraft{"Lunch", "See you at noon."}));
+  ASSERT_EQ(requests->size(), 2u);
+  EXPECT_EQ(requests->back().reasoningEffort, std::nullopt);
 }
