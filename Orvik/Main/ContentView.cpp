@@ -25,8 +25,6 @@ struct Command {
   void (*action)(AppModel&);
 };
 
-void showPage(AppModel& model, SidebarMode mode) { model.setSidebarMode(mode); }
-
 const Command kCommands[] = {
     {"newConversation", {}, [](AppModel& m) { m.newConversation(false); }},
     {"newIncognitoConversation", {}, [](AppModel& m) { m.newConversation(true); }},
@@ -44,27 +42,23 @@ const Command kCommands[] = {
     {"sidePanel", {}, [](AppModel& m) { m.setShowContextPanel(!m.showContextPanel()); }},
     {"sidebar", {}, [](AppModel& m) { m.setShowSidebar(!m.showSidebar()); }},
     {"search", {}, [](AppModel& m) { m.setShowPalette(!m.showPalette()); }},
-    {"browser", SidebarTab::browser,
-     [](AppModel& m) {
-       showPage(m, SidebarMode::browser);
-       m.raiseBrowserFocusToken();
-     }},
-    {"friends", SidebarTab::friends, [](AppModel& m) { showPage(m, SidebarMode::friends); }},
+    {"browser", SidebarTab::browser, [](AppModel& m) { m.open(SidebarTab::browser); }},
+    {"friends", SidebarTab::friends, [](AppModel& m) { m.open(SidebarTab::friends); }},
     {"orvikAI", SidebarTab::orvikAI, [](AppModel& m) { m.open(SidebarTab::orvikAI); }},
     {"library", SidebarTab::library, [](AppModel& m) { m.open(SidebarTab::library); }},
-    {"rss", SidebarTab::rss, [](AppModel& m) { showPage(m, SidebarMode::rss); }},
+    {"rss", SidebarTab::rss, [](AppModel& m) { m.open(SidebarTab::rss); }},
     // The full calendar, and back to the page shown before it.
     {"calendar", {},
      [](AppModel& m) {
        if (m.sidebarMode() == SidebarMode::calendar) {
-         showPage(m, m.previousModeBeforeCalendar());
+         m.setSidebarMode(m.previousModeBeforeCalendar());
        } else {
          m.setPreviousModeBeforeCalendar(m.sidebarMode());
-         showPage(m, SidebarMode::calendar);
+         m.setSidebarMode(SidebarMode::calendar);
        }
      }},
-    {"notes", SidebarTab::notes, [](AppModel& m) { showPage(m, SidebarMode::notes); }},
-    {"mail", SidebarTab::mail, [](AppModel& m) { showPage(m, SidebarMode::mail); }},
+    {"notes", SidebarTab::notes, [](AppModel& m) { m.open(SidebarTab::notes); }},
+    {"mail", SidebarTab::mail, [](AppModel& m) { m.open(SidebarTab::mail); }},
     {"help", {}, [](AppModel& m) { m.setShowHelp(true); }},
     // The guided tour starts at its first step and ends focus mode.
     {"tour", {},
