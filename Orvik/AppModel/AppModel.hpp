@@ -746,6 +746,9 @@ class AppModel final : public QObject {
   // The page selector of Library section `id`, made on first use with the current page matcher's embedder
   // and kept until the matcher changes.
   std::shared_ptr<sundrelane::HybridPageSelector> selector(const sundrelane::Uuid& id);
+  // One retrieval source for each Library section in `workspaces` order that has an open store in `kbs`:
+  // keyed by the section id's text form, named by the section, with its page selector.
+  std::vector<sundrelane::RetrievalSource> librarySources();
   // Chooses the page matcher from the installed models; a change drops every cached page selector.
   void updatePageMatching();
 
