@@ -1,5 +1,6 @@
-// Writes the main window in every theme family, light and dark, and the document preview sheet on a PDF
-// and on its read text, as PNG files into the folder given as the first argument. Runs offscreen on a settings file of its own, so the user's settings are never touched.
+// Writes pictures of the app's built screens (the main window in every theme family, sheets, panes),
+// light and dark, as PNG files into the folder given as the first argument. Runs offscreen on a
+// settings file of its own, so the user's settings are never touched.
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -15,11 +16,49 @@
 
 #include "App/Startup.hpp"
 #include "AppModel/AppModel.hpp"
+#include "Guard/PIIFinding.hpp"
 #include "Main/QmlTypes.hpp"
 #include "Platform/Bytes.hpp"
 #include "Platform/RawValues.hpp"
+#include "Records/InMemoryKeychain.hpp"
+#include "Settings/SettingsWindow.hpp"
 
 Q_IMPORT_QML_PLUGIN(OrvikPlugin)
+
+namespace {
+
+using namespace sundrelane;
+
+bool save(QQuickWindow* window, const QString& folder, const QString& name) {
+  if (window->grabWindow().save(folder + "/" + name)) return true;
+  std::fprintf(stderr, "could not write %s\n", qPrintable(name));
+  return false;
+}
+
+// The item named `name` in the visual tree below `root`, or nullptr.
+QQuickItem* findItem(QQuickItem* root, const QString& name) {
+  if (root->objectName() == name) return root;
+  for (QQuickItem* child : root->childItems())
+    if (QQuickItem* found = findItem(child, name)) return found;
+  return nullptr;
+}
+
+// A machine, a local server with a few models and one download under way, a hide list, a sample in the
+// try-it box and a short send history, so every part of the panes has something to show.
+void fillForSettings(orvik::AppModel& model) {
+  model.setOllamaRunning(true);
+  model.setOllamaModels({"gemma3:4b", "hf.co/someone/Llama-3-8B-abliterated-GGUF:Q4_K_M", "qwen3:8b"});
+  model.setOllamaSizes({{"gemma3:4b", "4.3B"}, {"qwen3:8b", "8.2B"}, {"hf.co/someone/Llama-3-8B-abliterated-GGUF:Q4_K_M", "8B"}});
+  model.setModelLabels({{"qwen3:8b", "Everyday Qwen"}});
+  model.setHideList(HideList{.terms = {"Project Lumen", "Acme Ltd"}, .neverHide = {"Sundrelane"}, .findNames = true});
+  const Date start = *parseISO8601("2026-12-14T09:30:00Z");
+  model.setSendHistory({LedgerEntry::make(start, {"Anthropic"}, LedgerEntry::Action::sentHidden,
+                                          {{PIIKind::email, "a", {}}, {PIIKind::personName, "b", {}}}),
+                        LedgerEntry::make(start - std::chrono::hours(3), {"OpenRouter", "the AI company whose model you chose"},
+                                          LedgerEntry::Action::cancelled, {{PIIKind::phone, "c", {}}})});
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -53,10 +92,7 @@ int main(int argc, char* argv[]) {
       const QString name = QStringLiteral("main-%1-%2.png")
                                .arg(QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size())),
                                     dark ? QStringLiteral("dark") : QStringLiteral("light"));
-      if (!window->grabWindow().save(folder + "/" + name)) {
-        std::fprintf(stderr, "could not write %s\n", qPrintable(name));
-        return 1;
-      }
+      if (!save(window, folder, name)) return 1;
     }
   }
   // The preview sheet of an attached letter, first on the PDF itself, then on the text Orvik read.
@@ -91,5 +127,42 @@ int main(int argc, char* argv[]) {
   if (readText == nullptr) return 1;
   QMetaObject::invokeMethod(readText, "clicked");
   if (!grab("attachment-preview-text.png", "attachmentPreviewText")) return 1;
+
+  // The settings panes. The local server is not asked: what the panes show is set after each opens.
+  model.localServerURL = "http://127.0.0.1:9";
+  model.systemProfile = SystemProfile{.chip = "AMD Ryzen 7 7840U w/ Radeon 780M Graphics", .machine = "ThinkPad T14s Gen 4",
+                                      .memoryGB = 32, .freeDiskGB = 212.4, .macOS = "Debian GNU/Linux 12 (bookworm)"};
+  auto keys = std::make_shared<InMemoryKeychain>();
+  keys->store(KeychainStore::applicationService, KeychainStore::apiKeyAccount("anthropic"), "sk-ant-picture");
+  model.keychain = KeychainStore(std::string(KeychainStore::applicationService), keys);
+  QQuickWindow* settings = orvik::loadSettingsWindow(engine);
+  if (settings == nullptr) return 1;
+  settings->show();
+  if (!QTest::qWaitForWindowExposed(settings)) return 1;
+  model.setThemeFamily(sundrelane::ThemeFamily::standard);
+  const struct {
+    const char* file;
+    const char* tab;
+    const char* part;
+  } panes[] = {{"settings-models", "Orvik AI", "Models"},
+               {"settings-keys", "Orvik AI", "API keys"},
+               {"settings-privacy", "Privacy", nullptr}};
+  for (bool dark : {false, true}) {
+    model.setAppearance(dark ? sundrelane::AppearanceChoice::darkMinimal : sundrelane::AppearanceChoice::lightEditorial);
+    for (const auto& pane : panes) {
+      QMetaObject::invokeMethod(settings, "showPane", Q_ARG(QVariant, QString::fromUtf8(pane.tab)));
+      if (QQuickItem* assistant = findItem(settings->contentItem(), "orvikAISettings"); assistant && pane.part)
+        assistant->setProperty("part", QString::fromUtf8(pane.part));
+      QTest::qWait(300);  // the pane's own refresh of the local server finds none
+      fillForSettings(model);
+      model.setPulls({{"gemma3:12b", PullProgress{"pulling 6a0746a1ec1a", 0.42}}});
+      if (QQuickItem* trial = findItem(settings->contentItem(), "trialArea"))
+        trial->setProperty("text", QStringLiteral("Send the Project Lumen notes to ann@example.org"));
+      QTest::qWait(150);
+      if (!save(settings, folder, QStringLiteral("%1-%2.png").arg(QString::fromUtf8(pane.file), dark ? "dark" : "light")))
+        return 1;
+    }
+  }
+  delete settings;
   return 0;
 }

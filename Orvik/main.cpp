@@ -14,6 +14,7 @@
 #include "Main/QmlTypes.hpp"
 #include "Platform/Files.hpp"
 #include "Platform/Keychain.hpp"
+#include "Settings/SettingsWindow.hpp"
 
 Q_IMPORT_QML_PLUGIN(OrvikPlugin)
 
@@ -51,6 +52,8 @@ int main(int argc, char* argv[]) {
                                }});
 
   QQmlApplicationEngine engine;
+  // Installed before the main window loads, so the settings command works from the first moment.
+  orvik::installSettingsWindow(engine, model);
   QQuickWindow* window = orvik::loadMainWindow(engine);
   if (window == nullptr) return 1;
   const auto bringForward = [window] {

@@ -41,6 +41,7 @@ void answerHotkey(AppModel& model, QWindow* mainWindow, std::uint32_t id) {
 }
 
 void startAppModel(AppModel& model, StartupServices services) {
+  model.systemProfile = sundrelane::SystemProfile::current();
   model.installHotkeys(std::move(services.registerHotkey));
   model.restoreWorkspaces();
   model.openStore(std::move(services.keychain), std::move(services.dataFolder));

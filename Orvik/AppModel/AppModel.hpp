@@ -722,6 +722,40 @@ class AppModel final : public QObject {
   // a blank key changes nothing. A keychain failure sets errorMessage and keeps the key held before.
   QCoro::Task<> saveKey(std::string key, sundrelane::ProviderKind kind);
 
+  // What the keychain holds for the API key of a provider.
+  enum class KeyState { saved, missing, unavailable };
+  // Whether the keychain holds a key of `kind`, asked on the thread pool without keeping the key:
+  // unavailable when it cannot be asked (no keychain, no Secret Service, a locked collection).
+  QCoro::Task<KeyState> keyState(sundrelane::ProviderKind kind);
+  // Deletes the API key of `kind` from the keychain (on the thread pool) and forgets the key held for the
+  // run; a keychain failure is not reported.
+  QCoro::Task<> removeKey(sundrelane::ProviderKind kind);
+
+  // -- Hide list, send history and the settings window (OutboundGuard.cpp) --
+
+  // A text masked as a cloud send would mask it: what would be sent, and each tag with the text it
+  // stands for, ordered by tag.
+  struct HidingPreview {
+    std::string sent;
+    std::vector<std::pair<std::string, std::string>> swaps;
+    bool operator==(const HidingPreview&) const = default;
+  };
+  // Makes `list` the hide list at once and clears hideListFailed, then writes it to the hide-list store
+  // (writes run one at a time, in the order asked). A failed write sets errorMessage; when the store kept
+  // an unreadable or newer file rather than write over it, hideListFailed is set again.
+  void saveHideList(sundrelane::HideList list);
+  // `text` masked as one user message with the current hide list (its findNames switching the name and
+  // address finders). Changes nothing.
+  HidingPreview previewHiding(const std::string& text) const;
+  // Reloads sendHistory from the ledger, newest first; an unreadable ledger gives an empty history.
+  // Nothing without a ledger.
+  QCoro::Task<> refreshSendHistory();
+  // Empties the ledger in the background (a failure is ignored), then reloads sendHistory. Nothing
+  // without a ledger.
+  void clearSendHistory();
+  // Opens the settings window through openSettingsHandler; nothing while none is installed.
+  void openSettings();
+
   // -- Model choice, local models and downloads (ModelChoice.cpp) --
 
   // The chat model of providerKind (ModelChoice::currentModel); empty means none chosen.

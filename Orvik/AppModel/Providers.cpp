@@ -36,6 +36,26 @@ std::optional<std::string> storeKey(KeychainStore keychain, std::string key, Pro
   }
 }
 
+// What the keychain holds under the key's account. Asking whether the item exists reads no value; only
+// when that says no is the item looked up, to tell "no item" from a keychain that cannot be asked. Any
+// thread.
+AppModel::KeyState keyStateIn(KeychainStore keychain, ProviderKind kind) {
+  const std::string account = KeychainStore::apiKeyAccount(rawValue(kind));
+  if (keychain.exists(account)) return AppModel::KeyState::saved;
+  try {
+    return keychain.get(account) ? AppModel::KeyState::saved : AppModel::KeyState::missing;
+  } catch (const std::exception&) {
+    return AppModel::KeyState::unavailable;
+  }
+}
+
+void removeStoredKey(KeychainStore keychain, ProviderKind kind) {
+  try {
+    keychain.remove(KeychainStore::apiKeyAccount(rawValue(kind)));
+  } catch (const std::exception&) {
+  }
+}
+
 }  // namespace
 
 QCoro::Task<std::optional<std::string>> AppModel::apiKey(ProviderKind kind) {
@@ -81,6 +101,21 @@ QCoro::Task<> AppModel::saveKey(std::string key, ProviderKind kind) {
     co_return;
   }
   apiKeys_[kind] = std::move(trimmed);
+}
+
+QCoro::Task<AppModel::KeyState> AppModel::keyState(ProviderKind kind) {
+  if (!keychain) co_return KeyState::unavailable;
+  QFuture<KeyState> asking = QtConcurrent::run(keyStateIn, *keychain, kind);
+  const KeyState state = co_await asking;
+  co_return state;
+}
+
+QCoro::Task<> AppModel::removeKey(ProviderKind kind) {
+  // Forgotten first, so no provider made from now on carries the removed key.
+  apiKeys_.erase(kind);
+  if (!keychain) co_return;
+  QFuture<void> removing = QtConcurrent::run(removeStoredKey, *keychain, kind);
+  co_await removing;
 }
 
 }  // namespace orvik

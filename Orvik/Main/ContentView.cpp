@@ -38,6 +38,7 @@ const Command kCommands[] = {
        m.setShowContextPanel(true);
        m.raiseTodoFocusToken();
      }},
+    {"settings", {}, [](AppModel& m) { m.openSettings(); }},
     {"commandPalette", {}, [](AppModel& m) { m.setShowPalette(true); }},
     {"focusMode", {}, [](AppModel& m) { m.setFocusMode(!m.focusMode()); }},
     {"sidePanel", {}, [](AppModel& m) { m.setShowContextPanel(!m.showContextPanel()); }},

@@ -39,6 +39,10 @@ class Theme final : public QObject {
   Q_PROPERTY(QColor userBubble READ userBubble NOTIFY changed)
   Q_PROPERTY(QColor selection READ selection NOTIFY changed)
   Q_PROPERTY(QColor warning READ warning NOTIFY changed)
+  // The system's status colours, in their light or dark version: a good state, a caution, a fault.
+  Q_PROPERTY(QColor green READ green NOTIFY changed)
+  Q_PROPERTY(QColor orange READ orange NOTIFY changed)
+  Q_PROPERTY(QColor red READ red NOTIFY changed)
   // Font families of reading text, titles and the rest of the interface; the weight of titles (QFont weight).
   Q_PROPERTY(QString readingFont READ readingFont NOTIFY changed)
   Q_PROPERTY(QString titleFont READ titleFont NOTIFY changed)
@@ -81,6 +85,9 @@ class Theme final : public QObject {
   QColor userBubble() const { return colour(palette_.userBubble); }
   QColor selection() const { return colour(palette_.selection); }
   QColor warning() const { return colour(palette_.warning); }
+  QColor green() const { return colour(dark_ ? 0x30D158 : 0x248A3D); }
+  QColor orange() const { return colour(dark_ ? 0xFF9F0A : 0xC93400); }
+  QColor red() const { return colour(dark_ ? 0xFF453A : 0xD70015); }
   QString readingFont() const { return fontFamily(fonts_.readingDesign); }
   QString titleFont() const { return fontFamily(fonts_.titleDesign); }
   int titleWeight() const noexcept;

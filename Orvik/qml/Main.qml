@@ -42,6 +42,7 @@ ApplicationWindow {
     Command { id: showHiddenChats; command: "showHiddenChats"; text: "Show Hidden Chats…"; keys: "Shift+Ctrl+H" }
     Command { id: save; command: "save"; text: "Save"; keys: "Ctrl+S" }
     Command { id: addTodo; command: "addTodo"; text: "Add a To-do…"; keys: "Alt+Ctrl+T" }
+    Command { id: settings; command: "settings"; text: "Preferences…"; keys: "Ctrl+," }
     Command { id: commandPalette; command: "commandPalette"; text: "Command Palette" }
     Command {
         id: focusMode; command: "focusMode"; keys: "Shift+Ctrl+F"
@@ -73,6 +74,7 @@ ApplicationWindow {
     CommandKey { action: showHiddenChats }
     CommandKey { action: save }
     CommandKey { action: addTodo }
+    CommandKey { action: settings }
     CommandKey { action: focusMode }
     CommandKey { action: sidePanel }
     CommandKey { action: sidebar }
@@ -156,6 +158,8 @@ ApplicationWindow {
             MenuItem { text: "Select All"; onTriggered: mainWindow.editFocused("selectAll") }
             MenuSeparator {}
             KeyedItem { action: addTodo }
+            MenuSeparator {}
+            KeyedItem { action: settings }
         }
         Menu {
             title: "&View"

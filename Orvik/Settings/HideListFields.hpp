@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include "Settings/PaneState.hpp"
+
+namespace orvik {
+
+// The hide-list editor's fields: the always-hide and never-flag words as the text boxes show them, and
+// the name-finder switch. Once loaded, every real change of a field saves the whole list through the
+// model; a list changed elsewhere (the privacy review adds never-flag words) is copied in when it
+// differs from what the fields hold. Also the try-it preview and the send-history lines. Main thread only.
+class HideListFields : public PaneState {
+  Q_OBJECT
+  QML_ELEMENT
+
+  Q_PROPERTY(QString terms READ terms WRITE setTerms NOTIFY termsChanged)
+  Q_PROPERTY(QString never READ never WRITE setNever NOTIFY neverChanged)
+  Q_PROPERTY(bool findNames READ findNames WRITE setFindNames NOTIFY findNamesChanged)
+  // True once the fields hold the model's list; nothing is saved before.
+  Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
+  // One line per send-history entry, the 12 newest.
+  Q_PROPERTY(QStringList historyLines READ historyLines NOTIFY historyChanged)
+  // Whether "Clear send history" is offered: a ledger exists and the history holds something.
+  Q_PROPERTY(bool canClearHistory READ canClearHistory NOTIFY historyChanged)
+
+ public:
+  explicit HideListFields(QObject* parent = nullptr);
+
+  QString terms() const { return terms_; }
+  void setTerms(const QString& text);
+  QString never() const { return never_; }
+  void setNever(const QString& text);
+  bool findNames() const noexcept { return findNames_; }
+  void setFindNames(bool on);
+  bool loaded() const noexcept { return loaded_; }
+  QStringList historyLines() const;
+  bool canClearHistory() const;
+
+  // The editor is shown: copies the model's list into the fields, marks them loaded and reloads the send
+  // history.
+  Q_INVOKABLE void load();
+  // What a cloud model would receive for `sample`: {shown: false} for a sample of white space only;
+  // otherwise {shown: true, sent, swaps: ["[TAG]  ←  original", ...]} in tag order.
+  Q_INVOKABLE QVariantMap preview(const QString& sample) const;
+  Q_INVOKABLE void clearHistory();
+
+  Q_SIGNAL void termsChanged();
+  Q_SIGNAL void neverChanged();
+  Q_SIGNAL void findNamesChanged();
+  Q_SIGNAL void loadedChanged();
+  Q_SIGNAL void historyChanged();
+
+ private:
+  void save();
+  // Copies the model's list into the fields without saving.
+  void copyFromModel();
+  void modelListChanged();
+  void modelReplaced(AppModel* old) override;
+
+  QString terms_;
+  QString never_;
+  bool findNames_ = true;
+  bool loaded_ = false;
+};
+
+}  // namespace orvik

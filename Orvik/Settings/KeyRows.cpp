@@ -1,0 +1,100 @@
+#include "Settings/KeyRows.hpp"
+
+#include <QCoroTask>
+
+#include "AppModel/AppModel.hpp"
+#include "AppModel/QmlValue.hpp"
+#include "Platform/RawValues.hpp"
+
+namespace orvik {
+
+using namespace sundrelane;
+
+namespace {
+
+struct Provider {
+  ProviderKind kind;
+  const char* title;
+  const char* keyPage;
+};
+
+constexpr Provider kProviders[] = {
+    {ProviderKind::anthropic, "Anthropic", "https://console.anthropic.com/settings/keys"},
+    {ProviderKind::openai, "OpenAI", "https://platform.openai.com/api-keys"},
+    {ProviderKind::openrouter, "OpenRouter", "https://openrouter.ai/keys"},
+};
+
+std::optional<ProviderKind> cloudKind(const QString& raw) {
+  for (const Provider& p : kProviders)
+    if (raw == QLatin1String(rawValue(p.kind).data(), static_cast<qsizetype>(rawValue(p.kind).size()))) return p.kind;
+  return std::nullopt;
+}
+
+QString stateName(AppModel::KeyState state) {
+  switch (state) {
+    case AppModel::KeyState::saved: return QStringLiteral("saved");
+    case AppModel::KeyState::missing: return QStringLiteral("missing");
+    case AppModel::KeyState::unavailable: return QStringLiteral("unavailable");
+  }
+  return {};
+}
+
+// Asks the model and stores the answer under the provider's raw value, while the rows still exist.
+QCoro::Task<> ask(QPointer<KeyRows> rows, QPointer<AppModel> model, ProviderKind kind, QVariantMap* states) {
+  if (!model) co_return;
+  const AppModel::KeyState state = co_await model->keyState(kind);
+  if (!rows) co_return;
+  states->insert(qmlvalue::text(rawValue(kind)), stateName(state));
+  emit rows->statesChanged();
+}
+
+}  // namespace
+
+KeyRows::KeyRows(QObject* parent) : PaneState(parent) {}
+
+void KeyRows::modelReplaced(AppModel*) {
+  states_.clear();
+  emit statesChanged();
+}
+
+QVariantList KeyRows::providers() {
+  QVariantList out;
+  for (const Provider& p : kProviders) {
+    out.append(QVariantMap{{"kind", qmlvalue::text(rawValue(p.kind))},
+                           {"title", QString::fromUtf8(p.title)},
+                           {"keyPage", QString::fromUtf8(p.keyPage)}});
+  }
+  return out;
+}
+
+void KeyRows::check(const QString& kind) {
+  const auto found = cloudKind(kind);
+  if (!found) return;
+  ask(this, model_, *found, &states_);
+}
+
+void KeyRows::save(const QString& kind, const QString& key) {
+  const auto found = cloudKind(kind);
+  if (!found || !model_) return;
+  [](QPointer<KeyRows> rows, QPointer<AppModel> model, ProviderKind kind, std::string key) -> QCoro::Task<> {
+    co_await model->saveKey(std::move(key), kind);
+    if (rows) co_await ask(rows, model, kind, &rows->states_);
+  }(this, model_, *found, key.toStdString());
+}
+
+void KeyRows::remove(const QString& kind) {
+  const auto found = cloudKind(kind);
+  if (!found || !model_) return;
+  [](QPointer<KeyRows> rows, QPointer<AppModel> model, ProviderKind kind) -> QCoro::Task<> {
+    co_await model->removeKey(kind);
+    if (rows) co_await ask(rows, model, kind, &rows->states_);
+  }(this, model_, *found);
+}
+
+bool KeyRows::canSave(const QString& key) {
+  for (const QChar c : key)
+    if (c != u' ' && c != u'\t') return true;
+  return false;
+}
+
+}  // namespace orvik

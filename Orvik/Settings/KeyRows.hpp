@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include "Settings/PaneState.hpp"
+
+namespace orvik {
+
+// The API-key rows of the assistant settings: what the keychain holds for each cloud provider, and saving
+// and removing a key. A key passes through here on its way to the keychain and is never kept, shown or
+// logged. Keychain work runs on the thread pool. Main thread only.
+class KeyRows : public PaneState {
+  Q_OBJECT
+  QML_ELEMENT
+
+  // Provider raw value -> "saved", "missing" or "unavailable" (the keychain cannot be asked); a provider
+  // not asked yet has no entry.
+  Q_PROPERTY(QVariantMap states READ states NOTIFY statesChanged)
+  // The cloud providers in order: {kind, title, keyPage}.
+  Q_PROPERTY(QVariantList providers READ providers CONSTANT)
+
+ public:
+  explicit KeyRows(QObject* parent = nullptr);
+
+  QVariantMap states() const { return states_; }
+  static QVariantList providers();
+
+  // Asks the keychain again what it holds for the provider `kind` (a raw value; any other text is
+  // ignored); states follows when it answers.
+  Q_INVOKABLE void check(const QString& kind);
+  // Stores `key` (trimmed of white space and line breaks) as the provider's key through the model, which
+  // reports a refusal on its error line, then asks the keychain again.
+  Q_INVOKABLE void save(const QString& kind, const QString& key);
+  // Deletes the provider's key (a failure is not reported), then asks the keychain again.
+  Q_INVOKABLE void remove(const QString& kind);
+  // Whether `key` holds anything besides spaces and tabs at its ends: Save's enabled rule.
+  Q_INVOKABLE static bool canSave(const QString& key);
+
+  Q_SIGNAL void statesChanged();
+
+ private:
+  void modelReplaced(AppModel* old) override;
+
+  QVariantMap states_;
+};
+
+}  // namespace orvik

@@ -1,0 +1,117 @@
+#include "Settings/ModelRows.hpp"
+
+#include <QLocale>
+
+#include <cmath>
+
+#include "AppModel/AppModel.hpp"
+#include "AppModel/QmlValue.hpp"
+#include "Models/ModelAdvisor.hpp"
+#include "Models/ModelCatalog.hpp"
+#include "Settings/ModelsSettings.hpp"
+
+namespace orvik {
+
+using namespace sundrelane;
+
+using qmlvalue::text;
+
+ModelRows::ModelRows(QObject* parent) : PaneState(parent) {}
+
+QVariantList ModelRows::machineRows() const {
+  if (!model_) return {};
+  const SystemProfile& p = model_->systemProfile;
+  const auto row = [](const char* label, const QString& value) { return QVariantMap{{"label", label}, {"value", value}}; };
+  QVariantList rows;
+  if (!p.machine.empty()) rows.append(row("Model", text(p.machine)));
+  rows.append(row("Chip", text(p.chip)));
+  rows.append(row("Memory", QString::number(ModelsSettings::wholeGB(p.memoryGB)) + " GB"));
+  rows.append(row("Free disk space", QString::number(ModelsSettings::wholeGB(p.freeDiskGB)) +
+                                         " GB (not counting space the system could reclaim)"));
+  rows.append(row("Linux", text(p.macOS)));
+  return rows;
+}
+
+QVariantList ModelRows::recommendations() const {
+  if (!model_) return {};
+  QVariantList rows;
+  const QLocale locale;
+  for (const ModelRecommendation& r : ModelAdvisor::recommendations(model_->systemProfile)) {
+    // Zero or one fraction digit: 5.0 reads "5", 5.25 reads "5.3".
+    QString size = locale.toString(r.suggestion.downloadGB, 'f', 1);
+    if (std::abs(r.suggestion.downloadGB - std::round(r.suggestion.downloadGB)) < 0.05)
+      size = locale.toString(std::round(r.suggestion.downloadGB), 'f', 0);
+    rows.append(QVariantMap{{"name", text(r.suggestion.name)},
+                            {"size", "about " + size + " GB"},
+                            {"purpose", text(r.suggestion.purpose)},
+                            {"fit", text(rawValue(r.fit))},
+                            {"fitText", text(label(r.fit))},
+                            {"allowed", ModelsSettings::isAllowed(r.fit)}});
+  }
+  return rows;
+}
+
+QVariantMap ModelRows::describe(const QString& name) const {
+  const std::string key = name.toStdString();
+  std::optional<std::string> size;
+  if (model_)
+    if (const auto found = model_->ollamaSizes().find(key); found != model_->ollamaSizes().end()) size = found->second;
+  const ModelDescriptor d = ModelCatalog::describe(key, size);
+  QVariantList flags;
+  for (ModelFlag flag : d.flags)
+    flags.append(QVariantMap{{"label", text(label(flag))},
+                             {"explanation", text(explanation(flag))},
+                             {"communityModified", flag == ModelFlag::communityModified}});
+  return {{"label", text(d.label)},
+          {"note", text(d.note)},
+          {"isTested", d.isTested},
+          {"accuracyStars", d.accuracyStars},
+          {"speedStars", d.speedStars},
+          {"suits", text(d.suits)},
+          {"flags", flags}};
+}
+
+QString ModelRows::labelOf(const QString& name) const {
+  if (!model_) return {};
+  const auto found = model_->modelLabels().find(name.toStdString());
+  return found == model_->modelLabels().end() ? QString() : text(found->second);
+}
+
+void ModelRows::setLabel(const QString& name, const QString& label) {
+  if (model_) model_->setModelLabel(label.toStdString(), name.toStdString());
+}
+
+QVariantMap ModelRows::control(const QString& name, bool allowed) const {
+  if (!model_) return {{"state", "download"}, {"allowed", false}};
+  const std::string key = name.toStdString();
+  if (const auto pull = model_->pulls().find(key); pull != model_->pulls().end()) {
+    const auto& progress = pull->second;
+    return {{"state", "progress"},
+            {"fraction", progress.fraction ? QVariant(*progress.fraction) : QVariant::fromValue(nullptr)},
+            {"status", text(progress.status)}};
+  }
+  if (ModelsSettings::isInstalled(key, model_->ollamaModels())) return {{"state", "installed"}};
+  return {{"state", "download"}, {"allowed", allowed}};
+}
+
+bool ModelRows::isValidName(const QString& name) { return ModelAdvisor::isValidModelName(name.toStdString()); }
+
+void ModelRows::download(const QString& name) {
+  if (model_) model_->downloadModel(name.toStdString());
+}
+
+void ModelRows::cancel(const QString& name) {
+  if (model_) model_->cancelDownload(name.toStdString());
+}
+
+void ModelRows::refresh() {
+  if (model_) model_->refreshOllama();
+}
+
+QStringList ModelRows::stars(double value) {
+  QStringList out;
+  for (std::string_view symbol : ModelsSettings::stars(value)) out.append(text(symbol));
+  return out;
+}
+
+}  // namespace orvik

@@ -1,0 +1,41 @@
+#include "Settings/SettingsWindow.hpp"
+
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QUrl>
+
+#include <cstdio>
+
+#include "AppModel/AppModel.hpp"
+
+namespace orvik {
+
+QQuickWindow* loadSettingsWindow(QQmlEngine& engine) {
+  QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Orvik/qml/settings/SettingsView.qml")));
+  QObject* made = component.create();
+  auto* window = qobject_cast<QQuickWindow*>(made);
+  if (window == nullptr) {
+    std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+    delete made;
+    return nullptr;
+  }
+  QQmlEngine::setObjectOwnership(window, QQmlEngine::CppOwnership);
+  return window;
+}
+
+void installSettingsWindow(QQmlEngine& engine, AppModel& model) {
+  model.openSettingsHandler = [engine = &engine, window = QPointer<QQuickWindow>()]() mutable {
+    if (!window) {
+      window = loadSettingsWindow(*engine);
+      if (!window) return;
+      static_cast<QObject*>(window.data())->setParent(engine);
+    }
+    window->show();
+    window->raise();
+    window->requestActivate();
+  };
+}
+
+}  // namespace orvik

@@ -1,0 +1,104 @@
+#include "Settings/HideListEditor.hpp"
+
+#include <unicode/datefmt.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+
+#include "Guard/PIICheck.hpp"
+#include "Guard/PIIKind.hpp"
+#include "Platform/Text.hpp"
+
+namespace sundrelane::HideListEditor {
+
+std::vector<std::string> lines(std::string_view text) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    if (end > start) out.emplace_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return out;
+}
+
+std::string joined(const std::vector<std::string>& entries) {
+  std::string out;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (i > 0) out += '\n';
+    out += entries[i];
+  }
+  return out;
+}
+
+namespace {
+
+std::string_view actionText(LedgerEntry::Action action) {
+  switch (action) {
+    case LedgerEntry::Action::sentHidden: return "sent with items hidden";
+    case LedgerEntry::Action::sentAsWritten: return "sent as written";
+    case LedgerEntry::Action::cancelled: return "canceled";
+  }
+  return "";
+}
+
+std::string checkName(const std::string& key) {
+  const auto check = piiCheckFromRawValue(key);
+  if (!check) return key;
+  switch (*check) {
+    case PIICheck::patterns: return "pattern check";
+    case PIICheck::hideList: return "your hide list";
+    case PIICheck::nameFinder: return "name finder";
+    case PIICheck::addressFinder: return "address finder";
+  }
+  return key;
+}
+
+}  // namespace
+
+std::string historyLine(const LedgerEntry& entry, std::string_view timeText) {
+  std::string line(timeText);
+  line += " · ";
+  for (std::size_t i = 0; i < entry.recipients.size(); ++i) {
+    if (i > 0) line += " → ";
+    line += entry.recipients[i];
+  }
+  line += " · ";
+  line += actionText(entry.action);
+  line += " · found: ";
+  // std::map keeps its keys in plain byte order, which is the order the line wants.
+  if (entry.countsByKind.empty()) line += "nothing";
+  bool first = true;
+  for (const auto& [key, count] : entry.countsByKind) {
+    if (!first) line += ", ";
+    first = false;
+    const auto kind = piiKindFromRawValue(key);
+    line += std::to_string(count) + " " + (kind ? Text::lowercased(displayName(*kind)) : key);
+  }
+  line += " (by ";
+  if (entry.countsByCheck.empty()) line += "—";
+  first = true;
+  for (const auto& [key, count] : entry.countsByCheck) {
+    if (!first) line += ", ";
+    first = false;
+    line += checkName(key);
+  }
+  line += ")";
+  return line;
+}
+
+std::string abbreviatedDateTime(Date date) {
+  const std::unique_ptr<icu::DateFormat> format(
+      icu::DateFormat::createDateTimeInstance(icu::DateFormat::kMedium, icu::DateFormat::kShort));
+  if (!format) return formatISO8601(date);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(date.time_since_epoch()).count();
+  icu::UnicodeString text;
+  format->format(static_cast<UDate>(ms), text);
+  std::string out;
+  text.toUTF8String(out);
+  return out;
+}
+
+}  // namespace sundrelane::HideListEditor

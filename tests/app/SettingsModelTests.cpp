@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <QCoroTask>
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <fstream>
+
+#include "AppModel/AppModel.hpp"
+#include "FakeTimers.hpp"
+#include "Guard/HideListStore.hpp"
+#include "Guard/SendLedger.hpp"
+#include "MainWindowFixture.hpp"
+#include "Records/InMemoryKeychain.hpp"
+#include "Records/SecretBox.hpp"
+#include "Settings/SettingsWindow.hpp"
+#include "support/TempDir.hpp"
+
+using namespace orvik;
+using namespace sundrelane;
+
+namespace {
+
+bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 5000); }
+
+std::string fileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class SettingsModelTest : public ::testing::Test {
+ protected:
+  test::TempDir dir;
+  std::shared_ptr<InMemoryKeychain> memory = std::make_shared<InMemoryKeychain>();
+  Crypto::SecureBytes key = SecretBox::generateKey();
+  std::unique_ptr<AppModel> model = [this] {
+    auto m = std::make_unique<AppModel>(std::make_shared<SettingsStore>(dir / "settings.json"),
+                                        std::make_unique<test::FakeTimers>(std::make_shared<test::FakeTimers::Clock>()));
+    m->keychain = KeychainStore("test.service", memory);
+    return m;
+  }();
+};
+
+}  // namespace
+
+TEST_F(SettingsModelTest, KeyStateTellsASavedKeyFromNoneAndFromAKeychainThatCannotBeAsked) {
+  EXPECT_EQ(QCoro::waitFor(model->keyState(ProviderKind::openai)), AppModel::KeyState::missing);
+  memory->store("test.service", "api-key-openai", "sk-1");
+  EXPECT_EQ(QCoro::waitFor(model->keyState(ProviderKind::openai)), AppModel::KeyState::saved);
+  memory->setFailure(InMemoryKeychain::Operation::lookup, KeychainError(KeychainError::Case::locked));
+  memory->setFailure(InMemoryKeychain::Operation::contains, KeychainError(KeychainError::Case::locked));
+  EXPECT_EQ(QCoro::waitFor(model->keyState(ProviderKind::openai)), AppModel::KeyState::unavailable);
+  model->keychain.reset();
+  EXPECT_EQ(QCoro::waitFor(model->keyState(ProviderKind::openai)), AppModel::KeyState::unavailable);
+}
+
+TEST_F(SettingsModelTest, ARemovedKeyIsNoLongerGivenToProviders) {
+  std::vector<std::optional<std::string>> keys;
+  model->providerFactory = [&](ProviderKind, const std::optional<std::string>& apiKey) {
+    keys.push_back(apiKey);
+    return std::unique_ptr<LLMProvider>();
+  };
+  memory->store("test.service", "api-key-anthropic", "sk-ant");
+  (void)QCoro::waitFor(model->provider(ProviderKind::anthropic));  // the key is now held for the run
+  QCoro::waitFor(model->removeKey(ProviderKind::anthropic));
+  EXPECT_FALSE(KeychainStore("test.service", memory).exists("api-key-anthropic"));
+  (void)QCoro::waitFor(model->provider(ProviderKind::anthropic));
+  EXPECT_EQ(keys, (std::vector<std::optional<std::string>>{"sk-ant", std::nullopt}));
+}
+
+TEST_F(SettingsModelTest, TheNewestHideListIsTheOneStoredHoweverFastItChanges) {
+  model->setHideStore(std::make_shared<HideListStore>(dir.path(), SecretBox(key)));
+  HideList list;
+  for (int i = 0; i < 30; ++i) {
+    list.terms.push_back("term" + std::to_string(i));
+    model->saveHideList(list);
+    EXPECT_EQ(model->hideList(), list);
+  }
+  ASSERT_TRUE(waitFor([&] {
+    try {
+      return HideListStore(dir.path(), SecretBox(key)).load().terms.size() == 30;
+    } catch (const std::exception&) {
+      return false;
+    }
+  }));
+  QTest::qWait(100);
+  EXPECT_EQ(HideListStore(dir.path(), SecretBox(key)).load().terms, list.terms);
+  EXPECT_EQ(model->errorMessage(), std::nullopt);
+}
+
+TEST_F(SettingsModelTest, AnUnreadableHideListIsKeptAndCloudSendsStayPaused) {
+  const auto file = dir / std::string(HideListStore::fileName);
+  std::ofstream(file, std::ios::binary) << "not a sealed file";
+  model->setHideStore(std::make_shared<HideListStore>(dir.path(), SecretBox(key)));
+  model->setHideListFailed(true);
+  model->saveHideList(HideList{.terms = {"Acme"}});
+  EXPECT_FALSE(model->hideListFailed());
+  ASSERT_TRUE(waitFor([&] { return model->errorMessage().has_value(); }));
+  EXPECT_TRUE(model->errorMessage()->starts_with("Couldn’t save your hide list: ")) << *model->errorMessage();
+  EXPECT_TRUE(model->hideListFailed());
+  EXPECT_EQ(fileBytes(file), "not a sealed file");
+}
+
+TEST_F(SettingsModelTest, PreviewMasksAsACloudSendWithTagsInPlainStringOrder) {
+  HideList list{.terms = {}, .neverHide = {}, .findNames = false};
+  std::string sample;
+  for (int i = 1; i <= 10; ++i) {
+    list.terms.push_back("w" + std::to_string(i));
+    sample += "w" + std::to_string(i) + " ";
+  }
+  model->setHideList(list);
+  const auto preview = model->previewHiding(sample + "mail ann@example.org");
+  ASSERT_EQ(preview.swaps.size(), 11u);
+  EXPECT_EQ(preview.swaps[0], (std::pair<std::string, std::string>{"[EMAIL_1]", "ann@example.org"}));
+  // Plain string order: "[TERM_10]" sorts before "[TERM_1]" and "[TERM_2]".
+  EXPECT_EQ(preview.swaps[1].first, "[TERM_10]");
+  EXPECT_EQ(preview.swaps[2].first, "[TERM_1]");
+  EXPECT_EQ(preview.swaps[3].first, "[TERM_2]");
+  EXPECT_TRUE(preview.sent.ends_with("[TERM_10] mail [EMAIL_1]")) << preview.sent;
+  EXPECT_EQ(model->previewHiding("nothing here").sent, "nothing here");
+  EXPECT_TRUE(model->previewHiding("nothing here").swaps.empty());
+}
+
+TEST_F(SettingsModelTest, SendHistoryIsNewestFirstAndClearingEmptiesTheLedger) {
+  QCoro::waitFor(model->refreshSendHistory());  // no ledger: nothing happens
+  auto ledger = std::make_shared<SendLedger>(dir.path(), SecretBox(key));
+  const Date start = *parseISO8601("2026-12-01T09:00:00Z");
+  for (int i = 0; i < 3; ++i)
+    ledger->record(LedgerEntry::make(start + std::chrono::minutes(i), {"OpenAI"}, LedgerEntry::Action::sentHidden, {}));
+  model->setLedger(ledger);
+  QCoro::waitFor(model->refreshSendHistory());
+  ASSERT_EQ(model->sendHistory().size(), 3u);
+  EXPECT_EQ(model->sendHistory().front().time, start + std::chrono::minutes(2));
+  model->clearSendHistory();
+  ASSERT_TRUE(waitFor([&] { return model->sendHistory().empty(); }));
+  EXPECT_TRUE(ledger->entries().empty());
+
+  // A ledger that cannot be read gives an empty history.
+  ledger->record(LedgerEntry::make(start, {"OpenAI"}, LedgerEntry::Action::cancelled, {}));
+  QCoro::waitFor(model->refreshSendHistory());
+  ASSERT_EQ(model->sendHistory().size(), 1u);
+  std::ofstream(ledger->path(), std::ios::binary) << "garbage";
+  QCoro::waitFor(model->refreshSendHistory());
+  EXPECT_TRUE(model->sendHistory().empty());
+}
+
+namespace orvik::test {
+
+TEST_F(MainWindowTest, PreferencesKeyOpensTheOneSettingsWindow) {
+  installSettingsWindow(*engine, *model);
+  const auto settingsWindows = [] {
+    int shown = 0;
+    for (QWindow* w : QGuiApplication::topLevelWindows())
+      if (w->objectName() == "settingsWindow" && w->isVisible()) ++shown;
+    return shown;
+  };
+  EXPECT_EQ(settingsWindows(), 0);
+  key(Qt::Key_Comma, Qt::ControlModifier);
+  ASSERT_TRUE(waitFor([&] { return settingsWindows() == 1; }));
+  window->requestActivate();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  key(Qt::Key_Comma, Qt::ControlModifier);
+  QTest::qWait(50);
+  EXPECT_EQ(settingsWindows(), 1);
+}
+
+}  // namespace orvik::test

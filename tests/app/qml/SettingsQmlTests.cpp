@@ -1,0 +1,203 @@
+// Runs the Qt Quick tests of the settings window (tst_*.qml beside this file) on one AppModel with an
+// in-memory keychain, a temporary data folder and a loopback stand-in for the local model server.
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QtQml/QQmlExtensionPlugin>
+#include <QtQml/qqml.h>
+#include <QtQuickTest>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "AppModel/AppModel.hpp"
+#include "Guard/HideListStore.hpp"
+#include "Guard/SendLedger.hpp"
+#include "Main/QmlTypes.hpp"
+#include "Models/ModelAdvisor.hpp"
+#include "Records/InMemoryKeychain.hpp"
+#include "Records/SecretBox.hpp"
+#include "support/TempDir.hpp"
+#include "support/TestHttpServer.hpp"
+
+Q_IMPORT_QML_PLUGIN(OrvikPlugin)
+
+using namespace sundrelane;
+using namespace std::chrono_literals;
+using orvik::test::Piece;
+using orvik::test::Response;
+using orvik::test::TestHttpServer;
+
+namespace {
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+// What the QML tests arrange and check outside the window, as the singleton "Support" of "OrvikTest".
+class Support : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit Support(orvik::AppModel& model) : model_(model) { reset(); }
+
+  // A fresh start for each test: a working empty keychain, a machine with room for every suggestion, no
+  // local server, no stores, the default hide list and no messages.
+  Q_INVOKABLE void reset() {
+    memory_ = std::make_shared<InMemoryKeychain>();
+    model_.keychain = KeychainStore("test.service", memory_);
+    model_.systemProfile = SystemProfile{.chip = "Test chip", .machine = "Test machine", .memoryGB = 64,
+                                         .freeDiskGB = 500, .macOS = "Debian GNU/Linux 12 (bookworm)"};
+    server_.reset();
+    model_.localServerURL = "http://127.0.0.1:9";
+    model_.setOllamaRunning(false);
+    model_.setOllamaModels({});
+    model_.setHideStore(nullptr);
+    model_.setLedger(nullptr);
+    model_.setSendHistory({});
+    model_.setHideList({});
+    model_.setHideListFailed(false);
+    model_.setErrorMessage(std::nullopt);
+    model_.setInfoNotice(std::nullopt);
+    model_.setNewChatsPrivate(true);
+    data_ = std::make_unique<orvik::test::TempDir>();
+  }
+
+  // Every keychain call fails as an unreachable Secret Service does.
+  Q_INVOKABLE void breakKeychain() {
+    for (auto operation : {InMemoryKeychain::Operation::lookup, InMemoryKeychain::Operation::store,
+                           InMemoryKeychain::Operation::remove, InMemoryKeychain::Operation::contains})
+      memory_->setFailure(operation, KeychainError(KeychainError::Case::unavailable));
+  }
+  // The key stored for provider `kind`, or "" when there is none.
+  Q_INVOKABLE QString storedKey(const QString& kind) const {
+    const auto value = KeychainStore("test.service", memory_).get("api-key-" + kind.toStdString());
+    return value ? qs(*value) : QString();
+  }
+  Q_INVOKABLE void plantKey(const QString& kind, const QString& key) {
+    memory_->store("test.service", "api-key-" + kind.toStdString(), key.toStdString());
+  }
+
+  // The name of the first recommended model on the test machine.
+  Q_INVOKABLE QString firstSuggestion() const {
+    return qs(ModelAdvisor::recommendations(model_.systemProfile).front().suggestion.name);
+  }
+
+  // The machine the recommendations are made for.
+  Q_INVOKABLE void setMachine(double memoryGB, double freeDiskGB) {
+    model_.systemProfile.memoryGB = memoryGB;
+    model_.systemProfile.freeDiskGB = freeDiskGB;
+  }
+
+  // Starts a local model server that lists `before`, and `after` once it was asked to pull, and answers a
+  // pull with `script`: "progress" (a manifest line, then a quarter done, then nothing for a long time),
+  // "errorLine" (an error line, then nothing for a long time), "failure" (status 500) or "success".
+  Q_INVOKABLE void serve(const QString& script, const QStringList& before, const QStringList& after) {
+    server_ = std::make_unique<TestHttpServer>();
+    const auto list = [](const QStringList& names) {
+      nlohmann::json models = nlohmann::json::array();
+      for (const QString& name : names)
+        models.push_back({{"name", name.toStdString()}, {"details", {{"parameter_size", "8B"}}}});
+      return nlohmann::json{{"models", models}}.dump();
+    };
+    auto pulled = std::make_shared<std::atomic<bool>>(false);
+    server_->route("GET", "/api/tags", [pulled, before = list(before), after = list(after)](const auto&) {
+      return Response::text(*pulled ? after : before, "application/json");
+    });
+    Response pull = Response::chunked({{"{\"status\":\"success\"}\n", 50ms}});
+    if (script == "progress")
+      pull = Response::chunked({{"{\"status\":\"pulling manifest\"}\n"},
+                                {"{\"status\":\"pulling 6a07\",\"total\":4000,\"completed\":1000}\n", 50ms},
+                                {"{\"status\":\"success\"}\n", 30s}});
+    else if (script == "errorLine")
+      pull = Response::chunked({{"{\"error\":\"max retries exceeded\"}\n"}, {"{\"status\":\"success\"}\n", 30s}});
+    else if (script == "failure")
+      pull = Response::text("{\"error\":\"busy\"}", "application/json", 500);
+    server_->route("POST", "/api/pull", [pulled, pull](const auto&) {
+      *pulled = true;
+      return pull;
+    });
+    model_.localServerURL = server_->baseURL();
+    model_.setOllamaRunning(true);
+  }
+  // A running local model server that lists `installed`.
+  Q_INVOKABLE void install(const QStringList& installed) { serve("success", installed, installed); }
+
+  // Opens an empty hide-list store in the data folder.
+  Q_INVOKABLE void openHideStore() {
+    model_.setHideStore(std::make_shared<HideListStore>(data_->path(), SecretBox(key_)));
+  }
+  Q_INVOKABLE bool hideListFileExists() const { return std::filesystem::exists(data_->path() / HideListStore::fileName); }
+  // The stored list as {terms, neverHide, findNames}; {} when it cannot be read.
+  Q_INVOKABLE QVariantMap storedHideList() const {
+    try {
+      const HideList list = HideListStore(data_->path(), SecretBox(key_)).load();
+      QStringList terms, never;
+      for (const auto& t : list.terms) terms.append(qs(t));
+      for (const auto& t : list.neverHide) never.append(qs(t));
+      return {{"terms", terms}, {"neverHide", never}, {"findNames", list.findNames}};
+    } catch (const std::exception&) {
+      return {};
+    }
+  }
+  // A hide-list file that cannot be read, found so at start.
+  Q_INVOKABLE void plantUnreadableHideList() {
+    openHideStore();
+    std::ofstream(data_->path() / HideListStore::fileName, std::ios::binary) << "not a sealed file";
+    model_.setHideListFailed(true);
+  }
+  Q_INVOKABLE QString hideListFileText() const {
+    std::ifstream in(data_->path() / HideListStore::fileName, std::ios::binary);
+    return qs(std::string(std::istreambuf_iterator<char>(in), {}));
+  }
+
+  // Opens a send ledger holding `count` entries, one minute apart; each found one e-mail address by the
+  // pattern check and went to Anthropic.
+  Q_INVOKABLE void openLedger(int count) {
+    auto ledger = std::make_shared<SendLedger>(data_->path(), SecretBox(key_));
+    const Date start = *parseISO8601("2026-12-01T09:00:00Z");
+    for (int i = 0; i < count; ++i)
+      ledger->record(LedgerEntry::make(start + std::chrono::minutes(i), {"Anthropic"},
+                                       i == count - 1 ? LedgerEntry::Action::cancelled : LedgerEntry::Action::sentHidden,
+                                       {PIIFinding{PIIKind::email, "a@b.example", {}}}));
+    model_.setLedger(ledger);
+  }
+  Q_INVOKABLE int ledgerCount() const { return model_.ledger() ? static_cast<int>(model_.ledger()->entries().size()) : -1; }
+
+ private:
+  orvik::AppModel& model_;
+  std::shared_ptr<InMemoryKeychain> memory_;
+  std::unique_ptr<TestHttpServer> server_;
+  std::unique_ptr<orvik::test::TempDir> data_;
+  Crypto::SecureBytes key_ = SecretBox::generateKey();
+};
+
+class Setup : public QObject {
+  Q_OBJECT
+
+ public slots:
+  void applicationAvailable() {
+    model_ = std::make_unique<orvik::AppModel>(std::make_shared<SettingsStore>(settings_.path() / "settings.json"),
+                                               orvik::makeQtTimers());
+    support_ = std::make_unique<Support>(*model_);
+    qml_register_types_Orvik();
+    qmlRegisterSingletonInstance("Orvik", 1, 0, "AppModel", model_.get());
+    qmlRegisterSingletonInstance("OrvikTest", 1, 0, "Support", support_.get());
+  }
+  void qmlEngineAvailable(QQmlEngine* engine) { engine->addImportPath(QStringLiteral("qrc:/qt/qml")); }
+  void cleanupTestCase() {
+    support_.reset();
+  }
+
+ private:
+  orvik::test::TempDir settings_;
+  std::unique_ptr<orvik::AppModel> model_;
+  std::unique_ptr<Support> support_;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(settings, Setup)
+
+#include "SettingsQmlTests.moc"
