@@ -107,14 +107,7 @@ bool AppModel::handOff(Outgoing out, std::shared_ptr<LLMProvider> provider) {
     return refuse(std::string(SendRules::privateChatSentence));
 
   const WikiMode mode = out.override.value_or(effectiveWikiMode(*chat, provider->isLocal()));
-  std::vector<RetrievalSource> sources;
-  if (mode != WikiMode::off) {
-    for (const Workspace& workspace : workspaces_) {
-      const auto kb = kbs_.find(workspace.id);
-      if (kb == kbs_.end() || !kb->second) continue;
-      sources.push_back(RetrievalSource{workspace.id.string(), workspace.name, kb->second, selector(workspace.id)});
-    }
-  }
+  std::vector<RetrievalSource> sources = mode == WikiMode::off ? std::vector<RetrievalSource>{} : librarySources();
   if (!sources.empty()) {
     // The first gate's review waits for the second, which sees the Library excerpts too.
     setIsRetrieving(true);

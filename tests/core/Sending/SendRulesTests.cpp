@@ -11,15 +11,15 @@ namespace {
 Conversation chatWithDocument(std::size_t characters) {
   Conversation chat = Conversation::started(false, false);
   chat.messages = {{Role::user, "Hi", std::nullopt, std::nullopt}, {Role::assistant, "Hello", std::nullopt, std::nullopt}};
-  chat.attachments = std::vector<Attachment>{Attachment::make(Uuid::random(), "long.txt", std::string(characters, 'x'), false)};
+  chat.attachments = std::vector<Attachment>{Attachment::make(Uuid::random(), "long.txt", std::string(characters, '~'), false)};
   return chat;
 }
 
 // The characters of the document that went into the attachments block.
 std::size_t documentCharacters(const std::vector<ChatMessage>& messages) {
   for (const auto& message : messages) {
-    const auto start = message.content.find('x');
-    if (start != std::string::npos) return message.content.find_first_not_of('x', start) - start;
+    const auto start = message.content.find('~');
+    if (start != std::string::npos) return message.content.find_first_not_of('~', start) - start;
   }
   return 0;
 }
