@@ -934,7 +934,7 @@ class AppModel final : public QObject {
   Q_INVOKABLE bool send(const QString& text);
   bool send(const std::string& text);
   bool send(const char* text) { return send(std::string(text)); }
-  // Stops the reply, the document digests, the Library search and the key read of a send; each clears
+  // Stops the reply, the document digests, the attach run, the Library search and the key read of a send; each clears
   // its own flags as it ends, and a message not yet answered comes back in draftToRestore.
   Q_INVOKABLE void stop();
   // How the selected chat uses the Library (off without a selected chat).

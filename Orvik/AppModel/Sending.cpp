@@ -170,6 +170,7 @@ bool AppModel::hold(const Outgoing& out, std::vector<PIIFinding> findings, std::
 void AppModel::stop() {
   streamTask_.restart();
   digestTask_.restart();
+  if (attachTask) attachTask->request_stop();
   retrievalTask_.restart();
 }
 
