@@ -740,26 +740,16 @@ class AppModel final : public QObject {
 
   // -- Hide list, send history and the settings window (OutboundGuard.cpp) --
 
-  // A text masked as a cloud send would mask it: what would be sent, and each tag with the text it
-  // stands for, ordered by tag.
-  struct HidingPreview {
-    std::string sent;
-    std::vector<std::pair<std::string, std::string>> swaps;
-    bool operator==(const HidingPreview&) const = default;
-  };
   // Makes `list` the hide list at once and clears hideListFailed, then writes it to the hide-list store
   // (writes run one at a time, in the order asked). A failed write sets errorMessage; when the store kept
   // an unreadable or newer file rather than write over it, hideListFailed is set again.
   void saveHideList(sundrelane::HideList list);
-  // `text` masked as one user message with the current hide list (its findNames switching the name and
-  // address finders). Changes nothing.
-  HidingPreview previewHiding(const std::string& text) const;
   // Reloads sendHistory from the ledger, newest first; an unreadable ledger gives an empty history.
   // Nothing without a ledger.
   QCoro::Task<> refreshSendHistory();
   // Empties the ledger in the background (a failure is ignored), then reloads sendHistory. Nothing
   // without a ledger.
-  void clearSendHistory();
+  Q_INVOKABLE void clearSendHistory();
   // Opens the settings window through openSettingsHandler; nothing while none is installed.
   void openSettings();
 
@@ -1025,16 +1015,11 @@ class AppModel final : public QObject {
   // the matching findings (not secrets) from the open review.
   Q_INVOKABLE void neverHide(const QString& term);
   void neverHide(const std::string& term);
-  // `text` as it would leave the machine masked.
+  // `text` masked as one user message with the current hide list, as it would leave the machine: what
+  // would be sent, and each tag with the text it stands for, ordered by tag. Changes nothing.
   sundrelane::ReviewOutcome::Preview previewHiding(const std::string& text) const;
   // For QML: {"sent": text, "swaps": [{"tag", "original"}]}.
   Q_INVOKABLE QVariantMap previewHiding(const QString& text) const;
-  // Loads sendHistory from the ledger, newest first (empty when it cannot be read); nothing without one.
-  QCoro::Task<> refreshSendHistory();
-  // Empties the ledger in the background, then reloads sendHistory.
-  Q_INVOKABLE void clearSendHistory();
-  // Sets hideList at once and writes it in the background; a failure sets errorMessage.
-  void saveHideList(sundrelane::HideList hideList);
 
  private:
   // A message on its way after send took it.

@@ -76,16 +76,6 @@ void AppModel::saveHideList(HideList list) {
   }(this, hideStore_, std::move(list));
 }
 
-AppModel::HidingPreview AppModel::previewHiding(const std::string& text) const {
-  const PrivacyGate gate(PIIDetector(hideList_.findNames, hideList_));
-  const RedactionResult result = gate.redact({ChatMessage{Role::user, text, {}, {}}});
-  HidingPreview preview;
-  if (!result.messages.empty()) preview.sent = result.messages.front().content;
-  // The mapping is ordered by tag as plain strings, so "[TERM_10]" comes before "[TERM_2]".
-  preview.swaps.assign(result.mapping.begin(), result.mapping.end());
-  return preview;
-}
-
 QCoro::Task<> AppModel::refreshSendHistory() {
   if (!ledger_) co_return;
   QPointer<AppModel> self(this);

@@ -100,56 +100,11 @@ void AppModel::recordSend(const PendingSend& pending, ReviewAction action) {
   }(QPointer<AppModel>(this), ledger, entry);
 }
 
-QCoro::Task<> AppModel::refreshSendHistory() {
-  const auto ledger = ledger_;
-  if (!ledger) co_return;
-  QPointer<AppModel> self(this);
-  QFuture<std::optional<std::vector<LedgerEntry>>> reading =
-      QtConcurrent::run([ledger]() -> std::optional<std::vector<LedgerEntry>> {
-        try {
-          return ledger->entries();
-        } catch (const std::exception&) {
-          return std::nullopt;
-        }
-      });
-  std::optional<std::vector<LedgerEntry>> entries;
-  entries = co_await reading;
-  if (!self) co_return;
-  std::vector<LedgerEntry> newestFirst = entries.value_or(std::vector<LedgerEntry>{});
-  std::reverse(newestFirst.begin(), newestFirst.end());
-  setSendHistory(std::move(newestFirst));
-}
-
-void AppModel::clearSendHistory() {
-  const auto ledger = ledger_;
-  if (!ledger) return;
-  [](QPointer<AppModel> self, std::shared_ptr<SendLedger> ledger) -> QCoro::Task<> {
-    QFuture<std::optional<std::string>> clearing =
-        QtConcurrent::run([ledger] { return refusalOf([&] { ledger->clear(); }); });
-    co_await clearing;
-    if (!self) co_return;
-    QCoro::Task<> refreshing = self->refreshSendHistory();
-    co_await refreshing;
-  }(QPointer<AppModel>(this), ledger);
-}
-
 void AppModel::neverHide(const QString& term) { neverHide(term.toStdString()); }
 
 void AppModel::neverHide(const std::string& term) {
   saveHideList(ReviewOutcome::neverHiding(hideList_, term));
   modifyPendingReview([&](PendingSend& pending) { pending.findings = ReviewOutcome::withoutTerm(pending.findings, term); });
-}
-
-void AppModel::saveHideList(HideList hideList) {
-  setHideList(hideList);
-  const auto store = hideStore_;
-  if (!store) return;
-  [](QPointer<AppModel> self, std::shared_ptr<HideListStore> store, HideList list) -> QCoro::Task<> {
-    QFuture<std::optional<std::string>> saving = QtConcurrent::run([store, list] { return refusalOf([&] { store->save(list); }); });
-    std::optional<std::string> refusal;
-    refusal = co_await saving;
-    if (self && refusal) self->setErrorMessage("Couldn’t save your hide list: " + *refusal);
-  }(QPointer<AppModel>(this), store, std::move(hideList));
 }
 
 ReviewOutcome::Preview AppModel::previewHiding(const std::string& text) const {

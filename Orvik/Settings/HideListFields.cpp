@@ -107,9 +107,9 @@ bool HideListFields::canClearHistory() const { return model_ && model_->ledger()
 QVariantMap HideListFields::preview(const QString& sample) const {
   const std::string typed = sample.toStdString();
   if (!model_ || Text::trimWhitespaceAndNewlines(typed).empty()) return {{"shown", false}};
-  const AppModel::HidingPreview hiding = model_->previewHiding(typed);
+  const ReviewOutcome::Preview hiding = model_->previewHiding(typed);
   QVariantList swaps;
-  for (const auto& [tag, original] : hiding.swaps) swaps.append(text(tag + "  ←  " + original));
+  for (const auto& swap : hiding.swaps) swaps.append(text(swap.tag + "  ←  " + swap.original));
   return {{"shown", true}, {"sent", text(hiding.sent)}, {"swaps", swaps}};
 }
 

@@ -112,11 +112,11 @@ TEST_F(SettingsModelTest, PreviewMasksAsACloudSendWithTagsInPlainStringOrder) {
   model->setHideList(list);
   const auto preview = model->previewHiding(sample + "mail ann@example.org");
   ASSERT_EQ(preview.swaps.size(), 11u);
-  EXPECT_EQ(preview.swaps[0], (std::pair<std::string, std::string>{"[EMAIL_1]", "ann@example.org"}));
+  EXPECT_EQ(preview.swaps[0], (ReviewOutcome::Preview::Swap{"[EMAIL_1]", "ann@example.org"}));
   // Plain string order: "[TERM_10]" sorts before "[TERM_1]" and "[TERM_2]".
-  EXPECT_EQ(preview.swaps[1].first, "[TERM_10]");
-  EXPECT_EQ(preview.swaps[2].first, "[TERM_1]");
-  EXPECT_EQ(preview.swaps[3].first, "[TERM_2]");
+  EXPECT_EQ(preview.swaps[1].tag, "[TERM_10]");
+  EXPECT_EQ(preview.swaps[2].tag, "[TERM_1]");
+  EXPECT_EQ(preview.swaps[3].tag, "[TERM_2]");
   EXPECT_TRUE(preview.sent.ends_with("[TERM_10] mail [EMAIL_1]")) << preview.sent;
   EXPECT_EQ(model->previewHiding("nothing here").sent, "nothing here");
   EXPECT_TRUE(model->previewHiding("nothing here").swaps.empty());
