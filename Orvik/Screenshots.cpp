@@ -1,5 +1,7 @@
-// Writes the main window in every theme family, light and dark, and the document preview sheet on a PDF
-// and on its read text, as PNG files into the folder given as the first argument. Runs offscreen on a settings file of its own, so the user's settings are never touched.
+// Writes the main window in every theme family, light and dark, the sidebar alone with its chat list and
+// Library tree unfolded, and the document preview sheet on a PDF and on its read text, as PNG files into
+// the folder given as the first argument. Runs offscreen on a settings file of its own, so the user's
+// settings are never touched.
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -18,8 +20,47 @@
 #include "Main/QmlTypes.hpp"
 #include "Platform/Bytes.hpp"
 #include "Platform/RawValues.hpp"
+#include "Sidebar/SidebarRows.hpp"
 
 Q_IMPORT_QML_PLUGIN(OrvikPlugin)
+
+namespace {
+
+using namespace sundrelane;
+
+// A few chats (one Private, one incognito, one sealed locked chat) and a Library of two sections, one of
+// which holds files it cannot show.
+void addFixture(orvik::AppModel& model) {
+  const auto chat = [](const char* title, bool isPrivate, bool incognito) {
+    Conversation c = Conversation::started(isPrivate, incognito);
+    c.title = title;
+    return c;
+  };
+  std::vector<Conversation> chats{chat("Plan the spring garden", false, false),
+                                  chat("Tax questions for this year", true, false),
+                                  chat("Birthday present ideas", false, true),
+                                  chat("Summarise the quarterly report", false, false)};
+  const Uuid locked = Uuid::random();
+  model.setConversations(chats);
+  model.setSelectedID(chats.front().id);
+  model.setLockedHeaders({{locked, LockedChatHeader{locked, Date{std::chrono::sys_days{std::chrono::year{2026} / 3 / 14}}, false}}});
+
+  Workspace notes, work;
+  notes.id = Uuid::random();
+  notes.name = "Personal notes";
+  work.id = Uuid::random();
+  work.name = "Work";
+  const auto page = [](const char* path, const char* title) { return PageSummary{PageID::fromPath(path), title, {}}; };
+  model.setWorkspaces({notes, work});
+  model.setAllWikiPages({{notes.id,
+                          {page("garden/spring-planting", "Spring planting"), page("garden/compost", "Compost"),
+                           page("recipes/bread", "Sourdough bread"), page("reading-list", "Reading list")}},
+                         {work.id, {page("projects/atlas/launch", "Atlas launch"), page("meetings", "Meetings")}}});
+  model.setHiddenFiles({{notes.id, {"Old Notes/Draft 1.md", "Scan 2.pdf"}}});
+  model.setSelectedPage(orvik::PageRef{notes.id, PageID::fromPath("garden/compost")});
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -43,6 +84,15 @@ int main(int argc, char* argv[]) {
   if (window == nullptr) return 1;
   window->resize(1280, 800);
   if (!QTest::qWaitForWindowExposed(window)) return 1;
+  addFixture(model);
+  auto* sidebar = window->findChild<QQuickItem*>(QStringLiteral("sidebar"));
+  auto* rows = sidebar ? sidebar->findChild<orvik::SidebarRows*>(QStringLiteral("sidebarRows")) : nullptr;
+  if (rows == nullptr) {
+    std::fprintf(stderr, "the window has no sidebar\n");
+    return 1;
+  }
+  rows->toggleExpanded(QStringLiteral("orvikAI"));
+  rows->toggleExpanded(QStringLiteral("library"));
 
   for (sundrelane::ThemeFamily family : sundrelane::allCases<sundrelane::ThemeFamily>()) {
     for (bool dark : {false, true}) {
@@ -50,12 +100,18 @@ int main(int argc, char* argv[]) {
       model.setAppearance(dark ? sundrelane::AppearanceChoice::darkMinimal : sundrelane::AppearanceChoice::lightEditorial);
       QTest::qWait(100);
       const std::string_view raw = sundrelane::rawValue(family);
-      const QString name = QStringLiteral("main-%1-%2.png")
-                               .arg(QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size())),
-                                    dark ? QStringLiteral("dark") : QStringLiteral("light"));
-      if (!window->grabWindow().save(folder + "/" + name)) {
-        std::fprintf(stderr, "could not write %s\n", qPrintable(name));
-        return 1;
+      const QString suffix = QStringLiteral("%1-%2.png")
+                                 .arg(QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size())),
+                                      dark ? QStringLiteral("dark") : QStringLiteral("light"));
+      const QImage picture = window->grabWindow();
+      const QRectF side = sidebar->mapRectToScene(QRectF(0, 0, sidebar->width(), sidebar->height()));
+      const qreal ratio = picture.devicePixelRatio();
+      const QRect crop(QPointF(side.topLeft() * ratio).toPoint(), QSizeF(side.size() * ratio).toSize());
+      for (const auto& [name, image] : {std::pair{"main-" + suffix, picture}, std::pair{"sidebar-" + suffix, picture.copy(crop)}}) {
+        if (!image.save(folder + "/" + name)) {
+          std::fprintf(stderr, "could not write %s\n", qPrintable(name));
+          return 1;
+        }
       }
     }
   }
