@@ -9,8 +9,6 @@ Item {
     readonly property color glow: Theme.faded(Theme.accent, Theme.isDark ? 0.55 : 0.35)
     readonly property rect disc: ArtGeometry.gridDisc(width, height)
     clip: true
-    layer.enabled: true
-    layer.samples: 4
 
     Rectangle {
         x: art.disc.x
