@@ -22,6 +22,7 @@
 #include "Platform/RawValues.hpp"
 #include "Records/InMemoryKeychain.hpp"
 #include "Settings/SettingsWindow.hpp"
+#include "Sidebar/SidebarRows.hpp"
 
 Q_IMPORT_QML_PLUGIN(OrvikPlugin)
 
@@ -58,6 +59,38 @@ void fillForSettings(orvik::AppModel& model) {
                                           LedgerEntry::Action::cancelled, {{PIIKind::phone, "c", {}}})});
 }
 
+// A few chats (one Private, one incognito, one sealed locked chat) and a Library of two sections, one of
+// which holds files it cannot show.
+void addFixture(orvik::AppModel& model) {
+  const auto chat = [](const char* title, bool isPrivate, bool incognito) {
+    Conversation c = Conversation::started(isPrivate, incognito);
+    c.title = title;
+    return c;
+  };
+  std::vector<Conversation> chats{chat("Plan the spring garden", false, false),
+                                  chat("Tax questions for this year", true, false),
+                                  chat("Birthday present ideas", false, true),
+                                  chat("Summarise the quarterly report", false, false)};
+  const Uuid locked = Uuid::random();
+  model.setConversations(chats);
+  model.setSelectedID(chats.front().id);
+  model.setLockedHeaders({{locked, LockedChatHeader{locked, Date{std::chrono::sys_days{std::chrono::year{2026} / 3 / 14}}, false}}});
+
+  Workspace notes, work;
+  notes.id = Uuid::random();
+  notes.name = "Personal notes";
+  work.id = Uuid::random();
+  work.name = "Work";
+  const auto page = [](const char* path, const char* title) { return PageSummary{PageID::fromPath(path), title, {}}; };
+  model.setWorkspaces({notes, work});
+  model.setAllWikiPages({{notes.id,
+                          {page("garden/spring-planting", "Spring planting"), page("garden/compost", "Compost"),
+                           page("recipes/bread", "Sourdough bread"), page("reading-list", "Reading list")}},
+                         {work.id, {page("projects/atlas/launch", "Atlas launch"), page("meetings", "Meetings")}}});
+  model.setHiddenFiles({{notes.id, {"Old Notes/Draft 1.md", "Scan 2.pdf"}}});
+  model.setSelectedPage(orvik::PageRef{notes.id, PageID::fromPath("garden/compost")});
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -82,6 +115,15 @@ int main(int argc, char* argv[]) {
   if (window == nullptr) return 1;
   window->resize(1280, 800);
   if (!QTest::qWaitForWindowExposed(window)) return 1;
+  addFixture(model);
+  auto* sidebar = window->findChild<QQuickItem*>(QStringLiteral("sidebar"));
+  auto* rows = sidebar ? sidebar->findChild<orvik::SidebarRows*>(QStringLiteral("sidebarRows")) : nullptr;
+  if (rows == nullptr) {
+    std::fprintf(stderr, "the window has no sidebar\n");
+    return 1;
+  }
+  rows->toggleExpanded(QStringLiteral("orvikAI"));
+  rows->toggleExpanded(QStringLiteral("library"));
 
   for (sundrelane::ThemeFamily family : sundrelane::allCases<sundrelane::ThemeFamily>()) {
     for (bool dark : {false, true}) {
@@ -89,10 +131,19 @@ int main(int argc, char* argv[]) {
       model.setAppearance(dark ? sundrelane::AppearanceChoice::darkMinimal : sundrelane::AppearanceChoice::lightEditorial);
       QTest::qWait(100);
       const std::string_view raw = sundrelane::rawValue(family);
-      const QString name = QStringLiteral("main-%1-%2.png")
-                               .arg(QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size())),
-                                    dark ? QStringLiteral("dark") : QStringLiteral("light"));
-      if (!save(window, folder, name)) return 1;
+      const QString suffix = QStringLiteral("%1-%2.png")
+                                 .arg(QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size())),
+                                      dark ? QStringLiteral("dark") : QStringLiteral("light"));
+      const QImage picture = window->grabWindow();
+      const QRectF side = sidebar->mapRectToScene(QRectF(0, 0, sidebar->width(), sidebar->height()));
+      const qreal ratio = picture.devicePixelRatio();
+      const QRect crop(QPointF(side.topLeft() * ratio).toPoint(), QSizeF(side.size() * ratio).toSize());
+      for (const auto& [name, image] : {std::pair{"main-" + suffix, picture}, std::pair{"sidebar-" + suffix, picture.copy(crop)}}) {
+        if (!image.save(folder + "/" + name)) {
+          std::fprintf(stderr, "could not write %s\n", qPrintable(name));
+          return 1;
+        }
+      }
     }
   }
   // The preview sheet of an attached letter, first on the PDF itself, then on the text Orvik read.

@@ -5,9 +5,12 @@
 #include <QQuickWindow>
 #include <QUrl>
 
+#include "Icons/IconProvider.hpp"
+
 namespace orvik {
 
 QQuickWindow* loadMainWindow(QQmlApplicationEngine& engine) {
+  engine.addImageProvider(QStringLiteral("icon"), new IconProvider);
   engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Orvik/qml/Main.qml")));
   const auto roots = engine.rootObjects();
   if (roots.isEmpty()) return nullptr;

@@ -50,6 +50,12 @@ int Theme::titleWeight() const noexcept {
 
 double Theme::readingSize() const noexcept { return model_ ? model_->readingSize() : 16; }
 
+QColor Theme::faded(const QColor& colour, double opacity) {
+  QColor out = colour;
+  out.setAlphaF(static_cast<float>(colour.alphaF() * opacity));
+  return out;
+}
+
 QString Theme::fontFamily(ThemeFonts::Design design) {
   // fontconfig falls back to the generic family when the named font is missing.
   switch (design) {

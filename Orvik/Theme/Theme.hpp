@@ -48,6 +48,10 @@ class Theme final : public QObject {
   Q_PROPERTY(QString titleFont READ titleFont NOTIFY changed)
   Q_PROPERTY(int titleWeight READ titleWeight NOTIFY changed)
   Q_PROPERTY(QString uiFont READ uiFont NOTIFY changed)
+  // The three font designs whatever the family: the system's default, serif and monospaced.
+  Q_PROPERTY(QString systemFont READ systemFont CONSTANT)
+  Q_PROPERTY(QString serifFont READ serifFont CONSTANT)
+  Q_PROPERTY(QString monoFont READ monoFont CONSTANT)
   // Points of reading text (messages, answers, Library pages).
   Q_PROPERTY(double readingSize READ readingSize NOTIFY changed)
   // The type scale, in points.
@@ -93,6 +97,12 @@ class Theme final : public QObject {
   int titleWeight() const noexcept;
   QString uiFont() const { return fontFamily(fonts_.uiDesign); }
   double readingSize() const noexcept;
+  static QString systemFont() { return fontFamily(sundrelane::ThemeFonts::Design::sansSerif); }
+  static QString serifFont() { return fontFamily(sundrelane::ThemeFonts::Design::serif); }
+  static QString monoFont() { return fontFamily(sundrelane::ThemeFonts::Design::monospaced); }
+
+  // `colour` with its opacity multiplied by `opacity`.
+  Q_INVOKABLE static QColor faded(const QColor& colour, double opacity);
 
   Q_SIGNAL void changed();
 

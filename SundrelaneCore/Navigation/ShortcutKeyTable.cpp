@@ -110,4 +110,27 @@ std::optional<std::string> displayText(std::uint32_t keyCode, std::uint32_t carb
   return text + *name;
 }
 
+std::optional<std::uint32_t> keyCodeOf(std::uint32_t keySym) {
+  // Upper-case Latin letters share their key with the lower-case symbol the table lists.
+  if (keySym >= 'A' && keySym <= 'Z') keySym += 'a' - 'A';
+  for (const Entry& entry : kEntries)
+    if (entry.keySym == keySym) return entry.keyCode;
+  for (const auto& [keyCode, standIn] : kFunctionKeyStandIns)
+    if (standIn == keySym) return keyCode;
+  return std::nullopt;
+}
+
+std::optional<ShortcutKey> recordedShortcut(std::uint32_t keySym, std::uint32_t carbonModifiers) {
+  const std::uint32_t modifiers = carbonModifiers & (commandMask | shiftMask | optionMask | controlMask);
+  const auto keyCode = keyCodeOf(keySym);
+  if (!keyCode) return std::nullopt;
+  const bool held = (modifiers & (commandMask | optionMask | controlMask)) != 0;
+  const bool free = std::find(std::begin(freeFunctionKeys), std::end(freeFunctionKeys), *keyCode) !=
+                    std::end(freeFunctionKeys);
+  if (!held && !free) return std::nullopt;
+  auto display = displayText(*keyCode, modifiers);
+  if (!display) return std::nullopt;
+  return ShortcutKey{*keyCode, modifiers, std::move(*display)};
+}
+
 }  // namespace sundrelane::ShortcutKeyTable

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "Navigation/ShortcutKey.hpp"
+
 namespace sundrelane {
 
 // Stored shortcuts keep the Mac's virtual key codes and Carbon modifier masks; this is the one table that
@@ -41,6 +43,18 @@ std::uint16_t xModifiers(std::uint32_t carbonModifiers);
 // The text shown for a combination: the modifiers in the order Meta, Alt, Shift, Ctrl, then the key's name,
 // joined by "+" ("Meta+Alt+Y"). Nullopt when the key code has no name.
 std::optional<std::string> displayText(std::uint32_t keyCode, std::uint32_t carbonModifiers);
+
+// The stored key code of the key that gives the X11 key symbol `keySym` (either case of a letter, and the
+// stand-in symbols of F13 to F20), or nullopt for a key the table does not know.
+std::optional<std::uint32_t> keyCodeOf(std::uint32_t keySym);
+
+// The key codes of F13 to F20, the keys that may be recorded without a modifier.
+inline constexpr std::uint32_t freeFunctionKeys[] = {105, 107, 113, 106, 64, 79, 80, 90};
+
+// The shortcut a key press records: the key `keySym` with the Carbon modifiers held (other bits dropped).
+// Nullopt when the key is unknown, or when none of Command, Option and Control is held and the key is not
+// one of F13 to F20 (Shift alone does not count).
+std::optional<ShortcutKey> recordedShortcut(std::uint32_t keySym, std::uint32_t carbonModifiers);
 
 }  // namespace ShortcutKeyTable
 }  // namespace sundrelane

@@ -36,4 +36,28 @@ bool rate(Conversation& conversation, std::int64_t index, std::int64_t rating) {
   return true;
 }
 
+std::vector<Conversation> visibleConversations(const std::vector<Conversation>& conversations,
+                                               const std::set<Uuid>& hiddenIDs, const std::set<Uuid>& hiddenRevealed,
+                                               const std::optional<Uuid>& selectedID) {
+  std::vector<Conversation> out;
+  out.reserve(conversations.size());
+  for (const Conversation& chat : conversations) {
+    const bool hidden = hiddenIDs.contains(chat.id) && !hiddenRevealed.contains(chat.id) && selectedID != chat.id;
+    if (!hidden) out.push_back(chat);
+  }
+  return out;
+}
+
+std::vector<LockedChatHeader> visibleLockedHeaders(const std::map<Uuid, LockedChatHeader>& lockedHeaders,
+                                                   const std::vector<Conversation>& conversations) {
+  std::set<Uuid> loaded;
+  for (const Conversation& chat : conversations) loaded.insert(chat.id);
+  std::vector<LockedChatHeader> out;
+  for (const auto& [id, header] : lockedHeaders)
+    if (!header.hidden && !loaded.contains(id)) out.push_back(header);
+  std::stable_sort(out.begin(), out.end(),
+                   [](const LockedChatHeader& a, const LockedChatHeader& b) { return a.updatedAt > b.updatedAt; });
+  return out;
+}
+
 }  // namespace sundrelane::ChatList

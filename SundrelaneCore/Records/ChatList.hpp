@@ -39,6 +39,17 @@ struct RelatedQuery {
 // The query of `conversation`, or nothing for an incognito chat or one without a user message.
 std::optional<RelatedQuery> relatedQuery(const Conversation& conversation);
 
+// The chats the sidebar lists: `conversations` in order, without each chat whose id is in `hiddenIDs` but
+// not in `hiddenRevealed`, unless it is `selectedID`.
+std::vector<Conversation> visibleConversations(const std::vector<Conversation>& conversations,
+                                               const std::set<Uuid>& hiddenIDs, const std::set<Uuid>& hiddenRevealed,
+                                               const std::optional<Uuid>& selectedID);
+
+// The sealed locked chats the sidebar lists: the headers not marked hidden whose chat is not loaded in
+// `conversations`, newest `updatedAt` first (equal dates keep the table's order).
+std::vector<LockedChatHeader> visibleLockedHeaders(const std::map<Uuid, LockedChatHeader>& lockedHeaders,
+                                                   const std::vector<Conversation>& conversations);
+
 // Rates message `index` of `conversation`: the same rating again clears it, another replaces it. False,
 // changing nothing, when `index` names no message.
 bool rate(Conversation& conversation, std::int64_t index, std::int64_t rating);

@@ -84,3 +84,32 @@ TEST(ShortcutKeyTable, NamesModifiersInOneOrderWhateverTheMask) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ShortcutKeyTable, RecordsAKeyPressOnlyWithAModifierOrAsAFreeFunctionKey) {
+  struct Case {
+    const char* name;
+    std::uint32_t keySym;
+    std::uint32_t modifiers;
+    std::optional<ShortcutKey> expected;
+  };
+  const Case cases[] = {
+      {"F15 alone", 0xffcc, 0, ShortcutKey{113, 0, "F15"}},
+      {"F15 under its usual stand-in symbol", 0x1008ff46, 0, ShortcutKey{113, 0, "F15"}},
+      {"K alone", 0x6b, 0, std::nullopt},
+      {"Shift+K", 0x4b, T::shiftMask, std::nullopt},
+      {"F1 alone", 0xffbe, 0, std::nullopt},
+      {"Meta+Alt+Y", 0x79, T::controlMask | T::optionMask, ShortcutKey{16, 0x1800, "Meta+Alt+Y"}},
+      {"Shift+Ctrl+K from the upper-case symbol", 0x4b, T::shiftMask | T::commandMask,
+       ShortcutKey{40, 0x300, "Shift+Ctrl+K"}},
+      {"Caps Lock and other bits are dropped", 0x6b, T::commandMask | 0x400, ShortcutKey{40, 0x100, "Ctrl+K"}},
+      {"an unknown key", 0x12345, T::commandMask, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(T::recordedShortcut(c.keySym, c.modifiers), c.expected);
+  }
+}
+
+}  // namespace

@@ -66,3 +66,32 @@ TEST(ChatList, TheSameRatingTwiceClearsItAndAnotherReplacesIt) {
   EXPECT_FALSE(ChatList::rate(c, -1, 1));
   EXPECT_EQ(c, before);
 }
+
+TEST(ChatList, ListsHiddenChatsOnlyWhenRevealedOrSelected) {
+  const Conversation hidden = chat(), revealed = chat(), selected = chat(), plain = chat();
+  const std::set<Uuid> hiddenIDs{hidden.id, revealed.id, selected.id};
+  const auto shown = ChatList::visibleConversations({hidden, revealed, selected, plain}, hiddenIDs, {revealed.id},
+                                                    selected.id);
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0].id, revealed.id);
+  EXPECT_EQ(shown[1].id, selected.id);
+  EXPECT_EQ(shown[2].id, plain.id);
+}
+
+TEST(ChatList, ListsSealedLockedChatsNewestFirstWithoutHiddenOrLoadedOnes) {
+  using namespace std::chrono;
+  const Conversation unlocked = chat();
+  const Uuid older = Uuid::random(), newer = Uuid::random(), tie = Uuid::random(), hidden = Uuid::random();
+  const Date day{sys_days{2026y / 3 / 1}};
+  const std::map<Uuid, LockedChatHeader> headers{{older, {older, day, false}},
+                                                 {newer, {newer, day + hours(5), false}},
+                                                 {tie, {tie, day, false}},
+                                                 {hidden, {hidden, day + hours(9), true}},
+                                                 {unlocked.id, {unlocked.id, day + hours(9), false}}};
+  const auto shown = ChatList::visibleLockedHeaders(headers, {unlocked});
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0].id, newer);
+  // Equal dates keep the table's order.
+  EXPECT_EQ(shown[1].id, std::min(older, tie));
+  EXPECT_EQ(shown[2].id, std::max(older, tie));
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <vector>
+
+#include "AppModel/AppModel.hpp"
+
+namespace orvik {
+
+// The AppModel a helper of a screen follows, with the connections it keeps to it: following another
+// model (or none) drops every connection to the old one. Main thread only.
+class ModelLink {
+ public:
+  ModelLink() = default;
+  ModelLink(const ModelLink&) = delete;
+  ModelLink& operator=(const ModelLink&) = delete;
+  ~ModelLink() { drop(); }
+
+  // Follows `model` (an AppModel; anything else is taken as none). False when it was already followed.
+  bool follow(QObject* model) {
+    auto* next = qobject_cast<AppModel*>(model);
+    if (next == model_) return false;
+    drop();
+    model_ = next;
+    return true;
+  }
+
+  // Runs `slot` of `receiver` on each of `changes` of the followed model; nothing without one.
+  template <class Receiver, class Slot>
+  void on(std::initializer_list<void (AppModel::*)()> changes, Receiver* receiver, Slot slot) {
+    if (!model_) return;
+    for (auto change : changes) connections_.push_back(QObject::connect(model_.data(), change, receiver, slot));
+  }
+
+  AppModel* get() const { return model_.data(); }
+  AppModel* operator->() const { return model_.data(); }
+  explicit operator bool() const { return !model_.isNull(); }
+
+ private:
+  void drop() {
+    for (const auto& connection : connections_) QObject::disconnect(connection);
+    connections_.clear();
+  }
+
+  QPointer<AppModel> model_;
+  std::vector<QMetaObject::Connection> connections_;
+};
+
+}  // namespace orvik

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "AppModel/ModelLink.hpp"
+#include "Navigation/ShortcutKey.hpp"
+
+class QKeyEvent;
+
+namespace orvik {
+
+// The control that records one of the two global shortcuts by pressing it. While recording it sees every
+// key press that reaches the application's windows first and swallows it, so a refused key types nothing
+// and triggers no command: Escape (with any modifiers) stops recording and keeps the old shortcut; a
+// combination with Ctrl, Alt or Meta, or F13 to F20 alone, becomes the shortcut of `app` named by `which`
+// and ends recording; any other key is refused with a sentence and recording goes on. Whether the new
+// shortcut could be registered is the AppModel's answer: a refused one is never shown as set, and its
+// sentence is `registrationRefusal`. Main thread only.
+class ShortcutRecorder : public QObject {
+  Q_OBJECT
+  QML_NAMED_ELEMENT(ShortcutRecorderState)
+
+  Q_PROPERTY(QObject* app READ app WRITE setApp NOTIFY appChanged)
+  // "global" (AppModel::globalShortcut) or "voice" (AppModel::voiceShortcut).
+  Q_PROPERTY(QString which READ which WRITE setWhich NOTIFY appChanged)
+  Q_PROPERTY(bool recording READ recording NOTIFY recordingChanged)
+  Q_PROPERTY(QString refusal READ refusal NOTIFY refusalChanged)
+  // The shortcut's text, "" when none is set.
+  Q_PROPERTY(QString display READ display NOTIFY shortcutChanged)
+  Q_PROPERTY(QString registrationRefusal READ registrationRefusal NOTIFY shortcutChanged)
+
+ public:
+  static constexpr const char* refusalSentence = "Hold Ctrl, Alt or Meta with another key, or use F13 to F20.";
+
+  explicit ShortcutRecorder(QObject* parent = nullptr);
+  ~ShortcutRecorder() override;
+
+  QObject* app() const;
+  void setApp(QObject* app);
+  QString which() const { return which_; }
+  void setWhich(const QString& which);
+  bool recording() const noexcept { return recording_; }
+  QString refusal() const { return refusal_; }
+  QString display() const;
+  QString registrationRefusal() const;
+
+  // Starts recording and clears the refusal.
+  Q_INVOKABLE void start();
+  // Stops recording; the refusal stays until the next start.
+  Q_INVOKABLE void stop();
+  // Removes the shortcut.
+  Q_INVOKABLE void clear();
+
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+  Q_SIGNAL void appChanged();
+  Q_SIGNAL void recordingChanged();
+  Q_SIGNAL void refusalChanged();
+  Q_SIGNAL void shortcutChanged();
+
+ private:
+  void pressed(const QKeyEvent& event);
+  const std::optional<sundrelane::ShortcutKey>* current() const;
+  void setRefusal(const QString& refusal);
+
+  ModelLink app_;
+  QString which_ = QStringLiteral("global");
+  bool recording_ = false;
+  QString refusal_;
+};
+
+// The X11 key symbol of a key press: the platform's own when it gives one, else the symbol of Qt's key
+// (letters in lower case), or 0 for a key without one. Carbon modifier mask of its modifiers: Ctrl is
+// Command, Alt is Option, Meta is Control, Shift is Shift.
+std::uint32_t keySymOf(const QKeyEvent& event);
+std::uint32_t carbonModifiersOf(Qt::KeyboardModifiers modifiers);
+
+}  // namespace orvik

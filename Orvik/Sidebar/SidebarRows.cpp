@@ -1,0 +1,330 @@
+#include "Sidebar/SidebarRows.hpp"
+
+#include <QDateTime>
+#include <QLocale>
+
+#include <algorithm>
+#include <chrono>
+
+#include "AppModel/AppModel.hpp"
+#include "Library/PageTree.hpp"
+#include "Navigation/LibraryTreeRows.hpp"
+#include "Navigation/TabOrder.hpp"
+#include "Platform/RawValues.hpp"
+#include "Records/ChatList.hpp"
+
+namespace orvik {
+
+using sundrelane::SidebarTab;
+using sundrelane::Uuid;
+using Kind = SidebarRow::Kind;
+
+namespace {
+
+struct PlaceLook {
+  SidebarTab tab;
+  const char* title;
+  const char* icon;  // a symbol name of the icon table
+  const char* hint;  // the menu command's key, shown as a hint only
+};
+
+constexpr PlaceLook kPlaces[] = {
+    {SidebarTab::search, "Search", "magnifyingglass", "Ctrl+K"},
+    {SidebarTab::browser, "Browser", "safari", "Ctrl+B"},
+    {SidebarTab::friends, "Friends", "person.2", "Ctrl+U"},
+    {SidebarTab::orvikAI, "Orvik AI", "square.and.pencil", "Ctrl+L"},
+    {SidebarTab::library, "Library", "books.vertical", "Ctrl+I"},
+    {SidebarTab::rss, "RSS Reader", "dot.radiowaves.up.forward", "Shift+Ctrl+R"},
+    {SidebarTab::mail, "Mail", "envelope", "Shift+Ctrl+M"},
+    {SidebarTab::notes, "Notes", "note.text", "Ctrl+J"},
+};
+
+const PlaceLook& lookOf(SidebarTab tab) {
+  return *std::find_if(std::begin(kPlaces), std::end(kPlaces), [tab](const PlaceLook& p) { return p.tab == tab; });
+}
+
+std::optional<SidebarTab> tabOf(const QString& raw) {
+  return sundrelane::fromRawValue<SidebarTab>(raw.toStdString());
+}
+
+std::string rawOf(SidebarTab tab) { return std::string(sundrelane::rawValue(tab)); }
+
+QString abbreviatedDate(sundrelane::Date date) {
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(date.time_since_epoch()).count();
+  return QLocale().toString(QDateTime::fromMSecsSinceEpoch(ms).date(), QLocale::ShortFormat);
+}
+
+// The sentence under "n files not shown", naming the first file left out.
+std::string filesNotShownDetail(const std::string& first) {
+  return "Folder and file names in your Library must use lowercase letters, numbers and dashes. For example “" +
+         first + "”. Your files are safe; rename them in the file manager to show them.";
+}
+
+}  // namespace
+
+SidebarRows::SidebarRows(QObject* parent) : SidebarRowList(parent) {}
+
+QObject* SidebarRows::app() const { return app_.get(); }
+
+void SidebarRows::setApp(QObject* app) {
+  if (!app_.follow(app)) return;
+  app_.on({&AppModel::tabOrderChanged, &AppModel::hiddenTabsChanged, &AppModel::sidebarModeChanged}, this,
+          &SidebarRows::publish);
+  app_.on({&AppModel::conversationsChanged, &AppModel::lockedHeadersChanged, &AppModel::lockRecordsChanged,
+           &AppModel::hiddenIDsChanged, &AppModel::hiddenRevealedChanged, &AppModel::selectedIDChanged},
+          this, &SidebarRows::chatsChanged);
+  app_.on({&AppModel::allWikiPagesChanged}, this, &SidebarRows::rebuildTrees);
+  app_.on({&AppModel::workspacesChanged, &AppModel::kbsChanged, &AppModel::hiddenFilesChanged,
+           &AppModel::selectedPageChanged},
+          this, &SidebarRows::libraryChanged);
+  app_.on({&AppModel::libraryRevealTokenChanged}, this, &SidebarRows::revealLibrary);
+  rebuildTrees();
+  sectionsChanged();
+  emit appChanged();
+}
+
+QString SidebarRows::focusedTab() const {
+  return focused_ ? QString::fromStdString(rawOf(*focused_)) : QString();
+}
+
+void SidebarRows::setFocusedTab(const QString& tab) {
+  const auto next = tabOf(tab);
+  if (next == focused_) return;
+  focused_ = next;
+  emit focusedTabChanged();
+}
+
+void SidebarRows::moveFocus(const QString& tab, int step) {
+  if (!app_) return;
+  const auto from = tabOf(tab);
+  const auto visible = app_->visibleTabs();
+  const auto at = std::find(visible.begin(), visible.end(), from);
+  if (!from || at == visible.end()) return;
+  const auto index = std::clamp<std::ptrdiff_t>((at - visible.begin()) + step, 0,
+                                                static_cast<std::ptrdiff_t>(visible.size()) - 1);
+  setFocusedTab(QString::fromStdString(rawOf(visible[static_cast<std::size_t>(index)])));
+}
+
+void SidebarRows::toggleExpanded(const QString& tab) {
+  const auto place = tabOf(tab);
+  if (!place) return;
+  if (!expanded_.erase(*place)) expanded_.insert(*place);
+  sectionsChanged();
+}
+
+void SidebarRows::openPlace(const QString& tab) {
+  const auto place = tabOf(tab);
+  if (!place || !app_) return;
+  app_->open(*place);
+  if (*place == SidebarTab::orvikAI || *place == SidebarTab::library) expanded_.insert(*place);
+  sectionsChanged();
+}
+
+void SidebarRows::hidePlace(const QString& tab) {
+  const auto place = tabOf(tab);
+  if (!place || !app_) return;
+  auto hidden = app_->hiddenTabs();
+  hidden.insert(*place);
+  app_->setHiddenTabs(std::move(hidden));
+}
+
+QString SidebarRows::dragPayload(const QString& tab) const {
+  return QString::fromStdString(sundrelane::TabDrag{"sidebar", tab.toStdString()}.payload());
+}
+
+bool SidebarRows::dropOnPlace(const QString& payload, const QString& target) {
+  const auto drag = sundrelane::TabDrag::fromPayload(payload.toStdString());
+  const auto onto = tabOf(target);
+  if (!drag || drag->kind != "sidebar" || !onto || !app_) return false;
+  app_->moveTab(drag->id, *onto);
+  return true;
+}
+
+void SidebarRows::toggleFold(const QString& key) {
+  const std::string k = key.toStdString();
+  if (!collapsed_.erase(k)) collapsed_.insert(k);
+  libraryChanged();
+}
+
+void SidebarRows::revealLibrary() {
+  if (!app_) return;
+  expanded_.insert(SidebarTab::library);
+  for (const auto& workspace : app_->workspaces()) {
+    const std::string id = workspace.id.string();
+    collapsed_.erase(sundrelane::LibraryTreeRows::sectionKey(id));
+    const auto tree = trees_.find(workspace.id);
+    if (tree == trees_.end()) continue;
+    for (std::string& key : sundrelane::LibraryTreeRows::allFolderKeys(tree->second, id))
+      collapsed_.insert(std::move(key));
+  }
+  setFocusedTab(QStringLiteral("library"));
+  sectionsChanged();
+}
+
+void SidebarRows::openChat(const QString& id) {
+  const auto chat = Uuid::parse(id.toStdString());
+  if (!chat || !app_) return;
+  app_->setSidebarMode(sundrelane::SidebarMode::chats);
+  app_->setSelectedID(*chat);
+}
+
+void SidebarRows::requestDelete(const QString& id) {
+  if (const auto chat = Uuid::parse(id.toStdString()); chat && app_) app_->requestDelete(*chat);
+}
+
+void SidebarRows::selectPage(const QString& section, const QString& pageID) {
+  const auto workspace = Uuid::parse(section.toStdString());
+  const auto page = sundrelane::PageID::validated(pageID.toStdString());
+  if (!workspace || !page || !app_) return;
+  app_->setSelectedPage(PageRef{*workspace, *page});
+}
+
+void SidebarRows::addSection() {
+  if (app_) app_->setPendingAddWiki(true);
+}
+
+void SidebarRows::rebuildTrees() {
+  trees_.clear();
+  if (app_)
+    for (const auto& [id, pages] : app_->allWikiPages()) trees_.emplace(id, sundrelane::PageTree::build(pages));
+  libraryChanged();
+}
+
+void SidebarRows::chatsChanged() {
+  buildChats();
+  publish();
+}
+
+void SidebarRows::libraryChanged() {
+  buildLibrary();
+  publish();
+}
+
+void SidebarRows::sectionsChanged() {
+  buildChats();
+  buildLibrary();
+  publish();
+}
+
+void SidebarRows::buildChats() {
+  chatRows_.clear();
+  if (app_ && expanded_.contains(SidebarTab::orvikAI)) {
+    const auto& selected = app_->selectedID();
+    const auto chats = sundrelane::ChatList::visibleConversations(app_->conversations(), app_->hiddenIDs(),
+                                                                  app_->hiddenRevealed(), selected);
+    const auto locked = sundrelane::ChatList::visibleLockedHeaders(app_->lockedHeaders(), app_->conversations());
+    chatRows_.reserve(chats.size() + locked.size() + 2);
+    for (const auto& chat : chats) {
+      SidebarRow row = SidebarRow::make(Kind::chat, "chat:" + chat.id.string(), chat.id.string());
+      row.title = chat.title;
+      row.active = selected == chat.id;
+      row.keyMarker = app_->lockRecords().contains(chat.id);
+      row.privateMarker = chat.sensitivity == sundrelane::Sensitivity::sensitive;
+      row.incognitoMarker = chat.isIncognito.value_or(false);
+      chatRows_.push_back(std::move(row));
+    }
+    for (const auto& header : locked) {
+      SidebarRow row = SidebarRow::make(Kind::lockedChat, "locked:" + header.id.string(), header.id.string());
+      row.title = "Locked chat";
+      row.detail = abbreviatedDate(header.updatedAt).toStdString();
+      row.active = selected == header.id;
+      chatRows_.push_back(std::move(row));
+    }
+    if (!app_->hiddenRevealed().empty()) chatRows_.push_back(SidebarRow::make(Kind::hiddenBanner, "hiddenBanner"));
+    if (chats.empty() && locked.empty()) chatRows_.push_back(SidebarRow::make(Kind::noChats, "noChats"));
+  }
+}
+
+void SidebarRows::buildLibrary() {
+  libraryRows_.clear();
+  if (app_ && expanded_.contains(SidebarTab::library)) {
+    SidebarRow add = SidebarRow::make(Kind::addSection, "addSection");
+    add.title = app_->kbs().empty() ? "Add your first section" : "Add a section";
+    libraryRows_.push_back(std::move(add));
+    const auto& selectedPage = app_->selectedPage();
+    for (const auto& workspace : app_->workspaces()) {
+      const std::string id = workspace.id.string();
+      const std::string sectionKey = sundrelane::LibraryTreeRows::sectionKey(id);
+      const bool folded = collapsed_.contains(sectionKey);
+      SidebarRow header = SidebarRow::make(Kind::sectionHeader, sectionKey, sectionKey);
+      header.title = workspace.name;
+      header.open = !folded;
+      libraryRows_.push_back(std::move(header));
+
+      if (const auto files = app_->hiddenFiles().find(workspace.id);
+          files != app_->hiddenFiles().end() && !files->second.empty()) {
+        const auto& paths = files->second;
+        SidebarRow notice = SidebarRow::make(Kind::filesNotShown, "notice-" + id, id);
+        notice.count = static_cast<int>(paths.size());
+        notice.title = std::to_string(paths.size()) + " file" + (paths.size() == 1 ? "" : "s") + " not shown";
+        notice.detail = filesNotShownDetail(paths.front());
+        for (std::size_t i = 0; i < std::min<std::size_t>(paths.size(), 10); ++i)
+          notice.help += (i ? "\n" : "") + paths[i];
+        libraryRows_.push_back(std::move(notice));
+      }
+      if (folded) continue;
+
+      const auto tree = trees_.find(workspace.id);
+      if (tree == trees_.end() || tree->second.empty()) {
+        libraryRows_.push_back(SidebarRow::make(Kind::noPages, "noPages-" + id, id));
+        continue;
+      }
+      for (const auto& visible : sundrelane::LibraryTreeRows::visible(tree->second, id, collapsed_)) {
+        const sundrelane::PageTreeNode& node = *visible.node;
+        SidebarRow row;
+        row.depth = visible.depth;
+        row.section = id;
+        row.title = node.name;
+        if (node.isFolder()) {
+          row.kind = Kind::folder;
+          row.key = visible.foldKey;
+          row.target = visible.foldKey;
+          row.open = visible.open;
+          row.count = static_cast<int>(visible.pageCount);
+          if (visible.depth == 0) row.title = QString::fromStdString(node.name).toUpper().toStdString();
+        } else {
+          row.kind = Kind::page;
+          row.key = "page-" + id + "-" + node.id;
+          row.target = node.id;
+          row.active = selectedPage && selectedPage->workspaceID == workspace.id &&
+                       selectedPage->pageID == node.page->pageID;
+        }
+        libraryRows_.push_back(std::move(row));
+      }
+    }
+  }
+}
+
+std::vector<SidebarRow> SidebarRows::placeRows() const {
+  std::vector<SidebarRow> out;
+  if (!app_) return out;
+  const auto mode = app_->sidebarMode();
+  for (const SidebarTab tab : app_->visibleTabs()) {
+    const PlaceLook& look = lookOf(tab);
+    SidebarRow row = SidebarRow::make(Kind::place, "place:" + rawOf(tab), rawOf(tab));
+    row.title = look.title;
+    row.icon = look.icon;
+    row.hint = look.hint;
+    row.active = sundrelane::modeOf(tab) == mode;
+    row.expandable = tab == SidebarTab::orvikAI || tab == SidebarTab::library;
+    row.open = row.expandable && expanded_.contains(tab);
+    out.push_back(std::move(row));
+  }
+  return out;
+}
+
+void SidebarRows::publish() {
+  std::vector<SidebarRow> next;
+  next.reserve(16 + chatRows_.size() + libraryRows_.size());
+  for (SidebarRow& place : placeRows()) {
+    const bool open = place.open;
+    const std::string target = place.target;
+    next.push_back(std::move(place));
+    if (!open) continue;
+    const auto& section = target == "orvikAI" ? chatRows_ : libraryRows_;
+    next.insert(next.end(), section.begin(), section.end());
+  }
+  replaceRows(std::move(next));
+}
+
+}  // namespace orvik

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "AppModel/ModelLink.hpp"
+#include "Library/PageTreeNode.hpp"
+#include "Navigation/Places.hpp"
+#include "Platform/Uuid.hpp"
+#include "Sidebar/SidebarRow.hpp"
+
+namespace orvik {
+
+class AppModel;
+
+// The rows of one sidebar: the visible places in the user's order, with the chat list under "orvikAI" and
+// the Library tree under "library" while those places are unfolded. It holds the sidebar's own state,
+// which every sidebar on screen keeps apart and never stores: the unfolded places, the folded sections and
+// folders, and the place row with the keyboard focus. Everything else it reads from the AppModel given as
+// `app`, and it changes the model only through its properties and operations.
+//
+// The page tree of each section is built once per Library refresh (when allWikiPages changes), not per
+// update of the rows. Main thread only.
+class SidebarRows : public SidebarRowList {
+  Q_OBJECT
+  QML_ELEMENT
+
+  Q_PROPERTY(QObject* app READ app WRITE setApp NOTIFY appChanged)
+  // The raw value of the place row with the keyboard focus; "" when none has it.
+  Q_PROPERTY(QString focusedTab READ focusedTab WRITE setFocusedTab NOTIFY focusedTabChanged)
+
+ public:
+  explicit SidebarRows(QObject* parent = nullptr);
+
+  QObject* app() const;
+  // Follows `app` (an AppModel; anything else is taken as none) from now on.
+  void setApp(QObject* app);
+  QString focusedTab() const;
+  // Takes the focus to the place `tab`; a text that names no place clears it.
+  void setFocusedTab(const QString& tab);
+
+  // Moves the keyboard focus from the place `tab` by `step` among the visible places, stopping at the
+  // first and the last (no wrap-around). Nothing when `tab` is not visible. Opens nothing.
+  Q_INVOKABLE void moveFocus(const QString& tab, int step);
+  // Unfolds a folded place's section, folds an unfolded one.
+  Q_INVOKABLE void toggleExpanded(const QString& tab);
+  // Opens the place (AppModel::open) and unfolds its section when it has one; never folds.
+  Q_INVOKABLE void openPlace(const QString& tab);
+  // Hides the place from the sidebar (AppModel::hiddenTabs, stored at once).
+  Q_INVOKABLE void hidePlace(const QString& tab);
+  // The drag payload of the place: a TabDrag of kind "sidebar" in its JSON form.
+  Q_INVOKABLE QString dragPayload(const QString& tab) const;
+  // A drop of `payload` on the place `target`: a sidebar place's TabDrag moves that place onto the target
+  // (AppModel::moveTab) and gives true; anything else is refused with false and changes nothing.
+  Q_INVOKABLE bool dropOnPlace(const QString& payload, const QString& target);
+  // Folds a shown section or folder by its key, shows a folded one.
+  Q_INVOKABLE void toggleFold(const QString& key);
+  // Unfolds the Library place and every section, folds every folder, and gives the Library place the
+  // keyboard focus. Run on every raise of AppModel::libraryRevealToken.
+  Q_INVOKABLE void revealLibrary();
+  // Shows the chat `id` on the chats page.
+  Q_INVOKABLE void openChat(const QString& id);
+  // Asks to confirm deleting the chat `id`.
+  Q_INVOKABLE void requestDelete(const QString& id);
+  // Selects the page `pageID` of section `section`; the page shown does not change.
+  Q_INVOKABLE void selectPage(const QString& section, const QString& pageID);
+  // Asks the main window to start adding a Library section.
+  Q_INVOKABLE void addSection();
+
+  bool isExpanded(sundrelane::SidebarTab tab) const { return expanded_.contains(tab); }
+  const std::set<std::string, std::less<>>& collapsed() const noexcept { return collapsed_; }
+
+  Q_SIGNAL void appChanged();
+  Q_SIGNAL void focusedTabChanged();
+
+ private:
+  // Each rebuilds what changed, then publishes the rows.
+  void rebuildTrees();
+  void chatsChanged();
+  void libraryChanged();
+  void sectionsChanged();
+  // The rows under a place, kept apart so a change of one leaves the other as it is.
+  void buildChats();
+  void buildLibrary();
+  void publish();
+  std::vector<SidebarRow> placeRows() const;
+
+  ModelLink app_;
+  std::set<sundrelane::SidebarTab> expanded_;
+  std::set<std::string, std::less<>> collapsed_;
+  std::optional<sundrelane::SidebarTab> focused_;
+  // The page tree of each section, as of the last Library refresh.
+  std::map<sundrelane::Uuid, std::vector<sundrelane::PageTreeNode>> trees_;
+  std::vector<SidebarRow> chatRows_;
+  std::vector<SidebarRow> libraryRows_;
+};
+
+}  // namespace orvik

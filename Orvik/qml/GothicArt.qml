@@ -1,0 +1,22 @@
+import QtQuick
+import QtQuick.Shapes
+import Orvik
+
+// The gothic family's picture: a crescent moon over eight spires.
+Shape {
+    id: art
+    clip: true
+    layer.enabled: true
+    layer.samples: 4
+
+    ShapePath {
+        strokeColor: "transparent"
+        fillColor: Theme.faded(Theme.accent, 0.55)
+        PathSvg { path: ArtGeometry.moon(art.width, art.height) }
+    }
+    ShapePath {
+        strokeColor: "transparent"
+        fillColor: Theme.faded(Theme.text, Theme.isDark ? 0.14 : 0.18)
+        PathSvg { path: ArtGeometry.spires(art.width, art.height) }
+    }
+}

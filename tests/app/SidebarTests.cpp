@@ -1,0 +1,392 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <functional>
+
+#include "HotKeys/ShortcutRecorder.hpp"
+#include "MainWindowFixture.hpp"
+#include "Navigation/TabOrder.hpp"
+#include "Sidebar/SidebarRows.hpp"
+
+using namespace orvik;
+using namespace sundrelane;
+using orvik::test::MainWindowTest;
+
+namespace {
+
+bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 3000); }
+
+PageSummary page(const std::string& path, const std::string& title) {
+  return PageSummary{PageID::fromPath(path), title, {}};
+}
+
+Workspace section(const std::string& name) {
+  Workspace w;
+  w.id = Uuid::random();
+  w.name = name;
+  return w;
+}
+
+// The item named `name` in the item tree below `root` (list view rows have no QObject parent).
+QQuickItem* findItem(QQuickItem* root, const QString& name) {
+  if (root == nullptr) return nullptr;
+  if (root->objectName() == name) return root;
+  for (QQuickItem* child : root->childItems())
+    if (QQuickItem* found = findItem(child, name)) return found;
+  return nullptr;
+}
+
+// The main window with the docked sidebar's rows at hand.
+class SidebarTest : public MainWindowTest {
+ protected:
+  SidebarRows* rows = nullptr;
+  QQuickItem* sidebar = nullptr;
+
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    sidebar = item("sidebar");
+    ASSERT_NE(sidebar, nullptr);
+    rows = sidebar->findChild<SidebarRows*>("sidebarRows");
+    ASSERT_NE(rows, nullptr);
+  }
+
+  // An item of the docked sidebar (the floating one has items of the same names).
+  QQuickItem* inSidebar(const QString& name) const { return findItem(sidebar, name); }
+  // An item of an open menu.
+  QQuickItem* inMenu(const QString& name) const { return findItem(window->contentItem(), name); }
+  QPoint centre(QQuickItem* target) const {
+    return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+  }
+  void click(const QString& name, Qt::MouseButton button = Qt::LeftButton) {
+    QQuickItem* target = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (target = inSidebar(name)) && target->isVisible(); })) << name.toStdString();
+    QTest::mouseClick(window, button, {}, centre(target));
+  }
+  QStringList kinds() const {
+    QStringList out;
+    for (const SidebarRow& row : rows->rows()) out << QString::fromStdString(row.key);
+    return out;
+  }
+  const SidebarRow* row(const std::string& key) const {
+    for (const SidebarRow& r : rows->rows())
+      if (r.key == key) return &r;
+    return nullptr;
+  }
+};
+
+TEST_F(SidebarTest, ListsThePlacesInTheUsersOrder) {
+  const auto visible = model->visibleTabs();
+  ASSERT_EQ(rows->rows().size(), visible.size());
+  for (std::size_t i = 0; i < visible.size(); ++i)
+    EXPECT_EQ(rows->rows()[i].target, rawValue(visible[i]));
+  EXPECT_EQ(rows->rows().front().title, "Search");
+  EXPECT_EQ(rows->rows().front().hint, "Ctrl+K");
+}
+
+TEST_F(SidebarTest, ArrowKeysMoveTheFocusAmongThePlacesWithoutWrappingAndOpenNothing) {
+  model->setSidebarMode(SidebarMode::notes);
+  rows->setFocusedTab("search");
+  ASSERT_TRUE(waitFor([&] { return inSidebar("tab-search")->hasActiveFocus(); }));
+  key(Qt::Key_Up);
+  EXPECT_EQ(rows->focusedTab(), "search");
+  key(Qt::Key_Down);
+  EXPECT_EQ(rows->focusedTab(), "orvikAI");
+  EXPECT_TRUE(inSidebar("tab-orvikAI")->hasActiveFocus());
+  for (int i = 0; i < 10; ++i) key(Qt::Key_Down);
+  EXPECT_EQ(rows->focusedTab(), "library");
+  EXPECT_EQ(model->sidebarMode(), SidebarMode::notes);
+  EXPECT_FALSE(rows->isExpanded(SidebarTab::library));
+
+  // Return opens the focused place and unfolds its section.
+  key(Qt::Key_Return);
+  EXPECT_EQ(model->sidebarMode(), SidebarMode::wiki);
+  EXPECT_TRUE(rows->isExpanded(SidebarTab::library));
+
+  // A place that is not shown moves nothing.
+  rows->moveFocus("mail", 1);
+  model->setHiddenTabs({SidebarTab::mail});
+  rows->setFocusedTab("rss");
+  rows->moveFocus("rss", 1);
+  EXPECT_EQ(rows->focusedTab(), "notes");
+  rows->moveFocus("mail", -1);
+  EXPECT_EQ(rows->focusedTab(), "notes");
+}
+
+TEST_F(SidebarTest, APlaceHiddenFromItsContextMenuLeavesTheListAndIsStored) {
+  click("tab-mail", Qt::RightButton);
+  QQuickItem* hide = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (hide = inMenu("hidePlace")) &&
+                                   hide->isVisible() && hide->width() > 0; }));
+  EXPECT_EQ(hide->property("text").toString(), "Hide Mail");
+  QTest::mouseClick(window, Qt::LeftButton, {}, centre(hide));
+  ASSERT_TRUE(waitFor([&] { return model->hiddenTabs().contains(SidebarTab::mail); }));
+  EXPECT_EQ(model->defaults->readStringArray("hiddenTabs"), std::vector<std::string>{"mail"});
+  EXPECT_EQ(row("place:mail"), nullptr);
+  ASSERT_TRUE(waitFor([&] { return inSidebar("tab-mail") == nullptr; }));
+
+  // Hiding the assistant's place takes its chat list along.
+  rows->toggleExpanded("orvikAI");
+  ASSERT_NE(row("noChats"), nullptr);
+  rows->hidePlace("orvikAI");
+  EXPECT_EQ(row("noChats"), nullptr);
+}
+
+TEST_F(SidebarTest, DroppingAPlaceOnAnotherMovesItAndOtherDropsAreRefused) {
+  // Dropping "mail" on "search" in the default order puts Mail just before Search.
+  QQuickItem* mail = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (mail = inSidebar("tab-mail")) != nullptr; }));
+  const QPoint from = centre(mail), to = centre(inSidebar("tab-search"));
+  QTest::mousePress(window, Qt::LeftButton, {}, from);
+  for (int step = 1; step <= 12; ++step)
+    QTest::mouseMove(window, from + (to - from) * step / 12, 10);
+  QTest::mouseRelease(window, Qt::LeftButton, {}, to);
+  ASSERT_TRUE(waitFor([&] { return model->tabOrder().front() == SidebarTab::mail; }));
+  EXPECT_EQ(model->tabOrder()[1], SidebarTab::search);
+  EXPECT_EQ(rows->rows().front().target, "mail");
+
+  const auto before = model->tabOrder();
+  EXPECT_FALSE(rows->dropOnPlace(QString::fromStdString(TabDrag{"context", "To-do"}.payload()), "notes"));
+  EXPECT_FALSE(rows->dropOnPlace("not a drag", "notes"));
+  EXPECT_FALSE(rows->dropOnPlace(QStringLiteral(R"({"kind":"sidebar"})"), "notes"));
+  EXPECT_EQ(model->tabOrder(), before);
+  EXPECT_TRUE(rows->dropOnPlace(rows->dragPayload("notes"), "search"));
+  EXPECT_EQ(model->tabOrder()[1], SidebarTab::notes);
+}
+
+TEST_F(SidebarTest, AClickOnAChatShowsItOnTheChatsPage) {
+  Conversation first = Conversation::started(false, false), second = Conversation::started(true, true);
+  first.title = "Garden plan";
+  second.title = "Secret";
+  model->setConversations({first, second});
+  model->setSidebarMode(SidebarMode::browser);
+
+  click("chevron-orvikAI");
+  EXPECT_EQ(model->sidebarMode(), SidebarMode::browser);
+  ASSERT_NE(row("chat:" + second.id.string()), nullptr);
+  EXPECT_TRUE(row("chat:" + second.id.string())->incognitoMarker);
+  EXPECT_TRUE(row("chat:" + second.id.string())->privateMarker);
+
+  click("chat-" + QString::fromStdString(first.id.string()));
+  EXPECT_EQ(model->sidebarMode(), SidebarMode::chats);
+  EXPECT_EQ(model->selectedID(), first.id);
+  EXPECT_TRUE(row("chat:" + first.id.string())->active);
+
+  // Its context menu only asks to confirm the deletion.
+  click("chat-" + QString::fromStdString(second.id.string()), Qt::RightButton);
+  QQuickItem* remove = nullptr;
+  ASSERT_TRUE(waitFor([&] {
+    remove = inMenu("deleteChat");
+    return remove && remove->isVisible() && remove->width() > 0;
+  }));
+  QTest::mouseClick(window, Qt::LeftButton, {}, centre(remove));
+  ASSERT_TRUE(waitFor([&] { return model->pendingChatDeletion().has_value(); }));
+  EXPECT_EQ(model->pendingChatDeletion()->id, second.id);
+  EXPECT_EQ(model->conversations().size(), 2u);
+}
+
+TEST_F(SidebarTest, AClickOnAPageSelectsItAndLeavesThePageShowing) {
+  const Workspace notes = section("Notes"), work = section("Work");
+  model->setWorkspaces({notes, work});
+  model->setAllWikiPages({{notes.id, {page("garden", "Garden"), page("projects/beta", "Beta")}},
+                          {work.id, {page("garden", "Garden at work")}}});
+  model->setSidebarMode(SidebarMode::chats);
+  click("chevron-library");
+  EXPECT_EQ(model->sidebarMode(), SidebarMode::chats);
+  EXPECT_EQ(row("addSection")->title, "Add your first section");
+
+  click("folder-PROJECTS");
+  const auto folderKey = "folder-" + notes.id.string() + "-folder:projects";
+  EXPECT_TRUE(rows->collapsed().contains(folderKey));
+  click("folder-PROJECTS");
+  click("page-projects/beta");
+  ASSERT_TRUE(model->selectedPage().has_value());
+  EXPECT_EQ(*model->selectedPage(), (PageRef{notes.id, PageID::fromPath("projects/beta")}));
+  EXPECT_EQ(model->sidebarMode(), SidebarMode::chats);
+
+  // The same page id in another section is not highlighted.
+  model->setSelectedPage(PageRef{notes.id, PageID::fromPath("garden")});
+  EXPECT_TRUE(row("page-" + notes.id.string() + "-garden")->active);
+  EXPECT_FALSE(row("page-" + work.id.string() + "-garden")->active);
+}
+
+TEST_F(SidebarTest, FoldsLastAcrossRefreshesAndRevealingShowsEverySectionsTopLevel) {
+  const Workspace notes = section("Notes");
+  model->setWorkspaces({notes});
+  const std::vector<PageSummary> pages{page("projects/beta/plan", "Plan"), page("projects/alpha", "Alpha"),
+                                       page("top", "Top")};
+  model->setAllWikiPages({{notes.id, pages}});
+  rows->toggleExpanded("library");
+  const std::string id = notes.id.string();
+  const std::string projects = "folder-" + id + "-folder:projects", beta = "folder-" + id + "-folder:projects/beta";
+  ASSERT_NE(row(beta), nullptr);
+  EXPECT_EQ(row(projects)->count, 2);
+  EXPECT_EQ(row(beta)->depth, 1);
+
+  rows->toggleFold(QString::fromStdString(beta));
+  EXPECT_EQ(row("page-" + id + "-projects/beta/plan"), nullptr);
+  // A refresh brings new page lists; the fold stays.
+  auto more = pages;
+  more.push_back(page("projects/beta/later", "Later"));
+  model->setAllWikiPages({{notes.id, more}});
+  EXPECT_FALSE(row(beta)->open);
+  EXPECT_EQ(row(beta)->count, 2);
+  // Folding and showing the section again keeps the folders as they were.
+  rows->toggleFold(QString::fromStdString("ws-" + id));
+  EXPECT_EQ(row(projects), nullptr);
+  rows->toggleFold(QString::fromStdString("ws-" + id));
+  EXPECT_TRUE(row(projects)->open);
+  EXPECT_FALSE(row(beta)->open);
+
+  // Revealing unfolds every section and folds every folder, and focuses the Library place.
+  rows->toggleFold(QString::fromStdString("ws-" + id));
+  model->setSidebarMode(SidebarMode::chats);
+  key(Qt::Key_I, Qt::ControlModifier);
+  ASSERT_NE(row(projects), nullptr);
+  EXPECT_FALSE(row(projects)->open);
+  EXPECT_EQ(row(beta), nullptr);
+  EXPECT_EQ(rows->focusedTab(), "library");
+
+  // Another sidebar starts with nothing folded or unfolded.
+  SidebarRows fresh;
+  fresh.setApp(model.get());
+  EXPECT_TRUE(fresh.collapsed().empty());
+  EXPECT_FALSE(fresh.isExpanded(SidebarTab::library));
+}
+
+TEST_F(SidebarTest, NamesTheFilesItDoesNotShowEvenInAFoldedSection) {
+  const Workspace notes = section("Notes");
+  model->setWorkspaces({notes});
+  std::vector<std::string> twelve;
+  for (int i = 0; i < 12; ++i) twelve.push_back("Bad Name " + std::to_string(i) + ".md");
+  model->setHiddenFiles({{notes.id, {"My Notes.md"}}});
+  rows->toggleExpanded("library");
+  const std::string key = "notice-" + notes.id.string();
+  ASSERT_NE(row(key), nullptr);
+  EXPECT_EQ(row(key)->title, "1 file not shown");
+  EXPECT_EQ(row(key)->detail,
+            "Folder and file names in your Library must use lowercase letters, numbers and dashes. For example "
+            "“My Notes.md”. Your files are safe; rename them in the file manager to show them.");
+  EXPECT_NE(row("noPages-" + notes.id.string()), nullptr);
+
+  model->setHiddenFiles({{notes.id, twelve}});
+  rows->toggleFold(QString::fromStdString("ws-" + notes.id.string()));
+  EXPECT_EQ(row(key)->title, "12 files not shown");
+  EXPECT_EQ(QString::fromStdString(row(key)->help).split('\n').size(), 10);
+  EXPECT_EQ(row("noPages-" + notes.id.string()), nullptr);
+  QQuickItem* notice = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (notice = inSidebar(QString::fromStdString("filesNotShown-" + notes.id.string()))); }));
+  EXPECT_EQ(findItem(notice, "filesNotShownTitle")->property("text").toString(), "12 files not shown");
+}
+
+TEST_F(SidebarTest, UpdatesTheListByRowsNotByResets) {
+  QAbstractItemModelTester tester(rows, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  std::vector<Conversation> chats;
+  for (int i = 0; i < 50; ++i) chats.push_back(Conversation::started(false, false));
+  model->setConversations(chats);
+  rows->toggleExpanded("orvikAI");
+  QSignalSpy reset(rows, &QAbstractItemModel::modelReset), inserted(rows, &QAbstractItemModel::rowsInserted),
+      removed(rows, &QAbstractItemModel::rowsRemoved), changed(rows, &QAbstractItemModel::dataChanged);
+
+  model->setSelectedID(chats[10].id);
+  EXPECT_EQ(inserted.count() + removed.count(), 0);
+  ASSERT_EQ(changed.count(), 1);
+  EXPECT_EQ(changed[0][0].toModelIndex().row(), changed[0][1].toModelIndex().row());
+
+  model->modifyConversations([](auto& list) { list.insert(list.begin(), Conversation::started(false, false)); });
+  ASSERT_EQ(inserted.count(), 1);
+  EXPECT_EQ(inserted[0][1].toInt(), inserted[0][2].toInt());
+  EXPECT_EQ(removed.count(), 0);
+  EXPECT_EQ(reset.count(), 0);
+}
+
+TEST_F(SidebarTest, TheFooterSwitchChoosesTheOppositeOfTheLookInForce) {
+  model->setAppearance(AppearanceChoice::darkMinimal);
+  click("lightDarkSwitch");
+  EXPECT_EQ(model->appearance(), AppearanceChoice::lightEditorial);
+  click("lightDarkSwitch");
+  EXPECT_EQ(model->appearance(), AppearanceChoice::darkMinimal);
+
+  EXPECT_FALSE(inSidebar("vpnLight")->isVisible());
+  model->setShowVPNIndicator(true);
+  EXPECT_TRUE(inSidebar("vpnLight")->isVisible());
+
+  bool opened = false;
+  model->openSettingsHandler = [&] { opened = true; };
+  click("settingsButton");
+  EXPECT_TRUE(opened);
+
+  EXPECT_FALSE(inSidebar("kbJobCard")->isVisible());
+  model->setKbSheetVisible(false);
+  model->setKbJob(KBJobState::working());
+  ASSERT_TRUE(waitFor([&] { return inSidebar("kbJobCard")->isVisible(); }));
+  click("kbJobCancel");
+  EXPECT_TRUE(model->kbJob().isIdle());
+  EXPECT_FALSE(inSidebar("kbJobCard")->isVisible());
+}
+
+TEST_F(SidebarTest, TheRecorderTakesAModifiedKeyOrAFreeFunctionKeyAndEscapeCancels) {
+  ShortcutRecorder recorder;
+  recorder.setApp(model.get());
+  const auto before = model->globalShortcut();
+
+  recorder.start();
+  key(Qt::Key_Escape, Qt::ControlModifier);
+  EXPECT_FALSE(recorder.recording());
+  EXPECT_EQ(model->globalShortcut(), before);
+
+  recorder.start();
+  key(Qt::Key_K);
+  EXPECT_TRUE(recorder.recording());
+  EXPECT_EQ(recorder.refusal(), "Hold Ctrl, Alt or Meta with another key, or use F13 to F20.");
+  key(Qt::Key_K, Qt::ShiftModifier);
+  EXPECT_TRUE(recorder.recording());
+  key(Qt::Key_F15);
+  EXPECT_FALSE(recorder.recording());
+  ASSERT_TRUE(model->globalShortcut().has_value());
+  EXPECT_EQ(model->globalShortcut()->keyCode, 113u);
+  EXPECT_EQ(recorder.display(), "F15");
+  // The refusal stays until recording starts again.
+  EXPECT_FALSE(recorder.refusal().isEmpty());
+  recorder.start();
+  EXPECT_TRUE(recorder.refusal().isEmpty());
+
+  // A menu key is recorded, not run.
+  model->setSidebarMode(SidebarMode::chats);
+  key(Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(model->sidebarMode(), SidebarMode::chats);
+  EXPECT_EQ(recorder.display(), "Shift+Ctrl+B");
+  // After recording, keys reach the window again.
+  key(Qt::Key_B, Qt::ControlModifier);
+  EXPECT_EQ(model->sidebarMode(), SidebarMode::browser);
+
+  recorder.clear();
+  EXPECT_EQ(model->globalShortcut(), std::nullopt);
+  EXPECT_EQ(recorder.display(), "");
+}
+
+TEST_F(SidebarTest, TheRecorderNeverShowsAShortcutTheSystemRefused) {
+  const std::string held = "Another program holds this shortcut.";
+  model->installHotkeys([&](std::uint32_t, const std::optional<ShortcutKey>& key) -> std::optional<std::string> {
+    if (key && key->keyCode == 40) return held;
+    return std::nullopt;
+  });
+  ShortcutRecorder recorder;
+  recorder.setApp(model.get());
+  recorder.start();
+  key(Qt::Key_K, Qt::ControlModifier);
+  EXPECT_FALSE(recorder.recording());
+  EXPECT_EQ(model->globalShortcut(), std::nullopt);
+  EXPECT_EQ(recorder.display(), "");
+  EXPECT_EQ(recorder.registrationRefusal().toStdString(), held);
+
+  recorder.start();
+  key(Qt::Key_J, Qt::ControlModifier);
+  EXPECT_EQ(recorder.display(), "Ctrl+J");
+  EXPECT_TRUE(recorder.registrationRefusal().isEmpty());
+}
+
+}  // namespace
