@@ -39,6 +39,9 @@ class Theme final : public QObject {
   Q_PROPERTY(QColor userBubble READ userBubble NOTIFY changed)
   Q_PROPERTY(QColor selection READ selection NOTIFY changed)
   Q_PROPERTY(QColor warning READ warning NOTIFY changed)
+  // The toolkit's standard green and blue, in their light or dark form, for status symbols.
+  Q_PROPERTY(QColor green READ green NOTIFY changed)
+  Q_PROPERTY(QColor blue READ blue NOTIFY changed)
   // Font families of reading text, titles and the rest of the interface; the weight of titles (QFont weight).
   Q_PROPERTY(QString readingFont READ readingFont NOTIFY changed)
   Q_PROPERTY(QString titleFont READ titleFont NOTIFY changed)
@@ -81,6 +84,8 @@ class Theme final : public QObject {
   QColor userBubble() const { return colour(palette_.userBubble); }
   QColor selection() const { return colour(palette_.selection); }
   QColor warning() const { return colour(palette_.warning); }
+  QColor green() const { return colour(dark_ ? 0x30D158 : 0x34C759); }
+  QColor blue() const { return colour(dark_ ? 0x0A84FF : 0x007AFF); }
   QString readingFont() const { return fontFamily(fonts_.readingDesign); }
   QString titleFont() const { return fontFamily(fonts_.titleDesign); }
   int titleWeight() const noexcept;
