@@ -17,7 +17,7 @@ Rectangle {
     SidePanelView {
         id: panelView
         view: column.view
-        shown: column.visible
+        shown: column.visible && column.enabled
     }
 
     ColumnLayout {
