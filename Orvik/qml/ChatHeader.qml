@@ -130,6 +130,12 @@ RowLayout {
         ToolTip.visible: hovered && !whereItRuns.visible
         ToolTip.delay: 600
         ToolTip.text: rules.whereItRuns.help
+        background: Rectangle {
+            implicitHeight: 22
+            radius: 5
+            color: whereButton.down ? Theme.selection : Theme.card
+            border.color: whereButton.visualFocus ? Theme.accent : Theme.hairline
+        }
         contentItem: Row {
             spacing: 4
             Symbol {

@@ -33,7 +33,7 @@ Control {
             model: capsule.header.providers
             textRole: "name"
             valueRole: "id"
-            currentIndex: indexOfValue(capsule.header.provider)
+            currentIndex: capsule.header.providers.findIndex(kind => kind.id === capsule.header.provider)
             font.family: Theme.uiFont
             font.pixelSize: Theme.callout
             implicitContentWidthPolicy: ComboBox.WidestText
@@ -137,11 +137,20 @@ Control {
                 color: Theme.secondaryText
             }
             Button {
+                id: retry
                 objectName: "retryLocal"
                 text: "Retry"
                 font.family: Theme.uiFont
                 font.pixelSize: Theme.caption
                 padding: 3
+                leftPadding: 8
+                rightPadding: 8
+                background: Rectangle {
+                    implicitHeight: 20
+                    radius: 5
+                    color: retry.down ? Theme.selection : Theme.background
+                    border.color: retry.visualFocus ? Theme.accent : Theme.hairline
+                }
                 onClicked: capsule.header.retry()
             }
         }

@@ -31,6 +31,13 @@ Row {
         ToolTip.visible: hovered
         ToolTip.delay: 600
         ToolTip.text: help
+        background: Rectangle {
+            implicitHeight: 22
+            radius: 5
+            color: b.down ? Theme.selection : Theme.card
+            border.color: b.visualFocus ? Theme.accent : Theme.hairline
+            opacity: b.enabled ? 1 : 0.5
+        }
         contentItem: Row {
             spacing: 4
             Symbol {

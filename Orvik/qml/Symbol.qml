@@ -17,7 +17,7 @@ Text {
         "calendar.badge.plus": "\u2637",
         "exclamationmark.triangle.fill": "\u26A0",
         "xmark": "\u2715",
-        "sparkles": "\u2728",
+        "sparkles": "\u2726",
         "leaf": "\u2766",
         "magnifyingglass": "\u2315",
         "arrow.triangle.branch": "\u2442",
@@ -29,7 +29,7 @@ Text {
         "text.book.closed": "\u2338",
         "checklist": "\u2611",
         "sidebar.left": "\u25E7",
-        "desktopcomputer": "\u2395",
+        "desktopcomputer": "\u25A3",
         "cloud": "\u2601",
         "key": "\u26BF",
         "key.fill": "\u26BF"
