@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -13,10 +15,13 @@
 #include <QtQml/qqml.h>
 
 #include <cstdio>
+#include <filesystem>
 
 #include "App/Startup.hpp"
 #include "AppModel/AppModel.hpp"
 #include "Guard/PIIFinding.hpp"
+#include "Library/KnowledgeBase.hpp"
+#include "Main/ContentView.hpp"
 #include "Main/QmlTypes.hpp"
 #include "Platform/Bytes.hpp"
 #include "Platform/RawValues.hpp"
@@ -31,6 +36,7 @@ namespace {
 using namespace sundrelane;
 
 bool save(QQuickWindow* window, const QString& folder, const QString& name) {
+  QTest::qWait(150);
   if (window->grabWindow().save(folder + "/" + name)) return true;
   std::fprintf(stderr, "could not write %s\n", qPrintable(name));
   return false;
@@ -91,6 +97,115 @@ void addFixture(orvik::AppModel& model) {
   model.setSelectedPage(orvik::PageRef{notes.id, PageID::fromPath("garden/compost")});
 }
 
+// A small fixture: two Library sections, a chat with an answer that used pages and two documents, and
+// related pages and chats.
+void fillChat(orvik::AppModel& model, const QString& dataFolder) {
+  auto kbs = model.kbs();
+  std::vector<Workspace> sections;
+  for (const char* name : {"Garden", "Work"}) {
+    const Uuid id = Uuid::random();
+    const std::filesystem::path folder = (dataFolder + "/" + name).toStdString();
+    std::filesystem::create_directories(folder);
+    kbs[id] = std::make_shared<KnowledgeBase>(folder);
+    sections.push_back(Workspace{id, name, {}, name, "personal", std::nullopt});
+  }
+  model.setKbs(kbs);
+  model.setWorkspaces(sections);
+
+  Conversation other = Conversation::started(false, false);
+  other.title = "Seed catalogue order";
+  Conversation chat = Conversation::started(false, false);
+  chat.title = "Tomato seedlings";
+  chat.messages = {{Role::user, "When should I move the seedlings outside?", {}, {}},
+                   {Role::assistant, "After the last frost, once nights stay above 10 \u00B0C.",
+                    std::vector<std::string>{sections[0].id.string() + "#garden/tomatoes",
+                                             sections[0].id.string() + "#garden/frost-dates"},
+                    {}}};
+  chat.attachments = std::vector{Attachment::make(Uuid::random(), "planting-plan.pdf", "x", false),
+                                 Attachment::make(Uuid::random(), "greenhouse notes.txt", "y", false)};
+  chat.wikiMode = WikiMode::automatic;
+  model.setConversations({chat, other});
+  model.setSelectedID(chat.id);
+  RetrievedPage tomatoes;
+  tomatoes.pageID = PageID::fromPath("garden/tomatoes");
+  tomatoes.title = "Tomatoes";
+  tomatoes.wikiName = "Garden";
+  RetrievedPage frost = tomatoes;
+  frost.pageID = PageID::fromPath("garden/frost-dates");
+  frost.title = "Frost dates";
+  model.setRelatedPages({tomatoes, frost});
+  model.setRelatedChats({ConversationRelator::Match{other.id, other.title, {"seedlings", "tomato"}}});
+}
+
+QQuickItem* mount(QQmlEngine& engine, QQuickWindow& window, const QByteArray& source, const QRectF& at) {
+  QQmlComponent component(&engine);
+  component.setData("import QtQuick\nimport Orvik\n" + source, QUrl("qrc:/qt/qml/Orvik/qml/Piece.qml"));
+  // The window's own ContentView serves the pieces as `contentView`.
+  auto* context = new QQmlContext(engine.rootContext(), &window);
+  context->setContextProperty("contentView", window.findChild<orvik::ContentView*>("contentState"));
+  auto* item = qobject_cast<QQuickItem*>(component.create(context));
+  if (item == nullptr) {
+    std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+    return nullptr;
+  }
+  item->setParent(window.contentItem());
+  item->setParentItem(window.contentItem());
+  item->setZ(500);
+  item->setPosition(at.topLeft());
+  item->setSize(at.size());
+  return item;
+}
+
+bool showChatPieces(orvik::AppModel& model, QQmlEngine& engine, QQuickWindow& window, const QString& folder) {
+  QTemporaryDir sections;
+  fillChat(model, sections.path());
+  for (ContextTab tab : allCases<ContextTab>()) {
+    model.setContextTab(tab);
+    const std::string_view raw = rawValue(tab);
+    if (!save(&window, folder, QStringLiteral("panel-%1.png").arg(QString::fromUtf8(raw.data(), raw.size()).toLower())))
+      return false;
+  }
+  model.setContextTab(ContextTab::context);
+
+  // The chat page's pieces, stacked over the page as the page will place them.
+  auto* placeholder = window.findChild<QQuickItem*>("page");
+  if (placeholder == nullptr) return false;
+  const QRectF area = placeholder->mapRectToScene(QRectF(0, 0, placeholder->width(), placeholder->height()));
+  const double left = area.x();
+  const double width = area.width();
+  QQuickItem* page = mount(engine, window, R"(
+    Rectangle {
+      color: Theme.background
+      Column {
+        width: parent.width
+        ChatHeader { width: parent.width - 24; x: 12; view: contentView }
+        Rectangle { width: parent.width; height: 1; color: Theme.hairline }
+        ChatStrips { width: parent.width }
+      }
+      NoticeStack { width: parent.width; anchors.bottom: parent.bottom; anchors.bottomMargin: 60 }
+    })",
+                           QRectF(left, area.y() - window.contentItem()->y(), width, area.height()));
+  if (page == nullptr) return false;
+  model.setInfoNotice("Moved \"Tomato seedlings\" to the top.");
+  model.setErrorMessage("Couldn\u2019t reach Ollama. Is it running?");
+  if (!save(&window, folder, "chat-header.png")) return false;
+  delete page;
+
+  Conversation empty = Conversation::started(false, false);
+  model.modifyConversations([&](auto& list) { list.insert(list.begin(), empty); });
+  model.setSelectedID(empty.id);
+  QQuickItem* emptyState = mount(engine, window, R"(
+    Rectangle {
+      color: Theme.background
+      EmptyState { width: parent.width - 48; x: 24; y: 60 }
+    })",
+                                 QRectF(left, area.y() - window.contentItem()->y(), width, area.height()));
+  if (emptyState == nullptr) return false;
+  const bool saved = save(&window, folder, "empty-state.png");
+  delete emptyState;
+  return saved;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -149,6 +264,8 @@ int main(int argc, char* argv[]) {
   // The preview sheet of an attached letter, first on the PDF itself, then on the text Orvik read.
   model.setThemeFamily(sundrelane::ThemeFamily::standard);
   model.setAppearance(sundrelane::AppearanceChoice::lightEditorial);
+  // The side panel beside a chat on each tab, and the chat page's own pieces over the page.
+  if (!showChatPieces(model, engine, *window, folder)) return 1;
   model.newConversation(false);
   const std::string pdf = ORVIK_SCREENSHOT_PDF;
   sundrelane::Attachment letter = sundrelane::Attachment::make(

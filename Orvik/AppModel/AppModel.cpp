@@ -20,6 +20,8 @@ AppModel::AppModel(std::shared_ptr<SettingsStore> defaultsStore, std::unique_ptr
 AppModel::~AppModel() {
   // Document reading on the thread pool ends at its next check instead of running on for nobody.
   for (auto& run : attachRuns_) run.request_stop();
+  // A typed model name still waiting for its write is kept.
+  if (modelsUnwritten_) writeSetting<SettingForm::StringMap>("models", modelNames_);
 }
 
 void AppModel::restoreSettings() {

@@ -761,6 +761,10 @@ class AppModel final : public QObject {
   void setProvider(sundrelane::ProviderKind kind);
   // Stores `name` as given as the model of providerKind and writes "models".
   void setModel(std::string name);
+  // The model name as it is being typed: held at once as the model of providerKind, written to "models"
+  // only once typing pauses for half a second (or when the model goes away), so a name typed key by key is
+  // written once. setModel and the next typed name take over a pending write.
+  void typeModel(std::string name);
   // Asks the local model server for its models, sizes and reasoning models and updates the page matcher.
   // An unreachable server empties ollamaModels and clears ollamaRunning, silently. Never fails.
   QCoro::Task<> refreshOllama();
@@ -922,6 +926,9 @@ class AppModel final : public QObject {
     std::uint64_t serial = 0;
   };
   std::map<std::string, PullTask> pullTasks_;
+  // The write of a typed model name that waits for typing to pause.
+  std::unique_ptr<TimerHandle> modelsWrite_;
+  bool modelsUnwritten_ = false;
   std::uint64_t pullSerial_ = 0;
   // The running related-pages search.
   TaskStop relatedTask_;

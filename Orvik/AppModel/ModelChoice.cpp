@@ -47,7 +47,21 @@ void AppModel::setModel(std::string name) {
   auto names = modelNames_;
   names[std::string(rawValue(providerKind_))] = std::move(name);
   setModelNames(std::move(names));
+  modelsWrite_.reset();
+  modelsUnwritten_ = false;
   writeSetting<SettingForm::StringMap>("models", modelNames_);
+}
+
+void AppModel::typeModel(std::string name) {
+  auto names = modelNames_;
+  names[std::string(rawValue(providerKind_))] = std::move(name);
+  setModelNames(std::move(names));
+  modelsUnwritten_ = true;
+  modelsWrite_ = timers_->start(std::chrono::milliseconds(500), [this] {
+    if (!modelsUnwritten_) return;
+    modelsUnwritten_ = false;
+    writeSetting<SettingForm::StringMap>("models", modelNames_);
+  });
 }
 
 QCoro::Task<> AppModel::refreshOllama() {

@@ -39,10 +39,11 @@ class Theme final : public QObject {
   Q_PROPERTY(QColor userBubble READ userBubble NOTIFY changed)
   Q_PROPERTY(QColor selection READ selection NOTIFY changed)
   Q_PROPERTY(QColor warning READ warning NOTIFY changed)
-  // The system's status colours, in their light or dark version: a good state, a caution, a fault.
+  // The system's status colours, in their light or dark version: a good state, a caution, a fault; and the system's blue.
   Q_PROPERTY(QColor green READ green NOTIFY changed)
   Q_PROPERTY(QColor orange READ orange NOTIFY changed)
   Q_PROPERTY(QColor red READ red NOTIFY changed)
+  Q_PROPERTY(QColor blue READ blue NOTIFY changed)
   // Font families of reading text, titles and the rest of the interface; the weight of titles (QFont weight).
   Q_PROPERTY(QString readingFont READ readingFont NOTIFY changed)
   Q_PROPERTY(QString titleFont READ titleFont NOTIFY changed)
@@ -92,6 +93,7 @@ class Theme final : public QObject {
   QColor green() const { return colour(dark_ ? 0x30D158 : 0x248A3D); }
   QColor orange() const { return colour(dark_ ? 0xFF9F0A : 0xC93400); }
   QColor red() const { return colour(dark_ ? 0xFF453A : 0xD70015); }
+  QColor blue() const { return colour(dark_ ? 0x0A84FF : 0x007AFF); }
   QString readingFont() const { return fontFamily(fonts_.readingDesign); }
   QString titleFont() const { return fontFamily(fonts_.titleDesign); }
   int titleWeight() const noexcept;

@@ -82,6 +82,8 @@ Item {
         height: reveal.height
         x: reveal.peekingPanel ? reveal.width - width : reveal.width + 18
         visible: x < reveal.width + 18
+        // Only the revealed panel takes the pointer: sliding in or out it must not catch presses.
+        enabled: reveal.peekingPanel
         Behavior on x { NumberAnimation { duration: 150; easing.type: reveal.peekingPanel ? Easing.OutQuad : Easing.InQuad } }
         Shadow { towardsRight: false; x: -width; height: parent.height }
         HoverHandler {

@@ -10,6 +10,8 @@ Item {
     required property string column   // "sidebar" or "panel"
 
     width: 1
+    // Its hit area reaches over the neighbouring columns, so it stacks above them.
+    z: 1
 
     function write(width) {
         if (column === "sidebar") AppModel.sidebarWidth = width

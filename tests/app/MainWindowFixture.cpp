@@ -1,5 +1,7 @@
 #include "MainWindowFixture.hpp"
 
+#include <QQmlComponent>
+#include <QQmlContext>
 #include <QtQml/qqml.h>
 
 #include <filesystem>
@@ -32,7 +34,7 @@ void MainWindowTest::SetUp() {
   std::filesystem::create_directories(dir / "data");
   qputenv("XDG_DATA_HOME", QByteArray::fromStdString((dir / "data").string()));
   model = std::make_unique<AppModel>(std::make_shared<sundrelane::SettingsStore>(dir / "settings.json"),
-                                     std::make_unique<FakeTimers>(std::make_shared<FakeTimers::Clock>()));
+                                     std::make_unique<FakeTimers>(clock));
   // A fresh settings file asks for the setup checklist; its sheet would hold the window's keys.
   model->setShowOnboarding(false);
   currentModel = model.get();
@@ -57,6 +59,54 @@ QObject* MainWindowTest::find(const char* name) const {
   const QString wanted = QString::fromUtf8(name);
   if (QObject* found = window->findChild<QObject*>(wanted)) return found;
   return window->contentItem()->findChild<QObject*>(wanted);
+}
+
+QObject* MainWindowTest::findIn(QObject* root, const QString& name) {
+  if (root == nullptr) return nullptr;
+  if (root->objectName() == name) return root;
+  for (QObject* child : root->children())
+    if (QObject* found = findIn(child, name)) return found;
+  if (auto* item = qobject_cast<QQuickItem*>(root))
+    for (QQuickItem* child : item->childItems())
+      if (QObject* found = findIn(child, name)) return found;
+  return nullptr;
+}
+
+QList<QQuickItem*> MainWindowTest::itemsWith(QQuickItem* root, const char* property, const QVariant& value) {
+  QList<QQuickItem*> out;
+  if (root == nullptr || !root->isVisible()) return out;
+  if (root->property(property) == value) out.append(root);
+  for (QQuickItem* child : root->childItems()) out.append(itemsWith(child, property, value));
+  return out;
+}
+
+QPoint MainWindowTest::centre(QQuickItem* target) {
+  settle();
+  return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+}
+
+void MainWindowTest::settle() {
+  QTest::qWait(40);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QQuickItem* MainWindowTest::mount(const QByteArray& source, const QRectF& geometry) const {
+  QQmlComponent component(engine.get());
+  component.setData("import QtQuick\nimport QtQuick.Controls\nimport Orvik\n" + source, QUrl("qrc:/qt/qml/Orvik/qml/Mounted.qml"));
+  // The window's ContentView is there as `testView`.
+  auto* context = new QQmlContext(engine->rootContext(), window);
+  context->setContextProperty("testView", view);
+  auto* made = qobject_cast<QQuickItem*>(component.create(context));
+  if (made == nullptr) {
+    ADD_FAILURE() << component.errorString().toStdString();
+    return nullptr;
+  }
+  made->setParent(window->contentItem());
+  made->setParentItem(window->contentItem());
+  made->setZ(1000);
+  made->setPosition(geometry.topLeft());
+  made->setSize(geometry.size());
+  return made;
 }
 
 QPoint MainWindowTest::centreOf(const char* name) const {

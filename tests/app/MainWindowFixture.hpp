@@ -22,6 +22,8 @@ namespace orvik::test {
 class MainWindowTest : public ::testing::Test {
  protected:
   TempDir dir;
+  // The clock of the model's timers (notices clear on it).
+  std::shared_ptr<FakeTimers::Clock> clock = std::make_shared<FakeTimers::Clock>();
   std::unique_ptr<AppModel> model;
   std::unique_ptr<QQmlApplicationEngine> engine;
   QQuickWindow* window = nullptr;
@@ -35,6 +37,18 @@ class MainWindowTest : public ::testing::Test {
   QQuickItem* item(const char* name) const { return qobject_cast<QQuickItem*>(find(name)); }
   // The centre of `name` in window coordinates.
   QPoint centreOf(const char* name) const;
+  // The object named `name` at or below `root`, through both the object tree and the visual tree.
+  static QObject* findIn(QObject* root, const QString& name);
+  // Every visible item at or below `root` whose property `property` equals `value`.
+  static QList<QQuickItem*> itemsWith(QQuickItem* root, const char* property, const QVariant& value);
+  // The centre of `target` in window coordinates.
+  static QPoint centre(QQuickItem* target);
+  // Lets the window lay out what changed and drops the items it threw away.
+  static void settle();
+  // Makes the QML `source` (imports of QtQuick, its Controls and Orvik come with it, and the window's
+  // ContentView is `testView`) over the window's content at `geometry`; the item lives until the window
+  // goes.
+  QQuickItem* mount(const QByteArray& source, const QRectF& geometry) const;
   void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const {
     QTest::keyClick(window, key, modifiers);
   }

@@ -1,0 +1,183 @@
+#include "Chat/ChatHeaderView.hpp"
+
+#include "AppModel/AppModel.hpp"
+#include "AppModel/QmlValue.hpp"
+#include "ChatScreen/HeaderTexts.hpp"
+
+namespace orvik {
+
+using namespace sundrelane;
+namespace Texts = sundrelane::HeaderTexts;
+
+namespace {
+
+QString qs(std::string_view text) { return qmlvalue::text(text); }
+
+const char* actionName(Texts::LockItem::Action action) {
+  switch (action) {
+    case Texts::LockItem::Action::lockNow: return "lockNow";
+    case Texts::LockItem::Action::removeLock: return "removeLock";
+    case Texts::LockItem::Action::lock: return "lock";
+    case Texts::LockItem::Action::reveal: return "reveal";
+  }
+  return "";
+}
+
+}  // namespace
+
+ChatHeaderView::ChatHeaderView(QObject* parent)
+    : ModelView({&AppModel::selectedIDChanged, &AppModel::conversationsChanged, &AppModel::showSidebarChanged,
+                &AppModel::showContextPanelChanged, &AppModel::focusModeChanged, &AppModel::providerKindChanged,
+                &AppModel::ollamaModelsChanged, &AppModel::ollamaRunningChanged, &AppModel::ollamaSizesChanged,
+                &AppModel::modelNamesChanged, &AppModel::modelLabelsChanged, &AppModel::lockRecordsChanged},
+                parent) {}
+
+QString ChatHeaderView::title() const {
+  const auto chat = appModel() ? appModel()->selectedConversation() : std::nullopt;
+  return chat ? qs(chat->title) : QStringLiteral("Orvik");
+}
+
+bool ChatHeaderView::hasChat() const { return appModel() && appModel()->selectedConversation().has_value(); }
+
+bool ChatHeaderView::hasMessages() const {
+  const auto chat = appModel() ? appModel()->selectedConversation() : std::nullopt;
+  return chat && !chat->messages.empty();
+}
+
+bool ChatHeaderView::isPrivate() const {
+  const auto chat = appModel() ? appModel()->selectedConversation() : std::nullopt;
+  return chat && chat->sensitivity == Sensitivity::sensitive;
+}
+
+bool ChatHeaderView::isIncognito() const {
+  const auto chat = appModel() ? appModel()->selectedConversation() : std::nullopt;
+  return chat && chat->isIncognito.value_or(false);
+}
+
+bool ChatHeaderView::showSidebarButton() const { return appModel() && !appModel()->showSidebar() && !appModel()->focusMode(); }
+
+bool ChatHeaderView::showPanelButton() const {
+  return appModel() && !appModel()->showContextPanel() && !appModel()->focusMode();
+}
+
+QVariantMap ChatHeaderView::whereItRuns() const {
+  const auto where = Texts::whereItRuns(appModel() ? appModel()->providerKind() : ProviderKind::ollama);
+  return {{"runsHere", where.runsHere}, {"label", qs(where.label)}, {"symbol", qs(where.symbol)},
+          {"help", qs(where.help)},     {"heading", qs(where.heading)}, {"text", qs(where.text)}};
+}
+
+QVariantList ChatHeaderView::providers() const {
+  QVariantList out;
+  for (const auto kind : allProviderKinds())
+    out.append(QVariantMap{{"id", qs(rawValue(kind))}, {"name", qs(displayName(kind))}});
+  return out;
+}
+
+QString ChatHeaderView::provider() const { return appModel() ? qs(rawValue(appModel()->providerKind())) : QString(); }
+
+QString ChatHeaderView::modelField() const {
+  if (!appModel()) return QStringLiteral("status");
+  switch (Texts::modelField(appModel()->providerKind(), !appModel()->ollamaModels().empty())) {
+    case Texts::ModelField::text: return QStringLiteral("text");
+    case Texts::ModelField::menu: return QStringLiteral("menu");
+    case Texts::ModelField::status: break;
+  }
+  return QStringLiteral("status");
+}
+
+QString ChatHeaderView::currentModel() const { return appModel() ? qs(appModel()->currentModel()) : QString(); }
+
+QString ChatHeaderView::localStatus() const { return qs(Texts::localStatus(appModel() && appModel()->ollamaRunning())); }
+
+QVariantList ChatHeaderView::localModels() const {
+  QVariantList out;
+  if (!appModel()) return out;
+  const std::string current = appModel()->currentModel();
+  for (const auto& name : appModel()->ollamaModels())
+    out.append(QVariantMap{{"name", qs(name)}, {"title", qs(appModel()->modelDisplayName(name))}, {"bold", name == current}});
+  return out;
+}
+
+QVariantMap ChatHeaderView::modelLabel() const {
+  if (!appModel()) return {};
+  const std::string current = appModel()->currentModel();
+  const auto descriptor = appModel()->modelDescriptor(current);
+  return {{"rated", descriptor.accuracyStars > 0},
+          {"accuracy", qs(Texts::ratingWord(descriptor.accuracyStars) + " accuracy")},
+          {"speed", qs(Texts::ratingWord(descriptor.speedStars) + " speed")},
+          {"name", qs(appModel()->modelDisplayName(current))}};
+}
+
+QString ChatHeaderView::modelHelp() const {
+  if (!appModel()) return {};
+  const std::string current = appModel()->currentModel();
+  return qs(Texts::modelMenuHelp(appModel()->modelDisplayName(current), appModel()->modelNote(current)));
+}
+
+bool ChatHeaderView::locked() const {
+  const auto id = appModel() ? appModel()->selectedID() : std::nullopt;
+  return id && appModel()->lockRecords().contains(*id);
+}
+
+QString ChatHeaderView::lockHelp() const { return qs(Texts::lockHelp(locked())); }
+
+QVariantList ChatHeaderView::lockItems() const {
+  QVariantList out;
+  for (const auto& item : Texts::lockItems(locked(), isIncognito(), hasMessages())) {
+    // Locking an unlocked chat again at once waits for the lock operations; until then it shows disabled.
+    const bool enabled = item.enabled && item.action != Texts::LockItem::Action::lockNow;
+    out.append(QVariantMap{{"action", actionName(item.action)},
+                           {"text", qs(item.text)},
+                           {"symbol", qs(item.symbol)},
+                           {"enabled", enabled},
+                           {"dividerBefore", item.dividerBefore}});
+  }
+  return out;
+}
+
+void ChatHeaderView::togglePrivate() {
+  if (hasChat()) appModel()->setSensitivity(isPrivate() ? Sensitivity::normal : Sensitivity::sensitive);
+}
+
+void ChatHeaderView::toggleIncognito() {
+  if (hasChat()) appModel()->setIncognito(!isIncognito());
+}
+
+void ChatHeaderView::showSidebar() {
+  if (appModel()) appModel()->setShowSidebar(true);
+}
+
+void ChatHeaderView::showPanel() {
+  if (appModel()) appModel()->setShowContextPanel(true);
+}
+
+void ChatHeaderView::chooseProvider(const QString& id) {
+  if (const auto kind = providerKindFromRawValue(id.toStdString()); appModel() && kind) appModel()->setProvider(*kind);
+}
+
+void ChatHeaderView::typeModel(const QString& name) {
+  if (appModel()) appModel()->typeModel(name.toStdString());
+}
+
+void ChatHeaderView::chooseModel(const QString& name) {
+  if (appModel()) appModel()->setModel(name.toStdString());
+}
+
+void ChatHeaderView::retry() {
+  if (appModel()) appModel()->refreshOllama();
+}
+
+void ChatHeaderView::runLockItem(const QString& action) {
+  const auto id = appModel() ? appModel()->selectedID() : std::nullopt;
+  if (!id) return;
+  for (const QVariant& entry : lockItems()) {
+    const QVariantMap item = entry.toMap();
+    if (item["action"].toString() != action || !item["enabled"].toBool()) continue;
+    if (action == "lock") appModel()->setLockSheet(LockSheetKind::lock(*id));
+    else if (action == "removeLock") appModel()->setLockSheet(LockSheetKind::removeLock(*id));
+    else if (action == "reveal") appModel()->setLockSheet(LockSheetKind::reveal());
+    return;
+  }
+}
+
+}  // namespace orvik

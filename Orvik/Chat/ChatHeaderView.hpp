@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include "Chat/ModelView.hpp"
+
+namespace orvik {
+
+// What the chat header shows and does, from the AppModel `model`: the open chat's title and privacy
+// chips, the buttons that bring a hidden column back, where the answering model runs, the provider and
+// model capsule, and the chat's lock menu. Main thread only.
+class ChatHeaderView : public ModelView {
+  Q_OBJECT
+  QML_ELEMENT
+
+  Q_PROPERTY(QString title READ title NOTIFY changed)  // the chat's, or "Orvik" with none open
+  Q_PROPERTY(bool hasChat READ hasChat NOTIFY changed)
+  Q_PROPERTY(bool hasMessages READ hasMessages NOTIFY changed)
+  Q_PROPERTY(bool isPrivate READ isPrivate NOTIFY changed)
+  Q_PROPERTY(bool isIncognito READ isIncognito NOTIFY changed)
+  Q_PROPERTY(bool showSidebarButton READ showSidebarButton NOTIFY changed)
+  Q_PROPERTY(bool showPanelButton READ showPanelButton NOTIFY changed)
+  // {runsHere, label, symbol, help, heading, text}
+  Q_PROPERTY(QVariantMap whereItRuns READ whereItRuns NOTIFY changed)
+  // {id (raw value), name} per provider kind, in order.
+  Q_PROPERTY(QVariantList providers READ providers CONSTANT)
+  Q_PROPERTY(QString provider READ provider NOTIFY changed)
+  // "text" (typed), "menu" (installed local models) or "status" (none listed, with Retry).
+  Q_PROPERTY(QString modelField READ modelField NOTIFY changed)
+  Q_PROPERTY(QString currentModel READ currentModel NOTIFY changed)
+  Q_PROPERTY(QString localStatus READ localStatus NOTIFY changed)
+  // {name, title, bold} per installed local model, in order.
+  Q_PROPERTY(QVariantList localModels READ localModels NOTIFY changed)
+  // The local menu's label: {rated, accuracy, speed, name}; and its tooltip.
+  Q_PROPERTY(QVariantMap modelLabel READ modelLabel NOTIFY changed)
+  Q_PROPERTY(QString modelHelp READ modelHelp NOTIFY changed)
+  // The lock menu: whether the chat has a lock, the button's tooltip, and its items
+  // {action, text, symbol, enabled, dividerBefore}; actions "lockNow", "removeLock", "lock", "reveal".
+  Q_PROPERTY(bool locked READ locked NOTIFY changed)
+  Q_PROPERTY(QString lockHelp READ lockHelp NOTIFY changed)
+  Q_PROPERTY(QVariantList lockItems READ lockItems NOTIFY changed)
+
+ public:
+  explicit ChatHeaderView(QObject* parent = nullptr);
+
+  QString title() const;
+  bool hasChat() const;
+  bool hasMessages() const;
+  bool isPrivate() const;
+  bool isIncognito() const;
+  bool showSidebarButton() const;
+  bool showPanelButton() const;
+  QVariantMap whereItRuns() const;
+  QVariantList providers() const;
+  QString provider() const;
+  QString modelField() const;
+  QString currentModel() const;
+  QString localStatus() const;
+  QVariantList localModels() const;
+  QVariantMap modelLabel() const;
+  QString modelHelp() const;
+  bool locked() const;
+  QString lockHelp() const;
+  QVariantList lockItems() const;
+
+  // The chips: switch the open chat's Private mark or its incognito flag.
+  Q_INVOKABLE void togglePrivate();
+  Q_INVOKABLE void toggleIncognito();
+  Q_INVOKABLE void showSidebar();
+  Q_INVOKABLE void showPanel();
+  // The capsule: the provider by raw value, a typed model name (its write waits for typing to pause), a
+  // local model from the menu, and asking the local server again.
+  Q_INVOKABLE void chooseProvider(const QString& id);
+  Q_INVOKABLE void typeModel(const QString& name);
+  Q_INVOKABLE void chooseModel(const QString& name);
+  Q_INVOKABLE void retry();
+  // A lock menu item by its action; a disabled item does nothing.
+  Q_INVOKABLE void runLockItem(const QString& action);
+};
+
+}  // namespace orvik

@@ -1,0 +1,78 @@
+#include "Chat/ChatStripsView.hpp"
+
+#include "AppModel/AppModel.hpp"
+#include "AppModel/QmlValue.hpp"
+#include "ChatScreen/Strips.hpp"
+#include "Retrieval/WikiMessageCommand.hpp"
+
+namespace orvik {
+
+using namespace sundrelane;
+
+namespace {
+
+QString qs(std::string_view text) { return qmlvalue::text(text); }
+
+Strips::ModeStrip modeOf(const AppModel& m) {
+  const auto chat = m.selectedConversation();
+  if (!chat) return {};
+  return Strips::modeStrip(true, chat->sensitivity == Sensitivity::sensitive, chat->isIncognito.value_or(false),
+                           effectiveWikiMode(*chat, m.providerKind() == ProviderKind::ollama), m.dismissedTips());
+}
+
+Strips::WakeStrip wakeOf(const AppModel& m) {
+  return Strips::wakeStrip(m.wakeWordEnabled(), m.voiceChatActive(), m.wakeMuted(), m.machineAsleep(),
+                           m.wakeListening(), m.dismissedTips());
+}
+
+}  // namespace
+
+ChatStripsView::ChatStripsView(QObject* parent)
+    : ModelView({&AppModel::selectedIDChanged, &AppModel::conversationsChanged, &AppModel::providerKindChanged,
+                &AppModel::dismissedTipsChanged, &AppModel::voiceChatActiveChanged, &AppModel::voiceStatusChanged,
+                &AppModel::wakeWordEnabledChanged, &AppModel::wakeMutedChanged, &AppModel::machineAsleepChanged,
+                &AppModel::wakeListeningChanged},
+                parent) {}
+
+QVariantMap ChatStripsView::modeStrip() const {
+  const auto strip = appModel() ? modeOf(*appModel()) : Strips::ModeStrip{};
+  return {{"shows", strip.shows()},
+          {"privateRow", strip.privateRow},
+          {"privateText", qs(Strips::privateSentence())},
+          {"tip", qs(strip.tip.value_or(""))},
+          {"incognitoRow", strip.incognitoRow},
+          {"incognitoText", qs(Strips::incognitoSentence())}};
+}
+
+QVariantMap ChatStripsView::voiceStrip() const {
+  if (!appModel()) return {{"shows", false}};
+  return {{"shows", appModel()->voiceChatActive()}, {"text", qs(Strips::voiceText(appModel()->voiceStatus()))}};
+}
+
+QVariantMap ChatStripsView::wakeStrip() const {
+  if (!appModel()) return {{"shows", false}};
+  const auto strip = wakeOf(*appModel());
+  return {{"shows", strip.shows}, {"symbol", qs(strip.symbol)}, {"text", qs(strip.text)}, {"button", qs(strip.button)}};
+}
+
+void ChatStripsView::hideTip() {
+  if (!appModel()) return;
+  const auto strip = modeOf(*appModel());
+  if (!strip.tip) return;
+  auto tips = appModel()->dismissedTips();
+  tips.insert(strip.tipKey);
+  appModel()->setDismissedTips(std::move(tips));
+}
+
+void ChatStripsView::toggleMute() {
+  if (appModel()) appModel()->setWakeMuted(!appModel()->wakeMuted());
+}
+
+void ChatStripsView::hideWakeNotice() {
+  if (!appModel()) return;
+  auto tips = appModel()->dismissedTips();
+  tips.insert(wakeOf(*appModel()).key);
+  appModel()->setDismissedTips(std::move(tips));
+}
+
+}  // namespace orvik

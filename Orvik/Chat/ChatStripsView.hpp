@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QObject>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include "Chat/ModelView.hpp"
+
+namespace orvik {
+
+// The strips above a chat's messages, from the AppModel `model`: the Library-use strip, the voice strip
+// and the wake strip, and their buttons. Main thread only.
+class ChatStripsView : public ModelView {
+  Q_OBJECT
+  QML_ELEMENT
+
+  // {shows, privateRow, privateText, tip ("" when hidden), incognitoRow, incognitoText}
+  Q_PROPERTY(QVariantMap modeStrip READ modeStrip NOTIFY changed)
+  // {shows, text}
+  Q_PROPERTY(QVariantMap voiceStrip READ voiceStrip NOTIFY changed)
+  // {shows, symbol, text, button}
+  Q_PROPERTY(QVariantMap wakeStrip READ wakeStrip NOTIFY changed)
+
+ public:
+  explicit ChatStripsView(QObject* parent = nullptr);
+
+  QVariantMap modeStrip() const;
+  QVariantMap voiceStrip() const;
+  QVariantMap wakeStrip() const;
+
+  // Hides the Library-use tip of the open chat's mode until the app quits.
+  Q_INVOKABLE void hideTip();
+  // Mutes or unmutes the wake phrase.
+  Q_INVOKABLE void toggleMute();
+  // Hides the wake notice of the listener's current state until the app quits.
+  Q_INVOKABLE void hideWakeNotice();
+};
+
+}  // namespace orvik

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDate>
+#include <QObject>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include "Chat/ModelView.hpp"
+
+namespace orvik {
+
+// What an empty chat offers to start with, and the rules of the header's quick buttons, from the AppModel
+// `model`. Main thread only.
+class EmptyStateView : public ModelView {
+  Q_OBJECT
+  QML_ELEMENT
+
+  // The day whose suggestions show; today unless set.
+  Q_PROPERTY(QDate day READ day WRITE setDay NOTIFY changed)
+  // Four starter prompts {title, text, symbol}: the document's when one is attached, then the Library's
+  // when a section is open, then general ones that move on each day.
+  Q_PROPERTY(QVariantList suggestions READ suggestions NOTIFY changed)
+  // The quick buttons show only their symbols while both side columns show; all are disabled while an
+  // extraction runs.
+  Q_PROPERTY(bool quickIconOnly READ quickIconOnly NOTIFY changed)
+  Q_PROPERTY(bool quickEnabled READ quickEnabled NOTIFY changed)
+
+ public:
+  explicit EmptyStateView(QObject* parent = nullptr);
+
+  QDate day() const;
+  void setDay(QDate day);
+
+  QVariantList suggestions() const;
+  bool quickIconOnly() const;
+  bool quickEnabled() const;
+
+  // The search card: opens the command palette.
+  Q_INVOKABLE void openSearch();
+
+  QDate day_;
+};
+
+}  // namespace orvik

@@ -1,0 +1,110 @@
+#include "Chat/NoticesView.hpp"
+
+#include <QDesktopServices>
+#include <QUrl>
+#include <QVariantMap>
+
+#include "AppModel/AppModel.hpp"
+#include "AppModel/QmlValue.hpp"
+#include "ChatScreen/NoticeRows.hpp"
+
+namespace orvik {
+
+using namespace sundrelane;
+
+namespace {
+
+const char* kindName(NoticeRow::Kind kind) {
+  switch (kind) {
+    case NoticeRow::Kind::saveReady: return "saveReady";
+    case NoticeRow::Kind::saveRunning: return "saveRunning";
+    case NoticeRow::Kind::library: return "library";
+    case NoticeRow::Kind::info: return "info";
+    case NoticeRow::Kind::calendar: return "calendar";
+    case NoticeRow::Kind::error: return "error";
+  }
+  return "";
+}
+
+const char* tintName(NoticeRow::Tint tint) {
+  switch (tint) {
+    case NoticeRow::Tint::green: return "green";
+    case NoticeRow::Tint::blue: return "blue";
+    case NoticeRow::Tint::accent: return "accent";
+    case NoticeRow::Tint::warning: return "warning";
+  }
+  return "";
+}
+
+NoticeState stateOf(const AppModel& m) {
+  NoticeState s;
+  s.job = m.kbJob().isWorking() ? NoticeState::Job::working
+          : m.kbJob().reviewOrNull() != nullptr ? NoticeState::Job::review
+                                                : NoticeState::Job::idle;
+  s.jobSheetVisible = m.kbSheetVisible();
+  s.sidebarShown = m.showSidebar() && !m.focusMode();
+  s.libraryNotice = m.kbNotice();
+  s.canUndo = m.lastApplied() && !m.lastApplied()->empty();
+  s.infoNotice = m.infoNotice();
+  if (m.calendarMoveSuggestion()) s.todoToMove = m.calendarMoveSuggestion()->text;
+  s.errorMessage = m.errorMessage();
+  s.errorHasAction = m.errorActionURL().has_value();
+  return s;
+}
+
+}  // namespace
+
+NoticesView::NoticesView(QObject* parent)
+    : ModelView({&AppModel::kbJobChanged, &AppModel::kbSheetVisibleChanged, &AppModel::showSidebarChanged,
+                &AppModel::focusModeChanged, &AppModel::kbNoticeChanged, &AppModel::lastAppliedChanged,
+                &AppModel::infoNoticeChanged, &AppModel::calendarMoveSuggestionChanged, &AppModel::errorMessageChanged,
+                &AppModel::errorActionURLChanged},
+                parent) {}
+
+QVariantList NoticesView::rows() const {
+  QVariantList out;
+  if (!appModel()) return out;
+  for (const auto& row : noticeRows(stateOf(*appModel()))) {
+    QStringList actions;
+    for (const auto& action : row.actions) actions.append(qmlvalue::text(action));
+    out.append(QVariantMap{{"kind", kindName(row.kind)},
+                           {"symbol", qmlvalue::text(row.symbol)},
+                           {"tint", tintName(row.tint)},
+                           {"text", qmlvalue::text(row.text)},
+                           {"actions", actions}});
+  }
+  return out;
+}
+
+void NoticesView::dismiss(const QString& kind) {
+  if (!appModel()) return;
+  if (kind == "saveReady") {
+    appModel()->setKbSheetVisible(true);
+  } else if (kind == "saveRunning") {
+    // Cancelling the job: its task is not built yet, so the job returns to idle.
+    appModel()->setKbJob(KBJobState::idle());
+  } else if (kind == "library") {
+    appModel()->setKbNotice(std::nullopt);
+  } else if (kind == "info") {
+    appModel()->setInfoNotice(std::nullopt);
+  } else if (kind == "calendar") {
+    appModel()->setCalendarMoveSuggestion(std::nullopt);
+  } else if (kind == "error") {
+    appModel()->setErrorMessage(std::nullopt);
+    appModel()->setErrorActionURL(std::nullopt);
+  }
+}
+
+void NoticesView::act(const QString& kind, int index) {
+  if (!appModel() || index != 0) return;
+  if (kind == "saveReady") {
+    appModel()->setKbSheetVisible(true);
+  } else if (kind == "error" && appModel()->errorActionURL()) {
+    // The line stays: the user may still want to read it after the settings open.
+    QDesktopServices::openUrl(QUrl(qmlvalue::text(*appModel()->errorActionURL())));
+  }
+  // "Undo" of the last Library save and "Move…" of a to-do wait for those operations; until then the
+  // row stays as it is.
+}
+
+}  // namespace orvik

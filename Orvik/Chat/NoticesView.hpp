@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include "Chat/ModelView.hpp"
+
+namespace orvik {
+
+// The notice rows above a chat's composer, from the AppModel `model`, and what their buttons do. Main
+// thread only.
+class NoticesView : public ModelView {
+  Q_OBJECT
+  QML_ELEMENT
+
+  // The rows that show, top to bottom: {kind, symbol, tint, text, actions (button texts)}. Kinds:
+  // "saveReady", "saveRunning", "library", "info", "calendar", "error"; tints "green", "blue", "accent",
+  // "warning".
+  Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+
+ public:
+  explicit NoticesView(QObject* parent = nullptr);
+
+  QVariantList rows() const;
+
+  // The close button of row `kind`: brings up the ready review, cancels the running save, or clears the
+  // row's line (the error line with its settings location).
+  Q_INVOKABLE void dismiss(const QString& kind);
+  // Button `index` of row `kind`'s actions.
+  Q_INVOKABLE void act(const QString& kind, int index);
+};
+
+}  // namespace orvik

@@ -1,0 +1,64 @@
+import QtQuick
+import QtQuick.Controls
+import Orvik
+
+// The open chat's lock menu behind a key button: put a password lock on the chat, lock it again, remove
+// the lock, or show the hidden chats. The menu only asks for the lock sheets; they do the work.
+ToolButton {
+    id: key
+    required property ChatHeaderView header
+
+    objectName: "lockMenuButton"
+    implicitWidth: 30
+    implicitHeight: 28
+    Accessible.name: "Chat lock"
+    ToolTip.visible: hovered && !menu.visible
+    ToolTip.delay: 600
+    ToolTip.text: header.lockHelp
+
+    contentItem: Symbol {
+        name: key.header.locked ? "key.fill" : "key"
+        font.pixelSize: 14
+        color: Theme.text
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+    }
+    background: Rectangle {
+        radius: 8
+        color: key.header.locked ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.22) : Theme.card
+        border.width: key.visualFocus ? 1.5 : 1
+        border.color: key.header.locked || key.visualFocus
+                      ? Theme.accent
+                      : Qt.rgba(Theme.secondaryText.r, Theme.secondaryText.g, Theme.secondaryText.b, 0.45)
+    }
+    onClicked: menu.popup(key, 0, key.height)
+
+    // The item of `action` among the menu's items, or null when it is not offered.
+    function item(action) {
+        for (const entry of header.lockItems)
+            if (entry.action === action)
+                return entry
+        return null
+    }
+
+    component LockItem: MenuItem {
+        required property string kind
+        readonly property var entry: key.item(kind)
+        objectName: "lockItem_" + kind
+        visible: entry !== null
+        height: visible ? implicitHeight : 0
+        text: entry ? entry.text : ""
+        enabled: entry ? entry.enabled : false
+        onTriggered: key.header.runLockItem(kind)
+    }
+
+    Menu {
+        id: menu
+        objectName: "lockMenu"
+        LockItem { kind: "lockNow" }
+        LockItem { kind: "removeLock" }
+        LockItem { kind: "lock" }
+        MenuSeparator {}
+        LockItem { kind: "reveal" }
+    }
+}

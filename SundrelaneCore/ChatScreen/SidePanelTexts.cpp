@@ -1,0 +1,51 @@
+#include "ChatScreen/SidePanelTexts.hpp"
+
+#include <ranges>
+
+namespace sundrelane::SidePanelTexts {
+
+std::string saveHint(const SaveSituation& s) {
+  if (s.onFeedReader) {
+    return s.articleOpen ? "Save this article. Orvik picks the section; you approve the page."
+                         : "Open an article first.";
+  }
+  if (!s.hasSection) return "Add a section first (the + next to Library).";
+  if (s.incognito) return "Incognito chats can\u2019t be saved.";
+  if (s.hasMessages) return "Turn this conversation into pages. You review every change before anything is written.";
+  return "Have a conversation first.";
+}
+
+std::vector<std::string> lastSources(const std::optional<Conversation>& chat) {
+  if (!chat) return {};
+  for (const auto& message : std::views::reverse(chat->messages)) {
+    if (message.role == Role::assistant && message.sources && !message.sources->empty()) return *message.sources;
+  }
+  return {};
+}
+
+std::string relatedPageLabel(const RetrievedPage& page, std::size_t sectionCount) {
+  if (sectionCount < 2) return page.title;
+  return page.title + " \u00B7 " + page.wikiName;
+}
+
+std::string sharedWordsHelp(const std::vector<std::string>& sharedWords) {
+  std::string out = "Shares: ";
+  for (std::size_t i = 0; i < sharedWords.size(); ++i) {
+    if (i > 0) out += ", ";
+    out += sharedWords[i];
+  }
+  return out;
+}
+
+std::optional<std::string> cloudLibraryNote(ProviderKind provider, WikiMode mode) {
+  if (provider == ProviderKind::ollama || mode == WikiMode::off) return std::nullopt;
+  return "This chat uses a cloud model, so pages that are used are sent to " + std::string(displayName(provider)) +
+         ", with personal details hidden first.";
+}
+
+std::string defaultTabMenuText(ContextTab tab, ContextTab defaultTab) {
+  const std::string title(rawValue(tab));
+  return tab == defaultTab ? title + " is your default tab" : "Make " + title + " my default tab";
+}
+
+}  // namespace sundrelane::SidePanelTexts

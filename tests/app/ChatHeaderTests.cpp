@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <QQuickItem>
+#include <QTest>
+
+#include "Chat/ChatHeaderView.hpp"
+#include "ChatScreen/HeaderTexts.hpp"
+#include "Library/KnowledgeBase.hpp"
+#include "MainWindowFixture.hpp"
+
+using namespace orvik;
+using namespace sundrelane;
+using namespace std::chrono_literals;
+using orvik::test::MainWindowTest;
+
+namespace {
+
+bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 3000); }
+
+class ChatHeaderTest : public MainWindowTest {
+ protected:
+  QQuickItem* header = nullptr;
+
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    header = mount("ChatHeader { view: testView }", QRectF(0, 0, 1300, 40));
+    ASSERT_NE(header, nullptr);
+  }
+  QQuickItem* at(const char* name) const { return qobject_cast<QQuickItem*>(findIn(header, name)); }
+  QObject* object(const char* name) const { return findIn(header, name); }
+  bool shown(const char* name) const {
+    QQuickItem* found = at(name);
+    return found != nullptr && found->isVisible();
+  }
+  void click(const char* name) const { QTest::mouseClick(window, Qt::LeftButton, {}, centre(at(name))); }
+  Conversation open(bool withMessage) {
+    Conversation chat = Conversation::started(false, false);
+    chat.title = "Tomato plans";
+    if (withMessage) chat.messages.push_back({Role::user, "Hello", {}, {}});
+    model->setConversations({chat});
+    model->setSelectedID(chat.id);
+    return chat;
+  }
+  // Runs the menu item `name` of menu `menu` as a click on it would.
+  void trigger(const char* name) const {
+    QObject* item = object(name);
+    ASSERT_NE(item, nullptr) << name;
+    ASSERT_TRUE(item->property("enabled").toBool()) << name;
+    QMetaObject::invokeMethod(item, "triggered");
+  }
+};
+
+TEST_F(ChatHeaderTest, WithoutAChatOnlyTheTitleCapsuleWhereItRunsAndActionsShow) {
+  EXPECT_EQ(object("chatTitle")->property("text").toString(), "Orvik");
+  for (const char* name : {"privateChip", "lockMenuButton", "incognitoChip", "quickButtons"}) EXPECT_FALSE(shown(name)) << name;
+  for (const char* name : {"modelCapsule", "whereItRuns", "actionsMenuButton"}) EXPECT_TRUE(shown(name)) << name;
+
+  open(false);
+  EXPECT_EQ(object("chatTitle")->property("text").toString(), "Tomato plans");
+  for (const char* name : {"privateChip", "lockMenuButton", "incognitoChip"}) EXPECT_TRUE(shown(name)) << name;
+  EXPECT_FALSE(shown("quickButtons"));
+  model->modifyConversations([](auto& list) { list[0].messages.push_back({Role::user, "Hi", {}, {}}); });
+  EXPECT_TRUE(shown("quickButtons"));
+}
+
+TEST_F(ChatHeaderTest, TheChipsSwitchTheOpenChatsPrivacy) {
+  open(true);
+  EXPECT_FALSE(object("privateChip")->property("on").toBool());
+  click("privateChip");
+  EXPECT_EQ(model->selectedConversation()->sensitivity, Sensitivity::sensitive);
+  EXPECT_TRUE(object("privateChip")->property("on").toBool());
+  click("privateChip");
+  EXPECT_EQ(model->selectedConversation()->sensitivity, Sensitivity::normal);
+
+  EXPECT_FALSE(object("incognitoChip")->property("on").toBool());  // absent counts as off
+  click("incognitoChip");
+  ASSERT_TRUE(waitFor([&] { return model->selectedConversation()->isIncognito == true; }));
+  EXPECT_TRUE(object("incognitoChip")->property("on").toBool());
+}
+
+TEST_F(ChatHeaderTest, HiddenColumnsGetAButtonBackExceptInFocusMode) {
+  EXPECT_FALSE(shown("showSidebarButton"));
+  EXPECT_FALSE(shown("showPanelButton"));
+  model->setShowSidebar(false);
+  model->setShowContextPanel(false);
+  EXPECT_TRUE(shown("showSidebarButton"));
+  EXPECT_TRUE(shown("showPanelButton"));
+  model->setFocusMode(true);
+  EXPECT_FALSE(shown("showSidebarButton"));
+  EXPECT_FALSE(shown("showPanelButton"));
+  model->setFocusMode(false);
+  click("showPanelButton");
+  EXPECT_TRUE(model->showContextPanel());
+  click("showSidebarButton");
+  EXPECT_TRUE(model->showSidebar());
+}
+
+TEST_F(ChatHeaderTest, WhereItRunsFollowsOnlyTheProviderAndItsPopoverToggles) {
+  open(true);
+  model->modifyConversations([](auto& list) { list[0].sensitivity = Sensitivity::normal; });
+  EXPECT_EQ(object("whereItRuns")->property("text").toString(), "On this computer");
+  click("whereItRuns");
+  QObject* popover = object("whereItRunsPopover");
+  ASSERT_TRUE(waitFor([&] { return popover->property("opened").toBool(); }));
+  EXPECT_EQ(object("whereHeading")->property("text").toString(), "On this computer");
+  EXPECT_TRUE(header->property("showWhereItRuns").toBool());
+
+  model->setProviderKind(ProviderKind::openrouter);
+  EXPECT_EQ(object("whereItRuns")->property("text").toString(), "Cloud");
+  EXPECT_EQ(object("whereHeading")->property("text").toString(), "Cloud: OpenRouter");
+  QMetaObject::invokeMethod(popover, "close");
+  ASSERT_TRUE(waitFor([&] { return !popover->property("visible").toBool(); }));
+  EXPECT_FALSE(header->property("showWhereItRuns").toBool());
+}
+
+TEST_F(ChatHeaderTest, ChoosingACloudProviderShowsTheTypedModelWrittenOnceTypingPauses) {
+  QObject* picker = object("providerPicker");
+  QMetaObject::invokeMethod(picker, "activated", Q_ARG(int, 2));
+  EXPECT_EQ(model->providerKind(), ProviderKind::openai);
+  EXPECT_EQ(model->defaults->readString("provider"), "openai");
+  ASSERT_TRUE(shown("modelNameField"));
+  EXPECT_FALSE(shown("localModelMenu"));
+  EXPECT_EQ(object("modelNameField")->property("placeholderText").toString(), "Model name");
+
+  at("modelNameField")->forceActiveFocus();
+  for (const char c : std::string("gpt")) QTest::keyClick(window, c);
+  EXPECT_EQ(model->currentModel(), "gpt");
+  EXPECT_EQ(model->defaults->readDictionary("models"), std::nullopt);  // not yet: typing may go on
+  clock->advance(400ms);
+  QTest::keyClick(window, '5');
+  clock->advance(400ms);
+  EXPECT_EQ(model->defaults->readDictionary("models"), std::nullopt);
+  clock->advance(100ms);
+  EXPECT_EQ(model->defaults->readDictionary("models"), (std::map<std::string, std::string>{{"openai", "gpt5"}}));
+
+  // The picker follows the model: another kind shows its own model.
+  model->setProvider(ProviderKind::anthropic);
+  EXPECT_EQ(object("providerPicker")->property("currentText").toString(), "Anthropic");
+  EXPECT_EQ(object("modelNameField")->property("text").toString(), QString::fromStdString(model->currentModel()));
+}
+
+TEST_F(ChatHeaderTest, TheLocalServerShowsItsStatusOrItsModels) {
+  model->setProviderKind(ProviderKind::ollama);
+  model->setOllamaModels({});
+  model->setOllamaRunning(false);
+  ASSERT_TRUE(shown("localStatus"));
+  EXPECT_EQ(object("localStatus")->property("text").toString(), "Ollama not running");
+  EXPECT_TRUE(shown("retryLocal"));
+  model->setOllamaRunning(true);
+  EXPECT_EQ(object("localStatus")->property("text").toString(), "No models installed");
+
+  model->setOllamaModels({"llama3:8b", "qwen3:8b"});
+  model->setModel("qwen3:8b");
+  EXPECT_FALSE(shown("localStatus"));
+  ASSERT_TRUE(shown("localModelMenu"));
+  auto* rules = header->findChild<ChatHeaderView*>();
+  ASSERT_NE(rules, nullptr);
+  const auto descriptor = model->modelDescriptor("qwen3:8b");
+  const QVariantMap label = rules->modelLabel();
+  EXPECT_EQ(label["rated"].toBool(), descriptor.accuracyStars > 0);
+  EXPECT_EQ(label["accuracy"].toString().toStdString(), HeaderTexts::ratingWord(descriptor.accuracyStars) + " accuracy");
+  EXPECT_EQ(label["speed"].toString().toStdString(), HeaderTexts::ratingWord(descriptor.speedStars) + " speed");
+  EXPECT_EQ(rules->modelHelp().toStdString(),
+            HeaderTexts::modelMenuHelp(model->modelDisplayName("qwen3:8b"), model->modelNote("qwen3:8b")));
+  settle();
+  std::vector<std::pair<QString, bool>> items;
+  for (QQuickItem* item : findIn(header, "localModels")->findChildren<QQuickItem*>("localModel"))
+    items.push_back({item->property("text").toString(), item->property("font").value<QFont>().bold()});
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0], std::make_pair(QString::fromStdString(model->modelDisplayName("llama3:8b")), false));
+  EXPECT_EQ(items[1], std::make_pair(QString::fromStdString(model->modelDisplayName("qwen3:8b")), true));
+
+  settle();
+  for (QQuickItem* item : findIn(header, "localModels")->findChildren<QQuickItem*>("localModel"))
+    if (item->property("text").toString().contains("llama")) QMetaObject::invokeMethod(item, "triggered");
+  EXPECT_EQ(model->currentModel(), "llama3:8b");
+}
+
+TEST_F(ChatHeaderTest, TheLockMenuOffersWhatTheChatAllowsAndOpensTheLockSheets) {
+  const Conversation chat = open(false);
+  EXPECT_FALSE(object("lockItem_lock")->property("enabled").toBool());
+  EXPECT_EQ(object("lockItem_lockNow")->property("text").toString(), "");  // not offered
+  EXPECT_EQ(object("lockItem_reveal")->property("text").toString(), "Show hidden chats\u2026");
+  trigger("lockItem_reveal");
+  EXPECT_EQ(model->lockSheet(), LockSheetKind::reveal());
+  model->setLockSheet(std::nullopt);
+
+  model->modifyConversations([](auto& list) { list[0].messages.push_back({Role::user, "Hi", {}, {}}); });
+  trigger("lockItem_lock");
+  EXPECT_EQ(model->lockSheet(), LockSheetKind::lock(chat.id));
+  model->setLockSheet(std::nullopt);
+
+  model->modifyConversations([](auto& list) { list[0].isIncognito = true; });
+  EXPECT_FALSE(object("lockItem_lock")->property("enabled").toBool());
+  model->modifyConversations([](auto& list) { list[0].isIncognito.reset(); });
+
+  model->setLockRecords({{chat.id, LockRecord{}}});
+  EXPECT_EQ(object("lockItem_lockNow")->property("text").toString(), "Lock now");
+  EXPECT_EQ(object("lockItem_lock")->property("text").toString(), "");
+  EXPECT_EQ(object("lockItem_removeLock")->property("text").toString(), "Remove the lock\u2026");
+  trigger("lockItem_removeLock");
+  EXPECT_EQ(model->lockSheet(), LockSheetKind::removeLock(chat.id));
+}
+
+TEST_F(ChatHeaderTest, TheActionsMenuEnablesEachItemByItsRule) {
+  auto enabled = [&](const char* action) {
+    return object((std::string("action_") + action).c_str())->property("enabled").toBool();
+  };
+  // No chat: only what needs no conversation.
+  for (const char* id : {"save", "import", "summarize", "exportFile", "email", "todos", "rename", "copy"})
+    EXPECT_FALSE(enabled(id)) << id;
+  for (const char* id : {"newTodo", "agent", "palette"}) EXPECT_TRUE(enabled(id)) << id;
+  EXPECT_FALSE(object("wikiModeMenu")->property("enabled").toBool());
+  EXPECT_EQ(object("wikiModeMenu")->property("title").toString(), "Use my Library: Off");
+
+  open(true);
+  auto kbs = model->kbs();
+  kbs[Uuid::random()] = std::make_shared<KnowledgeBase>(dir / "library");
+  model->setKbs(kbs);
+  EXPECT_TRUE(enabled("save"));
+  EXPECT_TRUE(enabled("email"));
+  EXPECT_TRUE(object("wikiModeMenu")->property("enabled").toBool());
+  EXPECT_EQ(object("wikiModeMenu")->property("title").toString(), "Use my Library: Auto");
+
+  settle();
+  auto items = findIn(header, "wikiModeMenu")->findChildren<QQuickItem*>("wikiModeItem");
+  ASSERT_EQ(items.size(), 3);
+  for (QQuickItem* item : items)
+    if (item->property("text").toString().startsWith("Always")) QMetaObject::invokeMethod(item, "triggered");
+  EXPECT_EQ(model->selectedConversation()->wikiMode, WikiMode::always);
+  EXPECT_EQ(object("wikiModeMenu")->property("title").toString(), "Use my Library: Always");
+
+  trigger("action_email");
+  EXPECT_TRUE(model->showEmailDraft());
+  model->setShowEmailDraft(false);
+  trigger("action_palette");
+  EXPECT_TRUE(model->showPalette());
+}
+
+}  // namespace
