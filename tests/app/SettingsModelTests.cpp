@@ -118,8 +118,8 @@ TEST_F(SettingsModelTest, PreviewMasksAsACloudSendWithTagsInPlainStringOrder) {
   EXPECT_EQ(preview.swaps[2].tag, "[TERM_1]");
   EXPECT_EQ(preview.swaps[3].tag, "[TERM_2]");
   EXPECT_TRUE(preview.sent.ends_with("[TERM_10] mail [EMAIL_1]")) << preview.sent;
-  EXPECT_EQ(model->previewHiding("nothing here").sent, "nothing here");
-  EXPECT_TRUE(model->previewHiding("nothing here").swaps.empty());
+  EXPECT_EQ(model->previewHiding(std::string("nothing here")).sent, "nothing here");
+  EXPECT_TRUE(model->previewHiding(std::string("nothing here")).swaps.empty());
 }
 
 TEST_F(SettingsModelTest, SendHistoryIsNewestFirstAndClearingEmptiesTheLedger) {
