@@ -1,5 +1,6 @@
-// Writes the main window in every theme family, light and dark, as PNG files into the folder given as the
-// first argument. Runs offscreen on a settings file of its own, so the user's settings are never touched.
+// Writes the main window in every theme family, light and dark, and a chat with every kind of Markdown
+// block in the standard family, light and dark, as PNG files into the folder given as the first argument.
+// Runs offscreen on a settings file of its own, so the user's settings are never touched.
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -18,6 +19,46 @@
 #include "Platform/RawValues.hpp"
 
 Q_IMPORT_QML_PLUGIN(OrvikPlugin)
+Q_IMPORT_QML_PLUGIN(Orvik_ChatPlugin)
+
+namespace {
+
+using namespace sundrelane;
+
+bool write(QQuickWindow& window, const QString& folder, const QString& name) {
+  QTest::qWait(150);
+  if (window.grabWindow().save(folder + "/" + name)) return true;
+  std::fprintf(stderr, "could not write %s\n", qPrintable(name));
+  return false;
+}
+
+void setLook(orvik::AppModel& model, ThemeFamily family, bool dark) {
+  model.setThemeFamily(family);
+  model.setAppearance(dark ? AppearanceChoice::darkMinimal : AppearanceChoice::lightEditorial);
+}
+
+// A conversation about a garden whose answer uses every kind of block, with its reasoning and sources.
+Conversation gardenChat() {
+  Conversation chat = Conversation::started(false, false);
+  chat.title = "Spring garden";
+  chat.messages.push_back({Role::user, "How should I plan the **spring beds**? Keep it short.", {}, {}});
+  chat.messages.push_back(
+      {Role::assistant,
+       "# Spring beds\n\nStart with what you wrote in [[Garden Plan]] and keep the *north bed* for greens. "
+       "The seed shop at https://example.org/seeds has the list.\n\n"
+       "## What goes where\n\n- North bed: lettuce and spinach\n  - sow every two weeks\n- South bed: tomatoes\n"
+       "1. Dig in compost\n2. Sow after the last frost\n\n"
+       "```python\nbeds = {\"north\": [\"lettuce\", \"spinach\"], \"south\": [\"tomato\"]}\nfor bed, crops in beds.items(): print(bed, crops)\n```\n\n"
+       "> Water in the morning, never at noon.\n\n"
+       "| Bed | Crop | Sow |\n|---|---|---|\n| North | Lettuce | March |\n| South | Tomato | May |\n\n---\n\n"
+       "### Next step\n\nMark the beds with `stakes` this weekend.",
+       std::vector<std::string>{"projects/garden-plan", "notes/seed-list"},
+       1});
+  chat.messages.push_back({Role::user, "And the herbs?", {}, {}});
+  return chat;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -31,7 +72,7 @@ int main(int argc, char* argv[]) {
   QTemporaryDir data;
   if (!data.isValid()) return 1;
 
-  orvik::AppModel model(std::make_shared<sundrelane::SettingsStore>((data.path() + "/settings.json").toStdString()),
+  orvik::AppModel model(std::make_shared<SettingsStore>((data.path() + "/settings.json").toStdString()),
                         orvik::makeQtTimers());
   model.setShowOnboarding(false);
   qml_register_types_Orvik();
@@ -42,20 +83,30 @@ int main(int argc, char* argv[]) {
   window->resize(1280, 800);
   if (!QTest::qWaitForWindowExposed(window)) return 1;
 
-  for (sundrelane::ThemeFamily family : sundrelane::allCases<sundrelane::ThemeFamily>()) {
+  for (ThemeFamily family : allCases<ThemeFamily>()) {
     for (bool dark : {false, true}) {
-      model.setThemeFamily(family);
-      model.setAppearance(dark ? sundrelane::AppearanceChoice::darkMinimal : sundrelane::AppearanceChoice::lightEditorial);
-      QTest::qWait(100);
-      const std::string_view raw = sundrelane::rawValue(family);
+      setLook(model, family, dark);
+      const std::string_view raw = rawValue(family);
       const QString name = QStringLiteral("main-%1-%2.png")
                                .arg(QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size())),
                                     dark ? QStringLiteral("dark") : QStringLiteral("light"));
-      if (!window->grabWindow().save(folder + "/" + name)) {
-        std::fprintf(stderr, "could not write %s\n", qPrintable(name));
-        return 1;
-      }
+      if (!write(*window, folder, name)) return 1;
     }
+  }
+
+  // The chat, its last question being answered: the live reply shows its thinking row.
+  const Conversation chat = gardenChat();
+  model.setConversations({chat});
+  model.setSelectedID(chat.id);
+  model.setThoughts({{chat.id.string() + "#1", orvik::Thought{"The user wants a short plan.", 4}}});
+  model.setStreamStartedAt(currentDate());
+  model.setStreamingConvoID(chat.id);
+  model.setIsStreaming(true);
+  model.setStreamingThinking("Herbs like sun; basil needs warmth, parsley is hardy…");
+  window->resize(1280, 1120);
+  for (bool dark : {false, true}) {
+    setLook(model, ThemeFamily::standard, dark);
+    if (!write(*window, folder, dark ? QStringLiteral("chat-dark.png") : QStringLiteral("chat-light.png"))) return 1;
   }
   return 0;
 }

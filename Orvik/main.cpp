@@ -16,6 +16,7 @@
 #include "Platform/Keychain.hpp"
 
 Q_IMPORT_QML_PLUGIN(OrvikPlugin)
+Q_IMPORT_QML_PLUGIN(Orvik_ChatPlugin)
 
 int main(int argc, char* argv[]) {
   QGuiApplication app(argc, argv);
