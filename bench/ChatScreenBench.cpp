@@ -7,12 +7,14 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtQml/qqml.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -54,8 +56,8 @@ struct Window {
     engine = std::make_unique<QQmlApplicationEngine>();
     window = orvik::loadMainWindow(*engine);
     window->resize(1280, 800);
-    QTest::qWaitForWindowExposed(window);
-    rows = window->contentItem()->findChild<orvik::MessageListModel*>("messageRows");
+    if (!QTest::qWaitForWindowExposed(window)) std::abort();
+    rows = window->findChild<orvik::MessageListModel*>("messageRows");
   }
 
   // Lets the event loop run, then draws one frame.

@@ -15,7 +15,7 @@ namespace {
 std::string speakable(const std::string& markdown) {
   std::string out;
   const auto line = [&out](std::string_view inlineMarkdown) {
-    const std::string words = SafeMarkdown::render(inlineMarkdown).text;
+    const std::string words = SafeMarkdown::renderWithPageLinks(inlineMarkdown).text;
     if (words.empty()) return;
     if (!out.empty()) out += '\n';
     out += words;

@@ -45,11 +45,10 @@ Column {
     }
 
     Repeater {
-        model: rich.blocks
+        model: RichTextModel { blocks: rich.blocks }
         delegate: Loader {
             id: blockLoader
-            required property var modelData
-            readonly property var block: modelData
+            required property var block
             sourceComponent: block.kind === "heading" ? heading
                            : block.kind === "list" ? list
                            : block.kind === "code" ? code

@@ -343,6 +343,74 @@ TEST_F(ChatScreenTest, AttachmentStripShowsTheChatsDocuments) {
   EXPECT_FALSE(item("attachmentStrip")->isVisible());
 }
 
+// A speaker that remembers what it was asked to read.
+class RecordingSpeaker final : public Speaker {
+ public:
+  explicit RecordingSpeaker(std::vector<std::string>& log) : log(log) {}
+  bool speak(const std::string& text) override {
+    log.push_back("speak:" + text);
+    return true;
+  }
+  void stop() override { log.push_back("stop"); }
+  std::vector<std::string>& log;
+};
+
+TEST_F(ChatScreenTest, ReadAloudSpeaksTheWordsAndTakesOverFromThePreviousAnswer) {
+  std::vector<std::string> log;
+  auto speaker = std::make_unique<RecordingSpeaker>(log);
+  Speaker* raw = speaker.get();
+  model->installSpeaker(std::move(speaker));
+  show(chatWith({{Role::assistant, "First **answer** with [[Page]].", {}, {}},
+                 {Role::assistant, "Second answer.", {}, {}}}));
+  ASSERT_TRUE(waitFor([&] { return all("readAloud").size() == 2; }));
+  const auto click = [&](QQuickItem* button) {
+    QTest::mouseClick(window, Qt::LeftButton, {}, button->mapToScene({6, 6}).toPoint());
+  };
+  click(all("readAloud")[0]);
+  EXPECT_EQ(log, (std::vector<std::string>{"speak:First answer with Page."}));
+  EXPECT_EQ(model->speakingText().value_or(""), "First **answer** with [[Page]].");
+  EXPECT_EQ(all("readAloud")[0]->property("help").toString(), "Stop reading");
+  click(all("readAloud")[1]);
+  EXPECT_EQ(log.back(), "speak:Second answer.");
+  EXPECT_EQ(all("readAloud")[0]->property("help").toString(), "Read this aloud, using this computer’s voice");
+  click(all("readAloud")[1]);
+  EXPECT_EQ(log.back(), "stop");
+  EXPECT_FALSE(model->speakingText().has_value());
+  // Reading to the end clears the speaking answer.
+  click(all("readAloud")[0]);
+  raw->onEnded();
+  EXPECT_FALSE(model->speakingText().has_value());
+}
+
+TEST_F(ChatScreenTest, SourceLabelsNameThePageAndItsSectionWhenThereAreSeveral) {
+  Workspace home, work;
+  home.id = Uuid::random();
+  home.name = "Home";
+  work.id = Uuid::random();
+  work.name = "Work";
+  model->setWorkspaces({home});
+  model->setAllWikiPages({{home.id, {PageSummary{PageID::fromPath("projects/garden-plan"), "Garden plan, spring", {}}}}});
+  struct Case {
+    std::string source;
+    bool twoSections;
+    std::string label;
+  };
+  const std::string homeKey = home.id.string() + "#";
+  const Case cases[] = {
+      {"projects/garden-plan", false, "Garden plan, spring"},
+      {"projects/other-plan", false, "Other Plan"},
+      {"not-a-uuid#notes/x", false, "X"},
+      {homeKey + "projects/garden-plan", false, "Garden plan, spring"},
+      {homeKey + "projects/garden-plan", true, "Garden plan, spring · Home"},
+      {homeKey, true, " · Home"},
+      {"projects/garden-plan", true, "Garden plan, spring"},
+  };
+  for (const Case& c : cases) {
+    model->setWorkspaces(c.twoSections ? std::vector<Workspace>{home, work} : std::vector<Workspace>{home});
+    EXPECT_EQ(model->sourceLabel(c.source), c.label) << c.source;
+  }
+}
+
 TEST_F(ChatScreenTest, LabelsCountSingularOnlyForOne) {
   EXPECT_EQ(ChatPage::thoughtLabel(1), "Thought for 1 second");
   EXPECT_EQ(ChatPage::thoughtLabel(0), "Thought for 0 seconds");
