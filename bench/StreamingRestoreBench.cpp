@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Guard/RedactionResult.hpp"
+#include "Sending/StreamingReply.hpp"
 #include "Sending/StreamingRestore.hpp"
 
 using namespace sundrelane;
@@ -48,5 +49,29 @@ void BM_PutBackPerPiece(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * tenth));
 }
 BENCHMARK(BM_PutBackPerPiece)->Arg(0)->Arg(9);
+
+// The app's work per piece: the event added with details put back, and the shown text brought up to date
+// from where it changed. Time for the pieces of one tenth of the reply: the first (range 0) against the
+// last (range 9).
+void BM_StreamedPiece(benchmark::State& state) {
+  const Reply reply = makeReply();
+  const std::size_t tenth = reply.pieces.size() / 10;
+  const auto from = static_cast<std::size_t>(state.range(0)) * tenth;
+  const Date opened{};
+  const auto apply = [](StreamingReply& streaming, std::string& shown, const std::string& piece) {
+    StreamingReply::catchUp(shown, streaming.answer(), streaming.add(StreamEvent::text(piece), Date{}).from);
+  };
+  for (auto _ : state) {
+    state.PauseTiming();
+    StreamingReply streaming([&](std::string_view text) { return reply.masks.restore(text); }, opened);
+    std::string shown;
+    for (std::size_t i = 0; i < from; ++i) apply(streaming, shown, reply.pieces[i]);
+    state.ResumeTiming();
+    for (std::size_t i = from; i < from + tenth; ++i) apply(streaming, shown, reply.pieces[i]);
+    benchmark::DoNotOptimize(shown.size());
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * tenth));
+}
+BENCHMARK(BM_StreamedPiece)->Arg(0)->Arg(9);
 
 }  // namespace

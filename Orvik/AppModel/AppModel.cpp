@@ -11,6 +11,9 @@ using namespace sundrelane;
 
 AppModel::AppModel(std::shared_ptr<SettingsStore> defaultsStore, std::unique_ptr<Timers> timers, QObject* parent)
     : QObject(parent), defaults(std::move(defaultsStore)), timers_(std::move(timers)) {
+  // The selected chat's Library use follows the chat, its settings and the provider kind.
+  for (auto changed : {&AppModel::selectedIDChanged, &AppModel::conversationsChanged, &AppModel::providerKindChanged})
+    connect(this, changed, this, &AppModel::currentWikiModeChanged);
   restoreSettings();
 }
 
@@ -118,7 +121,11 @@ void AppModel::applyNetworkGate() {
   NetworkGate& gate = NetworkGate::shared();
   const bool blockedBefore = gate.blocksOutbound();
   gate.configure(vpnKillSwitch_, vpnStatus_);
-  if (gate.blocksOutbound() && !blockedBefore) setErrorMessage(std::string(NetworkGate::explanation));
+  if (gate.blocksOutbound() && !blockedBefore) {
+    // The HTTP layer has already cut every outside transfer; the chat's tasks end with what came.
+    if (providerKind_ != ProviderKind::ollama) stop();
+    setErrorMessage(std::string(NetworkGate::explanation));
+  }
 }
 
 void AppModel::applyHistoryLimit() {

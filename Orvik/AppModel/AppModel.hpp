@@ -2,6 +2,8 @@
 
 #include <QObject>
 #include <QCoroTask>
+#include <QString>
+#include <QVariantMap>
 
 #include <chrono>
 #include <cstdint>
@@ -77,7 +79,11 @@
 #include "Retrieval/ConversationRelator.hpp"
 #include "Retrieval/HybridPageSelector.hpp"
 #include "Retrieval/RetrievalSource.hpp"
+#include "Retrieval/RetrievedContext.hpp"
 #include "Retrieval/RetrievedPage.hpp"
+#include "Retrieval/WikiCommand.hpp"
+#include "Sending/ReviewOutcome.hpp"
+#include "Sending/StreamingReply.hpp"
 #include "Theme/ThemeFamily.hpp"
 
 namespace orvik {
@@ -181,6 +187,7 @@ enum class Publish {
   X(std::string, streamingText, StreamingText, {}, Publish::ifChanged)                          \
   X(std::string, streamingThinking, StreamingThinking, {}, Publish::ifChanged)                  \
   X(OptionalDate, streamStartedAt, StreamStartedAt, {}, Publish::ifChanged)                     \
+  X(OptionalDate, answerStartedAt, AnswerStartedAt, {}, Publish::ifChanged)                     \
   X(ThoughtMap, thoughts, Thoughts, {}, Publish::ifChanged)                                     \
   X(OptionalString, errorMessage, ErrorMessage, {}, Publish::ifChanged)                         \
   X(OptionalPendingSend, pendingReview, PendingReview, {}, Publish::ifChanged)                 \
@@ -877,6 +884,147 @@ class AppModel final : public QObject {
   TaskStop relatedTask_;
   HotkeyRegistrar hotkeyRegistrar_;
   int startupWork_ = 0;  // start-up steps and loading tasks still running in the background
+
+  // ---- Chat pipeline: sending, document digests, the reply stream, titles and the privacy review
+  // (Sending.cpp, Digests.cpp, Streaming.cpp, Titles.cpp, Review.cpp) ----
+  Q_PROPERTY(QString currentWikiMode READ currentWikiModeForQml NOTIFY currentWikiModeChanged)
+
+ public:
+  using ReviewAction = sundrelane::ReviewAction;
+
+  // Neighbouring operations the pipeline hands messages and replies to, installed by their features.
+  // The agent sheet for a goal ("/agent ..."); when none is installed the sheet is only shown (showAgent).
+  std::function<void(const std::string& goal)> openAgentHandler;
+  // Runs a typed Library command on the message and answers whether it took it; none installed: no
+  // message is read as a Library command.
+  std::function<bool(const sundrelane::WikiCommand& command, const std::string& message)> wikiCommandHandler;
+  // Told when a reply ends in a chat that is no longer selected (a locked chat is locked again).
+  std::function<void(const sundrelane::Uuid& id)> chatLeftHandler;
+  // The voice conversation: the reply so far after every answer piece, and the finished reply.
+  std::function<void(const std::string& replySoFar)> voiceReadHandler;
+  std::function<void(const std::string& reply)> voiceReplyHandler;
+
+  // -- Sending a message (Sending.cpp) --
+
+  // Takes a typed or spoken message into the pipeline and answers whether it was taken: true when the
+  // agent opened, a Library command ran, or the message went on to the digests, the Library search, the
+  // privacy review or the reply; false for an empty message, no open chat, a busy pipeline (with
+  // busySentence when another chat is busy) or a refusal, whose sentence goes to errorMessage. A taken
+  // message that cannot go on later (Stop, another chat selected, a refusal) comes back in draftToRestore.
+  // Never waits; main thread.
+  Q_INVOKABLE bool send(const QString& text);
+  bool send(const std::string& text);
+  bool send(const char* text) { return send(std::string(text)); }
+  // Stops the reply, the document digests, the Library search and the key read of a send; each clears
+  // its own flags as it ends, and a message not yet answered comes back in draftToRestore.
+  Q_INVOKABLE void stop();
+  // How the selected chat uses the Library (off without a selected chat).
+  sundrelane::WikiMode currentWikiMode() const;
+  Q_SIGNAL void currentWikiModeChanged();
+
+  // -- Document digests before a local send (Digests.cpp) --
+
+  // Where the digest progress line goes: the chat's digestStatus or the Library job's kbProgress.
+  enum class DigestProgress { chat, library };
+  // Has the local `provider` write a digest for every attachment of chat `convoID` longer than its share
+  // of `budget`, storing each on the chat as it comes and saving the chat at the end. Nothing for a cloud
+  // provider, an unknown chat or nothing to digest. A Private chat is first confirmed local. A digest that
+  // fails or comes back empty marks its attachment, which is then cut to its share instead. Throws the
+  // private-mode refusal or the first digest's error (any error once `stop` is requested). Main thread.
+  QCoro::Task<> ensureDigests(sundrelane::Uuid convoID, std::shared_ptr<sundrelane::LLMProvider> provider,
+                              std::string model, std::size_t budget, DigestProgress progress = DigestProgress::chat,
+                              std::stop_token stop = {});
+
+  // -- Reply streaming and finishing (Streaming.cpp) --
+
+  // Stores `text` as the selected chat's new user message (titling an empty chat), saves it and streams
+  // `provider`'s reply into the streaming fields; nothing without a selected chat. `redact` masks every
+  // detail the gate finds (put back in the reply), `keeping` lists texts left unmasked, `context` adds the
+  // Library excerpts. The caller has made sure nothing streams. Main thread.
+  void start(std::string text, std::shared_ptr<sundrelane::LLMProvider> provider, bool redact,
+             std::set<std::string> keeping, std::optional<sundrelane::RetrievedContext> context);
+  // Ends the stream of chat `convoID`: clears the streaming fields, then stores the reply (with `sources`
+  // and `thought`) in that chat when it still exists, saves it and asks for a title after the first
+  // exchange. A reply of reasoning only is stored as reasoningOnlyAnswer with its thought; an empty one
+  // stores nothing.
+  void finish(const sundrelane::Uuid& convoID, std::string text, std::vector<std::string> sources,
+              std::optional<Thought> thought);
+  // The key of an answer's thought: the chat's upper-case id, "#" and the message's index.
+  static std::string thoughtKey(const sundrelane::Uuid& convoID, std::size_t index);
+
+  // -- Conversation titles (Titles.cpp) --
+
+  // Asks the local model for a short title for chat `id` after its first exchange and stores it only while
+  // the chat still has its provisional title. Silent on every failure; cannot be stopped.
+  void suggestTitle(const sundrelane::Uuid& id);
+
+  // -- Privacy review outcome and send ledger (Review.cpp) --
+
+  // Closes the review of `pending`, records the answer, and unless cancelled sends the held message to its
+  // chat, masked for sendHidden. Sends nothing when the chat, its messages or the provider kind changed
+  // since the review began, or the pipeline is busy: the text comes back in draftToRestore with a sentence.
+  void resolveReview(PendingSend pending, ReviewAction action);
+  // The same for the sheet: `pendingID` must be the held message's id, `action` a ReviewAction raw value.
+  Q_INVOKABLE void resolveReview(const QString& pendingID, const QString& action);
+  // Appends the answer's counts to the send ledger in the background, then reloads sendHistory.
+  void recordSend(const PendingSend& pending, ReviewAction action);
+  // Adds `term` to the hide list's never-hide list (unless there ignoring case), saves the list and drops
+  // the matching findings (not secrets) from the open review.
+  Q_INVOKABLE void neverHide(const QString& term);
+  void neverHide(const std::string& term);
+  // `text` as it would leave the machine masked.
+  sundrelane::ReviewOutcome::Preview previewHiding(const std::string& text) const;
+  // For QML: {"sent": text, "swaps": [{"tag", "original"}]}.
+  Q_INVOKABLE QVariantMap previewHiding(const QString& text) const;
+  // Loads sendHistory from the ledger, newest first (empty when it cannot be read); nothing without one.
+  QCoro::Task<> refreshSendHistory();
+  // Empties the ledger in the background, then reloads sendHistory.
+  Q_INVOKABLE void clearSendHistory();
+  // Sets hideList at once and writes it in the background; a failure sets errorMessage.
+  void saveHideList(sundrelane::HideList hideList);
+
+ private:
+  // A message on its way after send took it.
+  struct Outgoing {
+    std::string typed;    // as typed, per-message Library switch included: handed back when it cannot go
+    std::string message;  // trimmed, without the switch: what is sent and stored
+    std::optional<sundrelane::WikiMode> override;
+    sundrelane::Uuid chatID;
+  };
+  QString currentWikiModeForQml() const;
+  bool sendBusy() const noexcept;
+  // Steps of send from the provider on; false after a refusal (its sentence set).
+  bool handOff(Outgoing out, std::shared_ptr<sundrelane::LLMProvider> provider);
+  // Holds the message for the review; false (with reviewOpenSentence) while another one is held.
+  bool hold(const Outgoing& out, std::vector<sundrelane::PIIFinding> findings,
+            std::optional<sundrelane::RetrievedContext> context);
+  QCoro::Task<> sendAfterKeyRead(Outgoing out, sundrelane::ProviderKind kind, std::stop_token stop);
+  QCoro::Task<> retrieveThenSend(Outgoing out, std::vector<sundrelane::ChatMessage> plain,
+                                 std::vector<sundrelane::ChatMessage> withDocuments,
+                                 std::vector<sundrelane::RetrievalSource> sources, sundrelane::WikiMode mode,
+                                 sundrelane::Sensitivity sensitivity,
+                                 std::shared_ptr<sundrelane::LLMProvider> provider, std::stop_token stop);
+  QCoro::Task<> runDigestTask(Outgoing out, std::shared_ptr<sundrelane::LLMProvider> provider, std::string model,
+                              std::stop_token stop);
+  QCoro::Task<> runStream(sundrelane::Uuid convoID, std::shared_ptr<sundrelane::LLMProvider> provider,
+                          sundrelane::ChatRequest request, sundrelane::StreamingReply::Restore restore,
+                          std::vector<std::string> sources, bool hasDocuments, bool sensitive, std::stop_token stop);
+  // Brings the streaming fields up to date with one event of `reply`.
+  void applyStreamEvent(sundrelane::StreamingReply& reply, const sundrelane::StreamEvent& event);
+  QCoro::Task<> askTitle(sundrelane::Uuid id, std::shared_ptr<sundrelane::LLMProvider> provider, std::string model,
+                         bool sensitive, std::string first, std::string second, std::string expected);
+  QCoro::Task<> sendReviewed(PendingSend pending, ReviewAction action);
+  // Whether the selected chat, its messages and the provider kind are still those `pending` was held with.
+  bool reviewStillHolds(const PendingSend& pending) const;
+  // Hands a taken message's `text` back to the composer with the sentence that says why it did not go.
+  void giveBack(const std::string& text, std::string sentence);
+
+  TaskStop streamTask_;
+  TaskStop digestTask_;
+  // The Library search of a send, and the key read before it.
+  TaskStop retrievalTask_;
+  // The chat whose send waits for its API key to be read.
+  std::optional<sundrelane::Uuid> keyReadConvoID_;
 };
 
 template <class T>

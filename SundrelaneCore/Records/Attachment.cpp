@@ -25,7 +25,7 @@ std::string Attachment::safeName(std::string_view name) {
 }
 
 Attachment Attachment::make(Uuid id, std::string_view name, std::string text, bool wasTruncated) {
-  return Attachment{id, safeName(name), std::move(text), wasTruncated, std::nullopt, std::nullopt};
+  return Attachment{id, safeName(name), std::move(text), wasTruncated, std::nullopt, std::nullopt, false};
 }
 
 std::size_t Attachment::characterCount() const { return Text::characterCount(text); }
@@ -45,7 +45,8 @@ void from_json(const nlohmann::json& j, Attachment& attachment) {
                           Json::require<std::string>(j, "text"),
                           Json::require<bool>(j, "wasTruncated"),
                           Json::optionalBytes(j, "bookmark"),
-                          Json::optional<std::string>(j, "digest")};
+                          Json::optional<std::string>(j, "digest"),
+                          false};
 }
 
 }  // namespace sundrelane

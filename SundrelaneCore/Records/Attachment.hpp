@@ -19,6 +19,8 @@ struct Attachment {
   bool wasTruncated = false;  // the reader cut the file's text at its limit
   std::optional<Bytes> bookmark;  // the attached file's folder bookmark, for previewing it
   std::optional<std::string> digest;  // a model-written summary of a long document; empty counts as none
+  // A digest of it failed or came back empty in this run; never stored, so a later run tries again.
+  bool digestFailed = false;
 
   // A new attachment with a safe name (safeName) and neither bookmark nor digest. Never throws (but
   // std::bad_alloc).

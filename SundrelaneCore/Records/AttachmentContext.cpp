@@ -1,5 +1,6 @@
 #include "Records/AttachmentContext.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "Platform/Text.hpp"
@@ -35,16 +36,19 @@ std::string wrapped(std::string_view marker, std::string_view storedName, std::s
   return out;
 }
 
-std::size_t shareOf(std::size_t budget, std::size_t count) { return budget / count; }
-
 }  // namespace
+
+std::size_t shareOf(std::size_t budget, std::size_t count) noexcept { return budget / std::max<std::size_t>(count, 1); }
+
+bool needsDigest(const Attachment& attachment, std::size_t share) {
+  return !attachment.hasDigest() && !attachment.digestFailed && attachment.characterCount() > share;
+}
 
 bool needsDigest(std::span<const Attachment> attachments, std::size_t budget) {
   if (attachments.empty()) return false;
   const std::size_t share = shareOf(budget, attachments.size());
-  for (const Attachment& attachment : attachments)
-    if (!attachment.hasDigest() && attachment.characterCount() > share) return true;
-  return false;
+  return std::any_of(attachments.begin(), attachments.end(),
+                     [&](const Attachment& attachment) { return needsDigest(attachment, share); });
 }
 
 std::vector<ChatMessage> augment(std::vector<ChatMessage> messages, std::span<const Attachment> attachments,

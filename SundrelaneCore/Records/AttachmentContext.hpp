@@ -29,8 +29,13 @@ inline constexpr std::string_view limitsDescription =
     "characters (about 50,000 words) of documents per conversation. About 40,000 characters go to the model "
     "with each message; for a small local model, longer documents are summarized first.";
 
-// Whether some attachment is longer than its share of `budget` and has no non-empty digest yet.
+// Whether some attachment needs a digest (below) with its share of `budget`.
 bool needsDigest(std::span<const Attachment> attachments, std::size_t budget);
+// Whether one document needs a digest: it is longer than `share`, has no non-empty digest, and no digest
+// of it failed or came back empty in this run (it is then cut to its share instead).
+bool needsDigest(const Attachment& attachment, std::size_t share);
+// Each document's share of `budget` among `count` documents (integer division; no documents count as one).
+std::size_t shareOf(std::size_t budget, std::size_t count) noexcept;
 
 // `messages` with one user message inserted before the last one, holding every document wrapped in a
 // marker tag ("<untrusted-" + 12 random upper-case hexadecimal digits + " document=\"name\">" ... 

@@ -40,6 +40,8 @@ StreamingRestore::StreamingRestore(std::function<std::string(std::string_view)> 
     : restore_(std::move(restore)) {}
 
 const std::string& StreamingRestore::append(std::string_view piece) {
+  // Every path below only cuts back to a settled size or appends, and settled sizes only grow.
+  changedFrom_ = settled_;
   std::size_t from = 0;
   // Each "[" in the piece closes what was open before it: nothing restoring replaces spans a "[".
   for (std::size_t bracket = piece.find('['); bracket != std::string_view::npos; bracket = piece.find('[', from)) {

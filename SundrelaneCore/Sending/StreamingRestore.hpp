@@ -25,6 +25,10 @@ class StreamingRestore {
   // The whole reply so far with details put back.
   const std::string& text() const noexcept { return whole_; }
 
+  // The byte offset of text() from which the last append() may have changed it; everything before it is
+  // as it was, so a copy of the text can be brought up to date from there on.
+  std::size_t changedFrom() const noexcept { return changedFrom_; }
+
  private:
   // Restores `open_` into the end of `whole_`, and settles it when it can no longer change.
   void restoreOpenPart();
@@ -33,6 +37,7 @@ class StreamingRestore {
   std::string whole_;         // settled text, then the restored open part
   std::size_t settled_ = 0;   // bytes of `whole_` that can no longer change
   std::string open_;          // raw text from the last "[" that may still become a tag
+  std::size_t changedFrom_ = 0;
 };
 
 }  // namespace sundrelane

@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "AppModel/AppModel.hpp"
-#include "FakeTimers.hpp"
+#include "ChatModelFixture.hpp"
 #include "Models/KillSwitchProvider.hpp"
 #include "Platform/NetworkGate.hpp"
 #include "Records/InMemoryKeychain.hpp"
@@ -28,6 +28,12 @@ using namespace std::chrono_literals;
 using orvik::test::Piece;
 using orvik::test::Response;
 using orvik::test::TestHttpServer;
+using orvik::test::assistant;
+using orvik::test::chatWith;
+using orvik::test::HeldEmbedder;
+using orvik::test::settle;
+using orvik::test::user;
+using orvik::test::waitUntil;
 namespace fs = std::filesystem;
 
 namespace {
@@ -64,67 +70,13 @@ QCoro::Task<std::variant<EmailDraft, KBUpdateError::Case>> draftOf(AppModel& mod
   }
 }
 
-// An embedder that holds every call until released, so a search can be caught while it runs.
-class HeldEmbedder final : public EmbeddingProvider {
- public:
-  std::string id() const override { return "held"; }
-  bool isLocal() const override { return true; }
-  float minimumSimilarity() const override { return 0.0f; }
-  std::vector<std::vector<float>> embed(const std::vector<std::string>& texts, std::stop_token) const override {
-    ++calls;
-    while (!released) std::this_thread::sleep_for(1ms);
-    return std::vector<std::vector<float>>(texts.size(), std::vector<float>{1.0f, 0.0f});
-  }
-  mutable std::atomic<int> calls{0};
-  std::atomic<bool> released{false};
-};
-
-ChatMessage user(std::string text) { return {Role::user, std::move(text), {}, {}}; }
-ChatMessage assistant(std::string text) { return {Role::assistant, std::move(text), {}, {}}; }
-
-Conversation chatWith(std::vector<ChatMessage> messages, std::string title = "Chat") {
-  Conversation c = Conversation::started(false, false);
-  c.title = std::move(title);
-  c.messages = std::move(messages);
-  return c;
-}
-
-// Runs the event loop until `done` holds or five seconds have passed; gives `done()`.
-template <class Done>
-bool waitUntil(Done done, std::chrono::milliseconds limit = 5s) {
-  QElapsedTimer waited;
-  waited.start();
-  while (!done() && waited.elapsed() < limit.count()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  return done();
-}
-
-// Lets queued events and short thread-pool work run for a moment.
-void settle(std::chrono::milliseconds time = 100ms) {
-  QElapsedTimer waited;
-  waited.start();
-  while (waited.elapsed() < time.count()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
 const char* kTags = R"({"models":[
   {"name":"qwen3:8b","model":"qwen3:8b","size":5225388164,"details":{"format":"gguf","family":"qwen3","parameter_size":"8.2B","quantization_level":"Q4_K_M"}},
   {"name":"nomic-embed-text:latest","model":"nomic-embed-text:latest","size":274302450,"details":{"parameter_size":"137M"}}]})";
 
-class ChatPipelineTest : public ::testing::Test {
+class ChatPipelineTest : public test::ChatModelTest {
  protected:
-  test::TempDir dir;
-  std::shared_ptr<InMemoryKeychain> memory = std::make_shared<InMemoryKeychain>();
-  std::shared_ptr<test::FakeTimers::Clock> clock = std::make_shared<test::FakeTimers::Clock>();
-  std::unique_ptr<AppModel> model = makeModel();
   std::vector<std::pair<ProviderKind, std::optional<std::string>>> made;
-
-  std::unique_ptr<AppModel> makeModel() {
-    auto m = std::make_unique<AppModel>(std::make_shared<SettingsStore>(dir / "settings.json"),
-                                        std::make_unique<test::FakeTimers>(clock));
-    m->keychain = KeychainStore("test.service", memory);
-    // Nothing listens here, so the local server is "not running" unless a test says otherwise.
-    m->localServerURL = "http://127.0.0.1:9";
-    return m;
-  }
 
   void useScriptedProviders() {
     model->providerFactory = [this](ProviderKind kind, const std::optional<std::string>& key) {
@@ -132,18 +84,6 @@ class ChatPipelineTest : public ::testing::Test {
       return std::make_unique<ScriptedProvider>(kind, key);
     };
   }
-
-  std::shared_ptr<TranscriptStore> openStore() {
-    auto store = std::make_shared<TranscriptStore>(dir / "Transcripts", SecretBox(SecretBox::generateKey()));
-    model->setStore(store);
-    return store;
-  }
-
-  void waitForSaves() {
-    waitUntil([&] { return !model->isSavingConversations(); }, 10s);
-  }
-
-  void TearDown() override { NetworkGate::shared().configure(false, VPNStatus::unknown); }
 };
 
 }  // namespace

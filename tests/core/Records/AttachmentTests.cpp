@@ -130,6 +130,16 @@ TEST(AttachmentContext, StatesItsLimits) {
             "with each message; for a small local model, longer documents are summarized first.");
 }
 
+namespace {
+
+// A document whose digest failed in this run.
+Attachment failedDigest(Attachment attachment) {
+  attachment.digestFailed = true;
+  return attachment;
+}
+
+}  // namespace
+
 TEST(AttachmentContext, AsksForADigestOnlyWhenADocumentOutgrowsItsShareWithoutOne) {
   const struct {
     const char* name;
@@ -143,6 +153,7 @@ TEST(AttachmentContext, AsksForADigestOnlyWhenADocumentOutgrowsItsShareWithoutOn
       {"over but digested", {document("a", characters(6), "sum"), document("b", "")}, 10, false},
       {"over with an empty digest", {document("a", characters(6), ""), document("b", "")}, 10, true},
       {"the remainder of a share is dropped", {document("a", characters(4)), document("b", ""), document("c", "")}, 11, true},
+      {"over but its digest failed", {failedDigest(document("a", characters(6))), document("b", "")}, 10, false},
   };
   for (const auto& c : cases) EXPECT_EQ(AttachmentContext::needsDigest(c.attachments, c.budget), c.expected) << c.name;
   EXPECT_FALSE(AttachmentContext::needsDigest(AttachmentContext::listOf(std::nullopt), 10));

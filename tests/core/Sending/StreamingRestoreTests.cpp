@@ -18,10 +18,11 @@ RedactionResult masked() {
 }
 
 // Every way of cutting `reply` into pieces of at most `longest` bytes must give, after every piece, the same
-// text as restoring everything so far in one go.
+// text as restoring everything so far in one go; a copy brought up to date from changedFrom() on agrees.
 void expectSameAsWhole(const std::string& reply, std::mt19937& random, std::size_t longest) {
   const RedactionResult result = masked();
   StreamingRestore streaming([&](std::string_view text) { return result.restore(text); });
+  std::string copy;
   std::size_t at = 0;
   while (at < reply.size()) {
     std::size_t length = std::uniform_int_distribution<std::size_t>(1, longest)(random);
@@ -30,6 +31,10 @@ void expectSameAsWhole(const std::string& reply, std::mt19937& random, std::size
     const std::string piece = reply.substr(at, length);
     at += piece.size();
     ASSERT_EQ(streaming.append(piece), result.restore(reply.substr(0, at))) << "after " << at << " bytes of " << reply;
+    ASSERT_LE(streaming.changedFrom(), copy.size());
+    copy.resize(streaming.changedFrom());
+    copy.append(streaming.text(), copy.size());
+    ASSERT_EQ(copy, streaming.text());
   }
   EXPECT_EQ(streaming.text(), result.restore(reply));
 }

@@ -1,0 +1,167 @@
+// The privacy review's outcome: the held message sent masked, as written or not at all, and every answer
+// counted in the send ledger.
+#include <QCoroFuture>
+#include <QPointer>
+#include <QVariantList>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+
+#include "AppModel/AppModel.hpp"
+#include "Sending/SendRules.hpp"
+
+namespace orvik {
+
+using namespace sundrelane;
+
+namespace {
+
+// A store call's refusal, or nothing when it worked. Any thread.
+template <class Work>
+std::optional<std::string> refusalOf(Work&& work) {
+  try {
+    std::forward<Work>(work)();
+    return std::nullopt;
+  } catch (const std::exception& error) {
+    return std::string(error.what());
+  }
+}
+
+}  // namespace
+
+void AppModel::resolveReview(PendingSend pending, ReviewAction action) {
+  // Taken by value: `pending` may be the held message itself, which the next line clears.
+  setPendingReview(std::nullopt);
+  // An answer to a review of something else sends nothing, and is recorded as what happened.
+  if (action != ReviewAction::cancel && !reviewStillHolds(pending)) {
+    recordSend(pending, ReviewAction::cancel);
+    giveBack(pending.text, std::string(SendRules::reviewOutdatedSentence));
+    return;
+  }
+  recordSend(pending, action);
+  if (action == ReviewAction::cancel) return;
+  sendReviewed(pending, action);
+}
+
+bool AppModel::reviewStillHolds(const PendingSend& pending) const {
+  const auto chat = selectedConversation();
+  return chat && chat->id == pending.chatID && chat->messages == pending.reviewedMessages &&
+         providerKind_ == pending.providerKind;
+}
+
+void AppModel::giveBack(const std::string& text, std::string sentence) {
+  setErrorMessage(std::move(sentence));
+  setDraftToRestore(text);
+}
+
+void AppModel::resolveReview(const QString& pendingID, const QString& action) {
+  const auto id = Uuid::parse(pendingID.toStdString());
+  const auto answer = reviewActionFromRawValue(action.toStdString());
+  // An answer for a review that is no longer open changes nothing.
+  if (!id || !answer || !pendingReview_ || pendingReview_->id != *id) return;
+  resolveReview(*pendingReview_, *answer);
+}
+
+QCoro::Task<> AppModel::sendReviewed(PendingSend pending, ReviewAction action) {
+  QPointer<AppModel> self(this);
+  QCoro::Task<std::optional<std::string>> reading = apiKey(pending.providerKind);
+  std::optional<std::string> key;
+  key = co_await reading;
+  if (!self) co_return;
+  // The answer holds only for what was reviewed, and one reply streams at a time.
+  if (!reviewStillHolds(pending)) {
+    giveBack(pending.text, std::string(SendRules::reviewOutdatedSentence));
+    co_return;
+  }
+  if (sendBusy()) {
+    giveBack(pending.text, std::string(SendRules::busySentence));
+    co_return;
+  }
+  std::shared_ptr<LLMProvider> provider(providerFactory(pending.providerKind, key));
+  if (!provider) {
+    giveBack(pending.text, missingKeySentence(pending.providerKind));
+    co_return;
+  }
+  start(pending.text, std::move(provider), action == ReviewAction::sendHidden, {}, pending.context);
+}
+
+void AppModel::recordSend(const PendingSend& pending, ReviewAction action) {
+  const auto ledger = ledger_;
+  if (!ledger) return;
+  const LedgerEntry entry = ReviewOutcome::entry(currentDate(), providerKind_, action, pending.findings);
+  [](QPointer<AppModel> self, std::shared_ptr<SendLedger> ledger, LedgerEntry entry) -> QCoro::Task<> {
+    // A failed write is not reported: the history read next shows what the ledger holds.
+    QFuture<std::optional<std::string>> writing =
+        QtConcurrent::run([ledger, entry] { return refusalOf([&] { ledger->record(entry); }); });
+    co_await writing;
+    if (!self) co_return;
+    QCoro::Task<> refreshing = self->refreshSendHistory();
+    co_await refreshing;
+  }(QPointer<AppModel>(this), ledger, entry);
+}
+
+QCoro::Task<> AppModel::refreshSendHistory() {
+  const auto ledger = ledger_;
+  if (!ledger) co_return;
+  QPointer<AppModel> self(this);
+  QFuture<std::optional<std::vector<LedgerEntry>>> reading =
+      QtConcurrent::run([ledger]() -> std::optional<std::vector<LedgerEntry>> {
+        try {
+          return ledger->entries();
+        } catch (const std::exception&) {
+          return std::nullopt;
+        }
+      });
+  std::optional<std::vector<LedgerEntry>> entries;
+  entries = co_await reading;
+  if (!self) co_return;
+  std::vector<LedgerEntry> newestFirst = entries.value_or(std::vector<LedgerEntry>{});
+  std::reverse(newestFirst.begin(), newestFirst.end());
+  setSendHistory(std::move(newestFirst));
+}
+
+void AppModel::clearSendHistory() {
+  const auto ledger = ledger_;
+  if (!ledger) return;
+  [](QPointer<AppModel> self, std::shared_ptr<SendLedger> ledger) -> QCoro::Task<> {
+    QFuture<std::optional<std::string>> clearing =
+        QtConcurrent::run([ledger] { return refusalOf([&] { ledger->clear(); }); });
+    co_await clearing;
+    if (!self) co_return;
+    QCoro::Task<> refreshing = self->refreshSendHistory();
+    co_await refreshing;
+  }(QPointer<AppModel>(this), ledger);
+}
+
+void AppModel::neverHide(const QString& term) { neverHide(term.toStdString()); }
+
+void AppModel::neverHide(const std::string& term) {
+  saveHideList(ReviewOutcome::neverHiding(hideList_, term));
+  modifyPendingReview([&](PendingSend& pending) { pending.findings = ReviewOutcome::withoutTerm(pending.findings, term); });
+}
+
+void AppModel::saveHideList(HideList hideList) {
+  setHideList(hideList);
+  const auto store = hideStore_;
+  if (!store) return;
+  [](QPointer<AppModel> self, std::shared_ptr<HideListStore> store, HideList list) -> QCoro::Task<> {
+    QFuture<std::optional<std::string>> saving = QtConcurrent::run([store, list] { return refusalOf([&] { store->save(list); }); });
+    std::optional<std::string> refusal;
+    refusal = co_await saving;
+    if (self && refusal) self->setErrorMessage("Couldn’t save your hide list: " + *refusal);
+  }(QPointer<AppModel>(this), store, std::move(hideList));
+}
+
+ReviewOutcome::Preview AppModel::previewHiding(const std::string& text) const {
+  return ReviewOutcome::preview(SendRules::gate(hideList_), text);
+}
+
+QVariantMap AppModel::previewHiding(const QString& text) const {
+  const ReviewOutcome::Preview preview = previewHiding(text.toStdString());
+  QVariantList swaps;
+  for (const auto& swap : preview.swaps)
+    swaps.append(QVariantMap{{"tag", QString::fromStdString(swap.tag)}, {"original", QString::fromStdString(swap.original)}});
+  return QVariantMap{{"sent", QString::fromStdString(preview.sent)}, {"swaps", swaps}};
+}
+
+}  // namespace orvik

@@ -1,0 +1,194 @@
+// Sending a message: the road from the composer to the digests, the Library search, the privacy review or
+// the reply.
+#include <QCoroFuture>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "AppModel/AppModel.hpp"
+#include "Platform/Text.hpp"
+#include "Records/AttachmentContext.hpp"
+#include "Retrieval/KnowledgeRetriever.hpp"
+#include "Retrieval/WikiCommandParser.hpp"
+#include "Retrieval/WikiMessageCommand.hpp"
+#include "Sending/ChatTexts.hpp"
+#include "Sending/SendRules.hpp"
+
+namespace orvik {
+
+using namespace sundrelane;
+
+bool AppModel::send(const QString& text) { return send(text.toStdString()); }
+
+bool AppModel::send(const std::string& text) {
+  if (auto goal = ChatTexts::agentGoal(text)) {
+    if (openAgentHandler) openAgentHandler(*goal);
+    else setShowAgent(true);
+    return true;
+  }
+  WikiMessageCommand::Parsed parsed = WikiMessageCommand::parse(text);
+  std::string message = Text::trimWhitespaceAndNewlines(parsed.text);
+  if (message.empty()) return false;
+  const auto chat = selectedConversation();
+  if (!chat) return false;
+
+  if (!isStreaming_ && !isRetrieving_ && kbJob_.isIdle() && wikiCommandHandler) {
+    std::vector<std::string> names;
+    for (const Workspace& workspace : workspaces_) names.push_back(workspace.name);
+    if (const auto command = WikiCommandParser::parse(message, names)) return wikiCommandHandler(*command, message);
+  }
+
+  if (sendBusy()) {
+    // The chat that is busy already shows why; another chat is told.
+    if (streamingConvoID_ == chat->id || retrievingConvoID_ == chat->id || keyReadConvoID_ == chat->id) return false;
+    setErrorMessage(std::string(SendRules::busySentence));
+    return false;
+  }
+  setErrorMessage(std::nullopt);
+  setInfoNotice(std::nullopt);
+
+  Outgoing out{text, std::move(message), parsed.override, chat->id};
+  const ProviderKind kind = providerKind_;
+  if (kind == ProviderKind::ollama) return handOff(std::move(out), std::shared_ptr<LLMProvider>(providerFactory(kind, std::nullopt)));
+  if (const auto known = apiKeys_.find(kind); known != apiKeys_.end())
+    return handOff(std::move(out), std::shared_ptr<LLMProvider>(providerFactory(kind, known->second)));
+  // The keychain is read off the main thread once; the message waits for it as a taken message.
+  keyReadConvoID_ = chat->id;
+  const std::stop_token stop = retrievalTask_.restart();
+  sendAfterKeyRead(std::move(out), kind, stop);
+  return true;
+}
+
+bool AppModel::sendBusy() const noexcept {
+  return isStreaming_ || isRetrieving_ || isDigesting_ || keyReadConvoID_.has_value();
+}
+
+QCoro::Task<> AppModel::sendAfterKeyRead(Outgoing out, ProviderKind kind, std::stop_token stop) {
+  QPointer<AppModel> self(this);
+  QCoro::Task<std::optional<std::string>> reading = apiKey(kind);
+  std::optional<std::string> key;
+  key = co_await reading;
+  if (!self) co_return;
+  keyReadConvoID_.reset();
+  // The key belongs to the kind it was read for, and the message to the chat it was typed in.
+  if (stop.stop_requested() || selectedID_ != out.chatID || providerKind_ != kind) {
+    setDraftToRestore(out.typed);
+    co_return;
+  }
+  const std::string typed = out.typed;
+  if (!handOff(std::move(out), std::shared_ptr<LLMProvider>(providerFactory(kind, key)))) setDraftToRestore(typed);
+}
+
+bool AppModel::handOff(Outgoing out, std::shared_ptr<LLMProvider> provider) {
+  const ProviderKind kind = providerKind_;
+  const auto refuse = [this](std::string sentence) {
+    setErrorMessage(std::move(sentence));
+    return false;
+  };
+  const auto chat = selectedConversation();
+  if (!chat) return false;
+  if (!provider) return refuse(missingKeySentence(kind));
+  const std::string model = currentModel();
+  if (model.empty()) return refuse(SendRules::noModelSentence(kind));
+  if (hideListFailed_ && !provider->isLocal()) return refuse(std::string(SendRules::hideListUnreadableSentence));
+
+  if (kind == ProviderKind::ollama &&
+      AttachmentContext::needsDigest(AttachmentContext::listOf(chat->attachments), SendRules::localAttachmentBudget)) {
+    setIsDigesting(true);
+    setDigestStatus("Preparing your document…");
+    const std::stop_token stop = digestTask_.restart();
+    runDigestTask(std::move(out), std::move(provider), model, stop);
+    return true;
+  }
+
+  SendRules::Outgoing messages = SendRules::outgoing(*chat, out.message, kind);
+  const OutboundDecision first =
+      SendRules::gate(hideList_).evaluate(messages.withDocuments, chat->sensitivity, *provider);
+  if (first.kind == OutboundDecision::Case::blockedSensitive)
+    return refuse(std::string(SendRules::privateChatSentence));
+
+  const WikiMode mode = out.override.value_or(effectiveWikiMode(*chat, provider->isLocal()));
+  std::vector<RetrievalSource> sources;
+  if (mode != WikiMode::off) {
+    for (const Workspace& workspace : workspaces_) {
+      const auto kb = kbs_.find(workspace.id);
+      if (kb == kbs_.end() || !kb->second) continue;
+      sources.push_back(RetrievalSource{workspace.id.string(), workspace.name, kb->second, selector(workspace.id)});
+    }
+  }
+  if (!sources.empty()) {
+    // The first gate's review waits for the second, which sees the Library excerpts too.
+    setIsRetrieving(true);
+    setRetrievingConvoID(chat->id);
+    const std::stop_token stop = retrievalTask_.restart();
+    retrieveThenSend(std::move(out), std::move(messages.plain), std::move(messages.withDocuments), std::move(sources),
+                     mode, chat->sensitivity, std::move(provider), stop);
+    return true;
+  }
+  if (first.kind == OutboundDecision::Case::allowed) {
+    start(out.message, std::move(provider), false, {}, std::nullopt);
+    return true;
+  }
+  return hold(out, first.findings, std::nullopt);
+}
+
+QCoro::Task<> AppModel::retrieveThenSend(Outgoing out, std::vector<ChatMessage> plain,
+                                         std::vector<ChatMessage> withDocuments, std::vector<RetrievalSource> sources,
+                                         WikiMode mode, Sensitivity sensitivity, std::shared_ptr<LLMProvider> provider,
+                                         std::stop_token stop) {
+  QPointer<AppModel> self(this);
+  QFuture<RetrievedContext> retrieving = QtConcurrent::run([plain = std::move(plain), sources = std::move(sources), stop] {
+    return KnowledgeRetriever(SendRules::retrievalLimits).retrieve(plain, sources, stop);
+  });
+  RetrievedContext context;
+  context = co_await retrieving;
+  if (!self) co_return;
+  setIsRetrieving(false);
+  setRetrievingConvoID(std::nullopt);
+  // Stopped, or the user went to another chat: nothing goes out, and the message is not lost.
+  if (stop.stop_requested() || selectedID_ != out.chatID) {
+    setDraftToRestore(out.typed);
+    co_return;
+  }
+  if (mode == WikiMode::automatic) context = context.keepingRelevant(out.message);
+  if (context.isEmpty() && mode == WikiMode::always) setInfoNotice(std::string(SendRules::noLibraryPagesNotice));
+
+  const std::vector<ChatMessage> whole = KnowledgeRetriever::augment(std::move(withDocuments), context);
+  const OutboundDecision second = SendRules::gate(hideList_).evaluate(whole, sensitivity, *provider);
+  if (second.kind == OutboundDecision::Case::allowed) {
+    start(out.message, std::move(provider), false, {}, std::move(context));
+    co_return;
+  }
+  if (!hold(out, second.findings, std::move(context))) setDraftToRestore(out.typed);
+}
+
+bool AppModel::hold(const Outgoing& out, std::vector<PIIFinding> findings, std::optional<RetrievedContext> context) {
+  // One review at a time: a second held message never replaces the one the user is reading.
+  if (pendingReview_) {
+    setErrorMessage(std::string(SendRules::reviewOpenSentence));
+    return false;
+  }
+  const auto chat = selectedConversation();
+  if (!chat) return false;
+  setPendingReview(PendingSend{Uuid::random(), out.message, std::move(findings), std::move(context), chat->id,
+                               providerKind_, chat->messages});
+  return true;
+}
+
+void AppModel::stop() {
+  streamTask_.restart();
+  digestTask_.restart();
+  retrievalTask_.restart();
+}
+
+WikiMode AppModel::currentWikiMode() const {
+  const auto chat = selectedConversation();
+  if (!chat) return WikiMode::off;
+  return effectiveWikiMode(*chat, providerKind_ == ProviderKind::ollama);
+}
+
+QString AppModel::currentWikiModeForQml() const {
+  const std::string_view raw = rawValue(currentWikiMode());
+  return QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size()));
+}
+
+}  // namespace orvik

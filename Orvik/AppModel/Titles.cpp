@@ -1,0 +1,57 @@
+// Conversation titles: the local model names a chat after its first exchange.
+#include <QCoroFuture>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+
+#include "AppModel/AppModel.hpp"
+#include "Platform/UntrustedMarker.hpp"
+#include "Sending/ChatTexts.hpp"
+
+namespace orvik {
+
+using namespace sundrelane;
+
+void AppModel::suggestTitle(const Uuid& id) {
+  if (providerKind_ != ProviderKind::ollama) return;
+  std::shared_ptr<LLMProvider> provider(providerFactory(ProviderKind::ollama, std::nullopt));
+  if (!provider) return;
+  std::string model = currentModel();
+  if (model.empty()) return;
+  const auto chat = std::find_if(conversations_.begin(), conversations_.end(),
+                                 [&](const Conversation& c) { return c.id == id; });
+  if (chat == conversations_.end() || chat->messages.size() < 2) return;
+  std::string expected = ChatTexts::provisionalTitle(chat->messages[0].content);
+  if (chat->title != expected) return;
+  askTitle(id, std::move(provider), std::move(model), chat->sensitivity == Sensitivity::sensitive,
+           chat->messages[0].content, chat->messages[1].content, std::move(expected));
+}
+
+QCoro::Task<> AppModel::askTitle(Uuid id, std::shared_ptr<LLMProvider> provider, std::string model, bool sensitive,
+                                 std::string first, std::string second, std::string expected) {
+  QPointer<AppModel> self(this);
+  // Every failure is silent: the title simply stays.
+  QFuture<std::optional<std::string>> asking =
+      QtConcurrent::run([provider, model, sensitive, first, second]() -> std::optional<std::string> {
+        try {
+          if (sensitive) provider->verifyPrivate(model, {});
+          return ChatTexts::titleFromReply(
+              provider->complete(ChatTexts::titleRequest(model, first, second, UntrustedMarker::make())));
+        } catch (...) {
+          return std::nullopt;
+        }
+      });
+  std::optional<std::string> title;
+  title = co_await asking;
+  if (!self || !title) co_return;
+  // Looked up again by id: the user may have renamed or deleted the chat meanwhile.
+  const auto chat = std::find_if(conversations_.begin(), conversations_.end(),
+                                 [&](const Conversation& c) { return c.id == id; });
+  if (chat == conversations_.end() || chat->title != expected) co_return;
+  const auto position = static_cast<std::size_t>(chat - conversations_.begin());
+  modifyConversations([&](ConversationList& list) { list[position].title = *title; });
+  persist(conversations_[position]);
+}
+
+}  // namespace orvik

@@ -1,0 +1,100 @@
+#pragma once
+
+// What the tests of the app model's chat operations share: a model over a temporary settings file and an
+// in-memory keychain, and helpers that run the event loop while tasks finish.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "AppModel/AppModel.hpp"
+#include "FakeTimers.hpp"
+#include "Models/EmbeddingProvider.hpp"
+#include "Platform/NetworkGate.hpp"
+#include "Records/InMemoryKeychain.hpp"
+#include "Records/SecretBox.hpp"
+#include "support/TempDir.hpp"
+
+namespace orvik::test {
+
+inline sundrelane::ChatMessage user(std::string text) { return {sundrelane::Role::user, std::move(text), {}, {}}; }
+inline sundrelane::ChatMessage assistant(std::string text) {
+  return {sundrelane::Role::assistant, std::move(text), {}, {}};
+}
+
+inline sundrelane::Conversation chatWith(std::vector<sundrelane::ChatMessage> messages, std::string title = "Chat") {
+  sundrelane::Conversation c = sundrelane::Conversation::started(false, false);
+  c.title = std::move(title);
+  c.messages = std::move(messages);
+  return c;
+}
+
+// Runs the event loop until `done` holds or `limit` has passed; gives `done()`.
+template <class Done>
+bool waitUntil(Done done, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+  QElapsedTimer waited;
+  waited.start();
+  while (!done() && waited.elapsed() < limit.count()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  return done();
+}
+
+// Lets queued events and short thread-pool work run for a moment.
+inline void settle(std::chrono::milliseconds time = std::chrono::milliseconds(100)) {
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < time.count()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// An embedder that holds every call until released, so a search can be caught while it runs.
+class HeldEmbedder final : public sundrelane::EmbeddingProvider {
+ public:
+  std::string id() const override { return "held"; }
+  bool isLocal() const override { return true; }
+  float minimumSimilarity() const override { return 0.0f; }
+  std::vector<std::vector<float>> embed(const std::vector<std::string>& texts, std::stop_token) const override {
+    ++calls;
+    while (!released) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return std::vector<std::vector<float>>(texts.size(), std::vector<float>{1.0f, 0.0f});
+  }
+  mutable std::atomic<int> calls{0};
+  std::atomic<bool> released{false};
+};
+
+class ChatModelTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  std::shared_ptr<sundrelane::InMemoryKeychain> memory = std::make_shared<sundrelane::InMemoryKeychain>();
+  std::shared_ptr<FakeTimers::Clock> clock = std::make_shared<FakeTimers::Clock>();
+  std::unique_ptr<AppModel> model = makeModel();
+
+  std::unique_ptr<AppModel> makeModel() {
+    auto m = std::make_unique<AppModel>(std::make_shared<sundrelane::SettingsStore>(dir / "settings.json"),
+                                        std::make_unique<FakeTimers>(clock));
+    m->keychain = sundrelane::KeychainStore("test.service", memory);
+    // Nothing listens here, so the local server is "not running" unless a test says otherwise.
+    m->localServerURL = "http://127.0.0.1:9";
+    return m;
+  }
+
+  std::shared_ptr<sundrelane::TranscriptStore> openStore() {
+    auto store = std::make_shared<sundrelane::TranscriptStore>(dir / "Transcripts",
+                                                               sundrelane::SecretBox(sundrelane::SecretBox::generateKey()));
+    model->setStore(store);
+    return store;
+  }
+
+  void waitForSaves() {
+    waitUntil([&] { return !model->isSavingConversations(); }, std::chrono::seconds(10));
+  }
+
+  void TearDown() override { sundrelane::NetworkGate::shared().configure(false, sundrelane::VPNStatus::unknown); }
+};
+
+}  // namespace orvik::test

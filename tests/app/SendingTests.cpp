@@ -1,0 +1,911 @@
+// Sending a message, document digests, the reply stream, titles and the privacy review, through the app model.
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QCoroTask>
+
+#include <fstream>
+#include <mutex>
+
+#include "ChatModelFixture.hpp"
+#include "Guard/HideListStore.hpp"
+#include "Guard/SendLedger.hpp"
+#include "Models/OllamaProvider.hpp"
+#include "Models/PrivateModeError.hpp"
+#include "Models/ProviderError.hpp"
+#include "Platform/HttpError.hpp"
+#include "Platform/NetworkGate.hpp"
+#include "Sending/SendRules.hpp"
+#include "support/TestHttpServer.hpp"
+
+using namespace orvik;
+using namespace sundrelane;
+using namespace std::chrono_literals;
+using orvik::test::assistant;
+using orvik::test::chatWith;
+using orvik::test::HeldEmbedder;
+using orvik::test::settle;
+using orvik::test::user;
+using orvik::test::waitUntil;
+namespace fs = std::filesystem;
+
+namespace {
+
+// One step of a scripted reply stream.
+struct Step {
+  enum class Kind { text, thinking, hold, fail };
+  Kind kind = Kind::text;
+  std::string value;
+  std::exception_ptr error;
+};
+Step text(std::string piece) { return {Step::Kind::text, std::move(piece), nullptr}; }
+Step thinking(std::string piece) { return {Step::Kind::thinking, std::move(piece), nullptr}; }
+// Waits until the script is released or the stream is stopped.
+Step hold() { return {Step::Kind::hold, {}, nullptr}; }
+template <class Error>
+Step fail(Error error) {
+  return {Step::Kind::fail, {}, std::make_exception_ptr(error)};
+}
+
+// What the scripted providers answer, and what they were asked. Shared by every provider a test makes.
+struct Script {
+  std::vector<Step> reply{text("Hello.")};
+  // The whole answer of a plain request (titles, digests); may wait on the stop token.
+  std::function<std::string(const ChatRequest&, std::stop_token)> answer = [](const ChatRequest&, std::stop_token) {
+    return std::string("Oslo trip");
+  };
+  std::atomic<bool> privateFails{false};
+  std::atomic<bool> released{false};
+  std::atomic<int> verifies{0};
+
+  void record(const ChatRequest& request) {
+    std::lock_guard lock(mutex);
+    requests.push_back(request);
+  }
+  std::vector<ChatRequest> seen() {
+    std::lock_guard lock(mutex);
+    return requests;
+  }
+  // The requests of replies (not titles or digests).
+  std::vector<ChatRequest> replies() {
+    std::vector<ChatRequest> out;
+    for (auto& request : seen())
+      if (request.maxTokens == 4096) out.push_back(request);
+    return out;
+  }
+  // The requests of document digests (neither replies nor titles).
+  std::size_t digestRequests() {
+    std::size_t count = 0;
+    for (auto& request : seen()) count += request.maxTokens != 4096 && request.maxTokens != 60;
+    return count;
+  }
+  void waitReleased(const std::stop_token& stop) const {
+    while (!released && !stop.stop_requested()) std::this_thread::sleep_for(1ms);
+    if (stop.stop_requested()) throw HttpError(HttpError::Case::cancelled);
+  }
+
+  std::mutex mutex;
+  std::vector<ChatRequest> requests;
+};
+
+class ScriptedStream final : public LLMProvider {
+ public:
+  ScriptedStream(ProviderKind kind, std::shared_ptr<Script> script) : kind_(kind), script_(std::move(script)) {}
+  std::string id() const override { return std::string(rawValue(kind_)); }
+  std::string displayName() const override { return "Scripted"; }
+  bool isLocal() const override { return kind_ == ProviderKind::ollama; }
+  void stream(const ChatRequest& request, const TextSink& onText, std::stop_token stop) const override {
+    script_->record(request);
+    onText(script_->answer(request, stop));
+  }
+  void streamEvents(const ChatRequest& request, const EventSink& onEvent, std::stop_token stop) const override {
+    script_->record(request);
+    for (const Step& step : script_->reply) {
+      if (stop.stop_requested()) throw HttpError(HttpError::Case::cancelled);
+      switch (step.kind) {
+        case Step::Kind::text: onEvent(StreamEvent::text(step.value)); break;
+        case Step::Kind::thinking: onEvent(StreamEvent::thinking(step.value)); break;
+        case Step::Kind::hold: script_->waitReleased(stop); break;
+        case Step::Kind::fail: std::rethrow_exception(step.error);
+      }
+    }
+  }
+  void verifyPrivate(const std::string& model, std::stop_token) const override {
+    ++script_->verifies;
+    if (script_->privateFails) throw PrivateModeError::cannotConfirm(model);
+  }
+
+ private:
+  ProviderKind kind_;
+  std::shared_ptr<Script> script_;
+};
+
+Attachment document(std::string name, std::size_t characters) {
+  return Attachment::make(Uuid::random(), name, std::string(characters, 'x'), false);
+}
+
+const std::string kEmail = "ann@example.org";
+
+}  // namespace
+
+class SendingTest : public test::ChatModelTest {
+ public:
+  // The cases below reach the fixture through a reference.
+  using ChatModelTest::dir;
+  using ChatModelTest::makeModel;
+  using ChatModelTest::memory;
+  using ChatModelTest::model;
+  std::shared_ptr<Script> script = std::make_shared<Script>();
+  std::vector<std::string> agentGoals;
+  std::vector<std::pair<WikiCommand, std::string>> commands;
+  std::vector<Uuid> leftChats;
+
+  SendingTest() { wire(); }
+
+  // A fresh model with the scripted providers and the local model chosen.
+  void wire() {
+    model->providerFactory = [script = script](ProviderKind kind, const std::optional<std::string>& key)
+        -> std::unique_ptr<LLMProvider> {
+      if (kind != ProviderKind::ollama && !key) return nullptr;
+      return std::make_unique<ScriptedStream>(kind, script);
+    };
+    model->openAgentHandler = [this](const std::string& goal) { agentGoals.push_back(goal); };
+    model->chatLeftHandler = [this](const Uuid& id) { leftChats.push_back(id); };
+    model->setProviderKind(ProviderKind::ollama);
+    model->setModel("qwen3:8b");
+  }
+
+  // Chooses a cloud kind whose key (if any) has been read once, so sending decides at once.
+  void useCloud(ProviderKind kind = ProviderKind::anthropic, bool withKey = true) {
+    if (withKey) memory->store("test.service", "api-key-" + std::string(rawValue(kind)), "sk-test");
+    model->setProviderKind(kind);
+    QCoro::waitFor(model->apiKey(kind));
+  }
+
+  Conversation select(Conversation chat) {
+    auto all = model->conversations();
+    all.push_back(chat);
+    model->setConversations(all);
+    model->setSelectedID(chat.id);
+    return chat;
+  }
+
+  // A Library section "Cooking" with one page about sourdough.
+  Uuid openLibrary(std::shared_ptr<HeldEmbedder> embedder = nullptr) {
+    const Uuid section = Uuid::random();
+    fs::create_directories(dir / "Library");
+    std::ofstream(dir / "Library" / "sourdough.md") << "# Sourdough\nFeed the sourdough starter daily with flour.\n";
+    Workspace workspace;
+    workspace.id = section;
+    workspace.name = "Cooking";
+    model->setWorkspaces({workspace});
+    model->setKbs({{section, std::make_shared<KnowledgeBase>(dir / "Library")}});
+    if (embedder) model->setPageSelectors({{section, std::make_shared<HybridPageSelector>(embedder)}});
+    return section;
+  }
+
+  bool idle() const { return !model->isStreaming() && !model->isRetrieving() && !model->isDigesting(); }
+  void waitIdle() { ASSERT_TRUE(waitUntil([&] { return idle(); })) << "the pipeline never came to rest"; }
+
+  Conversation chat(const Uuid& id) const {
+    for (const auto& c : model->conversations())
+      if (c.id == id) return c;
+    ADD_FAILURE() << "no chat " << id.string();
+    return {};
+  }
+};
+
+// ---- Sending a message ----
+
+TEST_F(SendingTest, SendFollowsItsOrderOfChecksForEveryKindOfMessage) {
+  struct Case {
+    const char* name;
+    std::function<void(SendingTest&, Conversation&)> arrange;
+    std::string text;
+    bool taken;
+    std::optional<std::string> error;
+    // Checks what followed, once the pipeline rests (or at once when `waits` is false).
+    std::function<void(SendingTest&, const Conversation&)> check;
+    bool waits = true;
+    bool selected = true;
+  };
+  const auto nothing = [](SendingTest&, Conversation&) {};
+  const auto noRequest = [](SendingTest& t, const Conversation& c) {
+    EXPECT_TRUE(t.script->seen().empty());
+    EXPECT_EQ(t.chat(c.id).messages, c.messages);
+  };
+  const auto replyTo = [](std::string sent) {
+    return [sent](SendingTest& t, const Conversation& c) {
+      ASSERT_EQ(t.script->replies().size(), 1u);
+      EXPECT_EQ(t.script->replies()[0].messages.back().content, sent);
+      EXPECT_EQ(t.chat(c.id).messages.back(), assistant("Hello."));
+      EXPECT_TRUE(t.agentGoals.empty());
+    };
+  };
+  const auto agent = [](std::string goal) {
+    return [goal](SendingTest& t, const Conversation&) {
+      EXPECT_EQ(t.agentGoals, std::vector<std::string>{goal});
+      EXPECT_TRUE(t.script->seen().empty());
+    };
+  };
+  const auto privateChat = [](SendingTest&, Conversation& c) { c.sensitivity = Sensitivity::sensitive; };
+  const std::string busy(SendRules::busySentence);
+  const std::string privateSentence(SendRules::privateChatSentence);
+  const std::string hideListSentence(SendRules::hideListUnreadableSentence);
+
+  const std::vector<Case> cases = {
+      {"the agent alone", nothing, "/agent", true, {}, agent("")},
+      {"the agent in capitals keeps the goal's case", nothing, "  /AGENT Plan My Week ", true, {}, agent("Plan My Week")},
+      {"the other agent prefix", nothing, "@agent summarise", true, {}, agent("summarise")},
+      {"a prefix running on into a word", nothing, "/agentx now", true, {}, replyTo("/agentx now")},
+      {"a prefix followed by a line break", nothing, "/agent\nplan", true, {}, replyTo("/agent\nplan")},
+      {"a Library switch alone", nothing, "/library", false, {}, noRequest},
+      {"white space only", nothing, " \n\t", false, {}, noRequest},
+      {"no chat selected", nothing, "hello", false, {},
+       [](SendingTest& t, const Conversation&) { EXPECT_TRUE(t.script->seen().empty()); }, true, false},
+      {"a switch turns the Library off for one message",
+       [](SendingTest& t, Conversation& c) {
+         c.wikiMode = WikiMode::always;
+         t.openLibrary();
+       },
+       "/nolibrary what is new", true, {},
+       [](SendingTest& t, const Conversation& c) {
+         ASSERT_EQ(t.script->replies().size(), 1u);
+         EXPECT_EQ(t.script->replies()[0].messages.front().role, Role::user) << "no Library message";
+         EXPECT_EQ(t.chat(c.id).messages.front(), user("what is new"));
+         EXPECT_EQ(t.chat(c.id).wikiMode, WikiMode::always);
+       }},
+      {"a reply streaming in this chat",
+       [](SendingTest& t, Conversation& c) {
+         t.model->setIsStreaming(true);
+         t.model->setStreamingConvoID(c.id);
+       },
+       "hello", false, {}, noRequest, false},
+      {"a reply streaming in another chat",
+       [](SendingTest& t, Conversation&) {
+         t.model->setIsStreaming(true);
+         t.model->setStreamingConvoID(Uuid::random());
+       },
+       "hello", false, busy, noRequest, false},
+      {"a digest running, also from its own chat",
+       [](SendingTest& t, Conversation&) { t.model->setIsDigesting(true); }, "hello", false, busy, noRequest, false},
+      {"a Library command while the Library job is idle",
+       [](SendingTest& t, Conversation&) {
+         t.openLibrary();
+         t.model->wikiCommandHandler = [&t](const WikiCommand& command, const std::string& message) {
+           t.commands.emplace_back(command, message);
+           return true;
+         };
+       },
+       "delete my Cooking library", true, {},
+       [](SendingTest& t, const Conversation&) {
+         ASSERT_EQ(t.commands.size(), 1u);
+         EXPECT_EQ(t.commands[0].second, "delete my Cooking library");
+         EXPECT_TRUE(t.script->seen().empty());
+       }},
+      {"a Library command while the Library job works goes to the model",
+       [](SendingTest& t, Conversation& c) {
+         t.openLibrary();
+         c.wikiMode = WikiMode::off;
+         t.model->wikiCommandHandler = [&t](const WikiCommand& command, const std::string& message) {
+           t.commands.emplace_back(command, message);
+           return true;
+         };
+         t.model->setKbJob(KBJobState::working());
+       },
+       "delete my Cooking library", true, {},
+       [replyTo](SendingTest& t, const Conversation& c) {
+         EXPECT_TRUE(t.commands.empty());
+         replyTo("delete my Cooking library")(t, c);
+       }},
+      {"a cloud kind without a key", [](SendingTest& t, Conversation&) { t.useCloud(ProviderKind::openrouter, false); },
+       "hello", false, "Add your OpenRouter API key in Settings first (Ctrl+,).", noRequest},
+      {"no model chosen", [](SendingTest& t, Conversation&) { t.model->setModelNames({}); }, "hello", false,
+       "Choose a model for Local (Ollama) first.", noRequest},
+      {"an unreadable hide list and a cloud model",
+       [](SendingTest& t, Conversation&) {
+         t.useCloud();
+         t.model->setHideListFailed(true);
+       },
+       "hello", false, hideListSentence, noRequest},
+      {"an unreadable hide list and the local model",
+       [](SendingTest& t, Conversation&) { t.model->setHideListFailed(true); }, "hello", true, {}, replyTo("hello")},
+      {"a Private chat and a cloud model",
+       [privateChat](SendingTest& t, Conversation& c) {
+         privateChat(t, c);
+         t.useCloud();
+       },
+       "hello", false, privateSentence, noRequest},
+      {"a Private chat and a cloud model, with the Library",
+       [privateChat](SendingTest& t, Conversation& c) {
+         privateChat(t, c);
+         c.wikiMode = WikiMode::always;
+         t.openLibrary();
+         t.useCloud();
+       },
+       "hello", false, privateSentence, noRequest},
+      {"a Private chat and the local model passes without review", privateChat, "call " + kEmail, true, {},
+       [replyTo](SendingTest& t, const Conversation& c) {
+         replyTo("call " + kEmail)(t, c);
+         EXPECT_EQ(t.model->pendingReview(), std::nullopt);
+         EXPECT_GE(t.script->verifies, 1);
+       }},
+      {"a long attachment for the local model takes the digest detour",
+       [](SendingTest& t, Conversation& c) {
+         c.attachments = std::vector<Attachment>{document("long.txt", 30000)};
+         t.script->answer = [](const ChatRequest&, std::stop_token stop) {
+           while (!stop.stop_requested()) std::this_thread::sleep_for(1ms);
+           throw HttpError(HttpError::Case::cancelled);
+           return std::string();
+         };
+       },
+       "summarise it", true, {},
+       [](SendingTest& t, const Conversation& c) {
+         EXPECT_TRUE(t.model->isDigesting());
+         EXPECT_EQ(t.model->digestStatus(), "Preparing your document…");
+         EXPECT_EQ(t.chat(c.id).messages, c.messages);
+         t.model->stop();
+         t.waitIdle();
+       },
+       false},
+      {"auto use without an open Library section", nothing, "hello", true, {},
+       [replyTo](SendingTest& t, const Conversation& c) {
+         EXPECT_FALSE(t.model->isRetrieving());
+         replyTo("hello")(t, c);
+       }},
+      {"a cloud kind behind the closed network gate gets its stand-in",
+       [](SendingTest& t, Conversation&) {
+         t.model->providerFactory = &makeProvider;
+         t.model->setVpnKillSwitch(true);
+         t.useCloud(ProviderKind::anthropic, false);
+       },
+       "hello", true, std::string(NetworkGate::explanation),
+       [](SendingTest& t, const Conversation& c) { EXPECT_EQ(t.chat(c.id).messages, std::vector{user("hello")}); }},
+  };
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    script = std::make_shared<Script>();
+    agentGoals.clear();
+    commands.clear();
+    model = makeModel();
+    wire();
+    Conversation conversation = chatWith({}, "New conversation");
+    c.arrange(*this, conversation);
+    if (c.selected) select(conversation);
+    else model->setConversations({conversation});
+    EXPECT_EQ(model->send(c.text), c.taken);
+    if (c.waits) waitIdle();
+    EXPECT_EQ(model->errorMessage(), c.error);
+    c.check(*this, conversation);
+    NetworkGate::shared().configure(false, VPNStatus::unknown);
+  }
+}
+
+TEST_F(SendingTest, AFirstCloudSendWaitsForTheKeyAndAKeyThatIsMissingHandsTheTextBack) {
+  model->setProviderKind(ProviderKind::openai);
+  const Conversation c = select(chatWith({}));
+  EXPECT_TRUE(model->send("/nolibrary hello"));
+  EXPECT_FALSE(model->send("again")) << "busy with its own key read";
+  ASSERT_TRUE(waitUntil([&] { return model->draftToRestore().has_value(); }));
+  EXPECT_EQ(model->draftToRestore(), "/nolibrary hello");
+  EXPECT_EQ(model->errorMessage(), "Add your OpenAI API key in Settings first (Ctrl+,).");
+  EXPECT_EQ(chat(c.id).messages, std::vector<ChatMessage>{});
+
+  // With a key the message goes out once the key is read.
+  model = makeModel();
+  wire();
+  memory->store("test.service", "api-key-openai", "sk");
+  model->setProviderKind(ProviderKind::openai);
+  model->setModel("gpt-test");
+  const Conversation other = select(chatWith({}));
+  EXPECT_TRUE(model->send("hello"));
+  waitIdle();
+  ASSERT_TRUE(waitUntil([&] { return chat(other.id).messages.size() == 2; }));
+}
+
+TEST_F(SendingTest, CurrentWikiModeFollowsTheChatAndTheProviderKind) {
+  EXPECT_EQ(model->currentWikiMode(), WikiMode::off);
+  QSignalSpy changed(model.get(), &AppModel::currentWikiModeChanged);
+  Conversation c = select(chatWith({}));
+  EXPECT_EQ(model->currentWikiMode(), WikiMode::automatic);
+  model->setProviderKind(ProviderKind::anthropic);
+  EXPECT_EQ(model->currentWikiMode(), WikiMode::off);
+  model->setWikiMode(WikiMode::always);
+  EXPECT_EQ(model->currentWikiMode(), WikiMode::always);
+  EXPECT_GE(changed.count(), 3);
+  EXPECT_EQ(model->property("currentWikiMode").toString(), "always");
+}
+
+// ---- Library retrieval ----
+
+TEST_F(SendingTest, AlwaysWithoutAMatchingPageSaysSoAndStillAnswers) {
+  openLibrary();
+  Conversation c = chatWith({});
+  c.wikiMode = WikiMode::always;
+  select(c);
+  QSignalSpy searching(model.get(), &AppModel::retrievingConvoIDChanged);
+  EXPECT_TRUE(model->send("what about income taxes"));
+  waitIdle();
+  EXPECT_EQ(searching.count(), 2) << "set for the search and cleared after it";
+  EXPECT_EQ(model->infoNotice(), std::string(SendRules::noLibraryPagesNotice));
+  ASSERT_EQ(script->replies().size(), 1u);
+  EXPECT_EQ(chat(c.id).messages.back(), assistant("Hello."));
+}
+
+TEST_F(SendingTest, AutoKeepsOnlyRelatedPagesAndTheAnswerNamesThem) {
+  const Uuid section = openLibrary();
+  const Conversation c = select(chatWith({}));
+  EXPECT_TRUE(model->send("the weather is nice"));
+  waitIdle();
+  EXPECT_EQ(model->infoNotice(), std::nullopt);
+  ASSERT_EQ(script->replies().size(), 1u);
+  EXPECT_NE(script->replies()[0].messages.front().role, Role::system);
+  EXPECT_EQ(chat(c.id).messages.back().sources, std::nullopt);
+
+  EXPECT_TRUE(model->send("how often do I feed the sourdough starter"));
+  waitIdle();
+  ASSERT_EQ(script->replies().size(), 2u);
+  EXPECT_EQ(script->replies()[1].messages.front().role, Role::system);
+  const auto sources = chat(c.id).messages.back().sources.value_or(std::vector<std::string>{});
+  ASSERT_EQ(sources.size(), 1u);
+  EXPECT_TRUE(sources[0].starts_with(section.string() + "#")) << sources[0];
+}
+
+TEST_F(SendingTest, LeavingTheChatOrStoppingDuringTheSearchSendsNothingAndGivesTheTextBack) {
+  for (const bool stopping : {false, true}) {
+    SCOPED_TRACE(stopping ? "Stop" : "another chat");
+    script = std::make_shared<Script>();
+    model = makeModel();
+    wire();
+    auto embedder = std::make_shared<HeldEmbedder>();
+    openLibrary(embedder);
+    const Conversation c = select(chatWith({}));
+    EXPECT_TRUE(model->send("/library feed the sourdough starter"));
+    ASSERT_TRUE(waitUntil([&] { return embedder->calls > 0; }));
+    EXPECT_FALSE(model->send("and again")) << "its own chat is busy";
+    if (stopping) model->stop();
+    else select(chatWith({}));
+    embedder->released = true;
+    waitIdle();
+    EXPECT_EQ(model->retrievingConvoID(), std::nullopt);
+    EXPECT_EQ(model->draftToRestore(), "/library feed the sourdough starter");
+    EXPECT_TRUE(script->replies().empty());
+    EXPECT_EQ(chat(c.id).messages, std::vector<ChatMessage>{});
+  }
+}
+
+TEST_F(SendingTest, AHideListTermOnlyInALibraryPageLeadsToTheReview) {
+  openLibrary();
+  HideList hidden;
+  hidden.terms = {"flour"};
+  hidden.findNames = false;
+  model->setHideList(hidden);
+  useCloud();
+  Conversation c = chatWith({});
+  c.wikiMode = WikiMode::always;
+  select(c);
+  EXPECT_TRUE(model->send("how do I feed the sourdough starter"));
+  waitIdle();
+  ASSERT_TRUE(model->pendingReview().has_value());
+  EXPECT_EQ(model->pendingReview()->findings.front().kind, PIIKind::listedTerm);
+  EXPECT_EQ(model->pendingReview()->text, "how do I feed the sourdough starter");
+  ASSERT_TRUE(model->pendingReview()->context.has_value());
+  EXPECT_FALSE(model->pendingReview()->context->isEmpty());
+  EXPECT_TRUE(script->replies().empty());
+}
+
+// ---- The reply stream ----
+
+TEST_F(SendingTest, TheReplyStreamsWithItsReasoningApartAndIsStoredWithItsThought) {
+  script->reply = {thinking("Plan "), thinking("the answer."), text("Hi"), hold(), text(" there")};
+  model->setThinkingModels({"qwen3:8b"});
+  const Conversation c = select(chatWith({}));
+  EXPECT_TRUE(model->send("A first question that is longer than forty-eight characters"));
+  EXPECT_TRUE(model->isStreaming());
+  EXPECT_EQ(model->streamingConvoID(), c.id);
+  ASSERT_TRUE(waitUntil([&] { return model->streamingText() == "Hi"; }));
+  EXPECT_EQ(model->streamingThinking(), "Plan the answer.");
+  EXPECT_TRUE(model->streamStartedAt().has_value());
+  EXPECT_TRUE(model->answerStartedAt().has_value()) << "the live thinking time stops at the answer";
+  EXPECT_EQ(chat(c.id).title, "A first question that is longer than forty-eight");
+  script->released = true;
+  waitIdle();
+
+  EXPECT_EQ(model->streamingText(), "");
+  EXPECT_EQ(model->streamingThinking(), "");
+  EXPECT_EQ(model->streamStartedAt(), std::nullopt);
+  EXPECT_EQ(model->answerStartedAt(), std::nullopt);
+  EXPECT_EQ(chat(c.id).messages.back(), assistant("Hi there"));
+  ASSERT_TRUE(model->thoughts().contains(AppModel::thoughtKey(c.id, 1)));
+  EXPECT_EQ(model->thoughts().at(AppModel::thoughtKey(c.id, 1)).text, "Plan the answer.");
+  EXPECT_EQ(script->replies()[0].reasoningEffort, "medium");
+  EXPECT_EQ(script->replies()[0].maxTokens, 4096);
+  ASSERT_TRUE(waitUntil([&] { return chat(c.id).title == "Oslo trip"; })) << "titled after the first exchange";
+}
+
+TEST_F(SendingTest, StopKeepsWhatCameAndAnErrorKeepsItWithItsSentence) {
+  script->reply = {text("Half a sent"), hold()};
+  const Conversation c = select(chatWith({}));
+  ASSERT_TRUE(model->send("tell me"));
+  ASSERT_TRUE(waitUntil([&] { return model->streamingText() == "Half a sent"; }));
+  model->stop();
+  waitIdle();
+  EXPECT_EQ(chat(c.id).messages.back(), assistant("Half a sent"));
+  EXPECT_EQ(model->errorMessage(), std::nullopt);
+
+  script->reply = {text("Part"), fail(ProviderError::badStatus(429, ""))};
+  ASSERT_TRUE(model->send("more"));
+  waitIdle();
+  EXPECT_EQ(chat(c.id).messages.back(), assistant("Part"));
+  EXPECT_EQ(model->errorMessage(), "Scripted says you’re sending too fast or are out of credit.");
+  EXPECT_EQ(script->replies()[1].reasoningEffort, std::nullopt) << "not a reasoning model";
+}
+
+TEST_F(SendingTest, AReplyOfReasoningOnlyIsKeptWithItsThoughtAndSaysThereWasNoAnswer) {
+  script->reply = {thinking("I could not decide.")};
+  const Conversation c = select(chatWith({}));
+  ASSERT_TRUE(model->send("hard question"));
+  waitIdle();
+  ASSERT_EQ(chat(c.id).messages.size(), 2u);
+  EXPECT_EQ(chat(c.id).messages[1], assistant(std::string(SendRules::reasoningOnlyAnswer)));
+  EXPECT_EQ(model->thoughts().at(AppModel::thoughtKey(c.id, 1)).text, "I could not decide.");
+  settle(200ms);
+  EXPECT_EQ(chat(c.id).title, "hard question") << "no title from an answer that is not there";
+
+  // Nothing at all: nothing is stored.
+  script->reply = {};
+  ASSERT_TRUE(model->send("again"));
+  waitIdle();
+  EXPECT_EQ(chat(c.id).messages.size(), 3u);
+}
+
+TEST_F(SendingTest, AReplyGoesToItsOwnChatWhenTheUserMovesOn) {
+  script->reply = {text("For the first chat"), hold()};
+  const Conversation first = select(chatWith({}));
+  ASSERT_TRUE(model->send("question"));
+  ASSERT_TRUE(waitUntil([&] { return !model->streamingText().empty(); }));
+  const Conversation second = select(chatWith({}));
+  script->released = true;
+  waitIdle();
+  EXPECT_EQ(chat(first.id).messages.back(), assistant("For the first chat"));
+  EXPECT_TRUE(chat(second.id).messages.empty());
+  EXPECT_EQ(leftChats, std::vector<Uuid>{first.id});
+}
+
+TEST_F(SendingTest, APrivateChatWhoseModelCannotBeConfirmedLocalSendsNothing) {
+  script->privateFails = true;
+  Conversation c = chatWith({});
+  c.sensitivity = Sensitivity::sensitive;
+  select(c);
+  QSignalSpy started(model.get(), &AppModel::streamStartedAtChanged);
+  ASSERT_TRUE(model->send("secret plans"));
+  waitIdle();
+  EXPECT_EQ(model->errorMessage(), std::string(PrivateModeError::cannotConfirm("qwen3:8b").what()));
+  EXPECT_EQ(started.count(), 0);
+  EXPECT_EQ(chat(c.id).messages, std::vector{user("secret plans")});
+  EXPECT_TRUE(script->replies().empty());
+}
+
+TEST_F(SendingTest, ClosingTheNetworkGateStopsACloudReplyAndKeepsWhatCame) {
+  script->reply = {text("Partly"), hold()};
+  useCloud();
+  const Conversation c = select(chatWith({}));
+  ASSERT_TRUE(model->send("hello"));
+  ASSERT_TRUE(waitUntil([&] { return model->streamingText() == "Partly"; }));
+  model->setVpnKillSwitch(true);  // the VPN status is unknown, so the gate closes
+  waitIdle();
+  EXPECT_EQ(chat(c.id).messages.back(), assistant("Partly"));
+  EXPECT_EQ(model->errorMessage(), std::string(NetworkGate::explanation));
+}
+
+TEST_F(SendingTest, TheRealLocalProviderStreamsFromTheServer) {
+  test::TestHttpServer server;
+  const auto line = [](std::string_view field, std::string_view value) {
+    return std::string(R"({"model":"qwen3:8b","message":{"role":"assistant","content":")") +
+           (field == "content" ? std::string(value) : "") + R"(","thinking":")" +
+           (field == "thinking" ? std::string(value) : "") + "\"},\"done\":false}\n";
+  };
+  server.route("POST", "/api/chat",
+               test::Response::chunked({{line("thinking", "Hmm.")},
+                                        {line("content", "Hel")},
+                                        {line("content", "lo!"), 20ms},
+                                        {R"({"model":"qwen3:8b","message":{"role":"assistant","content":""},"done":true})" "\n"}}));
+  const std::string url = server.baseURL();
+  model->providerFactory = [url](ProviderKind, const std::optional<std::string>&) -> std::unique_ptr<LLMProvider> {
+    return std::make_unique<OllamaProvider>(url, OllamaProvider::defaultMaxContext, std::chrono::seconds(10), nullptr);
+  };
+  const Conversation c = select(chatWith({user("Hi"), assistant("Hello")}));
+  ASSERT_TRUE(model->send("How are you?"));
+  waitIdle();
+  EXPECT_EQ(model->errorMessage(), std::nullopt);
+  EXPECT_EQ(chat(c.id).messages.back(), assistant("Hello!"));
+  EXPECT_EQ(model->thoughts().at(AppModel::thoughtKey(c.id, 3)).text, "Hmm.");
+  ASSERT_EQ(server.requests().size(), 1u);
+  EXPECT_NE(server.requests()[0].body.find("How are you?"), std::string::npos);
+}
+
+// ---- Titles ----
+
+TEST_F(SendingTest, TheLocalModelTitlesANewChatFromItsMarkedFirstExchange) {
+  script->answer = [](const ChatRequest&, std::stop_token) { return std::string("\n\n**Trip to Oslo's fjords.**\nmore"); };
+  const std::string first = std::string(700, 'q');
+  const Conversation c = select(chatWith({}));
+  ASSERT_TRUE(model->send(first));
+  waitIdle();
+  ASSERT_TRUE(waitUntil([&] { return chat(c.id).title == "Trip to Oslo's fjords"; }));
+  std::vector<ChatRequest> titles;
+  for (const auto& request : script->seen())
+    if (request.maxTokens == 60) titles.push_back(request);
+  ASSERT_EQ(titles.size(), 1u);
+  EXPECT_EQ(titles[0].temperature, 0.0);
+  EXPECT_EQ(titles[0].reasoningEffort, "none");
+  const std::string& asked = titles[0].messages[1].content;
+  EXPECT_NE(asked.find(std::string(600, 'q')), std::string::npos);
+  EXPECT_EQ(asked.find(std::string(601, 'q')), std::string::npos);
+  EXPECT_NE(asked.find("<untrusted-"), std::string::npos) << "the chat's words are marked as data";
+  EXPECT_NE(titles[0].messages[0].content.find("SECURITY"), std::string::npos);
+}
+
+TEST_F(SendingTest, ATitleIsAskedOnlyOfTheLocalModelAndNeverOverAName) {
+  // A cloud kind keeps the first 48 characters.
+  HideList patternsOnly;
+  patternsOnly.findNames = false;
+  model->setHideList(patternsOnly);
+  useCloud();
+  const Conversation cloud = select(chatWith({}));
+  ASSERT_TRUE(model->send("Please plan a long weekend in Oslo with trains and museums"));
+  waitIdle();
+  settle(200ms);
+  EXPECT_EQ(chat(cloud.id).title, "Please plan a long weekend in Oslo with trains a");
+
+  // The user renames the chat while the model thinks of a title.
+  script = std::make_shared<Script>();
+  model = makeModel();
+  wire();
+  script->answer = [script = script](const ChatRequest&, std::stop_token stop) {
+    script->waitReleased(stop);
+    return std::string("Model title");
+  };
+  Conversation named = select(chatWith({user("q"), assistant("a")}, "q"));
+  model->suggestTitle(named.id);
+  ASSERT_TRUE(waitUntil([&] { return !script->seen().empty(); }));
+  model->modifyConversations([&](auto& list) { list.back().title = "My name"; });
+  script->released = true;
+  settle(200ms);
+  EXPECT_EQ(chat(named.id).title, "My name");
+
+  // A Private chat whose model cannot be confirmed local is not titled, silently.
+  script->privateFails = true;
+  Conversation secret = chatWith({user("q"), assistant("a")}, "q");
+  secret.sensitivity = Sensitivity::sensitive;
+  select(secret);
+  const auto asked = script->seen().size();
+  model->suggestTitle(secret.id);
+  settle(200ms);
+  EXPECT_EQ(script->seen().size(), asked);
+  EXPECT_EQ(chat(secret.id).title, "q");
+  EXPECT_EQ(model->errorMessage(), std::nullopt);
+}
+
+// ---- Document digests ----
+
+TEST_F(SendingTest, OnlyADocumentOverItsShareIsDigestedThenTheMessageGoesOut) {
+  auto store = openStore();
+  Conversation c = chatWith({});
+  c.attachments = std::vector<Attachment>{document("fits.txt", 12000), document("report.pdf", 12001)};
+  select(c);
+  script->answer = [](const ChatRequest&, std::stop_token) { return std::string("The gist."); };
+  QSignalSpy kbProgress(model.get(), &AppModel::kbProgressChanged);
+  std::vector<std::string> lines;
+  QObject::connect(model.get(), &AppModel::digestStatusChanged, [&] { lines.push_back(model->digestStatus()); });
+  ASSERT_TRUE(model->send("/nolibrary what does the report say"));
+  waitIdle();
+  ASSERT_TRUE(waitUntil([&] { return chat(c.id).messages.size() == 2; }));
+  const auto attachments = *chat(c.id).attachments;
+  EXPECT_EQ(attachments[0].digest, std::nullopt);
+  ASSERT_TRUE(attachments[1].hasDigest());
+  EXPECT_NE(attachments[1].digest->find("The gist."), std::string::npos);
+  // Progress lines hop to the main thread on their own and may land after the digest has returned.
+  ASSERT_TRUE(waitUntil([&] { return lines.back().starts_with("report.pdf: "); }));
+  EXPECT_EQ(lines.front(), "Preparing your document…");
+  EXPECT_EQ(kbProgress.count(), 0) << "the Library job's progress line is its own";
+  EXPECT_EQ(chat(c.id).messages[0], user("what does the report say"));
+  ASSERT_EQ(script->replies().size(), 1u);
+  waitForSaves();
+  EXPECT_EQ(store->load(c.id).attachments->at(1).digest, attachments[1].digest);
+}
+
+TEST_F(SendingTest, StopOrLeavingTheChatDuringADigestGivesTheTextBackAndSendsNothing) {
+  for (const bool stopping : {true, false}) {
+    SCOPED_TRACE(stopping ? "Stop" : "another chat");
+    script = std::make_shared<Script>();
+    model = makeModel();
+    wire();
+    script->answer = [script = script](const ChatRequest&, std::stop_token stop) {
+      script->waitReleased(stop);
+      return std::string("Digest.");
+    };
+    Conversation c = chatWith({});
+    c.attachments = std::vector<Attachment>{document("long.txt", 30000)};
+    select(c);
+    ASSERT_TRUE(model->send("@kb summarise"));
+    ASSERT_TRUE(waitUntil([&] { return !script->seen().empty(); }));
+    if (stopping) {
+      model->stop();
+    } else {
+      select(chatWith({}));
+      script->released = true;
+    }
+    waitIdle();
+    EXPECT_EQ(model->draftToRestore(), "@kb summarise");
+    EXPECT_EQ(model->errorMessage(), std::nullopt);
+    EXPECT_TRUE(script->replies().empty());
+    EXPECT_TRUE(chat(c.id).messages.empty());
+    if (!stopping) {
+      EXPECT_TRUE(chat(c.id).attachments->front().hasDigest()) << "stored on its own chat";
+    }
+  }
+}
+
+TEST_F(SendingTest, AFailedOrEmptyDigestIsNotAskedForAgain) {
+  // Empty: the message goes out with the document cut, after one attempt.
+  Conversation c = chatWith({});
+  c.attachments = std::vector<Attachment>{document("long.txt", 30000)};
+  select(c);
+  script->answer = [](const ChatRequest&, std::stop_token) { return std::string(); };
+  ASSERT_TRUE(model->send("summarise"));
+  waitIdle();
+  ASSERT_TRUE(waitUntil([&] { return chat(c.id).messages.size() == 2; }));
+  EXPECT_TRUE(chat(c.id).attachments->front().digestFailed);
+  EXPECT_EQ(script->replies().size(), 1u);
+
+  // Failed: the sentence, the text back, and the next send cuts the document instead.
+  script = std::make_shared<Script>();
+  model = makeModel();
+  wire();
+  Conversation other = chatWith({});
+  other.attachments = std::vector<Attachment>{document("long.txt", 30000)};
+  select(other);
+  script->answer = [](const ChatRequest&, std::stop_token) -> std::string {
+    throw HttpError(HttpError::Case::cannotConnect);
+  };
+  ASSERT_TRUE(model->send("summarise"));
+  waitIdle();
+  EXPECT_EQ(model->errorMessage(), "Ollama isn’t running. Open the Ollama app and try again.");
+  EXPECT_EQ(model->draftToRestore(), "summarise");
+  EXPECT_EQ(script->digestRequests(), 1u);
+  ASSERT_TRUE(model->send("summarise"));
+  waitIdle();
+  EXPECT_EQ(script->digestRequests(), 1u) << "no second digest";
+  ASSERT_EQ(script->replies().size(), 1u);
+  EXPECT_NE(script->replies()[0].messages[0].content.find("[the document continues; only the start is shown]"),
+            std::string::npos);
+}
+
+// ---- The privacy review ----
+
+class ReviewTest : public SendingTest {
+ public:
+  std::shared_ptr<SendLedger> ledger;
+  Conversation held;
+
+  void SetUp() override {
+    ledger = std::make_shared<SendLedger>(dir / "ledger", SecretBox(SecretBox::generateKey()));
+    model->setLedger(ledger);
+    HideList patternsOnly;
+    patternsOnly.findNames = false;
+    model->setHideList(patternsOnly);
+    useCloud(ProviderKind::openrouter);
+    model->setModel("some/model");
+    held = select(chatWith({user("earlier"), assistant("reply")}));
+    ASSERT_TRUE(model->send("Write to " + kEmail + " please"));
+    ASSERT_TRUE(model->pendingReview().has_value());
+  }
+};
+
+TEST_F(ReviewTest, AHeldMessageKeepsWhatWasReviewedAndCancelSendsNothing) {
+  const PendingSend pending = *model->pendingReview();
+  EXPECT_EQ(pending.text, "Write to " + kEmail + " please");
+  EXPECT_EQ(pending.chatID, held.id);
+  EXPECT_EQ(pending.providerKind, ProviderKind::openrouter);
+  EXPECT_EQ(pending.reviewedMessages, held.messages);
+  ASSERT_EQ(pending.findings.size(), 1u);
+  EXPECT_EQ(pending.findings[0].kind, PIIKind::email);
+  EXPECT_EQ(chat(held.id).messages, held.messages) << "nothing added while held";
+
+  model->resolveReview(QString::fromStdString(pending.id.string()), QString::fromUtf8("cancel"));
+  EXPECT_EQ(model->pendingReview(), std::nullopt);
+  ASSERT_TRUE(waitUntil([&] { return model->sendHistory().size() == 1; }));
+  const LedgerEntry entry = model->sendHistory()[0];
+  EXPECT_EQ(entry.action, LedgerEntry::Action::cancelled);
+  EXPECT_EQ(entry.recipients, (std::vector<std::string>{"OpenRouter", "the AI company whose model you chose"}));
+  EXPECT_EQ(entry.countsByKind, (std::map<std::string, std::int64_t>{{"email", 1}}));
+  EXPECT_TRUE(script->replies().empty());
+  EXPECT_EQ(chat(held.id).messages, held.messages);
+}
+
+TEST_F(ReviewTest, SendHiddenMasksTheChatAndPutsTheDetailsBackInTheReply) {
+  script->reply = {text("Sure, writing to [EMA"), text("IL_1] now.")};
+  model->resolveReview(*model->pendingReview(), ReviewAction::sendHidden);
+  waitIdle();
+  ASSERT_EQ(script->replies().size(), 1u);
+  const std::string sent = script->replies()[0].messages.back().content;
+  EXPECT_EQ(sent, "Write to [EMAIL_1] please");
+  EXPECT_EQ(chat(held.id).messages.back(), assistant("Sure, writing to " + kEmail + " now."));
+  EXPECT_EQ(chat(held.id).messages[2], user("Write to " + kEmail + " please"));
+  ASSERT_TRUE(waitUntil([&] { return model->sendHistory().size() == 1; }));
+  EXPECT_EQ(model->sendHistory()[0].action, LedgerEntry::Action::sentHidden);
+}
+
+TEST_F(ReviewTest, ASecondHeldMessageIsRefusedInsteadOfReplacingTheFirst) {
+  const PendingSend first = *model->pendingReview();
+  EXPECT_FALSE(model->send("Also tell " + std::string("bob@example.org")));
+  EXPECT_EQ(model->errorMessage(), std::string(SendRules::reviewOpenSentence));
+  EXPECT_EQ(model->pendingReview(), first);
+}
+
+TEST_F(ReviewTest, AnAnswerAfterTheChatOrProviderChangedSendsNothingAndGivesTheTextBack) {
+  const struct {
+    const char* name;
+    std::function<void(ReviewTest&)> change;
+  } cases[] = {
+      {"another chat", [](ReviewTest& t) { t.select(chatWith({})); }},
+      {"new messages",
+       [](ReviewTest& t) {
+         t.model->modifyConversations([&t](auto& list) {
+           for (auto& c : list)
+             if (c.id == t.held.id) c.messages.push_back(user("x"));
+         });
+       }},
+      {"another provider", [](ReviewTest& t) { t.useCloud(ProviderKind::anthropic); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!model->pendingReview()) {
+      model->setDraftToRestore(std::nullopt);
+      model->setSelectedID(held.id);
+      model->setProviderKind(ProviderKind::openrouter);
+      ASSERT_TRUE(model->send("Write to " + kEmail + " please"));
+    }
+    const PendingSend pending = *model->pendingReview();
+    c.change(*this);
+    model->resolveReview(pending, ReviewAction::sendAsWritten);
+    settle(100ms);
+    EXPECT_EQ(model->draftToRestore(), pending.text);
+    EXPECT_EQ(model->errorMessage(), std::string(SendRules::reviewOutdatedSentence));
+    EXPECT_TRUE(script->replies().empty());
+    held = chat(held.id);
+  }
+  ASSERT_TRUE(waitUntil([&] { return model->sendHistory().size() == 3; }));
+  for (const auto& entry : model->sendHistory()) EXPECT_EQ(entry.action, LedgerEntry::Action::cancelled);
+}
+
+TEST_F(ReviewTest, NeverHideDropsTheTermsFindingsButNotSecretsAndSavesTheList) {
+  auto store = std::make_shared<HideListStore>(dir / "hide", SecretBox(SecretBox::generateKey()));
+  model->setHideStore(store);
+  model->modifyPendingReview([](PendingSend& p) {
+    p.findings.push_back(PIIFinding{PIIKind::secret, kEmail, {0, 1}});
+    p.findings.push_back(PIIFinding{PIIKind::personName, "Ann Lee", {0, 1}});
+  });
+  model->neverHide(QString::fromStdString("ANN@example.org"));
+  model->neverHide(std::string("ann@EXAMPLE.org"));
+  ASSERT_EQ(model->pendingReview()->findings.size(), 2u);
+  EXPECT_EQ(model->pendingReview()->findings[0].kind, PIIKind::secret);
+  EXPECT_EQ(model->pendingReview()->findings[1].kind, PIIKind::personName);
+  EXPECT_EQ(model->hideList().neverHide, std::vector<std::string>{"ANN@example.org"});
+  ASSERT_TRUE(waitUntil([&] { return store->load().neverHide.size() == 1; }));
+
+  const QVariantMap preview = model->previewHiding(QString::fromStdString("Mail " + kEmail));
+  EXPECT_EQ(preview["sent"].toString(), "Mail [EMAIL_1]");
+  EXPECT_EQ(preview["swaps"].toList().front().toMap()["original"].toString(), QString::fromStdString(kEmail));
+}
+
+TEST_F(SendingTest, WithoutALedgerTheHistoryStaysAsItWas) {
+  model->setSendHistory({LedgerEntry{}});
+  QCoro::waitFor(model->refreshSendHistory());
+  EXPECT_EQ(model->sendHistory().size(), 1u);
+  model->clearSendHistory();
+  settle(50ms);
+  EXPECT_EQ(model->sendHistory().size(), 1u);
+}
