@@ -18,15 +18,6 @@ namespace {
 
 // Operations that other parts of the app model bring; until they are there the controls do nothing.
 template <class Model>
-bool sendThrough(Model& model, std::string text) {
-  if constexpr (requires { { model.send(text) } -> std::convertible_to<bool>; }) return model.send(std::move(text));
-  else return false;
-}
-template <class Model>
-void stopThrough(Model& model) {
-  if constexpr (requires { model.stop(); }) model.stop();
-}
-template <class Model>
 void removeAttachmentThrough(Model& model, const Uuid& id) {
   if constexpr (requires { model.removeAttachment(id); }) model.removeAttachment(id);
 }
@@ -109,13 +100,13 @@ QVariantList ChatPage::attachments() const {
 
 bool ChatPage::send() {
   if (!model_) return false;
-  const bool taken = sendThrough(*model_, draft_.toStdString());
+  const bool taken = model_->send(draft_.toStdString());
   if (taken) setDraft(QString());
   return taken;
 }
 
 void ChatPage::stop() {
-  if (model_) stopThrough(*model_);
+  if (model_) model_->stop();
 }
 
 void ChatPage::restoreDraft() {
