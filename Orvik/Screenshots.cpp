@@ -1,10 +1,12 @@
-// Writes the main window in every theme family, light and dark, and a chat with every kind of Markdown
-// block in the standard family, light and dark, as PNG files into the folder given as the first argument.
-// Runs offscreen on a settings file of its own, so the user's settings are never touched.
+// Writes the main window in every theme family, light and dark, a chat with every kind of Markdown block in
+// the standard family, light and dark, and the document preview sheet on a PDF and on its read text, as PNG
+// files into the folder given as the first argument. Runs offscreen on a settings file of its own, so the
+// user's settings are never touched.
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,6 +18,7 @@
 #include "App/Startup.hpp"
 #include "AppModel/AppModel.hpp"
 #include "Main/QmlTypes.hpp"
+#include "Platform/Bytes.hpp"
 #include "Platform/RawValues.hpp"
 
 Q_IMPORT_QML_PLUGIN(OrvikPlugin)
@@ -108,5 +111,39 @@ int main(int argc, char* argv[]) {
     setLook(model, ThemeFamily::standard, dark);
     if (!write(*window, folder, dark ? QStringLiteral("chat-dark.png") : QStringLiteral("chat-light.png"))) return 1;
   }
+  model.setIsStreaming(false);
+  model.setStreamingConvoID(std::nullopt);
+  window->resize(1280, 800);
+
+  // The preview sheet of an attached letter, first on the PDF itself, then on the text Orvik read.
+  model.setThemeFamily(sundrelane::ThemeFamily::standard);
+  model.setAppearance(sundrelane::AppearanceChoice::lightEditorial);
+  model.newConversation(false);
+  const std::string pdf = ORVIK_SCREENSHOT_PDF;
+  sundrelane::Attachment letter = sundrelane::Attachment::make(
+      sundrelane::Uuid::random(), "letter.pdf",
+      "Dear Ada,\nThe meeting moved to Thursday at 10:30.\nBring the budget for 2027.", false);
+  letter.bookmark = sundrelane::bytesOf(pdf);
+  model.mutateSelected([&](sundrelane::Conversation& chat) { chat.attachments = std::vector{letter}; });
+  model.openAttachmentPreview(QString::fromStdString(letter.id.string()));
+  const auto shown = [&](const char* name) {
+    auto* item = window->findChild<QQuickItem*>(QString::fromLatin1(name));
+    return item != nullptr && item->isVisible();
+  };
+  const auto grab = [&](const char* name, const char* shownItem) {
+    if (!QTest::qWaitFor([&] { return shown(shownItem); }, 5000)) {
+      std::fprintf(stderr, "%s did not show\n", shownItem);
+      return false;
+    }
+    QTest::qWait(300);
+    if (window->grabWindow().save(folder + "/" + QLatin1String(name))) return true;
+    std::fprintf(stderr, "could not write %s\n", name);
+    return false;
+  };
+  if (!grab("attachment-preview-pdf.png", "attachmentPreviewPdf")) return 1;
+  auto* readText = window->findChild<QQuickItem*>(QStringLiteral("attachmentPreviewReadText"));
+  if (readText == nullptr) return 1;
+  QMetaObject::invokeMethod(readText, "clicked");
+  if (!grab("attachment-preview-text.png", "attachmentPreviewText")) return 1;
   return 0;
 }

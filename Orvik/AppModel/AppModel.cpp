@@ -17,7 +17,10 @@ AppModel::AppModel(std::shared_ptr<SettingsStore> defaultsStore, std::unique_ptr
   restoreSettings();
 }
 
-AppModel::~AppModel() = default;
+AppModel::~AppModel() {
+  // Document reading on the thread pool ends at its next check instead of running on for nobody.
+  for (auto& run : attachRuns_) run.request_stop();
+}
 
 void AppModel::restoreSettings() {
   SettingsStore::Batch batch(*defaults);

@@ -136,6 +136,7 @@ using OptionalPendingSend = std::optional<orvik::PendingSend>;
 using LockedHeaderMap = std::map<Uuid, LockedChatHeader>;
 using LockRecordMap = std::map<Uuid, LockRecord>;
 using OptionalImportSeed = std::optional<ImportSeed>;
+using OptionalAttachment = std::optional<Attachment>;
 using OptionalLockSheet = std::optional<LockSheetKind>;
 using SidebarWidth = SettingForm::ClampedReal<200, 420>;
 using PanelWidth = SettingForm::ClampedReal<260, 560>;
@@ -298,6 +299,7 @@ enum class Publish {
   X(UuidSet, hiddenIDs, HiddenIDs, {}, Publish::ifChanged)                                      \
   X(UuidSet, hiddenRevealed, HiddenRevealed, {}, Publish::ifChanged)                            \
   X(OptionalImportSeed, importSeed, ImportSeed, {}, Publish::ifChanged)                         \
+  X(OptionalAttachment, previewedAttachment, PreviewedAttachment, {}, Publish::ifChanged)       \
   X(bool, showAgent, ShowAgent, false, Publish::ifChanged)                                      \
   X(OptionalLockSheet, lockSheet, LockSheet, {}, Publish::ifChanged)                            \
   X(bool, lockBusy, LockBusy, false, Publish::ifChanged)                                        \
@@ -495,6 +497,7 @@ class AppModel final : public QObject {
   using LockedHeaderMap = types::LockedHeaderMap;
   using LockRecordMap = types::LockRecordMap;
   using OptionalImportSeed = types::OptionalImportSeed;
+  using OptionalAttachment = types::OptionalAttachment;
   using OptionalLockSheet = types::OptionalLockSheet;
   using SidebarWidth = types::SidebarWidth;
   using PanelWidth = types::PanelWidth;
@@ -754,6 +757,9 @@ class AppModel final : public QObject {
   // The page selector of Library section `id`, made on first use with the current page matcher's embedder
   // and kept until the matcher changes.
   std::shared_ptr<sundrelane::HybridPageSelector> selector(const sundrelane::Uuid& id);
+  // One retrieval source for each Library section in `workspaces` order that has an open store in `kbs`:
+  // keyed by the section id's text form, named by the section, with its page selector.
+  std::vector<sundrelane::RetrievalSource> librarySources();
   // Chooses the page matcher from the installed models; a change drops every cached page selector.
   void updatePageMatching();
 
@@ -845,6 +851,56 @@ class AppModel final : public QObject {
   // whose folded title equals the folded, trimmed name, else whose path equals the name or whose slug is
   // the name's slug. With no match infoNotice says "There is no page called “<name>” in your Library.".
   void openPage(const std::string& name);
+
+  // -- Attaching documents to chats (Attachments.cpp) --
+
+  // What the open panel for attaching shows: its message and the title of its confirming button.
+  struct FilePanelRequest {
+    std::string message;
+    std::string confirmTitle;
+    bool operator==(const FilePanelRequest&) const = default;
+  };
+  // Shows the open panel for several files (no folders, any kind) and later calls `answer` once on the main
+  // thread with the chosen files in the panel's order, or with none when the user cancelled.
+  using FilePanel = std::function<void(FilePanelRequest request,
+                                       std::function<void(std::vector<std::filesystem::path>)> answer)>;
+  // Plain field, installed by the main window; tests replace it. Without one nothing can be attached.
+  FilePanel filePanel;
+
+  // With a chat selected, shows the open panel; when the user picks files, clears errorMessage and
+  // infoNotice and starts an attach run for the chat selected then, kept in attachTask. The run reads each
+  // file on the thread pool (scans by text recognition), shows its progress in attachStatus, appends each
+  // attachment to that chat and saves it; a file that cannot be read, or that would take the chat past
+  // AttachmentContext::maxStoredCharacters, leaves its sentence in errorMessage and the others go on.
+  // A shortened or (with the local model) long document is named in infoNotice. Main thread.
+  Q_INVOKABLE void attachFiles();
+  // The newest attach run's stop; requesting it ends that run quietly before its next file or between
+  // scanned pages (what was attached stays). Absent while no run is going. Plain field.
+  std::optional<std::stop_source> attachTask;
+
+  // Removes every attachment with this id from the selected chat (an absent list stays absent) and saves
+  // the chat; the document's file is not touched. Nothing without a selected chat. The text form is the
+  // attachment's id as QML has it; a text that is no id removes nothing but still saves.
+  void removeAttachment(const sundrelane::Uuid& id);
+  Q_INVOKABLE void removeAttachment(const QString& id);
+
+  // Shows the preview sheet of the selected chat's attachment with this id (previewedAttachment); an id
+  // that the chat does not hold shows nothing.
+  Q_INVOKABLE void openAttachmentPreview(const QString& id);
+
+  // Opens the import sheet (importSeed, fresh id) seeded with `attachment`; without an open Library
+  // section sets errorMessage instead and opens nothing.
+  void openImport(std::optional<sundrelane::Attachment> attachment);
+
+  // The in-app request to turn a document into Library pages, sent by the preview sheet after it closed;
+  // the main window answers it with openImport.
+  Q_SIGNAL void orvikImportAttachment(const sundrelane::Attachment& attachment);
+
+ private:
+  QCoro::Task<> runAttach(sundrelane::Uuid target, std::vector<std::filesystem::path> files,
+                          std::stop_source stop);
+  // The stops of every attach run still going; all are requested when the model goes away.
+  std::vector<std::stop_source> attachRuns_;
 
  private:
   std::optional<std::size_t> selectedIndex() const;

@@ -47,9 +47,7 @@ void AppModel::refreshRelated() {
   setRelatedFor(query->key);
   setRelatedChats(ConversationRelator::related(query->query, searchableConversations(), chat->id, kRelatedChats));
 
-  std::vector<RetrievalSource> sources;
-  for (const auto& [id, kb] : kbs_)
-    if (kb) sources.push_back(RetrievalSource{id.string(), {}, kb, selector(id)});
+  std::vector<RetrievalSource> sources = librarySources();
   const std::stop_token stop = relatedTask_.restart();
   if (sources.empty()) {
     setRelatedPages({});

@@ -17,15 +17,7 @@ using namespace sundrelane;
 namespace {
 
 // Operations that other parts of the app model bring; until they are there the controls do nothing.
-template <class Model>
-void removeAttachmentThrough(Model& model, const Uuid& id) {
-  if constexpr (requires { model.removeAttachment(id); }) model.removeAttachment(id);
-}
 
-template <class Model>
-void attachFilesThrough(Model& model) {
-  if constexpr (requires { model.attachFiles(); }) model.attachFiles();
-}
 template <class Model>
 void exportAnswerThrough(Model& model, const std::string& text) {
   if constexpr (requires { model.exportAnswer(text); }) model.exportAnswer(text);
@@ -116,7 +108,7 @@ void ChatPage::restoreDraft() {
 }
 
 void ChatPage::attachFiles() {
-  if (model_) attachFilesThrough(*model_);
+  if (model_) model_->attachFiles();
 }
 
 void ChatPage::toggleDictation() {
@@ -178,8 +170,7 @@ bool ChatPage::openLink(const QString& url) {
 }
 
 void ChatPage::removeAttachment(const QString& id) {
-  const auto parsed = Uuid::parse(id.toStdString());
-  if (model_ && parsed) removeAttachmentThrough(*model_, *parsed);
+  if (model_) model_->removeAttachment(id);
 }
 
 QString ChatPage::attachmentTooltip(bool wasTruncated, qint64 characters) {

@@ -57,6 +57,7 @@ Rectangle {
         AttachmentStrip {
             Layout.fillWidth: true
             chat: chat
+            onPreviewRequested: (id) => AppModel.openAttachmentPreview(id)
         }
 
         RowLayout {

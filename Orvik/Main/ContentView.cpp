@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <string_view>
+#include <utility>
 
 #include "AppModel/AppModel.hpp"
 #include "Navigation/WindowColumns.hpp"
@@ -108,6 +109,9 @@ const std::vector<Sheet>& sheetTable() {
        clears(&AppModel::setLockSheet)},
       {"eventEdit", [](const AppModel& m, const ContentView&) { return m.eventDraft().has_value(); },
        clears(&AppModel::setEventDraft)},
+      {"attachmentPreview",
+       [](const AppModel& m, const ContentView&) { return m.previewedAttachment().has_value(); },
+       clears(&AppModel::setPreviewedAttachment)},
       {"importToWiki", [](const AppModel& m, const ContentView&) { return m.importSeed().has_value(); },
        clears(&AppModel::setImportSeed)},
       {"agent", [](const AppModel& m, const ContentView&) { return m.showAgent(); }, clears(&AppModel::setShowAgent)},
@@ -156,6 +160,7 @@ void ContentView::setModel(QObject* object) {
       connect(m, signal, this, &ContentView::enabledCommandsChanged);
     for (auto signal : {&AppModel::pendingWikiDeletionChanged, &AppModel::pendingChatDeletionChanged,
                         &AppModel::lockSheetChanged, &AppModel::eventDraftChanged, &AppModel::importSeedChanged,
+                        &AppModel::previewedAttachmentChanged,
                         &AppModel::showAgentChanged, &AppModel::showHelpChanged, &AppModel::showShortcutsChanged,
                         &AppModel::showIndexHealthChanged, &AppModel::showEmailDraftChanged,
                         &AppModel::showOnboardingChanged, &AppModel::kbJobChanged, &AppModel::kbSheetVisibleChanged})
@@ -164,6 +169,17 @@ void ContentView::setModel(QObject* object) {
       if (model_->eventDraft()) lastDraftID_ = model_->eventDraft()->id;
     });
     connect(m, &AppModel::pendingAddWikiChanged, this, &ContentView::pendingAddWikiChanged);
+    connect(m, &AppModel::orvikImportAttachment, this, [m](const Attachment& attachment) { m->openImport(attachment); });
+    QPointer<ContentView> self(this);
+    m->filePanel = [self](AppModel::FilePanelRequest request,
+                          std::function<void(std::vector<std::filesystem::path>)> answer) {
+      if (!self) return answer({});
+      // The panel is modal: a second request while one is up cancels the first.
+      if (auto earlier = std::exchange(self->filePanelAnswer_, std::move(answer))) earlier({});
+      self->filePanel_ = {{QStringLiteral("message"), qs(request.message)},
+                          {QStringLiteral("confirmTitle"), qs(request.confirmTitle)}};
+      emit self->filePanelChanged();
+    };
   }
   emit modelChanged();
   emit pageChanged();
@@ -368,6 +384,19 @@ void ContentView::pinPanel() {
   if (!model_) return;
   model_->setFocusMode(false);
   model_->setShowContextPanel(true);
+}
+
+QVariantMap ContentView::filePanel() const { return filePanel_; }
+
+void ContentView::answerFilePanel(const QList<QUrl>& files) {
+  auto answer = std::exchange(filePanelAnswer_, nullptr);
+  filePanel_.clear();
+  emit filePanelChanged();
+  if (!answer) return;
+  std::vector<std::filesystem::path> chosen;
+  for (const QUrl& url : files)
+    if (url.isLocalFile()) chosen.emplace_back(QFile::encodeName(url.toLocalFile()).toStdString());
+  answer(std::move(chosen));
 }
 
 void ContentView::windowShown() {

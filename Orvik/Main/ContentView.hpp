@@ -4,10 +4,14 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <filesystem>
+#include <functional>
 #include <optional>
+#include <vector>
 
 #include "Platform/Uuid.hpp"
 
@@ -41,6 +45,8 @@ class ContentView : public QObject {
   Q_PROPERTY(QString wikiDeletionMessage READ wikiDeletionMessage NOTIFY sheetsChanged)
   Q_PROPERTY(QString chatDeletionTitle READ chatDeletionTitle NOTIFY sheetsChanged)
   Q_PROPERTY(QString chatDeletionMessage READ chatDeletionMessage NOTIFY sheetsChanged)
+  // The open panel the model asked for: {"message", "confirmTitle"}, or empty while none is asked for.
+  Q_PROPERTY(QVariantMap filePanel READ filePanel NOTIFY filePanelChanged)
 
  public:
   explicit ContentView(QObject* parent = nullptr);
@@ -66,6 +72,7 @@ class ContentView : public QObject {
   QString wikiDeletionMessage() const;
   QString chatDeletionTitle() const;
   QString chatDeletionMessage() const;
+  QVariantMap filePanel() const;
 
   // True when the Library save can run now (the "Save" command's rule).
   bool canSaveToKnowledgeBase() const;
@@ -96,6 +103,9 @@ class ContentView : public QObject {
   Q_INVOKABLE void pinSidebar();
   Q_INVOKABLE void pinPanel();
 
+  // The open panel's answer: the chosen files' URLs (local files only count), none when cancelled.
+  Q_INVOKABLE void answerFilePanel(const QList<QUrl>& files);
+
   // The window's first showing: the launch intro is offered once per run.
   Q_INVOKABLE void windowShown();
 
@@ -107,6 +117,7 @@ class ContentView : public QObject {
   Q_SIGNAL void columnsChanged();
   Q_SIGNAL void enabledCommandsChanged();
   Q_SIGNAL void sheetsChanged();
+  Q_SIGNAL void filePanelChanged();
 
  private:
   bool commandEnabled(const QString& id) const;
@@ -117,6 +128,9 @@ class ContentView : public QObject {
   bool showAddWiki_ = false;
   bool playingIntro_ = false;
   std::optional<sundrelane::Uuid> lastDraftID_;
+  // The model's open-panel request while it is up, and where its answer goes.
+  QVariantMap filePanel_;
+  std::function<void(std::vector<std::filesystem::path>)> filePanelAnswer_;
 };
 
 }  // namespace orvik

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Dialogs
 import Orvik
 
 // Every sheet and confirmation that opens over the main window, each following its trigger.
@@ -34,6 +35,7 @@ Item {
     Sheet { view: sheets.view; name: "removeLock"; title: "Remove the lock" }
     Sheet { view: sheets.view; name: "revealHidden"; title: "Show hidden chats" }
     Sheet { view: sheets.view; name: "eventEdit"; title: "Event" }
+    AttachmentPreviewSheet { view: sheets.view }
     Sheet { view: sheets.view; name: "importToWiki"; title: "Import to the Library" }
     Sheet { view: sheets.view; name: "agent"; title: "Agent" }
     Sheet { view: sheets.view; name: "help"; title: "Orvik Help" }
@@ -42,4 +44,17 @@ Item {
     Sheet { view: sheets.view; name: "emailDraft"; title: "Email draft" }
     Sheet { view: sheets.view; name: "onboarding"; title: "Setup Checklist" }
     Sheet { view: sheets.view; name: "kbJob"; title: "Library update" }
+
+    // The open panel the model asks for. A Linux file chooser has no message area, so the message is its
+    // title, on one line.
+    FileDialog {
+        objectName: "filePanel"
+        readonly property bool up: sheets.view.filePanel.message !== undefined
+        title: up ? sheets.view.filePanel.message.replace(/\n/g, " ") : ""
+        acceptLabel: up ? sheets.view.filePanel.confirmTitle : ""
+        fileMode: FileDialog.OpenFiles
+        onUpChanged: if (up) open()
+        onAccepted: sheets.view.answerFilePanel(selectedFiles)
+        onRejected: sheets.view.answerFilePanel([])
+    }
 }

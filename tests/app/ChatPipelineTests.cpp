@@ -575,9 +575,19 @@ TEST_F(ChatPipelineTest, RelatedPagesOfAChatTheUserHasLeftAreNeverShown) {
   {
     std::ofstream(dir / "Library" / "sourdough.md") << "# Sourdough\nFeed the sourdough starter daily.\n";
   }
-  model->setKbs({{section, std::make_shared<KnowledgeBase>(dir / "Library")}});
+  // A store left open for a section the user has since removed is not searched.
+  const Uuid removed = Uuid::random();
+  fs::create_directories(dir / "Removed");
+  {
+    std::ofstream(dir / "Removed" / "starter.md") << "# Starter\nFeed the sourdough starter twice a day.\n";
+  }
+  model->setWorkspaces({Workspace{Uuid::random(), "Closed", {}, "Closed", "personal", {}},
+                        Workspace{section, "Kitchen", {}, "Library", "personal", {}}});
+  model->setKbs({{section, std::make_shared<KnowledgeBase>(dir / "Library")},
+                 {removed, std::make_shared<KnowledgeBase>(dir / "Removed")}});
   auto embedder = std::make_shared<HeldEmbedder>();
-  model->setPageSelectors({{section, std::make_shared<HybridPageSelector>(embedder)}});
+  model->setPageSelectors({{section, std::make_shared<HybridPageSelector>(embedder)},
+                           {removed, std::make_shared<HybridPageSelector>(embedder)}});
 
   const Conversation chat = chatWith({user("how do I feed a sourdough starter")});
   model->setConversations({chat});
@@ -596,7 +606,9 @@ TEST_F(ChatPipelineTest, RelatedPagesOfAChatTheUserHasLeftAreNeverShown) {
   model->setSelectedID(chat.id);
   model->refreshRelated();
   ASSERT_TRUE(waitUntil([&] { return !model->relatedPages().empty(); }));
+  ASSERT_EQ(model->relatedPages().size(), 1u);
   EXPECT_EQ(model->relatedPages().front().wikiKey, section.string());
+  EXPECT_EQ(model->relatedPages().front().wikiName, "Kitchen");
 }
 
 TEST_F(ChatPipelineTest, RatingTheSameAnswerTwiceClearsItAndTheChatIsSaved) {

@@ -7,12 +7,15 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <thread>
 
 #include "App/RefusingNetworkAccess.hpp"
 #include "Chat/ChatPage.hpp"
 #include "Chat/MessageListModel.hpp"
 #include "Chat/RichTextBlocks.hpp"
+#include "ChatModelFixture.hpp"
 #include "MainWindowFixture.hpp"
+#include "Platform/HttpError.hpp"
 #include "support/TestHttpServer.hpp"
 
 using namespace orvik;
@@ -21,15 +24,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
+using orvik::test::chatWith;
+using orvik::test::settle;
 using orvik::test::waitFor;
-
-void settle(std::chrono::milliseconds time = 100ms) { QTest::qWait(static_cast<int>(time.count())); }
-
-Conversation chatWith(std::vector<ChatMessage> messages) {
-  Conversation chat = Conversation::started(false, false);
-  chat.messages = std::move(messages);
-  return chat;
-}
 
 QString kindsOf(const QVariantList& blocks) {
   QStringList kinds;
@@ -341,6 +338,72 @@ TEST_F(ChatScreenTest, AttachmentStripShowsTheChatsDocuments) {
   model->mutateSelected([](Conversation& c) { c.attachments = std::vector<Attachment>{}; });
   ASSERT_TRUE(waitFor([&] { return all("attachmentChip").empty(); }));
   EXPECT_FALSE(item("attachmentStrip")->isVisible());
+}
+
+// A model that thinks, then answers in pieces; with `hold` it then waits until it is stopped.
+class PacedProvider final : public LLMProvider {
+ public:
+  explicit PacedProvider(bool hold) : hold(hold) {}
+  std::string id() const override { return "ollama"; }
+  std::string displayName() const override { return "Paced"; }
+  bool isLocal() const override { return true; }
+  void stream(const ChatRequest&, const TextSink& onText, std::stop_token) const override { onText("Hello there."); }
+  void streamEvents(const ChatRequest&, const EventSink& onEvent, std::stop_token stop) const override {
+    onEvent(StreamEvent::thinking("Considering."));
+    onEvent(StreamEvent::text("Hello "));
+    onEvent(StreamEvent::text("there."));
+    while (hold && !stop.stop_requested()) std::this_thread::sleep_for(5ms);
+    if (stop.stop_requested()) throw HttpError(HttpError::Case::cancelled);
+  }
+  bool hold;
+};
+
+class ChatSendTest : public ChatScreenTest {
+ protected:
+  void useProvider(bool hold) {
+    model->providerFactory = [hold](ProviderKind, const std::optional<std::string>&) -> std::unique_ptr<LLMProvider> {
+      return std::make_unique<PacedProvider>(hold);
+    };
+    model->setProviderKind(ProviderKind::ollama);
+    model->setModel("qwen3:8b");
+  }
+  void type(const std::string& text) {
+    for (char c : text) QTest::keyClick(window, c);
+  }
+};
+
+TEST_F(ChatSendTest, CtrlReturnSendsAndTheReplyIsStored) {
+  useProvider(false);
+  Conversation conversation = chatWith({});
+  show(conversation);
+  ASSERT_TRUE(waitFor([&] { return item("composerField") && item("composerField")->hasActiveFocus(); }));
+  type("Hi");
+  QTest::keyClick(window, Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_EQ(chat()->draft(), "");
+  ASSERT_TRUE(waitFor([&] { return !model->isStreaming() && model->selectedConversation()->messages.size() == 2; }));
+  EXPECT_EQ(model->selectedConversation()->messages[1].content, "Hello there.");
+  ASSERT_TRUE(waitFor([&] { return all("answerBubble").size() == 1; }));
+}
+
+TEST_F(ChatSendTest, ARefusedMessageStaysInTheComposer) {
+  useProvider(false);
+  model->setModelNames({});  // no model chosen: the pipeline refuses
+  show(chatWith({}));
+  ASSERT_TRUE(waitFor([&] { return item("composerField") && item("composerField")->hasActiveFocus(); }));
+  type("Keep me");
+  QTest::keyClick(window, Qt::Key_Return);
+  EXPECT_EQ(chat()->draft(), "Keep me");
+}
+
+TEST_F(ChatSendTest, StopEndsTheStreamingReply) {
+  useProvider(true);
+  show(chatWith({}));
+  chat()->setDraft("Tell me more");
+  ASSERT_TRUE(chat()->send());
+  ASSERT_TRUE(waitFor([&] { return chat()->sendControl() == "stop" && !all("liveBubble").empty(); }));
+  QTest::mouseClick(window, Qt::LeftButton, {}, centreOf("sendControl"));
+  ASSERT_TRUE(waitFor([&] { return !model->isStreaming(); }));
+  EXPECT_TRUE(all("liveBubble").empty());
 }
 
 // A speaker that remembers what it was asked to read.

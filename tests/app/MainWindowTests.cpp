@@ -7,6 +7,7 @@
 
 #include "MainWindowFixture.hpp"
 #include "Library/KnowledgeBase.hpp"
+#include "Platform/Bytes.hpp"
 
 using namespace orvik;
 using namespace sundrelane;
@@ -230,6 +231,9 @@ TEST_F(MainWindowTest, EverySheetOpensFromItsTriggerAndEscapeWritesTheClosingBac
       {"eventEdit", [&] { model->setEventDraft(CalendarEvent{}); }, [&] { return model->eventDraft().has_value(); }},
       {"kbJob", [&] { model->setKbJob(KBJobState::working()); }, [&] { return !model->kbJob().isIdle(); }},
       {"addWiki", [&] { model->setPendingAddWiki(true); }, [&] { return view->showAddWiki(); }},
+      {"attachmentPreview",
+       [&] { model->setPreviewedAttachment(Attachment::make(Uuid::random(), "notes.txt", "Notes.", false)); },
+       [&] { return model->previewedAttachment().has_value(); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sheet);
@@ -359,6 +363,42 @@ TEST_F(MainWindowTest, TheChatsPlaceShowsALockedChatOnlyWhileItIsNotLoaded) {
   EXPECT_EQ(view->page(), "chats");
   model->setSidebarMode(SidebarMode::notes);
   EXPECT_EQ(view->page(), "notes");
+}
+
+TEST_F(MainWindowTest, ThePreviewShowsAPdfOrItsTextAndReturnClosesIt) {
+  const fs::path pdf = fs::path(ORVIK_FIXTURES_DIR) / "documents" / "letter.pdf";
+  Attachment letter = Attachment::make(Uuid::random(), "Letter.PDF", "Dear Ada,", true);
+  letter.bookmark = bytesOf(pdf.string());
+  model->setPreviewedAttachment(letter);
+  QObject* sheet = find("attachmentPreviewSheet");
+  ASSERT_TRUE(waitFor([&] { return sheet->property("opened").toBool(); }));
+  EXPECT_EQ(item("attachmentPreviewName")->property("text").toString(), "Letter.PDF");
+  ASSERT_TRUE(waitFor([&] { return item("attachmentPreviewPdf")->isVisible(); }));
+  EXPECT_TRUE(item("attachmentPreviewPicker")->isVisible());
+  EXPECT_FALSE(item("attachmentPreviewText")->isVisible());
+  EXPECT_TRUE(item("attachmentPreviewTruncated")->isVisible());
+  EXPECT_EQ(item("attachmentPreviewTruncated")->property("text").toString(),
+            "This document is long, so Orvik kept only the start.");
+
+  QTest::mouseClick(window, Qt::LeftButton, {}, centreOf("attachmentPreviewReadText"));
+  ASSERT_TRUE(waitFor([&] { return item("attachmentPreviewText")->isVisible(); }));
+  EXPECT_FALSE(item("attachmentPreviewPdf")->isVisible());
+  QTest::mouseClick(window, Qt::LeftButton, {}, centreOf("attachmentPreviewOriginal"));
+  ASSERT_TRUE(waitFor([&] { return item("attachmentPreviewPdf")->isVisible(); }));
+
+  key(Qt::Key_Return);
+  EXPECT_TRUE(waitFor([&] { return !model->previewedAttachment(); }));
+  ASSERT_TRUE(waitFor([&] { return !sheet->property("visible").toBool(); }));
+
+  // A document of another kind shows its text and no picker.
+  model->setPreviewedAttachment(Attachment::make(Uuid::random(), "notes.docx", "Notes.", false));
+  ASSERT_TRUE(waitFor([&] { return sheet->property("opened").toBool(); }));
+  ASSERT_TRUE(waitFor([&] { return item("attachmentPreviewText")->isVisible(); }));
+  EXPECT_FALSE(item("attachmentPreviewPicker")->isVisible());
+  EXPECT_FALSE(item("attachmentPreviewTruncated")->isVisible());
+  EXPECT_TRUE(item("attachmentPreviewSave")->isVisible());
+  QTest::mouseClick(window, Qt::LeftButton, {}, centreOf("attachmentPreviewDone"));
+  EXPECT_TRUE(waitFor([&] { return !model->previewedAttachment(); }));
 }
 
 }  // namespace

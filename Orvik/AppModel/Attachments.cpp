@@ -1,0 +1,187 @@
+// Attaching documents to chats and removing them, the document preview's opening, and the hand-off of a
+// document to the Library import.
+#include <QCoreApplication>
+#include <QCoroFuture>
+#include <QLocale>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+
+#include "AppModel/AppModel.hpp"
+#include "Documents/DocumentCancelled.hpp"
+#include "Documents/DocumentError.hpp"
+#include "Documents/DocumentReader.hpp"
+#include "Platform/Bytes.hpp"
+#include "Records/AttachmentContext.hpp"
+
+namespace orvik {
+
+using namespace sundrelane;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A document longer than this is read in parts by the local model.
+constexpr std::size_t kLocalModelCharacters = 24'000;
+
+// What reading one file gave: the attachment, or the error it threw (QtConcurrent carries no other
+// exceptions across threads).
+struct ReadOutcome {
+  std::optional<Attachment> attachment;
+  std::exception_ptr error;
+};
+
+// Reads `file` on the calling (worker) thread. Never throws.
+ReadOutcome readFile(const fs::path& file, const DocumentReader::Progress& progress, std::stop_token stop) {
+  try {
+    return {DocumentReader::readAllowingScans(file, DocumentReader::maxCharacters, progress, stop), nullptr};
+  } catch (...) {
+    return {std::nullopt, std::current_exception()};
+  }
+}
+
+// `count` with the digit grouping of the user's locale.
+std::string grouped(std::size_t count) {
+  return QLocale().toString(static_cast<qulonglong>(count)).toStdString();
+}
+
+std::string fileNameOf(const fs::path& file) { return file.filename().string(); }
+
+}  // namespace
+
+void AppModel::attachFiles() {
+  if (!selectedConversation() || !filePanel) return;
+  FilePanelRequest request{"Choose PDF, Word, RTF or text files to ask about. They are read on this computer.\n" +
+                               std::string(AttachmentContext::limitsDescription),
+                           "Attach"};
+  QPointer<AppModel> self(this);
+  filePanel(std::move(request), [self](std::vector<fs::path> files) {
+    if (!self || files.empty()) return;
+    self->setErrorMessage(std::nullopt);
+    self->setInfoNotice(std::nullopt);
+    const auto target = self->selectedID();
+    if (!target) return;
+    // A run still going is not stopped: it goes on beside this one, and stop() reaches the newest.
+    std::stop_source stop;
+    self->attachRuns_.push_back(stop);
+    self->attachTask = stop;
+    self->runAttach(*target, std::move(files), stop);
+  });
+}
+
+QCoro::Task<> AppModel::runAttach(Uuid target, std::vector<fs::path> files, std::stop_source stop) {
+  QPointer<AppModel> self(this);
+  // The reader's progress arrives on a worker thread; it is shown on the main thread while the run lasts.
+  const auto running = std::make_shared<bool>(true);
+  const DocumentReader::Progress progress = [self, running](const std::string& sentence) {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [self, running, sentence] {
+          if (self && *running) self->setAttachStatus(sentence);
+        },
+        Qt::QueuedConnection);
+  };
+
+  for (const fs::path& file : files) {
+    if (stop.stop_requested()) break;
+    const std::string fileName = fileNameOf(file);
+    setAttachStatus("Reading " + fileName + "…");
+    QFuture<ReadOutcome> reading = QtConcurrent::run(readFile, file, progress, stop.get_token());
+    ReadOutcome outcome;
+    outcome = co_await reading;
+    if (!self) co_return;
+    if (outcome.error) {
+      bool cancelled = false;
+      try {
+        std::rethrow_exception(outcome.error);
+      } catch (const DocumentCancelled&) {
+        cancelled = true;
+      } catch (const std::exception& error) {
+        setErrorMessage(fileName + ": " + error.what());
+      } catch (...) {
+        setErrorMessage(fileName + ": " + DocumentError::unreadable().what());
+      }
+      if (cancelled) break;
+      continue;
+    }
+
+    const auto chat = std::find_if(conversations_.begin(), conversations_.end(),
+                                   [&](const Conversation& c) { return c.id == target; });
+    if (chat == conversations_.end()) break;  // the chat was deleted meanwhile: nothing more to attach to
+    Attachment attachment = std::move(*outcome.attachment);
+    std::size_t held = 0;
+    for (const Attachment& kept : AttachmentContext::listOf(chat->attachments)) held += kept.characterCount();
+    const std::size_t added = attachment.characterCount();
+    if (held + added > AttachmentContext::maxStoredCharacters) {
+      setErrorMessage("“" + attachment.name + "” would take this conversation past the document limit. It holds " +
+                      grouped(held) + " of " + grouped(AttachmentContext::maxStoredCharacters) +
+                      " characters. Remove a document first, or start a new conversation.");
+      continue;
+    }
+    std::error_code ignored;
+    const fs::path location = fs::absolute(file, ignored);
+    if (!location.empty()) attachment.bookmark = bytesOf(location.string());
+
+    const std::size_t index = static_cast<std::size_t>(chat - conversations_.begin());
+    modifyConversations([&](ConversationList& list) {
+      auto& attachments = list[index].attachments;
+      if (!attachments) attachments.emplace();
+      attachments->push_back(attachment);
+    });
+    persist(conversations_[index]);
+    if (attachment.wasTruncated) {
+      setInfoNotice("“" + attachment.name + "” is long, so Orvik kept only the first part (about " + grouped(added) +
+                    " characters).");
+    } else if (providerKind_ == ProviderKind::ollama && added > kLocalModelCharacters) {
+      setInfoNotice("“" + attachment.name +
+                    "” is longer than your local model can read at once. When you send a message, Orvik will read "
+                    "it in parts and use a summary of it.");
+    }
+  }
+
+  *running = false;
+  if (!self) co_return;
+  std::erase(attachRuns_, stop);
+  // A run going on beside this one keeps the progress line, and stop() then reaches it.
+  if (attachRuns_.empty()) setAttachStatus(std::nullopt);
+  if (attachTask == stop) attachTask = attachRuns_.empty() ? std::nullopt : std::optional(attachRuns_.back());
+}
+
+void AppModel::removeAttachment(const Uuid& id) {
+  mutateSelected([&](Conversation& chat) {
+    if (chat.attachments) std::erase_if(*chat.attachments, [&](const Attachment& a) { return a.id == id; });
+  });
+  if (const auto selected = selectedConversation()) persist(*selected);
+}
+
+void AppModel::removeAttachment(const QString& id) {
+  if (const auto parsed = Uuid::parse(id.toStdString())) {
+    removeAttachment(*parsed);
+  } else if (const auto selected = selectedConversation()) {
+    persist(*selected);
+  }
+}
+
+void AppModel::openAttachmentPreview(const QString& id) {
+  const auto parsed = Uuid::parse(id.toStdString());
+  const auto selected = selectedConversation();
+  if (!parsed || !selected) return;
+  for (const Attachment& attachment : AttachmentContext::listOf(selected->attachments)) {
+    if (attachment.id != *parsed) continue;
+    setPreviewedAttachment(attachment);
+    return;
+  }
+}
+
+void AppModel::openImport(std::optional<Attachment> attachment) {
+  if (kbs_.empty()) {
+    setErrorMessage("Add a section first (the + next to Library), then import a document into it.");
+    return;
+  }
+  setImportSeed(ImportSeed{Uuid::random(), std::move(attachment)});
+}
+
+}  // namespace orvik

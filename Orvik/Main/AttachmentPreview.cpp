@@ -1,0 +1,111 @@
+#include "Main/AttachmentPreview.hpp"
+
+#include <QCoroFuture>
+#include <QFile>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <fstream>
+#include <iterator>
+
+#include "AppModel/AppModel.hpp"
+#include "Documents/DocumentReader.hpp"
+#include "Documents/PdfFile.hpp"
+#include "Platform/Bytes.hpp"
+
+namespace orvik {
+
+using namespace sundrelane;
+namespace fs = std::filesystem;
+
+namespace {
+
+QString qs(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+bool endsWithPdf(const std::string& name) {
+  if (name.size() < 4) return false;
+  std::string tail = name.substr(name.size() - 4);
+  for (char& c : tail) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return tail == ".pdf";
+}
+
+}  // namespace
+
+AttachmentPreview::AttachmentPreview(QObject* parent) : QObject(parent) {}
+
+QObject* AttachmentPreview::model() const { return model_.data(); }
+
+void AttachmentPreview::setModel(QObject* object) {
+  auto* model = qobject_cast<AppModel*>(object);
+  if (model == model_) return;
+  model_ = model;
+  attachment_ = model_ ? model_->previewedAttachment() : std::nullopt;
+  pdfSource_.clear();
+  showText_ = false;
+  loading_ = attachment_.has_value();
+  emit modelChanged();
+  emit attachmentChanged();
+  emit pdfChanged();
+  emit showTextChanged();
+  if (attachment_) loadPdf(*attachment_);
+}
+
+QString AttachmentPreview::name() const { return attachment_ ? qs(attachment_->name) : QString(); }
+QString AttachmentPreview::text() const { return attachment_ ? qs(attachment_->text) : QString(); }
+bool AttachmentPreview::wasTruncated() const { return attachment_ && attachment_->wasTruncated; }
+
+void AttachmentPreview::setShowText(bool shown) {
+  if (shown == showText_) return;
+  showText_ = shown;
+  emit showTextChanged();
+}
+
+void AttachmentPreview::done() {
+  if (model_) model_->setPreviewedAttachment(std::nullopt);
+}
+
+void AttachmentPreview::saveToLibrary() {
+  if (!model_ || !attachment_) return;
+  QPointer<AppModel> model = model_;
+  model->setPreviewedAttachment(std::nullopt);
+  // The import sheet opens only after this sheet has gone.
+  QTimer::singleShot(0, model, [model, attachment = *attachment_] {
+    if (model) emit model->orvikImportAttachment(attachment);
+  });
+}
+
+std::optional<fs::path> AttachmentPreview::pdfFile(const Attachment& attachment) {
+  try {
+    if (!endsWithPdf(attachment.name) || !attachment.bookmark) return std::nullopt;
+    const fs::path file(stringOf(*attachment.bookmark));
+    std::error_code error;
+    if (!file.is_absolute() || !fs::is_regular_file(fs::status(file, error))) return std::nullopt;
+    const auto size = fs::file_size(file, error);
+    if (error || size > DocumentReader::maxFileBytes) return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(size));
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+    if (!in.good() && !in.eof()) return std::nullopt;
+    if (bytes.size() > DocumentReader::maxFileBytes) return std::nullopt;  // grew while being read
+    const PdfFile pdf(std::move(bytes));
+    if (pdf.isLocked() || pdf.pageCount() < 1) return std::nullopt;
+    return file;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+QCoro::Task<> AttachmentPreview::loadPdf(Attachment attachment) {
+  QPointer<AttachmentPreview> self(this);
+  QFuture<std::optional<fs::path>> looking = QtConcurrent::run(&AttachmentPreview::pdfFile, attachment);
+  std::optional<fs::path> file;
+  file = co_await looking;
+  // The answer belongs to this sheet's document only.
+  if (!self || !attachment_ || attachment_->id != attachment.id) co_return;
+  loading_ = false;
+  if (file) pdfSource_ = QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(file->string())));
+  emit pdfChanged();
+}
+
+}  // namespace orvik
