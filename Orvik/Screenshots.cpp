@@ -128,7 +128,9 @@ int main(int argc, char* argv[]) {
   model.openAttachmentPreview(QString::fromStdString(letter.id.string()));
   const auto shown = [&](const char* name) {
     auto* item = window->findChild<QQuickItem*>(QString::fromLatin1(name));
-    return item != nullptr && item->isVisible();
+    // The PDF view draws its pages on a thread of its own: it shows once the page is drawn.
+    const QVariant drawn = item != nullptr ? item->property("currentPageRenderingStatus") : QVariant();
+    return item != nullptr && item->isVisible() && (!drawn.isValid() || drawn.toInt() == 1);
   };
   const auto grab = [&](const char* name, const char* shownItem) {
     if (!QTest::qWaitFor([&] { return shown(shownItem); }, 5000)) {

@@ -38,16 +38,24 @@ QObject* AttachmentPreview::model() const { return model_.data(); }
 void AttachmentPreview::setModel(QObject* object) {
   auto* model = qobject_cast<AppModel*>(object);
   if (model == model_) return;
+  if (model_) disconnect(model_, nullptr, this, nullptr);
   model_ = model;
-  attachment_ = model_ ? model_->previewedAttachment() : std::nullopt;
+  if (model_) connect(model_, &AppModel::previewedAttachmentChanged, this, &AttachmentPreview::takeDocument);
+  emit modelChanged();
+  takeDocument();
+}
+
+void AttachmentPreview::takeDocument() {
+  // Closing keeps the last document on show while the sheet goes away.
+  if (!model_ || !model_->previewedAttachment()) return;
+  attachment_ = model_->previewedAttachment();
   pdfSource_.clear();
   showText_ = false;
-  loading_ = attachment_.has_value();
-  emit modelChanged();
+  loading_ = true;
   emit attachmentChanged();
   emit pdfChanged();
   emit showTextChanged();
-  if (attachment_) loadPdf(*attachment_);
+  loadPdf(*attachment_);
 }
 
 QString AttachmentPreview::name() const { return attachment_ ? qs(attachment_->name) : QString(); }

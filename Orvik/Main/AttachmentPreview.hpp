@@ -16,9 +16,9 @@ namespace orvik {
 
 class AppModel;
 
-// The state of the preview sheet of one attached document: the document the model's previewedAttachment
-// held when the sheet was given the model, its read text, and, for a PDF whose file is still in place and
-// opens, the file to show instead, chosen with showText. It reads the attachment only and never changes it
+// The state of the preview sheet: the document the model's previewedAttachment holds (each new one starts
+// afresh, on the PDF; clearing it keeps the last one), its read text, and, for a PDF whose file is still in
+// place and opens, the file to show instead, chosen with showText. It reads the attachment only and never changes it
 // or its chat. Main thread only.
 class AttachmentPreview : public QObject {
   Q_OBJECT
@@ -40,8 +40,8 @@ class AttachmentPreview : public QObject {
   explicit AttachmentPreview(QObject* parent = nullptr);
 
   QObject* model() const;
-  // Takes the document the model (an AppModel) previews now and starts looking for its PDF file on the
-  // thread pool; later changes of the model's preview do not change this sheet.
+  // Follows the documents the model (an AppModel) previews; for each it starts looking for its PDF file on
+  // the thread pool.
   void setModel(QObject* model);
 
   QString name() const;
@@ -70,6 +70,7 @@ class AttachmentPreview : public QObject {
   Q_SIGNAL void showTextChanged();
 
  private:
+  void takeDocument();
   QCoro::Task<> loadPdf(sundrelane::Attachment attachment);
 
   QPointer<AppModel> model_;

@@ -223,6 +223,20 @@ TEST_F(AttachmentTest, TheDocumentsGoToTheChatSelectedWhenThePanelClosed) {
   EXPECT_EQ(namesOf(attachments()), (std::vector<std::string>{"a.txt", "b.txt"}));
 }
 
+TEST_F(AttachmentTest, ARunWhoseChatIsDeletedMeanwhileEndsWithoutAttachingOrSaying) {
+  const Uuid chat = *model->selectedID();
+  picked = {put("a.txt", "A."), put("b.txt", "B.")};
+  model->attachFiles();
+  model->modifyConversations([&](std::vector<Conversation>& list) {
+    std::erase_if(list, [&](const Conversation& c) { return c.id == chat; });
+  });
+  ASSERT_TRUE(waitFor([&] { return !model->attachTask && !model->attachStatus(); }));
+  EXPECT_EQ(model->errorMessage(), std::nullopt);
+  EXPECT_TRUE(model->conversations().empty());
+  EXPECT_TRUE(waitFor([&] { return !model->isSavingConversations(); }));
+  EXPECT_TRUE(store->listAll().empty()) << "nothing was saved for the deleted chat";
+}
+
 TEST_F(AttachmentTest, AChatKeepsAtMostThreeHundredThousandCharactersOfDocuments) {
   std::vector<Attachment> held;
   for (int i = 0; i < 4; ++i)

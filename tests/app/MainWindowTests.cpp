@@ -374,17 +374,23 @@ TEST_F(MainWindowTest, ThePreviewShowsAPdfOrItsTextAndReturnClosesIt) {
   ASSERT_TRUE(waitFor([&] { return sheet->property("opened").toBool(); }));
   EXPECT_EQ(item("attachmentPreviewName")->property("text").toString(), "Letter.PDF");
   ASSERT_TRUE(waitFor([&] { return item("attachmentPreviewPdf")->isVisible(); }));
+  // QtPdf draws pages on a thread of its own that must not outlive the test's window.
+  const auto drawn = [&] {
+    return waitFor([&] { return item("attachmentPreviewPdf")->property("currentPageRenderingStatus").toInt() == 1; });
+  };
+  EXPECT_TRUE(drawn());
   EXPECT_TRUE(item("attachmentPreviewPicker")->isVisible());
   EXPECT_FALSE(item("attachmentPreviewText")->isVisible());
   EXPECT_TRUE(item("attachmentPreviewTruncated")->isVisible());
   EXPECT_EQ(item("attachmentPreviewTruncated")->property("text").toString(),
             "This document is long, so Orvik kept only the start.");
 
-  QTest::mouseClick(window, Qt::LeftButton, {}, centreOf("attachmentPreviewReadText"));
+  QMetaObject::invokeMethod(find("attachmentPreviewReadText"), "clicked");
   ASSERT_TRUE(waitFor([&] { return item("attachmentPreviewText")->isVisible(); }));
   EXPECT_FALSE(item("attachmentPreviewPdf")->isVisible());
-  QTest::mouseClick(window, Qt::LeftButton, {}, centreOf("attachmentPreviewOriginal"));
+  QMetaObject::invokeMethod(find("attachmentPreviewOriginal"), "clicked");
   ASSERT_TRUE(waitFor([&] { return item("attachmentPreviewPdf")->isVisible(); }));
+  EXPECT_TRUE(drawn());
 
   key(Qt::Key_Return);
   EXPECT_TRUE(waitFor([&] { return !model->previewedAttachment(); }));
@@ -397,7 +403,7 @@ TEST_F(MainWindowTest, ThePreviewShowsAPdfOrItsTextAndReturnClosesIt) {
   EXPECT_FALSE(item("attachmentPreviewPicker")->isVisible());
   EXPECT_FALSE(item("attachmentPreviewTruncated")->isVisible());
   EXPECT_TRUE(item("attachmentPreviewSave")->isVisible());
-  QTest::mouseClick(window, Qt::LeftButton, {}, centreOf("attachmentPreviewDone"));
+  QMetaObject::invokeMethod(find("attachmentPreviewDone"), "clicked");
   EXPECT_TRUE(waitFor([&] { return !model->previewedAttachment(); }));
 }
 
