@@ -30,6 +30,46 @@
 #include "Sidebar/SidebarRows.hpp"
 
 Q_IMPORT_QML_PLUGIN(OrvikPlugin)
+Q_IMPORT_QML_PLUGIN(Orvik_ChatPlugin)
+
+namespace {
+
+using namespace sundrelane;
+
+bool write(QQuickWindow& window, const QString& folder, const QString& name) {
+  QTest::qWait(150);
+  if (window.grabWindow().save(folder + "/" + name)) return true;
+  std::fprintf(stderr, "could not write %s\n", qPrintable(name));
+  return false;
+}
+
+void setLook(orvik::AppModel& model, ThemeFamily family, bool dark) {
+  model.setThemeFamily(family);
+  model.setAppearance(dark ? AppearanceChoice::darkMinimal : AppearanceChoice::lightEditorial);
+}
+
+// A conversation about a garden whose answer uses every kind of block, with its reasoning and sources.
+Conversation gardenChat() {
+  Conversation chat = Conversation::started(false, false);
+  chat.title = "Spring garden";
+  chat.messages.push_back({Role::user, "How should I plan the **spring beds**? Keep it short.", {}, {}});
+  chat.messages.push_back(
+      {Role::assistant,
+       "# Spring beds\n\nStart with what you wrote in [[Garden Plan]] and keep the *north bed* for greens. "
+       "The seed shop at https://example.org/seeds has the list.\n\n"
+       "## What goes where\n\n- North bed: lettuce and spinach\n  - sow every two weeks\n- South bed: tomatoes\n"
+       "1. Dig in compost\n2. Sow after the last frost\n\n"
+       "```python\nbeds = {\"north\": [\"lettuce\", \"spinach\"], \"south\": [\"tomato\"]}\nfor bed, crops in beds.items(): print(bed, crops)\n```\n\n"
+       "> Water in the morning, never at noon.\n\n"
+       "| Bed | Crop | Sow |\n|---|---|---|\n| North | Lettuce | March |\n| South | Tomato | May |\n\n---\n\n"
+       "### Next step\n\nMark the beds with `stakes` this weekend.",
+       std::vector<std::string>{"projects/garden-plan", "notes/seed-list"},
+       1});
+  chat.messages.push_back({Role::user, "And the herbs?", {}, {}});
+  return chat;
+}
+
+}  // namespace
 
 namespace {
 
@@ -220,7 +260,7 @@ int main(int argc, char* argv[]) {
   QTemporaryDir data;
   if (!data.isValid()) return 1;
 
-  orvik::AppModel model(std::make_shared<sundrelane::SettingsStore>((data.path() + "/settings.json").toStdString()),
+  orvik::AppModel model(std::make_shared<SettingsStore>((data.path() + "/settings.json").toStdString()),
                         orvik::makeQtTimers());
   model.setShowOnboarding(false);
   qml_register_types_Orvik();
@@ -240,7 +280,7 @@ int main(int argc, char* argv[]) {
   rows->toggleExpanded(QStringLiteral("orvikAI"));
   rows->toggleExpanded(QStringLiteral("library"));
 
-  for (sundrelane::ThemeFamily family : sundrelane::allCases<sundrelane::ThemeFamily>()) {
+  for (ThemeFamily family : allCases<ThemeFamily>()) {
     for (bool dark : {false, true}) {
       model.setThemeFamily(family);
       model.setAppearance(dark ? sundrelane::AppearanceChoice::darkMinimal : sundrelane::AppearanceChoice::lightEditorial);
@@ -261,6 +301,25 @@ int main(int argc, char* argv[]) {
       }
     }
   }
+
+  // The chat, its last question being answered: the live reply shows its thinking row.
+  const Conversation chat = gardenChat();
+  model.setConversations({chat});
+  model.setSelectedID(chat.id);
+  model.setThoughts({{chat.id.string() + "#1", orvik::Thought{"The user wants a short plan.", 4}}});
+  model.setStreamStartedAt(currentDate());
+  model.setStreamingConvoID(chat.id);
+  model.setIsStreaming(true);
+  model.setStreamingThinking("Herbs like sun; basil needs warmth, parsley is hardy…");
+  window->resize(1280, 1120);
+  for (bool dark : {false, true}) {
+    setLook(model, ThemeFamily::standard, dark);
+    if (!write(*window, folder, dark ? QStringLiteral("chat-dark.png") : QStringLiteral("chat-light.png"))) return 1;
+  }
+  model.setIsStreaming(false);
+  model.setStreamingConvoID(std::nullopt);
+  window->resize(1280, 800);
+
   // The preview sheet of an attached letter, first on the PDF itself, then on the text Orvik read.
   model.setThemeFamily(sundrelane::ThemeFamily::standard);
   model.setAppearance(sundrelane::AppearanceChoice::lightEditorial);

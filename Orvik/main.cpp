@@ -17,6 +17,7 @@
 #include "Settings/SettingsWindow.hpp"
 
 Q_IMPORT_QML_PLUGIN(OrvikPlugin)
+Q_IMPORT_QML_PLUGIN(Orvik_ChatPlugin)
 
 int main(int argc, char* argv[]) {
   QGuiApplication app(argc, argv);

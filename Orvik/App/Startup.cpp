@@ -1,5 +1,7 @@
 #include "App/Startup.hpp"
 
+#include "App/RefusingNetworkAccess.hpp"
+
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -11,6 +13,10 @@ namespace orvik {
 
 QQuickWindow* loadMainWindow(QQmlApplicationEngine& engine) {
   engine.addImageProvider(QStringLiteral("icon"), new IconProvider);
+  static RefusingNetworkAccessFactory refusing;  // engines do not own their factory
+  engine.setNetworkAccessManagerFactory(&refusing);
+  // Where the feature modules (Orvik.Chat, ...) keep their qmldir; Qt 6.5 looks there by itself.
+  engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
   engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Orvik/qml/Main.qml")));
   const auto roots = engine.rootObjects();
   if (roots.isEmpty()) return nullptr;

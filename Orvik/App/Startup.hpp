@@ -15,8 +15,9 @@ namespace orvik {
 inline constexpr int kMainWindowMinimumWidth = 900;
 inline constexpr int kMainWindowMinimumHeight = 580;
 
-// Loads the application's main window into `engine`. Returns the window, or nullptr when the QML
-// could not be loaded (the engine has printed why). Main thread only.
+// Loads the application's main window into `engine`, whose network access then refuses every request.
+// Returns the window, or nullptr when the QML could not be loaded (the engine has printed why). Main
+// thread only.
 QQuickWindow* loadMainWindow(QQmlApplicationEngine& engine);
 
 // What start-up reaches outside the model: the keychain of the application's service, the data folder

@@ -25,6 +25,7 @@
 #include "AppModel/PendingSend.hpp"
 #include "AppModel/QmlValue.hpp"
 #include "AppModel/SettingForms.hpp"
+#include "AppModel/Speaker.hpp"
 #include "AppModel/Timers.hpp"
 #include "Calendar/CalendarEvent.hpp"
 #include "Calendar/EventStore.hpp"
@@ -844,6 +845,41 @@ class AppModel final : public QObject {
   // provider throws. The model call runs on the thread pool.
   QCoro::Task<sundrelane::EmailDraft> draftEmail(std::string instruction);
 
+  // -- Reading aloud (Speech.cpp) --
+
+  // Takes the speaker that reads text aloud (speech-dispatcher in the app, a fake in tests); its end calls
+  // speechEnded. Without one, toggleSpeak does nothing.
+  void installSpeaker(std::unique_ptr<Speaker> speaker);
+  // Stops reading when `text` is the text being read (speakingText then becomes none); otherwise reads the
+  // words of the Markdown `text` aloud, cutting off what was read before, and sets speakingText to `text`.
+  // Without a reachable speech service nothing is read and errorMessage says so.
+  void toggleSpeak(const std::string& text);
+  // The speaker has read its text to the end: speakingText becomes none.
+  void speechEnded();
+
+  // -- Citation sources and page links (PageLinks.cpp) --
+
+  // A source string as an answer records a Library page: an optional section id and a page path.
+  struct ParsedSource {
+    std::optional<sundrelane::Uuid> wiki;
+    std::string path;
+    bool operator==(const ParsedSource&) const = default;
+  };
+  // "<section id>#<page path>" gives both; a text without "#", or whose part before the first "#" is no
+  // UUID, is a bare path (the whole text).
+  static ParsedSource parseSource(const std::string& source);
+  // The label shown for a source: the page's title from allWikiPages (in its section, else the first
+  // section), else its path's last piece with hyphens as spaces and words capitalised; with more than one
+  // section, " · " and the name of the source's own section when it names one that is listed.
+  std::string sourceLabel(const std::string& source) const;
+  // Opens the source's page in the Library place; nothing for an invalid path or a section without an
+  // open store.
+  void openSource(const std::string& source);
+  // Opens the page that an in-text page link names: in each section (the current one first) the first page
+  // whose folded title equals the folded, trimmed name, else whose path equals the name or whose slug is
+  // the name's slug. With no match infoNotice says "There is no page called “<name>” in your Library.".
+  void openPage(const std::string& name);
+
   // -- Attaching documents to chats (Attachments.cpp) --
 
   // What the open panel for attaching shows: its message and the title of its confirming button.
@@ -896,6 +932,7 @@ class AppModel final : public QObject {
 
  private:
   std::optional<std::size_t> selectedIndex() const;
+  std::unique_ptr<Speaker> speaker_;
   // Removes the chat's file from `store` once no save of the chat is waiting or running; gives the
   // store's refusal, or nothing when the file is gone.
   QCoro::Task<std::optional<std::string>> removeChatFile(std::shared_ptr<sundrelane::TranscriptStore> store,

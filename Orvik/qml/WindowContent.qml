@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Orvik
+import Orvik.Chat
 
 // The main window's content: the row of columns, the peek of a hidden column, the palette over its dimmer
 // and the button that leaves focus mode, with the sheets and confirmations above.
@@ -32,13 +33,27 @@ Item {
             view: root.view
             column: "sidebar"
         }
-        PlaceholderPage {
+        Item {
             id: page
             objectName: "page"
+            // Below the resize handles, whose grip reaches over the page's edges.
+            z: -1
             width: columns.width - (root.view.sidebarHidden ? 0 : root.drawn.sidebar + 1)
                    - (root.view.panelHidden ? 0 : root.drawn.panel + 1)
             height: parent.height
-            page: root.view.page
+
+            // The chat page is made afresh each time the chats place shows, so its draft lives as long
+            // as the page.
+            Loader {
+                anchors.fill: parent
+                active: root.view.page === "chats"
+                sourceComponent: ChatView {}
+            }
+            PlaceholderPage {
+                anchors.fill: parent
+                visible: root.view.page !== "chats"
+                page: root.view.page
+            }
         }
         ResizeHandle {
             objectName: "panelHandle"

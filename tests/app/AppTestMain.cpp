@@ -4,6 +4,7 @@
 #include <QtQml/QQmlExtensionPlugin>
 
 Q_IMPORT_QML_PLUGIN(OrvikPlugin)
+Q_IMPORT_QML_PLUGIN(Orvik_ChatPlugin)
 
 // The tests that need a real X server build this file with ORVIK_TEST_PLATFORM "xcb".
 #ifndef ORVIK_TEST_PLATFORM

@@ -7,6 +7,7 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 #include "App/Startup.hpp"
@@ -16,6 +17,9 @@
 #include "support/TempDir.hpp"
 
 namespace orvik::test {
+
+// Runs the event loop until `condition` holds, for at most three seconds; gives whether it held.
+inline bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 3000); }
 
 // The real main window, loaded offscreen on a fresh AppModel whose settings and Trash live in a temporary
 // folder. The window is active, so its keys reach the menu commands.

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 3000); }
+using orvik::test::waitFor;
 
 TEST_F(MainWindowTest, OpensWithItsMinimumSize) {
   EXPECT_TRUE(window->isVisible());

@@ -1,0 +1,66 @@
+#include <type_traits>
+#include <variant>
+
+#include "AppModel/AppModel.hpp"
+#include "Library/MarkdownBlocks.hpp"
+#include "Records/SafeMarkdown.hpp"
+
+namespace orvik {
+
+using namespace sundrelane;
+
+namespace {
+
+// The words of a Markdown reply without its markup, one block per line: what the voice reads.
+std::string speakable(const std::string& markdown) {
+  std::string out;
+  const auto line = [&out](std::string_view inlineMarkdown) {
+    const std::string words = SafeMarkdown::renderWithPageLinks(inlineMarkdown).text;
+    if (words.empty()) return;
+    if (!out.empty()) out += '\n';
+    out += words;
+  };
+  for (const MarkdownBlock& block : MarkdownBlocks::parse(markdown)) {
+    std::visit(
+        [&](const auto& value) {
+          using T = std::decay_t<decltype(value)>;
+          if constexpr (std::is_same_v<T, MarkdownBlock::List>) {
+            for (const auto& item : value.items) line(item.text);
+          } else if constexpr (std::is_same_v<T, MarkdownBlock::Table>) {
+            for (const auto& row : value.rows)
+              for (const auto& cell : row) line(cell);
+          } else if constexpr (std::is_same_v<T, MarkdownBlock::Rule>) {
+          } else {
+            line(value.text);
+          }
+        },
+        block.value);
+  }
+  return out;
+}
+
+}  // namespace
+
+void AppModel::installSpeaker(std::unique_ptr<Speaker> speaker) {
+  speaker_ = std::move(speaker);
+  if (speaker_) speaker_->onEnded = [this] { speechEnded(); };
+}
+
+void AppModel::toggleSpeak(const std::string& text) {
+  if (!speaker_) return;
+  if (speakingText() == text) {
+    speaker_->stop();
+    setSpeakingText(std::nullopt);
+    return;
+  }
+  if (!speaker_->speak(speakable(text))) {
+    setSpeakingText(std::nullopt);
+    setErrorMessage("Reading aloud needs the speech service (speech-dispatcher), which could not be reached.");
+    return;
+  }
+  setSpeakingText(text);
+}
+
+void AppModel::speechEnded() { setSpeakingText(std::nullopt); }
+
+}  // namespace orvik

@@ -1,0 +1,182 @@
+#include "Chat/ChatPage.hpp"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QUrl>
+
+#include "AppModel/AppModel.hpp"
+#include "AppModel/QmlValue.hpp"
+#include "Library/LinkCleaner.hpp"
+#include "Records/SafeMarkdown.hpp"
+
+namespace orvik {
+
+using namespace sundrelane;
+
+namespace {
+
+// Operations that other parts of the app model bring; until they are there the controls do nothing.
+
+template <class Model>
+void exportAnswerThrough(Model& model, const std::string& text) {
+  if constexpr (requires { model.exportAnswer(text); }) model.exportAnswer(text);
+}
+template <class Model, class Update>
+void toggleDictationThrough(Model& model, const std::string& draft, Update update) {
+  if constexpr (requires { model.toggleDictation(draft, update); }) model.toggleDictation(draft, update);
+}
+template <class Model>
+void startVoiceChatThrough(Model& model) {
+  if constexpr (requires { model.startVoiceChat(false, false); }) model.startVoiceChat(false, false);
+}
+template <class Model>
+void stopVoiceChatThrough(Model& model) {
+  if constexpr (requires { model.stopVoiceChat(); }) model.stopVoiceChat();
+}
+
+}  // namespace
+
+ChatPage::ChatPage(QObject* parent) : QObject(parent) {}
+
+QObject* ChatPage::model() const { return model_; }
+
+void ChatPage::setModel(QObject* object) {
+  auto* model = qobject_cast<AppModel*>(object);
+  if (model == model_) return;
+  if (model_) disconnect(model_, nullptr, this, nullptr);
+  model_ = model;
+  if (model_) {
+    for (auto signal : {&AppModel::isStreamingChanged, &AppModel::streamingConvoIDChanged, &AppModel::selectedIDChanged,
+                        &AppModel::isDigestingChanged})
+      connect(model_, signal, this, &ChatPage::sendControlChanged);
+    connect(model_, &AppModel::conversationsChanged, this, &ChatPage::attachmentsChanged);
+    connect(model_, &AppModel::selectedIDChanged, this, &ChatPage::attachmentsChanged);
+    connect(model_, &AppModel::draftToRestoreChanged, this, &ChatPage::restoreDraft);
+    restoreDraft();
+  }
+  emit modelChanged();
+  emit sendControlChanged();
+  emit attachmentsChanged();
+}
+
+void ChatPage::setDraft(const QString& draft) {
+  if (draft == draft_) return;
+  const bool wasBlank = draft_.trimmed().isEmpty();
+  draft_ = draft;
+  emit draftChanged();
+  if (wasBlank != draft_.trimmed().isEmpty()) emit sendControlChanged();
+}
+
+QString ChatPage::sendControl() const {
+  if (model_) {
+    const bool streamingHere = model_->isStreaming() && model_->streamingConvoID() == model_->selectedID();
+    if (streamingHere || model_->isDigesting()) return QStringLiteral("stop");
+  }
+  return draft_.trimmed().isEmpty() ? QStringLiteral("voice") : QStringLiteral("send");
+}
+
+QVariantList ChatPage::attachments() const {
+  QVariantList chips;
+  if (!model_) return chips;
+  const auto conversation = model_->selectedConversation();
+  if (!conversation || !conversation->attachments) return chips;
+  for (const Attachment& attachment : *conversation->attachments) {
+    chips.append(QVariantMap{
+        {"id", qmlvalue::text(attachment.id.string())},
+        {"name", qmlvalue::text(attachment.name)},
+        {"tooltip", attachmentTooltip(attachment.wasTruncated, static_cast<qint64>(attachment.characterCount()))}});
+  }
+  return chips;
+}
+
+bool ChatPage::send() {
+  if (!model_) return false;
+  const bool taken = model_->send(draft_.toStdString());
+  if (taken) setDraft(QString());
+  return taken;
+}
+
+void ChatPage::stop() {
+  if (model_) model_->stop();
+}
+
+void ChatPage::restoreDraft() {
+  if (!model_ || !model_->draftToRestore()) return;
+  setDraft(qmlvalue::text(*model_->draftToRestore()));
+  model_->setDraftToRestore(std::nullopt);
+}
+
+void ChatPage::attachFiles() {
+  if (model_) model_->attachFiles();
+}
+
+void ChatPage::toggleDictation() {
+  if (!model_) return;
+  QPointer<ChatPage> self(this);
+  toggleDictationThrough(*model_, draft_.toStdString(), [self](const std::string& text) {
+    if (self) self->setDraft(qmlvalue::text(text));
+  });
+}
+
+void ChatPage::startVoiceChat() {
+  if (model_) startVoiceChatThrough(*model_);
+}
+
+void ChatPage::stopVoiceChat() {
+  if (model_) stopVoiceChatThrough(*model_);
+}
+
+void ChatPage::exportAnswer(const QString& text) {
+  if (model_) exportAnswerThrough(*model_, text.toStdString());
+}
+
+void ChatPage::toggleSpeak(const QString& text) {
+  if (model_) model_->toggleSpeak(text.toStdString());
+}
+
+void ChatPage::copyAnswer(const QString& text) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  clipboard->clear();
+  clipboard->setText(qmlvalue::text(LinkCleaner::cleanLinks(text.toStdString())));
+}
+
+void ChatPage::rate(int messageIndex, int rating) {
+  if (!model_ || !model_->selectedID() || messageIndex < 0) return;
+  model_->rateMessage(*model_->selectedID(), messageIndex, rating);
+}
+
+QString ChatPage::sourceLabel(const QString& source) const {
+  return model_ ? qmlvalue::text(model_->sourceLabel(source.toStdString())) : QString();
+}
+
+void ChatPage::openSource(const QString& source) {
+  if (model_) model_->openSource(source.toStdString());
+}
+
+QString ChatPage::thoughtLabel(qint64 seconds) {
+  return QStringLiteral("Thought for %1 second%2").arg(seconds).arg(seconds == 1 ? "" : "s");
+}
+
+QString ChatPage::sourcesLabel(int count) {
+  return QStringLiteral("%1 source%2").arg(count).arg(count == 1 ? "" : "s");
+}
+
+bool ChatPage::openLink(const QString& url) {
+  const auto name = SafeMarkdown::pageName(url.toStdString());
+  if (!name) return false;
+  if (model_) model_->openPage(*name);
+  return true;
+}
+
+void ChatPage::removeAttachment(const QString& id) {
+  if (model_) model_->removeAttachment(id);
+}
+
+QString ChatPage::attachmentTooltip(bool wasTruncated, qint64 characters) {
+  const QString rest = wasTruncated ? QStringLiteral("Only the start of this document is kept.")
+                                    : QLocale().toString(characters) + QStringLiteral(" characters, read on this computer.");
+  return QStringLiteral("Click to preview. ") + rest;
+}
+
+}  // namespace orvik

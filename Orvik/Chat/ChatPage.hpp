@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+namespace orvik {
+
+class AppModel;
+
+// The conversation page's own state and the rules behind what it shows, for its QML: the composer's draft
+// (it belongs to the page, not to a chat, and lives as long as the page), which send control shows, the
+// attachment chips of the open chat, and the operations of the composer, the bubbles and the rendered text.
+// It reads and changes the AppModel given as `model`. Main thread only.
+class ChatPage : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+
+  Q_PROPERTY(QObject* model READ model WRITE setModel NOTIFY modelChanged)
+  Q_PROPERTY(QString draft READ draft WRITE setDraft NOTIFY draftChanged)
+  // "stop" while a reply streams into the open chat or any digest runs, else "send" while the draft holds
+  // more than white space, else "voice".
+  Q_PROPERTY(QString sendControl READ sendControl NOTIFY sendControlChanged)
+  // The open chat's attachments: maps of "id", "name" and "tooltip".
+  Q_PROPERTY(QVariantList attachments READ attachments NOTIFY attachmentsChanged)
+
+ public:
+  explicit ChatPage(QObject* parent = nullptr);
+
+  QObject* model() const;
+  void setModel(QObject* model);
+  QString draft() const { return draft_; }
+  void setDraft(const QString& draft);
+  QString sendControl() const;
+  QVariantList attachments() const;
+
+  // Hands the draft, exactly as typed, to the pipeline; clears it only when the message was taken. Returns
+  // whether it was.
+  Q_INVOKABLE bool send();
+  // Stops the reply, the digest and the attachment import.
+  Q_INVOKABLE void stop();
+
+  // The composer's other controls: attach documents, dictation into the draft, the voice conversation.
+  Q_INVOKABLE void attachFiles();
+  Q_INVOKABLE void toggleDictation();
+  Q_INVOKABLE void startVoiceChat();
+  Q_INVOKABLE void stopVoiceChat();
+
+  // A bubble's actions.
+  Q_INVOKABLE void toggleSpeak(const QString& text);
+  // Puts `text` on the clipboard as plain text, its web links without tracking parameters.
+  Q_INVOKABLE void copyAnswer(const QString& text);
+  Q_INVOKABLE void exportAnswer(const QString& text);
+  // Rates message `messageIndex` of the open chat (1 good, -1 poor; the same again clears it).
+  Q_INVOKABLE void rate(int messageIndex, int rating);
+  Q_INVOKABLE QString sourceLabel(const QString& source) const;
+  Q_INVOKABLE void openSource(const QString& source);
+  // "Thought for N seconds" ("second" for 1); "N sources" ("source" for 1).
+  Q_INVOKABLE static QString thoughtLabel(qint64 seconds);
+  Q_INVOKABLE static QString sourcesLabel(int count);
+
+  // A link clicked in rendered text: a page link opens its Library page; every other link is refused and
+  // opens nothing. Returns whether the link was a page link.
+  Q_INVOKABLE bool openLink(const QString& url);
+
+  // The attachment strip.
+  Q_INVOKABLE void removeAttachment(const QString& id);
+  // The chip's tooltip: "Click to preview. " and either the truncation sentence or the count of characters
+  // grouped in the user's locale and " characters, read on this computer.".
+  Q_INVOKABLE static QString attachmentTooltip(bool wasTruncated, qint64 characters);
+
+  Q_SIGNAL void modelChanged();
+  Q_SIGNAL void draftChanged();
+  Q_SIGNAL void sendControlChanged();
+  Q_SIGNAL void attachmentsChanged();
+
+ private:
+  // Takes a text that the app model hands back into the draft, and clears the hand-back.
+  void restoreDraft();
+
+  QPointer<AppModel> model_;
+  QString draft_;
+};
+
+}  // namespace orvik

@@ -1,0 +1,142 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvik
+import Orvik.Chat
+
+// The bottom row of the chat page: attach, the growing text field, dictation and the send control.
+Item {
+    id: composer
+    objectName: "composer"
+    required property ChatPage chat
+    property alias field: field
+
+    implicitHeight: card.height + 28
+
+    readonly property real lineHeight: fieldMetrics.height
+
+    FontMetrics {
+        id: fieldMetrics
+        font: field.font
+    }
+
+    Rectangle {
+        id: card
+        width: Math.min(composer.width, 840) - 48
+        x: (composer.width - width) / 2
+        y: 14
+        height: row.implicitHeight + 12
+        radius: 14
+        color: Theme.card
+        border.color: Theme.hairline
+        border.width: 1
+
+        RowLayout {
+            id: row
+            anchors.fill: parent
+            anchors.leftMargin: 14
+            anchors.rightMargin: 14
+            anchors.topMargin: 6
+            anchors.bottomMargin: 6
+            spacing: 10
+
+            IconButton {
+                objectName: "attachButton"
+                Layout.alignment: Qt.AlignBottom
+                Layout.bottomMargin: 8
+                symbol: "paperclip"
+                symbolSize: Theme.title3
+                help: "Attach a document: PDF (scanned too), Word, RTF or text"
+                onClicked: composer.chat.attachFiles()
+            }
+
+            ScrollView {
+                id: scroller
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignBottom
+                // One line up to eight, then it scrolls.
+                Layout.preferredHeight: Math.min(field.implicitHeight,
+                                                 composer.lineHeight * 8 + field.topPadding + field.bottomPadding)
+                ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+
+                TextArea {
+                    id: field
+                    objectName: "composerField"
+                    placeholderText: "Ask Orvik…"
+                    placeholderTextColor: Theme.secondaryText
+                    textFormat: TextEdit.PlainText
+                    wrapMode: TextEdit.Wrap
+                    font.family: Theme.uiFont
+                    font.pixelSize: 15
+                    color: Theme.text
+                    selectionColor: Theme.selection
+                    selectedTextColor: Theme.text
+                    topPadding: 9
+                    bottomPadding: 9
+                    leftPadding: 0
+                    rightPadding: 0
+                    background: null
+                    Accessible.name: "Message"
+                    text: composer.chat.draft
+                    onTextChanged: if (composer.chat.draft !== text) composer.chat.draft = text
+
+                    // Return sends; Shift+Return starts a new line; Ctrl+Return belongs to the send button.
+                    function submit(event) {
+                        if (event.modifiers & Qt.ShiftModifier) {
+                            event.accepted = false
+                            return
+                        }
+                        if (!(event.modifiers & Qt.ControlModifier) || composer.chat.sendControl === "send")
+                            composer.chat.send()
+                    }
+                    Keys.onReturnPressed: (event) => submit(event)
+                    Keys.onEnterPressed: (event) => submit(event)
+                }
+            }
+
+            IconButton {
+                objectName: "dictationButton"
+                Layout.alignment: Qt.AlignBottom
+                Layout.bottomMargin: 8
+                symbol: AppModel.isDictating ? "mic.fill" : "mic"
+                symbolSize: Theme.title3
+                tint: AppModel.isDictating ? Theme.accent : Theme.secondaryText
+                help: AppModel.isDictating
+                      ? "Stop listening"
+                      : "Speak your message. Your voice is turned into text on this computer and never recorded or sent anywhere."
+                Accessible.name: AppModel.isDictating ? "Stop dictation" : "Start dictation"
+                onClicked: composer.chat.toggleDictation()
+            }
+
+            SendCircle {
+                id: sendControl
+                objectName: "sendControl"
+                Layout.alignment: Qt.AlignBottom
+                readonly property string state_: composer.chat.sendControl
+                symbol: state_ === "stop" ? "stop.fill"
+                        : state_ === "send" ? "arrow.up"
+                        : AppModel.voiceChatActive ? "stop.fill" : "waveform"
+                help: state_ === "stop" ? "Stop"
+                      : state_ === "send" ? ""
+                      : AppModel.voiceChatActive ? "End the voice conversation"
+                      : "Start a hands-free voice conversation: you speak, Orvik answers aloud, and listening starts again."
+                Accessible.name: state_ === "stop" ? "Stop"
+                                 : state_ === "send" ? "Send"
+                                 : AppModel.voiceChatActive ? "End voice conversation" : "Start voice conversation"
+                onClicked: {
+                    if (state_ === "stop") composer.chat.stop()
+                    else if (state_ === "send") composer.chat.send()
+                    else if (AppModel.voiceChatActive) composer.chat.stopVoiceChat()
+                    else composer.chat.startVoiceChat()
+                }
+            }
+        }
+    }
+
+    Shortcut {
+        objectName: "sendShortcut"
+        sequences: ["Ctrl+Return", "Ctrl+Enter"]
+        enabled: composer.chat.sendControl === "send"
+        onActivated: composer.chat.send()
+    }
+}

@@ -1,0 +1,248 @@
+#include "Chat/MessageListModel.hpp"
+
+#include <QDateTime>
+
+#include <chrono>
+
+#include "AppModel/AppModel.hpp"
+#include "AppModel/QmlValue.hpp"
+#include "Chat/RichTextBlocks.hpp"
+#include "Platform/Text.hpp"
+
+namespace orvik {
+
+using namespace sundrelane;
+
+namespace {
+
+using qmlvalue::text;
+
+// The reasoning shown while thinking is kept short: only its end is drawn.
+constexpr std::size_t thinkingTailCharacters = 1600;
+
+std::int64_t wholeSecondsSince(const std::optional<Date>& start) {
+  if (!start) return 0;
+  const auto elapsed = currentDate() - *start;
+  return std::max<std::int64_t>(0, std::chrono::duration_cast<std::chrono::seconds>(elapsed).count());
+}
+
+}  // namespace
+
+MessageListModel::MessageListModel(QObject* parent) : QAbstractListModel(parent), stream_([this] { syncTail(); }) {}
+
+QObject* MessageListModel::model() const { return model_; }
+
+void MessageListModel::setModel(QObject* object) {
+  auto* model = qobject_cast<AppModel*>(object);
+  if (model == model_) return;
+  if (model_) disconnect(model_, nullptr, this, nullptr);
+  model_ = model;
+  if (model_) {
+    const auto whole = [this] { sync(); };
+    const auto tail = [this] { syncTail(); };
+    const auto streamedPiece = [this] { stream_.touch(); };
+    connect(model_, &AppModel::conversationsChanged, this, whole);
+    connect(model_, &AppModel::selectedIDChanged, this, whole);
+    connect(model_, &AppModel::thoughtsChanged, this, whole);
+    connect(model_, &AppModel::isDigestingChanged, this, tail);
+    connect(model_, &AppModel::digestStatusChanged, this, tail);
+    connect(model_, &AppModel::isRetrievingChanged, this, tail);
+    connect(model_, &AppModel::retrievingConvoIDChanged, this, tail);
+    connect(model_, &AppModel::isStreamingChanged, this, tail);
+    connect(model_, &AppModel::streamingConvoIDChanged, this, tail);
+    connect(model_, &AppModel::streamStartedAtChanged, this, tail);
+    connect(model_, &AppModel::streamingTextChanged, this, streamedPiece);
+    connect(model_, &AppModel::streamingThinkingChanged, this, streamedPiece);
+  }
+  sync();
+  emit modelChanged();
+}
+
+void MessageListModel::setLinkColour(const QColor& colour) {
+  if (colour == linkColour_) return;
+  linkColour_ = colour;
+  for (auto& cached : blocks_) cached.reset();
+  if (!rows_.empty()) emit dataChanged(index(0), index(static_cast<int>(rows_.size()) - 1), {BlocksRole});
+  emit linkColourChanged();
+}
+
+QString MessageListModel::conversationID() const { return shownChat_ ? text(shownChat_->string()) : QString(); }
+
+bool MessageListModel::showsEmptyState() const { return emptyState_; }
+
+void MessageListModel::sync() {
+  std::vector<Row> wanted;
+  std::optional<Uuid> chat;
+  int count = -1;
+  if (model_) {
+    if (auto conversation = model_->selectedConversation()) {
+      chat = conversation->id;
+      count = static_cast<int>(conversation->messages.size());
+      const std::string keyPrefix = conversation->id.string() + "#";
+      const auto& thoughts = model_->thoughts();
+      wanted.reserve(conversation->messages.size() + 3);
+      for (std::size_t i = 0; i < conversation->messages.size(); ++i) {
+        ChatMessage& message = conversation->messages[i];
+        Row row;
+        row.kind = Row::Kind::message;
+        row.role = message.role;
+        row.text = std::move(message.content);
+        row.sources = message.sources.value_or(std::vector<std::string>{});
+        if (auto found = thoughts.find(keyPrefix + std::to_string(i)); found != thoughts.end()) row.thought = found->second;
+        row.rating = message.rating;
+        row.messageIndex = static_cast<int>(i);
+        wanted.push_back(std::move(row));
+      }
+    }
+  }
+  storedRows_ = wanted.size();
+  for (Row& row : tailRows()) wanted.push_back(std::move(row));
+
+  if (chat != shownChat_) {
+    beginResetModel();
+    rows_ = std::move(wanted);
+    blocks_.assign(rows_.size(), std::nullopt);
+    shownChat_ = chat;
+    endResetModel();
+  } else {
+    apply(std::move(wanted), 0);
+  }
+  if (count != messageCount_) {
+    messageCount_ = count;
+    emit messageCountChanged();
+  }
+  const bool empty = model_ && shownChat_ && messageCount_ == 0 && model_->streamingConvoID() != shownChat_;
+  if (empty != emptyState_) emptyState_ = empty;
+  emit shapeChanged();
+}
+
+void MessageListModel::syncTail() {
+  stream_.flushNow();  // an update that waits is taken in by this one
+  std::vector<Row> wanted(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(storedRows_));
+  for (Row& row : tailRows()) wanted.push_back(std::move(row));
+  apply(std::move(wanted), storedRows_);
+  const bool empty = model_ && shownChat_ && messageCount_ == 0 && model_->streamingConvoID() != shownChat_;
+  if (empty != emptyState_) {
+    emptyState_ = empty;
+    emit shapeChanged();
+  }
+  emit streamed();
+}
+
+std::vector<MessageListModel::Row> MessageListModel::tailRows() const {
+  std::vector<Row> tail;
+  if (!model_) return tail;
+  const auto selected = model_->selectedID();
+  if (model_->isDigesting()) {
+    Row row;
+    row.kind = Row::Kind::activity;
+    row.label = model_->digestStatus();
+    tail.push_back(std::move(row));
+  }
+  if (model_->isRetrieving() && model_->retrievingConvoID() == selected) {
+    Row row;
+    row.kind = Row::Kind::activity;
+    row.label = "Searching my Library…";
+    tail.push_back(std::move(row));
+  }
+  if (model_->isStreaming() && model_->streamingConvoID() == selected) {
+    Row row;
+    if (!model_->streamingText().empty()) {
+      row.kind = Row::Kind::live;
+      row.role = Role::assistant;
+      row.text = model_->streamingText();
+      if (!model_->streamingThinking().empty())
+        row.thought = Thought{model_->streamingThinking(), wholeSecondsSince(model_->streamStartedAt())};
+    } else {
+      row.kind = Row::Kind::thinking;
+      row.text = model_->streamingThinking();
+      row.startedAt = model_->streamStartedAt().value_or(currentDate());
+    }
+    tail.push_back(std::move(row));
+  }
+  return tail;
+}
+
+void MessageListModel::apply(std::vector<Row> wanted, std::size_t from) {
+  const std::size_t shared = std::min(rows_.size(), wanted.size());
+  for (std::size_t i = from; i < shared; ++i) {
+    if (rows_[i] == wanted[i]) continue;
+    rows_[i] = std::move(wanted[i]);
+    blocks_[i].reset();
+    const QModelIndex at = index(static_cast<int>(i));
+    emit dataChanged(at, at);
+  }
+  if (wanted.size() > rows_.size()) {
+    beginInsertRows({}, static_cast<int>(rows_.size()), static_cast<int>(wanted.size()) - 1);
+    for (std::size_t i = rows_.size(); i < wanted.size(); ++i) rows_.push_back(std::move(wanted[i]));
+    blocks_.resize(rows_.size());
+    endInsertRows();
+  } else if (wanted.size() < rows_.size()) {
+    beginRemoveRows({}, static_cast<int>(wanted.size()), static_cast<int>(rows_.size()) - 1);
+    rows_.resize(wanted.size());
+    blocks_.resize(wanted.size());
+    endRemoveRows();
+  }
+}
+
+int MessageListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+QVariant MessageListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() < 0 || static_cast<std::size_t>(index.row()) >= rows_.size()) return {};
+  const std::size_t i = static_cast<std::size_t>(index.row());
+  const Row& row = rows_[i];
+  switch (role) {
+    case KindRole:
+      switch (row.kind) {
+        case Row::Kind::message: return QStringLiteral("message");
+        case Row::Kind::activity: return QStringLiteral("activity");
+        case Row::Kind::thinking: return QStringLiteral("thinking");
+        case Row::Kind::live: return QStringLiteral("live");
+      }
+      return {};
+    case RoleRole: return text(rawValue(row.role));
+    case TextRole: return text(row.text);
+    case BlocksRole:
+      if (row.kind != Row::Kind::message && row.kind != Row::Kind::live) return QVariantList();
+      if (!blocks_[i]) blocks_[i] = RichTextBlocks::blocks(row.text, linkColour_);
+      return *blocks_[i];
+    case SourcesRole: {
+      QStringList sources;
+      for (const auto& source : row.sources) sources.append(text(source));
+      return sources;
+    }
+    case HasThoughtRole: return row.thought.has_value();
+    case ThoughtTextRole: return row.thought ? text(row.thought->text) : QString();
+    case ThoughtSecondsRole: return row.thought ? static_cast<qlonglong>(row.thought->seconds) : 0;
+    case RatingRole: return static_cast<int>(row.rating.value_or(0));
+    case MessageIndexRole: return row.messageIndex.value_or(-1);
+    case LabelRole: return text(row.label);
+    case StartedAtRole: {
+      if (!row.startedAt) return QVariant::fromValue(nullptr);
+      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(row.startedAt->time_since_epoch()).count();
+      return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+    }
+    case ThinkingTailRole: return text(Text::suffixCharacters(row.text, thinkingTailCharacters));
+    default: return {};
+  }
+}
+
+QHash<int, QByteArray> MessageListModel::roleNames() const {
+  return {{KindRole, "kind"},
+          {RoleRole, "role"},
+          {TextRole, "text"},
+          {BlocksRole, "blocks"},
+          {SourcesRole, "sources"},
+          {HasThoughtRole, "hasThought"},
+          {ThoughtTextRole, "thoughtText"},
+          {ThoughtSecondsRole, "thoughtSeconds"},
+          {RatingRole, "rating"},
+          {MessageIndexRole, "messageIndex"},
+          {LabelRole, "label"},
+          {StartedAtRole, "startedAt"},
+          {ThinkingTailRole, "thinkingTail"}};
+}
+
+}  // namespace orvik

@@ -1,0 +1,108 @@
+#include "Chat/RichTextBlocks.hpp"
+
+#include <QVariantMap>
+
+#include <algorithm>
+#include <type_traits>
+
+#include "Library/MarkdownBlocks.hpp"
+#include "Library/Typographer.hpp"
+#include "Records/SafeMarkdown.hpp"
+
+namespace orvik::RichTextBlocks {
+
+using namespace sundrelane;
+
+namespace {
+
+QString text(std::string_view value) {
+  return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
+}
+
+bool isPageLink(const std::string& address) {
+  return address.starts_with(std::string(SafeMarkdown::pageLinkScheme) + ":");
+}
+
+// Escaped text with runs of spaces kept and line breaks as <br>.
+QString escaped(std::string_view piece) {
+  QString out = text(piece).toHtmlEscaped();
+  out.replace(QLatin1Char('\t'), QLatin1Char(' '));
+  out.replace(QStringLiteral("  "), QStringLiteral(" &nbsp;"));
+  out.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+  return out;
+}
+
+}  // namespace
+
+QString html(const StyledText& styled, const QColor& linkColour) {
+  QString out;
+  for (const StyledRun& run : styled.runs) {
+    const TextAttributes& a = run.attributes;
+    QString piece = escaped(styled.slice(run));
+    if (a.code) piece = QStringLiteral("<code>") + piece + QStringLiteral("</code>");
+    if (a.strikethrough) piece = QStringLiteral("<s>") + piece + QStringLiteral("</s>");
+    if (a.emphasis) piece = QStringLiteral("<i>") + piece + QStringLiteral("</i>");
+    if (a.strong) piece = QStringLiteral("<b>") + piece + QStringLiteral("</b>");
+    if (a.link && isPageLink(*a.link)) {
+      piece = QStringLiteral("<a href=\"%1\" style=\"color:%2\">%3</a>")
+                  .arg(text(*a.link).toHtmlEscaped(), linkColour.name(), piece);
+    }
+    out += piece;
+  }
+  return out;
+}
+
+QString inlineHtml(std::string_view markdown, const QColor& linkColour) {
+  return html(SafeMarkdown::renderWithPageLinks(Typographer::refine(markdown)), linkColour);
+}
+
+QVariantList blocks(std::string_view markdown, const QColor& linkColour) {
+  QVariantList out;
+  for (const MarkdownBlock& block : MarkdownBlocks::parse(markdown)) {
+    QVariantMap map;
+    std::visit(
+        [&](const auto& value) {
+          using T = std::decay_t<decltype(value)>;
+          if constexpr (std::is_same_v<T, MarkdownBlock::Paragraph>) {
+            map = {{"kind", "paragraph"}, {"html", inlineHtml(value.text, linkColour)}};
+          } else if constexpr (std::is_same_v<T, MarkdownBlock::Heading>) {
+            map = {{"kind", "heading"}, {"level", value.level}, {"html", inlineHtml(value.text, linkColour)}};
+          } else if constexpr (std::is_same_v<T, MarkdownBlock::Quote>) {
+            map = {{"kind", "quote"}, {"html", inlineHtml(value.text, linkColour)}};
+          } else if constexpr (std::is_same_v<T, MarkdownBlock::List>) {
+            QVariantList items;
+            for (const auto& item : value.items) {
+              const QString marker =
+                  item.number ? QString::number(static_cast<qlonglong>(*item.number)) + QLatin1Char('.') : QStringLiteral("•");
+              items.append(QVariantMap{
+                  {"level", item.level}, {"marker", marker}, {"html", inlineHtml(item.text, linkColour)}});
+            }
+            map = {{"kind", "list"}, {"items", items}};
+          } else if constexpr (std::is_same_v<T, MarkdownBlock::Code>) {
+            map = {{"kind", "code"}, {"code", text(value.text)}};
+          } else if constexpr (std::is_same_v<T, MarkdownBlock::Table>) {
+            // Every cell with its place in the grid: the header on row 0, the divider on row 1, the body
+            // rows from row 2 on.
+            QVariantList cells;
+            std::size_t columns = value.header.size();
+            for (std::size_t c = 0; c < value.header.size(); ++c)
+              cells.append(QVariantMap{{"row", 0}, {"column", static_cast<int>(c)}, {"header", true},
+                                       {"html", inlineHtml(value.header[c], linkColour)}});
+            for (std::size_t r = 0; r < value.rows.size(); ++r) {
+              columns = std::max(columns, value.rows[r].size());
+              for (std::size_t c = 0; c < value.rows[r].size(); ++c)
+                cells.append(QVariantMap{{"row", static_cast<int>(r) + 2}, {"column", static_cast<int>(c)},
+                                         {"header", false}, {"html", inlineHtml(value.rows[r][c], linkColour)}});
+            }
+            map = {{"kind", "table"}, {"cells", cells}, {"columns", static_cast<int>(columns)}};
+          } else {
+            map = {{"kind", "rule"}};
+          }
+        },
+        block.value);
+    out.append(map);
+  }
+  return out;
+}
+
+}  // namespace orvik::RichTextBlocks

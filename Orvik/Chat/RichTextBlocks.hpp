@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QVariantList>
+
+#include <string_view>
+
+#include "Records/StyledText.hpp"
+
+// The chat's Markdown, drawn by us: the core's block parser cuts the text into blocks and its safe inline
+// renderer styles each block's text, and this turns the result into the pieces QML lays out. Inline text
+// becomes a small HTML fragment that we write ourselves, with every character of the source escaped: no
+// tag, image or address of the source can reach Qt's rich-text import, and the only links are in-app page
+// links ("orvik-page:").
+//
+// Pure functions; main thread or any other. They never fail on any input (std::bad_alloc aside).
+namespace orvik::RichTextBlocks {
+
+// One map per block, in order, with "kind" and the fields of that kind:
+// - "paragraph", "quote": "html";
+// - "heading": "level" (1 to 6) and "html";
+// - "list": "items", maps of "level", "marker" ("•" or the written number and ".") and "html";
+// - "code": "code", the verbatim text (shown as plain text, never as markup);
+// - "table": "cells", maps of "row" (0 for the header, 2 and on for the body: row 1 is the divider),
+//   "column", "header" (bool) and "html"; "columns", the widest row's count;
+// - "rule": nothing more.
+// Links are drawn in `linkColour`.
+QVariantList blocks(std::string_view markdown, const QColor& linkColour);
+
+// The HTML fragment of one block's inline Markdown: typographic refinement, then the safe renderer with
+// page links.
+QString inlineHtml(std::string_view markdown, const QColor& linkColour);
+
+// `styled` as an HTML fragment: text escaped, spaces kept, line breaks as <br>, emphasis, strong, code and
+// strikethrough as tags; a link only for an "orvik-page:" address (any other address stays plain text).
+QString html(const sundrelane::StyledText& styled, const QColor& linkColour);
+
+}  // namespace orvik::RichTextBlocks

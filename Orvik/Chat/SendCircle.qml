@@ -1,0 +1,33 @@
+import QtQuick
+import QtQuick.Controls
+import Orvik
+import Orvik.Chat
+
+// The round send control: one symbol on an accent circle, 34 × 34. Idle, send and stop look alike but for
+// the symbol.
+AbstractButton {
+    id: circle
+    property string symbol
+    property string help
+
+    implicitWidth: 34
+    implicitHeight: 34
+    focusPolicy: Qt.StrongFocus
+    hoverEnabled: true
+    ToolTip.visible: hovered && help.length > 0
+    ToolTip.text: help
+    ToolTip.delay: 600
+    background: Rectangle {
+        radius: width / 2
+        color: Theme.accent
+        opacity: circle.down ? 0.75 : 1
+        border.width: circle.visualFocus ? 2 : 0
+        border.color: Theme.text
+    }
+    contentItem: SymbolIcon {
+        name: circle.symbol
+        size: 14
+        font.bold: true
+        color: Theme.accentText
+    }
+}

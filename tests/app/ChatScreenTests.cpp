@@ -1,0 +1,486 @@
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QQuickItem>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "App/RefusingNetworkAccess.hpp"
+#include "Chat/ChatPage.hpp"
+#include "Chat/MessageListModel.hpp"
+#include "Chat/RichTextBlocks.hpp"
+#include "ChatModelFixture.hpp"
+#include "MainWindowFixture.hpp"
+#include "Platform/HttpError.hpp"
+#include "support/TestHttpServer.hpp"
+
+using namespace orvik;
+using namespace sundrelane;
+using namespace std::chrono_literals;
+
+namespace {
+
+using orvik::test::chatWith;
+using orvik::test::settle;
+using orvik::test::waitFor;
+
+QString kindsOf(const QVariantList& blocks) {
+  QStringList kinds;
+  for (const QVariant& block : blocks) kinds.append(block.toMap().value("kind").toString());
+  return kinds.join(' ');
+}
+
+const char* everyBlock =
+    "# Garden plan\n\nSow **early** and see [[Garden Plan]] or [the shop](https://example.org/?utm_source=x).\n\n"
+    "## Beds\n\n- North bed\n  - Lettuce\n3. Third\n7. Seventh\n\n```cpp\nint x = 1; // [[Nope]] *no*\n```\n\n"
+    "> Water in the morning.\n\n| Bed | Crop | Note |\n|---|---|---|\n| North | Lettuce |\n\n---\n\n#### Small heading\n";
+
+// The visible items named `name` in the item tree under `root` (list delegates have no object parent).
+std::vector<QQuickItem*> itemsNamed(QQuickItem* root, const char* name) {
+  std::vector<QQuickItem*> out;
+  const QString wanted = QString::fromUtf8(name);
+  std::vector<QQuickItem*> open{root};
+  while (!open.empty()) {
+    QQuickItem* next = open.back();
+    open.pop_back();
+    if (!next->isVisible()) continue;
+    if (next->objectName() == wanted) out.push_back(next);
+    const auto children = next->childItems();
+    for (auto child = children.rbegin(); child != children.rend(); ++child) open.push_back(*child);
+  }
+  return out;
+}
+
+}  // namespace
+
+// ---- The renderer's blocks (no window) ----
+
+TEST(RichTextBlocks, CutsEveryKindOfBlockAndKeepsCodeVerbatim) {
+  const QVariantList blocks = RichTextBlocks::blocks(everyBlock, Qt::blue);
+  EXPECT_EQ(kindsOf(blocks), "heading paragraph heading list code quote table rule heading");
+  const QVariantMap list = blocks[3].toMap();
+  const QVariantList items = list["items"].toList();
+  ASSERT_EQ(items.size(), 4);
+  EXPECT_EQ(items[1].toMap()["level"].toInt(), 1);
+  EXPECT_EQ(items[0].toMap()["marker"].toString(), "•");
+  // The number written in the source, not a count.
+  EXPECT_EQ(items[2].toMap()["marker"].toString(), "3.");
+  EXPECT_EQ(items[3].toMap()["marker"].toString(), "7.");
+  EXPECT_EQ(blocks[4].toMap()["code"].toString(), "int x = 1; // [[Nope]] *no*");
+  const QVariantMap table = blocks[6].toMap();
+  EXPECT_EQ(table["columns"].toInt(), 3);
+  EXPECT_EQ(table["cells"].toList().size(), 5);  // three header cells, the short row's two
+  EXPECT_EQ(blocks[8].toMap()["level"].toInt(), 4);
+}
+
+TEST(RichTextBlocks, MakesLinksOnlyForPagesAndEscapesEverythingElse) {
+  struct Case {
+    const char* markdown;
+    const char* mustContain;
+    const char* mustNotContain;
+  };
+  const Case cases[] = {
+      {"See [[Garden Plan]].", "<a href=\"orvik-page:Garden%20Plan\"", nullptr},
+      {"[shop](https://example.org/)", "shop (https://example.org/)", "<a "},
+      {"![cat](http://127.0.0.1:9/cat.png)", "cat (http://127.0.0.1:9/cat.png)", "<img"},
+      {"<img src=\"http://127.0.0.1:9/x.png\"> <b>bold</b>", "&lt;img src=", "<img"},
+      {"<a href=\"javascript:alert(1)\">x</a>", "&lt;a href=", "<a "},
+      {"**strong** *em* `co<de>` ~~gone~~", "<b>strong</b>", "<de>"},
+  };
+  for (const Case& c : cases) {
+    const QString html = RichTextBlocks::inlineHtml(c.markdown, Qt::blue);
+    EXPECT_TRUE(html.contains(QString::fromUtf8(c.mustContain))) << c.markdown << " -> " << html.toStdString();
+    if (c.mustNotContain) {
+      EXPECT_FALSE(html.contains(QString::fromUtf8(c.mustNotContain))) << c.markdown << " -> " << html.toStdString();
+    }
+  }
+}
+
+// ---- The real chat page ----
+
+namespace orvik::test {
+
+class ChatScreenTest : public MainWindowTest {
+ protected:
+  ChatPage* chat() const { return qobject_cast<ChatPage*>(find("chatPage")); }
+  MessageListModel* rows() const { return qobject_cast<MessageListModel*>(find("messageRows")); }
+
+  // Shows `chat` as the only, selected conversation.
+  void show(const Conversation& conversation) {
+    model->setConversations({conversation});
+    model->setSelectedID(conversation.id);
+    orvik::test::settle(50ms);
+  }
+  std::vector<QQuickItem*> all(const char* name) const { return itemsNamed(window->contentItem(), name); }
+};
+
+TEST_F(ChatScreenTest, ShowsThePageWithItsComposerFocused) {
+  show(chatWith({}));
+  ASSERT_NE(item("chatView"), nullptr);
+  ASSERT_TRUE(waitFor([&] { return item("composerField") && item("composerField")->hasActiveFocus(); }));
+  for (char c : std::string("Hello there")) QTest::keyClick(window, c);
+  EXPECT_EQ(chat()->draft(), "Hello there");
+  EXPECT_EQ(chat()->sendControl(), "send");
+}
+
+TEST_F(ChatScreenTest, SendControlFollowsDraftStreamAndDigest) {
+  Conversation here = chatWith({});
+  Conversation other = chatWith({});
+  model->setConversations({here, other});
+  model->setSelectedID(here.id);
+  orvik::test::settle(50ms);
+  ChatPage* page = chat();
+  ASSERT_NE(page, nullptr);
+  struct Case {
+    QString draft;
+    bool streaming;
+    bool intoThisChat;
+    bool digesting;
+    const char* control;
+  };
+  const Case cases[] = {
+      {"", false, false, false, "voice"},        {" \n\t ", false, false, false, "voice"},
+      {"Hi", false, false, false, "send"},       {"Hi", true, true, false, "stop"},
+      {"Hi", true, false, false, "send"},        {"", false, false, true, "stop"},
+  };
+  for (const Case& c : cases) {
+    page->setDraft(c.draft);
+    model->setIsStreaming(c.streaming);
+    model->setStreamingConvoID(c.streaming ? std::optional<Uuid>(c.intoThisChat ? here.id : other.id) : std::nullopt);
+    model->setIsDigesting(c.digesting);
+    EXPECT_EQ(page->sendControl(), c.control) << c.draft.toStdString();
+  }
+}
+
+TEST_F(ChatScreenTest, DraftStaysAcrossChatsAndComesBackWhenHandedBack) {
+  Conversation first = chatWith({});
+  Conversation second = chatWith({});
+  model->setConversations({first, second});
+  model->setSelectedID(first.id);
+  ASSERT_TRUE(waitFor([&] { return chat() != nullptr; }));
+  chat()->setDraft("half-written");
+  model->setSelectedID(second.id);
+  orvik::test::settle(50ms);
+  EXPECT_EQ(chat()->draft(), "half-written");
+  model->setDraftToRestore(std::string("taken back"));
+  EXPECT_EQ(chat()->draft(), "taken back");
+  EXPECT_FALSE(model->draftToRestore().has_value());
+  // Leaving the chats place drops the page and its draft.
+  model->setSidebarMode(SidebarMode::wiki);
+  orvik::test::settle(50ms);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(chat(), nullptr);
+  model->setSidebarMode(SidebarMode::chats);
+  ASSERT_TRUE(waitFor([&] { return chat() != nullptr; }));
+  EXPECT_EQ(chat()->draft(), "");
+}
+
+TEST_F(ChatScreenTest, StreamedReplyShowsThinkingThenFollowsTheAnswerToTheEnd) {
+  std::vector<ChatMessage> messages;
+  for (int i = 0; i < 30; ++i)
+    messages.push_back({i % 2 ? Role::assistant : Role::user, "Message number " + std::to_string(i), {}, {}});
+  Conversation conversation = chatWith(messages);
+  show(conversation);
+  model->setStreamStartedAt(currentDate());
+  model->setStreamingConvoID(conversation.id);
+  model->setIsStreaming(true);
+  model->setStreamingThinking("Let me think about the garden.");
+  ASSERT_TRUE(waitFor([&] { return !all("thinkingRow").empty(); }));
+  EXPECT_EQ(all("thinkingTimer").front()->property("text").toString(), "Thinking… 0 s");
+
+  std::string reply;
+  for (int piece = 0; piece < 60; ++piece) {
+    reply += "Piece " + std::to_string(piece) + " of the answer.\n\n";
+    model->setStreamingText(reply);
+  }
+  ASSERT_TRUE(waitFor([&] { return !all("liveBubble").empty(); }));
+  EXPECT_TRUE(all("thinkingRow").empty());
+  // The answer's reasoning is folded under its disclosure, and the live answer has no rating controls.
+  QQuickItem* live = all("liveBubble").front();
+  ASSERT_EQ(itemsNamed(live, "thoughtLabel").size(), 1u);
+  EXPECT_EQ(itemsNamed(live, "thoughtLabel").front()->property("text").toString(), "Thought for 0 seconds");
+  EXPECT_TRUE(itemsNamed(live, "rateGood").empty());
+  EXPECT_EQ(itemsNamed(live, "copyAnswer").size(), 1u);
+  // The list follows the reply to its end: the live answer's last line is in view.
+  auto* list = qobject_cast<QQuickItem*>(find("messageList"));
+  ASSERT_TRUE(waitFor([&] {
+    QQuickItem* bubble = all("liveBubble").front();
+    const double bottom = bubble->mapToItem(list, QPointF(0, bubble->height())).y();
+    return bottom > 0 && bottom <= list->height() + 0.5;
+  }));
+  EXPECT_EQ(rows()->rowCount(), 31);
+
+  // Finishing stores the answer; the live row goes.
+  model->mutateSelected([&](Conversation& c) { c.messages.push_back({Role::assistant, reply, {}, {}}); });
+  model->setIsStreaming(false);
+  model->setStreamingConvoID(std::nullopt);
+  model->setStreamingText("");
+  ASSERT_TRUE(waitFor([&] { return all("liveBubble").empty(); }));
+  EXPECT_EQ(rows()->rowCount(), 31);
+}
+
+TEST_F(ChatScreenTest, StreamedPiecesReachTheListAtMostOnceAFrame) {
+  Conversation conversation = chatWith({{Role::user, "Hi", {}, {}}});
+  show(conversation);
+  model->setStreamingConvoID(conversation.id);
+  model->setIsStreaming(true);
+  model->setStreamingText("a");
+  rows()->flushStream();
+  int updates = 0;
+  QObject::connect(rows(), &QAbstractItemModel::dataChanged, [&] { ++updates; });
+  std::string text = "a";
+  for (int i = 0; i < 500; ++i) model->setStreamingText(text += "b");
+  EXPECT_EQ(updates, 0);
+  rows()->flushStream();
+  EXPECT_EQ(updates, 1);
+  EXPECT_EQ(rows()->data(rows()->index(1), MessageListModel::TextRole).toString().size(), 501);
+}
+
+TEST_F(ChatScreenTest, ProgressRowsShowForDigestAndForThisChatsRetrieval) {
+  Conversation conversation = chatWith({});
+  show(conversation);
+  EXPECT_TRUE(rows()->showsEmptyState());
+  model->setDigestStatus("Summarizing the document…");
+  model->setIsDigesting(true);
+  model->setRetrievingConvoID(conversation.id);
+  model->setIsRetrieving(true);
+  ASSERT_TRUE(waitFor([&] { return all("activityLabel").size() == 2; }));
+  EXPECT_EQ(all("activityLabel")[0]->property("text").toString(), "Summarizing the document…");
+  EXPECT_EQ(all("activityLabel")[1]->property("text").toString(), "Searching my Library…");
+  model->setRetrievingConvoID(Uuid::random());
+  ASSERT_TRUE(waitFor([&] { return all("activityLabel").size() == 1; }));
+}
+
+TEST_F(ChatScreenTest, CopyPutsTheAnswerWithCleanedLinksOnTheClipboard) {
+  show(chatWith({{Role::assistant, "See https://example.org/a?utm_source=news&id=7 now.", {}, {}}}));
+  ASSERT_TRUE(waitFor([&] { return !all("copyAnswer").empty(); }));
+  QTest::mouseClick(window, Qt::LeftButton, {}, all("copyAnswer").front()->mapToScene({4, 4}).toPoint());
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "See https://example.org/a?id=7 now.");
+}
+
+TEST_F(ChatScreenTest, PageLinksOpenTheirPageAndOtherLinksAreRefused) {
+  Workspace section;
+  section.id = Uuid::random();
+  section.name = "Home";
+  model->setWorkspaces({section});
+  model->setAllWikiPages({{section.id, {PageSummary{PageID::fromPath("projects/garden-plan"), "Garden plan", {}}}}});
+  show(chatWith({{Role::assistant, "Open [[garden PLAN]].", {}, {}}}));
+  ASSERT_NE(chat(), nullptr);
+  EXPECT_FALSE(chat()->openLink("https://example.org/"));
+  EXPECT_FALSE(chat()->openLink("javascript:alert(1)"));
+  EXPECT_EQ(model->sidebarMode(), SidebarMode::chats);
+  ASSERT_TRUE(chat()->openLink("orvik-page:garden%20PLAN"));
+  EXPECT_EQ(model->sidebarMode(), SidebarMode::wiki);
+  ASSERT_TRUE(model->selectedPage().has_value());
+  EXPECT_EQ(model->selectedPage()->pageID.path(), "projects/garden-plan");
+}
+
+TEST_F(ChatScreenTest, NoPageLinkGivesTheNotice) {
+  show(chatWith({}));
+  ASSERT_TRUE(chat()->openLink("orvik-page:Nowhere"));
+  EXPECT_EQ(model->infoNotice().value_or(""), "There is no page called “Nowhere” in your Library.");
+}
+
+TEST_F(ChatScreenTest, ImagesAndRawHtmlInAReplyNeverReachTheNetwork) {
+  TestHttpServer server;
+  server.route("*", "/", Response{}, TestHttpServer::Match::prefix);
+  const std::string base = server.baseURL();
+  const int refusedBefore = RefusingNetworkAccessFactory::refusedCount();
+  show(chatWith({{Role::user, "Show me", {}, {}},
+                 {Role::assistant,
+                  "![cat](" + base + "/cat.png)\n\n<img src=\"" + base + "/raw.png\">\n\n<p><img src='" + base +
+                      "/p.png'/></p>\n\n| a |\n|---|\n| ![x](" + base + "/cell.png) |",
+                  {}, {}}}));
+  ASSERT_TRUE(waitFor([&] { return !all("answerBubble").empty(); }));
+  orvik::test::settle(300ms);
+  EXPECT_TRUE(server.requests().empty());
+  EXPECT_EQ(RefusingNetworkAccessFactory::refusedCount(), refusedBefore);
+}
+
+TEST_F(ChatScreenTest, RendererFollowsTheReadingSizeAndKeepsHeadingSizes) {
+  show(chatWith({{Role::assistant, everyBlock, {}, {}}}));
+  ASSERT_TRUE(waitFor([&] { return !all("answerBubble").empty(); }));
+  const auto answers = itemsNamed(all("answerBubble").front(), "answerText");
+  ASSERT_EQ(answers.size(), 1u);
+  QQuickItem* answer = answers.front();
+  for (double size : {16.0, 20.0}) {
+    model->setReadingSize(size);
+    orvik::test::settle(30ms);
+    EXPECT_DOUBLE_EQ(answer->property("spacing").toDouble(), size * 0.75);
+    EXPECT_DOUBLE_EQ(answer->property("lineSpacing").toDouble(), size * 0.22);
+    std::vector<int> headingSizes;
+    for (QQuickItem* heading : itemsNamed(answer, "heading"))
+      headingSizes.push_back(heading->property("font").value<QFont>().pixelSize());
+    EXPECT_EQ(headingSizes, (std::vector<int>{22, 18, 15}));
+  }
+  std::vector<double> markerX;
+  for (QQuickItem* marker : itemsNamed(answer, "listMarker")) markerX.push_back(marker->x());
+  EXPECT_EQ(markerX, (std::vector<double>{0, 18, 0, 0}));
+  EXPECT_EQ(itemsNamed(answer, "tableCell").size(), 2u);
+  ASSERT_EQ(itemsNamed(answer, "codeText").size(), 1u);
+  EXPECT_EQ(itemsNamed(answer, "codeText").front()->property("text").toString(), "int x = 1; // [[Nope]] *no*");
+}
+
+TEST_F(ChatScreenTest, AttachmentStripShowsTheChatsDocuments) {
+  Conversation conversation = chatWith({});
+  conversation.attachments = std::vector<Attachment>{Attachment::make(Uuid::random(), "Plan.pdf", std::string(12345, 'x'), false),
+                                                     Attachment::make(Uuid::random(), "Long.txt", "abc", true)};
+  show(conversation);
+  ASSERT_TRUE(waitFor([&] { return all("attachmentChip").size() == 2; }));
+  const QVariantList chips = chat()->attachments();
+  EXPECT_EQ(chips[0].toMap()["tooltip"].toString(), "Click to preview. " + QLocale().toString(12345) +
+                                                        " characters, read on this computer.");
+  EXPECT_EQ(chips[1].toMap()["tooltip"].toString(), "Click to preview. Only the start of this document is kept.");
+  model->mutateSelected([](Conversation& c) { c.attachments = std::vector<Attachment>{}; });
+  ASSERT_TRUE(waitFor([&] { return all("attachmentChip").empty(); }));
+  EXPECT_FALSE(item("attachmentStrip")->isVisible());
+}
+
+// A model that thinks, then answers in pieces; with `hold` it then waits until it is stopped.
+class PacedProvider final : public LLMProvider {
+ public:
+  explicit PacedProvider(bool hold) : hold(hold) {}
+  std::string id() const override { return "ollama"; }
+  std::string displayName() const override { return "Paced"; }
+  bool isLocal() const override { return true; }
+  void stream(const ChatRequest&, const TextSink& onText, std::stop_token) const override { onText("Hello there."); }
+  void streamEvents(const ChatRequest&, const EventSink& onEvent, std::stop_token stop) const override {
+    onEvent(StreamEvent::thinking("Considering."));
+    onEvent(StreamEvent::text("Hello "));
+    onEvent(StreamEvent::text("there."));
+    while (hold && !stop.stop_requested()) std::this_thread::sleep_for(5ms);
+    if (stop.stop_requested()) throw HttpError(HttpError::Case::cancelled);
+  }
+  bool hold;
+};
+
+class ChatSendTest : public ChatScreenTest {
+ protected:
+  void useProvider(bool hold) {
+    model->providerFactory = [hold](ProviderKind, const std::optional<std::string>&) -> std::unique_ptr<LLMProvider> {
+      return std::make_unique<PacedProvider>(hold);
+    };
+    model->setProviderKind(ProviderKind::ollama);
+    model->setModel("qwen3:8b");
+  }
+  void type(const std::string& text) {
+    for (char c : text) QTest::keyClick(window, c);
+  }
+};
+
+TEST_F(ChatSendTest, CtrlReturnSendsAndTheReplyIsStored) {
+  useProvider(false);
+  Conversation conversation = chatWith({});
+  show(conversation);
+  ASSERT_TRUE(waitFor([&] { return item("composerField") && item("composerField")->hasActiveFocus(); }));
+  type("Hi");
+  QTest::keyClick(window, Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_EQ(chat()->draft(), "");
+  ASSERT_TRUE(waitFor([&] { return !model->isStreaming() && model->selectedConversation()->messages.size() == 2; }));
+  EXPECT_EQ(model->selectedConversation()->messages[1].content, "Hello there.");
+  ASSERT_TRUE(waitFor([&] { return all("answerBubble").size() == 1; }));
+}
+
+TEST_F(ChatSendTest, ARefusedMessageStaysInTheComposer) {
+  useProvider(false);
+  model->setModelNames({});  // no model chosen: the pipeline refuses
+  show(chatWith({}));
+  ASSERT_TRUE(waitFor([&] { return item("composerField") && item("composerField")->hasActiveFocus(); }));
+  type("Keep me");
+  QTest::keyClick(window, Qt::Key_Return);
+  EXPECT_EQ(chat()->draft(), "Keep me");
+}
+
+TEST_F(ChatSendTest, StopEndsTheStreamingReply) {
+  useProvider(true);
+  show(chatWith({}));
+  chat()->setDraft("Tell me more");
+  ASSERT_TRUE(chat()->send());
+  ASSERT_TRUE(waitFor([&] { return chat()->sendControl() == "stop" && !all("liveBubble").empty(); }));
+  QTest::mouseClick(window, Qt::LeftButton, {}, centreOf("sendControl"));
+  ASSERT_TRUE(waitFor([&] { return !model->isStreaming(); }));
+  // The list follows the model at its next frame.
+  EXPECT_TRUE(waitFor([&] { return all("liveBubble").empty(); }));
+}
+
+// A speaker that remembers what it was asked to read.
+class RecordingSpeaker final : public Speaker {
+ public:
+  explicit RecordingSpeaker(std::vector<std::string>& log) : log(log) {}
+  bool speak(const std::string& text) override {
+    log.push_back("speak:" + text);
+    return true;
+  }
+  void stop() override { log.push_back("stop"); }
+  std::vector<std::string>& log;
+};
+
+TEST_F(ChatScreenTest, ReadAloudSpeaksTheWordsAndTakesOverFromThePreviousAnswer) {
+  std::vector<std::string> log;
+  auto speaker = std::make_unique<RecordingSpeaker>(log);
+  Speaker* raw = speaker.get();
+  model->installSpeaker(std::move(speaker));
+  show(chatWith({{Role::assistant, "First **answer** with [[Page]].", {}, {}},
+                 {Role::assistant, "Second answer.", {}, {}}}));
+  ASSERT_TRUE(waitFor([&] { return all("readAloud").size() == 2; }));
+  const auto click = [&](QQuickItem* button) {
+    QTest::mouseClick(window, Qt::LeftButton, {}, button->mapToScene({6, 6}).toPoint());
+  };
+  click(all("readAloud")[0]);
+  EXPECT_EQ(log, (std::vector<std::string>{"speak:First answer with Page."}));
+  EXPECT_EQ(model->speakingText().value_or(""), "First **answer** with [[Page]].");
+  EXPECT_EQ(all("readAloud")[0]->property("help").toString(), "Stop reading");
+  click(all("readAloud")[1]);
+  EXPECT_EQ(log.back(), "speak:Second answer.");
+  EXPECT_EQ(all("readAloud")[0]->property("help").toString(), "Read this aloud, using this computer’s voice");
+  click(all("readAloud")[1]);
+  EXPECT_EQ(log.back(), "stop");
+  EXPECT_FALSE(model->speakingText().has_value());
+  // Reading to the end clears the speaking answer.
+  click(all("readAloud")[0]);
+  raw->onEnded();
+  EXPECT_FALSE(model->speakingText().has_value());
+}
+
+TEST_F(ChatScreenTest, SourceLabelsNameThePageAndItsSectionWhenThereAreSeveral) {
+  Workspace home, work;
+  home.id = Uuid::random();
+  home.name = "Home";
+  work.id = Uuid::random();
+  work.name = "Work";
+  model->setWorkspaces({home});
+  model->setAllWikiPages({{home.id, {PageSummary{PageID::fromPath("projects/garden-plan"), "Garden plan, spring", {}}}}});
+  struct Case {
+    std::string source;
+    bool twoSections;
+    std::string label;
+  };
+  const std::string homeKey = home.id.string() + "#";
+  const Case cases[] = {
+      {"projects/garden-plan", false, "Garden plan, spring"},
+      {"projects/other-plan", false, "Other Plan"},
+      {"not-a-uuid#notes/x", false, "X"},
+      {homeKey + "projects/garden-plan", false, "Garden plan, spring"},
+      {homeKey + "projects/garden-plan", true, "Garden plan, spring · Home"},
+      {homeKey, true, " · Home"},
+      {"projects/garden-plan", true, "Garden plan, spring"},
+  };
+  for (const Case& c : cases) {
+    model->setWorkspaces(c.twoSections ? std::vector<Workspace>{home, work} : std::vector<Workspace>{home});
+    EXPECT_EQ(model->sourceLabel(c.source), c.label) << c.source;
+  }
+}
+
+TEST_F(ChatScreenTest, LabelsCountSingularOnlyForOne) {
+  EXPECT_EQ(ChatPage::thoughtLabel(1), "Thought for 1 second");
+  EXPECT_EQ(ChatPage::thoughtLabel(0), "Thought for 0 seconds");
+  EXPECT_EQ(ChatPage::thoughtLabel(12), "Thought for 12 seconds");
+  EXPECT_EQ(ChatPage::sourcesLabel(1), "1 source");
+  EXPECT_EQ(ChatPage::sourcesLabel(3), "3 sources");
+}
+
+}  // namespace orvik::test
