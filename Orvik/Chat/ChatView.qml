@@ -12,6 +12,8 @@ Rectangle {
     objectName: "chatView"
     color: Theme.background
     clip: true
+    // The window's own state, which the header's menus act on; absent when the page is shown on its own.
+    property ContentView view: null
 
     ChatPage {
         id: chat
@@ -38,7 +40,11 @@ Rectangle {
             Layout.topMargin: 34
             Layout.bottomMargin: 10
             spacing: 10
-            Item { Layout.fillWidth: true; implicitHeight: 22 }
+            Loader {
+                Layout.fillWidth: true
+                active: chatView.view !== null
+                sourceComponent: ChatHeader { view: chatView.view }
+            }
         }
         Rectangle {
             Layout.fillWidth: true
@@ -46,12 +52,33 @@ Rectangle {
             color: Theme.hairline
         }
 
-        MessageList {
-            id: messages
+        ChatStrips { Layout.fillWidth: true }
+
+        Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            chat: chat
-            onClickedInside: chatView.focusComposer()
+
+            MessageList {
+                id: messages
+                anchors.fill: parent
+                chat: chat
+                onClickedInside: chatView.focusComposer()
+            }
+
+            // An open chat without messages greets the user; a suggestion only fills the composer.
+            Flickable {
+                visible: messages.count === 0
+                anchors.fill: parent
+                contentHeight: greeting.implicitHeight + 120
+                clip: true
+                EmptyState {
+                    id: greeting
+                    width: Math.min(560, parent.width - 48)
+                    x: (parent.width - width) / 2
+                    y: 60
+                    onSuggestionChosen: (text) => { chat.draft = text; chatView.focusComposer() }
+                }
+            }
         }
 
         AttachmentStrip {
@@ -87,6 +114,8 @@ Rectangle {
                 onClicked: chat.stop()
             }
         }
+
+        NoticeStack { Layout.fillWidth: true }
 
         Composer {
             id: composer

@@ -47,7 +47,7 @@ Item {
             Loader {
                 anchors.fill: parent
                 active: root.view.page === "chats"
-                sourceComponent: ChatView {}
+                sourceComponent: ChatView { view: root.view }
             }
             PlaceholderPage {
                 anchors.fill: parent
