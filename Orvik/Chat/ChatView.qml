@@ -52,7 +52,8 @@ Rectangle {
             color: Theme.hairline
         }
 
-        ChatStrips { Layout.fillWidth: true }
+        // Layouts inside a layout fill its height unless told otherwise.
+        ChatStrips { Layout.fillWidth: true; Layout.fillHeight: false }
 
         Item {
             Layout.fillWidth: true
@@ -67,14 +68,16 @@ Rectangle {
 
             // An open chat without messages greets the user; a suggestion only fills the composer.
             Flickable {
+                id: greetingArea
                 visible: messages.count === 0
                 anchors.fill: parent
+                contentWidth: width
                 contentHeight: greeting.implicitHeight + 120
                 clip: true
                 EmptyState {
                     id: greeting
-                    width: Math.min(560, parent.width - 48)
-                    x: (parent.width - width) / 2
+                    width: Math.max(0, Math.min(560, greetingArea.width - 48))
+                    x: (greetingArea.width - width) / 2
                     y: 60
                     onSuggestionChosen: (text) => { chat.draft = text; chatView.focusComposer() }
                 }
@@ -115,7 +118,7 @@ Rectangle {
             }
         }
 
-        NoticeStack { Layout.fillWidth: true }
+        NoticeStack { Layout.fillWidth: true; Layout.fillHeight: false }
 
         Composer {
             id: composer
