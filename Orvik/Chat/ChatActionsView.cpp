@@ -18,11 +18,10 @@ namespace {
 
 QString qs(std::string_view text) { return qmlvalue::text(text); }
 
-// Items whose operations are not built yet: they keep their place and show disabled. The follow-up prompts
-// wait for sending; the others for import, file creation and export, to-do extraction, renaming and copying.
+// Items whose operations are not built yet: they keep their place and show disabled (import, file creation
+// and export, to-do extraction, renaming and copying).
 const std::set<std::string>& waiting() {
-  static const std::set<std::string> ids{"import", "summarize", "keyPoints", "shorter",  "simpler", "followUps",
-                                         "createFile", "exportFile", "todos",   "rename", "copy"};
+  static const std::set<std::string> ids{"import", "createFile", "exportFile", "todos", "rename", "copy"};
   return ids;
 }
 
@@ -94,6 +93,12 @@ void ChatActionsView::run(const QString& id) {
   for (const QVariant& item : items())
     if (item.toMap()["id"].toString() == id) enabled = item.toMap()["enabled"].toBool();
   if (!enabled) return;
+  // A follow-up item sends its fixed text; a refusal speaks for itself through the notices.
+  for (const auto& item : ChatActions::items({}))
+    if (item.prompt && qs(item.id) == id) {
+      model_->send(*item.prompt);
+      return;
+    }
   if (id == "save") view_->run("save");
   else if (id == "email") model_->setShowEmailDraft(true);
   else if (id == "newTodo") view_->run("addTodo");

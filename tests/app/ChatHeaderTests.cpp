@@ -235,6 +235,16 @@ TEST_F(ChatHeaderTest, TheActionsMenuEnablesEachItemByItsRule) {
   model->setShowEmailDraft(false);
   trigger("action_palette");
   EXPECT_TRUE(model->showPalette());
+  model->setShowPalette(false);
+
+  // A follow-up item sends its text through the one entrance of sending; with no model chosen it is
+  // refused with the sending sentence.
+  EXPECT_TRUE(enabled("summarize"));
+  model->setModelNames({{"ollama", ""}});
+  model->setErrorMessage(std::nullopt);
+  trigger("action_summarize");
+  ASSERT_TRUE(model->errorMessage().has_value());
+  EXPECT_EQ(*model->errorMessage(), "Choose a model for Local (Ollama) first.");
 }
 
 }  // namespace
