@@ -69,18 +69,6 @@ Conversation gardenChat() {
   return chat;
 }
 
-}  // namespace
-
-namespace {
-
-using namespace sundrelane;
-
-bool save(QQuickWindow* window, const QString& folder, const QString& name) {
-  QTest::qWait(150);
-  if (window->grabWindow().save(folder + "/" + name)) return true;
-  std::fprintf(stderr, "could not write %s\n", qPrintable(name));
-  return false;
-}
 
 // The item named `name` in the visual tree below `root`, or nullptr.
 QQuickItem* findItem(QQuickItem* root, const QString& name) {
@@ -202,7 +190,7 @@ bool showChatPieces(orvik::AppModel& model, QQmlEngine& engine, QQuickWindow& wi
   for (ContextTab tab : allCases<ContextTab>()) {
     model.setContextTab(tab);
     const std::string_view raw = rawValue(tab);
-    if (!save(&window, folder, QStringLiteral("panel-%1.png").arg(QString::fromUtf8(raw.data(), raw.size()).toLower())))
+    if (!write(window, folder, QStringLiteral("panel-%1.png").arg(QString::fromUtf8(raw.data(), raw.size()).toLower())))
       return false;
   }
   model.setContextTab(ContextTab::context);
@@ -228,7 +216,7 @@ bool showChatPieces(orvik::AppModel& model, QQmlEngine& engine, QQuickWindow& wi
   if (page == nullptr) return false;
   model.setInfoNotice("Moved \"Tomato seedlings\" to the top.");
   model.setErrorMessage("Couldn\u2019t reach Ollama. Is it running?");
-  if (!save(&window, folder, "chat-header.png")) return false;
+  if (!write(window, folder, "chat-header.png")) return false;
   delete page;
 
   Conversation empty = Conversation::started(false, false);
@@ -241,7 +229,7 @@ bool showChatPieces(orvik::AppModel& model, QQmlEngine& engine, QQuickWindow& wi
     })",
                                  QRectF(left, area.y() - window.contentItem()->y(), width, area.height()));
   if (emptyState == nullptr) return false;
-  const bool saved = save(&window, folder, "empty-state.png");
+  const bool saved = write(window, folder, "empty-state.png");
   delete emptyState;
   return saved;
 }
@@ -344,10 +332,8 @@ int main(int argc, char* argv[]) {
       std::fprintf(stderr, "%s did not show\n", shownItem);
       return false;
     }
-    QTest::qWait(300);
-    if (window->grabWindow().save(folder + "/" + QLatin1String(name))) return true;
-    std::fprintf(stderr, "could not write %s\n", name);
-    return false;
+    QTest::qWait(150);
+    return write(*window, folder, QLatin1String(name));
   };
   if (!grab("attachment-preview-pdf.png", "attachmentPreviewPdf")) return 1;
   auto* readText = window->findChild<QQuickItem*>(QStringLiteral("attachmentPreviewReadText"));
@@ -386,7 +372,7 @@ int main(int argc, char* argv[]) {
       if (QQuickItem* trial = findItem(settings->contentItem(), "trialArea"))
         trial->setProperty("text", QStringLiteral("Send the Project Lumen notes to ann@example.org"));
       QTest::qWait(150);
-      if (!save(settings, folder, QStringLiteral("%1-%2.png").arg(QString::fromUtf8(pane.file), dark ? "dark" : "light")))
+      if (!write(*settings, folder, QStringLiteral("%1-%2.png").arg(QString::fromUtf8(pane.file), dark ? "dark" : "light")))
         return 1;
     }
   }
