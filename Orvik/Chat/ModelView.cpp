@@ -6,17 +6,13 @@ namespace orvik {
 
 ModelView::ModelView(std::vector<Signal> watched, QObject* parent) : QObject(parent), watched_(std::move(watched)) {}
 
-QObject* ModelView::model() const { return model_; }
+QObject* ModelView::model() const { return model_.get(); }
 
-AppModel* ModelView::appModel() const { return model_; }
+AppModel* ModelView::appModel() const { return model_.get(); }
 
 void ModelView::setModel(QObject* object) {
-  auto* model = qobject_cast<AppModel*>(object);
-  if (model == model_) return;
-  if (model_) disconnect(model_, nullptr, this, nullptr);
-  model_ = model;
-  if (model_)
-    for (const Signal signal : watched_) connect(model_, signal, this, &ModelView::changed);
+  if (!model_.follow(object)) return;
+  for (const Signal signal : watched_) model_.on({signal}, this, &ModelView::changed);
   emit modelChanged();
   emit changed();
 }

@@ -1,14 +1,13 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
 #include <vector>
 
-namespace orvik {
+#include "AppModel/ModelLink.hpp"
 
-class AppModel;
+namespace orvik {
 
 // The common part of the chat page's rule objects: they follow one AppModel, given as `model`, and
 // announce `changed` whenever one of the model's properties they read changes. Main thread only.
@@ -36,7 +35,7 @@ class ModelView : public QObject {
 
  private:
   std::vector<Signal> watched_;
-  QPointer<AppModel> model_;
+  ModelLink model_;
 };
 
 }  // namespace orvik
