@@ -5,8 +5,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QQmlApplicationEngine>
-#include <QQmlComponent>
-#include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -21,7 +19,6 @@
 #include "AppModel/AppModel.hpp"
 #include "Guard/PIIFinding.hpp"
 #include "Library/KnowledgeBase.hpp"
-#include "Main/ContentView.hpp"
 #include "Main/QmlTypes.hpp"
 #include "Platform/Bytes.hpp"
 #include "Platform/RawValues.hpp"
@@ -165,26 +162,7 @@ void fillChat(orvik::AppModel& model, const QString& dataFolder) {
   model.setRelatedChats({ConversationRelator::Match{other.id, other.title, {"seedlings", "tomato"}}});
 }
 
-QQuickItem* mount(QQmlEngine& engine, QQuickWindow& window, const QByteArray& source, const QRectF& at) {
-  QQmlComponent component(&engine);
-  component.setData("import QtQuick\nimport Orvik\n" + source, QUrl("qrc:/qt/qml/Orvik/qml/Piece.qml"));
-  // The window's own ContentView serves the pieces as `contentView`.
-  auto* context = new QQmlContext(engine.rootContext(), &window);
-  context->setContextProperty("contentView", window.findChild<orvik::ContentView*>("contentState"));
-  auto* item = qobject_cast<QQuickItem*>(component.create(context));
-  if (item == nullptr) {
-    std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-    return nullptr;
-  }
-  item->setParent(window.contentItem());
-  item->setParentItem(window.contentItem());
-  item->setZ(500);
-  item->setPosition(at.topLeft());
-  item->setSize(at.size());
-  return item;
-}
-
-bool showChatPieces(orvik::AppModel& model, QQmlEngine& engine, QQuickWindow& window, const QString& folder) {
+bool showChatPieces(orvik::AppModel& model, QQuickWindow& window, const QString& folder) {
   QTemporaryDir sections;
   fillChat(model, sections.path());
   for (ContextTab tab : allCases<ContextTab>()) {
@@ -195,43 +173,17 @@ bool showChatPieces(orvik::AppModel& model, QQmlEngine& engine, QQuickWindow& wi
   }
   model.setContextTab(ContextTab::context);
 
-  // The chat page's pieces, stacked over the page as the page will place them.
-  auto* placeholder = window.findChild<QQuickItem*>("page");
-  if (placeholder == nullptr) return false;
-  const QRectF area = placeholder->mapRectToScene(QRectF(0, 0, placeholder->width(), placeholder->height()));
-  const double left = area.x();
-  const double width = area.width();
-  QQuickItem* page = mount(engine, window, R"(
-    Rectangle {
-      color: Theme.background
-      Column {
-        width: parent.width
-        ChatHeader { width: parent.width - 24; x: 12; view: contentView }
-        Rectangle { width: parent.width; height: 1; color: Theme.hairline }
-        ChatStrips { width: parent.width }
-      }
-      NoticeStack { width: parent.width; anchors.bottom: parent.bottom; anchors.bottomMargin: 60 }
-    })",
-                           QRectF(left, area.y() - window.contentItem()->y(), width, area.height()));
-  if (page == nullptr) return false;
+  // The chat page itself: its header, strips and notices in place, then an empty chat's greeting.
   model.setInfoNotice("Moved \"Tomato seedlings\" to the top.");
   model.setErrorMessage("Couldn\u2019t reach Ollama. Is it running?");
-  if (!write(window, folder, "chat-header.png")) return false;
-  delete page;
+  if (!write(window, folder, "chat-notices.png")) return false;
+  model.setInfoNotice(std::nullopt);
+  model.setErrorMessage(std::nullopt);
 
   Conversation empty = Conversation::started(false, false);
   model.modifyConversations([&](auto& list) { list.insert(list.begin(), empty); });
   model.setSelectedID(empty.id);
-  QQuickItem* emptyState = mount(engine, window, R"(
-    Rectangle {
-      color: Theme.background
-      EmptyState { width: parent.width - 48; x: 24; y: 60 }
-    })",
-                                 QRectF(left, area.y() - window.contentItem()->y(), width, area.height()));
-  if (emptyState == nullptr) return false;
-  const bool saved = write(window, folder, "empty-state.png");
-  delete emptyState;
-  return saved;
+  return write(window, folder, "empty-state.png");
 }
 
 }  // namespace
@@ -311,8 +263,8 @@ int main(int argc, char* argv[]) {
   // The preview sheet of an attached letter, first on the PDF itself, then on the text Orvik read.
   model.setThemeFamily(sundrelane::ThemeFamily::standard);
   model.setAppearance(sundrelane::AppearanceChoice::lightEditorial);
-  // The side panel beside a chat on each tab, and the chat page's own pieces over the page.
-  if (!showChatPieces(model, engine, *window, folder)) return 1;
+  // The side panel beside a chat on each tab, the chat page with its notices, and an empty chat.
+  if (!showChatPieces(model, *window, folder)) return 1;
   model.newConversation(false);
   const std::string pdf = ORVIK_SCREENSHOT_PDF;
   sundrelane::Attachment letter = sundrelane::Attachment::make(

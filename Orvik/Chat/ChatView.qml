@@ -4,9 +4,9 @@ import QtQuick.Layouts
 import Orvik
 import Orvik.Chat
 
-// The conversation page: header row, rule, message list, attachment strip, attachment progress and
-// composer, top to bottom. It owns the draft (in ChatPage), so switching chats keeps it and leaving the
-// page drops it, and it keeps the keyboard focus in the composer.
+// The conversation page: header row, rule, strips, message list, notices, attachment strip, attachment
+// progress and composer, top to bottom. It owns the draft (in ChatPage), so switching chats keeps it and
+// leaving the page drops it, and it keeps the keyboard focus in the composer.
 Rectangle {
     id: chatView
     objectName: "chatView"
@@ -84,6 +84,8 @@ Rectangle {
             }
         }
 
+        NoticeStack { Layout.fillWidth: true; Layout.fillHeight: false }
+
         AttachmentStrip {
             Layout.fillWidth: true
             chat: chat
@@ -117,8 +119,6 @@ Rectangle {
                 onClicked: chat.stop()
             }
         }
-
-        NoticeStack { Layout.fillWidth: true; Layout.fillHeight: false }
 
         Composer {
             id: composer
