@@ -8,10 +8,10 @@ Rectangle {
     height: 28
     radius: 14
     color: Theme.accent
-    SymbolIcon {
+    Icon {
         anchors.centerIn: parent
         name: "leaf.fill"
-        size: 13
+        size: 14
         color: Theme.accentText
     }
 }

@@ -58,7 +58,7 @@ Item {
                             onClicked: strip.previewRequested(chip.modelData.id)
                             contentItem: Row {
                                 spacing: 4
-                                SymbolIcon { name: "paperclip"; size: Theme.caption; color: Theme.secondaryText }
+                                Icon { name: "paperclip"; size: Theme.caption; color: Theme.secondaryText; anchors.verticalCenter: parent.verticalCenter }
                                 Text {
                                     text: chip.modelData.name
                                     textFormat: Text.PlainText

@@ -18,7 +18,7 @@ AbstractButton {
     ToolTip.visible: hovered && help.length > 0
     ToolTip.text: help
     ToolTip.delay: 600
-    contentItem: SymbolIcon {
+    contentItem: Icon {
         name: button.symbol
         size: button.symbolSize
         color: button.tint

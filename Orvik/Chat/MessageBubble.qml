@@ -73,7 +73,7 @@ Item {
                 onClicked: bubble.showThought = !bubble.showThought
                 contentItem: Row {
                     spacing: 4
-                    SymbolIcon {
+                    Icon {
                         anchors.verticalCenter: parent.verticalCenter
                         name: bubble.showThought ? "chevron.down" : "chevron.right"
                         size: Theme.caption2
@@ -177,7 +177,7 @@ Item {
                     onClicked: bubble.showSources = !bubble.showSources
                     contentItem: Row {
                         spacing: 4
-                        SymbolIcon { name: "doc.text"; size: Theme.callout; color: Theme.secondaryText }
+                        Icon { name: "doc.text"; size: Theme.callout; color: Theme.secondaryText; anchors.verticalCenter: parent.verticalCenter }
                         Text {
                             id: sourcesText
                             text: bubble.chat.sourcesLabel(bubble.sources.length)
@@ -186,7 +186,8 @@ Item {
                             font.pixelSize: Theme.callout
                             color: Theme.secondaryText
                         }
-                        SymbolIcon {
+                        Icon {
+                            anchors.verticalCenter: parent.verticalCenter
                             name: bubble.showSources ? "chevron.up" : "chevron.down"
                             size: Theme.caption2
                             color: Theme.secondaryText

@@ -24,10 +24,12 @@ AbstractButton {
         border.width: circle.visualFocus ? 2 : 0
         border.color: Theme.text
     }
-    contentItem: SymbolIcon {
-        name: circle.symbol
-        size: 14
-        font.bold: true
-        color: Theme.accentText
+    contentItem: Item {
+        Icon {
+            anchors.centerIn: parent
+            name: circle.symbol
+            size: 16
+            color: Theme.accentText
+        }
     }
 }

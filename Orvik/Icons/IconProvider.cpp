@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFile>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSvgRenderer>
 #include <QUrlQuery>
 
@@ -28,7 +29,7 @@ constexpr std::array kIcons{
     Icon{"chevron.right", "chevron-right"},
     Icon{"plus", "plus"},
     Icon{"exclamationmark.triangle.fill", "triangle-alert"},
-    Icon{"key.fill", "key-round"},
+    Icon{"key.fill", "key-round", true},
     Icon{"lock.fill", "lock"},
     Icon{"eye", "eye"},
     Icon{"sidebar.left", "panel-left"},
@@ -41,6 +42,58 @@ constexpr std::array kIcons{
     Icon{"moon.fill", "moon", true},
     Icon{"checkmark.circle.fill", "circle-check"},
     Icon{"sunglasses", "glasses"},
+    // The chat page.
+    Icon{"key", "key-round"},
+    Icon{"lock.open", "lock-open"},
+    Icon{"sidebar.right", "panel-right"},
+    Icon{"chevron.up", "chevron-up"},
+    Icon{"xmark", "x"},
+    Icon{"xmark.circle.fill", "circle-x"},
+    Icon{"desktopcomputer", "monitor"},
+    Icon{"cloud", "cloud"},
+    Icon{"sparkles", "sparkles"},
+    Icon{"leaf", "leaf"},
+    Icon{"leaf.fill", "leaf", true},
+    Icon{"info.circle.fill", "info"},
+    Icon{"calendar", "calendar"},
+    Icon{"calendar.badge.plus", "calendar-plus"},
+    Icon{"tray.and.arrow.down", "download"},
+    Icon{"square.and.arrow.down.on.square", "import"},
+    Icon{"square.and.arrow.up", "share"},
+    Icon{"doc.text", "file-text"},
+    Icon{"doc.badge.plus", "file-plus"},
+    Icon{"doc.on.doc", "copy"},
+    Icon{"paperclip", "paperclip"},
+    Icon{"bubble.left", "message-square"},
+    Icon{"questionmark.bubble", "message-circle-question-mark"},
+    Icon{"text.book.closed", "book-text"},
+    Icon{"text.alignleft", "text-align-start"},
+    Icon{"list.bullet", "list"},
+    Icon{"list.number", "list-ordered"},
+    Icon{"checklist", "list-checks"},
+    Icon{"arrow.triangle.branch", "split"},
+    Icon{"arrow.down.right.and.arrow.up.left", "minimize-2"},
+    Icon{"graduationcap", "graduation-cap"},
+    Icon{"lightbulb", "lightbulb"},
+    Icon{"plus.circle", "circle-plus"},
+    Icon{"figure.walk.motion", "bot"},
+    Icon{"pencil", "pencil"},
+    Icon{"command", "command"},
+    Icon{"mic", "mic"},
+    Icon{"mic.fill", "mic", true},
+    Icon{"mic.slash", "mic-off"},
+    Icon{"ear", "ear"},
+    Icon{"waveform", "audio-waveform"},
+    Icon{"arrow.up", "arrow-up"},
+    Icon{"stop.fill", "square", true},
+    Icon{"stop.circle.fill", "circle-stop"},
+    Icon{"speaker.wave.2.circle", "volume-2"},
+    Icon{"hand.thumbsup", "thumbs-up"},
+    Icon{"hand.thumbsup.fill", "thumbs-up", true},
+    Icon{"hand.thumbsdown", "thumbs-down"},
+    Icon{"hand.thumbsdown.fill", "thumbs-down", true},
+    Icon{"scope", "crosshair"},
+    Icon{"bolt.fill", "zap", true},
 };
 
 }  // namespace
@@ -53,6 +106,39 @@ std::optional<Icon> find(std::string_view symbol) noexcept {
 }
 
 }  // namespace IconTable
+
+namespace {
+
+// Whether the outline `d` of an SVG path comes back to where it starts: closed with "z", or an absolute
+// last command whose end point is the start point.
+bool closedOutline(const QString& d) {
+  const QString path = d.trimmed();
+  if (path.endsWith(u'z') || path.endsWith(u'Z')) return true;
+  static const QRegularExpression start(QStringLiteral(R"re(^M\s*(-?[\d.]+)[\s,]+(-?[\d.]+))re"));
+  static const QRegularExpression end(QStringLiteral(R"re(([A-Za-z])[^A-Za-z]*?(-?[\d.]+)[\s,]+(-?[\d.]+)$)re"));
+  const auto first = start.match(path);
+  const auto last = end.match(path);
+  if (!first.hasMatch() || !last.hasMatch() || last.captured(1).front().isLower()) return false;
+  return first.captured(1).toDouble() == last.captured(2).toDouble() &&
+         first.captured(2).toDouble() == last.captured(3).toDouble();
+}
+
+// Fills the drawing's closed shapes with `colour`; an open path stays a line, so that a filled microphone
+// keeps its stand and a filled leaf its stem.
+void fillClosedShapes(QByteArray& svg, const QByteArray& colour) {
+  svg.replace("fill=\"none\"", "fill=\"" + colour + "\"");
+  static const QRegularExpression path(QStringLiteral(R"re(<path d="([^"]*)")re"));
+  QString text = QString::fromUtf8(svg);
+  QList<qsizetype> openEnds;
+  for (auto it = path.globalMatch(text); it.hasNext();) {
+    const auto match = it.next();
+    if (!closedOutline(match.captured(1))) openEnds.append(match.capturedEnd());
+  }
+  for (auto end = openEnds.crbegin(); end != openEnds.crend(); ++end) text.insert(*end, QStringLiteral(" fill=\"none\""));
+  svg = text.toUtf8();
+}
+
+}  // namespace
 
 IconProvider::IconProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
 
@@ -77,7 +163,7 @@ QImage IconProvider::requestImage(const QString& id, QSize* size, const QSize& r
   // The name of the colour is the same in every part of the drawing; the alpha goes on the painter.
   const QByteArray name = (colour.isValid() ? colour : QColor(Qt::black)).name(QColor::HexRgb).toLatin1();
   svg.replace("currentColor", name);
-  if (icon->filled) svg.replace("fill=\"none\"", "fill=\"" + name + "\"");
+  if (icon->filled) fillClosedShapes(svg, name);
   QSvgRenderer renderer(svg);
   QPainter painter(&image);
   painter.setOpacity(colour.isValid() ? colour.alphaF() : 1.0);

@@ -14,7 +14,7 @@ namespace IconTable {
 struct Icon {
   std::string_view symbol;
   std::string_view file;  // in Orvik/Icons/lucide, without ".svg"
-  bool filled = false;    // the outline is filled with the colour too
+  bool filled = false;    // its closed outlines are filled with the colour too
 };
 
 // The table's entry for `symbol`, or nullopt when it has none.

@@ -19,12 +19,7 @@ ToolButton {
         view: button.view
     }
 
-    contentItem: Symbol {
-        name: "sparkles"
-        font.pixelSize: Theme.title3
-        horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
-    }
+    contentItem: Item { Icon { anchors.centerIn: parent; name: "sparkles"; size: 16; color: Theme.text } }
     background: Rectangle {
         radius: 6
         color: button.hovered ? Theme.selection : "transparent"

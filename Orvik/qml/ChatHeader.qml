@@ -56,11 +56,12 @@ RowLayout {
         ToolTip.visible: hovered
         ToolTip.delay: 600
         ToolTip.text: help
-        contentItem: Symbol {
-            name: side.symbol
-            font.pixelSize: Theme.body
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
+        contentItem: Item {
+            Icon {
+                anchors.centerIn: parent
+                name: side.symbol
+                size: 16
+            }
         }
         background: Rectangle {
             radius: 6
@@ -138,9 +139,10 @@ RowLayout {
         }
         contentItem: Row {
             spacing: 4
-            Symbol {
+            Icon {
+                anchors.verticalCenter: parent.verticalCenter
                 name: rules.whereItRuns.symbol
-                font.pixelSize: Theme.caption
+                size: 12
                 color: Theme.text
             }
             Text {

@@ -24,11 +24,12 @@ ColumnLayout {
         ToolTip.visible: hovered
         ToolTip.delay: 600
         ToolTip.text: help
-        contentItem: Symbol {
-            name: "xmark"
-            font.pixelSize: Theme.caption
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
+        contentItem: Item {
+            Icon {
+                anchors.centerIn: parent
+                name: "xmark"
+                size: 12
+            }
         }
         background: Rectangle {
             radius: 4

@@ -28,13 +28,12 @@ ColumnLayout {
         Accessible.description: subtitle
         contentItem: RowLayout {
             spacing: 10
-            Symbol {
+            Icon {
                 Layout.preferredWidth: 22
                 Layout.alignment: Qt.AlignTop
                 name: card.symbolName
-                font.pixelSize: Theme.body
+                size: 16
                 color: Theme.text
-                horizontalAlignment: Text.AlignHCenter
             }
             ColumnLayout {
                 Layout.fillWidth: true
@@ -68,11 +67,10 @@ ColumnLayout {
     ColumnLayout {
         Layout.alignment: Qt.AlignHCenter
         spacing: 8
-        Symbol {
+        Icon {
             Layout.alignment: Qt.AlignHCenter
             name: "leaf"
-            font.pixelSize: 30
-            font.weight: Font.Light
+            size: 30
         }
         Text {
             Layout.alignment: Qt.AlignHCenter
@@ -131,9 +129,10 @@ ColumnLayout {
                 ToolTip.text: modelData.text
                 contentItem: Row {
                     spacing: 8
-                    Symbol {
+                    Icon {
+                        anchors.verticalCenter: parent.verticalCenter
                         name: suggestion.modelData.symbol
-                        font.pixelSize: Theme.callout
+                        size: 14
                         color: Theme.text
                     }
                     Text {

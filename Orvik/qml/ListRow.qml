@@ -23,11 +23,10 @@ ItemDelegate {
 
     contentItem: Row {
         spacing: 6
-        Symbol {
+        Icon {
+            anchors.verticalCenter: parent.verticalCenter
             name: row.glyph
-            width: 14
-            font.pixelSize: Theme.callout
-            horizontalAlignment: Text.AlignHCenter
+            size: 14
         }
         Text {
             width: row.availableWidth - 20

@@ -16,13 +16,7 @@ ToolButton {
     ToolTip.delay: 600
     ToolTip.text: header.lockHelp
 
-    contentItem: Symbol {
-        name: key.header.locked ? "key.fill" : "key"
-        font.pixelSize: 14
-        color: Theme.text
-        horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
-    }
+    contentItem: Item { Icon { anchors.centerIn: parent; name: key.header.locked ? "key.fill" : "key"; size: 14; color: Theme.text } }
     background: Rectangle {
         radius: 8
         color: key.header.locked ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.22) : Theme.card

@@ -124,7 +124,7 @@ FocusScope {
             ToolTip.text: row.expanded ? "Fold up" : "Show what is inside"
             contentItem: Icon {
                 name: row.expanded ? "chevron.down" : "chevron.right"
-                size: 11
+                size: 16
                 color: Theme.secondaryText
             }
             background: Item {}

@@ -38,11 +38,12 @@ ColumnLayout {
                 anchors.topMargin: 10
                 spacing: 10
 
-                Symbol {
+                Icon {
                     Layout.alignment: Qt.AlignTop
+                    Layout.topMargin: 1
                     name: row.modelData.symbol
                     color: row.tint
-                    font.pixelSize: Theme.callout
+                    size: 14
                 }
                 TextEdit {
                     objectName: "noticeText"
@@ -77,11 +78,12 @@ ColumnLayout {
                     implicitWidth: 22
                     implicitHeight: 22
                     Accessible.name: "Close"
-                    contentItem: Symbol {
-                        name: "xmark"
-                        font.pixelSize: Theme.caption
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
+                    contentItem: Item {
+                        Icon {
+                            anchors.centerIn: parent
+                            name: "xmark"
+                            size: 12
+                        }
                     }
                     background: Rectangle {
                         radius: 4

@@ -40,9 +40,10 @@ Row {
         }
         contentItem: Row {
             spacing: 4
-            Symbol {
+            Icon {
+                anchors.verticalCenter: parent.verticalCenter
                 name: b.symbol
-                font.pixelSize: Theme.caption
+                size: 12
                 color: Theme.text
             }
             Text {

@@ -18,13 +18,12 @@ Button {
 
     contentItem: RowLayout {
         spacing: 12
-        Symbol {
+        Icon {
             Layout.preferredWidth: 28
             Layout.alignment: Qt.AlignTop
             name: "doc.text"
-            font.pixelSize: Theme.title2
+            size: 20
             color: Theme.text
-            horizontalAlignment: Text.AlignHCenter
         }
         ColumnLayout {
             Layout.fillWidth: true
@@ -47,10 +46,10 @@ Button {
                 color: Theme.secondaryText
             }
         }
-        Symbol {
+        Icon {
             Layout.alignment: Qt.AlignTop
             name: "chevron.right"
-            font.pixelSize: Theme.caption
+            size: 12
         }
     }
     background: Rectangle {

@@ -52,11 +52,12 @@ Rectangle {
                 ToolTip.visible: hovered
                 ToolTip.delay: 600
                 ToolTip.text: "Hide this panel (Alt+Ctrl+0)"
-                contentItem: Symbol {
-                    name: "sidebar.right"
-                    font.pixelSize: Theme.body
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
+                contentItem: Item {
+                    Icon {
+                        anchors.centerIn: parent
+                        name: "sidebar.right"
+                        size: 16
+                    }
                 }
                 background: Rectangle {
                     radius: 6
