@@ -44,26 +44,20 @@ void SidePanelView::setView(QObject* object) {
 }
 
 void SidePanelView::followModel() {
-  auto* model = view_ ? qobject_cast<AppModel*>(view_->model()) : nullptr;
-  if (model_) disconnect(model_, nullptr, this, nullptr);
-  model_ = model;
-  if (model_) {
-    AppModel* m = model_;
-    for (auto signal :
-         {&AppModel::contextTabChanged, &AppModel::contextTabOrderChanged, &AppModel::defaultContextTabChanged,
-          &AppModel::providerKindChanged, &AppModel::kbsChanged, &AppModel::workspacesChanged,
-          &AppModel::relatedPagesChanged, &AppModel::relatedChatsChanged, &AppModel::sidebarModeChanged,
-          &AppModel::selectedFeedItemIDChanged, &AppModel::feedStateChanged, &AppModel::kbJobChanged,
-          &AppModel::streamingConvoIDChanged, &AppModel::showCalendarChanged, &AppModel::calendarSideChanged})
-      connect(m, signal, this, &SidePanelView::changed);
-    for (auto signal : {&AppModel::selectedIDChanged, &AppModel::conversationsChanged})
-      connect(m, signal, this, [this] {
-        selectionMayHaveChanged();
-        emit changed();
-      });
-    seenID_ = m->selectedID();
+  if (model_.follow(view_ ? view_->model() : nullptr) && model_) {
+    model_.on({&AppModel::contextTabChanged, &AppModel::contextTabOrderChanged, &AppModel::defaultContextTabChanged,
+               &AppModel::providerKindChanged, &AppModel::kbsChanged, &AppModel::workspacesChanged,
+               &AppModel::relatedPagesChanged, &AppModel::relatedChatsChanged, &AppModel::sidebarModeChanged,
+               &AppModel::selectedFeedItemIDChanged, &AppModel::feedStateChanged, &AppModel::kbJobChanged,
+               &AppModel::streamingConvoIDChanged, &AppModel::showCalendarChanged, &AppModel::calendarSideChanged},
+              this, &SidePanelView::changed);
+    model_.on({&AppModel::selectedIDChanged, &AppModel::conversationsChanged}, this, [this] {
+      selectionMayHaveChanged();
+      emit changed();
+    });
+    seenID_ = model_->selectedID();
     seenCount_ = messageCount();
-    if (shown_) m->refreshRelated();
+    if (shown_) model_->refreshRelated();
   }
   emit changed();
 }
@@ -132,10 +126,10 @@ void SidePanelView::makeDefault(const QString& id) {
   if (const auto tab = tabNamed(id); model_ && tab) model_->setDefaultContextTab(*tab);
 }
 
-QString SidePanelView::wikiMode() const { return model_ ? qs(rawValue(currentWikiMode(*model_))) : QString("off"); }
+QString SidePanelView::wikiMode() const { return model_ ? qs(rawValue(currentWikiMode(*model_.get()))) : QString("off"); }
 
 int SidePanelView::wikiModeIndex() const {
-  const WikiMode mode = model_ ? currentWikiMode(*model_) : WikiMode::off;
+  const WikiMode mode = model_ ? currentWikiMode(*model_.get()) : WikiMode::off;
   return static_cast<int>(std::find(allWikiModes.begin(), allWikiModes.end(), mode) - allWikiModes.begin());
 }
 
@@ -146,14 +140,14 @@ QStringList SidePanelView::wikiModeTitles() const {
 }
 
 QString SidePanelView::wikiModeExplanation() const {
-  return qs(explanation(model_ ? currentWikiMode(*model_) : WikiMode::off));
+  return qs(explanation(model_ ? currentWikiMode(*model_.get()) : WikiMode::off));
 }
 
 bool SidePanelView::wikiModeEnabled() const { return model_ && !model_->kbs().empty(); }
 
 QString SidePanelView::cloudNote() const {
   if (!model_) return {};
-  return qs(Texts::cloudLibraryNote(model_->providerKind(), currentWikiMode(*model_)).value_or(""));
+  return qs(Texts::cloudLibraryNote(model_->providerKind(), currentWikiMode(*model_.get())).value_or(""));
 }
 
 void SidePanelView::chooseWikiMode(int index) {

@@ -8,11 +8,11 @@
 
 #include <optional>
 
+#include "AppModel/ModelLink.hpp"
 #include "Platform/Uuid.hpp"
 
 namespace orvik {
 
-class AppModel;
 class ContentView;
 
 // What the side panel beside a chat shows and the rules behind it: the tabs in the user's order with their
@@ -106,7 +106,7 @@ class SidePanelView : public QObject {
   std::optional<std::size_t> messageCount() const;
 
   QPointer<ContentView> view_;
-  QPointer<AppModel> model_;
+  ModelLink model_;
   // What the change triggers compare with: the open chat and its message count when last seen.
   std::optional<sundrelane::Uuid> seenID_;
   std::optional<std::size_t> seenCount_;
