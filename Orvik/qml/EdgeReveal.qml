@@ -64,9 +64,11 @@ Item {
         floating: true
         width: 252
         height: reveal.height
-        x: reveal.peekingSidebar ? 0 : -width - 18
-        visible: x > -width - 18
-        Behavior on x { NumberAnimation { duration: 150; easing.type: reveal.peekingSidebar ? Easing.OutQuad : Easing.InQuad } }
+        // How far the column is in, 0 to 1. Only a reveal moves it: the window's size never slides it.
+        property real shown: reveal.peekingSidebar ? 1 : 0
+        Behavior on shown { NumberAnimation { duration: 150; easing.type: reveal.peekingSidebar ? Easing.OutQuad : Easing.InQuad } }
+        x: -(width + 18) * (1 - shown)
+        visible: shown > 0
         Shadow { towardsRight: true; x: parent.width; height: parent.height }
         HoverHandler {
             onHoveredChanged: if (!hovered && reveal.view.peek === "leading") reveal.view.peek = ""
@@ -80,11 +82,12 @@ Item {
         floating: true
         width: 316
         height: reveal.height
-        x: reveal.peekingPanel ? reveal.width - width : reveal.width + 18
-        visible: x < reveal.width + 18
+        property real shown: reveal.peekingPanel ? 1 : 0
+        Behavior on shown { NumberAnimation { duration: 150; easing.type: reveal.peekingPanel ? Easing.OutQuad : Easing.InQuad } }
+        x: reveal.width - width + (width + 18) * (1 - shown)
+        visible: shown > 0
         // Only the revealed panel takes the pointer: sliding in or out it must not catch presses.
         enabled: reveal.peekingPanel
-        Behavior on x { NumberAnimation { duration: 150; easing.type: reveal.peekingPanel ? Easing.OutQuad : Easing.InQuad } }
         Shadow { towardsRight: false; x: -width; height: parent.height }
         HoverHandler {
             onHoveredChanged: if (!hovered && reveal.view.peek === "trailing") reveal.view.peek = ""

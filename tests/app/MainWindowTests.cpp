@@ -170,6 +170,25 @@ TEST_F(MainWindowTest, ANarrowWindowDrawsTheColumnsNarrowerButKeepsTheirWidths) 
   EXPECT_DOUBLE_EQ(model->sidebarWidth(), 420);
 }
 
+TEST_F(MainWindowTest, TheFloatingPanelShowsOnlyWhileTheHiddenPanelIsRevealed) {
+  QQuickItem* floating = item("floatingPanel");
+  ASSERT_NE(floating, nullptr);
+  EXPECT_TRUE(item("sidePanel")->isVisible());
+  EXPECT_FALSE(floating->isVisible());
+  // A new window width does not slide the floating panel past the docked one.
+  window->resize(1000, 700);
+  QTest::qWait(50);
+  EXPECT_FALSE(floating->isVisible());
+
+  model->setShowContextPanel(false);
+  EXPECT_FALSE(floating->isVisible());
+  view->setPeek("trailing");
+  ASSERT_TRUE(waitFor([&] { return floating->x() == window->width() - floating->width(); }));
+  EXPECT_TRUE(floating->isVisible());
+  view->setPeek("");
+  EXPECT_TRUE(waitFor([&] { return !floating->isVisible(); }));
+}
+
 TEST_F(MainWindowTest, AHiddenColumnPeeksFromItsEdgeAndItsPinDocksIt) {
   // Nothing reacts at the edges while both columns are shown.
   QTest::mouseMove(window, QPoint(4, 300));

@@ -230,8 +230,6 @@ TEST_F(SidePanelTest, RelatedPagesNameTheirSectionOnlyWithTwoSectionsAndRelatedC
 }
 
 TEST_F(SidePanelTest, AnotherChatOrANewMessageAsksForRelatedContentButATabSwitchDoesNot) {
-  // The floating panel slides away after the window opens; only the docked one is on screen then.
-  ASSERT_TRUE(waitFor([&] { return !item("floatingPanel")->isVisible(); }));
   auto chatWith = [](const std::string& text) {
     Conversation chat = Conversation::started(false, false);
     chat.messages.push_back({Role::user, text, {}, {}});
