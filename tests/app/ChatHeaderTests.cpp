@@ -247,4 +247,24 @@ TEST_F(ChatHeaderTest, TheActionsMenuEnablesEachItemByItsRule) {
   EXPECT_EQ(*model->errorMessage(), "Choose a model for Local (Ollama) first.");
 }
 
+TEST_F(ChatHeaderTest, TheTitleTakesTheRoomTheControlsLeaveAndIsCutOnlyWhenItDoesNotFit) {
+  open(true);
+  model->modifyConversations([](auto& list) { list[0].title = "Plan the spring garden beds and the greenhouse"; });
+  QQuickItem* title = at("chatTitle");
+  for (const double width : {1300.0, 900.0}) {
+    SCOPED_TRACE(width);
+    header->setWidth(width);
+    settle();
+    // Every control keeps its own width; the last one ends at the row's end.
+    for (const char* name : {"privateChip", "lockMenuButton", "incognitoChip", "modelCapsule", "whereItRuns",
+                             "quickButtons", "actionsMenuButton"})
+      EXPECT_NEAR(at(name)->width(), at(name)->implicitWidth(), 1) << name;
+    EXPECT_DOUBLE_EQ(at("actionsMenuButton")->x() + at("actionsMenuButton")->width(), width);
+    // The title reaches to 12 points before the first control.
+    EXPECT_DOUBLE_EQ(title->x() + title->width() + 12, at("privateChip")->x());
+    EXPECT_EQ(title->property("truncated").toBool(), title->implicitWidth() > title->width());
+  }
+  EXPECT_TRUE(title->property("truncated").toBool());
+}
+
 }  // namespace
