@@ -15,29 +15,45 @@ RowLayout {
     objectName: "chatHeader"
     spacing: 10
 
+    // In a row too short for every control, where the model runs shows by its symbol alone (its tooltip
+    // still says it), so that the controls after it stay on the page.
+    readonly property bool compactWhere: {
+        let needed = 40 + 12 + whereLabel.advanceWidth + 32
+        for (let i = 0; i < row.children.length; ++i) {
+            const item = row.children[i]
+            if (!item.visible || item === title || item === whereButton) continue
+            needed += item.implicitWidth + row.spacing
+        }
+        return needed > row.width
+    }
+    TextMetrics {
+        id: whereLabel
+        text: rules.whereItRuns.label
+        font.family: Theme.uiFont
+        font.pixelSize: Theme.caption
+    }
+
     ChatHeaderView {
         id: rules
         model: AppModel
     }
 
-    // A privacy switch of the open chat: a glyph in a small rounded box, tinted while on.
+    // A privacy switch of the open chat: a drawn glyph in a small rounded box, tinted while on.
     component Chip: ToolButton {
         id: chip
         property bool on
         property string help
-        property string glyph
+        property Component face
         implicitWidth: 30
         implicitHeight: 28
         ToolTip.visible: hovered
         ToolTip.delay: 600
         ToolTip.text: help
-        contentItem: Text {
-            text: chip.glyph
-            font.family: Theme.uiFont
-            font.pixelSize: Theme.body
-            color: Theme.text
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
+        contentItem: Item {
+            Loader {
+                anchors.centerIn: parent
+                sourceComponent: chip.face
+            }
         }
         background: Rectangle {
             radius: 8
@@ -79,6 +95,7 @@ RowLayout {
     }
 
     Text {
+        id: title
         objectName: "chatTitle"
         Layout.fillWidth: true
         Layout.minimumWidth: 40
@@ -96,7 +113,7 @@ RowLayout {
         objectName: "privateChip"
         visible: rules.hasChat
         on: rules.isPrivate
-        glyph: "\u25D3"
+        face: SunglassesIcon { width: 18; height: 14; filled: rules.isPrivate; color: Theme.text }
         help: "Private mode. Blocks cloud models and uses only models on this computer. Before every send Orvik checks the model really runs here."
         Accessible.name: "Private"
         onClicked: rules.togglePrivate()
@@ -109,7 +126,7 @@ RowLayout {
         objectName: "incognitoChip"
         visible: rules.hasChat
         on: rules.isIncognito
-        glyph: "\u25CC"
+        face: GhostIcon { width: 14; height: 17; lineWidth: 1.5; color: Theme.text }
         help: "Incognito chat. Incognito chats are not saved to disk, can\u2019t be saved to your Library and disappear when you quit Orvik."
         Accessible.name: "Incognito chat"
         onClicked: rules.toggleIncognito()
@@ -146,6 +163,8 @@ RowLayout {
                 color: Theme.text
             }
             Text {
+                objectName: "whereItRunsLabel"
+                visible: !row.compactWhere
                 text: whereButton.text
                 font: whereButton.font
                 color: Theme.text

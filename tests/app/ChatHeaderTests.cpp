@@ -267,4 +267,16 @@ TEST_F(ChatHeaderTest, TheTitleTakesTheRoomTheControlsLeaveAndIsCutOnlyWhenItDoe
   EXPECT_TRUE(title->property("truncated").toBool());
 }
 
+TEST_F(ChatHeaderTest, AShortRowShowsWhereTheModelRunsByItsSymbolSoNoControlLeavesThePage) {
+  open(true);
+  for (const auto& [width, labelShown] : {std::pair{1300.0, true}, std::pair{680.0, false}}) {
+    SCOPED_TRACE(width);
+    header->setWidth(width);
+    settle();
+    EXPECT_EQ(at("whereItRunsLabel")->isVisible(), labelShown);
+    EXPECT_DOUBLE_EQ(at("actionsMenuButton")->x() + at("actionsMenuButton")->width(), width);
+    EXPECT_GE(at("chatTitle")->width(), 40);
+  }
+}
+
 }  // namespace
