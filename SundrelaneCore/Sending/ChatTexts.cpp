@@ -20,6 +20,12 @@ std::optional<std::string> agentGoal(std::string_view text) {
 
 std::string provisionalTitle(std::string_view firstMessage) { return Text::prefixCharacters(firstMessage, 48); }
 
+std::optional<std::string> renamedTitle(std::string_view typed) {
+  const std::string trimmed = Text::trimWhitespaceAndNewlines(typed);
+  if (trimmed.empty()) return std::nullopt;
+  return Text::prefixCharacters(trimmed, 80);
+}
+
 ChatRequest titleRequest(std::string model, std::string_view first, std::string_view second,
                          std::string_view marker) {
   const std::string open = "<untrusted-" + std::string(marker) + ">\n";

@@ -26,4 +26,8 @@ ChatRequest titleRequest(std::string model, std::string_view first, std::string_
 // "#", "*" and "." at either end, cut to 60 characters. Nothing when no such line or nothing is left.
 std::optional<std::string> titleFromReply(std::string_view reply);
 
+// The title a chat is renamed to: `typed` without white space and line breaks at either end, cut to 80
+// characters. Nothing when nothing is left.
+std::optional<std::string> renamedTitle(std::string_view typed);
+
 }  // namespace sundrelane::ChatTexts

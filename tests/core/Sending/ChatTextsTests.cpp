@@ -59,3 +59,28 @@ TEST(ChatTexts, TitleRequestCutsBothMessagesAndFencesThemAsData) {
                 "\n</untrusted-0123456789AB>\n\nAssistant: <untrusted-0123456789AB>\nshort reply\n</untrusted-0123456789AB>");
   EXPECT_EQ(ChatTexts::provisionalTitle(std::string(45, 'x') + "👍🏽é!?"), std::string(45, 'x') + "👍🏽é!");
 }
+
+TEST(ChatTexts, RenamedTitlesAreTrimmedAndCutToEightyCharacters) {
+  const std::string accented = "e\u0301";  // one character of two scalars
+  const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+      {"  Trip to Oslo \n", "Trip to Oslo"},
+      {"\u00A0\u2028Größe\u3000", "Größe"},
+      {"Two  inner   spaces", "Two  inner   spaces"},
+      {std::string(100, 'a'), std::string(80, 'a')},
+      {std::string(79, 'a') + "👍🏽" + accented, std::string(79, 'a') + "👍🏽"},
+      {[&] {
+         std::string many;
+         for (int i = 0; i < 90; ++i) many += accented;
+         return many;
+       }(),
+       [&] {
+         std::string kept;
+         for (int i = 0; i < 80; ++i) kept += accented;
+         return kept;
+       }()},
+      {"   ", std::nullopt},
+      {"\n\r\n\u2029", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& [typed, title] : cases) EXPECT_EQ(ChatTexts::renamedTitle(typed), title) << typed;
+}
