@@ -34,28 +34,6 @@ Popup {
         border.color: Theme.hairline
     }
 
-    component SheetButton: Button {
-        id: button
-        property bool prominent: false
-        contentItem: Text {
-            text: button.text
-            font.family: Theme.uiFont
-            font.pixelSize: Theme.body
-            color: button.prominent ? Theme.accentText : Theme.text
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-        }
-        background: Rectangle {
-            implicitHeight: 28
-            implicitWidth: 64
-            radius: 6
-            color: button.prominent ? Theme.accent : (button.down ? Theme.selection : Theme.card)
-            border.color: button.visualFocus ? Theme.text : (button.prominent ? "transparent" : Theme.hairline)
-            border.width: button.visualFocus ? 1.5 : 1
-        }
-        Accessible.name: text
-    }
-
     component Segment: Button {
         id: segment
         checkable: true
@@ -145,7 +123,7 @@ Popup {
                     }
                 }
             }
-            SheetButton {
+            DialogButton {
                 objectName: "attachmentPreviewSave"
                 text: "Save to your Library as pages…"
                 ToolTip.visible: hovered
@@ -153,7 +131,7 @@ Popup {
                 ToolTip.text: "Turn this document into Library pages, shown for your review first"
                 onClicked: preview.saveToLibrary()
             }
-            SheetButton {
+            DialogButton {
                 id: doneButton
                 objectName: "attachmentPreviewDone"
                 text: "Done"
