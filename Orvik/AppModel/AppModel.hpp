@@ -136,6 +136,7 @@ using OptionalPendingSend = std::optional<orvik::PendingSend>;
 using LockedHeaderMap = std::map<Uuid, LockedChatHeader>;
 using LockRecordMap = std::map<Uuid, LockRecord>;
 using OptionalImportSeed = std::optional<ImportSeed>;
+using OptionalFileSheetSeed = std::optional<FileSheetSeed>;
 using OptionalAttachment = std::optional<Attachment>;
 using OptionalLockSheet = std::optional<LockSheetKind>;
 using SidebarWidth = SettingForm::ClampedReal<200, 420>;
@@ -299,6 +300,7 @@ enum class Publish {
   X(UuidSet, hiddenIDs, HiddenIDs, {}, Publish::ifChanged)                                      \
   X(UuidSet, hiddenRevealed, HiddenRevealed, {}, Publish::ifChanged)                            \
   X(OptionalImportSeed, importSeed, ImportSeed, {}, Publish::ifChanged)                         \
+  X(OptionalFileSheetSeed, fileSheet, FileSheet, {}, Publish::ifChanged)                        \
   X(OptionalAttachment, previewedAttachment, PreviewedAttachment, {}, Publish::ifChanged)       \
   X(bool, showAgent, ShowAgent, false, Publish::ifChanged)                                      \
   X(OptionalLockSheet, lockSheet, LockSheet, {}, Publish::ifChanged)                            \
@@ -497,6 +499,7 @@ class AppModel final : public QObject {
   using LockedHeaderMap = types::LockedHeaderMap;
   using LockRecordMap = types::LockRecordMap;
   using OptionalImportSeed = types::OptionalImportSeed;
+  using OptionalFileSheetSeed = types::OptionalFileSheetSeed;
   using OptionalAttachment = types::OptionalAttachment;
   using OptionalLockSheet = types::OptionalLockSheet;
   using SidebarWidth = types::SidebarWidth;
@@ -923,6 +926,34 @@ class AppModel final : public QObject {
   // The in-app request to turn a document into Library pages, sent by the preview sheet after it closed;
   // the main window answers it with openImport.
   Q_SIGNAL void orvikImportAttachment(const sundrelane::Attachment& attachment);
+
+  // -- Creating, exporting and copying files; renaming chats (Files.cpp) --
+
+  // Opens the create-file sheet: fileSheet becomes a seed with a fresh id, `instruction` and `draft`.
+  void openCreateFile(std::string instruction, std::optional<sundrelane::DocumentDraft> draft);
+  // Opens the create-file sheet on one answer's Markdown `text`, titled as the selected chat ("Answer" with
+  // none selected).
+  void exportAnswer(const std::string& text);
+  // Opens the create-file sheet on the selected chat's transcript (ConversationMarkdown), titled as the chat.
+  // Nothing without a selected chat.
+  void exportConversation();
+  // Replaces the clipboard's text with the selected chat as Markdown (ConversationMarkdown::copied: its
+  // title, its transcript, links without tracking parameters) and says so in infoNotice. Nothing without a
+  // selected chat.
+  void copyConversationAsMarkdown();
+  // Renames chat `id` to `title` trimmed and cut to 80 characters (ChatTexts::renamedTitle) and saves it;
+  // nothing else of the chat changes. Nothing for a blank title or an id that no loaded chat has.
+  void renameConversation(const sundrelane::Uuid& id, const std::string& title);
+
+  // Asks for a chat's new title: shows the rename dialog holding `title` and later calls `answer` once on the
+  // main thread with the field's text, or with none when the user cancelled.
+  using RenamePrompt =
+      std::function<void(std::string title, std::function<void(std::optional<std::string>)> answer)>;
+  // Plain field, installed by the main window; tests replace it. Without one nothing is asked.
+  RenamePrompt renamePrompt;
+  // Asks for the selected chat's new title through renamePrompt and renames that chat with the answer
+  // (renameConversation); a cancelled prompt changes nothing. Nothing without a selected chat.
+  void promptRename();
 
  private:
   QCoro::Task<> runAttach(sundrelane::Uuid target, std::vector<std::filesystem::path> files,

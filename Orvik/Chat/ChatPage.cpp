@@ -18,10 +18,6 @@ namespace {
 
 // Operations that other parts of the app model bring; until they are there the controls do nothing.
 
-template <class Model>
-void exportAnswerThrough(Model& model, const std::string& text) {
-  if constexpr (requires { model.exportAnswer(text); }) model.exportAnswer(text);
-}
 template <class Model, class Update>
 void toggleDictationThrough(Model& model, const std::string& draft, Update update) {
   if constexpr (requires { model.toggleDictation(draft, update); }) model.toggleDictation(draft, update);
@@ -128,7 +124,7 @@ void ChatPage::stopVoiceChat() {
 }
 
 void ChatPage::exportAnswer(const QString& text) {
-  if (model_) exportAnswerThrough(*model_, text.toStdString());
+  if (model_) model_->exportAnswer(text.toStdString());
 }
 
 void ChatPage::toggleSpeak(const QString& text) {

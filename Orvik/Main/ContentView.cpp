@@ -115,6 +115,10 @@ const std::vector<Sheet>& sheetTable() {
        clears(&AppModel::setPreviewedAttachment)},
       {"importToWiki", [](const AppModel& m, const ContentView&) { return m.importSeed().has_value(); },
        clears(&AppModel::setImportSeed)},
+      {"createFile", [](const AppModel& m, const ContentView&) { return m.fileSheet().has_value(); },
+       clears(&AppModel::setFileSheet)},
+      {"renameChat", [](const AppModel&, const ContentView& v) { return v.renamePromptUp(); },
+       [](AppModel&, ContentView& v) { v.cancelRename(); }},
       {"agent", [](const AppModel& m, const ContentView&) { return m.showAgent(); }, clears(&AppModel::setShowAgent)},
       {"help", [](const AppModel& m, const ContentView&) { return m.showHelp(); }, clears(&AppModel::setShowHelp)},
       {"shortcuts", [](const AppModel& m, const ContentView&) { return m.showShortcuts(); },
@@ -161,7 +165,7 @@ void ContentView::setModel(QObject* object) {
       connect(m, signal, this, &ContentView::enabledCommandsChanged);
     for (auto signal : {&AppModel::pendingWikiDeletionChanged, &AppModel::pendingChatDeletionChanged,
                         &AppModel::lockSheetChanged, &AppModel::eventDraftChanged, &AppModel::importSeedChanged,
-                        &AppModel::previewedAttachmentChanged,
+                        &AppModel::fileSheetChanged, &AppModel::previewedAttachmentChanged,
                         &AppModel::showAgentChanged, &AppModel::showHelpChanged, &AppModel::showShortcutsChanged,
                         &AppModel::showIndexHealthChanged, &AppModel::showEmailDraftChanged,
                         &AppModel::showOnboardingChanged, &AppModel::kbJobChanged, &AppModel::kbSheetVisibleChanged})
@@ -180,6 +184,14 @@ void ContentView::setModel(QObject* object) {
       self->filePanel_ = {{QStringLiteral("message"), qs(request.message)},
                           {QStringLiteral("confirmTitle"), qs(request.confirmTitle)}};
       emit self->filePanelChanged();
+    };
+    m->renamePrompt = [self](std::string title, std::function<void(std::optional<std::string>)> answer) {
+      if (!self) return answer(std::nullopt);
+      // The dialog is modal: a second request while one is up cancels the first.
+      if (auto earlier = std::exchange(self->renameAnswer_, std::move(answer))) earlier(std::nullopt);
+      self->renameTitle_ = qs(title);
+      emit self->renamePromptChanged();
+      emit self->sheetsChanged();
     };
   }
   emit modelChanged();
@@ -398,6 +410,19 @@ void ContentView::answerFilePanel(const QList<QUrl>& files) {
   for (const QUrl& url : files)
     if (url.isLocalFile()) chosen.emplace_back(QFile::encodeName(url.toLocalFile()).toStdString());
   answer(std::move(chosen));
+}
+
+void ContentView::confirmRename(const QString& title) { answerRename(title.toStdString()); }
+
+void ContentView::cancelRename() { answerRename(std::nullopt); }
+
+void ContentView::answerRename(std::optional<std::string> title) {
+  auto answer = std::exchange(renameAnswer_, nullptr);
+  if (!answer) return;
+  renameTitle_.clear();
+  emit renamePromptChanged();
+  emit sheetsChanged();
+  answer(std::move(title));
 }
 
 void ContentView::windowShown() {

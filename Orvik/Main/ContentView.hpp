@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "Platform/Uuid.hpp"
@@ -47,6 +48,8 @@ class ContentView : public QObject {
   Q_PROPERTY(QString chatDeletionMessage READ chatDeletionMessage NOTIFY sheetsChanged)
   // The open panel the model asked for: {"message", "confirmTitle"}, or empty while none is asked for.
   Q_PROPERTY(QVariantMap filePanel READ filePanel NOTIFY filePanelChanged)
+  // The title the rename dialog opens holding, while the model asks for one (sheets' "renameChat").
+  Q_PROPERTY(QString renameTitle READ renameTitle NOTIFY renamePromptChanged)
 
  public:
   explicit ContentView(QObject* parent = nullptr);
@@ -73,6 +76,8 @@ class ContentView : public QObject {
   QString chatDeletionTitle() const;
   QString chatDeletionMessage() const;
   QVariantMap filePanel() const;
+  QString renameTitle() const { return renameTitle_; }
+  bool renamePromptUp() const noexcept { return static_cast<bool>(renameAnswer_); }
 
   // True when the Library save can run now (the "Save" command's rule).
   bool canSaveToKnowledgeBase() const;
@@ -106,6 +111,11 @@ class ContentView : public QObject {
   // The open panel's answer: the chosen files' URLs (local files only count), none when cancelled.
   Q_INVOKABLE void answerFilePanel(const QList<QUrl>& files);
 
+  // The rename dialog's answers: Rename with the field's text, or Cancel (also Escape), which changes
+  // nothing. Nothing while no rename is asked for.
+  Q_INVOKABLE void confirmRename(const QString& title);
+  Q_INVOKABLE void cancelRename();
+
   // The window's first showing: the launch intro is offered once per run.
   Q_INVOKABLE void windowShown();
 
@@ -118,10 +128,12 @@ class ContentView : public QObject {
   Q_SIGNAL void enabledCommandsChanged();
   Q_SIGNAL void sheetsChanged();
   Q_SIGNAL void filePanelChanged();
+  Q_SIGNAL void renamePromptChanged();
 
  private:
   bool commandEnabled(const QString& id) const;
   void pendingAddWikiChanged();
+  void answerRename(std::optional<std::string> title);
 
   QPointer<AppModel> model_;
   QString peek_;
@@ -131,6 +143,9 @@ class ContentView : public QObject {
   // The model's open-panel request while it is up, and where its answer goes.
   QVariantMap filePanel_;
   std::function<void(std::vector<std::filesystem::path>)> filePanelAnswer_;
+  // The model's rename request while it is up: the chat's title, and where the answer goes.
+  QString renameTitle_;
+  std::function<void(std::optional<std::string>)> renameAnswer_;
 };
 
 }  // namespace orvik

@@ -37,6 +37,8 @@ Item {
     Sheet { view: sheets.view; name: "eventEdit"; title: "Event" }
     AttachmentPreviewSheet { view: sheets.view }
     Sheet { view: sheets.view; name: "importToWiki"; title: "Import to the Library" }
+    Sheet { view: sheets.view; name: "createFile"; title: "Create a file" }
+    RenameDialog { view: sheets.view }
     Sheet { view: sheets.view; name: "agent"; title: "Agent" }
     Sheet { view: sheets.view; name: "help"; title: "Orvik Help" }
     Sheet { view: sheets.view; name: "shortcuts"; title: "Keyboard Shortcuts" }

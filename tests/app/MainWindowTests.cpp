@@ -247,6 +247,7 @@ TEST_F(MainWindowTest, EverySheetOpensFromItsTriggerAndEscapeWritesTheClosingBac
        [&] { return model->lockSheet().has_value(); }},
       {"importToWiki", [&] { model->setImportSeed(ImportSeed{Uuid::random(), {}}); },
        [&] { return model->importSeed().has_value(); }},
+      {"createFile", [&] { model->openCreateFile({}, std::nullopt); }, [&] { return model->fileSheet().has_value(); }},
       {"eventEdit", [&] { model->setEventDraft(CalendarEvent{}); }, [&] { return model->eventDraft().has_value(); }},
       {"kbJob", [&] { model->setKbJob(KBJobState::working()); }, [&] { return !model->kbJob().isIdle(); }},
       {"addWiki", [&] { model->setPendingAddWiki(true); }, [&] { return view->showAddWiki(); }},

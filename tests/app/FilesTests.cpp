@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include <optional>
+#include <string>
+
+#include "ChatModelFixture.hpp"
+
+using namespace orvik;
+using namespace orvik::test;
+using namespace sundrelane;
+
+namespace {
+
+class FilesTest : public ChatModelTest {
+ protected:
+  // A chat with a system message, a question with a tracked link and an answer, selected.
+  Conversation select() {
+    Conversation chat = chatWith({{Role::system, "Rules.", {}, {}},
+                                  user("Look at https://example.com/a?id=7&utm_source=news"),
+                                  assistant("It says **hello**.")},
+                                 "Oslo trip");
+    model->setConversations({chatWith({user("Other")}, "Other"), chat});
+    model->setSelectedID(chat.id);
+    return chat;
+  }
+  const std::string transcript =
+      "**You:** Look at https://example.com/a?id=7&utm_source=news\n\n**Orvik:** It says **hello**.";
+};
+
+TEST_F(FilesTest, EachOpeningOfTheCreateFileSheetIsANewSeed) {
+  model->openCreateFile({}, std::nullopt);
+  ASSERT_TRUE(model->fileSheet().has_value());
+  const FileSheetSeed first = *model->fileSheet();
+  EXPECT_EQ(first.instruction, "");
+  EXPECT_FALSE(first.draft.has_value());
+  model->openCreateFile({}, std::nullopt);
+  EXPECT_NE(model->fileSheet()->id, first.id);
+}
+
+TEST_F(FilesTest, ExportingOpensTheSheetOnTheChatOrTheAnswerWithLinksAsTheyAre) {
+  // No chat: the conversation has nothing to export, and an answer is titled "Answer".
+  model->exportConversation();
+  EXPECT_FALSE(model->fileSheet().has_value());
+  model->exportAnswer("Some *answer*");
+  ASSERT_TRUE(model->fileSheet().has_value());
+  EXPECT_EQ(model->fileSheet()->instruction, "");
+  EXPECT_EQ(model->fileSheet()->draft, (DocumentDraft{"Answer", "Some *answer*"}));
+
+  select();
+  model->exportAnswer("It says **hello**.");
+  EXPECT_EQ(model->fileSheet()->draft, (DocumentDraft{"Oslo trip", "It says **hello**."}));
+  model->exportConversation();
+  EXPECT_EQ(model->fileSheet()->draft, (DocumentDraft{"Oslo trip", transcript}));
+}
+
+TEST_F(FilesTest, CopyingPutsTheTitledChatWithCleanLinksOnTheClipboardAndSaysSo) {
+  QGuiApplication::clipboard()->setText("before");
+  model->copyConversationAsMarkdown();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+  EXPECT_FALSE(model->infoNotice().has_value());
+
+  select();
+  model->copyConversationAsMarkdown();
+  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(),
+            "# Oslo trip\n\n**You:** Look at https://example.com/a?id=7\n\n**Orvik:** It says **hello**.");
+  EXPECT_EQ(model->infoNotice(), "Copied this conversation as Markdown.");
+}
+
+TEST_F(FilesTest, RenamingTrimsCutsAndSavesAndABlankTitleChangesNothing) {
+  auto store = openStore();
+  const Conversation chat = select();
+  const Uuid other = model->conversations()[0].id;
+
+  model->renameConversation(chat.id, "  Trip to Oslo\n");
+  EXPECT_EQ(model->selectedConversation()->title, "Trip to Oslo");
+  waitForSaves();
+  EXPECT_EQ(store->load(chat.id).title, "Trip to Oslo");
+  EXPECT_EQ(store->load(chat.id).messages, chat.messages);
+
+  model->renameConversation(chat.id, std::string(100, 'x'));
+  EXPECT_EQ(model->selectedConversation()->title, std::string(80, 'x'));
+  for (const std::string blank : {"", "   ", "\n\u3000\n"}) {
+    model->renameConversation(chat.id, blank);
+    EXPECT_EQ(model->selectedConversation()->title, std::string(80, 'x'));
+  }
+  // Any loaded chat can be renamed, not only the selected one; an unknown id changes nothing.
+  model->renameConversation(other, "Second");
+  EXPECT_EQ(model->conversations()[0].title, "Second");
+  const auto before = model->conversations();
+  model->renameConversation(Uuid::random(), "Nobody");
+  EXPECT_EQ(model->conversations(), before);
+  waitForSaves();
+  EXPECT_EQ(store->load(chat.id).title, std::string(80, 'x'));
+}
+
+TEST_F(FilesTest, ThePromptAsksWithTheTitleAndOnlyRenameRenamesTheChatItAskedAbout) {
+  std::optional<std::string> asked;
+  std::function<void(std::optional<std::string>)> answer;
+  model->renamePrompt = [&](std::string title, std::function<void(std::optional<std::string>)> reply) {
+    asked = std::move(title);
+    answer = std::move(reply);
+  };
+  model->promptRename();
+  EXPECT_FALSE(asked.has_value());  // no chat selected
+
+  const Conversation chat = select();
+  model->promptRename();
+  EXPECT_EQ(asked, "Oslo trip");
+  answer(std::nullopt);  // Cancel
+  EXPECT_EQ(model->selectedConversation()->title, "Oslo trip");
+
+  model->promptRename();
+  model->setSelectedID(model->conversations()[0].id);
+  answer(" Bergen ");
+  EXPECT_EQ(model->conversations()[1].title, "Bergen");
+  EXPECT_EQ(model->conversations()[0].title, "Other");
+}
+
+}  // namespace
