@@ -50,13 +50,10 @@ void ChatActionsView::setView(QObject* object) {
 }
 
 void ChatActionsView::followModel() {
-  auto* model = view_ ? qobject_cast<AppModel*>(view_->model()) : nullptr;
-  if (model_) disconnect(model_, nullptr, this, nullptr);
-  model_ = model;
-  if (model_)
-    for (auto signal : {&AppModel::selectedIDChanged, &AppModel::conversationsChanged, &AppModel::kbsChanged,
-                        &AppModel::providerKindChanged})
-      connect(model_, signal, this, &ChatActionsView::changed);
+  if (model_.follow(view_ ? view_->model() : nullptr))
+    model_.on({&AppModel::selectedIDChanged, &AppModel::conversationsChanged, &AppModel::kbsChanged,
+               &AppModel::providerKindChanged},
+              this, &ChatActionsView::changed);
   emit changed();
 }
 
@@ -68,7 +65,7 @@ QVariantList ChatActionsView::items() const {
     state = {.emptyChat = !chat || chat->messages.empty(),
              .canSave = view_->canSaveToKnowledgeBase(),
              .hasSection = !model_->kbs().empty(),
-             .wikiMode = modeOf(*model_)};
+             .wikiMode = modeOf(*model_.get())};
   }
   for (const auto& item : ChatActions::items(state))
     out.append(QVariantMap{{"id", qs(item.id)},
@@ -81,7 +78,7 @@ QVariantList ChatActionsView::items() const {
 
 QVariantList ChatActionsView::wikiModes() const {
   QVariantList out;
-  const WikiMode current = model_ ? modeOf(*model_) : WikiMode::off;
+  const WikiMode current = model_ ? modeOf(*model_.get()) : WikiMode::off;
   for (const auto mode : allWikiModes)
     out.append(QVariantMap{{"label", qs(ChatActions::wikiModeLabel(mode))}, {"checked", mode == current}});
   return out;

@@ -5,9 +5,10 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include "AppModel/ModelLink.hpp"
+
 namespace orvik {
 
-class AppModel;
 class ContentView;
 
 // The chat's actions menu, from the ContentView `view` and its AppModel: its items with their enabled
@@ -44,7 +45,7 @@ class ChatActionsView : public QObject {
   void followModel();
 
   QPointer<ContentView> view_;
-  QPointer<AppModel> model_;
+  ModelLink model_;
 };
 
 }  // namespace orvik
