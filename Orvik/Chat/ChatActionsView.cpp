@@ -18,10 +18,9 @@ namespace {
 
 QString qs(std::string_view text) { return qmlvalue::text(text); }
 
-// Items whose operations are not built yet: they keep their place and show disabled (import, file creation
-// and export, to-do extraction, renaming and copying).
+// Items whose operations are not built yet: they keep their place and show disabled (to-do extraction).
 const std::set<std::string>& waiting() {
-  static const std::set<std::string> ids{"import", "createFile", "exportFile", "todos", "rename", "copy"};
+  static const std::set<std::string> ids{"todos"};
   return ids;
 }
 
@@ -97,9 +96,14 @@ void ChatActionsView::run(const QString& id) {
       return;
     }
   if (id == "save") view_->run("save");
+  else if (id == "import") model_->openImport(std::nullopt);
+  else if (id == "createFile") model_->openCreateFile({}, std::nullopt);
+  else if (id == "exportFile") model_->exportConversation();
   else if (id == "email") model_->setShowEmailDraft(true);
   else if (id == "newTodo") view_->run("addTodo");
   else if (id == "agent") model_->setShowAgent(true);
+  else if (id == "rename") model_->promptRename();
+  else if (id == "copy") model_->copyConversationAsMarkdown();
   else if (id == "palette") model_->setShowPalette(true);
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QTest>
 
@@ -203,23 +205,36 @@ TEST_F(ChatHeaderTest, TheLockMenuOffersWhatTheChatAllowsAndOpensTheLockSheets) 
 }
 
 TEST_F(ChatHeaderTest, TheActionsMenuEnablesEachItemByItsRule) {
-  auto enabled = [&](const char* action) {
-    return object((std::string("action_") + action).c_str())->property("enabled").toBool();
+  auto enabled = [&](const std::string& action) {
+    if (action == "wikiMode") return object("wikiModeMenu")->property("enabled").toBool();
+    return object(("action_" + action).c_str())->property("enabled").toBool();
   };
-  // No chat: only what needs no conversation.
-  for (const char* id : {"save", "import", "summarize", "exportFile", "email", "todos", "rename", "copy"})
-    EXPECT_FALSE(enabled(id)) << id;
-  for (const char* id : {"newTodo", "agent", "palette"}) EXPECT_TRUE(enabled(id)) << id;
-  EXPECT_FALSE(object("wikiModeMenu")->property("enabled").toBool());
+  auto addSection = [&] {
+    auto kbs = model->kbs();
+    kbs[Uuid::random()] = std::make_shared<KnowledgeBase>(dir / "library");
+    model->setKbs(kbs);
+  };
+  // Enabled with no chat and no section / an empty chat and a section / a chat with a message and a section.
+  // Extracting to-dos waits for the to-do feature.
+  struct Case {
+    const char* item;
+    bool noChat, emptyChat, chatWithMessage;
+  };
+  const Case cases[] = {
+      {"save", false, false, true},        {"import", false, true, true},    {"wikiMode", false, true, true},
+      {"summarize", false, false, true},   {"keyPoints", false, false, true}, {"shorter", false, false, true},
+      {"simpler", false, false, true},     {"followUps", false, false, true}, {"createFile", true, true, true},
+      {"exportFile", false, false, true},  {"email", false, false, true},    {"todos", false, false, false},
+      {"newTodo", true, true, true},       {"agent", true, true, true},      {"rename", false, false, true},
+      {"copy", false, false, true},        {"palette", true, true, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(enabled(c.item), c.noChat) << "no chat: " << c.item;
   EXPECT_EQ(object("wikiModeMenu")->property("title").toString(), "Use my Library: Off");
-
-  open(true);
-  auto kbs = model->kbs();
-  kbs[Uuid::random()] = std::make_shared<KnowledgeBase>(dir / "library");
-  model->setKbs(kbs);
-  EXPECT_TRUE(enabled("save"));
-  EXPECT_TRUE(enabled("email"));
-  EXPECT_TRUE(object("wikiModeMenu")->property("enabled").toBool());
+  open(false);
+  addSection();
+  for (const Case& c : cases) EXPECT_EQ(enabled(c.item), c.emptyChat) << "empty chat: " << c.item;
+  model->modifyConversations([](auto& list) { list[0].messages.push_back({Role::user, "Hello", {}, {}}); });
+  for (const Case& c : cases) EXPECT_EQ(enabled(c.item), c.chatWithMessage) << "chat: " << c.item;
   EXPECT_EQ(object("wikiModeMenu")->property("title").toString(), "Use my Library: Auto");
 
   settle();
@@ -277,6 +292,87 @@ TEST_F(ChatHeaderTest, AShortRowShowsWhereTheModelRunsByItsSymbolSoNoControlLeav
     EXPECT_DOUBLE_EQ(at("actionsMenuButton")->x() + at("actionsMenuButton")->width(), width);
     EXPECT_GE(at("chatTitle")->width(), 40);
   }
+}
+
+TEST_F(ChatHeaderTest, TheFileItemsOpenTheCreateFileSheetAndImportOpensTheImportSheet) {
+  const Conversation chat = open(true);
+  auto kbs = model->kbs();
+  kbs[Uuid::random()] = std::make_shared<KnowledgeBase>(dir / "library");
+  model->setKbs(kbs);
+
+  trigger("action_import");
+  ASSERT_TRUE(model->importSeed().has_value());
+  EXPECT_FALSE(model->importSeed()->attachment.has_value());
+  QObject* importSheet = find("importToWikiSheet");
+  ASSERT_TRUE(waitFor([&] { return importSheet->property("opened").toBool(); }));
+  key(Qt::Key_Escape);
+  ASSERT_TRUE(waitFor([&] { return !model->importSeed().has_value(); }));
+
+  QObject* fileSheet = find("createFileSheet");
+  trigger("action_createFile");
+  ASSERT_TRUE(model->fileSheet().has_value());
+  EXPECT_EQ(model->fileSheet()->instruction, "");
+  EXPECT_FALSE(model->fileSheet()->draft.has_value());
+  ASSERT_TRUE(waitFor([&] { return fileSheet->property("opened").toBool(); }));
+  key(Qt::Key_Escape);
+  ASSERT_TRUE(waitFor([&] { return !model->fileSheet().has_value(); }));
+
+  trigger("action_exportFile");
+  ASSERT_TRUE(model->fileSheet().has_value());
+  EXPECT_EQ(model->fileSheet()->draft, (DocumentDraft{"Tomato plans", "**You:** Hello"}));
+  ASSERT_TRUE(waitFor([&] { return fileSheet->property("opened").toBool(); }));
+  key(Qt::Key_Escape);
+  ASSERT_TRUE(waitFor([&] { return !model->fileSheet().has_value(); }));
+}
+
+TEST_F(ChatHeaderTest, CopyPutsTheChatOnTheClipboardAndSaysSo) {
+  open(true);
+  QGuiApplication::clipboard()->clear();
+  trigger("action_copy");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "# Tomato plans\n\n**You:** Hello");
+  EXPECT_EQ(model->infoNotice(), "Copied this conversation as Markdown.");
+}
+
+TEST_F(ChatHeaderTest, TheRenameDialogOpensOnTheTitleAndOnlyRenameRenames) {
+  open(true);
+  QObject* dialog = find("renameChat");
+  ASSERT_NE(dialog, nullptr);
+  auto* field = qobject_cast<QQuickItem*>(find("renameChatField"));
+  ASSERT_NE(field, nullptr);
+  auto title = [&] { return model->selectedConversation()->title; };
+  auto ask = [&] {
+    trigger("action_rename");
+    ASSERT_TRUE(waitFor([&] { return dialog->property("opened").toBool(); }));
+    EXPECT_EQ(dialog->property("title").toString(), "Rename this chat");
+    EXPECT_EQ(field->property("text").toString().toStdString(), title());
+    EXPECT_TRUE(field->hasActiveFocus());
+    EXPECT_EQ(field->property("width").toReal(), 300);
+  };
+  auto closed = [&] { return waitFor([&] { return !dialog->property("visible").toBool(); }); };
+
+  ask();
+  field->setProperty("text", "Something else");
+  QTest::mouseClick(window, Qt::LeftButton, {}, centreOf("renameChatCancel"));
+  ASSERT_TRUE(closed());
+  EXPECT_EQ(title(), "Tomato plans");
+
+  ask();
+  key(Qt::Key_Escape);
+  ASSERT_TRUE(closed());
+  EXPECT_EQ(title(), "Tomato plans");
+
+  ask();
+  field->setProperty("text", "   ");
+  QTest::mouseClick(window, Qt::LeftButton, {}, centreOf("renameChatRename"));
+  ASSERT_TRUE(closed());
+  EXPECT_EQ(title(), "Tomato plans");
+
+  // The field opens with its text selected, so typing replaces it; Enter is Rename.
+  ask();
+  for (const char c : std::string("  Potato plans ")) QTest::keyClick(window, c);
+  key(Qt::Key_Return);
+  ASSERT_TRUE(closed());
+  EXPECT_EQ(title(), "Potato plans");
 }
 
 }  // namespace
