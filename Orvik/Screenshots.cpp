@@ -20,6 +20,7 @@
 #include "Guard/PIIFinding.hpp"
 #include "Library/KnowledgeBase.hpp"
 #include "Main/QmlTypes.hpp"
+#include "Main/ContentView.hpp"
 #include "Platform/Bytes.hpp"
 #include "Platform/RawValues.hpp"
 #include "Records/InMemoryKeychain.hpp"
@@ -179,6 +180,9 @@ bool showChatPieces(orvik::AppModel& model, QQuickWindow& window, const QString&
   if (!write(window, folder, "chat-notices.png")) return false;
   model.setInfoNotice(std::nullopt);
   model.setErrorMessage(std::nullopt);
+  model.promptRename();
+  if (!write(window, folder, "rename-dialog.png")) return false;
+  if (auto* content = window.findChild<orvik::ContentView*>()) content->cancelRename();
 
   Conversation empty = Conversation::started(false, false);
   model.modifyConversations([&](auto& list) { list.insert(list.begin(), empty); });
