@@ -578,7 +578,9 @@ class AppModel final : public QObject {
 
   // Saves the conversation in the background. Saves of one chat are written one at a time, in the order
   // asked, and a save asked while one of that chat runs is folded into the next write, so the newest
-  // state is what stays on disk. Does nothing without a store. A failed save sets errorMessage.
+  // state is what stays on disk. A chat whose key is in chatKeys is sealed under that key with its hidden
+  // flag from hiddenIDs, as they are now; any other chat is written open. Does nothing without a store. A
+  // failed save sets errorMessage.
   void saveConversation(Conversation conversation);
 
   // True while any conversation save is waiting or running.
@@ -696,13 +698,27 @@ class AppModel final : public QObject {
   // still holds the sentence it holds now; a later call for the same line replaces this one.
   void scheduleClear(OptionalString AppModel::*notice, std::chrono::milliseconds delay);
 
+  // One write of a chat: sealed when `seal` holds the chat's lock, else open. A failure sets errorMessage
+  // to `failurePrefix` followed by the reason.
+  struct ChatSave {
+    struct Seal {
+      sundrelane::LockRecord record;
+      sundrelane::Crypto::SecureBytes key;
+      bool hidden = false;
+    };
+    Conversation conversation;
+    std::optional<Seal> seal;
+    std::string failurePrefix;
+  };
+  // Puts `save` in its chat's queue, in place of a write still waiting there.
+  void queueSave(ChatSave save);
   QCoro::Task<> runSaves(sundrelane::Uuid id);
 
   std::unique_ptr<Timers> timers_;
   // One pending clearing per notice line; an entry is replaced by the next scheduling and never removed.
   std::vector<std::pair<OptionalString AppModel::*, std::unique_ptr<TimerHandle>>> clearTasks_;
-  // One entry per chat whose saves run: the newest state still to be written, if any.
-  std::map<sundrelane::Uuid, std::optional<Conversation>> saveQueues_;
+  // One entry per chat whose saves run: the newest write still waiting, if any.
+  std::map<sundrelane::Uuid, std::optional<ChatSave>> saveQueues_;
 
   // ---- Chat pipeline: providers, models, conversations, related chats (Providers.cpp, ModelChoice.cpp,
   // Conversations.cpp, RelatedChats.cpp) ----
@@ -830,6 +846,27 @@ class AppModel final : public QObject {
   void setWikiMode(sundrelane::WikiMode mode);
   // Saves the chat in the background (saveConversation); nothing for an incognito chat.
   void persist(const Conversation& conversation);
+
+  // -- Chat locks (Locks.cpp) --
+
+  // The open chats the sidebar lists, in list order: a hidden chat only while it is revealed or selected.
+  std::vector<Conversation> visibleConversations() const;
+  // The sealed locked chats the sidebar lists: those not hidden whose chat is not open, newest first.
+  std::vector<sundrelane::LockedChatHeader> visibleLockedHeaders() const;
+  // Seals the unlocked locked chat `id` at once: its open copy, its key and its thoughts leave memory and a
+  // header dated now lists it; its sealed save (its key, its hidden flag) then runs in the background after
+  // any earlier save of the chat, and a failure sets errorMessage to "Couldn’t lock the chat safely: " and
+  // the reason (memory stays as it is). The lock record stays and selectedID is not moved. Nothing without
+  // a store, or for a chat that is not open with a record and a key. A running reply is not looked at.
+  void lockNow(const sundrelane::Uuid& id);
+  // Called with the chat the user just left: seals it through lockNow, except when it holds no key, is a
+  // revealed hidden chat, its reply is streaming or a Library search runs (for any chat).
+  void lockWhenLeft(const sundrelane::Uuid& id);
+  // "Lock now" for the chat on screen: a reply of this chat that is streaming is stopped first and what came
+  // is stored in the chat before it is sealed (a send still searching or reading its key is stopped and its
+  // text comes back in draftToRestore); then lockNow, and while the chat is still selected the selection
+  // moves to the first other listed chat, else the first listed locked chat (perhaps this one), else none.
+  QCoro::Task<> lockNowAndMoveOn(sundrelane::Uuid id);
 
   // -- Related chats and ratings (RelatedChats.cpp) --
 
@@ -1016,8 +1053,6 @@ class AppModel final : public QObject {
   // Runs a typed Library command on the message and answers whether it took it; none installed: no
   // message is read as a Library command.
   std::function<bool(const sundrelane::WikiCommand& command, const std::string& message)> wikiCommandHandler;
-  // Told when a reply ends in a chat that is no longer selected (a locked chat is locked again).
-  std::function<void(const sundrelane::Uuid& id)> chatLeftHandler;
   // The voice conversation: the reply so far after every answer piece, and the finished reply.
   std::function<void(const std::string& replySoFar)> voiceReadHandler;
   std::function<void(const std::string& reply)> voiceReplyHandler;
@@ -1064,7 +1099,7 @@ class AppModel final : public QObject {
   // Ends the stream of chat `convoID`: clears the streaming fields, then stores the reply (with `sources`
   // and `thought`) in that chat when it still exists, saves it and asks for a title after the first
   // exchange. A reply of reasoning only is stored as reasoningOnlyAnswer with its thought; an empty one
-  // stores nothing.
+  // stores nothing. Either way a chat the user has left meanwhile is then handed to lockWhenLeft.
   void finish(const sundrelane::Uuid& convoID, std::string text, std::vector<std::string> sources,
               std::optional<Thought> thought);
   // The key of an answer's thought: the chat's upper-case id, "#" and the message's index.

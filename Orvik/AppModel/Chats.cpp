@@ -10,25 +10,21 @@ namespace orvik {
 
 using namespace sundrelane;
 
-namespace {
-
-// Writes one chat; gives the failure's sentence, or nothing when it was written. Any thread.
-std::optional<std::string> saveOnce(std::shared_ptr<TranscriptStore> store, Conversation conversation) {
-  try {
-    store->save(conversation);
-    return std::nullopt;
-  } catch (const std::exception& error) {
-    return std::string(error.what());
-  }
+void AppModel::saveConversation(Conversation conversation) {
+  // An unlocked locked chat never reaches the disk in the clear: it is sealed with the key it has now.
+  std::optional<ChatSave::Seal> seal;
+  const auto key = chatKeys.find(conversation.id);
+  const auto record = lockRecords_.find(conversation.id);
+  if (key != chatKeys.end() && record != lockRecords_.end())
+    seal = ChatSave::Seal{record->second, key->second, hiddenIDs_.contains(conversation.id)};
+  queueSave(ChatSave{std::move(conversation), std::move(seal), "Couldn’t save your conversation: "});
 }
 
-}  // namespace
-
-void AppModel::saveConversation(Conversation conversation) {
+void AppModel::queueSave(ChatSave save) {
   if (!store_) return;
-  const Uuid id = conversation.id;
+  const Uuid id = save.conversation.id;
   auto [entry, isNew] = saveQueues_.try_emplace(id);
-  entry->second = std::move(conversation);
+  entry->second = std::move(save);
   if (isNew) runSaves(id);
 }
 
@@ -41,13 +37,23 @@ QCoro::Task<> AppModel::runSaves(Uuid id) {
       saveQueues_.erase(entry);
       co_return;
     }
-    Conversation conversation = std::move(*entry->second);
+    const std::string failurePrefix = entry->second->failurePrefix;
+    // Any thread: the write gets its own copy of the chat and its lock.
+    QFuture<std::optional<std::string>> saving =
+        QtConcurrent::run([store = store_, save = std::move(*entry->second)]() -> std::optional<std::string> {
+          try {
+            if (save.seal) store->saveLocked(save.conversation, save.seal->record, save.seal->key, save.seal->hidden);
+            else store->save(save.conversation);
+            return std::nullopt;
+          } catch (const std::exception& error) {
+            return std::string(error.what());
+          }
+        });
     entry->second.reset();
-    QFuture<std::optional<std::string>> saving = QtConcurrent::run(saveOnce, store_, std::move(conversation));
     std::optional<std::string> failure;
     failure = co_await saving;
     if (!self) co_return;
-    if (failure) setErrorMessage("Couldn’t save your conversation: " + *failure);
+    if (failure) setErrorMessage(failurePrefix + *failure);
   }
 }
 

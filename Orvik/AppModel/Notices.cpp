@@ -11,6 +11,7 @@ void AppModel::selectedIDAssigned(const OptionalUuid& old) {
   if (old == selectedID_) return;
   setErrorMessage(std::nullopt);
   setInfoNotice(std::nullopt);
+  if (old) lockWhenLeft(*old);
 }
 
 void AppModel::kbJobAssigned(const KBJobState&) {

@@ -105,8 +105,7 @@ QCoro::Task<> AppModel::runStream(Uuid convoID, std::shared_ptr<LLMProvider> pro
     // Refused or stopped: nothing goes out and no reply starts; the user's message stays stored.
     if (refused || stop.stop_requested()) {
       if (!stop.stop_requested()) setErrorMessage(friendlyError(refused, *provider, model, hasDocuments));
-      setIsStreaming(false);
-      setStreamingConvoID(std::nullopt);
+      finish(convoID, {}, {}, std::nullopt);
       co_return;
     }
   }
@@ -169,24 +168,25 @@ void AppModel::finish(const Uuid& convoID, std::string text, std::vector<std::st
 
   // Reasoning without an answer is kept with a line that says so, never dropped.
   const bool reasoningOnly = text.empty() && thought && !thought->text.empty();
-  if (text.empty() && !reasoningOnly) return;
   const auto found = std::find_if(conversations_.begin(), conversations_.end(),
                                   [&](const Conversation& c) { return c.id == convoID; });
-  if (found == conversations_.end()) return;
-  const auto position = static_cast<std::size_t>(found - conversations_.begin());
-  ChatMessage answer{Role::assistant, reasoningOnly ? std::string(SendRules::reasoningOnlyAnswer) : text,
-                     sources.empty() ? std::nullopt : std::optional(std::move(sources)), std::nullopt};
-  modifyConversations([&](ConversationList& list) { list[position].messages.push_back(std::move(answer)); });
-  const Conversation chat = conversations_[position];
-  if (thought) {
-    ThoughtMap kept = thoughts_;
-    kept[thoughtKey(convoID, chat.messages.size() - 1)] = std::move(*thought);
-    setThoughts(std::move(kept));
+  if ((!text.empty() || reasoningOnly) && found != conversations_.end()) {
+    const auto position = static_cast<std::size_t>(found - conversations_.begin());
+    ChatMessage answer{Role::assistant, reasoningOnly ? std::string(SendRules::reasoningOnlyAnswer) : text,
+                       sources.empty() ? std::nullopt : std::optional(std::move(sources)), std::nullopt};
+    modifyConversations([&](ConversationList& list) { list[position].messages.push_back(std::move(answer)); });
+    const Conversation chat = conversations_[position];
+    if (thought) {
+      ThoughtMap kept = thoughts_;
+      kept[thoughtKey(convoID, chat.messages.size() - 1)] = std::move(*thought);
+      setThoughts(std::move(kept));
+    }
+    if (!reasoningOnly && voiceReplyHandler) voiceReplyHandler(text);
+    persist(chat);
+    if (!reasoningOnly && chat.messages.size() == 2) suggestTitle(convoID);
   }
-  if (!reasoningOnly && voiceReplyHandler) voiceReplyHandler(text);
-  persist(chat);
-  if (!reasoningOnly && chat.messages.size() == 2) suggestTitle(convoID);
-  if (selectedID_ != convoID && chatLeftHandler) chatLeftHandler(convoID);
+  // A locked chat left while it answered was kept open for the reply; with the reply stored it is sealed.
+  if (selectedID_ != convoID) lockWhenLeft(convoID);
 }
 
 }  // namespace orvik

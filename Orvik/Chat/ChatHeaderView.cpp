@@ -124,12 +124,10 @@ QString ChatHeaderView::lockHelp() const { return qs(Texts::lockHelp(locked()));
 QVariantList ChatHeaderView::lockItems() const {
   QVariantList out;
   for (const auto& item : Texts::lockItems(locked(), isIncognito(), hasMessages())) {
-    // Locking an unlocked chat again at once waits for the lock operations; until then it shows disabled.
-    const bool enabled = item.enabled && item.action != Texts::LockItem::Action::lockNow;
     out.append(QVariantMap{{"action", actionName(item.action)},
                            {"text", qs(item.text)},
                            {"symbol", qs(item.symbol)},
-                           {"enabled", enabled},
+                           {"enabled", item.enabled},
                            {"dividerBefore", item.dividerBefore}});
   }
   return out;
@@ -173,7 +171,8 @@ void ChatHeaderView::runLockItem(const QString& action) {
   for (const QVariant& entry : lockItems()) {
     const QVariantMap item = entry.toMap();
     if (item["action"].toString() != action || !item["enabled"].toBool()) continue;
-    if (action == "lock") appModel()->setLockSheet(LockSheetKind::lock(*id));
+    if (action == "lockNow") appModel()->lockNowAndMoveOn(*id);
+    else if (action == "lock") appModel()->setLockSheet(LockSheetKind::lock(*id));
     else if (action == "removeLock") appModel()->setLockSheet(LockSheetKind::removeLock(*id));
     else if (action == "reveal") appModel()->setLockSheet(LockSheetKind::reveal());
     return;

@@ -78,7 +78,8 @@ class ChatHeaderView : public ModelView {
   Q_INVOKABLE void typeModel(const QString& name);
   Q_INVOKABLE void chooseModel(const QString& name);
   Q_INVOKABLE void retry();
-  // A lock menu item by its action; a disabled item does nothing.
+  // A lock menu item by its action: "Lock now" seals the chat and moves the selection on, the others open
+  // their lock sheet; a disabled item does nothing.
   Q_INVOKABLE void runLockItem(const QString& action);
 };
 

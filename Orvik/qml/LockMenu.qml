@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Orvik
 
 // The open chat's lock menu behind a key button: put a password lock on the chat, lock it again, remove
-// the lock, or show the hidden chats. The menu only asks for the lock sheets; they do the work.
+// the lock, or show the hidden chats. Locking again happens at once; the other items open a lock sheet.
 ToolButton {
     id: key
     required property ChatHeaderView header

@@ -20,6 +20,14 @@ std::optional<Uuid> selectionAfterDeletion(const std::vector<Conversation>& conv
   return std::nullopt;
 }
 
+std::optional<Uuid> selectionAfterLocking(const std::vector<Conversation>& visible,
+                                          const std::vector<LockedChatHeader>& headers, const Uuid& locked) {
+  for (const auto& chat : visible)
+    if (chat.id != locked) return chat.id;
+  if (!headers.empty()) return headers.front().id;
+  return std::nullopt;
+}
+
 std::optional<RelatedQuery> relatedQuery(const Conversation& conversation) {
   if (conversation.isIncognito == true) return std::nullopt;
   const auto& messages = conversation.messages;

@@ -14,7 +14,7 @@
 namespace sundrelane {
 
 // The rules of the chat list that need no user interface: which chat a new-chat request reuses, which chat
-// is selected after a deletion, what the related chats are looked up for, and how a rating toggles. Pure
+// is selected after a deletion or a lock, what the related chats are looked up for, and how a rating toggles. Pure
 // functions, any thread.
 namespace ChatList {
 
@@ -27,6 +27,12 @@ std::optional<Uuid> reusableEmptyChat(const std::vector<Conversation>& conversat
 std::optional<Uuid> selectionAfterDeletion(const std::vector<Conversation>& conversations,
                                            const std::set<Uuid>& hiddenIDs, const std::set<Uuid>& hiddenRevealed,
                                            const std::map<Uuid, LockedChatHeader>& lockedHeaders);
+
+// The selection after chat `locked` was locked again from its own page: the first chat of `visible` (the
+// listed chats, after the lock) that is not `locked`; else the first of `headers` (the listed locked chats,
+// which may hold `locked` itself); else none.
+std::optional<Uuid> selectionAfterLocking(const std::vector<Conversation>& visible,
+                                          const std::vector<LockedChatHeader>& headers, const Uuid& locked);
 
 // What related chats and pages are computed for.
 struct RelatedQuery {

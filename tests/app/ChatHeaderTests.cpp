@@ -8,6 +8,8 @@
 #include "Chat/ChatHeaderView.hpp"
 #include "ChatScreen/HeaderTexts.hpp"
 #include "Library/KnowledgeBase.hpp"
+#include "Records/ChatLock.hpp"
+#include "Records/SecretBox.hpp"
 #include "MainWindowFixture.hpp"
 
 using namespace orvik;
@@ -202,6 +204,27 @@ TEST_F(ChatHeaderTest, TheLockMenuOffersWhatTheChatAllowsAndOpensTheLockSheets) 
   EXPECT_EQ(object("lockItem_removeLock")->property("text").toString(), "Remove the lock\u2026");
   trigger("lockItem_removeLock");
   EXPECT_EQ(model->lockSheet(), LockSheetKind::removeLock(chat.id));
+}
+
+TEST_F(ChatHeaderTest, LockNowSealsTheChatAndSelectsTheNextListedChat) {
+  model->setStore(std::make_shared<TranscriptStore>(dir / "Transcripts", SecretBox(SecretBox::generateKey())));
+  Conversation other = Conversation::started(false, false);
+  other.title = "Garden";
+  const Conversation chat = open(true);
+  model->setConversations({chat, other});
+  const ChatLock::Created created = ChatLock::create("correct horse", 1, 1);
+  model->setLockRecords({{chat.id, created.record}});
+  model->chatKeys[chat.id] = created.chatKey;
+  ASSERT_EQ(object("lockItem_lockNow")->property("text").toString(), "Lock now");
+
+  trigger("lockItem_lockNow");
+  ASSERT_TRUE(waitFor([&] { return model->selectedID() == other.id; }));
+  EXPECT_TRUE(model->lockedHeaders().contains(chat.id));
+  EXPECT_EQ(model->conversations().size(), 1u);
+  EXPECT_EQ(object("chatTitle")->property("text").toString(), "Garden");
+  EXPECT_EQ(object("lockItem_lockNow")->property("text").toString(), "") << "the chat shown now has no lock";
+  waitFor([&] { return !model->isSavingConversations(); });
+  EXPECT_EQ(model->errorMessage(), std::nullopt);
 }
 
 TEST_F(ChatHeaderTest, TheActionsMenuEnablesEachItemByItsRule) {

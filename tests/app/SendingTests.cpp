@@ -7,7 +7,7 @@
 #include <fstream>
 #include <mutex>
 
-#include "ChatModelFixture.hpp"
+#include "SendingFixture.hpp"
 #include "Guard/HideListStore.hpp"
 #include "Guard/SendLedger.hpp"
 #include "Models/OllamaProvider.hpp"
@@ -23,102 +23,18 @@ using namespace sundrelane;
 using namespace std::chrono_literals;
 using orvik::test::assistant;
 using orvik::test::chatWith;
+using orvik::test::fail;
 using orvik::test::HeldEmbedder;
+using orvik::test::hold;
+using orvik::test::Script;
+using orvik::test::text;
 using orvik::test::settle;
+using orvik::test::thinking;
 using orvik::test::user;
 using orvik::test::waitUntil;
 namespace fs = std::filesystem;
 
 namespace {
-
-// One step of a scripted reply stream.
-struct Step {
-  enum class Kind { text, thinking, hold, fail };
-  Kind kind = Kind::text;
-  std::string value;
-  std::exception_ptr error;
-};
-Step text(std::string piece) { return {Step::Kind::text, std::move(piece), nullptr}; }
-Step thinking(std::string piece) { return {Step::Kind::thinking, std::move(piece), nullptr}; }
-// Waits until the script is released or the stream is stopped.
-Step hold() { return {Step::Kind::hold, {}, nullptr}; }
-template <class Error>
-Step fail(Error error) {
-  return {Step::Kind::fail, {}, std::make_exception_ptr(error)};
-}
-
-// What the scripted providers answer, and what they were asked. Shared by every provider a test makes.
-struct Script {
-  std::vector<Step> reply{text("Hello.")};
-  // The whole answer of a plain request (titles, digests); may wait on the stop token.
-  std::function<std::string(const ChatRequest&, std::stop_token)> answer = [](const ChatRequest&, std::stop_token) {
-    return std::string("Oslo trip");
-  };
-  std::atomic<bool> privateFails{false};
-  std::atomic<bool> released{false};
-  std::atomic<int> verifies{0};
-
-  void record(const ChatRequest& request) {
-    std::lock_guard lock(mutex);
-    requests.push_back(request);
-  }
-  std::vector<ChatRequest> seen() {
-    std::lock_guard lock(mutex);
-    return requests;
-  }
-  // The requests of replies (not titles or digests).
-  std::vector<ChatRequest> replies() {
-    std::vector<ChatRequest> out;
-    for (auto& request : seen())
-      if (request.maxTokens == 4096) out.push_back(request);
-    return out;
-  }
-  // The requests of document digests (neither replies nor titles).
-  std::size_t digestRequests() {
-    std::size_t count = 0;
-    for (auto& request : seen()) count += request.maxTokens != 4096 && request.maxTokens != 60;
-    return count;
-  }
-  void waitReleased(const std::stop_token& stop) const {
-    while (!released && !stop.stop_requested()) std::this_thread::sleep_for(1ms);
-    if (stop.stop_requested()) throw HttpError(HttpError::Case::cancelled);
-  }
-
-  std::mutex mutex;
-  std::vector<ChatRequest> requests;
-};
-
-class ScriptedStream final : public LLMProvider {
- public:
-  ScriptedStream(ProviderKind kind, std::shared_ptr<Script> script) : kind_(kind), script_(std::move(script)) {}
-  std::string id() const override { return std::string(rawValue(kind_)); }
-  std::string displayName() const override { return "Scripted"; }
-  bool isLocal() const override { return kind_ == ProviderKind::ollama; }
-  void stream(const ChatRequest& request, const TextSink& onText, std::stop_token stop) const override {
-    script_->record(request);
-    onText(script_->answer(request, stop));
-  }
-  void streamEvents(const ChatRequest& request, const EventSink& onEvent, std::stop_token stop) const override {
-    script_->record(request);
-    for (const Step& step : script_->reply) {
-      if (stop.stop_requested()) throw HttpError(HttpError::Case::cancelled);
-      switch (step.kind) {
-        case Step::Kind::text: onEvent(StreamEvent::text(step.value)); break;
-        case Step::Kind::thinking: onEvent(StreamEvent::thinking(step.value)); break;
-        case Step::Kind::hold: script_->waitReleased(stop); break;
-        case Step::Kind::fail: std::rethrow_exception(step.error);
-      }
-    }
-  }
-  void verifyPrivate(const std::string& model, std::stop_token) const override {
-    ++script_->verifies;
-    if (script_->privateFails) throw PrivateModeError::cannotConfirm(model);
-  }
-
- private:
-  ProviderKind kind_;
-  std::shared_ptr<Script> script_;
-};
 
 Attachment document(std::string name, std::size_t characters) {
   return Attachment::make(Uuid::random(), name, std::string(characters, 'x'), false);
@@ -128,70 +44,22 @@ const std::string kEmail = "ann@example.org";
 
 }  // namespace
 
-class SendingTest : public test::ChatModelTest {
+class SendingTest : public test::SendingFixture {
  public:
   // The cases below reach the fixture through a reference.
   using ChatModelTest::dir;
   using ChatModelTest::makeModel;
   using ChatModelTest::memory;
   using ChatModelTest::model;
-  std::shared_ptr<Script> script = std::make_shared<Script>();
   std::vector<std::string> agentGoals;
   std::vector<std::pair<WikiCommand, std::string>> commands;
-  std::vector<Uuid> leftChats;
 
   SendingTest() { wire(); }
 
-  // A fresh model with the scripted providers and the local model chosen.
+  // A fresh model with the scripted providers, the local model chosen and the agent sheet recorded.
   void wire() {
-    model->providerFactory = [script = script](ProviderKind kind, const std::optional<std::string>& key)
-        -> std::unique_ptr<LLMProvider> {
-      if (kind != ProviderKind::ollama && !key) return nullptr;
-      return std::make_unique<ScriptedStream>(kind, script);
-    };
+    SendingFixture::wire();
     model->openAgentHandler = [this](const std::string& goal) { agentGoals.push_back(goal); };
-    model->chatLeftHandler = [this](const Uuid& id) { leftChats.push_back(id); };
-    model->setProviderKind(ProviderKind::ollama);
-    model->setModel("qwen3:8b");
-  }
-
-  // Chooses a cloud kind whose key (if any) has been read once, so sending decides at once.
-  void useCloud(ProviderKind kind = ProviderKind::anthropic, bool withKey = true) {
-    if (withKey) memory->store("test.service", "api-key-" + std::string(rawValue(kind)), "sk-test");
-    model->setProviderKind(kind);
-    QCoro::waitFor(model->apiKey(kind));
-  }
-
-  Conversation select(Conversation chat) {
-    auto all = model->conversations();
-    all.push_back(chat);
-    model->setConversations(all);
-    model->setSelectedID(chat.id);
-    return chat;
-  }
-
-  // A Library section "Cooking" with one page about sourdough.
-  Uuid openLibrary(std::shared_ptr<HeldEmbedder> embedder = nullptr) {
-    const Uuid section = Uuid::random();
-    fs::create_directories(dir / "Library");
-    std::ofstream(dir / "Library" / "sourdough.md") << "# Sourdough\nFeed the sourdough starter daily with flour.\n";
-    Workspace workspace;
-    workspace.id = section;
-    workspace.name = "Cooking";
-    model->setWorkspaces({workspace});
-    model->setKbs({{section, std::make_shared<KnowledgeBase>(dir / "Library")}});
-    if (embedder) model->setPageSelectors({{section, std::make_shared<HybridPageSelector>(embedder)}});
-    return section;
-  }
-
-  bool idle() const { return !model->isStreaming() && !model->isRetrieving() && !model->isDigesting(); }
-  void waitIdle() { ASSERT_TRUE(waitUntil([&] { return idle(); })) << "the pipeline never came to rest"; }
-
-  Conversation chat(const Uuid& id) const {
-    for (const auto& c : model->conversations())
-      if (c.id == id) return c;
-    ADD_FAILURE() << "no chat " << id.string();
-    return {};
   }
 };
 
@@ -570,7 +438,6 @@ TEST_F(SendingTest, AReplyGoesToItsOwnChatWhenTheUserMovesOn) {
   waitIdle();
   EXPECT_EQ(chat(first.id).messages.back(), assistant("For the first chat"));
   EXPECT_TRUE(chat(second.id).messages.empty());
-  EXPECT_EQ(leftChats, std::vector<Uuid>{first.id});
 }
 
 TEST_F(SendingTest, APrivateChatWhoseModelCannotBeConfirmedLocalSendsNothing) {

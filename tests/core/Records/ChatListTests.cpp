@@ -39,6 +39,27 @@ TEST(ChatList, SelectionAfterDeletionPrefersVisibleChatsThenUnhiddenLockedOnes) 
             std::nullopt);
 }
 
+TEST(ChatList, SelectionAfterLockingTakesAnotherListedChatThenTheNewestLockedOne) {
+  const Conversation locked = chat({user("a")}), other = chat({user("b")}), last = chat({user("c")});
+  const Uuid sealed = Uuid::random();
+  const LockedChatHeader ownHeader{locked.id, {}, false}, sealedHeader{sealed, {}, false};
+  struct Case {
+    std::vector<Conversation> visible;
+    std::vector<LockedChatHeader> headers;
+    std::optional<Uuid> expected;
+  };
+  const std::vector<Case> cases{
+      {{other, last}, {ownHeader}, other.id},
+      {{locked, last}, {ownHeader}, last.id},  // still listed: skipped all the same
+      {{}, {ownHeader, sealedHeader}, locked.id},
+      {{locked}, {sealedHeader}, sealed},
+      {{}, {}, std::nullopt},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i)
+    EXPECT_EQ(ChatList::selectionAfterLocking(cases[i].visible, cases[i].headers, locked.id), cases[i].expected)
+        << "case " << i;
+}
+
 TEST(ChatList, RelatedQueryIsTheLastUserMessageKeyedByTheChat) {
   const Conversation c = chat({user("first"), assistant("a"), user("second"), user("third"), assistant("b")});
   const auto query = ChatList::relatedQuery(c);
