@@ -15,10 +15,10 @@ RowLayout {
     objectName: "chatHeader"
     spacing: 10
 
-    // In a row too short for every control, where the model runs shows by its symbol alone (its tooltip
-    // still says it), so that the controls after it stay on the page.
+    // In a row too short for every control and a readable title, where the model runs shows by its
+    // symbol alone (its tooltip still says it), so that the controls after it stay on the page.
     readonly property bool compactWhere: {
-        let needed = 40 + 12 + whereLabel.advanceWidth + 32
+        let needed = Math.max(40, Math.min(title.implicitWidth, 160)) + 12 + whereLabel.advanceWidth + 32
         for (let i = 0; i < row.children.length; ++i) {
             const item = row.children[i]
             if (!item.visible || item === title || item === whereButton) continue
