@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Orvik
 
-ApplicationWindow {
+ThemedWindow {
     id: mainWindow
     objectName: "mainWindow"
     title: "Orvik"
@@ -11,9 +11,6 @@ ApplicationWindow {
     minimumWidth: 900
     minimumHeight: 580
     visible: true
-    color: Theme.background
-    font.family: Theme.uiFont
-    font.pixelSize: Theme.body
 
     ContentView {
         id: content

@@ -6,7 +6,7 @@ import Orvik
 // The settings window: twelve panes behind a row of tabs, in one fixed-size window. Each pane reads and
 // changes the one AppModel; nothing here is stored. A pane exists only while its tab is chosen, so it
 // starts from its own initial state each time it is shown.
-ApplicationWindow {
+ThemedWindow {
     id: settingsWindow
     objectName: "settingsWindow"
     title: "Settings"
@@ -16,26 +16,6 @@ ApplicationWindow {
     maximumWidth: 960
     minimumHeight: 720
     maximumHeight: 720
-    color: Theme.background
-    font.family: Theme.uiFont
-    font.pixelSize: Theme.body
-
-    palette.window: Theme.background
-    palette.windowText: Theme.text
-    palette.base: Theme.background
-    palette.alternateBase: Theme.card
-    palette.text: Theme.text
-    palette.placeholderText: Theme.secondaryText
-    palette.button: Theme.panel
-    palette.buttonText: Theme.text
-    palette.highlight: Theme.accent
-    palette.highlightedText: Theme.accentText
-    palette.light: Theme.card
-    palette.midlight: Theme.hairline
-    palette.mid: Theme.hairline
-    palette.dark: Theme.secondaryText
-    palette.shadow: Theme.hairline
-    palette.brightText: Theme.text
 
     // The panes in tab order; `pane` names a built pane's component, empty for one not built yet.
     readonly property var panes: [

@@ -1,0 +1,28 @@
+import QtQuick
+import QtQuick.Controls
+import Orvik
+
+// A window of the app: its background, font and the palette its standard controls (menus, combo boxes,
+// fields, plain buttons) draw with, all from the theme.
+ApplicationWindow {
+    color: Theme.background
+    font.family: Theme.uiFont
+    font.pixelSize: Theme.body
+
+    palette.window: Theme.background
+    palette.windowText: Theme.text
+    palette.base: Theme.background
+    palette.alternateBase: Theme.card
+    palette.text: Theme.text
+    palette.placeholderText: Theme.secondaryText
+    palette.button: Theme.panel
+    palette.buttonText: Theme.text
+    palette.highlight: Theme.accent
+    palette.highlightedText: Theme.accentText
+    palette.light: Theme.card
+    palette.midlight: Theme.hairline
+    palette.mid: Theme.hairline
+    palette.dark: Theme.secondaryText
+    palette.shadow: Theme.hairline
+    palette.brightText: Theme.text
+}
