@@ -180,6 +180,14 @@ bool showChatPieces(orvik::AppModel& model, QQuickWindow& window, const QString&
   if (!write(window, folder, "chat-notices.png")) return false;
   model.setInfoNotice(std::nullopt);
   model.setErrorMessage(std::nullopt);
+  // The chat's two menus, opened as a click opens them.
+  for (const char* button : {"actionsMenuButton", "lockMenuButton"}) {
+    QQuickItem* item = findItem(window.contentItem(), QLatin1String(button));
+    if (item == nullptr) return false;
+    QMetaObject::invokeMethod(item, "clicked");
+    if (!write(window, folder, QStringLiteral("%1.png").arg(QString::fromLatin1(button).replace("Button", "")))) return false;
+    QTest::keyClick(&window, Qt::Key_Escape);
+  }
   model.promptRename();
   if (!write(window, folder, "rename-dialog.png")) return false;
   if (auto* content = window.findChild<orvik::ContentView*>()) content->cancelRename();

@@ -40,22 +40,23 @@ ToolButton {
         font.pixelSize: Theme.caption
         font.weight: Font.DemiBold
     }
-    component ActionItem: MenuItem {
+    component ActionItem: SymbolMenuItem {
         required property string itemID
         readonly property var entry: button.item(itemID)
         objectName: "action_" + itemID
         text: entry.label || ""
+        symbol: entry.symbol || ""
         enabled: entry.enabled === true
         onTriggered: actions.run(itemID)
     }
 
-    Menu {
+    FittedMenu {
         id: menu
         objectName: "actionsMenu"
         SectionTitle { text: "Library" }
         ActionItem { itemID: "save" }
         ActionItem { itemID: "import" }
-        Menu {
+        FittedMenu {
             id: wikiMenu
             objectName: "wikiModeMenu"
             title: button.item("wikiMode").label || ""

@@ -35,18 +35,19 @@ ToolButton {
         return null
     }
 
-    component LockItem: MenuItem {
+    component LockItem: SymbolMenuItem {
         required property string kind
         readonly property var entry: key.item(kind)
         objectName: "lockItem_" + kind
         visible: entry !== null
         height: visible ? implicitHeight : 0
         text: entry ? entry.text : ""
+        symbol: entry ? entry.symbol : ""
         enabled: entry ? entry.enabled : false
         onTriggered: key.header.runLockItem(kind)
     }
 
-    Menu {
+    FittedMenu {
         id: menu
         objectName: "lockMenu"
         LockItem { kind: "lockNow" }
