@@ -814,6 +814,8 @@ class AppModel final : public QObject {
 
   // A copy of the chat whose id is selectedID, or nothing.
   std::optional<Conversation> selectedConversation() const;
+  // The first loaded chat whose id is `id`, or the end of `conversations`.
+  ConversationList::const_iterator findConversation(const sundrelane::Uuid& id) const;
   // Shows the chats and selects an empty chat: the first empty chat that is not incognito for a normal
   // request, else a new one put first (Private when newChatsPrivate). Nothing is saved.
   void newConversation(bool incognito);

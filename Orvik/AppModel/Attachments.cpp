@@ -108,8 +108,7 @@ QCoro::Task<> AppModel::runAttach(Uuid target, std::vector<fs::path> files, std:
       continue;
     }
 
-    const auto chat = std::find_if(conversations_.begin(), conversations_.end(),
-                                   [&](const Conversation& c) { return c.id == target; });
+    const auto chat = findConversation(target);
     if (chat == conversations_.end()) break;  // the chat was deleted meanwhile: nothing more to attach to
     Attachment attachment = std::move(*outcome.attachment);
     std::size_t held = 0;

@@ -38,10 +38,14 @@ std::vector<E> moved(const std::vector<E>& order, const std::string& moving, E t
 
 std::optional<std::size_t> AppModel::selectedIndex() const {
   if (!selectedID_) return std::nullopt;
-  const auto found = std::find_if(conversations_.begin(), conversations_.end(),
-                                  [&](const Conversation& chat) { return chat.id == *selectedID_; });
+  const auto found = findConversation(*selectedID_);
   if (found == conversations_.end()) return std::nullopt;
   return static_cast<std::size_t>(found - conversations_.begin());
+}
+
+AppModel::ConversationList::const_iterator AppModel::findConversation(const Uuid& id) const {
+  return std::find_if(conversations_.begin(), conversations_.end(),
+                      [&](const Conversation& chat) { return chat.id == id; });
 }
 
 std::optional<Conversation> AppModel::selectedConversation() const {
@@ -100,8 +104,7 @@ void AppModel::open(SidebarTab tab) {
 }
 
 void AppModel::requestDelete(const Uuid& id) {
-  const auto chat = std::find_if(conversations_.begin(), conversations_.end(),
-                                 [&](const Conversation& c) { return c.id == id; });
+  const auto chat = findConversation(id);
   if (chat != conversations_.end()) {
     setPendingChatDeletion(ChatDeletion{id, chat->title, false});
   } else if (lockedHeaders_.contains(id)) {

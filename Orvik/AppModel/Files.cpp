@@ -40,8 +40,7 @@ void AppModel::copyConversationAsMarkdown() {
 void AppModel::renameConversation(const Uuid& id, const std::string& title) {
   const auto renamed = ChatTexts::renamedTitle(title);
   if (!renamed) return;
-  const auto chat = std::find_if(conversations_.begin(), conversations_.end(),
-                                 [&](const Conversation& c) { return c.id == id; });
+  const auto chat = findConversation(id);
   if (chat == conversations_.end()) return;
   const auto position = static_cast<std::size_t>(chat - conversations_.begin());
   modifyConversations([&](ConversationList& list) { list[position].title = *renamed; });

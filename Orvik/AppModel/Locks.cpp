@@ -24,8 +24,7 @@ void AppModel::lockNow(const Uuid& id) {
   if (!store_) return;
   const auto record = lockRecords_.find(id);
   const auto key = chatKeys.find(id);
-  const auto open = std::find_if(conversations_.begin(), conversations_.end(),
-                                 [&](const Conversation& chat) { return chat.id == id; });
+  const auto open = findConversation(id);
   if (record == lockRecords_.end() || key == chatKeys.end() || open == conversations_.end()) return;
 
   const bool hidden = hiddenIDs_.contains(id);

@@ -70,8 +70,7 @@ QCoro::Task<> AppModel::retrieveRelatedPages(std::string key, std::string query,
 }
 
 void AppModel::rateMessage(const Uuid& conversationID, std::int64_t index, std::int64_t rating) {
-  const auto chat = std::find_if(conversations_.begin(), conversations_.end(),
-                                 [&](const Conversation& c) { return c.id == conversationID; });
+  const auto chat = findConversation(conversationID);
   if (chat == conversations_.end()) return;
   Conversation rated = *chat;
   if (!ChatList::rate(rated, index, rating)) return;

@@ -168,8 +168,7 @@ void AppModel::finish(const Uuid& convoID, std::string text, std::vector<std::st
 
   // Reasoning without an answer is kept with a line that says so, never dropped.
   const bool reasoningOnly = text.empty() && thought && !thought->text.empty();
-  const auto found = std::find_if(conversations_.begin(), conversations_.end(),
-                                  [&](const Conversation& c) { return c.id == convoID; });
+  const auto found = findConversation(convoID);
   if ((!text.empty() || reasoningOnly) && found != conversations_.end()) {
     const auto position = static_cast<std::size_t>(found - conversations_.begin());
     ChatMessage answer{Role::assistant, reasoningOnly ? std::string(SendRules::reasoningOnlyAnswer) : text,

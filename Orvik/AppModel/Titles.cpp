@@ -19,8 +19,7 @@ void AppModel::suggestTitle(const Uuid& id) {
   if (!provider) return;
   std::string model = currentModel();
   if (model.empty()) return;
-  const auto chat = std::find_if(conversations_.begin(), conversations_.end(),
-                                 [&](const Conversation& c) { return c.id == id; });
+  const auto chat = findConversation(id);
   if (chat == conversations_.end() || chat->messages.size() < 2) return;
   std::string expected = ChatTexts::provisionalTitle(chat->messages[0].content);
   if (chat->title != expected) return;
@@ -46,8 +45,7 @@ QCoro::Task<> AppModel::askTitle(Uuid id, std::shared_ptr<LLMProvider> provider,
   title = co_await asking;
   if (!self || !title) co_return;
   // Looked up again by id: the user may have renamed or deleted the chat meanwhile.
-  const auto chat = std::find_if(conversations_.begin(), conversations_.end(),
-                                 [&](const Conversation& c) { return c.id == id; });
+  const auto chat = findConversation(id);
   if (chat == conversations_.end() || chat->title != expected) co_return;
   const auto position = static_cast<std::size_t>(chat - conversations_.begin());
   modifyConversations([&](ConversationList& list) { list[position].title = *title; });

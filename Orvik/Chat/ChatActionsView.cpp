@@ -24,11 +24,6 @@ const std::set<std::string>& waiting() {
   return ids;
 }
 
-WikiMode modeOf(const AppModel& m) {
-  const auto chat = m.selectedConversation();
-  return chat ? effectiveWikiMode(*chat, m.providerKind() == ProviderKind::ollama) : WikiMode::off;
-}
-
 }  // namespace
 
 ChatActionsView::ChatActionsView(QObject* parent) : QObject(parent) {}
@@ -64,7 +59,7 @@ QVariantList ChatActionsView::items() const {
     state = {.emptyChat = !chat || chat->messages.empty(),
              .canSave = view_->canSaveToKnowledgeBase(),
              .hasSection = !model_->kbs().empty(),
-             .wikiMode = modeOf(*model_.get())};
+             .wikiMode = model_->currentWikiMode()};
   }
   for (const auto& item : ChatActions::items(state))
     out.append(QVariantMap{{"id", qs(item.id)},
@@ -77,7 +72,7 @@ QVariantList ChatActionsView::items() const {
 
 QVariantList ChatActionsView::wikiModes() const {
   QVariantList out;
-  const WikiMode current = model_ ? modeOf(*model_.get()) : WikiMode::off;
+  const WikiMode current = model_ ? model_->currentWikiMode() : WikiMode::off;
   for (const auto mode : allWikiModes)
     out.append(QVariantMap{{"label", qs(ChatActions::wikiModeLabel(mode))}, {"checked", mode == current}});
   return out;

@@ -17,7 +17,7 @@ Strips::ModeStrip modeOf(const AppModel& m) {
   const auto chat = m.selectedConversation();
   if (!chat) return {};
   return Strips::modeStrip(true, chat->sensitivity == Sensitivity::sensitive, chat->isIncognito.value_or(false),
-                           effectiveWikiMode(*chat, m.providerKind() == ProviderKind::ollama), m.dismissedTips());
+                           m.currentWikiMode(), m.dismissedTips());
 }
 
 Strips::WakeStrip wakeOf(const AppModel& m) {

@@ -20,11 +20,6 @@ namespace {
 
 QString qs(std::string_view text) { return qmlvalue::text(text); }
 
-WikiMode currentWikiMode(const AppModel& m) {
-  const auto chat = m.selectedConversation();
-  return chat ? effectiveWikiMode(*chat, m.providerKind() == ProviderKind::ollama) : WikiMode::off;
-}
-
 std::optional<ContextTab> tabNamed(const QString& id) { return fromRawValue<ContextTab>(id.toStdString()); }
 
 }  // namespace
@@ -126,10 +121,10 @@ void SidePanelView::makeDefault(const QString& id) {
   if (const auto tab = tabNamed(id); model_ && tab) model_->setDefaultContextTab(*tab);
 }
 
-QString SidePanelView::wikiMode() const { return model_ ? qs(rawValue(currentWikiMode(*model_.get()))) : QString("off"); }
+QString SidePanelView::wikiMode() const { return model_ ? qs(rawValue(model_->currentWikiMode())) : QString("off"); }
 
 int SidePanelView::wikiModeIndex() const {
-  const WikiMode mode = model_ ? currentWikiMode(*model_.get()) : WikiMode::off;
+  const WikiMode mode = model_ ? model_->currentWikiMode() : WikiMode::off;
   return static_cast<int>(std::find(allWikiModes.begin(), allWikiModes.end(), mode) - allWikiModes.begin());
 }
 
@@ -140,14 +135,14 @@ QStringList SidePanelView::wikiModeTitles() const {
 }
 
 QString SidePanelView::wikiModeExplanation() const {
-  return qs(explanation(model_ ? currentWikiMode(*model_.get()) : WikiMode::off));
+  return qs(explanation(model_ ? model_->currentWikiMode() : WikiMode::off));
 }
 
 bool SidePanelView::wikiModeEnabled() const { return model_ && !model_->kbs().empty(); }
 
 QString SidePanelView::cloudNote() const {
   if (!model_) return {};
-  return qs(Texts::cloudLibraryNote(model_->providerKind(), currentWikiMode(*model_.get())).value_or(""));
+  return qs(Texts::cloudLibraryNote(model_->providerKind(), model_->currentWikiMode()).value_or(""));
 }
 
 void SidePanelView::chooseWikiMode(int index) {
