@@ -11,7 +11,6 @@
 #include "Navigation/LibraryTreeRows.hpp"
 #include "Navigation/TabOrder.hpp"
 #include "Platform/RawValues.hpp"
-#include "Records/ChatList.hpp"
 
 namespace orvik {
 
@@ -210,9 +209,8 @@ void SidebarRows::buildChats() {
   chatRows_.clear();
   if (app_ && expanded_.contains(SidebarTab::orvikAI)) {
     const auto& selected = app_->selectedID();
-    const auto chats = sundrelane::ChatList::visibleConversations(app_->conversations(), app_->hiddenIDs(),
-                                                                  app_->hiddenRevealed(), selected);
-    const auto locked = sundrelane::ChatList::visibleLockedHeaders(app_->lockedHeaders(), app_->conversations());
+    const auto chats = app_->visibleConversations();
+    const auto locked = app_->visibleLockedHeaders();
     chatRows_.reserve(chats.size() + locked.size() + 2);
     for (const auto& chat : chats) {
       SidebarRow row = SidebarRow::make(Kind::chat, "chat:" + chat.id.string(), chat.id.string());
