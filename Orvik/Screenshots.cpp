@@ -9,26 +9,22 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtQml/QQmlExtensionPlugin>
 #include <QtQml/qqml.h>
 
 #include <cstdio>
 #include <filesystem>
 
+#include "App/QmlTypes.hpp"
 #include "App/Startup.hpp"
 #include "AppModel/AppModel.hpp"
+#include "AppModel/ContentView.hpp"
 #include "Guard/PIIFinding.hpp"
 #include "Library/KnowledgeBase.hpp"
-#include "Main/QmlTypes.hpp"
-#include "Main/ContentView.hpp"
 #include "Platform/Bytes.hpp"
 #include "Platform/RawValues.hpp"
 #include "Records/InMemoryKeychain.hpp"
 #include "Settings/SettingsWindow.hpp"
 #include "Sidebar/SidebarRows.hpp"
-
-Q_IMPORT_QML_PLUGIN(OrvikPlugin)
-Q_IMPORT_QML_PLUGIN(Orvik_ChatPlugin)
 
 namespace {
 
@@ -66,7 +62,6 @@ Conversation gardenChat() {
   chat.messages.push_back({Role::user, "And the herbs?", {}, {}});
   return chat;
 }
-
 
 // The item named `name` in the visual tree below `root`, or nullptr.
 QQuickItem* findItem(QQuickItem* root, const QString& name) {

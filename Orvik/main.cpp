@@ -2,22 +2,18 @@
 #include <QQmlApplicationEngine>
 #include <QtQml/qqml.h>
 #include <QQuickWindow>
-#include <QtQml/QQmlExtensionPlugin>
 
 #include <cstdio>
 #include <memory>
 
+#include "App/QmlTypes.hpp"
 #include "App/SingleInstance.hpp"
 #include "App/Startup.hpp"
 #include "AppModel/AppModel.hpp"
 #include "HotKeys/GlobalHotkey.hpp"
-#include "Main/QmlTypes.hpp"
 #include "Platform/Files.hpp"
 #include "Platform/Keychain.hpp"
 #include "Settings/SettingsWindow.hpp"
-
-Q_IMPORT_QML_PLUGIN(OrvikPlugin)
-Q_IMPORT_QML_PLUGIN(Orvik_ChatPlugin)
 
 int main(int argc, char* argv[]) {
   QGuiApplication app(argc, argv);

@@ -10,7 +10,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
-#include <QtQml/QQmlExtensionPlugin>
 #include <QtQml/qqml.h>
 
 #include <algorithm>
@@ -18,13 +17,10 @@
 #include <filesystem>
 #include <memory>
 
+#include "App/QmlTypes.hpp"
 #include "App/Startup.hpp"
 #include "AppModel/AppModel.hpp"
 #include "Chat/MessageListModel.hpp"
-#include "Main/QmlTypes.hpp"
-
-Q_IMPORT_QML_PLUGIN(OrvikPlugin)
-Q_IMPORT_QML_PLUGIN(Orvik_ChatPlugin)
 
 using namespace sundrelane;
 

@@ -17,7 +17,7 @@ QQuickWindow* loadMainWindow(QQmlApplicationEngine& engine) {
   engine.setNetworkAccessManagerFactory(&refusing);
   // Where the feature modules (Orvik.Chat, ...) keep their qmldir; Qt 6.5 looks there by itself.
   engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-  engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Orvik/qml/Main.qml")));
+  engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Orvik/Main/Main.qml")));
   const auto roots = engine.rootObjects();
   if (roots.isEmpty()) return nullptr;
   return qobject_cast<QQuickWindow*>(roots.first());

@@ -5,9 +5,9 @@
 #include <set>
 
 #include "AppModel/AppModel.hpp"
+#include "AppModel/ContentView.hpp"
 #include "AppModel/QmlValue.hpp"
 #include "ChatScreen/ChatActions.hpp"
-#include "Main/ContentView.hpp"
 #include "Retrieval/WikiMessageCommand.hpp"
 
 namespace orvik {

@@ -6,7 +6,7 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-#include "Chat/ModelView.hpp"
+#include "AppModel/ModelView.hpp"
 
 namespace orvik {
 

@@ -4,7 +4,7 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-#include "Chat/ModelView.hpp"
+#include "AppModel/ModelView.hpp"
 
 namespace orvik {
 

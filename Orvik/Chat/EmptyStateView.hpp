@@ -5,7 +5,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-#include "Chat/ModelView.hpp"
+#include "AppModel/ModelView.hpp"
 
 namespace orvik {
 

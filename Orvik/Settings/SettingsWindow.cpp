@@ -13,7 +13,7 @@
 namespace orvik {
 
 QQuickWindow* loadSettingsWindow(QQmlEngine& engine) {
-  QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Orvik/qml/settings/SettingsView.qml")));
+  QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Orvik/Settings/SettingsView.qml")));
   QObject* made = component.create();
   auto* window = qobject_cast<QQuickWindow*>(made);
   if (window == nullptr) {

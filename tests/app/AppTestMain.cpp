@@ -1,10 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
-#include <QtQml/QQmlExtensionPlugin>
-
-Q_IMPORT_QML_PLUGIN(OrvikPlugin)
-Q_IMPORT_QML_PLUGIN(Orvik_ChatPlugin)
 
 // The tests that need a real X server build this file with ORVIK_TEST_PLATFORM "xcb".
 #ifndef ORVIK_TEST_PLATFORM

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "AppModel/AppModel.hpp"
+#include "AppModel/ContentView.hpp"
 #include "FakeTimers.hpp"
 #include "Main/AttachmentPreview.hpp"
-#include "Main/ContentView.hpp"
 #include "Platform/Bytes.hpp"
 #include "Records/AttachmentContext.hpp"
 #include "Records/SecretBox.hpp"

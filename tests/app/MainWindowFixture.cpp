@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "Main/QmlTypes.hpp"
+#include "App/QmlTypes.hpp"
 
 namespace orvik::test {
 
@@ -92,7 +92,10 @@ void MainWindowTest::settle() {
 
 QQuickItem* MainWindowTest::mount(const QByteArray& source, const QRectF& geometry) const {
   QQmlComponent component(engine.get());
-  component.setData("import QtQuick\nimport QtQuick.Controls\nimport Orvik\n" + source, QUrl("qrc:/qt/qml/Orvik/qml/Mounted.qml"));
+  // Every module is imported, so a test mounts any module's view by its name.
+  component.setData("import QtQuick\nimport QtQuick.Controls\nimport Orvik\nimport Orvik.Chat\nimport Orvik.SidePanel\n"
+                    "import Orvik.Sidebar\nimport Orvik.Main\n" + source,
+                    QUrl("qrc:/qt/qml/Orvik/Mounted.qml"));
   // The window's ContentView is there as `testView`.
   auto* context = new QQmlContext(engine->rootContext(), window);
   context->setContextProperty("testView", view);

@@ -12,8 +12,8 @@
 
 #include "App/Startup.hpp"
 #include "AppModel/AppModel.hpp"
+#include "AppModel/ContentView.hpp"
 #include "FakeTimers.hpp"
-#include "Main/ContentView.hpp"
 #include "support/TempDir.hpp"
 
 namespace orvik::test {

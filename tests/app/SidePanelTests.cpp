@@ -3,11 +3,11 @@
 #include <QQuickItem>
 #include <QTest>
 
-#include "Chat/SidePanelView.hpp"
 #include "Library/KnowledgeBase.hpp"
 #include "MainWindowFixture.hpp"
 #include "Navigation/TabOrder.hpp"
 #include "Platform/SettingsStore.hpp"
+#include "SidePanel/SidePanelView.hpp"
 
 using namespace orvik;
 using namespace sundrelane;

@@ -7,9 +7,9 @@
 
 #include <functional>
 
-#include "HotKeys/ShortcutRecorder.hpp"
 #include "MainWindowFixture.hpp"
 #include "Navigation/TabOrder.hpp"
+#include "Settings/ShortcutRecorder.hpp"
 #include "Sidebar/SidebarRows.hpp"
 
 using namespace orvik;

@@ -2,7 +2,6 @@
 // in-memory keychain, a temporary data folder and a loopback stand-in for the local model server.
 #include <QGuiApplication>
 #include <QQmlEngine>
-#include <QtQml/QQmlExtensionPlugin>
 #include <QtQml/qqml.h>
 #include <QtQuickTest>
 
@@ -13,17 +12,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "App/QmlTypes.hpp"
 #include "AppModel/AppModel.hpp"
 #include "Guard/HideListStore.hpp"
 #include "Guard/SendLedger.hpp"
-#include "Main/QmlTypes.hpp"
 #include "Models/ModelAdvisor.hpp"
 #include "Records/InMemoryKeychain.hpp"
 #include "Records/SecretBox.hpp"
 #include "support/TempDir.hpp"
 #include "support/TestHttpServer.hpp"
-
-Q_IMPORT_QML_PLUGIN(OrvikPlugin)
 
 using namespace sundrelane;
 using namespace std::chrono_literals;

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import Orvik
+import Orvik.Settings
 import OrvikTest
 
 // The settings window as the user works it: tabs, the assistant's parts, API keys, downloads, the model

@@ -1,0 +1,434 @@
+#include "AppModel/ContentView.hpp"
+
+#include <QFile>
+
+#include <filesystem>
+#include <functional>
+#include <string_view>
+#include <utility>
+
+#include "AppModel/AppModel.hpp"
+#include "Navigation/WindowColumns.hpp"
+#include "Platform/RawValues.hpp"
+
+namespace orvik {
+
+using namespace sundrelane;
+
+namespace {
+
+QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// A menu command: the place whose hiding disables it (none: only its own rule), and what it does.
+struct Command {
+  const char* id;
+  std::optional<SidebarTab> place;
+  void (*action)(AppModel&);
+};
+
+const Command kCommands[] = {
+    {"newConversation", {}, [](AppModel& m) { m.newConversation(false); }},
+    {"newIncognitoConversation", {}, [](AppModel& m) { m.newConversation(true); }},
+    {"showHiddenChats", {}, [](AppModel& m) { m.setLockSheet(LockSheetKind::reveal()); }},
+    // Enabled by canSaveToKnowledgeBase; the Library save job itself is not built yet.
+    {"save", {}, [](AppModel&) {}},
+    {"addTodo", {},
+     [](AppModel& m) {
+       m.setContextTab(ContextTab::todo);
+       m.setShowContextPanel(true);
+       m.raiseTodoFocusToken();
+     }},
+    {"settings", {}, [](AppModel& m) { m.openSettings(); }},
+    {"commandPalette", {}, [](AppModel& m) { m.setShowPalette(true); }},
+    {"focusMode", {}, [](AppModel& m) { m.setFocusMode(!m.focusMode()); }},
+    {"sidePanel", {}, [](AppModel& m) { m.setShowContextPanel(!m.showContextPanel()); }},
+    {"sidebar", {}, [](AppModel& m) { m.setShowSidebar(!m.showSidebar()); }},
+    {"search", {}, [](AppModel& m) { m.setShowPalette(!m.showPalette()); }},
+    {"browser", SidebarTab::browser, [](AppModel& m) { m.open(SidebarTab::browser); }},
+    {"friends", SidebarTab::friends, [](AppModel& m) { m.open(SidebarTab::friends); }},
+    {"orvikAI", SidebarTab::orvikAI, [](AppModel& m) { m.open(SidebarTab::orvikAI); }},
+    {"library", SidebarTab::library, [](AppModel& m) { m.open(SidebarTab::library); }},
+    {"rss", SidebarTab::rss, [](AppModel& m) { m.open(SidebarTab::rss); }},
+    // The full calendar, and back to the page shown before it.
+    {"calendar", {},
+     [](AppModel& m) {
+       if (m.sidebarMode() == SidebarMode::calendar) {
+         m.setSidebarMode(m.previousModeBeforeCalendar());
+       } else {
+         m.setPreviousModeBeforeCalendar(m.sidebarMode());
+         m.setSidebarMode(SidebarMode::calendar);
+       }
+     }},
+    {"notes", SidebarTab::notes, [](AppModel& m) { m.open(SidebarTab::notes); }},
+    {"mail", SidebarTab::mail, [](AppModel& m) { m.open(SidebarTab::mail); }},
+    {"help", {}, [](AppModel& m) { m.setShowHelp(true); }},
+    // The guided tour starts at its first step and ends focus mode.
+    {"tour", {},
+     [](AppModel& m) {
+       m.setFocusMode(false);
+       m.setTourStep(0);
+     }},
+    {"shortcuts", {}, [](AppModel& m) { m.setShowShortcuts(true); }},
+    {"checklist", {}, [](AppModel& m) { m.setShowOnboarding(true); }},
+};
+
+const Command* findCommand(const QString& id) {
+  for (const Command& command : kCommands)
+    if (id == QLatin1String(command.id)) return &command;
+  return nullptr;
+}
+
+bool isLockKind(const AppModel& m, LockSheetKind::Case kind) { return m.lockSheet() && m.lockSheet()->kind == kind; }
+
+// A sheet or confirmation over the window: whether it is up, and what closing it writes.
+struct Sheet {
+  const char* name;
+  std::function<bool(const AppModel&, const ContentView&)> up;
+  std::function<void(AppModel&, ContentView&)> close;
+};
+
+template <class T>
+std::function<void(AppModel&, ContentView&)> clears(void (AppModel::*setter)(T)) {
+  return [setter](AppModel& m, ContentView&) { (m.*setter)(T{}); };
+}
+
+const std::vector<Sheet>& sheetTable() {
+  static const std::vector<Sheet> table = {
+      {"addWiki", [](const AppModel&, const ContentView& v) { return v.showAddWiki(); },
+       [](AppModel&, ContentView& v) { v.setShowAddWiki(false); }},
+      {"wikiDeletion", [](const AppModel& m, const ContentView&) { return m.pendingWikiDeletion().has_value(); },
+       clears(&AppModel::setPendingWikiDeletion)},
+      {"chatDeletion", [](const AppModel& m, const ContentView&) { return m.pendingChatDeletion().has_value(); },
+       clears(&AppModel::setPendingChatDeletion)},
+      {"lockChat", [](const AppModel& m, const ContentView&) { return isLockKind(m, LockSheetKind::Case::lock); },
+       clears(&AppModel::setLockSheet)},
+      {"removeLock",
+       [](const AppModel& m, const ContentView&) { return isLockKind(m, LockSheetKind::Case::removeLock); },
+       clears(&AppModel::setLockSheet)},
+      {"revealHidden",
+       [](const AppModel& m, const ContentView&) { return isLockKind(m, LockSheetKind::Case::reveal); },
+       clears(&AppModel::setLockSheet)},
+      {"eventEdit", [](const AppModel& m, const ContentView&) { return m.eventDraft().has_value(); },
+       clears(&AppModel::setEventDraft)},
+      {"attachmentPreview",
+       [](const AppModel& m, const ContentView&) { return m.previewedAttachment().has_value(); },
+       clears(&AppModel::setPreviewedAttachment)},
+      {"importToWiki", [](const AppModel& m, const ContentView&) { return m.importSeed().has_value(); },
+       clears(&AppModel::setImportSeed)},
+      {"createFile", [](const AppModel& m, const ContentView&) { return m.fileSheet().has_value(); },
+       clears(&AppModel::setFileSheet)},
+      {"renameChat", [](const AppModel&, const ContentView& v) { return v.renamePromptUp(); },
+       [](AppModel&, ContentView& v) { v.cancelRename(); }},
+      {"agent", [](const AppModel& m, const ContentView&) { return m.showAgent(); }, clears(&AppModel::setShowAgent)},
+      {"help", [](const AppModel& m, const ContentView&) { return m.showHelp(); }, clears(&AppModel::setShowHelp)},
+      {"shortcuts", [](const AppModel& m, const ContentView&) { return m.showShortcuts(); },
+       clears(&AppModel::setShowShortcuts)},
+      {"indexHealth", [](const AppModel& m, const ContentView&) { return m.showIndexHealth(); },
+       clears(&AppModel::setShowIndexHealth)},
+      {"emailDraft", [](const AppModel& m, const ContentView&) { return m.showEmailDraft(); },
+       clears(&AppModel::setShowEmailDraft)},
+      {"onboarding", [](const AppModel& m, const ContentView&) { return m.showOnboarding(); },
+       clears(&AppModel::setShowOnboarding)},
+      // Closing the job's sheet cancels the job; its task is not built yet, so the job returns to idle.
+      {"kbJob", [](const AppModel& m, const ContentView&) { return !m.kbJob().isIdle() && m.kbSheetVisible(); },
+       [](AppModel& m, ContentView&) { m.setKbJob(KBJobState::idle()); }},
+  };
+  return table;
+}
+
+std::string curlyQuoted(const std::string& text) { return "“" + text + "”"; }
+
+}  // namespace
+
+ContentView::ContentView(QObject* parent) : QObject(parent) {}
+
+QObject* ContentView::model() const { return model_.data(); }
+
+void ContentView::setModel(QObject* object) {
+  auto* model = qobject_cast<AppModel*>(object);
+  if (model == model_) return;
+  if (model_) disconnect(model_, nullptr, this, nullptr);
+  model_ = model;
+  if (model_) {
+    AppModel* m = model_;
+    for (auto signal : {&AppModel::sidebarModeChanged, &AppModel::selectedIDChanged, &AppModel::lockedHeadersChanged,
+                        &AppModel::conversationsChanged})
+      connect(m, signal, this, &ContentView::pageChanged);
+    for (auto signal : {&AppModel::showSidebarChanged, &AppModel::showContextPanelChanged})
+      connect(m, signal, this, [this] { setPeek({}); });
+    for (auto signal : {&AppModel::showSidebarChanged, &AppModel::showContextPanelChanged, &AppModel::focusModeChanged})
+      connect(m, signal, this, &ContentView::columnsChanged);
+    for (auto signal : {&AppModel::hiddenTabsChanged, &AppModel::kbJobChanged, &AppModel::kbsChanged,
+                        &AppModel::sidebarModeChanged, &AppModel::selectedFeedItemIDChanged,
+                        &AppModel::feedStateChanged, &AppModel::selectedIDChanged, &AppModel::conversationsChanged,
+                        &AppModel::streamingConvoIDChanged})
+      connect(m, signal, this, &ContentView::enabledCommandsChanged);
+    for (auto signal : {&AppModel::pendingWikiDeletionChanged, &AppModel::pendingChatDeletionChanged,
+                        &AppModel::lockSheetChanged, &AppModel::eventDraftChanged, &AppModel::importSeedChanged,
+                        &AppModel::fileSheetChanged, &AppModel::previewedAttachmentChanged,
+                        &AppModel::showAgentChanged, &AppModel::showHelpChanged, &AppModel::showShortcutsChanged,
+                        &AppModel::showIndexHealthChanged, &AppModel::showEmailDraftChanged,
+                        &AppModel::showOnboardingChanged, &AppModel::kbJobChanged, &AppModel::kbSheetVisibleChanged})
+      connect(m, signal, this, &ContentView::sheetsChanged);
+    connect(m, &AppModel::eventDraftChanged, this, [this] {
+      if (model_->eventDraft()) lastDraftID_ = model_->eventDraft()->id;
+    });
+    connect(m, &AppModel::pendingAddWikiChanged, this, &ContentView::pendingAddWikiChanged);
+    connect(m, &AppModel::orvikImportAttachment, this, [m](const Attachment& attachment) { m->openImport(attachment); });
+    QPointer<ContentView> self(this);
+    m->filePanel = [self](AppModel::FilePanelRequest request,
+                          std::function<void(std::vector<std::filesystem::path>)> answer) {
+      if (!self) return answer({});
+      // The panel is modal: a second request while one is up cancels the first.
+      if (auto earlier = std::exchange(self->filePanelAnswer_, std::move(answer))) earlier({});
+      self->filePanel_ = {{QStringLiteral("message"), qs(request.message)},
+                          {QStringLiteral("confirmTitle"), qs(request.confirmTitle)}};
+      emit self->filePanelChanged();
+    };
+    m->renamePrompt = [self](std::string title, std::function<void(std::optional<std::string>)> answer) {
+      if (!self) return answer(std::nullopt);
+      // The dialog is modal: a second request while one is up cancels the first.
+      if (auto earlier = std::exchange(self->renameAnswer_, std::move(answer))) earlier(std::nullopt);
+      self->renameTitle_ = qs(title);
+      emit self->renamePromptChanged();
+      emit self->sheetsChanged();
+    };
+  }
+  emit modelChanged();
+  emit pageChanged();
+  emit columnsChanged();
+  emit enabledCommandsChanged();
+  emit sheetsChanged();
+}
+
+void ContentView::setPeek(const QString& edge) {
+  if (edge == peek_) return;
+  peek_ = edge;
+  emit peekChanged();
+}
+
+void ContentView::setShowAddWiki(bool up) {
+  if (up == showAddWiki_) return;
+  showAddWiki_ = up;
+  emit showAddWikiChanged();
+  emit sheetsChanged();
+}
+
+void ContentView::setPlayingIntro(bool playing) {
+  if (playing == playingIntro_) return;
+  playingIntro_ = playing;
+  emit playingIntroChanged();
+}
+
+void ContentView::pendingAddWikiChanged() {
+  if (!model_->pendingAddWiki()) return;
+  setShowAddWiki(true);
+  model_->setPendingAddWiki(false);
+}
+
+QString ContentView::page() const {
+  if (!model_) return QStringLiteral("chats");
+  const AppModel& m = *model_;
+  if (m.sidebarMode() == SidebarMode::chats && m.selectedID() && m.lockedHeaders().contains(*m.selectedID())) {
+    const Uuid id = *m.selectedID();
+    const auto& loaded = m.conversations();
+    const bool isLoaded = std::any_of(loaded.begin(), loaded.end(), [&](const auto& c) { return c.id == id; });
+    if (!isLoaded) return QStringLiteral("lockedChat");
+  }
+  return qs(rawValue(m.sidebarMode()));
+}
+
+bool ContentView::sidebarHidden() const { return !model_ || !model_->showSidebar() || model_->focusMode(); }
+
+bool ContentView::panelHidden() const { return !model_ || !model_->showContextPanel() || model_->focusMode(); }
+
+bool ContentView::canSaveToKnowledgeBase() const {
+  if (!model_) return false;
+  const AppModel& m = *model_;
+  if (!m.kbJob().isIdle() || m.kbs().empty()) return false;
+  if (m.sidebarMode() == SidebarMode::rss) return m.currentFeedItem().has_value();
+  if (!m.selectedID()) return false;
+  const Uuid id = *m.selectedID();
+  for (const auto& conversation : m.conversations()) {
+    if (conversation.id != id) continue;
+    return !conversation.messages.empty() && m.streamingConvoID() != id && !conversation.isIncognito.value_or(false);
+  }
+  return false;
+}
+
+bool ContentView::commandEnabled(const QString& id) const {
+  const Command* command = findCommand(id);
+  if (command == nullptr || !model_) return false;
+  if (id == QLatin1String("save")) return canSaveToKnowledgeBase();
+  return !command->place || !model_->hiddenTabs().contains(*command->place);
+}
+
+QVariantMap ContentView::enabledCommands() const {
+  QVariantMap out;
+  for (const Command& command : kCommands) out.insert(QLatin1String(command.id), commandEnabled(QLatin1String(command.id)));
+  return out;
+}
+
+void ContentView::run(const QString& id) {
+  if (!commandEnabled(id)) return;
+  findCommand(id)->action(*model_);
+}
+
+QVariantMap ContentView::sheets() const {
+  QVariantMap out;
+  for (const Sheet& sheet : sheetTable())
+    out.insert(QLatin1String(sheet.name), model_ ? sheet.up(*model_, *this) : false);
+  return out;
+}
+
+void ContentView::closeSheet(const QString& name) {
+  if (!model_) return;
+  for (const Sheet& sheet : sheetTable()) {
+    if (name != QLatin1String(sheet.name) || !sheet.up(*model_, *this)) continue;
+    sheet.close(*model_, *this);
+    return;
+  }
+}
+
+QString ContentView::wikiDeletionTitle() const {
+  const auto& request = model_ ? model_->pendingWikiDeletion() : std::nullopt;
+  return qs("Delete the " + curlyQuoted(request ? request->name : "") + " section?");
+}
+
+QString ContentView::wikiDeletionMessage() const {
+  if (!model_ || !model_->pendingWikiDeletion()) return {};
+  const WikiDeletion& request = *model_->pendingWikiDeletion();
+  return qs("This moves the folder " + request.folderPath + " and its " + std::to_string(request.pageCount) +
+            (request.pageCount == 1 ? " page" : " pages") +
+            " to the Trash. You can put it back from there. Your chats are not deleted.");
+}
+
+QString ContentView::chatDeletionTitle() const {
+  const auto& request = model_ ? model_->pendingChatDeletion() : std::nullopt;
+  if (request && request->isLocked) return QStringLiteral("Delete this locked chat?");
+  return qs("Delete " + curlyQuoted(request ? request->title : "") + "?");
+}
+
+QString ContentView::chatDeletionMessage() const {
+  const auto& request = model_ ? model_->pendingChatDeletion() : std::nullopt;
+  if (request && request->isLocked)
+    return QStringLiteral("This removes the chat from this computer and can’t be undone. The password and the "
+                          "recovery code can’t bring it back.");
+  return QStringLiteral("This removes the chat from this computer and can’t be undone. Anything you already saved "
+                        "from it to your Library stays in the Library.");
+}
+
+void ContentView::confirmWikiDeletion() {
+  if (!model_ || !model_->pendingWikiDeletion()) return;
+  AppModel& m = *model_;
+  const WikiDeletion request = *m.pendingWikiDeletion();
+  m.setPendingWikiDeletion({});
+  const std::string failure = "Couldn’t move the " + curlyQuoted(request.name) + " folder to the Trash: ";
+  // The dialog may have stood for a while: the folder must still be a real folder, and still the section's.
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path folder(request.folderPath);
+  const auto known = m.scopedURLs().find(request.workspaceID);
+  if (!fs::is_directory(fs::symlink_status(folder, error)) ||
+      (known != m.scopedURLs().end() && known->second != folder)) {
+    m.setErrorMessage(failure + "The folder is no longer where the section was.");
+    return;
+  }
+  QFile trash(QString::fromStdString(request.folderPath));
+  if (!trash.moveToTrash()) {
+    m.setErrorMessage(failure + trash.errorString().toStdString());
+    return;
+  }
+  auto kbs = m.kbs();
+  kbs.erase(request.workspaceID);
+  m.setKbs(std::move(kbs));
+  auto folders = m.scopedURLs();
+  folders.erase(request.workspaceID);
+  m.setScopedURLs(std::move(folders));
+  auto pages = m.allWikiPages();
+  pages.erase(request.workspaceID);
+  m.setAllWikiPages(std::move(pages));
+  m.setKbNotice("Moved the " + curlyQuoted(request.name) +
+                " section to the Trash. To get it back, open the Trash, choose Put Back, then Add a section and "
+                "pick that folder.");
+}
+
+void ContentView::cancelWikiDeletion() {
+  if (model_) model_->setPendingWikiDeletion({});
+}
+
+void ContentView::confirmChatDeletion() {
+  if (!model_) return;
+  const auto request = model_->pendingChatDeletion();
+  model_->setPendingChatDeletion({});
+  if (request) model_->deleteConversation(request->id);
+}
+
+void ContentView::cancelChatDeletion() {
+  if (model_) model_->setPendingChatDeletion({});
+}
+
+namespace {
+WindowColumns::Range rangeOf(const QString& column) {
+  return column == QLatin1String("panel") ? WindowColumns::panel : WindowColumns::sidebar;
+}
+}  // namespace
+
+double ContentView::draggedWidth(const QString& column, double startWidth, double translation) const {
+  const bool isPanel = column == QLatin1String("panel");
+  return WindowColumns::dragged(startWidth, translation, !isPanel, rangeOf(column));
+}
+
+double ContentView::defaultWidth(const QString& column) const { return rangeOf(column).defaultWidth; }
+
+QVariantMap ContentView::fittedColumns(double windowWidth, double sidebarWidth, double panelWidth) const {
+  const auto shown = [](double width) { return width < 0 ? std::nullopt : std::optional<double>(width); };
+  const WindowColumns::Drawn drawn = WindowColumns::fitted(windowWidth, shown(sidebarWidth), shown(panelWidth));
+  return {{QStringLiteral("sidebar"), drawn.sidebar}, {QStringLiteral("panel"), drawn.panel}};
+}
+
+void ContentView::pinSidebar() {
+  if (!model_) return;
+  model_->setFocusMode(false);
+  model_->setShowSidebar(true);
+}
+
+void ContentView::pinPanel() {
+  if (!model_) return;
+  model_->setFocusMode(false);
+  model_->setShowContextPanel(true);
+}
+
+QVariantMap ContentView::filePanel() const { return filePanel_; }
+
+void ContentView::answerFilePanel(const QList<QUrl>& files) {
+  auto answer = std::exchange(filePanelAnswer_, nullptr);
+  filePanel_.clear();
+  emit filePanelChanged();
+  if (!answer) return;
+  std::vector<std::filesystem::path> chosen;
+  for (const QUrl& url : files)
+    if (url.isLocalFile()) chosen.emplace_back(QFile::encodeName(url.toLocalFile()).toStdString());
+  answer(std::move(chosen));
+}
+
+void ContentView::confirmRename(const QString& title) { answerRename(title.toStdString()); }
+
+void ContentView::cancelRename() { answerRename(std::nullopt); }
+
+void ContentView::answerRename(std::optional<std::string> title) {
+  auto answer = std::exchange(renameAnswer_, nullptr);
+  if (!answer) return;
+  renameTitle_.clear();
+  emit renamePromptChanged();
+  emit sheetsChanged();
+  answer(std::move(title));
+}
+
+void ContentView::windowShown() {
+  if (!model_ || !model_->introPending()) return;
+  // The launch intro is offered once per run; its overlay is not built yet, so nothing plays.
+  model_->setIntroPending(false);
+}
+
+}  // namespace orvik

@@ -1,0 +1,98 @@
+import QtQuick
+import QtQuick.Controls
+import Orvik
+import Orvik.Chat
+
+// The sparkles button of the chat header and its menu of everything that acts on the whole chat.
+ToolButton {
+    id: button
+    required property ContentView view
+
+    objectName: "actionsMenuButton"
+    implicitWidth: 28
+    Accessible.name: "Actions"
+    ToolTip.visible: hovered && !menu.visible
+    ToolTip.delay: 600
+    ToolTip.text: "Actions: save to your Library, import documents, create files, ask Orvik to summarize, add to-dos, run an agent"
+
+    ChatActionsView {
+        id: actions
+        view: button.view
+    }
+
+    contentItem: Item { Icon { anchors.centerIn: parent; name: "sparkles"; size: 16; color: Theme.text } }
+    background: Rectangle {
+        radius: 6
+        color: button.hovered ? Theme.selection : "transparent"
+        border.color: button.visualFocus ? Theme.accent : "transparent"
+    }
+    onClicked: menu.popup(button, 0, button.height)
+
+    // The item of `id`, or an empty one.
+    function item(id) {
+        for (const entry of actions.items)
+            if (entry.id === id)
+                return entry
+        return ({})
+    }
+
+    component SectionTitle: MenuItem {
+        enabled: false
+        font.pixelSize: Theme.caption
+        font.weight: Font.DemiBold
+    }
+    component ActionItem: SymbolMenuItem {
+        required property string itemID
+        readonly property var entry: button.item(itemID)
+        objectName: "action_" + itemID
+        text: entry.label || ""
+        symbol: entry.symbol || ""
+        enabled: entry.enabled === true
+        onTriggered: actions.run(itemID)
+    }
+
+    FittedMenu {
+        id: menu
+        objectName: "actionsMenu"
+        SectionTitle { text: "Library" }
+        ActionItem { itemID: "save" }
+        ActionItem { itemID: "import" }
+        FittedMenu {
+            id: wikiMenu
+            objectName: "wikiModeMenu"
+            title: button.item("wikiMode").label || ""
+            enabled: button.item("wikiMode").enabled === true
+            Instantiator {
+                model: actions.wikiModes
+                delegate: MenuItem {
+                    required property var modelData
+                    required property int index
+                    objectName: "wikiModeItem"
+                    text: (modelData.checked ? "\u2713 " : "") + modelData.label
+                    onTriggered: actions.chooseWikiMode(index)
+                }
+                onObjectAdded: (index, object) => wikiMenu.insertItem(index, object)
+                onObjectRemoved: (index, object) => wikiMenu.removeItem(object)
+            }
+        }
+        SectionTitle { text: "Ask Orvik" }
+        ActionItem { itemID: "summarize" }
+        ActionItem { itemID: "keyPoints" }
+        ActionItem { itemID: "shorter" }
+        ActionItem { itemID: "simpler" }
+        ActionItem { itemID: "followUps" }
+        SectionTitle { text: "Create" }
+        ActionItem { itemID: "createFile" }
+        ActionItem { itemID: "exportFile" }
+        ActionItem { itemID: "email" }
+        SectionTitle { text: "Tasks" }
+        ActionItem { itemID: "todos" }
+        ActionItem { itemID: "newTodo" }
+        ActionItem { itemID: "agent" }
+        SectionTitle { text: "This chat" }
+        ActionItem { itemID: "rename" }
+        ActionItem { itemID: "copy" }
+        MenuSeparator {}
+        ActionItem { itemID: "palette" }
+    }
+}

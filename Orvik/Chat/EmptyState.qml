@@ -1,0 +1,156 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvik
+import Orvik.Chat
+
+// What an open chat without messages shows: a greeting, a card that opens the search, and four suggested
+// first messages. A suggestion only fills the composer (suggestionChosen); nothing is sent.
+ColumnLayout {
+    id: empty
+    objectName: "emptyState"
+    signal suggestionChosen(string text)
+
+    spacing: 22
+
+    EmptyStateView {
+        id: rules
+        model: AppModel
+    }
+
+    // A card: a symbol in a narrow column beside a title and a subtitle.
+    component QuickCard: Button {
+        id: card
+        property string title
+        property string subtitle
+        property string symbolName
+        padding: 14
+        Accessible.name: title
+        Accessible.description: subtitle
+        contentItem: RowLayout {
+            spacing: 10
+            Icon {
+                Layout.preferredWidth: 22
+                Layout.alignment: Qt.AlignTop
+                name: card.symbolName
+                size: 16
+                color: Theme.text
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignTop
+                spacing: 3
+                Text {
+                    text: card.title
+                    font.family: Theme.uiFont
+                    font.pixelSize: Theme.callout
+                    font.weight: Font.DemiBold
+                    color: Theme.text
+                }
+                Text {
+                    Layout.fillWidth: true
+                    text: card.subtitle
+                    wrapMode: Text.Wrap
+                    font.family: Theme.uiFont
+                    font.pixelSize: Theme.caption
+                    color: Theme.secondaryText
+                }
+            }
+        }
+        background: Rectangle {
+            radius: 10
+            color: Theme.card
+            border.color: card.visualFocus ? Theme.accent : Theme.hairline
+            border.width: 1
+        }
+    }
+
+    ColumnLayout {
+        Layout.alignment: Qt.AlignHCenter
+        spacing: 8
+        Icon {
+            Layout.alignment: Qt.AlignHCenter
+            name: "leaf"
+            size: 30
+        }
+        Text {
+            Layout.alignment: Qt.AlignHCenter
+            text: "Ask anything"
+            font.family: Theme.titleFont
+            font.pixelSize: Theme.largeTitle
+            font.weight: Theme.titleWeight
+            color: Theme.text
+        }
+        Text {
+            Layout.alignment: Qt.AlignHCenter
+            text: "Your conversations are encrypted on this computer."
+            font.family: Theme.uiFont
+            font.pixelSize: Theme.callout
+            color: Theme.secondaryText
+        }
+    }
+
+    QuickCard {
+        objectName: "searchCard"
+        Layout.alignment: Qt.AlignHCenter
+        Layout.fillWidth: true
+        Layout.maximumWidth: 460
+        title: "Find a page or chat"
+        subtitle: "Search your notes and conversations for a word or phrase. Related pages and chats also appear on the right as you talk."
+        symbolName: "magnifyingglass"
+        onClicked: rules.openSearch()
+    }
+
+    ColumnLayout {
+        objectName: "suggestions"
+        Layout.alignment: Qt.AlignHCenter
+        Layout.fillWidth: true
+        Layout.maximumWidth: 460
+        spacing: 8
+        Text {
+            text: "Or start with one of these"
+            font.family: Theme.uiFont
+            font.pixelSize: Theme.caption
+            color: Theme.secondaryText
+        }
+        Repeater {
+            model: rules.suggestions
+            delegate: Button {
+                id: suggestion
+                required property var modelData
+                objectName: "suggestion"
+                Layout.fillWidth: true
+                text: modelData.title
+                leftPadding: 14
+                rightPadding: 14
+                topPadding: 9
+                bottomPadding: 9
+                ToolTip.visible: hovered
+                ToolTip.delay: 600
+                ToolTip.text: modelData.text
+                contentItem: Row {
+                    spacing: 8
+                    Icon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: suggestion.modelData.symbol
+                        size: 14
+                        color: Theme.text
+                    }
+                    Text {
+                        text: suggestion.text
+                        font.family: Theme.uiFont
+                        font.pixelSize: Theme.callout
+                        color: Theme.text
+                    }
+                }
+                background: Rectangle {
+                    radius: 10
+                    color: suggestion.hovered ? Theme.selection : Theme.card
+                    border.color: suggestion.visualFocus ? Theme.accent : Theme.hairline
+                    border.width: 1
+                }
+                onClicked: empty.suggestionChosen(modelData.text)
+            }
+        }
+    }
+}

@@ -1,0 +1,99 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvik
+import Orvik.Chat
+
+// The notices between the message list and the composer: one row per line that has something to say,
+// stacked without gaps; with nothing to say they take no room.
+ColumnLayout {
+    id: stack
+    objectName: "notices"
+    spacing: 0
+
+    NoticesView {
+        id: notices
+        model: AppModel
+    }
+
+    Repeater {
+        model: notices.rows
+        delegate: Rectangle {
+            id: row
+            required property var modelData
+            readonly property color tint: modelData.tint === "green" ? Theme.green
+                                        : modelData.tint === "blue" ? Theme.blue
+                                        : modelData.tint === "accent" ? Theme.accent : Theme.warning
+            objectName: "notice_" + modelData.kind
+            Layout.fillWidth: true
+            implicitHeight: line.implicitHeight + 20
+            color: Qt.rgba(tint.r, tint.g, tint.b, 0.12)
+
+            RowLayout {
+                id: line
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.leftMargin: 24
+                anchors.rightMargin: 24
+                anchors.topMargin: 10
+                spacing: 10
+
+                Icon {
+                    Layout.alignment: Qt.AlignTop
+                    Layout.topMargin: 1
+                    name: row.modelData.symbol
+                    color: row.tint
+                    size: 14
+                }
+                TextEdit {
+                    objectName: "noticeText"
+                    Layout.fillWidth: true
+                    Layout.alignment: Qt.AlignTop
+                    text: row.modelData.text
+                    readOnly: true
+                    selectByMouse: true
+                    wrapMode: TextEdit.Wrap
+                    font.family: Theme.uiFont
+                    font.pixelSize: Theme.callout
+                    color: Theme.text
+                    selectionColor: Theme.selection
+                    selectedTextColor: Theme.text
+                }
+                Repeater {
+                    model: row.modelData.actions
+                    delegate: Button {
+                        required property string modelData
+                        required property int index
+                        objectName: "noticeAction"
+                        Layout.alignment: Qt.AlignTop
+                        text: modelData
+                        font.family: Theme.uiFont
+                        font.pixelSize: Theme.callout
+                        onClicked: notices.act(row.modelData.kind, index)
+                    }
+                }
+                ToolButton {
+                    objectName: "noticeClose"
+                    Layout.alignment: Qt.AlignTop
+                    implicitWidth: 22
+                    implicitHeight: 22
+                    Accessible.name: "Close"
+                    contentItem: Item {
+                        Icon {
+                            anchors.centerIn: parent
+                            name: "xmark"
+                            size: 12
+                        }
+                    }
+                    background: Rectangle {
+                        radius: 4
+                        color: parent.hovered ? Theme.selection : "transparent"
+                        border.color: parent.visualFocus ? Theme.accent : "transparent"
+                    }
+                    onClicked: notices.dismiss(row.modelData.kind)
+                }
+            }
+        }
+    }
+}

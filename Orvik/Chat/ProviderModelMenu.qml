@@ -1,0 +1,159 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvik
+import Orvik.Chat
+
+// The capsule that chooses who answers: the provider on the left and, past a thin line, its model: typed
+// for a cloud provider, picked from the installed models of the local server, or the server's status with
+// "Retry" while it lists none.
+Control {
+    id: capsule
+    required property ChatHeaderView header
+
+    objectName: "modelCapsule"
+    leftPadding: 6
+    rightPadding: 6
+    topPadding: 3
+    bottomPadding: 3
+
+    background: Rectangle {
+        radius: 9
+        color: Theme.card
+        border.color: Theme.hairline
+        border.width: 1
+    }
+
+    contentItem: RowLayout {
+        spacing: 0
+
+        ComboBox {
+            id: providerPicker
+            objectName: "providerPicker"
+            Accessible.name: "Provider"
+            model: capsule.header.providers
+            textRole: "name"
+            valueRole: "id"
+            currentIndex: capsule.header.providers.findIndex(kind => kind.id === capsule.header.provider)
+            font.family: Theme.uiFont
+            font.pixelSize: Theme.callout
+            implicitContentWidthPolicy: ComboBox.WidestText
+            flat: true
+            onActivated: index => capsule.header.chooseProvider(valueAt(index))
+        }
+
+        Rectangle {
+            Layout.leftMargin: 4
+            Layout.rightMargin: 4
+            Layout.preferredWidth: 1
+            Layout.preferredHeight: 20
+            color: Theme.hairline
+        }
+
+        TextField {
+            id: modelName
+            objectName: "modelNameField"
+            visible: capsule.header.modelField === "text"
+            Layout.maximumWidth: 150
+            Layout.preferredWidth: 150
+            placeholderText: "Model name"
+            font.family: Theme.uiFont
+            font.pixelSize: Theme.callout
+            color: Theme.text
+            placeholderTextColor: Theme.secondaryText
+            Accessible.name: "Model name"
+            background: Item {}
+            // Typing sets the model in force at once, so the field always shows it.
+            text: capsule.header.currentModel
+            onTextEdited: capsule.header.typeModel(text)
+        }
+
+        ToolButton {
+            id: localMenuButton
+            objectName: "localModelMenu"
+            visible: capsule.header.modelField === "menu"
+            font.family: Theme.uiFont
+            font.pixelSize: Theme.caption
+            Accessible.name: capsule.header.modelLabel.name || ""
+            ToolTip.visible: hovered
+            ToolTip.delay: 600
+            ToolTip.text: capsule.header.modelHelp
+            contentItem: Row {
+                spacing: 8
+                Text {
+                    visible: capsule.header.modelLabel.rated === true
+                    text: capsule.header.modelLabel.accuracy || ""
+                    font: localMenuButton.font
+                    color: Theme.text
+                }
+                Text {
+                    visible: capsule.header.modelLabel.rated === true
+                    text: capsule.header.modelLabel.speed || ""
+                    font: localMenuButton.font
+                    color: Theme.text
+                }
+                Text {
+                    visible: capsule.header.modelLabel.rated !== true
+                    text: capsule.header.modelLabel.name || ""
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    font: localMenuButton.font
+                    color: Theme.text
+                }
+            }
+            background: Rectangle {
+                radius: 6
+                color: localMenuButton.hovered ? Theme.selection : "transparent"
+                border.color: localMenuButton.visualFocus ? Theme.accent : "transparent"
+            }
+            onClicked: localMenu.popup(localMenuButton, 0, localMenuButton.height)
+
+            Menu {
+                id: localMenu
+                objectName: "localModels"
+                Instantiator {
+                    model: capsule.header.localModels
+                    delegate: MenuItem {
+                        required property var modelData
+                        objectName: "localModel"
+                        text: modelData.title
+                        font.bold: modelData.bold
+                        onTriggered: capsule.header.chooseModel(modelData.name)
+                    }
+                    onObjectAdded: (index, object) => localMenu.insertItem(index, object)
+                    onObjectRemoved: (index, object) => localMenu.removeItem(object)
+                }
+            }
+        }
+
+        Row {
+            visible: capsule.header.modelField === "status"
+            spacing: 6
+            Text {
+                objectName: "localStatus"
+                anchors.verticalCenter: parent.verticalCenter
+                text: capsule.header.localStatus
+                font.family: Theme.uiFont
+                font.pixelSize: Theme.callout
+                color: Theme.secondaryText
+            }
+            Button {
+                id: retry
+                objectName: "retryLocal"
+                text: "Retry"
+                font.family: Theme.uiFont
+                font.pixelSize: Theme.caption
+                padding: 3
+                leftPadding: 8
+                rightPadding: 8
+                background: Rectangle {
+                    implicitHeight: 20
+                    radius: 5
+                    color: retry.down ? Theme.selection : Theme.background
+                    border.color: retry.visualFocus ? Theme.accent : Theme.hairline
+                }
+                onClicked: capsule.header.retry()
+            }
+        }
+    }
+}

@@ -1,0 +1,74 @@
+import QtQuick
+import QtQuick.Controls
+import Orvik
+import Orvik.Chat
+
+// Three small buttons of the chat header that turn the open chat into to-dos, calendar events or Library
+// pages. Beside both side columns they show only their symbols. The extractions and the Library save are
+// not built yet, so the buttons keep their place and show disabled.
+Row {
+    id: quick
+    objectName: "quickButtons"
+    spacing: 4
+
+    EmptyStateView {
+        id: rules
+        model: AppModel
+    }
+
+    component QuickButton: Button {
+        id: b
+        property string symbol
+        property string help
+        property bool ready: false
+        objectName: "quick_" + text
+        enabled: rules.quickEnabled && ready
+        font.family: Theme.uiFont
+        font.pixelSize: Theme.caption
+        padding: 4
+        leftPadding: 8
+        rightPadding: 8
+        Accessible.name: text
+        ToolTip.visible: hovered
+        ToolTip.delay: 600
+        ToolTip.text: help
+        background: Rectangle {
+            implicitHeight: 22
+            radius: 5
+            color: b.down ? Theme.selection : Theme.card
+            border.color: b.visualFocus ? Theme.accent : Theme.hairline
+            opacity: b.enabled ? 1 : 0.5
+        }
+        contentItem: Row {
+            spacing: 4
+            Icon {
+                anchors.verticalCenter: parent.verticalCenter
+                name: b.symbol
+                size: 12
+                color: Theme.text
+            }
+            Text {
+                visible: !rules.quickIconOnly
+                text: b.text
+                font: b.font
+                color: Theme.text
+            }
+        }
+    }
+
+    QuickButton {
+        text: "To Do"
+        symbol: "checklist"
+        help: "Find the action items in this chat, and who each is for. You approve them before they join your list."
+    }
+    QuickButton {
+        text: "Calendar"
+        symbol: "calendar.badge.plus"
+        help: "Find the dates in this chat. You approve each before it goes on your calendar."
+    }
+    QuickButton {
+        text: "Save"
+        symbol: "tray.and.arrow.down"
+        help: "Save this conversation to your Library (Ctrl+S). You review every page first."
+    }
+}

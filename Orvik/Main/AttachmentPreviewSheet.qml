@@ -1,0 +1,208 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QtQuick.Pdf
+import Orvik
+import Orvik.Main
+
+// The preview of one attached document: the text Orvik read from it or, for a PDF whose file is still in
+// place, the file itself, chosen with a switch; and the way into the Library import. A fresh preview is
+// started for each document the sheet opens on, so it always starts on the PDF.
+Popup {
+    id: sheet
+    required property ContentView view
+
+    readonly property bool up: view.sheets.attachmentPreview === true
+    onUpChanged: up ? open() : close()
+    Component.onCompleted: if (up) open()
+    onClosed: view.closeSheet("attachmentPreview")
+
+    objectName: "attachmentPreviewSheet"
+    anchors.centerIn: parent
+    modal: true
+    dim: true
+    closePolicy: Popup.CloseOnEscape
+    padding: 0
+    width: Math.max(680, Math.min(parent ? parent.width - 80 : 680, 860))
+    height: Math.max(540, Math.min(parent ? parent.height - 80 : 540, 720))
+    focus: true
+
+    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.28) }
+
+    background: Rectangle {
+        radius: 12
+        color: Theme.background
+        border.color: Theme.hairline
+    }
+
+    component Segment: Button {
+        id: segment
+        checkable: true
+        autoExclusive: true
+        Layout.fillWidth: true
+        contentItem: Text {
+            text: segment.text
+            font.family: Theme.uiFont
+            font.pixelSize: Theme.callout
+            color: segment.checked ? Theme.accentText : Theme.text
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+        }
+        background: Rectangle {
+            implicitHeight: 24
+            radius: 5
+            color: segment.checked ? Theme.accent : "transparent"
+            border.color: segment.visualFocus ? Theme.text : "transparent"
+            border.width: 1.5
+        }
+        Accessible.name: text
+    }
+
+    // The sheet's content, the document and its page view are made once and outlive each opening: QtPdf 6.4
+    // renders pages on a thread of its own and crashes when their view or document goes away under it.
+    PdfDocument { id: pdf }
+
+    contentItem: ColumnLayout {
+        id: body
+        spacing: 0
+        focus: true
+        Keys.onReturnPressed: doneButton.clicked()
+        Keys.onEnterPressed: doneButton.clicked()
+
+        AttachmentPreview {
+            id: preview
+            model: AppModel
+        }
+
+        // Which file the sheet's one document shows; a file that QtPdf cannot open after all shows its
+        // text, as any other document.
+        Binding { target: pdf; property: "source"; value: preview.pdfSource; when: preview.pdfLoaded }
+        readonly property bool pdfShown: preview.pdfLoaded && pdf.source === preview.pdfSource
+                                         && pdf.status !== PdfDocument.Error
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.margins: 12
+            spacing: 10
+
+            Text {
+                objectName: "attachmentPreviewName"
+                Layout.fillWidth: true
+                text: preview.name
+                textFormat: Text.PlainText
+                maximumLineCount: 1
+                elide: Text.ElideMiddle
+                font.family: Theme.uiFont
+                font.pixelSize: Theme.headline
+                font.weight: Font.DemiBold
+                color: Theme.text
+            }
+            Rectangle {
+                objectName: "attachmentPreviewPicker"
+                visible: body.pdfShown
+                Layout.preferredWidth: 230
+                implicitHeight: 28
+                radius: 6
+                color: Theme.card
+                border.color: Theme.hairline
+                RowLayout {
+                    anchors.fill: parent
+                    anchors.margins: 2
+                    spacing: 2
+                    Segment {
+                        objectName: "attachmentPreviewOriginal"
+                        text: "Original"
+                        checked: !preview.showText
+                        onClicked: preview.showText = false
+                    }
+                    Segment {
+                        objectName: "attachmentPreviewReadText"
+                        text: "Text Orvik read"
+                        checked: preview.showText
+                        onClicked: preview.showText = true
+                    }
+                }
+            }
+            DialogButton {
+                objectName: "attachmentPreviewSave"
+                text: "Save to your Library as pages…"
+                ToolTip.visible: hovered
+                ToolTip.delay: 600
+                ToolTip.text: "Turn this document into Library pages, shown for your review first"
+                onClicked: preview.saveToLibrary()
+            }
+            DialogButton {
+                id: doneButton
+                objectName: "attachmentPreviewDone"
+                text: "Done"
+                prominent: true
+                onClicked: preview.done()
+            }
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: 1
+            color: Theme.hairline
+        }
+
+        PdfMultiPageView {
+            id: pages
+            objectName: "attachmentPreviewPdf"
+            visible: body.pdfShown && !preview.showText
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            document: pdf
+            // Scaled to fit the width, pages one under another.
+            function fit() {
+                if (pdf.status === PdfDocument.Ready && width > 0) scaleToWidth(width - 48, height)
+            }
+            onWidthChanged: fit()
+            Connections {
+                target: pdf
+                function onStatusChanged() { pages.fit() }
+            }
+        }
+
+        ScrollView {
+            objectName: "attachmentPreviewText"
+            visible: !pages.visible
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            ScrollBar.vertical.policy: ScrollBar.AlwaysOn
+            contentWidth: availableWidth
+            TextEdit {
+                width: parent.width
+                padding: 16
+                text: preview.text
+                textFormat: TextEdit.PlainText
+                readOnly: true
+                selectByMouse: true
+                selectByKeyboard: true
+                wrapMode: TextEdit.Wrap
+                horizontalAlignment: TextEdit.AlignLeft
+                font.family: Theme.uiFont
+                font.pixelSize: Theme.body
+                color: Theme.text
+                selectionColor: Theme.selection
+                selectedTextColor: Theme.text
+            }
+        }
+
+        Text {
+            objectName: "attachmentPreviewTruncated"
+            visible: preview.wasTruncated
+            Layout.fillWidth: true
+            padding: 8
+            text: "This document is long, so Orvik kept only the start."
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.family: Theme.uiFont
+            font.pixelSize: Theme.caption
+            color: Theme.secondaryText
+        }
+    }
+}

@@ -1,0 +1,27 @@
+import QtQuick
+import Orvik
+import Orvik.Main
+
+// The page of the chosen place. The pages are not built yet: each shows its place's name.
+Rectangle {
+    id: pageArea
+    required property string page
+
+    color: Theme.background
+    clip: true
+
+    readonly property var titles: ({
+        chats: "Orvik AI", lockedChat: "Locked chat", wiki: "Library", friends: "Friends", browser: "Browser",
+        rss: "RSS Reader", mail: "Mail", notes: "Notes", calendar: "Calendar"
+    })
+
+    Text {
+        objectName: "pageTitle"
+        anchors.centerIn: parent
+        text: pageArea.titles[pageArea.page] || ""
+        font.family: Theme.titleFont
+        font.weight: Theme.titleWeight
+        font.pixelSize: Theme.largeTitle
+        color: Theme.secondaryText
+    }
+}

@@ -1,0 +1,79 @@
+import QtQuick
+import QtQuick.Controls
+import Orvik
+import Orvik.Main
+
+// The dialog that asks for a chat's new title: a field holding the current title, with the keyboard focus,
+// and the buttons Rename (the default: Enter renames) and Cancel (also Escape), which changes nothing.
+DialogFrame {
+    id: dialog
+    required property ContentView view
+
+    objectName: "renameChat"
+    title: "Rename this chat"
+    shown: view.sheets.renameChat === true
+    onAboutToShow: field.text = view.renameTitle
+    onOpened: {
+        field.forceActiveFocus()
+        field.selectAll()
+    }
+    onCancelled: view.cancelRename()
+
+    function rename() {
+        answer()
+        view.confirmRename(field.text)
+    }
+
+    // A request for another chat while the dialog is up starts over with that chat's title.
+    Connections {
+        target: dialog.view
+        function onRenamePromptChanged() {
+            if (dialog.view.renameTitle !== "")
+                field.text = dialog.view.renameTitle
+        }
+    }
+
+    contentItem: TextField {
+        id: field
+        objectName: "renameChatField"
+        implicitWidth: 300
+        implicitHeight: 24
+        focus: true
+        selectByMouse: true
+        font.family: Theme.uiFont
+        font.pixelSize: Theme.body
+        color: Theme.text
+        Accessible.name: "Chat title"
+        onAccepted: dialog.rename()
+        background: Rectangle {
+            radius: 4
+            color: Theme.card
+            border.color: field.activeFocus ? Theme.accent : Theme.hairline
+        }
+    }
+
+    footer: Row {
+        layoutDirection: Qt.RightToLeft
+        spacing: 8
+        padding: 20
+        topPadding: 0
+        Keys.onReturnPressed: dialog.rename()
+        Keys.onEnterPressed: dialog.rename()
+        DialogButton {
+            objectName: "renameChatRename"
+            text: "Rename"
+            prominent: true
+            minimumWidth: 80
+            onClicked: dialog.rename()
+        }
+        DialogButton {
+            objectName: "renameChatCancel"
+            text: "Cancel"
+            minimumWidth: 80
+            onClicked: {
+                dialog.answer()
+                dialog.view.cancelRename()
+            }
+        }
+    }
+}

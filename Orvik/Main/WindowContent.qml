@@ -1,0 +1,157 @@
+import QtQuick
+import QtQuick.Controls
+import Orvik
+import Orvik.Chat
+import Orvik.SidePanel
+import Orvik.Sidebar
+import Orvik.Main
+
+// The main window's content: the row of columns, the peek of a hidden column, the palette over its dimmer
+// and the button that leaves focus mode, with the sheets and confirmations above.
+Item {
+    id: root
+    required property ContentView view
+    required property ApplicationWindow window
+
+    readonly property var drawn: view.fittedColumns(width,
+                                                    view.sidebarHidden ? -1 : AppModel.sidebarWidth,
+                                                    view.panelHidden ? -1 : AppModel.panelWidth)
+
+    Row {
+        id: columns
+        objectName: "columns"
+        anchors.fill: parent
+
+        SidebarColumn {
+            objectName: "sidebar"
+            visible: !root.view.sidebarHidden
+            width: root.drawn.sidebar
+            height: parent.height
+            view: root.view
+        }
+        ResizeHandle {
+            objectName: "sidebarHandle"
+            visible: !root.view.sidebarHidden
+            height: parent.height
+            view: root.view
+            column: "sidebar"
+        }
+        Item {
+            id: page
+            objectName: "page"
+            // Below the resize handles, whose grip reaches over the page's edges.
+            z: -1
+            width: columns.width - (root.view.sidebarHidden ? 0 : root.drawn.sidebar + 1)
+                   - (root.view.panelHidden ? 0 : root.drawn.panel + 1)
+            height: parent.height
+
+            // The chat page is made afresh each time the chats place shows, so its draft lives as long
+            // as the page.
+            Loader {
+                anchors.fill: parent
+                active: root.view.page === "chats"
+                sourceComponent: ChatView { view: root.view }
+            }
+            PlaceholderPage {
+                anchors.fill: parent
+                visible: root.view.page !== "chats"
+                page: root.view.page
+            }
+        }
+        ResizeHandle {
+            objectName: "panelHandle"
+            visible: !root.view.panelHidden
+            height: parent.height
+            view: root.view
+            column: "panel"
+        }
+        SidePanelColumn {
+            objectName: "sidePanel"
+            visible: !root.view.panelHidden
+            width: root.drawn.panel
+            height: parent.height
+            view: root.view
+        }
+    }
+
+    EdgeReveal {
+        anchors.fill: parent
+        view: root.view
+    }
+
+    // The command palette is not built yet: its layer shows an empty card over the dimmer.
+    Item {
+        id: paletteLayer
+        objectName: "paletteLayer"
+        anchors.fill: parent
+        visible: opacity > 0
+        opacity: AppModel.showPalette ? 1 : 0
+        Behavior on opacity { NumberAnimation { duration: 120; easing.type: Easing.OutQuad } }
+
+        Rectangle {
+            objectName: "paletteDimmer"
+            anchors.fill: parent
+            color: "black"
+            opacity: 0.28
+            MouseArea {
+                anchors.fill: parent
+                enabled: AppModel.showPalette
+                onClicked: AppModel.showPalette = false
+            }
+        }
+        Rectangle {
+            id: palettePlaceholder
+            objectName: "palette"
+            width: 560
+            height: 64
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: parent.height * 0.18
+            radius: 12
+            color: Theme.card
+            border.color: Theme.hairline
+            Keys.onEscapePressed: AppModel.showPalette = false
+        }
+    }
+
+    Button {
+        objectName: "leaveFocusMode"
+        visible: AppModel.focusMode
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.rightMargin: 18
+        anchors.bottomMargin: 22
+        text: "Leave focus mode (Shift+Ctrl+F)"
+        font.pixelSize: Theme.caption
+        font.family: Theme.uiFont
+        padding: 6
+        contentItem: Text {
+            text: parent.text
+            font: parent.font
+            color: Theme.text
+        }
+        background: Rectangle {
+            radius: 6
+            color: parent.down ? Theme.selection : Theme.card
+            border.color: parent.visualFocus ? Theme.accent : Theme.hairline
+            border.width: parent.visualFocus ? 1.5 : 1
+        }
+        onClicked: AppModel.focusMode = false
+    }
+
+    Connections {
+        target: AppModel
+        // The palette's own field takes the keys: nothing else keeps the focus while it opens.
+        function onShowPaletteChanged() {
+            if (AppModel.showPalette) {
+                root.window.contentItem.forceActiveFocus()
+                palettePlaceholder.forceActiveFocus()
+            }
+        }
+    }
+
+    Sheets {
+        anchors.fill: parent
+        view: root.view
+        window: root.window
+    }
+}

@@ -1,0 +1,31 @@
+import QtQuick
+import Orvik
+import Orvik.Settings
+
+// The place of a settings pane whose feature is not built yet.
+Item {
+    required property string title
+
+    Column {
+        anchors.centerIn: parent
+        spacing: 8
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: title
+            textFormat: Text.PlainText
+            font.family: Theme.uiFont
+            font.pixelSize: Theme.title2
+            font.weight: Font.DemiBold
+            color: Theme.text
+        }
+        Text {
+            objectName: "notBuiltNote"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "Nothing is here yet."
+            textFormat: Text.PlainText
+            font.family: Theme.uiFont
+            font.pixelSize: Theme.callout
+            color: Theme.secondaryText
+        }
+    }
+}

@@ -1,0 +1,63 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvik
+import Orvik.Settings
+
+// The assistant pane: a segmented control over its three parts, then the chosen part. Only the chosen
+// part exists, so switching away discards what it held (a key typed but not saved included).
+ColumnLayout {
+    id: pane
+    objectName: "orvikAISettings"
+    // The chosen part, by its label; "Models" whenever the pane is made.
+    property string part: "Models"
+    readonly property var parts: ["Models", "API keys", "Voice"]
+    spacing: 0
+
+    Row {
+        objectName: "assistantParts"
+        Layout.alignment: Qt.AlignHCenter
+        Layout.topMargin: 10
+        Repeater {
+            model: pane.parts
+            Button {
+                id: segment
+                required property string modelData
+                required property int index
+                objectName: "segment-" + modelData
+                text: modelData
+                checkable: true
+                checked: pane.part === modelData
+                onClicked: pane.part = modelData
+                Accessible.role: Accessible.PageTab
+                contentItem: Text {
+                    text: segment.text
+                    textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    font.family: Theme.uiFont
+                    font.pixelSize: Theme.callout
+                    color: segment.checked ? Theme.accentText : Theme.text
+                }
+                background: Rectangle {
+                    implicitWidth: 96
+                    implicitHeight: 26
+                    radius: 6
+                    color: segment.checked ? Theme.accent : Theme.panel
+                    border.color: segment.visualFocus ? Theme.accent : Theme.hairline
+                }
+            }
+        }
+    }
+
+    Loader {
+        objectName: "assistantPart"
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        sourceComponent: pane.part === "API keys" ? keysPart : pane.part === "Voice" ? voicePart : modelsPart
+    }
+
+    Component { id: modelsPart; ModelsSettings {} }
+    Component { id: keysPart; KeysSettings {} }
+    Component { id: voicePart; NotBuiltPane { title: "Voice" } }
+}

@@ -1,0 +1,96 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvik
+import Orvik.Settings
+
+// The settings window: twelve panes behind a row of tabs, in one fixed-size window. Each pane reads and
+// changes the one AppModel; nothing here is stored. A pane exists only while its tab is chosen, so it
+// starts from its own initial state each time it is shown.
+ThemedWindow {
+    id: settingsWindow
+    objectName: "settingsWindow"
+    title: "Settings"
+    width: 960
+    height: 720
+    minimumWidth: 960
+    maximumWidth: 960
+    minimumHeight: 720
+    maximumHeight: 720
+
+    // The panes in tab order; `pane` names a built pane's component, empty for one not built yet.
+    readonly property var panes: [
+        { title: "Appearance", pane: "" },
+        { title: "Orvik AI", pane: "assistant" },
+        { title: "Library", pane: "" },
+        { title: "Privacy", pane: "privacy" },
+        { title: "Browser", pane: "" },
+        { title: "RSS Reader", pane: "" },
+        { title: "Notes", pane: "" },
+        { title: "Mail", pane: "" },
+        { title: "Friends", pane: "" },
+        { title: "Network", pane: "" },
+        { title: "Calendar", pane: "" },
+        { title: "Shortcuts", pane: "" }
+    ]
+
+    header: TabBar {
+        id: tabs
+        objectName: "settingsTabs"
+        background: Rectangle {
+            color: Theme.sidebar
+            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.hairline }
+        }
+        Repeater {
+            model: settingsWindow.panes
+            TabButton {
+                id: tab
+                required property var modelData
+                required property int index
+                objectName: "tab-" + modelData.title
+                text: modelData.title
+                contentItem: Text {
+                    text: tab.text
+                    textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    font.family: Theme.uiFont
+                    font.pixelSize: Theme.callout
+                    font.weight: tab.checked ? Font.DemiBold : Font.Normal
+                    color: tab.checked ? Theme.text : Theme.secondaryText
+                }
+                background: Rectangle {
+                    implicitHeight: 40
+                    color: tab.checked ? Theme.background : "transparent"
+                    border.color: tab.visualFocus ? Theme.accent : "transparent"
+                    Rectangle {
+                        visible: tab.checked
+                        anchors.bottom: parent.bottom
+                        width: parent.width
+                        height: 2
+                        color: Theme.accent
+                    }
+                }
+            }
+        }
+    }
+
+    Loader {
+        id: shownPane
+        objectName: "shownPane"
+        anchors.fill: parent
+        readonly property var entry: settingsWindow.panes[tabs.currentIndex]
+        sourceComponent: entry.pane === "assistant" ? assistantPane
+                       : entry.pane === "privacy" ? privacyPane : notBuiltPane
+    }
+
+    Component { id: assistantPane; OrvikAISettings {} }
+    Component { id: privacyPane; PrivacySettings {} }
+    Component { id: notBuiltPane; NotBuiltPane { title: shownPane.entry.title } }
+
+    // Chooses the pane of the tab titled `title` (tests and pictures).
+    function showPane(title) {
+        for (let i = 0; i < panes.length; ++i)
+            if (panes[i].title === title) tabs.currentIndex = i
+    }
+}

@@ -1,0 +1,51 @@
+import QtQuick
+import QtQuick.Controls
+import Orvik
+import Orvik.Settings
+
+// Records one of the global shortcuts ("global" or "voice") by pressing it, with a button that clears it
+// and the reason a key press was refused.
+Row {
+    id: control
+    property alias which: recorder.which
+    property alias recorder: recorder
+
+    spacing: 8
+
+    ShortcutRecorderState {
+        id: recorder
+        app: AppModel
+    }
+    Component.onDestruction: recorder.stop()
+
+    Button {
+        objectName: "recordShortcut"
+        anchors.verticalCenter: parent.verticalCenter
+        contentItem: Text {
+            width: Math.max(170, implicitWidth)
+            horizontalAlignment: Text.AlignHCenter
+            text: recorder.recording ? "Press the keys you want…"
+                                     : (recorder.display !== "" ? recorder.display : "Not set")
+            color: Theme.text
+            font.family: Theme.uiFont
+            font.pixelSize: Theme.body
+        }
+        onClicked: recorder.recording ? recorder.stop() : recorder.start()
+    }
+    Button {
+        objectName: "clearShortcut"
+        visible: recorder.display !== "" && !recorder.recording
+        text: "Clear"
+        anchors.verticalCenter: parent.verticalCenter
+        onClicked: recorder.clear()
+    }
+    Text {
+        objectName: "shortcutRefusal"
+        visible: text !== ""
+        text: recorder.refusal !== "" ? recorder.refusal : recorder.registrationRefusal
+        color: Theme.warning
+        font.family: Theme.uiFont
+        font.pixelSize: Theme.caption
+        anchors.verticalCenter: parent.verticalCenter
+    }
+}

@@ -1,0 +1,40 @@
+import QtQuick
+import Orvik
+import Orvik.Settings
+
+// Five stars in a row showing `value` (0 to 5 in halves): full, half or empty by position.
+Row {
+    id: stars
+    required property real value
+    required property ModelRows rows
+    spacing: 1
+    Accessible.role: Accessible.StaticText
+    Accessible.name: Number(value).toLocaleString(Qt.locale(), "f", value % 1 === 0 ? 0 : 1) + " out of 5 stars"
+
+    Repeater {
+        model: stars.rows.stars(stars.value)
+        Item {
+            required property string modelData
+            width: empty.implicitWidth
+            height: empty.implicitHeight
+            Text {
+                id: empty
+                text: "☆"
+                font.pixelSize: 10
+                color: Theme.orange
+            }
+            // A full star over the empty one, cut to half its width for a half star.
+            Item {
+                clip: true
+                visible: modelData !== "star"
+                width: modelData === "star.fill" ? parent.width : parent.width / 2
+                height: parent.height
+                Text {
+                    text: "★"
+                    font.pixelSize: 10
+                    color: Theme.orange
+                }
+            }
+        }
+    }
+}

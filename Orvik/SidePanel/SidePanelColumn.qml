@@ -1,0 +1,134 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvik
+import Orvik.SidePanel
+
+// The side panel beside the page: the strip of tabs in the user's order with the hide (docked) or pin
+// (floating) button, a rule, and the selected tab's content in a scroll view; the small calendar sits at
+// its foot when it is placed on the right.
+Rectangle {
+    id: column
+    required property ContentView view
+    property bool floating: false
+
+    color: Theme.panel
+    clip: true
+
+    SidePanelView {
+        id: panelView
+        view: column.view
+        shown: column.visible && column.enabled
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        RowLayout {
+            objectName: column.floating ? "floatingPanelTabs" : "panelTabs"
+            Layout.fillWidth: true
+            Layout.topMargin: 38
+            Layout.leftMargin: 18
+            Layout.rightMargin: 18
+            Layout.bottomMargin: 0
+            spacing: 18
+
+            Repeater {
+                model: panelView.tabs
+                delegate: PanelTabButton {
+                    required property var modelData
+                    objectName: column.floating ? "" : "panelTab" + modelData.id
+                    panel: panelView
+                    tab: modelData
+                }
+            }
+            Item { Layout.fillWidth: true }
+            ToolButton {
+                objectName: "hidePanel"
+                visible: !column.floating
+                implicitWidth: 26
+                implicitHeight: 26
+                Accessible.name: "Hide the side panel"
+                ToolTip.visible: hovered
+                ToolTip.delay: 600
+                ToolTip.text: "Hide this panel (Alt+Ctrl+0)"
+                contentItem: Item {
+                    Icon {
+                        anchors.centerIn: parent
+                        name: "sidebar.right"
+                        size: 16
+                    }
+                }
+                background: Rectangle {
+                    radius: 6
+                    color: parent.hovered ? Theme.selection : "transparent"
+                    border.color: parent.visualFocus ? Theme.accent : "transparent"
+                    border.width: 1.5
+                }
+                onClicked: AppModel.showContextPanel = false
+            }
+            PinButton {
+                objectName: column.floating ? "pinPanel" : ""
+                visible: column.floating
+                help: "Keep this panel open"
+                Accessible.name: "Hide the side panel"
+                onClicked: column.view.pinPanel()
+            }
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.topMargin: 8
+            Layout.preferredHeight: 1
+            color: Theme.hairline
+        }
+
+        ScrollView {
+            id: scroll
+            objectName: column.floating ? "" : "panelScroll"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            contentWidth: availableWidth
+            ScrollBar.vertical.policy: ScrollBar.AsNeeded
+            ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+
+            Item {
+                width: scroll.availableWidth
+                implicitHeight: content.implicitHeight + 36
+
+                Loader {
+                    id: content
+                    objectName: column.floating ? "" : "panelContent"
+                    x: 18
+                    y: 18
+                    width: parent.width - 36
+                    sourceComponent: panelView.currentTab === "To-do" ? todoTab
+                                   : panelView.currentTab === "Citations" ? citationsTab : contextTab
+                }
+            }
+        }
+
+        // The small calendar's place when it sits on the right; the calendar itself is not built yet.
+        Item {
+            objectName: column.floating ? "" : "panelCalendar"
+            Layout.fillWidth: true
+            visible: panelView.showsCalendar
+            implicitHeight: 0
+        }
+    }
+
+    Component {
+        id: contextTab
+        ContextTabContent { panel: panelView }
+    }
+    Component {
+        id: citationsTab
+        CitationsTabContent { panel: panelView }
+    }
+    Component {
+        id: todoTab
+        // The to-do list's place; the list itself is not built yet.
+        Item { objectName: "todoPanel"; implicitHeight: 1 }
+    }
+}

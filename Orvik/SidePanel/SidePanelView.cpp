@@ -1,0 +1,244 @@
+#include "SidePanel/SidePanelView.hpp"
+
+#include <QVariantMap>
+
+#include <algorithm>
+
+#include "AppModel/AppModel.hpp"
+#include "AppModel/ContentView.hpp"
+#include "AppModel/QmlValue.hpp"
+#include "ChatScreen/SidePanelTexts.hpp"
+#include "Navigation/TabOrder.hpp"
+#include "Retrieval/WikiMessageCommand.hpp"
+
+namespace orvik {
+
+using namespace sundrelane;
+namespace Texts = sundrelane::SidePanelTexts;
+
+namespace {
+
+QString qs(std::string_view text) { return qmlvalue::text(text); }
+
+std::optional<ContextTab> tabNamed(const QString& id) { return fromRawValue<ContextTab>(id.toStdString()); }
+
+}  // namespace
+
+SidePanelView::SidePanelView(QObject* parent) : QObject(parent) {}
+
+QObject* SidePanelView::view() const { return view_; }
+
+void SidePanelView::setView(QObject* object) {
+  auto* view = qobject_cast<ContentView*>(object);
+  if (view == view_) return;
+  if (view_) disconnect(view_, nullptr, this, nullptr);
+  view_ = view;
+  if (view_) connect(view_, &ContentView::modelChanged, this, &SidePanelView::followModel);
+  followModel();
+  emit viewChanged();
+}
+
+void SidePanelView::followModel() {
+  if (model_.follow(view_ ? view_->model() : nullptr) && model_) {
+    model_.on({&AppModel::contextTabChanged, &AppModel::contextTabOrderChanged, &AppModel::defaultContextTabChanged,
+               &AppModel::providerKindChanged, &AppModel::kbsChanged, &AppModel::workspacesChanged,
+               &AppModel::relatedPagesChanged, &AppModel::relatedChatsChanged, &AppModel::sidebarModeChanged,
+               &AppModel::selectedFeedItemIDChanged, &AppModel::feedStateChanged, &AppModel::kbJobChanged,
+               &AppModel::streamingConvoIDChanged, &AppModel::showCalendarChanged, &AppModel::calendarSideChanged},
+              this, &SidePanelView::changed);
+    model_.on({&AppModel::selectedIDChanged, &AppModel::conversationsChanged}, this, [this] {
+      selectionMayHaveChanged();
+      emit changed();
+    });
+    seenID_ = model_->selectedID();
+    seenCount_ = messageCount();
+    if (shown_) model_->refreshRelated();
+  }
+  emit changed();
+}
+
+std::optional<std::size_t> SidePanelView::messageCount() const {
+  if (!model_) return std::nullopt;
+  const auto chat = model_->selectedConversation();
+  if (!chat) return std::nullopt;
+  return chat->messages.size();
+}
+
+void SidePanelView::selectionMayHaveChanged() {
+  const auto id = model_->selectedID();
+  const auto count = messageCount();
+  if (id == seenID_ && count == seenCount_) return;
+  seenID_ = id;
+  seenCount_ = count;
+  if (shown_) model_->refreshRelated();
+}
+
+void SidePanelView::setShown(bool shown) {
+  if (shown == shown_) return;
+  shown_ = shown;
+  if (shown_ && model_) {
+    seenID_ = model_->selectedID();
+    seenCount_ = messageCount();
+    model_->refreshRelated();
+  }
+  emit shownChanged();
+}
+
+QVariantList SidePanelView::tabs() const {
+  QVariantList out;
+  if (!model_) return out;
+  for (const auto tab : model_->contextTabOrder()) {
+    out.append(QVariantMap{{"id", qs(rawValue(tab))},
+                           {"title", qs(rawValue(tab))},
+                           {"selected", tab == model_->contextTab()},
+                           {"isDefault", tab == model_->defaultContextTab()},
+                           {"menuText", qs(Texts::defaultTabMenuText(tab, model_->defaultContextTab()))}});
+  }
+  return out;
+}
+
+QString SidePanelView::currentTab() const { return model_ ? qs(rawValue(model_->contextTab())) : QString(); }
+
+void SidePanelView::selectTab(const QString& id) {
+  const auto tab = tabNamed(id);
+  if (!model_ || !tab || *tab == model_->contextTab()) return;
+  model_->setContextTab(*tab);
+}
+
+bool SidePanelView::dropOnTab(const QString& payload, const QString& target) {
+  const auto drag = TabDrag::fromPayload(payload.toStdString());
+  const auto onto = tabNamed(target);
+  if (!model_ || !drag || drag->kind != "context" || !onto) return false;
+  model_->moveContextTab(drag->id, *onto);
+  return true;
+}
+
+QString SidePanelView::dragPayload(const QString& id) const {
+  return qs(TabDrag{"context", id.toStdString()}.payload());
+}
+
+void SidePanelView::makeDefault(const QString& id) {
+  if (const auto tab = tabNamed(id); model_ && tab) model_->setDefaultContextTab(*tab);
+}
+
+QString SidePanelView::wikiMode() const { return model_ ? qs(rawValue(model_->currentWikiMode())) : QString("off"); }
+
+int SidePanelView::wikiModeIndex() const {
+  const WikiMode mode = model_ ? model_->currentWikiMode() : WikiMode::off;
+  return static_cast<int>(std::find(allWikiModes.begin(), allWikiModes.end(), mode) - allWikiModes.begin());
+}
+
+QStringList SidePanelView::wikiModeTitles() const {
+  QStringList out;
+  for (const auto mode : allWikiModes) out.append(qs(title(mode)));
+  return out;
+}
+
+QString SidePanelView::wikiModeExplanation() const {
+  return qs(explanation(model_ ? model_->currentWikiMode() : WikiMode::off));
+}
+
+bool SidePanelView::wikiModeEnabled() const { return model_ && !model_->kbs().empty(); }
+
+QString SidePanelView::cloudNote() const {
+  if (!model_) return {};
+  return qs(Texts::cloudLibraryNote(model_->providerKind(), model_->currentWikiMode()).value_or(""));
+}
+
+void SidePanelView::chooseWikiMode(int index) {
+  if (!model_ || model_->kbs().empty() || index < 0 || index >= static_cast<int>(allWikiModes.size())) return;
+  if (!model_->selectedConversation()) {
+    emit changed();  // the control goes back to what the model says
+    return;
+  }
+  model_->setWikiMode(allWikiModes[static_cast<std::size_t>(index)]);
+}
+
+QStringList SidePanelView::attachments() const {
+  QStringList out;
+  if (!model_) return out;
+  if (const auto chat = model_->selectedConversation(); chat && chat->attachments)
+    for (const auto& attachment : *chat->attachments) out.append(qs(attachment.name));
+  return out;
+}
+
+QVariantList SidePanelView::relatedPages() const {
+  QVariantList out;
+  if (!model_) return out;
+  for (const auto& page : model_->relatedPages())
+    out.append(QVariantMap{{"label", qs(Texts::relatedPageLabel(page, model_->workspaces().size()))},
+                           {"source", qs(page.source())}});
+  return out;
+}
+
+QVariantList SidePanelView::relatedChats() const {
+  QVariantList out;
+  if (!model_) return out;
+  for (const auto& match : model_->relatedChats())
+    out.append(QVariantMap{{"id", qs(match.id.string())},
+                           {"title", qs(match.title)},
+                           {"help", qs(Texts::sharedWordsHelp(match.sharedWords))}});
+  return out;
+}
+
+void SidePanelView::openChat(const QString& id) {
+  const auto uuid = Uuid::parse(id.toStdString());
+  if (!model_ || !uuid) return;
+  model_->setSidebarMode(SidebarMode::chats);
+  model_->setSelectedID(*uuid);
+}
+
+QVariantList SidePanelView::lastSources() const {
+  QVariantList out;
+  if (!model_) return out;
+  for (const auto& source : Texts::lastSources(model_->selectedConversation())) {
+    // Until pages are looked up by source, a source is labelled by its page path.
+    const auto hash = source.find('#');
+    const std::string label = hash == std::string::npos ? source : source.substr(hash + 1);
+    out.append(QVariantMap{{"label", qs(label)}, {"source", qs(source)}});
+  }
+  return out;
+}
+
+void SidePanelView::openSource(const QString& text) {
+  if (!model_) return;
+  const std::string source = text.toStdString();
+  const auto hash = source.find('#');
+  std::optional<Uuid> section;
+  if (hash != std::string::npos) {
+    section = Uuid::parse(source.substr(0, hash));
+  } else {
+    // A source without its section names a page of the one section retrieval read.
+    for (const auto& workspace : model_->workspaces())
+      if (model_->kbs().contains(workspace.id)) {
+        section = workspace.id;
+        break;
+      }
+  }
+  const auto page = PageID::validated(hash == std::string::npos ? source : source.substr(hash + 1));
+  if (!section || !page) return;
+  model_->setSidebarMode(SidebarMode::wiki);
+  model_->setSelectedPage(PageRef{*section, *page});
+}
+
+QString SidePanelView::saveHint() const {
+  if (!model_) return {};
+  const auto chat = model_->selectedConversation();
+  return qs(Texts::saveHint({.onFeedReader = model_->sidebarMode() == SidebarMode::rss,
+                             .articleOpen = model_->currentFeedItem().has_value(),
+                             .hasSection = !model_->kbs().empty(),
+                             .incognito = chat && chat->isIncognito.value_or(false),
+                             .hasMessages = chat && !chat->messages.empty()}));
+}
+
+bool SidePanelView::canSave() const { return view_ && view_->canSaveToKnowledgeBase(); }
+
+void SidePanelView::save() {
+  if (canSave()) view_->run("save");
+}
+
+bool SidePanelView::showsCalendar() const {
+  return model_ && model_->showCalendar() && model_->calendarSide() == CalendarSide::right;
+}
+
+}  // namespace orvik

@@ -1,0 +1,123 @@
+import QtQuick
+import QtQuick.Controls
+import Orvik
+import Orvik.Sidebar
+
+// The sidebar: the wordmark and the hide (or pin) button, the places with the chat list and the Library
+// tree unfolding under theirs, the Library job card, a hairline and the footer, over the theme's art.
+// Docked and floating sidebars are separate instances, each with its own folds and focus.
+Rectangle {
+    id: column
+    required property ContentView view
+    property bool floating: false
+
+    color: Theme.sidebar
+    clip: true
+
+    SidebarRows {
+        id: sidebarRows
+        objectName: column.floating ? "floatingSidebarRows" : "sidebarRows"
+        app: AppModel
+    }
+    SidebarStatus {
+        id: sidebarStatus
+        app: AppModel
+    }
+
+    ThemeArt {
+        objectName: "themeArt"
+        anchors.bottom: parent.bottom
+        width: parent.width
+        height: 260
+    }
+
+    Item {
+        id: header
+        width: parent.width
+        height: 38 + wordmark.height + 14
+        OrvikWordmark {
+            id: wordmark
+            objectName: "wordmark"
+            x: 16
+            y: 38
+            size: 26
+        }
+        ToolButton {
+            objectName: column.floating ? "pinSidebar" : "hideSidebar"
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            anchors.verticalCenter: wordmark.verticalCenter
+            width: 26
+            height: 26
+            padding: 0
+            readonly property string help: column.floating ? "Keep the sidebar open" : "Hide the sidebar (Meta+Ctrl+S)"
+            Accessible.name: help
+            ToolTip.visible: hovered
+            ToolTip.delay: 600
+            ToolTip.text: help
+            contentItem: Item {
+                Icon {
+                    anchors.centerIn: parent
+                    size: 16
+                    name: column.floating ? "pin" : "sidebar.left"
+                    color: Theme.secondaryText
+                }
+            }
+            background: Rectangle {
+                radius: 6
+                color: "transparent"
+                border.color: parent.visualFocus ? Theme.accent : "transparent"
+                border.width: 1.5
+            }
+            onClicked: {
+                if (column.floating) column.view.pinSidebar()
+                else AppModel.showSidebar = false
+            }
+        }
+    }
+
+    ListView {
+        id: places
+        objectName: "places"
+        anchors.top: header.bottom
+        anchors.bottom: card.top
+        width: parent.width
+        leftMargin: 8
+        rightMargin: 8
+        bottomMargin: 8
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        keyNavigationEnabled: false
+        model: sidebarRows
+        reuseItems: false
+        delegate: SidebarRowDelegate {
+            width: places.width - 16
+            rows: sidebarRows
+        }
+        ScrollBar.vertical: ScrollBar {}
+    }
+
+    KBJobCard {
+        id: card
+        objectName: "kbJobCard"
+        anchors.bottom: hairline.top
+        width: parent.width
+        status: sidebarStatus
+    }
+
+    Rectangle {
+        id: hairline
+        anchors.bottom: footer.top
+        width: parent.width
+        height: 1
+        color: Theme.hairline
+    }
+
+    SidebarFooter {
+        id: footer
+        objectName: "sidebarFooter"
+        anchors.bottom: parent.bottom
+        width: parent.width
+        status: sidebarStatus
+    }
+}
