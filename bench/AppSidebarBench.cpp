@@ -71,7 +71,7 @@ struct Sidebar {
     model->setConversations(chatList);
     model->setWorkspaces(sectionList);
     model->setAllWikiPages(library);
-    rows.setApp(model.get());
+    rows.setModel(model.get());
     for (const char* place : unfolded) rows.toggleExpanded(QString::fromLatin1(place));
   }
 };

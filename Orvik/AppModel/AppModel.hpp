@@ -814,6 +814,9 @@ class AppModel final : public QObject {
 
   // A copy of the chat whose id is selectedID, or nothing.
   std::optional<Conversation> selectedConversation() const;
+  // The chat whose id is selectedID, or nullptr; valid until the chat list next changes. Views read the
+  // chat through this, so that reading one of its fields never copies its messages.
+  const Conversation* selectedChat() const;
   // The first loaded chat whose id is `id`, or the end of `conversations`.
   ConversationList::const_iterator findConversation(const sundrelane::Uuid& id) const;
   // Shows the chats and selects an empty chat: the first empty chat that is not incognito for a normal

@@ -53,7 +53,7 @@ std::string fileNameOf(const fs::path& file) { return file.filename().string(); 
 }  // namespace
 
 void AppModel::attachFiles() {
-  if (!selectedConversation() || !filePanel) return;
+  if (selectedChat() == nullptr || !filePanel) return;
   FilePanelRequest request{"Choose PDF, Word, RTF or text files to ask about. They are read on this computer.\n" +
                                std::string(AttachmentContext::limitsDescription),
                            "Attach"};

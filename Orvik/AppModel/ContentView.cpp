@@ -142,39 +142,33 @@ std::string curlyQuoted(const std::string& text) { return "“" + text + "”"; 
 
 ContentView::ContentView(QObject* parent) : QObject(parent) {}
 
-QObject* ContentView::model() const { return model_.data(); }
+QObject* ContentView::model() const { return model_.get(); }
 
 void ContentView::setModel(QObject* object) {
-  auto* model = qobject_cast<AppModel*>(object);
-  if (model == model_) return;
-  if (model_) disconnect(model_, nullptr, this, nullptr);
-  model_ = model;
-  if (model_) {
-    AppModel* m = model_;
-    for (auto signal : {&AppModel::sidebarModeChanged, &AppModel::selectedIDChanged, &AppModel::lockedHeadersChanged,
-                        &AppModel::conversationsChanged})
-      connect(m, signal, this, &ContentView::pageChanged);
-    for (auto signal : {&AppModel::showSidebarChanged, &AppModel::showContextPanelChanged})
-      connect(m, signal, this, [this] { setPeek({}); });
-    for (auto signal : {&AppModel::showSidebarChanged, &AppModel::showContextPanelChanged, &AppModel::focusModeChanged})
-      connect(m, signal, this, &ContentView::columnsChanged);
-    for (auto signal : {&AppModel::hiddenTabsChanged, &AppModel::kbJobChanged, &AppModel::kbsChanged,
-                        &AppModel::sidebarModeChanged, &AppModel::selectedFeedItemIDChanged,
-                        &AppModel::feedStateChanged, &AppModel::selectedIDChanged, &AppModel::conversationsChanged,
-                        &AppModel::streamingConvoIDChanged})
-      connect(m, signal, this, &ContentView::enabledCommandsChanged);
-    for (auto signal : {&AppModel::pendingWikiDeletionChanged, &AppModel::pendingChatDeletionChanged,
-                        &AppModel::lockSheetChanged, &AppModel::eventDraftChanged, &AppModel::importSeedChanged,
-                        &AppModel::fileSheetChanged, &AppModel::previewedAttachmentChanged,
-                        &AppModel::showAgentChanged, &AppModel::showHelpChanged, &AppModel::showShortcutsChanged,
-                        &AppModel::showIndexHealthChanged, &AppModel::showEmailDraftChanged,
-                        &AppModel::showOnboardingChanged, &AppModel::kbJobChanged, &AppModel::kbSheetVisibleChanged})
-      connect(m, signal, this, &ContentView::sheetsChanged);
-    connect(m, &AppModel::eventDraftChanged, this, [this] {
+  if (!model_.follow(object)) return;
+  if (AppModel* m = model_.get()) {
+    model_.on({&AppModel::sidebarModeChanged, &AppModel::selectedIDChanged, &AppModel::lockedHeadersChanged,
+               &AppModel::conversationsChanged},
+              this, &ContentView::pageChanged);
+    model_.on({&AppModel::showSidebarChanged, &AppModel::showContextPanelChanged}, this, [this] { setPeek({}); });
+    model_.on({&AppModel::showSidebarChanged, &AppModel::showContextPanelChanged, &AppModel::focusModeChanged}, this,
+              &ContentView::columnsChanged);
+    model_.on({&AppModel::hiddenTabsChanged, &AppModel::kbJobChanged, &AppModel::kbsChanged,
+               &AppModel::sidebarModeChanged, &AppModel::selectedFeedItemIDChanged, &AppModel::feedStateChanged,
+               &AppModel::selectedIDChanged, &AppModel::conversationsChanged, &AppModel::streamingConvoIDChanged},
+              this, &ContentView::enabledCommandsChanged);
+    model_.on({&AppModel::pendingWikiDeletionChanged, &AppModel::pendingChatDeletionChanged,
+               &AppModel::lockSheetChanged, &AppModel::eventDraftChanged, &AppModel::importSeedChanged,
+               &AppModel::fileSheetChanged, &AppModel::previewedAttachmentChanged, &AppModel::showAgentChanged,
+               &AppModel::showHelpChanged, &AppModel::showShortcutsChanged, &AppModel::showIndexHealthChanged,
+               &AppModel::showEmailDraftChanged, &AppModel::showOnboardingChanged, &AppModel::kbJobChanged,
+               &AppModel::kbSheetVisibleChanged},
+              this, &ContentView::sheetsChanged);
+    model_.on({&AppModel::eventDraftChanged}, this, [this] {
       if (model_->eventDraft()) lastDraftID_ = model_->eventDraft()->id;
     });
-    connect(m, &AppModel::pendingAddWikiChanged, this, &ContentView::pendingAddWikiChanged);
-    connect(m, &AppModel::orvikImportAttachment, this, [m](const Attachment& attachment) { m->openImport(attachment); });
+    model_.on({&AppModel::pendingAddWikiChanged}, this, &ContentView::pendingAddWikiChanged);
+    model_.on(&AppModel::orvikImportAttachment, this, [m](const Attachment& attachment) { m->openImport(attachment); });
     QPointer<ContentView> self(this);
     m->filePanel = [self](AppModel::FilePanelRequest request,
                           std::function<void(std::vector<std::filesystem::path>)> answer) {
@@ -242,9 +236,7 @@ bool ContentView::sidebarHidden() const { return !model_ || !model_->showSidebar
 
 bool ContentView::panelHidden() const { return !model_ || !model_->showContextPanel() || model_->focusMode(); }
 
-bool ContentView::canSaveToKnowledgeBase() const {
-  if (!model_) return false;
-  const AppModel& m = *model_;
+bool ContentView::canSaveToKnowledgeBase(const AppModel& m) {
   if (!m.kbJob().isIdle() || m.kbs().empty()) return false;
   if (m.sidebarMode() == SidebarMode::rss) return m.currentFeedItem().has_value();
   if (!m.selectedID()) return false;
@@ -256,22 +248,26 @@ bool ContentView::canSaveToKnowledgeBase() const {
   return false;
 }
 
-bool ContentView::commandEnabled(const QString& id) const {
+bool ContentView::commandEnabled(const AppModel& model, const QString& id) {
   const Command* command = findCommand(id);
-  if (command == nullptr || !model_) return false;
-  if (id == QLatin1String("save")) return canSaveToKnowledgeBase();
-  return !command->place || !model_->hiddenTabs().contains(*command->place);
+  if (command == nullptr) return false;
+  if (id == QLatin1String("save")) return canSaveToKnowledgeBase(model);
+  return !command->place || !model.hiddenTabs().contains(*command->place);
 }
 
 QVariantMap ContentView::enabledCommands() const {
   QVariantMap out;
-  for (const Command& command : kCommands) out.insert(QLatin1String(command.id), commandEnabled(QLatin1String(command.id)));
+  for (const Command& command : kCommands)
+    out.insert(QLatin1String(command.id), model_ && commandEnabled(*model_, QLatin1String(command.id)));
   return out;
 }
 
 void ContentView::run(const QString& id) {
-  if (!commandEnabled(id)) return;
-  findCommand(id)->action(*model_);
+  if (model_) run(*model_, id);
+}
+
+void ContentView::run(AppModel& model, const QString& id) {
+  if (commandEnabled(model, id)) findCommand(id)->action(model);
 }
 
 QVariantMap ContentView::sheets() const {

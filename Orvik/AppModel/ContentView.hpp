@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "AppModel/ModelLink.hpp"
 #include "Platform/Uuid.hpp"
 
 namespace orvik {
@@ -80,10 +81,13 @@ class ContentView : public QObject {
   bool renamePromptUp() const noexcept { return static_cast<bool>(renameAnswer_); }
 
   // True when the Library save can run now (the "Save" command's rule).
-  bool canSaveToKnowledgeBase() const;
+  bool canSaveToKnowledgeBase() const { return model_ && canSaveToKnowledgeBase(*model_); }
+  static bool canSaveToKnowledgeBase(const AppModel& model);
 
   // Runs the menu command `id` (a key of enabledCommands) when it is enabled; does nothing otherwise.
   Q_INVOKABLE void run(const QString& id);
+  // The same on `model`, for the views that act on the window's commands.
+  static void run(AppModel& model, const QString& id);
 
   // Closes the sheet `name` (a key of sheets) the way its presentation does: clears its trigger, or for
   // the Library job sheet cancels the job.
@@ -131,11 +135,11 @@ class ContentView : public QObject {
   Q_SIGNAL void renamePromptChanged();
 
  private:
-  bool commandEnabled(const QString& id) const;
+  static bool commandEnabled(const AppModel& model, const QString& id);
   void pendingAddWikiChanged();
   void answerRename(std::optional<std::string> title);
 
-  QPointer<AppModel> model_;
+  ModelLink model_;
   QString peek_;
   bool showAddWiki_ = false;
   bool playingIntro_ = false;

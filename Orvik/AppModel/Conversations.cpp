@@ -49,9 +49,14 @@ AppModel::ConversationList::const_iterator AppModel::findConversation(const Uuid
 }
 
 std::optional<Conversation> AppModel::selectedConversation() const {
+  const Conversation* chat = selectedChat();
+  if (chat == nullptr) return std::nullopt;
+  return *chat;
+}
+
+const Conversation* AppModel::selectedChat() const {
   const auto index = selectedIndex();
-  if (!index) return std::nullopt;
-  return conversations_[*index];
+  return index ? &conversations_[*index] : nullptr;
 }
 
 void AppModel::newConversation(bool incognito) {
@@ -73,7 +78,7 @@ void AppModel::newConversation(bool incognito) {
 void AppModel::openOrvikAI() {
   setSidebarMode(SidebarMode::chats);
   raiseComposerFocusToken();
-  if (const auto selected = selectedConversation(); selected && selected->messages.empty()) return;
+  if (const Conversation* selected = selectedChat(); selected && selected->messages.empty()) return;
   newConversation(false);
 }
 

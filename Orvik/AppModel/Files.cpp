@@ -18,18 +18,18 @@ void AppModel::openCreateFile(std::string instruction, std::optional<DocumentDra
 }
 
 void AppModel::exportAnswer(const std::string& text) {
-  const auto chat = selectedConversation();
+  const Conversation* chat = selectedChat();
   openCreateFile({}, DocumentDraft{chat ? chat->title : "Answer", text});
 }
 
 void AppModel::exportConversation() {
-  const auto chat = selectedConversation();
+  const Conversation* chat = selectedChat();
   if (!chat) return;
   openCreateFile({}, DocumentDraft{chat->title, ConversationMarkdown::transcript(*chat)});
 }
 
 void AppModel::copyConversationAsMarkdown() {
-  const auto chat = selectedConversation();
+  const Conversation* chat = selectedChat();
   if (!chat) return;
   QClipboard* clipboard = QGuiApplication::clipboard();
   clipboard->clear();

@@ -34,8 +34,16 @@ class ModelLink {
     for (auto change : changes) connections_.push_back(QObject::connect(model_.data(), change, receiver, slot));
   }
 
+  // Runs `slot` (a member of `receiver`, or a callable) on `signal` of the followed model, whatever its
+  // arguments; nothing without a model.
+  template <class Signal, class Receiver, class Slot>
+  void on(Signal signal, Receiver* receiver, Slot slot) {
+    if (model_) connections_.push_back(QObject::connect(model_.data(), signal, receiver, slot));
+  }
+
   AppModel* get() const { return model_.data(); }
   AppModel* operator->() const { return model_.data(); }
+  AppModel& operator*() const { return *model_; }
   explicit operator bool() const { return !model_.isNull(); }
 
  private:

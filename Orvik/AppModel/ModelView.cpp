@@ -1,20 +1,11 @@
 #include "AppModel/ModelView.hpp"
 
-#include "AppModel/AppModel.hpp"
-
 namespace orvik {
 
-ModelView::ModelView(std::vector<Signal> watched, QObject* parent) : QObject(parent), watched_(std::move(watched)) {}
-
-QObject* ModelView::model() const { return model_.get(); }
-
-AppModel* ModelView::appModel() const { return model_.get(); }
-
-void ModelView::setModel(QObject* object) {
-  if (!model_.follow(object)) return;
-  for (const Signal signal : watched_) model_.on({signal}, this, &ModelView::changed);
+void ModelView::setModel(QObject* model) {
+  if (!link_.follow(model)) return;
+  follow();
   emit modelChanged();
-  emit changed();
 }
 
 }  // namespace orvik

@@ -44,7 +44,7 @@ void AppModel::resolveReview(PendingSend pending, ReviewAction action) {
 }
 
 bool AppModel::reviewStillHolds(const PendingSend& pending) const {
-  const auto chat = selectedConversation();
+  const Conversation* chat = selectedChat();
   return chat && chat->id == pending.chatID && chat->messages == pending.reviewedMessages &&
          providerKind_ == pending.providerKind;
 }

@@ -175,8 +175,8 @@ void AppModel::stop() {
 }
 
 WikiMode AppModel::currentWikiMode() const {
-  const auto chat = selectedConversation();
-  if (!chat) return WikiMode::off;
+  const Conversation* chat = selectedChat();
+  if (chat == nullptr) return WikiMode::off;
   return effectiveWikiMode(*chat, providerKind_ == ProviderKind::ollama);
 }
 

@@ -17,7 +17,7 @@ ToolButton {
 
     ChatActionsView {
         id: actions
-        view: button.view
+        model: button.view.model
     }
 
     contentItem: Item { Icon { anchors.centerIn: parent; name: "sparkles"; size: 16; color: Theme.text } }

@@ -28,36 +28,24 @@ const std::set<std::string>& waiting() {
 
 ChatActionsView::ChatActionsView(QObject* parent) : QObject(parent) {}
 
-QObject* ChatActionsView::view() const { return view_; }
-
-void ChatActionsView::setView(QObject* object) {
-  auto* view = qobject_cast<ContentView*>(object);
-  if (view == view_) return;
-  if (view_) disconnect(view_, nullptr, this, nullptr);
-  view_ = view;
-  if (view_) {
-    connect(view_, &ContentView::modelChanged, this, &ChatActionsView::followModel);
-    connect(view_, &ContentView::enabledCommandsChanged, this, &ChatActionsView::changed);
-  }
-  followModel();
-  emit viewChanged();
-}
-
-void ChatActionsView::followModel() {
-  if (model_.follow(view_ ? view_->model() : nullptr))
-    model_.on({&AppModel::selectedIDChanged, &AppModel::conversationsChanged, &AppModel::kbsChanged,
-               &AppModel::providerKindChanged},
-              this, &ChatActionsView::changed);
-  emit changed();
+void ChatActionsView::setModel(QObject* object) {
+  if (!model_.follow(object)) return;
+  // The chat, its Library use and the rule of the save command (the Library job, the feed reader's item).
+  model_.on({&AppModel::selectedIDChanged, &AppModel::conversationsChanged, &AppModel::kbsChanged,
+             &AppModel::providerKindChanged, &AppModel::kbJobChanged, &AppModel::sidebarModeChanged,
+             &AppModel::selectedFeedItemIDChanged, &AppModel::feedStateChanged, &AppModel::streamingConvoIDChanged},
+            this, &ChatActionsView::itemsChanged);
+  emit modelChanged();
+  emit itemsChanged();
 }
 
 QVariantList ChatActionsView::items() const {
   QVariantList out;
   ChatActions::MenuState state;
   if (model_) {
-    const auto chat = model_->selectedConversation();
-    state = {.emptyChat = !chat || chat->messages.empty(),
-             .canSave = view_->canSaveToKnowledgeBase(),
+    const Conversation* chat = model_->selectedChat();
+    state = {.emptyChat = chat == nullptr || chat->messages.empty(),
+             .canSave = ContentView::canSaveToKnowledgeBase(*model_),
              .hasSection = !model_->kbs().empty(),
              .wikiMode = model_->currentWikiMode()};
   }
@@ -90,12 +78,12 @@ void ChatActionsView::run(const QString& id) {
       model_->send(*item.prompt);
       return;
     }
-  if (id == "save") view_->run("save");
+  if (id == "save") ContentView::run(*model_, "save");
   else if (id == "import") model_->openImport(std::nullopt);
   else if (id == "createFile") model_->openCreateFile({}, std::nullopt);
   else if (id == "exportFile") model_->exportConversation();
   else if (id == "email") model_->setShowEmailDraft(true);
-  else if (id == "newTodo") view_->run("addTodo");
+  else if (id == "newTodo") ContentView::run(*model_, "addTodo");
   else if (id == "agent") model_->setShowAgent(true);
   else if (id == "rename") model_->promptRename();
   else if (id == "copy") model_->copyConversationAsMarkdown();

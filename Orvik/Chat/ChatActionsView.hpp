@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -9,26 +8,24 @@
 
 namespace orvik {
 
-class ContentView;
-
-// The chat's actions menu, from the ContentView `view` and its AppModel: its items with their enabled
-// rules, the Library-use submenu, and what each item does. Main thread only.
+// The chat's actions menu, from the AppModel `model`: its items with their enabled rules, the Library-use
+// submenu, and what each item does. Main thread only.
 class ChatActionsView : public QObject {
   Q_OBJECT
   QML_ELEMENT
 
-  Q_PROPERTY(QObject* view READ view WRITE setView NOTIFY viewChanged)
+  Q_PROPERTY(QObject* model READ model WRITE setModel NOTIFY modelChanged)
   // {id, section, label, symbol, enabled} per item in menu order; "wikiMode" is the Library-use submenu.
-  Q_PROPERTY(QVariantList items READ items NOTIFY changed)
+  Q_PROPERTY(QVariantList items READ items NOTIFY itemsChanged)
   // {label, checked} per Library-use mode, in order.
-  Q_PROPERTY(QVariantList wikiModes READ wikiModes NOTIFY changed)
+  Q_PROPERTY(QVariantList wikiModes READ wikiModes NOTIFY itemsChanged)
 
  public:
   explicit ChatActionsView(QObject* parent = nullptr);
 
-  QObject* view() const;
-  // Follows the ContentView `view` and its model from now on (anything else is taken as none).
-  void setView(QObject* view);
+  QObject* model() const { return model_.get(); }
+  // Follows `model` (an AppModel; anything else is taken as none) from now on.
+  void setModel(QObject* model);
 
   QVariantList items() const;
   QVariantList wikiModes() const;
@@ -38,13 +35,10 @@ class ChatActionsView : public QObject {
   // Sets the open chat's Library use to mode `index` and saves the chat; nothing while no section is open.
   Q_INVOKABLE void chooseWikiMode(int index);
 
-  Q_SIGNAL void viewChanged();
-  Q_SIGNAL void changed();
+  Q_SIGNAL void modelChanged();
+  Q_SIGNAL void itemsChanged();
 
  private:
-  void followModel();
-
-  QPointer<ContentView> view_;
   ModelLink model_;
 };
 

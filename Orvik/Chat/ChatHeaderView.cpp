@@ -25,34 +25,31 @@ const char* actionName(Texts::LockItem::Action action) {
 
 }  // namespace
 
-ChatHeaderView::ChatHeaderView(QObject* parent)
-    : ModelView({&AppModel::selectedIDChanged, &AppModel::conversationsChanged, &AppModel::showSidebarChanged,
-                &AppModel::showContextPanelChanged, &AppModel::focusModeChanged, &AppModel::providerKindChanged,
-                &AppModel::ollamaModelsChanged, &AppModel::ollamaRunningChanged, &AppModel::ollamaSizesChanged,
-                &AppModel::modelNamesChanged, &AppModel::modelLabelsChanged, &AppModel::lockRecordsChanged},
-                parent) {}
+ChatHeaderView::ChatHeaderView(QObject* parent) : ModelView(parent) {}
 
-QString ChatHeaderView::title() const {
-  const auto chat = appModel() ? appModel()->selectedConversation() : std::nullopt;
-  return chat ? qs(chat->title) : QStringLiteral("Orvik");
+void ChatHeaderView::follow() {
+  group({&AppModel::selectedIDChanged, &AppModel::conversationsChanged}, &ChatHeaderView::chatChanged);
+  group({&AppModel::showSidebarChanged, &AppModel::showContextPanelChanged, &AppModel::focusModeChanged},
+        &ChatHeaderView::columnsChanged);
+  group({&AppModel::providerKindChanged, &AppModel::ollamaModelsChanged, &AppModel::ollamaRunningChanged,
+         &AppModel::ollamaSizesChanged, &AppModel::modelNamesChanged, &AppModel::modelLabelsChanged},
+        &ChatHeaderView::providerChanged);
+  // The lock menu's items depend on the chat's messages and incognito flag as well as on its lock.
+  group({&AppModel::selectedIDChanged, &AppModel::conversationsChanged, &AppModel::lockRecordsChanged},
+        &ChatHeaderView::lockChanged);
 }
 
-bool ChatHeaderView::hasChat() const { return appModel() && appModel()->selectedConversation().has_value(); }
+const Conversation* ChatHeaderView::chat() const { return appModel() ? appModel()->selectedChat() : nullptr; }
 
-bool ChatHeaderView::hasMessages() const {
-  const auto chat = appModel() ? appModel()->selectedConversation() : std::nullopt;
-  return chat && !chat->messages.empty();
-}
+QString ChatHeaderView::title() const { return chat() ? qs(chat()->title) : QStringLiteral("Orvik"); }
 
-bool ChatHeaderView::isPrivate() const {
-  const auto chat = appModel() ? appModel()->selectedConversation() : std::nullopt;
-  return chat && chat->sensitivity == Sensitivity::sensitive;
-}
+bool ChatHeaderView::hasChat() const { return chat() != nullptr; }
 
-bool ChatHeaderView::isIncognito() const {
-  const auto chat = appModel() ? appModel()->selectedConversation() : std::nullopt;
-  return chat && chat->isIncognito.value_or(false);
-}
+bool ChatHeaderView::hasMessages() const { return chat() && !chat()->messages.empty(); }
+
+bool ChatHeaderView::isPrivate() const { return chat() && chat()->sensitivity == Sensitivity::sensitive; }
+
+bool ChatHeaderView::isIncognito() const { return chat() && chat()->isIncognito.value_or(false); }
 
 bool ChatHeaderView::showSidebarButton() const { return appModel() && !appModel()->showSidebar() && !appModel()->focusMode(); }
 

@@ -17,32 +17,32 @@ class ChatHeaderView : public ModelView {
   Q_OBJECT
   QML_ELEMENT
 
-  Q_PROPERTY(QString title READ title NOTIFY changed)  // the chat's, or "Orvik" with none open
-  Q_PROPERTY(bool hasChat READ hasChat NOTIFY changed)
-  Q_PROPERTY(bool hasMessages READ hasMessages NOTIFY changed)
-  Q_PROPERTY(bool isPrivate READ isPrivate NOTIFY changed)
-  Q_PROPERTY(bool isIncognito READ isIncognito NOTIFY changed)
-  Q_PROPERTY(bool showSidebarButton READ showSidebarButton NOTIFY changed)
-  Q_PROPERTY(bool showPanelButton READ showPanelButton NOTIFY changed)
+  Q_PROPERTY(QString title READ title NOTIFY chatChanged)  // the chat's, or "Orvik" with none open
+  Q_PROPERTY(bool hasChat READ hasChat NOTIFY chatChanged)
+  Q_PROPERTY(bool hasMessages READ hasMessages NOTIFY chatChanged)
+  Q_PROPERTY(bool isPrivate READ isPrivate NOTIFY chatChanged)
+  Q_PROPERTY(bool isIncognito READ isIncognito NOTIFY chatChanged)
+  Q_PROPERTY(bool showSidebarButton READ showSidebarButton NOTIFY columnsChanged)
+  Q_PROPERTY(bool showPanelButton READ showPanelButton NOTIFY columnsChanged)
   // {runsHere, label, symbol, help, heading, text}
-  Q_PROPERTY(QVariantMap whereItRuns READ whereItRuns NOTIFY changed)
+  Q_PROPERTY(QVariantMap whereItRuns READ whereItRuns NOTIFY providerChanged)
   // {id (raw value), name} per provider kind, in order.
   Q_PROPERTY(QVariantList providers READ providers CONSTANT)
-  Q_PROPERTY(QString provider READ provider NOTIFY changed)
+  Q_PROPERTY(QString provider READ provider NOTIFY providerChanged)
   // "text" (typed), "menu" (installed local models) or "status" (none listed, with Retry).
-  Q_PROPERTY(QString modelField READ modelField NOTIFY changed)
-  Q_PROPERTY(QString currentModel READ currentModel NOTIFY changed)
-  Q_PROPERTY(QString localStatus READ localStatus NOTIFY changed)
+  Q_PROPERTY(QString modelField READ modelField NOTIFY providerChanged)
+  Q_PROPERTY(QString currentModel READ currentModel NOTIFY providerChanged)
+  Q_PROPERTY(QString localStatus READ localStatus NOTIFY providerChanged)
   // {name, title, bold} per installed local model, in order.
-  Q_PROPERTY(QVariantList localModels READ localModels NOTIFY changed)
+  Q_PROPERTY(QVariantList localModels READ localModels NOTIFY providerChanged)
   // The local menu's label: {rated, accuracy, speed, name}; and its tooltip.
-  Q_PROPERTY(QVariantMap modelLabel READ modelLabel NOTIFY changed)
-  Q_PROPERTY(QString modelHelp READ modelHelp NOTIFY changed)
+  Q_PROPERTY(QVariantMap modelLabel READ modelLabel NOTIFY providerChanged)
+  Q_PROPERTY(QString modelHelp READ modelHelp NOTIFY providerChanged)
   // The lock menu: whether the chat has a lock, the button's tooltip, and its items
   // {action, text, symbol, enabled, dividerBefore}; actions "lockNow", "removeLock", "lock", "reveal".
-  Q_PROPERTY(bool locked READ locked NOTIFY changed)
-  Q_PROPERTY(QString lockHelp READ lockHelp NOTIFY changed)
-  Q_PROPERTY(QVariantList lockItems READ lockItems NOTIFY changed)
+  Q_PROPERTY(bool locked READ locked NOTIFY lockChanged)
+  Q_PROPERTY(QString lockHelp READ lockHelp NOTIFY lockChanged)
+  Q_PROPERTY(QVariantList lockItems READ lockItems NOTIFY lockChanged)
 
  public:
   explicit ChatHeaderView(QObject* parent = nullptr);
@@ -81,6 +81,21 @@ class ChatHeaderView : public ModelView {
   // A lock menu item by its action: "Lock now" seals the chat and moves the selection on, the others open
   // their lock sheet; a disabled item does nothing.
   Q_INVOKABLE void runLockItem(const QString& action);
+
+  // The open chat: its title, chips and whether it has messages.
+  Q_SIGNAL void chatChanged();
+  // Which side columns show.
+  Q_SIGNAL void columnsChanged();
+  // The provider, its models and where it runs.
+  Q_SIGNAL void providerChanged();
+  // The open chat's lock and the lock menu.
+  Q_SIGNAL void lockChanged();
+
+ protected:
+  void follow() override;
+
+ private:
+  const sundrelane::Conversation* chat() const;
 };
 
 }  // namespace orvik

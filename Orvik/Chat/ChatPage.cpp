@@ -35,22 +35,16 @@ void stopVoiceChatThrough(Model& model) {
 
 ChatPage::ChatPage(QObject* parent) : QObject(parent) {}
 
-QObject* ChatPage::model() const { return model_; }
+QObject* ChatPage::model() const { return model_.get(); }
 
 void ChatPage::setModel(QObject* object) {
-  auto* model = qobject_cast<AppModel*>(object);
-  if (model == model_) return;
-  if (model_) disconnect(model_, nullptr, this, nullptr);
-  model_ = model;
-  if (model_) {
-    for (auto signal : {&AppModel::isStreamingChanged, &AppModel::streamingConvoIDChanged, &AppModel::selectedIDChanged,
-                        &AppModel::isDigestingChanged})
-      connect(model_, signal, this, &ChatPage::sendControlChanged);
-    connect(model_, &AppModel::conversationsChanged, this, &ChatPage::attachmentsChanged);
-    connect(model_, &AppModel::selectedIDChanged, this, &ChatPage::attachmentsChanged);
-    connect(model_, &AppModel::draftToRestoreChanged, this, &ChatPage::restoreDraft);
-    restoreDraft();
-  }
+  if (!model_.follow(object)) return;
+  model_.on({&AppModel::isStreamingChanged, &AppModel::streamingConvoIDChanged, &AppModel::selectedIDChanged,
+             &AppModel::isDigestingChanged},
+            this, &ChatPage::sendControlChanged);
+  model_.on({&AppModel::conversationsChanged, &AppModel::selectedIDChanged}, this, &ChatPage::attachmentsChanged);
+  model_.on({&AppModel::draftToRestoreChanged}, this, &ChatPage::restoreDraft);
+  restoreDraft();
   emit modelChanged();
   emit sendControlChanged();
   emit attachmentsChanged();
@@ -75,8 +69,8 @@ QString ChatPage::sendControl() const {
 QVariantList ChatPage::attachments() const {
   QVariantList chips;
   if (!model_) return chips;
-  const auto conversation = model_->selectedConversation();
-  if (!conversation || !conversation->attachments) return chips;
+  const Conversation* conversation = model_->selectedChat();
+  if (conversation == nullptr || !conversation->attachments) return chips;
   for (const Attachment& attachment : *conversation->attachments) {
     chips.append(QVariantMap{
         {"id", qmlvalue::text(attachment.id.string())},

@@ -6,9 +6,9 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-namespace orvik {
+#include "AppModel/ModelLink.hpp"
 
-class AppModel;
+namespace orvik {
 
 // The conversation page's own state and the rules behind what it shows, for its QML: the composer's draft
 // (it belongs to the page, not to a chat, and lives as long as the page), which send control shows, the
@@ -80,7 +80,7 @@ class ChatPage : public QObject {
   // Takes a text that the app model hands back into the draft, and clears the hand-back.
   void restoreDraft();
 
-  QPointer<AppModel> model_;
+  ModelLink model_;
   QString draft_;
 };
 

@@ -14,8 +14,8 @@ namespace {
 QString qs(std::string_view text) { return qmlvalue::text(text); }
 
 Strips::ModeStrip modeOf(const AppModel& m) {
-  const auto chat = m.selectedConversation();
-  if (!chat) return {};
+  const Conversation* chat = m.selectedChat();
+  if (chat == nullptr) return {};
   return Strips::modeStrip(true, chat->sensitivity == Sensitivity::sensitive, chat->isIncognito.value_or(false),
                            m.currentWikiMode(), m.dismissedTips());
 }
@@ -27,12 +27,17 @@ Strips::WakeStrip wakeOf(const AppModel& m) {
 
 }  // namespace
 
-ChatStripsView::ChatStripsView(QObject* parent)
-    : ModelView({&AppModel::selectedIDChanged, &AppModel::conversationsChanged, &AppModel::providerKindChanged,
-                &AppModel::dismissedTipsChanged, &AppModel::voiceChatActiveChanged, &AppModel::voiceStatusChanged,
-                &AppModel::wakeWordEnabledChanged, &AppModel::wakeMutedChanged, &AppModel::machineAsleepChanged,
-                &AppModel::wakeListeningChanged},
-                parent) {}
+ChatStripsView::ChatStripsView(QObject* parent) : ModelView(parent) {}
+
+void ChatStripsView::follow() {
+  group({&AppModel::selectedIDChanged, &AppModel::conversationsChanged, &AppModel::providerKindChanged,
+         &AppModel::dismissedTipsChanged},
+        &ChatStripsView::chatChanged);
+  group({&AppModel::voiceChatActiveChanged, &AppModel::voiceStatusChanged, &AppModel::wakeWordEnabledChanged,
+         &AppModel::wakeMutedChanged, &AppModel::machineAsleepChanged, &AppModel::wakeListeningChanged,
+         &AppModel::dismissedTipsChanged},
+        &ChatStripsView::voiceChanged);
+}
 
 QVariantMap ChatStripsView::modeStrip() const {
   const auto strip = appModel() ? modeOf(*appModel()) : Strips::ModeStrip{};

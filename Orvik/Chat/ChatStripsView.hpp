@@ -15,11 +15,11 @@ class ChatStripsView : public ModelView {
   QML_ELEMENT
 
   // {shows, privateRow, privateText, tip ("" when hidden), incognitoRow, incognitoText}
-  Q_PROPERTY(QVariantMap modeStrip READ modeStrip NOTIFY changed)
+  Q_PROPERTY(QVariantMap modeStrip READ modeStrip NOTIFY chatChanged)
   // {shows, text}
-  Q_PROPERTY(QVariantMap voiceStrip READ voiceStrip NOTIFY changed)
+  Q_PROPERTY(QVariantMap voiceStrip READ voiceStrip NOTIFY voiceChanged)
   // {shows, symbol, text, button}
-  Q_PROPERTY(QVariantMap wakeStrip READ wakeStrip NOTIFY changed)
+  Q_PROPERTY(QVariantMap wakeStrip READ wakeStrip NOTIFY voiceChanged)
 
  public:
   explicit ChatStripsView(QObject* parent = nullptr);
@@ -34,6 +34,14 @@ class ChatStripsView : public ModelView {
   Q_INVOKABLE void toggleMute();
   // Hides the wake notice of the listener's current state until the app quits.
   Q_INVOKABLE void hideWakeNotice();
+
+  // The open chat's Library use and its tip.
+  Q_SIGNAL void chatChanged();
+  // The voice chat and the wake phrase's listener.
+  Q_SIGNAL void voiceChanged();
+
+ protected:
+  void follow() override;
 };
 
 }  // namespace orvik

@@ -10,24 +10,29 @@ namespace orvik {
 
 using namespace sundrelane;
 
-EmptyStateView::EmptyStateView(QObject* parent)
-    : ModelView({&AppModel::selectedIDChanged, &AppModel::conversationsChanged, &AppModel::kbsChanged,
-                &AppModel::showSidebarChanged, &AppModel::showContextPanelChanged, &AppModel::focusModeChanged,
-                &AppModel::todoBusyChanged},
-                parent) {}
+EmptyStateView::EmptyStateView(QObject* parent) : ModelView(parent) {}
+
+void EmptyStateView::follow() {
+  group({&AppModel::selectedIDChanged, &AppModel::conversationsChanged, &AppModel::kbsChanged},
+        &EmptyStateView::suggestionsChanged);
+  group({&AppModel::showSidebarChanged, &AppModel::showContextPanelChanged, &AppModel::focusModeChanged,
+         &AppModel::todoBusyChanged},
+        &EmptyStateView::quickChanged);
+}
 
 QDate EmptyStateView::day() const { return day_.isValid() ? day_ : QDate::currentDate(); }
 
 void EmptyStateView::setDay(QDate day) {
   if (day == day_) return;
   day_ = day;
-  emit changed();
+  emit dayChanged();
+  emit suggestionsChanged();
 }
 
 QVariantList EmptyStateView::suggestions() const {
   QVariantList out;
   if (!appModel()) return out;
-  const auto chat = appModel()->selectedConversation();
+  const Conversation* chat = appModel()->selectedChat();
   const bool hasAttachment = chat && chat->attachments && !chat->attachments->empty();
   const int rotation = std::max(day().dayOfYear(), 0);  // 0 when the calendar gives none
   for (const auto& prompt : SuggestedPrompts::choose(hasAttachment, !appModel()->kbs().empty(), 4, rotation))

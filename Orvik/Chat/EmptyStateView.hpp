@@ -16,14 +16,14 @@ class EmptyStateView : public ModelView {
   QML_ELEMENT
 
   // The day whose suggestions show; today unless set.
-  Q_PROPERTY(QDate day READ day WRITE setDay NOTIFY changed)
+  Q_PROPERTY(QDate day READ day WRITE setDay NOTIFY dayChanged)
   // Four starter prompts {title, text, symbol}: the document's when one is attached, then the Library's
   // when a section is open, then general ones that move on each day.
-  Q_PROPERTY(QVariantList suggestions READ suggestions NOTIFY changed)
+  Q_PROPERTY(QVariantList suggestions READ suggestions NOTIFY suggestionsChanged)
   // The quick buttons show only their symbols while both side columns show; all are disabled while an
   // extraction runs.
-  Q_PROPERTY(bool quickIconOnly READ quickIconOnly NOTIFY changed)
-  Q_PROPERTY(bool quickEnabled READ quickEnabled NOTIFY changed)
+  Q_PROPERTY(bool quickIconOnly READ quickIconOnly NOTIFY quickChanged)
+  Q_PROPERTY(bool quickEnabled READ quickEnabled NOTIFY quickChanged)
 
  public:
   explicit EmptyStateView(QObject* parent = nullptr);
@@ -38,6 +38,16 @@ class EmptyStateView : public ModelView {
   // The search card: opens the command palette.
   Q_INVOKABLE void openSearch();
 
+  Q_SIGNAL void dayChanged();
+  // The open chat's attachments, the open Library sections or the day.
+  Q_SIGNAL void suggestionsChanged();
+  // The side columns and whether an extraction runs.
+  Q_SIGNAL void quickChanged();
+
+ protected:
+  void follow() override;
+
+ private:
   QDate day_;
 };
 

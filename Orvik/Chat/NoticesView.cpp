@@ -54,12 +54,15 @@ NoticeState stateOf(const AppModel& m) {
 
 }  // namespace
 
-NoticesView::NoticesView(QObject* parent)
-    : ModelView({&AppModel::kbJobChanged, &AppModel::kbSheetVisibleChanged, &AppModel::showSidebarChanged,
-                &AppModel::focusModeChanged, &AppModel::kbNoticeChanged, &AppModel::lastAppliedChanged,
-                &AppModel::infoNoticeChanged, &AppModel::calendarMoveSuggestionChanged, &AppModel::errorMessageChanged,
-                &AppModel::errorActionURLChanged},
-                parent) {}
+NoticesView::NoticesView(QObject* parent) : ModelView(parent) {}
+
+void NoticesView::follow() {
+  group({&AppModel::kbJobChanged, &AppModel::kbSheetVisibleChanged, &AppModel::showSidebarChanged,
+         &AppModel::focusModeChanged, &AppModel::kbNoticeChanged, &AppModel::lastAppliedChanged,
+         &AppModel::infoNoticeChanged, &AppModel::calendarMoveSuggestionChanged, &AppModel::errorMessageChanged,
+         &AppModel::errorActionURLChanged},
+        &NoticesView::rowsChanged);
+}
 
 QVariantList NoticesView::rows() const {
   QVariantList out;

@@ -18,7 +18,7 @@ class NoticesView : public ModelView {
   // The rows that show, top to bottom: {kind, symbol, tint, text, actions (button texts)}. Kinds:
   // "saveReady", "saveRunning", "library", "info", "calendar", "error"; tints "green", "blue", "accent",
   // "warning".
-  Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+  Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
 
  public:
   explicit NoticesView(QObject* parent = nullptr);
@@ -30,6 +30,11 @@ class NoticesView : public ModelView {
   Q_INVOKABLE void dismiss(const QString& kind);
   // Button `index` of row `kind`'s actions.
   Q_INVOKABLE void act(const QString& kind, int index);
+
+  Q_SIGNAL void rowsChanged();
+
+ protected:
+  void follow() override;
 };
 
 }  // namespace orvik

@@ -33,14 +33,11 @@ bool endsWithPdf(const std::string& name) {
 
 AttachmentPreview::AttachmentPreview(QObject* parent) : QObject(parent) {}
 
-QObject* AttachmentPreview::model() const { return model_.data(); }
+QObject* AttachmentPreview::model() const { return model_.get(); }
 
 void AttachmentPreview::setModel(QObject* object) {
-  auto* model = qobject_cast<AppModel*>(object);
-  if (model == model_) return;
-  if (model_) disconnect(model_, nullptr, this, nullptr);
-  model_ = model;
-  if (model_) connect(model_, &AppModel::previewedAttachmentChanged, this, &AttachmentPreview::takeDocument);
+  if (!model_.follow(object)) return;
+  model_.on({&AppModel::previewedAttachmentChanged}, this, &AttachmentPreview::takeDocument);
   emit modelChanged();
   takeDocument();
 }
@@ -74,7 +71,7 @@ void AttachmentPreview::done() {
 
 void AttachmentPreview::saveToLibrary() {
   if (!model_ || !attachment_) return;
-  QPointer<AppModel> model = model_;
+  QPointer<AppModel> model = model_.get();
   model->setPreviewedAttachment(std::nullopt);
   // The import sheet opens only after this sheet has gone.
   QTimer::singleShot(0, model, [model, attachment = *attachment_] {

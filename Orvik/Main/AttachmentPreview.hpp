@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "AppModel/ModelLink.hpp"
 #include "Records/Attachment.hpp"
 
 namespace orvik {
@@ -73,7 +74,7 @@ class AttachmentPreview : public QObject {
   void takeDocument();
   QCoro::Task<> loadPdf(sundrelane::Attachment attachment);
 
-  QPointer<AppModel> model_;
+  ModelLink model_;
   std::optional<sundrelane::Attachment> attachment_;
   QUrl pdfSource_;
   bool showText_ = false;

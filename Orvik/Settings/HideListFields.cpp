@@ -13,16 +13,11 @@ using namespace sundrelane;
 
 using qmlvalue::text;
 
-HideListFields::HideListFields(QObject* parent) : PaneState(parent) {}
+HideListFields::HideListFields(QObject* parent) : ModelView(parent) {}
 
-void HideListFields::modelReplaced(AppModel* old) {
-  if (old != nullptr) disconnect(old, nullptr, this, nullptr);
-  if (model_) {
-    connect(model_, &AppModel::hideListChanged, this, &HideListFields::modelListChanged);
-    connect(model_, &AppModel::sendHistoryChanged, this, &HideListFields::historyChanged);
-    connect(model_, &AppModel::ledgerChanged, this, &HideListFields::historyChanged);
-  }
-  emit historyChanged();
+void HideListFields::follow() {
+  link().on({&AppModel::hideListChanged}, this, &HideListFields::modelListChanged);
+  group({&AppModel::sendHistoryChanged, &AppModel::ledgerChanged}, &HideListFields::historyChanged);
 }
 
 void HideListFields::setTerms(const QString& text) {
@@ -47,16 +42,16 @@ void HideListFields::setFindNames(bool on) {
 }
 
 void HideListFields::save() {
-  if (!loaded_ || !model_) return;
+  if (!loaded_ || !appModel()) return;
   HideList list;
   list.terms = HideListEditor::lines(terms_.toStdString());
   list.neverHide = HideListEditor::lines(never_.toStdString());
   list.findNames = findNames_;
-  model_->saveHideList(std::move(list));
+  appModel()->saveHideList(std::move(list));
 }
 
 void HideListFields::copyFromModel() {
-  const HideList& list = model_->hideList();
+  const HideList& list = appModel()->hideList();
   const QString terms = text(HideListEditor::joined(list.terms));
   const QString never = text(HideListEditor::joined(list.neverHide));
   if (terms != terms_) {
@@ -74,18 +69,18 @@ void HideListFields::copyFromModel() {
 }
 
 void HideListFields::load() {
-  if (!model_) return;
+  if (!appModel()) return;
   copyFromModel();
   if (!loaded_) {
     loaded_ = true;
     emit loadedChanged();
   }
-  model_->refreshSendHistory();
+  appModel()->refreshSendHistory();
 }
 
 void HideListFields::modelListChanged() {
-  if (!loaded_ || !model_) return;
-  const HideList& list = model_->hideList();
+  if (!loaded_ || !appModel()) return;
+  const HideList& list = appModel()->hideList();
   // The fields' own saves come back equal; only a change made elsewhere is copied in.
   if (list.terms == HideListEditor::lines(terms_.toStdString()) &&
       list.neverHide == HideListEditor::lines(never_.toStdString()) && list.findNames == findNames_)
@@ -95,26 +90,26 @@ void HideListFields::modelListChanged() {
 
 QStringList HideListFields::historyLines() const {
   QStringList out;
-  if (!model_) return out;
-  const auto& history = model_->sendHistory();
+  if (!appModel()) return out;
+  const auto& history = appModel()->sendHistory();
   for (std::size_t i = 0; i < history.size() && i < HideListEditor::historyLines; ++i)
     out.append(text(HideListEditor::historyLine(history[i], HideListEditor::abbreviatedDateTime(history[i].time))));
   return out;
 }
 
-bool HideListFields::canClearHistory() const { return model_ && model_->ledger() && !model_->sendHistory().empty(); }
+bool HideListFields::canClearHistory() const { return appModel() && appModel()->ledger() && !appModel()->sendHistory().empty(); }
 
 QVariantMap HideListFields::preview(const QString& sample) const {
   const std::string typed = sample.toStdString();
-  if (!model_ || Text::trimWhitespaceAndNewlines(typed).empty()) return {{"shown", false}};
-  const ReviewOutcome::Preview hiding = model_->previewHiding(typed);
+  if (!appModel() || Text::trimWhitespaceAndNewlines(typed).empty()) return {{"shown", false}};
+  const ReviewOutcome::Preview hiding = appModel()->previewHiding(typed);
   QVariantList swaps;
   for (const auto& swap : hiding.swaps) swaps.append(text(swap.tag + "  ←  " + swap.original));
   return {{"shown", true}, {"sent", text(hiding.sent)}, {"swaps", swaps}};
 }
 
 void HideListFields::clearHistory() {
-  if (model_) model_->clearSendHistory();
+  if (appModel()) appModel()->clearSendHistory();
 }
 
 }  // namespace orvik

@@ -5,7 +5,7 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-#include "Settings/PaneState.hpp"
+#include "AppModel/ModelView.hpp"
 
 namespace orvik {
 
@@ -13,7 +13,7 @@ namespace orvik {
 // the name-finder switch. Once loaded, every real change of a field saves the whole list through the
 // model; a list changed elsewhere (the privacy review adds never-flag words) is copied in when it
 // differs from what the fields hold. Also the try-it preview and the send-history lines. Main thread only.
-class HideListFields : public PaneState {
+class HideListFields : public ModelView {
   Q_OBJECT
   QML_ELEMENT
 
@@ -59,7 +59,7 @@ class HideListFields : public PaneState {
   // Copies the model's list into the fields without saving.
   void copyFromModel();
   void modelListChanged();
-  void modelReplaced(AppModel* old) override;
+  void follow() override;
 
   QString terms_;
   QString never_;

@@ -50,9 +50,9 @@ QCoro::Task<> ask(QPointer<KeyRows> rows, QPointer<AppModel> model, ProviderKind
 
 }  // namespace
 
-KeyRows::KeyRows(QObject* parent) : PaneState(parent) {}
+KeyRows::KeyRows(QObject* parent) : ModelView(parent) {}
 
-void KeyRows::modelReplaced(AppModel*) {
+void KeyRows::follow() {
   states_.clear();
   emit statesChanged();
 }
@@ -70,25 +70,25 @@ QVariantList KeyRows::providers() {
 void KeyRows::check(const QString& kind) {
   const auto found = cloudKind(kind);
   if (!found) return;
-  ask(this, model_, *found, &states_);
+  ask(this, appModel(), *found, &states_);
 }
 
 void KeyRows::save(const QString& kind, const QString& key) {
   const auto found = cloudKind(kind);
-  if (!found || !model_) return;
+  if (!found || !appModel()) return;
   [](QPointer<KeyRows> rows, QPointer<AppModel> model, ProviderKind kind, std::string key) -> QCoro::Task<> {
     co_await model->saveKey(std::move(key), kind);
     if (rows) co_await ask(rows, model, kind, &rows->states_);
-  }(this, model_, *found, key.toStdString());
+  }(this, appModel(), *found, key.toStdString());
 }
 
 void KeyRows::remove(const QString& kind) {
   const auto found = cloudKind(kind);
-  if (!found || !model_) return;
+  if (!found || !appModel()) return;
   [](QPointer<KeyRows> rows, QPointer<AppModel> model, ProviderKind kind) -> QCoro::Task<> {
     co_await model->removeKey(kind);
     if (rows) co_await ask(rows, model, kind, &rows->states_);
-  }(this, model_, *found);
+  }(this, appModel(), *found);
 }
 
 bool KeyRows::canSave(const QString& key) {

@@ -5,14 +5,14 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-#include "Settings/PaneState.hpp"
+#include "AppModel/ModelView.hpp"
 
 namespace orvik {
 
 // The API-key rows of the assistant settings: what the keychain holds for each cloud provider, and saving
 // and removing a key. A key passes through here on its way to the keychain and is never kept, shown or
 // logged. Keychain work runs on the thread pool. Main thread only.
-class KeyRows : public PaneState {
+class KeyRows : public ModelView {
   Q_OBJECT
   QML_ELEMENT
 
@@ -42,7 +42,7 @@ class KeyRows : public PaneState {
   Q_SIGNAL void statesChanged();
 
  private:
-  void modelReplaced(AppModel* old) override;
+  void follow() override;
 
   QVariantMap states_;
 };

@@ -16,11 +16,11 @@ using namespace sundrelane;
 
 using qmlvalue::text;
 
-ModelRows::ModelRows(QObject* parent) : PaneState(parent) {}
+ModelRows::ModelRows(QObject* parent) : ModelView(parent) {}
 
 QVariantList ModelRows::machineRows() const {
-  if (!model_) return {};
-  const SystemProfile& p = model_->systemProfile;
+  if (!appModel()) return {};
+  const SystemProfile& p = appModel()->systemProfile;
   const auto row = [](const char* label, const QString& value) { return QVariantMap{{"label", label}, {"value", value}}; };
   QVariantList rows;
   if (!p.machine.empty()) rows.append(row("Model", text(p.machine)));
@@ -33,10 +33,10 @@ QVariantList ModelRows::machineRows() const {
 }
 
 QVariantList ModelRows::recommendations() const {
-  if (!model_) return {};
+  if (!appModel()) return {};
   QVariantList rows;
   const QLocale locale;
-  for (const ModelRecommendation& r : ModelAdvisor::recommendations(model_->systemProfile)) {
+  for (const ModelRecommendation& r : ModelAdvisor::recommendations(appModel()->systemProfile)) {
     // Zero or one fraction digit: 5.0 reads "5", 5.25 reads "5.3".
     QString size = locale.toString(r.suggestion.downloadGB, 'f', 1);
     if (std::abs(r.suggestion.downloadGB - std::round(r.suggestion.downloadGB)) < 0.05)
@@ -54,8 +54,8 @@ QVariantList ModelRows::recommendations() const {
 QVariantMap ModelRows::describe(const QString& name) const {
   const std::string key = name.toStdString();
   std::optional<std::string> size;
-  if (model_)
-    if (const auto found = model_->ollamaSizes().find(key); found != model_->ollamaSizes().end()) size = found->second;
+  if (appModel())
+    if (const auto found = appModel()->ollamaSizes().find(key); found != appModel()->ollamaSizes().end()) size = found->second;
   const ModelDescriptor d = ModelCatalog::describe(key, size);
   QVariantList flags;
   for (ModelFlag flag : d.flags)
@@ -72,40 +72,40 @@ QVariantMap ModelRows::describe(const QString& name) const {
 }
 
 QString ModelRows::labelOf(const QString& name) const {
-  if (!model_) return {};
-  const auto found = model_->modelLabels().find(name.toStdString());
-  return found == model_->modelLabels().end() ? QString() : text(found->second);
+  if (!appModel()) return {};
+  const auto found = appModel()->modelLabels().find(name.toStdString());
+  return found == appModel()->modelLabels().end() ? QString() : text(found->second);
 }
 
 void ModelRows::setLabel(const QString& name, const QString& label) {
-  if (model_) model_->setModelLabel(label.toStdString(), name.toStdString());
+  if (appModel()) appModel()->setModelLabel(label.toStdString(), name.toStdString());
 }
 
 QVariantMap ModelRows::control(const QString& name, bool allowed) const {
-  if (!model_) return {{"state", "download"}, {"allowed", false}};
+  if (!appModel()) return {{"state", "download"}, {"allowed", false}};
   const std::string key = name.toStdString();
-  if (const auto pull = model_->pulls().find(key); pull != model_->pulls().end()) {
+  if (const auto pull = appModel()->pulls().find(key); pull != appModel()->pulls().end()) {
     const auto& progress = pull->second;
     return {{"state", "progress"},
             {"fraction", progress.fraction ? QVariant(*progress.fraction) : QVariant::fromValue(nullptr)},
             {"status", text(progress.status)}};
   }
-  if (ModelsSettings::isInstalled(key, model_->ollamaModels())) return {{"state", "installed"}};
+  if (ModelsSettings::isInstalled(key, appModel()->ollamaModels())) return {{"state", "installed"}};
   return {{"state", "download"}, {"allowed", allowed}};
 }
 
 bool ModelRows::isValidName(const QString& name) { return ModelAdvisor::isValidModelName(name.toStdString()); }
 
 void ModelRows::download(const QString& name) {
-  if (model_) model_->downloadModel(name.toStdString());
+  if (appModel()) appModel()->downloadModel(name.toStdString());
 }
 
 void ModelRows::cancel(const QString& name) {
-  if (model_) model_->cancelDownload(name.toStdString());
+  if (appModel()) appModel()->cancelDownload(name.toStdString());
 }
 
 void ModelRows::refresh() {
-  if (model_) model_->refreshOllama();
+  if (appModel()) appModel()->refreshOllama();
 }
 
 QStringList ModelRows::stars(double value) {

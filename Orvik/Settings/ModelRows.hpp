@@ -6,14 +6,14 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-#include "Settings/PaneState.hpp"
+#include "AppModel/ModelView.hpp"
 
 namespace orvik {
 
 // What the local-models settings show: this computer's facts, each installed model's description, the
 // recommended models with their fit and download control, and the checks of a typed model name. Downloads
 // belong to the model; this only starts, follows and cancels them. Main thread only.
-class ModelRows : public PaneState {
+class ModelRows : public ModelView {
   Q_OBJECT
   QML_ELEMENT
 

@@ -50,27 +50,27 @@ ShortcutRecorder::ShortcutRecorder(QObject* parent) : QObject(parent) {}
 // No key monitor outlives the recorder.
 ShortcutRecorder::~ShortcutRecorder() { stop(); }
 
-QObject* ShortcutRecorder::app() const { return app_.get(); }
+QObject* ShortcutRecorder::model() const { return model_.get(); }
 
-void ShortcutRecorder::setApp(QObject* app) {
-  if (!app_.follow(app)) return;
-  app_.on({&AppModel::globalShortcutChanged, &AppModel::voiceShortcutChanged, &AppModel::globalShortcutRefusalChanged,
+void ShortcutRecorder::setModel(QObject* model) {
+  if (!model_.follow(model)) return;
+  model_.on({&AppModel::globalShortcutChanged, &AppModel::voiceShortcutChanged, &AppModel::globalShortcutRefusalChanged,
            &AppModel::voiceShortcutRefusalChanged},
           this, &ShortcutRecorder::shortcutChanged);
-  emit appChanged();
+  emit modelChanged();
   emit shortcutChanged();
 }
 
 void ShortcutRecorder::setWhich(const QString& which) {
   if (which_ == which) return;
   which_ = which;
-  emit appChanged();
+  emit modelChanged();
   emit shortcutChanged();
 }
 
 const std::optional<sundrelane::ShortcutKey>* ShortcutRecorder::current() const {
-  if (!app_) return nullptr;
-  return which_ == u"voice" ? &app_->voiceShortcut() : &app_->globalShortcut();
+  if (!model_) return nullptr;
+  return which_ == u"voice" ? &model_->voiceShortcut() : &model_->globalShortcut();
 }
 
 QString ShortcutRecorder::display() const {
@@ -79,8 +79,8 @@ QString ShortcutRecorder::display() const {
 }
 
 QString ShortcutRecorder::registrationRefusal() const {
-  if (!app_) return {};
-  const auto& refusal = which_ == u"voice" ? app_->voiceShortcutRefusal() : app_->globalShortcutRefusal();
+  if (!model_) return {};
+  const auto& refusal = which_ == u"voice" ? model_->voiceShortcutRefusal() : model_->globalShortcutRefusal();
   return refusal ? QString::fromStdString(*refusal) : QString();
 }
 
@@ -100,9 +100,9 @@ void ShortcutRecorder::stop() {
 }
 
 void ShortcutRecorder::clear() {
-  if (!app_) return;
-  if (which_ == u"voice") app_->setVoiceShortcut(std::nullopt);
-  else app_->setGlobalShortcut(std::nullopt);
+  if (!model_) return;
+  if (which_ == u"voice") model_->setVoiceShortcut(std::nullopt);
+  else model_->setGlobalShortcut(std::nullopt);
 }
 
 void ShortcutRecorder::setRefusal(const QString& refusal) {
@@ -139,9 +139,9 @@ void ShortcutRecorder::pressed(const QKeyEvent& event) {
     return;
   }
   stop();
-  if (!app_) return;
-  if (which_ == u"voice") app_->setVoiceShortcut(*key);
-  else app_->setGlobalShortcut(*key);
+  if (!model_) return;
+  if (which_ == u"voice") model_->setVoiceShortcut(*key);
+  else model_->setGlobalShortcut(*key);
 }
 
 }  // namespace orvik

@@ -18,7 +18,7 @@ namespace orvik {
 // The control that records one of the two global shortcuts by pressing it. While recording it sees every
 // key press that reaches the application's windows first and swallows it, so a refused key types nothing
 // and triggers no command: Escape (with any modifiers) stops recording and keeps the old shortcut; a
-// combination with Ctrl, Alt or Meta, or F13 to F20 alone, becomes the shortcut of `app` named by `which`
+// combination with Ctrl, Alt or Meta, or F13 to F20 alone, becomes the shortcut of `model` named by `which`
 // and ends recording; any other key is refused with a sentence and recording goes on. Whether the new
 // shortcut could be registered is the AppModel's answer: a refused one is never shown as set, and its
 // sentence is `registrationRefusal`. Main thread only.
@@ -26,9 +26,9 @@ class ShortcutRecorder : public QObject {
   Q_OBJECT
   QML_NAMED_ELEMENT(ShortcutRecorderState)
 
-  Q_PROPERTY(QObject* app READ app WRITE setApp NOTIFY appChanged)
+  Q_PROPERTY(QObject* model READ model WRITE setModel NOTIFY modelChanged)
   // "global" (AppModel::globalShortcut) or "voice" (AppModel::voiceShortcut).
-  Q_PROPERTY(QString which READ which WRITE setWhich NOTIFY appChanged)
+  Q_PROPERTY(QString which READ which WRITE setWhich NOTIFY modelChanged)
   Q_PROPERTY(bool recording READ recording NOTIFY recordingChanged)
   Q_PROPERTY(QString refusal READ refusal NOTIFY refusalChanged)
   // The shortcut's text, "" when none is set.
@@ -41,8 +41,8 @@ class ShortcutRecorder : public QObject {
   explicit ShortcutRecorder(QObject* parent = nullptr);
   ~ShortcutRecorder() override;
 
-  QObject* app() const;
-  void setApp(QObject* app);
+  QObject* model() const;
+  void setModel(QObject* model);
   QString which() const { return which_; }
   void setWhich(const QString& which);
   bool recording() const noexcept { return recording_; }
@@ -59,7 +59,7 @@ class ShortcutRecorder : public QObject {
 
   bool eventFilter(QObject* watched, QEvent* event) override;
 
-  Q_SIGNAL void appChanged();
+  Q_SIGNAL void modelChanged();
   Q_SIGNAL void recordingChanged();
   Q_SIGNAL void refusalChanged();
   Q_SIGNAL void shortcutChanged();
@@ -69,7 +69,7 @@ class ShortcutRecorder : public QObject {
   const std::optional<sundrelane::ShortcutKey>* current() const;
   void setRefusal(const QString& refusal);
 
-  ModelLink app_;
+  ModelLink model_;
   QString which_ = QStringLiteral("global");
   bool recording_ = false;
   QString refusal_;

@@ -14,7 +14,7 @@ Row {
 
     ShortcutRecorderState {
         id: recorder
-        app: AppModel
+        model: AppModel
     }
     Component.onDestruction: recorder.stop()
 

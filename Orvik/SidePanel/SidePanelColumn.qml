@@ -17,7 +17,7 @@ Rectangle {
 
     SidePanelView {
         id: panelView
-        view: column.view
+        model: column.view.model
         shown: column.visible && column.enabled
     }
 

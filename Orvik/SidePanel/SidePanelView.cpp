@@ -26,20 +26,9 @@ std::optional<ContextTab> tabNamed(const QString& id) { return fromRawValue<Cont
 
 SidePanelView::SidePanelView(QObject* parent) : QObject(parent) {}
 
-QObject* SidePanelView::view() const { return view_; }
-
-void SidePanelView::setView(QObject* object) {
-  auto* view = qobject_cast<ContentView*>(object);
-  if (view == view_) return;
-  if (view_) disconnect(view_, nullptr, this, nullptr);
-  view_ = view;
-  if (view_) connect(view_, &ContentView::modelChanged, this, &SidePanelView::followModel);
-  followModel();
-  emit viewChanged();
-}
-
-void SidePanelView::followModel() {
-  if (model_.follow(view_ ? view_->model() : nullptr) && model_) {
+void SidePanelView::setModel(QObject* object) {
+  if (!model_.follow(object)) return;
+  if (model_) {
     model_.on({&AppModel::contextTabChanged, &AppModel::contextTabOrderChanged, &AppModel::defaultContextTabChanged,
                &AppModel::providerKindChanged, &AppModel::kbsChanged, &AppModel::workspacesChanged,
                &AppModel::relatedPagesChanged, &AppModel::relatedChatsChanged, &AppModel::sidebarModeChanged,
@@ -54,13 +43,14 @@ void SidePanelView::followModel() {
     seenCount_ = messageCount();
     if (shown_) model_->refreshRelated();
   }
+  emit modelChanged();
   emit changed();
 }
 
 std::optional<std::size_t> SidePanelView::messageCount() const {
   if (!model_) return std::nullopt;
-  const auto chat = model_->selectedConversation();
-  if (!chat) return std::nullopt;
+  const Conversation* chat = model_->selectedChat();
+  if (chat == nullptr) return std::nullopt;
   return chat->messages.size();
 }
 
@@ -147,7 +137,7 @@ QString SidePanelView::cloudNote() const {
 
 void SidePanelView::chooseWikiMode(int index) {
   if (!model_ || model_->kbs().empty() || index < 0 || index >= static_cast<int>(allWikiModes.size())) return;
-  if (!model_->selectedConversation()) {
+  if (model_->selectedChat() == nullptr) {
     emit changed();  // the control goes back to what the model says
     return;
   }
@@ -157,7 +147,7 @@ void SidePanelView::chooseWikiMode(int index) {
 QStringList SidePanelView::attachments() const {
   QStringList out;
   if (!model_) return out;
-  if (const auto chat = model_->selectedConversation(); chat && chat->attachments)
+  if (const Conversation* chat = model_->selectedChat(); chat && chat->attachments)
     for (const auto& attachment : *chat->attachments) out.append(qs(attachment.name));
   return out;
 }
@@ -191,7 +181,7 @@ void SidePanelView::openChat(const QString& id) {
 QVariantList SidePanelView::lastSources() const {
   QVariantList out;
   if (!model_) return out;
-  for (const auto& source : Texts::lastSources(model_->selectedConversation())) {
+  for (const auto& source : Texts::lastSources(model_->selectedChat())) {
     // Until pages are looked up by source, a source is labelled by its page path.
     const auto hash = source.find('#');
     const std::string label = hash == std::string::npos ? source : source.substr(hash + 1);
@@ -223,7 +213,7 @@ void SidePanelView::openSource(const QString& text) {
 
 QString SidePanelView::saveHint() const {
   if (!model_) return {};
-  const auto chat = model_->selectedConversation();
+  const Conversation* chat = model_->selectedChat();
   return qs(Texts::saveHint({.onFeedReader = model_->sidebarMode() == SidebarMode::rss,
                              .articleOpen = model_->currentFeedItem().has_value(),
                              .hasSection = !model_->kbs().empty(),
@@ -231,10 +221,10 @@ QString SidePanelView::saveHint() const {
                              .hasMessages = chat && !chat->messages.empty()}));
 }
 
-bool SidePanelView::canSave() const { return view_ && view_->canSaveToKnowledgeBase(); }
+bool SidePanelView::canSave() const { return model_ && ContentView::canSaveToKnowledgeBase(*model_); }
 
 void SidePanelView::save() {
-  if (canSave()) view_->run("save");
+  if (canSave()) ContentView::run(*model_, "save");
 }
 
 bool SidePanelView::showsCalendar() const {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -13,18 +12,16 @@
 
 namespace orvik {
 
-class ContentView;
-
 // What the side panel beside a chat shows and the rules behind it: the tabs in the user's order with their
 // menu, the Library-use control, the chat's documents, related pages and chats, the last answer's sources
 // and the save card. It keeps no state of its own beyond asking for related content at the right moments:
 // when it appears, when another chat opens and when the open chat's number of messages changes. Reads and
-// changes the AppModel of `view`. Main thread only.
+// changes the AppModel `model`. Main thread only.
 class SidePanelView : public QObject {
   Q_OBJECT
   QML_ELEMENT
 
-  Q_PROPERTY(QObject* view READ view WRITE setView NOTIFY viewChanged)
+  Q_PROPERTY(QObject* model READ model WRITE setModel NOTIFY modelChanged)
   // Whether the panel is on screen: only a shown panel asks for related content, and each time it comes
   // on screen it asks again.
   Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
@@ -54,9 +51,9 @@ class SidePanelView : public QObject {
  public:
   explicit SidePanelView(QObject* parent = nullptr);
 
-  QObject* view() const;
-  // Follows the ContentView `view` and its model from now on (anything else is taken as none).
-  void setView(QObject* view);
+  QObject* model() const { return model_.get(); }
+  // Follows `model` (an AppModel; anything else is taken as none) from now on.
+  void setModel(QObject* model);
 
   bool shown() const noexcept { return shown_; }
   void setShown(bool shown);
@@ -96,16 +93,14 @@ class SidePanelView : public QObject {
   Q_INVOKABLE void openSource(const QString& source);
   // The save card: starts the Library save when it can run.
   Q_INVOKABLE void save();
-  Q_SIGNAL void viewChanged();
+  Q_SIGNAL void modelChanged();
   Q_SIGNAL void shownChanged();
   Q_SIGNAL void changed();
 
  private:
-  void followModel();
   void selectionMayHaveChanged();
   std::optional<std::size_t> messageCount() const;
 
-  QPointer<ContentView> view_;
   ModelLink model_;
   // What the change triggers compare with: the open chat and its message count when last seen.
   std::optional<sundrelane::Uuid> seenID_;

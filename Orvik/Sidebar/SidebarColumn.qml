@@ -17,11 +17,11 @@ Rectangle {
     SidebarRows {
         id: sidebarRows
         objectName: column.floating ? "floatingSidebarRows" : "sidebarRows"
-        app: AppModel
+        model: AppModel
     }
     SidebarStatus {
         id: sidebarStatus
-        app: AppModel
+        model: AppModel
     }
 
     ThemeArt {

@@ -63,23 +63,23 @@ std::string filesNotShownDetail(const std::string& first) {
 
 SidebarRows::SidebarRows(QObject* parent) : SidebarRowList(parent) {}
 
-QObject* SidebarRows::app() const { return app_.get(); }
+QObject* SidebarRows::model() const { return model_.get(); }
 
-void SidebarRows::setApp(QObject* app) {
-  if (!app_.follow(app)) return;
-  app_.on({&AppModel::tabOrderChanged, &AppModel::hiddenTabsChanged, &AppModel::sidebarModeChanged}, this,
+void SidebarRows::setModel(QObject* model) {
+  if (!model_.follow(model)) return;
+  model_.on({&AppModel::tabOrderChanged, &AppModel::hiddenTabsChanged, &AppModel::sidebarModeChanged}, this,
           &SidebarRows::publish);
-  app_.on({&AppModel::conversationsChanged, &AppModel::lockedHeadersChanged, &AppModel::lockRecordsChanged,
+  model_.on({&AppModel::conversationsChanged, &AppModel::lockedHeadersChanged, &AppModel::lockRecordsChanged,
            &AppModel::hiddenIDsChanged, &AppModel::hiddenRevealedChanged, &AppModel::selectedIDChanged},
           this, &SidebarRows::chatsChanged);
-  app_.on({&AppModel::allWikiPagesChanged}, this, &SidebarRows::rebuildTrees);
-  app_.on({&AppModel::workspacesChanged, &AppModel::kbsChanged, &AppModel::hiddenFilesChanged,
+  model_.on({&AppModel::allWikiPagesChanged}, this, &SidebarRows::rebuildTrees);
+  model_.on({&AppModel::workspacesChanged, &AppModel::kbsChanged, &AppModel::hiddenFilesChanged,
            &AppModel::selectedPageChanged},
           this, &SidebarRows::libraryChanged);
-  app_.on({&AppModel::libraryRevealTokenChanged}, this, &SidebarRows::revealLibrary);
+  model_.on({&AppModel::libraryRevealTokenChanged}, this, &SidebarRows::revealLibrary);
   rebuildTrees();
   sectionsChanged();
-  emit appChanged();
+  emit modelChanged();
 }
 
 QString SidebarRows::focusedTab() const {
@@ -94,9 +94,9 @@ void SidebarRows::setFocusedTab(const QString& tab) {
 }
 
 void SidebarRows::moveFocus(const QString& tab, int step) {
-  if (!app_) return;
+  if (!model_) return;
   const auto from = tabOf(tab);
-  const auto visible = app_->visibleTabs();
+  const auto visible = model_->visibleTabs();
   const auto at = std::find(visible.begin(), visible.end(), from);
   if (!from || at == visible.end()) return;
   const auto index = std::clamp<std::ptrdiff_t>((at - visible.begin()) + step, 0,
@@ -113,18 +113,18 @@ void SidebarRows::toggleExpanded(const QString& tab) {
 
 void SidebarRows::openPlace(const QString& tab) {
   const auto place = tabOf(tab);
-  if (!place || !app_) return;
-  app_->open(*place);
+  if (!place || !model_) return;
+  model_->open(*place);
   if (*place == SidebarTab::orvikAI || *place == SidebarTab::library) expanded_.insert(*place);
   sectionsChanged();
 }
 
 void SidebarRows::hidePlace(const QString& tab) {
   const auto place = tabOf(tab);
-  if (!place || !app_) return;
-  auto hidden = app_->hiddenTabs();
+  if (!place || !model_) return;
+  auto hidden = model_->hiddenTabs();
   hidden.insert(*place);
-  app_->setHiddenTabs(std::move(hidden));
+  model_->setHiddenTabs(std::move(hidden));
 }
 
 QString SidebarRows::dragPayload(const QString& tab) const {
@@ -134,8 +134,8 @@ QString SidebarRows::dragPayload(const QString& tab) const {
 bool SidebarRows::dropOnPlace(const QString& payload, const QString& target) {
   const auto drag = sundrelane::TabDrag::fromPayload(payload.toStdString());
   const auto onto = tabOf(target);
-  if (!drag || drag->kind != "sidebar" || !onto || !app_) return false;
-  app_->moveTab(drag->id, *onto);
+  if (!drag || drag->kind != "sidebar" || !onto || !model_) return false;
+  model_->moveTab(drag->id, *onto);
   return true;
 }
 
@@ -146,9 +146,9 @@ void SidebarRows::toggleFold(const QString& key) {
 }
 
 void SidebarRows::revealLibrary() {
-  if (!app_) return;
+  if (!model_) return;
   expanded_.insert(SidebarTab::library);
-  for (const auto& workspace : app_->workspaces()) {
+  for (const auto& workspace : model_->workspaces()) {
     const std::string id = workspace.id.string();
     collapsed_.erase(sundrelane::LibraryTreeRows::sectionKey(id));
     const auto tree = trees_.find(workspace.id);
@@ -162,30 +162,30 @@ void SidebarRows::revealLibrary() {
 
 void SidebarRows::openChat(const QString& id) {
   const auto chat = Uuid::parse(id.toStdString());
-  if (!chat || !app_) return;
-  app_->setSidebarMode(sundrelane::SidebarMode::chats);
-  app_->setSelectedID(*chat);
+  if (!chat || !model_) return;
+  model_->setSidebarMode(sundrelane::SidebarMode::chats);
+  model_->setSelectedID(*chat);
 }
 
 void SidebarRows::requestDelete(const QString& id) {
-  if (const auto chat = Uuid::parse(id.toStdString()); chat && app_) app_->requestDelete(*chat);
+  if (const auto chat = Uuid::parse(id.toStdString()); chat && model_) model_->requestDelete(*chat);
 }
 
 void SidebarRows::selectPage(const QString& section, const QString& pageID) {
   const auto workspace = Uuid::parse(section.toStdString());
   const auto page = sundrelane::PageID::validated(pageID.toStdString());
-  if (!workspace || !page || !app_) return;
-  app_->setSelectedPage(PageRef{*workspace, *page});
+  if (!workspace || !page || !model_) return;
+  model_->setSelectedPage(PageRef{*workspace, *page});
 }
 
 void SidebarRows::addSection() {
-  if (app_) app_->setPendingAddWiki(true);
+  if (model_) model_->setPendingAddWiki(true);
 }
 
 void SidebarRows::rebuildTrees() {
   trees_.clear();
-  if (app_)
-    for (const auto& [id, pages] : app_->allWikiPages()) trees_.emplace(id, sundrelane::PageTree::build(pages));
+  if (model_)
+    for (const auto& [id, pages] : model_->allWikiPages()) trees_.emplace(id, sundrelane::PageTree::build(pages));
   libraryChanged();
 }
 
@@ -207,16 +207,16 @@ void SidebarRows::sectionsChanged() {
 
 void SidebarRows::buildChats() {
   chatRows_.clear();
-  if (app_ && expanded_.contains(SidebarTab::orvikAI)) {
-    const auto& selected = app_->selectedID();
-    const auto chats = app_->visibleConversations();
-    const auto locked = app_->visibleLockedHeaders();
+  if (model_ && expanded_.contains(SidebarTab::orvikAI)) {
+    const auto& selected = model_->selectedID();
+    const auto chats = model_->visibleConversations();
+    const auto locked = model_->visibleLockedHeaders();
     chatRows_.reserve(chats.size() + locked.size() + 2);
     for (const auto& chat : chats) {
       SidebarRow row = SidebarRow::make(Kind::chat, "chat:" + chat.id.string(), chat.id.string());
       row.title = chat.title;
       row.active = selected == chat.id;
-      row.keyMarker = app_->lockRecords().contains(chat.id);
+      row.keyMarker = model_->lockRecords().contains(chat.id);
       row.privateMarker = chat.sensitivity == sundrelane::Sensitivity::sensitive;
       row.incognitoMarker = chat.isIncognito.value_or(false);
       chatRows_.push_back(std::move(row));
@@ -228,19 +228,19 @@ void SidebarRows::buildChats() {
       row.active = selected == header.id;
       chatRows_.push_back(std::move(row));
     }
-    if (!app_->hiddenRevealed().empty()) chatRows_.push_back(SidebarRow::make(Kind::hiddenBanner, "hiddenBanner"));
+    if (!model_->hiddenRevealed().empty()) chatRows_.push_back(SidebarRow::make(Kind::hiddenBanner, "hiddenBanner"));
     if (chats.empty() && locked.empty()) chatRows_.push_back(SidebarRow::make(Kind::noChats, "noChats"));
   }
 }
 
 void SidebarRows::buildLibrary() {
   libraryRows_.clear();
-  if (app_ && expanded_.contains(SidebarTab::library)) {
+  if (model_ && expanded_.contains(SidebarTab::library)) {
     SidebarRow add = SidebarRow::make(Kind::addSection, "addSection");
-    add.title = app_->kbs().empty() ? "Add your first section" : "Add a section";
+    add.title = model_->kbs().empty() ? "Add your first section" : "Add a section";
     libraryRows_.push_back(std::move(add));
-    const auto& selectedPage = app_->selectedPage();
-    for (const auto& workspace : app_->workspaces()) {
+    const auto& selectedPage = model_->selectedPage();
+    for (const auto& workspace : model_->workspaces()) {
       const std::string id = workspace.id.string();
       const std::string sectionKey = sundrelane::LibraryTreeRows::sectionKey(id);
       const bool folded = collapsed_.contains(sectionKey);
@@ -249,8 +249,8 @@ void SidebarRows::buildLibrary() {
       header.open = !folded;
       libraryRows_.push_back(std::move(header));
 
-      if (const auto files = app_->hiddenFiles().find(workspace.id);
-          files != app_->hiddenFiles().end() && !files->second.empty()) {
+      if (const auto files = model_->hiddenFiles().find(workspace.id);
+          files != model_->hiddenFiles().end() && !files->second.empty()) {
         const auto& paths = files->second;
         SidebarRow notice = SidebarRow::make(Kind::filesNotShown, "notice-" + id, id);
         notice.count = static_cast<int>(paths.size());
@@ -295,9 +295,9 @@ void SidebarRows::buildLibrary() {
 
 std::vector<SidebarRow> SidebarRows::placeRows() const {
   std::vector<SidebarRow> out;
-  if (!app_) return out;
-  const auto mode = app_->sidebarMode();
-  for (const SidebarTab tab : app_->visibleTabs()) {
+  if (!model_) return out;
+  const auto mode = model_->sidebarMode();
+  for (const SidebarTab tab : model_->visibleTabs()) {
     const PlaceLook& look = lookOf(tab);
     SidebarRow row = SidebarRow::make(Kind::place, "place:" + rawOf(tab), rawOf(tab));
     row.title = look.title;

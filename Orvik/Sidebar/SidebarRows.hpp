@@ -25,7 +25,7 @@ class AppModel;
 // the Library tree under "library" while those places are unfolded. It holds the sidebar's own state,
 // which every sidebar on screen keeps apart and never stores: the unfolded places, the folded sections and
 // folders, and the place row with the keyboard focus. Everything else it reads from the AppModel given as
-// `app`, and it changes the model only through its properties and operations.
+// `model`, and it changes the model only through its properties and operations.
 //
 // The page tree of each section is built once per Library refresh (when allWikiPages changes), not per
 // update of the rows. Main thread only.
@@ -33,16 +33,16 @@ class SidebarRows : public SidebarRowList {
   Q_OBJECT
   QML_ELEMENT
 
-  Q_PROPERTY(QObject* app READ app WRITE setApp NOTIFY appChanged)
+  Q_PROPERTY(QObject* model READ model WRITE setModel NOTIFY modelChanged)
   // The raw value of the place row with the keyboard focus; "" when none has it.
   Q_PROPERTY(QString focusedTab READ focusedTab WRITE setFocusedTab NOTIFY focusedTabChanged)
 
  public:
   explicit SidebarRows(QObject* parent = nullptr);
 
-  QObject* app() const;
-  // Follows `app` (an AppModel; anything else is taken as none) from now on.
-  void setApp(QObject* app);
+  QObject* model() const;
+  // Follows `model` (an AppModel; anything else is taken as none) from now on.
+  void setModel(QObject* model);
   QString focusedTab() const;
   // Takes the focus to the place `tab`; a text that names no place clears it.
   void setFocusedTab(const QString& tab);
@@ -78,7 +78,7 @@ class SidebarRows : public SidebarRowList {
   bool isExpanded(sundrelane::SidebarTab tab) const { return expanded_.contains(tab); }
   const std::set<std::string, std::less<>>& collapsed() const noexcept { return collapsed_; }
 
-  Q_SIGNAL void appChanged();
+  Q_SIGNAL void modelChanged();
   Q_SIGNAL void focusedTabChanged();
 
  private:
@@ -93,7 +93,7 @@ class SidebarRows : public SidebarRowList {
   void publish();
   std::vector<SidebarRow> placeRows() const;
 
-  ModelLink app_;
+  ModelLink model_;
   std::set<sundrelane::SidebarTab> expanded_;
   std::set<std::string, std::less<>> collapsed_;
   std::optional<sundrelane::SidebarTab> focused_;

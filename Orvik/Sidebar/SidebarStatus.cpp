@@ -5,35 +5,29 @@
 
 namespace orvik {
 
-QObject* SidebarStatus::app() const { return app_.get(); }
-
-void SidebarStatus::setApp(QObject* app) {
-  if (!app_.follow(app)) return;
-  app_.on({&AppModel::kbJobChanged}, this, &SidebarStatus::kbJobChanged);
-  app_.on({&AppModel::vpnStatusChanged, &AppModel::vpnServiceNameChanged, &AppModel::vpnKillSwitchChanged}, this,
-          &SidebarStatus::vpnHelpChanged);
-  emit appChanged();
-  emit kbJobChanged();
-  emit vpnHelpChanged();
+void SidebarStatus::follow() {
+  group({&AppModel::kbJobChanged}, &SidebarStatus::kbJobChanged);
+  group({&AppModel::vpnStatusChanged, &AppModel::vpnServiceNameChanged, &AppModel::vpnKillSwitchChanged},
+        &SidebarStatus::vpnHelpChanged);
 }
 
 QString SidebarStatus::kbJob() const {
-  if (!app_ || app_->kbJob().isIdle()) return QStringLiteral("idle");
-  return app_->kbJob().isWorking() ? QStringLiteral("working") : QStringLiteral("review");
+  if (!appModel() || appModel()->kbJob().isIdle()) return QStringLiteral("idle");
+  return appModel()->kbJob().isWorking() ? QStringLiteral("working") : QStringLiteral("review");
 }
 
 QString SidebarStatus::vpnHelp() const {
-  if (!app_) return {};
+  if (!appModel()) return {};
   return QString::fromStdString(
-      sundrelane::VPNLightText::tooltip(app_->vpnStatus(), app_->vpnServiceName(), app_->vpnKillSwitch()));
+      sundrelane::VPNLightText::tooltip(appModel()->vpnStatus(), appModel()->vpnServiceName(), appModel()->vpnKillSwitch()));
 }
 
 void SidebarStatus::openSettings() {
-  if (app_ && app_->openSettingsHandler) app_->openSettingsHandler();
+  if (appModel() && appModel()->openSettingsHandler) appModel()->openSettingsHandler();
 }
 
 void SidebarStatus::cancelKBJob() {
-  if (app_) app_->setKbJob(KBJobState::idle());
+  if (appModel()) appModel()->setKbJob(KBJobState::idle());
 }
 
 }  // namespace orvik

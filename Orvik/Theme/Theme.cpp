@@ -13,12 +13,10 @@ namespace orvik {
 using namespace sundrelane;
 
 Theme::Theme(AppModel* model, SystemColorScheme& scheme, QObject* parent)
-    : QObject(parent), model_(model), scheme_(scheme) {
-  if (model != nullptr) {
-    connect(model, &AppModel::themeFamilyChanged, this, &Theme::resolve);
-    connect(model, &AppModel::appearanceChanged, this, &Theme::resolve);
-    connect(model, &AppModel::readingSizeChanged, this, &Theme::changed);
-  }
+    : QObject(parent), scheme_(scheme) {
+  model_.follow(model);
+  model_.on({&AppModel::themeFamilyChanged, &AppModel::appearanceChanged}, this, &Theme::resolve);
+  model_.on({&AppModel::readingSizeChanged}, this, &Theme::changed);
   connect(&scheme, &SystemColorScheme::darkChanged, this, &Theme::resolve);
   resolve();
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include "AppModel/ModelLink.hpp"
 #include "Theme/ThemePalette.hpp"
 
 class QQmlEngine;
@@ -113,7 +114,7 @@ class Theme final : public QObject {
   static QString fontFamily(sundrelane::ThemeFonts::Design design);
   void resolve();
 
-  QPointer<AppModel> model_;
+  ModelLink model_;
   SystemColorScheme& scheme_;
   bool dark_ = true;
   sundrelane::ThemeFamily family_ = sundrelane::ThemeFamily::standard;

@@ -15,7 +15,7 @@ std::string saveHint(const SaveSituation& s) {
   return "Have a conversation first.";
 }
 
-std::vector<std::string> lastSources(const std::optional<Conversation>& chat) {
+std::vector<std::string> lastSources(const Conversation* chat) {
   if (!chat) return {};
   for (const auto& message : std::views::reverse(chat->messages)) {
     if (message.role == Role::assistant && message.sources && !message.sources->empty()) return *message.sources;

@@ -33,7 +33,7 @@ std::string saveHint(const SaveSituation& situation);
 
 // The sources of the newest assistant message that has any, in stored order; empty without a chat or
 // when no answer has sources. Answers without sources are passed over.
-std::vector<std::string> lastSources(const std::optional<Conversation>& chat);
+std::vector<std::string> lastSources(const Conversation* chat);
 
 // A related page's label: its title, followed by " · " and its section's name when two or more sections
 // exist.

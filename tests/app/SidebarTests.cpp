@@ -252,7 +252,7 @@ TEST_F(SidebarTest, FoldsLastAcrossRefreshesAndRevealingShowsEverySectionsTopLev
 
   // Another sidebar starts with nothing folded or unfolded.
   SidebarRows fresh;
-  fresh.setApp(model.get());
+  fresh.setModel(model.get());
   EXPECT_TRUE(fresh.collapsed().empty());
   EXPECT_FALSE(fresh.isExpanded(SidebarTab::library));
 }
@@ -330,7 +330,7 @@ TEST_F(SidebarTest, TheFooterSwitchChoosesTheOppositeOfTheLookInForce) {
 
 TEST_F(SidebarTest, TheRecorderTakesAModifiedKeyOrAFreeFunctionKeyAndEscapeCancels) {
   ShortcutRecorder recorder;
-  recorder.setApp(model.get());
+  recorder.setModel(model.get());
   const auto before = model->globalShortcut();
 
   recorder.start();
@@ -375,7 +375,7 @@ TEST_F(SidebarTest, TheRecorderNeverShowsAShortcutTheSystemRefused) {
     return std::nullopt;
   });
   ShortcutRecorder recorder;
-  recorder.setApp(model.get());
+  recorder.setModel(model.get());
   recorder.start();
   key(Qt::Key_K, Qt::ControlModifier);
   EXPECT_FALSE(recorder.recording());

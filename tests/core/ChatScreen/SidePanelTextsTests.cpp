@@ -32,20 +32,20 @@ ChatMessage answer(std::optional<std::vector<std::string>> sources) {
 
 TEST(SidePanelTexts, LastSourcesComeFromTheNewestAnswerThatHasAny) {
   auto chat = Conversation::make(Uuid::random(), "t", {}, Sensitivity::normal, {}, std::nullopt, std::nullopt);
-  EXPECT_TRUE(lastSources(std::nullopt).empty());
-  EXPECT_TRUE(lastSources(chat).empty());
+  EXPECT_TRUE(lastSources(nullptr).empty());
+  EXPECT_TRUE(lastSources(&chat).empty());
 
   chat.messages = {ChatMessage{Role::user, "q", std::vector<std::string>{"ignored"}, std::nullopt},
                    answer(std::vector<std::string>{"a#x", "b"}), answer(std::vector<std::string>{}),
                    answer(std::nullopt)};
-  EXPECT_EQ(lastSources(chat), (std::vector<std::string>{"a#x", "b"}));
+  EXPECT_EQ(lastSources(&chat), (std::vector<std::string>{"a#x", "b"}));
 
   chat.messages.push_back(answer(std::vector<std::string>{"c"}));
-  EXPECT_EQ(lastSources(chat), std::vector<std::string>{"c"});
+  EXPECT_EQ(lastSources(&chat), std::vector<std::string>{"c"});
 
   // A user message with sources never counts.
   chat.messages = {ChatMessage{Role::user, "q", std::vector<std::string>{"u"}, std::nullopt}};
-  EXPECT_TRUE(lastSources(chat).empty());
+  EXPECT_TRUE(lastSources(&chat).empty());
 }
 
 TEST(SidePanelTexts, RelatedLabelsNameTheSectionOnlyWithTwoOrMore) {
