@@ -105,7 +105,7 @@ RowLayout {
         elide: Text.ElideRight
         maximumLineCount: 1
         font.family: Theme.titleFont
-        font.pixelSize: 19
+        font.pixelSize: Theme.chatTitle
         font.weight: Theme.titleWeight
         color: Theme.text
     }

@@ -67,7 +67,7 @@ Item {
                     textFormat: TextEdit.PlainText
                     wrapMode: TextEdit.Wrap
                     font.family: Theme.uiFont
-                    font.pixelSize: 15
+                    font.pixelSize: Theme.title3
                     color: Theme.text
                     selectionColor: Theme.selection
                     selectedTextColor: Theme.text

@@ -125,7 +125,7 @@ FormSection {
                 wrapMode: TextEdit.Wrap
                 textFormat: TextEdit.PlainText
                 text: result.preview.sent || ""
-                font.family: "JetBrains Mono"
+                font.family: Theme.monoFont
                 font.pixelSize: Theme.callout
                 color: Theme.text
                 selectionColor: Theme.selection
@@ -145,7 +145,7 @@ FormSection {
                 text: modelData
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                font.family: "JetBrains Mono"
+                font.family: Theme.monoFont
                 font.pixelSize: Theme.caption
                 color: Theme.secondaryText
             }

@@ -106,7 +106,7 @@ SettingsForm {
                         text: installed.modelData
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
-                        font.family: "JetBrains Mono"
+                        font.family: Theme.monoFont
                         font.pixelSize: Theme.callout
                         color: Theme.text
                     }
@@ -212,7 +212,7 @@ SettingsForm {
                     Text {
                         text: suggestion.modelData.name
                         textFormat: Text.PlainText
-                        font.family: "JetBrains Mono"
+                        font.family: Theme.monoFont
                         font.pixelSize: Theme.callout
                         color: Theme.text
                     }

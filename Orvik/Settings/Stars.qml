@@ -20,7 +20,7 @@ Row {
             Text {
                 id: empty
                 text: "☆"
-                font.pixelSize: 10
+                font.pixelSize: Theme.caption
                 color: Theme.orange
             }
             // A full star over the empty one, cut to half its width for a half star.
@@ -31,7 +31,7 @@ Row {
                 height: parent.height
                 Text {
                     text: "★"
-                    font.pixelSize: 10
+                    font.pixelSize: Theme.caption
                     color: Theme.orange
                 }
             }

@@ -25,7 +25,7 @@ Item {
             y: art.height * 0.45 + 14 * index - height / 2
             text: modelData
             font.family: Theme.monoFont
-            font.pixelSize: 10
+            font.pixelSize: Theme.caption2
             color: Theme.faded(Theme.accent, 0.35)
         }
     }

@@ -58,6 +58,8 @@ class Theme final : public QObject {
   Q_PROPERTY(double readingSize READ readingSize NOTIFY changed)
   // The type scale, in points.
   Q_PROPERTY(int largeTitle MEMBER largeTitle_ CONSTANT)
+  // The open chat's title in its header.
+  Q_PROPERTY(int chatTitle MEMBER chatTitle_ CONSTANT)
   Q_PROPERTY(int title MEMBER title_ CONSTANT)
   Q_PROPERTY(int title2 MEMBER title2_ CONSTANT)
   Q_PROPERTY(int title3 MEMBER title3_ CONSTANT)
@@ -121,7 +123,8 @@ class Theme final : public QObject {
   sundrelane::ThemePalette palette_ = sundrelane::ThemePalette::of(sundrelane::ThemeFamily::standard, true);
   sundrelane::ThemeFonts fonts_ = sundrelane::ThemeFonts::of(sundrelane::ThemeFamily::standard, true);
 
-  int largeTitle_ = 26, title_ = 22, title2_ = 17, title3_ = 15, headline_ = 13, body_ = 13, callout_ = 12,
+  int largeTitle_ = 26, chatTitle_ = 19;
+  int title_ = 22, title2_ = 17, title3_ = 15, headline_ = 13, body_ = 13, callout_ = 12,
       subheadline_ = 11, footnote_ = 10, caption_ = 10, caption2_ = 10;
 };
 
