@@ -5,6 +5,9 @@
 #include <QLocale>
 #include <QUrl>
 
+#include <functional>
+#include <string>
+
 #include "AppModel/AppModel.hpp"
 #include "AppModel/QmlValue.hpp"
 #include "Library/LinkCleaner.hpp"
@@ -16,7 +19,18 @@ using namespace sundrelane;
 
 namespace {
 
-// Operations that other parts of the app model bring; until they are there the controls do nothing.
+// Operations that other parts of the app model bring; until they are there their controls are disabled.
+
+template <class Model>
+constexpr bool hasDictation =
+    requires(Model& model, std::string draft, std::function<void(const std::string&)> update) {
+      model.toggleDictation(draft, update);
+    };
+template <class Model>
+constexpr bool hasVoiceChat = requires(Model& model) {
+  model.startVoiceChat(false, false);
+  model.stopVoiceChat();
+};
 
 template <class Model, class Update>
 void toggleDictationThrough(Model& model, const std::string& draft, Update update) {
@@ -34,6 +48,14 @@ void stopVoiceChatThrough(Model& model) {
 }  // namespace
 
 ChatPage::ChatPage(QObject* parent) : QObject(parent) {}
+
+bool ChatPage::canDictate() { return hasDictation<AppModel>; }
+
+bool ChatPage::canVoiceChat() { return hasVoiceChat<AppModel>; }
+
+QString ChatPage::dictationUnavailable() { return QStringLiteral("Dictation is not available yet."); }
+
+QString ChatPage::voiceChatUnavailable() { return QStringLiteral("Voice conversations are not available yet."); }
 
 QObject* ChatPage::model() const { return model_.get(); }
 

@@ -25,6 +25,12 @@ class ChatPage : public QObject {
   Q_PROPERTY(QString sendControl READ sendControl NOTIFY sendControlChanged)
   // The open chat's attachments: maps of "id", "name" and "tooltip".
   Q_PROPERTY(QVariantList attachments READ attachments NOTIFY attachmentsChanged)
+  // Whether dictation and the voice conversation work yet; their controls are disabled until they do,
+  // with the matching sentence as their tooltip.
+  Q_PROPERTY(bool canDictate READ canDictate CONSTANT)
+  Q_PROPERTY(bool canVoiceChat READ canVoiceChat CONSTANT)
+  Q_PROPERTY(QString dictationUnavailable READ dictationUnavailable CONSTANT)
+  Q_PROPERTY(QString voiceChatUnavailable READ voiceChatUnavailable CONSTANT)
 
  public:
   explicit ChatPage(QObject* parent = nullptr);
@@ -35,6 +41,10 @@ class ChatPage : public QObject {
   void setDraft(const QString& draft);
   QString sendControl() const;
   QVariantList attachments() const;
+  static bool canDictate();
+  static bool canVoiceChat();
+  static QString dictationUnavailable();
+  static QString voiceChatUnavailable();
 
   // Hands the draft, exactly as typed, to the pipeline; clears it only when the message was taken. Returns
   // whether it was.

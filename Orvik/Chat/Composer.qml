@@ -94,40 +94,56 @@ Item {
                 }
             }
 
-            IconButton {
-                objectName: "dictationButton"
+            DisabledTip {
                 Layout.alignment: Qt.AlignBottom
                 Layout.bottomMargin: 8
-                symbol: AppModel.isDictating ? "mic.fill" : "mic"
-                symbolSize: Theme.title3
-                tint: AppModel.isDictating ? Theme.accent : Theme.secondaryText
-                help: AppModel.isDictating
-                      ? "Stop listening"
-                      : "Speak your message. Your voice is turned into text on this computer and never recorded or sent anywhere."
-                Accessible.name: AppModel.isDictating ? "Stop dictation" : "Start dictation"
-                onClicked: composer.chat.toggleDictation()
+                control: dictationButton
+                tip: composer.chat.dictationUnavailable
+
+                IconButton {
+                    id: dictationButton
+                    objectName: "dictationButton"
+                    anchors.fill: parent
+                    enabled: composer.chat.canDictate
+                    symbol: AppModel.isDictating ? "mic.fill" : "mic"
+                    symbolSize: Theme.title3
+                    tint: AppModel.isDictating ? Theme.accent : Theme.secondaryText
+                    help: AppModel.isDictating
+                          ? "Stop listening"
+                          : "Speak your message. Your voice is turned into text on this computer and never recorded or sent anywhere."
+                    Accessible.name: AppModel.isDictating ? "Stop dictation" : "Start dictation"
+                    onClicked: composer.chat.toggleDictation()
+                }
             }
 
-            SendCircle {
-                id: sendControl
-                objectName: "sendControl"
+            DisabledTip {
                 Layout.alignment: Qt.AlignBottom
-                readonly property string state_: composer.chat.sendControl
-                symbol: state_ === "stop" ? "stop.fill"
-                        : state_ === "send" ? "arrow.up"
-                        : AppModel.voiceChatActive ? "stop.fill" : "waveform"
-                help: state_ === "stop" ? "Stop"
-                      : state_ === "send" ? ""
-                      : AppModel.voiceChatActive ? "End the voice conversation"
-                      : "Start a hands-free voice conversation: you speak, Orvik answers aloud, and listening starts again."
-                Accessible.name: state_ === "stop" ? "Stop"
-                                 : state_ === "send" ? "Send"
-                                 : AppModel.voiceChatActive ? "End voice conversation" : "Start voice conversation"
-                onClicked: {
-                    if (state_ === "stop") composer.chat.stop()
-                    else if (state_ === "send") composer.chat.send()
-                    else if (AppModel.voiceChatActive) composer.chat.stopVoiceChat()
-                    else composer.chat.startVoiceChat()
+                control: sendControl
+                tip: composer.chat.voiceChatUnavailable
+
+                SendCircle {
+                    id: sendControl
+                    objectName: "sendControl"
+                    anchors.fill: parent
+                    readonly property string state_: composer.chat.sendControl
+                    // The voice conversation's start and end wait for it to be built; send and stop always work.
+                    enabled: state_ !== "voice" || composer.chat.canVoiceChat
+                    symbol: state_ === "stop" ? "stop.fill"
+                            : state_ === "send" ? "arrow.up"
+                            : AppModel.voiceChatActive ? "stop.fill" : "waveform"
+                    help: state_ === "stop" ? "Stop"
+                          : state_ === "send" ? ""
+                          : AppModel.voiceChatActive ? "End the voice conversation"
+                          : "Start a hands-free voice conversation: you speak, Orvik answers aloud, and listening starts again."
+                    Accessible.name: state_ === "stop" ? "Stop"
+                                     : state_ === "send" ? "Send"
+                                     : AppModel.voiceChatActive ? "End voice conversation" : "Start voice conversation"
+                    onClicked: {
+                        if (state_ === "stop") composer.chat.stop()
+                        else if (state_ === "send") composer.chat.send()
+                        else if (AppModel.voiceChatActive) composer.chat.stopVoiceChat()
+                        else composer.chat.startVoiceChat()
+                    }
                 }
             }
         }

@@ -14,6 +14,7 @@ AbstractButton {
     implicitHeight: 34
     focusPolicy: Qt.StrongFocus
     hoverEnabled: true
+    opacity: enabled ? 1 : 0.5
     ToolTip.visible: hovered && help.length > 0
     ToolTip.text: help
     ToolTip.delay: 600

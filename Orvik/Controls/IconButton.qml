@@ -14,6 +14,7 @@ AbstractButton {
     focusPolicy: Qt.StrongFocus
     Accessible.name: help
     hoverEnabled: true
+    opacity: enabled ? 1 : 0.5
     ToolTip.visible: hovered && help.length > 0
     ToolTip.text: help
     ToolTip.delay: 600
