@@ -1,0 +1,107 @@
+// Every QML file of every module of the app loads and makes its object: a missing import, a type that
+// moved to a module the file does not import, or a QML package that scripts/setup does not install fails
+// here rather than when a user opens the screen.
+#include <QFile>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlError>
+#include <QRegularExpression>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "MainWindowFixture.hpp"
+
+namespace orvik::test {
+namespace {
+
+// A module and the resource folder of its qmldir.
+struct Module {
+  const char* uri;
+  const char* folder;
+};
+
+const Module kModules[] = {
+    {"Orvik", ":/qt/qml/Orvik"},
+    {"Orvik.Chat", ":/qt/qml/Orvik/Chat"},
+    {"Orvik.SidePanel", ":/qt/qml/Orvik/SidePanel"},
+    {"Orvik.Sidebar", ":/qt/qml/Orvik/Sidebar"},
+    {"Orvik.Settings", ":/qt/qml/Orvik/Settings"},
+    {"Orvik.Main", ":/qt/qml/Orvik/Main"},
+};
+
+// The QML files the module's qmldir names ("Type 1.0 Folder/Type.qml"), as resource paths.
+QStringList filesOf(const Module& module) {
+  QFile qmldir(QString::fromLatin1(module.folder) + "/qmldir");
+  if (!qmldir.open(QIODevice::ReadOnly)) return {};
+  QStringList files;
+  const QRegularExpression type(QStringLiteral("^[A-Z]\\w* [0-9.]+ (\\S+\\.qml)$"));
+  for (const QByteArray& line : qmldir.readAll().split('\n'))
+    if (const auto match = type.match(QString::fromUtf8(line).trimmed()); match.hasMatch())
+      files.append(QString::fromLatin1(module.folder) + "/" + match.captured(1));
+  return files;
+}
+
+// The errors of `errors` other than a required property left unset: a component made bare has none of
+// what its user gives it.
+QStringList realErrors(const QList<QQmlError>& errors) {
+  QStringList out;
+  for (const QQmlError& error : errors)
+    if (!error.description().contains(QLatin1String("Required property"))) out.append(error.toString());
+  return out;
+}
+
+class QmlModuleTest : public MainWindowTest, public ::testing::WithParamInterface<Module> {};
+
+TEST_P(QmlModuleTest, LoadsEveryFileAndMakesItsObject) {
+  const QStringList files = filesOf(GetParam());
+  ASSERT_FALSE(files.isEmpty()) << "no QML files listed for " << GetParam().uri;
+  QStringList warnings;
+  QObject::connect(engine.get(), &QQmlEngine::warnings, engine.get(), [&](const QList<QQmlError>& list) {
+    for (const QQmlError& warning : list) warnings.append(warning.toString());
+  });
+  for (const QString& file : files) {
+    SCOPED_TRACE(file.toStdString());
+    QQmlComponent component(engine.get(), QUrl(QStringLiteral("qrc") + file));
+    ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
+    warnings.clear();
+    std::unique_ptr<QObject> made(component.create());
+    EXPECT_EQ(realErrors(component.errors()).join('\n').toStdString(), "");
+    // A component with required properties is not made bare, and its bindings complain of what is unset;
+    // one that is made must make no complaint.
+    if (made) {
+      EXPECT_EQ(warnings.join('\n').toStdString(), "");
+    }
+    made.reset();
+    settle();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modules, QmlModuleTest, ::testing::ValuesIn(kModules), [](const auto& info) {
+  std::string name = info.param.uri;
+  for (char& c : name)
+    if (c == '.') c = '_';
+  return name;
+});
+
+// The attachment button's file chooser: without a native one (as offscreen) Qt Quick draws its own, which
+// needs the folder list module; a missing package crashes the app at the first press of the paperclip.
+TEST_F(MainWindowTest, TheFileChooserOpensAndItsCancelAnswersNothing) {
+  std::optional<std::size_t> answered;
+  QObject* panel = find("filePanel");
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(static_cast<bool>(model->filePanel));  // the window's panel
+  model->filePanel({"Choose files", "Attach"},
+                   [&](std::vector<std::filesystem::path> files) { answered = files.size(); });
+  ASSERT_TRUE(waitFor([&] { return panel->property("visible").toBool(); }));
+  QMetaObject::invokeMethod(panel, "reject");
+  ASSERT_TRUE(waitFor([&] { return answered.has_value(); }));
+  EXPECT_EQ(*answered, 0u);
+  EXPECT_FALSE(panel->property("visible").toBool());
+}
+
+}  // namespace
+}  // namespace orvik::test
