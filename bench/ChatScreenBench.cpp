@@ -72,6 +72,8 @@ Window& shared() {
   return window;
 }
 
+std::string unmasked(std::string_view piece) { return std::string(piece); }
+
 std::string paragraph(int i) {
   return "Paragraph " + std::to_string(i) + " talks about **the garden**, the `beds` and [[Garden Plan]].";
 }
@@ -90,13 +92,10 @@ static void BM_StreamingReplyFrames(benchmark::State& state) {
   double totalMs = 0, worstMs = 0;
   long frames = 0;
   for (auto _ : state) {
-    w.model->setStreamingText("");
-    w.model->setStreamingConvoID(chat.id);
-    w.model->setIsStreaming(true);
-    std::string text;
+    w.model->reply().begin(chat.id);
+    w.model->reply().open(unmasked, currentDate());
     for (int piece = 0; piece < 2000; ++piece) {
-      text += (piece % 40 == 39) ? "ing.\n\n  " : "word and";
-      w.model->setStreamingText(text);
+      w.model->reply().apply({StreamEvent::text((piece % 40 == 39) ? "ing.\n\n  " : "word and")});
       if (piece % 8 == 7) {
         QElapsedTimer timer;
         timer.start();
@@ -108,8 +107,7 @@ static void BM_StreamingReplyFrames(benchmark::State& state) {
         ++frames;
       }
     }
-    w.model->setIsStreaming(false);
-    w.model->setStreamingConvoID(std::nullopt);
+    w.model->reply().end();
     w.frame();
   }
   state.counters["meanFrameMs"] = totalMs / static_cast<double>(std::max(1L, frames));

@@ -34,6 +34,13 @@ class ModelLink {
     for (auto change : changes) connections_.push_back(QObject::connect(model_.data(), change, receiver, slot));
   }
 
+  // The same for changes of the followed model's reply stream.
+  template <class Receiver, class Slot>
+  void on(std::initializer_list<void (ReplyStream::*)()> changes, Receiver* receiver, Slot slot) {
+    if (!model_) return;
+    for (auto change : changes) connections_.push_back(QObject::connect(&model_->reply(), change, receiver, slot));
+  }
+
   AppModel* get() const { return model_.data(); }
   AppModel* operator->() const { return model_.data(); }
   explicit operator bool() const { return !model_.isNull(); }

@@ -40,12 +40,15 @@ QObject* ChatPage::model() const { return model_; }
 void ChatPage::setModel(QObject* object) {
   auto* model = qobject_cast<AppModel*>(object);
   if (model == model_) return;
-  if (model_) disconnect(model_, nullptr, this, nullptr);
+  if (model_) {
+    disconnect(model_, nullptr, this, nullptr);
+    disconnect(&model_->reply(), nullptr, this, nullptr);
+  }
   model_ = model;
   if (model_) {
-    for (auto signal : {&AppModel::isStreamingChanged, &AppModel::streamingConvoIDChanged, &AppModel::selectedIDChanged,
-                        &AppModel::isDigestingChanged})
+    for (auto signal : {&AppModel::selectedIDChanged, &AppModel::isDigestingChanged})
       connect(model_, signal, this, &ChatPage::sendControlChanged);
+    connect(&model_->reply(), &ReplyStream::stateChanged, this, &ChatPage::sendControlChanged);
     connect(model_, &AppModel::conversationsChanged, this, &ChatPage::attachmentsChanged);
     connect(model_, &AppModel::selectedIDChanged, this, &ChatPage::attachmentsChanged);
     connect(model_, &AppModel::draftToRestoreChanged, this, &ChatPage::restoreDraft);
@@ -66,7 +69,7 @@ void ChatPage::setDraft(const QString& draft) {
 
 QString ChatPage::sendControl() const {
   if (model_) {
-    const bool streamingHere = model_->isStreaming() && model_->streamingConvoID() == model_->selectedID();
+    const bool streamingHere = model_->reply().isStreaming() && model_->reply().streamingConvoID() == model_->selectedID();
     if (streamingHere || model_->isDigesting()) return QStringLiteral("stop");
   }
   return draft_.trimmed().isEmpty() ? QStringLiteral("voice") : QStringLiteral("send");

@@ -147,7 +147,10 @@ QObject* ContentView::model() const { return model_.data(); }
 void ContentView::setModel(QObject* object) {
   auto* model = qobject_cast<AppModel*>(object);
   if (model == model_) return;
-  if (model_) disconnect(model_, nullptr, this, nullptr);
+  if (model_) {
+    disconnect(model_, nullptr, this, nullptr);
+    disconnect(&model_->reply(), nullptr, this, nullptr);
+  }
   model_ = model;
   if (model_) {
     AppModel* m = model_;
@@ -160,9 +163,9 @@ void ContentView::setModel(QObject* object) {
       connect(m, signal, this, &ContentView::columnsChanged);
     for (auto signal : {&AppModel::hiddenTabsChanged, &AppModel::kbJobChanged, &AppModel::kbsChanged,
                         &AppModel::sidebarModeChanged, &AppModel::selectedFeedItemIDChanged,
-                        &AppModel::feedStateChanged, &AppModel::selectedIDChanged, &AppModel::conversationsChanged,
-                        &AppModel::streamingConvoIDChanged})
+                        &AppModel::feedStateChanged, &AppModel::selectedIDChanged, &AppModel::conversationsChanged})
       connect(m, signal, this, &ContentView::enabledCommandsChanged);
+    connect(&m->reply(), &ReplyStream::stateChanged, this, &ContentView::enabledCommandsChanged);
     for (auto signal : {&AppModel::pendingWikiDeletionChanged, &AppModel::pendingChatDeletionChanged,
                         &AppModel::lockSheetChanged, &AppModel::eventDraftChanged, &AppModel::importSeedChanged,
                         &AppModel::fileSheetChanged, &AppModel::previewedAttachmentChanged,
@@ -251,7 +254,7 @@ bool ContentView::canSaveToKnowledgeBase() const {
   const Uuid id = *m.selectedID();
   for (const auto& conversation : m.conversations()) {
     if (conversation.id != id) continue;
-    return !conversation.messages.empty() && m.streamingConvoID() != id && !conversation.isIncognito.value_or(false);
+    return !conversation.messages.empty() && m.reply().streamingConvoID() != id && !conversation.isIncognito.value_or(false);
   }
   return false;
 }
