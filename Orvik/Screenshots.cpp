@@ -254,17 +254,15 @@ int main(int argc, char* argv[]) {
   model.setConversations({chat});
   model.setSelectedID(chat.id);
   model.setThoughts({{chat.id.string() + "#1", orvik::Thought{"The user wants a short plan.", 4}}});
-  model.setStreamStartedAt(currentDate());
-  model.setStreamingConvoID(chat.id);
-  model.setIsStreaming(true);
-  model.setStreamingThinking("Herbs like sun; basil needs warmth, parsley is hardy…");
+  model.reply().begin(chat.id);
+  model.reply().open([](std::string_view piece) { return std::string(piece); }, currentDate());
+  model.reply().apply({StreamEvent::thinking("Herbs like sun; basil needs warmth, parsley is hardy…")});
   window->resize(1280, 1120);
   for (bool dark : {false, true}) {
     setLook(model, ThemeFamily::standard, dark);
     if (!write(*window, folder, dark ? QStringLiteral("chat-dark.png") : QStringLiteral("chat-light.png"))) return 1;
   }
-  model.setIsStreaming(false);
-  model.setStreamingConvoID(std::nullopt);
+  model.reply().end();
   window->resize(1280, 800);
 
   // The preview sheet of an attached letter, first on the PDF itself, then on the text Orvik read.

@@ -1,5 +1,5 @@
-// The chat page under load: frame time while a 16,000-character reply streams in 2,000 pieces, and the
-// time to open a chat of 500 messages. Runs offscreen with the software renderer, so the figures compare
+// The chat page under load: frame time while a 16,000-character reply streams in 2,000 pieces, the cost of
+// a streamed reply as it grows long, and the time to open a chat of 500 messages. Runs offscreen with the software renderer, so the figures compare
 // runs on one machine rather than promise a frame rate.
 #include <benchmark/benchmark.h>
 
@@ -16,11 +16,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "App/QmlTypes.hpp"
 #include "App/Startup.hpp"
 #include "AppModel/AppModel.hpp"
 #include "Chat/MessageListModel.hpp"
+#include "Chat/RichTextBlocks.hpp"
+#include "Chat/RichTextModel.hpp"
 
 using namespace sundrelane;
 
@@ -68,6 +73,8 @@ Window& shared() {
   return window;
 }
 
+std::string unmasked(std::string_view piece) { return std::string(piece); }
+
 std::string paragraph(int i) {
   return "Paragraph " + std::to_string(i) + " talks about **the garden**, the `beds` and [[Garden Plan]].";
 }
@@ -86,13 +93,10 @@ static void BM_StreamingReplyFrames(benchmark::State& state) {
   double totalMs = 0, worstMs = 0;
   long frames = 0;
   for (auto _ : state) {
-    w.model->setStreamingText("");
-    w.model->setStreamingConvoID(chat.id);
-    w.model->setIsStreaming(true);
-    std::string text;
+    w.model->reply().begin(chat.id);
+    w.model->reply().open(unmasked, currentDate());
     for (int piece = 0; piece < 2000; ++piece) {
-      text += (piece % 40 == 39) ? "ing.\n\n  " : "word and";
-      w.model->setStreamingText(text);
+      w.model->reply().apply({StreamEvent::text((piece % 40 == 39) ? "ing.\n\n  " : "word and")});
       if (piece % 8 == 7) {
         QElapsedTimer timer;
         timer.start();
@@ -104,14 +108,116 @@ static void BM_StreamingReplyFrames(benchmark::State& state) {
         ++frames;
       }
     }
-    w.model->setIsStreaming(false);
-    w.model->setStreamingConvoID(std::nullopt);
+    w.model->reply().end();
     w.frame();
   }
   state.counters["meanFrameMs"] = totalMs / static_cast<double>(std::max(1L, frames));
   state.counters["worstFrameMs"] = worstMs;
 }
 BENCHMARK(BM_StreamingReplyFrames)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A Markdown reply of `tokens` pieces of about four characters, as a model sends it: sections with a
+// heading, a paragraph, a list, a code block and a table, over and over.
+std::vector<std::string> markdownTokens(int tokens) {
+  std::vector<std::string> pieces;
+  pieces.reserve(static_cast<std::size_t>(tokens));
+  for (int section = 0; static_cast<int>(pieces.size()) < tokens; ++section) {
+    const std::string n = std::to_string(section);
+    const std::string text = "## Part " + n + " of the plan\n\n" +
+                             "The garden needs **water** in the morning and `compost` in spring; section " + n +
+                             " says why the beds face south and how [[Garden Plan]] keeps track.\n\n" +
+                             "- Sow the beans after the last frost\n- Thin the carrots twice\n  - once in May\n" +
+                             "- Mulch the *tomatoes*\n\n" +
+                             "```cpp\nint beds = " + n + ";\nfor (int i = 0; i < beds; ++i) water(i);\n```\n\n" +
+                             "| Bed | Crop | Water |\n|-----|------|-------|\n| " + n + " | beans | daily |\n" +
+                             "| " + n + "b | kale | weekly |\n\n";
+    for (std::size_t at = 0; at < text.size() && static_cast<int>(pieces.size()) < tokens; at += 4)
+      pieces.push_back(text.substr(at, 4));
+  }
+  return pieces;
+}
+
+// The cost of 1,000 more tokens of a reply that already holds `range(0)` - 1,000, with a frame drawn
+// after every 8 tokens: it should not grow with the reply. Counters: milliseconds per 1,000 tokens, and
+// the mean and worst frame in milliseconds.
+static void BM_StreamingCostPerThousandTokens(benchmark::State& state) {
+  Window& w = shared();
+  const int tokens = static_cast<int>(state.range(0));
+  const std::vector<std::string> pieces = markdownTokens(tokens);
+  Conversation chat = Conversation::started(false, false);
+  chat.messages.push_back({Role::user, "Plan the garden.", {}, {}});
+  w.model->setConversations({chat});
+  w.model->setSelectedID(chat.id);
+  w.frame();
+  double totalMs = 0, worstMs = 0;
+  long frames = 0, rounds = 0;
+  for (auto _ : state) {
+    std::string text;
+    const std::size_t measuredFrom = pieces.size() - 1000;
+    for (std::size_t i = 0; i < measuredFrom; ++i) text += pieces[i];
+    w.model->reply().begin(chat.id);
+    w.model->reply().open(unmasked, currentDate());
+    w.model->reply().apply({StreamEvent::text(text)});
+    w.rows->flushStream();
+    w.frame();
+    QElapsedTimer round;
+    round.start();
+    std::vector<StreamEvent> batch;
+    for (std::size_t i = measuredFrom; i < pieces.size(); ++i) {
+      batch.push_back(StreamEvent::text(pieces[i]));
+      if ((i - measuredFrom) % 8 == 7 || i + 1 == pieces.size()) {
+        QElapsedTimer timer;
+        timer.start();
+        w.model->reply().apply(std::exchange(batch, {}));
+        w.rows->flushStream();
+        w.frame();
+        const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        totalMs += ms;
+        worstMs = std::max(worstMs, ms);
+        ++frames;
+      }
+    }
+    state.SetIterationTime(static_cast<double>(round.nsecsElapsed()) / 1e9);
+    ++rounds;
+    w.model->reply().end();
+    w.frame();
+  }
+  state.counters["msPer1000Tokens"] = totalMs / static_cast<double>(std::max(1L, rounds));
+  state.counters["meanFrameMs"] = totalMs / static_cast<double>(std::max(1L, frames));
+  state.counters["worstFrameMs"] = worstMs;
+}
+BENCHMARK(BM_StreamingCostPerThousandTokens)
+    ->Arg(1000)->Arg(5000)->Arg(10000)->Arg(20000)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The text side of the same reply without drawing: the rendered blocks brought up to date after every
+// 8 tokens, for 1,000 tokens once the reply holds `range(0)` - 1,000. range(1) 0: the whole text parsed and
+// rendered again each time (what the list did before it kept the settled blocks); 1: RichTextModel,
+// which parses and renders only the open end.
+static void BM_ReplyBlocksPerThousandTokens(benchmark::State& state) {
+  const int tokens = static_cast<int>(state.range(0));
+  const bool growing = state.range(1) == 1;
+  const std::vector<std::string> pieces = markdownTokens(tokens);
+  const std::size_t measuredFrom = pieces.size() - 1000;
+  std::string start;
+  for (std::size_t i = 0; i < measuredFrom; ++i) start += pieces[i];
+  for (auto _ : state) {
+    state.PauseTiming();
+    orvik::RichTextModel blocks(Qt::blue);
+    std::string text = start;
+    blocks.setText(text);
+    state.ResumeTiming();
+    for (std::size_t i = measuredFrom; i < pieces.size(); ++i) {
+      text += pieces[i];
+      if ((i - measuredFrom) % 8 != 7 && i + 1 != pieces.size()) continue;
+      if (growing) blocks.setText(text);
+      else benchmark::DoNotOptimize(orvik::RichTextBlocks::blocks(text, Qt::blue));
+    }
+  }
+}
+BENCHMARK(BM_ReplyBlocksPerThousandTokens)
+    ->ArgsProduct({{1000, 5000, 10000, 20000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 // From another chat to a chat of 500 messages, until its first frame is drawn.
 static void BM_OpenLongChat(benchmark::State& state) {

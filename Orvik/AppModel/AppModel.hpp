@@ -24,6 +24,7 @@
 #include "AppModel/PageRef.hpp"
 #include "AppModel/PendingSend.hpp"
 #include "AppModel/QmlValue.hpp"
+#include "AppModel/ReplyStream.hpp"
 #include "AppModel/SettingForms.hpp"
 #include "AppModel/Speaker.hpp"
 #include "AppModel/Timers.hpp"
@@ -184,12 +185,6 @@ enum class Publish {
   X(StringMap, modelLabels, ModelLabels, {}, Publish::ifChanged)                                \
   X(bool, ollamaRunning, OllamaRunning, false, Publish::ifChanged)                              \
   X(StringMap, modelNames, ModelNames, {}, Publish::ifChanged)                                  \
-  X(bool, isStreaming, IsStreaming, false, Publish::ifChanged)                                  \
-  X(OptionalUuid, streamingConvoID, StreamingConvoID, {}, Publish::ifChanged)                   \
-  X(std::string, streamingText, StreamingText, {}, Publish::ifChanged)                          \
-  X(std::string, streamingThinking, StreamingThinking, {}, Publish::ifChanged)                  \
-  X(OptionalDate, streamStartedAt, StreamStartedAt, {}, Publish::ifChanged)                     \
-  X(OptionalDate, answerStartedAt, AnswerStartedAt, {}, Publish::ifChanged)                     \
   X(ThoughtMap, thoughts, Thoughts, {}, Publish::ifChanged)                                     \
   X(OptionalString, errorMessage, ErrorMessage, {}, Publish::ifChanged)                         \
   X(OptionalPendingSend, pendingReview, PendingReview, {}, Publish::ifChanged)                 \
@@ -1095,13 +1090,18 @@ class AppModel final : public QObject {
 
   // -- Reply streaming and finishing (Streaming.cpp) --
 
+  // The reply streaming in now: its chat, its text so far and its task (ReplyStream).
+  Q_PROPERTY(orvik::ReplyStream* reply READ replyForQml CONSTANT)
+  ReplyStream& reply() noexcept { return reply_; }
+  const ReplyStream& reply() const noexcept { return reply_; }
+
   // Stores `text` as the selected chat's new user message (titling an empty chat), saves it and streams
-  // `provider`'s reply into the streaming fields; nothing without a selected chat. `redact` masks every
+  // `provider`'s reply into the reply stream; nothing without a selected chat. `redact` masks every
   // detail the gate finds (put back in the reply), `keeping` lists texts left unmasked, `context` adds the
   // Library excerpts. The caller has made sure nothing streams. Main thread.
   void start(std::string text, std::shared_ptr<sundrelane::LLMProvider> provider, bool redact,
              std::set<std::string> keeping, std::optional<sundrelane::RetrievedContext> context);
-  // Ends the stream of chat `convoID`: clears the streaming fields, then stores the reply (with `sources`
+  // Ends the stream of chat `convoID`: ends the reply stream, then stores the reply (with `sources`
   // and `thought`) in that chat when it still exists, saves it and asks for a title after the first
   // exchange. A reply of reasoning only is stored as reasoningOnlyAnswer with its thought; an empty one
   // stores nothing. Either way a chat the user has left meanwhile is then handed to lockWhenLeft.
@@ -1162,8 +1162,7 @@ class AppModel final : public QObject {
   QCoro::Task<> runStream(sundrelane::Uuid convoID, std::shared_ptr<sundrelane::LLMProvider> provider,
                           sundrelane::ChatRequest request, sundrelane::StreamingReply::Restore restore,
                           std::vector<std::string> sources, bool hasDocuments, bool sensitive, std::stop_token stop);
-  // Brings the streaming fields up to date with one event of `reply`.
-  void applyStreamEvent(sundrelane::StreamingReply& reply, const sundrelane::StreamEvent& event);
+  ReplyStream* replyForQml() noexcept { return &reply_; }
   QCoro::Task<> askTitle(sundrelane::Uuid id, std::shared_ptr<sundrelane::LLMProvider> provider, std::string model,
                          bool sensitive, std::string first, std::string second, std::string expected);
   QCoro::Task<> sendReviewed(PendingSend pending, ReviewAction action);
@@ -1172,7 +1171,10 @@ class AppModel final : public QObject {
   // Hands a taken message's `text` back to the composer with the sentence that says why it did not go.
   void giveBack(const std::string& text, std::string sentence);
 
-  TaskStop streamTask_;
+  // The voice conversation reads the answer as it grows.
+  ReplyStream reply_{this, [this](const std::string& answer) {
+                       if (voiceReadHandler) voiceReadHandler(answer);
+                     }};
   TaskStop digestTask_;
   // The Library search of a send, and the key read before it.
   TaskStop retrievalTask_;

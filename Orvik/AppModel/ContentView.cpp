@@ -155,8 +155,9 @@ void ContentView::setModel(QObject* object) {
               &ContentView::columnsChanged);
     model_.on({&AppModel::hiddenTabsChanged, &AppModel::kbJobChanged, &AppModel::kbsChanged,
                &AppModel::sidebarModeChanged, &AppModel::selectedFeedItemIDChanged, &AppModel::feedStateChanged,
-               &AppModel::selectedIDChanged, &AppModel::conversationsChanged, &AppModel::streamingConvoIDChanged},
+               &AppModel::selectedIDChanged, &AppModel::conversationsChanged},
               this, &ContentView::enabledCommandsChanged);
+    model_.on({&ReplyStream::stateChanged}, this, &ContentView::enabledCommandsChanged);
     model_.on({&AppModel::pendingWikiDeletionChanged, &AppModel::pendingChatDeletionChanged,
                &AppModel::lockSheetChanged, &AppModel::eventDraftChanged, &AppModel::importSeedChanged,
                &AppModel::fileSheetChanged, &AppModel::previewedAttachmentChanged, &AppModel::showAgentChanged,
@@ -243,7 +244,7 @@ bool ContentView::canSaveToKnowledgeBase(const AppModel& m) {
   const Uuid id = *m.selectedID();
   for (const auto& conversation : m.conversations()) {
     if (conversation.id != id) continue;
-    return !conversation.messages.empty() && m.streamingConvoID() != id && !conversation.isIncognito.value_or(false);
+    return !conversation.messages.empty() && m.reply().streamingConvoID() != id && !conversation.isIncognito.value_or(false);
   }
   return false;
 }

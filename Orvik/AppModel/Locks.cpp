@@ -51,18 +51,18 @@ void AppModel::lockWhenLeft(const Uuid& id) {
   // A revealed hidden chat stays open until it is hidden again.
   if (hiddenRevealed_.contains(id)) return;
   // A reply still streaming into the chat seals it when it ends (finish).
-  if (streamingConvoID_ == id) return;
+  if (reply_.streamingConvoID() == id) return;
   if (isRetrieving_) return;
   lockNow(id);
 }
 
 QCoro::Task<> AppModel::lockNowAndMoveOn(Uuid id) {
   QPointer<AppModel> self(this);
-  if (streamingConvoID_ == id || retrievingConvoID_ == id || keyReadConvoID_ == id) {
+  if (reply_.streamingConvoID() == id || retrievingConvoID_ == id || keyReadConvoID_ == id) {
     // Stopped, the reply ends with what came stored in the chat, so the sealed copy holds it; a send that
     // had not started its reply gives its text back.
     stop();
-    while (self && streamingConvoID_ == id) {
+    while (self && reply_.streamingConvoID() == id) {
       QCoro::Task<> pause = QCoro::sleepFor(5ms);
       co_await pause;
     }

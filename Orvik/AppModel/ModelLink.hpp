@@ -41,6 +41,13 @@ class ModelLink {
     if (model_) connections_.push_back(QObject::connect(model_.data(), signal, receiver, slot));
   }
 
+  // The same for changes of the followed model's reply stream.
+  template <class Receiver, class Slot>
+  void on(std::initializer_list<void (ReplyStream::*)()> changes, Receiver* receiver, Slot slot) {
+    if (!model_) return;
+    for (auto change : changes) connections_.push_back(QObject::connect(&model_->reply(), change, receiver, slot));
+  }
+
   AppModel* get() const { return model_.data(); }
   AppModel* operator->() const { return model_.data(); }
   AppModel& operator*() const { return *model_; }

@@ -31,7 +31,7 @@ bool AppModel::send(const std::string& text) {
   const auto chat = selectedConversation();
   if (!chat) return false;
 
-  if (!isStreaming_ && !isRetrieving_ && kbJob_.isIdle() && wikiCommandHandler) {
+  if (!reply_.isStreaming() && !isRetrieving_ && kbJob_.isIdle() && wikiCommandHandler) {
     std::vector<std::string> names;
     for (const Workspace& workspace : workspaces_) names.push_back(workspace.name);
     if (const auto command = WikiCommandParser::parse(message, names)) return wikiCommandHandler(*command, message);
@@ -39,7 +39,7 @@ bool AppModel::send(const std::string& text) {
 
   if (sendBusy()) {
     // The chat that is busy already shows why; another chat is told.
-    if (streamingConvoID_ == chat->id || retrievingConvoID_ == chat->id || keyReadConvoID_ == chat->id) return false;
+    if (reply_.streamingConvoID() == chat->id || retrievingConvoID_ == chat->id || keyReadConvoID_ == chat->id) return false;
     setErrorMessage(std::string(SendRules::busySentence));
     return false;
   }
@@ -59,7 +59,7 @@ bool AppModel::send(const std::string& text) {
 }
 
 bool AppModel::sendBusy() const noexcept {
-  return isStreaming_ || isRetrieving_ || isDigesting_ || keyReadConvoID_.has_value();
+  return reply_.isStreaming() || isRetrieving_ || isDigesting_ || keyReadConvoID_.has_value();
 }
 
 QCoro::Task<> AppModel::sendAfterKeyRead(Outgoing out, ProviderKind kind, std::stop_token stop) {
@@ -168,7 +168,7 @@ bool AppModel::hold(const Outgoing& out, std::vector<PIIFinding> findings, std::
 }
 
 void AppModel::stop() {
-  streamTask_.restart();
+  reply_.stop();
   digestTask_.restart();
   if (attachTask) attachTask->request_stop();
   retrievalTask_.restart();

@@ -1,11 +1,9 @@
 // The reply stream: the user's message stored, the request built, the provider's pieces read into the
-// streaming fields, and the finished answer stored.
+// reply stream (ReplyStream), and the finished answer stored.
 #include <QCoreApplication>
 #include <QCoroFuture>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
-
-#include <mutex>
 
 #include "AppModel/AppModel.hpp"
 #include "Sending/ChatTexts.hpp"
@@ -17,26 +15,6 @@ namespace orvik {
 using namespace sundrelane;
 
 namespace {
-
-// Events handed from the provider's thread to the main thread. The provider's thread wakes the main
-// thread only when the inbox was empty, so a fast stream costs one wake per batch, not one per piece.
-class StreamInbox {
- public:
-  // Adds one event; true when the reader must be woken for it.
-  bool push(const StreamEvent& event) {
-    std::lock_guard lock(mutex_);
-    events_.push_back(event);
-    return events_.size() == 1;
-  }
-  std::vector<StreamEvent> take() {
-    std::lock_guard lock(mutex_);
-    return std::exchange(events_, {});
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<StreamEvent> events_;
-};
 
 // A check or stream that ran off the main thread: its error, or nothing. QtConcurrent carries only its own
 // exception type, so the error comes back as a value.
@@ -77,16 +55,13 @@ void AppModel::start(std::string text, std::shared_ptr<LLMProvider> provider, bo
   }
   std::vector<std::string> sources = context ? context->sources() : std::vector<std::string>{};
 
-  setIsStreaming(true);
-  setStreamingConvoID(chat->id);
-  setStreamingText({});
+  const std::stop_token stop = reply_.begin(chat->id);
 
   request.model = currentModel();
   request.maxTokens = 4096;
   if (provider->isLocal() && thinkingModels_.contains(request.model)) request.reasoningEffort = "medium";
   const bool hasDocuments = chat->attachments && !chat->attachments->empty();
   const bool sensitive = chat->sensitivity == Sensitivity::sensitive;
-  const std::stop_token stop = streamTask_.restart();
   runStream(chat->id, std::move(provider), std::move(request), std::move(restore), std::move(sources), hasDocuments,
             sensitive, stop);
 }
@@ -110,61 +85,34 @@ QCoro::Task<> AppModel::runStream(Uuid convoID, std::shared_ptr<LLMProvider> pro
     }
   }
 
-  const Date opened = currentDate();
-  setStreamStartedAt(opened);
-  setAnswerStartedAt(std::nullopt);
-  setStreamingThinking({});
-  // Main thread only: the provider's thread touches nothing but the inbox.
-  auto reply = std::make_shared<StreamingReply>(restore, opened);
-  auto inbox = std::make_shared<StreamInbox>();
-  auto drain = [self, reply, inbox] {
-    if (!self) return;
-    for (const StreamEvent& event : inbox->take()) self->applyStreamEvent(*reply, event);
-  };
-  QFuture<std::exception_ptr> streaming = QtConcurrent::run([provider, request = std::move(request), inbox, drain, stop] {
-    return errorOf([&] {
-      provider->streamEvents(
-          request,
-          [&](const StreamEvent& event) {
-            if (inbox->push(event)) QMetaObject::invokeMethod(QCoreApplication::instance(), drain, Qt::QueuedConnection);
-          },
-          stop);
-    });
-  });
+  reply_.open(restore, currentDate());
+  // The provider's thread touches nothing but the reply stream's inbox.
+  QFuture<std::exception_ptr> streaming =
+      QtConcurrent::run([provider, request = std::move(request), sink = reply_.sink(), stop] {
+        return errorOf([&] { provider->streamEvents(request, sink, stop); });
+      });
   std::exception_ptr failure;
   failure = co_await streaming;
   if (!self) co_return;
-  drain();  // what arrived before the end and is not yet shown
+  reply_.drain();  // what arrived before the end and is not yet shown
 
   // A stopped reply keeps what came, without an error line.
   if (failure && !stop.stop_requested()) setErrorMessage(friendlyError(failure, *provider, model, hasDocuments));
+  std::string answer;
   std::optional<Thought> thought;
-  if (const auto seconds = reply->thinkingSeconds(currentDate())) thought = Thought{reply->reasoning(), *seconds};
-  finish(convoID, reply->answer(), std::move(sources), std::move(thought));
-}
-
-void AppModel::applyStreamEvent(StreamingReply& reply, const StreamEvent& event) {
-  // The fields are brought up to date from where the text changed, never copied whole.
-  const StreamingReply::Change change = reply.add(event, currentDate());
-  if (change.reasoning) {
-    StreamingReply::catchUp(streamingThinking_, reply.reasoning(), change.from);
-    emit streamingThinkingChanged();
-    return;
+  if (const StreamingReply* reply = reply_.reply()) {
+    answer = reply->answer();
+    if (const auto seconds = reply->thinkingSeconds(currentDate())) thought = Thought{reply->reasoning(), *seconds};
   }
-  if (change.firstAnswer) setAnswerStartedAt(reply.answeredAt());
-  StreamingReply::catchUp(streamingText_, reply.answer(), change.from);
-  emit streamingTextChanged();
-  if (voiceReadHandler) voiceReadHandler(streamingText_);
+  finish(convoID, std::move(answer), std::move(sources), std::move(thought));
 }
 
 void AppModel::finish(const Uuid& convoID, std::string text, std::vector<std::string> sources,
                       std::optional<Thought> thought) {
-  setIsStreaming(false);
-  setStreamingConvoID(std::nullopt);
-  setStreamingText({});
-  setStreamingThinking({});
-  setStreamStartedAt(std::nullopt);
-  setAnswerStartedAt(std::nullopt);
+  // The reply's end and its stored answer reach the reply stream's readers as one change, so the message
+  // list turns the live answer into the stored one in place.
+  std::optional<ReplyStream::Batch> together(std::in_place, reply_);
+  reply_.end();
 
   // Reasoning without an answer is kept with a line that says so, never dropped.
   const bool reasoningOnly = text.empty() && thought && !thought->text.empty();
@@ -174,6 +122,7 @@ void AppModel::finish(const Uuid& convoID, std::string text, std::vector<std::st
     ChatMessage answer{Role::assistant, reasoningOnly ? std::string(SendRules::reasoningOnlyAnswer) : text,
                        sources.empty() ? std::nullopt : std::optional(std::move(sources)), std::nullopt};
     modifyConversations([&](ConversationList& list) { list[position].messages.push_back(std::move(answer)); });
+    together.reset();
     const Conversation chat = conversations_[position];
     if (thought) {
       ThoughtMap kept = thoughts_;
@@ -184,6 +133,7 @@ void AppModel::finish(const Uuid& convoID, std::string text, std::vector<std::st
     persist(chat);
     if (!reasoningOnly && chat.messages.size() == 2) suggestTitle(convoID);
   }
+  together.reset();
   // A locked chat left while it answered was kept open for the reply; with the reply stored it is sealed.
   if (selectedID_ != convoID) lockWhenLeft(convoID);
 }

@@ -33,8 +33,9 @@ void ChatActionsView::setModel(QObject* object) {
   // The chat, its Library use and the rule of the save command (the Library job, the feed reader's item).
   model_.on({&AppModel::selectedIDChanged, &AppModel::conversationsChanged, &AppModel::kbsChanged,
              &AppModel::providerKindChanged, &AppModel::kbJobChanged, &AppModel::sidebarModeChanged,
-             &AppModel::selectedFeedItemIDChanged, &AppModel::feedStateChanged, &AppModel::streamingConvoIDChanged},
+             &AppModel::selectedFeedItemIDChanged, &AppModel::feedStateChanged},
             this, &ChatActionsView::itemsChanged);
+  model_.on({&ReplyStream::stateChanged}, this, &ChatActionsView::itemsChanged);
   emit modelChanged();
   emit itemsChanged();
 }

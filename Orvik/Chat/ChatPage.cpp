@@ -61,9 +61,8 @@ QObject* ChatPage::model() const { return model_.get(); }
 
 void ChatPage::setModel(QObject* object) {
   if (!model_.follow(object)) return;
-  model_.on({&AppModel::isStreamingChanged, &AppModel::streamingConvoIDChanged, &AppModel::selectedIDChanged,
-             &AppModel::isDigestingChanged},
-            this, &ChatPage::sendControlChanged);
+  model_.on({&AppModel::selectedIDChanged, &AppModel::isDigestingChanged}, this, &ChatPage::sendControlChanged);
+  model_.on({&ReplyStream::stateChanged}, this, &ChatPage::sendControlChanged);
   model_.on({&AppModel::conversationsChanged, &AppModel::selectedIDChanged}, this, &ChatPage::attachmentsChanged);
   model_.on({&AppModel::draftToRestoreChanged}, this, &ChatPage::restoreDraft);
   restoreDraft();
@@ -82,7 +81,7 @@ void ChatPage::setDraft(const QString& draft) {
 
 QString ChatPage::sendControl() const {
   if (model_) {
-    const bool streamingHere = model_->isStreaming() && model_->streamingConvoID() == model_->selectedID();
+    const bool streamingHere = model_->reply().isStreaming() && model_->reply().streamingConvoID() == model_->selectedID();
     if (streamingHere || model_->isDigesting()) return QStringLiteral("stop");
   }
   return draft_.trimmed().isEmpty() ? QStringLiteral("voice") : QStringLiteral("send");

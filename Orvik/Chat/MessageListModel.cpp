@@ -1,12 +1,13 @@
 #include "Chat/MessageListModel.hpp"
 
 #include <QDateTime>
+#include <QQmlEngine>
 
 #include <chrono>
+#include <utility>
 
 #include "AppModel/AppModel.hpp"
 #include "AppModel/QmlValue.hpp"
-#include "Chat/RichTextBlocks.hpp"
 #include "Platform/Text.hpp"
 
 namespace orvik {
@@ -26,6 +27,31 @@ std::int64_t wholeSecondsSince(const std::optional<Date>& start) {
   return std::max<std::int64_t>(0, std::chrono::duration_cast<std::chrono::seconds>(elapsed).count());
 }
 
+// Whether a row shows rendered text.
+bool isRich(const MessageListModel::Row& row) {
+  return row.kind == MessageListModel::Row::Kind::message || row.kind == MessageListModel::Row::Kind::live;
+}
+
+// The roles whose values differ between two forms of one row.
+QList<int> changedRoles(const MessageListModel::Row& was, const MessageListModel::Row& now) {
+  using M = MessageListModel;
+  QList<int> roles;
+  if (was.kind != now.kind) roles << M::KindRole;
+  if (isRich(was) != isRich(now)) roles << M::BlocksRole;
+  if (was.role != now.role) roles << M::RoleRole;
+  if (was.text != now.text) {
+    roles << M::TextRole;
+    if (was.kind == M::Row::Kind::thinking || now.kind == M::Row::Kind::thinking) roles << M::ThinkingTailRole;
+  }
+  if (was.sources != now.sources) roles << M::SourcesRole;
+  if (was.thought != now.thought) roles << M::HasThoughtRole << M::ThoughtTextRole << M::ThoughtSecondsRole;
+  if (was.rating != now.rating) roles << M::RatingRole;
+  if (was.messageIndex != now.messageIndex) roles << M::MessageIndexRole;
+  if (was.label != now.label) roles << M::LabelRole;
+  if (was.startedAt != now.startedAt) roles << M::StartedAtRole;
+  return roles;
+}
+
 }  // namespace
 
 MessageListModel::MessageListModel(QObject* parent) : QAbstractListModel(parent), stream_([this] { syncTail(); }) {}
@@ -35,7 +61,10 @@ QObject* MessageListModel::model() const { return model_; }
 void MessageListModel::setModel(QObject* object) {
   auto* model = qobject_cast<AppModel*>(object);
   if (model == model_) return;
-  if (model_) disconnect(model_, nullptr, this, nullptr);
+  if (model_) {
+    disconnect(model_, nullptr, this, nullptr);
+    disconnect(&model_->reply(), nullptr, this, nullptr);
+  }
   model_ = model;
   if (model_) {
     const auto whole = [this] { sync(); };
@@ -48,11 +77,8 @@ void MessageListModel::setModel(QObject* object) {
     connect(model_, &AppModel::digestStatusChanged, this, tail);
     connect(model_, &AppModel::isRetrievingChanged, this, tail);
     connect(model_, &AppModel::retrievingConvoIDChanged, this, tail);
-    connect(model_, &AppModel::isStreamingChanged, this, tail);
-    connect(model_, &AppModel::streamingConvoIDChanged, this, tail);
-    connect(model_, &AppModel::streamStartedAtChanged, this, tail);
-    connect(model_, &AppModel::streamingTextChanged, this, streamedPiece);
-    connect(model_, &AppModel::streamingThinkingChanged, this, streamedPiece);
+    connect(&model_->reply(), &ReplyStream::stateChanged, this, tail);
+    connect(&model_->reply(), &ReplyStream::textChanged, this, streamedPiece);
   }
   sync();
   emit modelChanged();
@@ -61,8 +87,8 @@ void MessageListModel::setModel(QObject* object) {
 void MessageListModel::setLinkColour(const QColor& colour) {
   if (colour == linkColour_) return;
   linkColour_ = colour;
-  for (auto& cached : blocks_) cached.reset();
-  if (!rows_.empty()) emit dataChanged(index(0), index(static_cast<int>(rows_.size()) - 1), {BlocksRole});
+  for (RichTextModel* blocks : blocks_)
+    if (blocks) blocks->setLinkColour(colour);
   emit linkColourChanged();
 }
 
@@ -100,8 +126,9 @@ void MessageListModel::sync() {
 
   if (chat != shownChat_) {
     beginResetModel();
+    dropBlocks(0, blocks_.size());
     rows_ = std::move(wanted);
-    blocks_.assign(rows_.size(), std::nullopt);
+    blocks_.assign(rows_.size(), nullptr);
     shownChat_ = chat;
     endResetModel();
   } else {
@@ -111,17 +138,15 @@ void MessageListModel::sync() {
     messageCount_ = count;
     emit messageCountChanged();
   }
-  const bool empty = model_ && shownChat_ && messageCount_ == 0 && model_->streamingConvoID() != shownChat_;
+  const bool empty = model_ && shownChat_ && messageCount_ == 0 && model_->reply().streamingConvoID() != shownChat_;
   if (empty != emptyState_) emptyState_ = empty;
   emit shapeChanged();
 }
 
 void MessageListModel::syncTail() {
   stream_.flushNow();  // an update that waits is taken in by this one
-  std::vector<Row> wanted(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(storedRows_));
-  for (Row& row : tailRows()) wanted.push_back(std::move(row));
-  apply(std::move(wanted), storedRows_);
-  const bool empty = model_ && shownChat_ && messageCount_ == 0 && model_->streamingConvoID() != shownChat_;
+  apply(tailRows(), storedRows_);
+  const bool empty = model_ && shownChat_ && messageCount_ == 0 && model_->reply().streamingConvoID() != shownChat_;
   if (empty != emptyState_) {
     emptyState_ = empty;
     emit shapeChanged();
@@ -145,18 +170,19 @@ std::vector<MessageListModel::Row> MessageListModel::tailRows() const {
     row.label = "Searching my Library…";
     tail.push_back(std::move(row));
   }
-  if (model_->isStreaming() && model_->streamingConvoID() == selected) {
+  const ReplyStream& reply = model_->reply();
+  if (reply.isStreaming() && reply.streamingConvoID() == selected) {
     Row row;
-    if (!model_->streamingText().empty()) {
+    if (!reply.streamingText().empty()) {
       row.kind = Row::Kind::live;
       row.role = Role::assistant;
-      row.text = model_->streamingText();
-      if (!model_->streamingThinking().empty())
-        row.thought = Thought{model_->streamingThinking(), wholeSecondsSince(model_->streamStartedAt())};
+      row.text = reply.streamingText();
+      if (!reply.streamingThinking().empty())
+        row.thought = Thought{reply.streamingThinking(), wholeSecondsSince(reply.streamStartedAt())};
     } else {
       row.kind = Row::Kind::thinking;
-      row.text = model_->streamingThinking();
-      row.startedAt = model_->streamStartedAt().value_or(currentDate());
+      row.text = reply.streamingThinking();
+      row.startedAt = reply.streamStartedAt().value_or(currentDate());
     }
     tail.push_back(std::move(row));
   }
@@ -164,25 +190,46 @@ std::vector<MessageListModel::Row> MessageListModel::tailRows() const {
 }
 
 void MessageListModel::apply(std::vector<Row> wanted, std::size_t from) {
-  const std::size_t shared = std::min(rows_.size(), wanted.size());
+  const std::size_t end = from + wanted.size();
+  const std::size_t shared = std::min(rows_.size(), end);
   for (std::size_t i = from; i < shared; ++i) {
-    if (rows_[i] == wanted[i]) continue;
-    rows_[i] = std::move(wanted[i]);
-    blocks_[i].reset();
+    Row& now = wanted[i - from];
+    const QList<int> roles = changedRoles(rows_[i], now);
+    if (roles.isEmpty()) continue;
+    if (!isRich(now)) dropBlocks(i, i + 1);
+    else if (blocks_[i] && rows_[i].text != now.text) blocks_[i]->setText(now.text);
+    rows_[i] = std::move(now);
     const QModelIndex at = index(static_cast<int>(i));
-    emit dataChanged(at, at);
+    emit dataChanged(at, at, roles);
   }
-  if (wanted.size() > rows_.size()) {
-    beginInsertRows({}, static_cast<int>(rows_.size()), static_cast<int>(wanted.size()) - 1);
-    for (std::size_t i = rows_.size(); i < wanted.size(); ++i) rows_.push_back(std::move(wanted[i]));
-    blocks_.resize(rows_.size());
+  if (end > rows_.size()) {
+    beginInsertRows({}, static_cast<int>(rows_.size()), static_cast<int>(end) - 1);
+    for (std::size_t i = rows_.size(); i < end; ++i) rows_.push_back(std::move(wanted[i - from]));
+    blocks_.resize(rows_.size(), nullptr);
     endInsertRows();
-  } else if (wanted.size() < rows_.size()) {
-    beginRemoveRows({}, static_cast<int>(wanted.size()), static_cast<int>(rows_.size()) - 1);
-    rows_.resize(wanted.size());
-    blocks_.resize(wanted.size());
+  } else if (end < rows_.size()) {
+    beginRemoveRows({}, static_cast<int>(end), static_cast<int>(rows_.size()) - 1);
+    rows_.resize(end);
+    dropBlocks(end, blocks_.size());
+    blocks_.resize(end);
     endRemoveRows();
   }
+}
+
+RichTextModel* MessageListModel::blocksOf(std::size_t i) const {
+  if (!blocks_[i]) {
+    // Owned here and handed to QML, which must never collect it.
+    blocks_[i] = new RichTextModel(linkColour_, const_cast<MessageListModel*>(this));
+    QQmlEngine::setObjectOwnership(blocks_[i], QQmlEngine::CppOwnership);
+    blocks_[i]->setText(rows_[i].text);
+  }
+  return blocks_[i];
+}
+
+void MessageListModel::dropBlocks(std::size_t from, std::size_t to) {
+  // A delegate may still hold the old text until it is gone itself.
+  for (std::size_t i = from; i < to && i < blocks_.size(); ++i)
+    if (RichTextModel* blocks = std::exchange(blocks_[i], nullptr)) blocks->deleteLater();
 }
 
 int MessageListModel::rowCount(const QModelIndex& parent) const {
@@ -205,9 +252,8 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const {
     case RoleRole: return text(rawValue(row.role));
     case TextRole: return text(row.text);
     case BlocksRole:
-      if (row.kind != Row::Kind::message && row.kind != Row::Kind::live) return QVariantList();
-      if (!blocks_[i]) blocks_[i] = RichTextBlocks::blocks(row.text, linkColour_);
-      return *blocks_[i];
+      if (!isRich(row)) return QVariantList();
+      return QVariant::fromValue(static_cast<QObject*>(blocksOf(i)));
     case SourcesRole: {
       QStringList sources;
       for (const auto& source : row.sources) sources.append(text(source));

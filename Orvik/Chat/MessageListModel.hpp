@@ -11,6 +11,7 @@
 
 #include "AppModel/Confirmations.hpp"
 #include "Chat/FrameCoalescer.hpp"
+#include "Chat/RichTextModel.hpp"
 #include "Models/ChatMessage.hpp"
 #include "Platform/Dates.hpp"
 #include "Platform/Uuid.hpp"
@@ -23,8 +24,10 @@ class AppModel;
 // documents are digested, the "Searching my Library…" row while the Library is searched for this chat, and
 // the live row of a reply streaming into this chat (a thinking row until the first answer text, then a live
 // answer). Rows change through row signals only: a message that arrives is inserted, a changed one is
-// updated, and only a switch to another chat resets the list. The streamed text reaches the list at most
-// once a frame (FrameCoalescer), and each update touches only the live row. Main thread only.
+// updated with the roles that changed, and only a switch to another chat resets the list. A finished
+// reply turns its live row into the stored message in place. The streamed text (AppModel::reply) reaches
+// the list at most once a frame (FrameCoalescer), and each update builds and touches only the rows after
+// the stored messages. Main thread only.
 class MessageListModel : public QAbstractListModel {
   Q_OBJECT
   QML_ELEMENT
@@ -44,7 +47,7 @@ class MessageListModel : public QAbstractListModel {
     KindRole = Qt::UserRole + 1,  // "message", "activity", "thinking" or "live"
     RoleRole,                     // "user", "assistant" or "system"
     TextRole,
-    BlocksRole,                   // RichTextBlocks::blocks of the text
+    BlocksRole,                   // a RichTextModel of the text for messages and the live answer, else []
     SourcesRole,
     HasThoughtRole,
     ThoughtTextRole,
@@ -101,14 +104,18 @@ class MessageListModel : public QAbstractListModel {
   // Rebuilds the rows after the stored messages only.
   void syncTail();
   std::vector<Row> tailRows() const;
-  // Applies `wanted` from row `from` on: changed rows are updated in place, then rows are added or removed
-  // at the end.
+  // Makes `wanted` the rows from row `from` on: changed rows are updated in place, then rows are added or
+  // removed at the end.
   void apply(std::vector<Row> wanted, std::size_t from);
+  // The rendered text of row `i`, made when first asked for.
+  RichTextModel* blocksOf(std::size_t i) const;
+  // Lets the rendered texts of rows `from` to `to` (not included) go.
+  void dropBlocks(std::size_t from, std::size_t to);
 
   QPointer<AppModel> model_;
   QColor linkColour_{0x2f, 0x6f, 0xd6};
   std::vector<Row> rows_;
-  mutable std::vector<std::optional<QVariantList>> blocks_;  // rendered text per row, made when first asked
+  mutable std::vector<RichTextModel*> blocks_;  // rendered text per row (children), made when first asked
   std::optional<sundrelane::Uuid> shownChat_;
   std::size_t storedRows_ = 0;
   int messageCount_ = -1;

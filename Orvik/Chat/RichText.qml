@@ -10,6 +10,7 @@ Column {
     id: rich
     objectName: "richText"
     required property ChatPage chat
+    // The message list's RichTextModel of the text (only its changed blocks are drawn again), or [].
     property var blocks: []
     // true: as wide as `maxWidth`; false: only as wide as the text needs, never wider than `maxWidth`.
     property bool fillsWidth: true
@@ -45,7 +46,7 @@ Column {
     }
 
     Repeater {
-        model: RichTextModel { blocks: rich.blocks }
+        model: rich.blocks
         delegate: Loader {
             id: blockLoader
             required property var block

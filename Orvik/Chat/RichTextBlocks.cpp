@@ -56,53 +56,75 @@ QString inlineHtml(std::string_view markdown, const QColor& linkColour) {
   return html(SafeMarkdown::renderWithPageLinks(Typographer::refine(markdown)), linkColour);
 }
 
+namespace {
+
+// One block as QML lays it out (see blocks).
+QVariantMap rendered(const MarkdownBlock& block, const QColor& linkColour) {
+  QVariantMap map;
+  std::visit(
+      [&](const auto& value) {
+        using T = std::decay_t<decltype(value)>;
+        if constexpr (std::is_same_v<T, MarkdownBlock::Paragraph>) {
+          map = {{"kind", "paragraph"}, {"html", inlineHtml(value.text, linkColour)}};
+        } else if constexpr (std::is_same_v<T, MarkdownBlock::Heading>) {
+          map = {{"kind", "heading"}, {"level", value.level}, {"html", inlineHtml(value.text, linkColour)}};
+        } else if constexpr (std::is_same_v<T, MarkdownBlock::Quote>) {
+          map = {{"kind", "quote"}, {"html", inlineHtml(value.text, linkColour)}};
+        } else if constexpr (std::is_same_v<T, MarkdownBlock::List>) {
+          QVariantList items;
+          for (const auto& item : value.items) {
+            const QString marker =
+                item.number ? QString::number(static_cast<qlonglong>(*item.number)) + QLatin1Char('.') : QStringLiteral("•");
+            items.append(QVariantMap{
+                {"level", item.level}, {"marker", marker}, {"html", inlineHtml(item.text, linkColour)}});
+          }
+          map = {{"kind", "list"}, {"items", items}};
+        } else if constexpr (std::is_same_v<T, MarkdownBlock::Code>) {
+          map = {{"kind", "code"}, {"code", text(value.text)}};
+        } else if constexpr (std::is_same_v<T, MarkdownBlock::Table>) {
+          // Every cell with its place in the grid: the header on row 0, the divider on row 1, the body
+          // rows from row 2 on.
+          QVariantList cells;
+          std::size_t columns = value.header.size();
+          for (std::size_t c = 0; c < value.header.size(); ++c)
+            cells.append(QVariantMap{{"row", 0}, {"column", static_cast<int>(c)}, {"header", true},
+                                     {"html", inlineHtml(value.header[c], linkColour)}});
+          for (std::size_t r = 0; r < value.rows.size(); ++r) {
+            columns = std::max(columns, value.rows[r].size());
+            for (std::size_t c = 0; c < value.rows[r].size(); ++c)
+              cells.append(QVariantMap{{"row", static_cast<int>(r) + 2}, {"column", static_cast<int>(c)},
+                                       {"header", false}, {"html", inlineHtml(value.rows[r][c], linkColour)}});
+          }
+          map = {{"kind", "table"}, {"cells", cells}, {"columns", static_cast<int>(columns)}};
+        } else {
+          map = {{"kind", "rule"}};
+        }
+      },
+      block.value);
+  return map;
+}
+
+}  // namespace
+
 QVariantList blocks(std::string_view markdown, const QColor& linkColour) {
   QVariantList out;
-  for (const MarkdownBlock& block : MarkdownBlocks::parse(markdown)) {
-    QVariantMap map;
-    std::visit(
-        [&](const auto& value) {
-          using T = std::decay_t<decltype(value)>;
-          if constexpr (std::is_same_v<T, MarkdownBlock::Paragraph>) {
-            map = {{"kind", "paragraph"}, {"html", inlineHtml(value.text, linkColour)}};
-          } else if constexpr (std::is_same_v<T, MarkdownBlock::Heading>) {
-            map = {{"kind", "heading"}, {"level", value.level}, {"html", inlineHtml(value.text, linkColour)}};
-          } else if constexpr (std::is_same_v<T, MarkdownBlock::Quote>) {
-            map = {{"kind", "quote"}, {"html", inlineHtml(value.text, linkColour)}};
-          } else if constexpr (std::is_same_v<T, MarkdownBlock::List>) {
-            QVariantList items;
-            for (const auto& item : value.items) {
-              const QString marker =
-                  item.number ? QString::number(static_cast<qlonglong>(*item.number)) + QLatin1Char('.') : QStringLiteral("•");
-              items.append(QVariantMap{
-                  {"level", item.level}, {"marker", marker}, {"html", inlineHtml(item.text, linkColour)}});
-            }
-            map = {{"kind", "list"}, {"items", items}};
-          } else if constexpr (std::is_same_v<T, MarkdownBlock::Code>) {
-            map = {{"kind", "code"}, {"code", text(value.text)}};
-          } else if constexpr (std::is_same_v<T, MarkdownBlock::Table>) {
-            // Every cell with its place in the grid: the header on row 0, the divider on row 1, the body
-            // rows from row 2 on.
-            QVariantList cells;
-            std::size_t columns = value.header.size();
-            for (std::size_t c = 0; c < value.header.size(); ++c)
-              cells.append(QVariantMap{{"row", 0}, {"column", static_cast<int>(c)}, {"header", true},
-                                       {"html", inlineHtml(value.header[c], linkColour)}});
-            for (std::size_t r = 0; r < value.rows.size(); ++r) {
-              columns = std::max(columns, value.rows[r].size());
-              for (std::size_t c = 0; c < value.rows[r].size(); ++c)
-                cells.append(QVariantMap{{"row", static_cast<int>(r) + 2}, {"column", static_cast<int>(c)},
-                                         {"header", false}, {"html", inlineHtml(value.rows[r][c], linkColour)}});
-            }
-            map = {{"kind", "table"}, {"cells", cells}, {"columns", static_cast<int>(columns)}};
-          } else {
-            map = {{"kind", "rule"}};
-          }
-        },
-        block.value);
-    out.append(map);
-  }
+  for (const MarkdownBlock& block : MarkdownBlocks::parse(markdown)) out.append(rendered(block, linkColour));
   return out;
+}
+
+Growing::Update Growing::update(std::string_view markdown) {
+  if (!markdown.starts_with(settledText_)) {
+    settledText_.clear();
+    settledBlocks_ = 0;
+  }
+  const std::string_view open = markdown.substr(settledText_.size());
+  const MarkdownBlocks::Growing parsed = MarkdownBlocks::parseGrowing(open);
+  Update update{settledBlocks_, {}};
+  update.blocks.reserve(static_cast<qsizetype>(parsed.blocks.size()));
+  for (const MarkdownBlock& block : parsed.blocks) update.blocks.append(rendered(block, linkColour_));
+  settledText_ += open.substr(0, parsed.settledBytes);
+  settledBlocks_ += static_cast<qsizetype>(parsed.settledBlocks);
+  return update;
 }
 
 }  // namespace orvik::RichTextBlocks

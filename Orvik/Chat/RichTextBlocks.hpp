@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <string>
 #include <string_view>
 
 #include "Records/StyledText.hpp"
@@ -27,6 +28,27 @@ namespace orvik::RichTextBlocks {
 // - "rule": nothing more.
 // Links are drawn in `linkColour`.
 QVariantList blocks(std::string_view markdown, const QColor& linkColour);
+
+// The blocks of a text that grows at its end, as a streamed reply does. What no appended text can change
+// (MarkdownBlocks::parseGrowing) is parsed and rendered once; each update parses and renders again only
+// the text after it, so its cost follows the open end of the text, not its length.
+class Growing {
+ public:
+  explicit Growing(const QColor& linkColour) : linkColour_(linkColour) {}
+
+  // The blocks of `markdown` from index `from` on; the blocks before `from` are those an earlier update
+  // gave. A text that does not continue the settled part of the last one is taken from the start.
+  struct Update {
+    qsizetype from = 0;
+    QVariantList blocks;
+  };
+  Update update(std::string_view markdown);
+
+ private:
+  QColor linkColour_;
+  std::string settledText_;  // the text of the settled blocks
+  qsizetype settledBlocks_ = 0;
+};
 
 // The HTML fragment of one block's inline Markdown: typographic refinement, then the safe renderer with
 // page links.

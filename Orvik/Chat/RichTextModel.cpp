@@ -1,24 +1,43 @@
 #include "Chat/RichTextModel.hpp"
 
+#include <algorithm>
+
 namespace orvik {
 
-void RichTextModel::setBlocks(const QVariantList& blocks) {
-  const qsizetype shared = std::min(blocks_.size(), blocks.size());
-  for (qsizetype i = 0; i < shared; ++i) {
-    if (blocks_[i] == blocks[i]) continue;
-    blocks_[i] = blocks[i];
-    emit dataChanged(index(static_cast<int>(i)), index(static_cast<int>(i)));
+RichTextModel::RichTextModel(const QColor& linkColour, QObject* parent)
+    : QAbstractListModel(parent), growing_(linkColour) {}
+
+void RichTextModel::setText(std::string_view markdown) {
+  RichTextBlocks::Growing::Update update = growing_.update(markdown);
+  text_.assign(markdown);
+  show(update.from, update.blocks);
+}
+
+void RichTextModel::setLinkColour(const QColor& colour) {
+  growing_ = RichTextBlocks::Growing(colour);
+  const RichTextBlocks::Growing::Update update = growing_.update(text_);
+  show(update.from, update.blocks);
+}
+
+void RichTextModel::show(qsizetype from, const QVariantList& blocks) {
+  const qsizetype wanted = from + blocks.size();
+  const qsizetype shared = std::min(blocks_.size(), wanted);
+  for (qsizetype i = from; i < shared; ++i) {
+    const QVariant& block = blocks[i - from];
+    if (blocks_[i] == block) continue;
+    blocks_[i] = block;
+    const QModelIndex at = index(static_cast<int>(i));
+    emit dataChanged(at, at, {BlockRole});
   }
-  if (blocks.size() > blocks_.size()) {
-    beginInsertRows({}, static_cast<int>(blocks_.size()), static_cast<int>(blocks.size()) - 1);
-    for (qsizetype i = blocks_.size(); i < blocks.size(); ++i) blocks_.append(blocks[i]);
+  if (wanted > blocks_.size()) {
+    beginInsertRows({}, static_cast<int>(blocks_.size()), static_cast<int>(wanted) - 1);
+    for (qsizetype i = blocks_.size(); i < wanted; ++i) blocks_.append(blocks[i - from]);
     endInsertRows();
-  } else if (blocks.size() < blocks_.size()) {
-    beginRemoveRows({}, static_cast<int>(blocks.size()), static_cast<int>(blocks_.size()) - 1);
-    blocks_.resize(blocks.size());
+  } else if (wanted < blocks_.size()) {
+    beginRemoveRows({}, static_cast<int>(wanted), static_cast<int>(blocks_.size()) - 1);
+    blocks_.resize(wanted);
     endRemoveRows();
   }
-  emit blocksChanged();
 }
 
 int RichTextModel::rowCount(const QModelIndex& parent) const {
@@ -26,7 +45,8 @@ int RichTextModel::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant RichTextModel::data(const QModelIndex& index, int role) const {
-  if (role != BlockRole || !index.isValid() || index.row() >= blocks_.size()) return {};
+  if (role != BlockRole || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    return {};
   return blocks_[index.row()];
 }
 

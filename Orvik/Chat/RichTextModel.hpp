@@ -1,36 +1,50 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QColor>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
+#include <string_view>
+
+#include "Chat/RichTextBlocks.hpp"
+
 namespace orvik {
 
-// The blocks of one rendered text as a list for a Repeater, so that a new block list (a streamed answer
-// that grew) changes only the blocks that differ: the unchanged ones keep their items, the changed ones
-// are updated in place and new ones are added at the end. Main thread only.
+// The blocks of one message's rendered text as a list for a Repeater (RichTextBlocks::blocks: one
+// "block" role per block). A new text changes only the blocks that differ: unchanged blocks keep their
+// items, changed ones are updated in place and blocks are added or removed at the end. A text that
+// continues the last one (a streamed answer that grew) is parsed and rendered only from its first open
+// block on (RichTextBlocks::Growing), so an update costs what the open end of the text costs. The message
+// list makes one per message row. Main thread only.
 class RichTextModel : public QAbstractListModel {
   Q_OBJECT
   QML_ELEMENT
-
-  // RichTextBlocks::blocks of the text.
-  Q_PROPERTY(QVariantList blocks READ blocks WRITE setBlocks NOTIFY blocksChanged)
+  QML_UNCREATABLE("The message list makes the rendered text of each of its rows.")
 
  public:
   enum Roles { BlockRole = Qt::UserRole + 1 };
 
-  using QAbstractListModel::QAbstractListModel;
+  explicit RichTextModel(const QColor& linkColour, QObject* parent = nullptr);
 
-  QVariantList blocks() const { return blocks_; }
-  void setBlocks(const QVariantList& blocks);
+  // Shows the blocks of `markdown`.
+  void setText(std::string_view markdown);
+  // Renders the text again with links in `colour`.
+  void setLinkColour(const QColor& colour);
+
+  const QVariantList& blocks() const noexcept { return blocks_; }
 
   int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
   QHash<int, QByteArray> roleNames() const override { return {{BlockRole, "block"}}; }
 
-  Q_SIGNAL void blocksChanged();
-
  private:
+  // Shows `blocks` in place of the blocks from index `from` on.
+  void show(qsizetype from, const QVariantList& blocks);
+
+  std::string text_;
+  RichTextBlocks::Growing growing_;
   QVariantList blocks_;
 };
 

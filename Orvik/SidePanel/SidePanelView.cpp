@@ -33,8 +33,9 @@ void SidePanelView::setModel(QObject* object) {
                &AppModel::providerKindChanged, &AppModel::kbsChanged, &AppModel::workspacesChanged,
                &AppModel::relatedPagesChanged, &AppModel::relatedChatsChanged, &AppModel::sidebarModeChanged,
                &AppModel::selectedFeedItemIDChanged, &AppModel::feedStateChanged, &AppModel::kbJobChanged,
-               &AppModel::streamingConvoIDChanged, &AppModel::showCalendarChanged, &AppModel::calendarSideChanged},
+               &AppModel::showCalendarChanged, &AppModel::calendarSideChanged},
               this, &SidePanelView::changed);
+    model_.on({&ReplyStream::stateChanged}, this, &SidePanelView::changed);
     model_.on({&AppModel::selectedIDChanged, &AppModel::conversationsChanged}, this, [this] {
       selectionMayHaveChanged();
       emit changed();

@@ -255,7 +255,10 @@ class Builder {
 
 }  // namespace
 
-std::vector<MarkdownBlock> parse(std::string_view markdown) {
+std::vector<MarkdownBlock> parse(std::string_view markdown) { return std::move(parseGrowing(markdown).blocks); }
+
+Growing parseGrowing(std::string_view markdown) {
+  Growing growing;
   // "\r\n" reads as "\n"; a lone "\r" stays.
   std::string normalized;
   if (markdown.find("\r\n") != std::string_view::npos) {
@@ -269,6 +272,14 @@ std::vector<MarkdownBlock> parse(std::string_view markdown) {
   const std::vector<std::string_view> lines = LineDiff::splitLines(markdown);
   Subjects subjects(lines);
   Builder out;
+  // Called when line `next` starts with nothing open: settles what came before when the line before it is
+  // whole. Offsets into normalised text would not be offsets into `markdown`, so such text settles nothing.
+  const bool offsetsHold = normalized.empty();
+  const auto settleBefore = [&](std::size_t next) {
+    if (!offsetsHold || next >= lines.size()) return;
+    growing.settledBlocks = out.blocks.size();
+    growing.settledBytes = static_cast<std::size_t>(lines[next].data() - markdown.data());
+  };
 
   std::size_t i = 0;
   while (i < lines.size()) {
@@ -284,12 +295,14 @@ std::vector<MarkdownBlock> parse(std::string_view markdown) {
       out.add(Block::Code{
           language.empty() ? std::nullopt : std::optional<std::string>(language), LineDiff::joinLines(code)});
       i = j + 1;  // past the closing fence, or past the end when there is none
+      if (j < lines.size()) settleBefore(i);
       continue;
     }
 
     if (trim.empty()) {
       out.flushAll();
       ++i;
+      settleBefore(i);
       continue;
     }
 
@@ -298,6 +311,7 @@ std::vector<MarkdownBlock> parse(std::string_view markdown) {
         out.flushAll();
         out.add(Block::Heading{heading->level, std::string(heading->text)});
         ++i;
+        settleBefore(i);
         continue;
       }
     }
@@ -307,6 +321,7 @@ std::vector<MarkdownBlock> parse(std::string_view markdown) {
         out.flushAll();
         out.add(Block::Rule{});
         ++i;
+        settleBefore(i);
         continue;
       }
     }
@@ -356,7 +371,8 @@ std::vector<MarkdownBlock> parse(std::string_view markdown) {
     ++i;
   }
   out.flushAll();
-  return std::move(out.blocks);
+  growing.blocks = std::move(out.blocks);
+  return growing;
 }
 
 }  // namespace sundrelane::MarkdownBlocks

@@ -190,7 +190,7 @@ TEST_F(ChatLockTest, AChatLeftWhileItsReplyStreamsIsSealedWithTheReplyWhenItEnds
   const Conversation locked = select(chatWith({user("hello"), assistant("hi")}));
   lock(locked);
   ASSERT_TRUE(model->send("question"));
-  ASSERT_TRUE(waitUntil([&] { return model->streamingText() == "Half"; }));
+  ASSERT_TRUE(waitUntil([&] { return model->reply().streamingText() == "Half"; }));
   model->setSelectedID(plain.id);
   EXPECT_TRUE(isOpen(locked.id)) << "the reply still streams into it";
   script->released = true;
@@ -204,7 +204,7 @@ TEST_F(ChatLockTest, AChatLeftWhileItsReplyStreamsIsSealedWithTheReplyWhenItEnds
   const Conversation again = select(chatWith({user("hello"), assistant("hi")}));
   lock(again);
   ASSERT_TRUE(model->send("question"));
-  ASSERT_TRUE(waitUntil([&] { return model->streamingText() == "Half"; }));
+  ASSERT_TRUE(waitUntil([&] { return model->reply().streamingText() == "Half"; }));
   model->setSelectedID(plain.id);
   model->setSelectedID(again.id);
   script->released = true;
@@ -219,10 +219,10 @@ TEST_F(ChatLockTest, LockNowFromTheMenuStopsTheStreamingReplyAndSealsWhatCame) {
   const Conversation locked = select(chatWith({user("hello"), assistant("hi")}));
   lock(locked);
   ASSERT_TRUE(model->send("question"));
-  ASSERT_TRUE(waitUntil([&] { return model->streamingText() == "Partial"; }));
+  ASSERT_TRUE(waitUntil([&] { return model->reply().streamingText() == "Partial"; }));
 
   QCoro::waitFor(model->lockNowAndMoveOn(locked.id));
-  EXPECT_FALSE(model->isStreaming());
+  EXPECT_FALSE(model->reply().isStreaming());
   EXPECT_TRUE(isSealed(locked.id));
   EXPECT_EQ(model->selectedID(), plain.id);
   EXPECT_EQ(storedMessages(locked.id),

@@ -2,6 +2,8 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QAbstractItemModelTester>
+#include <QPointer>
 #include <QQuickItem>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include "Chat/ChatPage.hpp"
 #include "Chat/MessageListModel.hpp"
 #include "Chat/RichTextBlocks.hpp"
+#include "Chat/RichTextModel.hpp"
 #include "ChatModelFixture.hpp"
 #include "MainWindowFixture.hpp"
 #include "Platform/HttpError.hpp"
@@ -27,6 +30,9 @@ namespace {
 using orvik::test::chatWith;
 using orvik::test::settle;
 using orvik::test::waitFor;
+
+// The reply's pieces as they come, nothing masked.
+std::string unmasked(std::string_view piece) { return std::string(piece); }
 
 QString kindsOf(const QVariantList& blocks) {
   QStringList kinds;
@@ -100,6 +106,49 @@ TEST(RichTextBlocks, MakesLinksOnlyForPagesAndEscapesEverythingElse) {
   }
 }
 
+TEST(RichTextModel, AGrowingTextShowsTheBlocksOfTheWholeTextAtEveryLength) {
+  const std::vector<std::pair<const char*, std::string>> texts = {
+      {"every kind of block", everyBlock},
+      {"a table whose divider comes late", "Intro with *style*\n| a | b |\n|---|---|\n| **1** | 2 |\nafter\n\nend"},
+      {"a list that goes on", "- one\n- two\n  more of two\n3. three\n\n> quote\n> more\n\nPara [[Page]]\n"},
+      {"a fence that makes headings code", "Text\n\n```py\nx = 1\n\n# not a heading\n```\n\n## After\n"},
+      {"a rule under a pipe line", "a | b\n---\nc\n\n---\nlast"},
+  };
+  for (const auto& [name, text] : texts) {
+    RichTextModel blocks(Qt::blue);
+    QAbstractItemModelTester tester(&blocks, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    for (std::size_t length = 0; length <= text.size(); ++length) {
+      const std::string_view prefix = std::string_view(text).substr(0, length);
+      blocks.setText(prefix);
+      ASSERT_EQ(blocks.blocks(), RichTextBlocks::blocks(prefix, Qt::blue)) << name << " at " << length;
+      ASSERT_EQ(blocks.rowCount(), blocks.blocks().size());
+    }
+    // A text that does not go on from the last one is read from its start.
+    blocks.setText(everyBlock);
+    blocks.setText("# Other\n\ntext");
+    EXPECT_EQ(blocks.blocks(), RichTextBlocks::blocks("# Other\n\ntext", Qt::blue)) << name;
+    blocks.setLinkColour(Qt::red);
+    EXPECT_EQ(blocks.blocks(), RichTextBlocks::blocks("# Other\n\ntext", Qt::red)) << name;
+  }
+}
+
+TEST(RichTextModel, AGrowingTextChangesOnlyItsOpenBlocks) {
+  RichTextModel blocks(Qt::blue);
+  QAbstractItemModelTester tester(&blocks, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  std::string text = "# Head\n\nFirst paragraph.\n\n- item";
+  blocks.setText(text);
+  ASSERT_EQ(blocks.rowCount(), 3);
+  std::vector<int> changed;
+  QObject::connect(&blocks, &QAbstractItemModel::dataChanged,
+                   [&](const QModelIndex& from, const QModelIndex&, const QList<int>& roles) {
+                     EXPECT_EQ(roles, QList<int>{RichTextModel::BlockRole});
+                     changed.push_back(from.row());
+                   });
+  blocks.setText(text += " one\n- item two");
+  EXPECT_EQ(changed, std::vector<int>{2});
+  EXPECT_EQ(blocks.rowCount(), 3);
+}
+
 // ---- The real chat page ----
 
 namespace orvik::test {
@@ -109,12 +158,16 @@ class ChatScreenTest : public MainWindowTest {
   ChatPage* chat() const { return qobject_cast<ChatPage*>(find("chatPage")); }
   MessageListModel* rows() const { return qobject_cast<MessageListModel*>(find("messageRows")); }
 
-  // Shows `chat` as the only, selected conversation.
+  // Shows `chat` as the only, selected conversation; from then on the message list's every change is
+  // checked against the rules of item models.
   void show(const Conversation& conversation) {
     model->setConversations({conversation});
     model->setSelectedID(conversation.id);
     orvik::test::settle(50ms);
+    if (!tester && rows())
+      tester = std::make_unique<QAbstractItemModelTester>(rows(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   }
+  std::unique_ptr<QAbstractItemModelTester> tester;
   std::vector<QQuickItem*> all(const char* name) const { return itemsNamed(window->contentItem(), name); }
 };
 
@@ -149,8 +202,8 @@ TEST_F(ChatScreenTest, SendControlFollowsDraftStreamAndDigest) {
   };
   for (const Case& c : cases) {
     page->setDraft(c.draft);
-    model->setIsStreaming(c.streaming);
-    model->setStreamingConvoID(c.streaming ? std::optional<Uuid>(c.intoThisChat ? here.id : other.id) : std::nullopt);
+    if (c.streaming) model->reply().begin(c.intoThisChat ? here.id : other.id);
+    else model->reply().end();
     model->setIsDigesting(c.digesting);
     EXPECT_EQ(page->sendControl(), c.control) << c.draft.toStdString();
   }
@@ -185,17 +238,17 @@ TEST_F(ChatScreenTest, StreamedReplyShowsThinkingThenFollowsTheAnswerToTheEnd) {
     messages.push_back({i % 2 ? Role::assistant : Role::user, "Message number " + std::to_string(i), {}, {}});
   Conversation conversation = chatWith(messages);
   show(conversation);
-  model->setStreamStartedAt(currentDate());
-  model->setStreamingConvoID(conversation.id);
-  model->setIsStreaming(true);
-  model->setStreamingThinking("Let me think about the garden.");
+  model->reply().begin(conversation.id);
+  model->reply().open(unmasked, currentDate());
+  model->reply().apply({StreamEvent::thinking("Let me think about the garden.")});
   ASSERT_TRUE(waitFor([&] { return !all("thinkingRow").empty(); }));
   EXPECT_EQ(all("thinkingTimer").front()->property("text").toString(), "Thinking… 0 s");
 
   std::string reply;
   for (int piece = 0; piece < 60; ++piece) {
-    reply += "Piece " + std::to_string(piece) + " of the answer.\n\n";
-    model->setStreamingText(reply);
+    const std::string text = "Piece " + std::to_string(piece) + " of the answer.\n\n";
+    reply += text;
+    model->reply().apply({StreamEvent::text(text)});
   }
   ASSERT_TRUE(waitFor([&] { return !all("liveBubble").empty(); }));
   EXPECT_TRUE(all("thinkingRow").empty());
@@ -216,9 +269,7 @@ TEST_F(ChatScreenTest, StreamedReplyShowsThinkingThenFollowsTheAnswerToTheEnd) {
 
   // Finishing stores the answer; the live row goes.
   model->mutateSelected([&](Conversation& c) { c.messages.push_back({Role::assistant, reply, {}, {}}); });
-  model->setIsStreaming(false);
-  model->setStreamingConvoID(std::nullopt);
-  model->setStreamingText("");
+  model->reply().end();
   ASSERT_TRUE(waitFor([&] { return all("liveBubble").empty(); }));
   EXPECT_EQ(rows()->rowCount(), 31);
 }
@@ -226,18 +277,55 @@ TEST_F(ChatScreenTest, StreamedReplyShowsThinkingThenFollowsTheAnswerToTheEnd) {
 TEST_F(ChatScreenTest, StreamedPiecesReachTheListAtMostOnceAFrame) {
   Conversation conversation = chatWith({{Role::user, "Hi", {}, {}}});
   show(conversation);
-  model->setStreamingConvoID(conversation.id);
-  model->setIsStreaming(true);
-  model->setStreamingText("a");
+  model->reply().begin(conversation.id);
+  model->reply().open(unmasked, currentDate());
+  model->reply().apply({StreamEvent::text("a")});
   rows()->flushStream();
   int updates = 0;
-  QObject::connect(rows(), &QAbstractItemModel::dataChanged, [&] { ++updates; });
-  std::string text = "a";
-  for (int i = 0; i < 500; ++i) model->setStreamingText(text += "b");
+  QList<int> roles;
+  QObject::connect(rows(), &QAbstractItemModel::dataChanged,
+                   [&](const QModelIndex&, const QModelIndex&, const QList<int>& named) {
+                     ++updates;
+                     roles = named;
+                   });
+  for (int i = 0; i < 500; ++i) model->reply().apply({StreamEvent::text("b")});
   EXPECT_EQ(updates, 0);
   rows()->flushStream();
   EXPECT_EQ(updates, 1);
+  EXPECT_EQ(roles, QList<int>{MessageListModel::TextRole}) << "only the text changed";
   EXPECT_EQ(rows()->data(rows()->index(1), MessageListModel::TextRole).toString().size(), 501);
+}
+
+TEST_F(ChatScreenTest, AFinishedReplyStaysInItsBubbleAsTheStoredAnswer) {
+  // Three messages before the answer, so that no title is asked for.
+  Conversation conversation = chatWith({{Role::user, "Hi", {}, {}}, {Role::assistant, "Hello", {}, {}},
+                                        {Role::user, "Plan the garden.", {}, {}}});
+  show(conversation);
+  const std::string answer = "## Beds\n\nSow the **beans** first.\n";
+  model->reply().begin(conversation.id);
+  model->reply().open(unmasked, currentDate());
+  model->reply().apply({StreamEvent::text(answer)});
+  rows()->flushStream();
+  ASSERT_TRUE(waitFor([&] { return all("liveBubble").size() == 1; }));
+  QPointer<QQuickItem> bubble = all("liveBubble").front();
+  EXPECT_TRUE(itemsNamed(bubble, "rateGood").empty());
+  int inserted = 0, removed = 0;
+  QObject::connect(rows(), &QAbstractItemModel::rowsInserted, [&] { ++inserted; });
+  QObject::connect(rows(), &QAbstractItemModel::rowsRemoved, [&] { ++removed; });
+
+  model->finish(conversation.id, answer, {}, std::nullopt);
+  orvik::test::settle(50ms);
+  EXPECT_EQ(inserted, 0);
+  EXPECT_EQ(removed, 0);
+  EXPECT_EQ(rows()->rowCount(), 4);
+  ASSERT_FALSE(bubble.isNull()) << "the bubble was made again";
+  EXPECT_EQ(all("answerBubble").size(), 2u);
+  EXPECT_TRUE(all("liveBubble").empty());
+  EXPECT_EQ(bubble->objectName(), "answerBubble");
+  EXPECT_EQ(bubble->property("messageIndex").toInt(), 3);
+  EXPECT_EQ(bubble->property("text").toString().toStdString(), answer);
+  EXPECT_EQ(itemsNamed(bubble, "rateGood").size(), 1u) << "a stored answer can be rated";
+  EXPECT_EQ(itemsNamed(bubble, "heading").size(), 1u);
 }
 
 TEST_F(ChatScreenTest, ProgressRowsShowForDigestAndForThisChatsRetrieval) {
@@ -380,7 +468,7 @@ TEST_F(ChatSendTest, CtrlReturnSendsAndTheReplyIsStored) {
   type("Hi");
   QTest::keyClick(window, Qt::Key_Return, Qt::ControlModifier);
   EXPECT_EQ(chat()->draft(), "");
-  ASSERT_TRUE(waitFor([&] { return !model->isStreaming() && model->selectedConversation()->messages.size() == 2; }));
+  ASSERT_TRUE(waitFor([&] { return !model->reply().isStreaming() && model->selectedConversation()->messages.size() == 2; }));
   EXPECT_EQ(model->selectedConversation()->messages[1].content, "Hello there.");
   ASSERT_TRUE(waitFor([&] { return all("answerBubble").size() == 1; }));
 }
@@ -402,7 +490,7 @@ TEST_F(ChatSendTest, StopEndsTheStreamingReply) {
   ASSERT_TRUE(chat()->send());
   ASSERT_TRUE(waitFor([&] { return chat()->sendControl() == "stop" && !all("liveBubble").empty(); }));
   QTest::mouseClick(window, Qt::LeftButton, {}, centreOf("sendControl"));
-  ASSERT_TRUE(waitFor([&] { return !model->isStreaming(); }));
+  ASSERT_TRUE(waitFor([&] { return !model->reply().isStreaming(); }));
   // The list follows the model at its next frame.
   EXPECT_TRUE(waitFor([&] { return all("liveBubble").empty(); }));
 }

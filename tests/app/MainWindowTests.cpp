@@ -114,9 +114,9 @@ TEST_F(MainWindowTest, SaveIsEnabledOnlyForAConversationThatCanBeSaved) {
   kbs[Uuid::random()] = std::make_shared<KnowledgeBase>(dir / "library");
   model->setKbs(kbs);
   EXPECT_TRUE(find("saveCommand")->property("enabled").toBool());
-  model->setStreamingConvoID(chat.id);
+  model->reply().begin(chat.id);
   EXPECT_FALSE(find("saveCommand")->property("enabled").toBool());
-  model->setStreamingConvoID({});
+  model->reply().end();
   model->setKbJob(KBJobState::working());
   EXPECT_FALSE(find("saveCommand")->property("enabled").toBool());
   model->setKbJob(KBJobState::idle());

@@ -168,7 +168,7 @@ class SendingFixture : public ChatModelTest {
     return section;
   }
 
-  bool idle() const { return !model->isStreaming() && !model->isRetrieving() && !model->isDigesting(); }
+  bool idle() const { return !model->reply().isStreaming() && !model->isRetrieving() && !model->isDigesting(); }
   void waitIdle() { ASSERT_TRUE(waitUntil([&] { return idle(); })) << "the pipeline never came to rest"; }
 
   // The open chat `id` as the model holds it now.

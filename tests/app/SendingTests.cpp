@@ -125,14 +125,12 @@ TEST_F(SendingTest, SendFollowsItsOrderOfChecksForEveryKindOfMessage) {
        }},
       {"a reply streaming in this chat",
        [](SendingTest& t, Conversation& c) {
-         t.model->setIsStreaming(true);
-         t.model->setStreamingConvoID(c.id);
+         t.model->reply().begin(c.id);
        },
        "hello", false, {}, noRequest, false},
       {"a reply streaming in another chat",
        [](SendingTest& t, Conversation&) {
-         t.model->setIsStreaming(true);
-         t.model->setStreamingConvoID(Uuid::random());
+         t.model->reply().begin(Uuid::random());
        },
        "hello", false, busy, noRequest, false},
       {"a digest running, also from its own chat",
@@ -370,20 +368,21 @@ TEST_F(SendingTest, TheReplyStreamsWithItsReasoningApartAndIsStoredWithItsThough
   model->setThinkingModels({"qwen3:8b"});
   const Conversation c = select(chatWith({}));
   EXPECT_TRUE(model->send("A first question that is longer than forty-eight characters"));
-  EXPECT_TRUE(model->isStreaming());
-  EXPECT_EQ(model->streamingConvoID(), c.id);
-  ASSERT_TRUE(waitUntil([&] { return model->streamingText() == "Hi"; }));
-  EXPECT_EQ(model->streamingThinking(), "Plan the answer.");
-  EXPECT_TRUE(model->streamStartedAt().has_value());
-  EXPECT_TRUE(model->answerStartedAt().has_value()) << "the live thinking time stops at the answer";
+  const ReplyStream& stream = model->reply();
+  EXPECT_TRUE(stream.isStreaming());
+  EXPECT_EQ(stream.streamingConvoID(), c.id);
+  ASSERT_TRUE(waitUntil([&] { return stream.streamingText() == "Hi"; }));
+  EXPECT_EQ(stream.streamingThinking(), "Plan the answer.");
+  EXPECT_TRUE(stream.streamStartedAt().has_value());
+  EXPECT_TRUE(stream.answerStartedAt().has_value()) << "the live thinking time stops at the answer";
   EXPECT_EQ(chat(c.id).title, "A first question that is longer than forty-eight");
   script->released = true;
   waitIdle();
 
-  EXPECT_EQ(model->streamingText(), "");
-  EXPECT_EQ(model->streamingThinking(), "");
-  EXPECT_EQ(model->streamStartedAt(), std::nullopt);
-  EXPECT_EQ(model->answerStartedAt(), std::nullopt);
+  EXPECT_EQ(stream.streamingText(), "");
+  EXPECT_EQ(stream.streamingThinking(), "");
+  EXPECT_EQ(stream.streamStartedAt(), std::nullopt);
+  EXPECT_EQ(stream.answerStartedAt(), std::nullopt);
   EXPECT_EQ(chat(c.id).messages.back(), assistant("Hi there"));
   ASSERT_TRUE(model->thoughts().contains(AppModel::thoughtKey(c.id, 1)));
   EXPECT_EQ(model->thoughts().at(AppModel::thoughtKey(c.id, 1)).text, "Plan the answer.");
@@ -396,7 +395,7 @@ TEST_F(SendingTest, StopKeepsWhatCameAndAnErrorKeepsItWithItsSentence) {
   script->reply = {text("Half a sent"), hold()};
   const Conversation c = select(chatWith({}));
   ASSERT_TRUE(model->send("tell me"));
-  ASSERT_TRUE(waitUntil([&] { return model->streamingText() == "Half a sent"; }));
+  ASSERT_TRUE(waitUntil([&] { return model->reply().streamingText() == "Half a sent"; }));
   model->stop();
   waitIdle();
   EXPECT_EQ(chat(c.id).messages.back(), assistant("Half a sent"));
@@ -432,7 +431,7 @@ TEST_F(SendingTest, AReplyGoesToItsOwnChatWhenTheUserMovesOn) {
   script->reply = {text("For the first chat"), hold()};
   const Conversation first = select(chatWith({}));
   ASSERT_TRUE(model->send("question"));
-  ASSERT_TRUE(waitUntil([&] { return !model->streamingText().empty(); }));
+  ASSERT_TRUE(waitUntil([&] { return !model->reply().streamingText().empty(); }));
   const Conversation second = select(chatWith({}));
   script->released = true;
   waitIdle();
@@ -445,11 +444,12 @@ TEST_F(SendingTest, APrivateChatWhoseModelCannotBeConfirmedLocalSendsNothing) {
   Conversation c = chatWith({});
   c.sensitivity = Sensitivity::sensitive;
   select(c);
-  QSignalSpy started(model.get(), &AppModel::streamStartedAtChanged);
+  int started = 0;
+  QObject::connect(&model->reply(), &ReplyStream::stateChanged, [&] { started += model->reply().streamStartedAt() ? 1 : 0; });
   ASSERT_TRUE(model->send("secret plans"));
   waitIdle();
   EXPECT_EQ(model->errorMessage(), std::string(PrivateModeError::cannotConfirm("qwen3:8b").what()));
-  EXPECT_EQ(started.count(), 0);
+  EXPECT_EQ(started, 0);
   EXPECT_EQ(chat(c.id).messages, std::vector{user("secret plans")});
   EXPECT_TRUE(script->replies().empty());
 }
@@ -459,7 +459,7 @@ TEST_F(SendingTest, ClosingTheNetworkGateStopsACloudReplyAndKeepsWhatCame) {
   useCloud();
   const Conversation c = select(chatWith({}));
   ASSERT_TRUE(model->send("hello"));
-  ASSERT_TRUE(waitUntil([&] { return model->streamingText() == "Partly"; }));
+  ASSERT_TRUE(waitUntil([&] { return model->reply().streamingText() == "Partly"; }));
   model->setVpnKillSwitch(true);  // the VPN status is unknown, so the gate closes
   waitIdle();
   EXPECT_EQ(chat(c.id).messages.back(), assistant("Partly"));

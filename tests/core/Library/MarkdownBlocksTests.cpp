@@ -209,3 +209,69 @@ TEST(MarkdownBlocks, HeadingsAndListItemsAreExactlyThoseOfTheirPatterns) {
     }
   }
 }
+
+// Texts that grow line by line the way a streamed reply does, each with a later line that changes how an
+// earlier one reads.
+const std::vector<std::pair<const char*, std::string>>& growingTexts() {
+  static const std::vector<std::pair<const char*, std::string>> texts = {
+      {"a table's divider row turns the line before it into a header",
+       "Intro\n\n| a | b |\n|---|---|\n| 1 | 2 |\nafter\n\nend\n"},
+      {"a list goes on through indented lines and numbers", "- one\n- two\n  more of two\n3. three\n\nPara\n"},
+      {"a fence makes blank lines and headings code", "Text\n\n```py\nx = 1\n\n# not a heading\n```\n\n## After\n"},
+      {"a fence that never closes", "```\ncode\n\nmore\n"},
+      {"a rule line under a pipe line is a divider", "a | b\n---\nc\n\n---\nlast"},
+      {"a heading, then a table right under it", "# H\n| x | y |\n|--|--|\n| 1 | 2 |\n\nz"},
+      {"quotes, apart and together", "> one\n> two\n\n> three\n"},
+      {"carriage returns", "A\r\n\r\nB\r\n\r\n- c\r\n"},
+      {"letters of several bytes", "## Été\n\nCafé – naïve\n\n- über\n"},
+      {"blank lines of white space", "para\n   \n  - item\n\t\nx\n"},
+  };
+  return texts;
+}
+
+TEST(MarkdownBlocks, WhatAGrowingTextSettlesStaysWhateverFollows) {
+  for (const auto& [name, text] : growingTexts()) {
+    for (std::size_t length = 0; length <= text.size(); ++length) {
+      const std::string_view prefix = std::string_view(text).substr(0, length);
+      const MarkdownBlocks::Growing grown = MarkdownBlocks::parseGrowing(prefix);
+      ASSERT_EQ(grown.blocks, MarkdownBlocks::parse(prefix)) << name << " at " << length;
+      ASSERT_LE(grown.settledBlocks, grown.blocks.size());
+      ASSERT_LE(grown.settledBytes, length);
+      const Blocks settled(grown.blocks.begin(), grown.blocks.begin() + static_cast<std::ptrdiff_t>(grown.settledBlocks));
+      // Every longer text keeps the settled blocks, and the rest read alone gives the rest.
+      for (std::size_t longer = length; longer <= text.size(); ++longer) {
+        Blocks expected = settled;
+        for (Block& block : MarkdownBlocks::parse(std::string_view(text).substr(grown.settledBytes, longer - grown.settledBytes)))
+          expected.push_back(std::move(block));
+        ASSERT_EQ(MarkdownBlocks::parse(std::string_view(text).substr(0, longer)), expected)
+            << name << ": settled at " << length << ", grown to " << longer;
+      }
+    }
+  }
+}
+
+TEST(MarkdownBlocks, AGrowingTextSettlesAfterWholeLinesThatCloseEveryBlock) {
+  struct Case {
+    const char* name;
+    std::string markdown;
+    std::size_t settledBlocks;
+    std::string settledText;
+  };
+  const std::vector<Case> cases = {
+      {"nothing whole yet", "## Head", 0, ""},
+      {"a heading line", "## Head\npara", 1, "## Head\n"},
+      {"a blank line", "one\n\ntwo", 1, "one\n\n"},
+      {"an open paragraph", "one\ntwo\n", 0, ""},
+      {"a rule", "***\nx", 1, "***\n"},
+      {"a closed fence", "```\nx\n```\ny", 1, "```\nx\n```\n"},
+      {"a closing fence not yet whole", "```\nx\n```", 0, ""},
+      {"blank lines inside code", "```\nx\n\ny\n", 0, ""},
+      {"the last cut counts", "# A\n\nb\n\nc", 2, "# A\n\nb\n\n"},
+      {"carriage returns", "a\r\n\r\nb", 0, ""},
+  };
+  for (const Case& c : cases) {
+    const MarkdownBlocks::Growing grown = MarkdownBlocks::parseGrowing(c.markdown);
+    EXPECT_EQ(grown.settledBlocks, c.settledBlocks) << c.name;
+    EXPECT_EQ(c.markdown.substr(0, grown.settledBytes), c.settledText) << c.name;
+  }
+}
