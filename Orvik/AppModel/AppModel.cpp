@@ -1,6 +1,5 @@
 #include "AppModel/AppModel.hpp"
 
-#include <QtConcurrent/QtConcurrentRun>
 #include <QtGlobal>
 
 #include "Platform/NetworkGate.hpp"
@@ -138,7 +137,11 @@ void AppModel::applyHistoryLimit() {
   const std::optional<int> limit =
       historyLimit_ <= 0 ? std::nullopt : std::optional<int>(static_cast<int>(std::min<Int>(historyLimit_, INT32_MAX)));
   for (const auto& [id, kb] : kbs_) {
-    (void)QtConcurrent::run([kb = kb, limit] { kb->setHistoryLimit(limit); });
+    // The section takes the limit once its running work lets go of it; that never fails.
+    [](std::shared_ptr<KnowledgeBase> kb, std::optional<int> limit) -> QCoro::Task<> {
+      auto limiting = onPool([kb, limit] { kb->setHistoryLimit(limit); });
+      co_await limiting;
+    }(kb, limit);
   }
 }
 

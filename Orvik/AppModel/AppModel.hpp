@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "AppModel/BackgroundJob.hpp"
 #include "AppModel/Confirmations.hpp"
 #include "AppModel/KBReview.hpp"
 #include "AppModel/OpenPage.hpp"
@@ -686,10 +687,10 @@ class AppModel final : public QObject {
   static OpenedStores openStores(sundrelane::KeychainStore keychain, DataFolderSource dataFolder);
   void storageFailed(const std::string& sentence);
   void storesOpened(OpenedStores stores);
-  // Runs `load` on the thread pool, then, on the main thread and only while the model exists, `apply` with
-  // its result, or with nothing when it threw (the error itself is not shown). Counted by isStarting().
-  template <class Load, class Apply>
-  QCoro::Task<> runStartupTask(Load load, Apply apply);
+  // Runs `load` on the thread pool (onPool), then, on the main thread and only while the model exists,
+  // `apply` with its value, or `failed` with its error when it threw. Counted by isStarting().
+  template <class Load, class Apply, class Failed>
+  QCoro::Task<> runStartupTask(Load load, Apply apply, Failed failed);
   void showStoredChats(std::vector<sundrelane::StoredChat> chats);
   void applyNetworkGate();
   void applyHistoryLimit();
@@ -1013,23 +1014,9 @@ class AppModel final : public QObject {
 
   // API keys read or saved in this run, by kind; a keychain error is never kept.
   std::map<sundrelane::ProviderKind, std::optional<std::string>> apiKeys_;
-  // A task's stop source that stops the task when the model goes away.
-  struct TaskStop {
-    std::stop_source source;
-    TaskStop() = default;
-    TaskStop(TaskStop&&) = default;
-    TaskStop& operator=(TaskStop&&) = default;
-    ~TaskStop() { source.request_stop(); }
-    // Stops the running task and gives a fresh source for the next one.
-    std::stop_token restart() {
-      source.request_stop();
-      source = std::stop_source();
-      return source.get_token();
-    }
-  };
   // The running download per model name; the serial tells a download from a later one of the same name.
   struct PullTask {
-    TaskStop stop;
+    TaskSlot stop;
     std::uint64_t serial = 0;
   };
   std::map<std::string, PullTask> pullTasks_;
@@ -1038,7 +1025,7 @@ class AppModel final : public QObject {
   bool modelsUnwritten_ = false;
   std::uint64_t pullSerial_ = 0;
   // The running related-pages search.
-  TaskStop relatedTask_;
+  TaskSlot relatedTask_;
   HotkeyRegistrar hotkeyRegistrar_;
   int startupWork_ = 0;  // start-up steps and loading tasks still running in the background
 
@@ -1169,10 +1156,10 @@ class AppModel final : public QObject {
   // Hands a taken message's `text` back to the composer with the sentence that says why it did not go.
   void giveBack(const std::string& text, std::string sentence);
 
-  TaskStop streamTask_;
-  TaskStop digestTask_;
+  TaskSlot streamTask_;
+  TaskSlot digestTask_;
   // The Library search of a send, and the key read before it.
-  TaskStop retrievalTask_;
+  TaskSlot retrievalTask_;
   // The chat whose send waits for its API key to be read.
   std::optional<sundrelane::Uuid> keyReadConvoID_;
 };

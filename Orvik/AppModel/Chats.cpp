@@ -1,8 +1,6 @@
 #include <algorithm>
 
-#include <QCoroFuture>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include "AppModel/AppModel.hpp"
 
@@ -39,21 +37,14 @@ QCoro::Task<> AppModel::runSaves(Uuid id) {
     }
     const std::string failurePrefix = entry->second->failurePrefix;
     // Any thread: the write gets its own copy of the chat and its lock.
-    QFuture<std::optional<std::string>> saving =
-        QtConcurrent::run([store = store_, save = std::move(*entry->second)]() -> std::optional<std::string> {
-          try {
-            if (save.seal) store->saveLocked(save.conversation, save.seal->record, save.seal->key, save.seal->hidden);
-            else store->save(save.conversation);
-            return std::nullopt;
-          } catch (const std::exception& error) {
-            return std::string(error.what());
-          }
-        });
+    auto saving = onPool([store = store_, save = std::move(*entry->second)] {
+      if (save.seal) store->saveLocked(save.conversation, save.seal->record, save.seal->key, save.seal->hidden);
+      else store->save(save.conversation);
+    });
     entry->second.reset();
-    std::optional<std::string> failure;
-    failure = co_await saving;
+    const auto saved = co_await saving;
     if (!self) co_return;
-    if (failure) setErrorMessage(failurePrefix + *failure);
+    if (!saved) setErrorMessage(failurePrefix + saved.error().sentence());
   }
 }
 

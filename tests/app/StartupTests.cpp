@@ -223,6 +223,16 @@ TEST_F(StartupTest, UnreadableFilesGiveTheirSentencesAndAreLeftAsTheyAre) {
   for (const auto& name : files) EXPECT_EQ(readText(data / name), "not sealed: " + name) << name;
 }
 
+TEST_F(StartupTest, AStepThatFailsWithoutALineOfItsOwnSaysSoOnTheErrorLine) {
+  plantKey();
+  fs::create_directories(data);
+  writeText(data / "todos.sundrelane", "not sealed");
+  auto model = launch();
+  EXPECT_TRUE(model->todos().empty());
+  EXPECT_EQ(model->errorMessage(), "Couldn’t read your saved to-dos, so none are shown. The file was left as it is.");
+  EXPECT_EQ(readText(data / "todos.sundrelane"), "not sealed");
+}
+
 TEST_F(StartupTest, TheHideListSentenceNamesThePausedCloudSends) {
   plantKey();
   fs::create_directories(data);
