@@ -3,13 +3,29 @@
 #include <QtGlobal>
 
 #include "Platform/NetworkGate.hpp"
+#include "Voice/SpeechDispatcherSpeaker.hpp"
 
 namespace orvik {
 
 using namespace sundrelane;
 
-AppModel::AppModel(std::shared_ptr<SettingsStore> defaultsStore, std::unique_ptr<Timers> timers, QObject* parent)
-    : QObject(parent), defaults(std::move(defaultsStore)), timers_(std::move(timers)) {
+AppModel::AppModel(std::shared_ptr<SettingsStore> defaultsStore, Services services, QObject* parent)
+    : QObject(parent),
+      defaults(std::move(defaultsStore)),
+      timers_(services.timers ? std::move(services.timers) : makeQtTimers()),
+      providerFactory(std::move(services.providerFactory)),
+      localServerURL(std::move(services.localServerURL)),
+      hostResolver(std::move(services.hostResolver)),
+      onDeviceEmbeddings(services.onDeviceEmbeddings),
+      filePanel(std::move(services.filePanel)),
+      renamePrompt(std::move(services.renamePrompt)),
+      openSettingsHandler(std::move(services.openSettings)),
+      openAgentHandler(std::move(services.openAgentHandler)),
+      wikiCommandHandler(std::move(services.wikiCommandHandler)),
+      voiceReadHandler(std::move(services.voiceReadHandler)),
+      voiceReplyHandler(std::move(services.voiceReplyHandler)) {
+  speaker_ = services.speaker ? std::move(services.speaker) : makeSpeechDispatcherSpeaker();
+  speaker_->onEnded = [this] { speechEnded(); };
   // The selected chat's Library use follows the chat, its settings and the provider kind.
   for (auto changed : {&AppModel::selectedIDChanged, &AppModel::conversationsChanged, &AppModel::providerKindChanged})
     connect(this, changed, this, &AppModel::currentWikiModeChanged);

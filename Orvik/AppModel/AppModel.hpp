@@ -25,6 +25,7 @@
 #include "AppModel/PageRef.hpp"
 #include "AppModel/PendingSend.hpp"
 #include "AppModel/QmlValue.hpp"
+#include "AppModel/Services.hpp"
 #include "AppModel/SettingForms.hpp"
 #include "AppModel/Speaker.hpp"
 #include "AppModel/Timers.hpp"
@@ -441,10 +442,9 @@ class AppModel final : public QObject {
   Q_OBJECT
 
  public:
-  // `defaults` is the settings store, read once here (restoreSettings); `timers` gives the delayed
-  // clearing of notices its clock.
-  AppModel(std::shared_ptr<sundrelane::SettingsStore> defaults, std::unique_ptr<Timers> timers,
-           QObject* parent = nullptr);
+  // `defaults` is the settings store, read once here (restoreSettings); `services` what the model reaches
+  // outside itself (the running application's when default-constructed).
+  AppModel(std::shared_ptr<sundrelane::SettingsStore> defaults, Services services = {}, QObject* parent = nullptr);
   ~AppModel() override;
 
   AppModel(const AppModel&) = delete;
@@ -638,10 +638,20 @@ class AppModel final : public QObject {
   // The keychain of the API keys and the storage master key; set by openStore.
   std::optional<sundrelane::KeychainStore> keychain;
   std::shared_ptr<sundrelane::SettingsStore> defaults;
-  // Keys of the unlocked locked chats, in memory only; kept out of QML's reach.
-  std::map<sundrelane::Uuid, sundrelane::Crypto::SecureBytes> chatKeys;
-  // The action that opens the settings window, installed by the main window.
-  std::function<void()> openSettingsHandler;
+
+  // Holds `key` as the key of the unlocked locked chat `id` for the rest of the run (or until the chat is
+  // sealed again or deleted), replacing any key held for it.
+  void holdChatKey(const sundrelane::Uuid& id, sundrelane::Crypto::SecureBytes key) { chatKeys_[id] = std::move(key); }
+  // Whether a key is held for chat `id`: the chat is unlocked.
+  bool holdsChatKey(const sundrelane::Uuid& id) const { return chatKeys_.contains(id); }
+
+  // The main window's open panel and rename dialog, in place of those the model was made with.
+  void installDialogs(FilePanel panel, RenamePrompt prompt) {
+    filePanel = std::move(panel);
+    renamePrompt = std::move(prompt);
+  }
+  // The action that opens the settings window, installed with that window.
+  void installSettingsOpener(std::function<void()> opener) { openSettingsHandler = std::move(opener); }
 
  private:
   template <Publish rule, class T>
@@ -715,6 +725,8 @@ class AppModel final : public QObject {
   void queueSave(ChatSave save);
   QCoro::Task<> runSaves(sundrelane::Uuid id);
 
+  // Keys of the unlocked locked chats, in memory only; kept out of QML's reach.
+  std::map<sundrelane::Uuid, sundrelane::Crypto::SecureBytes> chatKeys_;
   std::unique_ptr<Timers> timers_;
   // One pending clearing per notice line; an entry is replaced by the next scheduling and never removed.
   std::vector<std::pair<OptionalString AppModel::*, std::unique_ptr<TimerHandle>>> clearTasks_;
@@ -724,17 +736,23 @@ class AppModel final : public QObject {
   // ---- Chat pipeline: providers, models, conversations, related chats (Providers.cpp, ModelChoice.cpp,
   // Conversations.cpp, RelatedChats.cpp) ----
  public:
-  using ProviderFactory = std::function<std::unique_ptr<sundrelane::LLMProvider>(
-      sundrelane::ProviderKind, const std::optional<std::string>& apiKey)>;
+  using ProviderFactory = orvik::ProviderFactory;
 
-  // Plain fields, set before use; tests replace them.
-  // Makes the provider of a kind for one operation (sundrelane::makeProvider in the app).
-  ProviderFactory providerFactory = &sundrelane::makeProvider;
-  // Where the local model server is asked for its models and downloads, and how its host is resolved.
-  std::string localServerURL{sundrelane::OllamaProvider::defaultBaseURL};
-  std::shared_ptr<const sundrelane::HostResolver> hostResolver = std::make_shared<sundrelane::SystemHostResolver>();
-  // Whether the system offers an on-device sentence embedder.
-  bool onDeviceEmbeddings = sundrelane::AppleEmbeddingProvider::isAvailable();
+ private:
+  // The services the model was made with (Services), each kept under its own name.
+  ProviderFactory providerFactory;
+  std::string localServerURL;
+  std::shared_ptr<const sundrelane::HostResolver> hostResolver;
+  bool onDeviceEmbeddings;
+  FilePanel filePanel;
+  RenamePrompt renamePrompt;
+  std::function<void()> openSettingsHandler;
+  std::function<void(const std::string& goal)> openAgentHandler;
+  std::function<bool(const sundrelane::WikiCommand& command, const std::string& message)> wikiCommandHandler;
+  std::function<void(const std::string& replySoFar)> voiceReadHandler;
+  std::function<void(const std::string& reply)> voiceReplyHandler;
+
+ public:
 
   // -- Providers (Providers.cpp) --
 
@@ -771,7 +789,7 @@ class AppModel final : public QObject {
   // Empties the ledger in the background (a failure is ignored), then reloads sendHistory. Nothing
   // without a ledger.
   Q_INVOKABLE void clearSendHistory();
-  // Opens the settings window through openSettingsHandler; nothing while none is installed.
+  // Opens the settings window through its opener (installSettingsOpener); nothing while none is installed.
   void openSettings();
 
   // -- Model choice, local models and downloads (ModelChoice.cpp) --
@@ -890,9 +908,6 @@ class AppModel final : public QObject {
 
   // -- Reading aloud (Speech.cpp) --
 
-  // Takes the speaker that reads text aloud (speech-dispatcher in the app, a fake in tests); its end calls
-  // speechEnded. Without one, toggleSpeak does nothing.
-  void installSpeaker(std::unique_ptr<Speaker> speaker);
   // Stops reading when `text` is the text being read (speakingText then becomes none); otherwise reads the
   // words of the Markdown `text` aloud, cutting off what was read before, and sets speakingText to `text`.
   // Without a reachable speech service nothing is read and errorMessage says so.
@@ -925,20 +940,9 @@ class AppModel final : public QObject {
 
   // -- Attaching documents to chats (Attachments.cpp) --
 
-  // What the open panel for attaching shows: its message and the title of its confirming button.
-  struct FilePanelRequest {
-    std::string message;
-    std::string confirmTitle;
-    bool operator==(const FilePanelRequest&) const = default;
-  };
-  // Shows the open panel for several files (no folders, any kind) and later calls `answer` once on the main
-  // thread with the chosen files in the panel's order, or with none when the user cancelled.
-  using FilePanel = std::function<void(FilePanelRequest request,
-                                       std::function<void(std::vector<std::filesystem::path>)> answer)>;
-  // Plain field, installed by the main window; tests replace it. Without one nothing can be attached.
-  FilePanel filePanel;
+  using FilePanelRequest = orvik::FilePanelRequest;
 
-  // With a chat selected, shows the open panel; when the user picks files, clears errorMessage and
+  // With a chat selected, shows the open panel (without one nothing can be attached); when the user picks files, clears errorMessage and
   // infoNotice and starts an attach run for the chat selected then, kept in attachTask. The run reads each
   // file on the thread pool (scans by text recognition), shows its progress in attachStatus, appends each
   // attachment to that chat and saves it; a file that cannot be read, or that would take the chat past
@@ -985,13 +989,7 @@ class AppModel final : public QObject {
   // nothing else of the chat changes. Nothing for a blank title or an id that no loaded chat has.
   void renameConversation(const sundrelane::Uuid& id, const std::string& title);
 
-  // Asks for a chat's new title: shows the rename dialog holding `title` and later calls `answer` once on the
-  // main thread with the field's text, or with none when the user cancelled.
-  using RenamePrompt =
-      std::function<void(std::string title, std::function<void(std::optional<std::string>)> answer)>;
-  // Plain field, installed by the main window; tests replace it. Without one nothing is asked.
-  RenamePrompt renamePrompt;
-  // Asks for the selected chat's new title through renamePrompt and renames that chat with the answer
+  // Asks for the selected chat's new title through the rename prompt and renames that chat with the answer
   // (renameConversation); a cancelled prompt changes nothing. Nothing without a selected chat.
   void promptRename();
 
@@ -1035,16 +1033,6 @@ class AppModel final : public QObject {
 
  public:
   using ReviewAction = sundrelane::ReviewAction;
-
-  // Neighbouring operations the pipeline hands messages and replies to, installed by their features.
-  // The agent sheet for a goal ("/agent ..."); when none is installed the sheet is only shown (showAgent).
-  std::function<void(const std::string& goal)> openAgentHandler;
-  // Runs a typed Library command on the message and answers whether it took it; none installed: no
-  // message is read as a Library command.
-  std::function<bool(const sundrelane::WikiCommand& command, const std::string& message)> wikiCommandHandler;
-  // The voice conversation: the reply so far after every answer piece, and the finished reply.
-  std::function<void(const std::string& replySoFar)> voiceReadHandler;
-  std::function<void(const std::string& reply)> voiceReplyHandler;
 
   // -- Sending a message (Sending.cpp) --
 

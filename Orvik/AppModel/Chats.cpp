@@ -11,9 +11,9 @@ using namespace sundrelane;
 void AppModel::saveConversation(Conversation conversation) {
   // An unlocked locked chat never reaches the disk in the clear: it is sealed with the key it has now.
   std::optional<ChatSave::Seal> seal;
-  const auto key = chatKeys.find(conversation.id);
+  const auto key = chatKeys_.find(conversation.id);
   const auto record = lockRecords_.find(conversation.id);
-  if (key != chatKeys.end() && record != lockRecords_.end())
+  if (key != chatKeys_.end() && record != lockRecords_.end())
     seal = ChatSave::Seal{record->second, key->second, hiddenIDs_.contains(conversation.id)};
   queueSave(ChatSave{std::move(conversation), std::move(seal), "Couldn’t save your conversation: "});
 }

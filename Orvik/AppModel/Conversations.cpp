@@ -138,7 +138,7 @@ QCoro::Task<> AppModel::deleteConversation(Uuid id) {
   };
   setLockedHeaders(erased(lockedHeaders_));
   setLockRecords(erased(lockRecords_));
-  chatKeys.erase(id);
+  chatKeys_.erase(id);
   setHiddenIDs(erased(hiddenIDs_));
   setHiddenRevealed(erased(hiddenRevealed_));
   if (selectedID_ == id)

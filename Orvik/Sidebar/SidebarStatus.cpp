@@ -29,7 +29,7 @@ QString SidebarStatus::vpnHelp() const {
 }
 
 void SidebarStatus::openSettings() {
-  if (app_ && app_->openSettingsHandler) app_->openSettingsHandler();
+  if (app_) app_->openSettings();
 }
 
 void SidebarStatus::cancelKBJob() {

@@ -63,8 +63,9 @@ class StartupTest : public ::testing::Test {
       for (const auto& entry : settings) values += (values.empty() ? "" : ",") + entry;
       writeText(settingsFile, R"({"version":1,"values":{)" + values + "}}");
     }
-    return std::make_unique<AppModel>(std::make_shared<SettingsStore>(settingsFile),
-                                      std::make_unique<test::FakeTimers>(clock));
+    Services services;
+    services.timers = std::make_unique<test::FakeTimers>(clock);
+    return std::make_unique<AppModel>(std::make_shared<SettingsStore>(settingsFile), std::move(services));
   }
 
   // Builds the model as main() does, runs start-up and waits for every loading task.
