@@ -44,7 +44,6 @@
 #include "Library/GraphLayout.hpp"
 #include "Library/KnowledgeBase.hpp"
 #include "Library/LibraryGraph.hpp"
-#include "Library/LibraryScan.hpp"
 #include "Library/PageSummary.hpp"
 #include "Models/AppleEmbeddingProvider.hpp"
 #include "Models/LLMProvider.hpp"
@@ -118,8 +117,6 @@ using ContextTabList = std::vector<ContextTab>;
 using OptionalShortcut = std::optional<ShortcutKey>;
 using PageSummaryMap = std::map<Uuid, std::vector<PageSummary>>;
 using FileNameMap = std::map<Uuid, std::vector<std::string>>;
-using LibraryScanMap = std::map<Uuid, LibraryScan>;
-using PointList = std::vector<GraphLayout::Point>;
 using OptionalPageRef = std::optional<PageRef>;
 using OptionalOpenPage = std::optional<OpenPage>;
 using OptionalAppliedList = std::optional<std::vector<WikiApplied>>;
@@ -215,7 +212,6 @@ enum class Publish {
   X(bool, wakeMuted, WakeMuted, false, Publish::ifChanged)                                      \
   X(bool, wakeListening, WakeListening, false, Publish::ifChanged)                              \
   X(bool, machineAsleep, MachineAsleep, false, Publish::ifChanged)                              \
-  X(bool, voiceHeadless, VoiceHeadless, false, Publish::ifChanged)                              \
   X(bool, showPalette, ShowPalette, false, Publish::ifChanged)                                  \
   X(bool, showShortcuts, ShowShortcuts, false, Publish::ifChanged)                              \
   X(bool, showHelp, ShowHelp, false, Publish::ifChanged)                                        \
@@ -227,14 +223,10 @@ enum class Publish {
     Publish::ifChanged)                                                                         \
   X(PageSummaryMap, allWikiPages, AllWikiPages, {}, Publish::ifChanged)                         \
   X(std::string, kbProgress, KbProgress, {}, Publish::ifChanged)                                \
-  X(std::string, kbDetail, KbDetail, {}, Publish::ifChanged)                                    \
   X(FileNameMap, hiddenFiles, HiddenFiles, {}, Publish::ifChanged)                              \
-  X(LibraryScanMap, libraryScans, LibraryScans, {}, Publish::ifChanged)                         \
-  X(OptionalDate, paletteIndexBuiltAt, PaletteIndexBuiltAt, {}, Publish::ifChanged)             \
   X(bool, showIndexHealth, ShowIndexHealth, false, Publish::ifChanged)                          \
   X(LibraryGraph, libraryGraph, LibraryGraph, sundrelane::LibraryGraph::build({}),              \
     Publish::ifChanged)                                                                         \
-  X(PointList, libraryGraphPositions, LibraryGraphPositions, {}, Publish::ifChanged)            \
   X(OptionalPageRef, selectedPage, SelectedPage, {}, Publish::ifChanged)                        \
   X(OptionalOpenPage, openPage, OpenPage, {}, Publish::always)                                  \
   X(OptionalAppliedList, lastApplied, LastApplied, {}, Publish::always)                         \
@@ -252,40 +244,29 @@ enum class Publish {
   X(EventList, calendarEvents, CalendarEvents, {}, Publish::ifChanged)                          \
   X(EventStoreHandle, calendarStore, CalendarStore, {}, Publish::always)                       \
   X(Date, calendarMonth, CalendarMonth, sundrelane::currentDate(), Publish::ifChanged)   \
-  X(Date, calendarSelectedDay, CalendarSelectedDay, sundrelane::currentDate(),           \
-    Publish::ifChanged)                                                                         \
   X(sundrelane::SidebarMode, previousModeBeforeCalendar, PreviousModeBeforeCalendar,            \
     sundrelane::SidebarMode::chats, Publish::ifChanged)                                         \
   X(OptionalString, calendarMessage, CalendarMessage, {}, Publish::ifChanged)                   \
   X(FeedState, feedState, FeedState, {}, Publish::ifChanged)                                    \
   X(FeedStoreHandle, feedStore, FeedStore, {}, Publish::always)                                \
-  X(bool, feedsBusy, FeedsBusy, false, Publish::ifChanged)                                      \
   X(OptionalString, feedMessage, FeedMessage, {}, Publish::ifChanged)                           \
   X(FeedFilter, feedFilter, FeedFilter, {}, Publish::ifChanged)                                 \
   X(OptionalString, selectedFeedItemID, SelectedFeedItemID, {}, Publish::ifChanged)             \
   X(NoteList, notes, Notes, {}, Publish::ifChanged)                                             \
   X(NoteStoreHandle, noteStore, NoteStore, {}, Publish::always)                                \
-  X(OptionalUuid, selectedNoteID, SelectedNoteID, {}, Publish::ifChanged)                       \
   X(OptionalString, notesMessage, NotesMessage, {}, Publish::ifChanged)                         \
-  X(UuidSet, dirtyNoteIDs, DirtyNoteIDs, {}, Publish::ifChanged)                                \
   X(OptionalPlainNoteFolder, plainNoteFolder, PlainNoteFolder, {}, Publish::always)            \
   X(FriendsBox, friendsBox, FriendsBox, types::emptyFriendsBox(), Publish::ifChanged)           \
   X(FriendsStoreHandle, friendsStore, FriendsStore, {}, Publish::always)                       \
-  X(OptionalUuid, selectedFriendChat, SelectedFriendChat, {}, Publish::ifChanged)               \
-  X(UuidSet, friendsWaiting, FriendsWaiting, {}, Publish::ifChanged)                            \
   X(OptionalString, friendsMessage, FriendsMessage, {}, Publish::ifChanged)                     \
   X(Mailbox, mailbox, Mailbox, {}, Publish::ifChanged)                                          \
   X(MailStoreHandle, mailStore, MailStore, {}, Publish::always)                                \
   X(sundrelane::MailFolder, mailFolder, MailFolder, sundrelane::MailFolder::inbox,              \
     Publish::ifChanged)                                                                         \
-  X(OptionalUuid, selectedMailID, SelectedMailID, {}, Publish::ifChanged)                       \
   X(OptionalString, mailMessage, MailMessage, {}, Publish::ifChanged)                           \
-  X(UuidSet, mailWaiting, MailWaiting, {}, Publish::ifChanged)                                  \
   X(bool, todoBusy, TodoBusy, false, Publish::ifChanged)                                        \
   X(OptionalEvent, eventDraft, EventDraft, {}, Publish::ifChanged)                              \
-  X(OptionalUuid, eventDraftTodo, EventDraftTodo, {}, Publish::ifChanged)                       \
   X(OptionalTodo, calendarMoveSuggestion, CalendarMoveSuggestion, {}, Publish::ifChanged)       \
-  X(OptionalString, todoFilter, TodoFilter, {}, Publish::ifChanged)                             \
   X(LedgerHandle, ledger, Ledger, {}, Publish::always)                                         \
   X(LedgerEntryList, sendHistory, SendHistory, {}, Publish::ifChanged)                         \
   X(bool, hideListFailed, HideListFailed, false, Publish::ifChanged)                            \
@@ -293,10 +274,8 @@ enum class Publish {
   X(std::string, digestStatus, DigestStatus, {}, Publish::ifChanged)                            \
   X(OptionalString, draftToRestore, DraftToRestore, {}, Publish::ifChanged)                     \
   X(bool, isDictating, IsDictating, false, Publish::ifChanged)                                  \
-  X(OptionalUuid, recordingNoteID, RecordingNoteID, {}, Publish::ifChanged)                     \
   X(OptionalInt, tourStep, TourStep, {}, Publish::ifChanged)                                    \
   X(OptionalString, speakingText, SpeakingText, {}, Publish::ifChanged)                         \
-  X(OptionalString, paletteDemoQuery, PaletteDemoQuery, {}, Publish::ifChanged)                 \
   X(LockedHeaderMap, lockedHeaders, LockedHeaders, {}, Publish::ifChanged)                      \
   X(LockRecordMap, lockRecords, LockRecords, {}, Publish::ifChanged)                            \
   X(UuidSet, hiddenIDs, HiddenIDs, {}, Publish::ifChanged)                                      \
@@ -306,19 +285,12 @@ enum class Publish {
   X(OptionalAttachment, previewedAttachment, PreviewedAttachment, {}, Publish::ifChanged)       \
   X(bool, showAgent, ShowAgent, false, Publish::ifChanged)                                      \
   X(OptionalLockSheet, lockSheet, LockSheet, {}, Publish::ifChanged)                            \
-  X(bool, lockBusy, LockBusy, false, Publish::ifChanged)                                        \
-  X(OptionalString, lockError, LockError, {}, Publish::ifChanged)                               \
-  X(OptionalString, recoveryCodeToShow, RecoveryCodeToShow, {}, Publish::ifChanged)             \
   X(RetrievedPageList, relatedPages, RelatedPages, {}, Publish::ifChanged)                      \
   X(RelatedChatList, relatedChats, RelatedChats, {}, Publish::ifChanged)                        \
   X(std::string, relatedFor, RelatedFor, {}, Publish::ifChanged)                                \
   X(bool, voiceChatActive, VoiceChatActive, false, Publish::ifChanged)                          \
   X(std::string, voiceStatus, VoiceStatus, {}, Publish::ifChanged)                              \
-  X(std::string, voiceHeard, VoiceHeard, {}, Publish::ifChanged)                                \
-  X(Int, voiceReadCount, VoiceReadCount, 0, Publish::ifChanged)                                 \
-  X(bool, voiceReplyComplete, VoiceReplyComplete, false, Publish::ifChanged)                    \
   X(StringMap, voiceLabels, VoiceLabels, {}, Publish::ifChanged)                                \
-  X(Int, voiceEmptyTurns, VoiceEmptyTurns, 0, Publish::ifChanged)                               \
   X(double, voiceSilenceSeconds, VoiceSilenceSeconds, 1.8, Publish::ifChanged)                \
   X(OptionalString, globalShortcutRefusal, GlobalShortcutRefusal, {}, Publish::ifChanged)       \
   X(OptionalString, voiceShortcutRefusal, VoiceShortcutRefusal, {}, Publish::ifChanged)
@@ -479,8 +451,6 @@ class AppModel final : public QObject {
   using OptionalShortcut = types::OptionalShortcut;
   using PageSummaryMap = types::PageSummaryMap;
   using FileNameMap = types::FileNameMap;
-  using LibraryScanMap = types::LibraryScanMap;
-  using PointList = types::PointList;
   using OptionalPageRef = types::OptionalPageRef;
   using OptionalOpenPage = types::OptionalOpenPage;
   using OptionalAppliedList = types::OptionalAppliedList;
@@ -942,8 +912,8 @@ class AppModel final : public QObject {
 
   using FilePanelRequest = orvik::FilePanelRequest;
 
-  // With a chat selected, shows the open panel (without one nothing can be attached); when the user picks files, clears errorMessage and
-  // infoNotice and starts an attach run for the chat selected then, kept in attachTask. The run reads each
+  // With a chat selected, shows the open panel (without one nothing can be attached); when the user picks
+  // files, clears errorMessage and infoNotice and starts an attach run for the chat selected then, kept in attachTask. The run reads each
   // file on the thread pool (scans by text recognition), shows its progress in attachStatus, appends each
   // attachment to that chat and saves it; a file that cannot be read, or that would take the chat past
   // AttachmentContext::maxStoredCharacters, leaves its sentence in errorMessage and the others go on.
