@@ -207,8 +207,11 @@ int main(int argc, char* argv[]) {
   QTemporaryDir data;
   if (!data.isValid()) return 1;
 
+  // The local model server is never asked: what the settings panes show is set after each opens.
+  orvik::Services services;
+  services.localServerURL = "http://127.0.0.1:9";
   orvik::AppModel model(std::make_shared<SettingsStore>((data.path() + "/settings.json").toStdString()),
-                        orvik::makeQtTimers());
+                        std::move(services));
   model.setShowOnboarding(false);
   qml_register_types_Orvik();
   qmlRegisterSingletonInstance("Orvik", 1, 0, "AppModel", &model);
@@ -298,8 +301,7 @@ int main(int argc, char* argv[]) {
   QMetaObject::invokeMethod(readText, "clicked");
   if (!grab("attachment-preview-text.png", "attachmentPreviewText")) return 1;
 
-  // The settings panes. The local server is not asked: what the panes show is set after each opens.
-  model.localServerURL = "http://127.0.0.1:9";
+  // The settings panes.
   model.systemProfile = SystemProfile{.chip = "AMD Ryzen 7 7840U w/ Radeon 780M Graphics", .machine = "ThinkPad T14s Gen 4",
                                       .memoryGB = 32, .freeDiskGB = 212.4, .macOS = "Debian GNU/Linux 12 (bookworm)"};
   auto keys = std::make_shared<InMemoryKeychain>();

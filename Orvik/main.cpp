@@ -37,7 +37,7 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "Orvik cannot find its settings folder: %s\n", error.what());
     return 1;
   }
-  orvik::AppModel model(defaults, orvik::makeQtTimers());
+  orvik::AppModel model(defaults);
   qml_register_types_Orvik();
   qmlRegisterSingletonInstance("Orvik", 1, 0, "AppModel", &model);
   auto& hotKeys = orvik::GlobalHotkey::shared();

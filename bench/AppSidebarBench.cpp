@@ -59,7 +59,7 @@ types::PageSummaryMap pages(const std::vector<Workspace>& sections) {
 struct Sidebar {
   test::TempDir dir;
   std::unique_ptr<AppModel> model =
-      std::make_unique<AppModel>(std::make_shared<SettingsStore>(dir / "settings.json"), makeQtTimers());
+      std::make_unique<AppModel>(std::make_shared<SettingsStore>(dir / "settings.json"));
   std::vector<Conversation> chatList;
   std::vector<Workspace> sectionList = sections();
   types::PageSummaryMap library;

@@ -49,8 +49,7 @@ struct Window {
     app = std::make_unique<QGuiApplication>(argc, argv);
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
-    model = std::make_unique<orvik::AppModel>(std::make_shared<SettingsStore>(folder / "settings.json"),
-                                              orvik::makeQtTimers());
+    model = std::make_unique<orvik::AppModel>(std::make_shared<SettingsStore>(folder / "settings.json"));
     model->setShowOnboarding(false);
     qml_register_types_Orvik();
     qmlRegisterSingletonInstance("Orvik", 1, 0, "AppModel", model.get());

@@ -1,16 +1,31 @@
 #include "AppModel/AppModel.hpp"
 
-#include <QtConcurrent/QtConcurrentRun>
 #include <QtGlobal>
 
 #include "Platform/NetworkGate.hpp"
+#include "Voice/SpeechDispatcherSpeaker.hpp"
 
 namespace orvik {
 
 using namespace sundrelane;
 
-AppModel::AppModel(std::shared_ptr<SettingsStore> defaultsStore, std::unique_ptr<Timers> timers, QObject* parent)
-    : QObject(parent), defaults(std::move(defaultsStore)), timers_(std::move(timers)) {
+AppModel::AppModel(std::shared_ptr<SettingsStore> defaultsStore, Services services, QObject* parent)
+    : QObject(parent),
+      defaults(std::move(defaultsStore)),
+      timers_(services.timers ? std::move(services.timers) : makeQtTimers()),
+      providerFactory(std::move(services.providerFactory)),
+      localServerURL(std::move(services.localServerURL)),
+      hostResolver(std::move(services.hostResolver)),
+      onDeviceEmbeddings(services.onDeviceEmbeddings),
+      filePanel(std::move(services.filePanel)),
+      renamePrompt(std::move(services.renamePrompt)),
+      openSettingsHandler(std::move(services.openSettings)),
+      openAgentHandler(std::move(services.openAgentHandler)),
+      wikiCommandHandler(std::move(services.wikiCommandHandler)),
+      voiceReadHandler(std::move(services.voiceReadHandler)),
+      voiceReplyHandler(std::move(services.voiceReplyHandler)) {
+  speaker_ = services.speaker ? std::move(services.speaker) : makeSpeechDispatcherSpeaker();
+  speaker_->onEnded = [this] { speechEnded(); };
   // The selected chat's Library use follows the chat, its settings and the provider kind.
   for (auto changed : {&AppModel::selectedIDChanged, &AppModel::conversationsChanged, &AppModel::providerKindChanged})
     connect(this, changed, this, &AppModel::currentWikiModeChanged);
@@ -138,7 +153,11 @@ void AppModel::applyHistoryLimit() {
   const std::optional<int> limit =
       historyLimit_ <= 0 ? std::nullopt : std::optional<int>(static_cast<int>(std::min<Int>(historyLimit_, INT32_MAX)));
   for (const auto& [id, kb] : kbs_) {
-    (void)QtConcurrent::run([kb = kb, limit] { kb->setHistoryLimit(limit); });
+    // The section takes the limit once its running work lets go of it; that never fails.
+    [](std::shared_ptr<KnowledgeBase> kb, std::optional<int> limit) -> QCoro::Task<> {
+      auto limiting = onPool([kb, limit] { kb->setHistoryLimit(limit); });
+      co_await limiting;
+    }(kb, limit);
   }
 }
 

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "AppModel/BackgroundJob.hpp"
 #include "AppModel/Confirmations.hpp"
 #include "AppModel/KBReview.hpp"
 #include "AppModel/OpenPage.hpp"
@@ -25,6 +26,7 @@
 #include "AppModel/PendingSend.hpp"
 #include "AppModel/QmlValue.hpp"
 #include "AppModel/ReplyStream.hpp"
+#include "AppModel/Services.hpp"
 #include "AppModel/SettingForms.hpp"
 #include "AppModel/Speaker.hpp"
 #include "AppModel/Timers.hpp"
@@ -43,7 +45,6 @@
 #include "Library/GraphLayout.hpp"
 #include "Library/KnowledgeBase.hpp"
 #include "Library/LibraryGraph.hpp"
-#include "Library/LibraryScan.hpp"
 #include "Library/PageSummary.hpp"
 #include "Models/AppleEmbeddingProvider.hpp"
 #include "Models/LLMProvider.hpp"
@@ -117,8 +118,6 @@ using ContextTabList = std::vector<ContextTab>;
 using OptionalShortcut = std::optional<ShortcutKey>;
 using PageSummaryMap = std::map<Uuid, std::vector<PageSummary>>;
 using FileNameMap = std::map<Uuid, std::vector<std::string>>;
-using LibraryScanMap = std::map<Uuid, LibraryScan>;
-using PointList = std::vector<GraphLayout::Point>;
 using OptionalPageRef = std::optional<PageRef>;
 using OptionalOpenPage = std::optional<OpenPage>;
 using OptionalAppliedList = std::optional<std::vector<WikiApplied>>;
@@ -208,7 +207,6 @@ enum class Publish {
   X(bool, wakeMuted, WakeMuted, false, Publish::ifChanged)                                      \
   X(bool, wakeListening, WakeListening, false, Publish::ifChanged)                              \
   X(bool, machineAsleep, MachineAsleep, false, Publish::ifChanged)                              \
-  X(bool, voiceHeadless, VoiceHeadless, false, Publish::ifChanged)                              \
   X(bool, showPalette, ShowPalette, false, Publish::ifChanged)                                  \
   X(bool, showShortcuts, ShowShortcuts, false, Publish::ifChanged)                              \
   X(bool, showHelp, ShowHelp, false, Publish::ifChanged)                                        \
@@ -220,14 +218,10 @@ enum class Publish {
     Publish::ifChanged)                                                                         \
   X(PageSummaryMap, allWikiPages, AllWikiPages, {}, Publish::ifChanged)                         \
   X(std::string, kbProgress, KbProgress, {}, Publish::ifChanged)                                \
-  X(std::string, kbDetail, KbDetail, {}, Publish::ifChanged)                                    \
   X(FileNameMap, hiddenFiles, HiddenFiles, {}, Publish::ifChanged)                              \
-  X(LibraryScanMap, libraryScans, LibraryScans, {}, Publish::ifChanged)                         \
-  X(OptionalDate, paletteIndexBuiltAt, PaletteIndexBuiltAt, {}, Publish::ifChanged)             \
   X(bool, showIndexHealth, ShowIndexHealth, false, Publish::ifChanged)                          \
   X(LibraryGraph, libraryGraph, LibraryGraph, sundrelane::LibraryGraph::build({}),              \
     Publish::ifChanged)                                                                         \
-  X(PointList, libraryGraphPositions, LibraryGraphPositions, {}, Publish::ifChanged)            \
   X(OptionalPageRef, selectedPage, SelectedPage, {}, Publish::ifChanged)                        \
   X(OptionalOpenPage, openPage, OpenPage, {}, Publish::always)                                  \
   X(OptionalAppliedList, lastApplied, LastApplied, {}, Publish::always)                         \
@@ -245,40 +239,29 @@ enum class Publish {
   X(EventList, calendarEvents, CalendarEvents, {}, Publish::ifChanged)                          \
   X(EventStoreHandle, calendarStore, CalendarStore, {}, Publish::always)                       \
   X(Date, calendarMonth, CalendarMonth, sundrelane::currentDate(), Publish::ifChanged)   \
-  X(Date, calendarSelectedDay, CalendarSelectedDay, sundrelane::currentDate(),           \
-    Publish::ifChanged)                                                                         \
   X(sundrelane::SidebarMode, previousModeBeforeCalendar, PreviousModeBeforeCalendar,            \
     sundrelane::SidebarMode::chats, Publish::ifChanged)                                         \
   X(OptionalString, calendarMessage, CalendarMessage, {}, Publish::ifChanged)                   \
   X(FeedState, feedState, FeedState, {}, Publish::ifChanged)                                    \
   X(FeedStoreHandle, feedStore, FeedStore, {}, Publish::always)                                \
-  X(bool, feedsBusy, FeedsBusy, false, Publish::ifChanged)                                      \
   X(OptionalString, feedMessage, FeedMessage, {}, Publish::ifChanged)                           \
   X(FeedFilter, feedFilter, FeedFilter, {}, Publish::ifChanged)                                 \
   X(OptionalString, selectedFeedItemID, SelectedFeedItemID, {}, Publish::ifChanged)             \
   X(NoteList, notes, Notes, {}, Publish::ifChanged)                                             \
   X(NoteStoreHandle, noteStore, NoteStore, {}, Publish::always)                                \
-  X(OptionalUuid, selectedNoteID, SelectedNoteID, {}, Publish::ifChanged)                       \
   X(OptionalString, notesMessage, NotesMessage, {}, Publish::ifChanged)                         \
-  X(UuidSet, dirtyNoteIDs, DirtyNoteIDs, {}, Publish::ifChanged)                                \
   X(OptionalPlainNoteFolder, plainNoteFolder, PlainNoteFolder, {}, Publish::always)            \
   X(FriendsBox, friendsBox, FriendsBox, types::emptyFriendsBox(), Publish::ifChanged)           \
   X(FriendsStoreHandle, friendsStore, FriendsStore, {}, Publish::always)                       \
-  X(OptionalUuid, selectedFriendChat, SelectedFriendChat, {}, Publish::ifChanged)               \
-  X(UuidSet, friendsWaiting, FriendsWaiting, {}, Publish::ifChanged)                            \
   X(OptionalString, friendsMessage, FriendsMessage, {}, Publish::ifChanged)                     \
   X(Mailbox, mailbox, Mailbox, {}, Publish::ifChanged)                                          \
   X(MailStoreHandle, mailStore, MailStore, {}, Publish::always)                                \
   X(sundrelane::MailFolder, mailFolder, MailFolder, sundrelane::MailFolder::inbox,              \
     Publish::ifChanged)                                                                         \
-  X(OptionalUuid, selectedMailID, SelectedMailID, {}, Publish::ifChanged)                       \
   X(OptionalString, mailMessage, MailMessage, {}, Publish::ifChanged)                           \
-  X(UuidSet, mailWaiting, MailWaiting, {}, Publish::ifChanged)                                  \
   X(bool, todoBusy, TodoBusy, false, Publish::ifChanged)                                        \
   X(OptionalEvent, eventDraft, EventDraft, {}, Publish::ifChanged)                              \
-  X(OptionalUuid, eventDraftTodo, EventDraftTodo, {}, Publish::ifChanged)                       \
   X(OptionalTodo, calendarMoveSuggestion, CalendarMoveSuggestion, {}, Publish::ifChanged)       \
-  X(OptionalString, todoFilter, TodoFilter, {}, Publish::ifChanged)                             \
   X(LedgerHandle, ledger, Ledger, {}, Publish::always)                                         \
   X(LedgerEntryList, sendHistory, SendHistory, {}, Publish::ifChanged)                         \
   X(bool, hideListFailed, HideListFailed, false, Publish::ifChanged)                            \
@@ -286,10 +269,8 @@ enum class Publish {
   X(std::string, digestStatus, DigestStatus, {}, Publish::ifChanged)                            \
   X(OptionalString, draftToRestore, DraftToRestore, {}, Publish::ifChanged)                     \
   X(bool, isDictating, IsDictating, false, Publish::ifChanged)                                  \
-  X(OptionalUuid, recordingNoteID, RecordingNoteID, {}, Publish::ifChanged)                     \
   X(OptionalInt, tourStep, TourStep, {}, Publish::ifChanged)                                    \
   X(OptionalString, speakingText, SpeakingText, {}, Publish::ifChanged)                         \
-  X(OptionalString, paletteDemoQuery, PaletteDemoQuery, {}, Publish::ifChanged)                 \
   X(LockedHeaderMap, lockedHeaders, LockedHeaders, {}, Publish::ifChanged)                      \
   X(LockRecordMap, lockRecords, LockRecords, {}, Publish::ifChanged)                            \
   X(UuidSet, hiddenIDs, HiddenIDs, {}, Publish::ifChanged)                                      \
@@ -299,19 +280,12 @@ enum class Publish {
   X(OptionalAttachment, previewedAttachment, PreviewedAttachment, {}, Publish::ifChanged)       \
   X(bool, showAgent, ShowAgent, false, Publish::ifChanged)                                      \
   X(OptionalLockSheet, lockSheet, LockSheet, {}, Publish::ifChanged)                            \
-  X(bool, lockBusy, LockBusy, false, Publish::ifChanged)                                        \
-  X(OptionalString, lockError, LockError, {}, Publish::ifChanged)                               \
-  X(OptionalString, recoveryCodeToShow, RecoveryCodeToShow, {}, Publish::ifChanged)             \
   X(RetrievedPageList, relatedPages, RelatedPages, {}, Publish::ifChanged)                      \
   X(RelatedChatList, relatedChats, RelatedChats, {}, Publish::ifChanged)                        \
   X(std::string, relatedFor, RelatedFor, {}, Publish::ifChanged)                                \
   X(bool, voiceChatActive, VoiceChatActive, false, Publish::ifChanged)                          \
   X(std::string, voiceStatus, VoiceStatus, {}, Publish::ifChanged)                              \
-  X(std::string, voiceHeard, VoiceHeard, {}, Publish::ifChanged)                                \
-  X(Int, voiceReadCount, VoiceReadCount, 0, Publish::ifChanged)                                 \
-  X(bool, voiceReplyComplete, VoiceReplyComplete, false, Publish::ifChanged)                    \
   X(StringMap, voiceLabels, VoiceLabels, {}, Publish::ifChanged)                                \
-  X(Int, voiceEmptyTurns, VoiceEmptyTurns, 0, Publish::ifChanged)                               \
   X(double, voiceSilenceSeconds, VoiceSilenceSeconds, 1.8, Publish::ifChanged)                \
   X(OptionalString, globalShortcutRefusal, GlobalShortcutRefusal, {}, Publish::ifChanged)       \
   X(OptionalString, voiceShortcutRefusal, VoiceShortcutRefusal, {}, Publish::ifChanged)
@@ -435,10 +409,9 @@ class AppModel final : public QObject {
   Q_OBJECT
 
  public:
-  // `defaults` is the settings store, read once here (restoreSettings); `timers` gives the delayed
-  // clearing of notices its clock.
-  AppModel(std::shared_ptr<sundrelane::SettingsStore> defaults, std::unique_ptr<Timers> timers,
-           QObject* parent = nullptr);
+  // `defaults` is the settings store, read once here (restoreSettings); `services` what the model reaches
+  // outside itself (the running application's when default-constructed).
+  AppModel(std::shared_ptr<sundrelane::SettingsStore> defaults, Services services = {}, QObject* parent = nullptr);
   ~AppModel() override;
 
   AppModel(const AppModel&) = delete;
@@ -473,8 +446,6 @@ class AppModel final : public QObject {
   using OptionalShortcut = types::OptionalShortcut;
   using PageSummaryMap = types::PageSummaryMap;
   using FileNameMap = types::FileNameMap;
-  using LibraryScanMap = types::LibraryScanMap;
-  using PointList = types::PointList;
   using OptionalPageRef = types::OptionalPageRef;
   using OptionalOpenPage = types::OptionalOpenPage;
   using OptionalAppliedList = types::OptionalAppliedList;
@@ -632,10 +603,20 @@ class AppModel final : public QObject {
   // The keychain of the API keys and the storage master key; set by openStore.
   std::optional<sundrelane::KeychainStore> keychain;
   std::shared_ptr<sundrelane::SettingsStore> defaults;
-  // Keys of the unlocked locked chats, in memory only; kept out of QML's reach.
-  std::map<sundrelane::Uuid, sundrelane::Crypto::SecureBytes> chatKeys;
-  // The action that opens the settings window, installed by the main window.
-  std::function<void()> openSettingsHandler;
+
+  // Holds `key` as the key of the unlocked locked chat `id` for the rest of the run (or until the chat is
+  // sealed again or deleted), replacing any key held for it.
+  void holdChatKey(const sundrelane::Uuid& id, sundrelane::Crypto::SecureBytes key) { chatKeys_[id] = std::move(key); }
+  // Whether a key is held for chat `id`: the chat is unlocked.
+  bool holdsChatKey(const sundrelane::Uuid& id) const { return chatKeys_.contains(id); }
+
+  // The main window's open panel and rename dialog, in place of those the model was made with.
+  void installDialogs(FilePanel panel, RenamePrompt prompt) {
+    filePanel = std::move(panel);
+    renamePrompt = std::move(prompt);
+  }
+  // The action that opens the settings window, installed with that window.
+  void installSettingsOpener(std::function<void()> opener) { openSettingsHandler = std::move(opener); }
 
  private:
   template <Publish rule, class T>
@@ -681,10 +662,10 @@ class AppModel final : public QObject {
   static OpenedStores openStores(sundrelane::KeychainStore keychain, DataFolderSource dataFolder);
   void storageFailed(const std::string& sentence);
   void storesOpened(OpenedStores stores);
-  // Runs `load` on the thread pool, then, on the main thread and only while the model exists, `apply` with
-  // its result, or with nothing when it threw (the error itself is not shown). Counted by isStarting().
-  template <class Load, class Apply>
-  QCoro::Task<> runStartupTask(Load load, Apply apply);
+  // Runs `load` on the thread pool (onPool), then, on the main thread and only while the model exists,
+  // `apply` with its value, or `failed` with its error when it threw. Counted by isStarting().
+  template <class Load, class Apply, class Failed>
+  QCoro::Task<> runStartupTask(Load load, Apply apply, Failed failed);
   void showStoredChats(std::vector<sundrelane::StoredChat> chats);
   void applyNetworkGate();
   void applyHistoryLimit();
@@ -709,6 +690,8 @@ class AppModel final : public QObject {
   void queueSave(ChatSave save);
   QCoro::Task<> runSaves(sundrelane::Uuid id);
 
+  // Keys of the unlocked locked chats, in memory only; kept out of QML's reach.
+  std::map<sundrelane::Uuid, sundrelane::Crypto::SecureBytes> chatKeys_;
   std::unique_ptr<Timers> timers_;
   // One pending clearing per notice line; an entry is replaced by the next scheduling and never removed.
   std::vector<std::pair<OptionalString AppModel::*, std::unique_ptr<TimerHandle>>> clearTasks_;
@@ -718,17 +701,23 @@ class AppModel final : public QObject {
   // ---- Chat pipeline: providers, models, conversations, related chats (Providers.cpp, ModelChoice.cpp,
   // Conversations.cpp, RelatedChats.cpp) ----
  public:
-  using ProviderFactory = std::function<std::unique_ptr<sundrelane::LLMProvider>(
-      sundrelane::ProviderKind, const std::optional<std::string>& apiKey)>;
+  using ProviderFactory = orvik::ProviderFactory;
 
-  // Plain fields, set before use; tests replace them.
-  // Makes the provider of a kind for one operation (sundrelane::makeProvider in the app).
-  ProviderFactory providerFactory = &sundrelane::makeProvider;
-  // Where the local model server is asked for its models and downloads, and how its host is resolved.
-  std::string localServerURL{sundrelane::OllamaProvider::defaultBaseURL};
-  std::shared_ptr<const sundrelane::HostResolver> hostResolver = std::make_shared<sundrelane::SystemHostResolver>();
-  // Whether the system offers an on-device sentence embedder.
-  bool onDeviceEmbeddings = sundrelane::AppleEmbeddingProvider::isAvailable();
+ private:
+  // The services the model was made with (Services), each kept under its own name.
+  ProviderFactory providerFactory;
+  std::string localServerURL;
+  std::shared_ptr<const sundrelane::HostResolver> hostResolver;
+  bool onDeviceEmbeddings;
+  FilePanel filePanel;
+  RenamePrompt renamePrompt;
+  std::function<void()> openSettingsHandler;
+  std::function<void(const std::string& goal)> openAgentHandler;
+  std::function<bool(const sundrelane::WikiCommand& command, const std::string& message)> wikiCommandHandler;
+  std::function<void(const std::string& replySoFar)> voiceReadHandler;
+  std::function<void(const std::string& reply)> voiceReplyHandler;
+
+ public:
 
   // -- Providers (Providers.cpp) --
 
@@ -765,7 +754,7 @@ class AppModel final : public QObject {
   // Empties the ledger in the background (a failure is ignored), then reloads sendHistory. Nothing
   // without a ledger.
   Q_INVOKABLE void clearSendHistory();
-  // Opens the settings window through openSettingsHandler; nothing while none is installed.
+  // Opens the settings window through its opener (installSettingsOpener); nothing while none is installed.
   void openSettings();
 
   // -- Model choice, local models and downloads (ModelChoice.cpp) --
@@ -887,9 +876,6 @@ class AppModel final : public QObject {
 
   // -- Reading aloud (Speech.cpp) --
 
-  // Takes the speaker that reads text aloud (speech-dispatcher in the app, a fake in tests); its end calls
-  // speechEnded. Without one, toggleSpeak does nothing.
-  void installSpeaker(std::unique_ptr<Speaker> speaker);
   // Stops reading when `text` is the text being read (speakingText then becomes none); otherwise reads the
   // words of the Markdown `text` aloud, cutting off what was read before, and sets speakingText to `text`.
   // Without a reachable speech service nothing is read and errorMessage says so.
@@ -922,21 +908,10 @@ class AppModel final : public QObject {
 
   // -- Attaching documents to chats (Attachments.cpp) --
 
-  // What the open panel for attaching shows: its message and the title of its confirming button.
-  struct FilePanelRequest {
-    std::string message;
-    std::string confirmTitle;
-    bool operator==(const FilePanelRequest&) const = default;
-  };
-  // Shows the open panel for several files (no folders, any kind) and later calls `answer` once on the main
-  // thread with the chosen files in the panel's order, or with none when the user cancelled.
-  using FilePanel = std::function<void(FilePanelRequest request,
-                                       std::function<void(std::vector<std::filesystem::path>)> answer)>;
-  // Plain field, installed by the main window; tests replace it. Without one nothing can be attached.
-  FilePanel filePanel;
+  using FilePanelRequest = orvik::FilePanelRequest;
 
-  // With a chat selected, shows the open panel; when the user picks files, clears errorMessage and
-  // infoNotice and starts an attach run for the chat selected then, kept in attachTask. The run reads each
+  // With a chat selected, shows the open panel (without one nothing can be attached); when the user picks
+  // files, clears errorMessage and infoNotice and starts an attach run for the chat selected then, kept in attachTask. The run reads each
   // file on the thread pool (scans by text recognition), shows its progress in attachStatus, appends each
   // attachment to that chat and saves it; a file that cannot be read, or that would take the chat past
   // AttachmentContext::maxStoredCharacters, leaves its sentence in errorMessage and the others go on.
@@ -982,13 +957,7 @@ class AppModel final : public QObject {
   // nothing else of the chat changes. Nothing for a blank title or an id that no loaded chat has.
   void renameConversation(const sundrelane::Uuid& id, const std::string& title);
 
-  // Asks for a chat's new title: shows the rename dialog holding `title` and later calls `answer` once on the
-  // main thread with the field's text, or with none when the user cancelled.
-  using RenamePrompt =
-      std::function<void(std::string title, std::function<void(std::optional<std::string>)> answer)>;
-  // Plain field, installed by the main window; tests replace it. Without one nothing is asked.
-  RenamePrompt renamePrompt;
-  // Asks for the selected chat's new title through renamePrompt and renames that chat with the answer
+  // Asks for the selected chat's new title through the rename prompt and renames that chat with the answer
   // (renameConversation); a cancelled prompt changes nothing. Nothing without a selected chat.
   void promptRename();
 
@@ -1011,23 +980,9 @@ class AppModel final : public QObject {
 
   // API keys read or saved in this run, by kind; a keychain error is never kept.
   std::map<sundrelane::ProviderKind, std::optional<std::string>> apiKeys_;
-  // A task's stop source that stops the task when the model goes away.
-  struct TaskStop {
-    std::stop_source source;
-    TaskStop() = default;
-    TaskStop(TaskStop&&) = default;
-    TaskStop& operator=(TaskStop&&) = default;
-    ~TaskStop() { source.request_stop(); }
-    // Stops the running task and gives a fresh source for the next one.
-    std::stop_token restart() {
-      source.request_stop();
-      source = std::stop_source();
-      return source.get_token();
-    }
-  };
   // The running download per model name; the serial tells a download from a later one of the same name.
   struct PullTask {
-    TaskStop stop;
+    TaskSlot stop;
     std::uint64_t serial = 0;
   };
   std::map<std::string, PullTask> pullTasks_;
@@ -1036,7 +991,7 @@ class AppModel final : public QObject {
   bool modelsUnwritten_ = false;
   std::uint64_t pullSerial_ = 0;
   // The running related-pages search.
-  TaskStop relatedTask_;
+  TaskSlot relatedTask_;
   HotkeyRegistrar hotkeyRegistrar_;
   int startupWork_ = 0;  // start-up steps and loading tasks still running in the background
 
@@ -1046,16 +1001,6 @@ class AppModel final : public QObject {
 
  public:
   using ReviewAction = sundrelane::ReviewAction;
-
-  // Neighbouring operations the pipeline hands messages and replies to, installed by their features.
-  // The agent sheet for a goal ("/agent ..."); when none is installed the sheet is only shown (showAgent).
-  std::function<void(const std::string& goal)> openAgentHandler;
-  // Runs a typed Library command on the message and answers whether it took it; none installed: no
-  // message is read as a Library command.
-  std::function<bool(const sundrelane::WikiCommand& command, const std::string& message)> wikiCommandHandler;
-  // The voice conversation: the reply so far after every answer piece, and the finished reply.
-  std::function<void(const std::string& replySoFar)> voiceReadHandler;
-  std::function<void(const std::string& reply)> voiceReplyHandler;
 
   // -- Sending a message (Sending.cpp) --
 
@@ -1175,9 +1120,9 @@ class AppModel final : public QObject {
   ReplyStream reply_{this, [this](const std::string& answer) {
                        if (voiceReadHandler) voiceReadHandler(answer);
                      }};
-  TaskStop digestTask_;
+  TaskSlot digestTask_;
   // The Library search of a send, and the key read before it.
-  TaskStop retrievalTask_;
+  TaskSlot retrievalTask_;
   // The chat whose send waits for its API key to be read.
   std::optional<sundrelane::Uuid> keyReadConvoID_;
 };

@@ -1,13 +1,10 @@
 // Attaching documents to chats and removing them, the document preview's opening, and the hand-off of a
 // document to the Library import.
 #include <QCoreApplication>
-#include <QCoroFuture>
 #include <QLocale>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
-#include <exception>
 #include <memory>
 
 #include "AppModel/AppModel.hpp"
@@ -26,22 +23,6 @@ namespace {
 
 // A document longer than this is read in parts by the local model.
 constexpr std::size_t kLocalModelCharacters = 24'000;
-
-// What reading one file gave: the attachment, or the error it threw (QtConcurrent carries no other
-// exceptions across threads).
-struct ReadOutcome {
-  std::optional<Attachment> attachment;
-  std::exception_ptr error;
-};
-
-// Reads `file` on the calling (worker) thread. Never throws.
-ReadOutcome readFile(const fs::path& file, const DocumentReader::Progress& progress, std::stop_token stop) {
-  try {
-    return {DocumentReader::readAllowingScans(file, DocumentReader::maxCharacters, progress, stop), nullptr};
-  } catch (...) {
-    return {std::nullopt, std::current_exception()};
-  }
-}
 
 // `count` with the digit grouping of the user's locale.
 std::string grouped(std::size_t count) {
@@ -89,28 +70,20 @@ QCoro::Task<> AppModel::runAttach(Uuid target, std::vector<fs::path> files, std:
     if (stop.stop_requested()) break;
     const std::string fileName = fileNameOf(file);
     setAttachStatus("Reading " + fileName + "…");
-    QFuture<ReadOutcome> reading = QtConcurrent::run(readFile, file, progress, stop.get_token());
-    ReadOutcome outcome;
-    outcome = co_await reading;
+    auto reading = onPool([file, progress, token = stop.get_token()] {
+      return DocumentReader::readAllowingScans(file, DocumentReader::maxCharacters, progress, token);
+    });
+    auto read = co_await reading;
     if (!self) co_return;
-    if (outcome.error) {
-      bool cancelled = false;
-      try {
-        std::rethrow_exception(outcome.error);
-      } catch (const DocumentCancelled&) {
-        cancelled = true;
-      } catch (const std::exception& error) {
-        setErrorMessage(fileName + ": " + error.what());
-      } catch (...) {
-        setErrorMessage(fileName + ": " + DocumentError::unreadable().what());
-      }
-      if (cancelled) break;
+    if (!read) {
+      if (read.error().is<DocumentCancelled>()) break;
+      setErrorMessage(fileName + ": " + read.error().sentenceOr(DocumentError::unreadable().what()));
       continue;
     }
 
     const auto chat = findConversation(target);
     if (chat == conversations_.end()) break;  // the chat was deleted meanwhile: nothing more to attach to
-    Attachment attachment = std::move(*outcome.attachment);
+    Attachment attachment = std::move(read).value();
     std::size_t held = 0;
     for (const Attachment& kept : AttachmentContext::listOf(chat->attachments)) held += kept.characterCount();
     const std::size_t added = attachment.characterCount();

@@ -1,8 +1,6 @@
 #include <algorithm>
 
-#include <QCoroFuture>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include "AppModel/AppModel.hpp"
 
@@ -13,9 +11,9 @@ using namespace sundrelane;
 void AppModel::saveConversation(Conversation conversation) {
   // An unlocked locked chat never reaches the disk in the clear: it is sealed with the key it has now.
   std::optional<ChatSave::Seal> seal;
-  const auto key = chatKeys.find(conversation.id);
+  const auto key = chatKeys_.find(conversation.id);
   const auto record = lockRecords_.find(conversation.id);
-  if (key != chatKeys.end() && record != lockRecords_.end())
+  if (key != chatKeys_.end() && record != lockRecords_.end())
     seal = ChatSave::Seal{record->second, key->second, hiddenIDs_.contains(conversation.id)};
   queueSave(ChatSave{std::move(conversation), std::move(seal), "Couldn’t save your conversation: "});
 }
@@ -39,21 +37,14 @@ QCoro::Task<> AppModel::runSaves(Uuid id) {
     }
     const std::string failurePrefix = entry->second->failurePrefix;
     // Any thread: the write gets its own copy of the chat and its lock.
-    QFuture<std::optional<std::string>> saving =
-        QtConcurrent::run([store = store_, save = std::move(*entry->second)]() -> std::optional<std::string> {
-          try {
-            if (save.seal) store->saveLocked(save.conversation, save.seal->record, save.seal->key, save.seal->hidden);
-            else store->save(save.conversation);
-            return std::nullopt;
-          } catch (const std::exception& error) {
-            return std::string(error.what());
-          }
-        });
+    auto saving = onPool([store = store_, save = std::move(*entry->second)] {
+      if (save.seal) store->saveLocked(save.conversation, save.seal->record, save.seal->key, save.seal->hidden);
+      else store->save(save.conversation);
+    });
     entry->second.reset();
-    std::optional<std::string> failure;
-    failure = co_await saving;
+    const auto saved = co_await saving;
     if (!self) co_return;
-    if (failure) setErrorMessage(failurePrefix + *failure);
+    if (!saved) setErrorMessage(failurePrefix + saved.error().sentence());
   }
 }
 

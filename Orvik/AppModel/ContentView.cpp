@@ -171,23 +171,23 @@ void ContentView::setModel(QObject* object) {
     model_.on({&AppModel::pendingAddWikiChanged}, this, &ContentView::pendingAddWikiChanged);
     model_.on(&AppModel::orvikImportAttachment, this, [m](const Attachment& attachment) { m->openImport(attachment); });
     QPointer<ContentView> self(this);
-    m->filePanel = [self](AppModel::FilePanelRequest request,
-                          std::function<void(std::vector<std::filesystem::path>)> answer) {
+    m->installDialogs(
+        [self](FilePanelRequest request, std::function<void(std::vector<std::filesystem::path>)> answer) {
       if (!self) return answer({});
       // The panel is modal: a second request while one is up cancels the first.
       if (auto earlier = std::exchange(self->filePanelAnswer_, std::move(answer))) earlier({});
       self->filePanel_ = {{QStringLiteral("message"), qs(request.message)},
                           {QStringLiteral("confirmTitle"), qs(request.confirmTitle)}};
       emit self->filePanelChanged();
-    };
-    m->renamePrompt = [self](std::string title, std::function<void(std::optional<std::string>)> answer) {
+        },
+        [self](std::string title, std::function<void(std::optional<std::string>)> answer) {
       if (!self) return answer(std::nullopt);
       // The dialog is modal: a second request while one is up cancels the first.
       if (auto earlier = std::exchange(self->renameAnswer_, std::move(answer))) earlier(std::nullopt);
       self->renameTitle_ = qs(title);
       emit self->renamePromptChanged();
       emit self->sheetsChanged();
-    };
+        });
   }
   emit modelChanged();
   emit pageChanged();

@@ -1,8 +1,6 @@
 // Choosing, creating, reordering, changing and deleting conversations, and switching between places.
-#include <QCoroFuture>
 #include <QCoroTimer>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -17,16 +15,6 @@ using namespace std::chrono_literals;
 using namespace sundrelane;
 
 namespace {
-
-// The store's refusal to remove the chat's file, or nothing when it is gone. Any thread.
-std::optional<std::string> removeFile(std::shared_ptr<TranscriptStore> store, Uuid id) {
-  try {
-    store->remove(id);
-    return std::nullopt;
-  } catch (const std::exception& error) {
-    return std::string(error.what());
-  }
-}
 
 // `order` with the entry named `moving` put onto `target`'s place; texts that name no case drop out.
 template <class E>
@@ -126,10 +114,9 @@ QCoro::Task<std::optional<std::string>> AppModel::removeChatFile(std::shared_ptr
     QCoro::Task<> pause = QCoro::sleepFor(5ms);
     co_await pause;
   }
-  QFuture<std::optional<std::string>> removal = QtConcurrent::run(removeFile, store, id);
-  std::optional<std::string> failure;
-  failure = co_await removal;
-  co_return failure;
+  auto removal = onPool([store, id] { store->remove(id); });
+  const auto removed = co_await removal;
+  co_return removed ? std::nullopt : std::optional(removed.error().sentence());
 }
 
 QCoro::Task<> AppModel::deleteConversation(Uuid id) {
@@ -156,7 +143,7 @@ QCoro::Task<> AppModel::deleteConversation(Uuid id) {
   };
   setLockedHeaders(erased(lockedHeaders_));
   setLockRecords(erased(lockRecords_));
-  chatKeys.erase(id);
+  chatKeys_.erase(id);
   setHiddenIDs(erased(hiddenIDs_));
   setHiddenRevealed(erased(hiddenRevealed_));
   if (selectedID_ == id)

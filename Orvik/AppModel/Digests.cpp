@@ -1,8 +1,6 @@
 // Document digests before a local send: long attachments summarised by the local model first.
 #include <QCoreApplication>
-#include <QCoroFuture>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include "AppModel/AppModel.hpp"
 #include "Documents/DocumentDigester.hpp"
@@ -15,27 +13,12 @@ namespace orvik {
 
 using namespace sundrelane;
 
-namespace {
-
-// One digest made off the main thread: its text, or its error.
-struct DigestOutcome {
-  std::string text;
-  std::exception_ptr error;
-};
-
-}  // namespace
-
 QCoro::Task<> AppModel::runDigestTask(Outgoing out, std::shared_ptr<LLMProvider> provider, std::string model,
                                       std::stop_token stop) {
   QPointer<AppModel> self(this);
-  std::exception_ptr failure;
-  try {
-    QCoro::Task<> digesting =
-        ensureDigests(out.chatID, provider, model, SendRules::localAttachmentBudget, DigestProgress::chat, stop);
-    co_await digesting;
-  } catch (...) {
-    failure = std::current_exception();
-  }
+  auto digesting =
+      settled(ensureDigests(out.chatID, provider, model, SendRules::localAttachmentBudget, DigestProgress::chat, stop));
+  const auto digested = co_await digesting;
   if (!self) co_return;
   setIsDigesting(false);
   // Whatever ends the detour, a message that is not sent again comes back to the composer.
@@ -43,8 +26,8 @@ QCoro::Task<> AppModel::runDigestTask(Outgoing out, std::shared_ptr<LLMProvider>
     setDraftToRestore(out.typed);
     co_return;
   }
-  if (failure) {
-    giveBack(out.typed, friendlyError(failure, *provider, model, true));
+  if (!digested) {
+    giveBack(out.typed, friendlyError(digested.error().exception(), *provider, model, true));
     co_return;
   }
   // Sent again as typed, so a per-message Library switch still applies.
@@ -66,17 +49,9 @@ QCoro::Task<> AppModel::ensureDigests(Uuid convoID, std::shared_ptr<LLMProvider>
   QPointer<AppModel> self(this);
 
   if (chat->sensitivity == Sensitivity::sensitive) {
-    QFuture<std::exception_ptr> verifying = QtConcurrent::run([provider, model, stop]() -> std::exception_ptr {
-      try {
-        provider->verifyPrivate(model, stop);
-        return nullptr;
-      } catch (...) {
-        return std::current_exception();
-      }
-    });
-    std::exception_ptr refused;
-    refused = co_await verifying;
-    if (refused) std::rethrow_exception(refused);
+    auto verifying = onPool([provider, model, stop] { provider->verifyPrivate(model, stop); });
+    const auto verified = co_await verifying;
+    if (!verified) verified.error().rethrow();
     if (!self) co_return;
   }
 
@@ -104,24 +79,19 @@ QCoro::Task<> AppModel::ensureDigests(Uuid convoID, std::shared_ptr<LLMProvider>
           },
           Qt::QueuedConnection);
     };
-    QFuture<DigestOutcome> digesting = QtConcurrent::run([digester, text = attachment.text, share, report, stop] {
-      try {
-        return DigestOutcome{digester.digest(text, share, report, stop), nullptr};
-      } catch (...) {
-        return DigestOutcome{{}, std::current_exception()};
-      }
+    auto digesting = onPool([digester, text = attachment.text, share, report, stop] {
+      return digester.digest(text, share, report, stop);
     });
-    DigestOutcome outcome;
-    outcome = co_await digesting;
+    auto digest = co_await digesting;
     if (!self) co_return;
-    if (outcome.error && stop.stop_requested()) std::rethrow_exception(outcome.error);
+    if (!digest && stop.stop_requested()) digest.error().rethrow();
     // A failed or blank digest is not asked for again: the document is cut to its share instead.
-    if (outcome.error || Text::trimWhitespaceAndNewlines(outcome.text).empty()) {
+    if (!digest || Text::trimWhitespaceAndNewlines(digest.value()).empty()) {
       store(attachment.id, [](Attachment& a) { a.digestFailed = true; });
-      if (outcome.error) std::rethrow_exception(outcome.error);
+      if (!digest) digest.error().rethrow();
       continue;
     }
-    store(attachment.id, [&](Attachment& a) { a.digest = std::move(outcome.text); });
+    store(attachment.id, [&](Attachment& a) { a.digest = std::move(digest).value(); });
   }
   if (const Conversation* done = chatOf()) persist(*done);
 }

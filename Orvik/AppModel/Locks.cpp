@@ -23,14 +23,14 @@ std::vector<LockedChatHeader> AppModel::visibleLockedHeaders() const {
 void AppModel::lockNow(const Uuid& id) {
   if (!store_) return;
   const auto record = lockRecords_.find(id);
-  const auto key = chatKeys.find(id);
+  const auto key = chatKeys_.find(id);
   const auto open = findConversation(id);
-  if (record == lockRecords_.end() || key == chatKeys.end() || open == conversations_.end()) return;
+  if (record == lockRecords_.end() || key == chatKeys_.end() || open == conversations_.end()) return;
 
   const bool hidden = hiddenIDs_.contains(id);
   ChatSave sealed{*open, ChatSave::Seal{record->second, std::move(key->second), hidden},
                   "Couldn’t lock the chat safely: "};
-  chatKeys.erase(key);
+  chatKeys_.erase(key);
   modifyConversations([&](ConversationList& list) {
     std::erase_if(list, [&](const Conversation& chat) { return chat.id == id; });
   });
@@ -47,7 +47,7 @@ void AppModel::lockNow(const Uuid& id) {
 }
 
 void AppModel::lockWhenLeft(const Uuid& id) {
-  if (!chatKeys.contains(id)) return;
+  if (!chatKeys_.contains(id)) return;
   // A revealed hidden chat stays open until it is hidden again.
   if (hiddenRevealed_.contains(id)) return;
   // A reply still streaming into the chat seals it when it ends (finish).

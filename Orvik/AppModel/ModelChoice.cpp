@@ -1,9 +1,7 @@
 // The chat model per provider, the local model server's models, their labels and downloads, and the
 // matcher of Library pages.
 #include <QCoreApplication>
-#include <QCoroFuture>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include "AppModel/AppModel.hpp"
 #include "Models/ModelAdvisor.hpp"
@@ -15,25 +13,6 @@
 namespace orvik {
 
 using namespace sundrelane;
-
-namespace {
-
-// How one download ended. Any thread.
-struct PullOutcome {
-  bool cancelled = false;
-  std::optional<std::string> failure;  // the error's description
-};
-
-template <class T>
-std::optional<T> orNothing(const std::function<T()>& ask) {
-  try {
-    return ask();
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
-}
-
-}  // namespace
 
 std::string AppModel::currentModel() const { return ModelChoice::currentModel(providerKind_, modelNames_, ollamaModels_); }
 
@@ -65,14 +44,12 @@ void AppModel::typeModel(std::string name) {
 }
 
 QCoro::Task<> AppModel::refreshOllama() {
+  // The server is asked quietly: one that does not answer (or answers nonsense) is simply not running.
   QPointer<AppModel> self(this);
   const std::string base = localServerURL;
   const auto resolver = hostResolver;
-  QFuture<std::optional<std::vector<std::string>>> asking = QtConcurrent::run([base, resolver] {
-    return orNothing<std::vector<std::string>>([&] { return OllamaProvider::installedModels(base, *resolver); });
-  });
-  std::optional<std::vector<std::string>> names;
-  names = co_await asking;
+  auto asking = onPool([base, resolver] { return OllamaProvider::installedModels(base, *resolver); });
+  auto names = co_await asking;
   if (!self) co_return;
   if (!names) {
     setOllamaModels({});
@@ -80,23 +57,18 @@ QCoro::Task<> AppModel::refreshOllama() {
     updatePageMatching();
     co_return;
   }
-  setOllamaModels(*names);
+  setOllamaModels(std::move(names).value());
 
-  QFuture<std::optional<std::map<std::string, std::string>>> askingSizes = QtConcurrent::run([base, resolver] {
-    return orNothing<std::map<std::string, std::string>>(
-        [&] { return OllamaProvider::installedModelSizes(base, *resolver); });
-  });
-  std::optional<std::map<std::string, std::string>> sizes;
-  sizes = co_await askingSizes;
+  auto askingSizes = onPool([base, resolver] { return OllamaProvider::installedModelSizes(base, *resolver); });
+  auto sizes = co_await askingSizes;
   if (!self) co_return;
-  setOllamaSizes(sizes.value_or(std::map<std::string, std::string>{}));
+  setOllamaSizes(std::move(sizes).valueOrNothing().value_or(std::map<std::string, std::string>{}));
 
-  QFuture<std::set<std::string>> askingThinking = QtConcurrent::run(
+  auto askingThinking = onPool(
       [base, resolver, installed = ollamaModels_] { return OllamaProvider::thinkingCapable(installed, base, *resolver); });
-  std::set<std::string> thinking;
-  thinking = co_await askingThinking;
+  auto thinking = co_await askingThinking;
   if (!self) co_return;
-  setThinkingModels(thinking);
+  setThinkingModels(std::move(thinking).valueOrNothing().value_or(std::set<std::string>{}));
   setOllamaRunning(true);
   updatePageMatching();
 }
@@ -137,7 +109,7 @@ void AppModel::downloadModel(const std::string& typed) {
   setPulls(std::move(progress));
   PullTask& task = pullTasks_[name];
   task.serial = ++pullSerial_;
-  runPull(name, task.serial, task.stop.source.get_token());
+  runPull(name, task.serial, task.stop.restart());
 }
 
 QCoro::Task<> AppModel::runPull(std::string name, std::uint64_t serial, std::stop_token stop) {
@@ -159,26 +131,18 @@ QCoro::Task<> AppModel::runPull(std::string name, std::uint64_t serial, std::sto
         },
         Qt::QueuedConnection);
   };
-  QFuture<PullOutcome> pulling = QtConcurrent::run(
-      [name, base = localServerURL, resolver = hostResolver, onProgress, stop]() -> PullOutcome {
-        try {
-          OllamaProvider::pull(name, base, *resolver, onProgress, stop);
-          return {};
-        } catch (const HttpError& error) {
-          if (error.kind() == HttpError::Case::cancelled || stop.stop_requested()) return {true, std::nullopt};
-          return {false, std::string(error.what())};
-        } catch (const std::exception& error) {
-          if (stop.stop_requested()) return {true, std::nullopt};
-          return {false, std::string(error.what())};
-        }
-      });
-  PullOutcome outcome;
-  outcome = co_await pulling;
+  auto pulling = onPool([name, base = localServerURL, resolver = hostResolver, onProgress, stop] {
+    OllamaProvider::pull(name, base, *resolver, onProgress, stop);
+  });
+  const auto pulled = co_await pulling;
   if (!self) co_return;
   // Progress still queued behind the end is dropped by the serial check once the entry is gone.
   // A download the user stopped ends without a word.
-  if (outcome.failure) setErrorMessage("Couldn’t download " + name + ": " + *outcome.failure);
-  else if (!outcome.cancelled) setInfoNotice("“" + name + "” finished downloading.");
+  const bool cancelled = !pulled && (stop.stop_requested() || pulled.error().is<HttpError>([](const HttpError& error) {
+                                       return error.kind() == HttpError::Case::cancelled;
+                                     }));
+  if (pulled) setInfoNotice("“" + name + "” finished downloading.");
+  else if (!cancelled) setErrorMessage("Couldn’t download " + name + ": " + pulled.error().sentence());
   if (const auto task = pullTasks_.find(name); task != pullTasks_.end() && task->second.serial == serial)
     pullTasks_.erase(task);
   auto pulls = pulls_;
@@ -189,7 +153,7 @@ QCoro::Task<> AppModel::runPull(std::string name, std::uint64_t serial, std::sto
 }
 
 void AppModel::cancelDownload(const std::string& name) {
-  if (const auto task = pullTasks_.find(name); task != pullTasks_.end()) task->second.stop.source.request_stop();
+  if (const auto task = pullTasks_.find(name); task != pullTasks_.end()) task->second.stop.stop();
 }
 
 std::shared_ptr<HybridPageSelector> AppModel::selector(const Uuid& id) {

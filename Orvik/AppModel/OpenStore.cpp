@@ -19,44 +19,33 @@ struct AppModel::OpenedStores {
   std::shared_ptr<FriendsStore> friends;
   std::shared_ptr<MailStore> mail;
   std::shared_ptr<SendLedger> ledger;
-  std::string failure;  // the sentence of the step that failed; no store is set then
 };
 
-// The data folder, the master key and the conversation store, in that order: the stores, or the sentence
-// of the first step that failed. Blocks (the keychain may ask to be unlocked); never on the GUI thread.
+// The data folder, the master key and the conversation store, in that order, then the other stores.
+// Throws the error of the first step that failed. Blocks (the keychain may ask to be unlocked); never on
+// the GUI thread.
 AppModel::OpenedStores AppModel::openStores(KeychainStore keychain, DataFolderSource dataFolder) {
-  try {
-    const std::filesystem::path folder = dataFolder();
-    // Only a keychain that answers "no item" gets a new key: an error or an unusable key throws.
-    SecretBox box(keychain.loadOrCreateMasterKey(KeychainStore::masterKeyAccount));
-    OpenedStores stores;
-    stores.conversations = std::make_shared<TranscriptStore>(folder / "Transcripts", box);
-    stores.hideList = std::make_shared<HideListStore>(folder, box);
-    stores.todos = std::make_shared<TodoStore>(folder, box);
-    stores.calendar = std::make_shared<EventStore>(folder, box);
-    stores.feeds = std::make_shared<FeedStore>(folder, box);
-    stores.notes = std::make_shared<NoteStore>(folder, box);
-    stores.friends = std::make_shared<FriendsStore>(folder, box);
-    stores.mail = std::make_shared<MailStore>(folder, box);
-    stores.ledger = std::make_shared<SendLedger>(folder, box);
-    return stores;
-  } catch (const std::exception& error) {
-    OpenedStores failed;
-    failed.failure = error.what();
-    return failed;
-  }
+  const std::filesystem::path folder = dataFolder();
+  // Only a keychain that answers "no item" gets a new key: an error or an unusable key throws.
+  SecretBox box(keychain.loadOrCreateMasterKey(KeychainStore::masterKeyAccount));
+  OpenedStores stores;
+  stores.conversations = std::make_shared<TranscriptStore>(folder / "Transcripts", box);
+  stores.hideList = std::make_shared<HideListStore>(folder, box);
+  stores.todos = std::make_shared<TodoStore>(folder, box);
+  stores.calendar = std::make_shared<EventStore>(folder, box);
+  stores.feeds = std::make_shared<FeedStore>(folder, box);
+  stores.notes = std::make_shared<NoteStore>(folder, box);
+  stores.friends = std::make_shared<FriendsStore>(folder, box);
+  stores.mail = std::make_shared<MailStore>(folder, box);
+  stores.ledger = std::make_shared<SendLedger>(folder, box);
+  return stores;
 }
 
 void AppModel::openStore(KeychainStore keychainStore, DataFolderSource dataFolder) {
   keychain = keychainStore;
   runStartupTask([keychainStore, dataFolder] { return openStores(keychainStore, dataFolder); },
-                 [this](std::optional<OpenedStores> opened) {
-                   if (!opened) return;  // never: openStores reports every failure in its result
-                   if (opened->failure.empty())
-                     storesOpened(std::move(*opened));
-                   else
-                     storageFailed(opened->failure);
-                 });
+                 [this](OpenedStores opened) { storesOpened(std::move(opened)); },
+                 [this](const JobError& error) { storageFailed(error.sentence()); });
 }
 
 void AppModel::storageFailed(const std::string& sentence) {
@@ -66,63 +55,75 @@ void AppModel::storageFailed(const std::string& sentence) {
 }
 
 void AppModel::storesOpened(OpenedStores stores) {
+  // A store whose file cannot be read says so in its own line (the reason itself is not shown); the
+  // calendar and feed stores stay and set such a file aside when they next save, the others are dropped
+  // or refuse to write over it, so nothing stored is lost.
   setStore(stores.conversations);
   setHideStore(stores.hideList);
   setTodoStore(stores.todos);
-  runStartupTask([s = stores.todos] { return s->load(); }, [this](auto loaded) {
-    // An unreadable file shows no sentence; the store refuses to save over it, so the list is not lost.
-    setTodos(loaded ? std::move(*loaded) : TodoList{});
-  });
+  runStartupTask([s = stores.todos] { return s->load(); },
+                 [this](auto loaded) { setTodos(std::move(loaded)); },
+                 [this](const JobError&) {
+                   setTodos({});
+                   // The store refuses to save over the file it could not read, so the list is not lost.
+                   setErrorMessage("Couldn’t read your saved to-dos, so none are shown. The file was left as it is.");
+                 });
   setCalendarStore(stores.calendar);
-  runStartupTask([s = stores.calendar] { return s->load(); }, [this](auto loaded) {
-    if (loaded)
-      setCalendarEvents(std::move(loaded->events));
-    else
-      setCalendarMessage("Couldn’t read your saved calendar, so it starts empty. The file was left as it is.");
-  });
+  runStartupTask([s = stores.calendar] { return s->load(); },
+                 [this](auto loaded) { setCalendarEvents(std::move(loaded.events)); },
+                 [this](const JobError&) {
+                   setCalendarMessage(
+                       "Couldn’t read your saved calendar, so it starts empty. The file was left as it is.");
+                 });
   setFeedStore(stores.feeds);
-  runStartupTask([s = stores.feeds] { return s->load(); }, [this](auto loaded) {
-    if (loaded)
-      setFeedState(std::move(*loaded));
-    else
-      setFeedMessage("Couldn’t read your saved feeds, so the RSS Reader starts empty. The file was left as it is.");
-  });
+  runStartupTask([s = stores.feeds] { return s->load(); },
+                 [this](auto loaded) { setFeedState(std::move(loaded)); },
+                 [this](const JobError&) {
+                   setFeedMessage(
+                       "Couldn’t read your saved feeds, so the RSS Reader starts empty. The file was left as it is.");
+                 });
   setNoteStore(stores.notes);
-  runStartupTask([s = stores.notes] { return s->load(); }, [this](auto loaded) {
-    if (loaded) {
-      setNotes(std::move(*loaded));
-      return;
-    }
-    setNotesMessage("Couldn’t read your saved notes, so none are shown. The file was left as it is.");
-    setNoteStore(nullptr);  // never used again this run, so the file is never written
-  });
+  runStartupTask([s = stores.notes] { return s->load(); },
+                 [this](auto loaded) { setNotes(std::move(loaded)); },
+                 [this](const JobError&) {
+                   setNotesMessage("Couldn’t read your saved notes, so none are shown. The file was left as it is.");
+                   setNoteStore(nullptr);  // never used again this run, so the file is never written
+                 });
   setFriendsStore(stores.friends);
-  runStartupTask([s = stores.friends] { return s->load(); }, [this](auto loaded) {
-    setFriendsBox(loaded && *loaded ? std::move(**loaded) : FriendsBox::starter(currentDate()));
-    if (loaded) return;
-    setFriendsMessage("Couldn’t read the saved test friends, so they start fresh. The file was left as it is.");
-    setFriendsStore(nullptr);
-  });
+  runStartupTask([s = stores.friends] { return s->load(); },
+                 [this](auto loaded) {
+                   setFriendsBox(loaded ? std::move(*loaded) : FriendsBox::starter(currentDate()));
+                 },
+                 [this](const JobError&) {
+                   setFriendsBox(FriendsBox::starter(currentDate()));
+                   setFriendsMessage(
+                       "Couldn’t read the saved test friends, so they start fresh. The file was left as it is.");
+                   setFriendsStore(nullptr);
+                 });
   setMailStore(stores.mail);
-  runStartupTask([s = stores.mail] { return s->load(); }, [this](auto loaded) {
-    setMailbox(loaded && *loaded ? std::move(**loaded) : Mailbox::starter(currentDate()));
-    if (loaded) return;
-    setMailMessage("Couldn’t read the saved test mailbox, so it starts fresh. The file was left as it is.");
-    setMailStore(nullptr);
-  });
+  runStartupTask([s = stores.mail] { return s->load(); },
+                 [this](auto loaded) { setMailbox(loaded ? std::move(*loaded) : Mailbox::starter(currentDate())); },
+                 [this](const JobError&) {
+                   setMailbox(Mailbox::starter(currentDate()));
+                   setMailMessage("Couldn’t read the saved test mailbox, so it starts fresh. The file was left as it is.");
+                   setMailStore(nullptr);
+                 });
   setLedger(stores.ledger);  // the ledger reads its file when it is first used
-  runStartupTask([s = stores.hideList] { return s->load(); }, [this](auto loaded) {
-    if (loaded) {
-      setHideList(std::move(*loaded));
-      return;
-    }
-    setHideListFailed(true);
-    setErrorMessage(
-        "Couldn’t read your hide list, so sends to cloud models are paused. Local models still work. Open "
-        "Settings → Privacy to reset it.");
-  });
+  runStartupTask([s = stores.hideList] { return s->load(); },
+                 [this](auto loaded) { setHideList(std::move(loaded)); },
+                 [this](const JobError&) {
+                   setHideListFailed(true);
+                   setErrorMessage(
+                       "Couldn’t read your hide list, so sends to cloud models are paused. Local models still work. "
+                       "Open Settings → Privacy to reset it.");
+                 });
+  // Listing never fails but for want of memory; then no chat is shown and the error line says so.
   runStartupTask([s = stores.conversations] { return s->listAll(); },
-                 [this](auto listed) { showStoredChats(listed ? std::move(*listed) : std::vector<StoredChat>{}); });
+                 [this](auto listed) { showStoredChats(std::move(listed)); },
+                 [this](const JobError& error) {
+                   showStoredChats({});
+                   setErrorMessage(error.sentence());
+                 });
 }
 
 void AppModel::showStoredChats(std::vector<StoredChat> chats) {

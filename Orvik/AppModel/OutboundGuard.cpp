@@ -1,9 +1,7 @@
 // The hide list and the send history as the privacy settings edit and show them, and the opening of the
 // settings window.
-#include <QCoroFuture>
 #include <QPointer>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -29,37 +27,6 @@ QThreadPool& hideListWrites() {
   return *pool;
 }
 
-// Why a write failed, and whether the store kept a file it could not read (or a newer one) rather than
-// write over it. Any thread.
-struct HideListWrite {
-  std::optional<std::string> failure;
-  bool keptFile = false;
-};
-
-HideListWrite writeHideList(std::shared_ptr<HideListStore> store, HideList list) {
-  try {
-    store->save(list);
-    return {};
-  } catch (const SealedFileError& error) {
-    return {std::string(error.what()), true};
-  } catch (const HideListError& error) {
-    return {std::string(error.what()), true};
-  } catch (const std::exception& error) {
-    return {std::string(error.what()), false};
-  }
-}
-
-// The ledger's entries newest first; none when it cannot be read. Any thread.
-std::vector<LedgerEntry> newestFirst(std::shared_ptr<SendLedger> ledger) {
-  try {
-    auto entries = ledger->entries();
-    std::reverse(entries.begin(), entries.end());
-    return entries;
-  } catch (const std::exception&) {
-    return {};
-  }
-}
-
 }  // namespace
 
 void AppModel::saveHideList(HideList list) {
@@ -67,32 +34,35 @@ void AppModel::saveHideList(HideList list) {
   setHideListFailed(false);
   if (!hideStore_) return;
   [](QPointer<AppModel> self, std::shared_ptr<HideListStore> store, HideList list) -> QCoro::Task<> {
-    QFuture<HideListWrite> writing = QtConcurrent::run(&hideListWrites(), writeHideList, store, std::move(list));
-    const HideListWrite written = co_await writing;
-    if (!self || !written.failure) co_return;
-    self->setErrorMessage("Couldn’t save your hide list: " + *written.failure);
-    // The unreadable file is still the stored list, so cloud sends stay paused until it can be replaced.
-    if (written.keptFile) self->setHideListFailed(true);
+    auto writing = onPool(&hideListWrites(), [store, list = std::move(list)] { store->save(list); });
+    const auto written = co_await writing;
+    if (!self || written) co_return;
+    const JobError& error = written.error();
+    self->setErrorMessage("Couldn’t save your hide list: " + error.sentence());
+    // The store kept a file it could not read (or a newer one) rather than write over it: that file is still
+    // the stored list, so cloud sends stay paused until it can be replaced.
+    if (error.is<SealedFileError>() || error.is<HideListError>()) self->setHideListFailed(true);
   }(this, hideStore_, std::move(list));
 }
 
 QCoro::Task<> AppModel::refreshSendHistory() {
   if (!ledger_) co_return;
   QPointer<AppModel> self(this);
-  QFuture<std::vector<LedgerEntry>> reading = QtConcurrent::run(newestFirst, ledger_);
-  std::vector<LedgerEntry> entries = co_await reading;
-  if (self) self->setSendHistory(std::move(entries));
+  auto reading = onPool([ledger = ledger_] {
+    auto entries = ledger->entries();
+    std::reverse(entries.begin(), entries.end());
+    return entries;
+  });
+  auto read = co_await reading;
+  // An unreadable ledger shows as an empty history; the ledger's own next write says what is wrong.
+  if (self) self->setSendHistory(std::move(read).valueOrNothing().value_or(std::vector<LedgerEntry>{}));
 }
 
 void AppModel::clearSendHistory() {
   if (!ledger_) return;
   [](QPointer<AppModel> self, std::shared_ptr<SendLedger> ledger) -> QCoro::Task<> {
-    QFuture<void> clearing = QtConcurrent::run([ledger] {
-      try {
-        ledger->clear();
-      } catch (const std::exception&) {
-      }
-    });
+    auto clearing = onPool([ledger] { ledger->clear(); });
+    // Not reported: the history read next shows what the ledger still holds.
     co_await clearing;
     if (self) co_await self->refreshSendHistory();
   }(this, ledger_);

@@ -1,7 +1,5 @@
 // The providers of the chat: API keys from the keychain and a fresh provider per operation.
-#include <QCoroFuture>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include "AppModel/AppModel.hpp"
 #include "Platform/Text.hpp"
@@ -12,48 +10,13 @@ using namespace sundrelane;
 
 namespace {
 
-// The stored key: a value, nothing for no item, or an error. Any thread.
-struct KeyLookup {
-  std::optional<std::string> key;
-  bool failed = false;
-};
-
-KeyLookup lookUpKey(KeychainStore keychain, ProviderKind kind) {
-  try {
-    return {keychain.get(KeychainStore::apiKeyAccount(rawValue(kind))), false};
-  } catch (const std::exception&) {
-    return {std::nullopt, true};
-  }
-}
-
-// The keychain's refusal, or nothing when the key was stored. Any thread.
-std::optional<std::string> storeKey(KeychainStore keychain, std::string key, ProviderKind kind) {
-  try {
-    keychain.set(key, KeychainStore::apiKeyAccount(rawValue(kind)));
-    return std::nullopt;
-  } catch (const std::exception& error) {
-    return std::string(error.what());
-  }
-}
-
 // What the keychain holds under the key's account. Asking whether the item exists reads no value; only
-// when that says no is the item looked up, to tell "no item" from a keychain that cannot be asked. Any
-// thread.
-AppModel::KeyState keyStateIn(KeychainStore keychain, ProviderKind kind) {
+// when that says no is the item looked up, to tell "no item" from a keychain that cannot be asked. Throws
+// the keychain's error. Any thread.
+AppModel::KeyState keyStateIn(const KeychainStore& keychain, ProviderKind kind) {
   const std::string account = KeychainStore::apiKeyAccount(rawValue(kind));
   if (keychain.exists(account)) return AppModel::KeyState::saved;
-  try {
-    return keychain.get(account) ? AppModel::KeyState::saved : AppModel::KeyState::missing;
-  } catch (const std::exception&) {
-    return AppModel::KeyState::unavailable;
-  }
-}
-
-void removeStoredKey(KeychainStore keychain, ProviderKind kind) {
-  try {
-    keychain.remove(KeychainStore::apiKeyAccount(rawValue(kind)));
-  } catch (const std::exception&) {
-  }
+  return keychain.get(account) ? AppModel::KeyState::saved : AppModel::KeyState::missing;
 }
 
 }  // namespace
@@ -66,12 +29,13 @@ QCoro::Task<std::optional<std::string>> AppModel::apiKey(ProviderKind kind) {
   }
   if (!keychain) co_return std::nullopt;
   QPointer<AppModel> self(this);
-  QFuture<KeyLookup> lookup = QtConcurrent::run(lookUpKey, *keychain, kind);
-  KeyLookup found;
-  found = co_await lookup;
+  auto lookup = onPool([keychain = *keychain, kind] { return keychain.get(KeychainStore::apiKeyAccount(rawValue(kind))); });
+  auto found = co_await lookup;
   // A failed read counts as no key now and is asked again next time.
-  if (self && !found.failed) apiKeys_.try_emplace(kind, found.key);
-  co_return found.key;
+  const bool read = found.ok();
+  std::optional<std::string> key = std::move(found).valueOrNothing().value_or(std::nullopt);
+  if (self && read) apiKeys_.try_emplace(kind, key);
+  co_return key;
 }
 
 QCoro::Task<std::shared_ptr<LLMProvider>> AppModel::provider(ProviderKind kind) {
@@ -92,8 +56,11 @@ QCoro::Task<> AppModel::saveKey(std::string key, ProviderKind kind) {
   QPointer<AppModel> self(this);
   std::optional<std::string> failure = "no keychain is available";
   if (keychain) {
-    QFuture<std::optional<std::string>> storing = QtConcurrent::run(storeKey, *keychain, trimmed, kind);
-    failure = co_await storing;
+    auto storing = onPool([keychain = *keychain, trimmed, kind] {
+      keychain.set(trimmed, KeychainStore::apiKeyAccount(rawValue(kind)));
+    });
+    const auto stored = co_await storing;
+    failure = stored ? std::nullopt : std::optional(stored.error().sentence());
   }
   if (!self) co_return;
   if (failure) {
@@ -105,16 +72,19 @@ QCoro::Task<> AppModel::saveKey(std::string key, ProviderKind kind) {
 
 QCoro::Task<AppModel::KeyState> AppModel::keyState(ProviderKind kind) {
   if (!keychain) co_return KeyState::unavailable;
-  QFuture<KeyState> asking = QtConcurrent::run(keyStateIn, *keychain, kind);
-  const KeyState state = co_await asking;
-  co_return state;
+  auto asking = onPool([keychain = *keychain, kind] { return keyStateIn(keychain, kind); });
+  const auto state = co_await asking;
+  // A keychain that cannot be asked is what `unavailable` says; the caller words it.
+  co_return state ? state.value() : KeyState::unavailable;
 }
 
 QCoro::Task<> AppModel::removeKey(ProviderKind kind) {
   // Forgotten first, so no provider made from now on carries the removed key.
   apiKeys_.erase(kind);
   if (!keychain) co_return;
-  QFuture<void> removing = QtConcurrent::run(removeStoredKey, *keychain, kind);
+  auto removing = onPool([keychain = *keychain, kind] { keychain.remove(KeychainStore::apiKeyAccount(rawValue(kind))); });
+  // Not reported: the key is already forgotten for this run, and the settings row shows what the keychain
+  // holds when it is next asked.
   co_await removing;
 }
 

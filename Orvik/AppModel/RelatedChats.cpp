@@ -1,7 +1,5 @@
 // Related chats and Library pages for the open chat, and ratings of answers.
-#include <QCoroFuture>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -59,14 +57,18 @@ void AppModel::refreshRelated() {
 QCoro::Task<> AppModel::retrieveRelatedPages(std::string key, std::string query, std::vector<RetrievalSource> sources,
                                              std::stop_token stop) {
   QPointer<AppModel> self(this);
-  QFuture<RetrievedContext> retrieving = QtConcurrent::run([query, sources = std::move(sources), stop] {
+  auto retrieving = onPool([query, sources = std::move(sources), stop] {
     return KnowledgeRetriever(kRelatedLimits).retrieve({ChatMessage{Role::user, query, {}, {}}}, sources, stop);
   });
-  RetrievedContext context;
-  context = co_await retrieving;
+  const auto retrieved = co_await retrieving;
   // Until then the earlier pages stay; an answer for another chat or message is never shown.
   if (!self || stop.stop_requested() || self->relatedFor_ != key) co_return;
-  setRelatedPages(context.pages);
+  // The search leaves out what it cannot read, so only want of memory ends up here.
+  if (!retrieved) {
+    setErrorMessage(retrieved.error().sentence());
+    co_return;
+  }
+  setRelatedPages(retrieved.value().pages);
 }
 
 void AppModel::rateMessage(const Uuid& conversationID, std::int64_t index, std::int64_t rating) {
@@ -92,22 +94,12 @@ QCoro::Task<EmailDraft> AppModel::draftEmail(std::string instruction) {
   const bool local = made->isLocal();
   EmailDrafter drafter{std::move(made), currentModel(), PrivacyGate(PIIDetector(hideList_.findNames, hideList_)),
                        local ? std::optional<std::string>("none") : std::nullopt};
-  // QtConcurrent carries only its own exception type, so the draft's error comes back as a value.
-  struct Outcome {
-    EmailDraft draft;
-    std::exception_ptr error;
-  };
-  QFuture<Outcome> drafting = QtConcurrent::run([drafter = std::move(drafter), conversation = *chat, instruction] {
-    try {
-      return Outcome{drafter.draft(conversation, instruction), nullptr};
-    } catch (...) {
-      return Outcome{{}, std::current_exception()};
-    }
+  auto drafting = onPool([drafter = std::move(drafter), conversation = *chat, instruction] {
+    return drafter.draft(conversation, instruction);
   });
-  Outcome outcome;
-  outcome = co_await drafting;
-  if (outcome.error) std::rethrow_exception(outcome.error);
-  co_return outcome.draft;
+  auto drafted = co_await drafting;
+  if (!drafted) drafted.error().rethrow();
+  co_return std::move(drafted).value();
 }
 
 }  // namespace orvik

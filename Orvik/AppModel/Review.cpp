@@ -1,9 +1,7 @@
 // The privacy review's outcome: the held message sent masked, as written or not at all, and every answer
 // counted in the send ledger.
-#include <QCoroFuture>
 #include <QPointer>
 #include <QVariantList>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -13,21 +11,6 @@
 namespace orvik {
 
 using namespace sundrelane;
-
-namespace {
-
-// A store call's refusal, or nothing when it worked. Any thread.
-template <class Work>
-std::optional<std::string> refusalOf(Work&& work) {
-  try {
-    std::forward<Work>(work)();
-    return std::nullopt;
-  } catch (const std::exception& error) {
-    return std::string(error.what());
-  }
-}
-
-}  // namespace
 
 void AppModel::resolveReview(PendingSend pending, ReviewAction action) {
   // Taken by value: `pending` may be the held message itself, which the next line clears.
@@ -90,9 +73,8 @@ void AppModel::recordSend(const PendingSend& pending, ReviewAction action) {
   if (!ledger) return;
   const LedgerEntry entry = ReviewOutcome::entry(currentDate(), providerKind_, action, pending.findings);
   [](QPointer<AppModel> self, std::shared_ptr<SendLedger> ledger, LedgerEntry entry) -> QCoro::Task<> {
-    // A failed write is not reported: the history read next shows what the ledger holds.
-    QFuture<std::optional<std::string>> writing =
-        QtConcurrent::run([ledger, entry] { return refusalOf([&] { ledger->record(entry); }); });
+    auto writing = onPool([ledger, entry] { ledger->record(entry); });
+    // Not reported: the history read next shows what the ledger holds.
     co_await writing;
     if (!self) co_return;
     QCoro::Task<> refreshing = self->refreshSendHistory();

@@ -1,8 +1,6 @@
 // Sending a message: the road from the composer to the digests, the Library search, the privacy review or
 // the reply.
-#include <QCoroFuture>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include "AppModel/AppModel.hpp"
 #include "Platform/Text.hpp"
@@ -129,11 +127,10 @@ QCoro::Task<> AppModel::retrieveThenSend(Outgoing out, std::vector<ChatMessage> 
                                          WikiMode mode, Sensitivity sensitivity, std::shared_ptr<LLMProvider> provider,
                                          std::stop_token stop) {
   QPointer<AppModel> self(this);
-  QFuture<RetrievedContext> retrieving = QtConcurrent::run([plain = std::move(plain), sources = std::move(sources), stop] {
+  auto retrieving = onPool([plain = std::move(plain), sources = std::move(sources), stop] {
     return KnowledgeRetriever(SendRules::retrievalLimits).retrieve(plain, sources, stop);
   });
-  RetrievedContext context;
-  context = co_await retrieving;
+  auto retrieved = co_await retrieving;
   if (!self) co_return;
   setIsRetrieving(false);
   setRetrievingConvoID(std::nullopt);
@@ -142,6 +139,12 @@ QCoro::Task<> AppModel::retrieveThenSend(Outgoing out, std::vector<ChatMessage> 
     setDraftToRestore(out.typed);
     co_return;
   }
+  // The search leaves out what it cannot read, so only want of memory ends up here.
+  if (!retrieved) {
+    giveBack(out.typed, retrieved.error().sentence());
+    co_return;
+  }
+  RetrievedContext context = std::move(retrieved).value();
   if (mode == WikiMode::automatic) context = context.keepingRelevant(out.message);
   if (context.isEmpty() && mode == WikiMode::always) setInfoNotice(std::string(SendRules::noLibraryPagesNotice));
 

@@ -41,11 +41,6 @@ std::string speakable(const std::string& markdown) {
 
 }  // namespace
 
-void AppModel::installSpeaker(std::unique_ptr<Speaker> speaker) {
-  speaker_ = std::move(speaker);
-  if (speaker_) speaker_->onEnded = [this] { speechEnded(); };
-}
-
 void AppModel::toggleSpeak(const std::string& text) {
   if (!speaker_) return;
   if (speakingText() == text) {

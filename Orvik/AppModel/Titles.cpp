@@ -1,7 +1,5 @@
 // Conversation titles: the local model names a chat after its first exchange.
-#include <QCoroFuture>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -30,19 +28,14 @@ void AppModel::suggestTitle(const Uuid& id) {
 QCoro::Task<> AppModel::askTitle(Uuid id, std::shared_ptr<LLMProvider> provider, std::string model, bool sensitive,
                                  std::string first, std::string second, std::string expected) {
   QPointer<AppModel> self(this);
-  // Every failure is silent: the title simply stays.
-  QFuture<std::optional<std::string>> asking =
-      QtConcurrent::run([provider, model, sensitive, first, second]() -> std::optional<std::string> {
-        try {
-          if (sensitive) provider->verifyPrivate(model, {});
-          return ChatTexts::titleFromReply(
-              provider->complete(ChatTexts::titleRequest(model, first, second, UntrustedMarker::make())));
-        } catch (...) {
-          return std::nullopt;
-        }
-      });
-  std::optional<std::string> title;
-  title = co_await asking;
+  auto asking = onPool([provider, model, sensitive, first, second] {
+    if (sensitive) provider->verifyPrivate(model, {});
+    return ChatTexts::titleFromReply(
+        provider->complete(ChatTexts::titleRequest(model, first, second, UntrustedMarker::make())));
+  });
+  // Every failure is silent, as the chat's title is only a suggestion: the provisional title stays.
+  auto asked = co_await asking;
+  const std::optional<std::string> title = std::move(asked).valueOrNothing().value_or(std::nullopt);
   if (!self || !title) co_return;
   // Looked up again by id: the user may have renamed or deleted the chat meanwhile.
   const auto chat = findConversation(id);

@@ -61,13 +61,12 @@ std::vector<Reopened> reopen(std::vector<Workspace> workspaces) {
 
 void AppModel::restoreWorkspaces() {
   runStartupTask([stored = storedWorkspaces(*defaults)] { return reopen(stored); },
-                 [this](std::optional<std::vector<Reopened>> reopened) {
-                   if (!reopened) return;  // only when memory ran out: the stored list stays as it is
+                 [this](std::vector<Reopened> reopened) {
                    WorkspaceList kept;
                    auto kbs = kbs_;
                    auto folders = scopedURLs_;
                    std::vector<std::string> missing;
-                   for (auto& section : *reopened) {
+                   for (auto& section : reopened) {
                      if (section.kb) {
                        kbs[section.workspace.id] = section.kb;
                        folders[section.workspace.id] = section.folder;
@@ -90,7 +89,9 @@ void AppModel::restoreWorkspaces() {
                                  (missing.size() == 1 ? "that section was" : "those sections were") +
                                  " taken off your list. Your files are untouched. If you moved the folder, add it "
                                  "again with Add Library.");
-                 });
+                 },
+                 // Only when memory ran out: the stored list stays as it is.
+                 [this](const JobError& error) { setErrorMessage(error.sentence()); });
 }
 
 void AppModel::saveWorkspaces() {

@@ -26,7 +26,7 @@ QQuickWindow* loadSettingsWindow(QQmlEngine& engine) {
 }
 
 void installSettingsWindow(QQmlEngine& engine, AppModel& model) {
-  model.openSettingsHandler = [engine = &engine, window = QPointer<QQuickWindow>()]() mutable {
+  model.installSettingsOpener([engine = &engine, window = QPointer<QQuickWindow>()]() mutable {
     if (!window) {
       window = loadSettingsWindow(*engine);
       if (!window) return;
@@ -35,7 +35,7 @@ void installSettingsWindow(QQmlEngine& engine, AppModel& model) {
     window->show();
     window->raise();
     window->requestActivate();
-  };
+  });
 }
 
 }  // namespace orvik

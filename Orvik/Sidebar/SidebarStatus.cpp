@@ -23,7 +23,7 @@ QString SidebarStatus::vpnHelp() const {
 }
 
 void SidebarStatus::openSettings() {
-  if (appModel() && appModel()->openSettingsHandler) appModel()->openSettingsHandler();
+  if (appModel()) appModel()->openSettings();
 }
 
 void SidebarStatus::cancelKBJob() {

@@ -28,8 +28,9 @@ class AppModelTest : public ::testing::Test {
   std::shared_ptr<test::FakeTimers::Clock> clock = std::make_shared<test::FakeTimers::Clock>();
 
   std::unique_ptr<AppModel> makeModel() {
-    return std::make_unique<AppModel>(std::make_shared<SettingsStore>(settingsFile),
-                                      std::make_unique<test::FakeTimers>(clock));
+    Services services;
+    services.timers = std::make_unique<test::FakeTimers>(clock);
+    return std::make_unique<AppModel>(std::make_shared<SettingsStore>(settingsFile), std::move(services));
   }
 
   void TearDown() override { NetworkGate::shared().configure(false, VPNStatus::unknown); }

@@ -44,21 +44,25 @@ class AttachmentTest : public ::testing::Test {
  protected:
   test::TempDir dir;
   std::shared_ptr<test::FakeTimers::Clock> clock = std::make_shared<test::FakeTimers::Clock>();
-  std::unique_ptr<AppModel> model = std::make_unique<AppModel>(std::make_shared<SettingsStore>(dir / "settings.json"),
-                                                               std::make_unique<test::FakeTimers>(clock));
-  std::shared_ptr<TranscriptStore> store =
-      std::make_shared<TranscriptStore>(dir / "Transcripts", SecretBox(SecretBox::generateKey()));
   // What the scripted open panel was asked to show, and the files it answers with (none: cancelled).
   std::vector<AppModel::FilePanelRequest> panelRequests;
   std::vector<fs::path> picked;
+  std::unique_ptr<AppModel> model = std::make_unique<AppModel>(std::make_shared<SettingsStore>(dir / "settings.json"), [this] {
+    Services services;
+    services.timers = std::make_unique<test::FakeTimers>(clock);
+    // The scripted open panel: it records what it was asked to show and answers with `picked`.
+    services.filePanel = [this](FilePanelRequest request, auto answer) {
+      panelRequests.push_back(std::move(request));
+      answer(picked);
+    };
+    return services;
+  }());
+  std::shared_ptr<TranscriptStore> store =
+      std::make_shared<TranscriptStore>(dir / "Transcripts", SecretBox(SecretBox::generateKey()));
 
   void SetUp() override {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     model->setStore(store);
-    model->filePanel = [this](AppModel::FilePanelRequest request, auto answer) {
-      panelRequests.push_back(std::move(request));
-      answer(picked);
-    };
     model->newConversation(false);
   }
   void TearDown() override { QLocale::setDefault(QLocale::c()); }

@@ -214,7 +214,7 @@ TEST_F(ChatHeaderTest, LockNowSealsTheChatAndSelectsTheNextListedChat) {
   model->setConversations({chat, other});
   const ChatLock::Created created = ChatLock::create("correct horse", 1, 1);
   model->setLockRecords({{chat.id, created.record}});
-  model->chatKeys[chat.id] = created.chatKey;
+  model->holdChatKey(chat.id, created.chatKey);
   ASSERT_EQ(object("lockItem_lockNow")->property("text").toString(), "Lock now");
 
   trigger("lockItem_lockNow");

@@ -27,14 +27,15 @@ class ChatLockTest : public test::SendingFixture {
   std::map<Uuid, Crypto::SecureBytes> keys;
 
   // Puts a password lock on the open chat `chat`, as locking from its sheet leaves it: its file a locked
-  // envelope, its record and key held, and hidden when asked. One derivation round keeps the test fast.
-  void lock(const Conversation& chat, bool hidden = false) {
+  // envelope, its record and (unless `keyHeld` is false) its key held, and hidden when asked. One
+  // derivation round keeps the test fast.
+  void lock(const Conversation& chat, bool hidden = false, bool keyHeld = true) {
     const ChatLock::Created created = ChatLock::create("correct horse", 1, 1);
     store->saveLocked(chat, created.record, created.chatKey, hidden);
     auto records = model->lockRecords();
     records[chat.id] = created.record;
     model->setLockRecords(records);
-    model->chatKeys[chat.id] = created.chatKey;
+    if (keyHeld) model->holdChatKey(chat.id, created.chatKey);
     keys[chat.id] = created.chatKey;
     if (hidden) {
       auto ids = model->hiddenIDs();
@@ -58,7 +59,7 @@ class ChatLockTest : public test::SendingFixture {
   }
   // Sealed in memory: no open copy, no key, a header.
   bool isSealed(const Uuid& id) const {
-    return !isOpen(id) && !model->chatKeys.contains(id) && model->lockedHeaders().contains(id);
+    return !isOpen(id) && !model->holdsChatKey(id) && model->lockedHeaders().contains(id);
   }
 
   // The chat as its file holds it, opened with its key once every save has been written.
@@ -108,8 +109,7 @@ TEST_F(ChatLockTest, LockNowChangesNothingForAChatItCannotSeal) {
   const Conversation keyless = add(chatWith({user("a")}));
   const Conversation recordless = add(chatWith({user("b")}));
   const Conversation withLock = add(chatWith({user("c")}));
-  lock(keyless);
-  model->chatKeys.erase(keyless.id);
+  lock(keyless, false, false);
   lock(recordless);
   auto records = model->lockRecords();
   records.erase(recordless.id);
@@ -124,13 +124,13 @@ TEST_F(ChatLockTest, LockNowChangesNothingForAChatItCannotSeal) {
   model->lockNow(withLock.id);
   EXPECT_EQ(model->conversations(), before);
   EXPECT_TRUE(model->lockedHeaders().empty());
-  EXPECT_TRUE(model->chatKeys.contains(withLock.id));
+  EXPECT_TRUE(model->holdsChatKey(withLock.id));
 }
 
 TEST_F(ChatLockTest, AFailedSealedSaveSaysTheChatWasNotLockedSafelyAndMemoryStaysSealed) {
   const Conversation locked = select(chatWith({user("secret")}));
   lock(locked);
-  model->chatKeys[locked.id] = Crypto::SecureBytes(Bytes(5, 0));  // no key the store can seal with
+  model->holdChatKey(locked.id, Crypto::SecureBytes(Bytes(5, 0)));  // no key the store can seal with
   model->lockNow(locked.id);
   EXPECT_TRUE(isSealed(locked.id));
   waitForSaves();
@@ -171,7 +171,7 @@ TEST_F(ChatLockTest, LeavingAChatSealsItUnlessItIsRevealedOrALibrarySearchRuns) 
   model->setSelectedID(revealed.id);
   model->setSelectedID(plain.id);
   EXPECT_TRUE(isOpen(revealed.id)) << "a revealed chat stays open until it is hidden again";
-  EXPECT_TRUE(model->chatKeys.contains(revealed.id));
+  EXPECT_TRUE(model->holdsChatKey(revealed.id));
 
   model->setHiddenRevealed({});
   model->setSelectedID(revealed.id);

@@ -72,15 +72,30 @@ class ChatModelTest : public ::testing::Test {
   TempDir dir;
   std::shared_ptr<sundrelane::InMemoryKeychain> memory = std::make_shared<sundrelane::InMemoryKeychain>();
   std::shared_ptr<FakeTimers::Clock> clock = std::make_shared<FakeTimers::Clock>();
+  // What the fixture's models make their providers with; a test replaces it whenever it likes.
+  ProviderFactory providerFactory = &sundrelane::makeProvider;
   std::unique_ptr<AppModel> model = makeModel();
 
-  std::unique_ptr<AppModel> makeModel() {
+  // The services of a test model: the fake clock, the fixture's provider factory and the local server at
+  // `localServer` (where by default nothing listens, so it is "not running" unless a test says otherwise).
+  Services testServices(std::string localServer = "http://127.0.0.1:9") {
+    Services services;
+    services.providerFactory = [this](sundrelane::ProviderKind kind, const std::optional<std::string>& key) {
+      return providerFactory(kind, key);
+    };
+    services.localServerURL = std::move(localServer);
+    services.timers = std::make_unique<FakeTimers>(clock);
+    return services;
+  }
+
+  std::unique_ptr<AppModel> makeModel(Services services) {
     auto m = std::make_unique<AppModel>(std::make_shared<sundrelane::SettingsStore>(dir / "settings.json"),
-                                        std::make_unique<FakeTimers>(clock));
+                                        std::move(services));
     m->keychain = sundrelane::KeychainStore("test.service", memory);
-    // Nothing listens here, so the local server is "not running" unless a test says otherwise.
-    m->localServerURL = "http://127.0.0.1:9";
     return m;
+  }
+  std::unique_ptr<AppModel> makeModel(std::string localServer = "http://127.0.0.1:9") {
+    return makeModel(testServices(std::move(localServer)));
   }
 
   std::shared_ptr<sundrelane::TranscriptStore> openStore() {

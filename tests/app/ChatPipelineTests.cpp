@@ -79,7 +79,7 @@ class ChatPipelineTest : public test::ChatModelTest {
   std::vector<std::pair<ProviderKind, std::optional<std::string>>> made;
 
   void useScriptedProviders() {
-    model->providerFactory = [this](ProviderKind kind, const std::optional<std::string>& key) {
+    providerFactory = [this](ProviderKind kind, const std::optional<std::string>& key) {
       made.emplace_back(kind, key);
       return std::make_unique<ScriptedProvider>(kind, key);
     };
@@ -189,7 +189,7 @@ TEST_F(ChatPipelineTest, RefreshReadsTheServersModelsAndSwitchesThePageMatcher) 
     return Response::text(thinks ? R"({"capabilities":["completion","thinking"]})" : R"({"capabilities":["completion"]})",
                           "application/json");
   });
-  model->localServerURL = server.baseURL();
+  model = makeModel(server.baseURL());
   const Uuid section = Uuid::random();
   const auto keywordSelector = model->selector(section);
 
@@ -222,7 +222,7 @@ TEST_F(ChatPipelineTest, RefreshReadsTheServersModelsAndSwitchesThePageMatcher) 
 TEST_F(ChatPipelineTest, ChoosingTheLocalKindRefreshesItsModels) {
   TestHttpServer server;
   server.route("GET", "/api/tags", Response::text(kTags, "application/json"));
-  model->localServerURL = server.baseURL();
+  model = makeModel(server.baseURL());
   model->setProvider(ProviderKind::anthropic);
   settle(50ms);
   EXPECT_TRUE(server.requests().empty());
@@ -257,7 +257,7 @@ TEST_F(ChatPipelineTest, DownloadShowsEachProgressLineGoesOnPastAnErrorLineAndRe
                                   {"{\"error\":\"max retries exceeded\"}\n", 150ms},
                                   {"{\"status\":\"verifying sha256 digest\"}\n", 150ms},
                                   {"{\"status\":\"success\"}\n", 50ms}}));
-  model->localServerURL = server.baseURL();
+  model = makeModel(server.baseURL());
   model->setOllamaRunning(true);
 
   std::vector<PullProgress> seen;
@@ -297,7 +297,7 @@ TEST_F(ChatPipelineTest, CancellingADownloadMidwayEndsItWithoutAnErrorLine) {
                Response::chunked({{"{\"status\":\"pulling manifest\"}\n"},
                                   {"{\"status\":\"pulling 6a07\",\"total\":100,\"completed\":10}\n", 20ms},
                                   {"{\"status\":\"success\"}\n", 20s}}));
-  model->localServerURL = server.baseURL();
+  model = makeModel(server.baseURL());
   model->setOllamaRunning(true);
   model->downloadModel("qwen3:8b");
   ASSERT_TRUE(waitUntil([&] {
@@ -318,7 +318,7 @@ TEST_F(ChatPipelineTest, CancellingADownloadMidwayEndsItWithoutAnErrorLine) {
 TEST_F(ChatPipelineTest, AFailedDownloadSaysWhyAndCleansUp) {
   TestHttpServer server;
   server.route("POST", "/api/pull", Response::text("{\"error\":\"busy\"}", "application/json", 500));
-  model->localServerURL = server.baseURL();
+  model = makeModel(server.baseURL());
   model->setOllamaRunning(true);
   model->downloadModel("qwen3:8b");
   ASSERT_TRUE(waitUntil([&] { return !model->isDownloading("qwen3:8b"); }));
@@ -646,7 +646,7 @@ TEST_F(ChatPipelineTest, RatingInAnIncognitoChatStaysInMemory) {
 TEST_F(ChatPipelineTest, DraftEmailUsesTheChatModelAndRefusesCloudSendsWithoutAReadableHideList) {
   using Result = std::variant<EmailDraft, KBUpdateError::Case>;
   auto requests = std::make_shared<std::vector<ChatRequest>>();
-  model->providerFactory = [requests](ProviderKind kind, const std::optional<std::string>& key) {
+  providerFactory = [requests](ProviderKind kind, const std::optional<std::string>& key) {
     return std::make_unique<ScriptedProvider>(kind, key, R"({"subject":"Lunch","body":"See you at noon."})",
                                               requests);
   };

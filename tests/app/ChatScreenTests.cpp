@@ -449,7 +449,7 @@ class PacedProvider final : public LLMProvider {
 class ChatSendTest : public ChatScreenTest {
  protected:
   void useProvider(bool hold) {
-    model->providerFactory = [hold](ProviderKind, const std::optional<std::string>&) -> std::unique_ptr<LLMProvider> {
+    providerFactory = [hold](ProviderKind, const std::optional<std::string>&) -> std::unique_ptr<LLMProvider> {
       return std::make_unique<PacedProvider>(hold);
     };
     model->setProviderKind(ProviderKind::ollama);
@@ -495,23 +495,8 @@ TEST_F(ChatSendTest, StopEndsTheStreamingReply) {
   EXPECT_TRUE(waitFor([&] { return all("liveBubble").empty(); }));
 }
 
-// A speaker that remembers what it was asked to read.
-class RecordingSpeaker final : public Speaker {
- public:
-  explicit RecordingSpeaker(std::vector<std::string>& log) : log(log) {}
-  bool speak(const std::string& text) override {
-    log.push_back("speak:" + text);
-    return true;
-  }
-  void stop() override { log.push_back("stop"); }
-  std::vector<std::string>& log;
-};
-
 TEST_F(ChatScreenTest, ReadAloudSpeaksTheWordsAndTakesOverFromThePreviousAnswer) {
-  std::vector<std::string> log;
-  auto speaker = std::make_unique<RecordingSpeaker>(log);
-  Speaker* raw = speaker.get();
-  model->installSpeaker(std::move(speaker));
+  const std::vector<std::string>& log = spoken;
   show(chatWith({{Role::assistant, "First **answer** with [[Page]].", {}, {}},
                  {Role::assistant, "Second answer.", {}, {}}}));
   ASSERT_TRUE(waitFor([&] { return all("readAloud").size() == 2; }));
@@ -530,7 +515,7 @@ TEST_F(ChatScreenTest, ReadAloudSpeaksTheWordsAndTakesOverFromThePreviousAnswer)
   EXPECT_FALSE(model->speakingText().has_value());
   // Reading to the end clears the speaking answer.
   click(all("readAloud")[0]);
-  raw->onEnded();
+  speaker->onEnded();
   EXPECT_FALSE(model->speakingText().has_value());
 }
 

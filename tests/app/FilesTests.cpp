@@ -99,10 +99,10 @@ TEST_F(FilesTest, RenamingTrimsCutsAndSavesAndABlankTitleChangesNothing) {
 TEST_F(FilesTest, ThePromptAsksWithTheTitleAndOnlyRenameRenamesTheChatItAskedAbout) {
   std::optional<std::string> asked;
   std::function<void(std::optional<std::string>)> answer;
-  model->renamePrompt = [&](std::string title, std::function<void(std::optional<std::string>)> reply) {
+  model->installDialogs({}, [&](std::string title, std::function<void(std::optional<std::string>)> reply) {
     asked = std::move(title);
     answer = std::move(reply);
-  };
+  });
   model->promptRename();
   EXPECT_FALSE(asked.has_value());  // no chat selected
 

@@ -33,8 +33,16 @@ void MainWindowTest::SetUp() {
   // The Trash of these tests is the one in the temporary folder.
   std::filesystem::create_directories(dir / "data");
   qputenv("XDG_DATA_HOME", QByteArray::fromStdString((dir / "data").string()));
+  Services services;
+  services.providerFactory = [this](sundrelane::ProviderKind kind, const std::optional<std::string>& key) {
+    return providerFactory(kind, key);
+  };
+  services.timers = std::make_unique<FakeTimers>(clock);
+  auto recording = std::make_unique<RecordingSpeaker>(spoken);
+  speaker = recording.get();
+  services.speaker = std::move(recording);
   model = std::make_unique<AppModel>(std::make_shared<sundrelane::SettingsStore>(dir / "settings.json"),
-                                     std::make_unique<FakeTimers>(clock));
+                                     std::move(services));
   // A fresh settings file asks for the setup checklist; its sheet would hold the window's keys.
   model->setShowOnboarding(false);
   currentModel = model.get();

@@ -9,6 +9,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "App/Startup.hpp"
 #include "AppModel/AppModel.hpp"
@@ -17,6 +19,20 @@
 #include "support/TempDir.hpp"
 
 namespace orvik::test {
+
+// A speaker that logs what it was asked to do ("speak:<text>", "stop").
+class RecordingSpeaker final : public Speaker {
+ public:
+  explicit RecordingSpeaker(std::vector<std::string>& log) : log_(log) {}
+  bool speak(const std::string& text) override {
+    log_.push_back("speak:" + text);
+    return true;
+  }
+  void stop() override { log_.push_back("stop"); }
+
+ private:
+  std::vector<std::string>& log_;
+};
 
 // Runs the event loop until `condition` holds, for at most three seconds; gives whether it held.
 inline bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 3000); }
@@ -28,6 +44,11 @@ class MainWindowTest : public ::testing::Test {
   TempDir dir;
   // The clock of the model's timers (notices clear on it).
   std::shared_ptr<FakeTimers::Clock> clock = std::make_shared<FakeTimers::Clock>();
+  // What the model makes its providers with; a test replaces it whenever it likes.
+  ProviderFactory providerFactory = &sundrelane::makeProvider;
+  // What the model's speaker was asked to do, and the speaker (its end is the test's to call).
+  std::vector<std::string> spoken;
+  Speaker* speaker = nullptr;
   std::unique_ptr<AppModel> model;
   std::unique_ptr<QQmlApplicationEngine> engine;
   QQuickWindow* window = nullptr;

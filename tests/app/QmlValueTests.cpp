@@ -16,9 +16,11 @@ namespace {
 class QmlValueTest : public ::testing::Test {
  protected:
   test::TempDir dir;
-  std::unique_ptr<AppModel> model = std::make_unique<AppModel>(
-      std::make_shared<SettingsStore>(dir / "settings.json"),
-      std::make_unique<test::FakeTimers>(std::make_shared<test::FakeTimers::Clock>()));
+  std::unique_ptr<AppModel> model = std::make_unique<AppModel>(std::make_shared<SettingsStore>(dir / "settings.json"), [] {
+    Services services;
+    services.timers = std::make_unique<test::FakeTimers>(std::make_shared<test::FakeTimers::Clock>());
+    return services;
+  }());
 
   QVariant read(const char* property) const { return model->property(property); }
 };

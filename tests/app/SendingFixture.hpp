@@ -129,7 +129,7 @@ class SendingFixture : public ChatModelTest {
 
   // Gives the current model the scripted providers and chooses the local model.
   void wire() {
-    model->providerFactory = [script = script](ProviderKind kind, const std::optional<std::string>& key)
+    providerFactory = [script = script](ProviderKind kind, const std::optional<std::string>& key)
         -> std::unique_ptr<LLMProvider> {
       if (kind != ProviderKind::ollama && !key) return nullptr;
       return std::make_unique<ScriptedStream>(kind, script);

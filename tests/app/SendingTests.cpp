@@ -48,18 +48,29 @@ class SendingTest : public test::SendingFixture {
  public:
   // The cases below reach the fixture through a reference.
   using ChatModelTest::dir;
-  using ChatModelTest::makeModel;
   using ChatModelTest::memory;
+  using ChatModelTest::providerFactory;
   using ChatModelTest::model;
   std::vector<std::string> agentGoals;
   std::vector<std::pair<WikiCommand, std::string>> commands;
 
-  SendingTest() { wire(); }
+  SendingTest() {
+    model = makeModel();
+    wire();
+  }
 
-  // A fresh model with the scripted providers, the local model chosen and the agent sheet recorded.
-  void wire() {
-    SendingFixture::wire();
-    model->openAgentHandler = [this](const std::string& goal) { agentGoals.push_back(goal); };
+  // A fresh model with the agent sheet recorded and, when asked, Library commands too; wire() then gives
+  // it the scripted providers and the local model.
+  std::unique_ptr<AppModel> makeModel(bool takingCommands = false) {
+    Services services = testServices();
+    services.openAgentHandler = [this](const std::string& goal) { agentGoals.push_back(goal); };
+    if (takingCommands) {
+      services.wikiCommandHandler = [this](const WikiCommand& command, const std::string& message) {
+        commands.emplace_back(command, message);
+        return true;
+      };
+    }
+    return ChatModelTest::makeModel(std::move(services));
   }
 };
 
@@ -137,11 +148,9 @@ TEST_F(SendingTest, SendFollowsItsOrderOfChecksForEveryKindOfMessage) {
        [](SendingTest& t, Conversation&) { t.model->setIsDigesting(true); }, "hello", false, busy, noRequest, false},
       {"a Library command while the Library job is idle",
        [](SendingTest& t, Conversation&) {
+         t.model = t.makeModel(true);
+         t.wire();
          t.openLibrary();
-         t.model->wikiCommandHandler = [&t](const WikiCommand& command, const std::string& message) {
-           t.commands.emplace_back(command, message);
-           return true;
-         };
        },
        "delete my Cooking library", true, {},
        [](SendingTest& t, const Conversation&) {
@@ -151,12 +160,10 @@ TEST_F(SendingTest, SendFollowsItsOrderOfChecksForEveryKindOfMessage) {
        }},
       {"a Library command while the Library job works goes to the model",
        [](SendingTest& t, Conversation& c) {
+         t.model = t.makeModel(true);
+         t.wire();
          t.openLibrary();
          c.wikiMode = WikiMode::off;
-         t.model->wikiCommandHandler = [&t](const WikiCommand& command, const std::string& message) {
-           t.commands.emplace_back(command, message);
-           return true;
-         };
          t.model->setKbJob(KBJobState::working());
        },
        "delete my Cooking library", true, {},
@@ -221,7 +228,7 @@ TEST_F(SendingTest, SendFollowsItsOrderOfChecksForEveryKindOfMessage) {
        }},
       {"a cloud kind behind the closed network gate gets its stand-in",
        [](SendingTest& t, Conversation&) {
-         t.model->providerFactory = &makeProvider;
+         t.providerFactory = &makeProvider;
          t.model->setVpnKillSwitch(true);
          t.useCloud(ProviderKind::anthropic, false);
        },
@@ -479,7 +486,7 @@ TEST_F(SendingTest, TheRealLocalProviderStreamsFromTheServer) {
                                         {line("content", "lo!"), 20ms},
                                         {R"({"model":"qwen3:8b","message":{"role":"assistant","content":""},"done":true})" "\n"}}));
   const std::string url = server.baseURL();
-  model->providerFactory = [url](ProviderKind, const std::optional<std::string>&) -> std::unique_ptr<LLMProvider> {
+  providerFactory = [url](ProviderKind, const std::optional<std::string>&) -> std::unique_ptr<LLMProvider> {
     return std::make_unique<OllamaProvider>(url, OllamaProvider::defaultMaxContext, std::chrono::seconds(10), nullptr);
   };
   const Conversation c = select(chatWith({user("Hi"), assistant("Hello")}));

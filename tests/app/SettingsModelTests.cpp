@@ -34,12 +34,14 @@ class SettingsModelTest : public ::testing::Test {
   test::TempDir dir;
   std::shared_ptr<InMemoryKeychain> memory = std::make_shared<InMemoryKeychain>();
   Crypto::SecureBytes key = SecretBox::generateKey();
-  std::unique_ptr<AppModel> model = [this] {
-    auto m = std::make_unique<AppModel>(std::make_shared<SettingsStore>(dir / "settings.json"),
-                                        std::make_unique<test::FakeTimers>(std::make_shared<test::FakeTimers::Clock>()));
+  std::unique_ptr<AppModel> model = makeModel();
+
+  std::unique_ptr<AppModel> makeModel(Services services = {}) {
+    services.timers = std::make_unique<test::FakeTimers>(std::make_shared<test::FakeTimers::Clock>());
+    auto m = std::make_unique<AppModel>(std::make_shared<SettingsStore>(dir / "settings.json"), std::move(services));
     m->keychain = KeychainStore("test.service", memory);
     return m;
-  }();
+  }
 };
 
 }  // namespace
@@ -57,10 +59,12 @@ TEST_F(SettingsModelTest, KeyStateTellsASavedKeyFromNoneAndFromAKeychainThatCann
 
 TEST_F(SettingsModelTest, ARemovedKeyIsNoLongerGivenToProviders) {
   std::vector<std::optional<std::string>> keys;
-  model->providerFactory = [&](ProviderKind, const std::optional<std::string>& apiKey) {
+  Services services;
+  services.providerFactory = [&](ProviderKind, const std::optional<std::string>& apiKey) {
     keys.push_back(apiKey);
     return std::unique_ptr<LLMProvider>();
   };
+  model = makeModel(std::move(services));
   memory->store("test.service", "api-key-anthropic", "sk-ant");
   (void)QCoro::waitFor(model->provider(ProviderKind::anthropic));  // the key is now held for the run
   QCoro::waitFor(model->removeKey(ProviderKind::anthropic));

@@ -131,8 +131,9 @@ TEST_F(SidePanelTest, TheTabMenuMakesADefaultTabThatTheNextLaunchOpens) {
   EXPECT_EQ(menuItemOf("Citations")->property("text").toString(), "Citations is your default tab");
   EXPECT_EQ(menuItemOf("Context")->property("text").toString(), "Make Context my default tab");
 
-  AppModel next(std::make_shared<SettingsStore>(dir / "settings.json"),
-                std::make_unique<test::FakeTimers>(std::make_shared<test::FakeTimers::Clock>()));
+  Services services;
+  services.timers = std::make_unique<test::FakeTimers>(std::make_shared<test::FakeTimers::Clock>());
+  AppModel next(std::make_shared<SettingsStore>(dir / "settings.json"), std::move(services));
   next.restoreSettings();
   EXPECT_EQ(next.contextTab(), ContextTab::citations);
   EXPECT_EQ(next.defaultContextTab(), ContextTab::citations);

@@ -315,7 +315,7 @@ TEST_F(SidebarTest, TheFooterSwitchChoosesTheOppositeOfTheLookInForce) {
   EXPECT_TRUE(inSidebar("vpnLight")->isVisible());
 
   bool opened = false;
-  model->openSettingsHandler = [&] { opened = true; };
+  model->installSettingsOpener([&] { opened = true; });
   click("settingsButton");
   EXPECT_TRUE(opened);
 

@@ -63,8 +63,9 @@ class StartupTest : public ::testing::Test {
       for (const auto& entry : settings) values += (values.empty() ? "" : ",") + entry;
       writeText(settingsFile, R"({"version":1,"values":{)" + values + "}}");
     }
-    return std::make_unique<AppModel>(std::make_shared<SettingsStore>(settingsFile),
-                                      std::make_unique<test::FakeTimers>(clock));
+    Services services;
+    services.timers = std::make_unique<test::FakeTimers>(clock);
+    return std::make_unique<AppModel>(std::make_shared<SettingsStore>(settingsFile), std::move(services));
   }
 
   // Builds the model as main() does, runs start-up and waits for every loading task.
@@ -221,6 +222,16 @@ TEST_F(StartupTest, UnreadableFilesGiveTheirSentencesAndAreLeftAsTheyAre) {
   EXPECT_TRUE(model->todoStore() && model->calendarStore() && model->feedStore() && model->hideStore());
   EXPECT_THROW(model->todoStore()->save({}), std::exception);  // the unread list is never replaced
   for (const auto& name : files) EXPECT_EQ(readText(data / name), "not sealed: " + name) << name;
+}
+
+TEST_F(StartupTest, AStepThatFailsWithoutALineOfItsOwnSaysSoOnTheErrorLine) {
+  plantKey();
+  fs::create_directories(data);
+  writeText(data / "todos.sundrelane", "not sealed");
+  auto model = launch();
+  EXPECT_TRUE(model->todos().empty());
+  EXPECT_EQ(model->errorMessage(), "Couldn’t read your saved to-dos, so none are shown. The file was left as it is.");
+  EXPECT_EQ(readText(data / "todos.sundrelane"), "not sealed");
 }
 
 TEST_F(StartupTest, TheHideListSentenceNamesThePausedCloudSends) {

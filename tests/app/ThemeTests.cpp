@@ -78,8 +78,9 @@ class DesktopThemeTest : public ::testing::Test {
   QDBusConnection client() const { return QDBusConnection::connectToBus(address, QStringLiteral("client")); }
 
   std::unique_ptr<AppModel> makeModel() {
-    return std::make_unique<AppModel>(std::make_shared<SettingsStore>(dir / "settings.json"),
-                                      std::make_unique<test::FakeTimers>(std::make_shared<test::FakeTimers::Clock>()));
+    Services services;
+    services.timers = std::make_unique<test::FakeTimers>(std::make_shared<test::FakeTimers::Clock>());
+    return std::make_unique<AppModel>(std::make_shared<SettingsStore>(dir / "settings.json"), std::move(services));
   }
 };
 
@@ -118,8 +119,9 @@ TEST_F(DesktopThemeTest, WithoutAPortalTheDesktopCountsAsLight) {
 
 TEST(Theme, SetsTheFamilysFontsAndTheReadingSize) {
   test::TempDir dir;
-  auto model = std::make_unique<AppModel>(std::make_shared<SettingsStore>(dir / "settings.json"),
-                                          std::make_unique<test::FakeTimers>(std::make_shared<test::FakeTimers::Clock>()));
+  Services services;
+  services.timers = std::make_unique<test::FakeTimers>(std::make_shared<test::FakeTimers::Clock>());
+  auto model = std::make_unique<AppModel>(std::make_shared<SettingsStore>(dir / "settings.json"), std::move(services));
   SystemColorScheme scheme(QDBusConnection(QStringLiteral("not connected")));
   Theme theme(model.get(), scheme);
   model->setAppearance(AppearanceChoice::lightEditorial);

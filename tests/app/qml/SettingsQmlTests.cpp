@@ -39,7 +39,9 @@ class Support : public QObject {
   Q_OBJECT
 
  public:
-  explicit Support(orvik::AppModel& model) : model_(model) { reset(); }
+  // `server` is the model's local model server for the whole program; each test gives it the routes it
+  // needs, which win over those of earlier tests.
+  Support(orvik::AppModel& model, TestHttpServer& server) : model_(model), server_(server) { reset(); }
 
   // A fresh start for each test: a working empty keychain, a machine with room for every suggestion, no
   // local server, no stores, the default hide list and no messages.
@@ -48,8 +50,10 @@ class Support : public QObject {
     model_.keychain = KeychainStore("test.service", memory_);
     model_.systemProfile = SystemProfile{.chip = "Test chip", .machine = "Test machine", .memoryGB = 64,
                                          .freeDiskGB = 500, .macOS = "Debian GNU/Linux 12 (bookworm)"};
-    server_.reset();
-    model_.localServerURL = "http://127.0.0.1:9";
+    // No local server: every request is answered "not found", as a server that is not ours would.
+    server_.route("*", "/", Response::text("", "text/plain", 404), TestHttpServer::Match::prefix);
+    // A download still running from an earlier test ends now, without a word.
+    for (const auto& [name, progress] : model_.pulls()) model_.cancelDownload(name);
     model_.setOllamaRunning(false);
     model_.setOllamaModels({});
     model_.setHideStore(nullptr);
@@ -93,7 +97,6 @@ class Support : public QObject {
   // pull with `script`: "progress" (a manifest line, then a quarter done, then nothing for a long time),
   // "errorLine" (an error line, then nothing for a long time), "failure" (status 500) or "success".
   Q_INVOKABLE void serve(const QString& script, const QStringList& before, const QStringList& after) {
-    server_ = std::make_unique<TestHttpServer>();
     const auto list = [](const QStringList& names) {
       nlohmann::json models = nlohmann::json::array();
       for (const QString& name : names)
@@ -101,7 +104,7 @@ class Support : public QObject {
       return nlohmann::json{{"models", models}}.dump();
     };
     auto pulled = std::make_shared<std::atomic<bool>>(false);
-    server_->route("GET", "/api/tags", [pulled, before = list(before), after = list(after)](const auto&) {
+    server_.route("GET", "/api/tags", [pulled, before = list(before), after = list(after)](const auto&) {
       return Response::text(*pulled ? after : before, "application/json");
     });
     Response pull = Response::chunked({{"{\"status\":\"success\"}\n", 50ms}});
@@ -113,11 +116,10 @@ class Support : public QObject {
       pull = Response::chunked({{"{\"error\":\"max retries exceeded\"}\n"}, {"{\"status\":\"success\"}\n", 30s}});
     else if (script == "failure")
       pull = Response::text("{\"error\":\"busy\"}", "application/json", 500);
-    server_->route("POST", "/api/pull", [pulled, pull](const auto&) {
+    server_.route("POST", "/api/pull", [pulled, pull](const auto&) {
       *pulled = true;
       return pull;
     });
-    model_.localServerURL = server_->baseURL();
     model_.setOllamaRunning(true);
   }
   // A running local model server that lists `installed`.
@@ -167,7 +169,7 @@ class Support : public QObject {
  private:
   orvik::AppModel& model_;
   std::shared_ptr<InMemoryKeychain> memory_;
-  std::unique_ptr<TestHttpServer> server_;
+  TestHttpServer& server_;
   std::unique_ptr<orvik::test::TempDir> data_;
   Crypto::SecureBytes key_ = SecretBox::generateKey();
 };
@@ -177,9 +179,11 @@ class Setup : public QObject {
 
  public slots:
   void applicationAvailable() {
+    orvik::Services services;
+    services.localServerURL = localServer_.baseURL();
     model_ = std::make_unique<orvik::AppModel>(std::make_shared<SettingsStore>(settings_.path() / "settings.json"),
-                                               orvik::makeQtTimers());
-    support_ = std::make_unique<Support>(*model_);
+                                               std::move(services));
+    support_ = std::make_unique<Support>(*model_, localServer_);
     qml_register_types_Orvik();
     qmlRegisterSingletonInstance("Orvik", 1, 0, "AppModel", model_.get());
     qmlRegisterSingletonInstance("OrvikTest", 1, 0, "Support", support_.get());
@@ -191,6 +195,8 @@ class Setup : public QObject {
 
  private:
   orvik::test::TempDir settings_;
+  // The local model server, made before the model that asks it and gone after it.
+  TestHttpServer localServer_;
   std::unique_ptr<orvik::AppModel> model_;
   std::unique_ptr<Support> support_;
 };

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "AppModel/Speaker.hpp"
+#include "AppModel/Timers.hpp"
+#include "Models/AppleEmbeddingProvider.hpp"
+#include "Models/LLMProvider.hpp"
+#include "Models/OllamaProvider.hpp"
+#include "Models/ProviderKind.hpp"
+#include "Platform/HostResolver.hpp"
+#include "Retrieval/WikiCommand.hpp"
+
+namespace orvik {
+
+// What the open panel for attaching shows: its message and the title of its confirming button.
+struct FilePanelRequest {
+  std::string message;
+  std::string confirmTitle;
+  bool operator==(const FilePanelRequest&) const = default;
+};
+
+// Shows the open panel for several files (no folders, any kind) and later calls `answer` once on the main
+// thread with the chosen files in the panel's order, or with none when the user cancelled.
+using FilePanel =
+    std::function<void(FilePanelRequest request, std::function<void(std::vector<std::filesystem::path>)> answer)>;
+
+// Asks for a chat's new title: shows the rename dialog holding `title` and later calls `answer` once on the
+// main thread with the field's text, or with none when the user cancelled.
+using RenamePrompt =
+    std::function<void(std::string title, std::function<void(std::optional<std::string>)> answer)>;
+
+// Makes the provider of a kind for one operation, with the kind's API key when it has one.
+using ProviderFactory = std::function<std::unique_ptr<sundrelane::LLMProvider>(
+    sundrelane::ProviderKind, const std::optional<std::string>& apiKey)>;
+
+// What the app model reaches outside itself and tests replace, given once to its constructor. A
+// default-constructed Services is the running application's.
+struct Services {
+  // sundrelane::makeProvider in the app.
+  ProviderFactory providerFactory = &sundrelane::makeProvider;
+  // Where the local model server is asked for its models and downloads, and how its host is resolved.
+  std::string localServerURL{sundrelane::OllamaProvider::defaultBaseURL};
+  std::shared_ptr<const sundrelane::HostResolver> hostResolver = std::make_shared<sundrelane::SystemHostResolver>();
+  // Whether the system offers an on-device sentence embedder.
+  bool onDeviceEmbeddings = sundrelane::AppleEmbeddingProvider::isAvailable();
+  // The clock of delayed work (notice clearing, the typed model's write); none: QTimer on the main thread.
+  std::unique_ptr<Timers> timers;
+  // Reads answers aloud; none: speech-dispatcher. Its end calls the model's speechEnded.
+  std::unique_ptr<Speaker> speaker;
+
+  // The main window's dialogs and the settings window; none until the windows install their own
+  // (AppModel::installDialogs, installSettingsOpener). Without a panel nothing can be attached, without a
+  // prompt no chat is renamed by asking, without an opener the settings command does nothing.
+  FilePanel filePanel;
+  RenamePrompt renamePrompt;
+  std::function<void()> openSettings;
+
+  // Neighbouring features the chat pipeline hands messages and replies to; none while their feature is
+  // not built.
+  // The agent sheet for a goal ("/agent ..."); without one the sheet is only shown (showAgent).
+  std::function<void(const std::string& goal)> openAgentHandler;
+  // Runs a typed Library command on the message and answers whether it took it; without one no message
+  // is read as a Library command.
+  std::function<bool(const sundrelane::WikiCommand& command, const std::string& message)> wikiCommandHandler;
+  // The voice conversation: the reply so far after every answer piece, and the finished reply.
+  std::function<void(const std::string& replySoFar)> voiceReadHandler;
+  std::function<void(const std::string& reply)> voiceReplyHandler;
+};
+
+}  // namespace orvik
