@@ -89,18 +89,18 @@ INSTANTIATE_TEST_SUITE_P(Modules, QmlModuleTest, ::testing::ValuesIn(kModules), 
 
 // The attachment button's file chooser: without a native one (as offscreen) Qt Quick draws its own, which
 // needs the folder list module; a missing package crashes the app at the first press of the paperclip.
-TEST_F(MainWindowTest, TheFileChooserOpensAndItsCancelAnswersNothing) {
-  std::optional<std::size_t> answered;
+TEST_F(MainWindowTest, TheFileChooserOpensAndItsCancelAttachesNothing) {
   QObject* panel = find("filePanel");
   ASSERT_NE(panel, nullptr);
-  ASSERT_TRUE(static_cast<bool>(model->filePanel));  // the window's panel
-  model->filePanel({"Choose files", "Attach"},
-                   [&](std::vector<std::filesystem::path> files) { answered = files.size(); });
+  model->newConversation(false);
+  ASSERT_NE(model->selectedChat(), nullptr);
+  model->attachFiles();
   ASSERT_TRUE(waitFor([&] { return panel->property("visible").toBool(); }));
   QMetaObject::invokeMethod(panel, "reject");
-  ASSERT_TRUE(waitFor([&] { return answered.has_value(); }));
-  EXPECT_EQ(*answered, 0u);
-  EXPECT_FALSE(panel->property("visible").toBool());
+  ASSERT_TRUE(waitFor([&] { return !panel->property("visible").toBool(); }));
+  QCoreApplication::processEvents();
+  ASSERT_NE(model->selectedChat(), nullptr);
+  EXPECT_TRUE(model->selectedChat()->attachments.value_or(std::vector<sundrelane::Attachment>{}).empty());
 }
 
 }  // namespace
