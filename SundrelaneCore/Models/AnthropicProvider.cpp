@@ -10,14 +10,14 @@
 
 namespace sundrelane {
 
-using Json = nlohmann::json;
+using JsonValue = nlohmann::json;
 using namespace std::chrono_literals;
 
 namespace {
 
 // The HTTP status each error type of the service is documented with, so that an error met inside a
 // reply is worded like the same error sent as a status.
-int statusOfErrorType(const Json& type) {
+int statusOfErrorType(const JsonValue& type) {
   struct Entry {
     const char* type;
     int status;
@@ -34,7 +34,7 @@ int statusOfErrorType(const Json& type) {
   return 500;
 }
 
-ProviderError streamedError(const Json& event) {
+ProviderError streamedError(const JsonValue& event) {
   const auto error = event.find("error");
   if (error == event.end() || !error->is_object()) return ProviderError::badStatus(500, {});
   const auto message = error->find("message");
@@ -51,7 +51,7 @@ AnthropicProvider::AnthropicProvider(std::string apiKey, std::string baseURL, Ht
 HttpRequest AnthropicProvider::makeURLRequest(const ChatRequest& request) const {
   std::string system;
   bool firstSystem = true;
-  Json messages = Json::array();
+  JsonValue messages = JsonValue::array();
   for (const ChatMessage& message : request.messages) {
     if (message.role == Role::system) {
       if (!firstSystem) system += "\n\n";
@@ -61,7 +61,7 @@ HttpRequest AnthropicProvider::makeURLRequest(const ChatRequest& request) const 
       messages.push_back({{"role", rawValue(message.role)}, {"content", message.content}});
     }
   }
-  Json body = {{"model", request.model}, {"stream", true}, {"max_tokens", request.maxTokens},
+  JsonValue body = {{"model", request.model}, {"stream", true}, {"max_tokens", request.maxTokens},
                {"messages", std::move(messages)}};
   if (!system.empty()) body["system"] = system;
   if (request.temperature) body["temperature"] = *request.temperature;
@@ -74,13 +74,13 @@ HttpRequest AnthropicProvider::makeURLRequest(const ChatRequest& request) const 
   http.headers = {{"Content-Type", "application/json"},
                   {"x-api-key", apiKey_},
                   {"anthropic-version", std::string(apiVersion)}};
-  http.body = body.dump(-1, ' ', false, Json::error_handler_t::replace);
+  http.body = body.dump(-1, ' ', false, JsonValue::error_handler_t::replace);
   http.timeout = 60s;
   return http;
 }
 
 std::optional<std::string> AnthropicProvider::delta(std::string_view payload) {
-  const Json event = Json::parse(payload, nullptr, false);
+  const JsonValue event = JsonValue::parse(payload, nullptr, false);
   if (event.is_discarded() || !event.is_object()) return std::nullopt;
   const auto type = event.find("type");
   if (type == event.end() || !type->is_string()) return std::nullopt;

@@ -14,7 +14,7 @@
 
 namespace sundrelane {
 
-using Json = nlohmann::json;
+using JsonValue = nlohmann::json;
 using namespace std::chrono_literals;
 
 namespace {
@@ -32,32 +32,32 @@ std::string endpoint(std::string_view base, std::string_view path) {
   return std::move(*url);
 }
 
-std::optional<Json> parseObject(std::string_view text) {
-  Json value = Json::parse(text, nullptr, false);
+std::optional<JsonValue> parseObject(std::string_view text) {
+  JsonValue value = JsonValue::parse(text, nullptr, false);
   if (value.is_discarded() || !value.is_object()) return std::nullopt;
   return value;
 }
 
-const std::string* textAt(const Json& object, const char* key) {
+const std::string* textAt(const JsonValue& object, const char* key) {
   if (!object.is_object()) return nullptr;
   const auto it = object.find(key);
   if (it == object.end() || !it->is_string()) return nullptr;
   return &it->get_ref<const std::string&>();
 }
 
-bool isArrayOfObjects(const Json& value) {
-  return value.is_array() && std::all_of(value.begin(), value.end(), [](const Json& item) { return item.is_object(); });
+bool isArrayOfObjects(const JsonValue& value) {
+  return value.is_array() && std::all_of(value.begin(), value.end(), [](const JsonValue& item) { return item.is_object(); });
 }
 
 // "models" of an "api/tags" reply as an array of objects; nothing when missing or of another shape.
-const Json* modelsArray(const Json& reply) {
+const JsonValue* modelsArray(const JsonValue& reply) {
   if (!reply.is_object()) return nullptr;
   const auto it = reply.find("models");
   if (it == reply.end() || !isArrayOfObjects(*it)) return nullptr;
   return &*it;
 }
 
-std::optional<long long> wholeNumber(const Json& value) {
+std::optional<long long> wholeNumber(const JsonValue& value) {
   if (value.is_number_integer()) return value.get<long long>();
   if (value.is_number_unsigned()) return static_cast<long long>(std::min<std::uint64_t>(
       value.get<std::uint64_t>(), static_cast<std::uint64_t>(std::numeric_limits<long long>::max())));
@@ -69,9 +69,9 @@ std::optional<long long> wholeNumber(const Json& value) {
   return std::nullopt;
 }
 
-std::string serialised(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+std::string serialised(const JsonValue& value) { return value.dump(-1, ' ', false, JsonValue::error_handler_t::replace); }
 
-HttpRequest jsonRequest(std::string url, const std::optional<Json>& body, std::chrono::seconds timeout) {
+HttpRequest jsonRequest(std::string url, const std::optional<JsonValue>& body, std::chrono::seconds timeout) {
   HttpRequest request;
   request.url = std::move(url);
   request.timeout = timeout;
@@ -112,12 +112,12 @@ HttpRequest OllamaProvider::makeURLRequest(const ChatRequest& request, const std
   const long long context = contextSize(estimatedTokens(request.messages) + request.maxTokens);
   if (context > maxContext_) throw ProviderError::promptTooLong(context, maxContext_);
 
-  Json messages = Json::array();
+  JsonValue messages = JsonValue::array();
   for (const ChatMessage& message : request.messages)
     messages.push_back({{"role", rawValue(message.role)}, {"content", message.content}});
-  Json options = {{"num_ctx", context}, {"num_predict", request.maxTokens}};
+  JsonValue options = {{"num_ctx", context}, {"num_predict", request.maxTokens}};
   if (request.temperature) options["temperature"] = *request.temperature;
-  Json body = {{"model", request.model}, {"stream", true}, {"messages", std::move(messages)}, {"options", options}};
+  JsonValue body = {{"model", request.model}, {"stream", true}, {"messages", std::move(messages)}, {"options", options}};
   if (request.reasoningEffort) {
     const std::string& effort = *request.reasoningEffort;
     if (request.model.starts_with("gpt-oss"))
@@ -147,16 +147,16 @@ std::optional<StreamEvent> OllamaProvider::event(std::string_view line) {
 
   if (const auto calls = message->find("tool_calls");
       calls != message->end() && isArrayOfObjects(*calls) && !calls->empty()) {
-    const Json& first = calls->front();
+    const JsonValue& first = calls->front();
     const auto function = first.find("function");
     if (function != first.end() && function->is_object()) {
       if (const std::string* name = textAt(*function, "name")) {
         const auto arguments = function->find("arguments");
-        const Json args = arguments != function->end() && arguments->is_object() ? *arguments : Json::object();
+        const JsonValue args = arguments != function->end() && arguments->is_object() ? *arguments : JsonValue::object();
         try {
           // nlohmann's objects keep their keys sorted, so this is the sorted compact form.
-          return StreamEvent::text(Json{{"args", args}, {"tool", *name}}.dump());
-        } catch (const Json::exception&) {
+          return StreamEvent::text(JsonValue{{"args", args}, {"tool", *name}}.dump());
+        } catch (const JsonValue::exception&) {
           // Not writable (ill-formed text inside): read the line on as if it held no tool call.
         }
       }
@@ -194,7 +194,7 @@ void OllamaProvider::stream(const ChatRequest& request, const TextSink& onText, 
       std::move(stop));
 }
 
-Json OllamaProvider::json(const std::string& url, const std::optional<nlohmann::json>& body, const std::string& model,
+JsonValue OllamaProvider::json(const std::string& url, const std::optional<nlohmann::json>& body, const std::string& model,
                           std::stop_token stop) const {
   HttpResponse response;
   try {

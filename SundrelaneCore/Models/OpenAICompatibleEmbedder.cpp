@@ -14,7 +14,7 @@
 
 namespace sundrelane {
 
-using Json = nlohmann::json;
+using JsonValue = nlohmann::json;
 using namespace std::chrono_literals;
 
 namespace {
@@ -33,19 +33,19 @@ std::string errorStart(HttpStream& reply) {
   return Text::isValidUTF8(start) ? start : std::string();
 }
 
-std::optional<std::vector<float>> numbers(const Json& element) {
+std::optional<std::vector<float>> numbers(const JsonValue& element) {
   const auto embedding = element.find("embedding");
   if (embedding == element.end() || !embedding->is_array()) return std::nullopt;
   std::vector<float> vector;
   vector.reserve(embedding->size());
-  for (const Json& number : *embedding) {
+  for (const JsonValue& number : *embedding) {
     if (!number.is_number()) return std::nullopt;
     vector.push_back(number.get<float>());
   }
   return vector;
 }
 
-long long indexOf(const Json& element) {
+long long indexOf(const JsonValue& element) {
   const auto index = element.find("index");
   return index != element.end() && index->is_number_integer() ? index->get<long long>() : 0;
 }
@@ -77,7 +77,7 @@ OpenAICompatibleEmbedder OpenAICompatibleEmbedder::ollama(std::string model) {
 HttpRequest OpenAICompatibleEmbedder::makeURLRequest(const std::vector<std::string>& texts,
                                                      const std::optional<std::string>& base) const {
   HttpRequest http = OpenAICompatibleProvider::makePost(base.value_or(baseURL_), "embeddings",
-                                                        Json{{"model", model_}, {"input", texts}}, apiKey_);
+                                                        JsonValue{{"model", model_}, {"input", texts}}, apiKey_);
   http.maxBodyBytes = maxReplyBytes;
   return http;
 }
@@ -93,20 +93,20 @@ std::vector<std::vector<float>> OpenAICompatibleEmbedder::embed(const std::vecto
 }
 
 std::vector<std::vector<float>> OpenAICompatibleEmbedder::parse(std::string_view data, std::size_t expected) {
-  const Json reply = Json::parse(data, nullptr, false);
+  const JsonValue reply = JsonValue::parse(data, nullptr, false);
   if (reply.is_discarded() || !reply.is_object()) throw ProviderError::invalidResponse();
   const auto elements = reply.find("data");
   if (elements == reply.end() || !elements->is_array() ||
-      !std::all_of(elements->begin(), elements->end(), [](const Json& element) { return element.is_object(); }))
+      !std::all_of(elements->begin(), elements->end(), [](const JsonValue& element) { return element.is_object(); }))
     throw ProviderError::invalidResponse();
 
-  std::vector<const Json*> ordered;
-  for (const Json& element : *elements) ordered.push_back(&element);
+  std::vector<const JsonValue*> ordered;
+  for (const JsonValue& element : *elements) ordered.push_back(&element);
   std::stable_sort(ordered.begin(), ordered.end(),
-                   [](const Json* a, const Json* b) { return indexOf(*a) < indexOf(*b); });
+                   [](const JsonValue* a, const JsonValue* b) { return indexOf(*a) < indexOf(*b); });
 
   std::vector<std::vector<float>> vectors;
-  for (const Json* element : ordered)
+  for (const JsonValue* element : ordered)
     if (auto vector = numbers(*element)) vectors.push_back(std::move(*vector));
   if (vectors.size() != expected) throw ProviderError::invalidResponse();
   return vectors;

@@ -16,14 +16,14 @@
 
 namespace sundrelane {
 
-using Json = nlohmann::json;
+using JsonValue = nlohmann::json;
 using namespace std::chrono_literals;
 
 namespace {
 
 // Servers put their own status in "code" where they have one; a word there ("rate_limit_exceeded") or none
 // leaves the generic server error.
-ProviderError streamedError(const Json& error) {
+ProviderError streamedError(const JsonValue& error) {
   if (error.is_string()) return ProviderError::badStatus(500, error.get<std::string>());
   int status = 500;
   std::string message;
@@ -78,10 +78,10 @@ OpenAICompatibleProvider OpenAICompatibleProvider::lmStudio(std::string host,
 
 HttpRequest OpenAICompatibleProvider::makeURLRequest(const ChatRequest& request,
                                                      const std::optional<std::string>& base) const {
-  Json messages = Json::array();
+  JsonValue messages = JsonValue::array();
   for (const ChatMessage& message : request.messages)
     messages.push_back({{"role", rawValue(message.role)}, {"content", message.content}});
-  Json body = {{"model", request.model}, {"stream", true}, {"max_tokens", request.maxTokens},
+  JsonValue body = {{"model", request.model}, {"stream", true}, {"max_tokens", request.maxTokens},
                {"messages", std::move(messages)}};
   if (request.temperature) body["temperature"] = *request.temperature;
   if (request.reasoningEffort) body["reasoning_effort"] = *request.reasoningEffort;
@@ -89,7 +89,7 @@ HttpRequest OpenAICompatibleProvider::makeURLRequest(const ChatRequest& request,
   return makePost(base.value_or(baseURL_), "chat/completions", body, apiKey_);
 }
 
-HttpRequest OpenAICompatibleProvider::makePost(std::string_view base, std::string_view path, const Json& body,
+HttpRequest OpenAICompatibleProvider::makePost(std::string_view base, std::string_view path, const JsonValue& body,
                                                const std::optional<std::string>& apiKey) {
   auto url = HttpUrl::appendingPath(base, path);
   if (!url) throw HttpError(HttpError::Case::badURL);
@@ -98,18 +98,18 @@ HttpRequest OpenAICompatibleProvider::makePost(std::string_view base, std::strin
   http.url = std::move(*url);
   http.headers.push_back({"Content-Type", "application/json"});
   if (apiKey) http.headers.push_back({"Authorization", "Bearer " + *apiKey});
-  http.body = body.dump(-1, ' ', false, Json::error_handler_t::replace);
+  http.body = body.dump(-1, ' ', false, JsonValue::error_handler_t::replace);
   http.timeout = 60s;
   return http;
 }
 
 std::optional<std::string> OpenAICompatibleProvider::delta(std::string_view payload) {
-  const Json chunk = Json::parse(payload, nullptr, false);
+  const JsonValue chunk = JsonValue::parse(payload, nullptr, false);
   if (chunk.is_discarded() || !chunk.is_object()) return std::nullopt;
   if (const auto error = chunk.find("error"); error != chunk.end() && !error->is_null()) throw streamedError(*error);
   const auto choices = chunk.find("choices");
   if (choices == chunk.end() || !choices->is_array() || choices->empty() ||
-      !std::all_of(choices->begin(), choices->end(), [](const Json& choice) { return choice.is_object(); }))
+      !std::all_of(choices->begin(), choices->end(), [](const JsonValue& choice) { return choice.is_object(); }))
     return std::nullopt;
   const auto delta = choices->front().find("delta");
   if (delta == choices->front().end() || !delta->is_object()) return std::nullopt;

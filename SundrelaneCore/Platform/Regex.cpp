@@ -24,8 +24,13 @@ std::uint32_t flagsOf(const Regex::Options& options) {
   return flags;
 }
 
+}  // namespace
+
 // Matchers are not thread-safe but cost an allocation or two to make; a compiled pattern keeps the
-// matchers its finished calls gave back and lends them out one call at a time.
+// matchers its finished calls gave back and lends them out one call at a time. Named (not anonymous):
+// Regex::Compiled, a type with linkage, holds one.
+namespace regex_matchers {
+
 class MatcherPool {
  public:
   MatcherPool(const icu::RegexPattern& pattern, std::unique_ptr<icu::RegexMatcher> first) : pattern_(pattern) {
@@ -79,6 +84,13 @@ class MatcherLease {
   const MatcherPool& pool_;
   std::unique_ptr<icu::RegexMatcher> matcher_;
 };
+
+}  // namespace regex_matchers
+
+using regex_matchers::MatcherLease;
+using regex_matchers::MatcherPool;
+
+namespace {
 
 void throwIfFailed(UErrorCode status) {
   if (U_FAILURE(status)) throw RegexError(RegexError::Case::matchFailed, u_errorName(status));
