@@ -80,6 +80,24 @@ std::string paragraph(int i) {
 
 }  // namespace
 
+// Times `draw` (bring the streamed text in and draw a frame) and adds it to the frames counted so far.
+struct FrameTally {
+  double totalMs = 0, worstMs = 0;
+  long frames = 0;
+
+  template <class Draw>
+  void time(Draw draw) {
+    QElapsedTimer timer;
+    timer.start();
+    draw();
+    const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    totalMs += ms;
+    worstMs = std::max(worstMs, ms);
+    ++frames;
+  }
+  double meanMs() const { return totalMs / static_cast<double>(std::max(1L, frames)); }
+};
+
 // 2,000 pieces of 8 characters; a frame is drawn after every 8 pieces (about what a fast local model
 // delivers in 16 ms). Counters: mean and worst frame in milliseconds.
 static void BM_StreamingReplyFrames(benchmark::State& state) {
@@ -89,29 +107,22 @@ static void BM_StreamingReplyFrames(benchmark::State& state) {
   w.model->setConversations({chat});
   w.model->setSelectedID(chat.id);
   w.frame();
-  double totalMs = 0, worstMs = 0;
-  long frames = 0;
+  FrameTally tally;
   for (auto _ : state) {
     w.model->reply().begin(chat.id);
     w.model->reply().open(unmasked, currentDate());
     for (int piece = 0; piece < 2000; ++piece) {
       w.model->reply().apply({StreamEvent::text((piece % 40 == 39) ? "ing.\n\n  " : "word and")});
-      if (piece % 8 == 7) {
-        QElapsedTimer timer;
-        timer.start();
-        w.rows->flushStream();
-        w.frame();
-        const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-        totalMs += ms;
-        worstMs = std::max(worstMs, ms);
-        ++frames;
-      }
+      if (piece % 8 == 7) tally.time([&] {
+          w.rows->flushStream();
+          w.frame();
+        });
     }
     w.model->reply().end();
     w.frame();
   }
-  state.counters["meanFrameMs"] = totalMs / static_cast<double>(std::max(1L, frames));
-  state.counters["worstFrameMs"] = worstMs;
+  state.counters["meanFrameMs"] = tally.meanMs();
+  state.counters["worstFrameMs"] = tally.worstMs;
 }
 BENCHMARK(BM_StreamingReplyFrames)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -148,8 +159,8 @@ static void BM_StreamingCostPerThousandTokens(benchmark::State& state) {
   w.model->setConversations({chat});
   w.model->setSelectedID(chat.id);
   w.frame();
-  double totalMs = 0, worstMs = 0;
-  long frames = 0, rounds = 0;
+  FrameTally tally;
+  long rounds = 0;
   for (auto _ : state) {
     std::string text;
     const std::size_t measuredFrom = pieces.size() - 1000;
@@ -164,26 +175,20 @@ static void BM_StreamingCostPerThousandTokens(benchmark::State& state) {
     std::vector<StreamEvent> batch;
     for (std::size_t i = measuredFrom; i < pieces.size(); ++i) {
       batch.push_back(StreamEvent::text(pieces[i]));
-      if ((i - measuredFrom) % 8 == 7 || i + 1 == pieces.size()) {
-        QElapsedTimer timer;
-        timer.start();
-        w.model->reply().apply(std::exchange(batch, {}));
-        w.rows->flushStream();
-        w.frame();
-        const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-        totalMs += ms;
-        worstMs = std::max(worstMs, ms);
-        ++frames;
-      }
+      if ((i - measuredFrom) % 8 == 7 || i + 1 == pieces.size()) tally.time([&] {
+          w.model->reply().apply(std::exchange(batch, {}));
+          w.rows->flushStream();
+          w.frame();
+        });
     }
     state.SetIterationTime(static_cast<double>(round.nsecsElapsed()) / 1e9);
     ++rounds;
     w.model->reply().end();
     w.frame();
   }
-  state.counters["msPer1000Tokens"] = totalMs / static_cast<double>(std::max(1L, rounds));
-  state.counters["meanFrameMs"] = totalMs / static_cast<double>(std::max(1L, frames));
-  state.counters["worstFrameMs"] = worstMs;
+  state.counters["msPer1000Tokens"] = tally.totalMs / static_cast<double>(std::max(1L, rounds));
+  state.counters["meanFrameMs"] = tally.meanMs();
+  state.counters["worstFrameMs"] = tally.worstMs;
 }
 BENCHMARK(BM_StreamingCostPerThousandTokens)
     ->Arg(1000)->Arg(5000)->Arg(10000)->Arg(20000)
