@@ -347,44 +347,31 @@ enum class Publish {
 
 // The generated members of one entry. QML sees each property in the forms of QmlValue.hpp; what it writes
 // goes through the same setter as C++, and a value of the wrong form is refused without a change.
-#define ORVIK_PROPERTY_CORE(Type, name, Name, initial)                                        \
- private:                                                                                      \
-  Q_PROPERTY(QVariant name READ name##ForQml WRITE set##Name##FromQml NOTIFY name##Changed)   \
-  Type name##_ = initial;                                                                     \
-  QVariant name##ForQml() const { return toQml(name##_); }                                    \
-  void set##Name##FromQml(const QVariant& value) {                                            \
-    if (auto converted = fromQml<Type>(value)) set##Name(std::move(*converted));              \
-    else refuseFromQml(#name, value);                                                         \
-  }                                                                                           \
-                                                                                               \
- public:                                                                                       \
-  const Type& name() const noexcept { return name##_; }                                       \
+// Only the getter is inline: the setters and QML forms are defined once, in AppModelProperties.cpp, so
+// that the files including this header do not each instantiate their templates.
+#define ORVIK_PROPERTY_CORE(Type, name, Name, initial)                                      \
+ private:                                                                                    \
+  Q_PROPERTY(QVariant name READ name##ForQml WRITE set##Name##FromQml NOTIFY name##Changed) \
+  Type name##_ = initial;                                                                   \
+  QVariant name##ForQml() const;                                                            \
+  void set##Name##FromQml(const QVariant& value);                                           \
+                                                                                             \
+ public:                                                                                     \
+  const Type& name() const noexcept { return name##_; }                                     \
+  void set##Name(Type value);                                                               \
   Q_SIGNAL void name##Changed();
 
-#define ORVIK_DECLARE_OBSERVED(Type, name, Name, initial, rule) \
-  ORVIK_PROPERTY_CORE(Type, name, Name, initial)                \
-  void set##Name(Type value) { assign<rule>(name##_, std::move(value), &AppModel::name##Changed); }
+#define ORVIK_DECLARE_OBSERVED(Type, name, Name, initial, rule) ORVIK_PROPERTY_CORE(Type, name, Name, initial)
 
-#define ORVIK_DECLARE_REACTING(Type, name, Name, initial, rule)                  \
-  ORVIK_PROPERTY_CORE(Type, name, Name, initial)                                 \
-  void set##Name(Type value) {                                                   \
-    Type old = name##_;                                                          \
-    assign<rule>(name##_, std::move(value), &AppModel::name##Changed);           \
-    name##Assigned(old);                                                         \
-  }                                                                              \
-                                                                                 \
- private:                                                                        \
-  void name##Assigned(const Type& old);                                          \
-                                                                                 \
+#define ORVIK_DECLARE_REACTING(Type, name, Name, initial, rule) \
+  ORVIK_PROPERTY_CORE(Type, name, Name, initial)                \
+                                                                \
+ private:                                                       \
+  void name##Assigned(const Type& old);                         \
+                                                                \
  public:
 
-#define ORVIK_DECLARE_SETTING(Type, name, Name, fallback, Form)                   \
-  ORVIK_PROPERTY_CORE(Type, name, Name, fallback)                                 \
-  void set##Name(Type value) {                                                    \
-    assign<Publish::ifChanged>(name##_, std::move(value), &AppModel::name##Changed); \
-    writeSetting<Form>(#name, name##_);                                           \
-    settingStored(&AppModel::name##_);                                            \
-  }
+#define ORVIK_DECLARE_SETTING(Type, name, Name, fallback, Form) ORVIK_PROPERTY_CORE(Type, name, Name, fallback)
 
 #define ORVIK_DECLARE_TOKEN(name, Name)                                   \
  private:                                                                 \
@@ -1126,16 +1113,5 @@ class AppModel final : public QObject {
   // The chat whose send waits for its API key to be read.
   std::optional<sundrelane::Uuid> keyReadConvoID_;
 };
-
-template <class T>
-void AppModel::settingStored(T AppModel::*field) {
-  if constexpr (std::is_same_v<T, bool>) {
-    if (field == &AppModel::vpnKillSwitch_) applyNetworkGate();
-  } else if constexpr (std::is_same_v<T, types::Int>) {
-    if (field == &AppModel::historyLimit_) applyHistoryLimit();
-  } else if constexpr (std::is_same_v<T, types::OptionalShortcut>) {
-    registerHotkey(field == &AppModel::globalShortcut_ ? globalHotkeyID : voiceHotkeyID);
-  }
-}
 
 }  // namespace orvik
