@@ -12,6 +12,8 @@
 #include "support/FileText.hpp"
 #include "support/TempDir.hpp"
 
+namespace app_model_tests {
+
 using namespace orvik;
 using orvik::test::readText;
 using orvik::test::writeText;
@@ -580,3 +582,5 @@ TEST_F(AppModelTest, ASaveThatFailsIsReported) {
 }
 
 }  // namespace
+
+}  // namespace app_model_tests

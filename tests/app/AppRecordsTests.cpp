@@ -6,6 +6,8 @@
 #include "AppModel/KBReview.hpp"
 #include "AppModel/PageRef.hpp"
 
+namespace app_records_tests {
+
 using namespace orvik;
 using namespace sundrelane;
 
@@ -49,3 +51,5 @@ TEST(AppRecords, TheJobStateNamesItsCase) {
 }
 
 }  // namespace
+
+}  // namespace app_records_tests

@@ -4,6 +4,8 @@
 
 #include "Theme/ArtGeometry.hpp"
 
+namespace art_geometry_tests {
+
 using orvik::ArtGeometry;
 
 namespace {
@@ -67,3 +69,5 @@ TEST(ArtGeometry, TheMoonAndTheDiscScaleWithTheWidthOnly) {
 }
 
 }  // namespace
+
+}  // namespace art_geometry_tests

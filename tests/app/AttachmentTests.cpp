@@ -21,6 +21,8 @@
 #include "support/MinimalPdf.hpp"
 #include "support/TempDir.hpp"
 
+namespace attachment_tests {
+
 using namespace orvik;
 using namespace sundrelane;
 using orvik::test::readText;
@@ -468,3 +470,5 @@ TEST_F(AttachmentTest, TheMainWindowsOpenPanelAnswersTheModel) {
 }
 
 }  // namespace
+
+}  // namespace attachment_tests

@@ -13,6 +13,8 @@
 #include "Models/ProviderError.hpp"
 #include "Platform/Files.hpp"
 
+namespace background_job_tests {
+
 using namespace orvik;
 using namespace sundrelane;
 
@@ -113,3 +115,5 @@ TEST(BackgroundJob, StartingTheNextJobOfAKindStopsTheOneBefore) {
 }
 
 }  // namespace
+
+}  // namespace background_job_tests

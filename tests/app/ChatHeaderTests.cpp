@@ -12,6 +12,8 @@
 #include "Records/SecretBox.hpp"
 #include "MainWindowFixture.hpp"
 
+namespace chat_header_tests {
+
 using namespace orvik;
 using namespace sundrelane;
 using namespace std::chrono_literals;
@@ -399,3 +401,5 @@ TEST_F(ChatHeaderTest, TheRenameDialogOpensOnTheTitleAndOnlyRenameRenames) {
 }
 
 }  // namespace
+
+}  // namespace chat_header_tests

@@ -8,6 +8,8 @@
 #include "Records/TranscriptError.hpp"
 #include "SendingFixture.hpp"
 
+namespace chat_locking_tests {
+
 using namespace orvik;
 using namespace sundrelane;
 using namespace std::chrono_literals;
@@ -290,3 +292,5 @@ TEST_F(ChatLockTest, LockNowFromTheMenuSelectsTheNextListedChatElseALockedOneEls
 }
 
 }  // namespace
+
+}  // namespace chat_locking_tests

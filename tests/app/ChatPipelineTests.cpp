@@ -22,6 +22,8 @@
 #include "support/TempDir.hpp"
 #include "support/TestHttpServer.hpp"
 
+namespace chat_pipeline_tests {
+
 using namespace orvik;
 using namespace sundrelane;
 using namespace std::chrono_literals;
@@ -674,3 +676,5 @@ TEST_F(ChatPipelineTest, DraftEmailUsesTheChatModelAndRefusesCloudSendsWithoutAR
   ASSERT_EQ(requests->size(), 2u);
   EXPECT_EQ(requests->back().reasoningEffort, std::nullopt);
 }
+
+}  // namespace chat_pipeline_tests

@@ -21,6 +21,8 @@
 #include "Platform/HttpError.hpp"
 #include "support/TestHttpServer.hpp"
 
+namespace chat_screen_tests {
+
 using namespace orvik;
 using namespace sundrelane;
 using namespace std::chrono_literals;
@@ -151,7 +153,7 @@ TEST(RichTextModel, AGrowingTextChangesOnlyItsOpenBlocks) {
 
 // ---- The real chat page ----
 
-namespace orvik::test {
+using namespace ::orvik::test;
 
 class ChatScreenTest : public MainWindowTest {
  protected:
@@ -556,4 +558,4 @@ TEST_F(ChatScreenTest, LabelsCountSingularOnlyForOne) {
   EXPECT_EQ(ChatPage::sourcesLabel(3), "3 sources");
 }
 
-}  // namespace orvik::test
+}  // namespace chat_screen_tests

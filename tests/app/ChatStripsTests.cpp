@@ -5,6 +5,8 @@
 
 #include "MainWindowFixture.hpp"
 
+namespace chat_strips_tests {
+
 using namespace orvik;
 using namespace sundrelane;
 using orvik::test::MainWindowTest;
@@ -72,3 +74,5 @@ TEST_F(ChatStripsTest, TheWakeStripFollowsTheListenerAndMuteFlipsIt) {
 }
 
 }  // namespace
+
+}  // namespace chat_strips_tests

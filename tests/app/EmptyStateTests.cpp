@@ -8,6 +8,8 @@
 #include "MainWindowFixture.hpp"
 #include "Records/SuggestedPrompts.hpp"
 
+namespace empty_state_tests {
+
 using namespace orvik;
 using namespace sundrelane;
 using orvik::test::MainWindowTest;
@@ -129,3 +131,5 @@ TEST_F(EmptyStateTest, QuickButtonsShowOnlySymbolsBesideBothColumnsAndWaitForAnE
 }
 
 }  // namespace
+
+}  // namespace empty_state_tests

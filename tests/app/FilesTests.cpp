@@ -8,6 +8,8 @@
 
 #include "ChatModelFixture.hpp"
 
+namespace files_tests {
+
 using namespace orvik;
 using namespace orvik::test;
 using namespace sundrelane;
@@ -120,3 +122,5 @@ TEST_F(FilesTest, ThePromptAsksWithTheTitleAndOnlyRenameRenamesTheChatItAskedAbo
 }
 
 }  // namespace
+
+}  // namespace files_tests

@@ -2,6 +2,8 @@
 
 #include "HotKeys/GlobalHotkey.hpp"
 
+namespace global_hotkey_offscreen_tests {
+
 using orvik::GlobalHotkey;
 
 namespace {
@@ -16,3 +18,5 @@ TEST(GlobalHotkeyWithoutX11, SaysGlobalShortcutsNeedAnX11Session) {
 }
 
 }  // namespace
+
+}  // namespace global_hotkey_offscreen_tests

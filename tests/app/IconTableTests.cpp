@@ -13,6 +13,8 @@
 #include "Icons/IconProvider.hpp"
 #include "Records/SuggestedPrompts.hpp"
 
+namespace icon_table_tests {
+
 using namespace orvik;
 using namespace sundrelane;
 
@@ -84,3 +86,5 @@ TEST(IconTable, AFilledSymbolFillsItsClosedShapesButKeepsItsOpenLines) {
   EXPECT_GT(qAlpha(filled.pixel(24, 12)), 0);
   EXPECT_EQ(qAlpha(filled.pixel(24, 34)), 0);
 }
+
+}  // namespace icon_table_tests

@@ -9,6 +9,8 @@
 #include "Library/KnowledgeBase.hpp"
 #include "Platform/Bytes.hpp"
 
+namespace main_window_tests {
+
 using namespace orvik;
 using namespace sundrelane;
 using orvik::test::MainWindowTest;
@@ -428,3 +430,5 @@ TEST_F(MainWindowTest, ThePreviewShowsAPdfOrItsTextAndReturnClosesIt) {
 }
 
 }  // namespace
+
+}  // namespace main_window_tests

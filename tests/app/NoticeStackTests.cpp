@@ -5,6 +5,8 @@
 
 #include "MainWindowFixture.hpp"
 
+namespace notice_stack_tests {
+
 using namespace orvik;
 using namespace sundrelane;
 using namespace std::chrono_literals;
@@ -166,3 +168,5 @@ TEST_F(NoticeStackTest, AllRowsShowAtOnceInTheirOrder) {
 }
 
 }  // namespace
+
+}  // namespace notice_stack_tests

@@ -15,7 +15,9 @@
 
 #include "MainWindowFixture.hpp"
 
-namespace orvik::test {
+namespace qml_modules_tests {
+
+using namespace ::orvik::test;
 namespace {
 
 // A module and the resource folder of its qmldir.
@@ -104,4 +106,4 @@ TEST_F(MainWindowTest, TheFileChooserOpensAndItsCancelAttachesNothing) {
 }
 
 }  // namespace
-}  // namespace orvik::test
+}  // namespace qml_modules_tests

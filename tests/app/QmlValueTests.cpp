@@ -8,6 +8,8 @@
 #include "Platform/NetworkGate.hpp"
 #include "support/TempDir.hpp"
 
+namespace qml_value_tests {
+
 using namespace orvik;
 using namespace sundrelane;
 
@@ -107,3 +109,5 @@ TEST_F(QmlValueTest, QmlWritesGoThroughTheSettersAndWrongFormsChangeNothing) {
 }
 
 }  // namespace
+
+}  // namespace qml_value_tests

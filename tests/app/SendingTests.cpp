@@ -18,6 +18,8 @@
 #include "Sending/SendRules.hpp"
 #include "support/TestHttpServer.hpp"
 
+namespace sending_tests {
+
 using namespace orvik;
 using namespace sundrelane;
 using namespace std::chrono_literals;
@@ -783,3 +785,5 @@ TEST_F(SendingTest, WithoutALedgerTheHistoryStaysAsItWas) {
   settle(50ms);
   EXPECT_EQ(model->sendHistory().size(), 1u);
 }
+
+}  // namespace sending_tests

@@ -17,6 +17,8 @@
 #include "Settings/SettingsWindow.hpp"
 #include "support/TempDir.hpp"
 
+namespace settings_model_tests {
+
 using namespace orvik;
 using namespace sundrelane;
 
@@ -149,7 +151,7 @@ TEST_F(SettingsModelTest, SendHistoryIsNewestFirstAndClearingEmptiesTheLedger) {
   EXPECT_TRUE(model->sendHistory().empty());
 }
 
-namespace orvik::test {
+using namespace ::orvik::test;
 
 TEST_F(MainWindowTest, PreferencesKeyOpensTheOneSettingsWindow) {
   installSettingsWindow(*engine, *model);
@@ -169,4 +171,4 @@ TEST_F(MainWindowTest, PreferencesKeyOpensTheOneSettingsWindow) {
   EXPECT_EQ(settingsWindows(), 1);
 }
 
-}  // namespace orvik::test
+}  // namespace settings_model_tests

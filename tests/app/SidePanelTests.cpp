@@ -9,6 +9,8 @@
 #include "Platform/SettingsStore.hpp"
 #include "SidePanel/SidePanelView.hpp"
 
+namespace side_panel_tests {
+
 using namespace orvik;
 using namespace sundrelane;
 using orvik::test::MainWindowTest;
@@ -294,3 +296,5 @@ TEST_F(SidePanelTest, TheCitationsTabListsTheNewestSourcesAndEveryAttachment) {
 }
 
 }  // namespace
+
+}  // namespace side_panel_tests

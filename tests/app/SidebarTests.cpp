@@ -12,6 +12,8 @@
 #include "Settings/ShortcutRecorder.hpp"
 #include "Sidebar/SidebarRows.hpp"
 
+namespace sidebar_tests {
+
 using namespace orvik;
 using namespace sundrelane;
 using orvik::test::MainWindowTest;
@@ -390,3 +392,5 @@ TEST_F(SidebarTest, TheRecorderNeverShowsAShortcutTheSystemRefused) {
 }
 
 }  // namespace
+
+}  // namespace sidebar_tests

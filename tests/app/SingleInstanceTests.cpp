@@ -12,6 +12,8 @@
 #include "Platform/Files.hpp"
 #include "support/TempDir.hpp"
 
+namespace single_instance_tests {
+
 using orvik::SingleInstance;
 using orvik::test::TempDir;
 using Claim = SingleInstance::Claim;
@@ -100,3 +102,5 @@ TEST(SingleInstance, AnswersNothingButTheActivationMessage) {
 }
 
 }  // namespace
+
+}  // namespace single_instance_tests

@@ -15,6 +15,8 @@
 #include "support/FileText.hpp"
 #include "support/TempDir.hpp"
 
+namespace startup_tests {
+
 using namespace orvik;
 using orvik::test::readText;
 using orvik::test::writeText;
@@ -518,3 +520,5 @@ TEST_F(StartupTest, TheVoiceShortcutOpensTheWindowOnlyForTheWindowSurface) {
   EXPECT_EQ(model->voiceChatRequestToken(), 1);
   EXPECT_EQ(model->dictationRequestToken(), 0);
 }
+
+}  // namespace startup_tests

@@ -14,6 +14,8 @@
 #include "Theme/Theme.hpp"
 #include "support/TempDir.hpp"
 
+namespace theme_tests {
+
 using namespace orvik;
 using namespace sundrelane;
 
@@ -145,5 +147,7 @@ TEST(Theme, SetsTheFamilysFontsAndTheReadingSize) {
 }
 
 }  // namespace
+
+}  // namespace theme_tests
 
 #include "ThemeTests.moc"

@@ -8,6 +8,8 @@
 #include "Platform/Json.hpp"
 #include "support/TestDates.hpp"
 
+namespace calendar_event_tests {
+
 using namespace sundrelane;
 using nlohmann::json;
 using orvik::test::at;
@@ -124,3 +126,5 @@ TEST(EventOccurrence, IdTruncatesSecondsTowardZero) {
   event.title = "Other";
   EXPECT_NE(a, (EventOccurrence{event, at(10), at(20)}));
 }
+
+}  // namespace calendar_event_tests

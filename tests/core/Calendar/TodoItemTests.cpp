@@ -8,6 +8,8 @@
 #include "Platform/Json.hpp"
 #include "support/TestDates.hpp"
 
+namespace todo_item_tests {
+
 using namespace sundrelane;
 using nlohmann::json;
 using orvik::test::at;
@@ -82,3 +84,5 @@ TEST(TodoItem, ReadingRequiresTheFourCoreKeys) {
     EXPECT_THROW(Json::decode<TodoItem>(spoilt), JsonError) << name;
   }
 }
+
+}  // namespace todo_item_tests

@@ -4,6 +4,8 @@
 
 #include "ChatScreen/ChatActions.hpp"
 
+namespace chat_actions_tests {
+
 using namespace sundrelane;
 using namespace sundrelane::ChatActions;
 
@@ -66,3 +68,5 @@ TEST(ChatActions, SectionsLabelsAndPromptsInMenuOrder) {
 }
 
 }  // namespace
+
+}  // namespace chat_actions_tests

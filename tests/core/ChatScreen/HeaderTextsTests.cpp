@@ -2,6 +2,8 @@
 
 #include "ChatScreen/HeaderTexts.hpp"
 
+namespace header_texts_tests {
+
 using namespace sundrelane;
 using namespace sundrelane::HeaderTexts;
 
@@ -62,3 +64,5 @@ TEST(HeaderTexts, TheLockMenuOffersWhatTheChatAllows) {
 }
 
 }  // namespace
+
+}  // namespace header_texts_tests

@@ -2,6 +2,8 @@
 
 #include "ChatScreen/NoticeRows.hpp"
 
+namespace notice_rows_tests {
+
 using namespace sundrelane;
 using Kind = NoticeRow::Kind;
 using Job = NoticeState::Job;
@@ -79,3 +81,5 @@ TEST(NoticeRows, TextsGetTheirTypographicFinish) {
 }
 
 }  // namespace
+
+}  // namespace notice_rows_tests

@@ -2,6 +2,8 @@
 
 #include "ChatScreen/SidePanelTexts.hpp"
 
+namespace side_panel_texts_tests {
+
 using namespace sundrelane;
 using namespace sundrelane::SidePanelTexts;
 
@@ -76,3 +78,5 @@ TEST(SidePanelTexts, TheDefaultTabSaysSoAndTheOthersOfferToBecomeIt) {
 }
 
 }  // namespace
+
+}  // namespace side_panel_texts_tests

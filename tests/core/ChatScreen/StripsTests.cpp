@@ -2,6 +2,8 @@
 
 #include "ChatScreen/Strips.hpp"
 
+namespace strips_tests {
+
 using namespace sundrelane;
 using namespace sundrelane::Strips;
 
@@ -70,3 +72,5 @@ TEST(Strips, TheWakeStripNamesTheListenersStateAndHidesPerState) {
 }
 
 }  // namespace
+
+}  // namespace strips_tests

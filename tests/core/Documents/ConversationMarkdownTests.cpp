@@ -4,6 +4,8 @@
 
 #include "Documents/ConversationMarkdown.hpp"
 
+namespace conversation_markdown_tests {
+
 using namespace sundrelane;
 
 namespace {
@@ -53,3 +55,5 @@ TEST(ConversationMarkdown, TheCopyHasItsTitleAndCleanLinksWhileTheTranscriptKeep
             "# Oslo trip\n\n**You:** Read https://example.com/a?id=7 please\n\n"
             "**Orvik:** Done: [page](https://example.com/b).");
 }
+
+}  // namespace conversation_markdown_tests

@@ -12,6 +12,8 @@
 #include "Models/ProviderError.hpp"
 #include "Platform/Text.hpp"
 
+namespace document_digester_tests {
+
 using namespace sundrelane;
 
 namespace {
@@ -170,3 +172,5 @@ TEST(DocumentDigester, PassesOnModelErrorsAndStopsBetweenParts) {
 }
 
 }  // namespace
+
+}  // namespace document_digester_tests

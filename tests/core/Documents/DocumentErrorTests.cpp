@@ -5,6 +5,8 @@
 
 #include "Documents/DocumentError.hpp"
 
+namespace document_error_tests {
+
 using namespace sundrelane;
 
 namespace {
@@ -45,3 +47,5 @@ TEST(DocumentError, EachCaseTellsTheUserWhatHappened) {
 }
 
 }  // namespace
+
+}  // namespace document_error_tests

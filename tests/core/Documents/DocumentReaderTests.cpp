@@ -16,6 +16,8 @@
 #include "support/MinimalPdf.hpp"
 #include "support/TempDir.hpp"
 
+namespace document_reader_tests {
+
 using namespace sundrelane;
 using orvik::test::errorOf;
 using orvik::test::readText;
@@ -302,3 +304,5 @@ TEST_F(DocumentReaderTest, ReadsAPdfOfManyPagesInOrder) {
 }
 
 }  // namespace
+
+}  // namespace document_reader_tests

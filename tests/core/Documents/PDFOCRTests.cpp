@@ -13,6 +13,8 @@
 #include "support/MinimalPdf.hpp"
 #include "support/TempDir.hpp"
 
+namespace pdfocr_tests {
+
 using namespace sundrelane;
 using orvik::test::errorOf;
 using orvik::test::TempDir;
@@ -110,3 +112,5 @@ TEST(PDFOCR, LockedFilesAndFilesWithTextNeverReachRecognition) {
 }
 
 }  // namespace
+
+}  // namespace pdfocr_tests

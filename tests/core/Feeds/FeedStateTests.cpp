@@ -7,6 +7,8 @@
 #include "Platform/Json.hpp"
 #include "support/TestDates.hpp"
 
+namespace feed_state_tests {
+
 using namespace sundrelane;
 using nlohmann::json;
 using orvik::test::at;
@@ -164,3 +166,5 @@ TEST_F(FeedStateTest, JsonRoundTripWithWholeSecondsAndStrictKeys) {
   nulls["feeds"][0]["extra"] = "ignored";
   EXPECT_EQ(Json::decode<FeedState>(nulls), expected);
 }
+
+}  // namespace feed_state_tests

@@ -8,6 +8,8 @@
 #include "Platform/Text.hpp"
 #include "support/TestDates.hpp"
 
+namespace friends_box_tests {
+
 using namespace sundrelane;
 using nlohmann::json;
 using orvik::test::at;
@@ -137,3 +139,5 @@ TEST(FriendsBox, JsonRoundTripAndStrictReading) {
   EXPECT_THROW(Json::decode<FriendsBox>(spoilt([](json& j) { j["chats"][0].erase("unread"); })), JsonError);
   EXPECT_THROW(Json::decode<FriendsBox>(spoilt([](json& j) { j["chats"][0]["friend"] = "ned"; })), JsonError);
 }
+
+}  // namespace friends_box_tests

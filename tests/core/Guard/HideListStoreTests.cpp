@@ -9,6 +9,8 @@
 #include "support/ErrorOf.hpp"
 #include "support/TempDir.hpp"
 
+namespace hide_list_store_tests {
+
 using namespace sundrelane;
 using orvik::test::errorOf;
 
@@ -88,3 +90,5 @@ TEST_F(HideListStoreTest, UnreadableFileFailsToLoadAndIsKeptOnSave) {
     EXPECT_EQ(bytesOnDisk(), before);
   }
 }
+
+}  // namespace hide_list_store_tests

@@ -5,6 +5,8 @@
 #include "Guard/HideList.hpp"
 #include "Platform/Json.hpp"
 
+namespace hide_list_tests {
+
 using namespace sundrelane;
 
 TEST(HideList, NewListHidesNothingAndFindsNames) {
@@ -57,3 +59,5 @@ TEST(HideList, JsonReadingKeepsTheVersionAndNeedsEveryKey) {
     }
   }
 }
+
+}  // namespace hide_list_tests

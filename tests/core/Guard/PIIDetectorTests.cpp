@@ -6,6 +6,8 @@
 #include "Guard/LanguageGuess.hpp"
 #include "Platform/Text.hpp"
 
+namespace pii_detector_tests {
+
 using namespace sundrelane;
 
 namespace {
@@ -164,3 +166,5 @@ TEST(PIIDetector, ScansRunConcurrentlyOnOneDetector) {
   EXPECT_EQ(mismatches, 0);
   EXPECT_EQ(expected.size(), 5u);
 }
+
+}  // namespace pii_detector_tests

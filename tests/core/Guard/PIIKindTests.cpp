@@ -5,6 +5,8 @@
 #include "Guard/PIIKind.hpp"
 #include "Platform/Json.hpp"
 
+namespace pii_kind_tests {
+
 using namespace sundrelane;
 
 TEST(PIIKind, TableGivesNameSeverityAndCheckOfEveryKindInOrder) {
@@ -62,3 +64,5 @@ TEST(PIICheck, RawValuesNamesAndJsonForm) {
   EXPECT_THROW(Json::decode<PIICheck>(nlohmann::json("names")), JsonError);
   EXPECT_THROW(Json::decode<PIICheck>(nlohmann::json(1)), JsonError);
 }
+
+}  // namespace pii_kind_tests

@@ -10,6 +10,8 @@
 #include "Guard/PIIDetector.hpp"
 #include "Platform/Text.hpp"
 
+namespace pii_sample_tests {
+
 using namespace sundrelane;
 
 namespace {
@@ -100,3 +102,5 @@ TEST(PIISample, NameAndAddressFindersReachPrecisionAndRecallOnTheLabelledSample)
     EXPECT_GE(scores[kind].recall(), 0.8) << rawValue(kind);
   }
 }
+
+}  // namespace pii_sample_tests

@@ -10,6 +10,8 @@
 #include "Platform/Regex.hpp"
 #include "Platform/Text.hpp"
 
+namespace privacy_gate_tests {
+
 using namespace sundrelane;
 using orvik::test::PlacedProvider;
 
@@ -220,3 +222,5 @@ TEST(PrivacyGateRedact, MasksWhatTheDetectorFindsAndPutsItBack) {
   for (std::size_t i = 0; i < messages.size(); ++i) EXPECT_EQ(result.restore(result.messages[i].content), messages[i].content);
   EXPECT_EQ(gate.redact(messages, {"ada@example.com"}).messages[0].content, "Mail ada@example.com about [TERM_1].");
 }
+
+}  // namespace privacy_gate_tests

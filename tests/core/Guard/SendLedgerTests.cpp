@@ -15,6 +15,8 @@
 #include "support/SetAsideFiles.hpp"
 #include "support/TempDir.hpp"
 
+namespace send_ledger_tests {
+
 using namespace sundrelane;
 namespace fs = std::filesystem;
 
@@ -235,3 +237,5 @@ TEST_F(SendLedgerTest, RecordsFromSeveralThreadsAllLand) {
     }
   }
 }
+
+}  // namespace send_ledger_tests

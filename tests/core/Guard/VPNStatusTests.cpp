@@ -20,7 +20,10 @@
 #include "Guard/VPNStatusMonitor.hpp"
 #include "support/TempDir.hpp"
 
+// The process environment, which <unistd.h> declares only under _GNU_SOURCE.
 extern char** environ;
+
+namespace vpn_status_tests {
 
 using namespace sundrelane;
 namespace fs = std::filesystem;
@@ -328,3 +331,5 @@ TEST(VPNStatusNoNetworkManager, ABusWithoutNetworkManagerIsUnknownUnlessATunnelI
 }
 
 }  // namespace
+
+}  // namespace vpn_status_tests

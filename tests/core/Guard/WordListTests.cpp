@@ -4,6 +4,8 @@
 
 #include "Guard/WordList.hpp"
 
+namespace word_list_tests {
+
 using namespace sundrelane;
 
 // Every list in the source folder is built into the library, starts with its source and licence, and reads
@@ -28,3 +30,5 @@ TEST(WordList, EveryDataFileIsBuiltInWithItsSourceLine) {
   EXPECT_TRUE(WordList::foldedSet("cities.txt").contains("sao paulo"));
   EXPECT_THROW(WordList::entries("no-such-list.txt"), std::invalid_argument);
 }
+
+}  // namespace word_list_tests

@@ -9,6 +9,8 @@
 
 #include "Library/GraphLayout.hpp"
 
+namespace graph_layout_tests {
+
 using namespace sundrelane;
 using GraphLayout::Point;
 
@@ -163,3 +165,5 @@ TEST(GraphLayout, RefusesANegativeCountOrAnUnusableSide) {
 }
 
 }  // namespace
+
+}  // namespace graph_layout_tests

@@ -12,6 +12,8 @@
 #include "Library/HistoryDiff.hpp"
 #include "Library/LineDiff.hpp"
 
+namespace history_diff_tests {
+
 using namespace sundrelane;
 
 namespace {
@@ -261,3 +263,5 @@ TEST(HistoryDiff, RandomEditsRoundTripAndDamagedDeltasNeverGiveAWrongText) {
     }
   }
 }
+
+}  // namespace history_diff_tests

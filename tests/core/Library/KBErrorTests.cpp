@@ -5,6 +5,8 @@
 
 #include "Library/KBError.hpp"
 
+namespace kb_error_tests {
+
 using namespace sundrelane;
 
 namespace {
@@ -33,3 +35,5 @@ TEST(KBError, IsEqualByCaseAndPayload) {
 }
 
 }  // namespace
+
+}  // namespace kb_error_tests

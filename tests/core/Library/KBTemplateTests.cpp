@@ -6,6 +6,8 @@
 #include "Library/KBTemplate.hpp"
 #include "Library/PageID.hpp"
 
+namespace kb_template_tests {
+
 using namespace sundrelane;
 
 namespace {
@@ -46,3 +48,5 @@ TEST(KBTemplate, LooksUpExactIdentifiersOnly) {
 }
 
 }  // namespace
+
+}  // namespace kb_template_tests

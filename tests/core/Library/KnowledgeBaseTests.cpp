@@ -12,6 +12,8 @@
 #include "core/Library/LibraryTestSupport.hpp"
 #include "support/TempDir.hpp"
 
+namespace knowledge_base_tests {
+
 using namespace sundrelane;
 using namespace orvik::test::library;
 using orvik::test::TempDir;
@@ -279,3 +281,5 @@ TEST(KnowledgeBase, ServesCallersFromManyThreadsOneAtATime) {
 }
 
 }  // namespace
+
+}  // namespace knowledge_base_tests

@@ -13,6 +13,8 @@
 #include "core/Library/LibraryTestSupport.hpp"
 #include "support/TempDir.hpp"
 
+namespace library_containment_tests {
+
 using namespace sundrelane;
 using namespace orvik::test::library;
 using orvik::test::TempDir;
@@ -190,3 +192,5 @@ TEST_F(LibraryContainment, AStarterFolderThatIsALinkIsLeftAlone) {
 }
 
 }  // namespace
+
+}  // namespace library_containment_tests

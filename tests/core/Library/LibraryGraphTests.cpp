@@ -7,6 +7,8 @@
 
 #include "Library/LibraryGraph.hpp"
 
+namespace library_graph_tests {
+
 using namespace sundrelane;
 
 namespace {
@@ -190,3 +192,5 @@ TEST(LibraryGraph, BuildsEqualGraphsFromEqualInput) {
 }
 
 }  // namespace
+
+}  // namespace library_graph_tests

@@ -11,6 +11,8 @@
 #include "core/Library/LibraryTestSupport.hpp"
 #include "support/TempDir.hpp"
 
+namespace library_scan_tests {
+
 using namespace sundrelane;
 using namespace orvik::test::library;
 using orvik::test::TempDir;
@@ -287,3 +289,5 @@ TEST(LibraryScan, RescansALargeSectionAsAFreshScanSeesIt) {
 }
 
 }  // namespace
+
+}  // namespace library_scan_tests

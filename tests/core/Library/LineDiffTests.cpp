@@ -7,6 +7,8 @@
 
 #include "Library/LineDiff.hpp"
 
+namespace line_diff_tests {
+
 using namespace sundrelane;
 
 namespace {
@@ -170,3 +172,5 @@ TEST(LineDiff, ComparesOneLineAgainstFourMillionLines) {
   EXPECT_EQ(replaced.front(), removed("y"));
   EXPECT_EQ(replaced[1], added("x"));
 }
+
+}  // namespace line_diff_tests

@@ -5,6 +5,8 @@
 #include "Library/LinkCleaner.hpp"
 #include "core/Library/TextCase.hpp"
 
+namespace link_cleaner_tests {
+
 using namespace sundrelane;
 
 using Case = test::TextCase;
@@ -68,3 +70,5 @@ TEST(LinkCleaner, CleansEveryWebLinkInAText) {
     EXPECT_EQ(LinkCleaner::cleanLinks(c.input), c.expected) << c.name;
   }
 }
+
+}  // namespace link_cleaner_tests

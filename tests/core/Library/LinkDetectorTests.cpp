@@ -5,6 +5,8 @@
 
 #include "Library/LinkDetector.hpp"
 
+namespace link_detector_tests {
+
 using namespace sundrelane;
 
 namespace {
@@ -64,3 +66,5 @@ TEST(LinkDetector, FindsTheLinksOfALabelledSample) {
     EXPECT_EQ(found(c.text), c.links) << c.text;
   }
 }
+
+}  // namespace link_detector_tests

@@ -8,6 +8,8 @@
 
 #include "Library/ListNavigation.hpp"
 
+namespace list_navigation_tests {
+
 using namespace sundrelane;
 
 TEST(ListNavigation, StepsWithoutWrappingAround) {
@@ -47,3 +49,5 @@ TEST(ListNavigation, UsesTheFirstOccurrenceOfTheCurrentItem) {
   const std::vector<int> repeated = {7, 8, 7, 9};
   EXPECT_EQ(ListNavigation::step(std::optional<int>(7), repeated, 1), 8);
 }
+
+}  // namespace list_navigation_tests

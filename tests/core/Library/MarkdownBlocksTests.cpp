@@ -8,6 +8,8 @@
 #include "Platform/Regex.hpp"
 #include "Platform/Text.hpp"
 
+namespace markdown_blocks_tests {
+
 using namespace sundrelane;
 
 namespace {
@@ -275,3 +277,5 @@ TEST(MarkdownBlocks, AGrowingTextSettlesAfterWholeLinesThatCloseEveryBlock) {
     EXPECT_EQ(c.markdown.substr(0, grown.settledBytes), c.settledText) << c.name;
   }
 }
+
+}  // namespace markdown_blocks_tests

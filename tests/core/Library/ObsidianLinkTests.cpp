@@ -6,6 +6,8 @@
 
 #include "Library/ObsidianLink.hpp"
 
+namespace obsidian_link_tests {
+
 using namespace sundrelane;
 
 namespace {
@@ -34,3 +36,5 @@ TEST(ObsidianLink, NamesTheSchemeHandlerType) {
 }
 
 }  // namespace
+
+}  // namespace obsidian_link_tests

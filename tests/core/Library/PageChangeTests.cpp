@@ -8,6 +8,8 @@
 #include "Library/PageChange.hpp"
 #include "core/Library/LibraryTestSupport.hpp"
 
+namespace page_change_tests {
+
 using namespace sundrelane;
 using orvik::test::library::pageOf;
 
@@ -74,3 +76,5 @@ TEST(KBUpdateLimits, DefaultsAndTheSmallerLimitsForALongPrompt) {
 }
 
 }  // namespace
+
+}  // namespace page_change_tests

@@ -19,6 +19,8 @@
 #include "core/Library/HistoryTestSupport.hpp"
 #include "support/ErrorOf.hpp"
 
+namespace page_history_tests {
+
 using namespace sundrelane;
 using namespace orvik::test::library;
 
@@ -633,3 +635,5 @@ TEST(PageHistory, RebuildingEveryStoredVersionGivesBackTheTextThatWasWritten) {
 }
 
 }  // namespace
+
+}  // namespace page_history_tests

@@ -9,6 +9,8 @@
 #include "Library/PageID.hpp"
 #include "Platform/Json.hpp"
 
+namespace page_id_tests {
+
 using namespace sundrelane;
 
 namespace {
@@ -135,3 +137,5 @@ TEST(PageID, EncodesAsComponentsAndDecodesWithoutChecking) {
 }
 
 }  // namespace
+
+}  // namespace page_id_tests

@@ -7,6 +7,8 @@
 #include "Library/Page.hpp"
 #include "Platform/Dates.hpp"
 
+namespace page_tests {
+
 using namespace sundrelane;
 
 namespace {
@@ -234,3 +236,5 @@ TEST(Page, NeverFailsOnArbitraryBytes) {
 }
 
 }  // namespace
+
+}  // namespace page_tests

@@ -5,6 +5,8 @@
 
 #include "Library/PageTree.hpp"
 
+namespace page_tree_tests {
+
 using namespace sundrelane;
 
 namespace {
@@ -99,3 +101,5 @@ TEST(PageTree, FolderIDsListEveryFolderBeforeItsSubFolders) {
 }
 
 }  // namespace
+
+}  // namespace page_tree_tests

@@ -14,6 +14,8 @@
 #include "Platform/Files.hpp"
 #include "core/Library/HistoryTestSupport.hpp"
 
+namespace page_writes_tests {
+
 using namespace sundrelane;
 using namespace orvik::test::library;
 
@@ -243,3 +245,5 @@ TEST(PageWrites, UndoStopsAtTheFirstFailure) {
 }
 
 }  // namespace
+
+}  // namespace page_writes_tests

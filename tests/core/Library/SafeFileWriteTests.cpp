@@ -10,6 +10,8 @@
 #include "Library/SafeFileWrite.hpp"
 #include "support/TempDir.hpp"
 
+namespace safe_file_write_tests {
+
 using namespace sundrelane;
 using namespace orvik::test::library;
 using orvik::test::TempDir;
@@ -145,3 +147,5 @@ TEST(SafeFileWrite, CreatesWithModesLessTheUmask) {
 }
 
 }  // namespace
+
+}  // namespace safe_file_write_tests

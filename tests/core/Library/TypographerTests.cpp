@@ -5,6 +5,8 @@
 #include "Library/Typographer.hpp"
 #include "core/Library/TextCase.hpp"
 
+namespace typographer_tests {
+
 using namespace sundrelane;
 
 using Case = test::TextCase;
@@ -87,3 +89,5 @@ TEST(Typographer, LeavesCodeSpansAndWebAddressesAsWritten) {
     EXPECT_EQ(Typographer::refine(c.input), c.expected) << c.name;
   }
 }
+
+}  // namespace typographer_tests

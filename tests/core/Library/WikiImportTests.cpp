@@ -16,6 +16,8 @@
 #include "support/ErrorOf.hpp"
 #include "core/Library/TextCase.hpp"
 
+namespace wiki_import_tests {
+
 using namespace sundrelane;
 using orvik::test::errorOf;
 
@@ -261,3 +263,5 @@ TEST_F(WikiImportPlan, ProposalOffersEveryPageAsNew) {
 }
 
 }  // namespace
+
+}  // namespace wiki_import_tests

@@ -5,6 +5,8 @@
 
 #include "Library/WikiLinks.hpp"
 
+namespace wiki_links_tests {
+
 using namespace sundrelane;
 
 namespace {
@@ -51,3 +53,5 @@ TEST(WikiLinks, ReadsMarkersAsWholeCharacters) {
 }
 
 }  // namespace
+
+}  // namespace wiki_links_tests

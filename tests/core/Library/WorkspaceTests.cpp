@@ -3,6 +3,8 @@
 #include "Library/Workspace.hpp"
 #include "Platform/Json.hpp"
 
+namespace workspace_tests {
+
 using namespace sundrelane;
 
 namespace {
@@ -38,3 +40,5 @@ TEST(Workspace, DescribesASectionByItsTemplateWhenTheUserGaveNoWords) {
 }
 
 }  // namespace
+
+}  // namespace workspace_tests

@@ -6,6 +6,8 @@
 #include "core/Retrieval/ScriptedProvider.hpp"
 #include "support/ErrorOf.hpp"
 
+namespace email_drafter_tests {
+
 using namespace sundrelane;
 using orvik::test::errorOf;
 using orvik::test::ScriptedProvider;
@@ -109,3 +111,5 @@ TEST(EmailDrafter, PrivateChatsNeedAConfirmedLocalModel) {
             KBUpdateError::noUsableResponse());
   EXPECT_EQ(local->privacyChecks(), 1);
 }
+
+}  // namespace email_drafter_tests

@@ -8,6 +8,8 @@
 #include "Platform/Json.hpp"
 #include "support/TestDates.hpp"
 
+namespace mailbox_tests {
+
 using namespace sundrelane;
 using nlohmann::json;
 using orvik::test::at;
@@ -160,3 +162,5 @@ TEST(Mailbox, JsonRoundTripAndStrictReading) {
   EXPECT_THROW(Json::decode<Mailbox>(spoilt([](json& j) { j["personas"][0].erase("about"); })), JsonError);
   EXPECT_THROW(Json::decode<Mailbox>(spoilt([](json& j) { j["messages"][0]["date"] = "2026-03-01"; })), JsonError);
 }
+
+}  // namespace mailbox_tests

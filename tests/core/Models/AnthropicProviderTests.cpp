@@ -18,6 +18,8 @@
 #include "support/ErrorOf.hpp"
 #include "support/TestHttpServer.hpp"
 
+namespace anthropic_provider_tests {
+
 using namespace std::chrono_literals;
 using namespace sundrelane;
 using nlohmann::json;
@@ -326,3 +328,5 @@ TEST_F(AnthropicProviderTest, AStopWhileTheReplyStallsEndsTheTransferWithCancell
   ASSERT_TRUE(ending);
   EXPECT_EQ(ending->kind(), HttpError::Case::cancelled);
 }
+
+}  // namespace anthropic_provider_tests

@@ -3,6 +3,8 @@
 #include "Models/ChatMessage.hpp"
 #include "Models/ProviderError.hpp"
 
+namespace chat_message_tests {
+
 using namespace sundrelane;
 using nlohmann::json;
 
@@ -42,3 +44,5 @@ TEST(ProviderError, ComparesCaseAndPayload) {
   EXPECT_FALSE(ProviderError::invalidResponse() == ProviderError::missingAPIKey());
   EXPECT_EQ(ProviderError::promptTooLong(9000, 8192), ProviderError::promptTooLong(9000, 8192));
 }
+
+}  // namespace chat_message_tests

@@ -7,6 +7,8 @@
 
 #include "Models/ContextAdvice.hpp"
 
+namespace context_advice_tests {
+
 using namespace sundrelane;
 
 namespace {
@@ -62,3 +64,5 @@ TEST(ContextAdvice, WordsEachSentenceExactly) {
             "switch to a model with a bigger window:\n" +
                 kBiggerModels);
 }
+
+}  // namespace context_advice_tests

@@ -20,6 +20,8 @@
 #include "support/ErrorOf.hpp"
 #include "support/TestHttpServer.hpp"
 
+namespace embeddings_tests {
+
 using namespace std::chrono_literals;
 using namespace sundrelane;
 using nlohmann::json;
@@ -228,3 +230,5 @@ TEST_F(OpenAICompatibleEmbedderTest, TheKeyTravelsOnlyAsTheBearerToken) {
   EXPECT_EQ(keyed.embed({"a", "b"}, {}).size(), 2u);
   EXPECT_EQ(keyLeaks(server.requests().at(0), kKey, "Authorization", "Bearer "), std::vector<std::string>{});
 }
+
+}  // namespace embeddings_tests

@@ -8,6 +8,8 @@
 #include "Models/PrivateModeError.hpp"
 #include "Models/ProviderError.hpp"
 
+namespace llm_provider_tests {
+
 using namespace sundrelane;
 
 namespace {
@@ -70,3 +72,5 @@ TEST(LLMProvider, DefaultPrivateCheckNeverSucceeds) {
     EXPECT_EQ(error, PrivateModeError::providerIsNotLocal());
   }
 }
+
+}  // namespace llm_provider_tests

@@ -8,6 +8,8 @@
 #include "Platform/HostResolver.hpp"
 #include "core/Models/TableResolver.hpp"
 
+namespace local_endpoint_tests {
+
 using namespace std::chrono_literals;
 using namespace sundrelane;
 
@@ -129,3 +131,5 @@ TEST(PrivateModeError, SaysWhyNothingWasSent) {
   EXPECT_FALSE(PrivateModeError::cannotConfirm("a") == PrivateModeError::cannotConfirm("b"));
   EXPECT_FALSE(PrivateModeError::cannotConfirm("a") == PrivateModeError::modelNotLocal("a"));
 }
+
+}  // namespace local_endpoint_tests

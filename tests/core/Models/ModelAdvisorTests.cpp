@@ -6,6 +6,8 @@
 #include "Models/ModelAdvisor.hpp"
 #include "Models/ModelFit.hpp"
 
+namespace model_advisor_tests {
+
 using namespace sundrelane;
 
 namespace {
@@ -144,3 +146,5 @@ TEST(ModelAdvisor, AcceptsOnlyPlainModelNames) {
   };
   for (const Case& c : cases) EXPECT_EQ(ModelAdvisor::isValidModelName(c.name), c.valid) << "[" << c.name << "]";
 }
+
+}  // namespace model_advisor_tests

@@ -11,6 +11,8 @@
 #include "Models/ModelCatalog.hpp"
 #include "Models/ModelDescriptor.hpp"
 
+namespace model_catalog_tests {
+
 using namespace sundrelane;
 
 namespace {
@@ -203,3 +205,5 @@ TEST(ModelCatalog, DisplayNamePrefersTheUsersOwnLabel) {
   for (const Case& c : cases) EXPECT_EQ(ModelCatalog::displayName(c.name, c.size, labels), c.expected) << c.name;
   EXPECT_EQ(ModelCatalog::displayName("qwen3:8b", "8B", {}), "Good accuracy · Fast (qwen3:8b)");
 }
+
+}  // namespace model_catalog_tests

@@ -3,6 +3,8 @@
 #include "Models/ModelChoice.hpp"
 #include "Models/OpenAICompatibleEmbedder.hpp"
 
+namespace model_choice_tests {
+
 using namespace sundrelane;
 
 TEST(ModelChoice, CurrentModelIsTheStoredOneElseTheKindsDefault) {
@@ -60,3 +62,5 @@ TEST(ModelChoice, PageEmbedderFollowsTheMatcher) {
   EXPECT_EQ(onDevice->id(), "apple-nl-sentence");
   EXPECT_EQ(ModelChoice::pageEmbedder(false, false), nullptr);
 }
+
+}  // namespace model_choice_tests

@@ -15,6 +15,8 @@
 #include "support/ErrorOf.hpp"
 #include "support/TestHttpServer.hpp"
 
+namespace ollama_provider_tests {
+
 using namespace std::chrono_literals;
 using namespace sundrelane;
 using nlohmann::json;
@@ -483,3 +485,5 @@ TEST(OllamaProvider, ReadsRepliesFieldByField) {
   };
   for (const auto& [text, expected] : remote) EXPECT_EQ(OllamaProvider::reportsRemote(json::parse(text)), expected) << text;
 }
+
+}  // namespace ollama_provider_tests

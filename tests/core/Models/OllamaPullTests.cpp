@@ -13,6 +13,8 @@
 #include "core/Models/TableResolver.hpp"
 #include "support/TestHttpServer.hpp"
 
+namespace ollama_pull_tests {
+
 using namespace std::chrono_literals;
 using namespace sundrelane;
 using orvik::test::Piece;
@@ -145,3 +147,5 @@ TEST(OllamaPull, ACancelledDownloadStopsPromptly) {
   EXPECT_EQ(result.progress.size(), 1u);
   EXPECT_EQ(errorOf<HttpError>(result.failure).value().kind(), HttpError::Case::cancelled);
 }
+
+}  // namespace ollama_pull_tests

@@ -18,6 +18,8 @@
 #include "support/ErrorOf.hpp"
 #include "support/TestHttpServer.hpp"
 
+namespace open_ai_compatible_provider_tests {
+
 using namespace std::chrono_literals;
 using namespace sundrelane;
 using nlohmann::json;
@@ -312,3 +314,5 @@ TEST_F(OpenAICompatibleProviderTest, ThePrivateCheckNeverConfirms) {
     EXPECT_EQ(errorOf<PrivateModeError>([&] { c.provider.verifyPrivate("qwen3:8b", {}); }), c.expected) << c.name;
   EXPECT_TRUE(server.requests().empty());
 }
+
+}  // namespace open_ai_compatible_provider_tests

@@ -10,6 +10,8 @@
 #include "Models/PrivateModeError.hpp"
 #include "Models/ProviderKind.hpp"
 
+namespace provider_kind_tests {
+
 using namespace std::chrono_literals;
 using namespace sundrelane;
 
@@ -122,3 +124,5 @@ TEST(ProviderKind, ListsItsKindsAndNamesThemForTheUser) {
   EXPECT_EQ(missingKeySentence(ProviderKind::openrouter), "Add your OpenRouter API key in Settings first (Ctrl+,).");
   EXPECT_EQ(missingKeySentence(ProviderKind::anthropic), "Add your Anthropic API key in Settings first (Ctrl+,).");
 }
+
+}  // namespace provider_kind_tests

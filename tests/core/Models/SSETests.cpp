@@ -7,6 +7,8 @@
 #include "Models/SSE.hpp"
 #include "support/TestHttpServer.hpp"
 
+namespace sse_tests {
+
 using namespace std::chrono_literals;
 using namespace sundrelane;
 using orvik::test::Response;
@@ -101,3 +103,5 @@ TEST(SSE, StopsReadingAnErrorBodyWithoutLineEndsAtItsBound) {
     EXPECT_EQ(error.body(), std::string(SSE::kMaxErrorBodyBytes, 'z'));
   }
 }
+
+}  // namespace sse_tests

@@ -9,6 +9,8 @@
 #include "Platform/Files.hpp"
 #include "support/TempDir.hpp"
 
+namespace system_profile_tests {
+
 using namespace sundrelane;
 namespace fs = std::filesystem;
 
@@ -190,3 +192,5 @@ TEST(SystemProfile, EqualityComparesEveryField) {
   changed.freeDiskGB = 99;
   EXPECT_NE(changed, base);
 }
+
+}  // namespace system_profile_tests

@@ -6,6 +6,8 @@
 #include "Library/PageTree.hpp"
 #include "Navigation/LibraryTreeRows.hpp"
 
+namespace library_tree_rows_tests {
+
 using namespace sundrelane;
 
 namespace {
@@ -54,3 +56,5 @@ TEST(LibraryTreeRows, FoldedFoldersHideTheirContentButKeepTheirCounts) {
             (std::vector<std::string>{"0 folder:projects [3] -", "0 folder:recipes [1] -", "0 home"}));
   EXPECT_EQ(LibraryTreeRows::sectionKey(section), "ws-" + section);
 }
+
+}  // namespace library_tree_rows_tests

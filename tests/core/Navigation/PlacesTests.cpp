@@ -7,6 +7,8 @@
 #include "Navigation/Places.hpp"
 #include "Navigation/TabOrder.hpp"
 
+namespace places_tests {
+
 using namespace sundrelane;
 
 namespace {
@@ -128,3 +130,5 @@ TEST(TabDrag, PayloadIsItsJsonFormAndAnythingElseIsRefused) {
                           R"({"kind":null,"id":"mail"})", "https://example.org/"})
     EXPECT_EQ(TabDrag::fromPayload(bad), std::nullopt) << bad;
 }
+
+}  // namespace places_tests

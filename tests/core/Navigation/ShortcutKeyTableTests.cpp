@@ -5,6 +5,8 @@
 
 #include "Navigation/ShortcutKeyTable.hpp"
 
+namespace shortcut_key_table_tests {
+
 using namespace sundrelane;
 namespace T = ShortcutKeyTable;
 
@@ -113,3 +115,5 @@ TEST(ShortcutKeyTable, RecordsAKeyPressOnlyWithAModifierOrAsAFreeFunctionKey) {
 }
 
 }  // namespace
+
+}  // namespace shortcut_key_table_tests

@@ -3,6 +3,8 @@
 #include "Navigation/ShortcutKey.hpp"
 #include "Platform/Json.hpp"
 
+namespace shortcut_key_tests {
+
 using namespace sundrelane;
 
 namespace {
@@ -23,3 +25,5 @@ TEST(ShortcutKey, RefusesAFormWithoutEveryKeyOrOfAnotherKind) {
 }
 
 }  // namespace
+
+}  // namespace shortcut_key_tests

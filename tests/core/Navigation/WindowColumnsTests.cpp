@@ -2,6 +2,8 @@
 
 #include "Navigation/WindowColumns.hpp"
 
+namespace window_columns_tests {
+
 using namespace sundrelane;
 using namespace sundrelane::WindowColumns;
 
@@ -42,3 +44,5 @@ TEST(WindowColumns, ANarrowWindowShrinksBothColumnsInProportionToLeaveThePage) {
 }
 
 }  // namespace
+
+}  // namespace window_columns_tests

@@ -8,6 +8,8 @@
 #include "Platform/Json.hpp"
 #include "support/TestDates.hpp"
 
+namespace note_tests {
+
 using namespace sundrelane;
 using nlohmann::json;
 using orvik::test::at;
@@ -151,3 +153,5 @@ TEST(Note, JsonRoundTripAndStrictReading) {
     EXPECT_THROW(Json::decode<Note>(spoilt), JsonError) << name;
   }
 }
+
+}  // namespace note_tests

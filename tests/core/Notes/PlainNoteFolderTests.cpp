@@ -12,6 +12,8 @@
 #include "support/TempDir.hpp"
 #include "support/TestDates.hpp"
 
+namespace plain_note_folder_tests {
+
 using namespace sundrelane;
 namespace fs = std::filesystem;
 using orvik::test::at;
@@ -187,3 +189,5 @@ TEST(PlainNoteFolder, TheDefaultTrashMovesTheFileToTheUsersTrash) {
   EXPECT_TRUE(info.starts_with("[Trash Info]\nPath=" + (notes / "plan.md").string() + "\nDeletionDate=")) << info;
   EXPECT_FALSE(fs::exists(data / "Trash" / "info" / "missing.md.trashinfo"));
 }
+
+}  // namespace plain_note_folder_tests

@@ -5,6 +5,8 @@
 
 #include "Palette/PaletteRanking.hpp"
 
+namespace palette_ranking_tests {
+
 using sundrelane::PaletteRanking;
 
 TEST(PaletteRanking, StemRemovesTheFirstFittingSuffix) {
@@ -17,3 +19,5 @@ TEST(PaletteRanking, StemRemovesTheFirstFittingSuffix) {
   };
   for (const auto& [text, stem] : cases) EXPECT_EQ(PaletteRanking::stem(text), stem) << text;
 }
+
+}  // namespace palette_ranking_tests

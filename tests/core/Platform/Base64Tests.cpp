@@ -2,6 +2,8 @@
 
 #include "Platform/Base64.hpp"
 
+namespace base64_tests {
+
 using namespace sundrelane;
 
 TEST(Base64, MatchesTheRfc4648Vectors) {
@@ -28,3 +30,5 @@ TEST(Base64, RefusesWhiteSpaceAndMalformedInput) {
                        "Zm9=", "-_8="};
   for (const char* text : bad) EXPECT_FALSE(Base64::decode(text).has_value()) << text;
 }
+
+}  // namespace base64_tests

@@ -14,6 +14,8 @@
 #include "Platform/Crypto.hpp"
 #include "support/TempDir.hpp"
 
+namespace crypto_tests {
+
 using namespace sundrelane;
 using Crypto::CryptoError;
 using ErrorCase = CryptoError::Case;
@@ -483,3 +485,5 @@ TEST(CryptoAESGCM, OpensRecordsSealedByPythonCryptography) {
               ErrorCase::authenticationFailed);
   }
 }
+
+}  // namespace crypto_tests

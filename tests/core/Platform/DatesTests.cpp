@@ -4,6 +4,8 @@
 
 #include "Platform/Dates.hpp"
 
+namespace dates_tests {
+
 using namespace sundrelane;
 using namespace std::chrono;
 
@@ -197,3 +199,5 @@ TEST(Dates, HistoryStampsSortAsTheirDates) {
   EXPECT_LT(formatHistoryStamp(earlier), formatHistoryStamp(later));
   EXPECT_LT(formatHistoryStamp(at(-1, 999)), formatHistoryStamp(at(0)));
 }
+
+}  // namespace dates_tests

@@ -17,6 +17,8 @@
 #include "Platform/Files.hpp"
 #include "support/TempDir.hpp"
 
+namespace files_tests {
+
 using namespace sundrelane;
 namespace fs = std::filesystem;
 
@@ -618,3 +620,5 @@ TEST(Files, ReplaceHoldsItsTemporaryUntilTheRename) {
   cleaner.join();
   EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"file"});
 }
+
+}  // namespace files_tests

@@ -11,6 +11,8 @@
 #include "Platform/HttpUrl.hpp"
 #include "support/TestHttpServer.hpp"
 
+namespace http_stream_tests {
+
 using namespace std::chrono_literals;
 using namespace sundrelane;
 using orvik::test::Piece;
@@ -310,3 +312,5 @@ TEST(HttpUrl, NeedsTwoSlashesAfterTheScheme) {
   for (const char* good : {"http://example.com", "HTTPS://example.com/x", "http://[::1]/"})
     EXPECT_TRUE(HttpUrl::isValid(good)) << good;
 }
+
+}  // namespace http_stream_tests

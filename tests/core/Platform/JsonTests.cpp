@@ -4,6 +4,8 @@
 
 #include "Platform/Json.hpp"
 
+namespace json_tests {
+
 using namespace sundrelane;
 using nlohmann::json;
 
@@ -273,3 +275,5 @@ TEST(Json, DumpRefusesStringsThatAreNotUtf8) {
   EXPECT_EQ(error->kind(), JsonError::Case::unencodable);
   EXPECT_EQ(Json::dump(json{{"name", "caf\xc3\xa9"}}), "{\"name\":\"caf\xc3\xa9\"}");
 }
+
+}  // namespace json_tests

@@ -16,6 +16,8 @@
 #include "Records/KeychainStore.hpp"
 #include "support/ErrorOf.hpp"
 
+namespace keychain_integration_tests {
+
 using namespace sundrelane;
 namespace fs = std::filesystem;
 
@@ -130,3 +132,5 @@ TEST(KeychainIntegration, StoresReplacesReadsAndDeletesAndALockedCollectionIsAnE
   EXPECT_EQ(itemCount(kTestService, KeychainStore::masterKeyAccount), 1);
   EXPECT_EQ(itemCount(kTestService, "never-set"), 0);
 }
+
+}  // namespace keychain_integration_tests

@@ -5,6 +5,8 @@
 
 #include "Platform/LineSplitter.hpp"
 
+namespace line_splitter_tests {
+
 using sundrelane::LineSplitter;
 
 namespace {
@@ -85,3 +87,5 @@ TEST(LineSplitter, HoldsBackOnlyTheUnfinishedLine) {
   splitter.finish(collect);
   EXPECT_EQ(lines.back(), "again");
 }
+
+}  // namespace line_splitter_tests

@@ -9,6 +9,8 @@
 #include "Platform/HttpStream.hpp"
 #include "support/TestHttpServer.hpp"
 
+namespace network_gate_tests {
+
 using namespace std::chrono_literals;
 using namespace sundrelane;
 using orvik::test::Response;
@@ -164,3 +166,5 @@ TEST_F(SharedGate, ClosingTheGateCutsOffOutsideTransfersUnderWay) {
   // The local transfer goes on to its end.
   EXPECT_EQ(local.readAll(), "second");
 }
+
+}  // namespace network_gate_tests

@@ -4,6 +4,8 @@
 
 #include "Platform/Regex.hpp"
 
+namespace regex_tests {
+
 using namespace sundrelane;
 using Range = Regex::Range;
 
@@ -292,3 +294,5 @@ TEST(Regex, ReportsAMatchIcuGivesUpOnInsteadOfNoMatch) {
   }
   EXPECT_TRUE(runaway.contains("abc"));  // the pattern stays usable
 }
+
+}  // namespace regex_tests

@@ -7,6 +7,8 @@
 #include "support/FileText.hpp"
 #include "support/TempDir.hpp"
 
+namespace settings_store_tests {
+
 using namespace sundrelane;
 namespace fs = std::filesystem;
 
@@ -184,3 +186,5 @@ TEST_F(SettingsStoreTest, LivesInTheConfigFolder) {
 }
 
 }  // namespace
+
+}  // namespace settings_store_tests

@@ -5,6 +5,8 @@
 
 #include "Platform/Text.hpp"
 
+namespace text_tests {
+
 using namespace sundrelane;
 
 namespace {
@@ -415,3 +417,5 @@ TEST(Text, KeepsCharacterBreaksApartPerThread) {
   for (auto& thread : threads) thread.join();
   for (int failed : failures) EXPECT_EQ(failed, 0);
 }
+
+}  // namespace text_tests

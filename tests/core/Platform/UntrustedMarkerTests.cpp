@@ -2,6 +2,8 @@
 
 #include "Platform/UntrustedMarker.hpp"
 
+namespace untrusted_marker_tests {
+
 using namespace sundrelane;
 
 TEST(UntrustedMarker, IsTheFirstTwelveHexDigitsWithoutDashes) {
@@ -11,3 +13,5 @@ TEST(UntrustedMarker, IsTheFirstTwelveHexDigitsWithoutDashes) {
   EXPECT_EQ(fresh.find_first_not_of("0123456789ABCDEF"), std::string::npos);
   EXPECT_NE(fresh, UntrustedMarker::make());
 }
+
+}  // namespace untrusted_marker_tests

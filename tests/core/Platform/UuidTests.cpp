@@ -4,6 +4,8 @@
 
 #include "Platform/Uuid.hpp"
 
+namespace uuid_tests {
+
 using sundrelane::Uuid;
 
 TEST(Uuid, RandomIdentifiersAreVersionFourUpperCaseAndDistinct) {
@@ -32,3 +34,5 @@ TEST(Uuid, RefusesMalformedText) {
                        "E621E1F8_C36C-495A-93FC-0C247A3E6E5F", "{E621E1F8-C36C-495A-93FC-0C247A3E6E5}"};
   for (const char* text : bad) EXPECT_FALSE(Uuid::parse(text).has_value()) << text;
 }
+
+}  // namespace uuid_tests

@@ -2,6 +2,8 @@
 
 #include "Records/ChatList.hpp"
 
+namespace chat_list_tests {
+
 using namespace sundrelane;
 
 namespace {
@@ -116,3 +118,5 @@ TEST(ChatList, ListsSealedLockedChatsNewestFirstWithoutHiddenOrLoadedOnes) {
   EXPECT_EQ(shown[1].id, std::min(older, tie));
   EXPECT_EQ(shown[2].id, std::max(older, tie));
 }
+
+}  // namespace chat_list_tests

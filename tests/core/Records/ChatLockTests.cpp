@@ -10,6 +10,8 @@
 #include "Records/ChatLock.hpp"
 #include "support/ErrorOf.hpp"
 
+namespace chat_lock_tests {
+
 using namespace sundrelane;
 
 // Key derivation is slow by design: the tests that only need a lock at all use a low iteration count
@@ -285,3 +287,5 @@ TEST(LockRecord, WritesSevenKeysWithBase64BytesAndReadsBackEqual) {
     EXPECT_THROW(Json::decode<LockRecord>(wrongType), JsonError) << key;
   }
 }
+
+}  // namespace chat_lock_tests

@@ -5,6 +5,8 @@
 #include "Platform/Json.hpp"
 #include "Records/Conversation.hpp"
 
+namespace conversation_tests {
+
 using namespace sundrelane;
 using nlohmann::json;
 
@@ -193,3 +195,5 @@ TEST(WikiMode, ListsItsModesInMenuOrderWithTitlesAndExplanations) {
   }
   EXPECT_EQ(wikiModeFromRawValue("Off"), std::nullopt);
 }
+
+}  // namespace conversation_tests

@@ -24,6 +24,8 @@
 #include "support/TempDir.hpp"
 #include "support/TestDates.hpp"
 
+namespace feature_stores_tests {
+
 using namespace sundrelane;
 namespace fs = std::filesystem;
 using orvik::test::at;
@@ -337,3 +339,5 @@ TEST_F(FeatureStores, StoresOfAWholeStateWriteTheVersionItHolds) {
   EXPECT_EQ(FeedStore(dir.path(), box).load().version, 0);
   EXPECT_EQ(SealedRecordFile::read(dir / "feeds.sundrelane", box, "orvik.feed")->at("version"), 0);
 }
+
+}  // namespace feature_stores_tests

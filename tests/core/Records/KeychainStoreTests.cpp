@@ -8,6 +8,8 @@
 #include "Records/KeychainStore.hpp"
 #include "support/ErrorOf.hpp"
 
+namespace keychain_store_tests {
+
 using namespace sundrelane;
 
 namespace {
@@ -175,3 +177,5 @@ TEST(KeychainError, DescribesItselfWithoutAClosingPeriodAndComparesByCaseAndStat
   EXPECT_FALSE(KeychainError(KeychainError::Case::unexpectedStatus, 5) ==
                KeychainError(KeychainError::Case::unexpectedStatus, 6));
 }
+
+}  // namespace keychain_store_tests

@@ -10,6 +10,8 @@
 #include "Records/SafeMarkdown.hpp"
 #include "Records/StyledText.hpp"
 
+namespace safe_markdown_tests {
+
 using namespace sundrelane;
 
 namespace {
@@ -759,3 +761,5 @@ TEST(StyledText, AppendJoinsEqualNeighboursAndCopiesSlices) {
   copy.append(styled, 5, 3);
   EXPECT_EQ(copy.text, "cdéf");
 }
+
+}  // namespace safe_markdown_tests

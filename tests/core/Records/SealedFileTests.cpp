@@ -20,6 +20,8 @@
 #include "support/SetAsideFiles.hpp"
 #include "support/TempDir.hpp"
 
+namespace sealed_file_tests {
+
 using namespace sundrelane;
 namespace fs = std::filesystem;
 
@@ -488,3 +490,5 @@ TEST_F(SealedFileTest, ConversationFilesOpenInPythonCryptographyAndTheOtherWayRo
   EXPECT_EQ(Json::decode<Conversation>(*SealedRecordFile::read(chatFile, box, context)), conversation);
   EXPECT_THROW(SealedRecordFile::read(chatFile, box, Uuid::random().string()), SecretBoxError);
 }
+
+}  // namespace sealed_file_tests

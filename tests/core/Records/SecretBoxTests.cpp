@@ -7,6 +7,8 @@
 #include "Records/SecretBox.hpp"
 #include "support/ErrorOf.hpp"
 
+namespace secret_box_tests {
+
 using namespace sundrelane;
 
 namespace {
@@ -76,3 +78,5 @@ TEST(SecretBox, GeneratesFresh32ByteKeys) {
 TEST(SecretBox, ErrorsCompareByCase) {
   EXPECT_EQ(SecretBoxError(), SecretBoxError(SecretBoxError::Case::decryptionFailed));
 }
+
+}  // namespace secret_box_tests

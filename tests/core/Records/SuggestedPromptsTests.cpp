@@ -7,6 +7,8 @@
 
 #include "Records/SuggestedPrompts.hpp"
 
+namespace suggested_prompts_tests {
+
 using namespace sundrelane;
 using SuggestedPrompts::Prompt;
 
@@ -110,3 +112,5 @@ TEST(SuggestedPrompts, NeverListsAPromptTwice) {
             for (std::size_t j = i + 1; j < names.size(); ++j) EXPECT_NE(names[i], names[j]);
         }
 }
+
+}  // namespace suggested_prompts_tests

@@ -22,6 +22,8 @@
 #include "support/ErrorOf.hpp"
 #include "support/TempDir.hpp"
 
+namespace transcript_store_tests {
+
 using namespace sundrelane;
 namespace fs = std::filesystem;
 using orvik::test::errorOf;
@@ -805,3 +807,5 @@ TEST_F(TranscriptStoreTest, SavesAndListingsFromManyThreadsNeverSeeAChatInPart) 
   for (int w = 0; w < kWriters; ++w) EXPECT_EQ(shared.load(idNumber(w + 1)).messages.size(), std::size_t{kSaves});
   EXPECT_EQ(treeOf(folder).size(), std::size_t{kWriters});
 }
+
+}  // namespace transcript_store_tests

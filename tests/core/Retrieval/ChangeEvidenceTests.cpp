@@ -6,6 +6,8 @@
 #include "Retrieval/ChangeEvidence.hpp"
 #include "core/Library/LibraryTestSupport.hpp"
 
+namespace change_evidence_tests {
+
 using namespace sundrelane;
 using orvik::test::library::pageOf;
 
@@ -58,3 +60,5 @@ TEST(ChangeEvidence, LooksSteeredOnlyWhenTheConversationNamesThePage) {
 }
 
 }  // namespace
+
+}  // namespace change_evidence_tests

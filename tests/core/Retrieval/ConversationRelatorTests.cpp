@@ -6,6 +6,8 @@
 #include "Retrieval/ConversationRelator.hpp"
 #include "RetrievalTestSupport.hpp"
 
+namespace conversation_relator_tests {
+
 using namespace sundrelane;
 using namespace orvik::test::retrieval;
 
@@ -70,3 +72,5 @@ TEST(ConversationRelator, SharedWordsAreLowerCaseOnceAndSorted) {
   ASSERT_EQ(matches.size(), 1u);
   EXPECT_EQ(matches[0].sharedWords, (std::vector<std::string>{"apple", "mango", "zebra"}));
 }
+
+}  // namespace conversation_relator_tests

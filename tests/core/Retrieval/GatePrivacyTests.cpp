@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace gate_privacy_tests {
+
 using namespace sundrelane;
 
 namespace {
@@ -40,3 +42,5 @@ TEST(GatePrivacy, CountsFindingsAndReportsWhetherTheHideListWasRead) {
   EXPECT_TRUE(gateWith({}).hideListReadable());
   EXPECT_FALSE(gateWith({}, false).hideListReadable());
 }
+
+}  // namespace gate_privacy_tests

@@ -11,6 +11,8 @@
 #include "Retrieval/HybridPageSelector.hpp"
 #include "RetrievalTestSupport.hpp"
 
+namespace hybrid_page_selector_tests {
+
 using namespace sundrelane;
 using namespace orvik::test::retrieval;
 
@@ -180,3 +182,5 @@ TEST(HybridPageSelector, QueryTextIsTheTailOfTitleAndNonSystemMessages) {
   EXPECT_EQ(HybridPageSelector::embeddedText(sectionPage("p", "T", std::string(2000, 'b')).page),
             "T. " + std::string(1197, 'b'));
 }
+
+}  // namespace hybrid_page_selector_tests

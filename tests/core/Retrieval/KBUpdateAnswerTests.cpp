@@ -5,6 +5,8 @@
 
 #include "Retrieval/KBUpdateEngine.hpp"
 
+namespace kb_update_answer_tests {
+
 using namespace sundrelane;
 
 namespace {
@@ -86,3 +88,5 @@ TEST(DroppingTitleLine, RemovesAFirstLineNamingTheTitle) {
 }
 
 }  // namespace
+
+}  // namespace kb_update_answer_tests

@@ -14,6 +14,8 @@
 #include "support/ErrorOf.hpp"
 #include "support/TempDir.hpp"
 
+namespace kb_update_apply_tests {
+
 using namespace sundrelane;
 using orvik::test::errorOf;
 using orvik::test::TempDir;
@@ -177,3 +179,5 @@ TEST_F(Applying, TheConditionalWriteComparesTheWholePage) {
 }
 
 }  // namespace
+
+}  // namespace kb_update_apply_tests

@@ -6,6 +6,8 @@
 #include "Records/Attachment.hpp"
 #include "Retrieval/KBUpdateEngine.hpp"
 
+namespace kb_update_prompts_tests {
+
 using namespace sundrelane;
 
 namespace {
@@ -160,3 +162,5 @@ TEST(KBUpdatePrompts, TheConversationKeepsItsNewestMessagesWithinTheBudget) {
 }
 
 }  // namespace
+
+}  // namespace kb_update_prompts_tests

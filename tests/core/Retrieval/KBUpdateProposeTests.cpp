@@ -13,6 +13,8 @@
 #include "support/ErrorOf.hpp"
 #include "support/TempDir.hpp"
 
+namespace kb_update_propose_tests {
+
 using namespace sundrelane;
 using orvik::test::errorOf;
 using orvik::test::ListedDetails;
@@ -209,3 +211,5 @@ TEST_F(Proposing, APromptTooLongIsTriedOnceMoreWithSmallerLimits) {
 }
 
 }  // namespace
+
+}  // namespace kb_update_propose_tests

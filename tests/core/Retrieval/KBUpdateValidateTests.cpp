@@ -12,6 +12,8 @@
 #include "support/TempDir.hpp"
 #include "core/Library/LibraryTestSupport.hpp"
 
+namespace kb_update_validate_tests {
+
 using namespace sundrelane;
 using orvik::test::library::pageOf;
 using orvik::test::errorOf;
@@ -209,3 +211,5 @@ TEST_F(Validation, AShownPageThatCannotBeReadIsProposedAsNew) {
 }
 
 }  // namespace
+
+}  // namespace kb_update_validate_tests

@@ -9,6 +9,8 @@
 #include "Retrieval/StopWords.hpp"
 #include "RetrievalTestSupport.hpp"
 
+namespace keyword_page_selector_tests {
+
 using namespace sundrelane;
 using namespace orvik::test::retrieval;
 using Words = std::set<std::string>;
@@ -116,3 +118,5 @@ TEST(KeywordPageSelector, PluralsAreDifferentWords) {
   const Conversation chat = conversationOf({user("gardens")});
   EXPECT_TRUE(KeywordPageSelector().select(chat, {sectionPage("p", "garden", "garden")}, 5).empty());
 }
+
+}  // namespace keyword_page_selector_tests

@@ -11,6 +11,8 @@
 #include "RetrievalTestSupport.hpp"
 #include "support/TempDir.hpp"
 
+namespace knowledge_retriever_tests {
+
 using namespace sundrelane;
 using namespace orvik::test::retrieval;
 using orvik::test::TempDir;
@@ -279,3 +281,5 @@ TEST_F(KnowledgeRetrieverTest, SingleSectionFormUsesItsOwnSelectorAndNoKey) {
   EXPECT_EQ(context.systemMessage->content.find("wiki="), std::string::npos);
   EXPECT_NE(context.systemMessage->content.find(" page=\"garden/beds\">\ntitle: Beds\n"), std::string::npos);
 }
+
+}  // namespace knowledge_retriever_tests

@@ -11,6 +11,8 @@
 #include "core/Retrieval/ScriptedProvider.hpp"
 #include "support/ErrorOf.hpp"
 
+namespace page_revisor_tests {
+
 using namespace sundrelane;
 using orvik::test::errorOf;
 using orvik::test::ListedDetails;
@@ -135,3 +137,5 @@ TEST(PageRevisor, AcceptsAtMost40000Characters) {
 }
 
 }  // namespace
+
+}  // namespace page_revisor_tests

@@ -6,6 +6,8 @@
 
 #include "Retrieval/WikiCommandParser.hpp"
 
+namespace wiki_command_parser_tests {
+
 using namespace sundrelane;
 
 TEST(WikiCommandParser, RecognisesWholeMessageCommands) {
@@ -58,3 +60,5 @@ TEST(WikiCommandParser, LongerNamesFirstBlankNamesSkippedNamesReturnedUnchanged)
   EXPECT_EQ(WikiCommandParser::parse("delete  library", {" "}), std::nullopt);
   EXPECT_EQ(WikiCommandParser::parse("delete café wiki", {"CAFÉ"}), WikiCommand::deletion("CAFÉ"));
 }
+
+}  // namespace wiki_command_parser_tests

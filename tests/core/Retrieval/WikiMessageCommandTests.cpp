@@ -7,6 +7,8 @@
 #include "Retrieval/WikiMessageCommand.hpp"
 #include "RetrievalTestSupport.hpp"
 
+namespace wiki_message_command_tests {
+
 using namespace sundrelane;
 using namespace orvik::test::retrieval;
 
@@ -104,3 +106,5 @@ TEST(KeepingRelevant, TextWithoutWordsKeepsNothing) {
   EXPECT_TRUE(kept.isEmpty());
   EXPECT_FALSE(kept.systemMessage.has_value());
 }
+
+}  // namespace wiki_message_command_tests

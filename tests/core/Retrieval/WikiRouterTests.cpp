@@ -10,6 +10,8 @@
 #include "core/Retrieval/ScriptedProvider.hpp"
 #include "support/ErrorOf.hpp"
 
+namespace wiki_router_tests {
+
 using namespace sundrelane;
 using orvik::test::errorOf;
 using orvik::test::ListedDetails;
@@ -150,3 +152,5 @@ TEST(WikiRouter, APrivateConversationNeedsAConfirmedLocalModel) {
 }
 
 }  // namespace
+
+}  // namespace wiki_router_tests

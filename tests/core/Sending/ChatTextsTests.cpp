@@ -6,6 +6,8 @@
 
 #include "Sending/ChatTexts.hpp"
 
+namespace chat_texts_tests {
+
 using namespace sundrelane;
 
 TEST(ChatTexts, AgentRequestsAreThePrefixAloneOrFollowedByASpace) {
@@ -84,3 +86,5 @@ TEST(ChatTexts, RenamedTitlesAreTrimmedAndCutToEightyCharacters) {
   };
   for (const auto& [typed, title] : cases) EXPECT_EQ(ChatTexts::renamedTitle(typed), title) << typed;
 }
+
+}  // namespace chat_texts_tests

@@ -10,6 +10,8 @@
 #include "Sending/FriendlyError.hpp"
 #include "support/PlacedProvider.hpp"
 
+namespace friendly_error_tests {
+
 using namespace sundrelane;
 using orvik::test::PlacedProvider;
 
@@ -53,3 +55,5 @@ TEST(FriendlyError, EachFailureGetsItsSentence) {
   for (const Case& c : cases)
     EXPECT_EQ(friendlyError(c.error, *c.provider, "llama3", true), c.sentence) << c.what;
 }
+
+}  // namespace friendly_error_tests

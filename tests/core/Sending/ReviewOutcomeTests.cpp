@@ -4,6 +4,8 @@
 #include "Sending/ReviewOutcome.hpp"
 #include "support/TestDates.hpp"
 
+namespace review_outcome_tests {
+
 using namespace sundrelane;
 
 namespace {
@@ -77,3 +79,5 @@ TEST(ReviewOutcome, PreviewsAMaskedTextWithItsTagsInByteOrder) {
   EXPECT_EQ(masked.swaps[2], (ReviewOutcome::Preview::Swap{"[EMAIL_2]", "p2@example.org"}));
   EXPECT_EQ(masked.sent.find("example.org"), std::string::npos);
 }
+
+}  // namespace review_outcome_tests

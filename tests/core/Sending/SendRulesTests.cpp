@@ -4,6 +4,8 @@
 #include "Retrieval/KnowledgeRetriever.hpp"
 #include "Sending/SendRules.hpp"
 
+namespace send_rules_tests {
+
 using namespace sundrelane;
 
 namespace {
@@ -56,3 +58,5 @@ TEST(SendRules, PutsTheLibraryMessageInFrontOfTheStoredChatWithItsDocuments) {
   EXPECT_EQ(messages.back().content, "Hello");
   EXPECT_EQ(SendRules::requestMessages(chat, ProviderKind::ollama, std::nullopt).size(), 3u);
 }
+
+}  // namespace send_rules_tests

@@ -6,6 +6,8 @@
 #include "Sending/StreamingReply.hpp"
 #include "support/TestDates.hpp"
 
+namespace streaming_reply_tests {
+
 using namespace sundrelane;
 using namespace std::chrono_literals;
 using orvik::test::at;
@@ -65,3 +67,5 @@ TEST(StreamingReply, PutsMaskedDetailsBackInBothTextsAndSaysWhereEachChanged) {
   EXPECT_EQ(answer, reply.answer());
   EXPECT_EQ(reasoning, reply.reasoning());
 }
+
+}  // namespace streaming_reply_tests

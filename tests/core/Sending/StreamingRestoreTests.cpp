@@ -7,6 +7,8 @@
 #include "Guard/RedactionResult.hpp"
 #include "Sending/StreamingRestore.hpp"
 
+namespace streaming_restore_tests {
+
 using namespace sundrelane;
 
 namespace {
@@ -74,3 +76,5 @@ TEST(StreamingRestore, RandomRepliesOfTagLikeTextAgreeWithTheWholeRestore) {
     expectSameAsWhole(reply, random, 5);
   }
 }
+
+}  // namespace streaming_restore_tests

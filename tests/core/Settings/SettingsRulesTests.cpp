@@ -8,6 +8,8 @@
 #include "Settings/HideListEditor.hpp"
 #include "Settings/ModelsSettings.hpp"
 
+namespace settings_rules_tests {
+
 using namespace sundrelane;
 
 // ---- Hide-list editor ----
@@ -114,3 +116,5 @@ TEST(ModelsSettings, OnlyModelsThatFitMayBeDownloaded) {
   EXPECT_FALSE(ModelsSettings::isAllowed(ModelFit::tooBig));
   EXPECT_FALSE(ModelsSettings::isAllowed(ModelFit::noRoomOnDisk));
 }
+
+}  // namespace settings_rules_tests

@@ -19,6 +19,8 @@
 
 #include "support/TestHttpServer.hpp"
 
+namespace test_http_server_tests {
+
 using namespace std::chrono_literals;
 using orvik::test::Header;
 using orvik::test::Piece;
@@ -530,3 +532,5 @@ TEST(TestHttpServer, ListensOnTheLoopbackAddressOnlyOnAnEphemeralPort) {
   }
   EXPECT_EQ(listeners, std::vector<std::string>{std::string(loopback) + ":" + port});
 }
+
+}  // namespace test_http_server_tests

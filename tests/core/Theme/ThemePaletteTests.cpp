@@ -5,6 +5,8 @@
 #include "Platform/RawValues.hpp"
 #include "Theme/ThemePalette.hpp"
 
+namespace theme_palette_tests {
+
 using namespace sundrelane;
 
 namespace {
@@ -128,3 +130,5 @@ TEST(AppearanceChoice, DecidesDarkWithTheDesktopOnlyForSystem) {
 }
 
 }  // namespace
+
+}  // namespace theme_palette_tests
