@@ -17,8 +17,6 @@ using namespace sundrelane;
 
 namespace {
 
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
 // A menu command: the place whose hiding disables it (none: only its own rule), and what it does.
 struct Command {
   const char* id;
@@ -176,15 +174,15 @@ void ContentView::setModel(QObject* object) {
       if (!self) return answer({});
       // The panel is modal: a second request while one is up cancels the first.
       if (auto earlier = std::exchange(self->filePanelAnswer_, std::move(answer))) earlier({});
-      self->filePanel_ = {{QStringLiteral("message"), qs(request.message)},
-                          {QStringLiteral("confirmTitle"), qs(request.confirmTitle)}};
+      self->filePanel_ = {{QStringLiteral("message"), qmlvalue::text(request.message)},
+                          {QStringLiteral("confirmTitle"), qmlvalue::text(request.confirmTitle)}};
       emit self->filePanelChanged();
         },
         [self](std::string title, std::function<void(std::optional<std::string>)> answer) {
       if (!self) return answer(std::nullopt);
       // The dialog is modal: a second request while one is up cancels the first.
       if (auto earlier = std::exchange(self->renameAnswer_, std::move(answer))) earlier(std::nullopt);
-      self->renameTitle_ = qs(title);
+      self->renameTitle_ = qmlvalue::text(title);
       emit self->renamePromptChanged();
       emit self->sheetsChanged();
         });
@@ -230,7 +228,7 @@ QString ContentView::page() const {
     const bool isLoaded = std::any_of(loaded.begin(), loaded.end(), [&](const auto& c) { return c.id == id; });
     if (!isLoaded) return QStringLiteral("lockedChat");
   }
-  return qs(rawValue(m.sidebarMode()));
+  return qmlvalue::text(rawValue(m.sidebarMode()));
 }
 
 bool ContentView::sidebarHidden() const { return !model_ || !model_->showSidebar() || model_->focusMode(); }
@@ -289,13 +287,13 @@ void ContentView::closeSheet(const QString& name) {
 
 QString ContentView::wikiDeletionTitle() const {
   const auto& request = model_ ? model_->pendingWikiDeletion() : std::nullopt;
-  return qs("Delete the " + curlyQuoted(request ? request->name : "") + " section?");
+  return qmlvalue::text("Delete the " + curlyQuoted(request ? request->name : "") + " section?");
 }
 
 QString ContentView::wikiDeletionMessage() const {
   if (!model_ || !model_->pendingWikiDeletion()) return {};
   const WikiDeletion& request = *model_->pendingWikiDeletion();
-  return qs("This moves the folder " + request.folderPath + " and its " + std::to_string(request.pageCount) +
+  return qmlvalue::text("This moves the folder " + request.folderPath + " and its " + std::to_string(request.pageCount) +
             (request.pageCount == 1 ? " page" : " pages") +
             " to the Trash. You can put it back from there. Your chats are not deleted.");
 }
@@ -303,7 +301,7 @@ QString ContentView::wikiDeletionMessage() const {
 QString ContentView::chatDeletionTitle() const {
   const auto& request = model_ ? model_->pendingChatDeletion() : std::nullopt;
   if (request && request->isLocked) return QStringLiteral("Delete this locked chat?");
-  return qs("Delete " + curlyQuoted(request ? request->title : "") + "?");
+  return qmlvalue::text("Delete " + curlyQuoted(request ? request->title : "") + "?");
 }
 
 QString ContentView::chatDeletionMessage() const {

@@ -16,8 +16,6 @@ using namespace sundrelane;
 
 namespace {
 
-QString qs(std::string_view text) { return qmlvalue::text(text); }
-
 // Items whose operations are not built yet: they keep their place and show disabled (to-do extraction).
 const std::set<std::string>& waiting() {
   static const std::set<std::string> ids{"todos"};
@@ -51,10 +49,10 @@ QVariantList ChatActionsView::items() const {
              .wikiMode = model_->currentWikiMode()};
   }
   for (const auto& item : ChatActions::items(state))
-    out.append(QVariantMap{{"id", qs(item.id)},
-                           {"section", qs(item.section)},
-                           {"label", qs(item.label)},
-                           {"symbol", qs(item.symbol)},
+    out.append(QVariantMap{{"id", qmlvalue::text(item.id)},
+                           {"section", qmlvalue::text(item.section)},
+                           {"label", qmlvalue::text(item.label)},
+                           {"symbol", qmlvalue::text(item.symbol)},
                            {"enabled", item.enabled && !waiting().contains(item.id)}});
   return out;
 }
@@ -63,7 +61,7 @@ QVariantList ChatActionsView::wikiModes() const {
   QVariantList out;
   const WikiMode current = model_ ? model_->currentWikiMode() : WikiMode::off;
   for (const auto mode : allWikiModes)
-    out.append(QVariantMap{{"label", qs(ChatActions::wikiModeLabel(mode))}, {"checked", mode == current}});
+    out.append(QVariantMap{{"label", qmlvalue::text(ChatActions::wikiModeLabel(mode))}, {"checked", mode == current}});
   return out;
 }
 
@@ -75,7 +73,7 @@ void ChatActionsView::run(const QString& id) {
   if (!enabled) return;
   // A follow-up item sends its fixed text; a refusal speaks for itself through the notices.
   for (const auto& item : ChatActions::items({}))
-    if (item.prompt && qs(item.id) == id) {
+    if (item.prompt && qmlvalue::text(item.id) == id) {
       model_->send(*item.prompt);
       return;
     }

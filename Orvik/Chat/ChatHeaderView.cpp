@@ -11,8 +11,6 @@ namespace Texts = sundrelane::HeaderTexts;
 
 namespace {
 
-QString qs(std::string_view text) { return qmlvalue::text(text); }
-
 const char* actionName(Texts::LockItem::Action action) {
   switch (action) {
     case Texts::LockItem::Action::lockNow: return "lockNow";
@@ -41,7 +39,7 @@ void ChatHeaderView::follow() {
 
 const Conversation* ChatHeaderView::chat() const { return appModel() ? appModel()->selectedChat() : nullptr; }
 
-QString ChatHeaderView::title() const { return chat() ? qs(chat()->title) : QStringLiteral("Orvik"); }
+QString ChatHeaderView::title() const { return chat() ? qmlvalue::text(chat()->title) : QStringLiteral("Orvik"); }
 
 bool ChatHeaderView::hasChat() const { return chat() != nullptr; }
 
@@ -59,18 +57,18 @@ bool ChatHeaderView::showPanelButton() const {
 
 QVariantMap ChatHeaderView::whereItRuns() const {
   const auto where = Texts::whereItRuns(appModel() ? appModel()->providerKind() : ProviderKind::ollama);
-  return {{"runsHere", where.runsHere}, {"label", qs(where.label)}, {"symbol", qs(where.symbol)},
-          {"help", qs(where.help)},     {"heading", qs(where.heading)}, {"text", qs(where.text)}};
+  return {{"runsHere", where.runsHere}, {"label", qmlvalue::text(where.label)}, {"symbol", qmlvalue::text(where.symbol)},
+          {"help", qmlvalue::text(where.help)},     {"heading", qmlvalue::text(where.heading)}, {"text", qmlvalue::text(where.text)}};
 }
 
 QVariantList ChatHeaderView::providers() const {
   QVariantList out;
   for (const auto kind : allProviderKinds())
-    out.append(QVariantMap{{"id", qs(rawValue(kind))}, {"name", qs(displayName(kind))}});
+    out.append(QVariantMap{{"id", qmlvalue::text(rawValue(kind))}, {"name", qmlvalue::text(displayName(kind))}});
   return out;
 }
 
-QString ChatHeaderView::provider() const { return appModel() ? qs(rawValue(appModel()->providerKind())) : QString(); }
+QString ChatHeaderView::provider() const { return appModel() ? qmlvalue::text(rawValue(appModel()->providerKind())) : QString(); }
 
 QString ChatHeaderView::modelField() const {
   if (!appModel()) return QStringLiteral("status");
@@ -82,16 +80,16 @@ QString ChatHeaderView::modelField() const {
   return QStringLiteral("status");
 }
 
-QString ChatHeaderView::currentModel() const { return appModel() ? qs(appModel()->currentModel()) : QString(); }
+QString ChatHeaderView::currentModel() const { return appModel() ? qmlvalue::text(appModel()->currentModel()) : QString(); }
 
-QString ChatHeaderView::localStatus() const { return qs(Texts::localStatus(appModel() && appModel()->ollamaRunning())); }
+QString ChatHeaderView::localStatus() const { return qmlvalue::text(Texts::localStatus(appModel() && appModel()->ollamaRunning())); }
 
 QVariantList ChatHeaderView::localModels() const {
   QVariantList out;
   if (!appModel()) return out;
   const std::string current = appModel()->currentModel();
   for (const auto& name : appModel()->ollamaModels())
-    out.append(QVariantMap{{"name", qs(name)}, {"title", qs(appModel()->modelDisplayName(name))}, {"bold", name == current}});
+    out.append(QVariantMap{{"name", qmlvalue::text(name)}, {"title", qmlvalue::text(appModel()->modelDisplayName(name))}, {"bold", name == current}});
   return out;
 }
 
@@ -100,15 +98,15 @@ QVariantMap ChatHeaderView::modelLabel() const {
   const std::string current = appModel()->currentModel();
   const auto descriptor = appModel()->modelDescriptor(current);
   return {{"rated", descriptor.accuracyStars > 0},
-          {"accuracy", qs(Texts::ratingWord(descriptor.accuracyStars) + " accuracy")},
-          {"speed", qs(Texts::ratingWord(descriptor.speedStars) + " speed")},
-          {"name", qs(appModel()->modelDisplayName(current))}};
+          {"accuracy", qmlvalue::text(Texts::ratingWord(descriptor.accuracyStars) + " accuracy")},
+          {"speed", qmlvalue::text(Texts::ratingWord(descriptor.speedStars) + " speed")},
+          {"name", qmlvalue::text(appModel()->modelDisplayName(current))}};
 }
 
 QString ChatHeaderView::modelHelp() const {
   if (!appModel()) return {};
   const std::string current = appModel()->currentModel();
-  return qs(Texts::modelMenuHelp(appModel()->modelDisplayName(current), appModel()->modelNote(current)));
+  return qmlvalue::text(Texts::modelMenuHelp(appModel()->modelDisplayName(current), appModel()->modelNote(current)));
 }
 
 bool ChatHeaderView::locked() const {
@@ -116,14 +114,14 @@ bool ChatHeaderView::locked() const {
   return id && appModel()->lockRecords().contains(*id);
 }
 
-QString ChatHeaderView::lockHelp() const { return qs(Texts::lockHelp(locked())); }
+QString ChatHeaderView::lockHelp() const { return qmlvalue::text(Texts::lockHelp(locked())); }
 
 QVariantList ChatHeaderView::lockItems() const {
   QVariantList out;
   for (const auto& item : Texts::lockItems(locked(), isIncognito(), hasMessages())) {
     out.append(QVariantMap{{"action", actionName(item.action)},
-                           {"text", qs(item.text)},
-                           {"symbol", qs(item.symbol)},
+                           {"text", qmlvalue::text(item.text)},
+                           {"symbol", qmlvalue::text(item.symbol)},
                            {"enabled", item.enabled},
                            {"dividerBefore", item.dividerBefore}});
   }

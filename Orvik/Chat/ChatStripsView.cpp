@@ -11,8 +11,6 @@ using namespace sundrelane;
 
 namespace {
 
-QString qs(std::string_view text) { return qmlvalue::text(text); }
-
 Strips::ModeStrip modeOf(const AppModel& m) {
   const Conversation* chat = m.selectedChat();
   if (chat == nullptr) return {};
@@ -43,21 +41,21 @@ QVariantMap ChatStripsView::modeStrip() const {
   const auto strip = appModel() ? modeOf(*appModel()) : Strips::ModeStrip{};
   return {{"shows", strip.shows()},
           {"privateRow", strip.privateRow},
-          {"privateText", qs(Strips::privateSentence())},
-          {"tip", qs(strip.tip.value_or(""))},
+          {"privateText", qmlvalue::text(Strips::privateSentence())},
+          {"tip", qmlvalue::text(strip.tip.value_or(""))},
           {"incognitoRow", strip.incognitoRow},
-          {"incognitoText", qs(Strips::incognitoSentence())}};
+          {"incognitoText", qmlvalue::text(Strips::incognitoSentence())}};
 }
 
 QVariantMap ChatStripsView::voiceStrip() const {
   if (!appModel()) return {{"shows", false}};
-  return {{"shows", appModel()->voiceChatActive()}, {"text", qs(Strips::voiceText(appModel()->voiceStatus()))}};
+  return {{"shows", appModel()->voiceChatActive()}, {"text", qmlvalue::text(Strips::voiceText(appModel()->voiceStatus()))}};
 }
 
 QVariantMap ChatStripsView::wakeStrip() const {
   if (!appModel()) return {{"shows", false}};
   const auto strip = wakeOf(*appModel());
-  return {{"shows", strip.shows}, {"symbol", qs(strip.symbol)}, {"text", qs(strip.text)}, {"button", qs(strip.button)}};
+  return {{"shows", strip.shows}, {"symbol", qmlvalue::text(strip.symbol)}, {"text", qmlvalue::text(strip.text)}, {"button", qmlvalue::text(strip.button)}};
 }
 
 void ChatStripsView::hideTip() {

@@ -18,8 +18,6 @@ namespace Texts = sundrelane::SidePanelTexts;
 
 namespace {
 
-QString qs(std::string_view text) { return qmlvalue::text(text); }
-
 std::optional<ContextTab> tabNamed(const QString& id) { return fromRawValue<ContextTab>(id.toStdString()); }
 
 }  // namespace
@@ -79,16 +77,16 @@ QVariantList SidePanelView::tabs() const {
   QVariantList out;
   if (!model_) return out;
   for (const auto tab : model_->contextTabOrder()) {
-    out.append(QVariantMap{{"id", qs(rawValue(tab))},
-                           {"title", qs(rawValue(tab))},
+    out.append(QVariantMap{{"id", qmlvalue::text(rawValue(tab))},
+                           {"title", qmlvalue::text(rawValue(tab))},
                            {"selected", tab == model_->contextTab()},
                            {"isDefault", tab == model_->defaultContextTab()},
-                           {"menuText", qs(Texts::defaultTabMenuText(tab, model_->defaultContextTab()))}});
+                           {"menuText", qmlvalue::text(Texts::defaultTabMenuText(tab, model_->defaultContextTab()))}});
   }
   return out;
 }
 
-QString SidePanelView::currentTab() const { return model_ ? qs(rawValue(model_->contextTab())) : QString(); }
+QString SidePanelView::currentTab() const { return model_ ? qmlvalue::text(rawValue(model_->contextTab())) : QString(); }
 
 void SidePanelView::selectTab(const QString& id) {
   const auto tab = tabNamed(id);
@@ -105,14 +103,14 @@ bool SidePanelView::dropOnTab(const QString& payload, const QString& target) {
 }
 
 QString SidePanelView::dragPayload(const QString& id) const {
-  return qs(TabDrag{"context", id.toStdString()}.payload());
+  return qmlvalue::text(TabDrag{"context", id.toStdString()}.payload());
 }
 
 void SidePanelView::makeDefault(const QString& id) {
   if (const auto tab = tabNamed(id); model_ && tab) model_->setDefaultContextTab(*tab);
 }
 
-QString SidePanelView::wikiMode() const { return model_ ? qs(rawValue(model_->currentWikiMode())) : QString("off"); }
+QString SidePanelView::wikiMode() const { return model_ ? qmlvalue::text(rawValue(model_->currentWikiMode())) : QString("off"); }
 
 int SidePanelView::wikiModeIndex() const {
   const WikiMode mode = model_ ? model_->currentWikiMode() : WikiMode::off;
@@ -121,19 +119,19 @@ int SidePanelView::wikiModeIndex() const {
 
 QStringList SidePanelView::wikiModeTitles() const {
   QStringList out;
-  for (const auto mode : allWikiModes) out.append(qs(title(mode)));
+  for (const auto mode : allWikiModes) out.append(qmlvalue::text(title(mode)));
   return out;
 }
 
 QString SidePanelView::wikiModeExplanation() const {
-  return qs(explanation(model_ ? model_->currentWikiMode() : WikiMode::off));
+  return qmlvalue::text(explanation(model_ ? model_->currentWikiMode() : WikiMode::off));
 }
 
 bool SidePanelView::wikiModeEnabled() const { return model_ && !model_->kbs().empty(); }
 
 QString SidePanelView::cloudNote() const {
   if (!model_) return {};
-  return qs(Texts::cloudLibraryNote(model_->providerKind(), model_->currentWikiMode()).value_or(""));
+  return qmlvalue::text(Texts::cloudLibraryNote(model_->providerKind(), model_->currentWikiMode()).value_or(""));
 }
 
 void SidePanelView::chooseWikiMode(int index) {
@@ -149,7 +147,7 @@ QStringList SidePanelView::attachments() const {
   QStringList out;
   if (!model_) return out;
   if (const Conversation* chat = model_->selectedChat(); chat && chat->attachments)
-    for (const auto& attachment : *chat->attachments) out.append(qs(attachment.name));
+    for (const auto& attachment : *chat->attachments) out.append(qmlvalue::text(attachment.name));
   return out;
 }
 
@@ -157,8 +155,8 @@ QVariantList SidePanelView::relatedPages() const {
   QVariantList out;
   if (!model_) return out;
   for (const auto& page : model_->relatedPages())
-    out.append(QVariantMap{{"label", qs(Texts::relatedPageLabel(page, model_->workspaces().size()))},
-                           {"source", qs(page.source())}});
+    out.append(QVariantMap{{"label", qmlvalue::text(Texts::relatedPageLabel(page, model_->workspaces().size()))},
+                           {"source", qmlvalue::text(page.source())}});
   return out;
 }
 
@@ -166,9 +164,9 @@ QVariantList SidePanelView::relatedChats() const {
   QVariantList out;
   if (!model_) return out;
   for (const auto& match : model_->relatedChats())
-    out.append(QVariantMap{{"id", qs(match.id.string())},
-                           {"title", qs(match.title)},
-                           {"help", qs(Texts::sharedWordsHelp(match.sharedWords))}});
+    out.append(QVariantMap{{"id", qmlvalue::text(match.id.string())},
+                           {"title", qmlvalue::text(match.title)},
+                           {"help", qmlvalue::text(Texts::sharedWordsHelp(match.sharedWords))}});
   return out;
 }
 
@@ -186,7 +184,7 @@ QVariantList SidePanelView::lastSources() const {
     // Until pages are looked up by source, a source is labelled by its page path.
     const auto hash = source.find('#');
     const std::string label = hash == std::string::npos ? source : source.substr(hash + 1);
-    out.append(QVariantMap{{"label", qs(label)}, {"source", qs(source)}});
+    out.append(QVariantMap{{"label", qmlvalue::text(label)}, {"source", qmlvalue::text(source)}});
   }
   return out;
 }
@@ -215,7 +213,7 @@ void SidePanelView::openSource(const QString& text) {
 QString SidePanelView::saveHint() const {
   if (!model_) return {};
   const Conversation* chat = model_->selectedChat();
-  return qs(Texts::saveHint({.onFeedReader = model_->sidebarMode() == SidebarMode::rss,
+  return qmlvalue::text(Texts::saveHint({.onFeedReader = model_->sidebarMode() == SidebarMode::rss,
                              .articleOpen = model_->currentFeedItem().has_value(),
                              .hasSection = !model_->kbs().empty(),
                              .incognito = chat && chat->isIncognito.value_or(false),
