@@ -178,6 +178,7 @@ enum class Publish {
   X(sundrelane::ProviderKind, providerKind, ProviderKind, sundrelane::ProviderKind::ollama,     \
     Publish::ifChanged)                                                                         \
   X(StringList, ollamaModels, OllamaModels, {}, Publish::ifChanged)                             \
+  X(StringList, chatModels, ChatModels, {}, Publish::ifChanged)                                 \
   X(StringMap, ollamaSizes, OllamaSizes, {}, Publish::ifChanged)                                \
   X(StringSet, thinkingModels, ThinkingModels, {}, Publish::ifChanged)                          \
   X(PullMap, pulls, Pulls, {}, Publish::ifChanged)                                              \
@@ -746,7 +747,8 @@ class AppModel final : public QObject {
 
   // -- Model choice, local models and downloads (ModelChoice.cpp) --
 
-  // The chat model of providerKind (ModelChoice::currentModel); empty means none chosen.
+  // The chat model of providerKind (ModelChoice::currentModel, the local kind choosing among chatModels);
+  // empty means none chosen.
   std::string currentModel() const;
   // Chooses the chat provider and always writes "provider"; the local kind also refreshes the local models.
   void setProvider(sundrelane::ProviderKind kind);
@@ -756,8 +758,9 @@ class AppModel final : public QObject {
   // only once typing pauses for half a second (or when the model goes away), so a name typed key by key is
   // written once. setModel and the next typed name take over a pending write.
   void typeModel(std::string name);
-  // Asks the local model server for its models, sizes and reasoning models and updates the page matcher.
-  // An unreachable server empties ollamaModels and clears ollamaRunning, silently. Never fails.
+  // Asks the local model server for its models, sizes and capabilities (chatModels: those that can chat;
+  // thinkingModels) and updates the page matcher. An unreachable server empties ollamaModels and
+  // chatModels and clears ollamaRunning, silently. Never fails.
   QCoro::Task<> refreshOllama();
   // The name a local model is listed under: the user's label or the catalogue's, then " (name)".
   std::string modelDisplayName(const std::string& name) const;

@@ -96,6 +96,19 @@ class OllamaProvider final : public LLMProvider {
   static std::map<std::string, std::string> installedModelSizes(std::string_view baseURL, const HostResolver& resolver,
                                                                 std::stop_token stop = {});
 
+  // Model name to what its "api/show" says it can do ("completion", "thinking", "embedding", ...).
+  using CapabilityMap = std::map<std::string, std::vector<std::string>>;
+
+  // The capabilities of each of `names`, asked one at a time in the given order. A name is left out when
+  // they cannot be read: a failed request, a reply that is not an object, or no non-empty list of texts
+  // (servers older than the list). Never throws but std::bad_alloc: a failed pin gives the empty map, a
+  // stop ends the asking.
+  static CapabilityMap capabilitiesOf(const std::vector<std::string>& names, std::string_view baseURL,
+                                      const HostResolver& resolver, std::stop_token stop = {});
+
+  // The names of `known` that list "thinking", leaving out names containing "embed" (any case).
+  static std::set<std::string> thinkingAmong(const CapabilityMap& known);
+
   // The names among `names` whose "api/show" lists the capability "thinking", asked one at a time in the
   // given order; names containing "embed" (any case) are not asked about. Never throws but std::bad_alloc:
   // a failed pin gives the empty set, a failed request skips its name, a stop ends the asking.
