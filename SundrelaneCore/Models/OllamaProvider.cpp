@@ -204,7 +204,9 @@ JsonValue OllamaProvider::json(const std::string& url, const std::optional<nlohm
   try {
     response = HttpStream::fetch(localSession_, jsonRequest(url, body, kCheckTimeout), std::move(stop));
   } catch (const HttpError& error) {
-    if (error.kind() == HttpError::Case::cancelled) throw;
+    // A refused connection is a server that is not running, which says nothing about the model; other
+    // failures leave the question open.
+    if (error.kind() == HttpError::Case::cancelled || error.kind() == HttpError::Case::cannotConnect) throw;
     throw PrivateModeError::cannotConfirm(model);
   }
   if (isRedirect(response.status)) throw PrivateModeError::redirected();

@@ -62,8 +62,9 @@ class OllamaProvider final : public LLMProvider {
   void streamEvents(const ChatRequest& request, const EventSink& onEvent, std::stop_token stop) const override;
 
   // Returns only when the server lists `model` as installed here with a real size, does not report it as
-  // hosted elsewhere, and shows its format. Throws PrivateModeError: the pin's cases, cannotConfirm(model),
-  // modelNotLocal(model), redirected; HttpError::Case::cancelled on a stop.
+  // hosted elsewhere, and shows its format. Throws PrivateModeError: the pin's cases, cannotConfirm(model)
+  // for an answer that does not show the model runs here, modelNotLocal(model), redirected; HttpError:
+  // cannotConnect when nothing listens at the address (the server is not running), cancelled on a stop.
   void verifyPrivate(const std::string& model, std::stop_token stop) const override;
 
   // The "api/chat" request for `request`, sent to `base` (the base address when absent).

@@ -15,6 +15,7 @@
 #include "Models/ProviderError.hpp"
 #include "Platform/HttpError.hpp"
 #include "Platform/NetworkGate.hpp"
+#include "Sending/FriendlyError.hpp"
 #include "Sending/SendRules.hpp"
 #include "support/TestHttpServer.hpp"
 
@@ -461,6 +462,24 @@ TEST_F(SendingTest, APrivateChatWhoseModelCannotBeConfirmedLocalSendsNothing) {
   EXPECT_EQ(started, 0);
   EXPECT_EQ(chat(c.id).messages, std::vector{user("secret plans")});
   EXPECT_TRUE(script->replies().empty());
+}
+
+TEST_F(SendingTest, APrivateChatWithTheLocalServerStoppedSaysTheServerIsNotRunning) {
+  test::TestHttpServer server;
+  const std::string url = server.baseURL();
+  server.stop();  // nothing listens there now: connections are refused
+  providerFactory = [url](ProviderKind, const std::optional<std::string>&) -> std::unique_ptr<LLMProvider> {
+    return std::make_unique<OllamaProvider>(url, OllamaProvider::defaultMaxContext, std::chrono::seconds(10), nullptr);
+  };
+  Conversation c = chatWith({});
+  c.sensitivity = Sensitivity::sensitive;
+  select(c);
+  ASSERT_TRUE(model->send("secret plans"));
+  waitIdle();
+  const OllamaProvider local(url, OllamaProvider::defaultMaxContext, std::chrono::seconds(10), nullptr);
+  EXPECT_EQ(model->errorMessage(),
+            friendlyError(std::make_exception_ptr(HttpError(HttpError::Case::cannotConnect)), local, "qwen3:8b", false));
+  EXPECT_EQ(chat(c.id).messages, std::vector{user("secret plans")});
 }
 
 TEST_F(SendingTest, ClosingTheNetworkGateStopsACloudReplyAndKeepsWhatCame) {

@@ -438,9 +438,10 @@ TEST_F(OllamaProviderTest, PrivateCheckFailuresNeverConfirm) {
     server.route("GET", "/api/tags", c.tags);
     EXPECT_EQ(errorOf<PrivateModeError>([&] { provider().verifyPrivate("m:1b", {}); }), c.expected) << c.name;
   }
+  // A server that is not running is said to be so: its silence is no answer about the model.
   server.stop();
-  EXPECT_EQ(errorOf<PrivateModeError>([&] { provider().verifyPrivate("m:1b", {}); }),
-            PrivateModeError::cannotConfirm("m:1b"));
+  EXPECT_EQ(errorOf<HttpError>([&] { provider().verifyPrivate("m:1b", {}); }),
+            HttpError(HttpError::Case::cannotConnect));
 }
 
 TEST_F(OllamaProviderTest, FindsThinkingModelsOneAtATimeSkippingEmbedders) {
