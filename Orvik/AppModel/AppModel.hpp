@@ -1086,7 +1086,10 @@ class AppModel final : public QObject {
   // Holds the message for the review; false (with reviewOpenSentence) while another one is held.
   bool hold(const Outgoing& out, std::vector<sundrelane::PIIFinding> findings,
             std::optional<sundrelane::RetrievedContext> context);
-  QCoro::Task<> sendAfterKeyRead(Outgoing out, sundrelane::ProviderKind kind, std::stop_token stop);
+  // Takes the message and hands it off once what the kind needs first is known: the API key of a cloud
+  // kind, the local server's models for the local kind. Always true.
+  bool waitThenSend(Outgoing out, sundrelane::ProviderKind kind);
+  QCoro::Task<> sendWhenReady(Outgoing out, sundrelane::ProviderKind kind, std::stop_token stop);
   QCoro::Task<> retrieveThenSend(Outgoing out, std::vector<sundrelane::ChatMessage> plain,
                                  std::vector<sundrelane::ChatMessage> withDocuments,
                                  std::vector<sundrelane::RetrievalSource> sources, sundrelane::WikiMode mode,
@@ -1111,10 +1114,10 @@ class AppModel final : public QObject {
                        if (voiceReadHandler) voiceReadHandler(answer);
                      }};
   TaskSlot digestTask_;
-  // The Library search of a send, and the key read before it.
+  // The Library search of a send, and the wait before it.
   TaskSlot retrievalTask_;
-  // The chat whose send waits for its API key to be read.
-  std::optional<sundrelane::Uuid> keyReadConvoID_;
+  // The chat whose send waits for its API key or for the local server's models.
+  std::optional<sundrelane::Uuid> waitingConvoID_;
 };
 
 }  // namespace orvik
