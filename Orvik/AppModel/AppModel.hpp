@@ -996,7 +996,8 @@ class AppModel final : public QObject {
 
   // Takes a typed or spoken message into the pipeline and answers whether it was taken: true when the
   // agent opened, a Library command ran, or the message went on to the digests, the Library search, the
-  // privacy review or the reply; false for an empty message, no open chat, a busy pipeline (with
+  // privacy review or the reply, or waits for a cloud kind's API key or, with no local model chosen, for
+  // the local server's models; false for an empty message, no open chat, a busy pipeline (with
   // busySentence when another chat is busy) or a refusal, whose sentence goes to errorMessage. A taken
   // message that cannot go on later (Stop, another chat selected, a refusal) comes back in draftToRestore.
   // Never waits; main thread.
