@@ -76,6 +76,7 @@ QQuickItem* findItem(QQuickItem* root, const QString& name) {
 void fillForSettings(orvik::AppModel& model) {
   model.setOllamaRunning(true);
   model.setOllamaModels({"gemma3:4b", "hf.co/someone/Llama-3-8B-abliterated-GGUF:Q4_K_M", "qwen3:8b"});
+  model.setChatModels(model.ollamaModels());
   model.setOllamaSizes({{"gemma3:4b", "4.3B"}, {"qwen3:8b", "8.2B"}, {"hf.co/someone/Llama-3-8B-abliterated-GGUF:Q4_K_M", "8B"}});
   model.setModelLabels({{"qwen3:8b", "Everyday Qwen"}});
   model.setHideList(HideList{.terms = {"Project Lumen", "Acme Ltd"}, .neverHide = {"Sundrelane"}, .findNames = true});

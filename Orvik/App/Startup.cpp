@@ -54,6 +54,8 @@ void startAppModel(AppModel& model, StartupServices services) {
   model.installHotkeys(std::move(services.registerHotkey));
   model.restoreWorkspaces();
   model.openStore(std::move(services.keychain), std::move(services.dataFolder));
+  // Until the local server answers, the chat header says it is not running and no local model is chosen.
+  model.refreshOllama();
 }
 
 }  // namespace orvik

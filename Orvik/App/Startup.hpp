@@ -30,8 +30,8 @@ struct StartupServices {
 
 // The start-up steps that follow the model's own (its settings, the network gate, the launch place and the
 // seeded shortcut, all done by its constructor): reads the machine profile, registers the two hot keys,
-// reopens the Library sections, then opens the secure stores. The sections and stores open and load in the
-// background. Reports nothing; each step tells the user of its own failures through the model. Main thread;
+// reopens the Library sections, opens the secure stores, then asks the local model server for its models.
+// The sections, stores and models open and load in the background. Reports nothing; each step tells the user of its own failures through the model. Main thread;
 // once per run.
 void startAppModel(AppModel& model, StartupServices services);
 

@@ -178,6 +178,7 @@ enum class Publish {
   X(sundrelane::ProviderKind, providerKind, ProviderKind, sundrelane::ProviderKind::ollama,     \
     Publish::ifChanged)                                                                         \
   X(StringList, ollamaModels, OllamaModels, {}, Publish::ifChanged)                             \
+  X(StringList, chatModels, ChatModels, {}, Publish::ifChanged)                                 \
   X(StringMap, ollamaSizes, OllamaSizes, {}, Publish::ifChanged)                                \
   X(StringSet, thinkingModels, ThinkingModels, {}, Publish::ifChanged)                          \
   X(PullMap, pulls, Pulls, {}, Publish::ifChanged)                                              \
@@ -746,7 +747,8 @@ class AppModel final : public QObject {
 
   // -- Model choice, local models and downloads (ModelChoice.cpp) --
 
-  // The chat model of providerKind (ModelChoice::currentModel); empty means none chosen.
+  // The chat model of providerKind (ModelChoice::currentModel, the local kind choosing among chatModels);
+  // empty means none chosen.
   std::string currentModel() const;
   // Chooses the chat provider and always writes "provider"; the local kind also refreshes the local models.
   void setProvider(sundrelane::ProviderKind kind);
@@ -756,8 +758,9 @@ class AppModel final : public QObject {
   // only once typing pauses for half a second (or when the model goes away), so a name typed key by key is
   // written once. setModel and the next typed name take over a pending write.
   void typeModel(std::string name);
-  // Asks the local model server for its models, sizes and reasoning models and updates the page matcher.
-  // An unreachable server empties ollamaModels and clears ollamaRunning, silently. Never fails.
+  // Asks the local model server for its models, sizes and capabilities (chatModels: those that can chat;
+  // thinkingModels) and updates the page matcher. An unreachable server empties ollamaModels and
+  // chatModels and clears ollamaRunning, silently. Never fails.
   QCoro::Task<> refreshOllama();
   // The name a local model is listed under: the user's label or the catalogue's, then " (name)".
   std::string modelDisplayName(const std::string& name) const;
@@ -993,7 +996,8 @@ class AppModel final : public QObject {
 
   // Takes a typed or spoken message into the pipeline and answers whether it was taken: true when the
   // agent opened, a Library command ran, or the message went on to the digests, the Library search, the
-  // privacy review or the reply; false for an empty message, no open chat, a busy pipeline (with
+  // privacy review or the reply, or waits for a cloud kind's API key or, with no local model chosen, for
+  // the local server's models; false for an empty message, no open chat, a busy pipeline (with
   // busySentence when another chat is busy) or a refusal, whose sentence goes to errorMessage. A taken
   // message that cannot go on later (Stop, another chat selected, a refusal) comes back in draftToRestore.
   // Never waits; main thread.
@@ -1083,7 +1087,10 @@ class AppModel final : public QObject {
   // Holds the message for the review; false (with reviewOpenSentence) while another one is held.
   bool hold(const Outgoing& out, std::vector<sundrelane::PIIFinding> findings,
             std::optional<sundrelane::RetrievedContext> context);
-  QCoro::Task<> sendAfterKeyRead(Outgoing out, sundrelane::ProviderKind kind, std::stop_token stop);
+  // Takes the message and hands it off once what the kind needs first is known: the API key of a cloud
+  // kind, the local server's models for the local kind. Always true.
+  bool waitThenSend(Outgoing out, sundrelane::ProviderKind kind);
+  QCoro::Task<> sendWhenReady(Outgoing out, sundrelane::ProviderKind kind, std::stop_token stop);
   QCoro::Task<> retrieveThenSend(Outgoing out, std::vector<sundrelane::ChatMessage> plain,
                                  std::vector<sundrelane::ChatMessage> withDocuments,
                                  std::vector<sundrelane::RetrievalSource> sources, sundrelane::WikiMode mode,
@@ -1108,10 +1115,10 @@ class AppModel final : public QObject {
                        if (voiceReadHandler) voiceReadHandler(answer);
                      }};
   TaskSlot digestTask_;
-  // The Library search of a send, and the key read before it.
+  // The Library search of a send, and the wait before it.
   TaskSlot retrievalTask_;
-  // The chat whose send waits for its API key to be read.
-  std::optional<sundrelane::Uuid> keyReadConvoID_;
+  // The chat whose send waits for its API key or for the local server's models.
+  std::optional<sundrelane::Uuid> waitingConvoID_;
 };
 
 }  // namespace orvik

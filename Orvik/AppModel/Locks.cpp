@@ -58,7 +58,7 @@ void AppModel::lockWhenLeft(const Uuid& id) {
 
 QCoro::Task<> AppModel::lockNowAndMoveOn(Uuid id) {
   QPointer<AppModel> self(this);
-  if (reply_.streamingConvoID() == id || retrievingConvoID_ == id || keyReadConvoID_ == id) {
+  if (reply_.streamingConvoID() == id || retrievingConvoID_ == id || waitingConvoID_ == id) {
     // Stopped, the reply ends with what came stored in the chat, so the sealed copy holds it; a send that
     // had not started its reply gives its text back.
     stop();

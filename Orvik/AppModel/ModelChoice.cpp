@@ -14,7 +14,7 @@ namespace orvik {
 
 using namespace sundrelane;
 
-std::string AppModel::currentModel() const { return ModelChoice::currentModel(providerKind_, modelNames_, ollamaModels_); }
+std::string AppModel::currentModel() const { return ModelChoice::currentModel(providerKind_, modelNames_, chatModels_); }
 
 void AppModel::setProvider(ProviderKind kind) {
   setProviderKind(kind);
@@ -53,6 +53,7 @@ QCoro::Task<> AppModel::refreshOllama() {
   if (!self) co_return;
   if (!names) {
     setOllamaModels({});
+    setChatModels({});
     setOllamaRunning(false);
     updatePageMatching();
     co_return;
@@ -64,11 +65,14 @@ QCoro::Task<> AppModel::refreshOllama() {
   if (!self) co_return;
   setOllamaSizes(std::move(sizes).valueOrNothing().value_or(std::map<std::string, std::string>{}));
 
-  auto askingThinking = onPool(
-      [base, resolver, installed = ollamaModels_] { return OllamaProvider::thinkingCapable(installed, base, *resolver); });
-  auto thinking = co_await askingThinking;
+  // One question per model tells both which models can chat and which show their reasoning.
+  auto askingCapabilities = onPool(
+      [base, resolver, installed = ollamaModels_] { return OllamaProvider::capabilitiesOf(installed, base, *resolver); });
+  auto asked = co_await askingCapabilities;
   if (!self) co_return;
-  setThinkingModels(std::move(thinking).valueOrNothing().value_or(std::set<std::string>{}));
+  const auto capabilities = std::move(asked).valueOrNothing().value_or(OllamaProvider::CapabilityMap{});
+  setThinkingModels(OllamaProvider::thinkingAmong(capabilities));
+  setChatModels(ModelChoice::chatModels(ollamaModels_, capabilities));
   setOllamaRunning(true);
   updatePageMatching();
 }

@@ -37,7 +37,7 @@ bool AppModel::send(const std::string& text) {
 
   if (sendBusy()) {
     // The chat that is busy already shows why; another chat is told.
-    if (reply_.streamingConvoID() == chat->id || retrievingConvoID_ == chat->id || keyReadConvoID_ == chat->id) return false;
+    if (reply_.streamingConvoID() == chat->id || retrievingConvoID_ == chat->id || waitingConvoID_ == chat->id) return false;
     setErrorMessage(std::string(SendRules::busySentence));
     return false;
   }
@@ -46,28 +46,46 @@ bool AppModel::send(const std::string& text) {
 
   Outgoing out{text, std::move(message), parsed.override, chat->id};
   const ProviderKind kind = providerKind_;
-  if (kind == ProviderKind::ollama) return handOff(std::move(out), std::shared_ptr<LLMProvider>(providerFactory(kind, std::nullopt)));
+  if (kind == ProviderKind::ollama) {
+    // With no model stored the choice falls to the installed models, which the server may list by now:
+    // it is asked before the send is refused.
+    if (!modelNames_.contains(std::string(rawValue(kind))) && chatModels_.empty())
+      return waitThenSend(std::move(out), kind);
+    // A status that says the server is not running is out of date once a message goes to it.
+    if (!ollamaRunning_) refreshOllama();
+    return handOff(std::move(out), std::shared_ptr<LLMProvider>(providerFactory(kind, std::nullopt)));
+  }
   if (const auto known = apiKeys_.find(kind); known != apiKeys_.end())
     return handOff(std::move(out), std::shared_ptr<LLMProvider>(providerFactory(kind, known->second)));
-  // The keychain is read off the main thread once; the message waits for it as a taken message.
-  keyReadConvoID_ = chat->id;
+  return waitThenSend(std::move(out), kind);
+}
+
+bool AppModel::waitThenSend(Outgoing out, ProviderKind kind) {
+  // What the message waits for is asked off the main thread once; meanwhile it counts as taken.
+  waitingConvoID_ = out.chatID;
   const std::stop_token stop = retrievalTask_.restart();
-  sendAfterKeyRead(std::move(out), kind, stop);
+  sendWhenReady(std::move(out), kind, stop);
   return true;
 }
 
 bool AppModel::sendBusy() const noexcept {
-  return reply_.isStreaming() || isRetrieving_ || isDigesting_ || keyReadConvoID_.has_value();
+  return reply_.isStreaming() || isRetrieving_ || isDigesting_ || waitingConvoID_.has_value();
 }
 
-QCoro::Task<> AppModel::sendAfterKeyRead(Outgoing out, ProviderKind kind, std::stop_token stop) {
+QCoro::Task<> AppModel::sendWhenReady(Outgoing out, ProviderKind kind, std::stop_token stop) {
   QPointer<AppModel> self(this);
-  QCoro::Task<std::optional<std::string>> reading = apiKey(kind);
   std::optional<std::string> key;
-  key = co_await reading;
+  if (kind == ProviderKind::ollama) {
+    QCoro::Task<> refreshing = refreshOllama();
+    co_await refreshing;
+  } else {
+    QCoro::Task<std::optional<std::string>> reading = apiKey(kind);
+    key = co_await reading;
+  }
   if (!self) co_return;
-  keyReadConvoID_.reset();
-  // The key belongs to the kind it was read for, and the message to the chat it was typed in.
+  waitingConvoID_.reset();
+  // The key and the models belong to the kind they were asked for, and the message to the chat it was
+  // typed in.
   if (stop.stop_requested() || selectedID_ != out.chatID || providerKind_ != kind) {
     setDraftToRestore(out.typed);
     co_return;

@@ -29,7 +29,7 @@ void ChatHeaderView::follow() {
   group({&AppModel::selectedIDChanged, &AppModel::conversationsChanged}, &ChatHeaderView::chatChanged);
   group({&AppModel::showSidebarChanged, &AppModel::showContextPanelChanged, &AppModel::focusModeChanged},
         &ChatHeaderView::columnsChanged);
-  group({&AppModel::providerKindChanged, &AppModel::ollamaModelsChanged, &AppModel::ollamaRunningChanged,
+  group({&AppModel::providerKindChanged, &AppModel::chatModelsChanged, &AppModel::ollamaRunningChanged,
          &AppModel::ollamaSizesChanged, &AppModel::modelNamesChanged, &AppModel::modelLabelsChanged},
         &ChatHeaderView::providerChanged);
   // The lock menu's items depend on the chat's messages and incognito flag as well as on its lock.
@@ -72,7 +72,7 @@ QString ChatHeaderView::provider() const { return appModel() ? qmlvalue::text(ra
 
 QString ChatHeaderView::modelField() const {
   if (!appModel()) return QStringLiteral("status");
-  switch (Texts::modelField(appModel()->providerKind(), !appModel()->ollamaModels().empty())) {
+  switch (Texts::modelField(appModel()->providerKind(), !appModel()->chatModels().empty())) {
     case Texts::ModelField::text: return QStringLiteral("text");
     case Texts::ModelField::menu: return QStringLiteral("menu");
     case Texts::ModelField::status: break;
@@ -88,7 +88,7 @@ QVariantList ChatHeaderView::localModels() const {
   QVariantList out;
   if (!appModel()) return out;
   const std::string current = appModel()->currentModel();
-  for (const auto& name : appModel()->ollamaModels())
+  for (const auto& name : appModel()->chatModels())
     out.append(QVariantMap{{"name", qmlvalue::text(name)}, {"title", qmlvalue::text(appModel()->modelDisplayName(name))}, {"bold", name == current}});
   return out;
 }

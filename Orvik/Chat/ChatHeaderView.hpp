@@ -29,11 +29,11 @@ class ChatHeaderView : public ModelView {
   // {id (raw value), name} per provider kind, in order.
   Q_PROPERTY(QVariantList providers READ providers CONSTANT)
   Q_PROPERTY(QString provider READ provider NOTIFY providerChanged)
-  // "text" (typed), "menu" (installed local models) or "status" (none listed, with Retry).
+  // "text" (typed), "menu" (installed local models that can chat) or "status" (none listed, with Retry).
   Q_PROPERTY(QString modelField READ modelField NOTIFY providerChanged)
   Q_PROPERTY(QString currentModel READ currentModel NOTIFY providerChanged)
   Q_PROPERTY(QString localStatus READ localStatus NOTIFY providerChanged)
-  // {name, title, bold} per installed local model, in order.
+  // {name, title, bold} per installed local model that can chat, in order.
   Q_PROPERTY(QVariantList localModels READ localModels NOTIFY providerChanged)
   // The local menu's label: {rated, accuracy, speed, name}; and its tooltip.
   Q_PROPERTY(QVariantMap modelLabel READ modelLabel NOTIFY providerChanged)

@@ -20,6 +20,18 @@ std::string currentModel(ProviderKind kind, const std::map<std::string, std::str
   return {};
 }
 
+std::vector<std::string> chatModels(const std::vector<std::string>& installed,
+                                    const std::map<std::string, std::vector<std::string>>& capabilities) {
+  std::vector<std::string> chatting;
+  for (const std::string& name : installed) {
+    const auto known = capabilities.find(name);
+    if (known == capabilities.end() ||
+        std::find(known->second.begin(), known->second.end(), "completion") != known->second.end())
+      chatting.push_back(name);
+  }
+  return chatting;
+}
+
 std::optional<std::string> label(std::string_view typed) {
   std::string trimmed = Text::trimWhitespace(typed);
   if (trimmed.empty()) return std::nullopt;

@@ -29,6 +29,12 @@ inline constexpr std::string_view startingStatus = "Starting…";
 std::string currentModel(ProviderKind kind, const std::map<std::string, std::string>& chosen,
                          const std::vector<std::string>& installed);
 
+// The installed models that can chat, in the order of `installed`: those whose capabilities (model name to
+// what the local server says it can do) include "completion", and those whose capabilities are not known,
+// so no model is hidden on a guess. An embedding-only model is left out.
+std::vector<std::string> chatModels(const std::vector<std::string>& installed,
+                                    const std::map<std::string, std::vector<std::string>>& capabilities);
+
 // A label as the user typed it, trimmed of spaces and tabs at both ends; nothing when no character is left
 // (the label is then removed).
 std::optional<std::string> label(std::string_view typed);

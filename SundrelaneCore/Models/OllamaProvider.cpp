@@ -1,6 +1,7 @@
 #include "Models/OllamaProvider.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 #include "Models/LocalEndpoint.hpp"
@@ -85,6 +86,9 @@ HttpRequest jsonRequest(std::string url, const std::optional<JsonValue>& body, s
 }
 
 bool isRedirect(int status) { return status >= 300 && status <= 399; }
+
+// A name with "embed" in it is an embedding model, never asked whether it shows its reasoning.
+bool namesAnEmbedder(std::string_view name) { return Text::lowercased(name).find("embed") != std::string::npos; }
 
 }  // namespace
 
@@ -200,7 +204,9 @@ JsonValue OllamaProvider::json(const std::string& url, const std::optional<nlohm
   try {
     response = HttpStream::fetch(localSession_, jsonRequest(url, body, kCheckTimeout), std::move(stop));
   } catch (const HttpError& error) {
-    if (error.kind() == HttpError::Case::cancelled) throw;
+    // A refused connection is a server that is not running, which says nothing about the model; other
+    // failures leave the question open.
+    if (error.kind() == HttpError::Case::cancelled || error.kind() == HttpError::Case::cannotConnect) throw;
     throw PrivateModeError::cannotConfirm(model);
   }
   if (isRedirect(response.status)) throw PrivateModeError::redirected();
@@ -309,34 +315,48 @@ std::map<std::string, std::string> OllamaProvider::installedModelSizes(std::stri
   return sizes;
 }
 
-std::set<std::string> OllamaProvider::thinkingCapable(const std::vector<std::string>& names, std::string_view baseURL,
-                                                      const HostResolver& resolver, std::stop_token stop) {
-  std::set<std::string> capable;
+OllamaProvider::CapabilityMap OllamaProvider::capabilitiesOf(const std::vector<std::string>& names,
+                                                            std::string_view baseURL, const HostResolver& resolver,
+                                                            std::stop_token stop) {
+  CapabilityMap known;
   std::string pinned;
   try {
     pinned = LocalEndpoint::pin(baseURL, resolver);
   } catch (const PrivateModeError&) {
-    return capable;
+    return known;
   }
   const HttpSession session = LocalEndpoint::makeSession(kShowTimeout);
   for (const std::string& name : names) {
     if (stop.stop_requested()) break;
-    if (Text::lowercased(name).find("embed") != std::string::npos) continue;
     try {
       const HttpResponse response = HttpStream::fetch(
           session, jsonRequest(endpoint(pinned, "api/show"), nlohmann::json{{"model", name}}, kShowTimeout), stop);
       if (response.status != 200) continue;
       const auto reply = parseObject(response.body);
       if (!reply) continue;
-      const auto list = capabilities(*reply);
-      if (std::find(list.begin(), list.end(), "thinking") != list.end()) capable.insert(name);
+      if (auto list = capabilities(*reply); !list.empty()) known[name] = std::move(list);
     } catch (const std::bad_alloc&) {
       throw;
     } catch (const std::exception&) {
       continue;
     }
   }
+  return known;
+}
+
+std::set<std::string> OllamaProvider::thinkingAmong(const CapabilityMap& known) {
+  std::set<std::string> capable;
+  for (const auto& [name, list] : known)
+    if (!namesAnEmbedder(name) && std::find(list.begin(), list.end(), "thinking") != list.end()) capable.insert(name);
   return capable;
+}
+
+std::set<std::string> OllamaProvider::thinkingCapable(const std::vector<std::string>& names, std::string_view baseURL,
+                                                      const HostResolver& resolver, std::stop_token stop) {
+  std::vector<std::string> asked;
+  std::copy_if(names.begin(), names.end(), std::back_inserter(asked),
+               [](const std::string& name) { return !namesAnEmbedder(name); });
+  return thinkingAmong(capabilitiesOf(asked, baseURL, resolver, std::move(stop)));
 }
 
 }  // namespace sundrelane

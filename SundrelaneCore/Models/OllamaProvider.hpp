@@ -62,8 +62,9 @@ class OllamaProvider final : public LLMProvider {
   void streamEvents(const ChatRequest& request, const EventSink& onEvent, std::stop_token stop) const override;
 
   // Returns only when the server lists `model` as installed here with a real size, does not report it as
-  // hosted elsewhere, and shows its format. Throws PrivateModeError: the pin's cases, cannotConfirm(model),
-  // modelNotLocal(model), redirected; HttpError::Case::cancelled on a stop.
+  // hosted elsewhere, and shows its format. Throws PrivateModeError: the pin's cases, cannotConfirm(model)
+  // for an answer that does not show the model runs here, modelNotLocal(model), redirected; HttpError:
+  // cannotConnect when nothing listens at the address (the server is not running), cancelled on a stop.
   void verifyPrivate(const std::string& model, std::stop_token stop) const override;
 
   // The "api/chat" request for `request`, sent to `base` (the base address when absent).
@@ -95,6 +96,19 @@ class OllamaProvider final : public LLMProvider {
   // included), nlohmann::json::parse_error for a body that is not JSON, HttpError.
   static std::map<std::string, std::string> installedModelSizes(std::string_view baseURL, const HostResolver& resolver,
                                                                 std::stop_token stop = {});
+
+  // Model name to what its "api/show" says it can do ("completion", "thinking", "embedding", ...).
+  using CapabilityMap = std::map<std::string, std::vector<std::string>>;
+
+  // The capabilities of each of `names`, asked one at a time in the given order. A name is left out when
+  // they cannot be read: a failed request, a reply that is not an object, or no non-empty list of texts
+  // (servers older than the list). Never throws but std::bad_alloc: a failed pin gives the empty map, a
+  // stop ends the asking.
+  static CapabilityMap capabilitiesOf(const std::vector<std::string>& names, std::string_view baseURL,
+                                      const HostResolver& resolver, std::stop_token stop = {});
+
+  // The names of `known` that list "thinking", leaving out names containing "embed" (any case).
+  static std::set<std::string> thinkingAmong(const CapabilityMap& known);
 
   // The names among `names` whose "api/show" lists the capability "thinking", asked one at a time in the
   // given order; names containing "embed" (any case) are not asked about. Never throws but std::bad_alloc:

@@ -155,7 +155,9 @@ TEST_F(ChatHeaderTest, TheLocalServerShowsItsStatusOrItsModels) {
   model->setOllamaRunning(true);
   EXPECT_EQ(object("localStatus")->property("text").toString(), "No models installed");
 
-  model->setOllamaModels({"llama3:8b", "qwen3:8b"});
+  // Only the models that can chat are offered; an embedding model is not.
+  model->setOllamaModels({"llama3:8b", "nomic-embed-text:latest", "qwen3:8b"});
+  model->setChatModels({"llama3:8b", "qwen3:8b"});
   model->setModel("qwen3:8b");
   EXPECT_FALSE(shown("localStatus"));
   ASSERT_TRUE(shown("localModelMenu"));

@@ -21,6 +21,7 @@
 #include "Records/InMemoryKeychain.hpp"
 #include "Records/SecretBox.hpp"
 #include "support/TempDir.hpp"
+#include "support/TestHttpServer.hpp"
 
 namespace orvik::test {
 
@@ -34,6 +35,14 @@ inline sundrelane::Conversation chatWith(std::vector<sundrelane::ChatMessage> me
   c.title = std::move(title);
   c.messages = std::move(messages);
   return c;
+}
+
+// The local model server's "api/show" answer for the model named in `request`: an embedding model when the
+// name holds "embed", else a chat model.
+inline Response capabilitiesByName(const Request& request) {
+  const bool embeds = request.body.find("embed") != std::string::npos;
+  return Response::text(embeds ? R"({"capabilities":["embedding"]})" : R"({"capabilities":["completion"]})",
+                        "application/json");
 }
 
 // Runs the event loop until `done` holds or `limit` has passed; gives `done()`.

@@ -188,7 +188,7 @@ TEST_F(ChatPipelineTest, RefreshReadsTheServersModelsAndSwitchesThePageMatcher) 
   server.route("GET", "/api/tags", Response::text(kTags, "application/json"));
   server.route("POST", "/api/show", [](const test::Request& request) {
     const bool thinks = request.body.find("qwen3") != std::string::npos;
-    return Response::text(thinks ? R"({"capabilities":["completion","thinking"]})" : R"({"capabilities":["completion"]})",
+    return Response::text(thinks ? R"({"capabilities":["completion","thinking"]})" : R"({"capabilities":["embedding"]})",
                           "application/json");
   });
   model = makeModel(server.baseURL());
@@ -200,6 +200,7 @@ TEST_F(ChatPipelineTest, RefreshReadsTheServersModelsAndSwitchesThePageMatcher) 
   EXPECT_EQ(model->ollamaModels(), (std::vector<std::string>{"nomic-embed-text:latest", "qwen3:8b"}));
   EXPECT_EQ(model->ollamaSizes().at("qwen3:8b"), "8.2B");
   EXPECT_EQ(model->thinkingModels(), (std::set<std::string>{"qwen3:8b"}));
+  EXPECT_EQ(model->chatModels(), std::vector<std::string>{"qwen3:8b"});  // not the embedding model
   EXPECT_EQ(model->pageMatchingName(), "nomic-embed-text (Ollama)");
   EXPECT_TRUE(model->useNomicEmbeddings());
   EXPECT_TRUE(model->pageSelectors().empty());
@@ -216,6 +217,7 @@ TEST_F(ChatPipelineTest, RefreshReadsTheServersModelsAndSwitchesThePageMatcher) 
   QCoro::waitFor(model->refreshOllama());
   EXPECT_FALSE(model->ollamaRunning());
   EXPECT_TRUE(model->ollamaModels().empty());
+  EXPECT_TRUE(model->chatModels().empty());
   EXPECT_EQ(model->ollamaSizes().at("qwen3:8b"), "8.2B");
   EXPECT_EQ(model->pageMatchingName(), "Keywords only");
   EXPECT_EQ(model->errorMessage(), std::nullopt);
@@ -224,13 +226,14 @@ TEST_F(ChatPipelineTest, RefreshReadsTheServersModelsAndSwitchesThePageMatcher) 
 TEST_F(ChatPipelineTest, ChoosingTheLocalKindRefreshesItsModels) {
   TestHttpServer server;
   server.route("GET", "/api/tags", Response::text(kTags, "application/json"));
+  server.route("POST", "/api/show", test::capabilitiesByName);
   model = makeModel(server.baseURL());
   model->setProvider(ProviderKind::anthropic);
   settle(50ms);
   EXPECT_TRUE(server.requests().empty());
   model->setProvider(ProviderKind::ollama);
   ASSERT_TRUE(waitUntil([&] { return model->ollamaRunning(); }));
-  EXPECT_EQ(model->currentModel(), "nomic-embed-text:latest");
+  EXPECT_EQ(model->currentModel(), "qwen3:8b") << "the first model that can chat, not the embedder listed before it";
 }
 
 TEST_F(ChatPipelineTest, DownloadRefusesNamesThatAreNoModelNamesAndAServerThatIsNotRunning) {

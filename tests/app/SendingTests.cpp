@@ -15,6 +15,7 @@
 #include "Models/ProviderError.hpp"
 #include "Platform/HttpError.hpp"
 #include "Platform/NetworkGate.hpp"
+#include "Sending/FriendlyError.hpp"
 #include "Sending/SendRules.hpp"
 #include "support/TestHttpServer.hpp"
 
@@ -175,7 +176,8 @@ TEST_F(SendingTest, SendFollowsItsOrderOfChecksForEveryKindOfMessage) {
        }},
       {"a cloud kind without a key", [](SendingTest& t, Conversation&) { t.useCloud(ProviderKind::openrouter, false); },
        "hello", false, "Add your OpenRouter API key in Settings first (Ctrl+,).", noRequest},
-      {"no model chosen", [](SendingTest& t, Conversation&) { t.model->setModelNames({}); }, "hello", false,
+      {"no model chosen (a stored empty name)",
+       [](SendingTest& t, Conversation&) { t.model->setModelNames({{"ollama", ""}}); }, "hello", false,
        "Choose a model for Local (Ollama) first.", noRequest},
       {"an unreadable hide list and a cloud model",
        [](SendingTest& t, Conversation&) {
@@ -461,6 +463,78 @@ TEST_F(SendingTest, APrivateChatWhoseModelCannotBeConfirmedLocalSendsNothing) {
   EXPECT_EQ(started, 0);
   EXPECT_EQ(chat(c.id).messages, std::vector{user("secret plans")});
   EXPECT_TRUE(script->replies().empty());
+}
+
+TEST_F(SendingTest, APrivateChatWithTheLocalServerStoppedSaysTheServerIsNotRunning) {
+  test::TestHttpServer server;
+  const std::string url = server.baseURL();
+  server.stop();  // nothing listens there now: connections are refused
+  providerFactory = [url](ProviderKind, const std::optional<std::string>&) -> std::unique_ptr<LLMProvider> {
+    return std::make_unique<OllamaProvider>(url, OllamaProvider::defaultMaxContext, std::chrono::seconds(10), nullptr);
+  };
+  Conversation c = chatWith({});
+  c.sensitivity = Sensitivity::sensitive;
+  select(c);
+  ASSERT_TRUE(model->send("secret plans"));
+  waitIdle();
+  const OllamaProvider local(url, OllamaProvider::defaultMaxContext, std::chrono::seconds(10), nullptr);
+  EXPECT_EQ(model->errorMessage(),
+            friendlyError(std::make_exception_ptr(HttpError(HttpError::Case::cannotConnect)), local, "qwen3:8b", false));
+  EXPECT_EQ(chat(c.id).messages, std::vector{user("secret plans")});
+}
+
+TEST_F(SendingTest, ASendWithNoModelChosenAsksTheLocalServerBeforeItRefuses) {
+  const std::string tags = R"({"models":[{"name":"nomic-embed-text:latest"},{"name":"qwen3:8b"}]})";
+  const std::string embedderOnly = R"({"models":[{"name":"nomic-embed-text:latest"}]})";
+  struct Case {
+    const char* name;
+    std::optional<std::string> listed;  // the server's model list; none: the server is not running
+    std::optional<std::string> sentTo;  // the model the reply was asked of; none: refused, text given back
+  };
+  const Case cases[] = {
+      {"the server lists a chat model", tags, "qwen3:8b"},
+      {"the server lists only an embedding model", embedderOnly, std::nullopt},
+      {"the server is not running", std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TestHttpServer server;
+    if (c.listed) server.route("GET", "/api/tags", test::Response::text(*c.listed, "application/json"));
+    server.route("POST", "/api/show", test::capabilitiesByName);
+    if (!c.listed) server.stop();
+    script = std::make_shared<Script>();
+    model = ChatModelTest::makeModel(testServices(server.baseURL()));
+    wire();
+    model->setModelNames({});  // nothing chosen: the choice falls to the installed models
+    const Conversation opened = select(chatWith({}));
+
+    EXPECT_TRUE(model->send("hello"));  // taken while the server is asked
+    ASSERT_TRUE(waitUntil([&] { return !script->replies().empty() || model->draftToRestore(); }));
+    waitIdle();
+    if (c.sentTo) {
+      EXPECT_EQ(script->replies().at(0).model, *c.sentTo);
+      EXPECT_EQ(model->errorMessage(), std::nullopt);
+    } else {
+      EXPECT_TRUE(script->seen().empty());
+      EXPECT_EQ(model->errorMessage(), "Choose a model for Local (Ollama) first.");
+      EXPECT_EQ(model->draftToRestore(), "hello");
+      EXPECT_TRUE(chat(opened.id).messages.empty());
+    }
+  }
+}
+
+TEST_F(SendingTest, ALocalSendBringsAServerStatusOfNotRunningUpToDate) {
+  test::TestHttpServer server;
+  server.route("GET", "/api/tags", test::Response::text(R"({"models":[{"name":"qwen3:8b"}]})", "application/json"));
+  model = ChatModelTest::makeModel(testServices(server.baseURL()));
+  wire();  // qwen3:8b chosen
+  ASSERT_FALSE(model->ollamaRunning());
+  select(chatWith({}));
+  ASSERT_TRUE(model->send("hello"));
+  ASSERT_TRUE(waitUntil([&] { return model->ollamaRunning(); }));
+  EXPECT_EQ(model->chatModels(), std::vector<std::string>{"qwen3:8b"});
+  waitIdle();
+  EXPECT_EQ(script->replies().size(), 1u);
 }
 
 TEST_F(SendingTest, ClosingTheNetworkGateStopsACloudReplyAndKeepsWhatCame) {

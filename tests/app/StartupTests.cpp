@@ -6,6 +6,7 @@
 
 #include "App/Startup.hpp"
 #include "AppModel/AppModel.hpp"
+#include "ChatModelFixture.hpp"
 #include "FakeTimers.hpp"
 #include "Platform/Base64.hpp"
 #include "Platform/Files.hpp"
@@ -43,6 +44,7 @@ class StartupTest : public ::testing::Test {
   std::vector<std::pair<std::uint32_t, std::optional<ShortcutKey>>> registrations;
   std::set<std::uint32_t> heldElsewhere;
   std::vector<std::string> settings;  // entries ("\"key\":{...}") stored before start
+  std::string localServer = "http://127.0.0.1:9";  // where the local model server is asked; nothing listens
 
   void TearDown() override { NetworkGate::shared().configure(false, VPNStatus::unknown); }
 
@@ -67,6 +69,7 @@ class StartupTest : public ::testing::Test {
     }
     Services services;
     services.timers = std::make_unique<test::FakeTimers>(clock);
+    services.localServerURL = localServer;
     return std::make_unique<AppModel>(std::make_shared<SettingsStore>(settingsFile), std::move(services));
   }
 
@@ -98,6 +101,23 @@ class StartupTest : public ::testing::Test {
            !m.noteStore() && !m.friendsStore() && !m.mailStore() && !m.ledger();
   }
 };
+
+// ---- Asking the local model server ----
+
+TEST_F(StartupTest, StartUpAsksTheLocalServerAndChoosesAModelThatCanChat) {
+  test::TestHttpServer server;
+  server.route("GET", "/api/tags",
+               test::Response::text(R"({"models":[{"name":"nomic-embed-text:latest"},{"name":"qwen3:8b"}]})",
+                                    "application/json"));
+  server.route("POST", "/api/show", test::capabilitiesByName);
+  localServer = server.baseURL();
+  auto model = launch();
+  ASSERT_TRUE(test::waitUntil([&] { return model->ollamaRunning(); }));
+  EXPECT_EQ(model->ollamaModels(), (std::vector<std::string>{"nomic-embed-text:latest", "qwen3:8b"}));
+  EXPECT_EQ(model->chatModels(), std::vector<std::string>{"qwen3:8b"});
+  EXPECT_EQ(model->currentModel(), "qwen3:8b");
+  EXPECT_EQ(model->pageMatchingName(), "nomic-embed-text (Ollama)");  // the embedder is where pages are matched
+}
 
 // ---- Opening the secure stores ----
 

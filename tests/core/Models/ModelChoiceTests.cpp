@@ -30,6 +30,22 @@ TEST(ModelChoice, CurrentModelIsTheStoredOneElseTheKindsDefault) {
     EXPECT_EQ(ModelChoice::currentModel(c.kind, c.chosen, c.installed), c.expected) << rawValue(c.kind);
 }
 
+TEST(ModelChoice, ChatModelsLeaveOutOnlyModelsKnownNotToChat) {
+  const std::vector<std::string> installed{"all-minilm", "llama3.2:3b", "nomic-embed-text:latest", "old:7b", "qwen3:8b"};
+  const std::map<std::string, std::vector<std::string>> capabilities{
+      {"all-minilm", {"embedding"}},
+      {"llama3.2:3b", {"completion", "tools"}},
+      {"nomic-embed-text:latest", {"embedding"}},
+      {"qwen3:8b", {"completion", "thinking"}},
+      {"vision-only", {"vision"}},  // not installed: never offered
+  };
+  // "old:7b" has no capabilities known, so it stays offered.
+  EXPECT_EQ(ModelChoice::chatModels(installed, capabilities),
+            (std::vector<std::string>{"llama3.2:3b", "old:7b", "qwen3:8b"}));
+  EXPECT_EQ(ModelChoice::chatModels(installed, {}), installed);
+  EXPECT_TRUE(ModelChoice::chatModels({}, capabilities).empty());
+}
+
 TEST(ModelChoice, LabelsAreTrimmedOfSpacesAndTabsAndBlankOnesRemoved) {
   EXPECT_EQ(ModelChoice::label("  Writer\t"), "Writer");
   EXPECT_EQ(ModelChoice::label("My model"), "My model");

@@ -438,9 +438,10 @@ TEST_F(OllamaProviderTest, PrivateCheckFailuresNeverConfirm) {
     server.route("GET", "/api/tags", c.tags);
     EXPECT_EQ(errorOf<PrivateModeError>([&] { provider().verifyPrivate("m:1b", {}); }), c.expected) << c.name;
   }
+  // A server that is not running is said to be so: its silence is no answer about the model.
   server.stop();
-  EXPECT_EQ(errorOf<PrivateModeError>([&] { provider().verifyPrivate("m:1b", {}); }),
-            PrivateModeError::cannotConfirm("m:1b"));
+  EXPECT_EQ(errorOf<HttpError>([&] { provider().verifyPrivate("m:1b", {}); }),
+            HttpError(HttpError::Case::cannotConnect));
 }
 
 TEST_F(OllamaProviderTest, FindsThinkingModelsOneAtATimeSkippingEmbedders) {
@@ -464,6 +465,31 @@ TEST_F(OllamaProviderTest, FindsThinkingModelsOneAtATimeSkippingEmbedders) {
   server.stop();
   EXPECT_TRUE(OllamaProvider::thinkingCapable(names, base, none).empty());
   EXPECT_TRUE(OllamaProvider::thinkingCapable(names, "http://192.0.2.1:11434", none).empty());
+}
+
+TEST_F(OllamaProviderTest, ReadsEachModelsCapabilitiesAndLeavesOutWhatItCannotRead) {
+  server.route("POST", "/api/show", [](const Request& request) {
+    const std::string model = json::parse(request.body).at("model");
+    if (model == "qwen3:8b") return Response::text(R"({"capabilities":["completion","thinking"]})");
+    if (model == "nomic-embed-text:latest") return Response::text(R"({"capabilities":["embedding"]})");
+    if (model == "broken") return Response::text("{}", "application/json", 500);
+    if (model == "odd") return Response::text(R"({"capabilities":["completion",1]})");
+    return Response::text(R"({"details":{"format":"gguf"}})");  // a server older than the list
+  });
+  const TableResolver none;
+  const std::vector<std::string> names = {"qwen3:8b", "nomic-embed-text:latest", "old:7b", "broken", "odd"};
+  const auto known = OllamaProvider::capabilitiesOf(names, server.baseURL(), none);
+  EXPECT_EQ(known, (OllamaProvider::CapabilityMap{{"qwen3:8b", {"completion", "thinking"}},
+                                                  {"nomic-embed-text:latest", {"embedding"}}}));
+  std::vector<std::string> asked;
+  for (const Request& request : server.requests()) asked.push_back(json::parse(request.body).at("model"));
+  EXPECT_EQ(asked, names) << "every model is asked once, embedders included";
+  EXPECT_EQ(OllamaProvider::thinkingAmong(known), std::set<std::string>{"qwen3:8b"});
+
+  const std::string base = server.baseURL();
+  server.stop();
+  EXPECT_TRUE(OllamaProvider::capabilitiesOf(names, base, none).empty());
+  EXPECT_TRUE(OllamaProvider::capabilitiesOf(names, "http://192.0.2.1:11434", none).empty());
 }
 
 TEST(OllamaProvider, ReadsRepliesFieldByField) {
