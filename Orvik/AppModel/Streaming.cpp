@@ -1,9 +1,6 @@
 // The reply stream: the user's message stored, the request built, the provider's pieces read into the
 // reply stream (ReplyStream), and the finished answer stored.
-#include <QCoreApplication>
-#include <QCoroFuture>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include "AppModel/AppModel.hpp"
 #include "Sending/ChatTexts.hpp"
@@ -13,22 +10,6 @@
 namespace orvik {
 
 using namespace sundrelane;
-
-namespace {
-
-// A check or stream that ran off the main thread: its error, or nothing. QtConcurrent carries only its own
-// exception type, so the error comes back as a value.
-template <class Work>
-std::exception_ptr errorOf(Work&& work) {
-  try {
-    std::forward<Work>(work)();
-    return nullptr;
-  } catch (...) {
-    return std::current_exception();
-  }
-}
-
-}  // namespace
 
 std::string AppModel::thoughtKey(const Uuid& convoID, std::size_t index) {
   return convoID.string() + "#" + std::to_string(index);
@@ -72,14 +53,13 @@ QCoro::Task<> AppModel::runStream(Uuid convoID, std::shared_ptr<LLMProvider> pro
   QPointer<AppModel> self(this);
   const std::string model = request.model;
   if (sensitive) {
-    QFuture<std::exception_ptr> verifying =
-        QtConcurrent::run([provider, model, stop] { return errorOf([&] { provider->verifyPrivate(model, stop); }); });
-    std::exception_ptr refused;
-    refused = co_await verifying;
+    auto verifying = onPool([provider, model, stop] { provider->verifyPrivate(model, stop); });
+    const auto verified = co_await verifying;
     if (!self) co_return;
     // Refused or stopped: nothing goes out and no reply starts; the user's message stays stored.
-    if (refused || stop.stop_requested()) {
-      if (!stop.stop_requested()) setErrorMessage(friendlyError(refused, *provider, model, hasDocuments));
+    if (!verified || stop.stop_requested()) {
+      if (!stop.stop_requested())
+        setErrorMessage(friendlyError(verified.error().exception(), *provider, model, hasDocuments));
       finish(convoID, {}, {}, std::nullopt);
       co_return;
     }
@@ -87,23 +67,22 @@ QCoro::Task<> AppModel::runStream(Uuid convoID, std::shared_ptr<LLMProvider> pro
 
   reply_.open(restore, currentDate());
   // The provider's thread touches nothing but the reply stream's inbox.
-  QFuture<std::exception_ptr> streaming =
-      QtConcurrent::run([provider, request = std::move(request), sink = reply_.sink(), stop] {
-        return errorOf([&] { provider->streamEvents(request, sink, stop); });
-      });
-  std::exception_ptr failure;
-  failure = co_await streaming;
+  auto streaming = onPool([provider, request = std::move(request), sink = reply_.sink(), stop] {
+    provider->streamEvents(request, sink, stop);
+  });
+  const auto streamed = co_await streaming;
   if (!self) co_return;
   reply_.drain();  // what arrived before the end and is not yet shown
 
-  // A stopped reply keeps what came, without an error line.
-  if (failure && !stop.stop_requested()) setErrorMessage(friendlyError(failure, *provider, model, hasDocuments));
   std::string answer;
   std::optional<Thought> thought;
   if (const StreamingReply* reply = reply_.reply()) {
     answer = reply->answer();
     if (const auto seconds = reply->thinkingSeconds(currentDate())) thought = Thought{reply->reasoning(), *seconds};
   }
+  // A stopped reply keeps what came, without an error line.
+  if (!streamed && !stop.stop_requested())
+    setErrorMessage(friendlyError(streamed.error().exception(), *provider, model, hasDocuments, !answer.empty()));
   finish(convoID, std::move(answer), std::move(sources), std::move(thought));
 }
 
