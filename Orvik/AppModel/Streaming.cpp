@@ -78,7 +78,7 @@ QCoro::Task<> AppModel::runStream(Uuid convoID, std::shared_ptr<LLMProvider> pro
   std::optional<Thought> thought;
   if (const StreamingReply* reply = reply_.reply()) {
     answer = reply->answer();
-    if (const auto seconds = reply->thinkingSeconds(currentDate())) thought = Thought{reply->reasoning(), *seconds};
+    if (const auto seconds = reply_.thinkingSeconds(currentDate())) thought = Thought{reply->reasoning(), *seconds};
   }
   // A stopped reply keeps what came, without an error line.
   if (!streamed && !stop.stop_requested())
