@@ -2,6 +2,8 @@
 // reply stream (ReplyStream), and the finished answer stored.
 #include <QPointer>
 
+#include <chrono>
+
 #include "AppModel/AppModel.hpp"
 #include "Sending/ChatTexts.hpp"
 #include "Sending/FriendlyError.hpp"
@@ -10,6 +12,13 @@
 namespace orvik {
 
 using namespace sundrelane;
+
+namespace {
+
+// How often the answer of a reply still streaming is written to its chat's file, so that a crash keeps it.
+constexpr std::chrono::seconds partialSaveInterval{5};
+
+}  // namespace
 
 std::string AppModel::thoughtKey(const Uuid& convoID, std::size_t index) {
   return convoID.string() + "#" + std::to_string(index);
@@ -66,6 +75,7 @@ QCoro::Task<> AppModel::runStream(Uuid convoID, std::shared_ptr<LLMProvider> pro
   }
 
   reply_.open(restore, currentDate());
+  savePartialReplySoon(convoID, sources);
   // The provider's thread touches nothing but the reply stream's inbox.
   auto streaming = onPool([provider, request = std::move(request), sink = reply_.sink(), stop] {
     provider->streamEvents(request, sink, stop);
@@ -86,11 +96,31 @@ QCoro::Task<> AppModel::runStream(Uuid convoID, std::shared_ptr<LLMProvider> pro
   finish(convoID, std::move(answer), std::move(sources), std::move(thought));
 }
 
+void AppModel::savePartialReplySoon(Uuid convoID, std::vector<std::string> sources) {
+  partialSave_ = timers_->start(partialSaveInterval, [this, convoID, sources = std::move(sources)] {
+    // The timer that fires now is let go once its own call has returned, never inside it.
+    QMetaObject::invokeMethod(this, [fired = std::shared_ptr<TimerHandle>(std::move(partialSave_))] {},
+                              Qt::QueuedConnection);
+    const StreamingReply* reply = reply_.reply();
+    if (reply_.streamingConvoID() != convoID || !reply) return;
+    const auto found = findConversation(convoID);
+    if (!reply->answer().empty() && found != conversations_.end()) {
+      // Written to the file only: the chat in memory gets the answer when it ends, as it does without a crash.
+      Conversation kept = *found;
+      kept.messages.push_back(ChatMessage{Role::assistant, SendRules::cutOffAnswer(reply->answer()),
+                                          sources.empty() ? std::nullopt : std::optional(sources), std::nullopt});
+      persist(kept);
+    }
+    savePartialReplySoon(convoID, sources);
+  });
+}
+
 void AppModel::finish(const Uuid& convoID, std::string text, std::vector<std::string> sources,
                       std::optional<Thought> thought) {
   // The reply's end and its stored answer reach the reply stream's readers as one change, so the message
   // list turns the live answer into the stored one in place.
   std::optional<ReplyStream::Batch> together(std::in_place, reply_);
+  partialSave_.reset();
   reply_.end();
 
   // Reasoning without an answer is kept with a line that says so, never dropped.

@@ -545,6 +545,30 @@ TEST_F(SendingTest, EachFailureOfTheLocalServerReachesTheChatAsOneSentence) {
   }
 }
 
+TEST_F(SendingTest, AReplyCutOffByACrashIsOnDiskWithTheNoticeAndAFinishedOneIsWhole) {
+  const auto store = openStore();
+  script->reply = {text("Sow the beans"), hold(), text(" in May.")};
+  const Conversation c = select(chatWith({user("Hi"), assistant("Hello")}));
+  ASSERT_TRUE(model->send("When do I sow?"));
+  ASSERT_TRUE(waitUntil([&] { return model->reply().streamingText() == "Sow the beans"; }));
+  clock->advance(5s);
+  waitForSaves();
+  // What a restart after a crash now would read; the chat in memory still streams.
+  const Conversation onDisk = store->load(c.id);
+  ASSERT_EQ(onDisk.messages.size(), 4u);
+  EXPECT_EQ(onDisk.messages.back(), assistant(SendRules::cutOffAnswer("Sow the beans")));
+  EXPECT_EQ(chat(c.id).messages.size(), 3u);
+
+  script->released = true;
+  waitIdle();
+  waitForSaves();
+  EXPECT_EQ(store->load(c.id).messages.back(), assistant("Sow the beans in May."));
+  EXPECT_EQ(store->load(c.id).messages.size(), 4u);
+  clock->advance(10s);
+  waitForSaves();
+  EXPECT_EQ(store->load(c.id).messages.back(), assistant("Sow the beans in May.")) << "nothing is saved after the end";
+}
+
 // ---- Titles ----
 
 TEST_F(SendingTest, TheLocalModelTitlesANewChatFromItsMarkedFirstExchange) {
