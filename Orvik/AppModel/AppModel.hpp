@@ -1101,6 +1101,9 @@ class AppModel final : public QObject {
   QCoro::Task<> runStream(sundrelane::Uuid convoID, std::shared_ptr<sundrelane::LLMProvider> provider,
                           sundrelane::ChatRequest request, sundrelane::StreamingReply::Restore restore,
                           std::vector<std::string> sources, bool hasDocuments, bool sensitive, std::stop_token stop);
+  // Every few seconds while the reply into `convoID` streams, writes that chat with the answer so far as
+  // its cut-off last message (SendRules::cutOffAnswer, with `sources`) to its file only; finish stops it.
+  void savePartialReplySoon(sundrelane::Uuid convoID, std::vector<std::string> sources);
   ReplyStream* replyForQml() noexcept { return &reply_; }
   QCoro::Task<> askTitle(sundrelane::Uuid id, std::shared_ptr<sundrelane::LLMProvider> provider, std::string model,
                          bool sensitive, std::string first, std::string second, std::string expected);
@@ -1114,6 +1117,8 @@ class AppModel final : public QObject {
   ReplyStream reply_{this, [this](const std::string& answer) {
                        if (voiceReadHandler) voiceReadHandler(answer);
                      }};
+  // The next write of the streaming answer (savePartialReplySoon).
+  std::unique_ptr<TimerHandle> partialSave_;
   TaskSlot digestTask_;
   // The Library search of a send, and the wait before it.
   TaskSlot retrievalTask_;

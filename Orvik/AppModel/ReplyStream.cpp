@@ -83,15 +83,19 @@ void ReplyStream::drain() {
   if (inbox_) apply(inbox_->take());
 }
 
-void ReplyStream::apply(const std::vector<StreamEvent>& events) {
+void ReplyStream::apply(const std::vector<StreamEvent>& events, Date now) {
   if (!reply_) return;
-  for (const StreamEvent& event : events) applyOne(event);
+  for (const StreamEvent& event : events) applyOne(event, now);
   publish();
 }
 
-void ReplyStream::applyOne(const StreamEvent& event) {
+std::optional<std::int64_t> ReplyStream::thinkingSeconds(Date now) const {
+  return reply_ ? reply_->thinkingSeconds(now) : std::nullopt;
+}
+
+void ReplyStream::applyOne(const StreamEvent& event, Date now) {
   // The fields are brought up to date from where the text changed, never copied whole.
-  const StreamingReply::Change change = reply_->add(event, currentDate());
+  const StreamingReply::Change change = reply_->add(event, now);
   textDirty_ = true;
   if (change.reasoning) {
     StreamingReply::catchUp(streamingThinking_, reply_->reasoning(), change.from);

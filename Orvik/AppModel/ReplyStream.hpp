@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -68,9 +69,12 @@ class ReplyStream final : public QObject {
   Sink sink();
   // Applies every event waiting in the inbox, then signals textChanged once.
   void drain();
-  // Applies `events` in order, then signals textChanged once (when any came). Events before `open` are
-  // dropped.
-  void apply(const std::vector<sundrelane::StreamEvent>& events);
+  // Applies `events`, which arrived at `now`, in order, then signals textChanged once (when any came).
+  // Events before `open` are dropped.
+  void apply(const std::vector<sundrelane::StreamEvent>& events, sundrelane::Date now = sundrelane::currentDate());
+  // Whole seconds the model thought: from the opening to the first answer text, or to `now` while none has
+  // come; nothing without reasoning. The one count both the live reply and the stored thought show.
+  std::optional<std::int64_t> thinkingSeconds(sundrelane::Date now) const;
   // The reply read since `open`, or none before it.
   const sundrelane::StreamingReply* reply() const noexcept { return reply_ ? &*reply_ : nullptr; }
   // The reply is over: every field cleared, the inbox dropped.
@@ -103,7 +107,7 @@ class ReplyStream final : public QObject {
   QString streamingTextForQml() const;
   QString streamingThinkingForQml() const;
   QVariant answerStartedAtForQml() const;
-  void applyOne(const sundrelane::StreamEvent& event);
+  void applyOne(const sundrelane::StreamEvent& event, sundrelane::Date now);
   // Signals the groups changed since the last signal, unless a Batch holds them.
   void publish();
 

@@ -1,9 +1,8 @@
 // The reply stream: the user's message stored, the request built, the provider's pieces read into the
 // reply stream (ReplyStream), and the finished answer stored.
-#include <QCoreApplication>
-#include <QCoroFuture>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
+
+#include <chrono>
 
 #include "AppModel/AppModel.hpp"
 #include "Sending/ChatTexts.hpp"
@@ -16,17 +15,8 @@ using namespace sundrelane;
 
 namespace {
 
-// A check or stream that ran off the main thread: its error, or nothing. QtConcurrent carries only its own
-// exception type, so the error comes back as a value.
-template <class Work>
-std::exception_ptr errorOf(Work&& work) {
-  try {
-    std::forward<Work>(work)();
-    return nullptr;
-  } catch (...) {
-    return std::current_exception();
-  }
-}
+// How often the answer of a reply still streaming is written to its chat's file, so that a crash keeps it.
+constexpr std::chrono::seconds partialSaveInterval{5};
 
 }  // namespace
 
@@ -72,39 +62,57 @@ QCoro::Task<> AppModel::runStream(Uuid convoID, std::shared_ptr<LLMProvider> pro
   QPointer<AppModel> self(this);
   const std::string model = request.model;
   if (sensitive) {
-    QFuture<std::exception_ptr> verifying =
-        QtConcurrent::run([provider, model, stop] { return errorOf([&] { provider->verifyPrivate(model, stop); }); });
-    std::exception_ptr refused;
-    refused = co_await verifying;
+    auto verifying = onPool([provider, model, stop] { provider->verifyPrivate(model, stop); });
+    const auto verified = co_await verifying;
     if (!self) co_return;
     // Refused or stopped: nothing goes out and no reply starts; the user's message stays stored.
-    if (refused || stop.stop_requested()) {
-      if (!stop.stop_requested()) setErrorMessage(friendlyError(refused, *provider, model, hasDocuments));
+    if (!verified || stop.stop_requested()) {
+      if (!stop.stop_requested())
+        setErrorMessage(friendlyError(verified.error().exception(), *provider, model, hasDocuments));
       finish(convoID, {}, {}, std::nullopt);
       co_return;
     }
   }
 
   reply_.open(restore, currentDate());
+  savePartialReplySoon(convoID, sources);
   // The provider's thread touches nothing but the reply stream's inbox.
-  QFuture<std::exception_ptr> streaming =
-      QtConcurrent::run([provider, request = std::move(request), sink = reply_.sink(), stop] {
-        return errorOf([&] { provider->streamEvents(request, sink, stop); });
-      });
-  std::exception_ptr failure;
-  failure = co_await streaming;
+  auto streaming = onPool([provider, request = std::move(request), sink = reply_.sink(), stop] {
+    provider->streamEvents(request, sink, stop);
+  });
+  const auto streamed = co_await streaming;
   if (!self) co_return;
   reply_.drain();  // what arrived before the end and is not yet shown
 
-  // A stopped reply keeps what came, without an error line.
-  if (failure && !stop.stop_requested()) setErrorMessage(friendlyError(failure, *provider, model, hasDocuments));
   std::string answer;
   std::optional<Thought> thought;
   if (const StreamingReply* reply = reply_.reply()) {
     answer = reply->answer();
-    if (const auto seconds = reply->thinkingSeconds(currentDate())) thought = Thought{reply->reasoning(), *seconds};
+    if (const auto seconds = reply_.thinkingSeconds(currentDate())) thought = Thought{reply->reasoning(), *seconds};
   }
+  // A stopped reply keeps what came, without an error line.
+  if (!streamed && !stop.stop_requested())
+    setErrorMessage(friendlyError(streamed.error().exception(), *provider, model, hasDocuments, !answer.empty()));
   finish(convoID, std::move(answer), std::move(sources), std::move(thought));
+}
+
+void AppModel::savePartialReplySoon(Uuid convoID, std::vector<std::string> sources) {
+  partialSave_ = timers_->start(partialSaveInterval, [this, convoID, sources = std::move(sources)] {
+    // The timer that fires now is let go once its own call has returned, never inside it.
+    QMetaObject::invokeMethod(this, [fired = std::shared_ptr<TimerHandle>(std::move(partialSave_))] {},
+                              Qt::QueuedConnection);
+    const StreamingReply* reply = reply_.reply();
+    if (reply_.streamingConvoID() != convoID || !reply) return;
+    const auto found = findConversation(convoID);
+    if (!reply->answer().empty() && found != conversations_.end()) {
+      // Written to the file only: the chat in memory gets the answer when it ends, as it does without a crash.
+      Conversation kept = *found;
+      kept.messages.push_back(ChatMessage{Role::assistant, SendRules::cutOffAnswer(reply->answer()),
+                                          sources.empty() ? std::nullopt : std::optional(sources), std::nullopt});
+      persist(kept);
+    }
+    savePartialReplySoon(convoID, sources);
+  });
 }
 
 void AppModel::finish(const Uuid& convoID, std::string text, std::vector<std::string> sources,
@@ -112,6 +120,7 @@ void AppModel::finish(const Uuid& convoID, std::string text, std::vector<std::st
   // The reply's end and its stored answer reach the reply stream's readers as one change, so the message
   // list turns the live answer into the stored one in place.
   std::optional<ReplyStream::Batch> together(std::in_place, reply_);
+  partialSave_.reset();
   reply_.end();
 
   // Reasoning without an answer is kept with a line that says so, never dropped.

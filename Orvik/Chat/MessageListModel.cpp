@@ -21,12 +21,6 @@ using qmlvalue::text;
 // The reasoning shown while thinking is kept short: only its end is drawn.
 constexpr std::size_t thinkingTailCharacters = 1600;
 
-std::int64_t wholeSecondsSince(const std::optional<Date>& start) {
-  if (!start) return 0;
-  const auto elapsed = currentDate() - *start;
-  return std::max<std::int64_t>(0, std::chrono::duration_cast<std::chrono::seconds>(elapsed).count());
-}
-
 // Whether a row shows rendered text.
 bool isRich(const MessageListModel::Row& row) {
   return row.kind == MessageListModel::Row::Kind::message || row.kind == MessageListModel::Row::Kind::live;
@@ -178,7 +172,7 @@ std::vector<MessageListModel::Row> MessageListModel::tailRows() const {
       row.role = Role::assistant;
       row.text = reply.streamingText();
       if (!reply.streamingThinking().empty())
-        row.thought = Thought{reply.streamingThinking(), wholeSecondsSince(reply.streamStartedAt())};
+        row.thought = Thought{reply.streamingThinking(), reply.thinkingSeconds(currentDate()).value_or(0)};
     } else {
       row.kind = Row::Kind::thinking;
       row.text = reply.streamingThinking();

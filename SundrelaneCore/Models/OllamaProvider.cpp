@@ -184,9 +184,19 @@ void OllamaProvider::streamEvents(const ChatRequest& request, const EventSink& o
       throw;
     }
   }();
+  // A line that is no JSON object is passed over; a reply made only of such lines is not one of this server's.
+  bool readable = false;
+  bool unreadable = false;
   SSE::forEachLine(body, [&](std::string_view line) {
-    if (auto event = OllamaProvider::event(line)) onEvent(*event);
+    if (auto event = OllamaProvider::event(line)) {
+      readable = true;
+      onEvent(*event);
+    } else if (!readable) {
+      if (parseObject(line)) readable = true;
+      else if (!Text::trimWhitespaceAndNewlines(line).empty()) unreadable = true;
+    }
   });
+  if (unreadable && !readable) throw ProviderError::invalidResponse();
 }
 
 void OllamaProvider::stream(const ChatRequest& request, const TextSink& onText, std::stop_token stop) const {

@@ -12,6 +12,7 @@ std::string describe(HttpError::Case kind, const std::string& detail) {
     case HttpError::Case::tooLarge: return "The server's reply was larger than allowed.";
     case HttpError::Case::tooManyRedirects: return "The server redirected too many times.";
     case HttpError::Case::badURL: return "The address is not a valid web address.";
+    case HttpError::Case::connectionLost: return "The connection was lost before the reply was complete.";
     case HttpError::Case::transport: break;
   }
   return detail.empty() ? "The network connection failed." : "The network connection failed (" + detail + ").";

@@ -16,6 +16,7 @@ class HttpError : public std::exception {
     tooLarge,          // the body passed the request's maxBodyBytes
     tooManyRedirects,  // the session's redirect limit was passed
     badURL,            // not an absolute http or https URL
+    connectionLost,    // the connection closed or broke while the reply was coming in
     transport          // any other failure of the connection or of the reply's framing
   };
 

@@ -68,6 +68,8 @@ HttpError errorFor(CURLcode code) {
     case CURLE_COULDNT_CONNECT: return HttpError(HttpError::Case::cannotConnect);
     case CURLE_TOO_MANY_REDIRECTS: return HttpError(HttpError::Case::tooManyRedirects);
     case CURLE_URL_MALFORMAT: return HttpError(HttpError::Case::badURL);
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR: return HttpError(HttpError::Case::connectionLost);
     default: return HttpError(HttpError::Case::transport, curl_easy_strerror(code));
   }
 }

@@ -1,5 +1,7 @@
 #include "Sending/SendRules.hpp"
 
+#include <algorithm>
+
 #include "Guard/PIIDetector.hpp"
 #include "Records/AttachmentContext.hpp"
 #include "Retrieval/KnowledgeRetriever.hpp"
@@ -12,6 +14,20 @@ std::size_t attachmentBudget(ProviderKind kind) noexcept {
 
 std::string noModelSentence(ProviderKind kind) {
   return "Choose a model for " + std::string(displayName(kind)) + " first.";
+}
+
+std::string cutOffAnswer(std::string_view answer) {
+  bool inCode = false;
+  for (std::size_t start = 0; start < answer.size();) {
+    const std::size_t end = std::min(answer.find('\n', start), answer.size());
+    const std::string_view line = answer.substr(start, end - start);
+    const std::size_t indent = line.find_first_not_of(' ');
+    if (indent != std::string_view::npos && indent < 4 && line.substr(indent).starts_with("```")) inCode = !inCode;
+    start = end + 1;
+  }
+  std::string kept(answer);
+  if (inCode) kept += answer.ends_with('\n') ? "```" : "\n```";
+  return kept + "\n\n" + std::string(cutOffNotice);
 }
 
 PrivacyGate gate(const HideList& hideList) { return PrivacyGate(PIIDetector(hideList.findNames, hideList)); }

@@ -44,6 +44,13 @@ inline constexpr std::string_view reviewOutdatedSentence =
     "The chat or its model changed while the privacy review was open, so nothing was sent.";
 // Stored as the answer when a model gave reasoning but no answer.
 inline constexpr std::string_view reasoningOnlyAnswer = "The model gave no answer, only its reasoning.";
+// Closes the answer kept while a reply still streams, so that after a crash the chat says it was cut off.
+inline constexpr std::string_view cutOffNotice = "This reply was cut off: Orvik closed before it was complete.";
+
+// `answer`, a reply that has not finished, as it is kept in case the app ends before it does: the text so
+// far (with a code block left open closed, so the notice is not read as code), a blank line and
+// cutOffNotice.
+std::string cutOffAnswer(std::string_view answer);
 
 // "Choose a model for " + the kind's display name + " first."
 std::string noModelSentence(ProviderKind kind);

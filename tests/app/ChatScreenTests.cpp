@@ -298,6 +298,20 @@ TEST_F(ChatScreenTest, StreamedPiecesReachTheListAtMostOnceAFrame) {
   EXPECT_EQ(rows()->data(rows()->index(1), MessageListModel::TextRole).toString().size(), 501);
 }
 
+TEST_F(ChatScreenTest, TheLiveThinkingTimeStopsAtTheAnswerAndIsTheTimeStored) {
+  Conversation conversation = chatWith({{Role::user, "Hi", {}, {}}});
+  show(conversation);
+  const Date opened = currentDate() - 10s;
+  model->reply().begin(conversation.id);
+  model->reply().open(unmasked, opened);
+  model->reply().apply({StreamEvent::thinking("Weighing it.")}, opened + 1s);
+  model->reply().apply({StreamEvent::text("Sow in May.")}, opened + 3s);
+  rows()->flushStream();
+  // Seven seconds after the answer began, the live reply and the thought it is stored with both say 3.
+  EXPECT_EQ(rows()->data(rows()->index(1), MessageListModel::ThoughtSecondsRole).toInt(), 3);
+  EXPECT_EQ(model->reply().thinkingSeconds(currentDate()), 3);
+}
+
 TEST_F(ChatScreenTest, AFinishedReplyStaysInItsBubbleAsTheStoredAnswer) {
   // Three messages before the answer, so that no title is asked for.
   Conversation conversation = chatWith({{Role::user, "Hi", {}, {}}, {Role::assistant, "Hello", {}, {}},

@@ -575,6 +575,74 @@ TEST_F(SendingTest, TheRealLocalProviderStreamsFromTheServer) {
   EXPECT_NE(server.requests()[0].body.find("How are you?"), std::string::npos);
 }
 
+TEST_F(SendingTest, EachFailureOfTheLocalServerReachesTheChatAsOneSentence) {
+  const std::string hello = R"({"message":{"role":"assistant","content":"Hel"},"done":false})" "\n";
+  struct Case {
+    std::string what;
+    test::Response response;
+    bool stopped;  // the server is gone before the message goes
+    std::string sentence;
+    std::optional<std::string> kept;  // the answer stored from what arrived
+  };
+  test::Response dropped = test::Response::chunked({{hello}, {hello, 20ms}, {hello, 20ms}});
+  dropped.dropAfter = 1;
+  const std::vector<Case> cases = {
+      {"HTTP 500 with a JSON error",
+       test::Response::text(R"json({"error":"model requires more system memory (9.1 GiB) than is available (4.0 GiB)"})json",
+                            "application/json", 500),
+       false, "Ollama (local) couldn’t answer (error 500): model requires more system memory (9.1 GiB) than is "
+              "available (4.0 GiB).", std::nullopt},
+      {"a dropped connection", dropped, false,
+       "The connection to Ollama (local) was lost while the reply came in. What arrived is kept.", "Hel"},
+      {"an error line", test::Response::chunked({{hello}, {R"({"error":"an error was encountered while running the model"})" "\n"}}),
+       false, "Ollama (local) couldn’t answer (error 500): an error was encountered while running the model.", "Hel"},
+      {"a malformed line", test::Response::chunked({{"<html>not a model server</html>\n"}}), false,
+       "Ollama (local) sent a reply that couldn’t be read.", std::nullopt},
+      {"the server stopped", test::Response::chunked({{hello}}), true,
+       "Ollama isn’t running. Open the Ollama app and try again.", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    test::TestHttpServer server;
+    server.route("POST", "/api/chat", c.response);
+    if (c.stopped) server.stop();
+    const std::string url = server.baseURL();
+    providerFactory = [url](ProviderKind, const std::optional<std::string>&) -> std::unique_ptr<LLMProvider> {
+      return std::make_unique<OllamaProvider>(url, OllamaProvider::defaultMaxContext, std::chrono::seconds(10), nullptr);
+    };
+    model->setErrorMessage(std::nullopt);
+    const Conversation chatted = select(chatWith({user("Hi"), assistant("Hello")}));
+    ASSERT_TRUE(model->send("How are you?")) << c.what;
+    waitIdle();
+    EXPECT_EQ(model->errorMessage(), c.sentence) << c.what;
+    const auto& messages = chat(chatted.id).messages;
+    EXPECT_EQ(messages.back(), c.kept ? assistant(*c.kept) : user("How are you?")) << c.what;
+  }
+}
+
+TEST_F(SendingTest, AReplyCutOffByACrashIsOnDiskWithTheNoticeAndAFinishedOneIsWhole) {
+  const auto store = openStore();
+  script->reply = {text("Sow the beans"), hold(), text(" in May.")};
+  const Conversation c = select(chatWith({user("Hi"), assistant("Hello")}));
+  ASSERT_TRUE(model->send("When do I sow?"));
+  ASSERT_TRUE(waitUntil([&] { return model->reply().streamingText() == "Sow the beans"; }));
+  clock->advance(5s);
+  waitForSaves();
+  // What a restart after a crash now would read; the chat in memory still streams.
+  const Conversation onDisk = store->load(c.id);
+  ASSERT_EQ(onDisk.messages.size(), 4u);
+  EXPECT_EQ(onDisk.messages.back(), assistant(SendRules::cutOffAnswer("Sow the beans")));
+  EXPECT_EQ(chat(c.id).messages.size(), 3u);
+
+  script->released = true;
+  waitIdle();
+  waitForSaves();
+  EXPECT_EQ(store->load(c.id).messages.back(), assistant("Sow the beans in May."));
+  EXPECT_EQ(store->load(c.id).messages.size(), 4u);
+  clock->advance(10s);
+  waitForSaves();
+  EXPECT_EQ(store->load(c.id).messages.back(), assistant("Sow the beans in May.")) << "nothing is saved after the end";
+}
+
 // ---- Titles ----
 
 TEST_F(SendingTest, TheLocalModelTitlesANewChatFromItsMarkedFirstExchange) {

@@ -260,7 +260,7 @@ TEST_F(OllamaProviderTest, RefusesRedirectsAndReportsOtherBadStatuses) {
   EXPECT_EQ(*internal, ProviderError::badStatus(500, "Internal Server Error"));
 }
 
-TEST_F(OllamaProviderTest, AServerThatClosesEarlyEndsTheStreamWithATransportError) {
+TEST_F(OllamaProviderTest, AServerThatClosesEarlyEndsTheStreamWithALostConnection) {
   Response cut = Response::chunked({{kThinking1 + "\n"}, {kContent1 + "\n"}, {kDone + "\n"}});
   cut.dropAfter = 2;
   serveChat(cut);
@@ -269,7 +269,7 @@ TEST_F(OllamaProviderTest, AServerThatClosesEarlyEndsTheStreamWithATransportErro
             (std::vector<StreamEvent>{StreamEvent::thinking("The user says hi."), StreamEvent::text("Hello")}));
   const auto error = errorOf<HttpError>([&] { std::rethrow_exception(failure); });
   ASSERT_TRUE(error);
-  EXPECT_EQ(error->kind(), HttpError::Case::transport);
+  EXPECT_EQ(error->kind(), HttpError::Case::connectionLost);
 }
 
 TEST_F(OllamaProviderTest, AStopDuringAStalledStreamEndsItWithCancellation) {

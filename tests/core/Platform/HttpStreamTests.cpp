@@ -170,7 +170,7 @@ TEST(HttpStream, AConnectionClosedEarlyFailsAfterThePiecesThatCame) {
   server.route("GET", "/cut", cut);
   HttpStream stream(localSession(), get(server, "/cut"));
   EXPECT_EQ(stream.read(), "one\n");
-  EXPECT_EQ(failureOf([&] { stream.read(); }), HttpError::Case::transport);
+  EXPECT_EQ(failureOf([&] { stream.read(); }), HttpError::Case::connectionLost);
 }
 
 TEST(HttpStream, GivesUpOnAReplyIdleForItsTimeout) {

@@ -40,8 +40,22 @@ TEST(FriendlyError, EachFailureGetsItsSentence) {
        "Local (Ollama) doesn’t know that model name. Check the model in the header."},
       {"429", thrown(ProviderError::badStatus(429, "")), &cloud, "Anthropic says you’re sending too fast or are out of credit."},
       {"500 with a long body", thrown(ProviderError::badStatus(500, longBody)), &cloud,
-       "Anthropic error 500: " + std::string(200, 'b')},
-      {"418 without a body", thrown(ProviderError::badStatus(418, "")), &cloud, "Anthropic error 418: "},
+       "Anthropic couldn’t answer (error 500): " + std::string(200, 'b') + "."},
+      {"418 without a body", thrown(ProviderError::badStatus(418, "")), &cloud, "Anthropic couldn’t answer (error 418)."},
+      {"the error text of a JSON body", thrown(ProviderError::badStatus(500, R"({"error":"model runner stopped"})")),
+       &local, "Local (Ollama) couldn’t answer (error 500): model runner stopped."},
+      {"the message of an error object", thrown(ProviderError::badStatus(400, R"({"type":"error","error":{"type":
+       "invalid_request_error","message":"max_tokens is too large!"}})")), &cloud,
+       "Anthropic couldn’t answer (error 400): max_tokens is too large!"},
+      {"a web page", thrown(ProviderError::badStatus(502, "<html><body>Bad Gateway</body></html>")), &cloud,
+       "Anthropic couldn’t answer (error 502)."},
+      {"JSON cut short", thrown(ProviderError::badStatus(500, R"({"error":"out of)")), &cloud,
+       "Anthropic couldn’t answer (error 500)."},
+      {"a reply that cannot be read", thrown(ProviderError::invalidResponse()), &local,
+       "Local (Ollama) sent a reply that couldn’t be read."},
+      {"no key", thrown(ProviderError::missingAPIKey()), &cloud, "Anthropic needs an API key. Add it in Settings."},
+      {"lost mid-reply", thrown(HttpError(HttpError::Case::connectionLost)), &local,
+       "The connection to Local (Ollama) was lost while the reply came in."},
       {"too long", thrown(ProviderError::promptTooLong(9000, 4096)), &local, ContextAdvice::promptTooLong("llama3", true)},
       {"refused locally", thrown(HttpError(HttpError::Case::cannotConnect)), &local,
        "Ollama isn’t running. Open the Ollama app and try again."},
@@ -54,6 +68,8 @@ TEST(FriendlyError, EachFailureGetsItsSentence) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(friendlyError(c.error, *c.provider, "llama3", true), c.sentence) << c.what;
+  EXPECT_EQ(friendlyError(thrown(HttpError(HttpError::Case::connectionLost)), cloud, "llama3", false, true),
+            "The connection to Anthropic was lost while the reply came in. What arrived is kept.");
 }
 
 }  // namespace friendly_error_tests

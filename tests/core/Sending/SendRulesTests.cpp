@@ -59,4 +59,20 @@ TEST(SendRules, PutsTheLibraryMessageInFrontOfTheStoredChatWithItsDocuments) {
   EXPECT_EQ(SendRules::requestMessages(chat, ProviderKind::ollama, std::nullopt).size(), 3u);
 }
 
+TEST(SendRules, AKeptUnfinishedAnswerEndsWithTheNoticeOutsideAnyCodeBlock) {
+  const std::string notice = "\n\n" + std::string(SendRules::cutOffNotice);
+  struct Case {
+    std::string answer;
+    std::string kept;
+  };
+  const std::vector<Case> cases = {
+      {"Sow the beans", "Sow the beans" + notice},
+      {"Run:\n```sh\nmake", "Run:\n```sh\nmake\n```" + notice},
+      {"Run:\n  ```\nmake\n", "Run:\n  ```\nmake\n```" + notice},
+      {"```\ncode\n```\nDone", "```\ncode\n```\nDone" + notice},
+      {"Inline ``` is no fence", "Inline ``` is no fence" + notice},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SendRules::cutOffAnswer(c.answer), c.kept) << c.answer;
+}
+
 }  // namespace send_rules_tests
