@@ -59,12 +59,11 @@ Item {
                                                  composer.lineHeight * 8 + field.topPadding + field.bottomPadding)
                 ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
 
-                TextArea {
+                PlainTextArea {
                     id: field
                     objectName: "composerField"
                     placeholderText: "Ask Orvik…"
                     placeholderTextColor: Theme.secondaryText
-                    textFormat: TextEdit.PlainText
                     wrapMode: TextEdit.Wrap
                     font.family: Theme.uiFont
                     font.pixelSize: Theme.title3

@@ -497,6 +497,29 @@ TEST_F(ChatSendTest, StopEndsTheStreamingReply) {
   EXPECT_TRUE(waitFor([&] { return all("liveBubble").empty(); }));
 }
 
+TEST_F(ChatScreenTest, TabAndShiftTabLeaveTheComposerAndAPastedTabStays) {
+  show(chatWith({}));
+  QQuickItem* field = item("composerField");
+  ASSERT_TRUE(waitFor([&] { return field->hasActiveFocus(); }));
+  QTest::keyClick(window, 'a');
+  QTest::keyClick(window, Qt::Key_Tab);
+  EXPECT_EQ(chat()->draft(), "a");
+  EXPECT_FALSE(field->hasActiveFocus());
+  // Forward lands on the send button (the microphone waits for dictation and takes no focus).
+  EXPECT_EQ(window->activeFocusItem(), item("sendControl"));
+  QTest::keyClick(window, Qt::Key_Backtab);
+  EXPECT_TRUE(field->hasActiveFocus());
+  QTest::keyClick(window, Qt::Key_Tab, Qt::ShiftModifier);
+  EXPECT_EQ(window->activeFocusItem(), item("attachButton"));
+  EXPECT_EQ(chat()->draft(), "a");
+
+  field->forceActiveFocus();
+  QGuiApplication::clipboard()->setText("b\tc");
+  QTest::keyClick(window, Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(chat()->draft(), "ab\tc");
+}
+
 TEST_F(ChatScreenTest, ReadAloudSpeaksTheWordsAndTakesOverFromThePreviousAnswer) {
   const std::vector<std::string>& log = spoken;
   show(chatWith({{Role::assistant, "First **answer** with [[Page]].", {}, {}},

@@ -319,6 +319,33 @@ TestCase {
         tryVerify(() => Support.storedHideList().terms.length === 0)
     }
 
+    function test_tabLeavesATextBoxBothWaysAndAPastedTabStays() {
+        open("Privacy")
+        const area = find("alwaysHideArea")
+        area.forceActiveFocus()
+        keyClick("A")
+        keyClick(Qt.Key_Tab)
+        compare(area.text, "A")
+        verify(!area.activeFocus)
+        verify(window.activeFocusItem !== null)
+        keyClick(Qt.Key_Backtab)
+        verify(area.activeFocus)
+        keyClick(Qt.Key_Tab, Qt.ShiftModifier)
+        verify(!area.activeFocus)
+        compare(area.text, "A")
+
+        // A tab comes in through the clipboard.
+        const trial = find("trialArea")
+        trial.text = "x\ty"
+        trial.forceActiveFocus()
+        trial.selectAll()
+        keyClick(Qt.Key_C, Qt.ControlModifier)
+        area.forceActiveFocus()
+        area.cursorPosition = area.length
+        keyClick(Qt.Key_V, Qt.ControlModifier)
+        compare(area.text, "Ax\ty")
+    }
+
     function test_theTryItBoxShowsExactlyWhatWouldBeSent() {
         open("Privacy")
         const result = find("trialResult")
