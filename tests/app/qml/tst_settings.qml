@@ -96,6 +96,41 @@ TestCase {
         compare(Support.storedKey("openai"), "")
     }
 
+    // ---- Keys ----
+
+    function test_escapeAndCtrlWCloseTheWindowFromAnyControl_data() {
+        return [
+            { tag: "Escape from a tab", key: Qt.Key_Escape, modifiers: Qt.NoModifier, focus: "tab-Orvik AI" },
+            { tag: "Escape from a key field", key: Qt.Key_Escape, modifiers: Qt.NoModifier, focus: "keyField-openai" },
+            { tag: "Ctrl+W from a tab", key: Qt.Key_W, modifiers: Qt.ControlModifier, focus: "tab-Orvik AI" },
+            { tag: "Ctrl+W from a key field", key: Qt.Key_W, modifiers: Qt.ControlModifier, focus: "keyField-openai" }
+        ]
+    }
+
+    function test_escapeAndCtrlWCloseTheWindowFromAnyControl(data) {
+        open("Orvik AI", "API keys")
+        find(data.focus).forceActiveFocus(Qt.TabFocusReason)
+        keyClick(data.key, data.modifiers)
+        tryCompare(window, "visible", false)
+    }
+
+    Component {
+        id: sheetOverWindow
+        Popup { modal: true; focus: true; closePolicy: Popup.CloseOnEscape; width: 200; height: 100 }
+    }
+
+    function test_aSheetOverTheWindowTakesEscapeFirst() {
+        open("Privacy")
+        const sheet = createTemporaryObject(sheetOverWindow, window.contentItem)
+        sheet.open()
+        tryCompare(sheet, "opened", true)
+        keyClick(Qt.Key_Escape)
+        tryCompare(sheet, "visible", false)
+        compare(window.visible, true)
+        keyClick(Qt.Key_Escape)
+        tryCompare(window, "visible", false)
+    }
+
     // ---- API keys ----
 
     function test_aKeyIsSavedTrimmedIntoTheKeychainAndRemovedAgain() {
