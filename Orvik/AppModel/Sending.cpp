@@ -37,7 +37,7 @@ bool AppModel::send(const std::string& text) {
 
   if (sendBusy()) {
     // The chat that is busy already shows why; another chat is told.
-    if (reply_.streamingConvoID() == chat->id || retrievingConvoID_ == chat->id || keyReadConvoID_ == chat->id) return false;
+    if (isAnswering(chat->id)) return false;
     setErrorMessage(std::string(SendRules::busySentence));
     return false;
   }
@@ -58,6 +58,11 @@ bool AppModel::send(const std::string& text) {
 
 bool AppModel::sendBusy() const noexcept {
   return reply_.isStreaming() || isRetrieving_ || isDigesting_ || keyReadConvoID_.has_value();
+}
+
+bool AppModel::isAnswering(const Uuid& chatID) const noexcept {
+  return (reply_.isStreaming() && reply_.streamingConvoID() == chatID) ||
+         (isRetrieving_ && retrievingConvoID_ == chatID) || keyReadConvoID_ == chatID;
 }
 
 QCoro::Task<> AppModel::sendAfterKeyRead(Outgoing out, ProviderKind kind, std::stop_token stop) {
