@@ -213,7 +213,6 @@ int main(int argc, char* argv[]) {
   services.localServerURL = "http://127.0.0.1:9";
   orvik::AppModel model(std::make_shared<SettingsStore>((data.path() + "/settings.json").toStdString()),
                         std::move(services));
-  model.setShowOnboarding(false);
   qml_register_types_Orvik();
   qmlRegisterSingletonInstance("Orvik", 1, 0, "AppModel", &model);
   QQmlApplicationEngine engine;

@@ -77,7 +77,8 @@ void AppModel::settingRestored(std::string_view key) {
     chooseLaunchPlace();
   } else if (key == "globalShortcutAction") {
     seedShortcuts();
-    setShowOnboarding(!defaults->readBool("onboardingDone"));
+    // "onboardingDone" is not read yet: until the setup checklist is built, its placeholder opens only when
+    // asked (Help menu, palette), never by itself at launch.
   }
 }
 

@@ -1007,6 +1007,9 @@ class AppModel final : public QObject {
   // Stops the reply, the document digests, the attach run, the Library search and the key read of a send; each clears
   // its own flags as it ends, and a message not yet answered comes back in draftToRestore.
   Q_INVOKABLE void stop();
+  // Whether chat `chatID` is still answering its last message: its reply streams, or the Library search or
+  // the key read of its send runs. A send from that chat is refused without a sentence meanwhile.
+  bool isAnswering(const sundrelane::Uuid& chatID) const noexcept;
   // How the selected chat uses the Library (off without a selected chat).
   sundrelane::WikiMode currentWikiMode() const;
   Q_SIGNAL void currentWikiModeChanged();

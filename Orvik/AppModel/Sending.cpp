@@ -37,7 +37,7 @@ bool AppModel::send(const std::string& text) {
 
   if (sendBusy()) {
     // The chat that is busy already shows why; another chat is told.
-    if (reply_.streamingConvoID() == chat->id || retrievingConvoID_ == chat->id || waitingConvoID_ == chat->id) return false;
+    if (isAnswering(chat->id)) return false;
     setErrorMessage(std::string(SendRules::busySentence));
     return false;
   }
@@ -70,6 +70,11 @@ bool AppModel::waitThenSend(Outgoing out, ProviderKind kind) {
 
 bool AppModel::sendBusy() const noexcept {
   return reply_.isStreaming() || isRetrieving_ || isDigesting_ || waitingConvoID_.has_value();
+}
+
+bool AppModel::isAnswering(const Uuid& chatID) const noexcept {
+  return (reply_.isStreaming() && reply_.streamingConvoID() == chatID) ||
+         (isRetrieving_ && retrievingConvoID_ == chatID) || waitingConvoID_ == chatID;
 }
 
 QCoro::Task<> AppModel::sendWhenReady(Outgoing out, ProviderKind kind, std::stop_token stop) {

@@ -12,6 +12,7 @@
 #include "AppModel/QmlValue.hpp"
 #include "Library/LinkCleaner.hpp"
 #include "Records/SafeMarkdown.hpp"
+#include "Sending/SendRules.hpp"
 
 namespace orvik {
 
@@ -65,6 +66,12 @@ void ChatPage::setModel(QObject* object) {
   model_.on({&ReplyStream::stateChanged}, this, &ChatPage::sendControlChanged);
   model_.on({&AppModel::conversationsChanged, &AppModel::selectedIDChanged}, this, &ChatPage::attachmentsChanged);
   model_.on({&AppModel::draftToRestoreChanged}, this, &ChatPage::restoreDraft);
+  // The held-back note lasts while the answer that held the draft goes on, in the chat it was typed in.
+  model_.on({&AppModel::selectedIDChanged}, this, [this] { setHeldBack(false); });
+  const auto recheck = [this] { setHeldBack(heldBack_ && answering()); };
+  model_.on({&ReplyStream::stateChanged}, this, recheck);
+  model_.on({&AppModel::isRetrievingChanged}, this, recheck);
+  setHeldBack(false);
   restoreDraft();
   emit modelChanged();
   emit sendControlChanged();
@@ -77,6 +84,21 @@ void ChatPage::setDraft(const QString& draft) {
   draft_ = draft;
   emit draftChanged();
   if (wasBlank != draft_.trimmed().isEmpty()) emit sendControlChanged();
+  if (draft_.trimmed().isEmpty()) setHeldBack(false);
+}
+
+QString ChatPage::composerNote() const {
+  return heldBack_ ? qmlvalue::text(SendRules::stillAnsweringSentence) : QString();
+}
+
+void ChatPage::setHeldBack(bool heldBack) {
+  if (heldBack == heldBack_) return;
+  heldBack_ = heldBack;
+  emit composerNoteChanged();
+}
+
+bool ChatPage::answering() const {
+  return model_ && model_->selectedID() && model_->isAnswering(*model_->selectedID());
 }
 
 QString ChatPage::sendControl() const {
@@ -105,6 +127,9 @@ bool ChatPage::send() {
   if (!model_) return false;
   const bool taken = model_->send(draft_.toStdString());
   if (taken) setDraft(QString());
+  // The pipeline refuses a message from a chat that is still answering without a word; the composer keeps
+  // it and says why, so the user does not go on typing into a message they think was sent.
+  else setHeldBack(!draft_.trimmed().isEmpty() && answering());
   return taken;
 }
 

@@ -23,6 +23,9 @@ class ChatPage : public QObject {
   // "stop" while a reply streams into the open chat or any digest runs, else "send" while the draft holds
   // more than white space, else "voice".
   Q_PROPERTY(QString sendControl READ sendControl NOTIFY sendControlChanged)
+  // What the composer says about its draft: stillAnsweringSentence after a send that the open chat's unfinished
+  // answer held back, until that answer ends, the draft is sent or emptied, or another chat is opened; else "".
+  Q_PROPERTY(QString composerNote READ composerNote NOTIFY composerNoteChanged)
   // The open chat's attachments: maps of "id", "name" and "tooltip".
   Q_PROPERTY(QVariantList attachments READ attachments NOTIFY attachmentsChanged)
   // Whether dictation and the voice conversation work yet; their controls are disabled until they do,
@@ -40,6 +43,7 @@ class ChatPage : public QObject {
   QString draft() const { return draft_; }
   void setDraft(const QString& draft);
   QString sendControl() const;
+  QString composerNote() const;
   QVariantList attachments() const;
   static bool canDictate();
   static bool canVoiceChat();
@@ -47,7 +51,7 @@ class ChatPage : public QObject {
   static QString voiceChatUnavailable();
 
   // Hands the draft, exactly as typed, to the pipeline; clears it only when the message was taken. Returns
-  // whether it was.
+  // whether it was. A draft refused because the open chat is still answering stays, and composerNote says so.
   Q_INVOKABLE bool send();
   // Stops the reply, the digest and the attachment import.
   Q_INVOKABLE void stop();
@@ -84,14 +88,20 @@ class ChatPage : public QObject {
   Q_SIGNAL void modelChanged();
   Q_SIGNAL void draftChanged();
   Q_SIGNAL void sendControlChanged();
+  Q_SIGNAL void composerNoteChanged();
   Q_SIGNAL void attachmentsChanged();
 
  private:
   // Takes a text that the app model hands back into the draft, and clears the hand-back.
   void restoreDraft();
+  void setHeldBack(bool heldBack);
+  // Whether the open chat is still answering its last message.
+  bool answering() const;
 
   ModelLink model_;
   QString draft_;
+  // Whether the draft was held back by the open chat's unfinished answer.
+  bool heldBack_ = false;
 };
 
 }  // namespace orvik

@@ -25,18 +25,40 @@ Item {
         width: Math.min(composer.width, 840) - 48
         x: (composer.width - width) / 2
         y: 14
-        height: row.implicitHeight + 12
+        height: row.implicitHeight + 12 + noteSpace
         radius: 14
         color: Theme.card
         border.color: Theme.hairline
         border.width: 1
+        readonly property real noteSpace: note.visible ? note.height + 10 : 0
+
+        // Why the draft is still here after Return: the chat has not finished answering.
+        Text {
+            id: note
+            objectName: "composerNote"
+            visible: text !== ""
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.leftMargin: 14
+            anchors.rightMargin: 14
+            anchors.topMargin: 10
+            text: composer.chat.composerNote
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.family: Theme.uiFont
+            font.pixelSize: Theme.caption
+            color: Theme.secondaryText
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
 
         RowLayout {
             id: row
             anchors.fill: parent
             anchors.leftMargin: 14
             anchors.rightMargin: 14
-            anchors.topMargin: 6
+            anchors.topMargin: 6 + card.noteSpace
             anchors.bottomMargin: 6
             spacing: 10
 
@@ -59,12 +81,11 @@ Item {
                                                  composer.lineHeight * 8 + field.topPadding + field.bottomPadding)
                 ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
 
-                TextArea {
+                PlainTextArea {
                     id: field
                     objectName: "composerField"
                     placeholderText: "Ask Orvik…"
                     placeholderTextColor: Theme.secondaryText
-                    textFormat: TextEdit.PlainText
                     wrapMode: TextEdit.Wrap
                     font.family: Theme.uiFont
                     font.pixelSize: Theme.title3
@@ -77,17 +98,19 @@ Item {
                     rightPadding: 0
                     background: null
                     Accessible.name: "Message"
+                    Accessible.description: composer.chat.composerNote
                     text: composer.chat.draft
                     onTextChanged: if (composer.chat.draft !== text) composer.chat.draft = text
 
-                    // Return sends; Shift+Return starts a new line; Ctrl+Return belongs to the send button.
+                    // Return sends, and so does Ctrl+Return when the send button is not there to take it
+                    // (a refused send keeps the draft, and the composer says why); Shift+Return starts a
+                    // new line.
                     function submit(event) {
                         if (event.modifiers & Qt.ShiftModifier) {
                             event.accepted = false
                             return
                         }
-                        if (!(event.modifiers & Qt.ControlModifier) || composer.chat.sendControl === "send")
-                            composer.chat.send()
+                        composer.chat.send()
                     }
                     Keys.onReturnPressed: (event) => submit(event)
                     Keys.onEnterPressed: (event) => submit(event)

@@ -22,8 +22,17 @@ AbstractButton {
         radius: width / 2
         color: Theme.accent
         opacity: circle.down ? 0.75 : 1
-        border.width: circle.visualFocus ? 2 : 0
-        border.color: Theme.text
+
+        // The focus ring stands off the circle, so it shows against the composer's card, not the accent.
+        Rectangle {
+            visible: circle.visualFocus
+            anchors.fill: parent
+            anchors.margins: -4
+            radius: width / 2
+            color: "transparent"
+            border.width: 2
+            border.color: Theme.accent
+        }
     }
     contentItem: Item {
         Icon {

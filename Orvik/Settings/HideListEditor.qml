@@ -31,11 +31,10 @@ FormSection {
         signal edited(string text)
         Layout.fillWidth: true
         clip: true
-        TextArea {
+        PlainTextArea {
             id: area
             objectName: box.objectName + "Area"
             wrapMode: TextEdit.Wrap
-            textFormat: TextEdit.PlainText
             font.family: Theme.uiFont
             font.pixelSize: Theme.body
             color: Theme.text

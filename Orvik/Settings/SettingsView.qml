@@ -88,6 +88,14 @@ ThemedWindow {
     Component { id: privacyPane; PrivacySettings {} }
     Component { id: notBuiltPane; NotBuiltPane { title: shownPane.entry.title } }
 
+    // Escape and Ctrl+W close the window wherever the focus is in it. A sheet, menu or list open over it
+    // takes Escape first, and the shortcut recorder takes every key while it records.
+    Shortcut {
+        objectName: "closeSettings"
+        sequences: ["Escape", "Ctrl+W"]
+        onActivated: settingsWindow.close()
+    }
+
     // Chooses the pane of the tab titled `title` (tests and pictures).
     function showPane(title) {
         for (let i = 0; i < panes.length; ++i)

@@ -28,6 +28,9 @@ inline constexpr RetrievalLimits retrievalLimits{5, 14000, 5000, 3};
 
 inline constexpr std::string_view busySentence =
     "Another chat is still answering. Wait for it to finish, or switch back and press Stop.";
+// Said by the composer when a message is sent while its own chat is still answering: it is kept, not sent.
+inline constexpr std::string_view stillAnsweringSentence =
+    "Orvik is still answering. Send this when the reply ends, or press Stop.";
 inline constexpr std::string_view hideListUnreadableSentence =
     "Your hide list couldn’t be read, so nothing is sent to cloud models. Open Settings → Privacy to reset it, or "
     "use a local model.";

@@ -354,7 +354,8 @@ TEST_F(AppModelTest, ReadsEverySettingWithItsDefaultKindTestAndClamp) {
        [](auto& m) { EXPECT_TRUE(m.modelLabels().empty()); }},
       {"voiceLabels", R"({"kind":"object","value":{"v1":"Anna"}})", kUnchanged,
        [](auto& m) { EXPECT_EQ(m.voiceLabels().at("v1"), "Anna"); }},
-      {"onboardingDone", nullptr, nullptr, [](auto& m) { EXPECT_TRUE(m.showOnboarding()); }},
+      // The setup checklist is not built yet: it never opens by itself, stored or not.
+      {"onboardingDone", nullptr, nullptr, [](auto& m) { EXPECT_FALSE(m.showOnboarding()); }},
       {"onboardingDone", R"({"kind":"boolean","value":true})", kUnchanged,
        [](auto& m) { EXPECT_FALSE(m.showOnboarding()); }},
   };

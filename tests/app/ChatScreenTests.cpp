@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QAbstractItemModelTester>
@@ -19,6 +20,7 @@
 #include "ChatModelFixture.hpp"
 #include "MainWindowFixture.hpp"
 #include "Platform/HttpError.hpp"
+#include "Sending/SendRules.hpp"
 #include "support/TestHttpServer.hpp"
 
 namespace chat_screen_tests {
@@ -509,6 +511,121 @@ TEST_F(ChatSendTest, StopEndsTheStreamingReply) {
   ASSERT_TRUE(waitFor([&] { return !model->reply().isStreaming(); }));
   // The list follows the model at its next frame.
   EXPECT_TRUE(waitFor([&] { return all("liveBubble").empty(); }));
+}
+
+TEST_F(ChatSendTest, AMessageSentWhileTheChatAnswersStaysAndTheComposerSaysWhy) {
+  useProvider(true);
+  show(chatWith({}));
+  ASSERT_TRUE(waitFor([&] { return item("composerField") && item("composerField")->hasActiveFocus(); }));
+  type("Tell me more");
+  QTest::keyClick(window, Qt::Key_Return);
+  ASSERT_TRUE(waitFor([&] { return chat()->sendControl() == "stop"; }));
+  EXPECT_EQ(chat()->composerNote(), "");
+  EXPECT_FALSE(item("composerNote")->isVisible());
+
+  // Return and Ctrl+Return alike: the message stays, and the composer says it waits for the reply.
+  const QString waits = QString::fromUtf8(SendRules::stillAnsweringSentence);
+  type("And this");
+  for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ControlModifier)}) {
+    QTest::keyClick(window, Qt::Key_Return, modifiers);
+    EXPECT_EQ(chat()->draft(), "And this");
+    EXPECT_EQ(chat()->composerNote(), waits);
+  }
+  settle();
+  EXPECT_TRUE(item("composerNote")->isVisible());
+  EXPECT_EQ(item("composerNote")->property("text").toString(), waits);
+  // A screen reader in the field hears it too.
+  QAccessibleInterface* fieldAccess = QAccessible::queryAccessibleInterface(item("composerField"));
+  ASSERT_NE(fieldAccess, nullptr);
+  EXPECT_EQ(fieldAccess->text(QAccessible::Description), waits);
+  ASSERT_EQ(model->selectedConversation()->messages.size(), 1u);  // the first message only
+  EXPECT_EQ(model->selectedConversation()->messages[0].content, "Tell me more");
+
+  // Stop ends the reply: the note goes, the text stays and now sends.
+  QTest::mouseClick(window, Qt::LeftButton, {}, centreOf("sendControl"));
+  ASSERT_TRUE(waitFor([&] { return !model->reply().isStreaming(); }));
+  EXPECT_EQ(chat()->composerNote(), "");
+  EXPECT_EQ(chat()->draft(), "And this");
+  item("composerField")->forceActiveFocus();
+  QTest::keyClick(window, Qt::Key_Return);
+  EXPECT_EQ(chat()->draft(), "");
+  ASSERT_TRUE(waitFor([&] { return model->reply().isStreaming(); }));
+  EXPECT_EQ(model->reply().streamingConvoID(), model->selectedID());
+  model->stop();
+  ASSERT_TRUE(waitFor([&] { return !model->reply().isStreaming(); }));
+}
+
+TEST_F(ChatSendTest, TheHeldBackNoteGoesWithAnEmptiedDraftOrAnotherChat) {
+  useProvider(true);
+  Conversation here = chatWith({});
+  Conversation other = chatWith({});
+  model->setConversations({here, other});
+  model->setSelectedID(here.id);
+  ASSERT_TRUE(waitFor([&] { return chat() != nullptr; }));
+  const QString waits = QString::fromUtf8(SendRules::stillAnsweringSentence);
+  // A reply in `here` that goes on until it is stopped.
+  const auto startReply = [&] {
+    model->setSelectedID(here.id);
+    chat()->setDraft("First");
+    ASSERT_TRUE(chat()->send());
+    ASSERT_TRUE(waitFor([&] { return model->reply().isStreaming(); }));
+  };
+  const auto stopReply = [&] {
+    model->stop();
+    ASSERT_TRUE(waitFor([&] { return !model->reply().isStreaming(); }));
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> leave;
+  };
+  const Case cases[] = {
+      {"emptied draft", [&] { chat()->setDraft(" \n"); }},
+      {"another chat", [&] { model->setSelectedID(other.id); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    startReply();
+    chat()->setDraft("Second");
+    EXPECT_FALSE(chat()->send());
+    EXPECT_EQ(chat()->composerNote(), waits);
+    c.leave();
+    EXPECT_EQ(chat()->composerNote(), "");
+    stopReply();
+  }
+  // A blank draft says nothing, and a reply streaming in another chat gets the pipeline's own sentence.
+  startReply();
+  chat()->setDraft("  ");
+  EXPECT_FALSE(chat()->send());
+  EXPECT_EQ(chat()->composerNote(), "");
+  model->setSelectedID(other.id);
+  chat()->setDraft("Elsewhere");
+  EXPECT_FALSE(chat()->send());
+  EXPECT_EQ(chat()->composerNote(), "");
+  EXPECT_EQ(model->errorMessage(), std::string(SendRules::busySentence));
+  stopReply();
+}
+
+TEST_F(ChatScreenTest, TabAndShiftTabLeaveTheComposerAndAPastedTabStays) {
+  show(chatWith({}));
+  QQuickItem* field = item("composerField");
+  ASSERT_TRUE(waitFor([&] { return field->hasActiveFocus(); }));
+  QTest::keyClick(window, 'a');
+  QTest::keyClick(window, Qt::Key_Tab);
+  EXPECT_EQ(chat()->draft(), "a");
+  EXPECT_FALSE(field->hasActiveFocus());
+  // Forward lands on the send button (the microphone waits for dictation and takes no focus).
+  EXPECT_EQ(window->activeFocusItem(), item("sendControl"));
+  QTest::keyClick(window, Qt::Key_Backtab);
+  EXPECT_TRUE(field->hasActiveFocus());
+  QTest::keyClick(window, Qt::Key_Tab, Qt::ShiftModifier);
+  EXPECT_EQ(window->activeFocusItem(), item("attachButton"));
+  EXPECT_EQ(chat()->draft(), "a");
+
+  field->forceActiveFocus();
+  QGuiApplication::clipboard()->setText("b\tc");
+  QTest::keyClick(window, Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(chat()->draft(), "ab\tc");
 }
 
 TEST_F(ChatScreenTest, ReadAloudSpeaksTheWordsAndTakesOverFromThePreviousAnswer) {

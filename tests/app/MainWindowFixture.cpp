@@ -43,8 +43,6 @@ void MainWindowTest::SetUp() {
   services.speaker = std::move(recording);
   model = std::make_unique<AppModel>(std::make_shared<sundrelane::SettingsStore>(dir / "settings.json"),
                                      std::move(services));
-  // A fresh settings file asks for the setup checklist; its sheet would hold the window's keys.
-  model->setShowOnboarding(false);
   currentModel = model.get();
   registerModelType();
   engine = std::make_unique<QQmlApplicationEngine>();

@@ -26,6 +26,26 @@ TEST_F(MainWindowTest, OpensWithItsMinimumSize) {
   EXPECT_EQ(window->minimumHeight(), kMainWindowMinimumHeight);
 }
 
+TEST_F(MainWindowTest, TheSetupChecklistOpensOnlyWhenAskedNeverByItselfAtLaunch) {
+  // A first launch: nothing is stored, and the window itself has the keys.
+  QObject* sheet = find("onboardingSheet");
+  ASSERT_NE(sheet, nullptr);
+  settle();
+  EXPECT_FALSE(model->showOnboarding());
+  EXPECT_FALSE(sheet->property("visible").toBool());
+  key(Qt::Key_F, Qt::ShiftModifier | Qt::ControlModifier);
+  EXPECT_TRUE(model->focusMode());
+  key(Qt::Key_F, Qt::ShiftModifier | Qt::ControlModifier);
+
+  // Help, Setup Checklist opens it.
+  QObject* command = find("checklistCommand");
+  ASSERT_NE(command, nullptr);
+  ASSERT_TRUE(command->property("enabled").toBool());
+  QMetaObject::invokeMethod(command, "trigger");
+  ASSERT_TRUE(waitFor([&] { return sheet->property("opened").toBool(); }));
+  EXPECT_TRUE(model->showOnboarding());
+}
+
 TEST_F(MainWindowTest, ViewKeysToggleFocusModeAndTheColumns) {
   ASSERT_TRUE(item("sidebar")->isVisible());
   key(Qt::Key_F, Qt::ShiftModifier | Qt::ControlModifier);

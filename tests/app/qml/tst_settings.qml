@@ -96,6 +96,41 @@ TestCase {
         compare(Support.storedKey("openai"), "")
     }
 
+    // ---- Keys ----
+
+    function test_escapeAndCtrlWCloseTheWindowFromAnyControl_data() {
+        return [
+            { tag: "Escape from a tab", key: Qt.Key_Escape, modifiers: Qt.NoModifier, focus: "tab-Orvik AI" },
+            { tag: "Escape from a key field", key: Qt.Key_Escape, modifiers: Qt.NoModifier, focus: "keyField-openai" },
+            { tag: "Ctrl+W from a tab", key: Qt.Key_W, modifiers: Qt.ControlModifier, focus: "tab-Orvik AI" },
+            { tag: "Ctrl+W from a key field", key: Qt.Key_W, modifiers: Qt.ControlModifier, focus: "keyField-openai" }
+        ]
+    }
+
+    function test_escapeAndCtrlWCloseTheWindowFromAnyControl(data) {
+        open("Orvik AI", "API keys")
+        find(data.focus).forceActiveFocus(Qt.TabFocusReason)
+        keyClick(data.key, data.modifiers)
+        tryCompare(window, "visible", false)
+    }
+
+    Component {
+        id: sheetOverWindow
+        Popup { modal: true; focus: true; closePolicy: Popup.CloseOnEscape; width: 200; height: 100 }
+    }
+
+    function test_aSheetOverTheWindowTakesEscapeFirst() {
+        open("Privacy")
+        const sheet = createTemporaryObject(sheetOverWindow, window.contentItem)
+        sheet.open()
+        tryCompare(sheet, "opened", true)
+        keyClick(Qt.Key_Escape)
+        tryCompare(sheet, "visible", false)
+        compare(window.visible, true)
+        keyClick(Qt.Key_Escape)
+        tryCompare(window, "visible", false)
+    }
+
     // ---- API keys ----
 
     function test_aKeyIsSavedTrimmedIntoTheKeychainAndRemovedAgain() {
@@ -317,6 +352,33 @@ TestCase {
         area.selectAll()
         keyClick(Qt.Key_Delete)
         tryVerify(() => Support.storedHideList().terms.length === 0)
+    }
+
+    function test_tabLeavesATextBoxBothWaysAndAPastedTabStays() {
+        open("Privacy")
+        const area = find("alwaysHideArea")
+        area.forceActiveFocus()
+        keyClick("A")
+        keyClick(Qt.Key_Tab)
+        compare(area.text, "A")
+        verify(!area.activeFocus)
+        verify(window.activeFocusItem !== null)
+        keyClick(Qt.Key_Backtab)
+        verify(area.activeFocus)
+        keyClick(Qt.Key_Tab, Qt.ShiftModifier)
+        verify(!area.activeFocus)
+        compare(area.text, "A")
+
+        // A tab comes in through the clipboard.
+        const trial = find("trialArea")
+        trial.text = "x\ty"
+        trial.forceActiveFocus()
+        trial.selectAll()
+        keyClick(Qt.Key_C, Qt.ControlModifier)
+        area.forceActiveFocus()
+        area.cursorPosition = area.length
+        keyClick(Qt.Key_V, Qt.ControlModifier)
+        compare(area.text, "Ax\ty")
     }
 
     function test_theTryItBoxShowsExactlyWhatWouldBeSent() {
