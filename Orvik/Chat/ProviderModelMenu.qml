@@ -75,9 +75,17 @@ Control {
             font.family: Theme.uiFont
             font.pixelSize: Theme.caption
             Accessible.name: capsule.header.modelLabel.name || ""
-            ToolTip.visible: hovered
-            ToolTip.delay: 600
-            ToolTip.text: capsule.header.modelHelp
+            // Under the button: the header sits at the top of the window, where a tooltip above it would
+            // cover the menu bar.
+            ToolTip {
+                objectName: "localModelHelp"
+                parent: localMenuButton
+                y: localMenuButton.height + 4
+                margins: 8
+                visible: localMenuButton.hovered && !localMenu.visible
+                delay: 600
+                text: capsule.header.modelHelp
+            }
             contentItem: Row {
                 spacing: 8
                 Text {
@@ -108,7 +116,7 @@ Control {
             }
             onClicked: localMenu.popup(localMenuButton, 0, localMenuButton.height)
 
-            Menu {
+            FittedMenu {
                 id: localMenu
                 objectName: "localModels"
                 Instantiator {
