@@ -40,12 +40,6 @@ ListView {
     onContentHeightChanged: if (following) Qt.callLater(list.positionViewAtEnd)
     onMovementStarted: following = false
 
-    // Whether the end shows, as the last scroll left it. When a notice or the attachment strip takes room
-    // from the list, an end that showed stays in view instead of going under them.
-    property bool showsEnd: true
-    onContentYChanged: showsEnd = contentY >= originY + contentHeight + bottomMargin - height - 2
-    onHeightChanged: if (showsEnd) Qt.callLater(list.positionViewAtEnd)
-
     delegate: Item {
         id: row
         required property int index
