@@ -194,6 +194,55 @@ bool showChatPieces(orvik::AppModel& model, QQuickWindow& window, const QString&
   return write(window, folder, "empty-state.png");
 }
 
+// The chat with an answer, its attached documents and an error, beside both side columns, at the usual
+// window size, the smallest and a large one, light and dark; the smallest also in the gothic and terminal
+// families, whose art and fonts crowd the columns most.
+bool showSizes(orvik::AppModel& model, QQuickWindow& window, const QString& folder) {
+  Conversation chat = gardenChat();
+  chat.title = "Plan the spring garden beds and the greenhouse";
+  chat.attachments = std::vector{Attachment::make(Uuid::random(), "planting-plan.pdf", "x", false),
+                                 Attachment::make(Uuid::random(), "greenhouse notes.txt", "y", false)};
+  model.setConversations({chat});
+  model.setSelectedID(chat.id);
+  model.setShowSidebar(true);
+  model.setShowContextPanel(true);
+  model.setOllamaRunning(true);
+  model.setOllamaModels({"llama3.2:3b", "qwen3:8b"});
+  model.setModel("llama3.2:3b");
+  model.setErrorMessage("Couldn\u2019t reach Ollama. Is it running?");
+  const struct {
+    int width, height;
+    ThemeFamily family;
+  } shots[] = {{1100, 720, ThemeFamily::standard}, {900, 580, ThemeFamily::standard}, {1600, 1000, ThemeFamily::standard},
+               {900, 580, ThemeFamily::gothic},    {900, 580, ThemeFamily::terminal}};
+  for (const auto& shot : shots) {
+    window.resize(shot.width, shot.height);
+    for (bool dark : {false, true}) {
+      setLook(model, shot.family, dark);
+      const std::string_view raw = rawValue(shot.family);
+      const QString name = QStringLiteral("size-%1x%2-%3-%4.png")
+                               .arg(shot.width)
+                               .arg(shot.height)
+                               .arg(QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size())), dark ? "dark" : "light");
+      if (!write(window, folder, name)) return false;
+    }
+  }
+  // The File menu and the local model menu at the usual size, opened as a click opens them.
+  window.resize(1100, 720);
+  setLook(model, ThemeFamily::standard, false);
+  for (const char* menu : {"fileMenu", "localModels"}) {
+    auto* popup = window.findChild<QObject*>(QLatin1String(menu));
+    if (popup == nullptr) popup = window.contentItem()->findChild<QObject*>(QLatin1String(menu));
+    if (popup == nullptr) return false;
+    QMetaObject::invokeMethod(popup, "open");
+    if (!write(window, folder, QStringLiteral("menu-%1.png").arg(QLatin1String(menu)))) return false;
+    QMetaObject::invokeMethod(popup, "close");
+  }
+  model.setErrorMessage(std::nullopt);
+  window.resize(1280, 800);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -251,6 +300,8 @@ int main(int argc, char* argv[]) {
       }
     }
   }
+
+  if (!showSizes(model, *window, folder)) return 1;
 
   // The chat, its last question being answered: the live reply shows its thinking row.
   const Conversation chat = gardenChat();

@@ -16,17 +16,33 @@ RowLayout {
     objectName: "chatHeader"
     spacing: 10
 
-    // In a row too short for every control and a readable title, where the model runs shows by its
-    // symbol alone (its tooltip still says it), so that the controls after it stay on the page.
-    readonly property bool compactWhere: {
-        let needed = Math.max(40, Math.min(title.implicitWidth, 160)) + 12 + whereLabel.advanceWidth + 32
-        for (let i = 0; i < row.children.length; ++i) {
-            const item = row.children[i]
-            if (!item.visible || item === title || item === whereButton) continue
-            needed += item.implicitWidth + row.spacing
-        }
-        return needed > row.width
-    }
+    // A row too short for every control keeps the title readable and, before the title would shrink
+    // further, gives up room in this order: where the model runs shows by its symbol alone (its tooltip
+    // still says it), then the quick buttons, where the model runs, the privacy switches and the capsule
+    // move to the overflow button, whose popup holds them. The actions menu and the side buttons always
+    // stay, and nothing reaches past the row's end.
+    readonly property real readableTitle: Math.max(40, Math.min(title.implicitWidth, 160))
+    readonly property real fixedWidth: (rules.showSidebarButton ? sideButtonWidth + spacing : 0) + readableTitle
+                                       + 12 - spacing + actionsMenu.implicitWidth + spacing
+                                       + (rules.showPanelButton ? sideButtonWidth + spacing : 0)
+    readonly property real sideButtonWidth: 26
+    readonly property real whereCompactWidth: 12 + 16
+    // In the order they stay: capsule, privacy switches, where it runs, quick buttons, where's label.
+    readonly property int groupsShown: rules.groupsInRow(
+        width - fixedWidth,
+        [capsule.implicitWidth + spacing,
+         rules.hasChat ? privateChip.implicitWidth + lockMenu.implicitWidth + incognitoChip.implicitWidth + 3 * spacing : 0,
+         whereCompactWidth + spacing,
+         rules.hasMessages ? quickButtons.implicitWidth + spacing : 0,
+         4 + whereLabel.advanceWidth],
+        1, sideButtonWidth + spacing)
+    readonly property bool compactWhere: groupsShown < 5
+    readonly property bool capsuleInRow: groupsShown > 0
+    readonly property bool privacyInRow: groupsShown > 1
+    readonly property bool whereInRow: groupsShown > 2
+    readonly property bool quickInRow: groupsShown > 3
+    readonly property bool overflowing: !capsuleInRow || (rules.hasChat && !privacyInRow) || !whereInRow
+                                        || (rules.hasMessages && !quickInRow)
     TextMetrics {
         id: whereLabel
         text: rules.whereItRuns.label
@@ -108,38 +124,59 @@ RowLayout {
         font.pixelSize: Theme.chatTitle
         font.weight: Theme.titleWeight
         color: Theme.text
+        // A cut title shows whole in its tooltip.
+        HoverHandler { id: titleHover }
+        ToolTip.visible: titleHover.hovered && title.truncated
+        ToolTip.delay: 600
+        ToolTip.text: title.text
     }
 
     Chip {
+        id: privateChip
         objectName: "privateChip"
-        visible: rules.hasChat
+        visible: rules.hasChat && row.privacyInRow
         on: rules.isPrivate
-        face: SunglassesIcon { width: 18; height: 14; filled: rules.isPrivate; color: Theme.text }
-        help: "Private mode. Blocks cloud models and uses only models on this computer. Before every send Orvik checks the model really runs here."
+        face: privateFace
+        help: row.privateHelp
         Accessible.name: "Private"
         onClicked: rules.togglePrivate()
     }
     LockMenu {
-        visible: rules.hasChat
+        id: lockMenu
+        visible: rules.hasChat && row.privacyInRow
         header: rules
     }
     Chip {
+        id: incognitoChip
         objectName: "incognitoChip"
-        visible: rules.hasChat
+        visible: rules.hasChat && row.privacyInRow
         on: rules.isIncognito
-        face: GhostIcon { width: 14; height: 17; lineWidth: 1.5; color: Theme.text }
-        help: "Incognito chat. Incognito chats are not saved to disk, can\u2019t be saved to your Library and disappear when you quit Orvik."
+        face: incognitoFace
+        help: row.incognitoHelp
         Accessible.name: "Incognito chat"
         onClicked: rules.toggleIncognito()
     }
+    readonly property string privateHelp: "Private mode. Blocks cloud models and uses only models on this computer. Before every send Orvik checks the model really runs here."
+    readonly property string incognitoHelp: "Incognito chat. Incognito chats are not saved to disk, can\u2019t be saved to your Library and disappear when you quit Orvik."
+    Component {
+        id: privateFace
+        SunglassesIcon { width: 18; height: 14; filled: rules.isPrivate; color: Theme.text }
+    }
+    Component {
+        id: incognitoFace
+        GhostIcon { width: 14; height: 17; lineWidth: 1.5; color: Theme.text }
+    }
 
     ProviderModelMenu {
+        id: capsule
+        visible: row.capsuleInRow
         header: rules
     }
 
-    Button {
-        id: whereButton
-        objectName: "whereItRuns"
+    // Where the model runs: in the row, or in the overflow popup when the row has no room for it.
+    component WhereButton: Button {
+        id: where
+        property bool compact: false
         text: rules.whereItRuns.label
         font.family: Theme.uiFont
         font.pixelSize: Theme.caption
@@ -152,8 +189,8 @@ RowLayout {
         background: Rectangle {
             implicitHeight: 22
             radius: 5
-            color: whereButton.down ? Theme.selection : Theme.card
-            border.color: whereButton.visualFocus ? Theme.accent : Theme.hairline
+            color: where.down ? Theme.selection : Theme.card
+            border.color: where.visualFocus ? Theme.accent : Theme.hairline
         }
         contentItem: Row {
             spacing: 4
@@ -164,86 +201,96 @@ RowLayout {
                 color: Theme.text
             }
             Text {
-                objectName: "whereItRunsLabel"
-                visible: !row.compactWhere
-                text: whereButton.text
-                font: whereButton.font
+                objectName: where.objectName + "Label"
+                visible: !where.compact
+                text: where.text
+                font: where.font
                 color: Theme.text
             }
         }
         onClicked: row.showWhereItRuns = !row.showWhereItRuns
+    }
+
+    WhereButton {
+        id: whereButton
+        objectName: "whereItRuns"
+        visible: row.whereInRow
+        compact: row.compactWhere
+    }
+
+    QuickButtons {
+        id: quickButtons
+        visible: rules.hasMessages && row.quickInRow
+    }
+
+    // The controls the row has no room for, in a popup under this button.
+    SideButton {
+        id: overflowButton
+        objectName: "headerOverflowButton"
+        visible: row.overflowing
+        symbol: "ellipsis"
+        help: "More controls"
+        Accessible.name: "More controls"
+        onClicked: overflow.opened ? overflow.close() : overflow.open()
 
         Popup {
-            id: whereItRuns
-            objectName: "whereItRunsPopover"
-            y: whereButton.height + 4
-            x: Math.min(0, row.width - whereButton.x - width)
-            width: 340
-            padding: 14
-            visible: row.showWhereItRuns
-            onClosed: row.showWhereItRuns = false
+            id: overflow
+            objectName: "headerOverflow"
+            y: overflowButton.height + 4
+            x: overflowButton.width - width
+            margins: 8
+            padding: 10
             background: Rectangle {
                 radius: 10
                 color: Theme.card
                 border.color: Theme.hairline
             }
-            contentItem: ColumnLayout {
-                spacing: 10
-                Text {
-                    objectName: "whereHeading"
-                    Layout.fillWidth: true
-                    text: rules.whereItRuns.heading
-                    font.family: Theme.uiFont
-                    font.pixelSize: Theme.headline
-                    font.weight: Font.DemiBold
-                    color: Theme.text
+            contentItem: Column {
+                spacing: 8
+                ProviderModelMenu {
+                    objectName: "overflowModelCapsule"
+                    visible: !row.capsuleInRow
+                    header: rules
                 }
-                Text {
-                    Layout.fillWidth: true
-                    text: rules.whereItRuns.text
-                    wrapMode: Text.Wrap
-                    font.family: Theme.uiFont
-                    font.pixelSize: Theme.callout
-                    color: Theme.text
+                Row {
+                    visible: rules.hasChat && !row.privacyInRow
+                    spacing: row.spacing
+                    Chip {
+                        objectName: "overflowPrivateChip"
+                        on: rules.isPrivate
+                        face: privateFace
+                        help: row.privateHelp
+                        Accessible.name: "Private"
+                        onClicked: rules.togglePrivate()
+                    }
+                    LockMenu {
+                        objectName: "overflowLockMenu"
+                        header: rules
+                    }
+                    Chip {
+                        objectName: "overflowIncognitoChip"
+                        on: rules.isIncognito
+                        face: incognitoFace
+                        help: row.incognitoHelp
+                        Accessible.name: "Incognito chat"
+                        onClicked: rules.toggleIncognito()
+                    }
                 }
-                Rectangle {
-                    Layout.fillWidth: true
-                    Layout.preferredHeight: 1
-                    color: Theme.hairline
+                WhereButton {
+                    id: overflowWhere
+                    objectName: "overflowWhereItRuns"
+                    visible: !row.whereInRow
                 }
-                Text {
-                    Layout.fillWidth: true
-                    text: "What does Private do?"
-                    font.family: Theme.uiFont
-                    font.pixelSize: Theme.headline
-                    font.weight: Font.DemiBold
-                    color: Theme.text
-                }
-                Text {
-                    Layout.fillWidth: true
-                    text: "Private makes the chat local-only. Orvik refuses to send it to any cloud model, and before each send it checks that the local model\u2019s files really are on this computer. Use it for anything you never want to leave your computer."
-                    wrapMode: Text.Wrap
-                    font.family: Theme.uiFont
-                    font.pixelSize: Theme.callout
-                    color: Theme.text
-                }
-                Text {
-                    Layout.fillWidth: true
-                    text: "Incognito (the ghost) is different: it controls whether the chat is saved, not where it is answered."
-                    wrapMode: Text.Wrap
-                    font.family: Theme.uiFont
-                    font.pixelSize: Theme.callout
-                    color: Theme.secondaryText
+                QuickButtons {
+                    objectName: "overflowQuickButtons"
+                    visible: rules.hasMessages && !row.quickInRow
                 }
             }
         }
     }
 
-    QuickButtons {
-        visible: rules.hasMessages
-    }
-
     ChatActionsMenu {
+        id: actionsMenu
         view: row.view
     }
 
@@ -253,5 +300,73 @@ RowLayout {
         symbol: "sidebar.right"
         help: "Show the side panel (Alt+Ctrl+0)"
         onClicked: rules.showPanel()
+    }
+
+    Popup {
+        id: whereItRuns
+        objectName: "whereItRunsPopover"
+        // Under the where-it-runs button, in the row or in the overflow popup, and inside the window.
+        parent: whereButton.visible ? whereButton : overflowWhere
+        y: parent ? parent.height + 4 : 0
+        x: 0
+        margins: 8
+        width: 340
+        padding: 14
+        visible: row.showWhereItRuns
+        onClosed: row.showWhereItRuns = false
+        background: Rectangle {
+            radius: 10
+            color: Theme.card
+            border.color: Theme.hairline
+        }
+        contentItem: ColumnLayout {
+            spacing: 10
+            Text {
+                objectName: "whereHeading"
+                Layout.fillWidth: true
+                text: rules.whereItRuns.heading
+                font.family: Theme.uiFont
+                font.pixelSize: Theme.headline
+                font.weight: Font.DemiBold
+                color: Theme.text
+            }
+            Text {
+                Layout.fillWidth: true
+                text: rules.whereItRuns.text
+                wrapMode: Text.Wrap
+                font.family: Theme.uiFont
+                font.pixelSize: Theme.callout
+                color: Theme.text
+            }
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 1
+                color: Theme.hairline
+            }
+            Text {
+                Layout.fillWidth: true
+                text: "What does Private do?"
+                font.family: Theme.uiFont
+                font.pixelSize: Theme.headline
+                font.weight: Font.DemiBold
+                color: Theme.text
+            }
+            Text {
+                Layout.fillWidth: true
+                text: "Private makes the chat local-only. Orvik refuses to send it to any cloud model, and before each send it checks that the local model\u2019s files really are on this computer. Use it for anything you never want to leave your computer."
+                wrapMode: Text.Wrap
+                font.family: Theme.uiFont
+                font.pixelSize: Theme.callout
+                color: Theme.text
+            }
+            Text {
+                Layout.fillWidth: true
+                text: "Incognito (the ghost) is different: it controls whether the chat is saved, not where it is answered."
+                wrapMode: Text.Wrap
+                font.family: Theme.uiFont
+                font.pixelSize: Theme.callout
+                color: Theme.secondaryText
+            }
+        }
     }
 }

@@ -1,5 +1,7 @@
 #include "Chat/ChatHeaderView.hpp"
 
+#include <algorithm>
+
 #include "AppModel/AppModel.hpp"
 #include "AppModel/QmlValue.hpp"
 #include "ChatScreen/HeaderTexts.hpp"
@@ -126,6 +128,23 @@ QVariantList ChatHeaderView::lockItems() const {
                            {"dividerBefore", item.dividerBefore}});
   }
   return out;
+}
+
+int ChatHeaderView::groupsInRow(double room, const QVariantList& widths, int menuless, double overflowWidth) {
+  const auto fitting = [&widths](double space) {
+    int count = 0;
+    double used = 0;
+    for (const QVariant& width : widths) {
+      used += width.toDouble();
+      if (used > space + 0.5) break;  // half a point for the rounding of text widths
+      ++count;
+    }
+    return count;
+  };
+  const int all = static_cast<int>(widths.size());
+  const int plain = fitting(room);
+  if (plain >= all - std::clamp(menuless, 0, all)) return plain;
+  return std::min(plain, fitting(room - overflowWidth));
 }
 
 void ChatHeaderView::togglePrivate() {

@@ -67,6 +67,13 @@ class ChatHeaderView : public ModelView {
   QString lockHelp() const;
   QVariantList lockItems() const;
 
+  // How many of the row's optional groups stay in it. `widths` are the groups' widths, spacing included, in
+  // the order they stay; `room` is what the row has left for them beside its fixed items and the title's
+  // readable width. All stay when all fit. Otherwise the leading groups that fit stay: the last `menuless`
+  // groups need nothing more to leave, every other group that leaves goes to an overflow button
+  // `overflowWidth` wide, whose room is then kept for it.
+  Q_INVOKABLE static int groupsInRow(double room, const QVariantList& widths, int menuless, double overflowWidth);
+
   // The chips: switch the open chat's Private mark or its incognito flag.
   Q_INVOKABLE void togglePrivate();
   Q_INVOKABLE void toggleIncognito();

@@ -37,7 +37,36 @@ Control {
             currentIndex: capsule.header.providers.findIndex(kind => kind.id === capsule.header.provider)
             font.family: Theme.uiFont
             font.pixelSize: Theme.callout
-            implicitContentWidthPolicy: ComboBox.WidestText
+            // As wide as the longest kind's name in the font of the moment (a theme family may change it),
+            // and elided should the capsule ever get less.
+            implicitContentWidthPolicy: ComboBox.ContentItemImplicitWidth
+            FontMetrics {
+                id: pickerMetrics
+                font: providerPicker.font
+            }
+            readonly property real widestName: {
+                void pickerMetrics.font  // measured again in a new font
+                let widest = 0
+                for (const kind of capsule.header.providers)
+                    widest = Math.max(widest, pickerMetrics.advanceWidth(kind.name))
+                return Math.ceil(widest)
+            }
+            contentItem: Item {
+                implicitWidth: providerPicker.widestName + pickerLabel.leftPadding + pickerLabel.rightPadding
+                implicitHeight: pickerLabel.implicitHeight
+                Text {
+                    id: pickerLabel
+                    objectName: "providerPickerLabel"
+                    anchors.fill: parent
+                    leftPadding: 12
+                    rightPadding: 1
+                    text: providerPicker.displayText
+                    font: providerPicker.font
+                    color: Theme.text
+                    elide: Text.ElideRight
+                    verticalAlignment: Text.AlignVCenter
+                }
+            }
             flat: true
             onActivated: index => capsule.header.chooseProvider(valueAt(index))
         }
@@ -75,9 +104,17 @@ Control {
             font.family: Theme.uiFont
             font.pixelSize: Theme.caption
             Accessible.name: capsule.header.modelLabel.name || ""
-            ToolTip.visible: hovered
-            ToolTip.delay: 600
-            ToolTip.text: capsule.header.modelHelp
+            // Under the button: the header sits at the top of the window, where a tooltip above it would
+            // cover the menu bar.
+            ToolTip {
+                objectName: "localModelHelp"
+                parent: localMenuButton
+                y: localMenuButton.height + 4
+                margins: 8
+                visible: localMenuButton.hovered && !localMenu.visible
+                delay: 600
+                text: capsule.header.modelHelp
+            }
             contentItem: Row {
                 spacing: 8
                 Text {
@@ -108,7 +145,7 @@ Control {
             }
             onClicked: localMenu.popup(localMenuButton, 0, localMenuButton.height)
 
-            Menu {
+            FittedMenu {
                 id: localMenu
                 objectName: "localModels"
                 Instantiator {

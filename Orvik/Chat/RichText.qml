@@ -196,7 +196,8 @@ Column {
                         objectName: modelData.header ? "tableHeaderCell" : "tableCell"
                         Layout.row: modelData.row
                         Layout.column: modelData.column
-                        Layout.alignment: Qt.AlignLeft | Qt.AlignTop
+                        Layout.alignment: (modelData.align === "right" ? Qt.AlignRight
+                                           : modelData.align === "center" ? Qt.AlignHCenter : Qt.AlignLeft) | Qt.AlignTop
                         html: modelData.header ? "<b>" + modelData.html + "</b>" : modelData.html
                     }
                 }

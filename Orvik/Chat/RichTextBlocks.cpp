@@ -85,15 +85,21 @@ QVariantMap rendered(const MarkdownBlock& block, const QColor& linkColour) {
           // Every cell with its place in the grid: the header on row 0, the divider on row 1, the body
           // rows from row 2 on.
           QVariantList cells;
+          const auto cell = [&](int row, std::size_t column, const std::string& markdown) {
+            const auto align = column < value.alignments.size() ? value.alignments[column] : MarkdownBlock::Alignment::none;
+            cells.append(QVariantMap{{"row", row},
+                                     {"column", static_cast<int>(column)},
+                                     {"header", row == 0},
+                                     {"align", align == MarkdownBlock::Alignment::centre  ? "center"
+                                               : align == MarkdownBlock::Alignment::right ? "right"
+                                                                                          : "left"},
+                                     {"html", inlineHtml(markdown, linkColour)}});
+          };
           std::size_t columns = value.header.size();
-          for (std::size_t c = 0; c < value.header.size(); ++c)
-            cells.append(QVariantMap{{"row", 0}, {"column", static_cast<int>(c)}, {"header", true},
-                                     {"html", inlineHtml(value.header[c], linkColour)}});
+          for (std::size_t c = 0; c < value.header.size(); ++c) cell(0, c, value.header[c]);
           for (std::size_t r = 0; r < value.rows.size(); ++r) {
             columns = std::max(columns, value.rows[r].size());
-            for (std::size_t c = 0; c < value.rows[r].size(); ++c)
-              cells.append(QVariantMap{{"row", static_cast<int>(r) + 2}, {"column", static_cast<int>(c)},
-                                       {"header", false}, {"html", inlineHtml(value.rows[r][c], linkColour)}});
+            for (std::size_t c = 0; c < value.rows[r].size(); ++c) cell(static_cast<int>(r) + 2, c, value.rows[r][c]);
           }
           map = {{"kind", "table"}, {"cells", cells}, {"columns", static_cast<int>(columns)}};
         } else {

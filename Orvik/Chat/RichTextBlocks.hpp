@@ -24,7 +24,8 @@ namespace orvik::RichTextBlocks {
 // - "list": "items", maps of "level", "marker" ("•" or the written number and ".") and "html";
 // - "code": "code", the verbatim text (shown as plain text, never as markup);
 // - "table": "cells", maps of "row" (0 for the header, 2 and on for the body: row 1 is the divider),
-//   "column", "header" (bool) and "html"; "columns", the widest row's count;
+//   "column", "header" (bool), "align" ("left", "center" or "right": the column's, left when it names
+//   none) and "html"; "columns", the widest row's count;
 // - "rule": nothing more.
 // Links are drawn in `linkColour`.
 QVariantList blocks(std::string_view markdown, const QColor& linkColour);

@@ -94,6 +94,7 @@ constexpr std::array kIcons{
     Icon{"hand.thumbsdown.fill", "thumbs-down", true},
     Icon{"scope", "crosshair"},
     Icon{"bolt.fill", "zap", true},
+    Icon{"ellipsis", "ellipsis"},
 };
 
 }  // namespace

@@ -107,7 +107,10 @@ ThemedWindow {
             Text {
                 id: label
                 anchors.left: parent.left
+                anchors.right: keys.left
+                anchors.rightMargin: 32
                 anchors.verticalCenter: parent.verticalCenter
+                elide: Text.ElideRight
                 text: keyed.text
                 font: keyed.font
                 color: keyed.enabled ? Theme.text : Theme.secondaryText
@@ -138,7 +141,8 @@ ThemedWindow {
         palette.dark: Theme.hairline
         palette.light: Theme.card
 
-        Menu {
+        FittedMenu {
+            objectName: "fileMenu"
             title: "&File"
             KeyedItem { action: newConversation }
             KeyedItem { action: newIncognito }
@@ -148,7 +152,7 @@ ThemedWindow {
             MenuSeparator {}
             KeyedItem { action: quit }
         }
-        Menu {
+        FittedMenu {
             title: "&Edit"
             MenuItem { text: "Cut"; onTriggered: mainWindow.editFocused("cut") }
             MenuItem { text: "Copy"; onTriggered: mainWindow.editFocused("copy") }
@@ -159,14 +163,14 @@ ThemedWindow {
             MenuSeparator {}
             KeyedItem { action: settings }
         }
-        Menu {
+        FittedMenu {
             title: "&View"
             KeyedItem { action: commandPalette }
             KeyedItem { action: focusMode }
             KeyedItem { action: sidePanel }
             KeyedItem { action: sidebar }
         }
-        Menu {
+        FittedMenu {
             title: "&Go"
             KeyedItem { action: search }
             KeyedItem { action: browser }
@@ -178,7 +182,7 @@ ThemedWindow {
             KeyedItem { action: notes }
             KeyedItem { action: mail }
         }
-        Menu {
+        FittedMenu {
             title: "&Help"
             KeyedItem { action: help }
             KeyedItem { action: tour }

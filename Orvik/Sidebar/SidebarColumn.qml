@@ -24,11 +24,22 @@ Rectangle {
         model: AppModel
     }
 
-    ThemeArt {
-        objectName: "themeArt"
-        anchors.bottom: parent.bottom
+    // The art sits at the bottom edge, but only in the room the places leave: where rows reach down into
+    // its 260 points, its top is cut away rather than drawn under their text.
+    Item {
+        id: artFrame
+        objectName: "themeArtFrame"
+        readonly property real rowsBottom: places.y + Math.min(places.height, places.contentHeight - places.contentY)
+        y: Math.max(rowsBottom, column.height - 260)
         width: parent.width
-        height: 260
+        height: Math.max(0, column.height - y)
+        clip: true
+        ThemeArt {
+            objectName: "themeArt"
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: 260
+        }
     }
 
     Item {

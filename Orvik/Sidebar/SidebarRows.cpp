@@ -237,7 +237,8 @@ void SidebarRows::buildLibrary() {
   libraryRows_.clear();
   if (model_ && expanded_.contains(SidebarTab::library)) {
     SidebarRow add = SidebarRow::make(Kind::addSection, "addSection");
-    add.title = model_->kbs().empty() ? "Add your first section" : "Add a section";
+    // By the sections listed below it: a section whose folder is not open (yet) is still a section.
+    add.title = model_->kbs().empty() && model_->workspaces().empty() ? "Add your first section" : "Add a section";
     libraryRows_.push_back(std::move(add));
     const auto& selectedPage = model_->selectedPage();
     for (const auto& workspace : model_->workspaces()) {

@@ -39,9 +39,13 @@ struct MarkdownBlock {
     std::string text;  // the lines without their marker, joined with "\n"
     bool operator==(const Quote&) const = default;
   };
+  // How a table column lines up, from the colons of its separator cell: ":--" left, ":--:" centre, "--:"
+  // right, "--" none said.
+  enum class Alignment { none, left, centre, right };
   struct Table {
     std::vector<std::string> header;
     std::vector<std::vector<std::string>> rows;  // may be empty; rows may differ in length
+    std::vector<Alignment> alignments;           // one per separator cell, which need not match the header
     bool operator==(const Table&) const = default;
   };
   struct Rule {

@@ -203,6 +203,20 @@ std::vector<std::string> cells(std::string_view line) {
   }
 }
 
+// The alignment each cell of a table's separator line names by its colons.
+std::vector<Block::Alignment> alignments(std::string_view separator) {
+  std::vector<Block::Alignment> out;
+  for (const std::string& cell : cells(separator)) {
+    const bool left = cell.starts_with(':');
+    const bool right = cell.size() > 1 && cell.ends_with(':');
+    out.push_back(left && right ? Block::Alignment::centre
+                  : left        ? Block::Alignment::left
+                  : right       ? Block::Alignment::right
+                                : Block::Alignment::none);
+  }
+  return out;
+}
+
 std::optional<int> itemNumber(std::string_view digits) noexcept {
   if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return std::nullopt;  // a bullet, or digits of another script
@@ -330,7 +344,7 @@ Growing parseGrowing(std::string_view markdown) {
         lines[i + 1].find('-') != std::string_view::npos &&
         firstMatch(tableSeparatorPattern(), subjects.line(i + 1))) {
       out.flushAll();
-      Block::Table table{cells(trim), {}};
+      Block::Table table{cells(trim), {}, alignments(lines[i + 1])};
       std::size_t j = i + 2;
       for (; j < lines.size() && lines[j].find('|') != std::string_view::npos; ++j)
         table.rows.push_back(cells(lines[j]));

@@ -84,6 +84,12 @@ TEST(RichTextBlocks, CutsEveryKindOfBlockAndKeepsCodeVerbatim) {
   const QVariantMap table = blocks[6].toMap();
   EXPECT_EQ(table["columns"].toInt(), 3);
   EXPECT_EQ(table["cells"].toList().size(), 5);  // three header cells, the short row's two
+  for (const QVariant& cell : table["cells"].toList()) EXPECT_EQ(cell.toMap()["align"].toString(), "left");
+  QStringList aligns;
+  for (const QVariant& cell : RichTextBlocks::blocks("a|b|c\n:--:|--:|:--\n1|2|3|4", Qt::blue)[0].toMap()["cells"].toList())
+    aligns.append(cell.toMap()["align"].toString());
+  // A cell past the separator's columns lines up as a column that names nothing.
+  EXPECT_EQ(aligns.join(' '), "center right left center right left left");
   EXPECT_EQ(blocks[8].toMap()["level"].toInt(), 4);
 }
 
@@ -429,6 +435,27 @@ TEST_F(ChatScreenTest, RendererFollowsTheReadingSizeAndKeepsHeadingSizes) {
   EXPECT_EQ(itemsNamed(answer, "tableCell").size(), 2u);
   ASSERT_EQ(itemsNamed(answer, "codeText").size(), 1u);
   EXPECT_EQ(itemsNamed(answer, "codeText").front()->property("text").toString(), "int x = 1; // [[Nope]] *no*");
+}
+
+TEST_F(ChatScreenTest, TableColumnsLineUpAsTheirSeparatorSays) {
+  show(chatWith({{Role::assistant, "| Left column | Middle column | Right column | Plain column |\n|:--|:--:|--:|---|\n| a | b | c | d |",
+                  {}, {}}}));
+  ASSERT_TRUE(waitFor([&] { return !all("answerBubble").empty(); }));
+  orvik::test::settle(50ms);
+  QQuickItem* answer = all("answerBubble").front();
+  const auto headers = itemsNamed(answer, "tableHeaderCell");
+  const auto cells = itemsNamed(answer, "tableCell");
+  ASSERT_EQ(headers.size(), 4u);
+  ASSERT_EQ(cells.size(), 4u);
+  // Each header is its column's widest cell, so it spans the column; the body cell sits where its column says.
+  const auto left = [](QQuickItem* item) { return item->x(); };
+  const auto middle = [](QQuickItem* item) { return item->x() + item->width() / 2; };
+  const auto right = [](QQuickItem* item) { return item->x() + item->width(); };
+  EXPECT_NEAR(left(cells[0]), left(headers[0]), 0.5);
+  EXPECT_NEAR(middle(cells[1]), middle(headers[1]), 0.5);
+  EXPECT_NEAR(right(cells[2]), right(headers[2]), 0.5);
+  EXPECT_NEAR(left(cells[3]), left(headers[3]), 0.5);
+  EXPECT_LT(cells[2]->width(), headers[2]->width());
 }
 
 TEST_F(ChatScreenTest, AttachmentStripShowsTheChatsDocuments) {

@@ -198,7 +198,12 @@ TEST_F(SidebarTest, AClickOnAPageSelectsItAndLeavesThePageShowing) {
   model->setSidebarMode(SidebarMode::chats);
   click("chevron-library");
   EXPECT_EQ(model->sidebarMode(), SidebarMode::chats);
+  // The sections are listed while their folders are still being opened: none is the first.
+  EXPECT_EQ(row("addSection")->title, "Add a section");
+  const auto listed = model->workspaces();
+  model->setWorkspaces({});
   EXPECT_EQ(row("addSection")->title, "Add your first section");
+  model->setWorkspaces(listed);
 
   click("folder-PROJECTS");
   const auto folderKey = "folder-" + notes.id.string() + "-folder:projects";

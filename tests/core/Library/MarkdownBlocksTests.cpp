@@ -31,9 +31,11 @@ Block code(std::optional<std::string> language, std::string text) {
   return block(Block::Code{std::move(language), std::move(text)});
 }
 Block quote(std::string text) { return block(Block::Quote{std::move(text)}); }
-Block table(std::vector<std::string> header, std::vector<std::vector<std::string>> rows) {
-  return block(Block::Table{std::move(header), std::move(rows)});
+using Align = Block::Alignment;
+Block table(std::vector<std::string> header, std::vector<std::vector<std::string>> rows, std::vector<Align> alignments) {
+  return block(Block::Table{std::move(header), std::move(rows), std::move(alignments)});
 }
+const auto none = Align::none;
 Block rule() { return block(Block::Rule{}); }
 Item bullet(std::string text, int level = 0) { return {level, std::nullopt, std::move(text)}; }
 Item numbered(int number, std::string text, int level = 0) { return {level, number, std::move(text)}; }
@@ -93,18 +95,19 @@ TEST(MarkdownBlocks, ReadsRulesButNoUnderlinedHeadings) {
 
 TEST(MarkdownBlocks, ReadsPipeTables) {
   expectCases({
-      {"lone dashes separate", "a | b\n---", {table({"a", "b"}, {})}},
+      {"lone dashes separate", "a | b\n---", {table({"a", "b"}, {}, {none})}},
       {"rows of any length, then text",
        "| a | b |\n|---|:--:|\n| 1 | 2 |\n| 3 |\ntext",
-       {table({"a", "b"}, {{"1", "2"}, {"3"}}), paragraph("text")}},
-      {"empty cell", "| a || b |\n|--|", {table({"a", "", "b"}, {})}},
-      {"bare pipe", "|\n---", {table({""}, {})}},
-      {"no outer pipes", "a|b\n--|--\nc|d", {table({"a", "b"}, {{"c", "d"}})}},
+       {table({"a", "b"}, {{"1", "2"}, {"3"}}, {none, Align::centre}), paragraph("text")}},
+      {"every alignment", "a|b|c|d\n:--|:--:|--:|---", {table({"a", "b", "c", "d"}, {}, {Align::left, Align::centre, Align::right, none})}},
+      {"empty cell", "| a || b |\n|--|", {table({"a", "", "b"}, {}, {none})}},
+      {"bare pipe", "|\n---", {table({""}, {}, {none})}},
+      {"no outer pipes", "a|b\n--|--\nc|d", {table({"a", "b"}, {{"c", "d"}}, {none, none})}},
       {"separator needs dashes", "a|b\n|:|", {paragraph("a|b\n|:|")}},
       {"single dash is no separator", "a|b\n-", {paragraph("a|b\n-")}},
-      {"column counts are not compared", "a|b|c\n---|---", {table({"a", "b", "c"}, {})}},
-      {"table before list item", "- a | b\n---", {table({"- a", "b"}, {})}},
-      {"blank line ends the table", "a|b\n--\n\nc|d", {table({"a", "b"}, {}), paragraph("c|d")}},
+      {"column counts are not compared", "a|b|c\n---|--:", {table({"a", "b", "c"}, {}, {none, Align::right})}},
+      {"table before list item", "- a | b\n---", {table({"- a", "b"}, {}, {none})}},
+      {"blank line ends the table", "a|b\n--\n\nc|d", {table({"a", "b"}, {}, {none}), paragraph("c|d")}},
   });
 }
 
