@@ -525,7 +525,8 @@ TEST_F(ChatSendTest, ARefusedMessageStaysInTheComposer) {
   ASSERT_TRUE(waitFor([&] { return item("composerField") && item("composerField")->hasActiveFocus(); }));
   type("Keep me");
   QTest::keyClick(window, Qt::Key_Return);
-  EXPECT_EQ(chat()->draft(), "Keep me");
+  // Without a stored model the local server is asked first; the message comes back when none can chat.
+  EXPECT_TRUE(waitFor([&] { return chat()->draft() == "Keep me"; }));
 }
 
 TEST_F(ChatSendTest, StopEndsTheStreamingReply) {
