@@ -38,6 +38,8 @@ void MainWindowTest::SetUp() {
     return providerFactory(kind, key);
   };
   services.timers = std::make_unique<FakeTimers>(clock);
+  // Never the machine's own model server: nothing listens on the discard port, so the window sees none.
+  services.localServerURL = "http://127.0.0.1:9";
   auto recording = std::make_unique<RecordingSpeaker>(spoken);
   speaker = recording.get();
   services.speaker = std::move(recording);
