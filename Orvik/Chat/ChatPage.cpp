@@ -125,11 +125,17 @@ QVariantList ChatPage::attachments() const {
 
 bool ChatPage::send() {
   if (!model_) return false;
-  const bool taken = model_->send(draft_.toStdString());
-  if (taken) setDraft(QString());
-  // The pipeline refuses a message from a chat that is still answering without a word; the composer keeps
-  // it and says why, so the user does not go on typing into a message they think was sent.
-  else setHeldBack(!draft_.trimmed().isEmpty() && answering());
+  const QString typed = draft_;
+  // Emptied before the model takes it: a message that comes back at once (the local server, asked first,
+  // answered before send() returned) is restored while send() still runs and must stay.
+  setDraft(QString());
+  const bool taken = model_->send(typed.toStdString());
+  if (!taken) {
+    setDraft(typed);
+    // The pipeline refuses a message from a chat that is still answering without a word; the composer
+    // keeps it and says why, so the user does not go on typing into a message they think was sent.
+    setHeldBack(!typed.trimmed().isEmpty() && answering());
+  }
   return taken;
 }
 
