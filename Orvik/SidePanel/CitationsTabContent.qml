@@ -11,7 +11,7 @@ ColumnLayout {
     spacing: 18
 
     Text {
-        text: "Where an answer came from"
+        text: SidePanelWords.sourcesHeading
         font.family: Theme.uiFont
         font.pixelSize: Theme.callout
         font.weight: Font.DemiBold
@@ -19,7 +19,7 @@ ColumnLayout {
     }
     Text {
         Layout.fillWidth: true
-        text: "Orvik shows sources only when it actually used them: pages from your Library and documents you attached. It does not invent citations from memory."
+        text: SidePanelWords.sourcesNote
         wrapMode: Text.Wrap
         font.family: Theme.uiFont
         font.pixelSize: Theme.caption
@@ -29,10 +29,10 @@ ColumnLayout {
     PanelSection {
         objectName: "sourcesUsed"
         Layout.fillWidth: true
-        title: "Library pages used"
+        title: SidePanelWords.pagesUsed
         Text {
             visible: tab.panel.lastSources.length === 0
-            text: "None in the last answer."
+            text: SidePanelWords.noPagesUsed
             font.family: Theme.uiFont
             font.pixelSize: Theme.callout
             color: Theme.secondaryText
@@ -52,10 +52,10 @@ ColumnLayout {
     PanelSection {
         objectName: "documentsAttached"
         Layout.fillWidth: true
-        title: "Documents attached"
+        title: SidePanelWords.documentsAttached
         Text {
             visible: tab.panel.attachments.length === 0
-            text: "None."
+            text: SidePanelWords.noDocumentsAttached
             font.family: Theme.uiFont
             font.pixelSize: Theme.callout
             color: Theme.secondaryText

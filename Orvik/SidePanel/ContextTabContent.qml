@@ -21,7 +21,7 @@ ColumnLayout {
         Layout.fillWidth: true
         spacing: 6
         Text {
-            text: "Use my Library"
+            text: SidePanelWords.useLibrary
             font.family: Theme.uiFont
             font.pixelSize: Theme.callout
             font.weight: Font.DemiBold
@@ -34,7 +34,7 @@ ColumnLayout {
             enabled: tab.panel.wikiModeEnabled
             opacity: enabled ? 1 : 0.5
             Accessible.role: Accessible.PageTabList
-            Accessible.name: "Use my Library"
+            Accessible.name: SidePanelWords.useLibrary
             Repeater {
                 model: tab.panel.wikiModeTitles
                 delegate: Button {
@@ -78,7 +78,7 @@ ColumnLayout {
         }
         Text {
             Layout.fillWidth: true
-            text: "Type /library before a message to force a look, or /nolibrary to skip it."
+            text: SidePanelWords.libraryCommandsHint
             wrapMode: Text.Wrap
             font.family: Theme.uiFont
             font.pixelSize: Theme.caption
@@ -100,7 +100,7 @@ ColumnLayout {
         objectName: "chatDocuments"
         Layout.fillWidth: true
         visible: tab.panel.attachments.length > 0
-        title: "Documents in this chat"
+        title: SidePanelWords.chatDocuments
         Repeater {
             model: tab.panel.attachments
             delegate: ListRow {
@@ -116,12 +116,12 @@ ColumnLayout {
     PanelSection {
         objectName: "relatedPages"
         Layout.fillWidth: true
-        title: "Related pages"
-        hint: "Found automatically"
+        title: SidePanelWords.relatedPages
+        hint: SidePanelWords.foundAutomatically
         Text {
             Layout.fillWidth: true
             visible: tab.panel.relatedPages.length === 0
-            text: "When something in your Library relates to this conversation, it appears here. Nothing is sent anywhere to find it."
+            text: SidePanelWords.relatedPagesEmpty
             wrapMode: Text.Wrap
             font.family: Theme.uiFont
             font.pixelSize: Theme.callout
@@ -142,11 +142,11 @@ ColumnLayout {
     PanelSection {
         objectName: "relatedChats"
         Layout.fillWidth: true
-        title: "Related conversations"
+        title: SidePanelWords.relatedChats
         Text {
             Layout.fillWidth: true
             visible: tab.panel.relatedChats.length === 0
-            text: "Earlier chats about the same topic appear here."
+            text: SidePanelWords.relatedChatsEmpty
             wrapMode: Text.Wrap
             font.family: Theme.uiFont
             font.pixelSize: Theme.callout

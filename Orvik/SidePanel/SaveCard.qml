@@ -14,7 +14,7 @@ Button {
     enabled: panel.canSave
     opacity: enabled ? 1.0 : 0.55
     padding: 12
-    Accessible.name: "Save to Library"
+    Accessible.name: SidePanelWords.saveToLibrary
     Accessible.description: panel.saveHint
 
     contentItem: RowLayout {
@@ -31,7 +31,7 @@ Button {
             Layout.alignment: Qt.AlignTop
             spacing: 3
             Text {
-                text: "Save to Library"
+                text: SidePanelWords.saveToLibrary
                 font.family: Theme.uiFont
                 font.pixelSize: Theme.callout
                 font.weight: Font.DemiBold

@@ -49,10 +49,10 @@ Rectangle {
                 visible: !column.floating
                 implicitWidth: 26
                 implicitHeight: 26
-                Accessible.name: "Hide the side panel"
+                Accessible.name: SidePanelWords.hidePanel
                 ToolTip.visible: hovered
                 ToolTip.delay: 600
-                ToolTip.text: "Hide this panel (Alt+Ctrl+0)"
+                ToolTip.text: SidePanelWords.hidePanelHelp
                 contentItem: Item {
                     Icon {
                         anchors.centerIn: parent
@@ -71,8 +71,8 @@ Rectangle {
             PinButton {
                 objectName: column.floating ? "pinPanel" : ""
                 visible: column.floating
-                help: "Keep this panel open"
-                Accessible.name: "Hide the side panel"
+                help: SidePanelWords.keepPanelOpen
+                Accessible.name: SidePanelWords.hidePanel
                 onClicked: column.view.pinPanel()
             }
         }

@@ -4,6 +4,33 @@
 
 namespace sundrelane::SidePanelTexts {
 
+namespace {
+
+constexpr Word kWords[] = {
+    {"sourcesHeading", "Where an answer came from"},
+    {"sourcesNote", "Orvik shows sources only when it actually used them: pages from your Library and documents you attached. It does not invent citations from memory."},
+    {"pagesUsed", "Library pages used"},
+    {"noPagesUsed", "None in the last answer."},
+    {"documentsAttached", "Documents attached"},
+    {"noDocumentsAttached", "None."},
+    {"useLibrary", "Use my Library"},
+    {"libraryCommandsHint", "Type /library before a message to force a look, or /nolibrary to skip it."},
+    {"chatDocuments", "Documents in this chat"},
+    {"relatedPages", "Related pages"},
+    {"foundAutomatically", "Found automatically"},
+    {"relatedPagesEmpty", "When something in your Library relates to this conversation, it appears here. Nothing is sent anywhere to find it."},
+    {"relatedChats", "Related conversations"},
+    {"relatedChatsEmpty", "Earlier chats about the same topic appear here."},
+    {"saveToLibrary", "Save to Library"},
+    {"hidePanel", "Hide the side panel"},
+    {"hidePanelHelp", "Hide this panel (Alt+Ctrl+0)"},
+    {"keepPanelOpen", "Keep this panel open"},
+};
+
+}  // namespace
+
+std::span<const Word> words() { return kWords; }
+
 std::string saveHint(const SaveSituation& s) {
   if (s.onFeedReader) {
     return s.articleOpen ? "Save this article. Orvik picks the section; you approve the page."

@@ -5,16 +5,21 @@
 // Pure functions; any thread. Never throw but std::bad_alloc.
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "Models/ProviderKind.hpp"
 #include "Navigation/Places.hpp"
+#include "Platform/Words.hpp"
 #include "Records/Conversation.hpp"
 #include "Retrieval/ConversationRelator.hpp"
 #include "Retrieval/RetrievedPage.hpp"
 
 namespace sundrelane::SidePanelTexts {
+
+// The panel's fixed words, by the keys its QML reads.
+std::span<const Word> words();
 
 // What the save card's hint depends on.
 struct SaveSituation {

@@ -82,6 +82,33 @@ TEST_P(QmlModuleTest, LoadsEveryFileAndMakesItsObject) {
   }
 }
 
+// Every fixed word a file asks for ("SidePanelWords.noSources") is in its screen's table: an unknown key
+// would show an empty label without a single complaint.
+TEST_P(QmlModuleTest, EveryWordItAsksForIsInItsTable) {
+  QString imports;
+  for (const Module& module : kModules) imports += QStringLiteral("import %1\n").arg(QLatin1String(module.uri));
+  const QRegularExpression asked(QStringLiteral("\\b([A-Z]\\w*Words)\\.(\\w+)"));
+  for (const QString& file : filesOf(GetParam())) {
+    SCOPED_TRACE(file.toStdString());
+    QFile source(file);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QStringList checks;
+    for (const auto& match : asked.globalMatch(QString::fromUtf8(source.readAll())))
+      checks.append(QStringLiteral("[\"%1\", %1]").arg(match.captured(0)));
+    if (checks.isEmpty()) continue;
+    QQmlComponent component(engine.get());
+    component.setData((imports + QStringLiteral("import QtQml\nQtObject { property string missing: [%1]"
+                                                ".filter(p => typeof p[1] !== \"string\" || p[1] === \"\")"
+                                                ".map(p => p[0]).join(\", \") }"))
+                          .arg(checks.join(',')).toUtf8(),
+                      QUrl());
+    ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
+    std::unique_ptr<QObject> made(component.create());
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->property("missing").toString().toStdString(), "");
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Modules, QmlModuleTest, ::testing::ValuesIn(kModules), [](const auto& info) {
   std::string name = info.param.uri;
   for (char& c : name)

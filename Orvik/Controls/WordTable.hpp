@@ -1,0 +1,40 @@
+#pragma once
+
+#include <span>
+
+#include <QQmlPropertyMap>
+
+#include "Platform/Words.hpp"
+
+namespace orvik {
+
+// A screen's fixed words for its QML, one read-only property per key ("SidePanelWords.noSources").
+// Each feature module has one such singleton, made from its core texts table:
+//
+//   class SidePanelWords : public WordTable {
+//     Q_OBJECT
+//     QML_ELEMENT
+//     QML_SINGLETON
+//    public:
+//     SidePanelWords() : WordTable(this, sundrelane::SidePanelTexts::words()) {}
+//   };
+class WordTable : public QQmlPropertyMap {
+  Q_OBJECT
+
+ public:
+  // The text of `key`; empty for an unknown key.
+  QString text(const QString& key) const;
+
+ protected:
+  template <class Derived>
+  WordTable(Derived* self, std::span<const sundrelane::Word> words) : QQmlPropertyMap(self, nullptr) {
+    fill(words);
+  }
+
+ private:
+  // QML may read the words but never change them.
+  QVariant updateValue(const QString& key, const QVariant& input) override;
+  void fill(std::span<const sundrelane::Word> words);
+};
+
+}  // namespace orvik
