@@ -39,6 +39,10 @@ ListView {
     }
     onContentHeightChanged: if (following) Qt.callLater(list.positionViewAtEnd)
     onMovementStarted: following = false
+    // Chips or a notice appearing under the list take its height from the bottom; a list that showed its
+    // end keeps showing it, also after the user scrolled back down to it.
+    onHeightChanged: if (following) Qt.callLater(list.positionViewAtEnd)
+    onMovementEnded: following = contentY + height >= originY + contentHeight - 1
 
     delegate: Item {
         id: row

@@ -473,6 +473,54 @@ TEST_F(ChatScreenTest, AttachmentStripShowsTheChatsDocuments) {
   EXPECT_FALSE(item("attachmentStrip")->isVisible());
 }
 
+// Chips or a notice that appear under the list take its height from the bottom: a list that showed its
+// end keeps showing it, so they never cover the last message; one scrolled up stays where it was.
+TEST_F(ChatScreenTest, WhatAppearsUnderTheListKeepsTheLastMessageInView) {
+  std::vector<ChatMessage> messages;
+  for (int i = 0; i < 30; ++i)
+    messages.push_back(i % 2 ? assistant("Message " + std::to_string(i)) : user("Message " + std::to_string(i)));
+  // Whether the last message's bottom edge is inside the list's view.
+  const auto lastInView = [&] {
+    QQuickItem* list = item("messageList");
+    QQuickItem* last = nullptr;
+    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, last),
+                              Q_ARG(int, list->property("count").toInt() - 1));
+    if (!last) return false;
+    const qreal bottom = last->mapToItem(list, QPointF(0, last->height())).y();
+    return bottom > 0 && bottom <= list->height() + 0.5;
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+      {"chips", [&] {
+         model->mutateSelected([](Conversation& c) {
+           c.attachments = std::vector<Attachment>{Attachment::make(Uuid::random(), "Plan.pdf", "abc", false)};
+         });
+       }},
+      {"notice", [&] { model->setErrorMessage("Broken"); }},
+  };
+  for (const auto& [name, appear] : cases) {
+    SCOPED_TRACE(name);
+    model->setErrorMessage(std::nullopt);
+    show(chatWith(messages));
+    ASSERT_TRUE(waitFor(lastInView));
+    const qreal height = item("messageList")->height();
+    appear();
+    ASSERT_TRUE(waitFor([&] { return item("messageList")->height() < height; }));
+    EXPECT_TRUE(waitFor(lastInView));
+  }
+  // Scrolled up by the user, the list is left where it is.
+  model->setErrorMessage(std::nullopt);
+  show(chatWith(messages));
+  QQuickItem* list = item("messageList");
+  ASSERT_TRUE(waitFor(lastInView));
+  QMetaObject::invokeMethod(list, "movementStarted");
+  QMetaObject::invokeMethod(list, "positionViewAtBeginning");
+  orvik::test::settle(50ms);
+  const qreal top = list->property("contentY").toReal();
+  model->setErrorMessage("Broken");
+  orvik::test::settle(50ms);
+  EXPECT_EQ(list->property("contentY").toReal(), top);
+}
+
 // A model that thinks, then answers in pieces; with `hold` it then waits until it is stopped.
 class PacedProvider final : public LLMProvider {
  public:
