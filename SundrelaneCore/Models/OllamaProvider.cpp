@@ -361,12 +361,4 @@ std::set<std::string> OllamaProvider::thinkingAmong(const CapabilityMap& known) 
   return capable;
 }
 
-std::set<std::string> OllamaProvider::thinkingCapable(const std::vector<std::string>& names, std::string_view baseURL,
-                                                      const HostResolver& resolver, std::stop_token stop) {
-  std::vector<std::string> asked;
-  std::copy_if(names.begin(), names.end(), std::back_inserter(asked),
-               [](const std::string& name) { return !namesAnEmbedder(name); });
-  return thinkingAmong(capabilitiesOf(asked, baseURL, resolver, std::move(stop)));
-}
-
 }  // namespace sundrelane

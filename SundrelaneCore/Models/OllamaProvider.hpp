@@ -110,12 +110,6 @@ class OllamaProvider final : public LLMProvider {
   // The names of `known` that list "thinking", leaving out names containing "embed" (any case).
   static std::set<std::string> thinkingAmong(const CapabilityMap& known);
 
-  // The names among `names` whose "api/show" lists the capability "thinking", asked one at a time in the
-  // given order; names containing "embed" (any case) are not asked about. Never throws but std::bad_alloc:
-  // a failed pin gives the empty set, a failed request skips its name, a stop ends the asking.
-  static std::set<std::string> thinkingCapable(const std::vector<std::string>& names, std::string_view baseURL,
-                                               const HostResolver& resolver, std::stop_token stop = {});
-
   // The sorted "name" texts of an "api/tags" body. Throws ProviderError::invalidResponse unless the body is
   // a JSON object whose "models" is an array of objects.
   static std::vector<std::string> parseModelNames(std::string_view body);

@@ -444,27 +444,13 @@ TEST_F(OllamaProviderTest, PrivateCheckFailuresNeverConfirm) {
             HttpError(HttpError::Case::cannotConnect));
 }
 
-TEST_F(OllamaProviderTest, FindsThinkingModelsOneAtATimeSkippingEmbedders) {
-  server.route("POST", "/api/show", [](const Request& request) {
-    const std::string model = json::parse(request.body).at("model");
-    if (model == "qwen3:8b" || model == "Nomic-EMBED-think")
-      return Response::text(R"({"capabilities":["completion","thinking","tools"]})");
-    if (model == "broken") return Response::text("{}", "application/json", 500);
-    if (model == "odd") return Response::text(R"({"capabilities":["thinking",1]})");
-    return Response::text(R"({"capabilities":["completion"]})");
-  });
-  const TableResolver none;
-  const std::vector<std::string> names = {"llama3.2:3b", "nomic-embed-text", "qwen3:8b", "broken", "odd",
-                                          "Nomic-EMBED-think"};
-  EXPECT_EQ(OllamaProvider::thinkingCapable(names, server.baseURL(), none), std::set<std::string>{"qwen3:8b"});
-  std::vector<std::string> asked;
-  for (const Request& request : server.requests()) asked.push_back(json::parse(request.body).at("model"));
-  EXPECT_EQ(asked, (std::vector<std::string>{"llama3.2:3b", "qwen3:8b", "broken", "odd"}));
-
-  const std::string base = server.baseURL();
-  server.stop();
-  EXPECT_TRUE(OllamaProvider::thinkingCapable(names, base, none).empty());
-  EXPECT_TRUE(OllamaProvider::thinkingCapable(names, "http://192.0.2.1:11434", none).empty());
+TEST(OllamaProvider, ThinkingModelsAreThoseThatSaySoLeavingOutEmbedders) {
+  const OllamaProvider::CapabilityMap known = {{"qwen3:8b", {"completion", "thinking", "tools"}},
+                                               {"Nomic-EMBED-think", {"completion", "thinking"}},
+                                               {"llama3.2:3b", {"completion"}},
+                                               {"quiet", {}}};
+  EXPECT_EQ(OllamaProvider::thinkingAmong(known), std::set<std::string>{"qwen3:8b"});
+  EXPECT_TRUE(OllamaProvider::thinkingAmong({}).empty());
 }
 
 TEST_F(OllamaProviderTest, ReadsEachModelsCapabilitiesAndLeavesOutWhatItCannotRead) {
