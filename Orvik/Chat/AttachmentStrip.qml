@@ -79,7 +79,7 @@ Item {
                             symbol: "xmark.circle.fill"
                             symbolSize: Theme.caption
                             padding: 0
-                            help: "Remove this document from the conversation. Your file itself is not touched."
+                            help: ChatWords.removeAttachmentHelp
                             onClicked: strip.chat.removeAttachment(chip.modelData.id)
                         }
                     }

@@ -10,10 +10,10 @@ ToolButton {
 
     objectName: "actionsMenuButton"
     implicitWidth: 28
-    Accessible.name: "Actions"
+    Accessible.name: ChatWords.actions
     ToolTip.visible: hovered && !menu.visible
     ToolTip.delay: 600
-    ToolTip.text: "Actions: save to your Library, import documents, create files, ask Orvik to summarize, add to-dos, run an agent"
+    ToolTip.text: ChatWords.actionsHelp
 
     ChatActionsView {
         id: actions
@@ -54,7 +54,7 @@ ToolButton {
     FittedMenu {
         id: menu
         objectName: "actionsMenu"
-        SectionTitle { text: "Library" }
+        SectionTitle { text: ChatWords.librarySection }
         ActionItem { itemID: "save" }
         ActionItem { itemID: "import" }
         FittedMenu {
@@ -75,21 +75,21 @@ ToolButton {
                 onObjectRemoved: (index, object) => wikiMenu.removeItem(object)
             }
         }
-        SectionTitle { text: "Ask Orvik" }
+        SectionTitle { text: ChatWords.askSection }
         ActionItem { itemID: "summarize" }
         ActionItem { itemID: "keyPoints" }
         ActionItem { itemID: "shorter" }
         ActionItem { itemID: "simpler" }
         ActionItem { itemID: "followUps" }
-        SectionTitle { text: "Create" }
+        SectionTitle { text: ChatWords.createSection }
         ActionItem { itemID: "createFile" }
         ActionItem { itemID: "exportFile" }
         ActionItem { itemID: "email" }
-        SectionTitle { text: "Tasks" }
+        SectionTitle { text: ChatWords.tasksSection }
         ActionItem { itemID: "todos" }
         ActionItem { itemID: "newTodo" }
         ActionItem { itemID: "agent" }
-        SectionTitle { text: "This chat" }
+        SectionTitle { text: ChatWords.thisChatSection }
         ActionItem { itemID: "rename" }
         ActionItem { itemID: "copy" }
         MenuSeparator {}

@@ -107,7 +107,7 @@ RowLayout {
         objectName: "showSidebarButton"
         visible: rules.showSidebarButton
         symbol: "sidebar.left"
-        help: "Show the sidebar"
+        help: ChatWords.showSidebar
         onClicked: rules.showSidebar()
     }
 
@@ -138,7 +138,7 @@ RowLayout {
         on: rules.isPrivate
         face: privateFace
         help: row.privateHelp
-        Accessible.name: "Private"
+        Accessible.name: ChatWords.privateMode
         onClicked: rules.togglePrivate()
     }
     LockMenu {
@@ -153,11 +153,11 @@ RowLayout {
         on: rules.isIncognito
         face: incognitoFace
         help: row.incognitoHelp
-        Accessible.name: "Incognito chat"
+        Accessible.name: ChatWords.incognitoChat
         onClicked: rules.toggleIncognito()
     }
-    readonly property string privateHelp: "Private mode. Blocks cloud models and uses only models on this computer. Before every send Orvik checks the model really runs here."
-    readonly property string incognitoHelp: "Incognito chat. Incognito chats are not saved to disk, can\u2019t be saved to your Library and disappear when you quit Orvik."
+    readonly property string privateHelp: ChatWords.privateHelp
+    readonly property string incognitoHelp: ChatWords.incognitoHelp
     Component {
         id: privateFace
         SunglassesIcon { width: 18; height: 14; filled: rules.isPrivate; color: Theme.text }
@@ -229,8 +229,8 @@ RowLayout {
         objectName: "headerOverflowButton"
         visible: row.overflowing
         symbol: "ellipsis"
-        help: "More controls"
-        Accessible.name: "More controls"
+        help: ChatWords.moreControls
+        Accessible.name: ChatWords.moreControls
         onClicked: overflow.opened ? overflow.close() : overflow.open()
 
         Popup {
@@ -260,7 +260,7 @@ RowLayout {
                         on: rules.isPrivate
                         face: privateFace
                         help: row.privateHelp
-                        Accessible.name: "Private"
+                        Accessible.name: ChatWords.privateMode
                         onClicked: rules.togglePrivate()
                     }
                     LockMenu {
@@ -272,7 +272,7 @@ RowLayout {
                         on: rules.isIncognito
                         face: incognitoFace
                         help: row.incognitoHelp
-                        Accessible.name: "Incognito chat"
+                        Accessible.name: ChatWords.incognitoChat
                         onClicked: rules.toggleIncognito()
                     }
                 }
@@ -298,7 +298,7 @@ RowLayout {
         objectName: "showPanelButton"
         visible: rules.showPanelButton
         symbol: "sidebar.right"
-        help: "Show the side panel (Alt+Ctrl+0)"
+        help: ChatWords.showPanel
         onClicked: rules.showPanel()
     }
 
@@ -345,7 +345,7 @@ RowLayout {
             }
             Text {
                 Layout.fillWidth: true
-                text: "What does Private do?"
+                text: ChatWords.privateQuestion
                 font.family: Theme.uiFont
                 font.pixelSize: Theme.headline
                 font.weight: Font.DemiBold
@@ -353,7 +353,7 @@ RowLayout {
             }
             Text {
                 Layout.fillWidth: true
-                text: "Private makes the chat local-only. Orvik refuses to send it to any cloud model, and before each send it checks that the local model\u2019s files really are on this computer. Use it for anything you never want to leave your computer."
+                text: ChatWords.privateAnswer
                 wrapMode: Text.Wrap
                 font.family: Theme.uiFont
                 font.pixelSize: Theme.callout
@@ -361,7 +361,7 @@ RowLayout {
             }
             Text {
                 Layout.fillWidth: true
-                text: "Incognito (the ghost) is different: it controls whether the chat is saved, not where it is answered."
+                text: ChatWords.incognitoAnswer
                 wrapMode: Text.Wrap
                 font.family: Theme.uiFont
                 font.pixelSize: Theme.callout

@@ -76,7 +76,7 @@ ColumnLayout {
                 HideButton {
                     objectName: "hideTip"
                     Layout.alignment: Qt.AlignTop
-                    help: "Hide this tip"
+                    help: ChatWords.hideTip
                     onClicked: rules.hideTip()
                 }
             }
@@ -112,7 +112,7 @@ ColumnLayout {
             }
             // Ending a voice conversation waits for voice itself; the button keeps its place.
             Button {
-                text: "Stop"
+                text: ChatWords.stop
                 enabled: false
                 font.pixelSize: Theme.caption
             }
@@ -146,7 +146,7 @@ ColumnLayout {
             }
             HideButton {
                 objectName: "hideWake"
-                help: "Hide this notice"
+                help: ChatWords.hideNotice
                 onClicked: rules.hideWakeNotice()
             }
         }

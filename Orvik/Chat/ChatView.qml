@@ -112,7 +112,7 @@ Rectangle {
             Item { Layout.fillWidth: true }
             Button {
                 objectName: "attachStop"
-                text: "Stop"
+                text: ChatWords.stop
                 font.family: Theme.uiFont
                 font.pixelSize: Theme.caption
                 padding: 4

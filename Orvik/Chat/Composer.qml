@@ -68,7 +68,7 @@ Item {
                 Layout.bottomMargin: 8
                 symbol: "paperclip"
                 symbolSize: Theme.title3
-                help: "Attach a document: PDF (scanned too), Word, RTF or text"
+                help: ChatWords.attachHelp
                 onClicked: composer.chat.attachFiles()
             }
 
@@ -84,7 +84,7 @@ Item {
                 PlainTextArea {
                     id: field
                     objectName: "composerField"
-                    placeholderText: "Ask Orvik…"
+                    placeholderText: ChatWords.askPlaceholder
                     placeholderTextColor: Theme.secondaryText
                     wrapMode: TextEdit.Wrap
                     font.family: Theme.uiFont
@@ -97,7 +97,7 @@ Item {
                     leftPadding: 0
                     rightPadding: 0
                     background: null
-                    Accessible.name: "Message"
+                    Accessible.name: ChatWords.message
                     Accessible.description: composer.chat.composerNote
                     text: composer.chat.draft
                     onTextChanged: if (composer.chat.draft !== text) composer.chat.draft = text
@@ -132,9 +132,9 @@ Item {
                     symbolSize: Theme.title3
                     tint: AppModel.isDictating ? Theme.accent : Theme.secondaryText
                     help: AppModel.isDictating
-                          ? "Stop listening"
-                          : "Speak your message. Your voice is turned into text on this computer and never recorded or sent anywhere."
-                    Accessible.name: AppModel.isDictating ? "Stop dictation" : "Start dictation"
+                          ? ChatWords.stopListening
+                          : ChatWords.dictateHelp
+                    Accessible.name: AppModel.isDictating ? ChatWords.stopDictation : ChatWords.startDictation
                     onClicked: composer.chat.toggleDictation()
                 }
             }
@@ -154,13 +154,13 @@ Item {
                     symbol: state_ === "stop" ? "stop.fill"
                             : state_ === "send" ? "arrow.up"
                             : AppModel.voiceChatActive ? "stop.fill" : "waveform"
-                    help: state_ === "stop" ? "Stop"
+                    help: state_ === "stop" ? ChatWords.stop
                           : state_ === "send" ? ""
-                          : AppModel.voiceChatActive ? "End the voice conversation"
-                          : "Start a hands-free voice conversation: you speak, Orvik answers aloud, and listening starts again."
-                    Accessible.name: state_ === "stop" ? "Stop"
-                                     : state_ === "send" ? "Send"
-                                     : AppModel.voiceChatActive ? "End voice conversation" : "Start voice conversation"
+                          : AppModel.voiceChatActive ? ChatWords.endVoiceHelp
+                          : ChatWords.voiceHelp
+                    Accessible.name: state_ === "stop" ? ChatWords.stop
+                                     : state_ === "send" ? ChatWords.send
+                                     : AppModel.voiceChatActive ? ChatWords.endVoice : ChatWords.startVoice
                     onClicked: {
                         if (state_ === "stop") composer.chat.stop()
                         else if (state_ === "send") composer.chat.send()

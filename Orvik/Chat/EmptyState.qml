@@ -75,7 +75,7 @@ ColumnLayout {
         }
         Text {
             Layout.alignment: Qt.AlignHCenter
-            text: "Ask anything"
+            text: ChatWords.askAnything
             font.family: Theme.titleFont
             font.pixelSize: Theme.largeTitle
             font.weight: Theme.titleWeight
@@ -83,7 +83,7 @@ ColumnLayout {
         }
         Text {
             Layout.alignment: Qt.AlignHCenter
-            text: "Your conversations are encrypted on this computer."
+            text: ChatWords.encryptedNote
             font.family: Theme.uiFont
             font.pixelSize: Theme.callout
             color: Theme.secondaryText
@@ -95,8 +95,8 @@ ColumnLayout {
         Layout.alignment: Qt.AlignHCenter
         Layout.fillWidth: true
         Layout.maximumWidth: 460
-        title: "Find a page or chat"
-        subtitle: "Search your notes and conversations for a word or phrase. Related pages and chats also appear on the right as you talk."
+        title: ChatWords.findTitle
+        subtitle: ChatWords.findSubtitle
         symbolName: "magnifyingglass"
         onClicked: rules.openSearch()
     }
@@ -108,7 +108,7 @@ ColumnLayout {
         Layout.maximumWidth: 460
         spacing: 8
         Text {
-            text: "Or start with one of these"
+            text: ChatWords.suggestionsTitle
             font.family: Theme.uiFont
             font.pixelSize: Theme.caption
             color: Theme.secondaryText

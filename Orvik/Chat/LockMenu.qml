@@ -12,7 +12,7 @@ ToolButton {
     objectName: "lockMenuButton"
     implicitWidth: 30
     implicitHeight: 28
-    Accessible.name: "Chat lock"
+    Accessible.name: ChatWords.chatLock
     ToolTip.visible: hovered && !menu.visible
     ToolTip.delay: 600
     ToolTip.text: header.lockHelp

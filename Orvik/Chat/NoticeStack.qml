@@ -78,7 +78,7 @@ ColumnLayout {
                     Layout.alignment: Qt.AlignTop
                     implicitWidth: 22
                     implicitHeight: 22
-                    Accessible.name: "Close"
+                    Accessible.name: ChatWords.close
                     contentItem: Item {
                         Icon {
                             anchors.centerIn: parent

@@ -30,7 +30,7 @@ Control {
         ComboBox {
             id: providerPicker
             objectName: "providerPicker"
-            Accessible.name: "Provider"
+            Accessible.name: ChatWords.provider
             model: capsule.header.providers
             textRole: "name"
             valueRole: "id"
@@ -85,12 +85,12 @@ Control {
             visible: capsule.header.modelField === "text"
             Layout.maximumWidth: 150
             Layout.preferredWidth: 150
-            placeholderText: "Model name"
+            placeholderText: ChatWords.modelName
             font.family: Theme.uiFont
             font.pixelSize: Theme.callout
             color: Theme.text
             placeholderTextColor: Theme.secondaryText
-            Accessible.name: "Model name"
+            Accessible.name: ChatWords.modelName
             background: Item {}
             // Typing sets the model in force at once, so the field always shows it.
             text: capsule.header.currentModel
@@ -177,7 +177,7 @@ Control {
             Button {
                 id: retry
                 objectName: "retryLocal"
-                text: "Retry"
+                text: ChatWords.retry
                 font.family: Theme.uiFont
                 font.pixelSize: Theme.caption
                 padding: 3

@@ -57,18 +57,18 @@ Row {
     }
 
     QuickButton {
-        text: "To Do"
+        text: ChatWords.toDo
         symbol: "checklist"
-        help: "Find the action items in this chat, and who each is for. You approve them before they join your list."
+        help: ChatWords.toDoHelp
     }
     QuickButton {
-        text: "Calendar"
+        text: ChatWords.calendar
         symbol: "calendar.badge.plus"
-        help: "Find the dates in this chat. You approve each before it goes on your calendar."
+        help: ChatWords.calendarHelp
     }
     QuickButton {
-        text: "Save"
+        text: ChatWords.save
         symbol: "tray.and.arrow.down"
-        help: "Save this conversation to your Library (Ctrl+S). You review every page first."
+        help: ChatWords.saveHelp
     }
 }

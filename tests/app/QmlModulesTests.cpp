@@ -7,6 +7,7 @@
 #include <QQmlError>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -107,6 +108,71 @@ TEST_P(QmlModuleTest, EveryWordItAsksForIsInItsTable) {
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->property("missing").toString().toStdString(), "");
   }
+}
+
+// The sentences of a file that its words should hold instead: a string literal with a word in it that
+// starts with a capital or holds a space, other than a comparison, a key sequence, an object name, a comment or markup.
+QStringList sentencesIn(const QString& source) {
+  static const QRegularExpression literal(QStringLiteral(R"re("((?:[^"\\\n]|\\.)*)")re"));
+  static const QRegularExpression looksLikeWords(QStringLiteral(R"re(^[A-Z]|\s)re"));
+  static const QRegularExpression hasAWord(QStringLiteral("[A-Za-z]{2}"));
+  static const QRegularExpression markup(QStringLiteral(R"re([<>]|\w:\w)re"));
+  static const QRegularExpression comment(QStringLiteral(R"re(^\s*//|\s//[^"]*$)re"));
+  static const QRegularExpression skippedLine(QStringLiteral(R"re(^\s*(import|objectName|sequences?)\b)re"));
+  static const QRegularExpression comparedBefore(QStringLiteral(R"re((===|!==|==|!=|\bcase)\s*$)re"));
+  QStringList found;
+  for (QString line : source.split('\n')) {
+    if (skippedLine.match(line).hasMatch()) continue;
+    if (const auto match = comment.match(line); match.hasMatch()) line.truncate(match.capturedStart());
+    for (const auto& match : literal.globalMatch(line)) {
+      const QString text = match.captured(1);
+      if (!looksLikeWords.match(text).hasMatch() || !hasAWord.match(text).hasMatch() || markup.match(text).hasMatch())
+        continue;
+      if (comparedBefore.match(line.left(match.capturedStart())).hasMatch()) continue;
+      found.append(text);
+    }
+  }
+  return found;
+}
+
+// The files that still write sentences of their own, each to move them into its screen's words when it is
+// next touched. The list only shrinks.
+const QStringList kStillWritingSentences = {
+    QStringLiteral("Chat/MessageBubble.qml"), QStringLiteral("Chat/RichText.qml"),
+    QStringLiteral("Chat/ThinkingBubble.qml"), QStringLiteral("Orvik/Settings/"), QStringLiteral("Orvik/Sidebar/"),
+    QStringLiteral("Orvik/Main/"), QStringLiteral("Orvik/Controls/"), QStringLiteral("Orvik/Theme/"),
+};
+
+TEST_P(QmlModuleTest, WritesNoSentenceOfItsOwn) {
+  for (const QString& file : filesOf(GetParam())) {
+    if (std::any_of(kStillWritingSentences.begin(), kStillWritingSentences.end(),
+                    [&](const QString& known) { return file.contains(known); }))
+      continue;
+    SCOPED_TRACE(file.toStdString());
+    QFile source(file);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    EXPECT_EQ(sentencesIn(QString::fromUtf8(source.readAll())).join(" | ").toStdString(), "");
+  }
+}
+
+TEST(QmlSentences, AreFoundInValuesButNotInKeysComparisonsOrMarkup) {
+  const std::vector<std::pair<const char*, const char*>> cases = {
+      {R"(text: "Save")", "Save"},
+      {R"(help: on ? "Stop reading" : "read")", "Stop reading"},
+      {R"(ToolTip.text: "a sentence with spaces")", "a sentence with spaces"},
+      {R"(name: "mic.fill")", ""},
+      {R"(color: "transparent")", ""},
+      {R"(visible: tab === "To-do")", ""},
+      {R"(sequences: ["Ctrl+Return"])", ""},
+      {R"(objectName: "Send Button")", ""},
+      {R"(text: (on ? "\u2713 " : "") + label)", ""},
+      {R"(path: "M3.2 9.2 L16 9.2 Z")", ""},
+      {R"(// "A comment"
+text: x)", ""},
+      {R"(text: "<p style=\"margin:0\">")", ""},
+  };
+  for (const auto& [source, expected] : cases)
+    EXPECT_EQ(sentencesIn(QString::fromUtf8(source)).join(" | ").toStdString(), expected) << source;
 }
 
 INSTANTIATE_TEST_SUITE_P(Modules, QmlModuleTest, ::testing::ValuesIn(kModules), [](const auto& info) {
