@@ -181,6 +181,7 @@ enum class Publish {
   X(StringList, chatModels, ChatModels, {}, Publish::ifChanged)                                 \
   X(StringMap, ollamaSizes, OllamaSizes, {}, Publish::ifChanged)                                \
   X(StringSet, thinkingModels, ThinkingModels, {}, Publish::ifChanged)                          \
+  X(StringSet, remoteModels, RemoteModels, {}, Publish::ifChanged)                              \
   X(PullMap, pulls, Pulls, {}, Publish::ifChanged)                                              \
   X(StringMap, modelLabels, ModelLabels, {}, Publish::ifChanged)                                \
   X(bool, ollamaRunning, OllamaRunning, false, Publish::ifChanged)                              \
@@ -716,6 +717,10 @@ class AppModel final : public QObject {
   // A fresh provider of `kind` with its API key from apiKey(); nullptr for a cloud kind without a key while
   // the network gate is open (sundrelane::missingKeySentence words that for the user).
   QCoro::Task<std::shared_ptr<sundrelane::LLMProvider>> provider(sundrelane::ProviderKind kind);
+  // providerFactory's provider for `kind` and `key`; for the local kind whose current model the server
+  // forwards elsewhere (remoteModels), one that is treated as a cloud provider everywhere.
+  std::shared_ptr<sundrelane::LLMProvider> makeProvider(sundrelane::ProviderKind kind,
+                                                        const std::optional<std::string>& key) const;
 
   // Stores the key, trimmed of white space and line breaks, as the API key of `kind` (on the thread pool);
   // a blank key changes nothing. A keychain failure sets errorMessage and keeps the key held before.
@@ -759,7 +764,7 @@ class AppModel final : public QObject {
   // written once. setModel and the next typed name take over a pending write.
   void typeModel(std::string name);
   // Asks the local model server for its models, sizes and capabilities (chatModels: those that can chat;
-  // thinkingModels) and updates the page matcher. An unreachable server empties ollamaModels and
+  // thinkingModels; remoteModels: those it forwards to a host elsewhere) and updates the page matcher. An unreachable server empties ollamaModels and
   // chatModels and clears ollamaRunning, silently. Never fails.
   QCoro::Task<> refreshOllama();
   // The name a local model is listed under: the user's label or the catalogue's, then " (name)".

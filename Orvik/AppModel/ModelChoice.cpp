@@ -54,6 +54,7 @@ QCoro::Task<> AppModel::refreshOllama() {
   if (!names) {
     setOllamaModels({});
     setChatModels({});
+    setRemoteModels({});
     setOllamaRunning(false);
     updatePageMatching();
     co_return;
@@ -65,14 +66,16 @@ QCoro::Task<> AppModel::refreshOllama() {
   if (!self) co_return;
   setOllamaSizes(std::move(sizes).valueOrNothing().value_or(std::map<std::string, std::string>{}));
 
-  // One question per model tells both which models can chat and which show their reasoning.
-  auto askingCapabilities = onPool(
-      [base, resolver, installed = ollamaModels_] { return OllamaProvider::capabilitiesOf(installed, base, *resolver); });
-  auto asked = co_await askingCapabilities;
+  // One question per model tells which models can chat, which show their reasoning and which the server
+  // forwards to a host elsewhere.
+  auto askingShows = onPool(
+      [base, resolver, installed = ollamaModels_] { return OllamaProvider::showsOf(installed, base, *resolver); });
+  auto asked = co_await askingShows;
   if (!self) co_return;
-  const auto capabilities = std::move(asked).valueOrNothing().value_or(OllamaProvider::CapabilityMap{});
-  setThinkingModels(OllamaProvider::thinkingAmong(capabilities));
-  setChatModels(ModelChoice::chatModels(ollamaModels_, capabilities));
+  const auto shows = std::move(asked).valueOrNothing().value_or(OllamaProvider::ModelShows{});
+  setThinkingModels(OllamaProvider::thinkingAmong(shows.capabilities));
+  setChatModels(ModelChoice::chatModels(ollamaModels_, shows.capabilities));
+  setRemoteModels(shows.remote);
   setOllamaRunning(true);
   updatePageMatching();
 }

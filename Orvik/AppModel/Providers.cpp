@@ -2,6 +2,7 @@
 #include <QPointer>
 
 #include "AppModel/AppModel.hpp"
+#include "Models/HostedElsewhere.hpp"
 #include "Platform/Text.hpp"
 
 namespace orvik {
@@ -47,7 +48,14 @@ QCoro::Task<std::shared_ptr<LLMProvider>> AppModel::provider(ProviderKind kind) 
     key = co_await reading;
   }
   if (!self) co_return std::shared_ptr<LLMProvider>();
-  co_return std::shared_ptr<LLMProvider>(providerFactory(kind, key));
+  co_return makeProvider(kind, key);
+}
+
+std::shared_ptr<LLMProvider> AppModel::makeProvider(ProviderKind kind, const std::optional<std::string>& key) const {
+  std::shared_ptr<LLMProvider> made(providerFactory(kind, key));
+  if (made && kind == ProviderKind::ollama && remoteModels_.contains(currentModel()))
+    return std::make_shared<HostedElsewhere>(std::move(made));
+  return made;
 }
 
 QCoro::Task<> AppModel::saveKey(std::string key, ProviderKind kind) {

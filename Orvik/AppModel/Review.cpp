@@ -60,7 +60,7 @@ QCoro::Task<> AppModel::sendReviewed(PendingSend pending, ReviewAction action) {
     giveBack(pending.text, std::string(SendRules::busySentence));
     co_return;
   }
-  std::shared_ptr<LLMProvider> provider(providerFactory(pending.providerKind, key));
+  std::shared_ptr<LLMProvider> provider = makeProvider(pending.providerKind, key);
   if (!provider) {
     giveBack(pending.text, missingKeySentence(pending.providerKind));
     co_return;

@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "AppModel/AppModel.hpp"
+#include "Models/PrivateModeError.hpp"
 #include "Platform/Text.hpp"
 #include "Records/AttachmentContext.hpp"
 #include "Retrieval/KnowledgeRetriever.hpp"
@@ -51,12 +52,13 @@ bool AppModel::send(const std::string& text) {
     // it is asked before the send is refused.
     if (!modelNames_.contains(std::string(rawValue(kind))) && chatModels_.empty())
       return waitThenSend(std::move(out), kind);
-    // A status that says the server is not running is out of date once a message goes to it.
-    if (!ollamaRunning_) refreshOllama();
-    return handOff(std::move(out), std::shared_ptr<LLMProvider>(providerFactory(kind, std::nullopt)));
+    // A status that says the server is not running is out of date once a message goes to it; and until the
+    // server has answered, whether the model runs here or elsewhere is not known.
+    if (!ollamaRunning_) return waitThenSend(std::move(out), kind);
+    return handOff(std::move(out), makeProvider(kind, std::nullopt));
   }
   if (const auto known = apiKeys_.find(kind); known != apiKeys_.end())
-    return handOff(std::move(out), std::shared_ptr<LLMProvider>(providerFactory(kind, known->second)));
+    return handOff(std::move(out), makeProvider(kind, known->second));
   return waitThenSend(std::move(out), kind);
 }
 
@@ -96,7 +98,7 @@ QCoro::Task<> AppModel::sendWhenReady(Outgoing out, ProviderKind kind, std::stop
     co_return;
   }
   const std::string typed = out.typed;
-  if (!handOff(std::move(out), std::shared_ptr<LLMProvider>(providerFactory(kind, key)))) setDraftToRestore(typed);
+  if (!handOff(std::move(out), makeProvider(kind, key))) setDraftToRestore(typed);
 }
 
 bool AppModel::handOff(Outgoing out, std::shared_ptr<LLMProvider> provider) {
@@ -124,8 +126,11 @@ bool AppModel::handOff(Outgoing out, std::shared_ptr<LLMProvider> provider) {
   SendRules::Outgoing messages = SendRules::outgoing(*chat, out.message, kind);
   const OutboundDecision first =
       SendRules::gate(hideList_).evaluate(messages.withDocuments, chat->sensitivity, *provider);
-  if (first.kind == OutboundDecision::Case::blockedSensitive)
+  if (first.kind == OutboundDecision::Case::blockedSensitive) {
+    // A model the local server forwards elsewhere is named: switching to the local kind would not help.
+    if (kind == ProviderKind::ollama) return refuse(PrivateModeError::modelNotLocal(currentModel()).what());
     return refuse(std::string(SendRules::privateChatSentence));
+  }
 
   const WikiMode mode = out.override.value_or(effectiveWikiMode(*chat, provider->isLocal()));
   std::vector<RetrievalSource> sources = mode == WikiMode::off ? std::vector<RetrievalSource>{} : librarySources();

@@ -12,9 +12,10 @@ namespace orvik {
 using namespace sundrelane;
 
 void AppModel::suggestTitle(const Uuid& id) {
+  // Only a model on this computer is asked: a title request is not reviewed before it goes.
   if (providerKind_ != ProviderKind::ollama) return;
-  std::shared_ptr<LLMProvider> provider(providerFactory(ProviderKind::ollama, std::nullopt));
-  if (!provider) return;
+  std::shared_ptr<LLMProvider> provider = makeProvider(ProviderKind::ollama, std::nullopt);
+  if (!provider || !provider->isLocal()) return;
   std::string model = currentModel();
   if (model.empty()) return;
   const auto chat = findConversation(id);

@@ -32,7 +32,7 @@ void ChatHeaderView::follow() {
   group({&AppModel::showSidebarChanged, &AppModel::showContextPanelChanged, &AppModel::focusModeChanged},
         &ChatHeaderView::columnsChanged);
   group({&AppModel::providerKindChanged, &AppModel::chatModelsChanged, &AppModel::ollamaRunningChanged,
-         &AppModel::ollamaSizesChanged, &AppModel::modelNamesChanged, &AppModel::modelLabelsChanged},
+         &AppModel::ollamaSizesChanged, &AppModel::modelNamesChanged, &AppModel::modelLabelsChanged, &AppModel::remoteModelsChanged},
         &ChatHeaderView::providerChanged);
   // The lock menu's items depend on the chat's messages and incognito flag as well as on its lock.
   group({&AppModel::selectedIDChanged, &AppModel::conversationsChanged, &AppModel::lockRecordsChanged},
@@ -58,7 +58,9 @@ bool ChatHeaderView::showPanelButton() const {
 }
 
 QVariantMap ChatHeaderView::whereItRuns() const {
-  const auto where = Texts::whereItRuns(appModel() ? appModel()->providerKind() : ProviderKind::ollama);
+  const auto where = appModel() ? Texts::whereItRuns(appModel()->providerKind(),
+                                                     appModel()->remoteModels().contains(appModel()->currentModel()))
+                                : Texts::whereItRuns(ProviderKind::ollama);
   return {{"runsHere", where.runsHere}, {"label", qmlvalue::text(where.label)}, {"symbol", qmlvalue::text(where.symbol)},
           {"help", qmlvalue::text(where.help)},     {"heading", qmlvalue::text(where.heading)}, {"text", qmlvalue::text(where.text)}};
 }
@@ -91,7 +93,10 @@ QVariantList ChatHeaderView::localModels() const {
   if (!appModel()) return out;
   const std::string current = appModel()->currentModel();
   for (const auto& name : appModel()->chatModels())
-    out.append(QVariantMap{{"name", qmlvalue::text(name)}, {"title", qmlvalue::text(appModel()->modelDisplayName(name))}, {"bold", name == current}});
+    out.append(QVariantMap{{"name", qmlvalue::text(name)},
+                           {"title", qmlvalue::text(Texts::localModelTitle(appModel()->modelDisplayName(name),
+                                                                           appModel()->remoteModels().contains(name)))},
+                           {"bold", name == current}});
   return out;
 }
 

@@ -2,7 +2,17 @@
 
 namespace sundrelane::HeaderTexts {
 
-WhereItRuns whereItRuns(ProviderKind kind) {
+WhereItRuns whereItRuns(ProviderKind kind, bool forwardedElsewhere) {
+  if (kind == ProviderKind::ollama && forwardedElsewhere)
+    return {false,
+            "Cloud",
+            "cloud",
+            "Ollama sends this model's messages to another computer. Click for what that means.",
+            "Cloud: through Ollama",
+            "Ollama lists this model, but it runs on another computer: to answer, your message is sent over the "
+            "internet. Documents you attach and Library pages used by Query are sent too. Before anything is sent, "
+            "Orvik hides emails, card and ID numbers, keys, the terms on your hide list and, if switched on, names, "
+            "and shows you what it found."};
   if (kind == ProviderKind::ollama)
     return {true,
             "On this computer",
@@ -21,6 +31,10 @@ WhereItRuns whereItRuns(ProviderKind kind) {
               ". Documents you attach and Library pages used by Query are sent too. Before anything is sent, Orvik "
               "hides emails, card and ID numbers, keys, the terms on your hide list and, if switched on, names, and "
               "shows you what it found."};
+}
+
+std::string localModelTitle(const std::string& displayName, bool forwardedElsewhere) {
+  return forwardedElsewhere ? displayName + " (runs elsewhere)" : displayName;
 }
 
 ModelField modelField(ProviderKind kind, bool hasLocalModels) {

@@ -23,7 +23,13 @@ struct WhereItRuns {
 
   bool operator==(const WhereItRuns&) const = default;
 };
-WhereItRuns whereItRuns(ProviderKind kind);
+// `forwardedElsewhere`: the local server sends the chosen model's requests to a host elsewhere, which
+// makes it a cloud model.
+WhereItRuns whereItRuns(ProviderKind kind, bool forwardedElsewhere = false);
+
+// A local model's entry in the model menu: its display name, marked " (runs elsewhere)" when the local
+// server forwards it to a host elsewhere.
+std::string localModelTitle(const std::string& displayName, bool forwardedElsewhere);
 
 // How the model of `kind` is chosen: typed for a cloud kind, from a menu of the installed local models, or
 // a status line with "Retry" while the local server lists none.

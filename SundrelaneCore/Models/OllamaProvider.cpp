@@ -325,10 +325,10 @@ std::map<std::string, std::string> OllamaProvider::installedModelSizes(std::stri
   return sizes;
 }
 
-OllamaProvider::CapabilityMap OllamaProvider::capabilitiesOf(const std::vector<std::string>& names,
-                                                            std::string_view baseURL, const HostResolver& resolver,
-                                                            std::stop_token stop) {
-  CapabilityMap known;
+OllamaProvider::ModelShows OllamaProvider::showsOf(const std::vector<std::string>& names,
+                                                  std::string_view baseURL, const HostResolver& resolver,
+                                                  std::stop_token stop) {
+  ModelShows known;
   std::string pinned;
   try {
     pinned = LocalEndpoint::pin(baseURL, resolver);
@@ -344,7 +344,8 @@ OllamaProvider::CapabilityMap OllamaProvider::capabilitiesOf(const std::vector<s
       if (response.status != 200) continue;
       const auto reply = parseObject(response.body);
       if (!reply) continue;
-      if (auto list = capabilities(*reply); !list.empty()) known[name] = std::move(list);
+      if (reportsRemote(*reply)) known.remote.insert(name);
+      if (auto list = capabilities(*reply); !list.empty()) known.capabilities[name] = std::move(list);
     } catch (const std::bad_alloc&) {
       throw;
     } catch (const std::exception&) {

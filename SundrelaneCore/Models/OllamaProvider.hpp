@@ -100,12 +100,18 @@ class OllamaProvider final : public LLMProvider {
   // Model name to what its "api/show" says it can do ("completion", "thinking", "embedding", ...).
   using CapabilityMap = std::map<std::string, std::vector<std::string>>;
 
-  // The capabilities of each of `names`, asked one at a time in the given order. A name is left out when
-  // they cannot be read: a failed request, a reply that is not an object, or no non-empty list of texts
-  // (servers older than the list). Never throws but std::bad_alloc: a failed pin gives the empty map, a
-  // stop ends the asking.
-  static CapabilityMap capabilitiesOf(const std::vector<std::string>& names, std::string_view baseURL,
-                                      const HostResolver& resolver, std::stop_token stop = {});
+  // What the server's "api/show" says of each installed model.
+  struct ModelShows {
+    CapabilityMap capabilities;     // a name with a non-empty list of texts
+    std::set<std::string> remote;   // a name the server forwards to a host elsewhere (its details say so)
+  };
+
+  // Asks "api/show" of each of `names`, one at a time in the given order. A name is left out of the
+  // capabilities when they cannot be read: a failed request, a reply that is not an object, or no non-empty
+  // list of texts (servers older than the list). Never throws but std::bad_alloc: a failed pin gives empty
+  // shows, a stop ends the asking.
+  static ModelShows showsOf(const std::vector<std::string>& names, std::string_view baseURL,
+                            const HostResolver& resolver, std::stop_token stop = {});
 
   // The names of `known` that list "thinking", leaving out names containing "embed" (any case).
   static std::set<std::string> thinkingAmong(const CapabilityMap& known);

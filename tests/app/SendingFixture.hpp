@@ -136,6 +136,8 @@ class SendingFixture : public ChatModelTest {
     };
     model->setProviderKind(ProviderKind::ollama);
     model->setModel("qwen3:8b");
+    // The scripted local server has answered: its models are known to run here.
+    model->setOllamaRunning(true);
   }
 
   // Chooses a cloud kind whose key (if any) has been read once, so sending decides at once.

@@ -528,13 +528,73 @@ TEST_F(SendingTest, ALocalSendBringsAServerStatusOfNotRunningUpToDate) {
   server.route("GET", "/api/tags", test::Response::text(R"({"models":[{"name":"qwen3:8b"}]})", "application/json"));
   model = ChatModelTest::makeModel(testServices(server.baseURL()));
   wire();  // qwen3:8b chosen
-  ASSERT_FALSE(model->ollamaRunning());
+  model->setOllamaRunning(false);  // as at start-up, before the server has answered
   select(chatWith({}));
   ASSERT_TRUE(model->send("hello"));
   ASSERT_TRUE(waitUntil([&] { return model->ollamaRunning(); }));
   EXPECT_EQ(model->chatModels(), std::vector<std::string>{"qwen3:8b"});
   waitIdle();
   EXPECT_EQ(script->replies().size(), 1u);
+}
+
+// The local server may list a model that it forwards to a host elsewhere: such a model is a cloud model
+// everywhere, and the first send already knows it.
+TEST_F(SendingTest, AModelTheLocalServerForwardsElsewhereIsTreatedAsACloudModel) {
+  test::TestHttpServer server;
+  server.route("GET", "/api/tags",
+               test::Response::text(R"({"models":[{"name":"qwen3:8b"},{"name":"big:cloud"}]})", "application/json"));
+  server.route("POST", "/api/show", [](const test::Request& request) {
+    return request.body.find("big:cloud") != std::string::npos
+               ? test::Response::text(R"({"capabilities":["completion"],"remote_host":"https://models.example"})",
+                                      "application/json")
+               : test::Response::text(R"({"capabilities":["completion"]})", "application/json");
+  });
+  struct Case {
+    const char* chosen;
+    bool remote;
+  };
+  for (const Case c : {Case{"qwen3:8b", false}, Case{"big:cloud", true}}) {
+    SCOPED_TRACE(c.chosen);
+    script = std::make_shared<Script>();
+    model = ChatModelTest::makeModel(testServices(server.baseURL()));
+    wire();
+    model->setOllamaRunning(false);  // as at start-up: the server has not been asked yet
+    HideList patternsOnly;
+    patternsOnly.findNames = false;
+    model->setHideList(patternsOnly);
+    model->setModel(c.chosen);
+
+    // A normal chat: a detail in the message holds it for review before anything goes.
+    select(chatWith({}));
+    ASSERT_TRUE(model->send("Write to " + kEmail + " please"));
+    ASSERT_TRUE(waitUntil([&] { return model->pendingReview() || !script->replies().empty(); }));
+    waitIdle();
+    EXPECT_EQ(model->remoteModels().contains(c.chosen), c.remote);
+    EXPECT_EQ(model->pendingReview().has_value(), c.remote);
+    EXPECT_EQ(script->replies().size(), c.remote ? 0u : 1u);
+    if (model->pendingReview())
+      model->resolveReview(QString::fromStdString(model->pendingReview()->id.string()), QStringLiteral("cancel"));
+
+    // A title is asked only of a model on this computer.
+    const Conversation titled = select(chatWith({user("q"), assistant("a")}, "q"));
+    settle(200ms);
+    const auto asked = script->seen().size();
+    model->suggestTitle(titled.id);
+    settle(200ms);
+    EXPECT_EQ(script->seen().size() - asked, c.remote ? 0u : 1u);
+
+    // A Private chat refuses a model that runs elsewhere, before anything goes.
+    Conversation secret = chatWith({});
+    secret.sensitivity = Sensitivity::sensitive;
+    select(secret);
+    const auto replied = script->replies().size();
+    EXPECT_EQ(model->send("secret plans"), !c.remote);
+    waitIdle();
+    EXPECT_EQ(script->replies().size() - replied, c.remote ? 0u : 1u);
+    if (c.remote) {
+      EXPECT_EQ(model->errorMessage(), std::string(PrivateModeError::modelNotLocal("big:cloud").what()));
+    }
+  }
 }
 
 TEST_F(SendingTest, ClosingTheNetworkGateStopsACloudReplyAndKeepsWhatCame) {

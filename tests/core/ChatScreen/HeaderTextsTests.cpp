@@ -26,6 +26,17 @@ TEST(HeaderTexts, OnlyTheLocalServerRunsHereAndEveryCloudKindIsNamed) {
   }
 }
 
+TEST(HeaderTexts, ALocalServerModelThatRunsElsewhereIsShownAsCloud) {
+  const auto forwarded = whereItRuns(ProviderKind::ollama, true);
+  EXPECT_FALSE(forwarded.runsHere);
+  EXPECT_EQ(forwarded.label, "Cloud");
+  EXPECT_EQ(forwarded.symbol, "cloud");
+  EXPECT_EQ(forwarded.text.find("stay on this computer"), std::string::npos);
+  EXPECT_EQ(whereItRuns(ProviderKind::openai, true), whereItRuns(ProviderKind::openai)) << "a cloud kind stays itself";
+  EXPECT_EQ(localModelTitle("Qwen 3 (qwen3:8b)", false), "Qwen 3 (qwen3:8b)");
+  EXPECT_EQ(localModelTitle("big:cloud", true), "big:cloud (runs elsewhere)");
+}
+
 TEST(HeaderTexts, TheModelFieldIsTypedForTheCloudAndPickedOrWaitedForLocally) {
   EXPECT_EQ(modelField(ProviderKind::openai, false), ModelField::text);
   EXPECT_EQ(modelField(ProviderKind::anthropic, true), ModelField::text);

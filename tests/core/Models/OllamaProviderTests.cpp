@@ -453,29 +453,38 @@ TEST(OllamaProvider, ThinkingModelsAreThoseThatSaySoLeavingOutEmbedders) {
   EXPECT_TRUE(OllamaProvider::thinkingAmong({}).empty());
 }
 
-TEST_F(OllamaProviderTest, ReadsEachModelsCapabilitiesAndLeavesOutWhatItCannotRead) {
+TEST_F(OllamaProviderTest, ReadsEachModelsCapabilitiesAndWhereItRunsAndLeavesOutWhatItCannotRead) {
   server.route("POST", "/api/show", [](const Request& request) {
     const std::string model = json::parse(request.body).at("model");
     if (model == "qwen3:8b") return Response::text(R"({"capabilities":["completion","thinking"]})");
     if (model == "nomic-embed-text:latest") return Response::text(R"({"capabilities":["embedding"]})");
     if (model == "broken") return Response::text("{}", "application/json", 500);
     if (model == "odd") return Response::text(R"({"capabilities":["completion",1]})");
+    if (model == "big:cloud")
+      return Response::text(R"({"capabilities":["completion"],"remote_host":"https://models.example"})");
+    if (model == "far") return Response::text(R"({"details":{"remote_model":"far-1"}})");
     return Response::text(R"({"details":{"format":"gguf"}})");  // a server older than the list
   });
   const TableResolver none;
-  const std::vector<std::string> names = {"qwen3:8b", "nomic-embed-text:latest", "old:7b", "broken", "odd"};
-  const auto known = OllamaProvider::capabilitiesOf(names, server.baseURL(), none);
-  EXPECT_EQ(known, (OllamaProvider::CapabilityMap{{"qwen3:8b", {"completion", "thinking"}},
-                                                  {"nomic-embed-text:latest", {"embedding"}}}));
+  const std::vector<std::string> names = {"qwen3:8b", "nomic-embed-text:latest", "old:7b", "broken", "odd",
+                                          "big:cloud", "far"};
+  const auto known = OllamaProvider::showsOf(names, server.baseURL(), none);
+  EXPECT_EQ(known.capabilities, (OllamaProvider::CapabilityMap{{"qwen3:8b", {"completion", "thinking"}},
+                                                               {"nomic-embed-text:latest", {"embedding"}},
+                                                               {"big:cloud", {"completion"}}}));
+  EXPECT_EQ(known.remote, (std::set<std::string>{"big:cloud", "far"}));
   std::vector<std::string> asked;
   for (const Request& request : server.requests()) asked.push_back(json::parse(request.body).at("model"));
   EXPECT_EQ(asked, names) << "every model is asked once, embedders included";
-  EXPECT_EQ(OllamaProvider::thinkingAmong(known), std::set<std::string>{"qwen3:8b"});
+  EXPECT_EQ(OllamaProvider::thinkingAmong(known.capabilities), std::set<std::string>{"qwen3:8b"});
 
   const std::string base = server.baseURL();
   server.stop();
-  EXPECT_TRUE(OllamaProvider::capabilitiesOf(names, base, none).empty());
-  EXPECT_TRUE(OllamaProvider::capabilitiesOf(names, "http://192.0.2.1:11434", none).empty());
+  for (const std::string& address : {base, std::string("http://192.0.2.1:11434")}) {
+    const auto none_known = OllamaProvider::showsOf(names, address, none);
+    EXPECT_TRUE(none_known.capabilities.empty());
+    EXPECT_TRUE(none_known.remote.empty());
+  }
 }
 
 TEST(OllamaProvider, ReadsRepliesFieldByField) {
