@@ -121,23 +121,29 @@ void AppModel::finish(const Uuid& convoID, std::string text, std::vector<std::st
   // list turns the live answer into the stored one in place.
   std::optional<ReplyStream::Batch> together(std::in_place, reply_);
   partialSave_.reset();
-  reply_.end();
 
   // Reasoning without an answer is kept with a line that says so, never dropped.
   const bool reasoningOnly = text.empty() && thought && !thought->text.empty();
-  const auto found = findConversation(convoID);
-  if ((!text.empty() || reasoningOnly) && found != conversations_.end()) {
+  auto found = findConversation(convoID);
+  const bool storing = (!text.empty() || reasoningOnly) && found != conversations_.end();
+  // The reasoning is kept under the place the answer takes before the answer is stored, while the reply
+  // still streams, so that the list shows the stored answer with its reasoning at once and the live
+  // answer's reasoning row stays where it is.
+  if (storing && thought) {
+    ThoughtMap kept = thoughts_;
+    kept[thoughtKey(convoID, found->messages.size())] = std::move(*thought);
+    setThoughts(std::move(kept));
+    found = findConversation(convoID);
+  }
+  reply_.end();
+
+  if (storing && found != conversations_.end()) {
     const auto position = static_cast<std::size_t>(found - conversations_.begin());
     ChatMessage answer{Role::assistant, reasoningOnly ? std::string(SendRules::reasoningOnlyAnswer) : text,
                        sources.empty() ? std::nullopt : std::optional(std::move(sources)), std::nullopt};
     modifyConversations([&](ConversationList& list) { list[position].messages.push_back(std::move(answer)); });
     together.reset();
     const Conversation chat = conversations_[position];
-    if (thought) {
-      ThoughtMap kept = thoughts_;
-      kept[thoughtKey(convoID, chat.messages.size() - 1)] = std::move(*thought);
-      setThoughts(std::move(kept));
-    }
     if (!reasoningOnly && voiceReplyHandler) voiceReplyHandler(text);
     persist(chat);
     if (!reasoningOnly && chat.messages.size() == 2) suggestTitle(convoID);

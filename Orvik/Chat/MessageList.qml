@@ -1,10 +1,12 @@
 import QtQuick
 import QtQuick.Controls
+import Qt.labs.qmlmodels
 import Orvik
 import Orvik.Chat
 
 // The scrolling middle of the chat page: the open chat's messages, the progress rows and the live reply,
-// in a column at most 680 wide. It follows the streamed reply and every new message to the end.
+// in a column at most 680 wide. An answer is a row per part (MessageListModel), so only the parts in view
+// are made, however long it grows. It follows the streamed reply and every new message to the end.
 ListView {
     id: list
     objectName: "messageList"
@@ -14,7 +16,6 @@ ListView {
     readonly property real columnWidth: Math.min(680, width - 48)
 
     clip: true
-    spacing: 22
     topMargin: 22
     bottomMargin: 22
     boundsBehavior: Flickable.StopAtBounds
@@ -44,63 +45,115 @@ ListView {
     onHeightChanged: if (following) Qt.callLater(list.positionViewAtEnd)
     onMovementEnded: following = contentY + height >= originY + contentHeight - 1
 
-    delegate: Item {
-        id: row
-        required property int index
-        required property string kind
-        required property string role
-        required property string text
-        required property var blocks
-        required property var sources
-        required property bool hasThought
-        required property string thoughtText
-        required property int thoughtSeconds
-        required property int rating
+    // A row of an answer, named for whether the answer is still live.
+    component AnswerRow: MessageRow {
+        required property bool live
         required property int messageIndex
-        required property string label
-        required property var startedAt
-        required property string thinkingTail
+        answer: true
+        objectName: live ? "liveAnswer" : "answer"
+    }
+    component BlockRow: AnswerRow {
+        required property var block
+    }
 
-        x: (list.width - list.columnWidth) / 2
-        width: list.columnWidth
-        height: loader.item ? loader.item.implicitHeight || loader.item.height : 0
-
-        Loader {
-            id: loader
-            width: parent.width
-            sourceComponent: row.kind === "activity" ? activity : row.kind === "thinking" ? thinking : message
-        }
-        Component {
-            id: message
-            MessageBubble {
-                objectName: row.kind === "live" ? "liveBubble" : (row.role === "user" ? "userBubble" : "answerBubble")
-                width: row.width
-                chat: list.chat
-                role: row.role
-                text: row.text
-                blocks: row.blocks
-                sources: row.sources
-                hasThought: row.hasThought
-                thoughtText: row.thoughtText
-                thoughtSeconds: row.thoughtSeconds
-                rating: row.rating
-                messageIndex: row.messageIndex
+    delegate: DelegateChooser {
+        role: "kind"
+        DelegateChoice {
+            roleValue: MessageListModel.UserMessage
+            MessageRow {
+                id: user
+                required property var blocks
+                objectName: "userBubble"
+                UserBubble { width: user.contentWidth; chat: list.chat; blocks: user.blocks }
             }
         }
-        Component {
-            id: activity
-            ActivityBubble {
-                objectName: "activityRow"
-                label: row.label
+        DelegateChoice {
+            roleValue: MessageListModel.Reasoning
+            AnswerRow {
+                id: thought
+                required property string thoughtText
+                required property int thoughtSeconds
+                AnswerThought {
+                    width: thought.contentWidth
+                    chat: list.chat
+                    text: thought.thoughtText
+                    seconds: thought.thoughtSeconds
+                }
             }
         }
-        Component {
-            id: thinking
-            ThinkingBubble {
-                objectName: "thinkingRow"
-                availableWidth: row.width
-                text: row.thinkingTail
-                startedAt: row.startedAt
+        DelegateChoice {
+            roleValue: MessageListModel.TextBlock
+            DelegateChooser {
+                role: "blockKind"
+                DelegateChoice {
+                    roleValue: RichTextModel.Paragraph
+                    BlockRow { id: r; RichParagraph { block: r.block; chat: list.chat; maxWidth: r.contentWidth } }
+                }
+                DelegateChoice {
+                    roleValue: RichTextModel.Heading
+                    BlockRow { id: r; RichHeading { block: r.block; chat: list.chat; maxWidth: r.contentWidth } }
+                }
+                DelegateChoice {
+                    roleValue: RichTextModel.List
+                    BlockRow { id: r; RichList { block: r.block; chat: list.chat; maxWidth: r.contentWidth } }
+                }
+                DelegateChoice {
+                    roleValue: RichTextModel.Code
+                    BlockRow { id: r; RichCode { block: r.block; chat: list.chat; maxWidth: r.contentWidth } }
+                }
+                DelegateChoice {
+                    roleValue: RichTextModel.Quote
+                    BlockRow { id: r; RichQuote { block: r.block; chat: list.chat; maxWidth: r.contentWidth } }
+                }
+                DelegateChoice {
+                    roleValue: RichTextModel.Table
+                    BlockRow { id: r; RichTable { block: r.block; chat: list.chat; maxWidth: r.contentWidth } }
+                }
+                DelegateChoice {
+                    roleValue: RichTextModel.Rule
+                    BlockRow { id: r; RichRule { block: r.block; chat: list.chat; maxWidth: r.contentWidth } }
+                }
+            }
+        }
+        DelegateChoice {
+            roleValue: MessageListModel.Actions
+            AnswerRow {
+                id: actions
+                required property bool speaking
+                required property var sources
+                required property int rating
+                AnswerActions {
+                    width: actions.contentWidth
+                    chat: list.chat
+                    rows: list.model
+                    row: actions.index
+                    speaking: actions.speaking
+                    sources: actions.sources
+                    rating: actions.rating
+                    messageIndex: actions.messageIndex
+                }
+            }
+        }
+        DelegateChoice {
+            roleValue: MessageListModel.Activity
+            MessageRow {
+                id: activity
+                required property string label
+                ActivityBubble { objectName: "activityRow"; label: activity.label }
+            }
+        }
+        DelegateChoice {
+            roleValue: MessageListModel.Thinking
+            MessageRow {
+                id: thinking
+                required property string thinkingTail
+                required property var startedAt
+                ThinkingBubble {
+                    objectName: "thinkingRow"
+                    availableWidth: thinking.width
+                    text: thinking.thinkingTail
+                    startedAt: thinking.startedAt
+                }
             }
         }
     }

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QQmlEngine>
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -17,28 +18,36 @@ using namespace sundrelane;
 namespace {
 
 using qmlvalue::text;
+using Entry = MessageListModel::Entry;
+using M = MessageListModel;
 
 // The reasoning shown while thinking is kept short: only its end is drawn.
 constexpr std::size_t thinkingTailCharacters = 1600;
 
-// Whether a row shows rendered text.
-bool isRich(const MessageListModel::Row& row) {
-  return row.kind == MessageListModel::Row::Kind::message || row.kind == MessageListModel::Row::Kind::live;
+// How an entry is drawn: an entry that changes shape is made again.
+enum class Shape { user, answer, activity, thinking };
+
+Shape shapeOf(const Entry& entry) {
+  switch (entry.kind) {
+    case Entry::Kind::activity: return Shape::activity;
+    case Entry::Kind::thinking: return Shape::thinking;
+    case Entry::Kind::live: return Shape::answer;
+    case Entry::Kind::message: break;
+  }
+  return entry.role == Role::user ? Shape::user : Shape::answer;
 }
 
-// The roles whose values differ between two forms of one row.
-QList<int> changedRoles(const MessageListModel::Row& was, const MessageListModel::Row& now) {
-  using M = MessageListModel;
+// The roles whose values differ between two forms of one entry of one shape.
+QList<int> changedRoles(const Entry& was, const Entry& now) {
   QList<int> roles;
-  if (was.kind != now.kind) roles << M::KindRole;
-  if (isRich(was) != isRich(now)) roles << M::BlocksRole;
+  if (was.kind != now.kind) roles << M::LiveRole;
   if (was.role != now.role) roles << M::RoleRole;
   if (was.text != now.text) {
-    roles << M::TextRole;
-    if (was.kind == M::Row::Kind::thinking || now.kind == M::Row::Kind::thinking) roles << M::ThinkingTailRole;
+    roles << M::TextRole << M::SpeakingRole;
+    if (now.kind == Entry::Kind::thinking) roles << M::ThinkingTailRole;
   }
   if (was.sources != now.sources) roles << M::SourcesRole;
-  if (was.thought != now.thought) roles << M::HasThoughtRole << M::ThoughtTextRole << M::ThoughtSecondsRole;
+  if (was.thought != now.thought) roles << M::ThoughtTextRole << M::ThoughtSecondsRole;
   if (was.rating != now.rating) roles << M::RatingRole;
   if (was.messageIndex != now.messageIndex) roles << M::MessageIndexRole;
   if (was.label != now.label) roles << M::LabelRole;
@@ -46,9 +55,39 @@ QList<int> changedRoles(const MessageListModel::Row& was, const MessageListModel
   return roles;
 }
 
+// The roles of `roles` that are also in `among`.
+QList<int> only(const QList<int>& roles, std::initializer_list<int> among) {
+  QList<int> out;
+  for (int role : roles)
+    if (std::find(among.begin(), among.end(), role) != among.end()) out << role;
+  return out;
+}
+
 }  // namespace
 
+struct MessageListModel::Shown {
+  Entry entry;
+  Shape shape = Shape::user;
+  // An answer: its text's blocks, kept up to date from the open end of the text, and whether its reasoning
+  // has a row.
+  std::optional<RichTextBlocks::Growing> growing;
+  QVariantList blocks;
+  bool thought = false;
+  // A user's message: its rendered text for the bubble, made when first asked for (owned by the list).
+  mutable RichTextModel* bubble = nullptr;
+
+  int rows() const { return shape == Shape::answer ? (thought ? 1 : 0) + static_cast<int>(blocks.size()) + 1 : 1; }
+  // The space above row `offset` of this entry: an answer's blocks after its first are a paragraph's
+  // space apart.
+  Gap gap(int offset) const {
+    const qsizetype block = offset - (thought ? 1 : 0);
+    return offset == 0 ? EntryGap : block > 0 && block < blocks.size() ? BlockGap : PartGap;
+  }
+};
+
 MessageListModel::MessageListModel(QObject* parent) : QAbstractListModel(parent), stream_([this] { syncTail(); }) {}
+
+MessageListModel::~MessageListModel() = default;
 
 QObject* MessageListModel::model() const { return model_; }
 
@@ -73,6 +112,9 @@ void MessageListModel::setModel(QObject* object) {
     connect(model_, &AppModel::retrievingConvoIDChanged, this, tail);
     connect(&model_->reply(), &ReplyStream::stateChanged, this, tail);
     connect(&model_->reply(), &ReplyStream::textChanged, this, streamedPiece);
+    connect(model_, &AppModel::speakingTextChanged, this, [this] {
+      if (rowCount() > 0) changed(0, rowCount() - 1, {SpeakingRole});
+    });
   }
   sync();
   emit modelChanged();
@@ -81,8 +123,14 @@ void MessageListModel::setModel(QObject* object) {
 void MessageListModel::setLinkColour(const QColor& colour) {
   if (colour == linkColour_) return;
   linkColour_ = colour;
-  for (RichTextModel* blocks : blocks_)
-    if (blocks) blocks->setLinkColour(colour);
+  for (std::size_t i = 0; i < shown_.size(); ++i) {
+    Shown& shown = shown_[i];
+    if (shown.bubble) shown.bubble->setLinkColour(colour);
+    if (!shown.growing) continue;
+    shown.growing.emplace(colour);
+    const RichTextBlocks::Growing::Update update = shown.growing->update(shown.entry.text);
+    spliceBlocks(i, update.from, update.blocks);
+  }
   emit linkColourChanged();
 }
 
@@ -91,7 +139,7 @@ QString MessageListModel::conversationID() const { return shownChat_ ? text(show
 bool MessageListModel::showsEmptyState() const { return emptyState_; }
 
 void MessageListModel::sync() {
-  std::vector<Row> wanted;
+  std::vector<Entry> wanted;
   std::optional<Uuid> chat;
   int count = -1;
   if (model_) {
@@ -103,26 +151,28 @@ void MessageListModel::sync() {
       wanted.reserve(conversation->messages.size() + 3);
       for (std::size_t i = 0; i < conversation->messages.size(); ++i) {
         ChatMessage& message = conversation->messages[i];
-        Row row;
-        row.kind = Row::Kind::message;
-        row.role = message.role;
-        row.text = std::move(message.content);
-        row.sources = message.sources.value_or(std::vector<std::string>{});
-        if (auto found = thoughts.find(keyPrefix + std::to_string(i)); found != thoughts.end()) row.thought = found->second;
-        row.rating = message.rating;
-        row.messageIndex = static_cast<int>(i);
-        wanted.push_back(std::move(row));
+        Entry entry;
+        entry.kind = Entry::Kind::message;
+        entry.role = message.role;
+        entry.text = std::move(message.content);
+        entry.sources = message.sources.value_or(std::vector<std::string>{});
+        if (auto found = thoughts.find(keyPrefix + std::to_string(i)); found != thoughts.end()) entry.thought = found->second;
+        entry.rating = message.rating;
+        entry.messageIndex = static_cast<int>(i);
+        wanted.push_back(std::move(entry));
       }
     }
   }
-  storedRows_ = wanted.size();
-  for (Row& row : tailRows()) wanted.push_back(std::move(row));
+  storedEntries_ = wanted.size();
+  for (Entry& entry : tailEntries()) wanted.push_back(std::move(entry));
 
   if (chat != shownChat_) {
     beginResetModel();
-    dropBlocks(0, blocks_.size());
-    rows_ = std::move(wanted);
-    blocks_.assign(rows_.size(), nullptr);
+    dropBubbles(0, shown_.size());
+    shown_.clear();
+    shown_.reserve(wanted.size());
+    for (Entry& entry : wanted) shown_.push_back(make(std::move(entry)));
+    recount(0);
     shownChat_ = chat;
     endResetModel();
   } else {
@@ -139,7 +189,7 @@ void MessageListModel::sync() {
 
 void MessageListModel::syncTail() {
   stream_.flushNow();  // an update that waits is taken in by this one
-  apply(tailRows(), storedRows_);
+  apply(tailEntries(), storedEntries_);
   const bool empty = model_ && shownChat_ && messageCount_ == 0 && model_->reply().streamingConvoID() != shownChat_;
   if (empty != emptyState_) {
     emptyState_ = empty;
@@ -148,134 +198,255 @@ void MessageListModel::syncTail() {
   emit streamed();
 }
 
-std::vector<MessageListModel::Row> MessageListModel::tailRows() const {
-  std::vector<Row> tail;
+std::vector<Entry> MessageListModel::tailEntries() const {
+  std::vector<Entry> tail;
   if (!model_) return tail;
   const auto selected = model_->selectedID();
   if (model_->isDigesting()) {
-    Row row;
-    row.kind = Row::Kind::activity;
-    row.label = model_->digestStatus();
-    tail.push_back(std::move(row));
+    Entry entry;
+    entry.kind = Entry::Kind::activity;
+    entry.label = model_->digestStatus();
+    tail.push_back(std::move(entry));
   }
   if (model_->isRetrieving() && model_->retrievingConvoID() == selected) {
-    Row row;
-    row.kind = Row::Kind::activity;
-    row.label = "Searching my Library…";
-    tail.push_back(std::move(row));
+    Entry entry;
+    entry.kind = Entry::Kind::activity;
+    entry.label = "Searching my Library…";
+    tail.push_back(std::move(entry));
   }
   const ReplyStream& reply = model_->reply();
   if (reply.isStreaming() && reply.streamingConvoID() == selected) {
-    Row row;
+    Entry entry;
     if (!reply.streamingText().empty()) {
-      row.kind = Row::Kind::live;
-      row.role = Role::assistant;
-      row.text = reply.streamingText();
+      entry.kind = Entry::Kind::live;
+      entry.role = Role::assistant;
+      entry.text = reply.streamingText();
       if (!reply.streamingThinking().empty())
-        row.thought = Thought{reply.streamingThinking(), reply.thinkingSeconds(currentDate()).value_or(0)};
+        entry.thought = Thought{reply.streamingThinking(), reply.thinkingSeconds(currentDate()).value_or(0)};
     } else {
-      row.kind = Row::Kind::thinking;
-      row.text = reply.streamingThinking();
-      row.startedAt = reply.streamStartedAt().value_or(currentDate());
+      entry.kind = Entry::Kind::thinking;
+      entry.text = reply.streamingThinking();
+      entry.startedAt = reply.streamStartedAt().value_or(currentDate());
     }
-    tail.push_back(std::move(row));
+    tail.push_back(std::move(entry));
   }
   return tail;
 }
 
-void MessageListModel::apply(std::vector<Row> wanted, std::size_t from) {
-  const std::size_t end = from + wanted.size();
-  const std::size_t shared = std::min(rows_.size(), end);
-  for (std::size_t i = from; i < shared; ++i) {
-    Row& now = wanted[i - from];
-    const QList<int> roles = changedRoles(rows_[i], now);
-    if (roles.isEmpty()) continue;
-    if (!isRich(now)) dropBlocks(i, i + 1);
-    else if (blocks_[i] && rows_[i].text != now.text) blocks_[i]->setText(now.text);
-    rows_[i] = std::move(now);
-    const QModelIndex at = index(static_cast<int>(i));
-    emit dataChanged(at, at, roles);
+MessageListModel::Shown MessageListModel::make(Entry entry) const {
+  Shown shown;
+  shown.shape = shapeOf(entry);
+  if (shown.shape == Shape::answer) {
+    shown.growing.emplace(linkColour_);
+    shown.blocks = shown.growing->update(entry.text).blocks;
+    shown.thought = entry.thought.has_value();
   }
-  if (end > rows_.size()) {
-    beginInsertRows({}, static_cast<int>(rows_.size()), static_cast<int>(end) - 1);
-    for (std::size_t i = rows_.size(); i < end; ++i) rows_.push_back(std::move(wanted[i - from]));
-    blocks_.resize(rows_.size(), nullptr);
+  shown.entry = std::move(entry);
+  return shown;
+}
+
+void MessageListModel::apply(std::vector<Entry> wanted, std::size_t from) {
+  const std::size_t end = from + wanted.size();
+  const std::size_t shared = std::min(shown_.size(), end);
+  for (std::size_t i = from; i < shared; ++i) update(i, std::move(wanted[i - from]));
+  if (end > shown_.size()) {
+    std::vector<Shown> added;
+    int rows = 0;
+    for (std::size_t i = shown_.size(); i < end; ++i) {
+      added.push_back(make(std::move(wanted[i - from])));
+      rows += added.back().rows();
+    }
+    const int first = firstRows_.back();
+    beginInsertRows({}, first, first + rows - 1);
+    const std::size_t at = shown_.size();
+    for (Shown& shown : added) shown_.push_back(std::move(shown));
+    recount(at);
     endInsertRows();
-  } else if (end < rows_.size()) {
-    beginRemoveRows({}, static_cast<int>(end), static_cast<int>(rows_.size()) - 1);
-    rows_.resize(end);
-    dropBlocks(end, blocks_.size());
-    blocks_.resize(end);
+  } else if (end < shown_.size()) {
+    beginRemoveRows({}, firstRows_[end], firstRows_.back() - 1);
+    dropBubbles(end, shown_.size());
+    shown_.erase(shown_.begin() + static_cast<std::ptrdiff_t>(end), shown_.end());
+    recount(end);
     endRemoveRows();
   }
 }
 
-RichTextModel* MessageListModel::blocksOf(std::size_t i) const {
-  if (!blocks_[i]) {
-    // Owned here and handed to QML, which must never collect it.
-    blocks_[i] = new RichTextModel(linkColour_, const_cast<MessageListModel*>(this));
-    QQmlEngine::setObjectOwnership(blocks_[i], QQmlEngine::CppOwnership);
-    blocks_[i]->setText(rows_[i].text);
+void MessageListModel::update(std::size_t i, Entry now) {
+  Shown& shown = shown_[i];
+  if (shapeOf(now) != shown.shape) {
+    replace(i, make(std::move(now)));
+    return;
   }
-  return blocks_[i];
+  const QList<int> roles = changedRoles(shown.entry, now);
+  if (roles.isEmpty()) return;
+  const bool newText = shown.entry.text != now.text;
+  shown.entry = std::move(now);
+  const int first = firstRows_[i];
+  if (shown.shape != Shape::answer) {
+    if (newText && shown.bubble) shown.bubble->setText(shown.entry.text);
+    changed(first, first, roles);
+    return;
+  }
+
+  // An answer: its reasoning's row comes or goes, or shows the new reasoning; then its blocks follow the
+  // text; then its actions and every row take the roles that are theirs.
+  const bool hadParts = shown.thought || !shown.blocks.isEmpty();
+  const bool thought = shown.entry.thought.has_value();
+  if (thought != shown.thought) {
+    if (thought) beginInsertRows({}, first, first);
+    else beginRemoveRows({}, first, first);
+    shown.thought = thought;
+    recount(i);
+    if (thought) endInsertRows();
+    else endRemoveRows();
+    if (!shown.blocks.isEmpty()) changed(first + (thought ? 1 : 0), first + (thought ? 1 : 0), {GapRole});
+  } else if (thought) {
+    changed(first, first, only(roles, {ThoughtTextRole, ThoughtSecondsRole}));
+  }
+  if (newText) {
+    const RichTextBlocks::Growing::Update update = shown.growing->update(shown.entry.text);
+    spliceBlocks(i, update.from, update.blocks);
+  }
+  const int actions = firstRows_[i + 1] - 1;
+  QList<int> actionRoles = only(roles, {TextRole, SpeakingRole, SourcesRole, RatingRole});
+  if (hadParts != (shown.thought || !shown.blocks.isEmpty())) actionRoles << GapRole;
+  changed(actions, actions, actionRoles);
+  changed(first, actions, only(roles, {LiveRole, RoleRole, MessageIndexRole}));
 }
 
-void MessageListModel::dropBlocks(std::size_t from, std::size_t to) {
+void MessageListModel::replace(std::size_t i, Shown now) {
+  const int first = firstRows_[i];
+  beginRemoveRows({}, first, firstRows_[i + 1] - 1);
+  dropBubbles(i, i + 1);
+  shown_.erase(shown_.begin() + static_cast<std::ptrdiff_t>(i));
+  recount(i);
+  endRemoveRows();
+  beginInsertRows({}, first, first + now.rows() - 1);
+  shown_.insert(shown_.begin() + static_cast<std::ptrdiff_t>(i), std::move(now));
+  recount(i);
+  endInsertRows();
+}
+
+void MessageListModel::spliceBlocks(std::size_t i, qsizetype from, const QVariantList& blocks) {
+  Shown& shown = shown_[i];
+  const int base = firstRows_[i] + (shown.thought ? 1 : 0);
+  const auto row = [base](qsizetype block) { return base + static_cast<int>(block); };
+  spliceVariants(
+      shown.blocks, from, blocks,
+      {.changed = [&](qsizetype block) { changed(row(block), row(block), {BlockRole}); },
+       .beginRemove = [&](qsizetype a, qsizetype b) { beginRemoveRows({}, row(a), row(b)); },
+       .endRemove = [&] {
+         recount(i);
+         endRemoveRows();
+       },
+       .beginInsert = [&](qsizetype a, qsizetype b) { beginInsertRows({}, row(a), row(b)); },
+       .endInsert = [&] {
+         recount(i);
+         endInsertRows();
+       }},
+      RichTextModel::sameKind);
+}
+
+void MessageListModel::recount(std::size_t i) {
+  firstRows_.resize(shown_.size() + 1);
+  if (i == 0) firstRows_[0] = 0;
+  for (std::size_t at = i; at < shown_.size(); ++at) firstRows_[at + 1] = firstRows_[at] + shown_[at].rows();
+}
+
+MessageListModel::Place MessageListModel::place(int row) const {
+  const auto after = std::upper_bound(firstRows_.begin(), firstRows_.end() - 1, row);
+  const auto entry = static_cast<std::size_t>(after - firstRows_.begin()) - 1;
+  return {entry, row - firstRows_[entry]};
+}
+
+void MessageListModel::changed(int first, int last, const QList<int>& roles) {
+  if (roles.isEmpty()) return;
+  emit dataChanged(index(first), index(last), roles);
+}
+
+RichTextModel* MessageListModel::bubbleOf(std::size_t i) const {
+  const Shown& shown = shown_[i];
+  if (!shown.bubble) {
+    // Owned here and handed to QML, which must never collect it.
+    shown.bubble = new RichTextModel(linkColour_, const_cast<MessageListModel*>(this));
+    QQmlEngine::setObjectOwnership(shown.bubble, QQmlEngine::CppOwnership);
+    shown.bubble->setText(shown.entry.text);
+  }
+  return shown.bubble;
+}
+
+void MessageListModel::dropBubbles(std::size_t from, std::size_t to) {
   // A delegate may still hold the old text until it is gone itself.
-  for (std::size_t i = from; i < to && i < blocks_.size(); ++i)
-    if (RichTextModel* blocks = std::exchange(blocks_[i], nullptr)) blocks->deleteLater();
+  for (std::size_t i = from; i < to && i < shown_.size(); ++i)
+    if (RichTextModel* bubble = std::exchange(shown_[i].bubble, nullptr)) bubble->deleteLater();
 }
 
-int MessageListModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
-}
+QString MessageListModel::textAt(int row) const { return data(index(row), TextRole).toString(); }
+
+int MessageListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : firstRows_.back(); }
 
 QVariant MessageListModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() < 0 || static_cast<std::size_t>(index.row()) >= rows_.size()) return {};
-  const std::size_t i = static_cast<std::size_t>(index.row());
-  const Row& row = rows_[i];
+  if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
+  const Place at = place(index.row());
+  const Shown& shown = shown_[at.entry];
+  const Entry& entry = shown.entry;
+  // An answer's row: its reasoning (-1), a block (its index) or its actions (the block count).
+  const qsizetype part = shown.shape == Shape::answer ? at.offset - (shown.thought ? 1 : 0) : 0;
+  const bool isBlock = shown.shape == Shape::answer && part >= 0 && part < shown.blocks.size();
   switch (role) {
     case KindRole:
-      switch (row.kind) {
-        case Row::Kind::message: return QStringLiteral("message");
-        case Row::Kind::activity: return QStringLiteral("activity");
-        case Row::Kind::thinking: return QStringLiteral("thinking");
-        case Row::Kind::live: return QStringLiteral("live");
+      switch (shown.shape) {
+        case Shape::user: return UserMessage;
+        case Shape::activity: return Activity;
+        case Shape::thinking: return Thinking;
+        case Shape::answer: return part < 0 ? Reasoning : isBlock ? TextBlock : Actions;
       }
       return {};
-    case RoleRole: return text(rawValue(row.role));
-    case TextRole: return text(row.text);
+    case GapRole: return shown.gap(at.offset);
+    case LiveRole: return entry.kind == Entry::Kind::live;
+    case RoleRole: return text(rawValue(entry.role));
+    case TextRole: return text(entry.text);
+    case SpeakingRole: {
+      if (!model_) return false;
+      const auto& speaking = model_->speakingText();
+      return speaking && *speaking == entry.text;
+    }
     case BlocksRole:
-      if (!isRich(row)) return QVariantList();
-      return QVariant::fromValue(static_cast<QObject*>(blocksOf(i)));
+      if (shown.shape != Shape::user) return QVariantList();
+      return QVariant::fromValue(static_cast<QObject*>(bubbleOf(at.entry)));
+    case BlockRole: return isBlock ? shown.blocks[part] : QVariant();
+    case BlockKindRole: return isBlock ? RichTextModel::kindOf(shown.blocks[part]) : -1;
     case SourcesRole: {
       QStringList sources;
-      for (const auto& source : row.sources) sources.append(text(source));
+      for (const auto& source : entry.sources) sources.append(text(source));
       return sources;
     }
-    case HasThoughtRole: return row.thought.has_value();
-    case ThoughtTextRole: return row.thought ? text(row.thought->text) : QString();
-    case ThoughtSecondsRole: return row.thought ? static_cast<qlonglong>(row.thought->seconds) : 0;
-    case RatingRole: return static_cast<int>(row.rating.value_or(0));
-    case MessageIndexRole: return row.messageIndex.value_or(-1);
-    case LabelRole: return text(row.label);
+    case ThoughtTextRole: return entry.thought ? text(entry.thought->text) : QString();
+    case ThoughtSecondsRole: return entry.thought ? static_cast<qlonglong>(entry.thought->seconds) : 0;
+    case RatingRole: return static_cast<int>(entry.rating.value_or(0));
+    case MessageIndexRole: return entry.messageIndex.value_or(-1);
+    case LabelRole: return text(entry.label);
     case StartedAtRole: {
-      if (!row.startedAt) return QVariant::fromValue(nullptr);
-      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(row.startedAt->time_since_epoch()).count();
+      if (!entry.startedAt) return QVariant::fromValue(nullptr);
+      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(entry.startedAt->time_since_epoch()).count();
       return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
     }
-    case ThinkingTailRole: return text(Text::suffixCharacters(row.text, thinkingTailCharacters));
+    case ThinkingTailRole: return text(Text::suffixCharacters(entry.text, thinkingTailCharacters));
     default: return {};
   }
 }
 
 QHash<int, QByteArray> MessageListModel::roleNames() const {
   return {{KindRole, "kind"},
+          {GapRole, "gap"},
+          {LiveRole, "live"},
           {RoleRole, "role"},
           {TextRole, "text"},
+          {SpeakingRole, "speaking"},
           {BlocksRole, "blocks"},
+          {BlockRole, "block"},
+          {BlockKindRole, "blockKind"},
           {SourcesRole, "sources"},
-          {HasThoughtRole, "hasThought"},
           {ThoughtTextRole, "thoughtText"},
           {ThoughtSecondsRole, "thoughtSeconds"},
           {RatingRole, "rating"},

@@ -20,14 +20,18 @@ namespace orvik {
 
 class AppModel;
 
-// The rows of the open chat for the message list: one per stored message, then the digest row while
-// documents are digested, the "Searching my Library…" row while the Library is searched for this chat, and
-// the live row of a reply streaming into this chat (a thinking row until the first answer text, then a live
-// answer). Rows change through row signals only: a message that arrives is inserted, a changed one is
-// updated with the roles that changed, and only a switch to another chat resets the list. A finished
-// reply turns its live row into the stored message in place. The streamed text (AppModel::reply) reaches
-// the list at most once a frame (FrameCoalescer), and each update builds and touches only the rows after
-// the stored messages. Main thread only.
+// The rows of the open chat for the message list. The chat is a list of entries: one per stored message,
+// then the digest row while documents are digested, the "Searching my Library…" row while the Library is
+// searched for this chat, and the live entry of a reply streaming into this chat (a thinking row until the
+// first answer text, then a live answer). A user's message, a progress row and the thinking row are one
+// row each; an answer is a row per part, so that the list makes items only for the parts in view however
+// long the answer grows: its reasoning's disclosure (when it has reasoning), one row per block of its
+// rendered text, and its actions. Rows change through row signals only: a changed entry updates its rows
+// with the roles that changed, its blocks as RichTextModel::splice says, and only a switch to another chat
+// resets the list. A finished reply turns the rows of its live answer into the stored answer's in place.
+// The streamed text (AppModel::reply) reaches the list at most once a frame (FrameCoalescer); each update
+// builds only the entries after the stored messages, and renders only the open end of the answer. Main
+// thread only.
 class MessageListModel : public QAbstractListModel {
   Q_OBJECT
   QML_ELEMENT
@@ -43,23 +47,43 @@ class MessageListModel : public QAbstractListModel {
   Q_PROPERTY(int messageCount READ messageCount NOTIFY messageCountChanged)
 
  public:
+  // What a row shows; the list picks its delegate by it.
+  enum RowKind {
+    UserMessage,   // a user's message, whole
+    Reasoning,     // the disclosure of an answer's reasoning
+    TextBlock,     // one block of an answer's text
+    Actions,       // an answer's actions and sources
+    Activity,      // a progress row
+    Thinking,      // the live reply before its first answer text
+  };
+  Q_ENUM(RowKind)
+  // The space above a row: the first row of an entry is apart from the entry before it; an answer's
+  // blocks are as far apart as its paragraphs, and its other parts a little.
+  enum Gap { EntryGap, PartGap, BlockGap };
+  Q_ENUM(Gap)
+
   enum RowRole {
-    KindRole = Qt::UserRole + 1,  // "message", "activity", "thinking" or "live"
+    KindRole = Qt::UserRole + 1,  // RowKind
+    GapRole,                      // Gap
+    LiveRole,                     // the row belongs to the live answer
     RoleRole,                     // "user", "assistant" or "system"
     TextRole,
-    BlocksRole,                   // a RichTextModel of the text for messages and the live answer, else []
+    SpeakingRole,                 // the row's text is the one being read aloud (AppModel::speakingText)
+    BlocksRole,                   // a user's message: a RichTextModel of its text; else []
+    BlockRole,                    // an answer's block: its map (RichTextBlocks::blocks); else null
+    BlockKindRole,                // an answer's block: its RichTextModel::BlockKind; else -1
     SourcesRole,
-    HasThoughtRole,
     ThoughtTextRole,
     ThoughtSecondsRole,
     RatingRole,                   // 1, -1, or 0 when not rated
-    MessageIndexRole,             // -1 for rows that are no stored message
+    MessageIndexRole,             // -1 for rows of no stored message
     LabelRole,                    // the activity row's sentence
     StartedAtRole,                // the thinking row's start, or null
     ThinkingTailRole,             // the thinking row's reasoning, its last 1600 characters
   };
 
   explicit MessageListModel(QObject* parent = nullptr);
+  ~MessageListModel() override;
 
   QObject* model() const;
   void setModel(QObject* model);
@@ -73,6 +97,11 @@ class MessageListModel : public QAbstractListModel {
   QVariant data(const QModelIndex& index, int role) const override;
   QHash<int, QByteArray> roleNames() const override;
 
+  // The text of the message that row `row` belongs to, or "" for no such row. The answer's actions read
+  // it when they are used: a QML property holding a long streamed text would be copied into the script
+  // engine's heap at every update.
+  Q_INVOKABLE QString textAt(int row) const;
+
   // Brings a waiting streamed update in now (tests and benchmarks).
   Q_INVOKABLE void flushStream() { stream_.flushNow(); }
 
@@ -83,7 +112,8 @@ class MessageListModel : public QAbstractListModel {
   // The streamed text changed: the list follows it to the end.
   Q_SIGNAL void streamed();
 
-  struct Row {
+  // One message or progress item of the chat, shown as one row or more.
+  struct Entry {
     enum class Kind { message, activity, thinking, live };
     Kind kind = Kind::message;
     sundrelane::Role role = sundrelane::Role::assistant;
@@ -95,29 +125,49 @@ class MessageListModel : public QAbstractListModel {
     std::string label;
     std::optional<sundrelane::Date> startedAt;
 
-    bool operator==(const Row&) const = default;
+    bool operator==(const Entry&) const = default;
   };
 
  private:
-  // Rebuilds every row from the model and applies the difference.
+  // An entry with what its rows show.
+  struct Shown;
+  // Where a row is: its entry and its place among the entry's rows.
+  struct Place {
+    std::size_t entry = 0;
+    int offset = 0;
+  };
+
+  // Rebuilds every entry from the model and applies the difference.
   void sync();
-  // Rebuilds the rows after the stored messages only.
+  // Rebuilds the entries after the stored messages only.
   void syncTail();
-  std::vector<Row> tailRows() const;
-  // Makes `wanted` the rows from row `from` on: changed rows are updated in place, then rows are added or
-  // removed at the end.
-  void apply(std::vector<Row> wanted, std::size_t from);
-  // The rendered text of row `i`, made when first asked for.
-  RichTextModel* blocksOf(std::size_t i) const;
-  // Lets the rendered texts of rows `from` to `to` (not included) go.
-  void dropBlocks(std::size_t from, std::size_t to);
+  std::vector<Entry> tailEntries() const;
+  // Makes `wanted` the entries from entry `from` on: changed entries are updated in place, then entries
+  // are added or removed at the end.
+  void apply(std::vector<Entry> wanted, std::size_t from);
+  // Makes `now` entry `i`, announcing the rows that change.
+  void update(std::size_t i, Entry now);
+  // Replaces entry `i` by `now` (an entry of another shape): its rows go and the new ones come.
+  void replace(std::size_t i, Shown now);
+  // Shows `blocks` as the blocks of answer `i` from block `from` on.
+  void spliceBlocks(std::size_t i, qsizetype from, const QVariantList& blocks);
+  Shown make(Entry entry) const;
+  // Recounts the first rows of the entries after entry `i`.
+  void recount(std::size_t i);
+  Place place(int row) const;
+  // Signals `roles` of the rows from `first` to `last` (included) when there are any.
+  void changed(int first, int last, const QList<int>& roles);
+  // The user's message `i` rendered, made when first asked for.
+  RichTextModel* bubbleOf(std::size_t i) const;
+  // Lets the rendered texts of entries `from` to `to` (not included) go.
+  void dropBubbles(std::size_t from, std::size_t to);
 
   QPointer<AppModel> model_;
   QColor linkColour_{0x2f, 0x6f, 0xd6};
-  std::vector<Row> rows_;
-  mutable std::vector<RichTextModel*> blocks_;  // rendered text per row (children), made when first asked
+  std::vector<Shown> shown_;
+  std::vector<int> firstRows_{0};  // the first row of each entry, then the row count
   std::optional<sundrelane::Uuid> shownChat_;
-  std::size_t storedRows_ = 0;
+  std::size_t storedEntries_ = 0;
   int messageCount_ = -1;
   bool emptyState_ = false;
   FrameCoalescer stream_;

@@ -1,11 +1,12 @@
 #include "Chat/RichTextModel.hpp"
 
-#include <algorithm>
+#include <QVariantMap>
+
 
 namespace orvik {
 
 RichTextModel::RichTextModel(const QColor& linkColour, QObject* parent)
-    : QAbstractListModel(parent), growing_(linkColour) {}
+    : SplicedListModel(parent), growing_(linkColour) {}
 
 void RichTextModel::setText(std::string_view markdown) {
   RichTextBlocks::Growing::Update update = growing_.update(markdown);
@@ -19,25 +20,19 @@ void RichTextModel::setLinkColour(const QColor& colour) {
   show(update.from, update.blocks);
 }
 
+RichTextModel::BlockKind RichTextModel::kindOf(const QVariant& block) {
+  const QString kind = block.toMap().value(QStringLiteral("kind")).toString();
+  if (kind == u"heading") return Heading;
+  if (kind == u"list") return List;
+  if (kind == u"code") return Code;
+  if (kind == u"quote") return Quote;
+  if (kind == u"table") return Table;
+  if (kind == u"rule") return Rule;
+  return Paragraph;
+}
+
 void RichTextModel::show(qsizetype from, const QVariantList& blocks) {
-  const qsizetype wanted = from + blocks.size();
-  const qsizetype shared = std::min(blocks_.size(), wanted);
-  for (qsizetype i = from; i < shared; ++i) {
-    const QVariant& block = blocks[i - from];
-    if (blocks_[i] == block) continue;
-    blocks_[i] = block;
-    const QModelIndex at = index(static_cast<int>(i));
-    emit dataChanged(at, at, {BlockRole});
-  }
-  if (wanted > blocks_.size()) {
-    beginInsertRows({}, static_cast<int>(blocks_.size()), static_cast<int>(wanted) - 1);
-    for (qsizetype i = blocks_.size(); i < wanted; ++i) blocks_.append(blocks[i - from]);
-    endInsertRows();
-  } else if (wanted < blocks_.size()) {
-    beginRemoveRows({}, static_cast<int>(wanted), static_cast<int>(blocks_.size()) - 1);
-    blocks_.resize(wanted);
-    endRemoveRows();
-  }
+  spliceVariants(blocks_, from, blocks, rowSteps(BlockRole), sameKind);
 }
 
 int RichTextModel::rowCount(const QModelIndex& parent) const {
@@ -45,9 +40,10 @@ int RichTextModel::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant RichTextModel::data(const QModelIndex& index, int role) const {
-  if (role != BlockRole || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-    return {};
-  return blocks_[index.row()];
+  if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
+  if (role == BlockRole) return blocks_[index.row()];
+  if (role == KindRole) return kindOf(blocks_[index.row()]);
+  return {};
 }
 
 }  // namespace orvik

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QAbstractListModel>
 #include <QColor>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -9,22 +8,27 @@
 #include <string_view>
 
 #include "Chat/RichTextBlocks.hpp"
+#include "Chat/VariantSplice.hpp"
 
 namespace orvik {
 
-// The blocks of one message's rendered text as a list for a Repeater (RichTextBlocks::blocks: one
-// "block" role per block). A new text changes only the blocks that differ: unchanged blocks keep their
-// items, changed ones are updated in place and blocks are added or removed at the end. A text that
+// The blocks of one message's rendered text as a list for a Repeater (RichTextBlocks::blocks: a "block"
+// role with the block's map and a "kind" role with its BlockKind, by which a DelegateChooser picks its
+// delegate). A new text changes only the blocks that differ: unchanged blocks keep their items, changed
+// ones are updated in place and blocks are added or removed at the end (see sameKind). A text that
 // continues the last one (a streamed answer that grew) is parsed and rendered only from its first open
 // block on (RichTextBlocks::Growing), so an update costs what the open end of the text costs. The message
-// list makes one per message row. Main thread only.
-class RichTextModel : public QAbstractListModel {
+// list makes one per user message. Main thread only.
+class RichTextModel : public SplicedListModel {
   Q_OBJECT
   QML_ELEMENT
-  QML_UNCREATABLE("The message list makes the rendered text of each of its rows.")
+  QML_UNCREATABLE("The message list makes the rendered text of each user message.")
 
  public:
-  enum Roles { BlockRole = Qt::UserRole + 1 };
+  enum Roles { BlockRole = Qt::UserRole + 1, KindRole };
+  // A block's "kind" as a number for DelegateChooser.
+  enum BlockKind { Paragraph, Heading, List, Code, Quote, Table, Rule };
+  Q_ENUM(BlockKind)
 
   explicit RichTextModel(const QColor& linkColour, QObject* parent = nullptr);
 
@@ -35,9 +39,15 @@ class RichTextModel : public QAbstractListModel {
 
   const QVariantList& blocks() const noexcept { return blocks_; }
 
+  // The kind of a block of RichTextBlocks::blocks; a map of no known kind is a paragraph.
+  static BlockKind kindOf(const QVariant& block);
+  // Whether two blocks have one kind, so that one may take the other's place in a view (spliceVariants):
+  // a view picks a block's delegate by its kind once, when it makes it.
+  static bool sameKind(const QVariant& was, const QVariant& now) { return kindOf(was) == kindOf(now); }
+
   int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
-  QHash<int, QByteArray> roleNames() const override { return {{BlockRole, "block"}}; }
+  QHash<int, QByteArray> roleNames() const override { return {{BlockRole, "block"}, {KindRole, "kind"}}; }
 
  private:
   // Shows `blocks` in place of the blocks from index `from` on.

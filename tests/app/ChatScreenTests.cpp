@@ -15,6 +15,7 @@
 #include "App/RefusingNetworkAccess.hpp"
 #include "Chat/ChatPage.hpp"
 #include "Chat/MessageListModel.hpp"
+#include "Chat/RichPartsModel.hpp"
 #include "Chat/RichTextBlocks.hpp"
 #include "Chat/RichTextModel.hpp"
 #include "ChatModelFixture.hpp"
@@ -62,6 +63,14 @@ std::vector<QQuickItem*> itemsNamed(QQuickItem* root, const char* name) {
     const auto children = next->childItems();
     for (auto child = children.rbegin(); child != children.rend(); ++child) open.push_back(*child);
   }
+  return out;
+}
+
+// The visible items named `name` in the item trees under `roots`, in order.
+std::vector<QQuickItem*> itemsNamed(const std::vector<QQuickItem*>& roots, const char* name) {
+  std::vector<QQuickItem*> out;
+  for (QQuickItem* root : roots)
+    for (QQuickItem* found : itemsNamed(root, name)) out.push_back(found);
   return out;
 }
 
@@ -157,6 +166,52 @@ TEST(RichTextModel, AGrowingTextChangesOnlyItsOpenBlocks) {
   blocks.setText(text += " one\n- item two");
   EXPECT_EQ(changed, std::vector<int>{2});
   EXPECT_EQ(blocks.rowCount(), 3);
+  EXPECT_EQ(blocks.data(blocks.index(2), RichTextModel::KindRole).toInt(), RichTextModel::List);
+}
+
+TEST(RichTextModel, ABlockThatTurnsIntoAnotherKindIsMadeAgain) {
+  // A view picks a block's delegate by its kind once, so a block whose kind changes is removed and
+  // inserted, never changed in place.
+  RichTextModel blocks(Qt::blue);
+  QAbstractItemModelTester tester(&blocks, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  std::string text = "Intro.\n\n| Bed | Crop |";
+  blocks.setText(text);
+  ASSERT_EQ(blocks.data(blocks.index(1), RichTextModel::KindRole).toInt(), RichTextModel::Paragraph);
+  int changed = 0, removed = 0, inserted = 0;
+  QObject::connect(&blocks, &QAbstractItemModel::dataChanged, [&] { ++changed; });
+  QObject::connect(&blocks, &QAbstractItemModel::rowsRemoved, [&](const QModelIndex&, int first, int last) {
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(last, 1);
+    ++removed;
+  });
+  QObject::connect(&blocks, &QAbstractItemModel::rowsInserted, [&] { ++inserted; });
+  blocks.setText(text += "\n|---|---|");
+  EXPECT_EQ(blocks.data(blocks.index(1), RichTextModel::KindRole).toInt(), RichTextModel::Table);
+  EXPECT_EQ(std::tuple(changed, removed, inserted), std::tuple(0, 1, 1));
+}
+
+TEST(RichPartsModel, NewPartsChangeOnlyThePartsThatDiffer) {
+  RichPartsModel parts;
+  QAbstractItemModelTester tester(&parts, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  const auto item = [](const char* html) { return QVariant(QVariantMap{{"html", html}}); };
+  parts.setParts({item("one"), item("tw")});
+  std::vector<int> changed;
+  int inserted = 0, removed = 0;
+  QObject::connect(&parts, &QAbstractItemModel::dataChanged,
+                   [&](const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) {
+                     EXPECT_EQ(from, to);
+                     EXPECT_EQ(roles, QList<int>{RichPartsModel::PartRole});
+                     changed.push_back(from.row());
+                   });
+  QObject::connect(&parts, &QAbstractItemModel::rowsInserted, [&] { ++inserted; });
+  QObject::connect(&parts, &QAbstractItemModel::rowsRemoved, [&] { ++removed; });
+  parts.setParts({item("one"), item("two"), item("three")});
+  EXPECT_EQ(changed, std::vector<int>{1});
+  EXPECT_EQ(inserted, 1);
+  parts.setParts({item("one")});
+  EXPECT_EQ(removed, 1);
+  EXPECT_EQ(parts.rowCount(), 1);
+  EXPECT_EQ(parts.data(parts.index(0), RichPartsModel::PartRole), item("one"));
 }
 
 // ---- The real chat page ----
@@ -179,6 +234,26 @@ class ChatScreenTest : public MainWindowTest {
   }
   std::unique_ptr<QAbstractItemModelTester> tester;
   std::vector<QQuickItem*> all(const char* name) const { return itemsNamed(window->contentItem(), name); }
+  // The shown rows of stored answers and of the live answer, top to bottom.
+  std::vector<QQuickItem*> answerRows() const { return sortedByY(all("answer")); }
+  std::vector<QQuickItem*> liveRows() const { return sortedByY(all("liveAnswer")); }
+  // The stored answers shown: each shows its actions once.
+  std::size_t answersShown() const { return itemsNamed(answerRows(), "answerActions").size(); }
+  // The rows of the list's model that belong to the live answer.
+  int liveModelRows() const {
+    int live = 0;
+    for (int row = 0; row < rows()->rowCount(); ++row) live += rows()->data(rows()->index(row), MessageListModel::LiveRole).toBool();
+    return live;
+  }
+  std::vector<int> kinds() const {
+    std::vector<int> out;
+    for (int row = 0; row < rows()->rowCount(); ++row) out.push_back(rows()->data(rows()->index(row), MessageListModel::KindRole).toInt());
+    return out;
+  }
+  static std::vector<QQuickItem*> sortedByY(std::vector<QQuickItem*> items) {
+    std::sort(items.begin(), items.end(), [](QQuickItem* a, QQuickItem* b) { return a->y() < b->y(); });
+    return items;
+  }
 };
 
 TEST_F(ChatScreenTest, ShowsThePageWithItsComposerFocused) {
@@ -260,28 +335,38 @@ TEST_F(ChatScreenTest, StreamedReplyShowsThinkingThenFollowsTheAnswerToTheEnd) {
     reply += text;
     model->reply().apply({StreamEvent::text(text)});
   }
-  ASSERT_TRUE(waitFor([&] { return !all("liveBubble").empty(); }));
+  ASSERT_TRUE(waitFor([&] { return !liveRows().empty(); }));
   EXPECT_TRUE(all("thinkingRow").empty());
-  // The answer's reasoning is folded under its disclosure, and the live answer has no rating controls.
-  QQuickItem* live = all("liveBubble").front();
-  ASSERT_EQ(itemsNamed(live, "thoughtLabel").size(), 1u);
-  EXPECT_EQ(itemsNamed(live, "thoughtLabel").front()->property("text").toString(), "Thought for 0 seconds");
-  EXPECT_TRUE(itemsNamed(live, "rateGood").empty());
-  EXPECT_EQ(itemsNamed(live, "copyAnswer").size(), 1u);
-  // The list follows the reply to its end: the live answer's last line is in view.
+  // The answer is a row for its reasoning, one per paragraph and one for its actions, after the 30
+  // messages; only the rows in view are made.
+  EXPECT_EQ(liveModelRows(), 1 + 60 + 1);
+  EXPECT_EQ(rows()->rowCount(), 30 + 15 + 62);
+  EXPECT_LT(liveRows().size(), 40u);
+  // The list follows the reply to its end: the live answer's last line is in view, with its actions,
+  // which have no rating controls.
   auto* list = qobject_cast<QQuickItem*>(find("messageList"));
   ASSERT_TRUE(waitFor([&] {
-    QQuickItem* bubble = all("liveBubble").front();
-    const double bottom = bubble->mapToItem(list, QPointF(0, bubble->height())).y();
+    QQuickItem* last = liveRows().back();
+    const double bottom = last->mapToItem(list, QPointF(0, last->height())).y();
     return bottom > 0 && bottom <= list->height() + 0.5;
   }));
-  EXPECT_EQ(rows()->rowCount(), 31);
+  EXPECT_EQ(itemsNamed(liveRows(), "copyAnswer").size(), 1u);
+  EXPECT_TRUE(itemsNamed(liveRows(), "rateGood").empty());
+  // The answer's reasoning is folded under its disclosure at the answer's top.
+  list->setProperty("following", false);
+  for (int step = 0; step < 40 && itemsNamed(liveRows(), "thoughtLabel").empty(); ++step) {
+    list->setProperty("contentY", list->property("contentY").toDouble() - 150);
+    orvik::test::settle(5ms);
+  }
+  ASSERT_EQ(itemsNamed(liveRows(), "thoughtLabel").size(), 1u);
+  EXPECT_EQ(itemsNamed(liveRows(), "thoughtLabel").front()->property("text").toString(), "Thought for 0 seconds");
 
-  // Finishing stores the answer; the live row goes.
+  // Finishing stores the answer; the live rows go.
   model->mutateSelected([&](Conversation& c) { c.messages.push_back({Role::assistant, reply, {}, {}}); });
   model->reply().end();
-  ASSERT_TRUE(waitFor([&] { return all("liveBubble").empty(); }));
-  EXPECT_EQ(rows()->rowCount(), 31);
+  ASSERT_TRUE(waitFor([&] { return liveRows().empty(); }));
+  EXPECT_EQ(liveModelRows(), 0);
+  EXPECT_EQ(rows()->rowCount(), 30 + 15 + 61);
 }
 
 TEST_F(ChatScreenTest, StreamedPiecesReachTheListAtMostOnceAFrame) {
@@ -291,19 +376,21 @@ TEST_F(ChatScreenTest, StreamedPiecesReachTheListAtMostOnceAFrame) {
   model->reply().open(unmasked, currentDate());
   model->reply().apply({StreamEvent::text("a")});
   rows()->flushStream();
-  int updates = 0;
-  QList<int> roles;
+  std::vector<std::pair<int, QList<int>>> changed;
   QObject::connect(rows(), &QAbstractItemModel::dataChanged,
-                   [&](const QModelIndex&, const QModelIndex&, const QList<int>& named) {
-                     ++updates;
-                     roles = named;
+                   [&](const QModelIndex& from, const QModelIndex& to, const QList<int>& named) {
+                     EXPECT_EQ(from, to);
+                     changed.emplace_back(from.row(), named);
                    });
   for (int i = 0; i < 500; ++i) model->reply().apply({StreamEvent::text("b")});
-  EXPECT_EQ(updates, 0);
+  EXPECT_TRUE(changed.empty());
   rows()->flushStream();
-  EXPECT_EQ(updates, 1);
-  EXPECT_EQ(roles, QList<int>{MessageListModel::TextRole}) << "only the text changed";
-  EXPECT_EQ(rows()->data(rows()->index(1), MessageListModel::TextRole).toString().size(), 501);
+  // Once each: the answer's paragraph (row 1) took its new block, and its actions (row 2) the new text.
+  const std::vector<std::pair<int, QList<int>>> expected = {
+      {1, {MessageListModel::BlockRole}}, {2, {MessageListModel::TextRole, MessageListModel::SpeakingRole}}};
+  EXPECT_EQ(changed, expected) << "only what changed";
+  EXPECT_EQ(rows()->textAt(2).size(), 501);
+  EXPECT_EQ(rows()->data(rows()->index(1), MessageListModel::BlockRole).toMap()["html"].toString().size(), 501);
 }
 
 TEST_F(ChatScreenTest, TheLiveThinkingTimeStopsAtTheAnswerAndIsTheTimeStored) {
@@ -320,7 +407,7 @@ TEST_F(ChatScreenTest, TheLiveThinkingTimeStopsAtTheAnswerAndIsTheTimeStored) {
   EXPECT_EQ(model->reply().thinkingSeconds(currentDate()), 3);
 }
 
-TEST_F(ChatScreenTest, AFinishedReplyStaysInItsBubbleAsTheStoredAnswer) {
+TEST_F(ChatScreenTest, AFinishedReplyStaysInItsRowsAsTheStoredAnswer) {
   // Three messages before the answer, so that no title is asked for.
   Conversation conversation = chatWith({{Role::user, "Hi", {}, {}}, {Role::assistant, "Hello", {}, {}},
                                         {Role::user, "Plan the garden.", {}, {}}});
@@ -328,28 +415,35 @@ TEST_F(ChatScreenTest, AFinishedReplyStaysInItsBubbleAsTheStoredAnswer) {
   const std::string answer = "## Beds\n\nSow the **beans** first.\n";
   model->reply().begin(conversation.id);
   model->reply().open(unmasked, currentDate());
-  model->reply().apply({StreamEvent::text(answer)});
+  model->reply().apply({StreamEvent::thinking("Beans first."), StreamEvent::text(answer)});
   rows()->flushStream();
-  ASSERT_TRUE(waitFor([&] { return all("liveBubble").size() == 1; }));
-  QPointer<QQuickItem> bubble = all("liveBubble").front();
-  EXPECT_TRUE(itemsNamed(bubble, "rateGood").empty());
+  // Its reasoning, its heading, its paragraph and its actions.
+  ASSERT_TRUE(waitFor([&] { return liveRows().size() == 4; }));
+  std::vector<QPointer<QQuickItem>> live;
+  for (QQuickItem* row : liveRows()) live.emplace_back(row);
+  EXPECT_TRUE(itemsNamed(liveRows(), "rateGood").empty());
   int inserted = 0, removed = 0;
   QObject::connect(rows(), &QAbstractItemModel::rowsInserted, [&] { ++inserted; });
   QObject::connect(rows(), &QAbstractItemModel::rowsRemoved, [&] { ++removed; });
 
-  model->finish(conversation.id, answer, {}, std::nullopt);
+  const auto seconds = model->reply().thinkingSeconds(currentDate());
+  ASSERT_TRUE(seconds.has_value());
+  model->finish(conversation.id, answer, {}, Thought{"Beans first.", *seconds});
   orvik::test::settle(50ms);
   EXPECT_EQ(inserted, 0);
   EXPECT_EQ(removed, 0);
-  EXPECT_EQ(rows()->rowCount(), 4);
-  ASSERT_FALSE(bubble.isNull()) << "the bubble was made again";
-  EXPECT_EQ(all("answerBubble").size(), 2u);
-  EXPECT_TRUE(all("liveBubble").empty());
-  EXPECT_EQ(bubble->objectName(), "answerBubble");
-  EXPECT_EQ(bubble->property("messageIndex").toInt(), 3);
-  EXPECT_EQ(bubble->property("text").toString().toStdString(), answer);
-  EXPECT_EQ(itemsNamed(bubble, "rateGood").size(), 1u) << "a stored answer can be rated";
-  EXPECT_EQ(itemsNamed(bubble, "heading").size(), 1u);
+  EXPECT_EQ(liveModelRows(), 0);
+  EXPECT_TRUE(liveRows().empty());
+  EXPECT_EQ(answersShown(), 2u);
+  for (const QPointer<QQuickItem>& row : live) {
+    ASSERT_FALSE(row.isNull()) << "a row of the answer was made again";
+    EXPECT_EQ(row->objectName(), "answer");
+    EXPECT_EQ(row->property("messageIndex").toInt(), 3);
+  }
+  EXPECT_EQ(itemsNamed(live.front(), "thoughtLabel").size(), 1u);
+  EXPECT_EQ(itemsNamed(live[1], "heading").size(), 1u);
+  EXPECT_EQ(itemsNamed(live.back(), "rateGood").size(), 1u) << "a stored answer can be rated";
+  EXPECT_EQ(rows()->textAt(rows()->rowCount() - 1).toStdString(), answer);
 }
 
 TEST_F(ChatScreenTest, ProgressRowsShowForDigestAndForThisChatsRetrieval) {
@@ -407,7 +501,7 @@ TEST_F(ChatScreenTest, ImagesAndRawHtmlInAReplyNeverReachTheNetwork) {
                   "![cat](" + base + "/cat.png)\n\n<img src=\"" + base + "/raw.png\">\n\n<p><img src='" + base +
                       "/p.png'/></p>\n\n| a |\n|---|\n| ![x](" + base + "/cell.png) |",
                   {}, {}}}));
-  ASSERT_TRUE(waitFor([&] { return !all("answerBubble").empty(); }));
+  ASSERT_TRUE(waitFor([&] { return answersShown() == 1; }));
   orvik::test::settle(300ms);
   EXPECT_TRUE(server.requests().empty());
   EXPECT_EQ(RefusingNetworkAccessFactory::refusedCount(), refusedBefore);
@@ -415,20 +509,21 @@ TEST_F(ChatScreenTest, ImagesAndRawHtmlInAReplyNeverReachTheNetwork) {
 
 TEST_F(ChatScreenTest, RendererFollowsTheReadingSizeAndKeepsHeadingSizes) {
   show(chatWith({{Role::assistant, everyBlock, {}, {}}}));
-  ASSERT_TRUE(waitFor([&] { return !all("answerBubble").empty(); }));
-  const auto answers = itemsNamed(all("answerBubble").front(), "answerText");
-  ASSERT_EQ(answers.size(), 1u);
-  QQuickItem* answer = answers.front();
+  ASSERT_TRUE(waitFor([&] { return answersShown() == 1; }));
   for (double size : {16.0, 20.0}) {
     model->setReadingSize(size);
     orvik::test::settle(30ms);
-    EXPECT_DOUBLE_EQ(answer->property("spacing").toDouble(), size * 0.75);
-    EXPECT_DOUBLE_EQ(answer->property("lineSpacing").toDouble(), size * 0.22);
+    // The answer's blocks are rows a paragraph's space apart, after the first.
+    const auto answer = answerRows();
+    ASSERT_GE(answer.size(), 3u);
+    EXPECT_DOUBLE_EQ(answer[1]->property("topSpace").toDouble(), size * 0.75);
+    EXPECT_DOUBLE_EQ(answer[1]->y() - answer[0]->y() - answer[0]->height(), 0.0) << "rows touch; the space is theirs";
+    EXPECT_DOUBLE_EQ(itemsNamed(answer, "paragraph").front()->property("lineSpacing").toDouble(), size * 0.22);
     std::vector<int> headingSizes;
-    for (QQuickItem* heading : itemsNamed(answer, "heading"))
-      headingSizes.push_back(heading->property("font").value<QFont>().pixelSize());
+    for (QQuickItem* heading : itemsNamed(answer, "heading")) headingSizes.push_back(heading->property("font").value<QFont>().pixelSize());
     EXPECT_EQ(headingSizes, (std::vector<int>{22, 18, 15}));
   }
+  const auto answer = answerRows();
   std::vector<double> markerX;
   for (QQuickItem* marker : itemsNamed(answer, "listMarker")) markerX.push_back(marker->x());
   EXPECT_EQ(markerX, (std::vector<double>{0, 18, 0, 0}));
@@ -437,14 +532,83 @@ TEST_F(ChatScreenTest, RendererFollowsTheReadingSizeAndKeepsHeadingSizes) {
   EXPECT_EQ(itemsNamed(answer, "codeText").front()->property("text").toString(), "int x = 1; // [[Nope]] *no*");
 }
 
+TEST_F(ChatScreenTest, AnAnswerIsARowPerPartAndAUserMessageOneRow) {
+  const Conversation conversation = chatWith({{Role::user, "# Plan\n\nTwo *blocks*.", {}, {}}, {Role::assistant, everyBlock, {}, {}}});
+  show(conversation);
+  model->setThoughts({{AppModel::thoughtKey(conversation.id, 1), Thought{"Reasoned.", 2}}});
+  using M = MessageListModel;
+  const std::vector<int> blocks(RichTextBlocks::blocks(everyBlock, Qt::blue).size(), M::TextBlock);
+  std::vector<int> expected = {M::UserMessage, M::Reasoning};
+  expected.insert(expected.end(), blocks.begin(), blocks.end());
+  expected.push_back(M::Actions);
+  EXPECT_EQ(kinds(), expected);
+  // The first row of each entry stands apart; an answer's blocks after its first are a paragraph's space
+  // apart, and its other parts a little.
+  const auto gap = [&](int row) { return rows()->data(rows()->index(row), M::GapRole).toInt(); };
+  EXPECT_EQ(gap(0), M::EntryGap);
+  EXPECT_EQ(gap(1), M::EntryGap);
+  EXPECT_EQ(gap(2), M::PartGap);
+  EXPECT_EQ(gap(3), M::BlockGap);
+  EXPECT_EQ(gap(rows()->rowCount() - 1), M::PartGap);
+  EXPECT_EQ(rows()->data(rows()->index(2), M::BlockKindRole).toInt(), RichTextModel::Heading);
+  EXPECT_EQ(rows()->data(rows()->index(0), M::BlockKindRole).toInt(), -1);
+  // The user's message is drawn whole, from its own blocks.
+  auto* bubble = qobject_cast<RichTextModel*>(rows()->data(rows()->index(0), M::BlocksRole).value<QObject*>());
+  ASSERT_NE(bubble, nullptr);
+  EXPECT_EQ(bubble->rowCount(), 2);
+  // Without its reasoning the answer's first block leads it.
+  model->setThoughts({});
+  EXPECT_EQ(kinds()[1], M::TextBlock);
+  EXPECT_EQ(gap(1), M::EntryGap);
+}
+
+TEST_F(ChatScreenTest, AStreamedAnswerGrowsByRowsAndRemakesABlockThatChangesKind) {
+  Conversation conversation = chatWith({{Role::user, "Hi", {}, {}}});
+  show(conversation);
+  model->reply().begin(conversation.id);
+  model->reply().open(unmasked, currentDate());
+  using M = MessageListModel;
+  struct Step {
+    const char* piece;
+    std::vector<int> kinds;  // the answer's rows' block kinds, -1 for its actions
+    int inserted, removed;
+  };
+  const int P = RichTextModel::Paragraph, T = RichTextModel::Table, L = RichTextModel::List;
+  const Step steps[] = {
+      {"Intro.", {P, -1}, 2, 1},  // in place of the thinking row
+      {"\n\n| Bed | Crop |", {P, P, -1}, 1, 0},
+      {"\n|---|---|", {P, T, -1}, 1, 1},
+      {"\n| North | Kale |", {P, T, -1}, 0, 0},
+      {"\n\n- one", {P, T, L, -1}, 1, 0},
+  };
+  for (const Step& step : steps) {
+    int inserted = 0, removed = 0;
+    const auto countInserted = QObject::connect(rows(), &QAbstractItemModel::rowsInserted, [&](const QModelIndex&, int first, int last) {
+      inserted += last - first + 1;
+    });
+    const auto countRemoved = QObject::connect(rows(), &QAbstractItemModel::rowsRemoved, [&](const QModelIndex&, int first, int last) {
+      removed += last - first + 1;
+    });
+    model->reply().apply({StreamEvent::text(step.piece)});
+    rows()->flushStream();
+    QObject::disconnect(countInserted);
+    QObject::disconnect(countRemoved);
+    std::vector<int> kinds;
+    for (int row = 1; row < rows()->rowCount(); ++row) kinds.push_back(rows()->data(rows()->index(row), M::BlockKindRole).toInt());
+    EXPECT_EQ(kinds, step.kinds) << step.piece;
+    EXPECT_EQ(inserted, step.inserted) << step.piece;
+    EXPECT_EQ(removed, step.removed) << step.piece;
+  }
+  model->reply().end();
+}
+
 TEST_F(ChatScreenTest, TableColumnsLineUpAsTheirSeparatorSays) {
   show(chatWith({{Role::assistant, "| Left column | Middle column | Right column | Plain column |\n|:--|:--:|--:|---|\n| a | b | c | d |",
                   {}, {}}}));
-  ASSERT_TRUE(waitFor([&] { return !all("answerBubble").empty(); }));
+  ASSERT_TRUE(waitFor([&] { return answersShown() == 1; }));
   orvik::test::settle(50ms);
-  QQuickItem* answer = all("answerBubble").front();
-  const auto headers = itemsNamed(answer, "tableHeaderCell");
-  const auto cells = itemsNamed(answer, "tableCell");
+  const auto headers = itemsNamed(answerRows(), "tableHeaderCell");
+  const auto cells = itemsNamed(answerRows(), "tableCell");
   ASSERT_EQ(headers.size(), 4u);
   ASSERT_EQ(cells.size(), 4u);
   // Each header is its column's widest cell, so it spans the column; the body cell sits where its column says.
@@ -563,7 +727,7 @@ TEST_F(ChatSendTest, CtrlReturnSendsAndTheReplyIsStored) {
   EXPECT_EQ(chat()->draft(), "");
   ASSERT_TRUE(waitFor([&] { return !model->reply().isStreaming() && model->selectedConversation()->messages.size() == 2; }));
   EXPECT_EQ(model->selectedConversation()->messages[1].content, "Hello there.");
-  ASSERT_TRUE(waitFor([&] { return all("answerBubble").size() == 1; }));
+  ASSERT_TRUE(waitFor([&] { return answersShown() == 1; }));
 }
 
 TEST_F(ChatSendTest, ARefusedMessageStaysInTheComposer) {
@@ -582,11 +746,11 @@ TEST_F(ChatSendTest, StopEndsTheStreamingReply) {
   show(chatWith({}));
   chat()->setDraft("Tell me more");
   ASSERT_TRUE(chat()->send());
-  ASSERT_TRUE(waitFor([&] { return chat()->sendControl() == "stop" && !all("liveBubble").empty(); }));
+  ASSERT_TRUE(waitFor([&] { return chat()->sendControl() == "stop" && !liveRows().empty(); }));
   QTest::mouseClick(window, Qt::LeftButton, {}, centreOf("sendControl"));
   ASSERT_TRUE(waitFor([&] { return !model->reply().isStreaming(); }));
   // The list follows the model at its next frame.
-  EXPECT_TRUE(waitFor([&] { return all("liveBubble").empty(); }));
+  EXPECT_TRUE(waitFor([&] { return liveRows().empty(); }));
 }
 
 TEST_F(ChatSendTest, AMessageSentWhileTheChatAnswersStaysAndTheComposerSaysWhy) {

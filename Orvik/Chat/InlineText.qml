@@ -1,0 +1,26 @@
+import QtQuick
+import Orvik
+import Orvik.Chat
+
+// A block's inline text: the HTML fragment of the safe renderer, in the reading font, selectable. A page
+// link opens its Library page and every other link is refused (ChatPage.openLink).
+TextEdit {
+    id: inline
+    property string html
+    property ChatPage chat
+    readonly property real lineSpacing: Theme.readingSize * 0.22
+    objectName: "inlineText"
+    readOnly: true
+    selectByMouse: true
+    persistentSelection: false
+    textFormat: TextEdit.RichText
+    wrapMode: TextEdit.Wrap
+    text: "<p style=\"margin:0; line-height:" + lineSpacing + "px; -qt-line-height-type:line-distance\">" + html + "</p>"
+    font.family: Theme.readingFont
+    font.pixelSize: Theme.readingSize
+    color: Theme.text
+    selectionColor: Theme.selection
+    selectedTextColor: Theme.text
+    onLinkActivated: (link) => inline.chat.openLink(link)
+    HoverHandler { cursorShape: inline.hoveredLink.length > 0 ? Qt.PointingHandCursor : Qt.IBeamCursor }
+}

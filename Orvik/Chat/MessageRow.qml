@@ -1,0 +1,37 @@
+import QtQuick
+import Orvik
+import Orvik.Chat
+
+// One row of the message list, in the list's centred column, below the space its gap asks for (none
+// above the list's first row). An answer's rows hold their part beside the assistant mark, which the
+// answer's first row shows.
+Item {
+    id: row
+    required property int index
+    required property int gap
+    // An answer's part, beside the assistant mark.
+    property bool answer: false
+    readonly property real contentWidth: body.width
+    default property alias content: body.data
+
+    readonly property real columnWidth: ListView.view ? ListView.view.columnWidth : 0
+    // An answer's blocks are as far apart as the blocks of a user's message (RichText).
+    readonly property real topSpace: index === 0 ? 0
+                              : gap === MessageListModel.EntryGap ? 22
+                              : gap === MessageListModel.BlockGap ? Theme.readingSize * 0.75 : 8
+    x: ListView.view ? (ListView.view.width - columnWidth) / 2 : 0
+    width: columnWidth
+    height: topSpace + body.height
+
+    Loader {
+        active: row.answer && row.gap === MessageListModel.EntryGap
+        y: row.topSpace
+        sourceComponent: AssistantMark {}
+    }
+    Column {
+        id: body
+        x: row.answer ? 40 : 0
+        y: row.topSpace
+        width: row.answer ? row.width - 60 : row.width
+    }
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include "Chat/VariantSplice.hpp"
+
+namespace orvik {
+
+// The items of a list block or the cells of a table block (RichTextBlocks::blocks) as a list for a
+// Repeater, with one "part" role. New parts change only the parts that differ (spliceVariants), so a list
+// or table that grows at its end while a reply streams keeps the items of its other parts instead of
+// making them all again. Main thread only.
+class RichPartsModel : public SplicedListModel {
+  Q_OBJECT
+  QML_ELEMENT
+
+  Q_PROPERTY(QVariantList parts READ parts WRITE setParts NOTIFY partsChanged)
+
+ public:
+  enum Roles { PartRole = Qt::UserRole + 1 };
+
+  explicit RichPartsModel(QObject* parent = nullptr) : SplicedListModel(parent) {}
+
+  const QVariantList& parts() const noexcept { return parts_; }
+  void setParts(const QVariantList& parts);
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QHash<int, QByteArray> roleNames() const override { return {{PartRole, "part"}}; }
+
+  Q_SIGNAL void partsChanged();
+
+ private:
+  QVariantList parts_;
+};
+
+}  // namespace orvik
