@@ -29,22 +29,22 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             symbol: actions.speaking ? "stop.circle.fill" : "speaker.wave.2.circle"
             symbolSize: 22
-            help: actions.speaking ? "Stop reading" : "Read this aloud, using this computer’s voice"
-            Accessible.name: actions.speaking ? "Stop reading aloud" : "Read aloud"
+            help: actions.speaking ? ChatWords.stopReading : ChatWords.readAloudHelp
+            Accessible.name: actions.speaking ? ChatWords.stopReadingAloud : ChatWords.readAloud
             onClicked: actions.chat.toggleSpeak(actions.text())
         }
         IconButton {
             objectName: "copyAnswer"
             anchors.verticalCenter: parent.verticalCenter
             symbol: "doc.on.doc"
-            help: "Copy this answer"
+            help: ChatWords.copyAnswer
             onClicked: actions.chat.copyAnswer(actions.text())
         }
         IconButton {
             objectName: "saveAnswer"
             anchors.verticalCenter: parent.verticalCenter
             symbol: "square.and.arrow.up"
-            help: "Save this answer as a file: PDF, Word, text and more"
+            help: ChatWords.saveAnswerHelp
             onClicked: actions.chat.exportAnswer(actions.text())
         }
         IconButton {
@@ -53,7 +53,7 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             symbol: actions.rating === 1 ? "hand.thumbsup.fill" : "hand.thumbsup"
             tint: actions.rating === 1 ? Theme.accent : Theme.secondaryText
-            help: "Good answer. Only you see this; it stays on this computer and is never sent anywhere."
+            help: ChatWords.goodAnswerHelp
             onClicked: actions.chat.rate(actions.messageIndex, 1)
         }
         IconButton {
@@ -62,7 +62,7 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             symbol: actions.rating === -1 ? "hand.thumbsdown.fill" : "hand.thumbsdown"
             tint: actions.rating === -1 ? Theme.warning : Theme.secondaryText
-            help: "Poor answer. Only you see this; it stays on this computer and is never sent anywhere."
+            help: ChatWords.poorAnswerHelp
             onClicked: actions.chat.rate(actions.messageIndex, -1)
         }
         AbstractButton {

@@ -30,7 +30,7 @@ RichBlock {
                 wrapMode: TextEdit.NoWrap
                 padding: 8
                 text: code.block.code
-                font.family: "JetBrains Mono"
+                font.family: Theme.monoFont
                 font.pixelSize: Theme.callout
                 color: Theme.text
                 selectionColor: Theme.selection

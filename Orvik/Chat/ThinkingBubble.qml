@@ -41,7 +41,7 @@ Row {
             Text {
                 objectName: "thinkingTimer"
                 anchors.verticalCenter: parent.verticalCenter
-                text: "Thinking… " + thinking.seconds + " s"
+                text: ChatWords.thinkingFor.arg(thinking.seconds)
                 textFormat: Text.PlainText
                 font.family: Theme.uiFont
                 font.pixelSize: Theme.body

@@ -53,6 +53,16 @@ constexpr Word kWords[] = {
     {"calendarHelp", "Find the dates in this chat. You approve each before it goes on your calendar."},
     {"save", "Save"},
     {"saveHelp", "Save this conversation to your Library (Ctrl+S). You review every page first."},
+    {"stopReading", "Stop reading"},
+    {"readAloudHelp", "Read this aloud, using this computer\u2019s voice"},
+    {"stopReadingAloud", "Stop reading aloud"},
+    {"readAloud", "Read aloud"},
+    {"copyAnswer", "Copy this answer"},
+    {"saveAnswerHelp", "Save this answer as a file: PDF, Word, text and more"},
+    {"goodAnswerHelp", "Good answer. Only you see this; it stays on this computer and is never sent anywhere."},
+    {"poorAnswerHelp", "Poor answer. Only you see this; it stays on this computer and is never sent anywhere."},
+    // %1: the whole seconds since the model began to think.
+    {"thinkingFor", "Thinking\u2026 %1 s"},
     {"removeAttachmentHelp", "Remove this document from the conversation. Your file itself is not touched."},
 };
 

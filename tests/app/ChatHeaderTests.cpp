@@ -285,7 +285,8 @@ TEST_F(ChatHeaderTest, TheActionsMenuEnablesEachItemByItsRule) {
   model->setModelNames({{"ollama", ""}});
   model->setErrorMessage(std::nullopt);
   trigger("action_summarize");
-  ASSERT_TRUE(model->errorMessage().has_value());
+  // The local server is asked first, as it has not answered yet.
+  ASSERT_TRUE(waitFor([&] { return model->errorMessage().has_value(); }));
   EXPECT_EQ(*model->errorMessage(), "Choose a model for Local (Ollama) first.");
 }
 

@@ -138,8 +138,7 @@ QStringList sentencesIn(const QString& source) {
 // The files that still write sentences of their own, each to move them into its screen's words when it is
 // next touched. The list only shrinks.
 const QStringList kStillWritingSentences = {
-    QStringLiteral("Chat/MessageBubble.qml"), QStringLiteral("Chat/RichText.qml"),
-    QStringLiteral("Chat/ThinkingBubble.qml"), QStringLiteral("Orvik/Settings/"), QStringLiteral("Orvik/Sidebar/"),
+    QStringLiteral("Orvik/Settings/"), QStringLiteral("Orvik/Sidebar/"),
     QStringLiteral("Orvik/Main/"), QStringLiteral("Orvik/Controls/"), QStringLiteral("Orvik/Theme/"),
 };
 
