@@ -24,10 +24,10 @@
 #include "AppModel/OpenPage.hpp"
 #include "AppModel/PageRef.hpp"
 #include "AppModel/PendingSend.hpp"
+#include "AppModel/Preferences.hpp"
 #include "AppModel/QmlValue.hpp"
 #include "AppModel/ReplyStream.hpp"
 #include "AppModel/Services.hpp"
-#include "AppModel/SettingForms.hpp"
 #include "AppModel/Speaker.hpp"
 #include "AppModel/Timers.hpp"
 #include "Calendar/CalendarEvent.hpp"
@@ -95,10 +95,8 @@ namespace types {
 using namespace sundrelane;
 using Uuid = sundrelane::Uuid;
 using Date = sundrelane::Date;
-using Int = std::int64_t;
 using OptionalInt = std::optional<std::int64_t>;
 using OptionalUuid = std::optional<Uuid>;
-using OptionalString = std::optional<std::string>;
 using OptionalDate = std::optional<Date>;
 using StringList = std::vector<std::string>;
 using StringMap = std::map<std::string, std::string>;
@@ -112,10 +110,6 @@ using OptionalChatDeletion = std::optional<ChatDeletion>;
 using KnowledgeBaseMap = std::map<Uuid, std::shared_ptr<KnowledgeBase>>;
 using FolderMap = std::map<Uuid, std::filesystem::path>;
 using WorkspaceList = std::vector<Workspace>;
-using TabList = std::vector<SidebarTab>;
-using TabSet = std::set<SidebarTab>;
-using ContextTabList = std::vector<ContextTab>;
-using OptionalShortcut = std::optional<ShortcutKey>;
 using PageSummaryMap = std::map<Uuid, std::vector<PageSummary>>;
 using FileNameMap = std::map<Uuid, std::vector<std::string>>;
 using OptionalPageRef = std::optional<PageRef>;
@@ -139,11 +133,6 @@ using OptionalImportSeed = std::optional<ImportSeed>;
 using OptionalFileSheetSeed = std::optional<FileSheetSeed>;
 using OptionalAttachment = std::optional<Attachment>;
 using OptionalLockSheet = std::optional<LockSheetKind>;
-using SidebarWidth = SettingForm::ClampedReal<200, 420>;
-using PanelWidth = SettingForm::ClampedReal<260, 560>;
-template <class E>
-using Raw = SettingForm::Raw<E>;
-using StoredNoteStorage = SettingForm::Raw<NoteStorage, &noteStorageFromRawValue, &sundrelane::rawValue>;
 using TodoList = std::vector<TodoItem>;
 using EventList = std::vector<CalendarEvent>;
 using OptionalEvent = std::optional<CalendarEvent>;
@@ -169,8 +158,6 @@ enum class Publish {
 //
 // ORVIK_OBSERVED(X): X(Type, name, Name, initial value, Publish rule)
 // ORVIK_REACTING(X): the same; the setter then runs the hand-written `void nameAssigned(const Type& old)`.
-// ORVIK_SETTINGS(X): X(Type, name, Name, default, Form): also writes the setting under the key "name" with
-//                    the SettingForm on every assignment, equal values included; read back by restoreSettings.
 // ORVIK_TOKENS(X):   X(name, Name): integer request tokens; `raiseName()` adds 1 and always publishes.
 
 #define ORVIK_OBSERVED(X)                                                                        \
@@ -297,47 +284,6 @@ enum class Publish {
   X(OptionalString, kbNotice, KbNotice, {}, Publish::ifChanged)                                \
   X(OptionalString, infoNotice, InfoNotice, {}, Publish::ifChanged)
 
-// In the order start-up reads them.
-#define ORVIK_SETTINGS(X)                                                                                  \
-  X(AppearanceChoice, appearance, Appearance, AppearanceChoice::system, Raw<AppearanceChoice>)           \
-  X(ThemeFamily, themeFamily, ThemeFamily, ThemeFamily::standard, Raw<ThemeFamily>)                       \
-  X(OpeningPage, openingPage, OpeningPage, OpeningPage::orvikAI, Raw<OpeningPage>)                        \
-  X(bool, showIntro, ShowIntro, true, SettingForm::BoolObject)                                            \
-  X(IntroContent, introContent, IntroContent, IntroContent::quote, Raw<IntroContent>)                     \
-  X(bool, showVPNIndicator, ShowVPNIndicator, false, SettingForm::Bool)                                   \
-  X(bool, vpnKillSwitch, VpnKillSwitch, false, SettingForm::Bool)                                         \
-  X(std::string, vpnServiceName, VpnServiceName, {}, SettingForm::String)                                 \
-  X(CalendarSide, calendarSide, CalendarSide, CalendarSide::left, Raw<CalendarSide>)                      \
-  X(double, sidebarWidth, SidebarWidth, 252, SidebarWidth)                                                \
-  X(double, panelWidth, PanelWidth, 316, PanelWidth)                                                      \
-  X(bool, showCalendar, ShowCalendar, true, SettingForm::BoolObject)                                      \
-  X(bool, calendarCollapsed, CalendarCollapsed, false, SettingForm::Bool)                                 \
-  X(std::string, mailModel, MailModel, {}, SettingForm::String)                                           \
-  X(Int, historyLimit, HistoryLimit, 0, SettingForm::Integer)                                             \
-  X(bool, newChatsPrivate, NewChatsPrivate, true, SettingForm::BoolObject)                                \
-  X(Int, tourSeenVersion, TourSeenVersion, 0, SettingForm::Integer)                                       \
-  X(NoteStorage, defaultNoteStorage, DefaultNoteStorage, NoteStorage::encrypted, StoredNoteStorage)       \
-  X(bool, calendarAgendaHidden, CalendarAgendaHidden, false, SettingForm::Bool)                           \
-  X(Int, weekStart, WeekStart, 0, SettingForm::Integer)                                                   \
-  X(FeedSort, feedSort, FeedSort, FeedSort::newest, Raw<FeedSort>)                                        \
-  X(TabList, tabOrder, TabOrder, sundrelane::defaultSidebarOrder(), SettingForm::Order<SidebarTab>)      \
-  X(TabSet, hiddenTabs, HiddenTabs, {}, SettingForm::RawSet<SidebarTab>)                                  \
-  X(ContextTabList, contextTabOrder, ContextTabOrder, sundrelane::allCases<ContextTab>(),                 \
-    SettingForm::Order<ContextTab>)                                                                       \
-  X(ContextTab, defaultContextTab, DefaultContextTab, ContextTab::context, Raw<ContextTab>)               \
-  X(bool, showContextPanel, ShowContextPanel, true, SettingForm::BoolObject)                              \
-  X(bool, showSidebar, ShowSidebar, true, SettingForm::BoolObject)                                        \
-  X(double, readingSize, ReadingSize, 16, SettingForm::Real)                                              \
-  X(OptionalShortcut, globalShortcut, GlobalShortcut, {}, SettingForm::OptionalJson<ShortcutKey>)        \
-  X(OptionalShortcut, voiceShortcut, VoiceShortcut, {}, SettingForm::OptionalJson<ShortcutKey>)          \
-  X(GlobalShortcutAction, globalShortcutAction, GlobalShortcutAction, GlobalShortcutAction::front,        \
-    Raw<GlobalShortcutAction>)                                                                            \
-  X(WakeAction, wakeAction, WakeAction, WakeAction::voice, Raw<WakeAction>)                               \
-  X(VoiceSurface, voiceSurface, VoiceSurface, VoiceSurface::widget, Raw<VoiceSurface>)                    \
-  X(bool, wakeWordEnabled, WakeWordEnabled, false, SettingForm::Bool)                                     \
-  X(OptionalString, spokenVoiceID, SpokenVoiceID, {}, SettingForm::OptionalString)                        \
-  X(double, spokenRate, SpokenRate, 0.5, SettingForm::Real)
-
 #define ORVIK_TOKENS(X)                               \
   X(todoFocusToken, TodoFocusToken)                   \
   X(composerFocusToken, ComposerFocusToken)           \
@@ -371,8 +317,6 @@ enum class Publish {
   void name##Assigned(const Type& old);                         \
                                                                 \
  public:
-
-#define ORVIK_DECLARE_SETTING(Type, name, Name, fallback, Form) ORVIK_PROPERTY_CORE(Type, name, Name, fallback)
 
 #define ORVIK_DECLARE_TOKEN(name, Name)                                   \
  private:                                                                 \
@@ -456,11 +400,6 @@ class AppModel final : public QObject {
   using OptionalFileSheetSeed = types::OptionalFileSheetSeed;
   using OptionalAttachment = types::OptionalAttachment;
   using OptionalLockSheet = types::OptionalLockSheet;
-  using SidebarWidth = types::SidebarWidth;
-  using PanelWidth = types::PanelWidth;
-  template <class E>
-  using Raw = types::Raw<E>;
-  using StoredNoteStorage = types::StoredNoteStorage;
   using TodoList = types::TodoList;
   using EventList = types::EventList;
   using OptionalEvent = types::OptionalEvent;
@@ -492,7 +431,6 @@ class AppModel final : public QObject {
 
   ORVIK_OBSERVED(ORVIK_DECLARE_OBSERVED)
   ORVIK_REACTING(ORVIK_DECLARE_REACTING)
-  ORVIK_SETTINGS(ORVIK_DECLARE_SETTING)
   ORVIK_TOKENS(ORVIK_DECLARE_TOKEN)
 
  public:
@@ -513,10 +451,14 @@ class AppModel final : public QObject {
     emit pendingReviewChanged();
   }
 
-  // Reads every setting from `defaults` once, in a fixed order, and assigns each through its setter, so
-  // each key is written back with the value the model now holds; a property whose row keeps its declared
-  // value when nothing usable is stored is left unassigned, and its key unwritten. "appearance" is set
-  // without being written back. The store is written once, at the end.
+  // The user's settings (Preferences), kept in `defaults`.
+  Q_PROPERTY(orvik::Preferences* preferences READ preferencesForQml CONSTANT)
+  Preferences& preferences() noexcept { return preferences_; }
+  const Preferences& preferences() const noexcept { return preferences_; }
+
+  // Reads the settings from `defaults` once (Preferences::restore), then the settings that their feature
+  // operations write (the provider kinds, model names and labels). The store is written once, at the end;
+  // a failed write sets errorMessage.
   void restoreSettings();
 
   // The sidebar places shown: the members of tabOrder, in order, that are not in hiddenTabs.
@@ -592,6 +534,13 @@ class AppModel final : public QObject {
   std::optional<sundrelane::KeychainStore> keychain;
   std::shared_ptr<sundrelane::SettingsStore> defaults;
 
+ private:
+  Preferences* preferencesForQml() noexcept { return &preferences_; }
+  // Made right after `defaults`, which it shares.
+  Preferences preferences_;
+
+ public:
+
   // Holds `key` as the key of the unlocked locked chat `id` for the rest of the run (or until the chat is
   // sealed again or deleted), replacing any key held for it.
   void holdChatKey(const sundrelane::Uuid& id, sundrelane::Crypto::SecureBytes key) { chatKeys_[id] = std::move(key); }
@@ -628,20 +577,11 @@ class AppModel final : public QObject {
     }
   }
 
-  template <class Form, class T>
-  void restoreSetting(const char* key, const T& fallback, void (AppModel::*setter)(T)) {
-    if (auto value = Form::read(*defaults, key, fallback)) (this->*setter)(std::move(*value));
-  }
-
-  // The extra step that goes with writing a setting, for the settings that have one.
-  template <class T>
-  void settingStored(T AppModel::*field);
-
   void reportSettingsFailure(const std::exception& error);
-  // A QML write of a value without the property's form: a programming error of a screen, said on stderr.
-  static void refuseFromQml(const char* property, const QVariant& value);
-  // The start-up steps that follow reading the setting `key`.
-  void settingRestored(std::string_view key);
+  // The extra step that goes with writing `setting`, for the settings that have one.
+  void settingStored(Preferences::Setting setting);
+  // The start-up steps that follow reading `setting`.
+  void settingRestored(Preferences::Setting setting);
   void restoreNotesFolder();
   void chooseLaunchPlace();
   void seedShortcuts();

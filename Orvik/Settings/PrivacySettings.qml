@@ -25,8 +25,8 @@ SettingsForm {
             objectName: "newChatsPrivate"
             Layout.fillWidth: true
             text: "Start every new conversation Private"
-            checked: AppModel.newChatsPrivate
-            onToggled: AppModel.newChatsPrivate = checked
+            checked: AppModel.preferences.newChatsPrivate
+            onToggled: AppModel.preferences.newChatsPrivate = checked
         }
         Note {
             text: "Private sends a conversation only to a model Orvik has checked runs on this computer, and refuses anything else. To use a cloud model, switch Private off in the chat before its first message: once a Private chat has a message, it stays Private."

@@ -50,12 +50,12 @@ class AppModelTest : public ::testing::Test {
 
 TEST_F(AppModelTest, AnEqualValueIsStoredWithoutNotificationButTheSettingIsStillWritten) {
   auto model = makeModel();
-  QSignalSpy spy(model.get(), &AppModel::showSidebarChanged);
+  QSignalSpy spy(&model->preferences(), &Preferences::showSidebarChanged);
   model->defaults->write("showSidebar", "overwritten elsewhere");
-  model->setShowSidebar(true);
+  model->preferences().setShowSidebar(true);
   EXPECT_EQ(spy.count(), 0);
   EXPECT_EQ(model->defaults->readBoolObject("showSidebar"), true);
-  model->setShowSidebar(false);
+  model->preferences().setShowSidebar(false);
   EXPECT_EQ(spy.count(), 1);
 
   QSignalSpy text(model.get(), &AppModel::digestStatusChanged);
@@ -195,44 +195,44 @@ TEST_F(AppModelTest, ReadsEverySettingWithItsDefaultKindTestAndClamp) {
   const std::string goodShortcut = shortcutEntry(R"({"display":"Meta+Alt+Y","keyCode":16,"modifiers":6144})");
   const std::string badShortcut = shortcutEntry(R"({"keyCode":"16","modifiers":6144,"display":"x"})");
   const std::vector<SettingCase> cases = {
-      {"appearance", nullptr, nullptr, [](auto& m) { EXPECT_EQ(m.appearance(), AppearanceChoice::system); }},
+      {"appearance", nullptr, nullptr, [](auto& m) { EXPECT_EQ(m.preferences().appearance(), AppearanceChoice::system); }},
       {"appearance", R"({"kind":"string","value":"darkMinimal"})", kUnchanged,
-       [](auto& m) { EXPECT_EQ(m.appearance(), AppearanceChoice::darkMinimal); }},
+       [](auto& m) { EXPECT_EQ(m.preferences().appearance(), AppearanceChoice::darkMinimal); }},
       {"appearance", R"({"kind":"boolean","value":true})", kUnchanged,
-       [](auto& m) { EXPECT_EQ(m.appearance(), AppearanceChoice::system); }},
+       [](auto& m) { EXPECT_EQ(m.preferences().appearance(), AppearanceChoice::system); }},
       {"themeFamily", nullptr, R"({"kind":"string","value":"standard"})", {}},
       {"themeFamily", R"({"kind":"string","value":"gothic"})", kUnchanged,
-       [](auto& m) { EXPECT_EQ(m.themeFamily(), ThemeFamily::gothic); }},
+       [](auto& m) { EXPECT_EQ(m.preferences().themeFamily(), ThemeFamily::gothic); }},
       {"themeFamily", R"({"kind":"string","value":"Gothic"})", R"({"kind":"string","value":"standard"})", {}},
       {"themeFamily", R"({"kind":"integer","value":2})", R"({"kind":"string","value":"standard"})", {}},
       {"openingPage", nullptr, R"({"kind":"string","value":"orvikAI"})", {}},
       {"openingPage", R"({"kind":"string","value":"knowledgeBase"})", kUnchanged,
-       [](auto& m) { EXPECT_EQ(m.openingPage(), OpeningPage::knowledgeBase); }},
+       [](auto& m) { EXPECT_EQ(m.preferences().openingPage(), OpeningPage::knowledgeBase); }},
       {"showIntro", nullptr, R"({"kind":"boolean","value":true})", {}},
       {"showIntro", R"({"kind":"string","value":"no"})", R"({"kind":"boolean","value":true})", {}},
-      {"showIntro", R"({"kind":"boolean","value":false})", kUnchanged, [](auto& m) { EXPECT_FALSE(m.showIntro()); }},
+      {"showIntro", R"({"kind":"boolean","value":false})", kUnchanged, [](auto& m) { EXPECT_FALSE(m.preferences().showIntro()); }},
       {"introContent", R"({"kind":"string","value":"summary"})", kUnchanged,
-       [](auto& m) { EXPECT_EQ(m.introContent(), IntroContent::summary); }},
+       [](auto& m) { EXPECT_EQ(m.preferences().introContent(), IntroContent::summary); }},
       {"introContent", R"({"kind":"string","value":"poem"})", R"({"kind":"string","value":"quote"})", {}},
       {"showVPNIndicator", nullptr, R"({"kind":"boolean","value":false})", {}},
       {"showVPNIndicator", R"({"kind":"boolean","value":true})", kUnchanged,
-       [](auto& m) { EXPECT_TRUE(m.showVPNIndicator()); }},
+       [](auto& m) { EXPECT_TRUE(m.preferences().showVPNIndicator()); }},
       {"showVPNIndicator", R"({"kind":"string","value":"yes"})", R"({"kind":"boolean","value":false})", {}},
       {"vpnKillSwitch", R"({"kind":"boolean","value":true})", kUnchanged,
-       [](auto& m) { EXPECT_TRUE(m.vpnKillSwitch()); }},
+       [](auto& m) { EXPECT_TRUE(m.preferences().vpnKillSwitch()); }},
       {"vpnServiceName", nullptr, R"({"kind":"string","value":""})", {}},
       {"vpnServiceName", R"({"kind":"string","value":"Work"})", kUnchanged, {}},
       {"vpnServiceName", R"({"kind":"integer","value":5})", R"({"kind":"string","value":""})", {}},
       {"calendarSide", R"({"kind":"string","value":"right"})", kUnchanged,
-       [](auto& m) { EXPECT_EQ(m.calendarSide(), CalendarSide::right); }},
+       [](auto& m) { EXPECT_EQ(m.preferences().calendarSide(), CalendarSide::right); }},
       {"calendarSide", R"({"kind":"string","value":"Right"})", R"({"kind":"string","value":"left"})", {}},
-      {"sidebarWidth", nullptr, nullptr, [](auto& m) { EXPECT_EQ(m.sidebarWidth(), 252); }},
+      {"sidebarWidth", nullptr, nullptr, [](auto& m) { EXPECT_EQ(m.preferences().sidebarWidth(), 252); }},
       {"sidebarWidth", R"({"kind":"real","value":999})", R"({"kind":"real","value":420.0})", {}},
       {"sidebarWidth", R"({"kind":"integer","value":100})", R"({"kind":"real","value":200.0})", {}},
       {"sidebarWidth", R"({"kind":"real","value":300.5})", kUnchanged, {}},
       {"sidebarWidth", R"({"kind":"string","value":"wide"})", kUnchanged,
-       [](auto& m) { EXPECT_EQ(m.sidebarWidth(), 252); }},
-      {"panelWidth", nullptr, nullptr, [](auto& m) { EXPECT_EQ(m.panelWidth(), 316); }},
+       [](auto& m) { EXPECT_EQ(m.preferences().sidebarWidth(), 252); }},
+      {"panelWidth", nullptr, nullptr, [](auto& m) { EXPECT_EQ(m.preferences().panelWidth(), 316); }},
       {"panelWidth", R"({"kind":"real","value":1000})", R"({"kind":"real","value":560.0})", {}},
       {"panelWidth", R"({"kind":"real","value":10})", R"({"kind":"real","value":260.0})", {}},
       {"showCalendar", nullptr, R"({"kind":"boolean","value":true})", {}},
@@ -252,7 +252,7 @@ TEST_F(AppModelTest, ReadsEverySettingWithItsDefaultKindTestAndClamp) {
       {"weekStart", R"({"kind":"integer","value":2})", kUnchanged, {}},
       {"feedSort", nullptr, R"({"kind":"string","value":"newest"})", {}},
       {"feedSort", R"({"kind":"string","value":"unreadFirst"})", kUnchanged,
-       [](auto& m) { EXPECT_EQ(m.feedSort(), FeedSort::unreadFirst); }},
+       [](auto& m) { EXPECT_EQ(m.preferences().feedSort(), FeedSort::unreadFirst); }},
       {"feedSort", R"({"kind":"string","value":"TitleAZ"})", R"({"kind":"string","value":"newest"})", {}},
       {"tabOrder", nullptr,
        R"({"kind":"array","value":["search","orvikAI","friends","browser","rss","mail","notes","library"]})", {}},
@@ -260,26 +260,26 @@ TEST_F(AppModelTest, ReadsEverySettingWithItsDefaultKindTestAndClamp) {
        R"({"kind":"array","value":["mail","search","orvikAI","friends","browser","rss","notes","library"]})", {}},
       {"tabOrder", R"({"kind":"array","value":["mail",3]})",
        R"({"kind":"array","value":["search","orvikAI","friends","browser","rss","mail","notes","library"]})", {}},
-      {"hiddenTabs", nullptr, nullptr, [](auto& m) { EXPECT_TRUE(m.hiddenTabs().empty()); }},
+      {"hiddenTabs", nullptr, nullptr, [](auto& m) { EXPECT_TRUE(m.preferences().hiddenTabs().empty()); }},
       {"hiddenTabs", R"({"kind":"array","value":["rss","nowhere","rss"]})", R"({"kind":"array","value":["rss"]})",
        {}},
       {"hiddenTabs", R"({"kind":"string","value":"rss"})", kUnchanged,
-       [](auto& m) { EXPECT_TRUE(m.hiddenTabs().empty()); }},
+       [](auto& m) { EXPECT_TRUE(m.preferences().hiddenTabs().empty()); }},
       {"contextTabOrder", nullptr, R"({"kind":"array","value":["Context","To-do","Citations"]})", {}},
       {"contextTabOrder", R"({"kind":"array","value":["Citations","context"]})",
        R"({"kind":"array","value":["Citations","Context","To-do"]})", {}},
       {"defaultContextTab", R"({"kind":"string","value":"context"})", R"({"kind":"string","value":"Context"})", {}},
       {"defaultContextTab", R"({"kind":"string","value":"To-do"})", kUnchanged,
-       [](auto& m) { EXPECT_EQ(m.defaultContextTab(), ContextTab::todo); }},
+       [](auto& m) { EXPECT_EQ(m.preferences().defaultContextTab(), ContextTab::todo); }},
       {"showContextPanel", R"({"kind":"boolean","value":false})", kUnchanged, {}},
       {"showSidebar", R"({"kind":"array","value":[]})", R"({"kind":"boolean","value":true})", {}},
       {"readingSize", nullptr, R"({"kind":"real","value":16.0})", {}},
       {"readingSize", R"({"kind":"real","value":20.5})", kUnchanged, {}},
       {"readingSize", R"({"kind":"string","value":"big"})", R"({"kind":"real","value":16.0})", {}},
-      {"globalShortcut", nullptr, nullptr, [](auto& m) { EXPECT_EQ(m.globalShortcut(), std::nullopt); }},
+      {"globalShortcut", nullptr, nullptr, [](auto& m) { EXPECT_EQ(m.preferences().globalShortcut(), std::nullopt); }},
       {"globalShortcut", goodShortcut.c_str(), kUnchanged,
-       [](auto& m) { EXPECT_EQ(m.globalShortcut(), (ShortcutKey{16, 0x1800, "Meta+Alt+Y"})); }},
-      {"globalShortcut", badShortcut.c_str(), nullptr, [](auto& m) { EXPECT_EQ(m.globalShortcut(), std::nullopt); }},
+       [](auto& m) { EXPECT_EQ(m.preferences().globalShortcut(), (ShortcutKey{16, 0x1800, "Meta+Alt+Y"})); }},
+      {"globalShortcut", badShortcut.c_str(), nullptr, [](auto& m) { EXPECT_EQ(m.preferences().globalShortcut(), std::nullopt); }},
       {"voiceShortcut", R"({"kind":"string","value":"x"})", nullptr, {}},
       {"globalShortcutAction", R"({"kind":"string","value":"dictate"})", kUnchanged, {}},
       {"globalShortcutAction", R"({"kind":"string","value":"wave"})", R"({"kind":"string","value":"front"})", {}},
@@ -289,13 +289,13 @@ TEST_F(AppModelTest, ReadsEverySettingWithItsDefaultKindTestAndClamp) {
       {"wakeWordEnabled", R"({"kind":"boolean","value":true})", kUnchanged, {}},
       {"spokenVoiceID", nullptr, nullptr, {}},
       {"spokenVoiceID", R"({"kind":"string","value":"en-GB-1"})", kUnchanged,
-       [](auto& m) { EXPECT_EQ(m.spokenVoiceID(), "en-GB-1"); }},
+       [](auto& m) { EXPECT_EQ(m.preferences().spokenVoiceID(), "en-GB-1"); }},
       {"spokenVoiceID", R"({"kind":"integer","value":1})", nullptr,
-       [](auto& m) { EXPECT_EQ(m.spokenVoiceID(), std::nullopt); }},
+       [](auto& m) { EXPECT_EQ(m.preferences().spokenVoiceID(), std::nullopt); }},
       {"spokenRate", nullptr, R"({"kind":"real","value":0.5})", {}},
       {"spokenRate", R"({"kind":"real","value":0.7})", kUnchanged, {}},
       {"appearance", R"({"kind":"string","value":"dark"})", kUnchanged,
-       [](auto& m) { EXPECT_EQ(m.appearance(), AppearanceChoice::system); }},
+       [](auto& m) { EXPECT_EQ(m.preferences().appearance(), AppearanceChoice::system); }},
       {"openingPage", R"({"kind":"boolean","value":true})", R"({"kind":"string","value":"orvikAI"})", {}},
       {"openingPage", R"({"kind":"string","value":"library"})", R"({"kind":"string","value":"orvikAI"})", {}},
       {"introContent", nullptr, R"({"kind":"string","value":"quote"})", {}},
@@ -303,9 +303,9 @@ TEST_F(AppModelTest, ReadsEverySettingWithItsDefaultKindTestAndClamp) {
       {"vpnKillSwitch", R"({"kind":"string","value":"on"})", R"({"kind":"boolean","value":false})", {}},
       {"calendarSide", nullptr, R"({"kind":"string","value":"left"})", {}},
       {"calendarSide", R"({"kind":"integer","value":1})", R"({"kind":"string","value":"left"})", {}},
-      {"panelWidth", R"({"kind":"string","value":"x"})", kUnchanged, [](auto& m) { EXPECT_EQ(m.panelWidth(), 316); }},
-      {"panelWidth", R"({"kind":"real","value":400.0})", kUnchanged, [](auto& m) { EXPECT_EQ(m.panelWidth(), 400); }},
-      {"showCalendar", R"({"kind":"boolean","value":false})", kUnchanged, [](auto& m) { EXPECT_FALSE(m.showCalendar()); }},
+      {"panelWidth", R"({"kind":"string","value":"x"})", kUnchanged, [](auto& m) { EXPECT_EQ(m.preferences().panelWidth(), 316); }},
+      {"panelWidth", R"({"kind":"real","value":400.0})", kUnchanged, [](auto& m) { EXPECT_EQ(m.preferences().panelWidth(), 400); }},
+      {"showCalendar", R"({"kind":"boolean","value":false})", kUnchanged, [](auto& m) { EXPECT_FALSE(m.preferences().showCalendar()); }},
       {"calendarCollapsed", R"({"kind":"integer","value":1})", R"({"kind":"boolean","value":false})", {}},
       {"mailModel", R"({"kind":"boolean","value":true})", R"({"kind":"string","value":""})", {}},
       {"newChatsPrivate", R"({"kind":"string","value":"false"})", R"({"kind":"boolean","value":true})", {}},
@@ -323,7 +323,7 @@ TEST_F(AppModelTest, ReadsEverySettingWithItsDefaultKindTestAndClamp) {
       {"showSidebar", R"({"kind":"boolean","value":false})", kUnchanged, {}},
       {"globalShortcut", R"({"kind":"string","value":"Meta+Alt+Y"})", nullptr, {}},
       {"voiceShortcut", nullptr, nullptr, {}},
-      {"voiceShortcut", goodShortcut.c_str(), kUnchanged, [](auto& m) { EXPECT_TRUE(m.voiceShortcut().has_value()); }},
+      {"voiceShortcut", goodShortcut.c_str(), kUnchanged, [](auto& m) { EXPECT_TRUE(m.preferences().voiceShortcut().has_value()); }},
       {"globalShortcutAction", nullptr, R"({"kind":"string","value":"front"})", {}},
       {"wakeAction", R"({"kind":"string","value":"Dictation"})", R"({"kind":"string","value":"voice"})", {}},
       {"voiceSurface", nullptr, R"({"kind":"string","value":"widget"})", {}},
@@ -333,7 +333,7 @@ TEST_F(AppModelTest, ReadsEverySettingWithItsDefaultKindTestAndClamp) {
       {"spokenRate", R"({"kind":"string","value":"fast"})", R"({"kind":"real","value":0.5})", {}},
       {"defaultNoteStorage", nullptr, R"({"kind":"string","value":"encrypted"})", {}},
       {"defaultNoteStorage", R"({"kind":"string","value":"plainFile"})", kUnchanged,
-       [](auto& m) { EXPECT_EQ(m.defaultNoteStorage(), NoteStorage::plainFile); }},
+       [](auto& m) { EXPECT_EQ(m.preferences().defaultNoteStorage(), NoteStorage::plainFile); }},
       {"defaultNoteStorage", R"({"kind":"string","value":"PlainFile"})", R"({"kind":"string","value":"encrypted"})",
        {}},
       {"defaultNoteStorage", R"({"kind":"boolean","value":true})", R"({"kind":"string","value":"encrypted"})", {}},
@@ -384,18 +384,18 @@ TEST_F(AppModelTest, ReadsEverySettingWithItsDefaultKindTestAndClamp) {
 
 TEST_F(AppModelTest, WritesEachSettingUnderItsNameOnEveryAssignment) {
   auto model = makeModel();
-  model->setSidebarWidth(999);  // no clamp on writing
-  model->setTabOrder({SidebarTab::notes});
-  model->setHiddenTabs({SidebarTab::rss});
-  model->setGlobalShortcut(ShortcutKey{16, 0x1800, "Meta+Alt+Y"});
+  model->preferences().setSidebarWidth(999);  // no clamp on writing
+  model->preferences().setTabOrder({SidebarTab::notes});
+  model->preferences().setHiddenTabs({SidebarTab::rss});
+  model->preferences().setGlobalShortcut(ShortcutKey{16, 0x1800, "Meta+Alt+Y"});
   SettingsStore reopened(settingsFile);
   EXPECT_EQ(reopened.readReal("sidebarWidth"), 999);
   EXPECT_EQ(reopened.readStringArray("tabOrder"), (std::vector<std::string>{"notes"}));
   EXPECT_EQ(reopened.readStringArray("hiddenTabs"), (std::vector<std::string>{"rss"}));
   EXPECT_TRUE(reopened.readBytes("globalShortcut").has_value());
 
-  model->setGlobalShortcut(std::nullopt);
-  model->setSpokenVoiceID(std::nullopt);
+  model->preferences().setGlobalShortcut(std::nullopt);
+  model->preferences().setSpokenVoiceID(std::nullopt);
   SettingsStore afterRemoval(settingsFile);
   EXPECT_EQ(afterRemoval.kind("globalShortcut"), std::nullopt);
   EXPECT_EQ(afterRemoval.kind("spokenVoiceID"), std::nullopt);
@@ -419,19 +419,19 @@ TEST_F(AppModelTest, AFailedSettingsWriteIsReportedAndTheValueKept) {
   auto model = makeModel();
   ASSERT_TRUE(model->errorMessage().has_value());
   EXPECT_EQ(model->errorMessage()->rfind("Couldn’t save your settings: ", 0), 0u);
-  model->setReadingSize(22);
-  EXPECT_EQ(model->readingSize(), 22);
+  model->preferences().setReadingSize(22);
+  EXPECT_EQ(model->preferences().readingSize(), 22);
 }
 
 TEST_F(AppModelTest, TheKillSwitchClosesTheGateAndSaysWhy) {
   auto model = makeModel();
-  model->setVpnKillSwitch(true);
+  model->preferences().setVpnKillSwitch(true);
   EXPECT_TRUE(NetworkGate::shared().blocksOutbound());
   EXPECT_EQ(model->errorMessage(), std::string(NetworkGate::explanation));
   model->setErrorMessage(std::nullopt);
-  model->setVpnKillSwitch(true);  // already blocking: no new sentence
+  model->preferences().setVpnKillSwitch(true);  // already blocking: no new sentence
   EXPECT_EQ(model->errorMessage(), std::nullopt);
-  model->setVpnKillSwitch(false);
+  model->preferences().setVpnKillSwitch(false);
   EXPECT_FALSE(NetworkGate::shared().blocksOutbound());
 }
 
@@ -520,11 +520,11 @@ TEST_F(AppModelTest, AJobInTheBackgroundDoesNotRaiseItsReview) {
 
 TEST_F(AppModelTest, VisibleTabsFollowTheOrderWithoutTheHiddenOnes) {
   auto model = makeModel();
-  model->setHiddenTabs({SidebarTab::friends, SidebarTab::search});
+  model->preferences().setHiddenTabs({SidebarTab::friends, SidebarTab::search});
   EXPECT_EQ(model->visibleTabs(), (std::vector<SidebarTab>{SidebarTab::orvikAI, SidebarTab::browser, SidebarTab::rss,
                                                             SidebarTab::mail, SidebarTab::notes, SidebarTab::library}));
   const auto all = allCases<SidebarTab>();
-  model->setHiddenTabs({all.begin(), all.end()});
+  model->preferences().setHiddenTabs({all.begin(), all.end()});
   EXPECT_TRUE(model->visibleTabs().empty());
 }
 

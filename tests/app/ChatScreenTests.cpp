@@ -420,7 +420,7 @@ TEST_F(ChatScreenTest, RendererFollowsTheReadingSizeAndKeepsHeadingSizes) {
   ASSERT_EQ(answers.size(), 1u);
   QQuickItem* answer = answers.front();
   for (double size : {16.0, 20.0}) {
-    model->setReadingSize(size);
+    model->preferences().setReadingSize(size);
     orvik::test::settle(30ms);
     EXPECT_DOUBLE_EQ(answer->property("spacing").toDouble(), size * 0.75);
     EXPECT_DOUBLE_EQ(answer->property("lineSpacing").toDouble(), size * 0.22);
