@@ -5,6 +5,7 @@
 
 #include "AppModel/AppModel.hpp"
 #include "Navigation/ShortcutKeyTable.hpp"
+#include "Settings/SettingsTexts.hpp"
 
 namespace orvik {
 
@@ -142,6 +143,10 @@ void ShortcutRecorder::pressed(const QKeyEvent& event) {
   if (!model_) return;
   if (which_ == u"voice") model_->preferences().setVoiceShortcut(*key);
   else model_->preferences().setGlobalShortcut(*key);
+}
+
+QString ShortcutRecorder::buttonText(bool recording, const QString& display) {
+  return QString::fromStdString(sundrelane::SettingsTexts::recorderButton(recording, display.toStdString()));
 }
 
 }  // namespace orvik
