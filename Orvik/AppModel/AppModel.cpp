@@ -47,6 +47,7 @@ AppModel::~AppModel() {
 void AppModel::restoreSettings() {
   SettingsStore::Batch batch(*defaults);
   preferences_.restore();
+  restoreNotesFolder();
 
   // Settings written by their feature operations, read here only.
   using SettingForm::Provider;
@@ -77,8 +78,6 @@ void AppModel::settingRestored(Preferences::Setting setting) {
   if (setting == vpnKillSwitch) {
     // Until the first VPN poll answers, the VPN counts as unknown: with the kill switch on nothing goes out.
     NetworkGate::shared().configure(preferences_.vpnKillSwitch(), VPNStatus::unknown);
-  } else if (setting == defaultNoteStorage) {
-    restoreNotesFolder();
   } else if (setting == defaultContextTab) {
     setContextTab(preferences_.defaultContextTab());
     chooseLaunchPlace();

@@ -21,7 +21,6 @@
 #include "AppModel/BackgroundJob.hpp"
 #include "AppModel/Confirmations.hpp"
 #include "AppModel/KBReview.hpp"
-#include "AppModel/OpenPage.hpp"
 #include "AppModel/PageRef.hpp"
 #include "AppModel/PendingSend.hpp"
 #include "AppModel/Preferences.hpp"
@@ -44,7 +43,6 @@
 #include "Guard/SendLedger.hpp"
 #include "Library/GraphLayout.hpp"
 #include "Library/KnowledgeBase.hpp"
-#include "Library/LibraryGraph.hpp"
 #include "Library/PageSummary.hpp"
 #include "Models/AppleEmbeddingProvider.hpp"
 #include "Models/LLMProvider.hpp"
@@ -57,7 +55,6 @@
 #include "Mail/EmailDrafter.hpp"
 #include "Mail/Mailbox.hpp"
 #include "Mail/MailStore.hpp"
-#include "Navigation/FeedFilter.hpp"
 #include "Navigation/FeedSort.hpp"
 #include "Notes/Note.hpp"
 #include "Notes/NoteStore.hpp"
@@ -96,6 +93,7 @@ using namespace sundrelane;
 using Uuid = sundrelane::Uuid;
 using Date = sundrelane::Date;
 using OptionalInt = std::optional<std::int64_t>;
+using OptionalString = std::optional<std::string>;
 using OptionalUuid = std::optional<Uuid>;
 using OptionalDate = std::optional<Date>;
 using StringList = std::vector<std::string>;
@@ -113,7 +111,6 @@ using WorkspaceList = std::vector<Workspace>;
 using PageSummaryMap = std::map<Uuid, std::vector<PageSummary>>;
 using FileNameMap = std::map<Uuid, std::vector<std::string>>;
 using OptionalPageRef = std::optional<PageRef>;
-using OptionalOpenPage = std::optional<OpenPage>;
 using OptionalAppliedList = std::optional<std::vector<WikiApplied>>;
 using StoreHandle = std::shared_ptr<TranscriptStore>;
 using HideStoreHandle = std::shared_ptr<HideListStore>;
@@ -208,10 +205,7 @@ enum class Publish {
   X(std::string, kbProgress, KbProgress, {}, Publish::ifChanged)                                \
   X(FileNameMap, hiddenFiles, HiddenFiles, {}, Publish::ifChanged)                              \
   X(bool, showIndexHealth, ShowIndexHealth, false, Publish::ifChanged)                          \
-  X(LibraryGraph, libraryGraph, LibraryGraph, sundrelane::LibraryGraph::build({}),              \
-    Publish::ifChanged)                                                                         \
   X(OptionalPageRef, selectedPage, SelectedPage, {}, Publish::ifChanged)                        \
-  X(OptionalOpenPage, openPage, OpenPage, {}, Publish::always)                                  \
   X(OptionalAppliedList, lastApplied, LastApplied, {}, Publish::always)                         \
   X(bool, isRetrieving, IsRetrieving, false, Publish::ifChanged)                                \
   X(OptionalUuid, retrievingConvoID, RetrievingConvoID, {}, Publish::ifChanged)                 \
@@ -226,14 +220,12 @@ enum class Publish {
   X(TodoList, todos, Todos, {}, Publish::ifChanged)                                             \
   X(EventList, calendarEvents, CalendarEvents, {}, Publish::ifChanged)                          \
   X(EventStoreHandle, calendarStore, CalendarStore, {}, Publish::always)                       \
-  X(Date, calendarMonth, CalendarMonth, sundrelane::currentDate(), Publish::ifChanged)   \
   X(sundrelane::SidebarMode, previousModeBeforeCalendar, PreviousModeBeforeCalendar,            \
     sundrelane::SidebarMode::chats, Publish::ifChanged)                                         \
   X(OptionalString, calendarMessage, CalendarMessage, {}, Publish::ifChanged)                   \
   X(FeedState, feedState, FeedState, {}, Publish::ifChanged)                                    \
   X(FeedStoreHandle, feedStore, FeedStore, {}, Publish::always)                                \
   X(OptionalString, feedMessage, FeedMessage, {}, Publish::ifChanged)                           \
-  X(FeedFilter, feedFilter, FeedFilter, {}, Publish::ifChanged)                                 \
   X(OptionalString, selectedFeedItemID, SelectedFeedItemID, {}, Publish::ifChanged)             \
   X(NoteList, notes, Notes, {}, Publish::ifChanged)                                             \
   X(NoteStoreHandle, noteStore, NoteStore, {}, Publish::always)                                \
@@ -244,8 +236,6 @@ enum class Publish {
   X(OptionalString, friendsMessage, FriendsMessage, {}, Publish::ifChanged)                     \
   X(Mailbox, mailbox, Mailbox, {}, Publish::ifChanged)                                          \
   X(MailStoreHandle, mailStore, MailStore, {}, Publish::always)                                \
-  X(sundrelane::MailFolder, mailFolder, MailFolder, sundrelane::MailFolder::inbox,              \
-    Publish::ifChanged)                                                                         \
   X(OptionalString, mailMessage, MailMessage, {}, Publish::ifChanged)                           \
   X(bool, todoBusy, TodoBusy, false, Publish::ifChanged)                                        \
   X(OptionalEvent, eventDraft, EventDraft, {}, Publish::ifChanged)                              \
@@ -274,7 +264,6 @@ enum class Publish {
   X(bool, voiceChatActive, VoiceChatActive, false, Publish::ifChanged)                          \
   X(std::string, voiceStatus, VoiceStatus, {}, Publish::ifChanged)                              \
   X(StringMap, voiceLabels, VoiceLabels, {}, Publish::ifChanged)                                \
-  X(double, voiceSilenceSeconds, VoiceSilenceSeconds, 1.8, Publish::ifChanged)                \
   X(OptionalString, globalShortcutRefusal, GlobalShortcutRefusal, {}, Publish::ifChanged)       \
   X(OptionalString, voiceShortcutRefusal, VoiceShortcutRefusal, {}, Publish::ifChanged)
 
@@ -379,7 +368,6 @@ class AppModel final : public QObject {
   using PageSummaryMap = types::PageSummaryMap;
   using FileNameMap = types::FileNameMap;
   using OptionalPageRef = types::OptionalPageRef;
-  using OptionalOpenPage = types::OptionalOpenPage;
   using OptionalAppliedList = types::OptionalAppliedList;
   using StoreHandle = types::StoreHandle;
   using HideStoreHandle = types::HideStoreHandle;
@@ -423,10 +411,7 @@ class AppModel final : public QObject {
   using GlobalShortcutAction = sundrelane::GlobalShortcutAction;
   using WakeAction = sundrelane::WakeAction;
   using VoiceSurface = sundrelane::VoiceSurface;
-  using FeedFilter = sundrelane::FeedFilter;
   using FeedSort = sundrelane::FeedSort;
-  using LibraryGraph = sundrelane::LibraryGraph;
-  using OpenPage = orvik::OpenPage;
   using ImportSeed = orvik::ImportSeed;
 
   ORVIK_OBSERVED(ORVIK_DECLARE_OBSERVED)
@@ -456,8 +441,8 @@ class AppModel final : public QObject {
   Preferences& preferences() noexcept { return preferences_; }
   const Preferences& preferences() const noexcept { return preferences_; }
 
-  // Reads the settings from `defaults` once (Preferences::restore), then the settings that their feature
-  // operations write (the provider kinds, model names and labels). The store is written once, at the end;
+  // Reads the settings from `defaults` once (Preferences::restore), the plain notes folder, then the
+  // settings that their feature operations write (the provider kinds, model names and labels). The store is written once, at the end;
   // a failed write sets errorMessage.
   void restoreSettings();
 

@@ -13,11 +13,8 @@
 #include <vector>
 
 #include "AppModel/SettingForms.hpp"
-#include "Navigation/FeedSort.hpp"
 #include "Navigation/Places.hpp"
 #include "Navigation/ShortcutKey.hpp"
-#include "Notes/Note.hpp"
-#include "Onboarding/IntroContent.hpp"
 #include "Platform/SettingsStore.hpp"
 #include "Theme/ThemeFamily.hpp"
 
@@ -26,7 +23,6 @@ namespace orvik {
 // Names for the setting types of the table below (a macro argument cannot hold a comma).
 namespace types {
 using Int = std::int64_t;
-using OptionalString = std::optional<std::string>;
 using TabList = std::vector<sundrelane::SidebarTab>;
 using TabSet = std::set<sundrelane::SidebarTab>;
 using ContextTabList = std::vector<sundrelane::ContextTab>;
@@ -35,21 +31,18 @@ using SidebarWidth = SettingForm::ClampedReal<200, 420>;
 using PanelWidth = SettingForm::ClampedReal<260, 560>;
 template <class E>
 using Raw = SettingForm::Raw<E>;
-using StoredNoteStorage =
-    SettingForm::Raw<sundrelane::NoteStorage, &sundrelane::noteStorageFromRawValue, &sundrelane::rawValue>;
 }  // namespace types
 
 // ---- The settings table ----------------------------------------------------------------------------
 // ORVIK_SETTINGS(X): X(Type, name, Name, default, Form). Each row becomes a Q_PROPERTY of Preferences
 // with its NOTIFY signal, a getter, and a setter that stores the value (publishing a change only when it
 // differs) and writes it under the key "name" with the SettingForm on every assignment, equal values
-// included. Preferences::restore reads them back, in this order.
+// included. Preferences::restore reads them back, in this order. A setting joins the table with the
+// screen that reads or changes it; until then its key stays in the store as it was written.
 #define ORVIK_SETTINGS(X)                                                                                  \
   X(AppearanceChoice, appearance, Appearance, AppearanceChoice::system, Raw<AppearanceChoice>)           \
   X(ThemeFamily, themeFamily, ThemeFamily, ThemeFamily::standard, Raw<ThemeFamily>)                       \
   X(OpeningPage, openingPage, OpeningPage, OpeningPage::orvikAI, Raw<OpeningPage>)                        \
-  X(bool, showIntro, ShowIntro, true, SettingForm::BoolObject)                                            \
-  X(IntroContent, introContent, IntroContent, IntroContent::quote, Raw<IntroContent>)                     \
   X(bool, showVPNIndicator, ShowVPNIndicator, false, SettingForm::Bool)                                   \
   X(bool, vpnKillSwitch, VpnKillSwitch, false, SettingForm::Bool)                                         \
   X(std::string, vpnServiceName, VpnServiceName, {}, SettingForm::String)                                 \
@@ -57,15 +50,8 @@ using StoredNoteStorage =
   X(double, sidebarWidth, SidebarWidth, 252, SidebarWidth)                                                \
   X(double, panelWidth, PanelWidth, 316, PanelWidth)                                                      \
   X(bool, showCalendar, ShowCalendar, true, SettingForm::BoolObject)                                      \
-  X(bool, calendarCollapsed, CalendarCollapsed, false, SettingForm::Bool)                                 \
-  X(std::string, mailModel, MailModel, {}, SettingForm::String)                                           \
   X(Int, historyLimit, HistoryLimit, 0, SettingForm::Integer)                                             \
   X(bool, newChatsPrivate, NewChatsPrivate, true, SettingForm::BoolObject)                                \
-  X(Int, tourSeenVersion, TourSeenVersion, 0, SettingForm::Integer)                                       \
-  X(NoteStorage, defaultNoteStorage, DefaultNoteStorage, NoteStorage::encrypted, StoredNoteStorage)       \
-  X(bool, calendarAgendaHidden, CalendarAgendaHidden, false, SettingForm::Bool)                           \
-  X(Int, weekStart, WeekStart, 0, SettingForm::Integer)                                                   \
-  X(FeedSort, feedSort, FeedSort, FeedSort::newest, Raw<FeedSort>)                                        \
   X(TabList, tabOrder, TabOrder, sundrelane::defaultSidebarOrder(), SettingForm::Order<SidebarTab>)      \
   X(TabSet, hiddenTabs, HiddenTabs, {}, SettingForm::RawSet<SidebarTab>)                                  \
   X(ContextTabList, contextTabOrder, ContextTabOrder, sundrelane::allCases<ContextTab>(),                 \
@@ -78,11 +64,8 @@ using StoredNoteStorage =
   X(OptionalShortcut, voiceShortcut, VoiceShortcut, {}, SettingForm::OptionalJson<ShortcutKey>)          \
   X(GlobalShortcutAction, globalShortcutAction, GlobalShortcutAction, GlobalShortcutAction::front,        \
     Raw<GlobalShortcutAction>)                                                                            \
-  X(WakeAction, wakeAction, WakeAction, WakeAction::voice, Raw<WakeAction>)                               \
   X(VoiceSurface, voiceSurface, VoiceSurface, VoiceSurface::widget, Raw<VoiceSurface>)                    \
-  X(bool, wakeWordEnabled, WakeWordEnabled, false, SettingForm::Bool)                                     \
-  X(OptionalString, spokenVoiceID, SpokenVoiceID, {}, SettingForm::OptionalString)                        \
-  X(double, spokenRate, SpokenRate, 0.5, SettingForm::Real)
+  X(bool, wakeWordEnabled, WakeWordEnabled, false, SettingForm::Bool)
 
 // The generated members of one row. QML sees each setting in the forms of QmlValue.hpp; what it writes
 // goes through the same setter as C++, and a value of the wrong form is refused without a change. Only
@@ -140,7 +123,6 @@ class Preferences final : public QObject {
 
  private:
   using Int = types::Int;
-  using OptionalString = types::OptionalString;
   using TabList = types::TabList;
   using TabSet = types::TabSet;
   using ContextTabList = types::ContextTabList;
@@ -149,19 +131,14 @@ class Preferences final : public QObject {
   using PanelWidth = types::PanelWidth;
   template <class E>
   using Raw = types::Raw<E>;
-  using StoredNoteStorage = types::StoredNoteStorage;
   using AppearanceChoice = sundrelane::AppearanceChoice;
   using ThemeFamily = sundrelane::ThemeFamily;
   using OpeningPage = sundrelane::OpeningPage;
-  using IntroContent = sundrelane::IntroContent;
   using CalendarSide = sundrelane::CalendarSide;
-  using NoteStorage = sundrelane::NoteStorage;
-  using FeedSort = sundrelane::FeedSort;
   using SidebarTab = sundrelane::SidebarTab;
   using ContextTab = sundrelane::ContextTab;
   using ShortcutKey = sundrelane::ShortcutKey;
   using GlobalShortcutAction = sundrelane::GlobalShortcutAction;
-  using WakeAction = sundrelane::WakeAction;
   using VoiceSurface = sundrelane::VoiceSurface;
 
   ORVIK_SETTINGS(ORVIK_DECLARE_SETTING)

@@ -162,16 +162,12 @@ TEST_F(AppModelTest, StartsFromTheDeclaredValuesOfTheFieldsThatAreNotStored) {
   EXPECT_FALSE(model->wakeMuted());
   EXPECT_TRUE(model->kbSheetVisible());
   EXPECT_TRUE(model->introPending());
-  EXPECT_EQ(model->feedFilter(), FeedFilter::all());
   EXPECT_TRUE(model->dismissedTips().empty());
-  EXPECT_EQ(model->voiceSilenceSeconds(), 1.8);
   EXPECT_EQ(model->pageMatchingName(), "Keywords only");
   EXPECT_TRUE(model->kbJob().isIdle());
-  EXPECT_EQ(model->libraryGraph(), LibraryGraph::build({}));
   EXPECT_EQ(model->friendsBox().myHandle, "me");
   EXPECT_TRUE(model->friendsBox().friends.empty());
   EXPECT_EQ(model->feedState().version, 1);
-  EXPECT_EQ(model->mailFolder(), MailFolder::inbox);
   EXPECT_TRUE(model->todos().empty());
 }
 
@@ -208,12 +204,6 @@ TEST_F(AppModelTest, ReadsEverySettingWithItsDefaultKindTestAndClamp) {
       {"openingPage", nullptr, R"({"kind":"string","value":"orvikAI"})", {}},
       {"openingPage", R"({"kind":"string","value":"knowledgeBase"})", kUnchanged,
        [](auto& m) { EXPECT_EQ(m.preferences().openingPage(), OpeningPage::knowledgeBase); }},
-      {"showIntro", nullptr, R"({"kind":"boolean","value":true})", {}},
-      {"showIntro", R"({"kind":"string","value":"no"})", R"({"kind":"boolean","value":true})", {}},
-      {"showIntro", R"({"kind":"boolean","value":false})", kUnchanged, [](auto& m) { EXPECT_FALSE(m.preferences().showIntro()); }},
-      {"introContent", R"({"kind":"string","value":"summary"})", kUnchanged,
-       [](auto& m) { EXPECT_EQ(m.preferences().introContent(), IntroContent::summary); }},
-      {"introContent", R"({"kind":"string","value":"poem"})", R"({"kind":"string","value":"quote"})", {}},
       {"showVPNIndicator", nullptr, R"({"kind":"boolean","value":false})", {}},
       {"showVPNIndicator", R"({"kind":"boolean","value":true})", kUnchanged,
        [](auto& m) { EXPECT_TRUE(m.preferences().showVPNIndicator()); }},
@@ -237,23 +227,11 @@ TEST_F(AppModelTest, ReadsEverySettingWithItsDefaultKindTestAndClamp) {
       {"panelWidth", R"({"kind":"real","value":10})", R"({"kind":"real","value":260.0})", {}},
       {"showCalendar", nullptr, R"({"kind":"boolean","value":true})", {}},
       {"showCalendar", R"({"kind":"integer","value":0})", R"({"kind":"boolean","value":true})", {}},
-      {"calendarCollapsed", nullptr, R"({"kind":"boolean","value":false})", {}},
-      {"calendarCollapsed", R"({"kind":"boolean","value":true})", kUnchanged, {}},
-      {"mailModel", nullptr, R"({"kind":"string","value":""})", {}},
-      {"mailModel", R"({"kind":"string","value":"llama3"})", kUnchanged, {}},
       {"historyLimit", nullptr, R"({"kind":"integer","value":0})", {}},
       {"historyLimit", R"({"kind":"real","value":3.9})", R"({"kind":"integer","value":3})", {}},
       {"historyLimit", R"({"kind":"string","value":"5"})", R"({"kind":"integer","value":0})", {}},
       {"newChatsPrivate", nullptr, R"({"kind":"boolean","value":true})", {}},
       {"newChatsPrivate", R"({"kind":"boolean","value":false})", kUnchanged, {}},
-      {"tourSeenVersion", R"({"kind":"integer","value":2})", kUnchanged, {}},
-      {"calendarAgendaHidden", R"({"kind":"string","value":"true"})", R"({"kind":"boolean","value":false})", {}},
-      {"weekStart", nullptr, R"({"kind":"integer","value":0})", {}},
-      {"weekStart", R"({"kind":"integer","value":2})", kUnchanged, {}},
-      {"feedSort", nullptr, R"({"kind":"string","value":"newest"})", {}},
-      {"feedSort", R"({"kind":"string","value":"unreadFirst"})", kUnchanged,
-       [](auto& m) { EXPECT_EQ(m.preferences().feedSort(), FeedSort::unreadFirst); }},
-      {"feedSort", R"({"kind":"string","value":"TitleAZ"})", R"({"kind":"string","value":"newest"})", {}},
       {"tabOrder", nullptr,
        R"({"kind":"array","value":["search","orvikAI","friends","browser","rss","mail","notes","library"]})", {}},
       {"tabOrder", R"({"kind":"array","value":["mail","nowhere","mail"]})",
@@ -283,22 +261,12 @@ TEST_F(AppModelTest, ReadsEverySettingWithItsDefaultKindTestAndClamp) {
       {"voiceShortcut", R"({"kind":"string","value":"x"})", nullptr, {}},
       {"globalShortcutAction", R"({"kind":"string","value":"dictate"})", kUnchanged, {}},
       {"globalShortcutAction", R"({"kind":"string","value":"wave"})", R"({"kind":"string","value":"front"})", {}},
-      {"wakeAction", R"({"kind":"string","value":"dictation"})", kUnchanged, {}},
-      {"wakeAction", nullptr, R"({"kind":"string","value":"voice"})", {}},
       {"voiceSurface", R"({"kind":"string","value":"Window"})", R"({"kind":"string","value":"widget"})", {}},
       {"wakeWordEnabled", R"({"kind":"boolean","value":true})", kUnchanged, {}},
-      {"spokenVoiceID", nullptr, nullptr, {}},
-      {"spokenVoiceID", R"({"kind":"string","value":"en-GB-1"})", kUnchanged,
-       [](auto& m) { EXPECT_EQ(m.preferences().spokenVoiceID(), "en-GB-1"); }},
-      {"spokenVoiceID", R"({"kind":"integer","value":1})", nullptr,
-       [](auto& m) { EXPECT_EQ(m.preferences().spokenVoiceID(), std::nullopt); }},
-      {"spokenRate", nullptr, R"({"kind":"real","value":0.5})", {}},
-      {"spokenRate", R"({"kind":"real","value":0.7})", kUnchanged, {}},
       {"appearance", R"({"kind":"string","value":"dark"})", kUnchanged,
        [](auto& m) { EXPECT_EQ(m.preferences().appearance(), AppearanceChoice::system); }},
       {"openingPage", R"({"kind":"boolean","value":true})", R"({"kind":"string","value":"orvikAI"})", {}},
       {"openingPage", R"({"kind":"string","value":"library"})", R"({"kind":"string","value":"orvikAI"})", {}},
-      {"introContent", nullptr, R"({"kind":"string","value":"quote"})", {}},
       {"vpnKillSwitch", nullptr, R"({"kind":"boolean","value":false})", {}},
       {"vpnKillSwitch", R"({"kind":"string","value":"on"})", R"({"kind":"boolean","value":false})", {}},
       {"calendarSide", nullptr, R"({"kind":"string","value":"left"})", {}},
@@ -306,13 +274,7 @@ TEST_F(AppModelTest, ReadsEverySettingWithItsDefaultKindTestAndClamp) {
       {"panelWidth", R"({"kind":"string","value":"x"})", kUnchanged, [](auto& m) { EXPECT_EQ(m.preferences().panelWidth(), 316); }},
       {"panelWidth", R"({"kind":"real","value":400.0})", kUnchanged, [](auto& m) { EXPECT_EQ(m.preferences().panelWidth(), 400); }},
       {"showCalendar", R"({"kind":"boolean","value":false})", kUnchanged, [](auto& m) { EXPECT_FALSE(m.preferences().showCalendar()); }},
-      {"calendarCollapsed", R"({"kind":"integer","value":1})", R"({"kind":"boolean","value":false})", {}},
-      {"mailModel", R"({"kind":"boolean","value":true})", R"({"kind":"string","value":""})", {}},
       {"newChatsPrivate", R"({"kind":"string","value":"false"})", R"({"kind":"boolean","value":true})", {}},
-      {"tourSeenVersion", nullptr, R"({"kind":"integer","value":0})", {}},
-      {"tourSeenVersion", R"({"kind":"string","value":"2"})", R"({"kind":"integer","value":0})", {}},
-      {"calendarAgendaHidden", R"({"kind":"boolean","value":true})", kUnchanged, {}},
-      {"weekStart", R"({"kind":"array","value":[1]})", R"({"kind":"integer","value":0})", {}},
       {"contextTabOrder", R"({"kind":"string","value":"Citations"})",
        R"({"kind":"array","value":["Context","To-do","Citations"]})", {}},
       {"defaultContextTab", nullptr, R"({"kind":"string","value":"Context"})", {}},
@@ -325,18 +287,24 @@ TEST_F(AppModelTest, ReadsEverySettingWithItsDefaultKindTestAndClamp) {
       {"voiceShortcut", nullptr, nullptr, {}},
       {"voiceShortcut", goodShortcut.c_str(), kUnchanged, [](auto& m) { EXPECT_TRUE(m.preferences().voiceShortcut().has_value()); }},
       {"globalShortcutAction", nullptr, R"({"kind":"string","value":"front"})", {}},
-      {"wakeAction", R"({"kind":"string","value":"Dictation"})", R"({"kind":"string","value":"voice"})", {}},
       {"voiceSurface", nullptr, R"({"kind":"string","value":"widget"})", {}},
       {"voiceSurface", R"({"kind":"string","value":"window"})", kUnchanged, {}},
       {"wakeWordEnabled", nullptr, R"({"kind":"boolean","value":false})", {}},
       {"wakeWordEnabled", R"({"kind":"string","value":"true"})", R"({"kind":"boolean","value":false})", {}},
-      {"spokenRate", R"({"kind":"string","value":"fast"})", R"({"kind":"real","value":0.5})", {}},
-      {"defaultNoteStorage", nullptr, R"({"kind":"string","value":"encrypted"})", {}},
-      {"defaultNoteStorage", R"({"kind":"string","value":"plainFile"})", kUnchanged,
-       [](auto& m) { EXPECT_EQ(m.preferences().defaultNoteStorage(), NoteStorage::plainFile); }},
-      {"defaultNoteStorage", R"({"kind":"string","value":"PlainFile"})", R"({"kind":"string","value":"encrypted"})",
-       {}},
-      {"defaultNoteStorage", R"({"kind":"boolean","value":true})", R"({"kind":"string","value":"encrypted"})", {}},
+      // Keys that no setting reads yet (their screens are not built): kept as stored, never written.
+      {"showIntro", R"({"kind":"string","value":"no"})", kUnchanged, {}},
+      {"showIntro", nullptr, nullptr, {}},
+      {"introContent", R"({"kind":"string","value":"poem"})", kUnchanged, {}},
+      {"calendarCollapsed", R"({"kind":"integer","value":1})", kUnchanged, {}},
+      {"mailModel", R"({"kind":"string","value":"llama3"})", kUnchanged, {}},
+      {"tourSeenVersion", R"({"kind":"string","value":"2"})", kUnchanged, {}},
+      {"defaultNoteStorage", R"({"kind":"string","value":"PlainFile"})", kUnchanged, {}},
+      {"calendarAgendaHidden", R"({"kind":"boolean","value":true})", kUnchanged, {}},
+      {"weekStart", R"({"kind":"array","value":[1]})", kUnchanged, {}},
+      {"feedSort", R"({"kind":"string","value":"TitleAZ"})", kUnchanged, {}},
+      {"wakeAction", R"({"kind":"string","value":"Dictation"})", kUnchanged, {}},
+      {"spokenVoiceID", R"({"kind":"integer","value":1})", kUnchanged, {}},
+      {"spokenRate", nullptr, nullptr, {}},
       // Keys written only by their feature operations: read, never written back.
       {"provider", R"({"kind":"string","value":"anthropic"})", kUnchanged,
        [](auto& m) { EXPECT_EQ(m.providerKind(), ProviderKind::anthropic); }},
@@ -395,20 +363,19 @@ TEST_F(AppModelTest, WritesEachSettingUnderItsNameOnEveryAssignment) {
   EXPECT_TRUE(reopened.readBytes("globalShortcut").has_value());
 
   model->preferences().setGlobalShortcut(std::nullopt);
-  model->preferences().setSpokenVoiceID(std::nullopt);
   SettingsStore afterRemoval(settingsFile);
   EXPECT_EQ(afterRemoval.kind("globalShortcut"), std::nullopt);
-  EXPECT_EQ(afterRemoval.kind("spokenVoiceID"), std::nullopt);
 }
 
 TEST_F(AppModelTest, FirstLaunchWritesEveryPlainSettingButTheOnesLeftUnassigned) {
   auto model = makeModel();
   SettingsStore store(settingsFile);
+  // Keys that no setting reads yet are not written either.
   for (const char* key : {"appearance", "sidebarWidth", "panelWidth", "hiddenTabs", "voiceShortcut",
-                          "spokenVoiceID", "provider", "models"})
+                          "provider", "models", "showIntro", "spokenVoiceID", "spokenRate", "weekStart"})
     EXPECT_EQ(store.kind(key), std::nullopt) << key;
-  for (const char* key : {"themeFamily", "openingPage", "showIntro", "vpnKillSwitch", "tabOrder",
-                          "contextTabOrder", "readingSize", "spokenRate", "weekStart", "globalShortcut",
+  for (const char* key : {"themeFamily", "openingPage", "showCalendar", "vpnKillSwitch", "tabOrder",
+                          "contextTabOrder", "readingSize", "historyLimit", "globalShortcut",
                           "shortcutsSeeded"})
     EXPECT_NE(store.kind(key), std::nullopt) << key;
 }

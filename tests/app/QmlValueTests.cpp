@@ -45,7 +45,7 @@ TEST_F(QmlValueTest, QmlReadsEachKindOfValueInItsOwnForm) {
   EXPECT_EQ(read("store"), QVariant(false));
   EXPECT_EQ(read("hiddenTabs"), QVariant(QVariantList{}));
   EXPECT_EQ(read("tabOrder").toList().first(), QVariant(QStringLiteral("search")));
-  EXPECT_EQ(read("calendarMonth").toDateTime().timeSpec(), Qt::UTC);
+  EXPECT_EQ(toQml(sundrelane::currentDate()).toDateTime().timeSpec(), Qt::UTC);
 
   model->preferences().setGlobalShortcut(ShortcutKey{16, 0x1800, "Meta+Alt+Y"});
   const QVariantMap shortcut = read("globalShortcut").toMap();
@@ -90,7 +90,7 @@ TEST_F(QmlValueTest, QmlWritesGoThroughTheSettersAndWrongFormsChangeNothing) {
       {"sidebarWidth", QStringLiteral("300"), false},
       {"historyLimit", 3, true},
       {"historyLimit", 1e30, false},
-      {"spokenVoiceID", QVariant::fromValue(nullptr), true},
+      {"voiceShortcut", QVariant::fromValue(nullptr), true},
       {"hiddenTabs", QVariantList{QStringLiteral("rss"), QStringLiteral("mail")}, true},
       {"hiddenTabs", QVariantList{QStringLiteral("rss"), QStringLiteral("moon")}, false},
       {"selectedID", QStringLiteral("not an id"), false},
