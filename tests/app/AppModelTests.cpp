@@ -380,6 +380,32 @@ TEST_F(AppModelTest, FirstLaunchWritesEveryPlainSettingButTheOnesLeftUnassigned)
     EXPECT_NE(store.kind(key), std::nullopt) << key;
 }
 
+TEST_F(AppModelTest, PreferencesReportEveryRowOnceInTableOrderAndEveryAssignment) {
+  using Setting = Preferences::Setting;
+  std::vector<Setting> restored, stored;
+  Preferences preferences(std::make_shared<SettingsStore>(settingsFile),
+                          {.stored = [&](Setting s) { stored.push_back(s); },
+                           .restored = [&](Setting s) { restored.push_back(s); },
+                           .failed = {}});
+  preferences.restore();
+  const auto rows = static_cast<std::size_t>(preferences.metaObject()->propertyCount() -
+                                             preferences.metaObject()->propertyOffset());
+  ASSERT_EQ(restored.size(), rows);
+  for (std::size_t i = 0; i < rows; ++i) EXPECT_EQ(restored[i], static_cast<Setting>(i)) << i;
+  // Nothing stored: the rows that keep their declared value are not assigned, and the appearance never is.
+  for (Setting kept : {Setting::appearance, Setting::sidebarWidth, Setting::panelWidth, Setting::hiddenTabs})
+    EXPECT_EQ(std::ranges::count(stored, kept), 0) << static_cast<int>(kept);
+  EXPECT_EQ(std::ranges::count(stored, Setting::showSidebar), 1);
+
+  stored.clear();
+  QSignalSpy changed(&preferences, &Preferences::showSidebarChanged);
+  preferences.setShowSidebar(true);
+  preferences.setShowSidebar(false);
+  EXPECT_EQ(stored, (std::vector<Setting>{Setting::showSidebar, Setting::showSidebar}));
+  EXPECT_EQ(changed.count(), 1);  // an equal value is stored and reported, but not signalled
+  EXPECT_EQ(SettingsStore(settingsFile).readBoolObject("showSidebar"), false);
+}
+
 TEST_F(AppModelTest, AFailedSettingsWriteIsReportedAndTheValueKept) {
   settingsFile = dir / "config" / "settings.json";
   writeText(dir / "config", "");  // a file where the folder should be
