@@ -38,8 +38,8 @@ bool write(QQuickWindow& window, const QString& folder, const QString& name) {
 }
 
 void setLook(orvik::AppModel& model, ThemeFamily family, bool dark) {
-  model.setThemeFamily(family);
-  model.setAppearance(dark ? AppearanceChoice::darkMinimal : AppearanceChoice::lightEditorial);
+  model.preferences().setThemeFamily(family);
+  model.preferences().setAppearance(dark ? AppearanceChoice::darkMinimal : AppearanceChoice::lightEditorial);
 }
 
 // A conversation about a garden whose answer uses every kind of block, with its reasoning and sources.
@@ -204,8 +204,8 @@ bool showSizes(orvik::AppModel& model, QQuickWindow& window, const QString& fold
                                  Attachment::make(Uuid::random(), "greenhouse notes.txt", "y", false)};
   model.setConversations({chat});
   model.setSelectedID(chat.id);
-  model.setShowSidebar(true);
-  model.setShowContextPanel(true);
+  model.preferences().setShowSidebar(true);
+  model.preferences().setShowContextPanel(true);
   model.setOllamaRunning(true);
   model.setOllamaModels({"llama3.2:3b", "qwen3:8b"});
   model.setModel("llama3.2:3b");
@@ -281,8 +281,8 @@ int main(int argc, char* argv[]) {
 
   for (ThemeFamily family : allCases<ThemeFamily>()) {
     for (bool dark : {false, true}) {
-      model.setThemeFamily(family);
-      model.setAppearance(dark ? sundrelane::AppearanceChoice::darkMinimal : sundrelane::AppearanceChoice::lightEditorial);
+      model.preferences().setThemeFamily(family);
+      model.preferences().setAppearance(dark ? sundrelane::AppearanceChoice::darkMinimal : sundrelane::AppearanceChoice::lightEditorial);
       QTest::qWait(100);
       const std::string_view raw = sundrelane::rawValue(family);
       const QString suffix = QStringLiteral("%1-%2.png")
@@ -320,8 +320,8 @@ int main(int argc, char* argv[]) {
   window->resize(1280, 800);
 
   // The preview sheet of an attached letter, first on the PDF itself, then on the text Orvik read.
-  model.setThemeFamily(sundrelane::ThemeFamily::standard);
-  model.setAppearance(sundrelane::AppearanceChoice::lightEditorial);
+  model.preferences().setThemeFamily(sundrelane::ThemeFamily::standard);
+  model.preferences().setAppearance(sundrelane::AppearanceChoice::lightEditorial);
   // The side panel beside a chat on each tab, the chat page with its notices, and an empty chat.
   if (!showChatPieces(model, *window, folder)) return 1;
   model.newConversation(false);
@@ -362,7 +362,7 @@ int main(int argc, char* argv[]) {
   if (settings == nullptr) return 1;
   settings->show();
   if (!QTest::qWaitForWindowExposed(settings)) return 1;
-  model.setThemeFamily(sundrelane::ThemeFamily::standard);
+  model.preferences().setThemeFamily(sundrelane::ThemeFamily::standard);
   const struct {
     const char* file;
     const char* tab;
@@ -371,7 +371,7 @@ int main(int argc, char* argv[]) {
                {"settings-keys", "Orvik AI", "API keys"},
                {"settings-privacy", "Privacy", nullptr}};
   for (bool dark : {false, true}) {
-    model.setAppearance(dark ? sundrelane::AppearanceChoice::darkMinimal : sundrelane::AppearanceChoice::lightEditorial);
+    model.preferences().setAppearance(dark ? sundrelane::AppearanceChoice::darkMinimal : sundrelane::AppearanceChoice::lightEditorial);
     for (const auto& pane : panes) {
       QMetaObject::invokeMethod(settings, "showPane", Q_ARG(QVariant, QString::fromUtf8(pane.tab)));
       if (QQuickItem* assistant = findItem(settings->contentItem(), "orvikAISettings"); assistant && pane.part)

@@ -41,9 +41,9 @@ void answerHotkey(AppModel& model, QWindow* mainWindow, std::uint32_t id) {
       return;
     }
     bringForward(mainWindow);
-    if (model.globalShortcutAction() == sundrelane::GlobalShortcutAction::dictate) model.raiseDictationRequestToken();
+    if (model.preferences().globalShortcutAction() == sundrelane::GlobalShortcutAction::dictate) model.raiseDictationRequestToken();
   } else if (id == AppModel::voiceHotkeyID && !model.voiceChatActive() &&
-             model.voiceSurface() == sundrelane::VoiceSurface::window) {
+             model.preferences().voiceSurface() == sundrelane::VoiceSurface::window) {
     bringForward(mainWindow);
     model.raiseVoiceChatRequestToken();
   }

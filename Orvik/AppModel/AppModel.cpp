@@ -12,6 +12,11 @@ using namespace sundrelane;
 AppModel::AppModel(std::shared_ptr<SettingsStore> defaultsStore, Services services, QObject* parent)
     : QObject(parent),
       defaults(std::move(defaultsStore)),
+      preferences_(defaults,
+                   {.stored = [this](Preferences::Setting setting) { settingStored(setting); },
+                    .restored = [this](Preferences::Setting setting) { settingRestored(setting); },
+                    .failed = [this](const std::exception& error) { reportSettingsFailure(error); }},
+                   this),
       timers_(services.timers ? std::move(services.timers) : makeQtTimers()),
       providerFactory(std::move(services.providerFactory)),
       localServerURL(std::move(services.localServerURL)),
@@ -41,14 +46,8 @@ AppModel::~AppModel() {
 
 void AppModel::restoreSettings() {
   SettingsStore::Batch batch(*defaults);
-  // The appearance is taken as stored, without writing it back.
-  if (const auto value = Raw<AppearanceChoice>::read(*defaults, "appearance", appearance_))
-    assign<Publish::ifChanged>(appearance_, *value, &AppModel::appearanceChanged);
-#define ORVIK_RESTORE_SETTING(Type, name, Name, fallback, Form)                                           \
-  if (std::string_view(#name) != "appearance") restoreSetting<Form, Type>(#name, fallback, &AppModel::set##Name); \
-  settingRestored(#name);
-  ORVIK_SETTINGS(ORVIK_RESTORE_SETTING)
-#undef ORVIK_RESTORE_SETTING
+  preferences_.restore();
+  restoreNotesFolder();
 
   // Settings written by their feature operations, read here only.
   using SettingForm::Provider;
@@ -66,16 +65,23 @@ void AppModel::restoreSettings() {
   }
 }
 
-void AppModel::settingRestored(std::string_view key) {
-  if (key == "vpnKillSwitch") {
+void AppModel::settingStored(Preferences::Setting setting) {
+  using enum Preferences::Setting;
+  if (setting == vpnKillSwitch) applyNetworkGate();
+  else if (setting == historyLimit) applyHistoryLimit();
+  else if (setting == globalShortcut) registerHotkey(globalHotkeyID);
+  else if (setting == voiceShortcut) registerHotkey(voiceHotkeyID);
+}
+
+void AppModel::settingRestored(Preferences::Setting setting) {
+  using enum Preferences::Setting;
+  if (setting == vpnKillSwitch) {
     // Until the first VPN poll answers, the VPN counts as unknown: with the kill switch on nothing goes out.
-    NetworkGate::shared().configure(vpnKillSwitch_, VPNStatus::unknown);
-  } else if (key == "defaultNoteStorage") {
-    restoreNotesFolder();
-  } else if (key == "defaultContextTab") {
-    setContextTab(defaultContextTab_);
+    NetworkGate::shared().configure(preferences_.vpnKillSwitch(), VPNStatus::unknown);
+  } else if (setting == defaultContextTab) {
+    setContextTab(preferences_.defaultContextTab());
     chooseLaunchPlace();
-  } else if (key == "globalShortcutAction") {
+  } else if (setting == globalShortcutAction) {
     seedShortcuts();
     // "onboardingDone" is not read yet: until the setup checklist is built, its placeholder opens only when
     // asked (Help menu, palette), never by itself at launch.
@@ -93,16 +99,16 @@ void AppModel::restoreNotesFolder() {
 }
 
 void AppModel::chooseLaunchPlace() {
-  const SidebarTab place = placeOf(openingPage_);
-  setSidebarMode(hiddenTabs_.contains(place) ? SidebarMode::chats : modeOf(place).value_or(SidebarMode::chats));
+  const SidebarTab place = placeOf(preferences_.openingPage());
+  setSidebarMode(preferences_.hiddenTabs().contains(place) ? SidebarMode::chats : modeOf(place).value_or(SidebarMode::chats));
 }
 
 void AppModel::seedShortcuts() {
   if (defaults->readBool("shortcutsSeeded")) return;  // a shortcut the user removed stays removed
   writeSetting<SettingForm::Bool>("shortcutsSeeded", true);
-  if (globalShortcut_) return;
-  setGlobalShortcut(defaultGlobalShortcut());
-  setGlobalShortcutAction(GlobalShortcutAction::dictate);
+  if (preferences_.globalShortcut()) return;
+  preferences_.setGlobalShortcut(defaultGlobalShortcut());
+  preferences_.setGlobalShortcutAction(GlobalShortcutAction::dictate);
 }
 
 ShortcutKey AppModel::defaultGlobalShortcut() { return ShortcutKey{16, 0x1800, "Meta+Alt+Y"}; }
@@ -116,22 +122,12 @@ void AppModel::installHotkeys(HotkeyRegistrar registrar) {
 void AppModel::registerHotkey(std::uint32_t id) {
   if (!hotkeyRegistrar_) return;  // start-up registers both once the registry is installed
   const bool global = id == globalHotkeyID;
-  OptionalShortcut& shortcut = global ? globalShortcut_ : voiceShortcut_;
+  const OptionalShortcut& shortcut = global ? preferences_.globalShortcut() : preferences_.voiceShortcut();
   auto refusal = hotkeyRegistrar_(id, shortcut);
   if (!shortcut) refusal.reset();
   if (refusal)
-    assign<Publish::ifChanged>(shortcut, OptionalShortcut{},
-                               global ? &AppModel::globalShortcutChanged : &AppModel::voiceShortcutChanged);
+    preferences_.dropShortcut(global ? Preferences::Setting::globalShortcut : Preferences::Setting::voiceShortcut);
   if (global) setGlobalShortcutRefusal(std::move(refusal)); else setVoiceShortcutRefusal(std::move(refusal));
-}
-
-void AppModel::refuseFromQml(const char* property, const QVariant& value) {
-#ifndef NDEBUG
-  qWarning("AppModel.%s cannot take a %s from QML", property, value.typeName() ? value.typeName() : "null");
-#else
-  Q_UNUSED(property);
-  Q_UNUSED(value);
-#endif
 }
 
 void AppModel::reportSettingsFailure(const std::exception& error) {
@@ -141,7 +137,7 @@ void AppModel::reportSettingsFailure(const std::exception& error) {
 void AppModel::applyNetworkGate() {
   NetworkGate& gate = NetworkGate::shared();
   const bool blockedBefore = gate.blocksOutbound();
-  gate.configure(vpnKillSwitch_, vpnStatus_);
+  gate.configure(preferences_.vpnKillSwitch(), vpnStatus_);
   if (gate.blocksOutbound() && !blockedBefore) {
     // The HTTP layer has already cut every outside transfer; the chat's tasks end with what came.
     if (providerKind_ != ProviderKind::ollama) stop();
@@ -152,7 +148,7 @@ void AppModel::applyNetworkGate() {
 void AppModel::applyHistoryLimit() {
   // Zero keeps every version.
   const std::optional<int> limit =
-      historyLimit_ <= 0 ? std::nullopt : std::optional<int>(static_cast<int>(std::min<Int>(historyLimit_, INT32_MAX)));
+      preferences_.historyLimit() <= 0 ? std::nullopt : std::optional<int>(static_cast<int>(std::min<Int>(preferences_.historyLimit(), INT32_MAX)));
   for (const auto& [id, kb] : kbs_) {
     // The section takes the limit once its running work lets go of it; that never fails.
     [](std::shared_ptr<KnowledgeBase> kb, std::optional<int> limit) -> QCoro::Task<> {

@@ -21,13 +21,12 @@
 #include "AppModel/BackgroundJob.hpp"
 #include "AppModel/Confirmations.hpp"
 #include "AppModel/KBReview.hpp"
-#include "AppModel/OpenPage.hpp"
 #include "AppModel/PageRef.hpp"
 #include "AppModel/PendingSend.hpp"
+#include "AppModel/Preferences.hpp"
 #include "AppModel/QmlValue.hpp"
 #include "AppModel/ReplyStream.hpp"
 #include "AppModel/Services.hpp"
-#include "AppModel/SettingForms.hpp"
 #include "AppModel/Speaker.hpp"
 #include "AppModel/Timers.hpp"
 #include "Calendar/CalendarEvent.hpp"
@@ -44,7 +43,6 @@
 #include "Guard/SendLedger.hpp"
 #include "Library/GraphLayout.hpp"
 #include "Library/KnowledgeBase.hpp"
-#include "Library/LibraryGraph.hpp"
 #include "Library/PageSummary.hpp"
 #include "Models/AppleEmbeddingProvider.hpp"
 #include "Models/LLMProvider.hpp"
@@ -57,7 +55,6 @@
 #include "Mail/EmailDrafter.hpp"
 #include "Mail/Mailbox.hpp"
 #include "Mail/MailStore.hpp"
-#include "Navigation/FeedFilter.hpp"
 #include "Navigation/FeedSort.hpp"
 #include "Notes/Note.hpp"
 #include "Notes/NoteStore.hpp"
@@ -95,10 +92,9 @@ namespace types {
 using namespace sundrelane;
 using Uuid = sundrelane::Uuid;
 using Date = sundrelane::Date;
-using Int = std::int64_t;
 using OptionalInt = std::optional<std::int64_t>;
-using OptionalUuid = std::optional<Uuid>;
 using OptionalString = std::optional<std::string>;
+using OptionalUuid = std::optional<Uuid>;
 using OptionalDate = std::optional<Date>;
 using StringList = std::vector<std::string>;
 using StringMap = std::map<std::string, std::string>;
@@ -112,14 +108,9 @@ using OptionalChatDeletion = std::optional<ChatDeletion>;
 using KnowledgeBaseMap = std::map<Uuid, std::shared_ptr<KnowledgeBase>>;
 using FolderMap = std::map<Uuid, std::filesystem::path>;
 using WorkspaceList = std::vector<Workspace>;
-using TabList = std::vector<SidebarTab>;
-using TabSet = std::set<SidebarTab>;
-using ContextTabList = std::vector<ContextTab>;
-using OptionalShortcut = std::optional<ShortcutKey>;
 using PageSummaryMap = std::map<Uuid, std::vector<PageSummary>>;
 using FileNameMap = std::map<Uuid, std::vector<std::string>>;
 using OptionalPageRef = std::optional<PageRef>;
-using OptionalOpenPage = std::optional<OpenPage>;
 using OptionalAppliedList = std::optional<std::vector<WikiApplied>>;
 using StoreHandle = std::shared_ptr<TranscriptStore>;
 using HideStoreHandle = std::shared_ptr<HideListStore>;
@@ -139,11 +130,6 @@ using OptionalImportSeed = std::optional<ImportSeed>;
 using OptionalFileSheetSeed = std::optional<FileSheetSeed>;
 using OptionalAttachment = std::optional<Attachment>;
 using OptionalLockSheet = std::optional<LockSheetKind>;
-using SidebarWidth = SettingForm::ClampedReal<200, 420>;
-using PanelWidth = SettingForm::ClampedReal<260, 560>;
-template <class E>
-using Raw = SettingForm::Raw<E>;
-using StoredNoteStorage = SettingForm::Raw<NoteStorage, &noteStorageFromRawValue, &sundrelane::rawValue>;
 using TodoList = std::vector<TodoItem>;
 using EventList = std::vector<CalendarEvent>;
 using OptionalEvent = std::optional<CalendarEvent>;
@@ -169,8 +155,6 @@ enum class Publish {
 //
 // ORVIK_OBSERVED(X): X(Type, name, Name, initial value, Publish rule)
 // ORVIK_REACTING(X): the same; the setter then runs the hand-written `void nameAssigned(const Type& old)`.
-// ORVIK_SETTINGS(X): X(Type, name, Name, default, Form): also writes the setting under the key "name" with
-//                    the SettingForm on every assignment, equal values included; read back by restoreSettings.
 // ORVIK_TOKENS(X):   X(name, Name): integer request tokens; `raiseName()` adds 1 and always publishes.
 
 #define ORVIK_OBSERVED(X)                                                                        \
@@ -222,10 +206,7 @@ enum class Publish {
   X(std::string, kbProgress, KbProgress, {}, Publish::ifChanged)                                \
   X(FileNameMap, hiddenFiles, HiddenFiles, {}, Publish::ifChanged)                              \
   X(bool, showIndexHealth, ShowIndexHealth, false, Publish::ifChanged)                          \
-  X(LibraryGraph, libraryGraph, LibraryGraph, sundrelane::LibraryGraph::build({}),              \
-    Publish::ifChanged)                                                                         \
   X(OptionalPageRef, selectedPage, SelectedPage, {}, Publish::ifChanged)                        \
-  X(OptionalOpenPage, openPage, OpenPage, {}, Publish::always)                                  \
   X(OptionalAppliedList, lastApplied, LastApplied, {}, Publish::always)                         \
   X(bool, isRetrieving, IsRetrieving, false, Publish::ifChanged)                                \
   X(OptionalUuid, retrievingConvoID, RetrievingConvoID, {}, Publish::ifChanged)                 \
@@ -240,14 +221,12 @@ enum class Publish {
   X(TodoList, todos, Todos, {}, Publish::ifChanged)                                             \
   X(EventList, calendarEvents, CalendarEvents, {}, Publish::ifChanged)                          \
   X(EventStoreHandle, calendarStore, CalendarStore, {}, Publish::always)                       \
-  X(Date, calendarMonth, CalendarMonth, sundrelane::currentDate(), Publish::ifChanged)   \
   X(sundrelane::SidebarMode, previousModeBeforeCalendar, PreviousModeBeforeCalendar,            \
     sundrelane::SidebarMode::chats, Publish::ifChanged)                                         \
   X(OptionalString, calendarMessage, CalendarMessage, {}, Publish::ifChanged)                   \
   X(FeedState, feedState, FeedState, {}, Publish::ifChanged)                                    \
   X(FeedStoreHandle, feedStore, FeedStore, {}, Publish::always)                                \
   X(OptionalString, feedMessage, FeedMessage, {}, Publish::ifChanged)                           \
-  X(FeedFilter, feedFilter, FeedFilter, {}, Publish::ifChanged)                                 \
   X(OptionalString, selectedFeedItemID, SelectedFeedItemID, {}, Publish::ifChanged)             \
   X(NoteList, notes, Notes, {}, Publish::ifChanged)                                             \
   X(NoteStoreHandle, noteStore, NoteStore, {}, Publish::always)                                \
@@ -258,8 +237,6 @@ enum class Publish {
   X(OptionalString, friendsMessage, FriendsMessage, {}, Publish::ifChanged)                     \
   X(Mailbox, mailbox, Mailbox, {}, Publish::ifChanged)                                          \
   X(MailStoreHandle, mailStore, MailStore, {}, Publish::always)                                \
-  X(sundrelane::MailFolder, mailFolder, MailFolder, sundrelane::MailFolder::inbox,              \
-    Publish::ifChanged)                                                                         \
   X(OptionalString, mailMessage, MailMessage, {}, Publish::ifChanged)                           \
   X(bool, todoBusy, TodoBusy, false, Publish::ifChanged)                                        \
   X(OptionalEvent, eventDraft, EventDraft, {}, Publish::ifChanged)                              \
@@ -288,7 +265,6 @@ enum class Publish {
   X(bool, voiceChatActive, VoiceChatActive, false, Publish::ifChanged)                          \
   X(std::string, voiceStatus, VoiceStatus, {}, Publish::ifChanged)                              \
   X(StringMap, voiceLabels, VoiceLabels, {}, Publish::ifChanged)                                \
-  X(double, voiceSilenceSeconds, VoiceSilenceSeconds, 1.8, Publish::ifChanged)                \
   X(OptionalString, globalShortcutRefusal, GlobalShortcutRefusal, {}, Publish::ifChanged)       \
   X(OptionalString, voiceShortcutRefusal, VoiceShortcutRefusal, {}, Publish::ifChanged)
 
@@ -297,47 +273,6 @@ enum class Publish {
   X(KBJobState, kbJob, KbJob, {}, Publish::always)                                             \
   X(OptionalString, kbNotice, KbNotice, {}, Publish::ifChanged)                                \
   X(OptionalString, infoNotice, InfoNotice, {}, Publish::ifChanged)
-
-// In the order start-up reads them.
-#define ORVIK_SETTINGS(X)                                                                                  \
-  X(AppearanceChoice, appearance, Appearance, AppearanceChoice::system, Raw<AppearanceChoice>)           \
-  X(ThemeFamily, themeFamily, ThemeFamily, ThemeFamily::standard, Raw<ThemeFamily>)                       \
-  X(OpeningPage, openingPage, OpeningPage, OpeningPage::orvikAI, Raw<OpeningPage>)                        \
-  X(bool, showIntro, ShowIntro, true, SettingForm::BoolObject)                                            \
-  X(IntroContent, introContent, IntroContent, IntroContent::quote, Raw<IntroContent>)                     \
-  X(bool, showVPNIndicator, ShowVPNIndicator, false, SettingForm::Bool)                                   \
-  X(bool, vpnKillSwitch, VpnKillSwitch, false, SettingForm::Bool)                                         \
-  X(std::string, vpnServiceName, VpnServiceName, {}, SettingForm::String)                                 \
-  X(CalendarSide, calendarSide, CalendarSide, CalendarSide::left, Raw<CalendarSide>)                      \
-  X(double, sidebarWidth, SidebarWidth, 252, SidebarWidth)                                                \
-  X(double, panelWidth, PanelWidth, 316, PanelWidth)                                                      \
-  X(bool, showCalendar, ShowCalendar, true, SettingForm::BoolObject)                                      \
-  X(bool, calendarCollapsed, CalendarCollapsed, false, SettingForm::Bool)                                 \
-  X(std::string, mailModel, MailModel, {}, SettingForm::String)                                           \
-  X(Int, historyLimit, HistoryLimit, 0, SettingForm::Integer)                                             \
-  X(bool, newChatsPrivate, NewChatsPrivate, true, SettingForm::BoolObject)                                \
-  X(Int, tourSeenVersion, TourSeenVersion, 0, SettingForm::Integer)                                       \
-  X(NoteStorage, defaultNoteStorage, DefaultNoteStorage, NoteStorage::encrypted, StoredNoteStorage)       \
-  X(bool, calendarAgendaHidden, CalendarAgendaHidden, false, SettingForm::Bool)                           \
-  X(Int, weekStart, WeekStart, 0, SettingForm::Integer)                                                   \
-  X(FeedSort, feedSort, FeedSort, FeedSort::newest, Raw<FeedSort>)                                        \
-  X(TabList, tabOrder, TabOrder, sundrelane::defaultSidebarOrder(), SettingForm::Order<SidebarTab>)      \
-  X(TabSet, hiddenTabs, HiddenTabs, {}, SettingForm::RawSet<SidebarTab>)                                  \
-  X(ContextTabList, contextTabOrder, ContextTabOrder, sundrelane::allCases<ContextTab>(),                 \
-    SettingForm::Order<ContextTab>)                                                                       \
-  X(ContextTab, defaultContextTab, DefaultContextTab, ContextTab::context, Raw<ContextTab>)               \
-  X(bool, showContextPanel, ShowContextPanel, true, SettingForm::BoolObject)                              \
-  X(bool, showSidebar, ShowSidebar, true, SettingForm::BoolObject)                                        \
-  X(double, readingSize, ReadingSize, 16, SettingForm::Real)                                              \
-  X(OptionalShortcut, globalShortcut, GlobalShortcut, {}, SettingForm::OptionalJson<ShortcutKey>)        \
-  X(OptionalShortcut, voiceShortcut, VoiceShortcut, {}, SettingForm::OptionalJson<ShortcutKey>)          \
-  X(GlobalShortcutAction, globalShortcutAction, GlobalShortcutAction, GlobalShortcutAction::front,        \
-    Raw<GlobalShortcutAction>)                                                                            \
-  X(WakeAction, wakeAction, WakeAction, WakeAction::voice, Raw<WakeAction>)                               \
-  X(VoiceSurface, voiceSurface, VoiceSurface, VoiceSurface::widget, Raw<VoiceSurface>)                    \
-  X(bool, wakeWordEnabled, WakeWordEnabled, false, SettingForm::Bool)                                     \
-  X(OptionalString, spokenVoiceID, SpokenVoiceID, {}, SettingForm::OptionalString)                        \
-  X(double, spokenRate, SpokenRate, 0.5, SettingForm::Real)
 
 #define ORVIK_TOKENS(X)                               \
   X(todoFocusToken, TodoFocusToken)                   \
@@ -372,8 +307,6 @@ enum class Publish {
   void name##Assigned(const Type& old);                         \
                                                                 \
  public:
-
-#define ORVIK_DECLARE_SETTING(Type, name, Name, fallback, Form) ORVIK_PROPERTY_CORE(Type, name, Name, fallback)
 
 #define ORVIK_DECLARE_TOKEN(name, Name)                                   \
  private:                                                                 \
@@ -436,7 +369,6 @@ class AppModel final : public QObject {
   using PageSummaryMap = types::PageSummaryMap;
   using FileNameMap = types::FileNameMap;
   using OptionalPageRef = types::OptionalPageRef;
-  using OptionalOpenPage = types::OptionalOpenPage;
   using OptionalAppliedList = types::OptionalAppliedList;
   using StoreHandle = types::StoreHandle;
   using HideStoreHandle = types::HideStoreHandle;
@@ -457,11 +389,6 @@ class AppModel final : public QObject {
   using OptionalFileSheetSeed = types::OptionalFileSheetSeed;
   using OptionalAttachment = types::OptionalAttachment;
   using OptionalLockSheet = types::OptionalLockSheet;
-  using SidebarWidth = types::SidebarWidth;
-  using PanelWidth = types::PanelWidth;
-  template <class E>
-  using Raw = types::Raw<E>;
-  using StoredNoteStorage = types::StoredNoteStorage;
   using TodoList = types::TodoList;
   using EventList = types::EventList;
   using OptionalEvent = types::OptionalEvent;
@@ -485,15 +412,11 @@ class AppModel final : public QObject {
   using GlobalShortcutAction = sundrelane::GlobalShortcutAction;
   using WakeAction = sundrelane::WakeAction;
   using VoiceSurface = sundrelane::VoiceSurface;
-  using FeedFilter = sundrelane::FeedFilter;
   using FeedSort = sundrelane::FeedSort;
-  using LibraryGraph = sundrelane::LibraryGraph;
-  using OpenPage = orvik::OpenPage;
   using ImportSeed = orvik::ImportSeed;
 
   ORVIK_OBSERVED(ORVIK_DECLARE_OBSERVED)
   ORVIK_REACTING(ORVIK_DECLARE_REACTING)
-  ORVIK_SETTINGS(ORVIK_DECLARE_SETTING)
   ORVIK_TOKENS(ORVIK_DECLARE_TOKEN)
 
  public:
@@ -514,10 +437,14 @@ class AppModel final : public QObject {
     emit pendingReviewChanged();
   }
 
-  // Reads every setting from `defaults` once, in a fixed order, and assigns each through its setter, so
-  // each key is written back with the value the model now holds; a property whose row keeps its declared
-  // value when nothing usable is stored is left unassigned, and its key unwritten. "appearance" is set
-  // without being written back. The store is written once, at the end.
+  // The user's settings (Preferences), kept in `defaults`.
+  Q_PROPERTY(orvik::Preferences* preferences READ preferencesForQml CONSTANT)
+  Preferences& preferences() noexcept { return preferences_; }
+  const Preferences& preferences() const noexcept { return preferences_; }
+
+  // Reads the settings from `defaults` once (Preferences::restore), the plain notes folder, then the
+  // settings that their feature operations write (the provider kinds, model names and labels). The store is written once, at the end;
+  // a failed write sets errorMessage.
   void restoreSettings();
 
   // The sidebar places shown: the members of tabOrder, in order, that are not in hiddenTabs.
@@ -593,6 +520,13 @@ class AppModel final : public QObject {
   std::optional<sundrelane::KeychainStore> keychain;
   std::shared_ptr<sundrelane::SettingsStore> defaults;
 
+ private:
+  Preferences* preferencesForQml() noexcept { return &preferences_; }
+  // Made right after `defaults`, which it shares.
+  Preferences preferences_;
+
+ public:
+
   // Holds `key` as the key of the unlocked locked chat `id` for the rest of the run (or until the chat is
   // sealed again or deleted), replacing any key held for it.
   void holdChatKey(const sundrelane::Uuid& id, sundrelane::Crypto::SecureBytes key) { chatKeys_[id] = std::move(key); }
@@ -629,20 +563,11 @@ class AppModel final : public QObject {
     }
   }
 
-  template <class Form, class T>
-  void restoreSetting(const char* key, const T& fallback, void (AppModel::*setter)(T)) {
-    if (auto value = Form::read(*defaults, key, fallback)) (this->*setter)(std::move(*value));
-  }
-
-  // The extra step that goes with writing a setting, for the settings that have one.
-  template <class T>
-  void settingStored(T AppModel::*field);
-
   void reportSettingsFailure(const std::exception& error);
-  // A QML write of a value without the property's form: a programming error of a screen, said on stderr.
-  static void refuseFromQml(const char* property, const QVariant& value);
-  // The start-up steps that follow reading the setting `key`.
-  void settingRestored(std::string_view key);
+  // The extra step that goes with writing `setting`, for the settings that have one.
+  void settingStored(Preferences::Setting setting);
+  // The start-up steps that follow reading `setting`.
+  void settingRestored(Preferences::Setting setting);
   void restoreNotesFolder();
   void chooseLaunchPlace();
   void seedShortcuts();

@@ -3,22 +3,11 @@
 
 namespace orvik {
 
-template <class T>
-void AppModel::settingStored(T AppModel::*field) {
-  if constexpr (std::is_same_v<T, bool>) {
-    if (field == &AppModel::vpnKillSwitch_) applyNetworkGate();
-  } else if constexpr (std::is_same_v<T, types::Int>) {
-    if (field == &AppModel::historyLimit_) applyHistoryLimit();
-  } else if constexpr (std::is_same_v<T, types::OptionalShortcut>) {
-    registerHotkey(field == &AppModel::globalShortcut_ ? globalHotkeyID : voiceHotkeyID);
-  }
-}
-
 #define ORVIK_DEFINE_QML_FORMS(Type, name, Name)                                 \
   QVariant AppModel::name##ForQml() const { return toQml(name##_); }             \
   void AppModel::set##Name##FromQml(const QVariant& value) {                     \
     if (auto converted = fromQml<Type>(value)) set##Name(std::move(*converted)); \
-    else refuseFromQml(#name, value);                                            \
+    else refuseFromQml("AppModel", #name, value);                                \
   }
 
 #define ORVIK_DEFINE_OBSERVED(Type, name, Name, initial, rule) \
@@ -33,16 +22,7 @@ void AppModel::settingStored(T AppModel::*field) {
     name##Assigned(old);                                                \
   }
 
-#define ORVIK_DEFINE_SETTING(Type, name, Name, fallback, Form)                       \
-  ORVIK_DEFINE_QML_FORMS(Type, name, Name)                                           \
-  void AppModel::set##Name(Type value) {                                             \
-    assign<Publish::ifChanged>(name##_, std::move(value), &AppModel::name##Changed); \
-    writeSetting<Form>(#name, name##_);                                              \
-    settingStored(&AppModel::name##_);                                               \
-  }
-
 ORVIK_OBSERVED(ORVIK_DEFINE_OBSERVED)
 ORVIK_REACTING(ORVIK_DEFINE_REACTING)
-ORVIK_SETTINGS(ORVIK_DEFINE_SETTING)
 
 }  // namespace orvik

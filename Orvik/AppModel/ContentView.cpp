@@ -33,14 +33,14 @@ const Command kCommands[] = {
     {"addTodo", {},
      [](AppModel& m) {
        m.setContextTab(ContextTab::todo);
-       m.setShowContextPanel(true);
+       m.preferences().setShowContextPanel(true);
        m.raiseTodoFocusToken();
      }},
     {"settings", {}, [](AppModel& m) { m.openSettings(); }},
     {"commandPalette", {}, [](AppModel& m) { m.setShowPalette(true); }},
     {"focusMode", {}, [](AppModel& m) { m.setFocusMode(!m.focusMode()); }},
-    {"sidePanel", {}, [](AppModel& m) { m.setShowContextPanel(!m.showContextPanel()); }},
-    {"sidebar", {}, [](AppModel& m) { m.setShowSidebar(!m.showSidebar()); }},
+    {"sidePanel", {}, [](AppModel& m) { m.preferences().setShowContextPanel(!m.preferences().showContextPanel()); }},
+    {"sidebar", {}, [](AppModel& m) { m.preferences().setShowSidebar(!m.preferences().showSidebar()); }},
     {"search", {}, [](AppModel& m) { m.setShowPalette(!m.showPalette()); }},
     {"browser", SidebarTab::browser, [](AppModel& m) { m.open(SidebarTab::browser); }},
     {"friends", SidebarTab::friends, [](AppModel& m) { m.open(SidebarTab::friends); }},
@@ -148,10 +148,10 @@ void ContentView::setModel(QObject* object) {
     model_.on({&AppModel::sidebarModeChanged, &AppModel::selectedIDChanged, &AppModel::lockedHeadersChanged,
                &AppModel::conversationsChanged},
               this, &ContentView::pageChanged);
-    model_.on({&AppModel::showSidebarChanged, &AppModel::showContextPanelChanged}, this, [this] { setPeek({}); });
-    model_.on({&AppModel::showSidebarChanged, &AppModel::showContextPanelChanged, &AppModel::focusModeChanged}, this,
+    model_.on({&Preferences::showSidebarChanged, &Preferences::showContextPanelChanged}, this, [this] { setPeek({}); });
+    model_.on({&Preferences::showSidebarChanged, &Preferences::showContextPanelChanged, &AppModel::focusModeChanged}, this,
               &ContentView::columnsChanged);
-    model_.on({&AppModel::hiddenTabsChanged, &AppModel::kbJobChanged, &AppModel::kbsChanged,
+    model_.on({&Preferences::hiddenTabsChanged, &AppModel::kbJobChanged, &AppModel::kbsChanged,
                &AppModel::sidebarModeChanged, &AppModel::selectedFeedItemIDChanged, &AppModel::feedStateChanged,
                &AppModel::selectedIDChanged, &AppModel::conversationsChanged},
               this, &ContentView::enabledCommandsChanged);
@@ -231,9 +231,9 @@ QString ContentView::page() const {
   return qmlvalue::text(rawValue(m.sidebarMode()));
 }
 
-bool ContentView::sidebarHidden() const { return !model_ || !model_->showSidebar() || model_->focusMode(); }
+bool ContentView::sidebarHidden() const { return !model_ || !model_->preferences().showSidebar() || model_->focusMode(); }
 
-bool ContentView::panelHidden() const { return !model_ || !model_->showContextPanel() || model_->focusMode(); }
+bool ContentView::panelHidden() const { return !model_ || !model_->preferences().showContextPanel() || model_->focusMode(); }
 
 bool ContentView::canSaveToKnowledgeBase(const AppModel& m) {
   if (!m.kbJob().isIdle() || m.kbs().empty()) return false;
@@ -251,7 +251,7 @@ bool ContentView::commandEnabled(const AppModel& model, const QString& id) {
   const Command* command = findCommand(id);
   if (command == nullptr) return false;
   if (id == QLatin1String("save")) return canSaveToKnowledgeBase(model);
-  return !command->place || !model.hiddenTabs().contains(*command->place);
+  return !command->place || !model.preferences().hiddenTabs().contains(*command->place);
 }
 
 QVariantMap ContentView::enabledCommands() const {
@@ -385,13 +385,13 @@ QVariantMap ContentView::fittedColumns(double windowWidth, double sidebarWidth, 
 void ContentView::pinSidebar() {
   if (!model_) return;
   model_->setFocusMode(false);
-  model_->setShowSidebar(true);
+  model_->preferences().setShowSidebar(true);
 }
 
 void ContentView::pinPanel() {
   if (!model_) return;
   model_->setFocusMode(false);
-  model_->setShowContextPanel(true);
+  model_->preferences().setShowContextPanel(true);
 }
 
 QVariantMap ContentView::filePanel() const { return filePanel_; }

@@ -56,7 +56,7 @@ void AppModel::newConversation(bool incognito) {
       return;
     }
   }
-  Conversation chat = Conversation::started(newChatsPrivate_, incognito);
+  Conversation chat = Conversation::started(preferences_.newChatsPrivate(), incognito);
   const Uuid id = chat.id;
   modifyConversations([&](ConversationList& list) { list.insert(list.begin(), std::move(chat)); });
   setSelectedID(id);
@@ -70,10 +70,10 @@ void AppModel::openOrvikAI() {
   newConversation(false);
 }
 
-void AppModel::moveTab(const std::string& moving, SidebarTab target) { setTabOrder(moved(tabOrder_, moving, target)); }
+void AppModel::moveTab(const std::string& moving, SidebarTab target) { preferences_.setTabOrder(moved(preferences_.tabOrder(), moving, target)); }
 
 void AppModel::moveContextTab(const std::string& moving, ContextTab target) {
-  setContextTabOrder(moved(contextTabOrder_, moving, target));
+  preferences_.setContextTabOrder(moved(preferences_.contextTabOrder(), moving, target));
 }
 
 void AppModel::open(SidebarTab tab) {

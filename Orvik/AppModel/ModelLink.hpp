@@ -3,11 +3,35 @@
 #include <QObject>
 #include <QPointer>
 
+#include <variant>
 #include <vector>
 
 #include "AppModel/AppModel.hpp"
 
 namespace orvik {
+
+// A change signal of the AppModel or of one of its sub-objects (its preferences, its reply stream), so
+// that one list can name changes of all three.
+class ModelChange {
+ public:
+  ModelChange(void (AppModel::*signal)()) : signal_(signal) {}
+  ModelChange(void (Preferences::*signal)()) : signal_(signal) {}
+  ModelChange(void (ReplyStream::*signal)()) : signal_(signal) {}
+
+  // Connects the signal of `model` (or of its sub-object) to `slot` of `receiver`.
+  template <class Receiver, class Slot>
+  QMetaObject::Connection connect(AppModel& model, Receiver* receiver, Slot slot) const {
+    return std::visit([&](auto signal) { return QObject::connect(&sender(model, signal), signal, receiver, slot); },
+                      signal_);
+  }
+
+ private:
+  static AppModel& sender(AppModel& model, void (AppModel::*)()) { return model; }
+  static Preferences& sender(AppModel& model, void (Preferences::*)()) { return model.preferences(); }
+  static ReplyStream& sender(AppModel& model, void (ReplyStream::*)()) { return model.reply(); }
+
+  std::variant<void (AppModel::*)(), void (Preferences::*)(), void (ReplyStream::*)()> signal_;
+};
 
 // The AppModel a helper of a screen follows, with the connections it keeps to it: following another
 // model (or none) drops every connection to the old one. Main thread only.
@@ -27,11 +51,12 @@ class ModelLink {
     return true;
   }
 
-  // Runs `slot` of `receiver` on each of `changes` of the followed model; nothing without one.
+  // Runs `slot` of `receiver` on each of `changes` of the followed model or its sub-objects; nothing
+  // without a model.
   template <class Receiver, class Slot>
-  void on(std::initializer_list<void (AppModel::*)()> changes, Receiver* receiver, Slot slot) {
+  void on(std::initializer_list<ModelChange> changes, Receiver* receiver, Slot slot) {
     if (!model_) return;
-    for (auto change : changes) connections_.push_back(QObject::connect(model_.data(), change, receiver, slot));
+    for (const auto& change : changes) connections_.push_back(change.connect(*model_, receiver, slot));
   }
 
   // Runs `slot` (a member of `receiver`, or a callable) on `signal` of the followed model, whatever its
@@ -39,13 +64,6 @@ class ModelLink {
   template <class Signal, class Receiver, class Slot>
   void on(Signal signal, Receiver* receiver, Slot slot) {
     if (model_) connections_.push_back(QObject::connect(model_.data(), signal, receiver, slot));
-  }
-
-  // The same for changes of the followed model's reply stream.
-  template <class Receiver, class Slot>
-  void on(std::initializer_list<void (ReplyStream::*)()> changes, Receiver* receiver, Slot slot) {
-    if (!model_) return;
-    for (auto change : changes) connections_.push_back(QObject::connect(&model_->reply(), change, receiver, slot));
   }
 
   AppModel* get() const { return model_.data(); }

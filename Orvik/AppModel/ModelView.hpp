@@ -29,7 +29,7 @@ class ModelView : public QObject {
   Q_SIGNAL void modelChanged();
 
  protected:
-  using Change = void (AppModel::*)();
+  using Change = ModelChange;
 
   // Ties the followed model's change signals to the view's groups with group(); called whenever the model
   // is replaced (by another or by none), after the old model's connections are dropped.

@@ -44,8 +44,8 @@ void AppModel::scheduleClear(OptionalString AppModel::*notice, std::chrono::mill
 
 std::vector<SidebarTab> AppModel::visibleTabs() const {
   std::vector<SidebarTab> out;
-  for (const auto tab : tabOrder_)
-    if (!hiddenTabs_.contains(tab)) out.push_back(tab);
+  for (const auto tab : preferences_.tabOrder())
+    if (!preferences_.hiddenTabs().contains(tab)) out.push_back(tab);
   return out;
 }
 

@@ -155,7 +155,7 @@ void AppModel::showStoredChats(std::vector<StoredChat> chats) {
     launch = shownLocked->first;
   setSelectedID(launch);
   // The assistant page opens on a conversation without messages, not on the newest one.
-  if (openingPage_ == OpeningPage::orvikAI) newConversation(false);
+  if (preferences_.openingPage() == OpeningPage::orvikAI) newConversation(false);
   if (conversations_.empty() && shownLocked == lockedHeaders_.end()) newConversation(false);
   if (error) setErrorMessage(error);
   if (info) setInfoNotice(info);

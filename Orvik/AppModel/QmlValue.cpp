@@ -1,5 +1,7 @@
 #include "AppModel/QmlValue.hpp"
 
+#include <QtGlobal>
+
 #include "Library/PageID.hpp"
 
 namespace orvik {
@@ -72,5 +74,15 @@ QVariantMap qmlFields(const ConversationRelator::Match& match) {
 }
 
 QVariantMap qmlFields(const GraphLayout::Point& point) { return {{"x", point.x}, {"y", point.y}}; }
+
+void refuseFromQml(const char* owner, const char* property, const QVariant& value) {
+#ifndef NDEBUG
+  qWarning("%s.%s cannot take a %s from QML", owner, property, value.typeName() ? value.typeName() : "null");
+#else
+  Q_UNUSED(owner);
+  Q_UNUSED(property);
+  Q_UNUSED(value);
+#endif
+}
 
 }  // namespace orvik

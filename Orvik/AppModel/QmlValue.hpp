@@ -50,6 +50,10 @@
 // numbers, texts, raw values, identifiers, optionals (null for none) and lists or sets of those.
 namespace orvik {
 
+// A QML write to `owner`.`property` of a value without the property's form: a programming error of a
+// screen, said on stderr (in debug builds).
+void refuseFromQml(const char* owner, const char* property, const QVariant& value);
+
 // The field lists of the records that have no stored form; the names are the records' own field names.
 QVariantMap qmlFields(const PageRef& ref);
 QVariantMap qmlFields(const ChatDeletion& deletion);

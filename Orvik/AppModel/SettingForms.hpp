@@ -75,17 +75,6 @@ struct String {
   static void write(SettingsStore& s, std::string_view key, const std::string& value) { s.write(key, value); }
 };
 
-// A string, or no value, which removes the key.
-struct OptionalString {
-  static std::optional<std::optional<std::string>> read(const SettingsStore& s, std::string_view key,
-                                                        const std::optional<std::string>&) {
-    return s.readString(key);
-  }
-  static void write(SettingsStore& s, std::string_view key, const std::optional<std::string>& value) {
-    if (value) s.write(key, *value); else s.remove(key);
-  }
-};
-
 // An enumeration by its raw value (`format`), matched exactly by `parse`; no match gives the fallback.
 template <class E, std::optional<E> (*parse)(std::string_view) noexcept = &sundrelane::fromRawValue<E>,
           std::string_view (*format)(E) noexcept = &sundrelane::rawValue<E>>

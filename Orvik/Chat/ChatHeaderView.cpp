@@ -29,7 +29,7 @@ ChatHeaderView::ChatHeaderView(QObject* parent) : ModelView(parent) {}
 
 void ChatHeaderView::follow() {
   group({&AppModel::selectedIDChanged, &AppModel::conversationsChanged}, &ChatHeaderView::chatChanged);
-  group({&AppModel::showSidebarChanged, &AppModel::showContextPanelChanged, &AppModel::focusModeChanged},
+  group({&Preferences::showSidebarChanged, &Preferences::showContextPanelChanged, &AppModel::focusModeChanged},
         &ChatHeaderView::columnsChanged);
   group({&AppModel::providerKindChanged, &AppModel::chatModelsChanged, &AppModel::ollamaRunningChanged,
          &AppModel::ollamaSizesChanged, &AppModel::modelNamesChanged, &AppModel::modelLabelsChanged, &AppModel::remoteModelsChanged},
@@ -51,10 +51,10 @@ bool ChatHeaderView::isPrivate() const { return chat() && chat()->sensitivity ==
 
 bool ChatHeaderView::isIncognito() const { return chat() && chat()->isIncognito.value_or(false); }
 
-bool ChatHeaderView::showSidebarButton() const { return appModel() && !appModel()->showSidebar() && !appModel()->focusMode(); }
+bool ChatHeaderView::showSidebarButton() const { return appModel() && !appModel()->preferences().showSidebar() && !appModel()->focusMode(); }
 
 bool ChatHeaderView::showPanelButton() const {
-  return appModel() && !appModel()->showContextPanel() && !appModel()->focusMode();
+  return appModel() && !appModel()->preferences().showContextPanel() && !appModel()->focusMode();
 }
 
 QVariantMap ChatHeaderView::whereItRuns() const {
@@ -161,11 +161,11 @@ void ChatHeaderView::toggleIncognito() {
 }
 
 void ChatHeaderView::showSidebar() {
-  if (appModel()) appModel()->setShowSidebar(true);
+  if (appModel()) appModel()->preferences().setShowSidebar(true);
 }
 
 void ChatHeaderView::showPanel() {
-  if (appModel()) appModel()->setShowContextPanel(true);
+  if (appModel()) appModel()->preferences().setShowContextPanel(true);
 }
 
 void ChatHeaderView::chooseProvider(const QString& id) {

@@ -19,7 +19,7 @@ Strips::ModeStrip modeOf(const AppModel& m) {
 }
 
 Strips::WakeStrip wakeOf(const AppModel& m) {
-  return Strips::wakeStrip(m.wakeWordEnabled(), m.voiceChatActive(), m.wakeMuted(), m.machineAsleep(),
+  return Strips::wakeStrip(m.preferences().wakeWordEnabled(), m.voiceChatActive(), m.wakeMuted(), m.machineAsleep(),
                            m.wakeListening(), m.dismissedTips());
 }
 
@@ -31,7 +31,7 @@ void ChatStripsView::follow() {
   group({&AppModel::selectedIDChanged, &AppModel::conversationsChanged, &AppModel::providerKindChanged,
          &AppModel::dismissedTipsChanged},
         &ChatStripsView::chatChanged);
-  group({&AppModel::voiceChatActiveChanged, &AppModel::voiceStatusChanged, &AppModel::wakeWordEnabledChanged,
+  group({&AppModel::voiceChatActiveChanged, &AppModel::voiceStatusChanged, &Preferences::wakeWordEnabledChanged,
          &AppModel::wakeMutedChanged, &AppModel::machineAsleepChanged, &AppModel::wakeListeningChanged,
          &AppModel::dismissedTipsChanged},
         &ChatStripsView::voiceChanged);

@@ -15,7 +15,7 @@ EmptyStateView::EmptyStateView(QObject* parent) : ModelView(parent) {}
 void EmptyStateView::follow() {
   group({&AppModel::selectedIDChanged, &AppModel::conversationsChanged, &AppModel::kbsChanged},
         &EmptyStateView::suggestionsChanged);
-  group({&AppModel::showSidebarChanged, &AppModel::showContextPanelChanged, &AppModel::focusModeChanged,
+  group({&Preferences::showSidebarChanged, &Preferences::showContextPanelChanged, &AppModel::focusModeChanged,
          &AppModel::todoBusyChanged},
         &EmptyStateView::quickChanged);
 }
@@ -43,7 +43,7 @@ QVariantList EmptyStateView::suggestions() const {
 }
 
 bool EmptyStateView::quickIconOnly() const {
-  return appModel() && appModel()->showSidebar() && appModel()->showContextPanel() && !appModel()->focusMode();
+  return appModel() && appModel()->preferences().showSidebar() && appModel()->preferences().showContextPanel() && !appModel()->focusMode();
 }
 
 bool EmptyStateView::quickEnabled() const { return appModel() && !appModel()->todoBusy(); }

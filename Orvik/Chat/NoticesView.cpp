@@ -42,7 +42,7 @@ NoticeState stateOf(const AppModel& m) {
           : m.kbJob().reviewOrNull() != nullptr ? NoticeState::Job::review
                                                 : NoticeState::Job::idle;
   s.jobSheetVisible = m.kbSheetVisible();
-  s.sidebarShown = m.showSidebar() && !m.focusMode();
+  s.sidebarShown = m.preferences().showSidebar() && !m.focusMode();
   s.libraryNotice = m.kbNotice();
   s.canUndo = m.lastApplied() && !m.lastApplied()->empty();
   s.infoNotice = m.infoNotice();
@@ -57,7 +57,7 @@ NoticeState stateOf(const AppModel& m) {
 NoticesView::NoticesView(QObject* parent) : ModelView(parent) {}
 
 void NoticesView::follow() {
-  group({&AppModel::kbJobChanged, &AppModel::kbSheetVisibleChanged, &AppModel::showSidebarChanged,
+  group({&AppModel::kbJobChanged, &AppModel::kbSheetVisibleChanged, &Preferences::showSidebarChanged,
          &AppModel::focusModeChanged, &AppModel::kbNoticeChanged, &AppModel::lastAppliedChanged,
          &AppModel::infoNoticeChanged, &AppModel::calendarMoveSuggestionChanged, &AppModel::errorMessageChanged,
          &AppModel::errorActionURLChanged},

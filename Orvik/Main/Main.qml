@@ -48,11 +48,11 @@ ThemedWindow {
     }
     Command {
         id: sidePanel; command: "sidePanel"; keys: "Alt+Ctrl+0"
-        text: AppModel.showContextPanel ? "Hide Side Panel" : "Show Side Panel"
+        text: AppModel.preferences.showContextPanel ? "Hide Side Panel" : "Show Side Panel"
     }
     Command {
         id: sidebar; command: "sidebar"; keys: "Meta+Ctrl+S"
-        text: AppModel.showSidebar ? "Hide Sidebar" : "Show Sidebar"
+        text: AppModel.preferences.showSidebar ? "Hide Sidebar" : "Show Sidebar"
     }
     Command { id: search; command: "search"; text: "Search"; keys: "Ctrl+K" }
     Command { id: browser; command: "browser"; text: "Browser"; keys: "Ctrl+B" }

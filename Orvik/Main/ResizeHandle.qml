@@ -15,8 +15,8 @@ Item {
     z: 1
 
     function write(width) {
-        if (column === "sidebar") AppModel.sidebarWidth = width
-        else AppModel.panelWidth = width
+        if (column === "sidebar") AppModel.preferences.sidebarWidth = width
+        else AppModel.preferences.panelWidth = width
     }
 
     Rectangle {
@@ -53,7 +53,7 @@ Item {
             if (!dragging) {
                 if (Math.abs(translation) < 1) return
                 dragging = true
-                startWidth = handle.column === "sidebar" ? AppModel.sidebarWidth : AppModel.panelWidth
+                startWidth = handle.column === "sidebar" ? AppModel.preferences.sidebarWidth : AppModel.preferences.panelWidth
             }
             handle.write(handle.view.draggedWidth(handle.column, startWidth, translation))
         }

@@ -14,8 +14,8 @@ Item {
     required property ApplicationWindow window
 
     readonly property var drawn: view.fittedColumns(width,
-                                                    view.sidebarHidden ? -1 : AppModel.sidebarWidth,
-                                                    view.panelHidden ? -1 : AppModel.panelWidth)
+                                                    view.sidebarHidden ? -1 : AppModel.preferences.sidebarWidth,
+                                                    view.panelHidden ? -1 : AppModel.preferences.panelWidth)
 
     Row {
         id: columns

@@ -49,14 +49,14 @@ RowLayout {
     Button {
         objectName: "cancel-" + download.name
         visible: download.shows === "progress"
-        text: "Cancel"
+        text: SettingsWords.cancel
         font.pixelSize: Theme.caption
         onClicked: download.rows.cancel(download.name)
     }
     Text {
         objectName: "installed-" + download.name
         visible: download.shows === "installed"
-        text: "✓ Installed"
+        text: SettingsWords.installed
         textFormat: Text.PlainText
         font.family: Theme.uiFont
         font.pixelSize: Theme.caption
@@ -66,7 +66,7 @@ RowLayout {
         objectName: "download-" + download.name
         visible: download.shows === "download"
         enabled: download.control.allowed === true
-        text: "Download"
+        text: SettingsWords.download
         font.pixelSize: Theme.caption
         onClicked: download.rows.download(download.name)
     }

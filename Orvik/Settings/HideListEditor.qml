@@ -10,7 +10,7 @@ import Orvik.Settings
 FormSection {
     id: editor
     objectName: "hideListEditor"
-    header: "Hide before cloud sends"
+    header: SettingsWords.hideHeader
 
     HideListFields { id: fields; objectName: "hideListFields"; model: AppModel }
     Component.onCompleted: fields.load()
@@ -50,52 +50,52 @@ FormSection {
     }
 
     Note {
-        text: "Words on this list are swapped for tags like [TERM_1] before anything goes to a cloud model, and your real words come back in the reply on this computer. Local models never need this. The list is stored encrypted on this computer."
+        text: SettingsWords.hideNote
     }
-    Title { text: "Always hide these words" }
+    Title { text: SettingsWords.alwaysHide }
     Caption {
-        text: "One per line. For example: a client’s name, a project code name, your home address. Each becomes a tag like [TERM_1] before a cloud send."
+        text: SettingsWords.alwaysHideHelp
     }
     Box {
         objectName: "alwaysHide"
         Layout.preferredHeight: 70
         text: fields.terms
         onEdited: text => fields.terms = text
-        accessibleName: "Always hide these words"
+        accessibleName: SettingsWords.alwaysHide
     }
     Switch {
         objectName: "findNames"
         Layout.fillWidth: true
-        text: "Also look for names of people, places and organizations"
+        text: SettingsWords.findNames
         checked: fields.findNames
         onToggled: fields.findNames = checked
     }
     Caption {
-        text: "Uses Orvik’s own word lists and rules on this computer, a heuristic. It can miss names and flag ordinary words, so it never replaces the list above."
+        text: SettingsWords.findNamesHelp
     }
-    Title { text: "Never flag these words" }
+    Title { text: SettingsWords.neverFlag }
     Caption {
-        text: "One per line. For harmless names the name finder flags by mistake, such as your own company’s public name. Only names, places and organizations can go here, never numbers or emails."
+        text: SettingsWords.neverFlagHelp
     }
     Box {
         objectName: "neverFlag"
         Layout.preferredHeight: 50
         text: fields.never
         onEdited: text => fields.never = text
-        accessibleName: "Never flag these words"
+        accessibleName: SettingsWords.neverFlag
     }
 
     Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.hairline }
 
-    Title { text: "Test what would be hidden" }
+    Title { text: SettingsWords.trial }
     Caption {
-        text: "Type or paste something to see exactly what a cloud model would receive. This uses the same code as a real send, and nothing is sent."
+        text: SettingsWords.trialHelp
     }
     Box {
         id: trial
         objectName: "trial"
         Layout.preferredHeight: 60
-        accessibleName: "Test what would be hidden"
+        accessibleName: SettingsWords.trial
     }
     ColumnLayout {
         id: result
@@ -133,7 +133,7 @@ FormSection {
         Caption {
             objectName: "nothingHidden"
             visible: (result.preview.swaps || []).length === 0
-            text: "Nothing would be hidden."
+            text: SettingsWords.nothingHidden
         }
         Repeater {
             objectName: "swaps"
@@ -153,14 +153,14 @@ FormSection {
 
     Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.hairline }
 
-    Title { text: "Send history" }
+    Title { text: SettingsWords.sendHistory }
     Caption {
-        text: "A short record of cloud sends where something was found, so you can see what Orvik has been doing. It holds times, who received the message and counts only. It never holds your message or any hidden words, and it is stored encrypted on this computer."
+        text: SettingsWords.sendHistoryHelp
     }
     Caption {
         objectName: "historyEmpty"
         visible: fields.historyLines.length === 0
-        text: "Nothing yet."
+        text: SettingsWords.nothingYet
     }
     Repeater {
         objectName: "historyLines"
@@ -179,7 +179,7 @@ FormSection {
     Button {
         objectName: "clearHistory"
         visible: fields.canClearHistory
-        text: "Clear send history"
+        text: SettingsWords.clearHistory
         font.pixelSize: Theme.caption
         onClicked: fields.clearHistory()
     }
@@ -188,7 +188,7 @@ FormSection {
         objectName: "hideListWarning"
         visible: AppModel.hideListFailed
         Layout.fillWidth: true
-        text: "⚠ The saved list couldn’t be read, so cloud sends are paused. The file is kept as it is, so edits here can’t be saved over it."
+        text: SettingsWords.hideListUnreadable
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.family: Theme.uiFont

@@ -26,12 +26,12 @@ FormSection {
             Layout.fillWidth: true
             echoMode: TextInput.Password
             inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
-            placeholderText: row.saved ? "Key saved. Paste a new one to replace it" : "Paste API key"
-            Accessible.name: row.header + " API key"
+            placeholderText: row.rows.placeholder(row.saved)
+            Accessible.name: row.rows.fieldName(row.header)
         }
         Button {
             objectName: "saveKey-" + row.kind
-            text: "Save"
+            text: SettingsWords.save
             enabled: row.rows.canSave(entry.text)
             onClicked: {
                 row.rows.save(row.kind, entry.text)
@@ -42,7 +42,7 @@ FormSection {
             id: remove
             objectName: "removeKey-" + row.kind
             visible: row.saved
-            text: "Remove"
+            text: SettingsWords.remove
             onClicked: row.rows.remove(row.kind)
             contentItem: Text {
                 text: remove.text
@@ -60,7 +60,7 @@ FormSection {
         Text {
             objectName: "savedLabel-" + row.kind
             visible: row.saved
-            text: "✓ Saved in Keychain"
+            text: SettingsWords.savedInKeychain
             textFormat: Text.PlainText
             font.family: Theme.uiFont
             font.pixelSize: Theme.caption
@@ -70,7 +70,7 @@ FormSection {
             objectName: "keychainUnavailable-" + row.kind
             visible: row.held === "unavailable"
             Layout.fillWidth: true
-            text: "The system keychain can’t be reached or is locked, so keys cannot be stored here."
+            text: SettingsWords.keychainUnavailable
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.family: Theme.uiFont
@@ -79,7 +79,7 @@ FormSection {
         }
         Item { Layout.fillWidth: row.held !== "unavailable" }
         LinkText {
-            text: "Where do I get a key?"
+            text: SettingsWords.whereKey
             url: row.keyPage
         }
     }

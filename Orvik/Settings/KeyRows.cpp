@@ -5,6 +5,7 @@
 #include "AppModel/AppModel.hpp"
 #include "AppModel/QmlValue.hpp"
 #include "Platform/RawValues.hpp"
+#include "Settings/SettingsTexts.hpp"
 
 namespace orvik {
 
@@ -95,6 +96,14 @@ bool KeyRows::canSave(const QString& key) {
   for (const QChar c : key)
     if (c != u' ' && c != u'\t') return true;
   return false;
+}
+
+QString KeyRows::placeholder(bool saved) {
+  return QString::fromStdString(sundrelane::SettingsTexts::keyPlaceholder(saved));
+}
+
+QString KeyRows::fieldName(const QString& title) {
+  return QString::fromStdString(sundrelane::SettingsTexts::keyFieldName(title.toStdString()));
 }
 
 }  // namespace orvik

@@ -38,6 +38,10 @@ class KeyRows : public ModelView {
   Q_INVOKABLE void remove(const QString& kind);
   // Whether `key` holds anything besides spaces and tabs at its ends: Save's enabled rule.
   Q_INVOKABLE static bool canSave(const QString& key);
+  // The key field's placeholder, by whether a key is saved, and its accessible name for the provider
+  // titled `title` (SettingsTexts).
+  Q_INVOKABLE static QString placeholder(bool saved);
+  Q_INVOKABLE static QString fieldName(const QString& title);
 
   Q_SIGNAL void statesChanged();
 

@@ -16,7 +16,7 @@ SettingsForm {
 
     FormSection {
         Note {
-            text: "Keys are stored in this computer’s Keychain, never in a file, and are only sent to the provider they belong to."
+            text: SettingsWords.keysNote
         }
     }
 
@@ -32,12 +32,12 @@ SettingsForm {
     }
 
     FormSection {
-        header: "Local models"
+        header: SettingsWords.localModels
         RowLayout {
             Layout.fillWidth: true
             spacing: 8
             Text {
-                text: AppModel.ollamaRunning ? "✓" : "✕"
+                text: AppModel.ollamaRunning ? SettingsWords.serverRunningMark : SettingsWords.serverStoppedMark
                 textFormat: Text.PlainText
                 font.pixelSize: Theme.body
                 font.weight: Font.Bold
@@ -47,8 +47,7 @@ SettingsForm {
             Text {
                 objectName: "serverStatus"
                 Layout.fillWidth: true
-                text: AppModel.ollamaRunning ? "Ollama is running (" + AppModel.ollamaModels.length + " models)"
-                                             : "Ollama isn’t running"
+                text: server.serverStatus(AppModel.ollamaRunning, AppModel.ollamaModels.length)
                 textFormat: Text.PlainText
                 font.family: Theme.uiFont
                 font.pixelSize: Theme.body
@@ -56,13 +55,13 @@ SettingsForm {
             }
             Button {
                 objectName: "refreshServer"
-                text: "Refresh"
+                text: SettingsWords.refresh
                 onClicked: server.refresh()
             }
             LinkText {
                 objectName: "getOllama"
                 visible: !AppModel.ollamaRunning
-                text: "Get Ollama"
+                text: SettingsWords.getOllama
                 url: "https://ollama.com/download"
                 size: Theme.body
             }

@@ -9,6 +9,7 @@
 #include "Models/ModelAdvisor.hpp"
 #include "Models/ModelCatalog.hpp"
 #include "Settings/ModelsSettings.hpp"
+#include "Settings/SettingsTexts.hpp"
 
 namespace orvik {
 
@@ -112,6 +113,24 @@ QStringList ModelRows::stars(double value) {
   QStringList out;
   for (std::string_view symbol : ModelsSettings::stars(value)) out.append(text(symbol));
   return out;
+}
+
+QString ModelRows::serverStatus(bool running, int modelCount) {
+  return QString::fromStdString(SettingsTexts::serverStatus(running, static_cast<std::size_t>(std::max(modelCount, 0))));
+}
+
+QString ModelRows::noInstalledModels(bool running) {
+  return QString::fromStdString(SettingsTexts::noInstalledModels(running));
+}
+
+QString ModelRows::starsName(double value) { return QString::fromStdString(SettingsTexts::starsName(value)); }
+
+QString ModelRows::suitsLine(const QString& suits) {
+  return QString::fromStdString(SettingsTexts::suitsLine(suits.toStdString()));
+}
+
+QString ModelRows::labelFieldName(const QString& model) {
+  return QString::fromStdString(SettingsTexts::modelLabelFieldName(model.toStdString()));
 }
 
 }  // namespace orvik

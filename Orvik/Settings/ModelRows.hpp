@@ -46,6 +46,14 @@ class ModelRows : public ModelView {
   Q_INVOKABLE void refresh();
   // The five star symbols of a rating, left to right ("star.fill", "star.leadinghalf.filled", "star").
   Q_INVOKABLE static QStringList stars(double value);
+  // The sentences of the pane that depend on what it shows (SettingsTexts): the server's status line,
+  // what the installed models section says without any, a rating's accessible name, an installed model's
+  // "Suits" line and the accessible name of the field holding the user's name for `model`.
+  Q_INVOKABLE static QString serverStatus(bool running, int modelCount);
+  Q_INVOKABLE static QString noInstalledModels(bool running);
+  Q_INVOKABLE static QString starsName(double value);
+  Q_INVOKABLE static QString suitsLine(const QString& suits);
+  Q_INVOKABLE static QString labelFieldName(const QString& model);
 };
 
 }  // namespace orvik

@@ -42,7 +42,7 @@ SettingsForm {
     }
 
     FormSection {
-        header: "This computer"
+        header: SettingsWords.thisComputer
         Repeater {
             model: modelRows.machineRows
             RowLayout {
@@ -68,17 +68,16 @@ SettingsForm {
             }
         }
         Note {
-            text: "The models Orvik lists below as comfortable should fit in memory with room left for the system and your chat. These are rules of thumb, not guarantees."
+            text: SettingsWords.fitNote
         }
     }
 
     FormSection {
-        header: "Installed models"
+        header: SettingsWords.installedModels
         Note {
             objectName: "installedEmpty"
             visible: AppModel.ollamaModels.length === 0
-            text: AppModel.ollamaRunning ? "No models installed yet. Download one below."
-                                         : "Ollama isn’t running. Open the Ollama app to see and download models."
+            text: modelRows.noInstalledModels(AppModel.ollamaRunning)
         }
         Repeater {
             model: AppModel.ollamaModels
@@ -112,7 +111,7 @@ SettingsForm {
                     }
                     Badge {
                         visible: installed.about.isTested
-                        text: "tested"
+                        text: SettingsWords.tested
                         fill: form.tint(Theme.green, 0.2)
                     }
                 }
@@ -123,7 +122,7 @@ SettingsForm {
                         spacing: 8
                         Text {
                             Layout.preferredWidth: 58
-                            text: "Accuracy"
+                            text: SettingsWords.accuracy
                             font.family: Theme.uiFont
                             font.pixelSize: Theme.caption
                             color: Theme.secondaryText
@@ -134,7 +133,7 @@ SettingsForm {
                         spacing: 8
                         Text {
                             Layout.preferredWidth: 58
-                            text: "Speed"
+                            text: SettingsWords.speed
                             font.family: Theme.uiFont
                             font.pixelSize: Theme.caption
                             color: Theme.secondaryText
@@ -144,12 +143,12 @@ SettingsForm {
                     Note {
                         visible: !installed.about.isTested
                         size: Theme.caption2
-                        text: "Stars are estimated from the model’s size."
+                        text: SettingsWords.estimatedStars
                     }
                 }
                 Caption {
                     visible: installed.about.suits !== ""
-                    text: "Suits: " + installed.about.suits
+                    text: modelRows.suitsLine(installed.about.suits)
                 }
                 Flow {
                     Layout.fillWidth: true
@@ -171,10 +170,10 @@ SettingsForm {
                     spacing: 8
                     HoverHandler { id: nameHover }
                     ToolTip.visible: nameHover.hovered
-                    ToolTip.text: "This is the name shown in the model picker. Leave it empty to use the automatic description."
+                    ToolTip.text: SettingsWords.labelHelp
                     ToolTip.delay: 800
                     Text {
-                        text: "Your name for it"
+                        text: SettingsWords.labelField
                         font.family: Theme.uiFont
                         font.pixelSize: Theme.caption
                         color: Theme.secondaryText
@@ -184,7 +183,7 @@ SettingsForm {
                         Layout.fillWidth: true
                         font.pixelSize: Theme.callout
                         placeholderText: installed.about.label
-                        Accessible.name: "Your name for " + installed.modelData
+                        Accessible.name: modelRows.labelFieldName(installed.modelData)
                         // Read once: the field then holds what the user types, stored on every edit.
                         Component.onCompleted: text = modelRows.labelOf(installed.modelData)
                         onTextEdited: modelRows.setLabel(installed.modelData, text)
@@ -195,7 +194,7 @@ SettingsForm {
     }
 
     FormSection {
-        header: "Recommended for this computer"
+        header: SettingsWords.recommended
         Repeater {
             model: modelRows.recommendations
             ColumnLayout {
@@ -242,12 +241,12 @@ SettingsForm {
             }
         }
         Caption {
-            text: "Sizes are approximate; check ollama.com for current figures. Downloads are done by the Ollama app on this computer. Orvik only asks it to start."
+            text: SettingsWords.sizesNote
         }
     }
 
     FormSection {
-        header: "Add any model by name"
+        header: SettingsWords.addByName
         RowLayout {
             Layout.fillWidth: true
             spacing: 8
@@ -255,12 +254,12 @@ SettingsForm {
                 id: newName
                 objectName: "newModelName"
                 Layout.fillWidth: true
-                placeholderText: "qwen3:8b  or  hf.co/user/model-GGUF:Q4_K_M"
-                Accessible.name: "Model name"
+                placeholderText: SettingsWords.modelNamePlaceholder
+                Accessible.name: SettingsWords.modelName
             }
             Button {
                 objectName: "downloadByName"
-                text: "Download"
+                text: SettingsWords.download
                 enabled: modelRows.isValidName(newName.text)
                 onClicked: {
                     modelRows.download(newName.text)
@@ -269,7 +268,7 @@ SettingsForm {
             }
         }
         Caption {
-            text: "Ollama can fetch models from its own library and from Hugging Face (names that start with hf.co/). Browse ollama.com/library or huggingface.co for names. Community-modified models are marked, because some have their safety rules removed."
+            text: SettingsWords.whereModelsComeFrom
         }
     }
 }

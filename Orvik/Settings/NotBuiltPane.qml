@@ -21,7 +21,7 @@ Item {
         Text {
             objectName: "notBuiltNote"
             anchors.horizontalCenter: parent.horizontalCenter
-            text: "Nothing is here yet."
+            text: SettingsWords.notBuilt
             textFormat: Text.PlainText
             font.family: Theme.uiFont
             font.pixelSize: Theme.callout

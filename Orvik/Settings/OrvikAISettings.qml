@@ -9,9 +9,9 @@ import Orvik.Settings
 ColumnLayout {
     id: pane
     objectName: "orvikAISettings"
-    // The chosen part, by its label; "Models" whenever the pane is made.
-    property string part: "Models"
-    readonly property var parts: ["Models", "API keys", "Voice"]
+    // The chosen part, by its label; the models part whenever the pane is made.
+    property string part: SettingsWords.partModels
+    readonly property var parts: [SettingsWords.partModels, SettingsWords.partKeys, SettingsWords.partVoice]
     spacing: 0
 
     Row {
@@ -54,10 +54,11 @@ ColumnLayout {
         objectName: "assistantPart"
         Layout.fillWidth: true
         Layout.fillHeight: true
-        sourceComponent: pane.part === "API keys" ? keysPart : pane.part === "Voice" ? voicePart : modelsPart
+        sourceComponent: pane.part === SettingsWords.partKeys ? keysPart
+                       : pane.part === SettingsWords.partVoice ? voicePart : modelsPart
     }
 
     Component { id: modelsPart; ModelsSettings {} }
     Component { id: keysPart; KeysSettings {} }
-    Component { id: voicePart; NotBuiltPane { title: "Voice" } }
+    Component { id: voicePart; NotBuiltPane { title: SettingsWords.partVoice } }
 }

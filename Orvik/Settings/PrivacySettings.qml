@@ -20,38 +20,38 @@ SettingsForm {
     }
 
     FormSection {
-        header: "New conversations"
+        header: SettingsWords.newConversations
         Switch {
             objectName: "newChatsPrivate"
             Layout.fillWidth: true
-            text: "Start every new conversation Private"
-            checked: AppModel.newChatsPrivate
-            onToggled: AppModel.newChatsPrivate = checked
+            text: SettingsWords.newChatsPrivate
+            checked: AppModel.preferences.newChatsPrivate
+            onToggled: AppModel.preferences.newChatsPrivate = checked
         }
         Note {
-            text: "Private sends a conversation only to a model Orvik has checked runs on this computer, and refuses anything else. To use a cloud model, switch Private off in the chat before its first message: once a Private chat has a message, it stays Private."
+            text: SettingsWords.privateNote
         }
     }
 
     HideListEditor {}
 
     FormSection {
-        header: "How Orvik protects you"
-        Plain { text: "Conversations are encrypted on this computer (AES-256)." }
-        Plain { text: "Private conversations only use local models." }
+        header: SettingsWords.howProtected
+        Plain { text: SettingsWords.encrypted }
+        Plain { text: SettingsWords.privateLocal }
         Plain {
-            text: "A chat you lock with a password is sealed with its own key. Orvik does not store your password, and without the password or the recovery code nobody can open the chat, including Orvik. If you lose both, the chat cannot be recovered."
+            text: SettingsWords.lockedChats
         }
         Plain {
-            text: "Before sending to a cloud model, Orvik looks for common identifiers such as emails and card numbers, the terms you list, and, with the name finder on, names of people, places and organizations, and offers to hide them. It misses things and sometimes flags harmless words, so keep anything truly sensitive on a local model with Private on."
+            text: SettingsWords.detection
         }
-        Plain { text: "No analytics. The app contacts only the AI providers you choose." }
+        Plain { text: SettingsWords.noAnalytics }
     }
 
     FormSection {
-        header: "Good to know"
+        header: SettingsWords.goodToKnow
         Note {
-            text: "Detection is automatic and can’t catch everything, such as street addresses or health details. For anything truly sensitive, mark the conversation Private and use a local model."
+            text: SettingsWords.detectionLimits
         }
     }
 }

@@ -10,7 +10,7 @@ import Orvik.Settings
 ThemedWindow {
     id: settingsWindow
     objectName: "settingsWindow"
-    title: "Settings"
+    title: SettingsWords.windowTitle
     width: 960
     height: 720
     minimumWidth: 960
@@ -20,18 +20,18 @@ ThemedWindow {
 
     // The panes in tab order; `pane` names a built pane's component, empty for one not built yet.
     readonly property var panes: [
-        { title: "Appearance", pane: "" },
-        { title: "Orvik AI", pane: "assistant" },
-        { title: "Library", pane: "" },
-        { title: "Privacy", pane: "privacy" },
-        { title: "Browser", pane: "" },
-        { title: "RSS Reader", pane: "" },
-        { title: "Notes", pane: "" },
-        { title: "Mail", pane: "" },
-        { title: "Friends", pane: "" },
-        { title: "Network", pane: "" },
-        { title: "Calendar", pane: "" },
-        { title: "Shortcuts", pane: "" }
+        { title: SettingsWords.paneAppearance, pane: "" },
+        { title: SettingsWords.paneOrvikAI, pane: "assistant" },
+        { title: SettingsWords.paneLibrary, pane: "" },
+        { title: SettingsWords.panePrivacy, pane: "privacy" },
+        { title: SettingsWords.paneBrowser, pane: "" },
+        { title: SettingsWords.paneRSS, pane: "" },
+        { title: SettingsWords.paneNotes, pane: "" },
+        { title: SettingsWords.paneMail, pane: "" },
+        { title: SettingsWords.paneFriends, pane: "" },
+        { title: SettingsWords.paneNetwork, pane: "" },
+        { title: SettingsWords.paneCalendar, pane: "" },
+        { title: SettingsWords.paneShortcuts, pane: "" }
     ]
 
     header: TabBar {

@@ -5,6 +5,7 @@
 
 #include "AppModel/AppModel.hpp"
 #include "Navigation/ShortcutKeyTable.hpp"
+#include "Settings/SettingsTexts.hpp"
 
 namespace orvik {
 
@@ -54,7 +55,7 @@ QObject* ShortcutRecorder::model() const { return model_.get(); }
 
 void ShortcutRecorder::setModel(QObject* model) {
   if (!model_.follow(model)) return;
-  model_.on({&AppModel::globalShortcutChanged, &AppModel::voiceShortcutChanged, &AppModel::globalShortcutRefusalChanged,
+  model_.on({&Preferences::globalShortcutChanged, &Preferences::voiceShortcutChanged, &AppModel::globalShortcutRefusalChanged,
            &AppModel::voiceShortcutRefusalChanged},
           this, &ShortcutRecorder::shortcutChanged);
   emit modelChanged();
@@ -70,7 +71,7 @@ void ShortcutRecorder::setWhich(const QString& which) {
 
 const std::optional<sundrelane::ShortcutKey>* ShortcutRecorder::current() const {
   if (!model_) return nullptr;
-  return which_ == u"voice" ? &model_->voiceShortcut() : &model_->globalShortcut();
+  return which_ == u"voice" ? &model_->preferences().voiceShortcut() : &model_->preferences().globalShortcut();
 }
 
 QString ShortcutRecorder::display() const {
@@ -101,8 +102,8 @@ void ShortcutRecorder::stop() {
 
 void ShortcutRecorder::clear() {
   if (!model_) return;
-  if (which_ == u"voice") model_->setVoiceShortcut(std::nullopt);
-  else model_->setGlobalShortcut(std::nullopt);
+  if (which_ == u"voice") model_->preferences().setVoiceShortcut(std::nullopt);
+  else model_->preferences().setGlobalShortcut(std::nullopt);
 }
 
 void ShortcutRecorder::setRefusal(const QString& refusal) {
@@ -140,8 +141,12 @@ void ShortcutRecorder::pressed(const QKeyEvent& event) {
   }
   stop();
   if (!model_) return;
-  if (which_ == u"voice") model_->setVoiceShortcut(*key);
-  else model_->setGlobalShortcut(*key);
+  if (which_ == u"voice") model_->preferences().setVoiceShortcut(*key);
+  else model_->preferences().setGlobalShortcut(*key);
+}
+
+QString ShortcutRecorder::buttonText(bool recording, const QString& display) {
+  return QString::fromStdString(sundrelane::SettingsTexts::recorderButton(recording, display.toStdString()));
 }
 
 }  // namespace orvik

@@ -56,6 +56,8 @@ class ShortcutRecorder : public QObject {
   Q_INVOKABLE void stop();
   // Removes the shortcut.
   Q_INVOKABLE void clear();
+  // The record button's text: the prompt while recording, else `display` or "Not set" (SettingsTexts).
+  Q_INVOKABLE static QString buttonText(bool recording, const QString& display);
 
   bool eventFilter(QObject* watched, QEvent* event) override;
 

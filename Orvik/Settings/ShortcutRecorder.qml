@@ -24,8 +24,7 @@ Row {
         contentItem: Text {
             width: Math.max(170, implicitWidth)
             horizontalAlignment: Text.AlignHCenter
-            text: recorder.recording ? "Press the keys you want…"
-                                     : (recorder.display !== "" ? recorder.display : "Not set")
+            text: recorder.buttonText(recorder.recording, recorder.display)
             color: Theme.text
             font.family: Theme.uiFont
             font.pixelSize: Theme.body
@@ -35,7 +34,7 @@ Row {
     Button {
         objectName: "clearShortcut"
         visible: recorder.display !== "" && !recorder.recording
-        text: "Clear"
+        text: SettingsWords.clearShortcut
         anchors.verticalCenter: parent.verticalCenter
         onClicked: recorder.clear()
     }

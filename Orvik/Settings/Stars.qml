@@ -9,7 +9,7 @@ Row {
     required property ModelRows rows
     spacing: 1
     Accessible.role: Accessible.StaticText
-    Accessible.name: Number(value).toLocaleString(Qt.locale(), "f", value % 1 === 0 ? 0 : 1) + " out of 5 stars"
+    Accessible.name: rows.starsName(value)
 
     Repeater {
         model: stars.rows.stars(stars.value)
@@ -19,7 +19,7 @@ Row {
             height: empty.implicitHeight
             Text {
                 id: empty
-                text: "☆"
+                text: SettingsWords.starEmpty
                 font.pixelSize: Theme.caption
                 color: Theme.orange
             }
@@ -30,7 +30,7 @@ Row {
                 width: modelData === "star.fill" ? parent.width : parent.width / 2
                 height: parent.height
                 Text {
-                    text: "★"
+                    text: SettingsWords.starFull
                     font.pixelSize: Theme.caption
                     color: Theme.orange
                 }

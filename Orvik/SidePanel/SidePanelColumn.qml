@@ -66,7 +66,7 @@ Rectangle {
                     border.color: parent.visualFocus ? Theme.accent : "transparent"
                     border.width: 1.5
                 }
-                onClicked: AppModel.showContextPanel = false
+                onClicked: AppModel.preferences.showContextPanel = false
             }
             PinButton {
                 objectName: column.floating ? "pinPanel" : ""

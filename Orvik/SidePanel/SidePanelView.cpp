@@ -27,11 +27,11 @@ SidePanelView::SidePanelView(QObject* parent) : QObject(parent) {}
 void SidePanelView::setModel(QObject* object) {
   if (!model_.follow(object)) return;
   if (model_) {
-    model_.on({&AppModel::contextTabChanged, &AppModel::contextTabOrderChanged, &AppModel::defaultContextTabChanged,
+    model_.on({&AppModel::contextTabChanged, &Preferences::contextTabOrderChanged, &Preferences::defaultContextTabChanged,
                &AppModel::providerKindChanged, &AppModel::kbsChanged, &AppModel::workspacesChanged,
                &AppModel::relatedPagesChanged, &AppModel::relatedChatsChanged, &AppModel::sidebarModeChanged,
                &AppModel::selectedFeedItemIDChanged, &AppModel::feedStateChanged, &AppModel::kbJobChanged,
-               &AppModel::showCalendarChanged, &AppModel::calendarSideChanged},
+               &Preferences::showCalendarChanged, &Preferences::calendarSideChanged},
               this, &SidePanelView::changed);
     model_.on({&ReplyStream::stateChanged}, this, &SidePanelView::changed);
     model_.on({&AppModel::selectedIDChanged, &AppModel::conversationsChanged}, this, [this] {
@@ -76,12 +76,12 @@ void SidePanelView::setShown(bool shown) {
 QVariantList SidePanelView::tabs() const {
   QVariantList out;
   if (!model_) return out;
-  for (const auto tab : model_->contextTabOrder()) {
+  for (const auto tab : model_->preferences().contextTabOrder()) {
     out.append(QVariantMap{{"id", qmlvalue::text(rawValue(tab))},
                            {"title", qmlvalue::text(rawValue(tab))},
                            {"selected", tab == model_->contextTab()},
-                           {"isDefault", tab == model_->defaultContextTab()},
-                           {"menuText", qmlvalue::text(Texts::defaultTabMenuText(tab, model_->defaultContextTab()))}});
+                           {"isDefault", tab == model_->preferences().defaultContextTab()},
+                           {"menuText", qmlvalue::text(Texts::defaultTabMenuText(tab, model_->preferences().defaultContextTab()))}});
   }
   return out;
 }
@@ -107,7 +107,7 @@ QString SidePanelView::dragPayload(const QString& id) const {
 }
 
 void SidePanelView::makeDefault(const QString& id) {
-  if (const auto tab = tabNamed(id); model_ && tab) model_->setDefaultContextTab(*tab);
+  if (const auto tab = tabNamed(id); model_ && tab) model_->preferences().setDefaultContextTab(*tab);
 }
 
 QString SidePanelView::wikiMode() const { return model_ ? qmlvalue::text(rawValue(model_->currentWikiMode())) : QString("off"); }
@@ -227,7 +227,7 @@ void SidePanelView::save() {
 }
 
 bool SidePanelView::showsCalendar() const {
-  return model_ && model_->showCalendar() && model_->calendarSide() == CalendarSide::right;
+  return model_ && model_->preferences().showCalendar() && model_->preferences().calendarSide() == CalendarSide::right;
 }
 
 }  // namespace orvik

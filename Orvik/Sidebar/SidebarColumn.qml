@@ -82,7 +82,7 @@ Rectangle {
             }
             onClicked: {
                 if (column.floating) column.view.pinSidebar()
-                else AppModel.showSidebar = false
+                else AppModel.preferences.showSidebar = false
             }
         }
     }

@@ -42,7 +42,7 @@ Item {
     Item {
         id: vpn
         objectName: "vpnLight"
-        visible: AppModel.showVPNIndicator
+        visible: AppModel.preferences.showVPNIndicator
         anchors.right: lightDark.left
         anchors.rightMargin: 6
         y: 12
@@ -91,6 +91,6 @@ Item {
             border.width: 1.5
         }
         // The look in force decides, not the stored choice; the switch never chooses "system" again.
-        onClicked: AppModel.appearance = Theme.isDark ? "lightEditorial" : "darkMinimal"
+        onClicked: AppModel.preferences.appearance = Theme.isDark ? "lightEditorial" : "darkMinimal"
     }
 }

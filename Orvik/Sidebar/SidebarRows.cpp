@@ -67,7 +67,7 @@ QObject* SidebarRows::model() const { return model_.get(); }
 
 void SidebarRows::setModel(QObject* model) {
   if (!model_.follow(model)) return;
-  model_.on({&AppModel::tabOrderChanged, &AppModel::hiddenTabsChanged, &AppModel::sidebarModeChanged}, this,
+  model_.on({&Preferences::tabOrderChanged, &Preferences::hiddenTabsChanged, &AppModel::sidebarModeChanged}, this,
           &SidebarRows::publish);
   model_.on({&AppModel::conversationsChanged, &AppModel::lockedHeadersChanged, &AppModel::lockRecordsChanged,
            &AppModel::hiddenIDsChanged, &AppModel::hiddenRevealedChanged, &AppModel::selectedIDChanged},
@@ -122,9 +122,9 @@ void SidebarRows::openPlace(const QString& tab) {
 void SidebarRows::hidePlace(const QString& tab) {
   const auto place = tabOf(tab);
   if (!place || !model_) return;
-  auto hidden = model_->hiddenTabs();
+  auto hidden = model_->preferences().hiddenTabs();
   hidden.insert(*place);
-  model_->setHiddenTabs(std::move(hidden));
+  model_->preferences().setHiddenTabs(std::move(hidden));
 }
 
 QString SidebarRows::dragPayload(const QString& tab) const {

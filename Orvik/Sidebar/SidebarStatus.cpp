@@ -7,7 +7,7 @@ namespace orvik {
 
 void SidebarStatus::follow() {
   group({&AppModel::kbJobChanged}, &SidebarStatus::kbJobChanged);
-  group({&AppModel::vpnStatusChanged, &AppModel::vpnServiceNameChanged, &AppModel::vpnKillSwitchChanged},
+  group({&AppModel::vpnStatusChanged, &Preferences::vpnServiceNameChanged, &Preferences::vpnKillSwitchChanged},
         &SidebarStatus::vpnHelpChanged);
 }
 
@@ -19,7 +19,7 @@ QString SidebarStatus::kbJob() const {
 QString SidebarStatus::vpnHelp() const {
   if (!appModel()) return {};
   return QString::fromStdString(
-      sundrelane::VPNLightText::tooltip(appModel()->vpnStatus(), appModel()->vpnServiceName(), appModel()->vpnKillSwitch()));
+      sundrelane::VPNLightText::tooltip(appModel()->vpnStatus(), appModel()->preferences().vpnServiceName(), appModel()->preferences().vpnKillSwitch()));
 }
 
 void SidebarStatus::openSettings() {

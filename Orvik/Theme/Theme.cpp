@@ -15,8 +15,8 @@ using namespace sundrelane;
 Theme::Theme(AppModel* model, SystemColorScheme& scheme, QObject* parent)
     : QObject(parent), scheme_(scheme) {
   model_.follow(model);
-  model_.on({&AppModel::themeFamilyChanged, &AppModel::appearanceChanged}, this, &Theme::resolve);
-  model_.on({&AppModel::readingSizeChanged}, this, &Theme::changed);
+  model_.on({&Preferences::themeFamilyChanged, &Preferences::appearanceChanged}, this, &Theme::resolve);
+  model_.on({&Preferences::readingSizeChanged}, this, &Theme::changed);
   connect(&scheme, &SystemColorScheme::darkChanged, this, &Theme::resolve);
   resolve();
 }
@@ -46,7 +46,7 @@ int Theme::titleWeight() const noexcept {
   return QFont::Normal;
 }
 
-double Theme::readingSize() const noexcept { return model_ ? model_->readingSize() : 16; }
+double Theme::readingSize() const noexcept { return model_ ? model_->preferences().readingSize() : 16; }
 
 QColor Theme::faded(const QColor& colour, double opacity) {
   QColor out = colour;
@@ -66,8 +66,8 @@ QString Theme::fontFamily(ThemeFonts::Design design) {
 
 void Theme::resolve() {
   if (!model_) return;
-  family_ = model_->themeFamily();
-  dark_ = sundrelane::isDark(model_->appearance(), scheme_.dark());
+  family_ = model_->preferences().themeFamily();
+  dark_ = sundrelane::isDark(model_->preferences().appearance(), scheme_.dark());
   palette_ = ThemePalette::of(family_, dark_);
   fonts_ = ThemeFonts::of(family_, dark_);
   emit changed();

@@ -50,12 +50,12 @@ class AppModelTest : public ::testing::Test {
 
 TEST_F(AppModelTest, AnEqualValueIsStoredWithoutNotificationButTheSettingIsStillWritten) {
   auto model = makeModel();
-  QSignalSpy spy(model.get(), &AppModel::showSidebarChanged);
+  QSignalSpy spy(&model->preferences(), &Preferences::showSidebarChanged);
   model->defaults->write("showSidebar", "overwritten elsewhere");
-  model->setShowSidebar(true);
+  model->preferences().setShowSidebar(true);
   EXPECT_EQ(spy.count(), 0);
   EXPECT_EQ(model->defaults->readBoolObject("showSidebar"), true);
-  model->setShowSidebar(false);
+  model->preferences().setShowSidebar(false);
   EXPECT_EQ(spy.count(), 1);
 
   QSignalSpy text(model.get(), &AppModel::digestStatusChanged);
@@ -162,16 +162,12 @@ TEST_F(AppModelTest, StartsFromTheDeclaredValuesOfTheFieldsThatAreNotStored) {
   EXPECT_FALSE(model->wakeMuted());
   EXPECT_TRUE(model->kbSheetVisible());
   EXPECT_TRUE(model->introPending());
-  EXPECT_EQ(model->feedFilter(), FeedFilter::all());
   EXPECT_TRUE(model->dismissedTips().empty());
-  EXPECT_EQ(model->voiceSilenceSeconds(), 1.8);
   EXPECT_EQ(model->pageMatchingName(), "Keywords only");
   EXPECT_TRUE(model->kbJob().isIdle());
-  EXPECT_EQ(model->libraryGraph(), LibraryGraph::build({}));
   EXPECT_EQ(model->friendsBox().myHandle, "me");
   EXPECT_TRUE(model->friendsBox().friends.empty());
   EXPECT_EQ(model->feedState().version, 1);
-  EXPECT_EQ(model->mailFolder(), MailFolder::inbox);
   EXPECT_TRUE(model->todos().empty());
 }
 
@@ -195,124 +191,90 @@ TEST_F(AppModelTest, ReadsEverySettingWithItsDefaultKindTestAndClamp) {
   const std::string goodShortcut = shortcutEntry(R"({"display":"Meta+Alt+Y","keyCode":16,"modifiers":6144})");
   const std::string badShortcut = shortcutEntry(R"({"keyCode":"16","modifiers":6144,"display":"x"})");
   const std::vector<SettingCase> cases = {
-      {"appearance", nullptr, nullptr, [](auto& m) { EXPECT_EQ(m.appearance(), AppearanceChoice::system); }},
+      {"appearance", nullptr, nullptr, [](auto& m) { EXPECT_EQ(m.preferences().appearance(), AppearanceChoice::system); }},
       {"appearance", R"({"kind":"string","value":"darkMinimal"})", kUnchanged,
-       [](auto& m) { EXPECT_EQ(m.appearance(), AppearanceChoice::darkMinimal); }},
+       [](auto& m) { EXPECT_EQ(m.preferences().appearance(), AppearanceChoice::darkMinimal); }},
       {"appearance", R"({"kind":"boolean","value":true})", kUnchanged,
-       [](auto& m) { EXPECT_EQ(m.appearance(), AppearanceChoice::system); }},
+       [](auto& m) { EXPECT_EQ(m.preferences().appearance(), AppearanceChoice::system); }},
       {"themeFamily", nullptr, R"({"kind":"string","value":"standard"})", {}},
       {"themeFamily", R"({"kind":"string","value":"gothic"})", kUnchanged,
-       [](auto& m) { EXPECT_EQ(m.themeFamily(), ThemeFamily::gothic); }},
+       [](auto& m) { EXPECT_EQ(m.preferences().themeFamily(), ThemeFamily::gothic); }},
       {"themeFamily", R"({"kind":"string","value":"Gothic"})", R"({"kind":"string","value":"standard"})", {}},
       {"themeFamily", R"({"kind":"integer","value":2})", R"({"kind":"string","value":"standard"})", {}},
       {"openingPage", nullptr, R"({"kind":"string","value":"orvikAI"})", {}},
       {"openingPage", R"({"kind":"string","value":"knowledgeBase"})", kUnchanged,
-       [](auto& m) { EXPECT_EQ(m.openingPage(), OpeningPage::knowledgeBase); }},
-      {"showIntro", nullptr, R"({"kind":"boolean","value":true})", {}},
-      {"showIntro", R"({"kind":"string","value":"no"})", R"({"kind":"boolean","value":true})", {}},
-      {"showIntro", R"({"kind":"boolean","value":false})", kUnchanged, [](auto& m) { EXPECT_FALSE(m.showIntro()); }},
-      {"introContent", R"({"kind":"string","value":"summary"})", kUnchanged,
-       [](auto& m) { EXPECT_EQ(m.introContent(), IntroContent::summary); }},
-      {"introContent", R"({"kind":"string","value":"poem"})", R"({"kind":"string","value":"quote"})", {}},
+       [](auto& m) { EXPECT_EQ(m.preferences().openingPage(), OpeningPage::knowledgeBase); }},
       {"showVPNIndicator", nullptr, R"({"kind":"boolean","value":false})", {}},
       {"showVPNIndicator", R"({"kind":"boolean","value":true})", kUnchanged,
-       [](auto& m) { EXPECT_TRUE(m.showVPNIndicator()); }},
+       [](auto& m) { EXPECT_TRUE(m.preferences().showVPNIndicator()); }},
       {"showVPNIndicator", R"({"kind":"string","value":"yes"})", R"({"kind":"boolean","value":false})", {}},
       {"vpnKillSwitch", R"({"kind":"boolean","value":true})", kUnchanged,
-       [](auto& m) { EXPECT_TRUE(m.vpnKillSwitch()); }},
+       [](auto& m) { EXPECT_TRUE(m.preferences().vpnKillSwitch()); }},
       {"vpnServiceName", nullptr, R"({"kind":"string","value":""})", {}},
       {"vpnServiceName", R"({"kind":"string","value":"Work"})", kUnchanged, {}},
       {"vpnServiceName", R"({"kind":"integer","value":5})", R"({"kind":"string","value":""})", {}},
       {"calendarSide", R"({"kind":"string","value":"right"})", kUnchanged,
-       [](auto& m) { EXPECT_EQ(m.calendarSide(), CalendarSide::right); }},
+       [](auto& m) { EXPECT_EQ(m.preferences().calendarSide(), CalendarSide::right); }},
       {"calendarSide", R"({"kind":"string","value":"Right"})", R"({"kind":"string","value":"left"})", {}},
-      {"sidebarWidth", nullptr, nullptr, [](auto& m) { EXPECT_EQ(m.sidebarWidth(), 252); }},
+      {"sidebarWidth", nullptr, nullptr, [](auto& m) { EXPECT_EQ(m.preferences().sidebarWidth(), 252); }},
       {"sidebarWidth", R"({"kind":"real","value":999})", R"({"kind":"real","value":420.0})", {}},
       {"sidebarWidth", R"({"kind":"integer","value":100})", R"({"kind":"real","value":200.0})", {}},
       {"sidebarWidth", R"({"kind":"real","value":300.5})", kUnchanged, {}},
       {"sidebarWidth", R"({"kind":"string","value":"wide"})", kUnchanged,
-       [](auto& m) { EXPECT_EQ(m.sidebarWidth(), 252); }},
-      {"panelWidth", nullptr, nullptr, [](auto& m) { EXPECT_EQ(m.panelWidth(), 316); }},
+       [](auto& m) { EXPECT_EQ(m.preferences().sidebarWidth(), 252); }},
+      {"panelWidth", nullptr, nullptr, [](auto& m) { EXPECT_EQ(m.preferences().panelWidth(), 316); }},
       {"panelWidth", R"({"kind":"real","value":1000})", R"({"kind":"real","value":560.0})", {}},
       {"panelWidth", R"({"kind":"real","value":10})", R"({"kind":"real","value":260.0})", {}},
       {"showCalendar", nullptr, R"({"kind":"boolean","value":true})", {}},
       {"showCalendar", R"({"kind":"integer","value":0})", R"({"kind":"boolean","value":true})", {}},
-      {"calendarCollapsed", nullptr, R"({"kind":"boolean","value":false})", {}},
-      {"calendarCollapsed", R"({"kind":"boolean","value":true})", kUnchanged, {}},
-      {"mailModel", nullptr, R"({"kind":"string","value":""})", {}},
-      {"mailModel", R"({"kind":"string","value":"llama3"})", kUnchanged, {}},
       {"historyLimit", nullptr, R"({"kind":"integer","value":0})", {}},
       {"historyLimit", R"({"kind":"real","value":3.9})", R"({"kind":"integer","value":3})", {}},
       {"historyLimit", R"({"kind":"string","value":"5"})", R"({"kind":"integer","value":0})", {}},
       {"newChatsPrivate", nullptr, R"({"kind":"boolean","value":true})", {}},
       {"newChatsPrivate", R"({"kind":"boolean","value":false})", kUnchanged, {}},
-      {"tourSeenVersion", R"({"kind":"integer","value":2})", kUnchanged, {}},
-      {"calendarAgendaHidden", R"({"kind":"string","value":"true"})", R"({"kind":"boolean","value":false})", {}},
-      {"weekStart", nullptr, R"({"kind":"integer","value":0})", {}},
-      {"weekStart", R"({"kind":"integer","value":2})", kUnchanged, {}},
-      {"feedSort", nullptr, R"({"kind":"string","value":"newest"})", {}},
-      {"feedSort", R"({"kind":"string","value":"unreadFirst"})", kUnchanged,
-       [](auto& m) { EXPECT_EQ(m.feedSort(), FeedSort::unreadFirst); }},
-      {"feedSort", R"({"kind":"string","value":"TitleAZ"})", R"({"kind":"string","value":"newest"})", {}},
       {"tabOrder", nullptr,
        R"({"kind":"array","value":["search","orvikAI","friends","browser","rss","mail","notes","library"]})", {}},
       {"tabOrder", R"({"kind":"array","value":["mail","nowhere","mail"]})",
        R"({"kind":"array","value":["mail","search","orvikAI","friends","browser","rss","notes","library"]})", {}},
       {"tabOrder", R"({"kind":"array","value":["mail",3]})",
        R"({"kind":"array","value":["search","orvikAI","friends","browser","rss","mail","notes","library"]})", {}},
-      {"hiddenTabs", nullptr, nullptr, [](auto& m) { EXPECT_TRUE(m.hiddenTabs().empty()); }},
+      {"hiddenTabs", nullptr, nullptr, [](auto& m) { EXPECT_TRUE(m.preferences().hiddenTabs().empty()); }},
       {"hiddenTabs", R"({"kind":"array","value":["rss","nowhere","rss"]})", R"({"kind":"array","value":["rss"]})",
        {}},
       {"hiddenTabs", R"({"kind":"string","value":"rss"})", kUnchanged,
-       [](auto& m) { EXPECT_TRUE(m.hiddenTabs().empty()); }},
+       [](auto& m) { EXPECT_TRUE(m.preferences().hiddenTabs().empty()); }},
       {"contextTabOrder", nullptr, R"({"kind":"array","value":["Context","To-do","Citations"]})", {}},
       {"contextTabOrder", R"({"kind":"array","value":["Citations","context"]})",
        R"({"kind":"array","value":["Citations","Context","To-do"]})", {}},
       {"defaultContextTab", R"({"kind":"string","value":"context"})", R"({"kind":"string","value":"Context"})", {}},
       {"defaultContextTab", R"({"kind":"string","value":"To-do"})", kUnchanged,
-       [](auto& m) { EXPECT_EQ(m.defaultContextTab(), ContextTab::todo); }},
+       [](auto& m) { EXPECT_EQ(m.preferences().defaultContextTab(), ContextTab::todo); }},
       {"showContextPanel", R"({"kind":"boolean","value":false})", kUnchanged, {}},
       {"showSidebar", R"({"kind":"array","value":[]})", R"({"kind":"boolean","value":true})", {}},
       {"readingSize", nullptr, R"({"kind":"real","value":16.0})", {}},
       {"readingSize", R"({"kind":"real","value":20.5})", kUnchanged, {}},
       {"readingSize", R"({"kind":"string","value":"big"})", R"({"kind":"real","value":16.0})", {}},
-      {"globalShortcut", nullptr, nullptr, [](auto& m) { EXPECT_EQ(m.globalShortcut(), std::nullopt); }},
+      {"globalShortcut", nullptr, nullptr, [](auto& m) { EXPECT_EQ(m.preferences().globalShortcut(), std::nullopt); }},
       {"globalShortcut", goodShortcut.c_str(), kUnchanged,
-       [](auto& m) { EXPECT_EQ(m.globalShortcut(), (ShortcutKey{16, 0x1800, "Meta+Alt+Y"})); }},
-      {"globalShortcut", badShortcut.c_str(), nullptr, [](auto& m) { EXPECT_EQ(m.globalShortcut(), std::nullopt); }},
+       [](auto& m) { EXPECT_EQ(m.preferences().globalShortcut(), (ShortcutKey{16, 0x1800, "Meta+Alt+Y"})); }},
+      {"globalShortcut", badShortcut.c_str(), nullptr, [](auto& m) { EXPECT_EQ(m.preferences().globalShortcut(), std::nullopt); }},
       {"voiceShortcut", R"({"kind":"string","value":"x"})", nullptr, {}},
       {"globalShortcutAction", R"({"kind":"string","value":"dictate"})", kUnchanged, {}},
       {"globalShortcutAction", R"({"kind":"string","value":"wave"})", R"({"kind":"string","value":"front"})", {}},
-      {"wakeAction", R"({"kind":"string","value":"dictation"})", kUnchanged, {}},
-      {"wakeAction", nullptr, R"({"kind":"string","value":"voice"})", {}},
       {"voiceSurface", R"({"kind":"string","value":"Window"})", R"({"kind":"string","value":"widget"})", {}},
       {"wakeWordEnabled", R"({"kind":"boolean","value":true})", kUnchanged, {}},
-      {"spokenVoiceID", nullptr, nullptr, {}},
-      {"spokenVoiceID", R"({"kind":"string","value":"en-GB-1"})", kUnchanged,
-       [](auto& m) { EXPECT_EQ(m.spokenVoiceID(), "en-GB-1"); }},
-      {"spokenVoiceID", R"({"kind":"integer","value":1})", nullptr,
-       [](auto& m) { EXPECT_EQ(m.spokenVoiceID(), std::nullopt); }},
-      {"spokenRate", nullptr, R"({"kind":"real","value":0.5})", {}},
-      {"spokenRate", R"({"kind":"real","value":0.7})", kUnchanged, {}},
       {"appearance", R"({"kind":"string","value":"dark"})", kUnchanged,
-       [](auto& m) { EXPECT_EQ(m.appearance(), AppearanceChoice::system); }},
+       [](auto& m) { EXPECT_EQ(m.preferences().appearance(), AppearanceChoice::system); }},
       {"openingPage", R"({"kind":"boolean","value":true})", R"({"kind":"string","value":"orvikAI"})", {}},
       {"openingPage", R"({"kind":"string","value":"library"})", R"({"kind":"string","value":"orvikAI"})", {}},
-      {"introContent", nullptr, R"({"kind":"string","value":"quote"})", {}},
       {"vpnKillSwitch", nullptr, R"({"kind":"boolean","value":false})", {}},
       {"vpnKillSwitch", R"({"kind":"string","value":"on"})", R"({"kind":"boolean","value":false})", {}},
       {"calendarSide", nullptr, R"({"kind":"string","value":"left"})", {}},
       {"calendarSide", R"({"kind":"integer","value":1})", R"({"kind":"string","value":"left"})", {}},
-      {"panelWidth", R"({"kind":"string","value":"x"})", kUnchanged, [](auto& m) { EXPECT_EQ(m.panelWidth(), 316); }},
-      {"panelWidth", R"({"kind":"real","value":400.0})", kUnchanged, [](auto& m) { EXPECT_EQ(m.panelWidth(), 400); }},
-      {"showCalendar", R"({"kind":"boolean","value":false})", kUnchanged, [](auto& m) { EXPECT_FALSE(m.showCalendar()); }},
-      {"calendarCollapsed", R"({"kind":"integer","value":1})", R"({"kind":"boolean","value":false})", {}},
-      {"mailModel", R"({"kind":"boolean","value":true})", R"({"kind":"string","value":""})", {}},
+      {"panelWidth", R"({"kind":"string","value":"x"})", kUnchanged, [](auto& m) { EXPECT_EQ(m.preferences().panelWidth(), 316); }},
+      {"panelWidth", R"({"kind":"real","value":400.0})", kUnchanged, [](auto& m) { EXPECT_EQ(m.preferences().panelWidth(), 400); }},
+      {"showCalendar", R"({"kind":"boolean","value":false})", kUnchanged, [](auto& m) { EXPECT_FALSE(m.preferences().showCalendar()); }},
       {"newChatsPrivate", R"({"kind":"string","value":"false"})", R"({"kind":"boolean","value":true})", {}},
-      {"tourSeenVersion", nullptr, R"({"kind":"integer","value":0})", {}},
-      {"tourSeenVersion", R"({"kind":"string","value":"2"})", R"({"kind":"integer","value":0})", {}},
-      {"calendarAgendaHidden", R"({"kind":"boolean","value":true})", kUnchanged, {}},
-      {"weekStart", R"({"kind":"array","value":[1]})", R"({"kind":"integer","value":0})", {}},
       {"contextTabOrder", R"({"kind":"string","value":"Citations"})",
        R"({"kind":"array","value":["Context","To-do","Citations"]})", {}},
       {"defaultContextTab", nullptr, R"({"kind":"string","value":"Context"})", {}},
@@ -323,20 +285,26 @@ TEST_F(AppModelTest, ReadsEverySettingWithItsDefaultKindTestAndClamp) {
       {"showSidebar", R"({"kind":"boolean","value":false})", kUnchanged, {}},
       {"globalShortcut", R"({"kind":"string","value":"Meta+Alt+Y"})", nullptr, {}},
       {"voiceShortcut", nullptr, nullptr, {}},
-      {"voiceShortcut", goodShortcut.c_str(), kUnchanged, [](auto& m) { EXPECT_TRUE(m.voiceShortcut().has_value()); }},
+      {"voiceShortcut", goodShortcut.c_str(), kUnchanged, [](auto& m) { EXPECT_TRUE(m.preferences().voiceShortcut().has_value()); }},
       {"globalShortcutAction", nullptr, R"({"kind":"string","value":"front"})", {}},
-      {"wakeAction", R"({"kind":"string","value":"Dictation"})", R"({"kind":"string","value":"voice"})", {}},
       {"voiceSurface", nullptr, R"({"kind":"string","value":"widget"})", {}},
       {"voiceSurface", R"({"kind":"string","value":"window"})", kUnchanged, {}},
       {"wakeWordEnabled", nullptr, R"({"kind":"boolean","value":false})", {}},
       {"wakeWordEnabled", R"({"kind":"string","value":"true"})", R"({"kind":"boolean","value":false})", {}},
-      {"spokenRate", R"({"kind":"string","value":"fast"})", R"({"kind":"real","value":0.5})", {}},
-      {"defaultNoteStorage", nullptr, R"({"kind":"string","value":"encrypted"})", {}},
-      {"defaultNoteStorage", R"({"kind":"string","value":"plainFile"})", kUnchanged,
-       [](auto& m) { EXPECT_EQ(m.defaultNoteStorage(), NoteStorage::plainFile); }},
-      {"defaultNoteStorage", R"({"kind":"string","value":"PlainFile"})", R"({"kind":"string","value":"encrypted"})",
-       {}},
-      {"defaultNoteStorage", R"({"kind":"boolean","value":true})", R"({"kind":"string","value":"encrypted"})", {}},
+      // Keys that no setting reads yet (their screens are not built): kept as stored, never written.
+      {"showIntro", R"({"kind":"string","value":"no"})", kUnchanged, {}},
+      {"showIntro", nullptr, nullptr, {}},
+      {"introContent", R"({"kind":"string","value":"poem"})", kUnchanged, {}},
+      {"calendarCollapsed", R"({"kind":"integer","value":1})", kUnchanged, {}},
+      {"mailModel", R"({"kind":"string","value":"llama3"})", kUnchanged, {}},
+      {"tourSeenVersion", R"({"kind":"string","value":"2"})", kUnchanged, {}},
+      {"defaultNoteStorage", R"({"kind":"string","value":"PlainFile"})", kUnchanged, {}},
+      {"calendarAgendaHidden", R"({"kind":"boolean","value":true})", kUnchanged, {}},
+      {"weekStart", R"({"kind":"array","value":[1]})", kUnchanged, {}},
+      {"feedSort", R"({"kind":"string","value":"TitleAZ"})", kUnchanged, {}},
+      {"wakeAction", R"({"kind":"string","value":"Dictation"})", kUnchanged, {}},
+      {"spokenVoiceID", R"({"kind":"integer","value":1})", kUnchanged, {}},
+      {"spokenRate", nullptr, nullptr, {}},
       // Keys written only by their feature operations: read, never written back.
       {"provider", R"({"kind":"string","value":"anthropic"})", kUnchanged,
        [](auto& m) { EXPECT_EQ(m.providerKind(), ProviderKind::anthropic); }},
@@ -384,33 +352,58 @@ TEST_F(AppModelTest, ReadsEverySettingWithItsDefaultKindTestAndClamp) {
 
 TEST_F(AppModelTest, WritesEachSettingUnderItsNameOnEveryAssignment) {
   auto model = makeModel();
-  model->setSidebarWidth(999);  // no clamp on writing
-  model->setTabOrder({SidebarTab::notes});
-  model->setHiddenTabs({SidebarTab::rss});
-  model->setGlobalShortcut(ShortcutKey{16, 0x1800, "Meta+Alt+Y"});
+  model->preferences().setSidebarWidth(999);  // no clamp on writing
+  model->preferences().setTabOrder({SidebarTab::notes});
+  model->preferences().setHiddenTabs({SidebarTab::rss});
+  model->preferences().setGlobalShortcut(ShortcutKey{16, 0x1800, "Meta+Alt+Y"});
   SettingsStore reopened(settingsFile);
   EXPECT_EQ(reopened.readReal("sidebarWidth"), 999);
   EXPECT_EQ(reopened.readStringArray("tabOrder"), (std::vector<std::string>{"notes"}));
   EXPECT_EQ(reopened.readStringArray("hiddenTabs"), (std::vector<std::string>{"rss"}));
   EXPECT_TRUE(reopened.readBytes("globalShortcut").has_value());
 
-  model->setGlobalShortcut(std::nullopt);
-  model->setSpokenVoiceID(std::nullopt);
+  model->preferences().setGlobalShortcut(std::nullopt);
   SettingsStore afterRemoval(settingsFile);
   EXPECT_EQ(afterRemoval.kind("globalShortcut"), std::nullopt);
-  EXPECT_EQ(afterRemoval.kind("spokenVoiceID"), std::nullopt);
 }
 
 TEST_F(AppModelTest, FirstLaunchWritesEveryPlainSettingButTheOnesLeftUnassigned) {
   auto model = makeModel();
   SettingsStore store(settingsFile);
+  // Keys that no setting reads yet are not written either.
   for (const char* key : {"appearance", "sidebarWidth", "panelWidth", "hiddenTabs", "voiceShortcut",
-                          "spokenVoiceID", "provider", "models"})
+                          "provider", "models", "showIntro", "spokenVoiceID", "spokenRate", "weekStart"})
     EXPECT_EQ(store.kind(key), std::nullopt) << key;
-  for (const char* key : {"themeFamily", "openingPage", "showIntro", "vpnKillSwitch", "tabOrder",
-                          "contextTabOrder", "readingSize", "spokenRate", "weekStart", "globalShortcut",
+  for (const char* key : {"themeFamily", "openingPage", "showCalendar", "vpnKillSwitch", "tabOrder",
+                          "contextTabOrder", "readingSize", "historyLimit", "globalShortcut",
                           "shortcutsSeeded"})
     EXPECT_NE(store.kind(key), std::nullopt) << key;
+}
+
+TEST_F(AppModelTest, PreferencesReportEveryRowOnceInTableOrderAndEveryAssignment) {
+  using Setting = Preferences::Setting;
+  std::vector<Setting> restored, stored;
+  Preferences preferences(std::make_shared<SettingsStore>(settingsFile),
+                          {.stored = [&](Setting s) { stored.push_back(s); },
+                           .restored = [&](Setting s) { restored.push_back(s); },
+                           .failed = {}});
+  preferences.restore();
+  const auto rows = static_cast<std::size_t>(preferences.metaObject()->propertyCount() -
+                                             preferences.metaObject()->propertyOffset());
+  ASSERT_EQ(restored.size(), rows);
+  for (std::size_t i = 0; i < rows; ++i) EXPECT_EQ(restored[i], static_cast<Setting>(i)) << i;
+  // Nothing stored: the rows that keep their declared value are not assigned, and the appearance never is.
+  for (Setting kept : {Setting::appearance, Setting::sidebarWidth, Setting::panelWidth, Setting::hiddenTabs})
+    EXPECT_EQ(std::ranges::count(stored, kept), 0) << static_cast<int>(kept);
+  EXPECT_EQ(std::ranges::count(stored, Setting::showSidebar), 1);
+
+  stored.clear();
+  QSignalSpy changed(&preferences, &Preferences::showSidebarChanged);
+  preferences.setShowSidebar(true);
+  preferences.setShowSidebar(false);
+  EXPECT_EQ(stored, (std::vector<Setting>{Setting::showSidebar, Setting::showSidebar}));
+  EXPECT_EQ(changed.count(), 1);  // an equal value is stored and reported, but not signalled
+  EXPECT_EQ(SettingsStore(settingsFile).readBoolObject("showSidebar"), false);
 }
 
 TEST_F(AppModelTest, AFailedSettingsWriteIsReportedAndTheValueKept) {
@@ -419,19 +412,19 @@ TEST_F(AppModelTest, AFailedSettingsWriteIsReportedAndTheValueKept) {
   auto model = makeModel();
   ASSERT_TRUE(model->errorMessage().has_value());
   EXPECT_EQ(model->errorMessage()->rfind("Couldn’t save your settings: ", 0), 0u);
-  model->setReadingSize(22);
-  EXPECT_EQ(model->readingSize(), 22);
+  model->preferences().setReadingSize(22);
+  EXPECT_EQ(model->preferences().readingSize(), 22);
 }
 
 TEST_F(AppModelTest, TheKillSwitchClosesTheGateAndSaysWhy) {
   auto model = makeModel();
-  model->setVpnKillSwitch(true);
+  model->preferences().setVpnKillSwitch(true);
   EXPECT_TRUE(NetworkGate::shared().blocksOutbound());
   EXPECT_EQ(model->errorMessage(), std::string(NetworkGate::explanation));
   model->setErrorMessage(std::nullopt);
-  model->setVpnKillSwitch(true);  // already blocking: no new sentence
+  model->preferences().setVpnKillSwitch(true);  // already blocking: no new sentence
   EXPECT_EQ(model->errorMessage(), std::nullopt);
-  model->setVpnKillSwitch(false);
+  model->preferences().setVpnKillSwitch(false);
   EXPECT_FALSE(NetworkGate::shared().blocksOutbound());
 }
 
@@ -520,11 +513,11 @@ TEST_F(AppModelTest, AJobInTheBackgroundDoesNotRaiseItsReview) {
 
 TEST_F(AppModelTest, VisibleTabsFollowTheOrderWithoutTheHiddenOnes) {
   auto model = makeModel();
-  model->setHiddenTabs({SidebarTab::friends, SidebarTab::search});
+  model->preferences().setHiddenTabs({SidebarTab::friends, SidebarTab::search});
   EXPECT_EQ(model->visibleTabs(), (std::vector<SidebarTab>{SidebarTab::orvikAI, SidebarTab::browser, SidebarTab::rss,
                                                             SidebarTab::mail, SidebarTab::notes, SidebarTab::library}));
   const auto all = allCases<SidebarTab>();
-  model->setHiddenTabs({all.begin(), all.end()});
+  model->preferences().setHiddenTabs({all.begin(), all.end()});
   EXPECT_TRUE(model->visibleTabs().empty());
 }
 

@@ -87,8 +87,8 @@ TEST_F(ChatHeaderTest, TheChipsSwitchTheOpenChatsPrivacy) {
 TEST_F(ChatHeaderTest, HiddenColumnsGetAButtonBackExceptInFocusMode) {
   EXPECT_FALSE(shown("showSidebarButton"));
   EXPECT_FALSE(shown("showPanelButton"));
-  model->setShowSidebar(false);
-  model->setShowContextPanel(false);
+  model->preferences().setShowSidebar(false);
+  model->preferences().setShowContextPanel(false);
   EXPECT_TRUE(shown("showSidebarButton"));
   EXPECT_TRUE(shown("showPanelButton"));
   model->setFocusMode(true);
@@ -96,9 +96,9 @@ TEST_F(ChatHeaderTest, HiddenColumnsGetAButtonBackExceptInFocusMode) {
   EXPECT_FALSE(shown("showPanelButton"));
   model->setFocusMode(false);
   click("showPanelButton");
-  EXPECT_TRUE(model->showContextPanel());
+  EXPECT_TRUE(model->preferences().showContextPanel());
   click("showSidebarButton");
-  EXPECT_TRUE(model->showSidebar());
+  EXPECT_TRUE(model->preferences().showSidebar());
 }
 
 TEST_F(ChatHeaderTest, WhereItRunsFollowsOnlyTheProviderAndItsPopoverToggles) {

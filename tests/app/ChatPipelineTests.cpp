@@ -122,7 +122,7 @@ TEST_F(ChatPipelineTest, RealFactoryGivesNoCloudProviderWithoutAKeyAndTheStandIn
   ASSERT_NE(local, nullptr);
   EXPECT_TRUE(local->isLocal());
 
-  model->setVpnKillSwitch(true);  // the VPN status is unknown, so the gate blocks
+  model->preferences().setVpnKillSwitch(true);  // the VPN status is unknown, so the gate blocks
   auto blocked = QCoro::waitFor(model->provider(ProviderKind::openrouter));
   ASSERT_NE(dynamic_cast<KillSwitchProvider*>(blocked.get()), nullptr);
   EXPECT_EQ(blocked->id(), "openrouter");
@@ -344,7 +344,7 @@ TEST_F(ChatPipelineTest, NewConversationReusesAnEmptyNormalChatButNeverForIncogn
   EXPECT_EQ(model->composerFocusToken(), 1);
   EXPECT_EQ(model->conversations().size(), 2u);
 
-  model->setNewChatsPrivate(false);
+  model->preferences().setNewChatsPrivate(false);
   model->newConversation(true);
   ASSERT_EQ(model->conversations().size(), 3u);
   const Conversation& made = model->conversations().front();
@@ -385,19 +385,19 @@ TEST_F(ChatPipelineTest, PlacesOpenTheirPagesAndSearchOpensThePaletteOnce) {
 }
 
 TEST_F(ChatPipelineTest, MovingPlacesAndTabsStoresTheNewOrder) {
-  model->setTabOrder({SidebarTab::search, SidebarTab::browser, SidebarTab::friends, SidebarTab::orvikAI,
+  model->preferences().setTabOrder({SidebarTab::search, SidebarTab::browser, SidebarTab::friends, SidebarTab::orvikAI,
                       SidebarTab::library, SidebarTab::rss, SidebarTab::mail, SidebarTab::notes});
   model->moveTab("notes", SidebarTab::browser);
-  EXPECT_EQ(model->tabOrder(),
+  EXPECT_EQ(model->preferences().tabOrder(),
             (std::vector<SidebarTab>{SidebarTab::search, SidebarTab::notes, SidebarTab::browser, SidebarTab::friends,
                                      SidebarTab::orvikAI, SidebarTab::library, SidebarTab::rss, SidebarTab::mail}));
   EXPECT_EQ(model->defaults->readStringArray("tabOrder")->at(1), "notes");
-  const auto before = model->tabOrder();
+  const auto before = model->preferences().tabOrder();
   model->moveTab("calendar", SidebarTab::browser);
-  EXPECT_EQ(model->tabOrder(), before);
+  EXPECT_EQ(model->preferences().tabOrder(), before);
 
   model->moveContextTab("Citations", ContextTab::context);
-  EXPECT_EQ(model->contextTabOrder(),
+  EXPECT_EQ(model->preferences().contextTabOrder(),
             (std::vector<ContextTab>{ContextTab::citations, ContextTab::context, ContextTab::todo}));
   EXPECT_EQ(model->defaults->readStringArray("contextTabOrder"),
             (std::vector<std::string>{"Citations", "Context", "To-do"}));

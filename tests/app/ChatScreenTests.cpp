@@ -511,7 +511,7 @@ TEST_F(ChatScreenTest, RendererFollowsTheReadingSizeAndKeepsHeadingSizes) {
   show(chatWith({{Role::assistant, everyBlock, {}, {}}}));
   ASSERT_TRUE(waitFor([&] { return answersShown() == 1; }));
   for (double size : {16.0, 20.0}) {
-    model->setReadingSize(size);
+    model->preferences().setReadingSize(size);
     orvik::test::settle(30ms);
     // The answer's blocks are rows a paragraph's space apart, after the first.
     const auto answer = answerRows();

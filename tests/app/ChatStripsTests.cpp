@@ -53,7 +53,7 @@ TEST_F(ChatStripsTest, TheLibraryTipHidesForItsModeInEveryChatAndPrivateStillSho
 
 TEST_F(ChatStripsTest, TheWakeStripFollowsTheListenerAndMuteFlipsIt) {
   EXPECT_FALSE(shown("wakeStrip"));
-  model->setWakeWordEnabled(true);
+  model->preferences().setWakeWordEnabled(true);
   ASSERT_TRUE(shown("wakeStrip"));
   EXPECT_EQ(at("wakeText")->property("text").toString(), "\u201CHey Orvik\u201D is starting\u2026");
   click("hideWake");

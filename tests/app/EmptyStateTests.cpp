@@ -116,12 +116,12 @@ TEST_F(EmptyStateTest, QuickButtonsShowOnlySymbolsBesideBothColumnsAndWaitForAnE
   auto* view = page->findChild<EmptyStateView*>();
   ASSERT_NE(view, nullptr);
   EXPECT_TRUE(view->quickIconOnly());
-  model->setShowSidebar(false);
+  model->preferences().setShowSidebar(false);
   EXPECT_FALSE(view->quickIconOnly());
-  model->setShowSidebar(true);
-  model->setShowContextPanel(false);
+  model->preferences().setShowSidebar(true);
+  model->preferences().setShowContextPanel(false);
   EXPECT_FALSE(view->quickIconOnly());
-  model->setShowContextPanel(true);
+  model->preferences().setShowContextPanel(true);
   model->setFocusMode(true);
   EXPECT_FALSE(view->quickIconOnly());
 

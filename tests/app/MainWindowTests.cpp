@@ -56,8 +56,8 @@ TEST_F(MainWindowTest, ViewKeysToggleFocusModeAndTheColumns) {
   EXPECT_FALSE(item("menuBar")->isVisible());
   EXPECT_EQ(find("focusModeCommand")->property("text").toString(), "Leave Focus Mode");
   // Focus mode leaves the column switches alone.
-  EXPECT_TRUE(model->showSidebar());
-  EXPECT_TRUE(model->showContextPanel());
+  EXPECT_TRUE(model->preferences().showSidebar());
+  EXPECT_TRUE(model->preferences().showContextPanel());
 
   QQuickItem* leave = item("leaveFocusMode");
   ASSERT_TRUE(leave->isVisible());
@@ -69,16 +69,16 @@ TEST_F(MainWindowTest, ViewKeysToggleFocusModeAndTheColumns) {
 
   EXPECT_EQ(find("sidePanelCommand")->property("text").toString(), "Hide Side Panel");
   key(Qt::Key_0, Qt::AltModifier | Qt::ControlModifier);
-  EXPECT_FALSE(model->showContextPanel());
+  EXPECT_FALSE(model->preferences().showContextPanel());
   EXPECT_EQ(model->defaults->readBoolObject("showContextPanel"), false);
   EXPECT_EQ(find("sidePanelCommand")->property("text").toString(), "Show Side Panel");
   EXPECT_FALSE(item("panelHandle")->isVisible());
 
   key(Qt::Key_S, Qt::MetaModifier | Qt::ControlModifier);
-  EXPECT_FALSE(model->showSidebar());
+  EXPECT_FALSE(model->preferences().showSidebar());
   EXPECT_EQ(find("sidebarCommand")->property("text").toString(), "Show Sidebar");
   key(Qt::Key_S, Qt::MetaModifier | Qt::ControlModifier);
-  EXPECT_TRUE(model->showSidebar());
+  EXPECT_TRUE(model->preferences().showSidebar());
 }
 
 TEST_F(MainWindowTest, GoKeysSwitchPlacesAndHiddenPlacesAreDisabled) {
@@ -97,7 +97,7 @@ TEST_F(MainWindowTest, GoKeysSwitchPlacesAndHiddenPlacesAreDisabled) {
   EXPECT_EQ(model->sidebarMode(), SidebarMode::browser);
   EXPECT_EQ(model->browserFocusToken(), 1);
 
-  model->setHiddenTabs({SidebarTab::mail, SidebarTab::search});
+  model->preferences().setHiddenTabs({SidebarTab::mail, SidebarTab::search});
   EXPECT_FALSE(find("mailCommand")->property("enabled").toBool());
   key(Qt::Key_M, Qt::ShiftModifier | Qt::ControlModifier);
   EXPECT_EQ(model->sidebarMode(), SidebarMode::browser);
@@ -105,7 +105,7 @@ TEST_F(MainWindowTest, GoKeysSwitchPlacesAndHiddenPlacesAreDisabled) {
   EXPECT_TRUE(find("searchCommand")->property("enabled").toBool());
   EXPECT_TRUE(find("calendarCommand")->property("enabled").toBool());
 
-  model->setHiddenTabs({});
+  model->preferences().setHiddenTabs({});
   EXPECT_TRUE(find("mailCommand")->property("enabled").toBool());
   key(Qt::Key_M, Qt::ShiftModifier | Qt::ControlModifier);
   EXPECT_EQ(model->sidebarMode(), SidebarMode::mail);
@@ -153,13 +153,13 @@ TEST_F(MainWindowTest, SaveIsEnabledOnlyForAConversationThatCanBeSaved) {
 }
 
 TEST_F(MainWindowTest, DraggingAHandleFollowsThePointerAndClampsToTheColumnsRange) {
-  model->setSidebarWidth(400);
+  model->preferences().setSidebarWidth(400);
   const QPoint start = centreOf("sidebarHandleHit");
   QTest::mousePress(window, Qt::LeftButton, {}, start);
   QTest::mouseMove(window, start + QPoint(100, 0));
-  EXPECT_DOUBLE_EQ(model->sidebarWidth(), 420);
+  EXPECT_DOUBLE_EQ(model->preferences().sidebarWidth(), 420);
   QTest::mouseMove(window, start + QPoint(10, 0));
-  EXPECT_DOUBLE_EQ(model->sidebarWidth(), 410);
+  EXPECT_DOUBLE_EQ(model->preferences().sidebarWidth(), 410);
   QTest::mouseRelease(window, Qt::LeftButton, {}, start + QPoint(10, 0));
   EXPECT_EQ(model->defaults->readReal("sidebarWidth"), 410.0);
 
@@ -167,29 +167,29 @@ TEST_F(MainWindowTest, DraggingAHandleFollowsThePointerAndClampsToTheColumnsRang
   const QPoint panel = centreOf("panelHandleHit");
   QTest::mousePress(window, Qt::LeftButton, {}, panel);
   QTest::mouseMove(window, panel - QPoint(50, 0));
-  EXPECT_DOUBLE_EQ(model->panelWidth(), 366);
+  EXPECT_DOUBLE_EQ(model->preferences().panelWidth(), 366);
   QTest::mouseMove(window, panel + QPoint(200, 0));
-  EXPECT_DOUBLE_EQ(model->panelWidth(), 260);
+  EXPECT_DOUBLE_EQ(model->preferences().panelWidth(), 260);
   QTest::mouseRelease(window, Qt::LeftButton, {}, panel + QPoint(200, 0));
 
   // A click that does not move changes nothing; a double-click restores the default.
   QTest::qWait(500);
   QTest::mouseClick(window, Qt::LeftButton, {}, centreOf("panelHandleHit"));
-  EXPECT_DOUBLE_EQ(model->panelWidth(), 260);
+  EXPECT_DOUBLE_EQ(model->preferences().panelWidth(), 260);
   QTest::mouseDClick(window, Qt::LeftButton, {}, centreOf("panelHandleHit"));
-  EXPECT_DOUBLE_EQ(model->panelWidth(), 316);
+  EXPECT_DOUBLE_EQ(model->preferences().panelWidth(), 316);
   QTest::mouseDClick(window, Qt::LeftButton, {}, centreOf("sidebarHandleHit"));
-  EXPECT_DOUBLE_EQ(model->sidebarWidth(), 252);
+  EXPECT_DOUBLE_EQ(model->preferences().sidebarWidth(), 252);
 }
 
 TEST_F(MainWindowTest, ANarrowWindowDrawsTheColumnsNarrowerButKeepsTheirWidths) {
-  model->setSidebarWidth(420);
-  model->setPanelWidth(560);
+  model->preferences().setSidebarWidth(420);
+  model->preferences().setPanelWidth(560);
   window->resize(900, 600);
   ASSERT_TRUE(waitFor([&] { return item("page")->width() < 400; }));
   EXPECT_NEAR(item("page")->width(), 360, 0.5);
   EXPECT_LT(item("sidebar")->width(), 420);
-  EXPECT_DOUBLE_EQ(model->sidebarWidth(), 420);
+  EXPECT_DOUBLE_EQ(model->preferences().sidebarWidth(), 420);
 }
 
 TEST_F(MainWindowTest, TheFloatingPanelShowsOnlyWhileTheHiddenPanelIsRevealed) {
@@ -202,7 +202,7 @@ TEST_F(MainWindowTest, TheFloatingPanelShowsOnlyWhileTheHiddenPanelIsRevealed) {
   QTest::qWait(50);
   EXPECT_FALSE(floating->isVisible());
 
-  model->setShowContextPanel(false);
+  model->preferences().setShowContextPanel(false);
   EXPECT_FALSE(floating->isVisible());
   view->setPeek("trailing");
   ASSERT_TRUE(waitFor([&] { return floating->x() == window->width() - floating->width(); }));
@@ -239,12 +239,12 @@ TEST_F(MainWindowTest, AHiddenColumnPeeksFromItsEdgeAndItsPinDocksIt) {
   QTest::mouseMove(window, centreOf("pinSidebar"));
   QTest::mouseClick(window, Qt::LeftButton, {}, centreOf("pinSidebar"));
   EXPECT_FALSE(model->focusMode());
-  EXPECT_TRUE(model->showSidebar());
+  EXPECT_TRUE(model->preferences().showSidebar());
   EXPECT_TRUE(item("sidebar")->isVisible());
 
   // Switching a column ends any peek.
   view->setPeek("trailing");
-  model->setShowContextPanel(false);
+  model->preferences().setShowContextPanel(false);
   EXPECT_EQ(view->peek(), "");
 }
 
@@ -377,12 +377,12 @@ TEST_F(MainWindowTest, TheSectionConfirmationCountsPagesAndChecksTheFolderAgainO
 }
 
 TEST_F(MainWindowTest, TheWindowTakesTheChosenFamilyAndAppearance) {
-  model->setAppearance(AppearanceChoice::lightEditorial);
-  model->setThemeFamily(ThemeFamily::gothic);
+  model->preferences().setAppearance(AppearanceChoice::lightEditorial);
+  model->preferences().setThemeFamily(ThemeFamily::gothic);
   EXPECT_EQ(window->color(), QColor(0xEF, 0xE6, 0xD8));
-  model->setAppearance(AppearanceChoice::darkMinimal);
+  model->preferences().setAppearance(AppearanceChoice::darkMinimal);
   EXPECT_EQ(window->color(), QColor(0x12, 0x10, 0x14));
-  model->setThemeFamily(ThemeFamily::terminal);
+  model->preferences().setThemeFamily(ThemeFamily::terminal);
   EXPECT_EQ(window->color(), QColor(0x0B, 0x0E, 0x0B));
 }
 

@@ -134,7 +134,7 @@ TEST_F(NoticeStackTest, TheJobRowShowsOnlyWhileTheSidebarIsOffAndItsCloseNeverDi
   EXPECT_TRUE(rows().isEmpty());
 
   model->setFocusMode(false);
-  model->setShowSidebar(false);
+  model->preferences().setShowSidebar(false);
   model->setKbInBackground(true);
   model->setKbSheetVisible(false);
   model->setKbJob(KBJobState::review({}));
@@ -150,7 +150,7 @@ TEST_F(NoticeStackTest, TheJobRowShowsOnlyWhileTheSidebarIsOffAndItsCloseNeverDi
 }
 
 TEST_F(NoticeStackTest, AllRowsShowAtOnceInTheirOrder) {
-  model->setShowSidebar(false);
+  model->preferences().setShowSidebar(false);
   model->setKbJob(KBJobState::working());
   model->setKbSheetVisible(false);
   model->setKbNotice("Saved.");

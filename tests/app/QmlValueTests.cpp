@@ -24,7 +24,12 @@ class QmlValueTest : public ::testing::Test {
     return services;
   }());
 
-  QVariant read(const char* property) const { return model->property(property); }
+  // What QML reaches `property` on: the preferences for a setting (AppModel.preferences), else the model.
+  QObject* holder(const char* property) const {
+    QObject* preferences = &model->preferences();
+    return preferences->metaObject()->indexOfProperty(property) >= 0 ? preferences : model.get();
+  }
+  QVariant read(const char* property) const { return holder(property)->property(property); }
 };
 
 TEST_F(QmlValueTest, QmlReadsEachKindOfValueInItsOwnForm) {
@@ -40,9 +45,9 @@ TEST_F(QmlValueTest, QmlReadsEachKindOfValueInItsOwnForm) {
   EXPECT_EQ(read("store"), QVariant(false));
   EXPECT_EQ(read("hiddenTabs"), QVariant(QVariantList{}));
   EXPECT_EQ(read("tabOrder").toList().first(), QVariant(QStringLiteral("search")));
-  EXPECT_EQ(read("calendarMonth").toDateTime().timeSpec(), Qt::UTC);
+  EXPECT_EQ(toQml(sundrelane::currentDate()).toDateTime().timeSpec(), Qt::UTC);
 
-  model->setGlobalShortcut(ShortcutKey{16, 0x1800, "Meta+Alt+Y"});
+  model->preferences().setGlobalShortcut(ShortcutKey{16, 0x1800, "Meta+Alt+Y"});
   const QVariantMap shortcut = read("globalShortcut").toMap();
   EXPECT_EQ(shortcut.value("keyCode").toInt(), 16);
   EXPECT_EQ(shortcut.value("display").toString(), QStringLiteral("Meta+Alt+Y"));
@@ -69,7 +74,7 @@ TEST_F(QmlValueTest, QmlReadsEachKindOfValueInItsOwnForm) {
 }
 
 TEST_F(QmlValueTest, QmlWritesGoThroughTheSettersAndWrongFormsChangeNothing) {
-  QSignalSpy opening(model.get(), &AppModel::openingPageChanged);
+  QSignalSpy opening(&model->preferences(), &Preferences::openingPageChanged);
   struct Case {
     const char* property;
     QVariant value;
@@ -85,7 +90,7 @@ TEST_F(QmlValueTest, QmlWritesGoThroughTheSettersAndWrongFormsChangeNothing) {
       {"sidebarWidth", QStringLiteral("300"), false},
       {"historyLimit", 3, true},
       {"historyLimit", 1e30, false},
-      {"spokenVoiceID", QVariant::fromValue(nullptr), true},
+      {"voiceShortcut", QVariant::fromValue(nullptr), true},
       {"hiddenTabs", QVariantList{QStringLiteral("rss"), QStringLiteral("mail")}, true},
       {"hiddenTabs", QVariantList{QStringLiteral("rss"), QStringLiteral("moon")}, false},
       {"selectedID", QStringLiteral("not an id"), false},
@@ -93,17 +98,17 @@ TEST_F(QmlValueTest, QmlWritesGoThroughTheSettersAndWrongFormsChangeNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.property) + " = " + c.value.toString().toStdString());
     const QVariant before = read(c.property);
-    model->setProperty(c.property, c.value);
+    holder(c.property)->setProperty(c.property, c.value);
     if (!c.taken) {
       EXPECT_EQ(read(c.property), before);
     }
   }
-  EXPECT_EQ(model->openingPage(), OpeningPage::friends);
+  EXPECT_EQ(model->preferences().openingPage(), OpeningPage::friends);
   EXPECT_EQ(opening.count(), 1);
-  EXPECT_FALSE(model->showSidebar());
-  EXPECT_EQ(model->sidebarWidth(), 300.5);
-  EXPECT_EQ(model->historyLimit(), 3);
-  EXPECT_EQ(model->hiddenTabs(), (std::set<SidebarTab>{SidebarTab::rss, SidebarTab::mail}));
+  EXPECT_FALSE(model->preferences().showSidebar());
+  EXPECT_EQ(model->preferences().sidebarWidth(), 300.5);
+  EXPECT_EQ(model->preferences().historyLimit(), 3);
+  EXPECT_EQ(model->preferences().hiddenTabs(), (std::set<SidebarTab>{SidebarTab::rss, SidebarTab::mail}));
   EXPECT_EQ(model->defaults->readReal("sidebarWidth"), 300.5);  // written like any assignment
   NetworkGate::shared().configure(false, VPNStatus::unknown);
 }

@@ -233,7 +233,7 @@ TEST_F(SendingTest, SendFollowsItsOrderOfChecksForEveryKindOfMessage) {
       {"a cloud kind behind the closed network gate gets its stand-in",
        [](SendingTest& t, Conversation&) {
          t.providerFactory = &makeProvider;
-         t.model->setVpnKillSwitch(true);
+         t.model->preferences().setVpnKillSwitch(true);
          t.useCloud(ProviderKind::anthropic, false);
        },
        "hello", true, std::string(NetworkGate::explanation),
@@ -603,7 +603,7 @@ TEST_F(SendingTest, ClosingTheNetworkGateStopsACloudReplyAndKeepsWhatCame) {
   const Conversation c = select(chatWith({}));
   ASSERT_TRUE(model->send("hello"));
   ASSERT_TRUE(waitUntil([&] { return model->reply().streamingText() == "Partly"; }));
-  model->setVpnKillSwitch(true);  // the VPN status is unknown, so the gate closes
+  model->preferences().setVpnKillSwitch(true);  // the VPN status is unknown, so the gate closes
   waitIdle();
   EXPECT_EQ(chat(c.id).messages.back(), assistant("Partly"));
   EXPECT_EQ(model->errorMessage(), std::string(NetworkGate::explanation));

@@ -69,7 +69,7 @@ TEST_F(SidePanelTest, TabsShowInTheStoredOrderAndAClickShowsThatTab) {
   ASSERT_TRUE(waitFor([&] { return panelItem("sourcesUsed") != nullptr; }));
   EXPECT_EQ(panelItem("saveCard"), nullptr);
 
-  model->setContextTabOrder({ContextTab::citations, ContextTab::context, ContextTab::todo});
+  model->preferences().setContextTabOrder({ContextTab::citations, ContextTab::context, ContextTab::todo});
   EXPECT_EQ(tabsLeftToRight(), (std::vector{ContextTab::citations, ContextTab::context, ContextTab::todo}));
 }
 
@@ -78,7 +78,7 @@ TEST_F(SidePanelTest, ATabDraggedOntoAnotherMovesThereAndTheOrderIsStored) {
   ASSERT_NE(panel, nullptr);
   // What a drag of the Context tab carries, dropped on the Citations tab.
   EXPECT_TRUE(panel->dropOnTab(panel->dragPayload("Context"), "Citations"));
-  EXPECT_EQ(model->contextTabOrder(), (std::vector{ContextTab::todo, ContextTab::citations, ContextTab::context}));
+  EXPECT_EQ(model->preferences().contextTabOrder(), (std::vector{ContextTab::todo, ContextTab::citations, ContextTab::context}));
   EXPECT_EQ(tabsLeftToRight(), (std::vector{ContextTab::todo, ContextTab::citations, ContextTab::context}));
   EXPECT_EQ(model->defaults->readStringArray("contextTabOrder"),
             (std::optional<std::vector<std::string>>{{"To-do", "Citations", "Context"}}));
@@ -89,7 +89,7 @@ TEST_F(SidePanelTest, ATabDraggedOntoAnotherMovesThereAndTheOrderIsStored) {
 TEST_F(SidePanelTest, OnlyADropOfAPanelTabIsAccepted) {
   auto* panel = item("sidePanel")->findChild<SidePanelView*>();
   ASSERT_NE(panel, nullptr);
-  const auto start = model->contextTabOrder();
+  const auto start = model->preferences().contextTabOrder();
   struct Case {
     QString payload;
     QString target;
@@ -109,7 +109,7 @@ TEST_F(SidePanelTest, OnlyADropOfAPanelTabIsAccepted) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(panel->dropOnTab(c.payload, c.target), c.accepted) << c.payload.toStdString();
-    EXPECT_EQ(model->contextTabOrder(), c.order) << c.payload.toStdString();
+    EXPECT_EQ(model->preferences().contextTabOrder(), c.order) << c.payload.toStdString();
   }
 }
 
@@ -128,7 +128,7 @@ TEST_F(SidePanelTest, TheTabMenuMakesADefaultTabThatTheNextLaunchOpens) {
   QObject* menu = findIn(panelItem("panelTabCitations"), "tabMenu");
   ASSERT_TRUE(waitFor([&] { return menu->property("opened").toBool(); }));
   QMetaObject::invokeMethod(menuItemOf("Citations"), "triggered");
-  EXPECT_EQ(model->defaultContextTab(), ContextTab::citations);
+  EXPECT_EQ(model->preferences().defaultContextTab(), ContextTab::citations);
   EXPECT_EQ(model->contextTab(), ContextTab::context);  // the tab shown now stays
   EXPECT_EQ(menuItemOf("Citations")->property("text").toString(), "Citations is your default tab");
   EXPECT_EQ(menuItemOf("Context")->property("text").toString(), "Make Context my default tab");
@@ -138,14 +138,14 @@ TEST_F(SidePanelTest, TheTabMenuMakesADefaultTabThatTheNextLaunchOpens) {
   AppModel next(std::make_shared<SettingsStore>(dir / "settings.json"), std::move(services));
   next.restoreSettings();
   EXPECT_EQ(next.contextTab(), ContextTab::citations);
-  EXPECT_EQ(next.defaultContextTab(), ContextTab::citations);
+  EXPECT_EQ(next.preferences().defaultContextTab(), ContextTab::citations);
 }
 
 TEST_F(SidePanelTest, TheHideButtonHidesTheDockedPanel) {
   QQuickItem* hide = panelItem("hidePanel");
   ASSERT_NE(hide, nullptr);
   QTest::mouseClick(window, Qt::LeftButton, {}, centre(hide));
-  EXPECT_FALSE(model->showContextPanel());
+  EXPECT_FALSE(model->preferences().showContextPanel());
   EXPECT_FALSE(model->focusMode());
 }
 
@@ -256,10 +256,10 @@ TEST_F(SidePanelTest, AnotherChatOrANewMessageAsksForRelatedContentButATabSwitch
   EXPECT_EQ(model->relatedFor(), "marker");
 
   // A hidden panel asks for nothing; showing it again asks at once.
-  model->setShowContextPanel(false);
+  model->preferences().setShowContextPanel(false);
   model->setSelectedID(first.id);
   EXPECT_EQ(model->relatedFor(), "marker");
-  model->setShowContextPanel(true);
+  model->preferences().setShowContextPanel(true);
   EXPECT_EQ(model->relatedFor(), first.id.string() + "#sourdough starter feeding");
 }
 

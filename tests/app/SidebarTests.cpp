@@ -110,7 +110,7 @@ TEST_F(SidebarTest, ArrowKeysMoveTheFocusAmongThePlacesWithoutWrappingAndOpenNot
 
   // A place that is not shown moves nothing.
   rows->moveFocus("mail", 1);
-  model->setHiddenTabs({SidebarTab::mail});
+  model->preferences().setHiddenTabs({SidebarTab::mail});
   rows->setFocusedTab("rss");
   rows->moveFocus("rss", 1);
   EXPECT_EQ(rows->focusedTab(), "notes");
@@ -125,7 +125,7 @@ TEST_F(SidebarTest, APlaceHiddenFromItsContextMenuLeavesTheListAndIsStored) {
                                    hide->isVisible() && hide->width() > 0; }));
   EXPECT_EQ(hide->property("text").toString(), "Hide Mail");
   QTest::mouseClick(window, Qt::LeftButton, {}, centre(hide));
-  ASSERT_TRUE(waitFor([&] { return model->hiddenTabs().contains(SidebarTab::mail); }));
+  ASSERT_TRUE(waitFor([&] { return model->preferences().hiddenTabs().contains(SidebarTab::mail); }));
   EXPECT_EQ(model->defaults->readStringArray("hiddenTabs"), std::vector<std::string>{"mail"});
   EXPECT_EQ(row("place:mail"), nullptr);
   ASSERT_TRUE(waitFor([&] { return inSidebar("tab-mail") == nullptr; }));
@@ -146,17 +146,17 @@ TEST_F(SidebarTest, DroppingAPlaceOnAnotherMovesItAndOtherDropsAreRefused) {
   for (int step = 1; step <= 12; ++step)
     QTest::mouseMove(window, from + (to - from) * step / 12, 10);
   QTest::mouseRelease(window, Qt::LeftButton, {}, to);
-  ASSERT_TRUE(waitFor([&] { return model->tabOrder().front() == SidebarTab::mail; }));
-  EXPECT_EQ(model->tabOrder()[1], SidebarTab::search);
+  ASSERT_TRUE(waitFor([&] { return model->preferences().tabOrder().front() == SidebarTab::mail; }));
+  EXPECT_EQ(model->preferences().tabOrder()[1], SidebarTab::search);
   EXPECT_EQ(rows->rows().front().target, "mail");
 
-  const auto before = model->tabOrder();
+  const auto before = model->preferences().tabOrder();
   EXPECT_FALSE(rows->dropOnPlace(QString::fromStdString(TabDrag{"context", "To-do"}.payload()), "notes"));
   EXPECT_FALSE(rows->dropOnPlace("not a drag", "notes"));
   EXPECT_FALSE(rows->dropOnPlace(QStringLiteral(R"({"kind":"sidebar"})"), "notes"));
-  EXPECT_EQ(model->tabOrder(), before);
+  EXPECT_EQ(model->preferences().tabOrder(), before);
   EXPECT_TRUE(rows->dropOnPlace(rows->dragPayload("notes"), "search"));
-  EXPECT_EQ(model->tabOrder()[1], SidebarTab::notes);
+  EXPECT_EQ(model->preferences().tabOrder()[1], SidebarTab::notes);
 }
 
 TEST_F(SidebarTest, AClickOnAChatShowsItOnTheChatsPage) {
@@ -311,14 +311,14 @@ TEST_F(SidebarTest, UpdatesTheListByRowsNotByResets) {
 }
 
 TEST_F(SidebarTest, TheFooterSwitchChoosesTheOppositeOfTheLookInForce) {
-  model->setAppearance(AppearanceChoice::darkMinimal);
+  model->preferences().setAppearance(AppearanceChoice::darkMinimal);
   click("lightDarkSwitch");
-  EXPECT_EQ(model->appearance(), AppearanceChoice::lightEditorial);
+  EXPECT_EQ(model->preferences().appearance(), AppearanceChoice::lightEditorial);
   click("lightDarkSwitch");
-  EXPECT_EQ(model->appearance(), AppearanceChoice::darkMinimal);
+  EXPECT_EQ(model->preferences().appearance(), AppearanceChoice::darkMinimal);
 
   EXPECT_FALSE(inSidebar("vpnLight")->isVisible());
-  model->setShowVPNIndicator(true);
+  model->preferences().setShowVPNIndicator(true);
   EXPECT_TRUE(inSidebar("vpnLight")->isVisible());
 
   bool opened = false;
@@ -338,12 +338,12 @@ TEST_F(SidebarTest, TheFooterSwitchChoosesTheOppositeOfTheLookInForce) {
 TEST_F(SidebarTest, TheRecorderTakesAModifiedKeyOrAFreeFunctionKeyAndEscapeCancels) {
   ShortcutRecorder recorder;
   recorder.setModel(model.get());
-  const auto before = model->globalShortcut();
+  const auto before = model->preferences().globalShortcut();
 
   recorder.start();
   key(Qt::Key_Escape, Qt::ControlModifier);
   EXPECT_FALSE(recorder.recording());
-  EXPECT_EQ(model->globalShortcut(), before);
+  EXPECT_EQ(model->preferences().globalShortcut(), before);
 
   recorder.start();
   key(Qt::Key_K);
@@ -353,8 +353,8 @@ TEST_F(SidebarTest, TheRecorderTakesAModifiedKeyOrAFreeFunctionKeyAndEscapeCance
   EXPECT_TRUE(recorder.recording());
   key(Qt::Key_F15);
   EXPECT_FALSE(recorder.recording());
-  ASSERT_TRUE(model->globalShortcut().has_value());
-  EXPECT_EQ(model->globalShortcut()->keyCode, 113u);
+  ASSERT_TRUE(model->preferences().globalShortcut().has_value());
+  EXPECT_EQ(model->preferences().globalShortcut()->keyCode, 113u);
   EXPECT_EQ(recorder.display(), "F15");
   // The refusal stays until recording starts again.
   EXPECT_FALSE(recorder.refusal().isEmpty());
@@ -371,7 +371,7 @@ TEST_F(SidebarTest, TheRecorderTakesAModifiedKeyOrAFreeFunctionKeyAndEscapeCance
   EXPECT_EQ(model->sidebarMode(), SidebarMode::browser);
 
   recorder.clear();
-  EXPECT_EQ(model->globalShortcut(), std::nullopt);
+  EXPECT_EQ(model->preferences().globalShortcut(), std::nullopt);
   EXPECT_EQ(recorder.display(), "");
 }
 
@@ -386,7 +386,7 @@ TEST_F(SidebarTest, TheRecorderNeverShowsAShortcutTheSystemRefused) {
   recorder.start();
   key(Qt::Key_K, Qt::ControlModifier);
   EXPECT_FALSE(recorder.recording());
-  EXPECT_EQ(model->globalShortcut(), std::nullopt);
+  EXPECT_EQ(model->preferences().globalShortcut(), std::nullopt);
   EXPECT_EQ(recorder.display(), "");
   EXPECT_EQ(recorder.registrationRefusal().toStdString(), held);
 

@@ -368,14 +368,14 @@ TEST_F(StartupTest, TheLaunchPlaceFallsBackToChatsWhenItsPlaceIsHidden) {
     store("hiddenTabs", std::string(R"({"kind":"array","value":)") + c.hiddenTabs + "}");
     auto model = construct();
     EXPECT_EQ(model->sidebarMode(), c.expected);
-    EXPECT_EQ(model->contextTab(), model->defaultContextTab());
+    EXPECT_EQ(model->contextTab(), model->preferences().defaultContextTab());
   }
 }
 
 TEST_F(StartupTest, TheFirstLaunchSeedsTheGlobalShortcutOnceAndRegistersIt) {
   auto model = launch();
-  EXPECT_EQ(model->globalShortcut(), kSeeded);
-  EXPECT_EQ(model->globalShortcutAction(), GlobalShortcutAction::dictate);
+  EXPECT_EQ(model->preferences().globalShortcut(), kSeeded);
+  EXPECT_EQ(model->preferences().globalShortcutAction(), GlobalShortcutAction::dictate);
   EXPECT_EQ(registrations,
             (decltype(registrations){{AppModel::globalHotkeyID, kSeeded}, {AppModel::voiceHotkeyID, std::nullopt}}));
   SettingsStore written(settingsFile);
@@ -384,12 +384,12 @@ TEST_F(StartupTest, TheFirstLaunchSeedsTheGlobalShortcutOnceAndRegistersIt) {
   EXPECT_FALSE(model->showOnboarding());  // the setup checklist opens only when asked
 
   // Removed by the user: it stays removed at the next launch, and hot key 1 is not registered.
-  model->setGlobalShortcut(std::nullopt);
+  model->preferences().setGlobalShortcut(std::nullopt);
   model.reset();
   settings.clear();
   registrations.clear();
   auto next = launch();
-  EXPECT_EQ(next->globalShortcut(), std::nullopt);
+  EXPECT_EQ(next->preferences().globalShortcut(), std::nullopt);
   EXPECT_EQ(registrations.front(), (std::pair<std::uint32_t, std::optional<ShortcutKey>>{1, std::nullopt}));
 }
 
@@ -398,8 +398,8 @@ TEST_F(StartupTest, AStoredShortcutIsKeptWhenTheSeedingFlagIsMissing) {
   store("globalShortcut", storedShortcut(own));
   store("globalShortcutAction", R"({"kind":"string","value":"front"})");
   auto model = launch();
-  EXPECT_EQ(model->globalShortcut(), own);
-  EXPECT_EQ(model->globalShortcutAction(), GlobalShortcutAction::front);
+  EXPECT_EQ(model->preferences().globalShortcut(), own);
+  EXPECT_EQ(model->preferences().globalShortcutAction(), GlobalShortcutAction::front);
   EXPECT_TRUE(SettingsStore(settingsFile).readBool("shortcutsSeeded"));
 }
 
@@ -407,17 +407,17 @@ TEST_F(StartupTest, AShortcutHeldByAnotherProgramIsNeverShownAsSet) {
   heldElsewhere = {AppModel::globalHotkeyID};
   store("onboardingDone", R"({"kind":"boolean","value":true})");
   auto model = launch();
-  EXPECT_EQ(model->globalShortcut(), std::nullopt);
+  EXPECT_EQ(model->preferences().globalShortcut(), std::nullopt);
   EXPECT_EQ(model->globalShortcutRefusal(), "Another program already uses Meta+Alt+Y.");
   // The choice itself is kept, so the next launch tries it again.
   EXPECT_TRUE(SettingsStore(settingsFile).readBytes("globalShortcut").has_value());
 
   // Set again by the user: refused the same way; once the other program lets go, it is set.
-  model->setGlobalShortcut(kSeeded);
-  EXPECT_EQ(model->globalShortcut(), std::nullopt);
+  model->preferences().setGlobalShortcut(kSeeded);
+  EXPECT_EQ(model->preferences().globalShortcut(), std::nullopt);
   heldElsewhere.clear();
-  model->setGlobalShortcut(kSeeded);
-  EXPECT_EQ(model->globalShortcut(), kSeeded);
+  model->preferences().setGlobalShortcut(kSeeded);
+  EXPECT_EQ(model->preferences().globalShortcut(), kSeeded);
   EXPECT_EQ(model->globalShortcutRefusal(), std::nullopt);
 }
 
@@ -519,7 +519,7 @@ TEST_F(StartupTest, TheGlobalShortcutBringsTheWindowForwardAndAsksForDictation) 
   EXPECT_TRUE(window.isVisible());
   EXPECT_EQ(model->dictationRequestToken(), 1);
 
-  model->setGlobalShortcutAction(GlobalShortcutAction::front);
+  model->preferences().setGlobalShortcutAction(GlobalShortcutAction::front);
   window.hide();
   answerHotkey(*model, &window, AppModel::globalHotkeyID);
   EXPECT_TRUE(window.isVisible());
@@ -532,7 +532,7 @@ TEST_F(StartupTest, TheVoiceShortcutOpensTheWindowOnlyForTheWindowSurface) {
   answerHotkey(*model, &window, AppModel::voiceHotkeyID);
   EXPECT_FALSE(window.isVisible());
   EXPECT_EQ(model->voiceChatRequestToken(), 0);
-  model->setVoiceSurface(VoiceSurface::window);
+  model->preferences().setVoiceSurface(VoiceSurface::window);
   answerHotkey(*model, &window, AppModel::voiceHotkeyID);
   EXPECT_TRUE(window.isVisible());
   EXPECT_EQ(model->voiceChatRequestToken(), 1);

@@ -89,7 +89,7 @@ class DesktopThemeTest : public ::testing::Test {
 TEST_F(DesktopThemeTest, SystemAppearanceFollowsTheDesktopWhileTheAppRuns) {
   portal.scheme = 1;
   auto model = makeModel();
-  model->setThemeFamily(ThemeFamily::cyberpunk);
+  model->preferences().setThemeFamily(ThemeFamily::cyberpunk);
   SystemColorScheme scheme(client());
   Theme theme(model.get(), scheme);
   ASSERT_TRUE(QTest::qWaitFor([&] { return theme.isDark(); }, 3000));
@@ -102,11 +102,11 @@ TEST_F(DesktopThemeTest, SystemAppearanceFollowsTheDesktopWhileTheAppRuns) {
   EXPECT_GE(changed.count(), 1);
 
   // A chosen appearance holds whatever the desktop asks.
-  model->setAppearance(AppearanceChoice::lightEditorial);
+  model->preferences().setAppearance(AppearanceChoice::lightEditorial);
   portal.announce(1, service());
   ASSERT_TRUE(QTest::qWaitFor([&] { return scheme.dark(); }, 3000));
   EXPECT_FALSE(theme.isDark());
-  model->setAppearance(AppearanceChoice::system);
+  model->preferences().setAppearance(AppearanceChoice::system);
   EXPECT_TRUE(theme.isDark());
   // "No preference" is light.
   portal.announce(0, service());
@@ -126,17 +126,17 @@ TEST(Theme, SetsTheFamilysFontsAndTheReadingSize) {
   auto model = std::make_unique<AppModel>(std::make_shared<SettingsStore>(dir / "settings.json"), std::move(services));
   SystemColorScheme scheme(QDBusConnection(QStringLiteral("not connected")));
   Theme theme(model.get(), scheme);
-  model->setAppearance(AppearanceChoice::lightEditorial);
+  model->preferences().setAppearance(AppearanceChoice::lightEditorial);
   EXPECT_EQ(theme.readingFont(), "Noto Serif");
   EXPECT_EQ(theme.uiFont(), "Inter");
   EXPECT_EQ(theme.titleWeight(), QFont::DemiBold);
-  model->setThemeFamily(ThemeFamily::terminal);
+  model->preferences().setThemeFamily(ThemeFamily::terminal);
   EXPECT_EQ(theme.readingFont(), "JetBrains Mono");
   EXPECT_EQ(theme.titleFont(), "JetBrains Mono");
   EXPECT_EQ(theme.uiFont(), "JetBrains Mono");
   EXPECT_EQ(theme.titleWeight(), QFont::Normal);
   EXPECT_EQ(theme.readingSize(), 16);
-  model->setReadingSize(19);
+  model->preferences().setReadingSize(19);
   EXPECT_EQ(theme.readingSize(), 19);
 
   // With no model the look is the standard family's dark version.

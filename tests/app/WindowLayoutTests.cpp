@@ -40,8 +40,8 @@ class WindowLayoutTest : public MainWindowTest {
     chat.messages.push_back({Role::user, "Hello", {}, {}});
     model->setConversations({chat});
     model->setSelectedID(chat.id);
-    model->setShowSidebar(true);
-    model->setShowContextPanel(true);
+    model->preferences().setShowSidebar(true);
+    model->preferences().setShowContextPanel(true);
     model->setOllamaRunning(true);
     model->setOllamaModels({"llama3.2:3b", "qwen3:8b"});
     model->setModel("llama3.2:3b");

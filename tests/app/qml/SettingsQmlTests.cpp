@@ -63,7 +63,7 @@ class Support : public QObject {
     model_.setHideListFailed(false);
     model_.setErrorMessage(std::nullopt);
     model_.setInfoNotice(std::nullopt);
-    model_.setNewChatsPrivate(true);
+    model_.preferences().setNewChatsPrivate(true);
     data_ = std::make_unique<orvik::test::TempDir>();
   }
 

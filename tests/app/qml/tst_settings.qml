@@ -315,9 +315,9 @@ TestCase {
         const toggle = find("newChatsPrivate")
         compare(toggle.checked, true)
         tap(toggle)
-        compare(AppModel.newChatsPrivate, false)
+        compare(AppModel.preferences.newChatsPrivate, false)
         tap(toggle)
-        compare(AppModel.newChatsPrivate, true)
+        compare(AppModel.preferences.newChatsPrivate, true)
     }
 
     function typeInto(name, text) {

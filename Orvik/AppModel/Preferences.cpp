@@ -1,0 +1,44 @@
+// The setters and QML forms of the settings table, generated here once, and the start-up read.
+#include "AppModel/Preferences.hpp"
+
+#include "AppModel/QmlValue.hpp"
+
+namespace orvik {
+
+Preferences::Preferences(std::shared_ptr<sundrelane::SettingsStore> store, Hooks hooks, QObject* parent)
+    : QObject(parent), store_(std::move(store)), hooks_(std::move(hooks)) {}
+
+void Preferences::restore() {
+  // The appearance is taken as stored, without writing it back.
+  if (const auto value = Raw<AppearanceChoice>::read(*store_, "appearance", appearance_))
+    assign(appearance_, *value, &Preferences::appearanceChanged);
+  if (hooks_.restored) hooks_.restored(Setting::appearance);
+#define ORVIK_RESTORE_SETTING(Type, name, Name, fallback, Form)                 \
+  if constexpr (Setting::name != Setting::appearance) {                         \
+    restoreOne<Form, Type>(#name, fallback, &Preferences::set##Name);           \
+    if (hooks_.restored) hooks_.restored(Setting::name);                        \
+  }
+  ORVIK_SETTINGS(ORVIK_RESTORE_SETTING)
+#undef ORVIK_RESTORE_SETTING
+}
+
+void Preferences::dropShortcut(Setting shortcut) {
+  if (shortcut == Setting::globalShortcut) assign(globalShortcut_, OptionalShortcut{}, &Preferences::globalShortcutChanged);
+  else if (shortcut == Setting::voiceShortcut) assign(voiceShortcut_, OptionalShortcut{}, &Preferences::voiceShortcutChanged);
+}
+
+#define ORVIK_DEFINE_SETTING(Type, name, Name, fallback, Form)                       \
+  QVariant Preferences::name##ForQml() const { return toQml(name##_); }              \
+  void Preferences::set##Name##FromQml(const QVariant& value) {                      \
+    if (auto converted = fromQml<Type>(value)) set##Name(std::move(*converted));     \
+    else refuseFromQml("AppModel.preferences", #name, value);                        \
+  }                                                                                  \
+  void Preferences::set##Name(Type value) {                                          \
+    assign(name##_, std::move(value), &Preferences::name##Changed);                  \
+    write<Form>(#name, name##_);                                                     \
+    stored(Setting::name);                                                           \
+  }
+
+ORVIK_SETTINGS(ORVIK_DEFINE_SETTING)
+
+}  // namespace orvik
