@@ -102,7 +102,7 @@ Rectangle {
         model: sidebarRows
         reuseItems: false
         delegate: SidebarRowDelegate {
-            width: places.width - 16
+            rowWidth: places.width - 16
             rows: sidebarRows
         }
         ScrollBar.vertical: ScrollBar {}

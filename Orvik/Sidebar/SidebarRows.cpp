@@ -213,7 +213,7 @@ void SidebarRows::buildChats() {
     const auto locked = model_->visibleLockedHeaders();
     chatRows_.reserve(chats.size() + locked.size() + 2);
     for (const auto& chat : chats) {
-      SidebarRow row = SidebarRow::make(Kind::chat, "chat:" + chat.id.string(), chat.id.string());
+      SidebarRow row = SidebarRow::make(Kind::Chat, "chat:" + chat.id.string(), chat.id.string());
       row.title = chat.title;
       row.active = selected == chat.id;
       row.keyMarker = model_->lockRecords().contains(chat.id);
@@ -222,21 +222,21 @@ void SidebarRows::buildChats() {
       chatRows_.push_back(std::move(row));
     }
     for (const auto& header : locked) {
-      SidebarRow row = SidebarRow::make(Kind::lockedChat, "locked:" + header.id.string(), header.id.string());
+      SidebarRow row = SidebarRow::make(Kind::LockedChat, "locked:" + header.id.string(), header.id.string());
       row.title = "Locked chat";
       row.detail = abbreviatedDate(header.updatedAt).toStdString();
       row.active = selected == header.id;
       chatRows_.push_back(std::move(row));
     }
-    if (!model_->hiddenRevealed().empty()) chatRows_.push_back(SidebarRow::make(Kind::hiddenBanner, "hiddenBanner"));
-    if (chats.empty() && locked.empty()) chatRows_.push_back(SidebarRow::make(Kind::noChats, "noChats"));
+    if (!model_->hiddenRevealed().empty()) chatRows_.push_back(SidebarRow::make(Kind::HiddenBanner, "hiddenBanner"));
+    if (chats.empty() && locked.empty()) chatRows_.push_back(SidebarRow::make(Kind::NoChats, "noChats"));
   }
 }
 
 void SidebarRows::buildLibrary() {
   libraryRows_.clear();
   if (model_ && expanded_.contains(SidebarTab::library)) {
-    SidebarRow add = SidebarRow::make(Kind::addSection, "addSection");
+    SidebarRow add = SidebarRow::make(Kind::AddSection, "addSection");
     // By the sections listed below it: a section whose folder is not open (yet) is still a section.
     add.title = model_->kbs().empty() && model_->workspaces().empty() ? "Add your first section" : "Add a section";
     libraryRows_.push_back(std::move(add));
@@ -245,7 +245,7 @@ void SidebarRows::buildLibrary() {
       const std::string id = workspace.id.string();
       const std::string sectionKey = sundrelane::LibraryTreeRows::sectionKey(id);
       const bool folded = collapsed_.contains(sectionKey);
-      SidebarRow header = SidebarRow::make(Kind::sectionHeader, sectionKey, sectionKey);
+      SidebarRow header = SidebarRow::make(Kind::SectionHeader, sectionKey, sectionKey);
       header.title = workspace.name;
       header.open = !folded;
       libraryRows_.push_back(std::move(header));
@@ -253,7 +253,7 @@ void SidebarRows::buildLibrary() {
       if (const auto files = model_->hiddenFiles().find(workspace.id);
           files != model_->hiddenFiles().end() && !files->second.empty()) {
         const auto& paths = files->second;
-        SidebarRow notice = SidebarRow::make(Kind::filesNotShown, "notice-" + id, id);
+        SidebarRow notice = SidebarRow::make(Kind::FilesNotShown, "notice-" + id, id);
         notice.count = static_cast<int>(paths.size());
         notice.title = std::to_string(paths.size()) + " file" + (paths.size() == 1 ? "" : "s") + " not shown";
         notice.detail = filesNotShownDetail(paths.front());
@@ -265,7 +265,7 @@ void SidebarRows::buildLibrary() {
 
       const auto tree = trees_.find(workspace.id);
       if (tree == trees_.end() || tree->second.empty()) {
-        libraryRows_.push_back(SidebarRow::make(Kind::noPages, "noPages-" + id, id));
+        libraryRows_.push_back(SidebarRow::make(Kind::NoPages, "noPages-" + id, id));
         continue;
       }
       for (const auto& visible : sundrelane::LibraryTreeRows::visible(tree->second, id, collapsed_)) {
@@ -275,14 +275,14 @@ void SidebarRows::buildLibrary() {
         row.section = id;
         row.title = node.name;
         if (node.isFolder()) {
-          row.kind = Kind::folder;
+          row.kind = Kind::Folder;
           row.key = visible.foldKey;
           row.target = visible.foldKey;
           row.open = visible.open;
           row.count = static_cast<int>(visible.pageCount);
           if (visible.depth == 0) row.title = QString::fromStdString(node.name).toUpper().toStdString();
         } else {
-          row.kind = Kind::page;
+          row.kind = Kind::Page;
           row.key = "page-" + id + "-" + node.id;
           row.target = node.id;
           row.active = selectedPage && selectedPage->workspaceID == workspace.id &&
@@ -300,7 +300,7 @@ std::vector<SidebarRow> SidebarRows::placeRows() const {
   const auto mode = model_->sidebarMode();
   for (const SidebarTab tab : model_->visibleTabs()) {
     const PlaceLook& look = lookOf(tab);
-    SidebarRow row = SidebarRow::make(Kind::place, "place:" + rawOf(tab), rawOf(tab));
+    SidebarRow row = SidebarRow::make(Kind::Place, "place:" + rawOf(tab), rawOf(tab));
     row.title = look.title;
     row.icon = look.icon;
     row.hint = look.hint;
