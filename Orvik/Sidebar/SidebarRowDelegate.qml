@@ -119,7 +119,7 @@ DelegateChooser {
             id: chatMenu
             MenuItem {
                 objectName: "deleteChat"
-                text: "Delete…"
+                text: SidebarWords.deleteChat
                 palette.windowText: Theme.warning
                 onTriggered: frame.rows.requestDelete(frame.target)
             }
@@ -158,7 +158,7 @@ DelegateChooser {
                         anchors.verticalCenter: parent.verticalCenter
                     }
                     Text {
-                        text: "Locked chat"
+                        text: row.title
                         textFormat: Text.PlainText
                         color: Theme.text
                         font.family: Theme.uiFont
@@ -187,7 +187,7 @@ DelegateChooser {
                         Icon { name: "lock.fill"; size: 10; anchors.verticalCenter: parent.verticalCenter }
                         Text {
                             id: lockedLabel
-                            text: "Locked chat"
+                            text: row.title
                             color: Theme.secondaryText
                             font.family: Theme.uiFont
                             font.pixelSize: Theme.body
@@ -225,7 +225,7 @@ DelegateChooser {
                         spacing: 6
                         Icon { name: "eye"; size: 12; anchors.verticalCenter: parent.verticalCenter }
                         Caption {
-                            text: "Hidden chats are showing"
+                            text: SidebarWords.hiddenShowing
                             color: Theme.text
                             width: bannerCard.width - 16 - 18 - hideAgain.width - 12
                             elide: Text.ElideRight
@@ -234,7 +234,7 @@ DelegateChooser {
                         Button {
                             id: hideAgain
                             objectName: "hideAgain"
-                            text: "Hide again"
+                            text: SidebarWords.hideAgain
                             font.pixelSize: Theme.caption
                             // Locking the revealed chats again belongs to the lock screens, not built yet.
                             enabled: false
@@ -253,7 +253,7 @@ DelegateChooser {
             Item {
                 width: parent.width
                 implicitHeight: noChatsText.height + 16
-                Caption { id: noChatsText; x: 8; y: 8; text: "No conversations yet." }
+                Caption { id: noChatsText; x: 8; y: 8; text: SidebarWords.noChats }
             }
         }
     }
@@ -270,7 +270,7 @@ DelegateChooser {
                 Accessible.name: row.title
                 ToolTip.visible: addHover.hovered
                 ToolTip.delay: 600
-                ToolTip.text: "Add a section to your Library: choose a folder of notes for Orvik to keep"
+                ToolTip.text: SidebarWords.addSectionHelp
                 HoverHandler { id: addHover }
                 TapHandler { onTapped: row.rows.addSection() }
                 Row {
@@ -279,7 +279,7 @@ DelegateChooser {
                     y: 4
                     spacing: 4
                     Icon { name: "plus"; size: 11; anchors.verticalCenter: parent.verticalCenter }
-                    Caption { text: "Locked chat" }
+                    Caption { text: row.title }
                 }
             }
         }
@@ -309,7 +309,7 @@ DelegateChooser {
                         anchors.verticalCenter: parent.verticalCenter
                     }
                     Text {
-                        text: "Locked chat"
+                        text: row.title
                         textFormat: Text.PlainText
                         color: Theme.text
                         font.family: Theme.uiFont
@@ -343,7 +343,7 @@ DelegateChooser {
                         Icon { name: "exclamationmark.triangle.fill"; size: 11; color: Theme.warning; anchors.verticalCenter: parent.verticalCenter }
                         Caption {
                             objectName: "filesNotShownTitle"
-                            text: "Locked chat"
+                            text: row.title
                             color: Theme.warning
                             font.weight: Font.DemiBold
                         }
@@ -381,7 +381,7 @@ DelegateChooser {
                         anchors.verticalCenter: parent.verticalCenter
                     }
                     Caption {
-                        text: "Locked chat"
+                        text: row.title
                         font.bold: true
                         font.letterSpacing: row.depth === 0 ? 0.8 : 0.2
                     }
@@ -416,7 +416,7 @@ DelegateChooser {
                     x: 8 + 12 * row.depth
                     y: 4
                     width: parent.width - x - 8
-                    text: "Locked chat"
+                    text: row.title
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     color: Theme.text
@@ -438,7 +438,7 @@ DelegateChooser {
                     id: noPagesText
                     x: 8
                     y: 2
-                    text: "No pages yet."
+                    text: SidebarWords.noPages
                     color: Theme.secondaryText
                     font.family: Theme.uiFont
                     font.pixelSize: Theme.callout

@@ -9,6 +9,7 @@
 #include "AppModel/AppModel.hpp"
 #include "Library/PageTree.hpp"
 #include "Navigation/LibraryTreeRows.hpp"
+#include "Navigation/SidebarTexts.hpp"
 #include "Navigation/TabOrder.hpp"
 #include "Platform/RawValues.hpp"
 
@@ -22,20 +23,19 @@ namespace {
 
 struct PlaceLook {
   SidebarTab tab;
-  const char* title;
   const char* icon;  // a symbol name of the icon table
   const char* hint;  // the menu command's key, shown as a hint only
 };
 
 constexpr PlaceLook kPlaces[] = {
-    {SidebarTab::search, "Search", "magnifyingglass", "Ctrl+K"},
-    {SidebarTab::browser, "Browser", "safari", "Ctrl+B"},
-    {SidebarTab::friends, "Friends", "person.2", "Ctrl+U"},
-    {SidebarTab::orvikAI, "Orvik AI", "square.and.pencil", "Ctrl+L"},
-    {SidebarTab::library, "Library", "books.vertical", "Ctrl+I"},
-    {SidebarTab::rss, "RSS Reader", "dot.radiowaves.up.forward", "Shift+Ctrl+R"},
-    {SidebarTab::mail, "Mail", "envelope", "Shift+Ctrl+M"},
-    {SidebarTab::notes, "Notes", "note.text", "Ctrl+J"},
+    {SidebarTab::search, "magnifyingglass", "Ctrl+K"},
+    {SidebarTab::browser, "safari", "Ctrl+B"},
+    {SidebarTab::friends, "person.2", "Ctrl+U"},
+    {SidebarTab::orvikAI, "square.and.pencil", "Ctrl+L"},
+    {SidebarTab::library, "books.vertical", "Ctrl+I"},
+    {SidebarTab::rss, "dot.radiowaves.up.forward", "Shift+Ctrl+R"},
+    {SidebarTab::mail, "envelope", "Shift+Ctrl+M"},
+    {SidebarTab::notes, "note.text", "Ctrl+J"},
 };
 
 const PlaceLook& lookOf(SidebarTab tab) {
@@ -51,12 +51,6 @@ std::string rawOf(SidebarTab tab) { return std::string(sundrelane::rawValue(tab)
 QString abbreviatedDate(sundrelane::Date date) {
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(date.time_since_epoch()).count();
   return QLocale().toString(QDateTime::fromMSecsSinceEpoch(ms).date(), QLocale::ShortFormat);
-}
-
-// The sentence under "n files not shown", naming the first file left out.
-std::string filesNotShownDetail(const std::string& first) {
-  return "Folder and file names in your Library must use lowercase letters, numbers and dashes. For example “" +
-         first + "”. Your files are safe; rename them in the file manager to show them.";
 }
 
 }  // namespace
@@ -129,6 +123,11 @@ void SidebarRows::hidePlace(const QString& tab) {
 
 QString SidebarRows::dragPayload(const QString& tab) const {
   return QString::fromStdString(sundrelane::TabDrag{"sidebar", tab.toStdString()}.payload());
+}
+
+QString SidebarRows::hideCommand(const QString& tab) const {
+  const auto place = tabOf(tab);
+  return place ? QString::fromStdString(sundrelane::SidebarTexts::hidePlaceCommand(sundrelane::SidebarTexts::placeTitle(*place))) : QString();
 }
 
 bool SidebarRows::dropOnPlace(const QString& payload, const QString& target) {
@@ -223,7 +222,7 @@ void SidebarRows::buildChats() {
     }
     for (const auto& header : locked) {
       SidebarRow row = SidebarRow::make(Kind::LockedChat, "locked:" + header.id.string(), header.id.string());
-      row.title = "Locked chat";
+      row.title = sundrelane::SidebarTexts::lockedChatTitle();
       row.detail = abbreviatedDate(header.updatedAt).toStdString();
       row.active = selected == header.id;
       chatRows_.push_back(std::move(row));
@@ -238,7 +237,7 @@ void SidebarRows::buildLibrary() {
   if (model_ && expanded_.contains(SidebarTab::library)) {
     SidebarRow add = SidebarRow::make(Kind::AddSection, "addSection");
     // By the sections listed below it: a section whose folder is not open (yet) is still a section.
-    add.title = model_->kbs().empty() && model_->workspaces().empty() ? "Add your first section" : "Add a section";
+    add.title = sundrelane::SidebarTexts::addSectionTitle(!model_->kbs().empty() || !model_->workspaces().empty());
     libraryRows_.push_back(std::move(add));
     const auto& selectedPage = model_->selectedPage();
     for (const auto& workspace : model_->workspaces()) {
@@ -255,8 +254,8 @@ void SidebarRows::buildLibrary() {
         const auto& paths = files->second;
         SidebarRow notice = SidebarRow::make(Kind::FilesNotShown, "notice-" + id, id);
         notice.count = static_cast<int>(paths.size());
-        notice.title = std::to_string(paths.size()) + " file" + (paths.size() == 1 ? "" : "s") + " not shown";
-        notice.detail = filesNotShownDetail(paths.front());
+        notice.title = sundrelane::SidebarTexts::filesNotShownTitle(paths.size());
+        notice.detail = sundrelane::SidebarTexts::filesNotShownDetail(paths.front());
         for (std::size_t i = 0; i < std::min<std::size_t>(paths.size(), 10); ++i)
           notice.help += (i ? "\n" : "") + paths[i];
         libraryRows_.push_back(std::move(notice));
@@ -301,7 +300,7 @@ std::vector<SidebarRow> SidebarRows::placeRows() const {
   for (const SidebarTab tab : model_->visibleTabs()) {
     const PlaceLook& look = lookOf(tab);
     SidebarRow row = SidebarRow::make(Kind::Place, "place:" + rawOf(tab), rawOf(tab));
-    row.title = look.title;
+    row.title = sundrelane::SidebarTexts::placeTitle(tab);
     row.icon = look.icon;
     row.hint = look.hint;
     row.active = sundrelane::modeOf(tab) == mode;
