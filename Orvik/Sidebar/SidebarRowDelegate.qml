@@ -231,14 +231,19 @@ DelegateChooser {
                             elide: Text.ElideRight
                             anchors.verticalCenter: parent.verticalCenter
                         }
-                        Button {
-                            id: hideAgain
-                            objectName: "hideAgain"
-                            text: SidebarWords.hideAgain
-                            font.pixelSize: Theme.caption
-                            // Locking the revealed chats again belongs to the lock screens, not built yet.
-                            enabled: false
+                        // Locking the revealed chats again belongs to the lock screens, not built yet.
+                        DisabledTip {
+                            control: hideAgain
+                            tip: SidebarWords.hideAgainNotYet
                             anchors.verticalCenter: parent.verticalCenter
+                            Button {
+                                id: hideAgain
+                                objectName: "hideAgain"
+                                anchors.fill: parent
+                                text: SidebarWords.hideAgain
+                                font.pixelSize: Theme.caption
+                                enabled: false
+                            }
                         }
                     }
                 }

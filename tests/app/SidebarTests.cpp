@@ -323,6 +323,20 @@ TEST_F(SidebarTest, UpdatesTheListByRowsNotByResets) {
   EXPECT_EQ(reset.count(), 0);
 }
 
+// Hiding the revealed chats again is not built yet: its button shows disabled and says so when hovered.
+TEST_F(SidebarTest, HideAgainIsDisabledAndSaysItIsNotAvailableYet) {
+  const Conversation chat = Conversation::started(false, false);
+  model->setConversations({chat});
+  model->setHiddenIDs({chat.id});
+  model->setHiddenRevealed({chat.id});
+  rows->toggleExpanded("orvikAI");
+  QQuickItem* button = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (button = inSidebar("hideAgain")) && button->isVisible(); }));
+  EXPECT_FALSE(button->isEnabled());
+  ASSERT_NE(button->parentItem(), nullptr);
+  EXPECT_TRUE(button->parentItem()->property("tip").toString().endsWith("is not available yet."));
+}
+
 TEST_F(SidebarTest, TheFooterSwitchChoosesTheOppositeOfTheLookInForce) {
   model->setAppearance(AppearanceChoice::darkMinimal);
   click("lightDarkSwitch");
