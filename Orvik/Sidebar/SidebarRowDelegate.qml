@@ -47,7 +47,7 @@ DelegateChooser {
                                           || kind === SidebarRowKind.NoChats) ? 16 : 10
 
         width: chooser.rowWidth
-        implicitHeight: gap + (inner.implicitHeight)
+        implicitHeight: gap + inner.implicitHeight
 
         Item {
             id: inner
