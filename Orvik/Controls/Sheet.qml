@@ -45,7 +45,7 @@ Popup {
         Button {
             id: closeButton
             objectName: sheet.name + "SheetClose"
-            text: "Close"
+            text: CommonWords.close
             focus: true
             contentItem: Text {
                 text: closeButton.text

@@ -112,13 +112,13 @@ Popup {
                     spacing: 2
                     Segment {
                         objectName: "attachmentPreviewOriginal"
-                        text: "Original"
+                        text: MainWords.original
                         checked: !preview.showText
                         onClicked: preview.showText = false
                     }
                     Segment {
                         objectName: "attachmentPreviewReadText"
-                        text: "Text Orvik read"
+                        text: MainWords.textRead
                         checked: preview.showText
                         onClicked: preview.showText = true
                     }
@@ -126,16 +126,16 @@ Popup {
             }
             DialogButton {
                 objectName: "attachmentPreviewSave"
-                text: "Save to your Library as pages…"
+                text: MainWords.saveAsPages
                 ToolTip.visible: hovered
                 ToolTip.delay: 600
-                ToolTip.text: "Turn this document into Library pages, shown for your review first"
+                ToolTip.text: MainWords.saveAsPagesHelp
                 onClicked: preview.saveToLibrary()
             }
             DialogButton {
                 id: doneButton
                 objectName: "attachmentPreviewDone"
-                text: "Done"
+                text: MainWords.done
                 prominent: true
                 onClicked: preview.done()
             }
@@ -197,7 +197,7 @@ Popup {
             visible: preview.wasTruncated
             Layout.fillWidth: true
             padding: 8
-            text: "This document is long, so Orvik kept only the start."
+            text: MainWords.keptTheStart
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.family: Theme.uiFont

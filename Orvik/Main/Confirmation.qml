@@ -30,7 +30,7 @@ DialogFrame {
         DialogButton {
             objectName: dialog.objectName + "Cancel"
             minimumWidth: 110
-            text: "Cancel"
+            text: MainWords.cancel
             focus: true
             onClicked: {
                 dialog.answer()

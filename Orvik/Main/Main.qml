@@ -6,7 +6,7 @@ import Orvik.Main
 ThemedWindow {
     id: mainWindow
     objectName: "mainWindow"
-    title: "Orvik"
+    title: MainWords.windowTitle
     width: 1100
     height: 720
     minimumWidth: 900
@@ -35,38 +35,38 @@ ThemedWindow {
         onActivated: action.trigger()
     }
 
-    Command { id: newConversation; command: "newConversation"; text: "New Conversation"; keys: "Ctrl+N" }
-    Command { id: newIncognito; command: "newIncognitoConversation"; text: "New Incognito Conversation"; keys: "Shift+Ctrl+N" }
-    Command { id: showHiddenChats; command: "showHiddenChats"; text: "Show Hidden Chats…"; keys: "Shift+Ctrl+H" }
-    Command { id: save; command: "save"; text: "Save"; keys: "Ctrl+S" }
-    Command { id: addTodo; command: "addTodo"; text: "Add a To-do…"; keys: "Alt+Ctrl+T" }
-    Command { id: settings; command: "settings"; text: "Preferences…"; keys: "Ctrl+," }
-    Command { id: commandPalette; command: "commandPalette"; text: "Command Palette" }
+    Command { id: newConversation; command: "newConversation"; text: MainWords.newConversation; keys: "Ctrl+N" }
+    Command { id: newIncognito; command: "newIncognitoConversation"; text: MainWords.newIncognitoConversation; keys: "Shift+Ctrl+N" }
+    Command { id: showHiddenChats; command: "showHiddenChats"; text: MainWords.showHiddenChats; keys: "Shift+Ctrl+H" }
+    Command { id: save; command: "save"; text: MainWords.save; keys: "Ctrl+S" }
+    Command { id: addTodo; command: "addTodo"; text: MainWords.addTodo; keys: "Alt+Ctrl+T" }
+    Command { id: settings; command: "settings"; text: MainWords.preferences; keys: "Ctrl+," }
+    Command { id: commandPalette; command: "commandPalette"; text: MainWords.commandPalette }
     Command {
         id: focusMode; command: "focusMode"; keys: "Shift+Ctrl+F"
-        text: AppModel.focusMode ? "Leave Focus Mode" : "Focus Mode"
+        text: AppModel.focusMode ? MainWords.leaveFocusMode : MainWords.focusMode
     }
     Command {
         id: sidePanel; command: "sidePanel"; keys: "Alt+Ctrl+0"
-        text: AppModel.preferences.showContextPanel ? "Hide Side Panel" : "Show Side Panel"
+        text: AppModel.preferences.showContextPanel ? MainWords.hideSidePanel : MainWords.showSidePanel
     }
     Command {
         id: sidebar; command: "sidebar"; keys: "Meta+Ctrl+S"
-        text: AppModel.preferences.showSidebar ? "Hide Sidebar" : "Show Sidebar"
+        text: AppModel.preferences.showSidebar ? MainWords.hideSidebar : MainWords.showSidebar
     }
-    Command { id: search; command: "search"; text: "Search"; keys: "Ctrl+K" }
-    Command { id: browser; command: "browser"; text: "Browser"; keys: "Ctrl+B" }
-    Command { id: friends; command: "friends"; text: "Friends"; keys: "Ctrl+U" }
-    Command { id: orvikAI; command: "orvikAI"; text: "Orvik AI"; keys: "Ctrl+L" }
-    Command { id: library; command: "library"; text: "Library"; keys: "Ctrl+I" }
-    Command { id: rss; command: "rss"; text: "RSS Reader"; keys: "Shift+Ctrl+R" }
-    Command { id: calendar; command: "calendar"; text: "Calendar, Full Size"; keys: "Ctrl+Y" }
-    Command { id: notes; command: "notes"; text: "Notes"; keys: "Ctrl+J" }
-    Command { id: mail; command: "mail"; text: "Mail"; keys: "Shift+Ctrl+M" }
-    Command { id: help; command: "help"; text: "Orvik Help"; keys: "Shift+Ctrl+/" }
-    Command { id: tour; command: "tour"; text: "Take the Tour" }
-    Command { id: shortcuts; command: "shortcuts"; text: "Keyboard Shortcuts"; keys: "Ctrl+/" }
-    Command { id: checklist; command: "checklist"; text: "Setup Checklist" }
+    Command { id: search; command: "search"; text: MainWords.search; keys: "Ctrl+K" }
+    Command { id: browser; command: "browser"; text: MainWords.browser; keys: "Ctrl+B" }
+    Command { id: friends; command: "friends"; text: MainWords.friends; keys: "Ctrl+U" }
+    Command { id: orvikAI; command: "orvikAI"; text: MainWords.orvikAI; keys: "Ctrl+L" }
+    Command { id: library; command: "library"; text: MainWords.library; keys: "Ctrl+I" }
+    Command { id: rss; command: "rss"; text: MainWords.rss; keys: "Shift+Ctrl+R" }
+    Command { id: calendar; command: "calendar"; text: MainWords.calendarFullSize; keys: "Ctrl+Y" }
+    Command { id: notes; command: "notes"; text: MainWords.notes; keys: "Ctrl+J" }
+    Command { id: mail; command: "mail"; text: MainWords.mail; keys: "Shift+Ctrl+M" }
+    Command { id: help; command: "help"; text: MainWords.help; keys: "Shift+Ctrl+/" }
+    Command { id: tour; command: "tour"; text: MainWords.tour }
+    Command { id: shortcuts; command: "shortcuts"; text: MainWords.shortcuts; keys: "Ctrl+/" }
+    Command { id: checklist; command: "checklist"; text: MainWords.checklist }
     CommandKey { action: newConversation }
     CommandKey { action: newIncognito }
     CommandKey { action: showHiddenChats }
@@ -90,7 +90,7 @@ ThemedWindow {
     // Shift+/ types "?" on most layouts, so the help key also answers to the character it makes.
     Shortcut { sequences: ["Ctrl+?", "Shift+Ctrl+?"]; onActivated: help.trigger() }
 
-    Action { id: quit; objectName: "quitCommand"; text: "Quit"; shortcut: StandardKey.Quit; onTriggered: Qt.quit() }
+    Action { id: quit; objectName: "quitCommand"; text: MainWords.quit; shortcut: StandardKey.Quit; onTriggered: Qt.quit() }
 
     // Standard editing on whatever text has the focus.
     function editFocused(operation) {
@@ -143,7 +143,7 @@ ThemedWindow {
 
         FittedMenu {
             objectName: "fileMenu"
-            title: "&File"
+            title: MainWords.fileMenu
             KeyedItem { action: newConversation }
             KeyedItem { action: newIncognito }
             KeyedItem { action: showHiddenChats }
@@ -153,25 +153,25 @@ ThemedWindow {
             KeyedItem { action: quit }
         }
         FittedMenu {
-            title: "&Edit"
-            MenuItem { text: "Cut"; onTriggered: mainWindow.editFocused("cut") }
-            MenuItem { text: "Copy"; onTriggered: mainWindow.editFocused("copy") }
-            MenuItem { text: "Paste"; onTriggered: mainWindow.editFocused("paste") }
-            MenuItem { text: "Select All"; onTriggered: mainWindow.editFocused("selectAll") }
+            title: MainWords.editMenu
+            MenuItem { text: MainWords.cut; onTriggered: mainWindow.editFocused("cut") }
+            MenuItem { text: MainWords.copy; onTriggered: mainWindow.editFocused("copy") }
+            MenuItem { text: MainWords.paste; onTriggered: mainWindow.editFocused("paste") }
+            MenuItem { text: MainWords.selectAll; onTriggered: mainWindow.editFocused("selectAll") }
             MenuSeparator {}
             KeyedItem { action: addTodo }
             MenuSeparator {}
             KeyedItem { action: settings }
         }
         FittedMenu {
-            title: "&View"
+            title: MainWords.viewMenu
             KeyedItem { action: commandPalette }
             KeyedItem { action: focusMode }
             KeyedItem { action: sidePanel }
             KeyedItem { action: sidebar }
         }
         FittedMenu {
-            title: "&Go"
+            title: MainWords.goMenu
             KeyedItem { action: search }
             KeyedItem { action: browser }
             KeyedItem { action: friends }
@@ -183,7 +183,7 @@ ThemedWindow {
             KeyedItem { action: mail }
         }
         FittedMenu {
-            title: "&Help"
+            title: MainWords.helpMenu
             KeyedItem { action: help }
             KeyedItem { action: tour }
             KeyedItem { action: shortcuts }

@@ -11,8 +11,9 @@ Rectangle {
     clip: true
 
     readonly property var titles: ({
-        chats: "Orvik AI", lockedChat: "Locked chat", wiki: "Library", friends: "Friends", browser: "Browser",
-        rss: "RSS Reader", mail: "Mail", notes: "Notes", calendar: "Calendar"
+        chats: MainWords.orvikAI, lockedChat: MainWords.lockedChat, wiki: MainWords.library,
+        friends: MainWords.friends, browser: MainWords.browser, rss: MainWords.rss, mail: MainWords.mail,
+        notes: MainWords.notes, calendar: MainWords.calendar
     })
 
     Text {

@@ -10,7 +10,7 @@ DialogFrame {
     required property ContentView view
 
     objectName: "renameChat"
-    title: "Rename this chat"
+    title: MainWords.renameTitle
     shown: view.sheets.renameChat === true
     onAboutToShow: field.text = view.renameTitle
     onOpened: {
@@ -43,7 +43,7 @@ DialogFrame {
         font.family: Theme.uiFont
         font.pixelSize: Theme.body
         color: Theme.text
-        Accessible.name: "Chat title"
+        Accessible.name: MainWords.chatTitleField
         onAccepted: dialog.rename()
         background: Rectangle {
             radius: 4
@@ -61,14 +61,14 @@ DialogFrame {
         Keys.onEnterPressed: dialog.rename()
         DialogButton {
             objectName: "renameChatRename"
-            text: "Rename"
+            text: MainWords.rename
             prominent: true
             minimumWidth: 80
             onClicked: dialog.rename()
         }
         DialogButton {
             objectName: "renameChatCancel"
-            text: "Cancel"
+            text: MainWords.cancel
             minimumWidth: 80
             onClicked: {
                 dialog.answer()

@@ -41,7 +41,7 @@ Item {
 
         ToolTip.visible: containsMouse && !pressed
         ToolTip.delay: 800
-        ToolTip.text: "Drag to resize; double-click to reset"
+        ToolTip.text: MainWords.resizeHelp
 
         onPressed: mouse => {
             pressX = mapToGlobal(mouse.x, mouse.y).x

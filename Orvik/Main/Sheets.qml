@@ -10,7 +10,7 @@ Item {
     required property ContentView view
     required property ApplicationWindow window
 
-    Sheet { view: sheets.view; name: "addWiki"; title: "Add a Library section" }
+    Sheet { view: sheets.view; name: "addWiki"; title: MainWords.addWikiSheet }
 
     Confirmation {
         objectName: "wikiDeletion"
@@ -18,7 +18,7 @@ Item {
         shown: sheets.view.sheets.wikiDeletion === true && sheets.window.active
         title: sheets.view.wikiDeletionTitle
         message: sheets.view.wikiDeletionMessage
-        destructiveTitle: "Move to Trash"
+        destructiveTitle: MainWords.moveToTrash
         onDestroyConfirmed: sheets.view.confirmWikiDeletion()
         onCancelled: if (sheets.window.active) sheets.view.cancelWikiDeletion()
     }
@@ -27,26 +27,26 @@ Item {
         shown: sheets.view.sheets.chatDeletion === true
         title: sheets.view.chatDeletionTitle
         message: sheets.view.chatDeletionMessage
-        destructiveTitle: "Delete Chat"
+        destructiveTitle: MainWords.deleteChat
         onDestroyConfirmed: sheets.view.confirmChatDeletion()
         onCancelled: sheets.view.cancelChatDeletion()
     }
 
-    Sheet { view: sheets.view; name: "lockChat"; title: "Lock this chat" }
-    Sheet { view: sheets.view; name: "removeLock"; title: "Remove the lock" }
-    Sheet { view: sheets.view; name: "revealHidden"; title: "Show hidden chats" }
-    Sheet { view: sheets.view; name: "eventEdit"; title: "Event" }
+    Sheet { view: sheets.view; name: "lockChat"; title: MainWords.lockChatSheet }
+    Sheet { view: sheets.view; name: "removeLock"; title: MainWords.removeLockSheet }
+    Sheet { view: sheets.view; name: "revealHidden"; title: MainWords.revealHiddenSheet }
+    Sheet { view: sheets.view; name: "eventEdit"; title: MainWords.eventEditSheet }
     AttachmentPreviewSheet { view: sheets.view }
-    Sheet { view: sheets.view; name: "importToWiki"; title: "Import to the Library" }
-    Sheet { view: sheets.view; name: "createFile"; title: "Create a file" }
+    Sheet { view: sheets.view; name: "importToWiki"; title: MainWords.importToWikiSheet }
+    Sheet { view: sheets.view; name: "createFile"; title: MainWords.createFileSheet }
     RenameDialog { view: sheets.view }
-    Sheet { view: sheets.view; name: "agent"; title: "Agent" }
-    Sheet { view: sheets.view; name: "help"; title: "Orvik Help" }
-    Sheet { view: sheets.view; name: "shortcuts"; title: "Keyboard Shortcuts" }
-    Sheet { view: sheets.view; name: "indexHealth"; title: "Search index" }
-    Sheet { view: sheets.view; name: "emailDraft"; title: "Email draft" }
-    Sheet { view: sheets.view; name: "onboarding"; title: "Setup Checklist" }
-    Sheet { view: sheets.view; name: "kbJob"; title: "Library update" }
+    Sheet { view: sheets.view; name: "agent"; title: MainWords.agentSheet }
+    Sheet { view: sheets.view; name: "help"; title: MainWords.help }
+    Sheet { view: sheets.view; name: "shortcuts"; title: MainWords.shortcuts }
+    Sheet { view: sheets.view; name: "indexHealth"; title: MainWords.indexHealthSheet }
+    Sheet { view: sheets.view; name: "emailDraft"; title: MainWords.emailDraftSheet }
+    Sheet { view: sheets.view; name: "onboarding"; title: MainWords.checklist }
+    Sheet { view: sheets.view; name: "kbJob"; title: MainWords.kbJobSheet }
 
     // The open panel the model asks for. A Linux file chooser has no message area, so the message is its
     // title, on one line.

@@ -120,7 +120,7 @@ Item {
         anchors.bottom: parent.bottom
         anchors.rightMargin: 18
         anchors.bottomMargin: 22
-        text: "Leave focus mode (Shift+Ctrl+F)"
+        text: MainWords.leaveFocusModeHelp
         font.pixelSize: Theme.caption
         font.family: Theme.uiFont
         padding: 6

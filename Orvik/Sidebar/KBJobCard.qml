@@ -40,7 +40,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                 }
                 Text {
-                    text: "Saving to your Library…"
+                    text: SidebarWords.saving
                     color: Theme.text
                     font.family: Theme.uiFont
                     font.pixelSize: Theme.caption
@@ -52,7 +52,7 @@ Item {
                 Button {
                     id: cancel
                     objectName: "kbJobCancel"
-                    text: "Cancel"
+                    text: SidebarWords.cancel
                     font.pixelSize: Theme.caption
                     onClicked: card.status.cancelKBJob()
                 }
@@ -76,7 +76,7 @@ Item {
                 spacing: 4
                 Icon { name: "checkmark.circle.fill"; size: 11; color: Theme.text; anchors.verticalCenter: parent.verticalCenter }
                 Text {
-                    text: "Changes are ready to review"
+                    text: SidebarWords.readyToReview
                     color: Theme.text
                     font.family: Theme.uiFont
                     font.pixelSize: Theme.caption
@@ -88,21 +88,21 @@ Item {
                 spacing: 8
                 Button {
                     objectName: "kbJobReview"
-                    text: "Review…"
+                    text: SidebarWords.review
                     highlighted: true
                     font.pixelSize: Theme.caption
                     onClicked: AppModel.kbSheetVisible = true
                 }
                 Button {
                     objectName: "kbJobDiscard"
-                    text: "Discard"
+                    text: SidebarWords.discard
                     font.pixelSize: Theme.caption
                     onClicked: card.status.cancelKBJob()
                 }
             }
             Text {
                 visible: card.status.kbJob === "review"
-                text: "Nothing is saved until you approve it."
+                text: SidebarWords.nothingSavedYet
                 color: Theme.secondaryText
                 font.family: Theme.uiFont
                 font.pixelSize: Theme.caption2

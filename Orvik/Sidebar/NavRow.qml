@@ -122,7 +122,7 @@ FocusScope {
             Accessible.name: ToolTip.text
             ToolTip.visible: hovered
             ToolTip.delay: 600
-            ToolTip.text: row.expanded ? "Fold up" : "Show what is inside"
+            ToolTip.text: row.expanded ? SidebarWords.foldUp : SidebarWords.showInside
             contentItem: Icon {
                 name: row.expanded ? "chevron.down" : "chevron.right"
                 size: 16
@@ -179,12 +179,12 @@ FocusScope {
         id: menu
         MenuItem {
             objectName: "hidePlace"
-            text: "Hide " + row.title
+            text: row.rows.hideCommand(row.tab)
             onTriggered: row.rows.hidePlace(row.tab)
         }
         MenuItem {
             enabled: false
-            text: "Drag a place to move it. Bring a hidden one back in Settings → Appearance."
+            text: SidebarWords.moveOrBringBack
         }
     }
 }

@@ -61,7 +61,7 @@ Rectangle {
             width: 26
             height: 26
             padding: 0
-            readonly property string help: column.floating ? "Keep the sidebar open" : "Hide the sidebar (Meta+Ctrl+S)"
+            readonly property string help: column.floating ? SidebarWords.keepOpen : SidebarWords.hide
             Accessible.name: help
             ToolTip.visible: hovered
             ToolTip.delay: 600
@@ -102,7 +102,7 @@ Rectangle {
         model: sidebarRows
         reuseItems: false
         delegate: SidebarRowDelegate {
-            width: places.width - 16
+            rowWidth: places.width - 16
             rows: sidebarRows
         }
         ScrollBar.vertical: ScrollBar {}

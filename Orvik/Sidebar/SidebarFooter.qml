@@ -18,12 +18,12 @@ Item {
         width: footer.width - 32 - (vpn.visible ? vpn.width + 6 : 0) - lightDark.width - 6
         height: 24
         padding: 0
-        Accessible.name: "Settings"
+        Accessible.name: SidebarWords.settings
         contentItem: Row {
             spacing: 10
             Icon { name: "gearshape"; size: 16; width: 18; color: Theme.text; anchors.verticalCenter: parent.verticalCenter }
             Text {
-                text: "Settings"
+                text: SidebarWords.settings
                 color: Theme.text
                 font.family: Theme.uiFont
                 font.pixelSize: Theme.body
@@ -50,7 +50,7 @@ Item {
         height: 24
         readonly property bool connected: AppModel.vpnStatus === "connected"
         Accessible.role: Accessible.Indicator
-        Accessible.name: connected ? "VPN connected" : "No VPN connection reported"
+        Accessible.name: connected ? SidebarWords.vpnConnected : SidebarWords.noVPN
         ToolTip.visible: vpnHover.hovered
         ToolTip.delay: 600
         ToolTip.text: footer.status.vpnHelp
@@ -72,10 +72,10 @@ Item {
         width: 28
         height: 24
         padding: 0
-        Accessible.name: "Switch between light and dark"
+        Accessible.name: SidebarWords.switchLook
         ToolTip.visible: hovered
         ToolTip.delay: 600
-        ToolTip.text: Theme.isDark ? "Switch to the light look" : "Switch to the dark look"
+        ToolTip.text: Theme.isDark ? SidebarWords.toLight : SidebarWords.toDark
         contentItem: Item {
             Icon {
                 anchors.centerIn: parent

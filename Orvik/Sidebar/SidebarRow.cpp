@@ -26,23 +26,6 @@ enum Role {
   incognitoMarkerRole,
 };
 
-const char* kindName(SidebarRow::Kind kind) {
-  switch (kind) {
-    case SidebarRow::Kind::place: return "place";
-    case SidebarRow::Kind::chat: return "chat";
-    case SidebarRow::Kind::lockedChat: return "lockedChat";
-    case SidebarRow::Kind::hiddenBanner: return "hiddenBanner";
-    case SidebarRow::Kind::noChats: return "noChats";
-    case SidebarRow::Kind::addSection: return "addSection";
-    case SidebarRow::Kind::sectionHeader: return "sectionHeader";
-    case SidebarRow::Kind::filesNotShown: return "filesNotShown";
-    case SidebarRow::Kind::folder: return "folder";
-    case SidebarRow::Kind::page: return "page";
-    case SidebarRow::Kind::noPages: return "noPages";
-  }
-  return "";
-}
-
 QString text(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
@@ -55,7 +38,7 @@ QVariant SidebarRowList::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() < 0 || index.row() >= rowCount()) return {};
   const SidebarRow& row = rows_[static_cast<std::size_t>(index.row())];
   switch (role) {
-    case kindRole: return QString::fromLatin1(kindName(row.kind));
+    case kindRole: return QVariant::fromValue(row.kind);
     case keyRole: return text(row.key);
     case targetRole: return text(row.target);
     case sectionRole: return text(row.section);

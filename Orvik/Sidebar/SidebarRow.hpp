@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QtQml/qqmlregistration.h>
 
 #include <string>
 #include <utility>
@@ -8,24 +9,34 @@
 
 namespace orvik {
 
+// The kinds of row in the sidebar's list. QML chooses each row's delegate by it (`SidebarRowKind.Chat`).
+namespace SidebarRowKind {
+Q_NAMESPACE
+QML_ELEMENT
+
+enum class Kind {
+  Place,          // target: the place's raw value
+  Chat,           // target: the conversation id
+  LockedChat,     // target: the locked chat's id; detail: its date
+  HiddenBanner,   // "Hidden chats are showing"
+  NoChats,        // "No conversations yet."
+  AddSection,     // title: "Add your first section" or "Add a section"
+  SectionHeader,  // target: the section's fold key; title: its name
+  FilesNotShown,  // title: "n files not shown"; detail: the explanation; help: the first ten paths
+  Folder,         // target: the folder's fold key; title: its name as shown; count: its pages
+  Page,           // target: the page id text; section: the section id text
+  NoPages,        // "No pages yet."
+};
+Q_ENUM_NS(Kind)
+
+}  // namespace SidebarRowKind
+
 // One row of the sidebar's list: a place, or a row of the chat list or the Library tree that is unfolded
 // under its place. A value; `key` is unique in the list and names the row across updates.
 struct SidebarRow {
-  enum class Kind {
-    place,          // target: the place's raw value
-    chat,           // target: the conversation id
-    lockedChat,     // target: the locked chat's id; detail: its date
-    hiddenBanner,   // "Hidden chats are showing"
-    noChats,        // "No conversations yet."
-    addSection,     // title: "Add your first section" or "Add a section"
-    sectionHeader,  // target: the section's fold key; title: its name
-    filesNotShown,  // title: "n files not shown"; detail: the explanation; help: the first ten paths
-    folder,         // target: the folder's fold key; title: its name as shown; count: its pages
-    page,           // target: the page id text; section: the section id text
-    noPages,        // "No pages yet."
-  };
+  using Kind = SidebarRowKind::Kind;
 
-  Kind kind = Kind::place;
+  Kind kind = Kind::Place;
   std::string key;
   std::string target;
   std::string section;

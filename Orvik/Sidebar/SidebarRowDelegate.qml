@@ -1,61 +1,60 @@
 import QtQuick
 import QtQuick.Controls
+import Qt.labs.qmlmodels
 import Orvik
 import Orvik.Sidebar
 
-// One row of the sidebar's list, drawn by its kind: a place, a row of the chat list under "Orvik AI" or a
-// row of the Library tree under "Library".
-Item {
-    id: row
+// The delegates of the sidebar's list, chosen by each row's kind: a place, a row of the chat list under
+// "Orvik AI" or a row of the Library tree under "Library".
+DelegateChooser {
+    id: chooser
     required property SidebarRows rows
-    required property int index
-    required property string kind
-    required property string rowKey
-    required property string target
-    required property string section
-    required property string title
-    required property string icon
-    required property string hint
-    required property string detail
-    required property string help
-    required property int depth
-    required property int count
-    required property bool active
-    required property bool expandable
-    required property bool open
-    required property bool keyMarker
-    required property bool privateMarker
-    required property bool incognitoMarker
+    property real rowWidth
 
-    // Places stand 2 points apart, the entries of a section 1 point; a section is indented under its place.
-    readonly property real gap: kind === "place" ? (index > 0 ? 2 : 0) : 1
-    readonly property real indent: kind === "place" ? 0
-                                   : (kind === "chat" || kind === "lockedChat" || kind === "hiddenBanner"
-                                      || kind === "noChats") ? 16 : 10
+    role: "kind"
 
-    implicitHeight: gap + (loader.item ? loader.item.implicitHeight : 0)
+    // What every row shares: the model's roles, its width, the gap above it and its indent. Its content is
+    // the row drawn for its kind.
+    component RowFrame: Item {
+        id: frame
+        default property alias content: inner.data
+        required property int index
+        required property int kind
+        required property string rowKey
+        required property string target
+        required property string section
+        required property string title
+        required property string icon
+        required property string hint
+        required property string detail
+        required property string help
+        required property int depth
+        required property int count
+        required property bool active
+        required property bool expandable
+        required property bool open
+        required property bool keyMarker
+        required property bool privateMarker
+        required property bool incognitoMarker
+        readonly property SidebarRows rows: chooser.rows
 
-    Loader {
-        id: loader
-        x: row.indent
-        y: row.gap
-        width: row.width - row.indent
-        focus: row.kind === "place"
-        sourceComponent: {
-            switch (row.kind) {
-            case "place": return placeRow
-            case "chat": return chatRow
-            case "lockedChat": return lockedRow
-            case "hiddenBanner": return banner
-            case "noChats": return noChats
-            case "addSection": return addSection
-            case "sectionHeader": return sectionHeader
-            case "filesNotShown": return filesNotShown
-            case "folder": return folderRow
-            case "page": return pageRow
-            case "noPages": return noPages
-            default: return null
-            }
+        // Places stand 2 points apart, the entries of a section 1 point; a section is indented under its
+        // place.
+        readonly property real gap: kind === SidebarRowKind.Place ? (index > 0 ? 2 : 0) : 1
+        readonly property real indent: kind === SidebarRowKind.Place ? 0
+                                       : (kind === SidebarRowKind.Chat || kind === SidebarRowKind.LockedChat
+                                          || kind === SidebarRowKind.HiddenBanner
+                                          || kind === SidebarRowKind.NoChats) ? 16 : 10
+
+        width: chooser.rowWidth
+        implicitHeight: gap + inner.implicitHeight
+
+        Item {
+            id: inner
+            x: frame.indent
+            y: frame.gap
+            width: frame.width - frame.indent
+            implicitHeight: children.length > 0 ? children[0].implicitHeight : 0
         }
     }
 
@@ -66,17 +65,22 @@ Item {
         textFormat: Text.PlainText
     }
 
-    Component {
-        id: placeRow
-        NavRow {
-            rows: row.rows
-            tab: row.target
-            title: row.title
-            icon: row.icon
-            hint: row.hint
-            active: row.active
-            expandable: row.expandable
-            expanded: row.open
+    DelegateChoice {
+        roleValue: SidebarRowKind.Place
+        RowFrame {
+            id: row
+            NavRow {
+                width: parent.width
+                focus: true
+                rows: row.rows
+                tab: row.target
+                title: row.title
+                icon: row.icon
+                hint: row.hint
+                active: row.active
+                expandable: row.expandable
+                expanded: row.open
+            }
         }
     }
 
@@ -84,16 +88,17 @@ Item {
     // menu offers deleting it.
     component ChatButton: Item {
         id: chat
+        required property RowFrame frame
         default property alias content: inner.data
-        objectName: "chat-" + row.target
+        objectName: "chat-" + frame.target
         implicitHeight: inner.childrenRect.height + 12
         Accessible.role: Accessible.Button
-        Accessible.name: row.title
-        Accessible.selected: row.active
+        Accessible.name: frame.title
+        Accessible.selected: frame.active
         Rectangle {
             anchors.fill: parent
             radius: 7
-            color: row.active ? Theme.selection : "transparent"
+            color: frame.active ? Theme.selection : "transparent"
         }
         Item {
             id: inner
@@ -104,7 +109,7 @@ Item {
         }
         TapHandler {
             acceptedButtons: Qt.LeftButton
-            onTapped: row.rows.openChat(row.target)
+            onTapped: frame.rows.openChat(frame.target)
         }
         TapHandler {
             acceptedButtons: Qt.RightButton
@@ -114,288 +119,335 @@ Item {
             id: chatMenu
             MenuItem {
                 objectName: "deleteChat"
-                text: "Delete…"
+                text: SidebarWords.deleteChat
                 palette.windowText: Theme.warning
-                onTriggered: row.rows.requestDelete(row.target)
+                onTriggered: frame.rows.requestDelete(frame.target)
             }
         }
     }
 
-    Component {
-        id: chatRow
-        ChatButton {
-            Row {
-                spacing: 6
+    DelegateChoice {
+        roleValue: SidebarRowKind.Chat
+        RowFrame {
+            id: row
+            ChatButton {
                 width: parent.width
-                Icon {
-                    visible: row.keyMarker
-                    name: "key.fill"
-                    size: 10
-                    anchors.verticalCenter: parent.verticalCenter
-                }
-                Icon {
-                    visible: row.privateMarker
-                    objectName: "privateMarker"
-                    name: "sunglasses"
-                    size: 13
-                    anchors.verticalCenter: parent.verticalCenter
-                }
-                GhostIcon {
-                    visible: row.incognitoMarker
-                    objectName: "incognitoMarker"
-                    width: 10
-                    height: 12
-                    lineWidth: 1.5
-                    anchors.verticalCenter: parent.verticalCenter
-                }
-                Text {
-                    text: row.title
-                    textFormat: Text.PlainText
-                    color: Theme.text
-                    font.family: Theme.uiFont
-                    font.pixelSize: Theme.body
-                    elide: Text.ElideRight
-                    width: parent.width - x
-                    anchors.verticalCenter: parent.verticalCenter
-                }
-            }
-        }
-    }
-
-    Component {
-        id: lockedRow
-        ChatButton {
-            Item {
-                width: parent.width
-                height: lockedLabel.height
+                frame: row
                 Row {
                     spacing: 6
-                    Icon { name: "lock.fill"; size: 10; anchors.verticalCenter: parent.verticalCenter }
+                    width: parent.width
+                    Icon {
+                        visible: row.keyMarker
+                        name: "key.fill"
+                        size: 10
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                    Icon {
+                        visible: row.privateMarker
+                        objectName: "privateMarker"
+                        name: "sunglasses"
+                        size: 13
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                    GhostIcon {
+                        visible: row.incognitoMarker
+                        objectName: "incognitoMarker"
+                        width: 10
+                        height: 12
+                        lineWidth: 1.5
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
                     Text {
-                        id: lockedLabel
-                        text: "Locked chat"
-                        color: Theme.secondaryText
+                        text: row.title
+                        textFormat: Text.PlainText
+                        color: Theme.text
                         font.family: Theme.uiFont
                         font.pixelSize: Theme.body
+                        elide: Text.ElideRight
+                        width: parent.width - x
+                        anchors.verticalCenter: parent.verticalCenter
                     }
-                }
-                Caption {
-                    anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: row.detail
-                    font.pixelSize: Theme.caption2
                 }
             }
         }
     }
 
-    Component {
-        id: banner
-        Item {
-            implicitHeight: bannerCard.height + 6
-            Rectangle {
-                id: bannerCard
-                y: 6
+    DelegateChoice {
+        roleValue: SidebarRowKind.LockedChat
+        RowFrame {
+            id: row
+            ChatButton {
                 width: parent.width
-                height: bannerRow.height + 16
-                radius: 8
-                color: Theme.card
+                frame: row
+                Item {
+                    width: parent.width
+                    height: lockedLabel.height
+                    Row {
+                        spacing: 6
+                        Icon { name: "lock.fill"; size: 10; anchors.verticalCenter: parent.verticalCenter }
+                        Text {
+                            id: lockedLabel
+                            text: row.title
+                            color: Theme.secondaryText
+                            font.family: Theme.uiFont
+                            font.pixelSize: Theme.body
+                        }
+                    }
+                    Caption {
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: row.detail
+                        font.pixelSize: Theme.caption2
+                    }
+                }
+            }
+        }
+    }
+
+    DelegateChoice {
+        roleValue: SidebarRowKind.HiddenBanner
+        RowFrame {
+            id: row
+            Item {
+                width: parent.width
+                implicitHeight: bannerCard.height + 6
+                Rectangle {
+                    id: bannerCard
+                    y: 6
+                    width: parent.width
+                    height: bannerRow.height + 16
+                    radius: 8
+                    color: Theme.card
+                    Row {
+                        id: bannerRow
+                        x: 8
+                        y: 8
+                        spacing: 6
+                        Icon { name: "eye"; size: 12; anchors.verticalCenter: parent.verticalCenter }
+                        Caption {
+                            text: SidebarWords.hiddenShowing
+                            color: Theme.text
+                            width: bannerCard.width - 16 - 18 - hideAgain.width - 12
+                            elide: Text.ElideRight
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                        // Locking the revealed chats again belongs to the lock screens, not built yet.
+                        DisabledTip {
+                            control: hideAgain
+                            tip: SidebarWords.hideAgainNotYet
+                            anchors.verticalCenter: parent.verticalCenter
+                            Button {
+                                id: hideAgain
+                                objectName: "hideAgain"
+                                anchors.fill: parent
+                                text: SidebarWords.hideAgain
+                                font.pixelSize: Theme.caption
+                                enabled: false
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    DelegateChoice {
+        roleValue: SidebarRowKind.NoChats
+        RowFrame {
+            id: row
+            Item {
+                width: parent.width
+                implicitHeight: noChatsText.height + 16
+                Caption { id: noChatsText; x: 8; y: 8; text: SidebarWords.noChats }
+            }
+        }
+    }
+
+    DelegateChoice {
+        roleValue: SidebarRowKind.AddSection
+        RowFrame {
+            id: row
+            Item {
+                width: parent.width
+                objectName: "add-wiki"
+                implicitHeight: addRow.height + 8
+                Accessible.role: Accessible.Button
+                Accessible.name: row.title
+                ToolTip.visible: addHover.hovered
+                ToolTip.delay: 600
+                ToolTip.text: SidebarWords.addSectionHelp
+                HoverHandler { id: addHover }
+                TapHandler { onTapped: row.rows.addSection() }
                 Row {
-                    id: bannerRow
+                    id: addRow
+                    x: 8
+                    y: 4
+                    spacing: 4
+                    Icon { name: "plus"; size: 11; anchors.verticalCenter: parent.verticalCenter }
+                    Caption { text: row.title }
+                }
+            }
+        }
+    }
+
+    DelegateChoice {
+        roleValue: SidebarRowKind.SectionHeader
+        RowFrame {
+            id: row
+            Item {
+                width: parent.width
+                objectName: "section-" + row.title
+                implicitHeight: headerRow.height + 8
+                Accessible.role: Accessible.Button
+                Accessible.name: row.title
+                TapHandler { onTapped: row.rows.toggleFold(row.target) }
+                Row {
+                    id: headerRow
                     x: 8
                     y: 8
                     spacing: 6
-                    Icon { name: "eye"; size: 12; anchors.verticalCenter: parent.verticalCenter }
-                    Caption {
-                        text: "Hidden chats are showing"
+                    Icon {
+                        width: 10
+                        size: 10
+                        name: row.open ? "chevron.down" : "chevron.right"
                         color: Theme.text
-                        width: bannerCard.width - 16 - 18 - hideAgain.width - 12
-                        elide: Text.ElideRight
                         anchors.verticalCenter: parent.verticalCenter
                     }
-                    Button {
-                        id: hideAgain
-                        objectName: "hideAgain"
-                        text: "Hide again"
-                        font.pixelSize: Theme.caption
-                        // Locking the revealed chats again belongs to the lock screens, not built yet.
-                        enabled: false
-                        anchors.verticalCenter: parent.verticalCenter
+                    Text {
+                        text: row.title
+                        textFormat: Text.PlainText
+                        color: Theme.text
+                        font.family: Theme.uiFont
+                        font.pixelSize: Theme.callout
+                        font.bold: true
                     }
                 }
             }
         }
     }
 
-    Component {
-        id: noChats
-        Item {
-            implicitHeight: noChatsText.height + 16
-            Caption { id: noChatsText; x: 8; y: 8; text: "No conversations yet." }
-        }
-    }
-
-    Component {
-        id: addSection
-        Item {
-            objectName: "add-wiki"
-            implicitHeight: addRow.height + 8
-            Accessible.role: Accessible.Button
-            Accessible.name: row.title
-            ToolTip.visible: addHover.hovered
-            ToolTip.delay: 600
-            ToolTip.text: "Add a section to your Library: choose a folder of notes for Orvik to keep"
-            HoverHandler { id: addHover }
-            TapHandler { onTapped: row.rows.addSection() }
-            Row {
-                id: addRow
-                x: 8
-                y: 4
-                spacing: 4
-                Icon { name: "plus"; size: 11; anchors.verticalCenter: parent.verticalCenter }
-                Caption { text: row.title }
+    DelegateChoice {
+        roleValue: SidebarRowKind.FilesNotShown
+        RowFrame {
+            id: row
+            Item {
+                width: parent.width
+                objectName: "filesNotShown-" + row.target
+                implicitHeight: notice.height
+                ToolTip.visible: noticeHover.hovered
+                ToolTip.delay: 600
+                ToolTip.text: row.help
+                HoverHandler { id: noticeHover }
+                Column {
+                    id: notice
+                    x: 8
+                    width: parent.width - 16
+                    spacing: 2
+                    Row {
+                        spacing: 4
+                        Icon { name: "exclamationmark.triangle.fill"; size: 11; color: Theme.warning; anchors.verticalCenter: parent.verticalCenter }
+                        Caption {
+                            objectName: "filesNotShownTitle"
+                            text: row.title
+                            color: Theme.warning
+                            font.weight: Font.DemiBold
+                        }
+                    }
+                    Caption {
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        text: row.detail
+                    }
+                }
             }
         }
     }
 
-    Component {
-        id: sectionHeader
-        Item {
-            objectName: "section-" + row.title
-            implicitHeight: headerRow.height + 8
-            Accessible.role: Accessible.Button
-            Accessible.name: row.title
-            TapHandler { onTapped: row.rows.toggleFold(row.target) }
-            Row {
-                id: headerRow
-                x: 8
-                y: 8
-                spacing: 6
-                Icon {
-                    width: 10
-                    size: 10
-                    name: row.open ? "chevron.down" : "chevron.right"
-                    color: Theme.text
-                    anchors.verticalCenter: parent.verticalCenter
+    DelegateChoice {
+        roleValue: SidebarRowKind.Folder
+        RowFrame {
+            id: row
+            Item {
+                width: parent.width
+                objectName: "folder-" + row.title
+                implicitHeight: (row.depth === 0 ? 8 : 3) + folderLine.height + 2
+                Accessible.role: Accessible.Button
+                Accessible.name: row.title
+                TapHandler { onTapped: row.rows.toggleFold(row.target) }
+                Row {
+                    id: folderLine
+                    x: 8 + 12 * row.depth
+                    y: row.depth === 0 ? 8 : 3
+                    spacing: 6
+                    Icon {
+                        width: 9
+                        size: 9
+                        name: row.open ? "chevron.down" : "chevron.right"
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                    Caption {
+                        text: row.title
+                        font.bold: true
+                        font.letterSpacing: row.depth === 0 ? 0.8 : 0.2
+                    }
+                    Caption {
+                        text: row.count
+                        font.pixelSize: Theme.caption2
+                    }
                 }
+            }
+        }
+    }
+
+    DelegateChoice {
+        roleValue: SidebarRowKind.Page
+        RowFrame {
+            id: row
+            Item {
+                width: parent.width
+                objectName: "page-" + row.target
+                implicitHeight: pageTitle.height + 8
+                Accessible.role: Accessible.Button
+                Accessible.name: row.title
+                Accessible.selected: row.active
+                Rectangle {
+                    anchors.fill: parent
+                    radius: 7
+                    color: row.active ? Theme.selection : "transparent"
+                }
+                TapHandler { onTapped: row.rows.selectPage(row.section, row.target) }
                 Text {
+                    id: pageTitle
+                    x: 8 + 12 * row.depth
+                    y: 4
+                    width: parent.width - x - 8
                     text: row.title
                     textFormat: Text.PlainText
+                    elide: Text.ElideRight
                     color: Theme.text
                     font.family: Theme.uiFont
+                    font.pixelSize: Theme.body
+                }
+            }
+        }
+    }
+
+    DelegateChoice {
+        roleValue: SidebarRowKind.NoPages
+        RowFrame {
+            id: row
+            Item {
+                width: parent.width
+                implicitHeight: noPagesText.height + 4
+                Text {
+                    id: noPagesText
+                    x: 8
+                    y: 2
+                    text: SidebarWords.noPages
+                    color: Theme.secondaryText
+                    font.family: Theme.uiFont
                     font.pixelSize: Theme.callout
-                    font.bold: true
                 }
-            }
-        }
-    }
-
-    Component {
-        id: filesNotShown
-        Item {
-            objectName: "filesNotShown-" + row.target
-            implicitHeight: notice.height
-            ToolTip.visible: noticeHover.hovered
-            ToolTip.delay: 600
-            ToolTip.text: row.help
-            HoverHandler { id: noticeHover }
-            Column {
-                id: notice
-                x: 8
-                width: parent.width - 16
-                spacing: 2
-                Row {
-                    spacing: 4
-                    Icon { name: "exclamationmark.triangle.fill"; size: 11; color: Theme.warning; anchors.verticalCenter: parent.verticalCenter }
-                    Caption {
-                        objectName: "filesNotShownTitle"
-                        text: row.title
-                        color: Theme.warning
-                        font.weight: Font.DemiBold
-                    }
-                }
-                Caption {
-                    width: parent.width
-                    wrapMode: Text.Wrap
-                    text: row.detail
-                }
-            }
-        }
-    }
-
-    Component {
-        id: folderRow
-        Item {
-            objectName: "folder-" + row.title
-            implicitHeight: (row.depth === 0 ? 8 : 3) + folderLine.height + 2
-            Accessible.role: Accessible.Button
-            Accessible.name: row.title
-            TapHandler { onTapped: row.rows.toggleFold(row.target) }
-            Row {
-                id: folderLine
-                x: 8 + 12 * row.depth
-                y: row.depth === 0 ? 8 : 3
-                spacing: 6
-                Icon {
-                    width: 9
-                    size: 9
-                    name: row.open ? "chevron.down" : "chevron.right"
-                    anchors.verticalCenter: parent.verticalCenter
-                }
-                Caption {
-                    text: row.title
-                    font.bold: true
-                    font.letterSpacing: row.depth === 0 ? 0.8 : 0.2
-                }
-                Caption {
-                    text: row.count
-                    font.pixelSize: Theme.caption2
-                }
-            }
-        }
-    }
-
-    Component {
-        id: pageRow
-        Item {
-            objectName: "page-" + row.target
-            implicitHeight: pageTitle.height + 8
-            Accessible.role: Accessible.Button
-            Accessible.name: row.title
-            Accessible.selected: row.active
-            Rectangle {
-                anchors.fill: parent
-                radius: 7
-                color: row.active ? Theme.selection : "transparent"
-            }
-            TapHandler { onTapped: row.rows.selectPage(row.section, row.target) }
-            Text {
-                id: pageTitle
-                x: 8 + 12 * row.depth
-                y: 4
-                width: parent.width - x - 8
-                text: row.title
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                color: Theme.text
-                font.family: Theme.uiFont
-                font.pixelSize: Theme.body
-            }
-        }
-    }
-
-    Component {
-        id: noPages
-        Item {
-            implicitHeight: noPagesText.height + 4
-            Text {
-                id: noPagesText
-                x: 8
-                y: 2
-                text: "No pages yet."
-                color: Theme.secondaryText
-                font.family: Theme.uiFont
-                font.pixelSize: Theme.callout
             }
         }
     }

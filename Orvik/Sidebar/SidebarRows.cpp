@@ -9,6 +9,7 @@
 #include "AppModel/AppModel.hpp"
 #include "Library/PageTree.hpp"
 #include "Navigation/LibraryTreeRows.hpp"
+#include "Navigation/SidebarTexts.hpp"
 #include "Navigation/TabOrder.hpp"
 #include "Platform/RawValues.hpp"
 
@@ -22,20 +23,19 @@ namespace {
 
 struct PlaceLook {
   SidebarTab tab;
-  const char* title;
   const char* icon;  // a symbol name of the icon table
   const char* hint;  // the menu command's key, shown as a hint only
 };
 
 constexpr PlaceLook kPlaces[] = {
-    {SidebarTab::search, "Search", "magnifyingglass", "Ctrl+K"},
-    {SidebarTab::browser, "Browser", "safari", "Ctrl+B"},
-    {SidebarTab::friends, "Friends", "person.2", "Ctrl+U"},
-    {SidebarTab::orvikAI, "Orvik AI", "square.and.pencil", "Ctrl+L"},
-    {SidebarTab::library, "Library", "books.vertical", "Ctrl+I"},
-    {SidebarTab::rss, "RSS Reader", "dot.radiowaves.up.forward", "Shift+Ctrl+R"},
-    {SidebarTab::mail, "Mail", "envelope", "Shift+Ctrl+M"},
-    {SidebarTab::notes, "Notes", "note.text", "Ctrl+J"},
+    {SidebarTab::search, "magnifyingglass", "Ctrl+K"},
+    {SidebarTab::browser, "safari", "Ctrl+B"},
+    {SidebarTab::friends, "person.2", "Ctrl+U"},
+    {SidebarTab::orvikAI, "square.and.pencil", "Ctrl+L"},
+    {SidebarTab::library, "books.vertical", "Ctrl+I"},
+    {SidebarTab::rss, "dot.radiowaves.up.forward", "Shift+Ctrl+R"},
+    {SidebarTab::mail, "envelope", "Shift+Ctrl+M"},
+    {SidebarTab::notes, "note.text", "Ctrl+J"},
 };
 
 const PlaceLook& lookOf(SidebarTab tab) {
@@ -51,12 +51,6 @@ std::string rawOf(SidebarTab tab) { return std::string(sundrelane::rawValue(tab)
 QString abbreviatedDate(sundrelane::Date date) {
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(date.time_since_epoch()).count();
   return QLocale().toString(QDateTime::fromMSecsSinceEpoch(ms).date(), QLocale::ShortFormat);
-}
-
-// The sentence under "n files not shown", naming the first file left out.
-std::string filesNotShownDetail(const std::string& first) {
-  return "Folder and file names in your Library must use lowercase letters, numbers and dashes. For example “" +
-         first + "”. Your files are safe; rename them in the file manager to show them.";
 }
 
 }  // namespace
@@ -129,6 +123,11 @@ void SidebarRows::hidePlace(const QString& tab) {
 
 QString SidebarRows::dragPayload(const QString& tab) const {
   return QString::fromStdString(sundrelane::TabDrag{"sidebar", tab.toStdString()}.payload());
+}
+
+QString SidebarRows::hideCommand(const QString& tab) const {
+  const auto place = tabOf(tab);
+  return place ? QString::fromStdString(sundrelane::SidebarTexts::hidePlaceCommand(sundrelane::SidebarTexts::placeTitle(*place))) : QString();
 }
 
 bool SidebarRows::dropOnPlace(const QString& payload, const QString& target) {
@@ -213,7 +212,7 @@ void SidebarRows::buildChats() {
     const auto locked = model_->visibleLockedHeaders();
     chatRows_.reserve(chats.size() + locked.size() + 2);
     for (const auto& chat : chats) {
-      SidebarRow row = SidebarRow::make(Kind::chat, "chat:" + chat.id.string(), chat.id.string());
+      SidebarRow row = SidebarRow::make(Kind::Chat, "chat:" + chat.id.string(), chat.id.string());
       row.title = chat.title;
       row.active = selected == chat.id;
       row.keyMarker = model_->lockRecords().contains(chat.id);
@@ -222,30 +221,30 @@ void SidebarRows::buildChats() {
       chatRows_.push_back(std::move(row));
     }
     for (const auto& header : locked) {
-      SidebarRow row = SidebarRow::make(Kind::lockedChat, "locked:" + header.id.string(), header.id.string());
-      row.title = "Locked chat";
+      SidebarRow row = SidebarRow::make(Kind::LockedChat, "locked:" + header.id.string(), header.id.string());
+      row.title = sundrelane::SidebarTexts::lockedChatTitle();
       row.detail = abbreviatedDate(header.updatedAt).toStdString();
       row.active = selected == header.id;
       chatRows_.push_back(std::move(row));
     }
-    if (!model_->hiddenRevealed().empty()) chatRows_.push_back(SidebarRow::make(Kind::hiddenBanner, "hiddenBanner"));
-    if (chats.empty() && locked.empty()) chatRows_.push_back(SidebarRow::make(Kind::noChats, "noChats"));
+    if (!model_->hiddenRevealed().empty()) chatRows_.push_back(SidebarRow::make(Kind::HiddenBanner, "hiddenBanner"));
+    if (chats.empty() && locked.empty()) chatRows_.push_back(SidebarRow::make(Kind::NoChats, "noChats"));
   }
 }
 
 void SidebarRows::buildLibrary() {
   libraryRows_.clear();
   if (model_ && expanded_.contains(SidebarTab::library)) {
-    SidebarRow add = SidebarRow::make(Kind::addSection, "addSection");
+    SidebarRow add = SidebarRow::make(Kind::AddSection, "addSection");
     // By the sections listed below it: a section whose folder is not open (yet) is still a section.
-    add.title = model_->kbs().empty() && model_->workspaces().empty() ? "Add your first section" : "Add a section";
+    add.title = sundrelane::SidebarTexts::addSectionTitle(!model_->kbs().empty() || !model_->workspaces().empty());
     libraryRows_.push_back(std::move(add));
     const auto& selectedPage = model_->selectedPage();
     for (const auto& workspace : model_->workspaces()) {
       const std::string id = workspace.id.string();
       const std::string sectionKey = sundrelane::LibraryTreeRows::sectionKey(id);
       const bool folded = collapsed_.contains(sectionKey);
-      SidebarRow header = SidebarRow::make(Kind::sectionHeader, sectionKey, sectionKey);
+      SidebarRow header = SidebarRow::make(Kind::SectionHeader, sectionKey, sectionKey);
       header.title = workspace.name;
       header.open = !folded;
       libraryRows_.push_back(std::move(header));
@@ -253,10 +252,10 @@ void SidebarRows::buildLibrary() {
       if (const auto files = model_->hiddenFiles().find(workspace.id);
           files != model_->hiddenFiles().end() && !files->second.empty()) {
         const auto& paths = files->second;
-        SidebarRow notice = SidebarRow::make(Kind::filesNotShown, "notice-" + id, id);
+        SidebarRow notice = SidebarRow::make(Kind::FilesNotShown, "notice-" + id, id);
         notice.count = static_cast<int>(paths.size());
-        notice.title = std::to_string(paths.size()) + " file" + (paths.size() == 1 ? "" : "s") + " not shown";
-        notice.detail = filesNotShownDetail(paths.front());
+        notice.title = sundrelane::SidebarTexts::filesNotShownTitle(paths.size());
+        notice.detail = sundrelane::SidebarTexts::filesNotShownDetail(paths.front());
         for (std::size_t i = 0; i < std::min<std::size_t>(paths.size(), 10); ++i)
           notice.help += (i ? "\n" : "") + paths[i];
         libraryRows_.push_back(std::move(notice));
@@ -265,7 +264,7 @@ void SidebarRows::buildLibrary() {
 
       const auto tree = trees_.find(workspace.id);
       if (tree == trees_.end() || tree->second.empty()) {
-        libraryRows_.push_back(SidebarRow::make(Kind::noPages, "noPages-" + id, id));
+        libraryRows_.push_back(SidebarRow::make(Kind::NoPages, "noPages-" + id, id));
         continue;
       }
       for (const auto& visible : sundrelane::LibraryTreeRows::visible(tree->second, id, collapsed_)) {
@@ -275,14 +274,14 @@ void SidebarRows::buildLibrary() {
         row.section = id;
         row.title = node.name;
         if (node.isFolder()) {
-          row.kind = Kind::folder;
+          row.kind = Kind::Folder;
           row.key = visible.foldKey;
           row.target = visible.foldKey;
           row.open = visible.open;
           row.count = static_cast<int>(visible.pageCount);
           if (visible.depth == 0) row.title = QString::fromStdString(node.name).toUpper().toStdString();
         } else {
-          row.kind = Kind::page;
+          row.kind = Kind::Page;
           row.key = "page-" + id + "-" + node.id;
           row.target = node.id;
           row.active = selectedPage && selectedPage->workspaceID == workspace.id &&
@@ -300,8 +299,8 @@ std::vector<SidebarRow> SidebarRows::placeRows() const {
   const auto mode = model_->sidebarMode();
   for (const SidebarTab tab : model_->visibleTabs()) {
     const PlaceLook& look = lookOf(tab);
-    SidebarRow row = SidebarRow::make(Kind::place, "place:" + rawOf(tab), rawOf(tab));
-    row.title = look.title;
+    SidebarRow row = SidebarRow::make(Kind::Place, "place:" + rawOf(tab), rawOf(tab));
+    row.title = sundrelane::SidebarTexts::placeTitle(tab);
     row.icon = look.icon;
     row.hint = look.hint;
     row.active = sundrelane::modeOf(tab) == mode;

@@ -56,6 +56,8 @@ class SidebarRows : public SidebarRowList {
   Q_INVOKABLE void openPlace(const QString& tab);
   // Hides the place from the sidebar (AppModel::hiddenTabs, stored at once).
   Q_INVOKABLE void hidePlace(const QString& tab);
+  // The context menu command that hides the place `tab` ("Hide Notes"); "" for a text that names no place.
+  Q_INVOKABLE QString hideCommand(const QString& tab) const;
   // The drag payload of the place: a TabDrag of kind "sidebar" in its JSON form.
   Q_INVOKABLE QString dragPayload(const QString& tab) const;
   // A drop of `payload` on the place `target`: a sidebar place's TabDrag moves that place onto the target

@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Shapes
 import Orvik
 
-// The product's name written in the theme family's style at `size` points.
+// The product's name written in the theme family's style at `size` points; the letters are cut from the
+// one name in the words table.
 Loader {
     id: mark
     property real size: 26
@@ -10,7 +11,7 @@ Loader {
     readonly property color cyan: Qt.rgba(34 / 255, 211 / 255, 238 / 255, 1)
 
     Accessible.role: Accessible.StaticText
-    Accessible.name: "Orvik"
+    Accessible.name: CommonWords.appName
 
     sourceComponent: {
         switch (Theme.family) {
@@ -31,7 +32,7 @@ Loader {
                 height: initial.height
                 Text {
                     id: initial
-                    text: "O"
+                    text: CommonWords.appName.charAt(0)
                     font.family: Theme.serifFont
                     font.pixelSize: mark.size * 1.35
                     font.weight: Font.ExtraLight
@@ -41,7 +42,7 @@ Loader {
                     id: rest
                     x: initial.width + 1
                     anchors.baseline: initial.baseline
-                    text: "rvik"
+                    text: CommonWords.appName.slice(1)
                     font.family: Theme.serifFont
                     font.pixelSize: mark.size * 0.85
                     font.letterSpacing: mark.size * 0.06
@@ -64,7 +65,7 @@ Loader {
     Component {
         id: minimalist
         Text {
-            text: "orvik"
+            text: CommonWords.appName.toLowerCase()
             font.family: Theme.systemFont
             font.pixelSize: mark.size * 0.9
             font.weight: Font.Medium
@@ -78,7 +79,7 @@ Loader {
         Column {
             spacing: 3
             Text {
-                text: "Orvik"
+                text: CommonWords.appName
                 font.family: Theme.serifFont
                 font.pixelSize: mark.size * 1.05
                 font.weight: Font.Black
@@ -103,7 +104,7 @@ Loader {
             readonly property real glowRadius: Theme.isDark ? 6 : 2
             width: metrics.advanceWidth
             height: metrics.height
-            TextMetrics { id: metrics; font: neon.wordFont; text: "ORVIK" }
+            TextMetrics { id: metrics; font: neon.wordFont; text: CommonWords.appName.toUpperCase() }
             // The glow: faint copies of the word in the accent colour around the letters (no blur in Qt 6.4 Quick).
             Repeater {
                 model: [[-1, 0], [1, 0], [0, -1], [0, 1], [-0.7, -0.7], [0.7, 0.7], [-0.7, 0.7], [0.7, -0.7]]
@@ -111,7 +112,7 @@ Loader {
                     required property var modelData
                     x: modelData[0] * neon.glowRadius / 3
                     y: modelData[1] * neon.glowRadius / 3
-                    text: "ORVIK"
+                    text: CommonWords.appName.toUpperCase()
                     font: neon.wordFont
                     color: Theme.faded(Theme.accent, (Theme.isDark ? 0.7 : 0.25) / 6)
                 }
@@ -127,7 +128,7 @@ Loader {
                         GradientStop { position: 0; color: Theme.accent }
                         GradientStop { position: 1; color: mark.cyan }
                     }
-                    PathText { x: 0; y: 0; font: neon.wordFont; text: "ORVIK" }
+                    PathText { x: 0; y: 0; font: neon.wordFont; text: CommonWords.appName.toUpperCase() }
                 }
             }
         }
@@ -137,7 +138,7 @@ Loader {
         id: terminal
         Row {
             Text {
-                text: "> orvik"
+                text: "> " + CommonWords.appName.toLowerCase()
                 font.family: Theme.monoFont
                 font.pixelSize: mark.size * 0.75
                 color: Theme.text

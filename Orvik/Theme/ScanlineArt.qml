@@ -17,7 +17,7 @@ Item {
         }
     }
     Repeater {
-        model: ["$ orvik --private", "ok: local model", "ok: library ready", "> _"]
+        model: [CommonWords.artCommand, CommonWords.artLocalModel, CommonWords.artLibraryReady, CommonWords.artPrompt]
         Text {
             required property string modelData
             required property int index

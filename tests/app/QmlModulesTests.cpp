@@ -7,7 +7,6 @@
 #include <QQmlError>
 #include <QRegularExpression>
 
-#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -117,6 +116,7 @@ QStringList sentencesIn(const QString& source) {
   static const QRegularExpression looksLikeWords(QStringLiteral(R"re(^[A-Z]|\s)re"));
   static const QRegularExpression hasAWord(QStringLiteral("[A-Za-z]{2}"));
   static const QRegularExpression markup(QStringLiteral(R"re([<>]|\w:\w)re"));
+  static const QRegularExpression keySequence(QStringLiteral(R"re(^((Ctrl|Shift|Alt|Meta)\+)+\S+$)re"));
   static const QRegularExpression comment(QStringLiteral(R"re(^\s*//|\s//[^"]*$)re"));
   static const QRegularExpression skippedLine(QStringLiteral(R"re(^\s*(import|objectName|sequences?)\b)re"));
   static const QRegularExpression comparedBefore(QStringLiteral(R"re((===|!==|==|!=|\bcase)\s*$)re"));
@@ -126,7 +126,8 @@ QStringList sentencesIn(const QString& source) {
     if (const auto match = comment.match(line); match.hasMatch()) line.truncate(match.capturedStart());
     for (const auto& match : literal.globalMatch(line)) {
       const QString text = match.captured(1);
-      if (!looksLikeWords.match(text).hasMatch() || !hasAWord.match(text).hasMatch() || markup.match(text).hasMatch())
+      if (!looksLikeWords.match(text).hasMatch() || !hasAWord.match(text).hasMatch() || markup.match(text).hasMatch() ||
+          keySequence.match(text).hasMatch())
         continue;
       if (comparedBefore.match(line.left(match.capturedStart())).hasMatch()) continue;
       found.append(text);
@@ -135,18 +136,8 @@ QStringList sentencesIn(const QString& source) {
   return found;
 }
 
-// The files that still write sentences of their own, each to move them into its screen's words when it is
-// next touched. The list only shrinks.
-const QStringList kStillWritingSentences = {
-    QStringLiteral("Orvik/Settings/"), QStringLiteral("Orvik/Sidebar/"),
-    QStringLiteral("Orvik/Main/"), QStringLiteral("Orvik/Controls/"), QStringLiteral("Orvik/Theme/"),
-};
-
 TEST_P(QmlModuleTest, WritesNoSentenceOfItsOwn) {
   for (const QString& file : filesOf(GetParam())) {
-    if (std::any_of(kStillWritingSentences.begin(), kStillWritingSentences.end(),
-                    [&](const QString& known) { return file.contains(known); }))
-      continue;
     SCOPED_TRACE(file.toStdString());
     QFile source(file);
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));
@@ -163,6 +154,7 @@ TEST(QmlSentences, AreFoundInValuesButNotInKeysComparisonsOrMarkup) {
       {R"(color: "transparent")", ""},
       {R"(visible: tab === "To-do")", ""},
       {R"(sequences: ["Ctrl+Return"])", ""},
+      {R"(Command { text: MainWords.search; keys: "Shift+Ctrl+/" })", ""},
       {R"(objectName: "Send Button")", ""},
       {R"(text: (on ? "\u2713 " : "") + label)", ""},
       {R"(path: "M3.2 9.2 L16 9.2 Z")", ""},

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <functional>
+#include <memory>
 
 #include "MainWindowFixture.hpp"
 #include "Navigation/TabOrder.hpp"
@@ -42,11 +43,13 @@ QQuickItem* findItem(QQuickItem* root, const QString& name) {
   return nullptr;
 }
 
-// The main window with the docked sidebar's rows at hand.
+// The main window with the docked sidebar's rows at hand. Every test runs the rows under the model tester,
+// which fails the test at the first inconsistent signal or index.
 class SidebarTest : public MainWindowTest {
  protected:
   SidebarRows* rows = nullptr;
   QQuickItem* sidebar = nullptr;
+  std::unique_ptr<QAbstractItemModelTester> tester;
 
   void SetUp() override {
     MainWindowTest::SetUp();
@@ -54,6 +57,11 @@ class SidebarTest : public MainWindowTest {
     ASSERT_NE(sidebar, nullptr);
     rows = sidebar->findChild<SidebarRows*>("sidebarRows");
     ASSERT_NE(rows, nullptr);
+    tester = std::make_unique<QAbstractItemModelTester>(rows, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  }
+  void TearDown() override {
+    tester.reset();
+    MainWindowTest::TearDown();
   }
 
   // An item of the docked sidebar (the floating one has items of the same names).
@@ -87,6 +95,10 @@ TEST_F(SidebarTest, ListsThePlacesInTheUsersOrder) {
     EXPECT_EQ(rows->rows()[i].target, rawValue(visible[i]));
   EXPECT_EQ(rows->rows().front().title, "Search");
   EXPECT_EQ(rows->rows().front().hint, "Ctrl+K");
+  // The kind role carries the enum the delegates are chosen by.
+  const QVariant kind = rows->data(rows->index(0), rows->roleNames().key("kind"));
+  EXPECT_EQ(kind.metaType(), QMetaType::fromType<SidebarRow::Kind>());
+  EXPECT_EQ(kind.value<SidebarRow::Kind>(), SidebarRow::Kind::Place);
 }
 
 TEST_F(SidebarTest, ArrowKeysMoveTheFocusAmongThePlacesWithoutWrappingAndOpenNothing) {
@@ -259,6 +271,7 @@ TEST_F(SidebarTest, FoldsLastAcrossRefreshesAndRevealingShowsEverySectionsTopLev
 
   // Another sidebar starts with nothing folded or unfolded.
   SidebarRows fresh;
+  QAbstractItemModelTester freshTester(&fresh, QAbstractItemModelTester::FailureReportingMode::Fatal);
   fresh.setModel(model.get());
   EXPECT_TRUE(fresh.collapsed().empty());
   EXPECT_FALSE(fresh.isExpanded(SidebarTab::library));
@@ -308,6 +321,20 @@ TEST_F(SidebarTest, UpdatesTheListByRowsNotByResets) {
   EXPECT_EQ(inserted[0][1].toInt(), inserted[0][2].toInt());
   EXPECT_EQ(removed.count(), 0);
   EXPECT_EQ(reset.count(), 0);
+}
+
+// Hiding the revealed chats again is not built yet: its button shows disabled and says so when hovered.
+TEST_F(SidebarTest, HideAgainIsDisabledAndSaysItIsNotAvailableYet) {
+  const Conversation chat = Conversation::started(false, false);
+  model->setConversations({chat});
+  model->setHiddenIDs({chat.id});
+  model->setHiddenRevealed({chat.id});
+  rows->toggleExpanded("orvikAI");
+  QQuickItem* button = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (button = inSidebar("hideAgain")) && button->isVisible(); }));
+  EXPECT_FALSE(button->isEnabled());
+  ASSERT_NE(button->parentItem(), nullptr);
+  EXPECT_TRUE(button->parentItem()->property("tip").toString().endsWith("is not available yet."));
 }
 
 TEST_F(SidebarTest, TheFooterSwitchChoosesTheOppositeOfTheLookInForce) {
