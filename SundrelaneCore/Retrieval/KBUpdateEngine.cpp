@@ -113,19 +113,30 @@ std::optional<KBUpdateEngine::RawResponse> KBUpdateEngine::RawResponse::decode(s
   return response;
 }
 
-std::optional<std::string> KBUpdateEngine::extractJSON(std::string_view text) {
-  // A reasoning model's thoughts may hold braces of their own; only its answer counts.
+std::string KBUpdateEngine::withoutReasoning(std::string_view text, std::size_t* bytesMoved) {
+  // One pass over the text as given: what lies between spans is copied once, so an answer of many spans
+  // costs no more than one of few, and spans are looked for in the original text, so removing one never
+  // glues its neighbours into a new tag.
   static constexpr std::string_view open = "<think>";
   static constexpr std::string_view close = "</think>";
-  std::string answer(text);
-  for (std::size_t from = 0;;) {
-    const std::size_t start = answer.find(open, from);
-    if (start == std::string::npos) break;
-    const std::size_t end = answer.find(close, start + open.size());
-    if (end == std::string::npos) break;
-    answer.erase(start, end + close.size() - start);
-    from = start;
+  std::string answer;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t start = text.find(open, from);
+    if (start == std::string_view::npos) break;
+    const std::size_t end = text.find(close, start + open.size());
+    if (end == std::string_view::npos) break;
+    answer.append(text.substr(from, start - from));
+    from = end + close.size();
   }
+  answer.append(text.substr(from));
+  if (bytesMoved) *bytesMoved = answer.size();
+  return answer;
+}
+
+std::optional<std::string> KBUpdateEngine::extractJSON(std::string_view text) {
+  // A reasoning model's thoughts may hold braces of their own; only its answer counts.
+  const std::string answer = withoutReasoning(text);
   const std::size_t first = answer.find('{');
   const std::size_t last = answer.rfind('}');
   if (first == std::string::npos || last == std::string::npos || last < first) return std::nullopt;
