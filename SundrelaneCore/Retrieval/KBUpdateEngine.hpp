@@ -71,7 +71,9 @@ struct KBUpdateEngine {
 
   // The candidate JSON object of a model's answer: after complete "<think>" … "</think>" reasoning spans
   // are removed, the text from the first "{" to the last "}". Nothing when there is no "{" or "}" or the
-  // last "}" stands before the first "{". Nothing else is removed or repaired.
+  // last "}" stands before the first "{". Nothing else is removed or repaired. Tags and braces are
+  // compared as whole characters: one followed by a combining mark or a variation selector is another
+  // character.
   static std::optional<std::string> extractJSON(std::string_view text);
 
   // `text` without its complete "<think>" … "</think>" reasoning spans, taken in one pass. `bytesMoved`, when given, receives

@@ -68,6 +68,38 @@ TEST(ExtractJSON, RemovesReasoningSpansInWorkLinearInTheAnswer) {
   }
 }
 
+// Characters are compared whole; tags are looked for in the answer as given; a number no reader looks at
+// cannot spoil the answer.
+TEST(ExtractJSON, ReadsCharactersWholeAndSpansAsGiven) {
+  struct Case {
+    const char* name;
+    std::string answer;
+    std::optional<std::string> expected;
+  };
+  const Case cases[] = {
+      {"accented opening brace", "{\u0301 {\"edits\":[]}", "{\"edits\":[]}"},
+      {"closing brace with a variation selector", "{\"edits\":[]} }\uFE0F", "{\"edits\":[]}"},
+      {"only marked braces", "{\u0301 }\uFE0F", std::nullopt},
+      {"a brace after a plain mark stays a brace", "\u0301{\"edits\":[]}", "{\"edits\":[]}"},
+      {"a tag glued by a removal is no tag", "<thi<think>x</think>nk>{\"edits\":[]}</think>",
+       "{\"edits\":[]}"},
+      {"an accented tag is no tag", "<think>\u0301{x}</think>{\"edits\":[]}", "{x}</think>{\"edits\":[]}"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(KBUpdateEngine::extractJSON(c.answer), c.expected) << c.name;
+
+  struct Decoding {
+    const char* name;
+    const char* json;
+    bool decodes;
+  };
+  const Decoding decodings[] = {
+      {"out of range under an ignored top-level key", R"({"edits":[],"n":1e999})", true},
+      {"out of range under an ignored edit key", R"({"edits":[{"path":"a","append":"x","size":-1e400}]})", true},
+      {"out of range under a read key", R"({"edits":[{"path":1e999,"append":"x"}]})", false},
+  };
+  for (const Decoding& d : decodings) EXPECT_EQ(RawResponse::decode(d.json).has_value(), d.decodes) << d.name;
+}
+
 TEST(RawResponse, DecodesTheEditsOrFailsAsAWhole) {
   const std::optional<RawResponse> empty = RawResponse::decode("{\"edits\":[]}");
   ASSERT_TRUE(empty);
