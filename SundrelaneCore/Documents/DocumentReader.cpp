@@ -6,12 +6,12 @@
 #include <optional>
 
 #include "Documents/DocumentCancelled.hpp"
-#include "Documents/DocumentError.hpp"
 #include "Documents/DocxText.hpp"
 #include "Documents/PDFOCR.hpp"
 #include "Documents/PdfFile.hpp"
 #include "Documents/RtfText.hpp"
 #include "Documents/WordBinaryText.hpp"
+#include "Library/DocumentError.hpp"
 #include "Platform/Files.hpp"
 #include "Platform/Text.hpp"
 #include "Platform/Uuid.hpp"

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "Documents/DocumentError.hpp"
+#include "Library/DocumentError.hpp"
 #include "Platform/Text.hpp"
 
 namespace sundrelane::DocxText {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "Documents/DocumentCancelled.hpp"
-#include "Documents/DocumentError.hpp"
 #include "Documents/DocumentReader.hpp"
 #include "Documents/DocxText.hpp"
+#include "Library/DocumentError.hpp"
 #include "support/ErrorOf.hpp"
 #include "support/FileText.hpp"
 #include "support/MinimalPdf.hpp"

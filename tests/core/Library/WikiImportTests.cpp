@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Documents/DocumentError.hpp"
+#include "Library/DocumentError.hpp"
 #include "Library/KBError.hpp"
 #include "Library/LineDiff.hpp"
 #include "Library/WikiImport.hpp"

@@ -1,4 +1,4 @@
-#include "Documents/DocumentError.hpp"
+#include "Library/DocumentError.hpp"
 
 namespace sundrelane {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Documents/DocumentError.hpp"
+#include "Library/DocumentError.hpp"
 
 namespace document_error_tests {
 
