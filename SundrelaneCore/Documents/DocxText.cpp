@@ -186,18 +186,19 @@ std::string bodyText(const pugi::xml_node& body, std::size_t textBound) {
     std::size_t start = 0;    // the text's length when the node was entered
   };
   std::string out;
-  out.reserve(textBound);
-  // Invalid UTF-8 in a run grows up to three times as it is mended; a run that could pass the bound so
-  // is no document any writer makes.
+  out.reserve(textBound + 4);  // with room for the scalar that may pass the bound
   const auto appendRun = [&](std::string_view run) {
-    const std::size_t room = out.size() < textBound ? textBound - out.size() : 0;
     if (Text::isValidUTF8(run)) {
-      if (run.size() > room) throw DocumentError::unreadable();
+      if (run.size() > textBound - std::min(out.size(), textBound)) throw DocumentError::unreadable();
       out += run;
       return;
     }
-    if (run.size() > room / 3) throw DocumentError::unreadable();
-    out += Text::decodeUTF8Lossy(run);
+    // Mended in place, scalar by scalar: an ill-formed byte becomes U+FFFD, three times as long, and a
+    // run that grows past the bound so is no document any writer makes.
+    Text::forEachScalar(run, [&](char32_t scalar) {
+      Text::appendScalar(out, scalar);
+      if (out.size() > textBound) throw DocumentError::unreadable();
+    });
   };
   std::vector<Visit> pending{{body, false, 0}};
   while (!pending.empty()) {
