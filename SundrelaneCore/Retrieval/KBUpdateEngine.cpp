@@ -123,8 +123,12 @@ std::size_t findWhole(std::string_view text, std::string_view needle, std::size_
 
 // The last `c` that stands as a whole character; npos when there is none.
 std::size_t findLastWhole(std::string_view text, char c) {
-  for (std::size_t at = text.rfind(c); at != std::string_view::npos; at = at == 0 ? std::string_view::npos : text.rfind(c, at - 1))
+  for (std::size_t end = text.size(); end > 0;) {
+    const std::size_t at = text.rfind(c, end - 1);
+    if (at == std::string_view::npos) break;
     if (standsAlone(text, at, 1)) return at;
+    end = at;
+  }
   return std::string_view::npos;
 }
 

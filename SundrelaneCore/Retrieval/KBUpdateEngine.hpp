@@ -76,9 +76,9 @@ struct KBUpdateEngine {
   // character.
   static std::optional<std::string> extractJSON(std::string_view text);
 
-  // `text` without its complete "<think>" … "</think>" reasoning spans, taken in one pass. `bytesMoved`, when given, receives
-  // how many bytes were copied or moved to make the result: the work done, which tests hold to the size
-  // of the text however many spans it holds.
+  // `text` without its complete "<think>" … "</think>" reasoning spans, taken in one pass. `bytesMoved`,
+  // when given, receives how many bytes were copied or moved to make the result: the work done, which
+  // tests hold to the size of the text however many spans it holds.
   static std::string withoutReasoning(std::string_view text, std::size_t* bytesMoved = nullptr);
 
   // `text` without a first line "title: <title>" (blanks around ignored, compared in lower case) and the

@@ -107,7 +107,8 @@ TEST(PDFOCR, LockedFilesAndFilesWithTextNeverReachRecognition) {
   EXPECT_EQ(DocumentReader::readAllowingScans(fixtures / "letter.pdf", 8, progress).text, "Dear Ada");
   const TempDir folder;
   writeText(folder / "empty.rtf", "{\\rtf1 }");
-  const auto empty = errorOf<DocumentError>([&] { DocumentReader::readAllowingScans(folder / "empty.rtf", 8, progress); });
+  const auto empty =
+      errorOf<DocumentError>([&] { DocumentReader::readAllowingScans(folder / "empty.rtf", 8, progress); });
   ASSERT_TRUE(empty);
   EXPECT_EQ(*empty, DocumentError::noReadableText());  // nothing was read as a picture
   EXPECT_FALSE(called);
