@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Documents/DocumentError.hpp"
 #include "Documents/LittleEndian.hpp"
+#include "Library/DocumentError.hpp"
 
 namespace sundrelane {
 namespace {

@@ -6,12 +6,12 @@
 #include <optional>
 
 #include "Documents/DocumentCancelled.hpp"
-#include "Documents/DocumentError.hpp"
 #include "Documents/DocxText.hpp"
 #include "Documents/PDFOCR.hpp"
 #include "Documents/PdfFile.hpp"
 #include "Documents/RtfText.hpp"
 #include "Documents/WordBinaryText.hpp"
+#include "Library/DocumentError.hpp"
 #include "Platform/Files.hpp"
 #include "Platform/Text.hpp"
 #include "Platform/Uuid.hpp"
@@ -173,7 +173,12 @@ Attachment readAllowingScans(const std::filesystem::path& file, std::size_t limi
         progress(sentence);
       },
       stop);
-  return attachment(file.stem().string() + ".pdf", text, limit);
+  try {
+    return attachment(file.stem().string() + ".pdf", text, limit);
+  } catch (const DocumentError& error) {
+    if (error.kind() != DocumentError::Case::noReadableText) throw;
+    throw DocumentError::noReadableTextAfterRecognition();
+  }
 }
 
 Attachment attachment(std::string_view name, std::string_view text, std::size_t limit) {

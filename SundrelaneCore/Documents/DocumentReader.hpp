@@ -40,7 +40,7 @@ Attachment read(const std::filesystem::path& file, std::size_t limit, std::stop_
 // "This looks like a scan, so Orvik is reading the pages…" and then "Reading scanned pages: 3 of 12…"
 // before each page (the first with a note that the first scan may take a while); it is called on the
 // calling thread and not kept. Throws what read throws (locked, too large, unreadable and unsupported
-// files never reach recognition; noReadableText when recognition finds nothing either),
+// files never reach recognition; noReadableTextAfterRecognition when recognition finds nothing either),
 // DocumentCancelled on a stop between pages, and TextRecognitionError when the recogniser cannot start.
 Attachment readAllowingScans(const std::filesystem::path& file, std::size_t limit, const Progress& progress,
                              std::stop_token stop = {});

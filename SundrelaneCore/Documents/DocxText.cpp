@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "Documents/DocumentError.hpp"
+#include "Library/DocumentError.hpp"
 #include "Platform/Text.hpp"
 
 namespace sundrelane::DocxText {
@@ -64,17 +64,93 @@ class Package {
   std::unique_ptr<zip_t, ArchiveCloser> archive_;
 };
 
+// What holding a part's XML and the text made of it costs, counted before it is parsed.
+struct XmlCost {
+  std::size_t elements = 0;      // start tags, and comments, processing instructions and CDATA
+  std::size_t textRuns = 0;      // runs between tags holding more than white space (each one node)
+  std::size_t attributes = 0;    // "=" inside tags
+  std::size_t outsideBytes = 0;  // bytes between tags: the most text the runs can give
+
+  // The most text the body can give: its runs, and one short mark (a tab, a line break, a hyphen of
+  // three bytes) per element.
+  std::size_t textBound() const noexcept { return outsideBytes + 3 * elements; }
+
+  // Bytes of memory the parsed tree takes at most (a node of 64 bytes per element and per text run, 40
+  // per attribute) and the walk over it (up to 64 bytes per element waiting to be visited).
+  std::size_t treeBytes() const noexcept { return 64 * (elements + textRuns) + 40 * attributes + 64 * elements; }
+};
+
+XmlCost costOf(std::string_view xml) {
+  XmlCost cost;
+  bool runHasText = false;
+  const auto endRun = [&] {
+    if (runHasText) ++cost.textRuns;
+    runHasText = false;
+  };
+  // Comments, processing instructions and CDATA end only at their own closing marks, whatever they hold.
+  const auto skipTo = [&](std::size_t from, std::string_view end) {
+    const std::size_t at = xml.find(end, from);
+    return at == std::string_view::npos ? xml.size() : at + end.size();
+  };
+  std::size_t i = 0;
+  while (i < xml.size()) {
+    const char c = xml[i];
+    if (c != '<') {
+      ++cost.outsideBytes;
+      if (c != ' ' && c != '\t' && c != '\n' && c != '\r') runHasText = true;
+      ++i;
+      continue;
+    }
+    endRun();
+    const std::string_view rest = xml.substr(i);
+    if (rest.starts_with("<![CDATA[")) {
+      const std::size_t end = skipTo(i + 9, "]]>");
+      cost.outsideBytes += end - i;
+      ++cost.textRuns;
+      i = end;
+      continue;
+    }
+    if (rest.starts_with("<!--") || rest.starts_with("<?")) {
+      ++cost.elements;
+      i = skipTo(i + 2, rest[1] == '?' ? "?>" : "-->");
+      continue;
+    }
+    if (!rest.starts_with("</")) ++cost.elements;
+    // A tag ends at the first ">" outside a quoted attribute value.
+    char quote = 0;
+    for (++i; i < xml.size(); ++i) {
+      const char t = xml[i];
+      if (quote != 0) {
+        if (t == quote) quote = 0;
+      } else if (t == '"' || t == '\'') {
+        quote = t;
+      } else if (t == '=') {
+        ++cost.attributes;
+      } else if (t == '>') {
+        break;
+      }
+    }
+    ++i;
+  }
+  endRun();
+  return cost;
+}
+
 // XML of a file is parsed only when it declares no document type: a DTD could define entities that
-// expand without bound or reach outside the file.
-pugi::xml_document parseXml(const std::string& xml) {
+// expand without bound or reach outside the file. The tree is built in `xml` itself (no copy), and only
+// when it and the text made of it fit maxPartMemory; a part of millions of tiny elements is refused
+// before it costs anything. Gives the bound of the body's text.
+std::size_t parseXml(std::string& xml, pugi::xml_document& document) {
   if (xml.find("<!DOCTYPE") != std::string::npos || xml.find("<!doctype") != std::string::npos ||
       xml.find("<!ENTITY") != std::string::npos)
     throw DocumentError::unreadable();
-  pugi::xml_document document;
+  const XmlCost cost = costOf(xml);
+  if (xml.size() + cost.textBound() + cost.treeBytes() > maxPartMemory) throw DocumentError::unreadable();
   // parse_default leaves out parse_doctype: pugixml never expands an entity other than the five built in.
-  const pugi::xml_parse_result result = document.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_utf8);
+  const pugi::xml_parse_result result =
+      document.load_buffer_inplace(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_utf8);
   if (!result) throw DocumentError::unreadable();
-  return document;
+  return cost.textBound();
 }
 
 std::string_view localName(const pugi::xml_node& node) {
@@ -85,9 +161,10 @@ std::string_view localName(const pugi::xml_node& node) {
 
 // The main part's name from the package relationships, "word/document.xml" when they do not say.
 std::string mainPartName(const Package& package) {
-  const std::optional<std::string> relationships = package.part("_rels/.rels");
+  std::optional<std::string> relationships = package.part("_rels/.rels");
   if (relationships) {
-    const pugi::xml_document xml = parseXml(*relationships);
+    pugi::xml_document xml;
+    parseXml(*relationships, xml);
     for (const pugi::xml_node& relation : xml.document_element().children()) {
       if (localName(relation) != "Relationship") continue;
       const std::string_view type = relation.attribute("Type").value();
@@ -100,14 +177,29 @@ std::string mainPartName(const Package& package) {
   return "word/document.xml";
 }
 
-// Walks the body in document order without recursion, so deep nesting cannot exhaust the stack.
-std::string bodyText(const pugi::xml_node& body) {
+// Walks the body in document order without recursion, so deep nesting cannot exhaust the stack. The text
+// is kept within `textBound` (see XmlCost), reserved at once so that it never moves while it grows.
+std::string bodyText(const pugi::xml_node& body, std::size_t textBound) {
   struct Visit {
     pugi::xml_node node;
     bool leaving = false;     // visited again once its children are done, for what ends it
     std::size_t start = 0;    // the text's length when the node was entered
   };
   std::string out;
+  out.reserve(textBound + 4);  // with room for the scalar that may pass the bound
+  const auto appendRun = [&](std::string_view run) {
+    if (Text::isValidUTF8(run)) {
+      if (run.size() > textBound - std::min(out.size(), textBound)) throw DocumentError::unreadable();
+      out += run;
+      return;
+    }
+    // Mended in place, scalar by scalar: an ill-formed byte becomes U+FFFD, three times as long, and a
+    // run that grows past the bound so is no document any writer makes.
+    Text::forEachScalar(run, [&](char32_t scalar) {
+      Text::appendScalar(out, scalar);
+      if (out.size() > textBound) throw DocumentError::unreadable();
+    });
+  };
   std::vector<Visit> pending{{body, false, 0}};
   while (!pending.empty()) {
     const Visit visit = pending.back();
@@ -126,7 +218,7 @@ std::string bodyText(const pugi::xml_node& body) {
       continue;
     }
     if (name == "t") {
-      out += Text::decodeUTF8Lossy(visit.node.text().get());
+      appendRun(visit.node.text().get());
       continue;
     }
     if (name == "tab") { out += '\t'; continue; }
@@ -149,15 +241,16 @@ std::string bodyText(const pugi::xml_node& body) {
 
 std::string plainText(std::string_view bytes) {
   const Package package(bytes);
-  const std::optional<std::string> main = package.part(mainPartName(package));
+  std::optional<std::string> main = package.part(mainPartName(package));
   if (!main) throw DocumentError::unreadable();
-  const pugi::xml_document xml = parseXml(*main);
+  pugi::xml_document xml;
+  const std::size_t textBound = parseXml(*main, xml);
   const pugi::xml_node root = xml.document_element();
   pugi::xml_node body;
   for (const pugi::xml_node& child : root.children())
     if (localName(child) == "body") body = child;
   if (!body) throw DocumentError::unreadable();
-  return bodyText(body);
+  return bodyText(body, textBound);
 }
 
 }  // namespace sundrelane::DocxText

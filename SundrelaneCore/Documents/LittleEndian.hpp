@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "Documents/DocumentError.hpp"
+#include "Library/DocumentError.hpp"
 
 // Little-endian integers inside the binary structures of a file. A read past the end is a damaged file:
 // it throws DocumentError(unreadable) rather than reading outside the bytes.

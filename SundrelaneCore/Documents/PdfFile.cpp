@@ -11,7 +11,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "Documents/DocumentError.hpp"
+#include "Library/DocumentError.hpp"
 
 namespace sundrelane {
 namespace {

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "Documents/DocumentError.hpp"
+#include "Library/DocumentError.hpp"
 #include "Platform/Text.hpp"
 
 namespace sundrelane::RtfText {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "Documents/CompoundFile.hpp"
-#include "Documents/DocumentError.hpp"
 #include "Documents/LittleEndian.hpp"
+#include "Library/DocumentError.hpp"
 #include "Platform/Text.hpp"
 
 namespace sundrelane::WordBinaryText {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "Documents/DocumentError.hpp"
+#include "Library/DocumentError.hpp"
 #include "Library/KBError.hpp"
 #include "Library/LineDiff.hpp"
 #include "Platform/Text.hpp"

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Platform/Json.hpp"
 #include "Platform/Text.hpp"
 #include "Platform/UntrustedMarker.hpp"
 #include "Retrieval/KBUpdateEngine.hpp"
@@ -50,8 +51,9 @@ std::optional<EmailDraft> EmailDrafter::read(std::string_view answer,
                                              const std::function<std::string(std::string_view)>& restore) {
   const auto json = KBUpdateEngine::extractJSON(answer);
   if (!json) return std::nullopt;
-  const nlohmann::json object = nlohmann::json::parse(*json, nullptr, false);
-  if (object.is_discarded() || !object.is_object()) return std::nullopt;
+  const std::optional<nlohmann::json> parsed = Json::parse(*json);
+  if (!parsed || !parsed->is_object()) return std::nullopt;
+  const nlohmann::json& object = *parsed;
   std::optional<std::string> subject, body;
   try {
     subject = member(object, "subject");

@@ -1,6 +1,7 @@
 #include "Models/LLMProvider.hpp"
 
 #include "Models/PrivateModeError.hpp"
+#include "Platform/HttpError.hpp"
 
 namespace sundrelane {
 
@@ -15,7 +16,13 @@ void LLMProvider::verifyPrivate(const std::string& model, std::stop_token) const
 
 std::string LLMProvider::complete(const ChatRequest& request, std::stop_token stop) const {
   std::string reply;
-  stream(request, [&](std::string_view piece) { reply += piece; }, std::move(stop));
+  stream(
+      request,
+      [&](std::string_view piece) {
+        if (piece.size() > maxCompleteBytes - reply.size()) throw HttpError(HttpError::Case::tooLarge);
+        reply += piece;
+      },
+      std::move(stop));
   return reply;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <stop_token>
 #include <string>
@@ -49,8 +50,13 @@ class LLMProvider {
   // isLocal() is true, providerIsNotLocal otherwise.
   virtual void verifyPrivate(const std::string& model, std::stop_token stop) const;
 
+  // The most bytes complete() takes. Far above what any request's token limit can fill (4,096 tokens come
+  // to tens of kilobytes), so only a server that runs on without end meets it.
+  static constexpr std::size_t maxCompleteBytes = std::size_t{8} << 20;
+
   // The whole answer: every piece of stream() (never streamEvents(), so reasoning is never part of it)
-  // joined in arrival order. Throws the stream's error unchanged; the partial text is dropped.
+  // joined in arrival order. Throws the stream's error unchanged; the partial text is dropped. An answer
+  // that passes maxCompleteBytes ends the stream with HttpError(tooLarge).
   std::string complete(const ChatRequest& request, std::stop_token stop = {}) const;
 
  protected:

@@ -87,6 +87,12 @@ void PlainNoteFolder::write(const Note& note, const std::string& name) const {
     if (onDisk.state == OnDisk::State::unreadable || Crypto::sha256Hex(onDisk.text) != known->second)
       throw NoteError::fileChangedOnDisk(name);
   }
+  // Once per folder value: leftovers appear only when a writer dies, and this is a folder the user may
+  // sync, so they must not pile up there.
+  if (!seen_->temporariesRemoved) {
+    Files::removeStaleTemporaries(root_);
+    seen_->temporariesRemoved = true;
+  }
   SafeFileWrite::write(note.body, root_, {name});
   seen_->digests[name] = Crypto::sha256Hex(note.body);
 }

@@ -50,7 +50,9 @@ class PlainNoteFolder {
   static std::string fileName(const Note& note);
 
   // Writes the note's body as the file `name` directly inside the root through the Library's safe writer
-  // (no link followed, the old file replaced in one step).
+  // (no link followed, the old file replaced in one step). The first write of a folder value first
+  // removes the hidden temporary files that writes cut short (a crash, a kill) left in the folder
+  // (Files::removeStaleTemporaries: only our own, only those no writer holds), as the other stores do.
   // Throws KBError(invalidPageID) carrying `name` for a name the folder does not take, writing nothing;
   // NoteError(fileNotLoaded) or NoteError(fileChangedOnDisk) when a file of that name is there whose text
   // this folder never saw or that changed since (see above), writing nothing; SafeFileWriteError from the
@@ -71,6 +73,7 @@ class PlainNoteFolder {
   struct Seen {
     std::mutex mutex;
     std::map<std::string, std::string, std::less<>> digests;
+    bool temporariesRemoved = false;  // see write()
   };
 
   std::filesystem::path root_;

@@ -28,6 +28,7 @@
 //
 // Everything here is free of shared state; any thread may call it.
 
+#include <cmath>
 #include <cstdint>
 #include <exception>
 #include <limits>
@@ -76,7 +77,8 @@ class JsonError : public std::exception {
 namespace Json {
 
 // Reads one complete JSON value (RFC 8259: no comments, no trailing commas or text, valid UTF-8).
-// Gives nothing for anything else; never throws a parse error.
+// Gives nothing for anything else; never throws a parse error. A number past the range of a double is
+// kept as an infinity, which no decoding below accepts: only a reader that reads its key fails on it.
 std::optional<nlohmann::json> parse(std::string_view text);
 
 // The compact text of a value. Throws JsonError(unencodable) for a string that is not valid UTF-8.
@@ -117,6 +119,7 @@ T decode(const nlohmann::json& value) {
     }
   } else if constexpr (std::is_floating_point_v<T>) {
     if (!value.is_number()) throwWrongType();
+    if (value.is_number_float() && !std::isfinite(value.get<double>())) throwBadValue();  // past a double's range
     return value.get<T>();
   } else if constexpr (std::is_same_v<T, std::string>) {
     if (!value.is_string()) throwWrongType();

@@ -1,5 +1,7 @@
 #include "Retrieval/KBUpdateEngine.hpp"
 
+#include <unicode/uchar.h>
+
 #include <algorithm>
 
 #include "Library/KBError.hpp"
@@ -93,6 +95,43 @@ std::string addedText(const std::vector<DiffLine>& diff) {
 // Trims blanks, tabs and the other white space, but not line breaks (lines are already split).
 std::string trimmedLine(std::string_view line) { return Text::trimWhitespace(line); }
 
+// Whether the ASCII text found at [at, at + length) of `text` is a run of whole characters: no prepended
+// mark before it joins its first character to the one before, and no combining mark, variation selector
+// or joiner after it makes its last character another one ("{" followed by U+0301 is no brace).
+bool standsAlone(std::string_view text, std::size_t at, std::size_t length) {
+  if (at > 0) {
+    std::size_t before = at - 1;
+    while (before > 0 && (static_cast<unsigned char>(text[before]) & 0xC0) == 0x80) --before;
+    const auto previous = static_cast<UChar32>(Text::nextScalar(text, before));
+    if (u_getIntPropertyValue(previous, UCHAR_GRAPHEME_CLUSTER_BREAK) == U_GCB_PREPEND) return false;
+  }
+  if (at + length < text.size()) {
+    std::size_t after = at + length;
+    const auto next = static_cast<UChar32>(Text::nextScalar(text, after));
+    const int kind = u_getIntPropertyValue(next, UCHAR_GRAPHEME_CLUSTER_BREAK);
+    if (kind == U_GCB_EXTEND || kind == U_GCB_SPACING_MARK || kind == U_GCB_ZWJ) return false;
+  }
+  return true;
+}
+
+// The first `needle` at or after `from` that stands as whole characters; npos when there is none.
+std::size_t findWhole(std::string_view text, std::string_view needle, std::size_t from = 0) {
+  for (std::size_t at = text.find(needle, from); at != std::string_view::npos; at = text.find(needle, at + 1))
+    if (standsAlone(text, at, needle.size())) return at;
+  return std::string_view::npos;
+}
+
+// The last `c` that stands as a whole character; npos when there is none.
+std::size_t findLastWhole(std::string_view text, char c) {
+  for (std::size_t end = text.size(); end > 0;) {
+    const std::size_t at = text.rfind(c, end - 1);
+    if (at == std::string_view::npos) break;
+    if (standsAlone(text, at, 1)) return at;
+    end = at;
+  }
+  return std::string_view::npos;
+}
+
 }  // namespace
 
 std::optional<KBUpdateEngine::RawResponse> KBUpdateEngine::RawResponse::decode(std::string_view json) {
@@ -113,21 +152,32 @@ std::optional<KBUpdateEngine::RawResponse> KBUpdateEngine::RawResponse::decode(s
   return response;
 }
 
-std::optional<std::string> KBUpdateEngine::extractJSON(std::string_view text) {
-  // A reasoning model's thoughts may hold braces of their own; only its answer counts.
+std::string KBUpdateEngine::withoutReasoning(std::string_view text, std::size_t* bytesMoved) {
+  // One pass over the text as given: what lies between spans is copied once, so an answer of many spans
+  // costs no more than one of few, and spans are looked for in the original text, so removing one never
+  // glues its neighbours into a new tag.
   static constexpr std::string_view open = "<think>";
   static constexpr std::string_view close = "</think>";
-  std::string answer(text);
-  for (std::size_t from = 0;;) {
-    const std::size_t start = answer.find(open, from);
-    if (start == std::string::npos) break;
-    const std::size_t end = answer.find(close, start + open.size());
-    if (end == std::string::npos) break;
-    answer.erase(start, end + close.size() - start);
-    from = start;
+  std::string answer;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t start = findWhole(text, open, from);
+    if (start == std::string_view::npos) break;
+    const std::size_t end = findWhole(text, close, start + open.size());
+    if (end == std::string_view::npos) break;
+    answer.append(text.substr(from, start - from));
+    from = end + close.size();
   }
-  const std::size_t first = answer.find('{');
-  const std::size_t last = answer.rfind('}');
+  answer.append(text.substr(from));
+  if (bytesMoved) *bytesMoved = answer.size();
+  return answer;
+}
+
+std::optional<std::string> KBUpdateEngine::extractJSON(std::string_view text) {
+  // A reasoning model's thoughts may hold braces of their own; only its answer counts.
+  const std::string answer = withoutReasoning(text);
+  const std::size_t first = findWhole(answer, "{");
+  const std::size_t last = findLastWhole(answer, '}');
   if (first == std::string::npos || last == std::string::npos || last < first) return std::nullopt;
   return answer.substr(first, last - first + 1);
 }

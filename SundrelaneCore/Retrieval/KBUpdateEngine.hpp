@@ -71,8 +71,15 @@ struct KBUpdateEngine {
 
   // The candidate JSON object of a model's answer: after complete "<think>" … "</think>" reasoning spans
   // are removed, the text from the first "{" to the last "}". Nothing when there is no "{" or "}" or the
-  // last "}" stands before the first "{". Nothing else is removed or repaired.
+  // last "}" stands before the first "{". Nothing else is removed or repaired. Tags and braces are
+  // compared as whole characters: one followed by a combining mark or a variation selector is another
+  // character.
   static std::optional<std::string> extractJSON(std::string_view text);
+
+  // `text` without its complete "<think>" … "</think>" reasoning spans, taken in one pass. `bytesMoved`,
+  // when given, receives how many bytes were copied or moved to make the result: the work done, which
+  // tests hold to the size of the text however many spans it holds.
+  static std::string withoutReasoning(std::string_view text, std::size_t* bytesMoved = nullptr);
 
   // `text` without a first line "title: <title>" (blanks around ignored, compared in lower case) and the
   // empty lines after it; unchanged when the first line does not name `title` so.

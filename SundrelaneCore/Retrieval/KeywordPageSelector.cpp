@@ -13,12 +13,15 @@
 namespace sundrelane {
 namespace {
 
-// The kind of each byte: 0 an ASCII separator, 1 an ASCII letter or digit, 2 part of another scalar.
+// The kind of each byte: 0 an ASCII separator, 1 an ASCII letter or digit, 2 part of another scalar, 3 an
+// ASCII separator that lower-casing looks through (case-ignorable: ' . : ^ `), so that a capital sigma
+// before one is not the end of its word when a letter follows it.
 constexpr std::array<std::uint8_t, 256> kByteKinds = [] {
   std::array<std::uint8_t, 256> kinds{};
   for (int b = 0; b < 256; ++b) {
     const bool alphanumeric = (b >= '0' && b <= '9') || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z');
-    kinds[static_cast<std::size_t>(b)] = b >= 0x80 ? 2 : alphanumeric ? 1 : 0;
+    const bool caseIgnorable = b == '\'' || b == '.' || b == ':' || b == '^' || b == '`';
+    kinds[static_cast<std::size_t>(b)] = b >= 0x80 ? 2 : alphanumeric ? 1 : caseIgnorable ? 3 : 0;
   }
   return kinds;
 }();
@@ -41,9 +44,12 @@ std::uint64_t lowerPrefix(std::string_view word) noexcept {
 // filter. A run of ASCII letters and digits is offered to `wanted(run)` first and skipped unless it says
 // yes, so callers looking for a few words lower-case only the runs that could be one.
 //
-// ASCII separators always stand between two characters (no mark or joiner is ASCII), so the text is cut
-// at them first; a piece holding any other byte goes through the full rules: lower case, characters,
-// letters and numbers by their first scalar, NFC.
+// The text is cut at ASCII separators first, which gives the same words as the full rules over the
+// whole text: no case mapping looks across them, and a mark after one belongs to its character. A piece
+// of ASCII alone is split at once; one holding any other byte goes through the full rules (lower case,
+// characters, letters and numbers by their first scalar, NFC) together with the separator before it,
+// so a mark it starts with stays with that separator, and with the case-ignorable separators inside it,
+// so a final sigma is told by what follows them.
 template <typename Wanted, typename Visit>
 void forEachRun(std::string_view text, Wanted&& wanted, Visit&& visit) {
   std::string word;
@@ -61,16 +67,25 @@ void forEachRun(std::string_view text, Wanted&& wanted, Visit&& visit) {
       if (kind == 0) break;
       kinds |= kind;
     }
-    const bool ascii = kinds == 1;
-    const std::string_view piece = text.substr(start, i - start);
-    if (ascii) {
-      if (!wanted(piece)) continue;
-      word.assign(piece);
-      for (char& ch : word) ch = lowerASCII(ch);
-      visit(std::string_view(word), piece.size());
+    if ((kinds & 2) == 0) {
+      // ASCII letters and digits, perhaps with case-ignorable separators between them.
+      for (std::size_t at = start; at < i;) {
+        if (kindOf(text[at]) != 1) {
+          ++at;
+          continue;
+        }
+        const std::size_t from = at;
+        while (at < i && kindOf(text[at]) == 1) ++at;
+        const std::string_view piece = text.substr(from, at - from);
+        if (!wanted(piece)) continue;
+        word.assign(piece);
+        for (char& ch : word) ch = lowerASCII(ch);
+        visit(std::string_view(word), piece.size());
+      }
       continue;
     }
-    const std::string lower = Text::lowercased(piece);
+    const std::size_t from = start > 0 ? start - 1 : start;  // the separator before, if any
+    const std::string lower = Text::lowercased(text.substr(from, i - from));
     const std::vector<std::string_view> characters = Text::characters(lower);
     std::size_t k = 0;
     while (k < characters.size()) {

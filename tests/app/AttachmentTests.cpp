@@ -167,8 +167,7 @@ TEST_F(AttachmentTest, AFileThatCannotBeReadGetsItsSentenceAndTheOthersAreStillA
       {large, "huge.txt: That file is larger than 15 MB. Try a smaller one or split it."},
       {dir / "gone.txt", "gone.txt: Orvik couldn't open that file."},
       {put("broken.pdf", "%PDF-1.7 this is no PDF"), "broken.pdf: Orvik couldn't open that file."},
-      {put("blank.txt", " \n\t\n "), "blank.txt: There's no readable text in that file, even after trying to read it "
-                                     "as a picture of text. It may be blank, handwritten, or a very poor scan."},
+      {put("blank.txt", " \n\t\n "), "blank.txt: There's no readable text in that file. It may be blank."},
       {kFixtures / "bomb.docx", "bomb.docx: Orvik couldn't open that file."},
   };
   const fs::path first = put("first.txt", "First.");

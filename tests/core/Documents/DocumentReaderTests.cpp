@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "Documents/DocumentCancelled.hpp"
-#include "Documents/DocumentError.hpp"
 #include "Documents/DocumentReader.hpp"
+#include "Documents/DocxText.hpp"
+#include "Library/DocumentError.hpp"
 #include "support/ErrorOf.hpp"
 #include "support/FileText.hpp"
 #include "support/MinimalPdf.hpp"
@@ -259,6 +260,45 @@ TEST_F(DocumentReaderTest, RefusesAZipBombWhetherItsHeaderTellsTheSizeOrNot) {
   const auto lying = errorOf<DocumentError>([&] { DocumentReader::read(put("lying.docx", bomb), 1000); });
   ASSERT_TRUE(lying);
   EXPECT_EQ(*lying, DocumentError::unreadable());
+}
+
+// A part under the size limit can still hold millions of tiny elements or attributes, each costing far
+// more to hold than its bytes; such parts are refused before they are parsed. Text-heavy parts of the
+// same size still read.
+TEST_F(DocumentReaderTest, RefusesPartsOfMoreMarkupThanAReadCanHold) {
+  const std::size_t nearLimit = DocxText::maxPartBytes - 4096;
+  const auto filled = [&](const std::string& unit) {
+    std::string body;
+    body.reserve(nearLimit);
+    while (body.size() + unit.size() < nearLimit - 200) body += unit;
+    return wordXml(body);
+  };
+  struct Case {
+    const char* name;
+    std::string xml;
+    std::optional<DocumentError> error;  // nothing: it reads
+  };
+  const std::vector<Case> cases = {
+      {"empty elements", filled("<a/>"), DocumentError::unreadable()},
+      {"attributes", wordXml("<w:p" + repeated(" a=''", static_cast<int>((nearLimit - 400) / 5)) + "/>"),
+       DocumentError::unreadable()},
+      {"short runs", filled("<w:r><w:t>x</w:t></w:r>"), DocumentError::unreadable()},
+      {"one long run", wordXml("<w:p><w:r><w:t>" + std::string(nearLimit - 400, 'x') + "</w:t></w:r></w:p>"),
+       std::nullopt},
+      {"a long run of bytes that are not UTF-8",
+       wordXml("<w:p><w:r><w:t>" + std::string(nearLimit / 2, '\xff') + "</w:t></w:r></w:p>"),
+       DocumentError::unreadable()},
+      {"a few bytes that are not UTF-8", wordXml("<w:p><w:r><w:t>caf\xe9 cr\xe8me</w:t></w:r></w:p>"), std::nullopt},
+      {"paragraphs of text", wordXml(repeated("<w:p><w:r><w:t>" + std::string(400, 'y') + "</w:t></w:r></w:p>", 40000)),
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_LT(c.xml.size(), DocxText::maxPartBytes);
+    const std::string docx = docxOf(c.xml);
+    const auto error = errorOf<DocumentError>([&] { DocumentReader::read(put("bomb.docx", docx), 1000); });
+    EXPECT_EQ(error, c.error);
+  }
 }
 
 TEST_F(DocumentReaderTest, RefusesXmlThatDeclaresEntitiesOrADocumentType) {

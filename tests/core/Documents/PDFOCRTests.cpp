@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "Documents/DocumentCancelled.hpp"
-#include "Documents/DocumentError.hpp"
 #include "Documents/DocumentReader.hpp"
 #include "Documents/PDFOCR.hpp"
+#include "Library/DocumentError.hpp"
 #include "support/ErrorOf.hpp"
 #include "support/FileText.hpp"
 #include "support/MinimalPdf.hpp"
@@ -67,7 +67,7 @@ TEST(PDFOCR, AScanWithoutTextIsNoReadableTextAfterEveryPageWasTried) {
     DocumentReader::readAllowingScans(file, 100, [&](const std::string& sentence) { sentences.push_back(sentence); });
   });
   ASSERT_TRUE(error);
-  EXPECT_EQ(*error, DocumentError::noReadableText());
+  EXPECT_EQ(*error, DocumentError::noReadableTextAfterRecognition());
   EXPECT_EQ(sentences, (std::vector<std::string>{kScanStarts,
                                                  std::string("Reading scanned pages: 1 of 3\u2026") + kFirstPageNote,
                                                  "Reading scanned pages: 2 of 3\u2026",
@@ -107,7 +107,10 @@ TEST(PDFOCR, LockedFilesAndFilesWithTextNeverReachRecognition) {
   EXPECT_EQ(DocumentReader::readAllowingScans(fixtures / "letter.pdf", 8, progress).text, "Dear Ada");
   const TempDir folder;
   writeText(folder / "empty.rtf", "{\\rtf1 }");
-  EXPECT_TRUE(errorOf<DocumentError>([&] { DocumentReader::readAllowingScans(folder / "empty.rtf", 8, progress); }));
+  const auto empty =
+      errorOf<DocumentError>([&] { DocumentReader::readAllowingScans(folder / "empty.rtf", 8, progress); });
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(*empty, DocumentError::noReadableText());  // nothing was read as a picture
   EXPECT_FALSE(called);
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Documents/DocumentError.hpp"
+#include "Library/DocumentError.hpp"
 #include "Library/KBError.hpp"
 #include "Library/LineDiff.hpp"
 #include "Library/WikiImport.hpp"
@@ -72,9 +72,8 @@ TEST_F(WikiImportPlan, TextOfOnlyWhiteSpaceHasNoReadableText) {
         errorOf<DocumentError>([&] { WikiImport::plan(text, "scan.pdf", "Scan", std::nullopt, {}, 100, kNow); });
     ASSERT_TRUE(error) << "accepted " << text;
     EXPECT_EQ(*error, DocumentError::noReadableText());
-    EXPECT_STREQ(error->what(),
-                 "There's no readable text in that file, even after trying to read it as a picture of text. It may "
-                 "be blank, handwritten, or a very poor scan.");
+    // The import reads no picture of text, so its sentence does not claim it did.
+    EXPECT_STREQ(error->what(), "There's no readable text in that file. It may be blank.");
   }
 }
 

@@ -7,6 +7,7 @@
 #include "Models/LLMProvider.hpp"
 #include "Models/PrivateModeError.hpp"
 #include "Models/ProviderError.hpp"
+#include "Platform/HttpError.hpp"
 
 namespace llm_provider_tests {
 
@@ -48,6 +49,31 @@ TEST(LLMProvider, CompleteThrowsTheStreamsErrorAndNoText) {
     ADD_FAILURE() << text;
   } catch (const ProviderError& error) {
     EXPECT_EQ(error, ProviderError::badStatus(500, "boom"));
+  }
+}
+
+TEST(LLMProvider, CompleteRefusesAnAnswerPastItsLimit) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> pieces;
+    bool refused;
+  };
+  const std::string half(LLMProvider::maxCompleteBytes / 2, 'a');
+  const Case cases[] = {
+      {"exactly the limit", {half, half}, false},
+      {"one byte past in a later piece", {half, half, "b"}, true},
+      {"one piece past the limit", {half + half + "b"}, true},
+  };
+  for (const Case& c : cases) {
+    const ScriptedProvider provider(c.pieces, std::nullopt, true);
+    try {
+      const std::string text = provider.complete({});
+      EXPECT_FALSE(c.refused) << c.name;
+      EXPECT_EQ(text.size(), LLMProvider::maxCompleteBytes) << c.name;
+    } catch (const HttpError& error) {
+      EXPECT_TRUE(c.refused) << c.name;
+      EXPECT_EQ(error, HttpError(HttpError::Case::tooLarge)) << c.name;
+    }
   }
 }
 

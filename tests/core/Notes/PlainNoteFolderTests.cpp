@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -156,6 +159,46 @@ TEST_F(PlainNoteFolderTest, CopiesShareWhatWasSeenButANewValueStartsBlind) {
   EXPECT_EQ(errorOf<NoteError>([&] { chosenAgain.write(noteWith("three"), "plan.md"); })->kind(),
             NoteError::Case::fileNotLoaded);
   EXPECT_EQ(contentOf(dir / "plan.md"), "two");
+}
+
+// Writes cut short leave hidden temporary files; the first write removes those no writer holds, and
+// nothing else of the user's folder.
+TEST_F(PlainNoteFolderTest, FirstWriteRemovesOnlyOurOwnStaleTemporaries) {
+  const std::string prefix(Files::temporaryPrefix);
+  enum class Kind { file, heldFile, folder, link };
+  struct Case {
+    std::string name;
+    Kind kind;
+    bool removed;
+  };
+  const std::vector<Case> cases = {
+      {prefix + "0B1C2D3E-0000-4000-8000-000000000001", Kind::file, true},
+      {prefix + "0B1C2D3E-0000-4000-8000-000000000002", Kind::file, true},
+      {prefix + "being-written", Kind::heldFile, false},
+      {prefix + "folder", Kind::folder, false},
+      {prefix + "link", Kind::link, false},
+      {".other-app-tmp", Kind::file, false},
+      {"x" + prefix, Kind::file, false},
+      {"kept.md", Kind::file, false},
+  };
+  std::vector<int> held;
+  for (const Case& c : cases) {
+    const fs::path path = dir / c.name;
+    switch (c.kind) {
+      case Kind::file: plant(c.name, "left over"); break;
+      case Kind::heldFile:
+        plant(c.name, "being written");
+        held.push_back(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        ASSERT_EQ(::flock(held.back(), LOCK_EX), 0);  // as a live writer holds its temporary file
+        break;
+      case Kind::folder: fs::create_directory(path); break;
+      case Kind::link: fs::create_symlink(dir / "kept.md", path); break;
+    }
+  }
+  folder.write(noteWith("Plan"), "plan.md");
+  for (const Case& c : cases) EXPECT_EQ(!fs::exists(fs::symlink_status(dir / c.name)), c.removed) << c.name;
+  EXPECT_EQ(contentOf(dir / "plan.md"), "Plan");
+  for (const int fd : held) ::close(fd);
 }
 
 TEST_F(PlainNoteFolderTest, TrashHandsOnlyAcceptedNamesToMoveToTrash) {

@@ -269,6 +269,34 @@ TEST(Json, ParseAcceptsOnlyOneCompleteJsonValue) {
   for (const auto& c : cases) EXPECT_EQ(Json::parse(c.text).has_value(), c.accepted) << c.text;
 }
 
+// A number past the range of a double is valid JSON: only reading it fails, not the whole text.
+TEST(Json, NumbersPastTheRangeOfADoubleFailOnlyWhereRead) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::optional<JsonError::Case> readingN;  // what decoding "n" as a double gives; nothing: it reads
+  };
+  const Case cases[] = {
+      {"huge exponent", R"({"n":1e999,"k":"v"})", JsonError::Case::badValue},
+      {"negative", R"({"n":-1e999,"k":"v"})", JsonError::Case::badValue},
+      {"four hundred digits", "{\"n\":" + std::string(400, '9') + ",\"k\":\"v\"}", JsonError::Case::badValue},
+      {"in a nested list", R"({"n":2,"k":"v","x":[{"y":1E+400},-2e308]})", std::nullopt},
+      {"inside a string only", R"({"n":0.5,"k":"v","s":"1e999 \" 1e999"})", std::nullopt},
+      {"tiny, not out of range", R"({"n":1e-999,"k":"v"})", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const std::optional<json> value = Json::parse(c.text);
+    ASSERT_TRUE(value) << c.name;
+    EXPECT_EQ(Json::require<std::string>(*value, "k"), "v") << c.name;
+    const auto error = errorOf([&] { Json::require<double>(*value, "n"); });
+    EXPECT_EQ(error ? std::optional(error->kind()) : std::nullopt, c.readingN) << c.name;
+    EXPECT_TRUE(errorOf([&] { Json::require<int>(*value, "k"); })) << c.name;
+  }
+  EXPECT_FALSE(Json::parse(R"({"n":1e999,})"));
+  EXPECT_FALSE(Json::parse("{\"n\":1e999 \"k\":1}"));
+  EXPECT_FALSE(Json::parse("{\"n\":1e999"));
+}
+
 TEST(Json, DumpRefusesStringsThatAreNotUtf8) {
   const auto error = errorOf([] { Json::dump(json{{"name", "\xff\xfe"}}); });
   ASSERT_TRUE(error.has_value());

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Retrieval/KBUpdateEngine.hpp"
 
@@ -33,6 +34,70 @@ TEST(ExtractJSON, CutsFromTheFirstOpeningToTheLastClosingBrace) {
       {"<think>a { {\"edits\":[]}", "{ {\"edits\":[]}"},
   };
   for (const Case& c : cases) EXPECT_EQ(KBUpdateEngine::extractJSON(c.answer), c.expected) << c.answer;
+}
+
+// The work of removing reasoning spans grows with the text, not with spans times text: doubling an
+// answer of many spans doubles the bytes moved (removing each span from the middle of the string, moving
+// the rest every time, quadruples them).
+TEST(ExtractJSON, RemovesReasoningSpansInWorkLinearInTheAnswer) {
+  struct Case {
+    const char* name;
+    std::string unit;  // repeated to fill each size
+    std::string tail;  // after the repeats
+  };
+  const Case cases[] = {
+      {"empty spans", "<think></think>", "{\"edits\":[]}"},
+      {"spans with text between", "<think>{x}</think>ok ", "{\"edits\":[]}"},
+      {"spans with braces, no answer", "<think>}{</think>", ""},
+  };
+  constexpr std::size_t base = 64 * 1024;
+  for (const Case& c : cases) {
+    std::vector<std::size_t> moved;
+    for (const std::size_t size : {base, 2 * base, 4 * base, 8 * base}) {
+      std::string answer;
+      while (answer.size() < size) answer += c.unit;
+      answer += c.tail;
+      std::size_t bytes = 0;
+      const std::string kept = KBUpdateEngine::withoutReasoning(answer, &bytes);
+      EXPECT_EQ(kept.find("<think>"), std::string::npos) << c.name;
+      moved.push_back(bytes);
+    }
+    for (std::size_t k = 1; k < moved.size(); ++k)
+      EXPECT_LE(moved[k], 2 * moved[k - 1] + 2 * c.unit.size() + c.tail.size()) << c.name << " at step " << k;
+    EXPECT_LE(moved.back(), 8 * base + 2 * c.unit.size() + c.tail.size()) << c.name;
+  }
+}
+
+// Characters are compared whole; tags are looked for in the answer as given; a number no reader looks at
+// cannot spoil the answer.
+TEST(ExtractJSON, ReadsCharactersWholeAndSpansAsGiven) {
+  struct Case {
+    const char* name;
+    std::string answer;
+    std::optional<std::string> expected;
+  };
+  const Case cases[] = {
+      {"accented opening brace", "{\u0301 {\"edits\":[]}", "{\"edits\":[]}"},
+      {"closing brace with a variation selector", "{\"edits\":[]} }\uFE0F", "{\"edits\":[]}"},
+      {"only marked braces", "{\u0301 }\uFE0F", std::nullopt},
+      {"a brace after a plain mark stays a brace", "\u0301{\"edits\":[]}", "{\"edits\":[]}"},
+      {"a tag glued by a removal is no tag", "<thi<think>x</think>nk>{\"edits\":[]}</think>",
+       "{\"edits\":[]}"},
+      {"an accented tag is no tag", "<think>\u0301{x}</think>{\"edits\":[]}", "{x}</think>{\"edits\":[]}"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(KBUpdateEngine::extractJSON(c.answer), c.expected) << c.name;
+
+  struct Decoding {
+    const char* name;
+    const char* json;
+    bool decodes;
+  };
+  const Decoding decodings[] = {
+      {"out of range under an ignored top-level key", R"({"edits":[],"n":1e999})", true},
+      {"out of range under an ignored edit key", R"({"edits":[{"path":"a","append":"x","size":-1e400}]})", true},
+      {"out of range under a read key", R"({"edits":[{"path":1e999,"append":"x"}]})", false},
+  };
+  for (const Decoding& d : decodings) EXPECT_EQ(RawResponse::decode(d.json).has_value(), d.decodes) << d.name;
 }
 
 TEST(RawResponse, DecodesTheEditsOrFailsAsAWhole) {

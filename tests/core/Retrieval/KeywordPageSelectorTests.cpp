@@ -2,9 +2,11 @@
 
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
+#include "Platform/Text.hpp"
 #include "Retrieval/KeywordPageSelector.hpp"
 #include "Retrieval/StopWords.hpp"
 #include "RetrievalTestSupport.hpp"
@@ -34,6 +36,53 @@ TEST(KeywordWords, SplitsLowerCasesAndDropsShortRunsAndStopWords) {
       {"", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(KeywordPageSelector::words(c.text), c.expected) << c.text;
+}
+
+// The words of the whole text lower-cased at once and split into characters, as the full rules read
+// it: the quick splitting at ASCII separators must give exactly these.
+Words wholeTextWords(std::string_view text) {
+  Words words;
+  const std::string lower = Text::lowercased(text);
+  const std::vector<std::string_view> characters = Text::characters(lower);
+  const auto isWordCharacter = [](std::string_view c) {
+    return Text::isLetter(Text::firstScalar(c)) || Text::isNumber(Text::firstScalar(c));
+  };
+  for (std::size_t k = 0; k < characters.size();) {
+    if (!isWordCharacter(characters[k])) {
+      ++k;
+      continue;
+    }
+    const std::size_t first = k;
+    std::string run;
+    while (k < characters.size() && isWordCharacter(characters[k])) run += characters[k++];
+    if (k - first >= 4 && !StopWords::english().contains(Text::nfc(run))) words.insert(Text::nfc(run));
+  }
+  return words;
+}
+
+TEST(KeywordWords, SplittingAtASCIISeparatorsGivesTheWordsOfTheWholeText) {
+  struct Case {
+    const char* name;
+    std::string text;
+    Words expected;
+  };
+  const Case cases[] = {
+      {"sigma before an apostrophe and a letter", "ΟΔΥΣΣΕΥΣ's voyage", {"οδυσσευσ", "voyage"}},
+      {"sigma before a full stop and a letter", "ΟΔΥΣΣΕΥΣ.ΚΑΙ", {"οδυσσευσ"}},
+      {"sigma before a colon and a letter", "ΟΔΥΣΣΕΥΣ:ΤΕΛΟΣ", {"οδυσσευσ", "τελος"}},
+      {"sigma at the end of its word", "ΟΔΥΣΣΕΥΣ. Later", {"οδυσσευς", "later"}},
+      {"sigma before a comma", "ΟΔΥΣΣΕΥΣ,ΚΑΙ", {"οδυσσευς"}},
+      {"mark after a space", " \u093Fabcd", {"abcd"}},
+      {"mark after a colon", "word:\u093Fabcd", {"word", "abcd"}},
+      {"mark after a line break", "line\n\u093Fabcd", {"line", "\u093Fabcd"}},
+      {"mark at the start", "\u093Fabcd", {"\u093Fabcd"}},
+      {"plain ASCII with case-ignorable separators", "it's.fine don't U.S.A. a^b`c", {"fine"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(KeywordPageSelector::words(c.text), c.expected) << c.name;
+    EXPECT_EQ(wholeTextWords(c.text), c.expected) << c.name << " (whole-text reading)";
+    EXPECT_EQ(KeywordPageSelector::sharedWords(c.expected, c.text), c.expected) << c.name << " (shared words)";
+  }
 }
 
 TEST(KeywordWords, CanonicallyEquivalentSpellingsAreOneWord) {

@@ -1,9 +1,9 @@
-#include "Documents/DocumentError.hpp"
+#include "Library/DocumentError.hpp"
 
 namespace sundrelane {
 namespace {
 
-std::string sentenceFor(DocumentError::Case kind, const std::string& fileExtension) {
+std::string sentenceFor(DocumentError::Case kind, const std::string& fileExtension, bool recognitionTried) {
   switch (kind) {
     case DocumentError::Case::unsupportedType:
       return "Orvik can read PDF, Word (.docx, .doc), RTF and plain text files. \u201C." + fileExtension +
@@ -15,6 +15,7 @@ std::string sentenceFor(DocumentError::Case kind, const std::string& fileExtensi
     case DocumentError::Case::passwordProtected:
       return "That PDF is password protected. Unlock it first, then attach it again.";
     case DocumentError::Case::noReadableText:
+      if (!recognitionTried) return "There's no readable text in that file. It may be blank.";
       return "There's no readable text in that file, even after trying to read it as a picture of text. It may be "
              "blank, handwritten, or a very poor scan.";
   }
@@ -23,7 +24,10 @@ std::string sentenceFor(DocumentError::Case kind, const std::string& fileExtensi
 
 }  // namespace
 
-DocumentError::DocumentError(Case kind, std::string fileExtension)
-    : kind_(kind), fileExtension_(std::move(fileExtension)), sentence_(sentenceFor(kind_, fileExtension_)) {}
+DocumentError::DocumentError(Case kind, std::string fileExtension, bool recognitionTried)
+    : kind_(kind),
+      fileExtension_(std::move(fileExtension)),
+      recognitionTried_(recognitionTried),
+      sentence_(sentenceFor(kind_, fileExtension_, recognitionTried_)) {}
 
 }  // namespace sundrelane

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Documents/DocumentError.hpp"
+#include "Library/DocumentError.hpp"
 
 namespace document_error_tests {
 
@@ -24,6 +24,8 @@ TEST(DocumentError, EqualityComparesCasesAndTheUnsupportedExtension) {
       {"same extension", DocumentError::unsupportedType("pages"), DocumentError::unsupportedType("pages"), true},
       {"other extension", DocumentError::unsupportedType("pages"), DocumentError::unsupportedType("key"), false},
       {"no text", DocumentError::noReadableText(), DocumentError::noReadableText(), true},
+      {"no text, recognition tried or not", DocumentError::noReadableText(),
+       DocumentError::noReadableTextAfterRecognition(), false},
   };
   for (const Case& c : cases) EXPECT_EQ(c.a == c.b, c.equal) << c.name;
   EXPECT_EQ(DocumentError::unsupportedType("pages").fileExtension(), "pages");
@@ -39,7 +41,9 @@ TEST(DocumentError, EachCaseTellsTheUserWhatHappened) {
       {DocumentError::tooLarge(), "That file is larger than 15 MB. Try a smaller one or split it."},
       {DocumentError::unreadable(), "Orvik couldn't open that file."},
       {DocumentError::passwordProtected(), "That PDF is password protected. Unlock it first, then attach it again."},
-      {DocumentError::noReadableText(),
+      // Only a file that was read as a picture of text may say so.
+      {DocumentError::noReadableText(), "There's no readable text in that file. It may be blank."},
+      {DocumentError::noReadableTextAfterRecognition(),
        "There's no readable text in that file, even after trying to read it as a picture of text. It may be "
        "blank, handwritten, or a very poor scan."},
   };
