@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <limits>
 #include <new>
@@ -58,6 +60,130 @@ std::optional<std::int64_t> storedFormatVersion(const nlohmann::json& document) 
 }
 
 bool isNewerFormat(std::int64_t version) { return version > Conversation::currentFormatVersion; }
+
+// What a look at the top level of a chat's opened text can prove without building the document.
+enum class QuickLook {
+  replaceable,  // no "kind" of "locked" and no "formatVersion" above this program's: a save may replace it
+  readWhole,    // it may be either, or the text is out of the ordinary: the parsed document decides
+};
+
+// Walks the keys of the top-level object and skips every value it does not need, strings by memchr, so
+// a chat of many megabytes is looked at in a few milliseconds. It never validates: "replaceable" is
+// right for text that is no JSON too (such a file is replaced), and on a valid document the walk reads
+// the keys and values a parser would, the last of a repeated key counting, as it does for the parser.
+// Anything it would have to decode (an escape in a key or in the kind, a byte-order mark) sends the text
+// to the parser.
+class TopLevelLook {
+ public:
+  explicit TopLevelLook(std::string_view text) noexcept : text_(text) {}
+
+  QuickLook run() noexcept {
+    bool locked = false;
+    bool newer = false;
+    skipSpace();
+    if (!take('{')) return QuickLook::readWhole;
+    skipSpace();
+    if (!take('}')) {
+      for (;;) {
+        std::string_view key;
+        skipSpace();
+        if (!string(key) || key.find('\\') != std::string_view::npos) return QuickLook::readWhole;
+        skipSpace();
+        if (!take(':')) return QuickLook::readWhole;
+        skipSpace();
+        if (key == "kind" && peek('"')) {
+          std::string_view kind;
+          if (!string(kind)) return QuickLook::readWhole;
+          locked = kind == kLockedKind || kind.find('\\') != std::string_view::npos;
+        } else if (key == "formatVersion" && (peek('-') || (position_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[position_]))))) {
+          newer = mayBeNewer(scalar());
+        } else {
+          if (key == "kind") locked = false;
+          if (key == "formatVersion") newer = false;
+          if (!skipValue()) return QuickLook::readWhole;
+        }
+        skipSpace();
+        if (take(',')) continue;
+        if (take('}')) break;
+        return QuickLook::readWhole;
+      }
+    }
+    return locked || newer ? QuickLook::readWhole : QuickLook::replaceable;
+  }
+
+ private:
+  // A number token: a negative or fractional one is no newer version (the parser reads it as a signed
+  // integer or a float); plain digits are compared with this program's version.
+  static bool mayBeNewer(std::string_view token) noexcept {
+    if (token.empty()) return true;
+    if (token.front() == '-' || token.find_first_of(".eE") != std::string_view::npos) return false;
+    if (!std::all_of(token.begin(), token.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
+    std::int64_t value = 0;
+    for (const char digit : token) {
+      if (value > Conversation::currentFormatVersion) return true;
+      value = value * 10 + (digit - '0');
+    }
+    return isNewerFormat(value);
+  }
+
+  bool peek(char c) const noexcept { return position_ < text_.size() && text_[position_] == c; }
+  bool take(char c) noexcept {
+    if (!peek(c)) return false;
+    ++position_;
+    return true;
+  }
+  void skipSpace() noexcept {
+    while (position_ < text_.size() &&
+           (text_[position_] == ' ' || text_[position_] == '\t' || text_[position_] == '\n' || text_[position_] == '\r'))
+      ++position_;
+  }
+  // The string starting here, without its quotes and undecoded; false when it does not end.
+  bool string(std::string_view& content) noexcept {
+    if (!take('"')) return false;
+    const std::size_t start = position_;
+    for (;;) {
+      const void* found = std::memchr(text_.data() + position_, '"', text_.size() - position_);
+      if (found == nullptr) return false;
+      const auto quote = static_cast<std::size_t>(static_cast<const char*>(found) - text_.data());
+      std::size_t backslashes = 0;
+      while (quote - backslashes > start && text_[quote - backslashes - 1] == '\\') ++backslashes;
+      position_ = quote + 1;
+      if (backslashes % 2 == 0) {
+        content = text_.substr(start, quote - start);
+        return true;
+      }
+    }
+  }
+  std::string_view scalar() noexcept {
+    const std::size_t start = position_;
+    while (position_ < text_.size() && std::string_view(",}] \t\n\r").find(text_[position_]) == std::string_view::npos)
+      ++position_;
+    return text_.substr(start, position_ - start);
+  }
+  bool skipValue() noexcept {
+    std::string_view ignored;
+    if (peek('"')) return string(ignored);
+    if (!peek('{') && !peek('[')) return !scalar().empty();
+    int depth = 0;
+    while (position_ < text_.size()) {
+      const char c = text_[position_];
+      if (c == '"') {
+        if (!string(ignored)) return false;
+        continue;
+      }
+      ++position_;
+      if (c == '{' || c == '[') {
+        ++depth;
+      } else if ((c == '}' || c == ']') && --depth == 0) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  std::string_view text_;
+  std::size_t position_ = 0;
+};
 
 // An open chat's conversation. The version is looked at before the fields, so a file from a newer
 // version is reported as such even when today's fields no longer describe it.
@@ -259,15 +385,22 @@ std::vector<Conversation> TranscriptStore::search(std::string_view query) {
 
 // ---- Inside the store's turn ----
 
-// The chat file's document, opened with the master box and the identifier text.
+// The chat file's opened text, with the master box and the identifier text.
 // Throws FileReadError (ENOENT when missing, notAFile for a link, read with EFBIG above
-// SealedRecordFile::maxFileBytes), SecretBoxError, JsonError(malformedText).
-nlohmann::json TranscriptStore::openDocument(const Uuid& id) const {
+// SealedRecordFile::maxFileBytes), SecretBoxError.
+std::string TranscriptStore::openText(const Uuid& id) const {
   const fs::path file = fileOf(id);
   std::error_code error;
   if (fs::is_symlink(fs::symlink_status(file, error))) throw FileReadError(FileReadError::Case::notAFile, ELOOP, file);
-  std::optional<nlohmann::json> document = SealedRecordFile::read(file, box_, id.string());
-  if (!document) throw FileReadError(FileReadError::Case::open, ENOENT, file);
+  std::optional<std::string> text = SealedRecordFile::readText(file, box_, id.string());
+  if (!text) throw FileReadError(FileReadError::Case::open, ENOENT, file);
+  return std::move(*text);
+}
+
+// The chat file's document: openText parsed. Throws as openText, and JsonError(malformedText).
+nlohmann::json TranscriptStore::openDocument(const Uuid& id) const {
+  std::optional<nlohmann::json> document = Json::parse(openText(id));
+  if (!document) throw JsonError(JsonError::Case::malformedText, {});
   return std::move(*document);
 }
 
@@ -301,30 +434,37 @@ Conversation TranscriptStore::stamped(const Conversation& conversation) const {
 
 // Looks at the file a save would replace: a locked chat's file is replaced only when `mayReplaceLocked`,
 // and a file of a newer version never. A file that is missing or cannot be used is replaced: it can only
-// be this chat's own file, and the caller holds the chat.
-void TranscriptStore::checkBeforeReplacing(const Uuid& id, bool mayReplaceLocked) {
+// be this chat's own file, and the caller holds the chat. Only the top level of the opened text is looked
+// at unless it may hold a lock or a newer version. Returns the size of the file found (0 for none).
+std::size_t TranscriptStore::checkBeforeReplacing(const Uuid& id, bool mayReplaceLocked) {
   if (!mayReplaceLocked && knowsLocked(id)) throw TranscriptError::wouldOverwriteLockedChat();
-  nlohmann::json document;
+  std::string text;
   try {
-    document = openDocument(id);
+    text = openText(id);
   } catch (const std::bad_alloc&) {
     throw;
   } catch (const std::exception&) {
-    return;
+    return 0;
   }
-  if (isLockedDocument(document)) {
-    if (mayReplaceLocked) return;
+  const std::size_t fileBytes = text.size() + Crypto::kSealOverhead;
+  if (TopLevelLook(text).run() == QuickLook::replaceable) return fileBytes;
+  const std::optional<nlohmann::json> document = Json::parse(text);
+  if (!document) return fileBytes;
+  if (isLockedDocument(*document)) {
+    if (mayReplaceLocked) return fileBytes;
     rememberLocked(id);
     throw TranscriptError::wouldOverwriteLockedChat();
   }
-  if (const auto version = storedFormatVersion(document); version && isNewerFormat(*version))
+  if (const auto version = storedFormatVersion(*document); version && isNewerFormat(*version))
     throw TranscriptError::newerFormat(*version);
+  return fileBytes;
 }
 
 void TranscriptStore::saveOpen(const Conversation& conversation, bool mayReplaceLocked) {
-  checkBeforeReplacing(conversation.id, mayReplaceLocked);
+  const std::size_t previousBytes = checkBeforeReplacing(conversation.id, mayReplaceLocked);
   const Conversation copy = stamped(conversation);
-  SealedRecordFile::write(fileOf(copy.id), box_, copy.id.string(), copy);
+  // A save mostly adds a little to the earlier file: room for that, so the buffer is sized once.
+  SealedRecordFile::write(fileOf(copy.id), box_, copy.id.string(), copy, previousBytes + previousBytes / 8 + 4096);
 }
 
 // The identifiers named by the folder's "<UUID>.sundrelane" entries (either letter case; the extension

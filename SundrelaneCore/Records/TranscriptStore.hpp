@@ -140,11 +140,12 @@ class TranscriptStore {
   void rememberLocked(const Uuid& id);
   void forgetLocked(const Uuid& id);
 
+  std::string openText(const Uuid& id) const;
   nlohmann::json openDocument(const Uuid& id) const;
   LockedEnvelope envelope(const Uuid& id);
   Conversation loadOpen(const Uuid& id);
   Conversation stamped(const Conversation& conversation) const;
-  void checkBeforeReplacing(const Uuid& id, bool mayReplaceLocked);
+  std::size_t checkBeforeReplacing(const Uuid& id, bool mayReplaceLocked);
   void saveOpen(const Conversation& conversation, bool mayReplaceLocked);
   std::vector<Uuid> chatIdentifiers() const;
   // Which open chats a listing keeps; an empty filter keeps all.

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <system_error>
@@ -806,6 +807,69 @@ TEST_F(TranscriptStoreTest, SavesAndListingsFromManyThreadsNeverSeeAChatInPart) 
   EXPECT_EQ(badListings, 0);
   for (int w = 0; w < kWriters; ++w) EXPECT_EQ(shared.load(idNumber(w + 1)).messages.size(), std::size_t{kSaves});
   EXPECT_EQ(treeOf(folder).size(), std::size_t{kWriters});
+}
+
+// A save looks only at the top level of the file it replaces unless that may hold a lock or a newer
+// version; whatever the text, the outcome is the one the whole parsed document gives.
+TEST_F(TranscriptStoreTest, ASaveJudgesTheFileItReplacesAsItsWholeDocumentWould) {
+  enum class Outcome { replaced, locked, newer };
+  const struct {
+    std::string text;
+    Outcome outcome;
+    std::int64_t version = 0;
+  } cases[] = {
+      {R"({"kind":"locked"})", Outcome::locked},
+      {" \n{ \"kind\" :\t\"locked\" }\r\n", Outcome::locked},
+      {R"({"kind":"\u006cocked"})", Outcome::locked},
+      {R"({"\u006bind":"locked"})", Outcome::locked},
+      {R"({"body":"\\\\","kind":"locked"})", Outcome::locked},
+      {R"({"body":"a\"b\\","kind":"locked","x":[{"y":"]}"}]})", Outcome::locked},
+      {"\xEF\xBB\xBF{\"kind\":\"locked\"}", Outcome::locked},
+      {R"({"kind":"locked","kind":"open"})", Outcome::replaced},
+      {R"({"kind":"open","kind":"locked"})", Outcome::locked},
+      {R"({"kind":"Locked"})", Outcome::replaced},
+      {R"({"kind":["locked"]})", Outcome::replaced},
+      {R"({"kind":"locked"} trailing)", Outcome::replaced},
+      {R"({"kind":"locked")", Outcome::replaced},
+      {std::string("{\"kind\":\"locked\"}\0", 18), Outcome::replaced},
+      {R"([{"kind":"locked"}])", Outcome::replaced},
+      {R"({"messages":[{"kind":"locked"}],"title":"x"})", Outcome::replaced},
+      {R"({"title":"a \"kind\":\"locked\" b","n":{"kind":"locked"}})", Outcome::replaced},
+      {R"({"formatVersion":2})", Outcome::newer, 2},
+      {R"({ "formatVersion" : 30 , "title":"x"})", Outcome::newer, 30},
+      {R"({"formatVersion":2,"formatVersion":1})", Outcome::replaced},
+      {R"({"formatVersion":1,"formatVersion":2})", Outcome::newer, 2},
+      {R"({"formatVersion":1})", Outcome::replaced},
+      {R"({"formatVersion":0})", Outcome::replaced},
+      {R"({"formatVersion":-7})", Outcome::replaced},
+      {R"({"formatVersion":2.0})", Outcome::replaced},
+      {R"({"formatVersion":1e3})", Outcome::replaced},
+      {R"({"formatVersion":"2"})", Outcome::replaced},
+      {R"({"formatVersion":9223372036854775808})", Outcome::newer, std::numeric_limits<std::int64_t>::max()},
+      {R"({"formatVersion":18446744073709551616})", Outcome::replaced},
+      {R"({"formatVersion":02})", Outcome::replaced},
+      {R"({"formatVersion":2,"kind":"locked"})", Outcome::locked},
+      {R"({"attachments":[{"formatVersion":5}],"formatVersion":1})", Outcome::replaced},
+  };
+  const Uuid id = idNumber(1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Files::replaceAtomically(fileOf(id), stringOf(box.seal(bytesOf(c.text), id.string())));
+    TranscriptStore other = freshStore();
+    const Conversation saved = chat(id, "Saved", {message(Role::user, "hello")});
+    switch (c.outcome) {
+      case Outcome::replaced:
+        EXPECT_NO_THROW(other.save(saved));
+        EXPECT_EQ(other.load(id), asSaved(saved, now));
+        break;
+      case Outcome::locked:
+        EXPECT_EQ(errorOf<TranscriptError>([&] { other.save(saved); }), TranscriptError::wouldOverwriteLockedChat());
+        break;
+      case Outcome::newer:
+        EXPECT_EQ(errorOf<TranscriptError>([&] { other.save(saved); }), TranscriptError::newerFormat(c.version));
+        break;
+    }
+  }
 }
 
 }  // namespace transcript_store_tests
