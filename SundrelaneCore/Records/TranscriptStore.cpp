@@ -13,11 +13,13 @@
 #include <limits>
 #include <new>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <thread>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "Platform/Files.hpp"
 #include "Platform/Json.hpp"
@@ -234,6 +236,75 @@ bool matches(const Conversation& conversation, std::string_view loweredQuery) {
                      [&](const ChatMessage& message) { return holds(message.content, loweredQuery); });
 }
 
+// The document of a chat's text as Json::parse reads it (the same text is refused), except that the
+// "content" of each of its "messages" is kept as an empty string: a listing that shows no message texts
+// then builds none, while every other check of the record still runs on the document.
+class WithoutMessageTexts {
+ public:
+  using Document = nlohmann::json;
+
+  static std::optional<Document> parse(std::string_view text) {
+    if (text.find('\0') != std::string_view::npos) return std::nullopt;  // as Document::parse
+    Document document;
+    WithoutMessageTexts reader(document);
+    if (!Document::sax_parse(text, &reader) || reader.dom_.is_errored()) return std::nullopt;
+    return document;
+  }
+
+  bool null() { return dom_.null(); }
+  bool boolean(bool value) { return dom_.boolean(value); }
+  bool number_integer(Document::number_integer_t value) { return dom_.number_integer(value); }
+  bool number_unsigned(Document::number_unsigned_t value) { return dom_.number_unsigned(value); }
+  bool number_float(Document::number_float_t value, const Document::string_t& text) { return dom_.number_float(value, text); }
+  bool string(Document::string_t& value) {
+    if (!inMessageContent()) return dom_.string(value);
+    Document::string_t empty;
+    return dom_.string(empty);
+  }
+  bool binary(Document::binary_t& value) { return dom_.binary(value); }
+  bool start_object(std::size_t size) {
+    open_.push_back(Level{true, {}});
+    return dom_.start_object(size);
+  }
+  bool key(Document::string_t& value) {
+    open_.back().key = value;
+    return dom_.key(value);
+  }
+  bool end_object() {
+    open_.pop_back();
+    return dom_.end_object();
+  }
+  bool start_array(std::size_t size) {
+    open_.push_back(Level{false, {}});
+    return dom_.start_array(size);
+  }
+  bool end_array() {
+    open_.pop_back();
+    return dom_.end_array();
+  }
+  template <class Exception>
+  bool parse_error(std::size_t position, const std::string& token, const Exception& error) {
+    return dom_.parse_error(position, token, error);
+  }
+
+ private:
+  struct Level {
+    bool object;
+    std::string key;  // the key of the value being read, in an object
+  };
+
+  explicit WithoutMessageTexts(Document& document) : dom_(document, /*allow_exceptions=*/false) {}
+
+  // Inside the top-level object, its "messages" array, one of its objects, at key "content".
+  bool inMessageContent() const noexcept {
+    return open_.size() == 3 && open_[0].object && open_[0].key == "messages" && !open_[1].object &&
+           open_[2].object && open_[2].key == "content";
+  }
+
+  nlohmann::detail::json_sax_dom_parser<Document> dom_;
+  std::vector<Level> open_;
+};
+
 // At most this many threads read one listing's files: reading, opening and decoding each file is
 // independent work, and beyond a few threads the disk and memory bandwidth set the pace.
 constexpr unsigned kMaxReaders = 8;
@@ -355,6 +426,20 @@ void TranscriptStore::removeLock(const Conversation& conversation) {
 std::vector<StoredChat> TranscriptStore::listAll() {
   std::lock_guard lock(mutex_);
   return readAll(true);
+}
+
+std::vector<StoredChatSummary> TranscriptStore::listSummaries() {
+  std::lock_guard lock(mutex_);
+  std::vector<StoredChatSummary> summaries;
+  std::vector<StoredChat> chats = readAll(true, {}, Reading::withoutMessageTexts);
+  summaries.reserve(chats.size());
+  for (const StoredChat& chat : chats) {
+    if (const Conversation* open = chat.conversation())
+      summaries.push_back(StoredChatSummary{ChatSummary::of(*open)});
+    else
+      summaries.push_back(StoredChatSummary{*chat.lockedHeader()});
+  }
+  return summaries;
 }
 
 void TranscriptStore::remove(const Uuid& id) {
@@ -496,12 +581,20 @@ struct TranscriptStore::FileOutcome {
 };
 
 // Touches nothing of the store but its constant folder and box, so several threads may run it at once.
-TranscriptStore::FileOutcome TranscriptStore::readOne(const Uuid& id, bool withLocked, const ChatFilter& keep) const {
+TranscriptStore::FileOutcome TranscriptStore::readOne(const Uuid& id, bool withLocked, const ChatFilter& keep,
+                                                      Reading reading) const {
   FileOutcome outcome;
   try {
     std::optional<Conversation> conversation;
     try {
-      const nlohmann::json document = openDocument(id);
+      std::optional<nlohmann::json> parsed;
+      if (reading == Reading::whole) {
+        parsed = openDocument(id);
+      } else {
+        parsed = WithoutMessageTexts::parse(openText(id));
+        if (!parsed) throw JsonError(JsonError::Case::malformedText, {});
+      }
+      const nlohmann::json& document = *parsed;
       if (!isLockedDocument(document)) {
         conversation = conversationFrom(document);
       } else {
@@ -529,14 +622,14 @@ TranscriptStore::FileOutcome TranscriptStore::readOne(const Uuid& id, bool withL
 // `withLocked`. Each file is read and opened once, on a few threads at a time; the outcomes are then taken
 // in the order of the names, so the result, the locked chats remembered and the exception thrown are
 // those of reading the files one after the other.
-std::vector<StoredChat> TranscriptStore::readAll(bool withLocked, const ChatFilter& keep) {
+std::vector<StoredChat> TranscriptStore::readAll(bool withLocked, const ChatFilter& keep, Reading reading) {
   const std::vector<Uuid> ids = chatIdentifiers();
   std::vector<FileOutcome> outcomes(ids.size());
   std::atomic<std::size_t> next = 0;
   std::atomic<bool> failed = false;
   const auto work = [&] {
     for (std::size_t i = 0; !failed.load(std::memory_order_relaxed) && (i = next++) < ids.size();) {
-      outcomes[i] = readOne(ids[i], withLocked, keep);
+      outcomes[i] = readOne(ids[i], withLocked, keep, reading);
       if (outcomes[i].failure) failed = true;
     }
   };

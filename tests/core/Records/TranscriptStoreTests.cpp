@@ -872,4 +872,63 @@ TEST_F(TranscriptStoreTest, ASaveJudgesTheFileItReplacesAsItsWholeDocumentWould)
   }
 }
 
+// The summary listing reads less of each file but keeps and leaves out exactly the chats the whole
+// listing does, in the same order, with the same fields.
+TEST_F(TranscriptStoreTest, SummariesAgreeWithTheWholeListingOnGoodAndDamagedChats) {
+  const Conversation base = asSaved(chat(idNumber(0), "Base", {message(Role::user, "hi"), message(Role::assistant, "hello")}), at(0));
+  const nlohmann::json good = base;
+  const auto edited = [&](const std::function<void(nlohmann::json&)>& edit) {
+    nlohmann::json document = good;
+    edit(document);
+    return document.dump();
+  };
+  const std::vector<std::string> texts = {
+      good.dump(),
+      edited([](nlohmann::json& d) { d["messages"] = nlohmann::json::array(); }),
+      edited([](nlohmann::json& d) { d["messages"][0]["content"] = 5; }),
+      edited([](nlohmann::json& d) { d["messages"][0]["content"] = nlohmann::json::array({"a"}); }),
+      edited([](nlohmann::json& d) { d["messages"][0]["content"] = nlohmann::json{{"content", "a"}}; }),
+      edited([](nlohmann::json& d) { d["messages"][1].erase("content"); }),
+      edited([](nlohmann::json& d) { d["messages"][1]["role"] = "robot"; }),
+      edited([](nlohmann::json& d) { d["messages"][1]["rating"] = 1.5; }),
+      edited([](nlohmann::json& d) { d["messages"][1]["sources"] = nlohmann::json::array({1}); }),
+      edited([](nlohmann::json& d) { d["messages"] = nlohmann::json{{"content", "a"}}; }),
+      edited([](nlohmann::json& d) { d["messages"][0]["content"] = "a very long text, kept by the whole read only"; }),
+      edited([](nlohmann::json& d) { d["title"] = 3; }),
+      edited([](nlohmann::json& d) { d["updatedAt"] = "yesterday"; }),
+      edited([](nlohmann::json& d) { d["attachments"] = nlohmann::json::array({nlohmann::json{{"content", 1}}}); }),
+      edited([](nlohmann::json& d) { d["formatVersion"] = 2; }),
+      edited([](nlohmann::json& d) { d["sensitivity"] = "sensitive"; }),
+      edited([](nlohmann::json& d) { d["kind"] = "locked"; }),
+      R"({"id":)",
+      "\xEF\xBB\xBF" + good.dump(),
+      good.dump() + std::string(1, '\0'),
+  };
+  std::vector<Uuid> ids;
+  for (std::size_t n = 0; n < texts.size(); ++n) {
+    const Uuid id = idNumber(static_cast<int>(n) + 1);
+    Files::replaceAtomically(fileOf(id), stringOf(box.seal(bytesOf(texts[n]), id.string())));
+    ids.push_back(id);
+  }
+  // A locked chat, a damaged envelope and a chat sealed under another key.
+  store.saveLocked(chat(idNumber(50), "Locked"), someLockRecord(), chatKey, true);
+  store.saveLocked(chat(idNumber(51), "Envelope"), someLockRecord(), chatKey, false);
+  nlohmann::json envelope = documentOf(idNumber(51));
+  envelope.erase("hidden");
+  plant(idNumber(51), envelope);
+  SealedRecordFile::write(fileOf(idNumber(52)), SecretBox(SecretBox::generateKey()), idNumber(52).string(), good);
+
+  const std::vector<StoredChat> whole = freshStore().listAll();
+  std::vector<StoredChatSummary> expected;
+  for (const StoredChat& c : whole)
+    expected.push_back(c.conversation() ? StoredChatSummary{ChatSummary::of(*c.conversation())}
+                                        : StoredChatSummary{*c.lockedHeader()});
+  TranscriptStore other = freshStore();
+  EXPECT_EQ(other.listSummaries(), expected);
+  EXPECT_GE(expected.size(), 6U);  // the good ones, not only the locked chat
+  // The locked chat met by the summary listing is remembered as such.
+  EXPECT_EQ(errorOf<TranscriptError>([&] { other.save(chat(idNumber(50), "Open")); }),
+            TranscriptError::wouldOverwriteLockedChat());
+}
+
 }  // namespace transcript_store_tests
