@@ -879,9 +879,38 @@ void KnowledgeBase::compactHistory(const PageID& id) {
 
 int KnowledgeBase::compactAllHistory() {
   const std::lock_guard lock(mutex_);
-  int visited = 0;
-  for (const PageID& id : listPages()) {
-    ++visited;
+  const std::vector<PageID> pages = listPages();
+  // Pages go in groups whose deltas are made durable together (PageHistory::compactInto), each page's
+  // copies being removed and its history pruned only after its group's commit. A group is bounded by
+  // its pages' open folders and its files' descriptors.
+  constexpr std::size_t kGroupPages = 64;
+  struct Pending {
+    PageHistory history;
+    std::vector<std::string> converted;
+  };
+  std::vector<Pending> group;
+  group.reserve(kGroupPages);
+  Files::ReplacementBatch batch;
+  const auto finishGroup = [&] {
+    try {
+      batch.commit();
+    } catch (const FileWriteError&) {
+      // Nothing of a failed commit is relied on: every page keeps its copies.
+      for (Pending& pending : group) pending.converted.clear();
+    }
+    for (Pending& pending : group) {
+      try {
+        pending.history.finishCompaction(batch, pending.converted);
+      } catch (const SafeFileWriteError&) {
+      }
+      try {
+        pending.history.prune(historyLimit_);
+      } catch (const SafeFileWriteError&) {
+      }
+    }
+    group.clear();
+  };
+  for (const PageID& id : pages) {
     std::optional<PageHistory> history;
     try {
       history = openHistory(id, /*create=*/false);
@@ -889,16 +918,15 @@ int KnowledgeBase::compactAllHistory() {
     } catch (const SafeFileWriteError&) {
     }
     if (!history) continue;
+    Pending& pending = group.emplace_back(Pending{std::move(*history), {}});
     try {
-      history->compact();
+      pending.history.compactInto(batch, pending.converted);
     } catch (const SafeFileWriteError&) {
     }
-    try {
-      history->prune(historyLimit_);
-    } catch (const SafeFileWriteError&) {
-    }
+    if (group.size() >= kGroupPages || batch.size() >= PageHistory::kBatchFiles) finishGroup();
   }
-  return visited;
+  finishGroup();
+  return static_cast<int>(pages.size());
 }
 
 std::uint64_t KnowledgeBase::historySize(const PageID& id) const {
