@@ -547,9 +547,13 @@ std::size_t TranscriptStore::checkBeforeReplacing(const Uuid& id, bool mayReplac
 
 void TranscriptStore::saveOpen(const Conversation& conversation, bool mayReplaceLocked) {
   const std::size_t previousBytes = checkBeforeReplacing(conversation.id, mayReplaceLocked);
-  const Conversation copy = stamped(conversation);
+  // Stamped in the document, as `stamped` would stamp a copy, so the messages are copied once, not twice.
+  nlohmann::json document = conversation;
+  document["updatedAt"] = now_();
+  document["formatVersion"] = Conversation::currentFormatVersion;
   // A save mostly adds a little to the earlier file: room for that, so the buffer is sized once.
-  SealedRecordFile::write(fileOf(copy.id), box_, copy.id.string(), copy, previousBytes + previousBytes / 8 + 4096);
+  SealedRecordFile::write(fileOf(conversation.id), box_, conversation.id.string(), document,
+                          previousBytes + previousBytes / 8 + 4096);
 }
 
 // The identifiers named by the folder's "<UUID>.sundrelane" entries (either letter case; the extension
