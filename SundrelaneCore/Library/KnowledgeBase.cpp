@@ -82,7 +82,7 @@ bool isUTF8(std::string_view text) noexcept {
 // A page's text as read from disk: nothing unless it is UTF-8.
 std::optional<Page> pageFromBytes(std::optional<std::string> bytes, const PageID& id) {
   if (!bytes || !isUTF8(*bytes)) return std::nullopt;
-  return Page::parse(*bytes, id.slug());
+  return Page::parse(std::move(*bytes), id.slug());
 }
 
 // Sorts `items` stably by the key each one maps to, computing every key once.
