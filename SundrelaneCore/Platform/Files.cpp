@@ -400,28 +400,26 @@ void ReplacementBatch::add(int folderFd, const std::string& name, std::string_vi
   pending_.push_back(Pending{folderFd, name, std::move(temporary), file.release()});
 }
 
-// One flush of each file system the batch writes to (syncfs: every dirty file and the journal at
-// once), where a flush per file would commit the journal once per file.
-int ReplacementBatch::flushFileSystems() const noexcept {
-  std::vector<dev_t> flushed;
-  for (const Pending& pending : pending_) {
-    struct stat info {};
-    if (::fstat(pending.folder, &info) != 0) return errno;
-    if (std::find(flushed.begin(), flushed.end(), info.st_dev) != flushed.end()) continue;
-    if (::syncfs(pending.folder) != 0) return errno;
-    flushed.push_back(info.st_dev);
-  }
-  return 0;
-}
-
 void ReplacementBatch::commit() {
   using Case = FileWriteError::Case;
-  if (pending_.empty()) return;
-  if (const int error = flushFileSystems()) {
-    const std::string name = pending_.front().name;
-    discard();
-    throw FileWriteError(Case::sync, error, name);
+  // Each file's write-back was started when it was added, so most flushes here find their data on the
+  // way or written, and one journal commit covers many files. A flush of the whole file system would be
+  // fewer calls, but it also waits for every other program's unwritten data.
+  for (const Pending& pending : pending_) {
+    if (::fsync(pending.file) != 0) {
+      const int error = errno;
+      const std::string name = pending.name;
+      discard();
+      throw FileWriteError(Case::sync, error, name);
+    }
   }
+  std::vector<int> folders;
+  const auto flushFolders = [&] {
+    int first = 0;
+    for (const int folder : folders)
+      if (const int error = flushFolder(folder); error != 0 && first == 0) first = error;
+    return first;
+  };
   for (std::size_t i = 0; i < pending_.size(); ++i) {
     Pending& pending = pending_[i];
     if (::renameat(pending.folder, pending.temporary.c_str(), pending.folder, pending.name.c_str()) != 0) {
@@ -431,19 +429,16 @@ void ReplacementBatch::commit() {
         ::close(pending_[j].file);
         ::unlinkat(pending_[j].folder, pending_[j].temporary.c_str(), 0);
       }
-      // The ones renamed stay in place, flushed.
-      pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i), pending_.end());
-      flushFileSystems();
       pending_.clear();
+      flushFolders();  // the ones renamed stay in place, flushed
       throw FileWriteError(Case::rename, error, name);
     }
     // Renamed: the lock goes with the descriptor, and the temporary name with the rename.
     ::close(std::exchange(pending.file, -1));
-    pending.temporary.clear();
+    if (std::find(folders.begin(), folders.end(), pending.folder) == folders.end()) folders.push_back(pending.folder);
   }
-  const int error = flushFileSystems();
   pending_.clear();
-  if (error != 0) throw FileWriteError(Case::syncFolder, error, {});
+  if (const int error = flushFolders()) throw FileWriteError(Case::syncFolder, error, {});
 }
 
 void syncFolder(int folderFd) {

@@ -103,10 +103,10 @@ void replaceAtomicallyAt(int folderFd, const std::string& name, std::string_view
                          FolderSync sync = FolderSync::immediate);
 
 // Many replacements made durable together, for work that writes many files at once: `add` writes each
-// file's bytes to its temporary file at once (unflushed, not yet in place), and `commit` flushes them all
-// (one syncfs of each file system they are on), renames each over its name, then flushes again for the
-// folders. A crash at any moment leaves every name with its old file or its new one whole, as single
-// replacements do, for two flushes in all instead of two per file.
+// file's bytes to its temporary file at once (its write-back started, not yet in place), and `commit`
+// flushes them all, renames each over its name, then flushes each folder once. A crash at any moment
+// leaves every name with its old file or its new one whole, as single replacements do; the flushes,
+// made together, then share the file system's journal commits instead of paying one each.
 // Each added replacement holds a descriptor until `commit`: callers commit every few hundred files.
 // The folder descriptors must stay open until `commit` returns. Not copyable; one thread at a time.
 class ReplacementBatch {
@@ -139,7 +139,6 @@ class ReplacementBatch {
     int file;  // open and locked until renamed
   };
   void discard() noexcept;
-  int flushFileSystems() const noexcept;
   std::vector<Pending> pending_;
 };
 
