@@ -2,7 +2,9 @@
 // average, 5% of them locked), listed through the transcript store, whole (every chat decoded with its
 // messages) and as summaries (the fields a row shows), beside the plain baseline of the same run: every
 // chat file read on as many threads as the store uses (ParallelRead). The counters print each listing
-// against that read (xParallelRead), measured in the same iteration.
+// against that read (xParallelRead), measured in the same iteration. ReadOpenAndCheckSyntax is the floor
+// of a listing that decides as strictly as the whole one: each file read, opened and its JSON syntax
+// checked, nothing built.
 //
 // The folder is made once per run in the temporary folder and removed at exit. The page cache is warm.
 #include <benchmark/benchmark.h>
@@ -88,11 +90,21 @@ struct History {
   }
   ~History() { fs::remove_all(folder.parent_path()); }
 
-  // Every chat file read whole, on as many threads as a listing uses.
-  void parallelRead() const {
+  // Every chat file read whole, on as many threads as a listing uses; with `check`, also opened and its
+  // text run through the JSON parser's syntax check alone (no document built): the floor of any reading
+  // that must keep and leave out the chats the whole reading does.
+  void parallelRead(bool check = false) const {
     std::atomic<std::size_t> next = 0;
     const auto work = [&] {
-      for (std::size_t i; (i = next++) < files.size();) benchmark::DoNotOptimize(Files::readFile(files[i]));
+      for (std::size_t i; (i = next++) < files.size();) {
+        if (!check) {
+          benchmark::DoNotOptimize(Files::readFile(files[i]));
+          continue;
+        }
+        const std::string context = files[i].stem().string();
+        const auto text = SealedRecordFile::readText(files[i], box, context);
+        benchmark::DoNotOptimize(nlohmann::json::accept(*text));
+      }
     };
     const unsigned threads = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
     std::vector<std::jthread> helpers;
@@ -116,6 +128,11 @@ double secondsOf(Work&& work) {
 void ParallelRead(benchmark::State& state) {
   History& h = history();
   for (auto _ : state) state.SetIterationTime(secondsOf([&] { h.parallelRead(); }));
+}
+
+void ReadOpenAndCheckSyntax(benchmark::State& state) {
+  History& h = history();
+  for (auto _ : state) state.SetIterationTime(secondsOf([&] { h.parallelRead(true); }));
 }
 
 // Times `listing` against the parallel read, both in every iteration.
@@ -152,5 +169,6 @@ void ListSummaries(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(ParallelRead)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(ReadOpenAndCheckSyntax)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1);
 BENCHMARK(ListAll)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1);
 BENCHMARK(ListSummaries)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1);
