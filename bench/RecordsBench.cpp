@@ -1,6 +1,8 @@
 // The costs of the sealed records: one password derivation of a chat lock, and a 10 MB conversation
 // sealed into its file and read back through its JSON and the sealed file layer, beside raw AES-256-GCM
-// over the same bytes, so the share of JSON and file work can be read off.
+// over the same bytes, so the share of JSON and file work can be read off. The save of that chat through the
+// transcript store (which looks at the file it replaces first) is set beside a plain durable replacement of
+// a file with the same number of bytes, the floor that no save goes under.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -9,11 +11,13 @@
 #include <string>
 
 #include "Platform/Crypto.hpp"
+#include "Platform/Files.hpp"
 #include "Platform/Json.hpp"
 #include "Records/ChatLock.hpp"
 #include "Records/Conversation.hpp"
 #include "Records/SealedRecordFile.hpp"
 #include "Records/SecretBox.hpp"
+#include "Records/TranscriptStore.hpp"
 
 namespace {
 
@@ -100,6 +104,26 @@ void RawAESGCMOpen(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(c.json.size()));
 }
 
+// One save of the 10 MB chat over its earlier file: the look at that file, encoding, sealing, the durable
+// replacement.
+void SaveBigChat(benchmark::State& state) {
+  Chat& c = chat();
+  TranscriptStore store(c.folder / "Transcripts", c.box);
+  store.save(c.conversation);
+  for (auto _ : state) store.save(c.conversation);
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(c.json.size()));
+}
+
+// The floor of a save: the same number of bytes written to a new file, flushed, renamed over the old one
+// and the folder flushed.
+void PlainDurableReplace(benchmark::State& state) {
+  Chat& c = chat();
+  const std::string bytes(c.json.size() + Crypto::kSealOverhead, 'x');
+  const fs::path file = c.folder / "plain";
+  for (auto _ : state) Files::replaceAtomically(file, bytes);
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(c.json.size()));
+}
+
 }  // namespace
 
 BENCHMARK(PasswordDerivation)
@@ -112,3 +136,5 @@ BENCHMARK(ConversationSealToFile)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(ConversationOpenFromFile)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(RawAESGCMSeal)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(RawAESGCMOpen)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(SaveBigChat)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(PlainDurableReplace)->Unit(benchmark::kMillisecond)->MinTime(1);

@@ -82,7 +82,7 @@ bool isUTF8(std::string_view text) noexcept {
 // A page's text as read from disk: nothing unless it is UTF-8.
 std::optional<Page> pageFromBytes(std::optional<std::string> bytes, const PageID& id) {
   if (!bytes || !isUTF8(*bytes)) return std::nullopt;
-  return Page::parse(*bytes, id.slug());
+  return Page::parse(std::move(*bytes), id.slug());
 }
 
 // Sorts `items` stably by the key each one maps to, computing every key once.
@@ -455,30 +455,23 @@ class ThreadFolder {
   std::optional<FolderHandle> own_;
 };
 
-// Runs work(begin, end, state) over [0, count) in chunks that this thread and its helpers take in turn,
-// so that uneven items still spread evenly; all on this thread for a small count or when no thread can
-// be started. Each thread passes its own State, made for the call. Returns when every chunk is done.
+// Runs work(begin, end, state) over [0, count) in chunks that this thread and the pool's helpers take in
+// turn, so that uneven items still spread evenly; all on this thread for a small count or when no thread
+// can be had. Each thread passes its own State, made for the call. Returns when every chunk is done.
 // `work` must not throw.
 template <class State, class Work>
-void splitAcrossThreads(std::size_t count, const Spread& spread, const Work& work) {
+void splitAcrossThreads(WorkerPool& pool, std::size_t count, const Spread& spread, const Work& work) {
   const unsigned threads =
       count >= spread.parallelFrom ? std::clamp(std::thread::hardware_concurrency(), 1u, spread.maxThreads) : 1;
   std::atomic<std::size_t> next = 0;
-  const auto run = [&] {
+  const std::function<void()> run = [&] {
     State state;
     for (std::size_t begin; (begin = next.fetch_add(spread.chunk)) < count;)
       work(begin, std::min(begin + spread.chunk, count), state);
   };
   const std::size_t chunks = (count + spread.chunk - 1) / spread.chunk;
-  std::vector<std::jthread> helpers;
-  helpers.reserve(threads);
-  try {
-    for (unsigned t = 1; t < threads && t < chunks; ++t) helpers.emplace_back(run);
-  } catch (const std::system_error&) {
-    // No thread to spare: this thread takes what is left.
-  }
-  run();
-}  // the helpers are joined here
+  pool.run(static_cast<unsigned>(std::min<std::size_t>(threads, chunks)) - (chunks > 0 ? 1 : 0), run);
+}
 
 }  // namespace
 
@@ -552,7 +545,7 @@ void KnowledgeBase::settle(ScanPass& pass) {
   // without opening the file; a time that cannot be read counts as the distant past. The cache is only
   // read here, so the checks may run at once.
   std::vector<ScanPass::Check> checks(pass.candidates.size());
-  splitAcrossThreads<ThreadFolder>(checks.size(), kCheckSpread, [&](std::size_t begin, std::size_t end,
+  splitAcrossThreads<ThreadFolder>(pool_, checks.size(), kCheckSpread, [&](std::size_t begin, std::size_t end,
                                                                    ThreadFolder& folder) {
     for (std::size_t index = begin; index < end; ++index) {
       const ScanPass::Candidate& candidate = pass.candidates[index];
@@ -590,7 +583,7 @@ void KnowledgeBase::settle(ScanPass& pass) {
   for (std::size_t index = 0; index < checks.size(); ++index)
     if (checks[index].freshness == Freshness::changed) toRead.push_back(index);
   std::vector<Reading> readings(toRead.size());
-  splitAcrossThreads<ThreadFolder>(toRead.size(), kReadSpread, [&](std::size_t begin, std::size_t end,
+  splitAcrossThreads<ThreadFolder>(pool_, toRead.size(), kReadSpread, [&](std::size_t begin, std::size_t end,
                                                                    ThreadFolder& folder) {
     for (std::size_t k = begin; k < end; ++k) {
       Reading& reading = readings[k];
@@ -879,9 +872,38 @@ void KnowledgeBase::compactHistory(const PageID& id) {
 
 int KnowledgeBase::compactAllHistory() {
   const std::lock_guard lock(mutex_);
-  int visited = 0;
-  for (const PageID& id : listPages()) {
-    ++visited;
+  const std::vector<PageID> pages = listPages();
+  // Pages go in groups whose deltas are made durable together (PageHistory::compactInto), each page's
+  // copies being removed and its history pruned only after its group's commit. A group is bounded by
+  // its pages' open folders and its files' descriptors.
+  constexpr std::size_t kGroupPages = 64;
+  struct Pending {
+    PageHistory history;
+    std::vector<std::string> converted;
+  };
+  std::vector<Pending> group;
+  group.reserve(kGroupPages);
+  Files::ReplacementBatch batch;
+  const auto finishGroup = [&] {
+    try {
+      batch.commit();
+    } catch (const FileWriteError&) {
+      // Nothing of a failed commit is relied on: every page keeps its copies.
+      for (Pending& pending : group) pending.converted.clear();
+    }
+    for (Pending& pending : group) {
+      try {
+        pending.history.finishCompaction(batch, pending.converted);
+      } catch (const SafeFileWriteError&) {
+      }
+      try {
+        pending.history.prune(historyLimit_);
+      } catch (const SafeFileWriteError&) {
+      }
+    }
+    group.clear();
+  };
+  for (const PageID& id : pages) {
     std::optional<PageHistory> history;
     try {
       history = openHistory(id, /*create=*/false);
@@ -889,16 +911,15 @@ int KnowledgeBase::compactAllHistory() {
     } catch (const SafeFileWriteError&) {
     }
     if (!history) continue;
+    Pending& pending = group.emplace_back(Pending{std::move(*history), {}});
     try {
-      history->compact();
+      pending.history.compactInto(batch, pending.converted);
     } catch (const SafeFileWriteError&) {
     }
-    try {
-      history->prune(historyLimit_);
-    } catch (const SafeFileWriteError&) {
-    }
+    if (group.size() >= kGroupPages || batch.size() >= PageHistory::kBatchFiles) finishGroup();
   }
-  return visited;
+  finishGroup();
+  return static_cast<int>(pages.size());
 }
 
 std::uint64_t KnowledgeBase::historySize(const PageID& id) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "Library/PageSummary.hpp"
 #include "Library/PageVersion.hpp"
 #include "Platform/Dates.hpp"
+#include "Platform/WorkerPool.hpp"
 
 namespace sundrelane {
 
@@ -286,6 +289,8 @@ class KnowledgeBase {
   std::uint64_t scanCount_ = 0;
   std::optional<int> historyLimit_;
   Clock clock_;
+  // The scan's helper threads, kept from the first scan that needs them to the store's end.
+  WorkerPool pool_{std::max(1u, std::thread::hardware_concurrency()) - 1};
   mutable std::mutex mutex_;
 };
 

@@ -146,6 +146,34 @@ void readHeaderLine(std::string_view line, Page& page) {
 
 }  // namespace
 
+namespace {
+
+// Reads the front matter of `working` (line feeds only) into `page`; returns where the body starts, or
+// npos when the text has no front matter.
+std::size_t readFrontMatter(std::string_view working, Page& page) {
+  constexpr std::string_view opening = "---\n";
+  constexpr std::string_view closing = "\n---\n";
+  // The line feed that ends the opening line may also start the closing one (an empty header).
+  const std::size_t close =
+      working.starts_with(opening) ? working.find(closing, opening.size() - 1) : std::string_view::npos;
+  if (close == std::string_view::npos) return std::string_view::npos;
+
+  const std::string_view header =
+      close < opening.size() ? std::string_view() : working.substr(opening.size(), close - opening.size());
+  std::size_t bodyStart = close + closing.size();
+  if (working.substr(bodyStart).starts_with('\n')) ++bodyStart;
+
+  std::size_t start = 0;
+  while (start <= header.size()) {
+    const std::size_t end = std::min(header.find('\n', start), header.size());
+    if (end > start) readHeaderLine(header.substr(start, end - start), page);
+    start = end + 1;
+  }
+  return bodyStart;
+}
+
+}  // namespace
+
 Page Page::parse(std::string_view text, std::string_view fallbackTitle) {
   Page page{std::string(fallbackTitle), {}, Date{}, Date{}, {}};
 
@@ -156,28 +184,18 @@ Page Page::parse(std::string_view text, std::string_view fallbackTitle) {
     normalised = withLineFeeds(text);
     working = normalised;
   }
-  constexpr std::string_view opening = "---\n";
-  constexpr std::string_view closing = "\n---\n";
-  // The line feed that ends the opening line may also start the closing one (an empty header).
-  const std::size_t close =
-      working.starts_with(opening) ? working.find(closing, opening.size() - 1) : std::string_view::npos;
-  if (close == std::string_view::npos) {
-    page.body = std::string(text);
-    return page;
-  }
+  const std::size_t bodyStart = readFrontMatter(working, page);
+  page.body = bodyStart == std::string_view::npos ? std::string(text) : std::string(working.substr(bodyStart));
+  return page;
+}
 
-  const std::string_view header =
-      close < opening.size() ? std::string_view() : working.substr(opening.size(), close - opening.size());
-  std::string_view body = working.substr(close + closing.size());
-  if (body.starts_with('\n')) body.remove_prefix(1);
-
-  std::size_t start = 0;
-  while (start <= header.size()) {
-    const std::size_t end = std::min(header.find('\n', start), header.size());
-    if (end > start) readHeaderLine(header.substr(start, end - start), page);
-    start = end + 1;
-  }
-  page.body = std::string(body);
+Page Page::parse(std::string&& text, std::string_view fallbackTitle) {
+  if (text.find('\r') != std::string::npos) return parse(std::string_view(text), fallbackTitle);
+  Page page{std::string(fallbackTitle), {}, Date{}, Date{}, {}};
+  // Without a CR the body is the tail of `text`: cut out in place, the text's own buffer becomes it.
+  const std::size_t bodyStart = readFrontMatter(text, page);
+  if (bodyStart != std::string::npos) text.erase(0, bodyStart);
+  page.body = std::move(text);
   return page;
 }
 

@@ -38,6 +38,8 @@ struct Page {
   // without ":" and dates that are not in the internet date-time form in UTC or with an offset are
   // ignored; a key given twice takes its last usable value.
   static Page parse(std::string_view text, std::string_view fallbackTitle);
+  // The same, taking the text's buffer over as the body where it can, so a large page is not copied.
+  static Page parse(std::string&& text, std::string_view fallbackTitle);
 
   // The whole file text: the header above, a blank line, the body, and a final line feed unless the body
   // already ends with a line feed or a carriage return (which the line feed would turn into a CR LF pair).

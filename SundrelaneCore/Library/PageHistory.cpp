@@ -216,6 +216,25 @@ std::string PageHistory::add(std::string_view text, Date now) {
 }
 
 void PageHistory::compact() {
+  Files::ReplacementBatch batch;
+  std::vector<std::string> converted;
+  try {
+    compactInto(batch, converted);
+  } catch (...) {
+    // The conversions written before the failure are finished; the failure is the one reported.
+    try {
+      finishCompaction(batch, converted);
+    } catch (const SafeFileWriteError&) {
+    }
+    throw;
+  }
+  finishCompaction(batch, converted);
+}
+
+// The deltas go into `batch` unflushed and out of place; only once a commit has made them durable are
+// the copies they replace removed (finishCompaction). Until then a copy and its delta hold the same text
+// and the copy is the one listed, so after a crash at any point every version is still readable.
+void PageHistory::compactInto(Files::ReplacementBatch& batch, std::vector<std::string>& converted) const {
   const std::vector<StoredVersion> versions = storedVersions();
   const auto firstLaterCopy = std::find_if(versions.begin() + std::min<std::ptrdiff_t>(1, std::ssize(versions)),
                                            versions.end(),
@@ -225,50 +244,48 @@ void PageHistory::compact() {
   // One pass from there on, carrying the text of the version just before: converting a copy keeps its
   // stamp and text, so the texts carried stay those that a fresh rebuild would give.
   const auto first = static_cast<std::size_t>(firstLaterCopy - versions.begin());
-
-  // The deltas are written without a folder flush each; one flush then makes them all durable, and only
-  // after it are the copies they replace removed. Until then a copy and its delta hold the same text and
-  // the copy is the one listed, so after a crash at any point every version is still readable.
-  std::vector<std::string> converted;
-  const auto removeConvertedCopies = [&] {
-    if (converted.empty()) return;
-    folder_.sync();
-    for (const std::string& stamp : converted) folder_.removeFile(fileName(stamp, Kind::full));
-  };
-
-  try {
-    std::optional<std::string> previous = textAt(versions, first - 1);
-    for (std::size_t index = first; index < versions.size(); ++index) {
-      const StoredVersion& version = versions[index];
-      if (version.kind == Kind::diff) {
-        previous = step(versions, index, previous);
-        continue;
+  std::optional<std::string> previous = textAt(versions, first - 1);
+  for (std::size_t index = first; index < versions.size(); ++index) {
+    const StoredVersion& version = versions[index];
+    if (version.kind == Kind::diff) {
+      previous = step(versions, index, previous);
+      continue;
+    }
+    std::optional<std::string> text = readCopy(version.stamp);
+    if (text && previous) {
+      std::optional<std::string> encoded;
+      try {
+        const HistoryDiff delta = HistoryDiff::make(*previous, *text, versions[index - 1].stamp);
+        if (delta.apply(*previous) == text) encoded = delta.encoded();
+      } catch (const nlohmann::json::exception&) {
+      } catch (const Crypto::CryptoError&) {
       }
-      std::optional<std::string> text = readCopy(version.stamp);
-      if (text && previous) {
-        std::optional<std::string> encoded;
+      if (encoded) {
         try {
-          const HistoryDiff delta = HistoryDiff::make(*previous, *text, versions[index - 1].stamp);
-          if (delta.apply(*previous) == text) encoded = delta.encoded();
-        } catch (const nlohmann::json::exception&) {
-        } catch (const Crypto::CryptoError&) {
+          // A long history is committed part by part, each file's descriptor being held until then.
+          if (batch.size() >= kBatchFiles) batch.commit();
+          batch.add(folder_.descriptor(), fileName(version.stamp, Kind::diff), *encoded, kVersionMode);
+        } catch (const FileWriteError& error) {
+          throw SafeFileWriteError::io(error.errorNumber());
         }
-        if (encoded) {
-          folder_.replaceFile(fileName(version.stamp, Kind::diff), *encoded, kVersionMode, Files::FolderSync::deferred);
-          converted.push_back(version.stamp);
-        }
+        converted.push_back(version.stamp);
       }
-      previous = std::move(text);
     }
-  } catch (...) {
-    // The conversions written before the failure are finished; the failure is the one reported.
-    try {
-      removeConvertedCopies();
-    } catch (const SafeFileWriteError&) {
-    }
-    throw;
+    previous = std::move(text);
   }
-  removeConvertedCopies();
+}
+
+void PageHistory::finishCompaction(Files::ReplacementBatch& batch, std::vector<std::string>& converted) const {
+  if (converted.empty()) return;
+  try {
+    batch.commit();
+  } catch (const FileWriteError& error) {
+    // The copies stay: whatever of the deltas reached the disk, each version is still readable.
+    converted.clear();
+    throw SafeFileWriteError::io(error.errorNumber());
+  }
+  for (const std::string& stamp : converted) folder_.removeFile(fileName(stamp, Kind::full));
+  converted.clear();
 }
 
 void PageHistory::prune(std::optional<int> limit) {

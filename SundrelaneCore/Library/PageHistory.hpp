@@ -9,6 +9,7 @@
 #include "Library/FolderHandle.hpp"
 #include "Library/PageID.hpp"
 #include "Platform/Dates.hpp"
+#include "Platform/Files.hpp"
 
 namespace sundrelane {
 
@@ -87,6 +88,18 @@ class PageHistory {
   // flush or removal error; conversions written before it are finished (flushed, copies removed) where
   // the folder can still be flushed.
   void compact();
+
+  // compact() in two halves, so that the compaction of many pages flushes its files together: writes the
+  // deltas into `batch` (not yet in place; the batch may be committed on the way when it grows long) and
+  // adds their stamps to `converted`. Throws SafeFileWriteError; what was added before stays added.
+  void compactInto(Files::ReplacementBatch& batch, std::vector<std::string>& converted) const;
+
+  // Commits `batch` and then removes the copies of `converted` (which are then cleared). Throws
+  // SafeFileWriteError on a failed commit (no copy is removed) or removal.
+  void finishCompaction(Files::ReplacementBatch& batch, std::vector<std::string>& converted) const;
+
+  // How many files a compaction batch holds before it is committed on the way.
+  static constexpr std::size_t kBatchFiles = 256;
 
   // Keeps the newest `limit` versions (nothing happens without a limit, or with no more versions than
   // it): the oldest kept one is rewritten as a full copy when it is a delta, then the older ones are

@@ -68,20 +68,54 @@ CipherContext startGCM(const Bytes& key, const std::uint8_t* nonce, std::string_
   return context;
 }
 
-Bytes sealWithNonce(const Bytes& key, const std::uint8_t* nonce, const Bytes& plaintext,
-                    std::string_view associatedData) {
-  Bytes combined(kNonceSize + plaintext.size() + kTagSize);
-  std::copy_n(nonce, kNonceSize, combined.begin());
-  std::uint8_t* const ciphertext = combined.data() + kNonceSize;
-  std::uint8_t* const tag = ciphertext + plaintext.size();
-
-  const CipherContext context = startGCM(key, combined.data(), associatedData, true);
-  feed(context.get(), plaintext.data(), plaintext.size(), ciphertext);
+// Seals `size` bytes at `plaintext` into `record`, which holds the nonce already and has room for the
+// ciphertext and the tag after it. `plaintext` may be the very place the ciphertext goes: GCM encrypts in
+// place.
+void sealInto(const Bytes& key, std::uint8_t* record, const std::uint8_t* plaintext, std::size_t size,
+              std::string_view associatedData) {
+  std::uint8_t* const ciphertext = record + kNonceSize;
+  std::uint8_t* const tag = ciphertext + size;
+  const CipherContext context = startGCM(key, record, associatedData, true);
+  feed(context.get(), plaintext, size, ciphertext);
   int written = 0;
   if (EVP_CipherFinal_ex(context.get(), tag, &written) != 1 || written != 0) fail(Case::internal);
   if (EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(kTagSize), tag) != 1)
     fail(Case::internal);
+}
+
+Bytes sealWithNonce(const Bytes& key, const std::uint8_t* nonce, const Bytes& plaintext,
+                    std::string_view associatedData) {
+  Bytes combined(kNonceSize + plaintext.size() + kTagSize);
+  std::copy_n(nonce, kNonceSize, combined.begin());
+  sealInto(key, combined.data(), plaintext.data(), plaintext.size(), associatedData);
   return combined;
+}
+
+// Opens the record of `size` bytes at `combined` into `plaintext` (which may be combined + kNonceSize)
+// and returns the plain text's length; on failure what was written there is wiped.
+std::size_t openInto(const Bytes& key, const std::uint8_t* combined, std::size_t size, std::uint8_t* plaintext,
+                     std::string_view associatedData) {
+  requireKey(key);
+  if (size < kSealOverhead) fail(Case::malformedInput);
+  const std::size_t length = size - kSealOverhead;
+  const std::uint8_t* const ciphertext = combined + kNonceSize;
+  // OpenSSL's control call takes the expected tag through a non-const pointer, and an in-place opening
+  // may overwrite nothing past the text, but the tag is copied first all the same.
+  std::array<std::uint8_t, kTagSize> tag{};
+  std::copy_n(ciphertext + length, kTagSize, tag.begin());
+  try {
+    const CipherContext context = startGCM(key, combined, associatedData, false);
+    feed(context.get(), ciphertext, length, plaintext);
+    if (EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagSize), tag.data()) != 1)
+      fail(Case::internal);
+    int written = 0;
+    if (EVP_CipherFinal_ex(context.get(), plaintext + length, &written) != 1) fail(Case::authenticationFailed);
+  } catch (...) {
+    // The plain text of an unauthenticated message must not outlive the failure.
+    OPENSSL_cleanse(plaintext, length);
+    throw;
+  }
+  return length;
 }
 
 }  // namespace
@@ -113,27 +147,22 @@ Bytes sealAESGCM(const Bytes& key, const Bytes& nonce, const Bytes& plaintext,
 Bytes openAESGCM(const Bytes& key, const Bytes& combined, std::string_view associatedData) {
   requireKey(key);
   if (combined.size() < kSealOverhead) fail(Case::malformedInput);
-  const std::size_t length = combined.size() - kSealOverhead;
-  const std::uint8_t* const ciphertext = combined.data() + kNonceSize;
-  // OpenSSL's control call takes the expected tag through a non-const pointer.
-  std::array<std::uint8_t, kTagSize> tag{};
-  std::copy_n(ciphertext + length, kTagSize, tag.begin());
-
-  Bytes plaintext(length);
-  try {
-    const CipherContext context = startGCM(key, combined.data(), associatedData, false);
-    feed(context.get(), ciphertext, length, plaintext.data());
-    if (EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagSize), tag.data()) != 1)
-      fail(Case::internal);
-    int written = 0;
-    if (EVP_CipherFinal_ex(context.get(), plaintext.data() + length, &written) != 1)
-      fail(Case::authenticationFailed);
-  } catch (...) {
-    // The plain text of an unauthenticated message must not outlive the failure.
-    wipe(plaintext);
-    throw;
-  }
+  Bytes plaintext(combined.size() - kSealOverhead);
+  openInto(key, combined.data(), combined.size(), plaintext.data(), associatedData);
   return plaintext;
+}
+
+void sealAESGCMInPlace(const Bytes& key, std::uint8_t* record, std::size_t plaintextSize,
+                       std::string_view associatedData) {
+  requireKey(key);
+  const Bytes nonce = randomBytes(kNonceSize);
+  std::copy_n(nonce.begin(), kNonceSize, record);
+  sealInto(key, record, record + kNonceSize, plaintextSize, associatedData);
+}
+
+std::size_t openAESGCMInPlace(const Bytes& key, std::uint8_t* record, std::size_t size,
+                              std::string_view associatedData) {
+  return openInto(key, record, size, record + kNonceSize, associatedData);
 }
 
 Bytes sha256(std::string_view data) {

@@ -60,6 +60,19 @@ Bytes sealAESGCM(const Bytes& key, const Bytes& nonce, const Bytes& plaintext,
 // internal.
 Bytes openAESGCM(const Bytes& key, const Bytes& combined, std::string_view associatedData);
 
+// sealAESGCM without a second buffer: `record` holds kNonceSize bytes of room, then `plaintextSize` bytes
+// of plain text, then kTagSize bytes of room, and ends up holding the combined form (a fresh nonce, the
+// ciphertext in place of the plain text, the tag). Throws as sealAESGCM; after a failure the record's
+// content is unspecified.
+void sealAESGCMInPlace(const Bytes& key, std::uint8_t* record, std::size_t plaintextSize,
+                       std::string_view associatedData);
+
+// openAESGCM without a second buffer: opens the combined form of `size` bytes at `record` and leaves the
+// plain text at record + kNonceSize; returns its length (size - kSealOverhead). Throws as openAESGCM;
+// after a failure the plain text written so far has been wiped.
+std::size_t openAESGCMInPlace(const Bytes& key, std::uint8_t* record, std::size_t size,
+                              std::string_view associatedData);
+
 // SHA-256 (FIPS 180-4) digest, 32 bytes. Throws CryptoError::internal only if OpenSSL fails.
 Bytes sha256(std::string_view data);
 Bytes sha256(const Bytes& data);

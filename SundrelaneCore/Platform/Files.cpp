@@ -76,6 +76,7 @@ const char* stepText(FileReadError::Case step) {
 class Descriptor {
  public:
   explicit Descriptor(int fd) noexcept : fd_(fd) {}
+  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
   ~Descriptor() { close(); }
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
@@ -86,6 +87,7 @@ class Descriptor {
   }
 
   int get() const noexcept { return fd_; }
+  int release() noexcept { return std::exchange(fd_, -1); }
 
   // Closes now; gives close's error number, or 0 when it succeeded or there was nothing to close.
   int close() noexcept {
@@ -146,10 +148,9 @@ int renameWithoutReplacing(int folder, const char* from, const char* to) {
   return 0;
 }
 
-// The one atomic replacement behind replaceAtomically and replaceAtomicallyAt: `name` is a plain entry of
-// the open folder `folder`; `reported` is the path that errors carry.
-void replaceInFolder(int folder, const char* name, std::string_view bytes, mode_t mode, const fs::path& reported,
-                     Files::FolderSync sync) {
+// A new temporary file in the open folder `folder`, for a replacement: its descriptor (write only, locked)
+// and its name. `reported` is the path that errors carry.
+std::pair<Descriptor, std::string> openTemporary(int folder, mode_t mode, const fs::path& reported) {
   using Case = FileWriteError::Case;
   // Hidden, so folder listings of the stores skip it; random, so concurrent writers never share one.
   // The writer holds an exclusive lock on it until the rename, which tells it from the leftover of a
@@ -175,6 +176,15 @@ void replaceInFolder(int folder, const char* name, std::string_view bytes, mode_
     }
     file = Descriptor(fd);
   }
+  return {std::move(file), std::move(temporary)};
+}
+
+// The one atomic replacement behind replaceAtomically and replaceAtomicallyAt: `name` is a plain entry of
+// the open folder `folder`; `reported` is the path that errors carry.
+void replaceInFolder(int folder, const char* name, std::string_view bytes, mode_t mode, const fs::path& reported,
+                     Files::FolderSync sync) {
+  using Case = FileWriteError::Case;
+  auto [file, temporary] = openTemporary(folder, mode, reported);
   // Keeps the lock while `file` is closed before the rename; the lock goes with the last descriptor.
   Descriptor lockHolder(::fcntl(file.get(), F_DUPFD_CLOEXEC, 0));
 
@@ -363,6 +373,72 @@ std::size_t removeStaleTemporariesAt(int folderFd) noexcept {
 std::size_t removeStaleTemporaries(const fs::path& folder) noexcept {
   const Descriptor opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   return opened.get() < 0 ? 0 : removeStaleTemporariesAt(opened.get());
+}
+
+ReplacementBatch::~ReplacementBatch() { discard(); }
+
+void ReplacementBatch::discard() noexcept {
+  for (const Pending& pending : pending_) {
+    ::close(pending.file);
+    ::unlinkat(pending.folder, pending.temporary.c_str(), 0);
+  }
+  pending_.clear();
+}
+
+void ReplacementBatch::add(int folderFd, const std::string& name, std::string_view bytes, mode_t mode) {
+  using Case = FileWriteError::Case;
+  if (name.empty() || !staysInFolder(name)) throw FileWriteError(Case::invalidPath, EINVAL, name);
+  pending_.reserve(pending_.size() + 1);
+  auto [file, temporary] = openTemporary(folderFd, mode, name);
+  if (const int error = writeAll(file.get(), bytes)) {
+    file.close();
+    ::unlinkat(folderFd, temporary.c_str(), 0);
+    throw FileWriteError(Case::write, error, name);
+  }
+  // Starts the write-back now, so that by the time `commit` flushes most of it is done.
+  ::sync_file_range(file.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+  pending_.push_back(Pending{folderFd, name, std::move(temporary), file.release()});
+}
+
+void ReplacementBatch::commit() {
+  using Case = FileWriteError::Case;
+  // Each file's write-back was started when it was added, so most flushes here find their data on the
+  // way or written, and one journal commit covers many files. A flush of the whole file system would be
+  // fewer calls, but it also waits for every other program's unwritten data.
+  for (const Pending& pending : pending_) {
+    if (::fsync(pending.file) != 0) {
+      const int error = errno;
+      const std::string name = pending.name;
+      discard();
+      throw FileWriteError(Case::sync, error, name);
+    }
+  }
+  std::vector<int> folders;
+  const auto flushFolders = [&] {
+    int first = 0;
+    for (const int folder : folders)
+      if (const int error = flushFolder(folder); error != 0 && first == 0) first = error;
+    return first;
+  };
+  for (std::size_t i = 0; i < pending_.size(); ++i) {
+    Pending& pending = pending_[i];
+    if (::renameat(pending.folder, pending.temporary.c_str(), pending.folder, pending.name.c_str()) != 0) {
+      const int error = errno;
+      const std::string name = pending.name;
+      for (std::size_t j = i; j < pending_.size(); ++j) {
+        ::close(pending_[j].file);
+        ::unlinkat(pending_[j].folder, pending_[j].temporary.c_str(), 0);
+      }
+      pending_.clear();
+      flushFolders();  // the ones renamed stay in place, flushed
+      throw FileWriteError(Case::rename, error, name);
+    }
+    // Renamed: the lock goes with the descriptor, and the temporary name with the rename.
+    ::close(std::exchange(pending.file, -1));
+    if (std::find(folders.begin(), folders.end(), pending.folder) == folders.end()) folders.push_back(pending.folder);
+  }
+  pending_.clear();
+  if (const int error = flushFolders()) throw FileWriteError(Case::syncFolder, error, {});
 }
 
 void syncFolder(int folderFd) {

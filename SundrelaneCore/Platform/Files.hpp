@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Platform/Dates.hpp"
 
@@ -100,6 +101,46 @@ enum class FolderSync { immediate, deferred };
 // holding "/" or NUL; the other cases as replaceAtomically.
 void replaceAtomicallyAt(int folderFd, const std::string& name, std::string_view bytes, mode_t mode = 0600,
                          FolderSync sync = FolderSync::immediate);
+
+// Many replacements made durable together, for work that writes many files at once: `add` writes each
+// file's bytes to its temporary file at once (its write-back started, not yet in place), and `commit`
+// flushes them all, renames each over its name, then flushes each folder once. A crash at any moment
+// leaves every name with its old file or its new one whole, as single replacements do; the flushes,
+// made together, then share the file system's journal commits instead of paying one each.
+// Each added replacement holds a descriptor until `commit`: callers commit every few hundred files.
+// The folder descriptors must stay open until `commit` returns. Not copyable; one thread at a time.
+class ReplacementBatch {
+ public:
+  ReplacementBatch() = default;
+  ReplacementBatch(const ReplacementBatch&) = delete;
+  ReplacementBatch& operator=(const ReplacementBatch&) = delete;
+  // Removes the temporary files of replacements not committed; their names keep their old files.
+  ~ReplacementBatch();
+
+  // Writes the temporary file of a replacement of the entry `name` inside the open folder `folderFd`.
+  // Throws FileWriteError carrying `name`: invalidPath (as replaceAtomicallyAt), createTemporary, write;
+  // nothing of this replacement is then left.
+  void add(int folderFd, const std::string& name, std::string_view bytes, mode_t mode = 0600);
+
+  // How many replacements wait for `commit`.
+  std::size_t size() const noexcept { return pending_.size(); }
+
+  // Puts every added file in place durably; the batch is empty afterwards. Throws FileWriteError: sync
+  // (nothing has been renamed; every temporary file is removed), rename (the ones before it are in place
+  // and their folders flushed, the rest removed), syncFolder (all are in place, but may not survive a
+  // crash).
+  void commit();
+
+ private:
+  struct Pending {
+    int folder;
+    std::string name;
+    std::string temporary;
+    int file;  // open and locked until renamed
+  };
+  void discard() noexcept;
+  std::vector<Pending> pending_;
+};
 
 // The name of every temporary file a replacement makes begins with this, followed by a random UUID.
 inline constexpr std::string_view temporaryPrefix = ".orvik-tmp-";

@@ -162,8 +162,16 @@ std::optional<nlohmann::json> parse(std::string_view text) {
 }
 
 std::string dump(const nlohmann::json& value) {
+  std::string text;
+  dumpAppending(value, text);
+  return text;
+}
+
+void dumpAppending(const nlohmann::json& value, std::string& out) {
   try {
-    return value.dump();
+    // What value.dump() does, writing into the caller's string instead of a new one.
+    nlohmann::detail::serializer<nlohmann::json> serializer(nlohmann::detail::output_adapter<char>(out), ' ');
+    serializer.dump(value, false, false, 0);
   } catch (const nlohmann::json::type_error&) {
     throw JsonError(JsonError::Case::unencodable, {});
   }

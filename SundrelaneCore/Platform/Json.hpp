@@ -84,6 +84,10 @@ std::optional<nlohmann::json> parse(std::string_view text);
 // The compact text of a value. Throws JsonError(unencodable) for a string that is not valid UTF-8.
 std::string dump(const nlohmann::json& value);
 
+// The same text appended to `out`, so a caller can write it straight after bytes of its own into a buffer
+// it has sized. Throws as `dump`; `out` may then end in part of the text.
+void dumpAppending(const nlohmann::json& value, std::string& out);
+
 namespace detail {
 
 template <class T>

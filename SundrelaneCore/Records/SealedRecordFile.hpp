@@ -31,8 +31,9 @@ nlohmann::json open(const SecretBox& box, std::string_view context, const Bytes&
 // Seals `document` and replaces `file` with the record: makes the file's folder and any missing folders
 // above it (0700), then writes atomically (0600). Throws JsonError, Crypto::CryptoError, FileWriteError;
 // the earlier file stays whole on every failure.
+// `expectedBytes`, the record's likely size (the earlier file's, say), only sizes the buffer up front.
 void write(const std::filesystem::path& file, const SecretBox& box, std::string_view context,
-           const nlohmann::json& document);
+           const nlohmann::json& document, std::size_t expectedBytes = 0);
 
 // The largest sealed file that is read. A record is read, opened and parsed whole in memory, and a
 // conversation with all its attachment texts stays far below this; a larger file is refused, not loaded.
@@ -42,5 +43,9 @@ inline constexpr std::size_t maxFileBytes = std::size_t{1} << 30;
 // when something is there but cannot be read (read with EFBIG for a file of more than maxFileBytes),
 // SecretBoxError(decryptionFailed) and JsonError(malformedText) as `open` does.
 std::optional<nlohmann::json> read(const std::filesystem::path& file, const SecretBox& box, std::string_view context);
+
+// The record's opened text in `file` without parsing it, or nothing when there is no file. Throws as
+// `read` except JsonError.
+std::optional<std::string> readText(const std::filesystem::path& file, const SecretBox& box, std::string_view context);
 
 }  // namespace sundrelane::SealedRecordFile

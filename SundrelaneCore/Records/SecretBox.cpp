@@ -28,4 +28,16 @@ Bytes SecretBox::open(const Bytes& sealed, std::string_view context) const {
   }
 }
 
+void SecretBox::sealInPlace(std::uint8_t* record, std::size_t plainSize, std::string_view context) const {
+  Crypto::sealAESGCMInPlace(key_->bytes(), record, plainSize, context);
+}
+
+std::size_t SecretBox::openInPlace(std::uint8_t* record, std::size_t size, std::string_view context) const {
+  try {
+    return Crypto::openAESGCMInPlace(key_->bytes(), record, size, context);
+  } catch (const Crypto::CryptoError&) {
+    throw SecretBoxError(SecretBoxError::Case::decryptionFailed);
+  }
+}
+
 }  // namespace sundrelane

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <string_view>
@@ -51,6 +53,14 @@ class SecretBox {
   // Throws SecretBoxError(decryptionFailed) for every failure: fewer than 28 bytes, another key,
   // another context, or any changed byte.
   Bytes open(const Bytes& sealed, std::string_view context) const;
+
+  // `seal` in place, for large records: `record` holds Crypto::kNonceSize bytes of room, `plainSize` bytes
+  // of data, then Crypto::kTagSize bytes of room, and ends up holding the sealed record. Throws as `seal`.
+  void sealInPlace(std::uint8_t* record, std::size_t plainSize, std::string_view context) const;
+
+  // `open` in place: opens the `size` bytes at `record` and leaves the data at
+  // record + Crypto::kNonceSize; returns its length. Throws as `open`; the data is wiped on failure.
+  std::size_t openInPlace(std::uint8_t* record, std::size_t size, std::string_view context) const;
 
  private:
   std::shared_ptr<const Crypto::SecureBytes> key_;

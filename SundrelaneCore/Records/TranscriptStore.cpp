@@ -5,17 +5,21 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <limits>
 #include <new>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <thread>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "Platform/Files.hpp"
 #include "Platform/Json.hpp"
@@ -58,6 +62,130 @@ std::optional<std::int64_t> storedFormatVersion(const nlohmann::json& document) 
 }
 
 bool isNewerFormat(std::int64_t version) { return version > Conversation::currentFormatVersion; }
+
+// What a look at the top level of a chat's opened text can prove without building the document.
+enum class QuickLook {
+  replaceable,  // no "kind" of "locked" and no "formatVersion" above this program's: a save may replace it
+  readWhole,    // it may be either, or the text is out of the ordinary: the parsed document decides
+};
+
+// Walks the keys of the top-level object and skips every value it does not need, strings by memchr, so
+// a chat of many megabytes is looked at in a few milliseconds. It never validates: "replaceable" is
+// right for text that is no JSON too (such a file is replaced), and on a valid document the walk reads
+// the keys and values a parser would, the last of a repeated key counting, as it does for the parser.
+// Anything it would have to decode (an escape in a key or in the kind, a byte-order mark) sends the text
+// to the parser.
+class TopLevelLook {
+ public:
+  explicit TopLevelLook(std::string_view text) noexcept : text_(text) {}
+
+  QuickLook run() noexcept {
+    bool locked = false;
+    bool newer = false;
+    skipSpace();
+    if (!take('{')) return QuickLook::readWhole;
+    skipSpace();
+    if (!take('}')) {
+      for (;;) {
+        std::string_view key;
+        skipSpace();
+        if (!string(key) || key.find('\\') != std::string_view::npos) return QuickLook::readWhole;
+        skipSpace();
+        if (!take(':')) return QuickLook::readWhole;
+        skipSpace();
+        if (key == "kind" && peek('"')) {
+          std::string_view kind;
+          if (!string(kind)) return QuickLook::readWhole;
+          locked = kind == kLockedKind || kind.find('\\') != std::string_view::npos;
+        } else if (key == "formatVersion" && (peek('-') || (position_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[position_]))))) {
+          newer = mayBeNewer(scalar());
+        } else {
+          if (key == "kind") locked = false;
+          if (key == "formatVersion") newer = false;
+          if (!skipValue()) return QuickLook::readWhole;
+        }
+        skipSpace();
+        if (take(',')) continue;
+        if (take('}')) break;
+        return QuickLook::readWhole;
+      }
+    }
+    return locked || newer ? QuickLook::readWhole : QuickLook::replaceable;
+  }
+
+ private:
+  // A number token: a negative or fractional one is no newer version (the parser reads it as a signed
+  // integer or a float); plain digits are compared with this program's version.
+  static bool mayBeNewer(std::string_view token) noexcept {
+    if (token.empty()) return true;
+    if (token.front() == '-' || token.find_first_of(".eE") != std::string_view::npos) return false;
+    if (!std::all_of(token.begin(), token.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
+    std::int64_t value = 0;
+    for (const char digit : token) {
+      if (value > Conversation::currentFormatVersion) return true;
+      value = value * 10 + (digit - '0');
+    }
+    return isNewerFormat(value);
+  }
+
+  bool peek(char c) const noexcept { return position_ < text_.size() && text_[position_] == c; }
+  bool take(char c) noexcept {
+    if (!peek(c)) return false;
+    ++position_;
+    return true;
+  }
+  void skipSpace() noexcept {
+    while (position_ < text_.size() &&
+           (text_[position_] == ' ' || text_[position_] == '\t' || text_[position_] == '\n' || text_[position_] == '\r'))
+      ++position_;
+  }
+  // The string starting here, without its quotes and undecoded; false when it does not end.
+  bool string(std::string_view& content) noexcept {
+    if (!take('"')) return false;
+    const std::size_t start = position_;
+    for (;;) {
+      const void* found = std::memchr(text_.data() + position_, '"', text_.size() - position_);
+      if (found == nullptr) return false;
+      const auto quote = static_cast<std::size_t>(static_cast<const char*>(found) - text_.data());
+      std::size_t backslashes = 0;
+      while (quote - backslashes > start && text_[quote - backslashes - 1] == '\\') ++backslashes;
+      position_ = quote + 1;
+      if (backslashes % 2 == 0) {
+        content = text_.substr(start, quote - start);
+        return true;
+      }
+    }
+  }
+  std::string_view scalar() noexcept {
+    const std::size_t start = position_;
+    while (position_ < text_.size() && std::string_view(",}] \t\n\r").find(text_[position_]) == std::string_view::npos)
+      ++position_;
+    return text_.substr(start, position_ - start);
+  }
+  bool skipValue() noexcept {
+    std::string_view ignored;
+    if (peek('"')) return string(ignored);
+    if (!peek('{') && !peek('[')) return !scalar().empty();
+    int depth = 0;
+    while (position_ < text_.size()) {
+      const char c = text_[position_];
+      if (c == '"') {
+        if (!string(ignored)) return false;
+        continue;
+      }
+      ++position_;
+      if (c == '{' || c == '[') {
+        ++depth;
+      } else if ((c == '}' || c == ']') && --depth == 0) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  std::string_view text_;
+  std::size_t position_ = 0;
+};
 
 // An open chat's conversation. The version is looked at before the fields, so a file from a newer
 // version is reported as such even when today's fields no longer describe it.
@@ -107,6 +235,75 @@ bool matches(const Conversation& conversation, std::string_view loweredQuery) {
   return std::any_of(conversation.messages.begin(), conversation.messages.end(),
                      [&](const ChatMessage& message) { return holds(message.content, loweredQuery); });
 }
+
+// The document of a chat's text as Json::parse reads it (the same text is refused), except that the
+// "content" of each of its "messages" is kept as an empty string: a listing that shows no message texts
+// then builds none, while every other check of the record still runs on the document.
+class WithoutMessageTexts {
+ public:
+  using Document = nlohmann::json;
+
+  static std::optional<Document> parse(std::string_view text) {
+    if (text.find('\0') != std::string_view::npos) return std::nullopt;  // as Document::parse
+    Document document;
+    WithoutMessageTexts reader(document);
+    if (!Document::sax_parse(text, &reader) || reader.dom_.is_errored()) return std::nullopt;
+    return document;
+  }
+
+  bool null() { return dom_.null(); }
+  bool boolean(bool value) { return dom_.boolean(value); }
+  bool number_integer(Document::number_integer_t value) { return dom_.number_integer(value); }
+  bool number_unsigned(Document::number_unsigned_t value) { return dom_.number_unsigned(value); }
+  bool number_float(Document::number_float_t value, const Document::string_t& text) { return dom_.number_float(value, text); }
+  bool string(Document::string_t& value) {
+    if (!inMessageContent()) return dom_.string(value);
+    Document::string_t empty;
+    return dom_.string(empty);
+  }
+  bool binary(Document::binary_t& value) { return dom_.binary(value); }
+  bool start_object(std::size_t size) {
+    open_.push_back(Level{true, {}});
+    return dom_.start_object(size);
+  }
+  bool key(Document::string_t& value) {
+    open_.back().key = value;
+    return dom_.key(value);
+  }
+  bool end_object() {
+    open_.pop_back();
+    return dom_.end_object();
+  }
+  bool start_array(std::size_t size) {
+    open_.push_back(Level{false, {}});
+    return dom_.start_array(size);
+  }
+  bool end_array() {
+    open_.pop_back();
+    return dom_.end_array();
+  }
+  template <class Exception>
+  bool parse_error(std::size_t position, const std::string& token, const Exception& error) {
+    return dom_.parse_error(position, token, error);
+  }
+
+ private:
+  struct Level {
+    bool object;
+    std::string key;  // the key of the value being read, in an object
+  };
+
+  explicit WithoutMessageTexts(Document& document) : dom_(document, /*allow_exceptions=*/false) {}
+
+  // Inside the top-level object, its "messages" array, one of its objects, at key "content".
+  bool inMessageContent() const noexcept {
+    return open_.size() == 3 && open_[0].object && open_[0].key == "messages" && !open_[1].object &&
+           open_[2].object && open_[2].key == "content";
+  }
+
+  nlohmann::detail::json_sax_dom_parser<Document> dom_;
+  std::vector<Level> open_;
+};
 
 // At most this many threads read one listing's files: reading, opening and decoding each file is
 // independent work, and beyond a few threads the disk and memory bandwidth set the pace.
@@ -231,6 +428,20 @@ std::vector<StoredChat> TranscriptStore::listAll() {
   return readAll(true);
 }
 
+std::vector<StoredChatSummary> TranscriptStore::listSummaries() {
+  std::lock_guard lock(mutex_);
+  std::vector<StoredChatSummary> summaries;
+  std::vector<StoredChat> chats = readAll(true, {}, Reading::withoutMessageTexts);
+  summaries.reserve(chats.size());
+  for (const StoredChat& chat : chats) {
+    if (const Conversation* open = chat.conversation())
+      summaries.push_back(StoredChatSummary{ChatSummary::of(*open)});
+    else
+      summaries.push_back(StoredChatSummary{*chat.lockedHeader()});
+  }
+  return summaries;
+}
+
 void TranscriptStore::remove(const Uuid& id) {
   std::lock_guard lock(mutex_);
   forgetLocked(id);
@@ -259,15 +470,22 @@ std::vector<Conversation> TranscriptStore::search(std::string_view query) {
 
 // ---- Inside the store's turn ----
 
-// The chat file's document, opened with the master box and the identifier text.
+// The chat file's opened text, with the master box and the identifier text.
 // Throws FileReadError (ENOENT when missing, notAFile for a link, read with EFBIG above
-// SealedRecordFile::maxFileBytes), SecretBoxError, JsonError(malformedText).
-nlohmann::json TranscriptStore::openDocument(const Uuid& id) const {
+// SealedRecordFile::maxFileBytes), SecretBoxError.
+std::string TranscriptStore::openText(const Uuid& id) const {
   const fs::path file = fileOf(id);
   std::error_code error;
   if (fs::is_symlink(fs::symlink_status(file, error))) throw FileReadError(FileReadError::Case::notAFile, ELOOP, file);
-  std::optional<nlohmann::json> document = SealedRecordFile::read(file, box_, id.string());
-  if (!document) throw FileReadError(FileReadError::Case::open, ENOENT, file);
+  std::optional<std::string> text = SealedRecordFile::readText(file, box_, id.string());
+  if (!text) throw FileReadError(FileReadError::Case::open, ENOENT, file);
+  return std::move(*text);
+}
+
+// The chat file's document: openText parsed. Throws as openText, and JsonError(malformedText).
+nlohmann::json TranscriptStore::openDocument(const Uuid& id) const {
+  std::optional<nlohmann::json> document = Json::parse(openText(id));
+  if (!document) throw JsonError(JsonError::Case::malformedText, {});
   return std::move(*document);
 }
 
@@ -301,30 +519,41 @@ Conversation TranscriptStore::stamped(const Conversation& conversation) const {
 
 // Looks at the file a save would replace: a locked chat's file is replaced only when `mayReplaceLocked`,
 // and a file of a newer version never. A file that is missing or cannot be used is replaced: it can only
-// be this chat's own file, and the caller holds the chat.
-void TranscriptStore::checkBeforeReplacing(const Uuid& id, bool mayReplaceLocked) {
+// be this chat's own file, and the caller holds the chat. Only the top level of the opened text is looked
+// at unless it may hold a lock or a newer version. Returns the size of the file found (0 for none).
+std::size_t TranscriptStore::checkBeforeReplacing(const Uuid& id, bool mayReplaceLocked) {
   if (!mayReplaceLocked && knowsLocked(id)) throw TranscriptError::wouldOverwriteLockedChat();
-  nlohmann::json document;
+  std::string text;
   try {
-    document = openDocument(id);
+    text = openText(id);
   } catch (const std::bad_alloc&) {
     throw;
   } catch (const std::exception&) {
-    return;
+    return 0;
   }
-  if (isLockedDocument(document)) {
-    if (mayReplaceLocked) return;
+  const std::size_t fileBytes = text.size() + Crypto::kSealOverhead;
+  if (TopLevelLook(text).run() == QuickLook::replaceable) return fileBytes;
+  const std::optional<nlohmann::json> document = Json::parse(text);
+  if (!document) return fileBytes;
+  if (isLockedDocument(*document)) {
+    if (mayReplaceLocked) return fileBytes;
     rememberLocked(id);
     throw TranscriptError::wouldOverwriteLockedChat();
   }
-  if (const auto version = storedFormatVersion(document); version && isNewerFormat(*version))
+  if (const auto version = storedFormatVersion(*document); version && isNewerFormat(*version))
     throw TranscriptError::newerFormat(*version);
+  return fileBytes;
 }
 
 void TranscriptStore::saveOpen(const Conversation& conversation, bool mayReplaceLocked) {
-  checkBeforeReplacing(conversation.id, mayReplaceLocked);
-  const Conversation copy = stamped(conversation);
-  SealedRecordFile::write(fileOf(copy.id), box_, copy.id.string(), copy);
+  const std::size_t previousBytes = checkBeforeReplacing(conversation.id, mayReplaceLocked);
+  // Stamped in the document, as `stamped` would stamp a copy, so the messages are copied once, not twice.
+  nlohmann::json document = conversation;
+  document["updatedAt"] = now_();
+  document["formatVersion"] = Conversation::currentFormatVersion;
+  // A save mostly adds a little to the earlier file: room for that, so the buffer is sized once.
+  SealedRecordFile::write(fileOf(conversation.id), box_, conversation.id.string(), document,
+                          previousBytes + previousBytes / 8 + 4096);
 }
 
 // The identifiers named by the folder's "<UUID>.sundrelane" entries (either letter case; the extension
@@ -356,12 +585,20 @@ struct TranscriptStore::FileOutcome {
 };
 
 // Touches nothing of the store but its constant folder and box, so several threads may run it at once.
-TranscriptStore::FileOutcome TranscriptStore::readOne(const Uuid& id, bool withLocked, const ChatFilter& keep) const {
+TranscriptStore::FileOutcome TranscriptStore::readOne(const Uuid& id, bool withLocked, const ChatFilter& keep,
+                                                      Reading reading) const {
   FileOutcome outcome;
   try {
     std::optional<Conversation> conversation;
     try {
-      const nlohmann::json document = openDocument(id);
+      std::optional<nlohmann::json> parsed;
+      if (reading == Reading::whole) {
+        parsed = openDocument(id);
+      } else {
+        parsed = WithoutMessageTexts::parse(openText(id));
+        if (!parsed) throw JsonError(JsonError::Case::malformedText, {});
+      }
+      const nlohmann::json& document = *parsed;
       if (!isLockedDocument(document)) {
         conversation = conversationFrom(document);
       } else {
@@ -389,14 +626,14 @@ TranscriptStore::FileOutcome TranscriptStore::readOne(const Uuid& id, bool withL
 // `withLocked`. Each file is read and opened once, on a few threads at a time; the outcomes are then taken
 // in the order of the names, so the result, the locked chats remembered and the exception thrown are
 // those of reading the files one after the other.
-std::vector<StoredChat> TranscriptStore::readAll(bool withLocked, const ChatFilter& keep) {
+std::vector<StoredChat> TranscriptStore::readAll(bool withLocked, const ChatFilter& keep, Reading reading) {
   const std::vector<Uuid> ids = chatIdentifiers();
   std::vector<FileOutcome> outcomes(ids.size());
   std::atomic<std::size_t> next = 0;
   std::atomic<bool> failed = false;
   const auto work = [&] {
     for (std::size_t i = 0; !failed.load(std::memory_order_relaxed) && (i = next++) < ids.size();) {
-      outcomes[i] = readOne(ids[i], withLocked, keep);
+      outcomes[i] = readOne(ids[i], withLocked, keep, reading);
       if (outcomes[i].failure) failed = true;
     }
   };

@@ -11,6 +11,7 @@
 #include "Platform/Crypto.hpp"
 #include "Platform/Dates.hpp"
 #include "Platform/Uuid.hpp"
+#include "Records/ChatSummary.hpp"
 #include "Records/Conversation.hpp"
 #include "Records/LockRecord.hpp"
 #include "Records/SecretBox.hpp"
@@ -115,6 +116,12 @@ class TranscriptStore {
   // Throws nothing but std::bad_alloc.
   std::vector<StoredChat> listAll();
 
+  // `listAll` as summaries: the same chats in the same order, each open one read without keeping its
+  // messages' texts, so a listing of thousands of chats holds only what the rows show. A chat is left out
+  // exactly when `listAll` leaves it out (it is checked as strictly). Locked files met are remembered.
+  // Throws nothing but std::bad_alloc.
+  std::vector<StoredChatSummary> listSummaries();
+
   // Deletes the chat's file and forgets that it was locked; a missing file is no error.
   // Throws std::system_error when an existing file cannot be removed (a folder of that name included).
   void remove(const Uuid& id);
@@ -140,18 +147,21 @@ class TranscriptStore {
   void rememberLocked(const Uuid& id);
   void forgetLocked(const Uuid& id);
 
+  std::string openText(const Uuid& id) const;
   nlohmann::json openDocument(const Uuid& id) const;
   LockedEnvelope envelope(const Uuid& id);
   Conversation loadOpen(const Uuid& id);
   Conversation stamped(const Conversation& conversation) const;
-  void checkBeforeReplacing(const Uuid& id, bool mayReplaceLocked);
+  std::size_t checkBeforeReplacing(const Uuid& id, bool mayReplaceLocked);
   void saveOpen(const Conversation& conversation, bool mayReplaceLocked);
   std::vector<Uuid> chatIdentifiers() const;
   // Which open chats a listing keeps; an empty filter keeps all.
   using ChatFilter = std::function<bool(const Conversation&)>;
   struct FileOutcome;
-  FileOutcome readOne(const Uuid& id, bool withLocked, const ChatFilter& keep) const;
-  std::vector<StoredChat> readAll(bool withLocked, const ChatFilter& keep = {});
+  // What a listing reads of each file: the whole chat, or all but its messages' texts.
+  enum class Reading { whole, withoutMessageTexts };
+  FileOutcome readOne(const Uuid& id, bool withLocked, const ChatFilter& keep, Reading reading) const;
+  std::vector<StoredChat> readAll(bool withLocked, const ChatFilter& keep = {}, Reading reading = Reading::whole);
 
   mutable std::mutex mutex_;
   const std::filesystem::path directory_;

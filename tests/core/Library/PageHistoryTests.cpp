@@ -16,8 +16,10 @@
 #include "Library/KnowledgeBase.hpp"
 #include "Library/PageHistory.hpp"
 #include "Platform/Crypto.hpp"
+#include "Platform/Files.hpp"
 #include "core/Library/HistoryTestSupport.hpp"
 #include "support/ErrorOf.hpp"
+#include "support/KillLoop.hpp"
 
 namespace page_history_tests {
 
@@ -635,5 +637,66 @@ TEST(PageHistory, RebuildingEveryStoredVersionGivesBackTheTextThatWasWritten) {
 }
 
 }  // namespace
+
+// Compaction writes the deltas of many pages first and makes them durable together; a kill at any
+// moment of it (before, inside or after the commit, or among the removals of the copies) must leave
+// every version of every page readable with its own text.
+TEST(PageHistory, AKilledCompactionLeavesEveryVersionReadable) {
+  ClockedSection s;
+  std::map<std::string, std::map<std::string, std::string>> texts;  // page path -> stamp -> text
+  std::vector<PageID> pages;
+  for (int p = 0; p < 6; ++p) {
+    const PageID page = id("folder-" + std::to_string(p % 3) + "/page-" + std::to_string(p));
+    std::vector<std::string> bodies;
+    for (int v = 0; v < 16; ++v)
+      bodies.push_back("line " + std::to_string(p) + "\n" + std::string(static_cast<std::size_t>(v), '+') + "\nend\n");
+    writeAll(s, page, bodies, &texts[page.path()]);
+    pages.push_back(page);
+  }
+  // Every later version back to a full copy, each renamed into place whole before its delta goes, so
+  // that a kill during this set-up also leaves every version readable. A kill is no power loss: nothing
+  // here needs flushing.
+  const auto allCopies = [&] {
+    for (const PageID& page : pages)
+      for (const auto& [stamp, text] : texts[page.path()]) {
+        const fs::path delta = s.historyFolder(page) / (stamp + ".diff");
+        if (!fs::exists(delta)) continue;
+        const fs::path copy = s.historyFolder(page) / (stamp + ".md");
+        writeText(fs::path(copy).replace_extension("part"), text);
+        fs::rename(fs::path(copy).replace_extension("part"), copy);
+        fs::remove(delta);
+      }
+  };
+  const auto oneRound = orvik::test::timeInChild([&] {
+    allCopies();
+    s.kb.compactAllHistory();
+  });
+  const int cut = orvik::test::killRepeatedly(
+      8, 300, 2 * oneRound,
+      [&] {
+        for (;;) {
+          allCopies();
+          s.kb.compactAllHistory();
+        }
+      },
+      [&] {
+        bool midCompaction = false;
+        for (const PageID& page : pages) {
+          for (const auto& [stamp, text] : texts[page.path()]) {
+            EXPECT_EQ(s.storedText(page, stamp), text) << page.path() << " " << stamp;
+            const bool both = fs::exists(s.historyFolder(page) / (stamp + ".md")) &&
+                              fs::exists(s.historyFolder(page) / (stamp + ".diff"));
+            midCompaction = midCompaction || both;
+          }
+          for (const auto& entry : fs::directory_iterator(s.historyFolder(page)))
+            midCompaction = midCompaction || entry.path().filename().string().starts_with(Files::temporaryPrefix);
+        }
+        return midCompaction;
+      });
+  EXPECT_GT(cut, 0) << "no kill landed inside a compaction; one round takes " << oneRound.count() << " µs";
+  s.kb.compactAllHistory();
+  for (const PageID& page : pages)
+    for (const auto& [stamp, text] : texts[page.path()]) EXPECT_EQ(s.storedText(page, stamp), text);
+}
 
 }  // namespace page_history_tests

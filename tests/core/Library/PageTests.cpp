@@ -196,7 +196,11 @@ TEST(Page, ParsesEdgeCases) {
       {"a lone double quote stays", "---\ntitle: \"\n---\nx", {"\"", {}, kEpoch, kEpoch, "x"}},
       {"half-quoted title stays", "---\ntitle: \"abc\n---\nx", {"\"abc", {}, kEpoch, kEpoch, "x"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(Page::parse(c.text, "fb"), c.expected) << c.name;
+  for (const Case& c : cases) {
+    EXPECT_EQ(Page::parse(c.text, "fb"), c.expected) << c.name;
+    // The reading that takes the text's buffer over as the body gives the same page.
+    EXPECT_EQ(Page::parse(std::string(c.text), "fb"), c.expected) << c.name << ", text taken over";
+  }
 }
 
 TEST(Page, ParsesTagLists) {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <system_error>
@@ -806,6 +807,128 @@ TEST_F(TranscriptStoreTest, SavesAndListingsFromManyThreadsNeverSeeAChatInPart) 
   EXPECT_EQ(badListings, 0);
   for (int w = 0; w < kWriters; ++w) EXPECT_EQ(shared.load(idNumber(w + 1)).messages.size(), std::size_t{kSaves});
   EXPECT_EQ(treeOf(folder).size(), std::size_t{kWriters});
+}
+
+// A save looks only at the top level of the file it replaces unless that may hold a lock or a newer
+// version; whatever the text, the outcome is the one the whole parsed document gives.
+TEST_F(TranscriptStoreTest, ASaveJudgesTheFileItReplacesAsItsWholeDocumentWould) {
+  enum class Outcome { replaced, locked, newer };
+  const struct {
+    std::string text;
+    Outcome outcome;
+    std::int64_t version = 0;
+  } cases[] = {
+      {R"({"kind":"locked"})", Outcome::locked},
+      {" \n{ \"kind\" :\t\"locked\" }\r\n", Outcome::locked},
+      {R"({"kind":"\u006cocked"})", Outcome::locked},
+      {R"({"\u006bind":"locked"})", Outcome::locked},
+      {R"({"body":"\\\\","kind":"locked"})", Outcome::locked},
+      {R"({"body":"a\"b\\","kind":"locked","x":[{"y":"]}"}]})", Outcome::locked},
+      {"\xEF\xBB\xBF{\"kind\":\"locked\"}", Outcome::locked},
+      {R"({"kind":"locked","kind":"open"})", Outcome::replaced},
+      {R"({"kind":"open","kind":"locked"})", Outcome::locked},
+      {R"({"kind":"Locked"})", Outcome::replaced},
+      {R"({"kind":["locked"]})", Outcome::replaced},
+      {R"({"kind":"locked"} trailing)", Outcome::replaced},
+      {R"({"kind":"locked")", Outcome::replaced},
+      {std::string("{\"kind\":\"locked\"}\0", 18), Outcome::replaced},
+      {R"([{"kind":"locked"}])", Outcome::replaced},
+      {R"({"messages":[{"kind":"locked"}],"title":"x"})", Outcome::replaced},
+      {R"({"title":"a \"kind\":\"locked\" b","n":{"kind":"locked"}})", Outcome::replaced},
+      {R"({"formatVersion":2})", Outcome::newer, 2},
+      {R"({ "formatVersion" : 30 , "title":"x"})", Outcome::newer, 30},
+      {R"({"formatVersion":2,"formatVersion":1})", Outcome::replaced},
+      {R"({"formatVersion":1,"formatVersion":2})", Outcome::newer, 2},
+      {R"({"formatVersion":1})", Outcome::replaced},
+      {R"({"formatVersion":0})", Outcome::replaced},
+      {R"({"formatVersion":-7})", Outcome::replaced},
+      {R"({"formatVersion":2.0})", Outcome::replaced},
+      {R"({"formatVersion":1e3})", Outcome::replaced},
+      {R"({"formatVersion":"2"})", Outcome::replaced},
+      {R"({"formatVersion":9223372036854775808})", Outcome::newer, std::numeric_limits<std::int64_t>::max()},
+      {R"({"formatVersion":18446744073709551616})", Outcome::replaced},
+      {R"({"formatVersion":02})", Outcome::replaced},
+      {R"({"formatVersion":2,"kind":"locked"})", Outcome::locked},
+      {R"({"attachments":[{"formatVersion":5}],"formatVersion":1})", Outcome::replaced},
+  };
+  const Uuid id = idNumber(1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Files::replaceAtomically(fileOf(id), stringOf(box.seal(bytesOf(c.text), id.string())));
+    TranscriptStore other = freshStore();
+    const Conversation saved = chat(id, "Saved", {message(Role::user, "hello")});
+    switch (c.outcome) {
+      case Outcome::replaced:
+        EXPECT_NO_THROW(other.save(saved));
+        EXPECT_EQ(other.load(id), asSaved(saved, now));
+        break;
+      case Outcome::locked:
+        EXPECT_EQ(errorOf<TranscriptError>([&] { other.save(saved); }), TranscriptError::wouldOverwriteLockedChat());
+        break;
+      case Outcome::newer:
+        EXPECT_EQ(errorOf<TranscriptError>([&] { other.save(saved); }), TranscriptError::newerFormat(c.version));
+        break;
+    }
+  }
+}
+
+// The summary listing reads less of each file but keeps and leaves out exactly the chats the whole
+// listing does, in the same order, with the same fields.
+TEST_F(TranscriptStoreTest, SummariesAgreeWithTheWholeListingOnGoodAndDamagedChats) {
+  const Conversation base = asSaved(chat(idNumber(0), "Base", {message(Role::user, "hi"), message(Role::assistant, "hello")}), at(0));
+  const nlohmann::json good = base;
+  const auto edited = [&](const std::function<void(nlohmann::json&)>& edit) {
+    nlohmann::json document = good;
+    edit(document);
+    return document.dump();
+  };
+  const std::vector<std::string> texts = {
+      good.dump(),
+      edited([](nlohmann::json& d) { d["messages"] = nlohmann::json::array(); }),
+      edited([](nlohmann::json& d) { d["messages"][0]["content"] = 5; }),
+      edited([](nlohmann::json& d) { d["messages"][0]["content"] = nlohmann::json::array({"a"}); }),
+      edited([](nlohmann::json& d) { d["messages"][0]["content"] = nlohmann::json{{"content", "a"}}; }),
+      edited([](nlohmann::json& d) { d["messages"][1].erase("content"); }),
+      edited([](nlohmann::json& d) { d["messages"][1]["role"] = "robot"; }),
+      edited([](nlohmann::json& d) { d["messages"][1]["rating"] = 1.5; }),
+      edited([](nlohmann::json& d) { d["messages"][1]["sources"] = nlohmann::json::array({1}); }),
+      edited([](nlohmann::json& d) { d["messages"] = nlohmann::json{{"content", "a"}}; }),
+      edited([](nlohmann::json& d) { d["messages"][0]["content"] = "a very long text, kept by the whole read only"; }),
+      edited([](nlohmann::json& d) { d["title"] = 3; }),
+      edited([](nlohmann::json& d) { d["updatedAt"] = "yesterday"; }),
+      edited([](nlohmann::json& d) { d["attachments"] = nlohmann::json::array({nlohmann::json{{"content", 1}}}); }),
+      edited([](nlohmann::json& d) { d["formatVersion"] = 2; }),
+      edited([](nlohmann::json& d) { d["sensitivity"] = "sensitive"; }),
+      edited([](nlohmann::json& d) { d["kind"] = "locked"; }),
+      R"({"id":)",
+      "\xEF\xBB\xBF" + good.dump(),
+      good.dump() + std::string(1, '\0'),
+  };
+  std::vector<Uuid> ids;
+  for (std::size_t n = 0; n < texts.size(); ++n) {
+    const Uuid id = idNumber(static_cast<int>(n) + 1);
+    Files::replaceAtomically(fileOf(id), stringOf(box.seal(bytesOf(texts[n]), id.string())));
+    ids.push_back(id);
+  }
+  // A locked chat, a damaged envelope and a chat sealed under another key.
+  store.saveLocked(chat(idNumber(50), "Locked"), someLockRecord(), chatKey, true);
+  store.saveLocked(chat(idNumber(51), "Envelope"), someLockRecord(), chatKey, false);
+  nlohmann::json envelope = documentOf(idNumber(51));
+  envelope.erase("hidden");
+  plant(idNumber(51), envelope);
+  SealedRecordFile::write(fileOf(idNumber(52)), SecretBox(SecretBox::generateKey()), idNumber(52).string(), good);
+
+  const std::vector<StoredChat> whole = freshStore().listAll();
+  std::vector<StoredChatSummary> expected;
+  for (const StoredChat& c : whole)
+    expected.push_back(c.conversation() ? StoredChatSummary{ChatSummary::of(*c.conversation())}
+                                        : StoredChatSummary{*c.lockedHeader()});
+  TranscriptStore other = freshStore();
+  EXPECT_EQ(other.listSummaries(), expected);
+  EXPECT_GE(expected.size(), 6U);  // the good ones, not only the locked chat
+  // The locked chat met by the summary listing is remembered as such.
+  EXPECT_EQ(errorOf<TranscriptError>([&] { other.save(chat(idNumber(50), "Open")); }),
+            TranscriptError::wouldOverwriteLockedChat());
 }
 
 }  // namespace transcript_store_tests

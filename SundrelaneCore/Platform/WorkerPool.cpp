@@ -1,0 +1,59 @@
+#include "Platform/WorkerPool.hpp"
+
+#include <algorithm>
+#include <system_error>
+
+namespace sundrelane {
+
+WorkerPool::~WorkerPool() {
+  {
+    const std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  threads_.clear();  // joins
+}
+
+unsigned WorkerPool::run(unsigned helpers, const std::function<void()>& job) {
+  helpers = std::min(helpers, maxHelpers_);
+  {
+    std::unique_lock lock(mutex_);
+    const std::uint64_t seen = generation_;
+    try {
+      while (threads_.size() < helpers) threads_.emplace_back([this, seen] { serve(seen); });
+    } catch (const std::system_error&) {
+      // No more threads to be had: the ones there share the work.
+    }
+    helpers = std::min<unsigned>(helpers, static_cast<unsigned>(threads_.size()));
+    job_ = &job;
+    wanted_ = helpers;
+    ++generation_;
+  }
+  if (helpers > 0) wake_.notify_all();
+  job();
+  std::unique_lock lock(mutex_);
+  // Helpers that have not taken the job up by now are not waited for: the job's own work queue is
+  // empty once this thread's run returned, so they would find nothing to do.
+  wanted_ = 0;
+  done_.wait(lock, [this] { return running_ == 0; });
+  job_ = nullptr;
+  return helpers;
+}
+
+void WorkerPool::serve(std::uint64_t seen) {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [&] { return stopping_ || (generation_ != seen && wanted_ > 0); });
+    if (stopping_) return;
+    seen = generation_;
+    --wanted_;
+    ++running_;
+    const std::function<void()>* job = job_;
+    lock.unlock();
+    (*job)();
+    lock.lock();
+    if (--running_ == 0) done_.notify_all();
+  }
+}
+
+}  // namespace sundrelane

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace sundrelane {
+
+// Helper threads kept for the life of their owner, so that work split over the cores again and again
+// (every scan of a Library section) does not start and join threads each time. The threads are started
+// on first use, as many as that use asks for (at most `maxHelpers`), and wait between uses.
+//
+// Not copyable. One `run` at a time: the owner orders its calls (a store runs one operation at a time).
+class WorkerPool {
+ public:
+  explicit WorkerPool(unsigned maxHelpers) noexcept : maxHelpers_(maxHelpers) {}
+  WorkerPool(const WorkerPool&) = delete;
+  WorkerPool& operator=(const WorkerPool&) = delete;
+  // Stops and joins the helpers.
+  ~WorkerPool();
+
+  // Runs `job` on this thread and on `helpers` helper threads at once (fewer when no more can be
+  // started, or above `maxHelpers`), and returns when every run has returned. `job` must not throw.
+  // Returns how many helpers took part.
+  unsigned run(unsigned helpers, const std::function<void()>& job);
+
+ private:
+  void serve(std::uint64_t seen);
+
+  const unsigned maxHelpers_;
+  std::vector<std::jthread> threads_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable done_;
+  const std::function<void()>* job_ = nullptr;
+  std::uint64_t generation_ = 0;
+  unsigned wanted_ = 0;    // helpers still to take up the current job
+  unsigned running_ = 0;   // helpers inside the current job
+  bool stopping_ = false;
+};
+
+}  // namespace sundrelane

@@ -1,0 +1,174 @@
+// The chat list of a long-kept history: 10,000 saved chats of 2 to 40 messages (about 9 KB of JSON on
+// average, 5% of them locked), listed through the transcript store, whole (every chat decoded with its
+// messages) and as summaries (the fields a row shows), beside the plain baseline of the same run: every
+// chat file read on as many threads as the store uses (ParallelRead). The counters print each listing
+// against that read (xParallelRead), measured in the same iteration. ReadOpenAndCheckSyntax is the floor
+// of a listing that decides as strictly as the whole one: each file read, opened and its JSON syntax
+// checked, nothing built.
+//
+// The folder is made once per run in the temporary folder and removed at exit. The page cache is warm.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Platform/Files.hpp"
+#include "Records/Conversation.hpp"
+#include "Records/SealedRecordFile.hpp"
+#include "Records/SecretBox.hpp"
+#include "Records/TranscriptStore.hpp"
+
+namespace {
+
+using namespace sundrelane;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kChats = 10000;
+constexpr int kLockedEvery = 20;
+
+const char* const kWords[] = {"garden", "invoice", "meeting", "Berlin", "tomatoes", "draft", "budget", "the",
+                              "spring", "report", "Überblick", "café", "train", "notes", "plan", "review"};
+
+std::string sentence(std::mt19937& random, std::size_t length) {
+  std::string text;
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(kWords) - 1);
+  while (text.size() < length) {
+    text += kWords[pick(random)];
+    text += text.size() % 7 == 0 ? ". " : " ";
+  }
+  return text;
+}
+
+struct History {
+  Crypto::SecureBytes key = SecretBox::generateKey();
+  SecretBox box{key};
+  fs::path folder;
+  std::vector<fs::path> files;
+
+  History() {
+    std::string pattern = (fs::temp_directory_path() / "chatlist-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    folder = fs::path(pattern) / "Transcripts";
+    TranscriptStore store(folder, box);
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> messageCount(2, 40);
+    const LockRecord record{1, 600000, Bytes(16, 1), Bytes(60, 2), 200000, Bytes(16, 3), Bytes(60, 4)};
+    const Crypto::SecureBytes chatKey = SecretBox::generateKey();
+    for (int n = 0; n < kChats; ++n) {
+      const Date start = Date{std::chrono::seconds{1772357400 - n * 600}};
+      Conversation chat = Conversation::make(Uuid::random(), "Chat about " + sentence(random, 20), start,
+                                             Sensitivity::normal, {}, std::nullopt, std::nullopt);
+      const int messages = messageCount(random);
+      for (int i = 0; i < messages; ++i)
+        chat.messages.push_back(ChatMessage{i % 2 == 0 ? Role::user : Role::assistant,
+                                            sentence(random, i % 2 == 0 ? 80 : 360), std::nullopt, std::nullopt});
+      chat.updatedAt = start + std::chrono::seconds{n % 97};
+      chat.formatVersion = 1;
+      if (n % kLockedEvery == 0) {
+        store.saveLocked(chat, record, chatKey, false);
+        continue;
+      }
+      // Written without the store's flush to disk, to keep the set-up short: the same bytes `save` writes.
+      const std::string context = chat.id.string();
+      const Bytes sealed = SealedRecordFile::seal(box, context, chat);
+      std::ofstream(folder / (context + ".sundrelane"), std::ios::binary)
+          .write(reinterpret_cast<const char*>(sealed.data()), static_cast<std::streamsize>(sealed.size()));
+    }
+    for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path());
+  }
+  ~History() { fs::remove_all(folder.parent_path()); }
+
+  // Every chat file read whole, on as many threads as a listing uses; with `check`, also opened and its
+  // text run through the JSON parser's syntax check alone (no document built): the floor of any reading
+  // that must keep and leave out the chats the whole reading does.
+  void parallelRead(bool check = false) const {
+    std::atomic<std::size_t> next = 0;
+    const auto work = [&] {
+      for (std::size_t i; (i = next++) < files.size();) {
+        if (!check) {
+          benchmark::DoNotOptimize(Files::readFile(files[i]));
+          continue;
+        }
+        const std::string context = files[i].stem().string();
+        const auto text = SealedRecordFile::readText(files[i], box, context);
+        benchmark::DoNotOptimize(nlohmann::json::accept(*text));
+      }
+    };
+    const unsigned threads = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::jthread> helpers;
+    for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(work);
+    work();
+  }
+};
+
+History& history() {
+  static History instance;
+  return instance;
+}
+
+template <class Work>
+double secondsOf(Work&& work) {
+  const auto start = Clock::now();
+  work();
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void ParallelRead(benchmark::State& state) {
+  History& h = history();
+  for (auto _ : state) state.SetIterationTime(secondsOf([&] { h.parallelRead(); }));
+}
+
+void ReadOpenAndCheckSyntax(benchmark::State& state) {
+  History& h = history();
+  for (auto _ : state) state.SetIterationTime(secondsOf([&] { h.parallelRead(true); }));
+}
+
+// Times `listing` against the parallel read, both in every iteration.
+template <class Listing>
+void againstRead(benchmark::State& state, Listing&& listing) {
+  History& h = history();
+  double listings = 0;
+  double reads = 0;
+  for (auto _ : state) {
+    reads += secondsOf([&] { h.parallelRead(); });
+    const double seconds = secondsOf(listing);
+    state.SetIterationTime(seconds);
+    listings += seconds;
+  }
+  state.counters["xParallelRead"] = listings / reads;
+}
+
+void ListAll(benchmark::State& state) {
+  TranscriptStore store(history().folder, history().box);
+  againstRead(state, [&] {
+    const auto chats = store.listAll();
+    if (chats.size() != kChats) std::abort();
+  });
+}
+
+void ListSummaries(benchmark::State& state) {
+  TranscriptStore store(history().folder, history().box);
+  againstRead(state, [&] {
+    const auto chats = store.listSummaries();
+    if (chats.size() != kChats) std::abort();
+  });
+}
+
+}  // namespace
+
+BENCHMARK(ParallelRead)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(ReadOpenAndCheckSyntax)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(ListAll)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(ListSummaries)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1);

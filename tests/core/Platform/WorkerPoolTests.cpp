@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "Platform/WorkerPool.hpp"
+
+namespace worker_pool_tests {
+
+using namespace sundrelane;
+
+// Many runs of a shared work queue, as a scan splits its pages: every item is done exactly once per run,
+// the helpers asked for take part, and the same threads serve run after run.
+TEST(WorkerPool, EveryItemOfEveryRunIsDoneOnceByThreadsKeptAcrossRuns) {
+  WorkerPool pool(3);
+  constexpr std::size_t kItems = 2000;
+  std::set<std::thread::id> helpersSeen;
+  std::mutex seenMutex;
+  for (const unsigned helpers : {0u, 1u, 3u, 3u, 8u, 2u, 3u}) {
+    std::vector<std::atomic<int>> done(kItems);
+    std::atomic<std::size_t> next = 0;
+    const std::function<void()> job = [&] {
+      for (std::size_t i; (i = next++) < kItems;) {
+        ++done[i];
+        if (i % 100 == 0) std::this_thread::yield();
+      }
+      const std::lock_guard lock(seenMutex);
+      helpersSeen.insert(std::this_thread::get_id());
+    };
+    const unsigned took = pool.run(helpers, job);
+    EXPECT_EQ(took, std::min(helpers, 3u));
+    for (std::size_t i = 0; i < kItems; ++i) ASSERT_EQ(done[i].load(), 1) << "item " << i << ", helpers " << helpers;
+  }
+  // This thread and at most the three helpers the pool keeps, however many runs there were.
+  EXPECT_LE(helpersSeen.size(), 4u);
+}
+
+// A run returns only when every helper that took the job up has left it, so the job's state may go.
+TEST(WorkerPool, ARunWaitsForEveryHelperThatStarted) {
+  WorkerPool pool(4);
+  for (int round = 0; round < 50; ++round) {
+    std::atomic<int> inside = 0;
+    std::atomic<int> finished = 0;
+    const std::function<void()> job = [&] {
+      ++inside;
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      ++finished;
+    };
+    pool.run(4, job);
+    EXPECT_EQ(inside.load(), finished.load());
+  }
+}
+
+}  // namespace worker_pool_tests
