@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "AppModel/GeneratedProperty.hpp"
 #include "AppModel/SettingForms.hpp"
 #include "Navigation/Places.hpp"
 #include "Navigation/ShortcutKey.hpp"
@@ -67,20 +68,9 @@ using Raw = SettingForm::Raw<E>;
   X(VoiceSurface, voiceSurface, VoiceSurface, VoiceSurface::widget, Raw<VoiceSurface>)                    \
   X(bool, wakeWordEnabled, WakeWordEnabled, false, SettingForm::Bool)
 
-// The generated members of one row. QML sees each setting in the forms of QmlValue.hpp; what it writes
-// goes through the same setter as C++, and a value of the wrong form is refused without a change. Only
-// the getter is inline: the setters and QML forms are defined once, in Preferences.cpp.
-#define ORVIK_DECLARE_SETTING(Type, name, Name, fallback, Form)                             \
- private:                                                                                    \
-  Q_PROPERTY(QVariant name READ name##ForQml WRITE set##Name##FromQml NOTIFY name##Changed) \
-  Type name##_ = fallback;                                                                  \
-  QVariant name##ForQml() const;                                                            \
-  void set##Name##FromQml(const QVariant& value);                                           \
-                                                                                             \
- public:                                                                                     \
-  const Type& name() const noexcept { return name##_; }                                     \
-  void set##Name(Type value);                                                               \
-  Q_SIGNAL void name##Changed();
+// The generated members of one row (GeneratedProperty.hpp); the setters and QML forms are in
+// Preferences.cpp.
+#define ORVIK_DECLARE_SETTING(Type, name, Name, fallback, Form) ORVIK_PROPERTY_CORE(Type, name, Name, fallback)
 
 #define ORVIK_SETTING_NAME(Type, name, Name, fallback, Form) name,
 
