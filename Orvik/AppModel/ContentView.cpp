@@ -28,7 +28,7 @@ const Command kCommands[] = {
     {"newConversation", {}, [](AppModel& m) { m.newConversation(false); }},
     {"newIncognitoConversation", {}, [](AppModel& m) { m.newConversation(true); }},
     {"showHiddenChats", {}, [](AppModel& m) { m.setLockSheet(LockSheetKind::reveal()); }},
-    // Enabled by canSaveToKnowledgeBase; the Library save job itself is not built yet.
+    // Enabled by canStartSave, which stays off until the Library's save job is built.
     {"save", {}, [](AppModel&) {}},
     {"addTodo", {},
      [](AppModel& m) {
@@ -247,10 +247,15 @@ bool ContentView::canSaveToKnowledgeBase(const AppModel& m) {
   return false;
 }
 
+bool ContentView::canStartSave(const AppModel&) {
+  // The save job (proposing pages, the review sheet) is not built yet.
+  return false;
+}
+
 bool ContentView::commandEnabled(const AppModel& model, const QString& id) {
   const Command* command = findCommand(id);
   if (command == nullptr) return false;
-  if (id == QLatin1String("save")) return canSaveToKnowledgeBase(model);
+  if (id == QLatin1String("save")) return canStartSave(model);
   return !command->place || !model.preferences().hiddenTabs().contains(*command->place);
 }
 

@@ -83,6 +83,9 @@ class ContentView : public QObject {
   // True when the Library save can run now (the "Save" command's rule).
   bool canSaveToKnowledgeBase() const { return model_ && canSaveToKnowledgeBase(*model_); }
   static bool canSaveToKnowledgeBase(const AppModel& model);
+  // Whether a Save may start now: canSaveToKnowledgeBase, once the Library's save job is built. Until then
+  // every Save control is disabled and says so (ChatActions::saveUnavailableSentence).
+  static bool canStartSave(const AppModel& model);
 
   // Runs the menu command `id` (a key of enabledCommands) when it is enabled; does nothing otherwise.
   Q_INVOKABLE void run(const QString& id);

@@ -44,7 +44,7 @@ QVariantList ChatActionsView::items() const {
   if (model_) {
     const Conversation* chat = model_->selectedChat();
     state = {.emptyChat = chat == nullptr || chat->messages.empty(),
-             .canSave = ContentView::canSaveToKnowledgeBase(*model_),
+             .canSave = ContentView::canStartSave(*model_),
              .hasSection = !model_->kbs().empty(),
              .wikiMode = model_->currentWikiMode()};
   }

@@ -16,42 +16,45 @@ Row {
         model: AppModel
     }
 
-    component QuickButton: Button {
-        id: b
+    // A disabled button gets no hover of its own: the holder shows why it is disabled.
+    component QuickButton: DisabledTip {
+        id: holder
+        property string text
         property string symbol
-        property string help
-        property bool ready: false
-        objectName: "quick_" + text
-        enabled: rules.quickEnabled && ready
-        font.family: Theme.uiFont
-        font.pixelSize: Theme.caption
-        padding: 4
-        leftPadding: 8
-        rightPadding: 8
-        Accessible.name: text
-        ToolTip.visible: hovered
-        ToolTip.delay: 600
-        ToolTip.text: help
-        background: Rectangle {
-            implicitHeight: 22
-            radius: 5
-            color: b.down ? Theme.selection : Theme.card
-            border.color: b.visualFocus ? Theme.accent : Theme.hairline
-            opacity: b.enabled ? 1 : 0.5
-        }
-        contentItem: Row {
-            spacing: 4
-            Icon {
-                anchors.verticalCenter: parent.verticalCenter
-                name: b.symbol
-                size: 12
-                color: Theme.text
+        control: b
+        Button {
+            id: b
+            anchors.fill: parent
+            text: holder.text
+            objectName: "quick_" + holder.text
+            enabled: false  // the extractions and the Library save are not built yet
+            font.family: Theme.uiFont
+            font.pixelSize: Theme.caption
+            padding: 4
+            leftPadding: 8
+            rightPadding: 8
+            Accessible.name: text
+            background: Rectangle {
+                implicitHeight: 22
+                radius: 5
+                color: b.down ? Theme.selection : Theme.card
+                border.color: b.visualFocus ? Theme.accent : Theme.hairline
+                opacity: b.enabled ? 1 : 0.5
             }
-            Text {
-                visible: !rules.quickIconOnly
-                text: b.text
-                font: b.font
-                color: Theme.text
+            contentItem: Row {
+                spacing: 4
+                Icon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: holder.symbol
+                    size: 12
+                    color: Theme.text
+                }
+                Text {
+                    visible: !rules.quickIconOnly
+                    text: b.text
+                    font: b.font
+                    color: Theme.text
+                }
             }
         }
     }
@@ -59,16 +62,16 @@ Row {
     QuickButton {
         text: ChatWords.toDo
         symbol: "checklist"
-        help: ChatWords.toDoHelp
+        tip: ChatWords.toDoUnavailable
     }
     QuickButton {
         text: ChatWords.calendar
         symbol: "calendar.badge.plus"
-        help: ChatWords.calendarHelp
+        tip: ChatWords.calendarUnavailable
     }
     QuickButton {
         text: ChatWords.save
         symbol: "tray.and.arrow.down"
-        help: ChatWords.saveHelp
+        tip: ChatWords.saveUnavailable
     }
 }

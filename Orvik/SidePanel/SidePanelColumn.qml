@@ -17,6 +17,7 @@ Rectangle {
 
     SidePanelView {
         id: panelView
+        objectName: "sidePanelView"
         model: column.view.model
         shown: column.visible && column.enabled
     }

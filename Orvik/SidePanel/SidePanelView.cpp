@@ -7,6 +7,7 @@
 #include "AppModel/AppModel.hpp"
 #include "AppModel/ContentView.hpp"
 #include "AppModel/QmlValue.hpp"
+#include "ChatScreen/ChatActions.hpp"
 #include "ChatScreen/SidePanelTexts.hpp"
 #include "Navigation/TabOrder.hpp"
 #include "Retrieval/WikiMessageCommand.hpp"
@@ -212,6 +213,8 @@ void SidePanelView::openSource(const QString& text) {
 
 QString SidePanelView::saveHint() const {
   if (!model_) return {};
+  if (ContentView::canSaveToKnowledgeBase(*model_) && !ContentView::canStartSave(*model_))
+    return qmlvalue::text(sundrelane::ChatActions::saveUnavailableSentence);
   const Conversation* chat = model_->selectedChat();
   return qmlvalue::text(Texts::saveHint({.onFeedReader = model_->sidebarMode() == SidebarMode::rss,
                              .articleOpen = model_->currentFeedItem().has_value(),
@@ -220,7 +223,7 @@ QString SidePanelView::saveHint() const {
                              .hasMessages = chat && !chat->messages.empty()}));
 }
 
-bool SidePanelView::canSave() const { return model_ && ContentView::canSaveToKnowledgeBase(*model_); }
+bool SidePanelView::canSave() const { return model_ && ContentView::canStartSave(*model_); }
 
 void SidePanelView::save() {
   if (canSave()) ContentView::run(*model_, "save");

@@ -5,11 +5,15 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Records/Conversation.hpp"
 
 namespace sundrelane::ChatActions {
+
+// What every Save control of a chat says while the Library's save job is not built.
+inline constexpr std::string_view saveUnavailableSentence = "Saving to your Library is not available yet.";
 
 // What the items depend on.
 struct MenuState {

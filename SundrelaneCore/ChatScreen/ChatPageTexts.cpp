@@ -1,5 +1,7 @@
 #include "ChatScreen/ChatPageTexts.hpp"
 
+#include "ChatScreen/ChatActions.hpp"
+
 namespace sundrelane::ChatPageTexts {
 
 namespace {
@@ -48,11 +50,11 @@ constexpr Word kWords[] = {
     {"modelName", "Model name"},
     {"retry", "Retry"},
     {"toDo", "To Do"},
-    {"toDoHelp", "Find the action items in this chat, and who each is for. You approve them before they join your list."},
+    {"toDoUnavailable", "Finding the action items in a chat is not available yet."},
     {"calendar", "Calendar"},
-    {"calendarHelp", "Find the dates in this chat. You approve each before it goes on your calendar."},
+    {"calendarUnavailable", "Finding the dates in a chat is not available yet."},
     {"save", "Save"},
-    {"saveHelp", "Save this conversation to your Library (Ctrl+S). You review every page first."},
+    {"saveUnavailable", ChatActions::saveUnavailableSentence},
     {"stopReading", "Stop reading"},
     {"readAloudHelp", "Read this aloud, using this computer\u2019s voice"},
     {"stopReadingAloud", "Stop reading aloud"},

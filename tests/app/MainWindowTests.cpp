@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "ChatScreen/ChatActions.hpp"
 #include "MainWindowFixture.hpp"
 #include "Library/KnowledgeBase.hpp"
 #include "Platform/Bytes.hpp"
@@ -125,31 +126,40 @@ TEST_F(MainWindowTest, SearchTogglesThePaletteAndTheDimmerClosesIt) {
   EXPECT_FALSE(model->showPalette());
 }
 
-TEST_F(MainWindowTest, SaveIsEnabledOnlyForAConversationThatCanBeSaved) {
-  EXPECT_FALSE(find("saveCommand")->property("enabled").toBool());
+// Save's rule follows the chat, while every Save control stays off and says why until the Library's save
+// job is built.
+TEST_F(MainWindowTest, SaveFollowsItsRuleAndStaysOffUntilTheSaveJobIsBuilt) {
+  const auto canSave = [&] {
+    EXPECT_FALSE(find("saveCommand")->property("enabled").toBool());
+    return ContentView::canSaveToKnowledgeBase(*model);
+  };
+  EXPECT_FALSE(canSave());
   Conversation chat = Conversation::started(false, false);
   chat.messages.push_back({Role::user, "Hello", {}, {}});
   model->setConversations({chat});
   model->setSelectedID(chat.id);
-  EXPECT_FALSE(find("saveCommand")->property("enabled").toBool());  // no Library section open
+  EXPECT_FALSE(canSave());  // no Library section open
   auto kbs = model->kbs();
   kbs[Uuid::random()] = std::make_shared<KnowledgeBase>(dir / "library");
   model->setKbs(kbs);
-  EXPECT_TRUE(find("saveCommand")->property("enabled").toBool());
+  EXPECT_TRUE(canSave());
+  ASSERT_NE(find("sidePanelView"), nullptr);
+  EXPECT_EQ(find("sidePanelView")->property("saveHint").toString().toStdString(),
+            ChatActions::saveUnavailableSentence);
   model->reply().begin(chat.id);
-  EXPECT_FALSE(find("saveCommand")->property("enabled").toBool());
+  EXPECT_FALSE(canSave());
   model->reply().end();
   model->setKbJob(KBJobState::working());
-  EXPECT_FALSE(find("saveCommand")->property("enabled").toBool());
+  EXPECT_FALSE(canSave());
   model->setKbJob(KBJobState::idle());
   model->modifyConversations([](auto& list) { list[0].isIncognito = true; });
-  EXPECT_FALSE(find("saveCommand")->property("enabled").toBool());
+  EXPECT_FALSE(canSave());
   model->modifyConversations([](auto& list) { list[0].isIncognito = false; list[0].messages.clear(); });
-  EXPECT_FALSE(find("saveCommand")->property("enabled").toBool());
+  EXPECT_FALSE(canSave());
   model->modifyConversations([](auto& list) { list[0].messages.push_back({Role::user, "Hi", {}, {}}); });
-  EXPECT_TRUE(find("saveCommand")->property("enabled").toBool());
+  EXPECT_TRUE(canSave());
   model->setSidebarMode(SidebarMode::rss);  // the feed page with no article open
-  EXPECT_FALSE(find("saveCommand")->property("enabled").toBool());
+  EXPECT_FALSE(canSave());
 }
 
 TEST_F(MainWindowTest, DraggingAHandleFollowsThePointerAndClampsToTheColumnsRange) {
