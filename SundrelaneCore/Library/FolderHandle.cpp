@@ -93,9 +93,16 @@ std::optional<struct stat> FolderHandle::status(std::string_view name) const {
 
 std::optional<std::string> FolderHandle::readFile(std::string_view name, struct stat* attributes,
                                                   std::size_t maxBytes) const {
+  std::string content;
+  if (!readFile(name, content, attributes, maxBytes)) return std::nullopt;
+  return content;
+}
+
+bool FolderHandle::readFile(std::string_view name, std::string& into, struct stat* attributes,
+                            std::size_t maxBytes) const {
   const std::string entry = entryName(name);
   try {
-    return Files::readFileAt(fd_, entry, maxBytes, attributes);
+    return Files::readFileAt(fd_, entry, into, maxBytes, attributes);
   } catch (const FileReadError& error) {
     const bool link = error.kind() == FileReadError::Case::open && error.errorNumber() == ELOOP;
     throw link ? SafeFileWriteError::unsafePath() : SafeFileWriteError::io(error.errorNumber());

@@ -77,6 +77,12 @@ class FolderHandle {
   std::optional<std::string> readFile(std::string_view name, struct stat* attributes = nullptr,
                                       std::size_t maxBytes = defaultMaxReadBytes) const;
 
+  // The same read into `into`, replacing what it held and reusing its capacity (one buffer for many
+  // reads); false, `into` unchanged, when there is no such entry. Throws as readFile, `into` then
+  // holding anything.
+  bool readFile(std::string_view name, std::string& into, struct stat* attributes = nullptr,
+                std::size_t maxBytes = defaultMaxReadBytes) const;
+
   // Replaces the file `name` as a whole with Files::replaceAtomicallyAt on this folder's descriptor: a
   // hidden ".orvik-tmp-<UUID>" file (mode less the umask) is written, flushed and renamed over `name` (a
   // link there is replaced, not followed), then the folder is flushed. On a failure before the rename the

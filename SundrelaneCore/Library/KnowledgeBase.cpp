@@ -583,8 +583,14 @@ void KnowledgeBase::settle(ScanPass& pass) {
   for (std::size_t index = 0; index < checks.size(); ++index)
     if (checks[index].freshness == Freshness::changed) toRead.push_back(index);
   std::vector<Reading> readings(toRead.size());
-  splitAcrossThreads<ThreadFolder>(pool_, toRead.size(), kReadSpread, [&](std::size_t begin, std::size_t end,
-                                                                   ThreadFolder& folder) {
+  // Each thread reads into one buffer of its own, and a page copies out only its body, at its size: a
+  // buffer per file cost more in fresh heap (page faults, growing the threads' arenas) than that copy.
+  struct ReadState {
+    ThreadFolder folder;
+    std::string bytes;
+  };
+  splitAcrossThreads<ReadState>(pool_, toRead.size(), kReadSpread, [&](std::size_t begin, std::size_t end,
+                                                                 ReadState& state) {
     for (std::size_t k = begin; k < end; ++k) {
       Reading& reading = readings[k];
       try {
@@ -594,8 +600,9 @@ void KnowledgeBase::settle(ScanPass& pass) {
         struct stat attributes {};
         std::optional<Page> page;
         try {
-          page = pageFromBytes(folder.of(candidate.folder).readFile(relative.substr(candidate.nameStart), &attributes),
-                               id);
+          const FolderHandle& folder = state.folder.of(candidate.folder);
+          if (folder.readFile(relative.substr(candidate.nameStart), state.bytes, &attributes) && isUTF8(state.bytes))
+            page = Page::parse(std::string_view(state.bytes), id.slug());
         } catch (const SafeFileWriteError& error) {
           reading.turnedLink = error.kind() == SafeFileWriteError::Case::unsafePath;
         }

@@ -211,11 +211,13 @@ bool staysInFolder(std::string_view name) {
 // The whole content of the file just opened as `fd`, closed before returning; nothing when the open
 // failed with `openError` ENOENT. The size is checked before anything is allocated, and the buffer never
 // grows past one byte over `maxBytes`, which is room enough to see a file that grew meanwhile.
-std::optional<std::string> readOpened(int fd, int openError, const fs::path& reported, std::size_t maxBytes,
-                                      struct stat* attributes) {
+// Reads the opened file `fd` whole into `content`, replacing what it held (its capacity is reused);
+// false when the open found no entry. Closes `fd`.
+bool readOpenedInto(int fd, int openError, const fs::path& reported, std::size_t maxBytes, struct stat* attributes,
+                    std::string& content) {
   using Case = FileReadError::Case;
   if (fd < 0) {
-    if (openError == ENOENT) return std::nullopt;
+    if (openError == ENOENT) return false;
     throw FileReadError(Case::open, openError, reported);
   }
   Descriptor file(fd);
@@ -231,7 +233,7 @@ std::optional<std::string> readOpened(int fd, int openError, const fs::path& rep
   // Files that report no size (those of /proc) start from a reasonable buffer instead of one byte.
   constexpr std::size_t minimumGrowth = 64 * 1024;
   const std::size_t ceiling = maxBytes < std::numeric_limits<std::size_t>::max() ? maxBytes + 1 : maxBytes;
-  std::string content(static_cast<std::size_t>(info.st_size) + 1, '\0');
+  content.resize(static_cast<std::size_t>(info.st_size) + 1);
   std::size_t filled = 0;
   for (;;) {
     if (filled == content.size()) {
@@ -248,6 +250,13 @@ std::optional<std::string> readOpened(int fd, int openError, const fs::path& rep
     filled += static_cast<std::size_t>(count);
   }
   content.resize(filled);
+  return true;
+}
+
+std::optional<std::string> readOpened(int fd, int openError, const fs::path& reported, std::size_t maxBytes,
+                                      struct stat* attributes) {
+  std::string content;
+  if (!readOpenedInto(fd, openError, reported, maxBytes, attributes, content)) return std::nullopt;
   return content;
 }
 
@@ -453,10 +462,17 @@ std::optional<std::string> readFile(const fs::path& path, std::size_t maxBytes) 
 
 std::optional<std::string> readFileAt(int folderFd, const std::string& name, std::size_t maxBytes,
                                       struct stat* attributes) {
+  std::string content;
+  if (!readFileAt(folderFd, name, content, maxBytes, attributes)) return std::nullopt;
+  return content;
+}
+
+bool readFileAt(int folderFd, const std::string& name, std::string& into, std::size_t maxBytes,
+                struct stat* attributes) {
   const fs::path reported = name;  // made before the open, so nothing can fail while the descriptor has no owner
   if (!staysInFolder(name)) throw FileReadError(FileReadError::Case::open, EINVAL, reported);
   const int fd = ::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  return readOpened(fd, fd < 0 ? errno : 0, reported, maxBytes, attributes);
+  return readOpenedInto(fd, fd < 0 ? errno : 0, reported, maxBytes, attributes, into);
 }
 
 fs::path setAside(const fs::path& file, Date now) {

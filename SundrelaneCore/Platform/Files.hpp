@@ -180,6 +180,12 @@ std::optional<std::string> readFile(const std::filesystem::path& path, std::size
 std::optional<std::string> readFileAt(int folderFd, const std::string& name, std::size_t maxBytes,
                                       struct stat* attributes = nullptr);
 
+// The same read into `into`, replacing what it held and reusing its capacity, so that a caller reading
+// many files keeps one buffer. Returns false, `into` unchanged, when there is no such entry; throws as
+// above, `into` then holding anything.
+bool readFileAt(int folderFd, const std::string& name, std::string& into, std::size_t maxBytes,
+                struct stat* attributes = nullptr);
+
 // Moves an unreadable `file` aside within its folder, to its own name followed by ".unreadable-" and
 // `now` in the internet date-time form in UTC with every ":" replaced by "-"
 // (‘send-ledger.sundrelane.unreadable-2026-03-01T09-30-00Z’). The move never replaces anything: when

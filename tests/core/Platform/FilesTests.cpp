@@ -582,6 +582,29 @@ TEST(Files, ReadAtFollowsNoLinkAndStaysInTheFolder) {
   ::close(folder);
 }
 
+TEST(Files, ReadIntoABufferReplacesWhatItHeldAndKeepsItWhenNothingIsThere) {
+  orvik::test::TempDir dir;
+  writeText(dir / "long", std::string(10000, 'x'));
+  writeText(dir / "short", "abc");
+  writeText(dir / "empty", "");
+  const int folder = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(folder, 0);
+
+  std::string buffer = "left over";
+  struct stat attributes {};
+  EXPECT_TRUE(Files::readFileAt(folder, "long", buffer, 20000, &attributes));
+  EXPECT_EQ(buffer, std::string(10000, 'x'));
+  EXPECT_EQ(attributes.st_size, 10000);
+  EXPECT_TRUE(Files::readFileAt(folder, "short", buffer, 20000));
+  EXPECT_EQ(buffer, "abc");
+  EXPECT_FALSE(Files::readFileAt(folder, "missing", buffer, 20000));
+  EXPECT_EQ(buffer, "abc") << "a missing file leaves the buffer as it was";
+  EXPECT_TRUE(Files::readFileAt(folder, "empty", buffer, 20000));
+  EXPECT_EQ(buffer, "");
+  EXPECT_THROW(Files::readFileAt(folder, "long", buffer, 100), FileReadError);
+  ::close(folder);
+}
+
 TEST(Files, RemovesOnlyStaleTemporariesNoWriterHolds) {
   orvik::test::TempDir dir;
   const std::string prefix(Files::temporaryPrefix);
