@@ -61,6 +61,7 @@ Control {
                     leftPadding: 12
                     rightPadding: 1
                     text: providerPicker.displayText
+                    textFormat: Text.PlainText
                     font: providerPicker.font
                     color: Theme.text
                     elide: Text.ElideRight
@@ -120,18 +121,21 @@ Control {
                 Text {
                     visible: capsule.header.modelLabel.rated === true
                     text: capsule.header.modelLabel.accuracy || ""
+                    textFormat: Text.PlainText
                     font: localMenuButton.font
                     color: Theme.text
                 }
                 Text {
                     visible: capsule.header.modelLabel.rated === true
                     text: capsule.header.modelLabel.speed || ""
+                    textFormat: Text.PlainText
                     font: localMenuButton.font
                     color: Theme.text
                 }
                 Text {
                     visible: capsule.header.modelLabel.rated !== true
                     text: capsule.header.modelLabel.name || ""
+                    textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     font: localMenuButton.font
@@ -170,6 +174,7 @@ Control {
                 objectName: "localStatus"
                 anchors.verticalCenter: parent.verticalCenter
                 text: capsule.header.localStatus
+                textFormat: Text.PlainText
                 font.family: Theme.uiFont
                 font.pixelSize: Theme.callout
                 color: Theme.secondaryText
