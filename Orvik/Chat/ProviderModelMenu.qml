@@ -154,7 +154,7 @@ Control {
                 objectName: "localModels"
                 Instantiator {
                     model: capsule.header.localModels
-                    delegate: MenuItem {
+                    delegate: PlainMenuItem {
                         required property var modelData
                         objectName: "localModel"
                         text: modelData.title

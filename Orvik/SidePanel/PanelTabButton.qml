@@ -94,7 +94,7 @@ Item {
     Menu {
         id: menu
         objectName: "tabMenu"
-        MenuItem {
+        PlainMenuItem {
             objectName: "tabMenuItem"
             text: button.tab.menuText
             enabled: !button.tab.isDefault

@@ -180,7 +180,7 @@ FocusScope {
 
     Menu {
         id: menu
-        MenuItem {
+        PlainMenuItem {
             objectName: "hidePlace"
             text: row.rows.hideCommand(row.tab)
             onTriggered: row.rows.hidePlace(row.tab)
