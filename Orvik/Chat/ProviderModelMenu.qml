@@ -108,6 +108,7 @@ Control {
             // Under the button: the header sits at the top of the window, where a tooltip above it would
             // cover the menu bar.
             ToolTip {
+                id: localModelHelp
                 objectName: "localModelHelp"
                 parent: localMenuButton
                 y: localMenuButton.height + 4
@@ -115,6 +116,14 @@ Control {
                 visible: localMenuButton.hovered && !localMenu.visible
                 delay: 600
                 text: capsule.header.modelHelp
+                // The style's label would read markup in the model's name.
+                contentItem: Text {
+                    text: localModelHelp.text
+                    textFormat: Text.PlainText
+                    font: localModelHelp.font
+                    wrapMode: Text.Wrap
+                    color: localModelHelp.palette.toolTipText
+                }
             }
             contentItem: Row {
                 spacing: 8
