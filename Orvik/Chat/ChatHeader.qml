@@ -118,6 +118,7 @@ RowLayout {
         Layout.minimumWidth: 40
         Layout.rightMargin: 12 - row.spacing
         text: rules.title
+        textFormat: Text.PlainText
         elide: Text.ElideRight
         maximumLineCount: 1
         font.family: Theme.titleFont
@@ -204,6 +205,7 @@ RowLayout {
                 objectName: where.objectName + "Label"
                 visible: !where.compact
                 text: where.text
+                textFormat: Text.PlainText
                 font: where.font
                 color: Theme.text
             }
@@ -325,6 +327,7 @@ RowLayout {
                 objectName: "whereHeading"
                 Layout.fillWidth: true
                 text: rules.whereItRuns.heading
+                textFormat: Text.PlainText
                 font.family: Theme.uiFont
                 font.pixelSize: Theme.headline
                 font.weight: Font.DemiBold
@@ -333,6 +336,7 @@ RowLayout {
             Text {
                 Layout.fillWidth: true
                 text: rules.whereItRuns.text
+                textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.family: Theme.uiFont
                 font.pixelSize: Theme.callout
@@ -346,6 +350,7 @@ RowLayout {
             Text {
                 Layout.fillWidth: true
                 text: ChatWords.privateQuestion
+                textFormat: Text.PlainText
                 font.family: Theme.uiFont
                 font.pixelSize: Theme.headline
                 font.weight: Font.DemiBold
@@ -354,6 +359,7 @@ RowLayout {
             Text {
                 Layout.fillWidth: true
                 text: ChatWords.privateAnswer
+                textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.family: Theme.uiFont
                 font.pixelSize: Theme.callout
@@ -362,6 +368,7 @@ RowLayout {
             Text {
                 Layout.fillWidth: true
                 text: ChatWords.incognitoAnswer
+                textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.family: Theme.uiFont
                 font.pixelSize: Theme.callout

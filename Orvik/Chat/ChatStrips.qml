@@ -39,6 +39,7 @@ ColumnLayout {
         }
     }
     component StripText: Text {
+        textFormat: Text.PlainText
         Layout.fillWidth: true
         wrapMode: Text.Wrap
         font.family: Theme.uiFont
@@ -105,6 +106,7 @@ ColumnLayout {
             Text {
                 Layout.fillWidth: true
                 text: rules.voiceStrip.text || ""
+                textFormat: Text.PlainText
                 font.family: Theme.uiFont
                 font.pixelSize: Theme.callout
                 font.weight: Font.DemiBold

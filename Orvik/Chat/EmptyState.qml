@@ -42,6 +42,7 @@ ColumnLayout {
                 spacing: 3
                 Text {
                     text: card.title
+                    textFormat: Text.PlainText
                     font.family: Theme.uiFont
                     font.pixelSize: Theme.callout
                     font.weight: Font.DemiBold
@@ -50,6 +51,7 @@ ColumnLayout {
                 Text {
                     Layout.fillWidth: true
                     text: card.subtitle
+                    textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     font.family: Theme.uiFont
                     font.pixelSize: Theme.caption
@@ -76,6 +78,7 @@ ColumnLayout {
         Text {
             Layout.alignment: Qt.AlignHCenter
             text: ChatWords.askAnything
+            textFormat: Text.PlainText
             font.family: Theme.titleFont
             font.pixelSize: Theme.largeTitle
             font.weight: Theme.titleWeight
@@ -84,6 +87,7 @@ ColumnLayout {
         Text {
             Layout.alignment: Qt.AlignHCenter
             text: ChatWords.encryptedNote
+            textFormat: Text.PlainText
             font.family: Theme.uiFont
             font.pixelSize: Theme.callout
             color: Theme.secondaryText
@@ -109,6 +113,7 @@ ColumnLayout {
         spacing: 8
         Text {
             text: ChatWords.suggestionsTitle
+            textFormat: Text.PlainText
             font.family: Theme.uiFont
             font.pixelSize: Theme.caption
             color: Theme.secondaryText
@@ -138,6 +143,7 @@ ColumnLayout {
                     }
                     Text {
                         text: suggestion.text
+                        textFormat: Text.PlainText
                         font.family: Theme.uiFont
                         font.pixelSize: Theme.callout
                         color: Theme.text

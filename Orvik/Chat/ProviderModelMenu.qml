@@ -61,6 +61,7 @@ Control {
                     leftPadding: 12
                     rightPadding: 1
                     text: providerPicker.displayText
+                    textFormat: Text.PlainText
                     font: providerPicker.font
                     color: Theme.text
                     elide: Text.ElideRight
@@ -107,6 +108,7 @@ Control {
             // Under the button: the header sits at the top of the window, where a tooltip above it would
             // cover the menu bar.
             ToolTip {
+                id: localModelHelp
                 objectName: "localModelHelp"
                 parent: localMenuButton
                 y: localMenuButton.height + 4
@@ -114,24 +116,35 @@ Control {
                 visible: localMenuButton.hovered && !localMenu.visible
                 delay: 600
                 text: capsule.header.modelHelp
+                // The style's label would read markup in the model's name.
+                contentItem: Text {
+                    text: localModelHelp.text
+                    textFormat: Text.PlainText
+                    font: localModelHelp.font
+                    wrapMode: Text.Wrap
+                    color: localModelHelp.palette.toolTipText
+                }
             }
             contentItem: Row {
                 spacing: 8
                 Text {
                     visible: capsule.header.modelLabel.rated === true
                     text: capsule.header.modelLabel.accuracy || ""
+                    textFormat: Text.PlainText
                     font: localMenuButton.font
                     color: Theme.text
                 }
                 Text {
                     visible: capsule.header.modelLabel.rated === true
                     text: capsule.header.modelLabel.speed || ""
+                    textFormat: Text.PlainText
                     font: localMenuButton.font
                     color: Theme.text
                 }
                 Text {
                     visible: capsule.header.modelLabel.rated !== true
                     text: capsule.header.modelLabel.name || ""
+                    textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     font: localMenuButton.font
@@ -150,7 +163,7 @@ Control {
                 objectName: "localModels"
                 Instantiator {
                     model: capsule.header.localModels
-                    delegate: MenuItem {
+                    delegate: PlainMenuItem {
                         required property var modelData
                         objectName: "localModel"
                         text: modelData.title
@@ -170,6 +183,7 @@ Control {
                 objectName: "localStatus"
                 anchors.verticalCenter: parent.verticalCenter
                 text: capsule.header.localStatus
+                textFormat: Text.PlainText
                 font.family: Theme.uiFont
                 font.pixelSize: Theme.callout
                 color: Theme.secondaryText

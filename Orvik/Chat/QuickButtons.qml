@@ -52,6 +52,7 @@ Row {
                 Text {
                     visible: !rules.quickIconOnly
                     text: b.text
+                    textFormat: Text.PlainText
                     font: b.font
                     color: Theme.text
                 }

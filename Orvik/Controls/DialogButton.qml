@@ -13,6 +13,7 @@ Button {
     Accessible.name: text
     contentItem: Text {
         text: button.text
+        textFormat: Text.PlainText
         font.family: Theme.uiFont
         font.pixelSize: Theme.body
         color: button.prominent ? Theme.accentText : (button.destructive ? Theme.warning : Theme.text)

@@ -31,6 +31,7 @@ ItemDelegate {
         Text {
             width: row.availableWidth - 20
             text: row.label
+            textFormat: Text.PlainText
             elide: Text.ElideRight
             maximumLineCount: 1
             font.family: Theme.uiFont

@@ -37,6 +37,7 @@ Popup {
         spacing: 16
         Text {
             text: sheet.title
+            textFormat: Text.PlainText
             font.family: Theme.titleFont
             font.weight: Theme.titleWeight
             font.pixelSize: Theme.title3
@@ -49,6 +50,7 @@ Popup {
             focus: true
             contentItem: Text {
                 text: closeButton.text
+                textFormat: Text.PlainText
                 font.family: Theme.uiFont
                 font.pixelSize: Theme.body
                 color: Theme.accentText

@@ -25,4 +25,10 @@ ApplicationWindow {
     palette.dark: Theme.secondaryText
     palette.shadow: Theme.hairline
     palette.brightText: Theme.text
+
+    // Every item's attached tooltip is one shared per engine, drawn by the style's Text, which would read
+    // markup in a tip that names something from outside (a model, a file): it draws plain text instead.
+    Item {
+        Component.onCompleted: ToolTip.toolTip.contentItem.textFormat = Text.PlainText
+    }
 }

@@ -42,6 +42,7 @@ Popup {
         Layout.fillWidth: true
         contentItem: Text {
             text: segment.text
+            textFormat: Text.PlainText
             font.family: Theme.uiFont
             font.pixelSize: Theme.callout
             color: segment.checked ? Theme.accentText : Theme.text

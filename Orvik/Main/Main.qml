@@ -112,6 +112,7 @@ ThemedWindow {
                 anchors.verticalCenter: parent.verticalCenter
                 elide: Text.ElideRight
                 text: keyed.text
+                textFormat: Text.PlainText
                 font: keyed.font
                 color: keyed.enabled ? Theme.text : Theme.secondaryText
             }
@@ -120,6 +121,7 @@ ThemedWindow {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 text: keyed.action && keyed.action.keys ? keyed.action.keys : ""
+                textFormat: Text.PlainText
                 font: keyed.font
                 color: Theme.secondaryText
             }

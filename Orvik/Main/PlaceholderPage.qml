@@ -20,6 +20,7 @@ Rectangle {
         objectName: "pageTitle"
         anchors.centerIn: parent
         text: pageArea.titles[pageArea.page] || ""
+        textFormat: Text.PlainText
         font.family: Theme.titleFont
         font.weight: Theme.titleWeight
         font.pixelSize: Theme.largeTitle

@@ -126,6 +126,7 @@ Item {
         padding: 6
         contentItem: Text {
             text: parent.text
+            textFormat: Text.PlainText
             font: parent.font
             color: Theme.text
         }

@@ -123,6 +123,7 @@ SettingsForm {
                         Text {
                             Layout.preferredWidth: 58
                             text: SettingsWords.accuracy
+                            textFormat: Text.PlainText
                             font.family: Theme.uiFont
                             font.pixelSize: Theme.caption
                             color: Theme.secondaryText
@@ -134,6 +135,7 @@ SettingsForm {
                         Text {
                             Layout.preferredWidth: 58
                             text: SettingsWords.speed
+                            textFormat: Text.PlainText
                             font.family: Theme.uiFont
                             font.pixelSize: Theme.caption
                             color: Theme.secondaryText
@@ -174,6 +176,7 @@ SettingsForm {
                     ToolTip.delay: 800
                     Text {
                         text: SettingsWords.labelField
+                        textFormat: Text.PlainText
                         font.family: Theme.uiFont
                         font.pixelSize: Theme.caption
                         color: Theme.secondaryText

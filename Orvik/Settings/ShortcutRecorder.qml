@@ -25,6 +25,7 @@ Row {
             width: Math.max(170, implicitWidth)
             horizontalAlignment: Text.AlignHCenter
             text: recorder.buttonText(recorder.recording, recorder.display)
+            textFormat: Text.PlainText
             color: Theme.text
             font.family: Theme.uiFont
             font.pixelSize: Theme.body
@@ -42,6 +43,7 @@ Row {
         objectName: "shortcutRefusal"
         visible: text !== ""
         text: recorder.refusal !== "" ? recorder.refusal : recorder.registrationRefusal
+        textFormat: Text.PlainText
         color: Theme.warning
         font.family: Theme.uiFont
         font.pixelSize: Theme.caption

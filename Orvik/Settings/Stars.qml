@@ -20,6 +20,7 @@ Row {
             Text {
                 id: empty
                 text: SettingsWords.starEmpty
+                textFormat: Text.PlainText
                 font.pixelSize: Theme.caption
                 color: Theme.orange
             }
@@ -31,6 +32,7 @@ Row {
                 height: parent.height
                 Text {
                     text: SettingsWords.starFull
+                    textFormat: Text.PlainText
                     font.pixelSize: Theme.caption
                     color: Theme.orange
                 }

@@ -12,6 +12,7 @@ ColumnLayout {
 
     Text {
         text: SidePanelWords.sourcesHeading
+        textFormat: Text.PlainText
         font.family: Theme.uiFont
         font.pixelSize: Theme.callout
         font.weight: Font.DemiBold
@@ -20,6 +21,7 @@ ColumnLayout {
     Text {
         Layout.fillWidth: true
         text: SidePanelWords.sourcesNote
+        textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.family: Theme.uiFont
         font.pixelSize: Theme.caption
@@ -33,6 +35,7 @@ ColumnLayout {
         Text {
             visible: tab.panel.lastSources.length === 0
             text: SidePanelWords.noPagesUsed
+            textFormat: Text.PlainText
             font.family: Theme.uiFont
             font.pixelSize: Theme.callout
             color: Theme.secondaryText
@@ -56,6 +59,7 @@ ColumnLayout {
         Text {
             visible: tab.panel.attachments.length === 0
             text: SidePanelWords.noDocumentsAttached
+            textFormat: Text.PlainText
             font.family: Theme.uiFont
             font.pixelSize: Theme.callout
             color: Theme.secondaryText

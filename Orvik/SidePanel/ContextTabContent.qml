@@ -22,6 +22,7 @@ ColumnLayout {
         spacing: 6
         Text {
             text: SidePanelWords.useLibrary
+            textFormat: Text.PlainText
             font.family: Theme.uiFont
             font.pixelSize: Theme.callout
             font.weight: Font.DemiBold
@@ -54,6 +55,7 @@ ColumnLayout {
                     Accessible.checked: chosen
                     contentItem: Text {
                         text: segment.text
+                        textFormat: Text.PlainText
                         font: segment.font
                         color: segment.chosen ? Theme.accentText : Theme.text
                         horizontalAlignment: Text.AlignHCenter
@@ -71,6 +73,7 @@ ColumnLayout {
             objectName: "wikiModeExplanation"
             Layout.fillWidth: true
             text: tab.panel.wikiModeExplanation
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.family: Theme.uiFont
             font.pixelSize: Theme.caption
@@ -79,6 +82,7 @@ ColumnLayout {
         Text {
             Layout.fillWidth: true
             text: SidePanelWords.libraryCommandsHint
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.family: Theme.uiFont
             font.pixelSize: Theme.caption
@@ -89,6 +93,7 @@ ColumnLayout {
             Layout.fillWidth: true
             visible: tab.panel.cloudNote !== ""
             text: tab.panel.cloudNote
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.family: Theme.uiFont
             font.pixelSize: Theme.caption
@@ -122,6 +127,7 @@ ColumnLayout {
             Layout.fillWidth: true
             visible: tab.panel.relatedPages.length === 0
             text: SidePanelWords.relatedPagesEmpty
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.family: Theme.uiFont
             font.pixelSize: Theme.callout
@@ -147,6 +153,7 @@ ColumnLayout {
             Layout.fillWidth: true
             visible: tab.panel.relatedChats.length === 0
             text: SidePanelWords.relatedChatsEmpty
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.family: Theme.uiFont
             font.pixelSize: Theme.callout

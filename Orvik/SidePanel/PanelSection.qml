@@ -17,6 +17,7 @@ ColumnLayout {
         Layout.fillWidth: true
         Text {
             text: section.title
+            textFormat: Text.PlainText
             font.family: Theme.uiFont
             font.pixelSize: Theme.callout
             font.weight: Font.DemiBold
@@ -26,6 +27,7 @@ ColumnLayout {
         Text {
             visible: section.hint !== ""
             text: section.hint
+            textFormat: Text.PlainText
             font.family: Theme.uiFont
             font.pixelSize: Theme.caption
             color: Theme.secondaryText

@@ -21,6 +21,7 @@ Item {
         id: label
         anchors.horizontalCenter: parent.horizontalCenter
         text: button.tab.title
+        textFormat: Text.PlainText
         font.family: Theme.uiFont
         font.pixelSize: Theme.callout
         font.weight: button.tab.selected ? Font.DemiBold : Font.Normal
@@ -53,6 +54,7 @@ Item {
         readonly property string tabPayload: button.panel.dragPayload(button.tab.id)
         visible: drag.active
         text: button.tab.title
+        textFormat: Text.PlainText
         font: label.font
         color: Theme.text
         opacity: 0.8
@@ -92,7 +94,7 @@ Item {
     Menu {
         id: menu
         objectName: "tabMenu"
-        MenuItem {
+        PlainMenuItem {
             objectName: "tabMenuItem"
             text: button.tab.menuText
             enabled: !button.tab.isDefault

@@ -32,6 +32,7 @@ Button {
             spacing: 3
             Text {
                 text: SidePanelWords.saveToLibrary
+                textFormat: Text.PlainText
                 font.family: Theme.uiFont
                 font.pixelSize: Theme.callout
                 font.weight: Font.DemiBold
@@ -41,6 +42,7 @@ Button {
                 objectName: "saveHint"
                 Layout.fillWidth: true
                 text: card.panel.saveHint
+                textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.family: Theme.uiFont
                 font.pixelSize: Theme.caption

@@ -41,6 +41,7 @@ Item {
                 }
                 Text {
                     text: SidebarWords.saving
+                    textFormat: Text.PlainText
                     color: Theme.text
                     font.family: Theme.uiFont
                     font.pixelSize: Theme.caption
@@ -77,6 +78,7 @@ Item {
                 Icon { name: "checkmark.circle.fill"; size: 11; color: Theme.text; anchors.verticalCenter: parent.verticalCenter }
                 Text {
                     text: SidebarWords.readyToReview
+                    textFormat: Text.PlainText
                     color: Theme.text
                     font.family: Theme.uiFont
                     font.pixelSize: Theme.caption
@@ -103,6 +105,7 @@ Item {
             Text {
                 visible: card.status.kbJob === "review"
                 text: SidebarWords.nothingSavedYet
+                textFormat: Text.PlainText
                 color: Theme.secondaryText
                 font.family: Theme.uiFont
                 font.pixelSize: Theme.caption2

@@ -103,6 +103,7 @@ FocusScope {
         }
         Text {
             text: row.title
+            textFormat: Text.PlainText
             color: Theme.text
             font.family: Theme.uiFont
             font.pixelSize: Theme.body
@@ -134,6 +135,7 @@ FocusScope {
         Text {
             id: hintText
             text: row.hint
+            textFormat: Text.PlainText
             color: Theme.secondaryText
             font.family: Theme.uiFont
             font.pixelSize: Theme.caption
@@ -160,6 +162,7 @@ FocusScope {
             x: 38
             anchors.verticalCenter: parent.verticalCenter
             text: row.title
+            textFormat: Text.PlainText
             color: Theme.text
             font.family: Theme.uiFont
             font.pixelSize: Theme.body
@@ -177,7 +180,7 @@ FocusScope {
 
     Menu {
         id: menu
-        MenuItem {
+        PlainMenuItem {
             objectName: "hidePlace"
             text: row.rows.hideCommand(row.tab)
             onTriggered: row.rows.hidePlace(row.tab)

@@ -24,6 +24,7 @@ Item {
             Icon { name: "gearshape"; size: 16; width: 18; color: Theme.text; anchors.verticalCenter: parent.verticalCenter }
             Text {
                 text: SidebarWords.settings
+                textFormat: Text.PlainText
                 color: Theme.text
                 font.family: Theme.uiFont
                 font.pixelSize: Theme.body

@@ -188,6 +188,7 @@ DelegateChooser {
                         Text {
                             id: lockedLabel
                             text: row.title
+                            textFormat: Text.PlainText
                             color: Theme.secondaryText
                             font.family: Theme.uiFont
                             font.pixelSize: Theme.body
@@ -444,6 +445,7 @@ DelegateChooser {
                     x: 8
                     y: 2
                     text: SidebarWords.noPages
+                    textFormat: Text.PlainText
                     color: Theme.secondaryText
                     font.family: Theme.uiFont
                     font.pixelSize: Theme.callout

@@ -33,6 +33,7 @@ Loader {
                 Text {
                     id: initial
                     text: CommonWords.appName.charAt(0)
+                    textFormat: Text.PlainText
                     font.family: Theme.serifFont
                     font.pixelSize: mark.size * 1.35
                     font.weight: Font.ExtraLight
@@ -43,6 +44,7 @@ Loader {
                     x: initial.width + 1
                     anchors.baseline: initial.baseline
                     text: CommonWords.appName.slice(1)
+                    textFormat: Text.PlainText
                     font.family: Theme.serifFont
                     font.pixelSize: mark.size * 0.85
                     font.letterSpacing: mark.size * 0.06
@@ -66,6 +68,7 @@ Loader {
         id: minimalist
         Text {
             text: CommonWords.appName.toLowerCase()
+            textFormat: Text.PlainText
             font.family: Theme.systemFont
             font.pixelSize: mark.size * 0.9
             font.weight: Font.Medium
@@ -80,6 +83,7 @@ Loader {
             spacing: 3
             Text {
                 text: CommonWords.appName
+                textFormat: Text.PlainText
                 font.family: Theme.serifFont
                 font.pixelSize: mark.size * 1.05
                 font.weight: Font.Black
@@ -113,6 +117,7 @@ Loader {
                     x: modelData[0] * neon.glowRadius / 3
                     y: modelData[1] * neon.glowRadius / 3
                     text: CommonWords.appName.toUpperCase()
+                    textFormat: Text.PlainText
                     font: neon.wordFont
                     color: Theme.faded(Theme.accent, (Theme.isDark ? 0.7 : 0.25) / 6)
                 }
@@ -139,12 +144,14 @@ Loader {
         Row {
             Text {
                 text: "> " + CommonWords.appName.toLowerCase()
+                textFormat: Text.PlainText
                 font.family: Theme.monoFont
                 font.pixelSize: mark.size * 0.75
                 color: Theme.text
             }
             Text {
                 text: "_"
+                textFormat: Text.PlainText
                 font.family: Theme.monoFont
                 font.pixelSize: mark.size * 0.75
                 font.bold: true

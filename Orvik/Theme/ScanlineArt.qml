@@ -24,6 +24,7 @@ Item {
             x: 14
             y: art.height * 0.45 + 14 * index - height / 2
             text: modelData
+            textFormat: Text.PlainText
             font.family: Theme.monoFont
             font.pixelSize: Theme.caption2
             color: Theme.faded(Theme.accent, 0.35)

@@ -166,6 +166,101 @@ text: x)", ""},
     EXPECT_EQ(sentencesIn(QString::fromUtf8(source)).join(" | ").toStdString(), expected) << source;
 }
 
+// The files that draw the safe Markdown renderer's own HTML, which it has already cleaned: the only rich
+// text of the app.
+const QStringList kSafeRendererFiles = {QStringLiteral(":/qt/qml/Orvik/Chat/InlineText.qml")};
+
+// The Text, Label, TextEdit and TextArea elements of `source` that would read markup in their text: one
+// with no `textFormat` of its own (a Text's default guesses) or with any format but plain text, as
+// "line N: Type ...". Comments and string literals are blanked first, so that neither a brace nor a type
+// name in them counts, and a `textFormat` counts only directly in the element, not in an item inside it.
+QStringList richTextsIn(const QString& source) {
+  QString code = source;
+  const auto blank = [&](qsizetype at) {
+    if (code[at] != u'\n') code[at] = u' ';
+  };
+  for (qsizetype i = 0; i < code.size();) {
+    const QStringView rest = QStringView(code).mid(i);
+    if (rest.startsWith(u"//")) {
+      while (i < code.size() && code[i] != u'\n') blank(i++);
+    } else if (rest.startsWith(u"/*")) {
+      const qsizetype end = code.indexOf(QLatin1String("*/"), i + 2);
+      for (const qsizetype stop = end < 0 ? code.size() : end + 2; i < stop; ++i) blank(i);
+    } else if (code[i] == u'"' || code[i] == u'\'' || code[i] == u'`') {
+      const QChar quote = code[i++];
+      for (; i < code.size() && code[i] != quote; ++i) {
+        if (code[i] == u'\\' && i + 1 < code.size()) blank(i++);
+        blank(i);
+      }
+      ++i;
+    } else {
+      ++i;
+    }
+  }
+  static const QRegularExpression element(QStringLiteral(R"re((?<![\w.])(Text|Label|TextEdit|TextArea)\s*\{)re"));
+  static const QRegularExpression format(QStringLiteral(R"re(^textFormat\s*:\s*([^;\n}]*))re"));
+  const auto partOfAName = [&](qsizetype at) {
+    return at >= 0 && (code[at].isLetterOrNumber() || code[at] == u'_' || code[at] == u'.');
+  };
+  QStringList found;
+  for (const auto& match : element.globalMatch(code)) {
+    std::optional<QString> value;
+    int depth = 0;
+    for (qsizetype j = match.capturedEnd() - 1; j < code.size(); ++j) {
+      if (code[j] == u'{') {
+        ++depth;
+      } else if (code[j] == u'}') {
+        if (--depth == 0) break;
+      } else if (depth == 1 && code[j] == u't' && !partOfAName(j - 1)) {
+        if (const auto set = format.match(QStringView(code).mid(j)); set.hasMatch()) value = set.captured(1).trimmed();
+      }
+    }
+    const QString where = QStringLiteral("line %1: %2").arg(code.left(match.capturedStart()).count(u'\n') + 1).arg(match.captured(1));
+    if (!value)
+      found.append(where + QStringLiteral(" without textFormat"));
+    else if (*value != QLatin1String("Text.PlainText") && *value != QLatin1String("TextEdit.PlainText"))
+      found.append(where + QStringLiteral(" with textFormat ") + *value);
+  }
+  return found;
+}
+
+// Text from outside (a title, a name, a server's message) is drawn as it is: a tag in it shows as a tag
+// and never pulls in a file or an image.
+TEST_P(QmlModuleTest, DrawsEveryTextAsPlainTextBesidesTheSafeRenderer) {
+  for (const QString& file : filesOf(GetParam())) {
+    if (kSafeRendererFiles.contains(file)) continue;
+    SCOPED_TRACE(file.toStdString());
+    QFile source(file);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    EXPECT_EQ(richTextsIn(QString::fromUtf8(source.readAll())).join(" | ").toStdString(), "");
+  }
+}
+
+TEST(QmlRichTexts, AreTextElementsWithoutPlainTextOfTheirOwn) {
+  const std::vector<std::pair<const char*, const char*>> cases = {
+      {"Text { text: title }", "line 1: Text without textFormat"},
+      {"Text { text: title; textFormat: Text.PlainText }", ""},
+      {"Label {\n  text: name\n  textFormat: Text.RichText\n}", "line 1: Label with textFormat Text.RichText"},
+      {"Item {\n  TextEdit { textFormat: TextEdit.AutoText }\n}", "line 2: TextEdit with textFormat TextEdit.AutoText"},
+      {"TextArea { textFormat: on ? TextEdit.PlainText : TextEdit.RichText }",
+       "line 1: TextArea with textFormat on ? TextEdit.PlainText : TextEdit.RichText"},
+      {"Text { textFormat: Text.StyledText }", "line 1: Text with textFormat Text.StyledText"},
+      // Only the element's own format counts, not one of an item inside it or around it.
+      {"Text { Item { textFormat: Text.PlainText } }", "line 1: Text without textFormat"},
+      {"Item { textFormat: Text.PlainText; Text {} }", "line 1: Text without textFormat"},
+      {"Text { font { bold: true } textFormat: Text.PlainText }", ""},
+      {"Text { readonly property int otherTextFormat: 1 }", "line 1: Text without textFormat"},
+      {"contentItem: Text {\n  text: on ? \"{\" : \"}\"\n  textFormat: Text.PlainText\n}", ""},
+      {"component Caption: Text {\n}\nCaption { text: x }", "line 1: Text without textFormat"},
+      // Types that merely end in Text, and names in comments and strings, are not text elements.
+      {"PlainTextArea {} TextField {} RichText {} StripText {} Theme.Text {}", ""},
+      {"// Text { }\nobjectName: \"Label { }\"\n/* TextEdit {\n} */", ""},
+      {"Text { text: \"textFormat: Text.PlainText\" }", "line 1: Text without textFormat"},
+  };
+  for (const auto& [source, expected] : cases)
+    EXPECT_EQ(richTextsIn(QString::fromUtf8(source)).join(" | ").toStdString(), expected) << source;
+}
+
 INSTANTIATE_TEST_SUITE_P(Modules, QmlModuleTest, ::testing::ValuesIn(kModules), [](const auto& info) {
   std::string name = info.param.uri;
   for (char& c : name)
@@ -187,6 +282,73 @@ TEST_F(MainWindowTest, TheFileChooserOpensAndItsCancelAttachesNothing) {
   QCoreApplication::processEvents();
   ASSERT_NE(model->selectedChat(), nullptr);
   EXPECT_TRUE(model->selectedChat()->attachments.value_or(std::vector<sundrelane::Attachment>{}).empty());
+}
+
+// Every visible item at or below `root` whose text holds `part`.
+QList<QQuickItem*> itemsShowing(QQuickItem* root, const QString& part) {
+  QList<QQuickItem*> out;
+  if (root == nullptr || !root->isVisible()) return out;
+  if (root->property("text").toString().contains(part)) out.append(root);
+  for (QQuickItem* child : root->childItems()) out.append(itemsShowing(child, part));
+  return out;
+}
+
+// A chat title, a local model's name and a server's message full of tags, in the real window: each shows
+// its tags as text, and the image they name is neither drawn nor given its width.
+TEST_F(MainWindowTest, TagsInTitlesNamesAndServerMessagesShowAsText) {
+  const QString title = QStringLiteral(R"(<b>Bold</b><img src="file:///etc/hostname" width=3000>)");
+  const std::string modelName = R"(<i>tagged</i><img src="m.png" width=3000>)";
+  const QString serverMessage = QStringLiteral(R"(<h1>Server</h1><img src="file:///etc/hostname" width=3000>)");
+  model->setProviderKind(sundrelane::ProviderKind::ollama);
+  model->setOllamaRunning(true);
+  model->setOllamaModels({modelName});
+  model->setChatModels({modelName});
+  model->setModel(modelName);
+  sundrelane::Conversation chat = sundrelane::Conversation::started(false, false);
+  chat.title = title.toStdString();
+  chat.messages.push_back({sundrelane::Role::user, "Hello", {}, {}});
+  model->setConversations({chat});
+  model->setSelectedID(chat.id);
+  model->setErrorMessage(serverMessage.toStdString());
+  settle();
+
+  QQuickItem* titleItem = item("chatTitle");
+  ASSERT_NE(titleItem, nullptr);
+  EXPECT_EQ(titleItem->property("text").toString(), title);
+  EXPECT_EQ(titleItem->property("textFormat").toInt(), Qt::PlainText);
+
+  QList<QQuickItem*> modelItems = find("localModels")->findChildren<QQuickItem*>("localModel");
+  ASSERT_EQ(modelItems.size(), 1);
+  EXPECT_EQ(modelItems[0]->property("text").toString().toStdString(), model->modelDisplayName(modelName));
+  auto* modelLabel = modelItems[0]->property("contentItem").value<QQuickItem*>();
+  ASSERT_NE(modelLabel, nullptr);
+  EXPECT_EQ(modelLabel->property("textFormat").toInt(), Qt::PlainText);
+  EXPECT_LT(modelItems[0]->implicitWidth(), 3000);
+  // Its tooltip names it too, as does any tooltip of the window that shows an outside name.
+  QObject* modelHelp = find("localModelHelp");
+  ASSERT_NE(modelHelp, nullptr);
+  EXPECT_TRUE(modelHelp->property("text").toString().contains(QStringLiteral("<i>tagged</i>")));
+  EXPECT_EQ(modelHelp->property("contentItem").value<QQuickItem*>()->property("textFormat").toInt(), Qt::PlainText);
+  QQuickItem* sharedTip = mount("Item { readonly property int format: ToolTip.toolTip.contentItem.textFormat }", {});
+  ASSERT_NE(sharedTip, nullptr);
+  EXPECT_EQ(sharedTip->property("format").toInt(), Qt::PlainText);
+
+  QObject* notice = findIn(findIn(window->contentItem(), QStringLiteral("notice_error")), QStringLiteral("noticeText"));
+  ASSERT_NE(notice, nullptr);
+  EXPECT_TRUE(notice->property("text").toString().contains(QStringLiteral("<h1>Server</h1><img src=")));
+  EXPECT_EQ(notice->property("textFormat").toInt(), Qt::PlainText);
+
+  // Wherever they show (the header, the chat list, the notice), no text is drawn as markup and
+  // none is as wide as the image would be.
+  QList<QQuickItem*> shown = itemsShowing(window->contentItem(), QStringLiteral("width=3000"));
+  EXPECT_GE(shown.size(), 3);
+  for (QQuickItem* at : shown) {
+    SCOPED_TRACE(at->property("text").toString().toStdString());
+    if (const QVariant format = at->property("textFormat"); format.isValid()) {
+      EXPECT_EQ(format.toInt(), Qt::PlainText);
+    }
+    EXPECT_LT(at->implicitWidth(), 3000);
+  }
 }
 
 }  // namespace
