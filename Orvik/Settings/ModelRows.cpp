@@ -6,6 +6,7 @@
 
 #include "AppModel/AppModel.hpp"
 #include "AppModel/QmlValue.hpp"
+#include "ChatScreen/HeaderTexts.hpp"
 #include "Models/ModelAdvisor.hpp"
 #include "Models/ModelCatalog.hpp"
 #include "Settings/ModelsSettings.hpp"
@@ -50,6 +51,11 @@ QVariantList ModelRows::recommendations() const {
                             {"allowed", ModelsSettings::isAllowed(r.fit)}});
   }
   return rows;
+}
+
+QString ModelRows::installedTitle(const QString& name) const {
+  const std::string key = name.toStdString();
+  return text(sundrelane::HeaderTexts::localModelTitle(key, appModel() && appModel()->remoteModels().contains(key)));
 }
 
 QVariantMap ModelRows::describe(const QString& name) const {

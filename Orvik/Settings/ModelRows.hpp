@@ -32,6 +32,8 @@ class ModelRows : public ModelView {
   // The catalogue's description of installed model `name` with its listed size: {label, note, isTested,
   // accuracyStars, speedStars, suits, flags: [{label, explanation, communityModified}]}.
   Q_INVOKABLE QVariantMap describe(const QString& name) const;
+  // How installed model `name` is listed: its name, marked when the local server forwards it elsewhere.
+  Q_INVOKABLE QString installedTitle(const QString& name) const;
   // The user's own name for model `name`, or "".
   Q_INVOKABLE QString labelOf(const QString& name) const;
   Q_INVOKABLE void setLabel(const QString& name, const QString& label);

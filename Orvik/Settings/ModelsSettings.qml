@@ -102,7 +102,10 @@ SettingsForm {
                     Layout.fillWidth: true
                     Text {
                         Layout.fillWidth: true
-                        text: installed.modelData
+                        text: {
+                            AppModel.remoteModels
+                            return modelRows.installedTitle(installed.modelData)
+                        }
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         font.family: Theme.monoFont

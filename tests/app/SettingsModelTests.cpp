@@ -14,6 +14,7 @@
 #include "MainWindowFixture.hpp"
 #include "Records/InMemoryKeychain.hpp"
 #include "Records/SecretBox.hpp"
+#include "Settings/ModelRows.hpp"
 #include "Settings/SettingsWindow.hpp"
 #include "support/TempDir.hpp"
 
@@ -47,6 +48,15 @@ class SettingsModelTest : public ::testing::Test {
 };
 
 }  // namespace
+
+TEST_F(SettingsModelTest, TheInstalledModelsMarkOneTheLocalServerForwardsElsewhere) {
+  ModelRows rows;
+  rows.setModel(model.get());
+  model->setOllamaModels({"big:cloud", "qwen3:8b"});
+  model->setRemoteModels({"big:cloud"});
+  EXPECT_EQ(rows.installedTitle("big:cloud"), "big:cloud (runs elsewhere)");
+  EXPECT_EQ(rows.installedTitle("qwen3:8b"), "qwen3:8b");
+}
 
 TEST_F(SettingsModelTest, KeyStateTellsASavedKeyFromNoneAndFromAKeychainThatCannotBeAsked) {
   EXPECT_EQ(QCoro::waitFor(model->keyState(ProviderKind::openai)), AppModel::KeyState::missing);
