@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchText.hpp"
 #include "Platform/Files.hpp"
 #include "Records/Conversation.hpp"
 #include "Records/SealedRecordFile.hpp"
@@ -38,18 +39,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kChats = 10000;
 constexpr int kLockedEvery = 20;
 
-const char* const kWords[] = {"garden", "invoice", "meeting", "Berlin", "tomatoes", "draft", "budget", "the",
-                              "spring", "report", "Überblick", "café", "train", "notes", "plan", "review"};
-
-std::string sentence(std::mt19937& random, std::size_t length) {
-  std::string text;
-  std::uniform_int_distribution<std::size_t> pick(0, std::size(kWords) - 1);
-  while (text.size() < length) {
-    text += kWords[pick(random)];
-    text += text.size() % 7 == 0 ? ". " : " ";
-  }
-  return text;
-}
+using bench_text::sentence;
 
 struct History {
   Crypto::SecureBytes key = SecretBox::generateKey();

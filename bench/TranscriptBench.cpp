@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchText.hpp"
 #include "Platform/Files.hpp"
 #include "Platform/Json.hpp"
 #include "Records/Conversation.hpp"
@@ -34,19 +35,7 @@ constexpr int kChats = 1000;
 constexpr int kMessagesPerChat = 200;
 constexpr int kLockedEvery = 20;  // every 20th chat is locked: 50 of 1,000
 
-const char* const kWords[] = {"garden", "invoice", "meeting", "Berlin", "tomatoes", "draft", "budget", "the",
-                              "spring", "report", "Überblick", "café", "train", "notes", "plan", "review",
-                              "and", "of", "next", "week", "ideas", "questions", "summary", "chapter"};
-
-std::string sentence(std::mt19937& random, std::size_t length) {
-  std::string text;
-  std::uniform_int_distribution<std::size_t> pick(0, std::size(kWords) - 1);
-  while (text.size() < length) {
-    text += kWords[pick(random)];
-    text += text.size() % 7 == 0 ? ". " : " ";
-  }
-  return text;
-}
+using bench_text::sentence;
 
 Conversation makeChat(std::mt19937& random, int number) {
   const Date start = Date{std::chrono::seconds{1772357400 - number * 3600}};

@@ -47,6 +47,13 @@ QStringList filesOf(const Module& module) {
   return files;
 }
 
+// The text of a QML file of a module; nothing when it cannot be read.
+std::optional<QString> sourceOf(const QString& file) {
+  QFile source(file);
+  if (!source.open(QIODevice::ReadOnly)) return std::nullopt;
+  return QString::fromUtf8(source.readAll());
+}
+
 // The errors of `errors` other than a required property left unset: a component made bare has none of
 // what its user gives it.
 QStringList realErrors(const QList<QQmlError>& errors) {
@@ -90,10 +97,10 @@ TEST_P(QmlModuleTest, EveryWordItAsksForIsInItsTable) {
   const QRegularExpression asked(QStringLiteral("\\b([A-Z]\\w*Words)\\.(\\w+)"));
   for (const QString& file : filesOf(GetParam())) {
     SCOPED_TRACE(file.toStdString());
-    QFile source(file);
-    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const auto source = sourceOf(file);
+    ASSERT_TRUE(source.has_value());
     QStringList checks;
-    for (const auto& match : asked.globalMatch(QString::fromUtf8(source.readAll())))
+    for (const auto& match : asked.globalMatch(*source))
       checks.append(QStringLiteral("[\"%1\", %1]").arg(match.captured(0)));
     if (checks.isEmpty()) continue;
     QQmlComponent component(engine.get());
@@ -139,9 +146,9 @@ QStringList sentencesIn(const QString& source) {
 TEST_P(QmlModuleTest, WritesNoSentenceOfItsOwn) {
   for (const QString& file : filesOf(GetParam())) {
     SCOPED_TRACE(file.toStdString());
-    QFile source(file);
-    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
-    EXPECT_EQ(sentencesIn(QString::fromUtf8(source.readAll())).join(" | ").toStdString(), "");
+    const auto source = sourceOf(file);
+    ASSERT_TRUE(source.has_value());
+    EXPECT_EQ(sentencesIn(*source).join(" | ").toStdString(), "");
   }
 }
 
@@ -230,9 +237,9 @@ TEST_P(QmlModuleTest, DrawsEveryTextAsPlainTextBesidesTheSafeRenderer) {
   for (const QString& file : filesOf(GetParam())) {
     if (kSafeRendererFiles.contains(file)) continue;
     SCOPED_TRACE(file.toStdString());
-    QFile source(file);
-    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
-    EXPECT_EQ(richTextsIn(QString::fromUtf8(source.readAll())).join(" | ").toStdString(), "");
+    const auto source = sourceOf(file);
+    ASSERT_TRUE(source.has_value());
+    EXPECT_EQ(richTextsIn(*source).join(" | ").toStdString(), "");
   }
 }
 
