@@ -28,7 +28,10 @@ ListView {
         model: AppModel
         linkColour: Theme.accent
         onStreamed: list.followToEnd()
-        onMessageCountChanged: list.followToEnd()
+        onMessageCountChanged: {
+            list.following = true
+            Qt.callLater(list.positionViewAtEnd)
+        }
     }
 
     // Following the end lasts while rows are laid out after the change that asked for it, and stops when
@@ -36,13 +39,19 @@ ListView {
     property bool following: false
     function followToEnd() {
         following = true
-        Qt.callLater(list.positionViewAtEnd)
+        Qt.callLater(list.scrollToEnd)
     }
-    onContentHeightChanged: if (following) Qt.callLater(list.positionViewAtEnd)
+    // Moves to the end the list knows of. Cheaper than positionViewAtEnd while a reply streams: that lays the
+    // whole view out again whenever the newest row is not made yet, this only makes the rows scrolled into
+    // view; the rows it makes change the content height, which follows again until the end is reached.
+    function scrollToEnd() {
+        contentY = Math.max(originY - topMargin, originY + contentHeight + bottomMargin - height)
+    }
+    onContentHeightChanged: if (following) Qt.callLater(list.scrollToEnd)
     onMovementStarted: following = false
     // Chips or a notice appearing under the list take its height from the bottom; a list that showed its
     // end keeps showing it, also after the user scrolled back down to it.
-    onHeightChanged: if (following) Qt.callLater(list.positionViewAtEnd)
+    onHeightChanged: if (following) Qt.callLater(list.scrollToEnd)
     onMovementEnded: following = contentY + height >= originY + contentHeight - 1
 
     // A row of an answer, named for whether the answer is still live.
