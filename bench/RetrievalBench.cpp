@@ -4,7 +4,8 @@
 // sections are scanned once before timing, as the Library screens do at start, so the timed retrieval
 // meets a warm store cache. Related conversations are timed over 1,000 generated chats.
 //
-// Targets: keyword retrieval under 20 ms; related conversations under 50 ms.
+// Targets: keyword retrieval under 20 ms warm and under 100 ms for the first query after the sections are
+// opened; the word index under half the pages' text; related conversations under 50 ms.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -22,6 +23,7 @@
 #include "Retrieval/HybridPageSelector.hpp"
 #include "Retrieval/KeywordPageSelector.hpp"
 #include "Retrieval/KnowledgeRetriever.hpp"
+#include "Retrieval/SectionWordIndex.hpp"
 
 namespace {
 
@@ -131,9 +133,43 @@ const std::vector<ChatMessage> kMessages = {
 void RetrieveKeywordOnly(benchmark::State& state) {
   const auto sources = library().sources([] { return std::make_shared<HybridPageSelector>(); });
   const KnowledgeRetriever retriever;
+  retriever.retrieve(kMessages, sources);  // builds the sections' word indexes
   std::size_t pages = 0;
   for (auto _ : state) pages = retriever.retrieve(kMessages, sources).pages.size();
   state.counters["pagesTaken"] = static_cast<double>(pages);
+}
+
+// The first retrieval after the sections are opened: cold stores (every page read) and no word index.
+void RetrieveFirstAfterOpen(benchmark::State& state) {
+  const KnowledgeRetriever retriever;
+  std::size_t pages = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<RetrievalSource> sources;
+    for (const RetrievalSource& source : library().sources([] { return std::make_shared<HybridPageSelector>(); }))
+      sources.push_back({source.key, source.name, std::make_shared<KnowledgeBase>(source.kb->root()), source.selector});
+    state.ResumeTiming();
+    pages = retriever.retrieve(kMessages, sources).pages.size();
+  }
+  state.counters["pagesTaken"] = static_cast<double>(pages);
+}
+
+// What the word indexes of the three sections keep, against the text of their pages.
+void KeywordIndexMemory(benchmark::State& state) {
+  double indexBytes = 0, textBytes = 0, words = 0;
+  for (auto _ : state) {
+    indexBytes = textBytes = words = 0;
+    for (const auto& kb : library().kbs()) {
+      const LibraryScan scan = kb->scan();
+      SectionWordIndex index;
+      index.update(scan.pages);
+      indexBytes += static_cast<double>(index.memoryBytes());
+      words += static_cast<double>(index.dictionarySize());
+      for (const auto& page : scan.pages) textBytes += static_cast<double>(page->body.size() + page->summary.title.size());
+    }
+  }
+  state.counters["indexToText"] = indexBytes / textBytes;
+  state.counters["dictionaryWords"] = words;
 }
 
 void RetrieveHybrid(benchmark::State& state) {
@@ -189,6 +225,8 @@ void RelatedConversations(benchmark::State& state) {
 }
 
 BENCHMARK(RetrieveKeywordOnly)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(RetrieveFirstAfterOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(KeywordIndexMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(RetrieveHybrid)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(WarmScansOnly)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(KeywordRankingOnly)->Unit(benchmark::kMillisecond)->MinTime(0.5);

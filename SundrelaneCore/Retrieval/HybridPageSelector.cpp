@@ -43,6 +43,13 @@ std::string HybridPageSelector::embeddedText(const Page& page) {
   return Text::prefixCharacters(page.title + ". " + page.body, embeddedCharacters);
 }
 
+std::vector<PageID> HybridPageSelector::selectScanned(const Conversation& conversation,
+                                                      const std::vector<std::shared_ptr<const PageSearchEntry>>& pages,
+                                                      std::size_t limit, std::stop_token stop) {
+  if (!embedder_) return keywords_.selectScanned(conversation, pages, limit, stop);
+  return select(conversation, sectionPagesOf(pages), limit, stop);
+}
+
 std::vector<PageID> HybridPageSelector::select(const Conversation& conversation, const std::vector<SectionPage>& pages,
                                                std::size_t limit, std::stop_token stop) {
   std::vector<PageID> byKeywords = keywords_.select(conversation, pages, pages.size());

@@ -45,6 +45,10 @@ class HybridPageSelector final : public PageSelector {
   // embedder (a stopped call falls back the same way).
   std::vector<PageID> select(const Conversation& conversation, const std::vector<SectionPage>& pages,
                              std::size_t limit, std::stop_token stop = {}) override;
+  // The same; without an embedder, the keyword ranking from the section's word index.
+  std::vector<PageID> selectScanned(const Conversation& conversation,
+                                    const std::vector<std::shared_ptr<const PageSearchEntry>>& pages, std::size_t limit,
+                                    std::stop_token stop = {}) override;
 
   // The number of cached page embeddings.
   std::size_t cachedCount() const;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "Platform/Text.hpp"
+#include "Retrieval/SectionWordIndex.hpp"
 #include "Retrieval/StopWords.hpp"
 
 namespace sundrelane {
@@ -175,17 +176,46 @@ class WordCounter {
   std::uint32_t generation_ = 0;
 };
 
+// The ids of the `limit` best-scoring pages (score 0 dropped), best first, equal scores in page order.
+template <typename IdOf>
+std::vector<PageID> best(const std::vector<std::size_t>& scores, std::size_t limit, IdOf idOf) {
+  std::vector<std::pair<std::size_t, std::size_t>> scored;  // (score, index)
+  for (std::size_t i = 0; i < scores.size(); ++i)
+    if (scores[i] > 0) scored.emplace_back(scores[i], i);
+  const std::size_t count = std::min(limit, scored.size());
+  const auto better = [](const auto& a, const auto& b) { return a.first > b.first || (a.first == b.first && a.second < b.second); };
+  std::partial_sort(scored.begin(), scored.begin() + static_cast<std::ptrdiff_t>(count), scored.end(), better);
+  std::vector<PageID> ids;
+  ids.reserve(count);
+  for (std::size_t k = 0; k < count; ++k) ids.push_back(idOf(scored[k].second));
+  return ids;
+}
+
 }  // namespace
 
-std::set<std::string> KeywordPageSelector::words(std::string_view text) {
-  std::set<std::string> result;
+KeywordPageSelector::KeywordPageSelector() = default;
+KeywordPageSelector::~KeywordPageSelector() = default;
+
+void KeywordPageSelector::forEachWord(std::string_view text, const std::function<void(std::string_view)>& visit) {
   const auto& stopWords = StopWords::english();
   forEachRun(
       text, [](std::string_view run) { return run.size() >= kMinimumCharacters; },
       [&](std::string_view word, std::size_t characters) {
-        if (characters >= kMinimumCharacters && !stopWords.contains(word)) result.emplace(word);
+        if (characters >= kMinimumCharacters && !stopWords.contains(word)) visit(word);
       });
+}
+
+std::vector<std::string> KeywordPageSelector::distinctWords(std::string_view text) {
+  std::vector<std::string> result;
+  forEachWord(text, [&](std::string_view word) { result.emplace_back(word); });
+  std::sort(result.begin(), result.end());
+  result.erase(std::unique(result.begin(), result.end()), result.end());
   return result;
+}
+
+std::set<std::string> KeywordPageSelector::words(std::string_view text) {
+  std::vector<std::string> list = distinctWords(text);
+  return std::set<std::string>(std::make_move_iterator(list.begin()), std::make_move_iterator(list.end()));
 }
 
 std::set<std::string> KeywordPageSelector::sharedWords(const std::set<std::string>& query, std::string_view text) {
@@ -193,18 +223,22 @@ std::set<std::string> KeywordPageSelector::sharedWords(const std::set<std::strin
   return WordCounter(query).hitsIn(text);
 }
 
-std::vector<PageID> KeywordPageSelector::select(const Conversation& conversation, const std::vector<SectionPage>& pages,
-                                                std::size_t limit, std::stop_token) {
+std::set<std::string> KeywordPageSelector::queryWords(const Conversation& conversation) {
   std::string query;
   for (const ChatMessage& message : conversation.messages) {
     if (&message != &conversation.messages.front()) query += ' ';
     query += message.content;
   }
-  const std::set<std::string> queryWords = words(query);
-  WordCounter counter(queryWords);
+  return words(query);
+}
+
+std::vector<PageID> KeywordPageSelector::select(const Conversation& conversation, const std::vector<SectionPage>& pages,
+                                                std::size_t limit, std::stop_token) {
+  const std::set<std::string> query = queryWords(conversation);
+  WordCounter counter(query);
   if (counter.empty() || limit == 0) return {};
 
-  std::vector<std::pair<std::size_t, std::size_t>> scored;  // (score, index into pages)
+  std::vector<std::size_t> scores(pages.size());
   std::string titleText;
   for (std::size_t i = 0; i < pages.size(); ++i) {
     const SectionPage& entry = pages[i];
@@ -213,16 +247,24 @@ std::vector<PageID> KeywordPageSelector::select(const Conversation& conversation
     std::string slug = entry.id.slug();
     std::replace(slug.begin(), slug.end(), '-', ' ');
     titleText += slug;
-    const std::size_t score = 5 * counter.distinctHits(titleText) + counter.distinctHits(entry.page.body);
-    if (score > 0) scored.emplace_back(score, i);
+    scores[i] = 5 * counter.distinctHits(titleText) + counter.distinctHits(entry.page.body);
   }
-  std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  return best(scores, limit, [&](std::size_t i) { return pages[i].id; });
+}
 
-  std::vector<PageID> ids;
-  const std::size_t count = std::min(limit, scored.size());
-  ids.reserve(count);
-  for (std::size_t k = 0; k < count; ++k) ids.push_back(pages[scored[k].second].id);
-  return ids;
+std::vector<PageID> KeywordPageSelector::selectScanned(const Conversation& conversation,
+                                                       const std::vector<std::shared_ptr<const PageSearchEntry>>& pages,
+                                                       std::size_t limit, std::stop_token) {
+  const std::set<std::string> query = queryWords(conversation);
+  if (query.empty() || limit == 0) return {};
+  std::vector<std::size_t> scores;
+  {
+    const std::lock_guard lock(mutex_);
+    if (!index_) index_ = std::make_unique<SectionWordIndex>();
+    index_->update(pages);
+    scores = index_->scores(query);
+  }
+  return best(scores, limit, [&](std::size_t i) { return pages[i]->summary.pageID; });
 }
 
 }  // namespace sundrelane

@@ -19,26 +19,8 @@ constexpr std::size_t kLeastUsefulBudget = 201;
 // One ranked page of one source.
 struct Candidate {
   const RetrievalSource* source;
-  const SectionPage* page;
+  const PageSearchEntry* page;
 };
-
-// Every usable page of a section, in path order. The store's scan serves unchanged pages from its cache
-// (the same pages `list` and `read` give, read under the same containment rules), so a retrieval over a
-// large section does not open every file again.
-std::vector<SectionPage> pagesOf(KnowledgeBase& kb) {
-  const LibraryScan scan = kb.scan();
-  std::vector<SectionPage> pages;
-  pages.reserve(scan.pages.size());
-  for (const auto& entry : scan.pages) {
-    Page page;
-    page.title = entry->summary.title;
-    page.tags = entry->tags;
-    page.updated = entry->summary.updated;
-    page.body = entry->body;
-    pages.push_back({entry->summary.pageID, std::move(page)});
-  }
-  return pages;
-}
 
 }  // namespace
 
@@ -60,22 +42,26 @@ RetrievedContext KnowledgeRetriever::retrieve(const std::vector<ChatMessage>& me
   const Conversation query =
       Conversation::make(Uuid::random(), "", now, Sensitivity::normal, std::move(recent), std::nullopt, std::nullopt);
 
-  // Page lists stay alive until the excerpts are cut: candidates point into them.
-  std::vector<std::vector<SectionPage>> pageLists(sources.size());
+  // Scans stay alive until the excerpts are cut: candidates point into them. A store's scan serves
+  // unchanged pages from its cache, so a retrieval over a large section does not open every file again.
+  std::vector<LibraryScan> scans(sources.size());
   std::vector<std::vector<Candidate>> ranked(sources.size());
   for (std::size_t s = 0; s < sources.size(); ++s) {
     const RetrievalSource& source = sources[s];
     if (!source.kb || !source.selector) continue;
-    pageLists[s] = pagesOf(*source.kb);
-    const std::vector<SectionPage>& pages = pageLists[s];
+    scans[s] = source.kb->scan();
+    const auto& pages = scans[s].pages;
     if (pages.empty()) continue;
 
-    const std::vector<PageID> ids = source.selector->select(query, pages, limits.maxPages, stop);
-    std::unordered_map<PageID, const SectionPage*> byID;
-    byID.reserve(pages.size());
-    for (const SectionPage& page : pages) byID.emplace(page.id, &page);
+    const std::vector<PageID> ids = source.selector->selectScanned(query, pages, limits.maxPages, stop);
+    std::unordered_map<PageID, const PageSearchEntry*> byID;
+    byID.reserve(ids.size());
+    for (const PageID& id : ids) byID.emplace(id, nullptr);
+    for (const auto& page : pages)
+      if (const auto found = byID.find(page->summary.pageID); found != byID.end()) found->second = page.get();
     for (const PageID& id : ids)
-      if (const auto found = byID.find(id); found != byID.end()) ranked[s].push_back({&source, found->second});
+      if (const auto found = byID.find(id); found != byID.end() && found->second)
+        ranked[s].push_back({&source, found->second});
   }
 
   std::vector<Candidate> merged;
@@ -89,11 +75,11 @@ RetrievedContext KnowledgeRetriever::retrieve(const std::vector<ChatMessage>& me
   std::size_t budget = limits.maxTotalCharacters;
   for (const Candidate& candidate : merged) {
     if (context.pages.size() >= limits.maxPages || budget < kLeastUsefulBudget) break;
-    const std::string& body = candidate.page->page.body;
+    const std::string& body = candidate.page->body;
     const std::size_t length = Text::characterCount(body);
     const std::size_t taken = std::min({budget, limits.maxPageCharacters, length});
     const bool truncated = taken < length;
-    context.pages.push_back({candidate.page->id, candidate.page->page.title,
+    context.pages.push_back({candidate.page->summary.pageID, candidate.page->summary.title,
                              truncated ? Text::prefixCharacters(body, taken) : body, truncated,
                              candidate.source->key, candidate.source->name});
     budget -= taken;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <stop_token>
 #include <vector>
 
+#include "Library/LibraryScan.hpp"
 #include "Library/Page.hpp"
 #include "Library/PageID.hpp"
 #include "Records/Conversation.hpp"
@@ -18,6 +20,9 @@ struct SectionPage {
   bool operator==(const SectionPage&) const = default;
 };
 
+// The pages of a scan's entries (KnowledgeBase::scan), in their order, copied.
+std::vector<SectionPage> sectionPagesOf(const std::vector<std::shared_ptr<const PageSearchEntry>>& entries);
+
 // Ranks the pages of one Library section for a conversation.
 class PageSelector {
  public:
@@ -28,6 +33,14 @@ class PageSelector {
   // what needs no such work. Each implementation states its thread rule.
   virtual std::vector<PageID> select(const Conversation& conversation, const std::vector<SectionPage>& pages,
                                      std::size_t limit, std::stop_token stop = {}) = 0;
+
+  // The same ranking of a scan's entries, in their order. This one copies them into SectionPages; a
+  // selector that keeps an index of its section ranks them without copying.
+  virtual std::vector<PageID> selectScanned(const Conversation& conversation,
+                                            const std::vector<std::shared_ptr<const PageSearchEntry>>& pages,
+                                            std::size_t limit, std::stop_token stop = {}) {
+    return select(conversation, sectionPagesOf(pages), limit, stop);
+  }
 
  protected:
   PageSelector() = default;

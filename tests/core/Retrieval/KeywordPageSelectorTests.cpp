@@ -6,10 +6,14 @@
 #include <thread>
 #include <vector>
 
+#include "Library/KnowledgeBase.hpp"
 #include "Platform/Text.hpp"
+#include "Platform/Uuid.hpp"
 #include "Retrieval/KeywordPageSelector.hpp"
+#include "Retrieval/SectionWordIndex.hpp"
 #include "Retrieval/StopWords.hpp"
 #include "RetrievalTestSupport.hpp"
+#include "support/TempDir.hpp"
 
 namespace keyword_page_selector_tests {
 
@@ -166,6 +170,76 @@ TEST(KeywordPageSelector, NoQueryWordsSelectsNothing) {
 TEST(KeywordPageSelector, PluralsAreDifferentWords) {
   const Conversation chat = conversationOf({user("gardens")});
   EXPECT_TRUE(KeywordPageSelector().select(chat, {sectionPage("p", "garden", "garden")}, 5).empty());
+}
+
+}  // namespace keyword_page_selector_tests
+
+namespace keyword_page_selector_tests {
+
+// The word index gives exactly the ranking read from the pages' text: a generated section of a few
+// hundred pages (titles, locations in folders, words beyond ASCII, a capital sigma), many queries, and
+// again after pages are rewritten, added and deleted.
+TEST(KeywordIndex, RanksAsReadingEveryPageDoes) {
+  orvik::test::TempDir dir;
+  KnowledgeBase kb(dir / "section");
+  const std::vector<std::string> vocabulary = {
+      "garden",  "budget",   "meeting", "orchard", "ladder", "invoice", "Doctor", "holiday", "kitchen",
+      "window",  "project",  "deadline", "payment", "weather", "library", "planet", "Straße", "café",
+      "naïve",   "ΟΔΟΣ",     "Ελλάδα",  "résumé",  "über",   "garden-plans", "spring", "recipe"};
+  unsigned seed = 7;
+  const auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+  const auto sentence = [&](int words) {
+    std::string text;
+    for (int w = 0; w < words; ++w) text += (w ? " " : "") + vocabulary[next() % vocabulary.size()];
+    return text;
+  };
+  const auto writePage = [&](int i) {
+    Page page;
+    page.title = sentence(2);
+    page.body = sentence(static_cast<int>(5 + next() % 40)) + ".\n\n" + sentence(8);
+    const std::string folder = "topic-" + std::to_string(i % 7);
+    kb.write(page, PageID::fromPath(folder + "/" + vocabulary[i % 17 == 0 ? 0 : 3] + "-page-" + std::to_string(i)));
+  };
+  for (int i = 0; i < 300; ++i) writePage(i);
+
+  KeywordPageSelector indexed;
+  KeywordPageSelector plain;
+  const auto compare = [&](const std::string& round) {
+    const LibraryScan scan = kb.scan();
+    const std::vector<SectionPage> pages = sectionPagesOf(scan.pages);
+    for (int q = 0; q < 60; ++q) {
+      const Conversation chat = Conversation::make(Uuid::random(), "", Date{}, Sensitivity::normal,
+                                                   {{Role::user, sentence(1 + q % 9), {}, {}}}, std::nullopt, std::nullopt);
+      const std::size_t limit = q % 3 == 0 ? 1000 : 5;
+      ASSERT_EQ(indexed.selectScanned(chat, scan.pages, limit), plain.select(chat, pages, limit))
+          << round << ", query " << chat.messages.front().content;
+    }
+  };
+  compare("first scan");
+  for (int i = 0; i < 300; i += 11) writePage(i);
+  for (int i = 300; i < 320; ++i) writePage(i);
+  for (int i = 1; i < 300; i += 13) kb.deletePage(kb.list()[static_cast<std::size_t>(i) % kb.list().size()]);
+  compare("after writes and deletions");
+}
+
+// Numbers of words no page holds any more are reused: rewriting every page over and over does not grow
+// the dictionary.
+TEST(KeywordIndex, ForgetsWordsNoPageHolds) {
+  auto page = [](const std::string& body) {
+    auto entry = std::make_shared<PageSearchEntry>();
+    entry->summary.pageID = PageID::fromPath("notes");
+    entry->summary.title = "Notes";
+    entry->body = body;
+    return std::shared_ptr<const PageSearchEntry>(std::move(entry));
+  };
+  SectionWordIndex index;
+  for (int round = 0; round < 50; ++round) {
+    index.update({page("garden word" + std::to_string(round) + "x orchard")});
+    EXPECT_EQ(index.scores({"garden"}), (std::vector<std::size_t>{1}));
+  }
+  EXPECT_EQ(index.dictionarySize(), 3u + 1u);  // garden, orchard, the round's word, the title's "notes"
+  index.update({});
+  EXPECT_EQ(index.dictionarySize(), 0u);
 }
 
 }  // namespace keyword_page_selector_tests
