@@ -3,7 +3,8 @@
 // a plain open/read/close loop over a known list of paths, on one thread (PlainRead) and on every core
 // (ParallelRead). The counters print the ratios the scan is held to, each measured against its reference
 // in the same iteration: a cold scan within 2x of the read on every core (xParallelRead), a warm rescan
-// under a tenth of a cold scan (xColdScan).
+// under a tenth of a cold scan, and under a fiftieth while the section's folders are watched and report
+// no change (xColdScan). RescanOneChanged is a rescan after the watch reported one rewritten page.
 // AttributesOnly is the floor of a warm rescan: one directory-relative attribute read per file (what the
 // cache needs to compare modification times), with nothing else done; ParallelAttributes spreads those
 // reads over every core as a rescan does, and prints them against a cold scan (xColdScan), the least a
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -244,6 +246,31 @@ void WarmRescan(benchmark::State& state) {
   state.counters["xColdScan"] = rescans / coldScans;
 }
 
+// A rescan after one page was rewritten: the kernel's report of the change sends the scan over every
+// file's attributes again, and the page is read.
+void RescanOneChanged(benchmark::State& state) {
+  const Section& s = section(static_cast<int>(state.range(0)));
+  KnowledgeBase kb(s.root());
+  kb.scan();
+  const std::filesystem::path page = kb.scan().pages.front()->summary.pageID.path() + ".md";
+  const std::string text = [&] {
+    std::ifstream in(s.root() / page, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }();
+  double rescans = 0;
+  double coldScans = 0;
+  int pagesRead = 0;
+  for (auto _ : state) {
+    coldScans += coldScanSeconds(s);
+    std::ofstream(s.root() / page, std::ios::binary) << text;
+    const double seconds = secondsOf([&] { pagesRead = kb.scan().pagesRead; });
+    state.SetIterationTime(seconds);
+    rescans += seconds;
+  }
+  state.counters["pagesRead"] = pagesRead;
+  state.counters["xColdScan"] = rescans / coldScans;
+}
+
 void AttributesOnly(benchmark::State& state) {
   const Section& s = section(static_cast<int>(state.range(0)));
   for (auto _ : state) state.SetIterationTime(secondsOf([&] { benchmark::DoNotOptimize(s.readAttributes()); }));
@@ -271,6 +298,7 @@ BENCHMARK(PlainRead)->Apply(sizes);
 BENCHMARK(ParallelRead)->Apply(sizes);
 BENCHMARK(ColdScan)->Apply(sizes);
 BENCHMARK(WarmRescan)->Apply(sizes);
+BENCHMARK(RescanOneChanged)->Apply(sizes);
 BENCHMARK(AttributesOnly)->Apply(sizes);
 BENCHMARK(ParallelAttributes)->Apply(sizes);
 

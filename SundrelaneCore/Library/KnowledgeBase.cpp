@@ -477,6 +477,28 @@ void splitAcrossThreads(WorkerPool& pool, std::size_t count, const Spread& sprea
 
 LibraryScan KnowledgeBase::scan() {
   const std::lock_guard lock(mutex_);
+  // The kernel tells what changed in the section's folders since the last scan. Nothing: that scan is
+  // still the answer, and no file is looked at. Changed pages lose their cache entries, so they are read
+  // again even when their modification time was put back.
+  if (lastScan_) {
+    const std::optional<std::vector<std::string>> changed = watch_.changes();
+    if (changed && changed->empty()) {
+      LibraryScan result = *lastScan_;
+      result.pagesRead = 0;
+      result.scannedAt = currentDate();
+      return result;
+    }
+    if (changed)
+      for (const std::string& path : *changed) {
+        if (!path.ends_with(".md")) continue;
+        if (const auto found = scanCache_.find(std::string_view(path).substr(0, path.size() - 3)); found != scanCache_.end()) {
+          scanCache_.erase(found);
+          scanOrder_.clear();  // it may point at the entry gone
+        }
+      }
+  }
+  lastScan_.reset();
+  watch_.restart();
   // Taken out for the length of the scan: a scan that ends by an exception may have dropped entries
   // this order points to, so only a scan that completes puts an order back.
   std::vector<const CacheNode*> previousOrder = std::exchange(scanOrder_, {});
@@ -513,7 +535,7 @@ LibraryScan KnowledgeBase::scan() {
     }
     pass.add(&pass.folders.back(), item.relative);
     return true;
-  });
+  }, [&](const FolderHandle& folder, const std::string& path) { watch_.add(folder.descriptor(), path); });
   settle(pass);
 
   // Pages not met in this scan: deleted, renamed, turned into links or given names not allowed. Every
@@ -536,6 +558,7 @@ LibraryScan KnowledgeBase::scan() {
   std::sort(result.skipped.begin(), result.skipped.end(),
             [](const SkippedFile& a, const SkippedFile& b) { return a.path < b.path; });
   result.scannedAt = currentDate();
+  lastScan_ = result;
   return std::move(result);
 }
 
@@ -943,9 +966,9 @@ std::uint64_t KnowledgeBase::historySize(const PageID& id) const {
 
 namespace {
 
-template <class Visit>
+template <class Visit, class Entered>
 bool walkEntries(const FolderHandle& folder, std::size_t folderNumber, std::size_t& foldersOpened,
-                 std::vector<FolderHandle::Entry>& entries, std::string& path, Visit& visit) {
+                 std::vector<FolderHandle::Entry>& entries, std::string& path, Visit& visit, Entered& entered) {
   const std::size_t prefixLength = path.size();
   bool sawTemporary = false;
   for (FolderHandle::Entry& entry : entries) {
@@ -966,9 +989,10 @@ bool walkEntries(const FolderHandle& folder, std::size_t folderNumber, std::size
     // A folder that is gone, turned into a link since it was listed, or cannot be listed is left out.
     try {
       const FolderHandle child = folder.child(entry.name, /*create=*/false);
-      std::vector<FolderHandle::Entry> childEntries = child.entries();
       path += '/';
-      if (!walkEntries(child, ++foldersOpened, foldersOpened, childEntries, path, visit)) return false;
+      entered(child, path);
+      std::vector<FolderHandle::Entry> childEntries = child.entries();
+      if (!walkEntries(child, ++foldersOpened, foldersOpened, childEntries, path, visit, entered)) return false;
     } catch (const SafeFileWriteError&) {
     }
   }
@@ -980,9 +1004,14 @@ bool walkEntries(const FolderHandle& folder, std::size_t folderNumber, std::size
 
 }  // namespace
 
-bool KnowledgeBase::walk(const std::function<bool(const WalkItem&)>& visit) const {
+bool KnowledgeBase::walk(const std::function<bool(const WalkItem&)>& visit,
+                         const std::function<void(const FolderHandle&, const std::string&)>& entered) const {
   try {
     const FolderHandle rootFolder = FolderHandle::openRoot(root_);
+    const auto enter = [&](const FolderHandle& folder, const std::string& path) {
+      if (entered) entered(folder, path);
+    };
+    enter(rootFolder, "");
     std::vector<FolderHandle::Entry> entries = rootFolder.entries();
     auto forward = [&](const FolderHandle& folder, std::size_t folderNumber, const std::string& name,
                        const std::string& relative, unsigned char type) {
@@ -990,7 +1019,7 @@ bool KnowledgeBase::walk(const std::function<bool(const WalkItem&)>& visit) cons
     };
     std::string path;
     std::size_t foldersOpened = 0;
-    walkEntries(rootFolder, 0, foldersOpened, entries, path, forward);
+    walkEntries(rootFolder, 0, foldersOpened, entries, path, forward, enter);
     return true;
   } catch (const SafeFileWriteError&) {
     return false;

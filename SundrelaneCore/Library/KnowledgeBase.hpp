@@ -17,6 +17,7 @@
 
 #include "Library/AppliedChange.hpp"
 #include "Library/KBTemplate.hpp"
+#include "Library/FolderWatch.hpp"
 #include "Library/LibraryScan.hpp"
 #include "Library/Page.hpp"
 #include "Library/PageID.hpp"
@@ -119,6 +120,9 @@ class KnowledgeBase {
   // link put in a file's place after the listing: the containment of `read`, without its path walk.
   // In a large section the modification times are checked, and the pages read and parsed, on threads the
   // call starts and joins (one per core at most); the result is the one a single thread gives.
+  // The section's folders are watched from one scan to the next (FolderWatch): while the kernel reports no
+  // change in any of them, the next scan gives the last result again without looking at a file, and a
+  // page it reports changed is read again whatever its modification time.
   LibraryScan scan();
 
   // ---- Writes ----
@@ -276,7 +280,10 @@ class KnowledgeBase {
 
   // Walks the section folder depth-first, parents before their contents, skipping hidden names and never
   // entering links. `visit` returns false to stop the walk. Returns false when the walk cannot start.
-  bool walk(const std::function<bool(const WalkItem&)>& visit) const;
+  // `entered`, when given, is called with each folder opened and its relative path ("" for the section
+  // folder, which comes first; else ending in "/") before the folder is listed.
+  bool walk(const std::function<bool(const WalkItem&)>& visit,
+            const std::function<void(const FolderHandle&, const std::string&)>& entered = {}) const;
 
   std::filesystem::path root_;
   // The scan cache, keyed by each location's path (one path names one location), so that an unchanged
@@ -289,6 +296,9 @@ class KnowledgeBase {
   std::uint64_t scanCount_ = 0;
   std::optional<int> historyLimit_;
   Clock clock_;
+  // The folders of the last scan, watched for changes, and that scan's result while nothing changed.
+  FolderWatch watch_;
+  std::optional<LibraryScan> lastScan_;
   // The scan's helper threads, kept from the first scan that needs them to the store's end.
   WorkerPool pool_{std::max(1u, std::thread::hardware_concurrency()) - 1};
   mutable std::mutex mutex_;

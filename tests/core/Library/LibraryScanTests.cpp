@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,6 +26,12 @@ std::string pageText(std::string_view title, std::vector<std::string> tags = {},
   return Page{std::string(title), std::move(tags), parseISO8601("2026-03-14T09:26:53Z").value(),
               parseISO8601("2026-03-15T18:02:11Z").value(), std::string(body)}
       .serialized();
+}
+
+bool canWatchFolders() {
+  const int probe = ::inotify_init1(IN_CLOEXEC);
+  if (probe >= 0) ::close(probe);
+  return probe >= 0;
 }
 
 std::vector<std::string> pagePaths(const LibraryScan& scan) {
@@ -98,10 +107,12 @@ TEST(LibraryScan, ComparesModificationTimesToTheNanosecond) {
     int pagesRead;          // what the next scan reads
     const char* scanned;    // and the title it reports
   };
+  // Where the folders can be watched the kernel reports the write; elsewhere only the time tells.
+  const bool watched = canWatchFolders();
   const std::vector<Step> steps = {
       {"first scan", "Old", 100, 1, "Old"},
       {"same size and second, one nanosecond later", "New", 101, 1, "New"},
-      {"content changed but the time put back exactly: the cache is trusted", "Neu", 101, 0, "New"},
+      {"content changed but the time put back exactly", "Neu", 101, watched ? 1 : 0, watched ? "Neu" : "New"},
       {"an earlier time is a change too", "Neu", 99, 1, "Neu"},
   };
   TempDir temp;
@@ -286,6 +297,31 @@ TEST(LibraryScan, RescansALargeSectionAsAFreshScanSeesIt) {
   const LibraryScan unchanged = kb.scan();
   EXPECT_EQ(unchanged.pagesRead, 0);
   EXPECT_EQ(unchanged.pages, rescan.pages);  // the very entries, in the same order
+}
+
+// Between scans the section's folders are watched: a rescan with nothing changed reads nothing, and it
+// sees what the modification times alone would miss (a page rewritten with its old time put back) and
+// a page in a folder that was empty.
+TEST(LibraryScan, AWatchedSectionRescansOnlyWhenSomethingChanged) {
+  if (!canWatchFolders()) GTEST_SKIP() << "this system offers no folder watching";
+  TempDir temp;
+  KnowledgeBase kb(temp.path());
+  writeText(temp / "a.md", pageText("A", {}, "First."));
+  std::filesystem::create_directories(temp / "empty");
+  ASSERT_EQ(kb.scan().pagesRead, 1);
+  EXPECT_EQ(kb.scan().pagesRead, 0);
+
+  const auto written = std::filesystem::last_write_time(temp / "a.md");
+  writeText(temp / "a.md", pageText("A", {}, "Second."));
+  std::filesystem::last_write_time(temp / "a.md", written);
+  writeText(temp / "empty/b.md", pageText("B"));
+  const LibraryScan scan = kb.scan();
+  EXPECT_EQ(pagePaths(scan), (std::vector<std::string>{"a", "empty/b"}));
+  ASSERT_EQ(scan.pages.size(), 2u);
+  EXPECT_EQ(scan.pages[0]->body, "Second.\n");
+  const LibraryScan again = kb.scan();
+  EXPECT_EQ(again.pagesRead, 0);
+  EXPECT_EQ(again.pages, scan.pages);
 }
 
 }  // namespace
