@@ -188,6 +188,24 @@ bool showChatPieces(orvik::AppModel& model, QQuickWindow& window, const QString&
   if (!write(window, folder, "rename-dialog.png")) return false;
   if (auto* content = window.findChild<orvik::ContentView*>()) content->cancelRename();
 
+  // The privacy review of a message held before a cloud send.
+  if (const Conversation* open = model.selectedChat()) {
+    using sundrelane::PIIFinding;
+    using sundrelane::PIIKind;
+    const std::string secret = "sk-live-abcdefghijklmnop";
+    model.setPendingReview(orvik::PendingSend{
+        sundrelane::Uuid::random(), "Email ana@example.org about the Lyon trip with Ana Lima; the key is " + secret + ".",
+        {PIIFinding{PIIKind::email, "ana@example.org", {}}, PIIFinding{PIIKind::placeName, "Lyon", {}},
+         PIIFinding{PIIKind::personName, "Ana Lima", {}}, PIIFinding{PIIKind::secret, secret, {}}},
+        std::nullopt, open->id, sundrelane::ProviderKind::openrouter, open->messages});
+    const bool ready = QTest::qWaitFor([&] {
+      QQuickItem* preview = findItem(window.contentItem(), QLatin1String("reviewPreview"));
+      return preview != nullptr && preview->property("text").toString().contains(QLatin1String("[EMAIL_1]"));
+    }, 5000);
+    if (!ready || !write(window, folder, "privacy-review.png")) return false;
+    model.setPendingReview(std::nullopt);
+  }
+
   Conversation empty = Conversation::started(false, false);
   model.modifyConversations([&](auto& list) { list.insert(list.begin(), empty); });
   model.setSelectedID(empty.id);

@@ -51,6 +51,9 @@ constexpr std::array kIcons{
     Icon{"xmark.circle.fill", "circle-x"},
     Icon{"desktopcomputer", "monitor"},
     Icon{"cloud", "cloud"},
+    // The privacy review.
+    Icon{"hand.raised.fill", "hand"},
+    Icon{"arrow.turn.down.right", "corner-down-right"},
     Icon{"sparkles", "sparkles"},
     Icon{"leaf", "leaf"},
     Icon{"leaf.fill", "leaf", true},

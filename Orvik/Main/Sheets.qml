@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Dialogs
 import Orvik
 import Orvik.Main
+import Orvik.Privacy
 
 // Every sheet and confirmation that opens over the main window, each following its trigger.
 Item {
@@ -32,6 +33,7 @@ Item {
         onCancelled: sheets.view.cancelChatDeletion()
     }
 
+    PrivacyReviewSheet {}
     Sheet { view: sheets.view; name: "lockChat"; title: MainWords.lockChatSheet }
     Sheet { view: sheets.view; name: "removeLock"; title: MainWords.removeLockSheet }
     Sheet { view: sheets.view; name: "revealHidden"; title: MainWords.revealHiddenSheet }

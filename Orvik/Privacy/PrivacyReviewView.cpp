@@ -1,0 +1,132 @@
+#include "PrivacyReviewView.hpp"
+
+#include <QPointer>
+
+#include <string>
+#include <utility>
+
+#include "AppModel/BackgroundJob.hpp"
+#include "Guard/LedgerEntry.hpp"
+#include "Guard/PrivacyReview.hpp"
+#include "Sending/ReviewOutcome.hpp"
+#include "Sending/SendRules.hpp"
+
+namespace orvik {
+
+using namespace sundrelane;
+
+namespace {
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+// Masks `text` under `list` as a send would, off the main thread, and hands the result to the view that
+// asked, unless it asked again since.
+QCoro::Task<> makePreview(QPointer<PrivacyReviewView> view, std::uint64_t request, HideList list, std::string text,
+                          std::function<void(PrivacyReviewView&, std::uint64_t, QString)> done) {
+  auto masking = onPool([list = std::move(list), text = std::move(text)] {
+    return ReviewOutcome::preview(SendRules::gate(list), text).sent;
+  });
+  const auto result = co_await masking;
+  if (!view) co_return;
+  done(*view, request, result ? qs(result.value()) : qs(result.error().sentence()));
+}
+
+}  // namespace
+
+PrivacyReviewView::PrivacyReviewView(QObject* parent) : QObject(parent) {}
+
+void PrivacyReviewView::setModel(QObject* model) {
+  if (!model_.follow(model)) return;
+  model_.on({&AppModel::pendingReviewChanged}, this, &PrivacyReviewView::refresh);
+  // A changed hide list changes what would be hidden.
+  model_.on({&AppModel::hideListChanged}, this, [this] {
+    previewText_.clear();
+    refresh();
+  });
+  emit modelChanged();
+  refresh();
+}
+
+bool PrivacyReviewView::shown() const { return model_ && model_->pendingReview().has_value(); }
+
+QStringList PrivacyReviewView::recipients() const {
+  QStringList names;
+  if (!shown()) return names;
+  const ProviderKind kind = model_->pendingReview()->providerKind;
+  for (const std::string& name : Recipients::names(rawValue(kind), displayName(kind))) names.append(qs(name));
+  return names;
+}
+
+std::string PrivacyReviewView::namesLine() const {
+  std::vector<std::string> names;
+  for (const QString& name : recipients()) names.push_back(name.toStdString());
+  return PrivacyReview::namesLine(names);
+}
+
+QVariantList PrivacyReviewView::groups() const {
+  QVariantList list;
+  if (!shown()) return list;
+  for (const PrivacyReview::Group& group : PrivacyReview::grouped(model_->pendingReview()->findings)) {
+    QVariantList items;
+    for (const std::string& text : group.items)
+      items.append(QVariantMap{{"shown", qs(PrivacyReview::shownForm(text, group.kind))},
+                               {"text", qs(text)},
+                               {"neverFlag", PrivacyReview::offersNeverFlag(group.kind)},
+                               {"tip", qs(PrivacyReview::neverFlagTip(text))}});
+    list.append(QVariantMap{{"header", qs(PrivacyReview::header(group))}, {"items", items}});
+  }
+  return list;
+}
+
+QString PrivacyReviewView::confirmTitle() const { return qs(PrivacyReview::confirmTitle(namesLine())); }
+
+QString PrivacyReviewView::confirmMessage() const {
+  const std::size_t count = shown() ? model_->pendingReview()->findings.size() : 0;
+  return qs(PrivacyReview::confirmMessage(count, namesLine()));
+}
+
+QString PrivacyReviewView::confirmButton() const { return qs(PrivacyReview::confirmButton(namesLine())); }
+
+void PrivacyReviewView::refresh() {
+  emit reviewChanged();
+  const QString text = shown() ? qs(model_->pendingReview()->text) : QString();
+  if (text == previewText_ && shown()) return;  // "Never flag this" changed the findings only
+  previewText_ = text;
+  preview_.clear();
+  previewReady_ = false;
+  const std::uint64_t request = ++requests_;
+  emit previewChanged();
+  if (!shown()) return;
+  makePreview(this, request, model_->hideList(), text.toStdString(),
+              [](PrivacyReviewView& view, std::uint64_t request, QString preview) {
+                if (request != view.requests_) return;
+                view.preview_ = std::move(preview);
+                view.previewReady_ = true;
+                emit view.previewChanged();
+              });
+}
+
+void PrivacyReviewView::answer(const char* action) {
+  if (!shown()) return;
+  model_->resolveReview(qs(model_->pendingReview()->id.string()), QString::fromLatin1(action));
+}
+
+void PrivacyReviewView::cancel() { answer("cancel"); }
+
+void PrivacyReviewView::editHidden() {
+  if (!shown()) return;
+  const std::string text = model_->pendingReview()->text;
+  answer("cancel");
+  model_->setDraftToRestore(text);
+  model_->openSettings();
+}
+
+void PrivacyReviewView::sendHidden() { answer("sendHidden"); }
+
+void PrivacyReviewView::sendAsWritten() { answer("sendAsWritten"); }
+
+void PrivacyReviewView::neverFlag(const QString& text) {
+  if (shown()) model_->neverHide(text);
+}
+
+}  // namespace orvik
