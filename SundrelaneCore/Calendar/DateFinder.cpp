@@ -173,14 +173,14 @@ class Collector {
     });
 
     static const Regex monthDay = caseless(ORVIK_B ORVIK_MONTHS
-        R"(\.?\s+(?:the\s+)?(\d{1,2})(?:st|nd|rd|th)?(?![\p{L}\p{N}_:])(?:,?\s+(\d{4}))" ORVIK_E ")?");
+        R"(\.?\s+(?:the\s+)?([0-9]{1,2})(?:st|nd|rd|th)?(?![\p{L}\p{N}_:])(?:,?\s+([0-9]{4}))" ORVIK_E ")?");
     each(monthDay, [&](const Regex::Match& m, Piece& p) {
       return dated(m.text(3), monthNumber(m.text(1)), std::stoi(m.text(2)), p);
     });
 
     static const Regex dayMonth = caseless(ORVIK_B
-        R"((?:the\s+)?(\d{1,2})(?:st|nd|rd|th)?\s+(?:of\s+)?)" ORVIK_MONTHS R"((\.)?)" ORVIK_E
-        R"((?:,?\s+(\d{4}))" ORVIK_E ")?");
+        R"((?:the\s+)?([0-9]{1,2})(?:st|nd|rd|th)?\s+(?:of\s+)?)" ORVIK_MONTHS R"((\.)?)" ORVIK_E
+        R"((?:,?\s+([0-9]{4}))" ORVIK_E ")?");
     each(dayMonth, [&](const Regex::Match& m, Piece& p) {
       if (m.range(3).found() && !m.range(4).found() && m.text(2).size() > 4) p.end -= 1;
       return dated(m.text(4), monthNumber(m.text(2)), std::stoi(m.text(1)), p);
@@ -188,7 +188,7 @@ class Collector {
 
     // Only after a word that sets a date, so "the 3rd quarter" and "the 2nd floor" stay what they are.
     static const Regex dayOfMonth = caseless(
-        R"((?<=\b(?:on|by|before|after|until|till|due|from|starting)\s{1,3})the\s+(\d{1,2})(?:st|nd|rd|th))" ORVIK_E);
+        R"((?<=\b(?:on|by|before|after|until|till|due|from|starting)\s{1,3})the\s+([0-9]{1,2})(?:st|nd|rd|th))" ORVIK_E);
     each(dayOfMonth, [&](const Regex::Match& m, Piece& p) {
       const int wanted = std::stoi(m.text(1));
       if (wanted < 1 || wanted > 31) return false;
@@ -206,7 +206,7 @@ class Collector {
     });
 
     static const Regex numeric =
-        Regex(R"((?<![\p{L}\p{N}_/.\-:])(\d{1,2})/(\d{1,2})(?:/(\d{4}|\d{2}))?(?![\p{L}\p{N}_/%])(\s+(?:cups?|tsps?|tbsps?|teaspoons?|tablespoons?|of|inch(?:es)?|in|lbs?|oz|kg|g|miles?|mi|km)\b)?)",
+        Regex(R"((?<![\p{L}\p{N}_/.\-:])([0-9]{1,2})/([0-9]{1,2})(?:/([0-9]{4}|[0-9]{2}))?(?![\p{L}\p{N}_/%])(\s+(?:cups?|tsps?|tbsps?|teaspoons?|tablespoons?|of|inch(?:es)?|in|lbs?|oz|kg|g|miles?|mi|km)\b)?)",
               Regex::Options{.caseInsensitive = true});
     each(numeric, [&](const Regex::Match& m, Piece& p) {
       if (m.range(4).found()) return false;  // a fraction: "1/2 cup", "3/4 of"
@@ -220,7 +220,7 @@ class Collector {
     });
 
     static const Regex iso = caseless(
-        R"((?<![\p{L}\p{N}_\-/.])(\d{4})-(\d{2})-(\d{2})(?:T(\d{2}):(\d{2}))?(?![\p{L}\p{N}_\-]))");
+        R"((?<![\p{L}\p{N}_\-/.])([0-9]{4})-([0-9]{2})-([0-9]{2})(?:T([0-9]{2}):([0-9]{2}))?(?![\p{L}\p{N}_\-]))");
     each(iso, [&](const Regex::Match& m, Piece& p) {
       if (!dated(m.text(1), std::stoi(m.text(2)), std::stoi(m.text(3)), p)) return false;
       if (m.range(4).found()) {
@@ -279,7 +279,7 @@ class Collector {
     });
 
     static const Regex inSome = caseless(ORVIK_B
-        R"(in\s+(a|an|one|two|three|four|five|six|seven|eight|nine|ten|\d{1,3})\s+(days?|weeks?))" ORVIK_E);
+        R"(in\s+(a|an|one|two|three|four|five|six|seven|eight|nine|ten|[0-9]{1,3})\s+(days?|weeks?))" ORVIK_E);
     each(inSome, [&](const Regex::Match& m, Piece& p) {
       const int count = smallNumber(m.text(1));
       const bool weeks = Text::lowercased(m.text(2)).starts_with("week");
@@ -298,7 +298,7 @@ class Collector {
     });
 
     static const Regex meridiem = caseless(
-        R"((?<![\p{L}\p{N}_.:/])(\d{1,2})(?:[:.](\d{2}))?\s?(?:(?:-|–|to)\s?(\d{1,2})(?:[:.]\d{2})?\s?)?(?:(a)\.?m\.?|p\.?m\.?)(?![\p{L}\p{N}_])(?:\s?[-–]\s?\d{1,2}(?:[:.]\d{2})?\s?(?:a\.?m\.?|p\.?m\.?)(?![\p{L}\p{N}_]))?)");
+        R"((?<![\p{L}\p{N}_.:/])([0-9]{1,2})(?:[:.]([0-9]{2}))?\s?(?:(?:-|–|to)\s?([0-9]{1,2})(?:[:.][0-9]{2})?\s?)?(?:(a)\.?m\.?|p\.?m\.?)(?![\p{L}\p{N}_])(?:\s?[-–]\s?[0-9]{1,2}(?:[:.][0-9]{2})?\s?(?:a\.?m\.?|p\.?m\.?)(?![\p{L}\p{N}_]))?)");
     each(meridiem, [&](const Regex::Match& m, Piece& p) {
       int hour = std::stoi(m.text(1));
       const int minute = m.range(2).found() ? std::stoi(m.text(2)) : 0;
@@ -319,7 +319,7 @@ class Collector {
     });
 
     static const Regex clock = Regex(
-        R"((?<![\p{L}\p{N}_.:/])(\d{1,2}):(\d{2})(?::\d{2})?(?![\p{N}:])(?:\s?[-–]\s?\d{1,2}:\d{2}(?![\p{N}:]))?)");
+        R"((?<![\p{L}\p{N}_.:/])([0-9]{1,2}):([0-9]{2})(?::[0-9]{2})?(?![\p{N}:])(?:\s?[-–]\s?[0-9]{1,2}:[0-9]{2}(?![\p{N}:]))?)");
     each(clock, [&](const Regex::Match& m, Piece& p) {
       int hour = std::stoi(m.text(1));
       const int minute = std::stoi(m.text(2));
@@ -345,7 +345,7 @@ class Collector {
       return true;
     });
 
-    static const Regex oclock = caseless(ORVIK_B R"((\d{1,2})\s?o['’]?\s?clock)" ORVIK_E);
+    static const Regex oclock = caseless(ORVIK_B R"(([0-9]{1,2})\s?o['’]?\s?clock)" ORVIK_E);
     each(oclock, [&](const Regex::Match& m, Piece& p) {
       const int hour = std::stoi(m.text(1));
       if (hour < 1 || hour > 12) return false;
@@ -357,7 +357,7 @@ class Collector {
 
     // "at 5": the piece is the number; it needs a day next to it ("tomorrow at 5", "at 9 tomorrow").
     static const Regex atHour =
-        caseless(R"((?<=(?:\bat\s{1,3}|@\s{0,3}))(\d{1,2})(?![\p{L}\p{N}_:/.%]))");
+        caseless(R"((?<=(?:\bat\s{1,3}|@\s{0,3}))([0-9]{1,2})(?![\p{L}\p{N}_:/.%]))");
     each(atHour, [&](const Regex::Match& m, Piece& p) {
       const int hour = std::stoi(m.text(1));
       if (hour < 1 || hour > 12) return false;

@@ -160,6 +160,7 @@ TEST(DateFinder, ClockTimesAndPartsOfTheDay) {
           {"a 1:1 with Dana", "-", "-"},
           {"the 16:9 cut", "-", "-"},
           {"25:00", "-", "-"},
+          {"call at ٣pm or ٣:٣٠", "-", "-"},  // other scripts' digits are not read as English times
       },
       calendar);
 }
