@@ -332,6 +332,7 @@ TEST(CalendarMath, MonthGridFollowsTheWeekStart) {
       {"en_GB", 0, "2025-02-24 Mon", "2025-04-06 Sun"},
       {"en_GB", 1, "2025-02-23 Sun", "2025-04-05 Sat"},
       {"ar_EG", 0, "2025-03-01 Sat", "2025-04-11 Fri"},
+      {"ar-EG", 0, "2025-03-01 Sat", "2025-04-11 Fri"},  // BCP 47 spelling
       {"de_DE", 7, "2025-03-01 Sat", "2025-04-11 Fri"},
   };
   for (const Case& c : cases) {
