@@ -1,0 +1,189 @@
+#include "Calendar/LocalCalendar.hpp"
+
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+#include <unicode/gregocal.h>
+#include <unicode/locid.h>
+#include <unicode/timezone.h>
+#include <unicode/ucal.h>
+
+namespace sundrelane {
+
+namespace {
+
+using Micros = Date::duration;
+
+// ICU counts milliseconds in a double; the microseconds below a millisecond are carried separately.
+struct Millis {
+  double whole;
+  std::int64_t microsBelow;
+};
+
+Millis toMillis(Date date) noexcept {
+  const std::int64_t us = date.time_since_epoch().count();
+  std::int64_t ms = us / 1000;
+  std::int64_t below = us % 1000;
+  if (below < 0) {
+    below += 1000;
+    --ms;
+  }
+  return {static_cast<double>(ms), below};
+}
+
+Date fromMillis(double ms, std::int64_t microsBelow = 0) noexcept {
+  return Date{Micros{static_cast<std::int64_t>(ms) * 1000 + microsBelow}};
+}
+
+UCalendarDateFields fieldOf(CalendarUnit unit) noexcept {
+  switch (unit) {
+    case CalendarUnit::hour: return UCAL_HOUR_OF_DAY;
+    case CalendarUnit::day: return UCAL_DATE;
+    case CalendarUnit::week: return UCAL_WEEK_OF_YEAR;
+    case CalendarUnit::month: return UCAL_MONTH;
+    case CalendarUnit::year: return UCAL_YEAR;
+  }
+  return UCAL_DATE;
+}
+
+// year-month-day with the month and day rolled over the way a lenient calendar rolls them.
+std::chrono::year_month_day normalized(int year, int month, int day) noexcept {
+  using namespace std::chrono;
+  const int monthIndex = month - 1;
+  const int yearShift = monthIndex >= 0 ? monthIndex / 12 : -((-monthIndex + 11) / 12);
+  const int month0 = monthIndex - yearShift * 12;
+  const sys_days first = sys_days{std::chrono::year{year + yearShift} / std::chrono::month{unsigned(month0 + 1)} / 1};
+  return year_month_day{first + days{day - 1}};
+}
+
+}  // namespace
+
+LocalCalendar::LocalCalendar(std::string_view timeZoneID, std::string_view localeID, int firstWeekday)
+    : timeZoneID_(timeZoneID), localeID_(localeID) {
+  UErrorCode status = U_ZERO_ERROR;
+  icu::TimeZone* zone = icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(
+      icu::StringPiece(timeZoneID.data(), static_cast<std::int32_t>(timeZoneID.size()))));
+  const icu::Locale locale = icu::Locale::createCanonical(std::string(localeID).c_str());
+  auto calendar = std::make_unique<icu::GregorianCalendar>(zone, locale, status);  // adopts the zone
+  if (U_FAILURE(status)) throw std::runtime_error(std::string("ICU calendar: ") + u_errorName(status));
+  // Pure Gregorian in both directions, like the stored date texts.
+  calendar->setGregorianChange(-std::numeric_limits<double>::max(), status);
+  if (U_FAILURE(status)) throw std::runtime_error(std::string("ICU calendar: ") + u_errorName(status));
+  if (firstWeekday >= 1 && firstWeekday <= 7)
+    calendar->setFirstDayOfWeek(static_cast<UCalendarDaysOfWeek>(firstWeekday));
+  firstWeekday_ = calendar->getFirstDayOfWeek(status);
+  if (U_FAILURE(status)) throw std::runtime_error(std::string("ICU calendar: ") + u_errorName(status));
+  prototype_ = std::move(calendar);
+}
+
+LocalCalendar::LocalCalendar(const LocalCalendar& other)
+    : prototype_(other.prototype_->clone()),
+      timeZoneID_(other.timeZoneID_),
+      localeID_(other.localeID_),
+      firstWeekday_(other.firstWeekday_) {}
+
+LocalCalendar& LocalCalendar::operator=(const LocalCalendar& other) {
+  if (this != &other) {
+    prototype_.reset(other.prototype_->clone());
+    timeZoneID_ = other.timeZoneID_;
+    localeID_ = other.localeID_;
+    firstWeekday_ = other.firstWeekday_;
+  }
+  return *this;
+}
+
+LocalCalendar::~LocalCalendar() = default;
+
+std::optional<Date> LocalCalendar::adding(CalendarUnit unit, std::int64_t count, Date date) const {
+  return Cursor(*this).adding(unit, count, date);
+}
+
+Date LocalCalendar::startOfDay(Date date) const { return Cursor(*this).startOfDay(date); }
+
+std::optional<Date> LocalCalendar::startOfNextDay(Date date) const { return Cursor(*this).startOfNextDay(date); }
+
+LocalDay LocalCalendar::localDay(Date date) const { return Cursor(*this).localDay(date); }
+
+// ---- Cursor ----
+
+LocalCalendar::Cursor::Cursor(const LocalCalendar& calendar) : calendar_(calendar.prototype_->clone()) {
+  if (!calendar_) throw std::bad_alloc();
+}
+
+LocalCalendar::Cursor::~Cursor() = default;
+
+std::optional<Date> LocalCalendar::Cursor::adding(CalendarUnit unit, std::int64_t count, Date date) {
+  if (unit == CalendarUnit::week) {
+    if (count > std::numeric_limits<std::int64_t>::max() / 7 || count < std::numeric_limits<std::int64_t>::min() / 7)
+      return std::nullopt;
+    unit = CalendarUnit::day;
+    count *= 7;
+  }
+  if (count > std::numeric_limits<std::int32_t>::max() || count < std::numeric_limits<std::int32_t>::min())
+    return std::nullopt;
+  const Millis start = toMillis(date);
+  UErrorCode status = U_ZERO_ERROR;
+  calendar_->setTime(start.whole, status);
+  calendar_->add(fieldOf(unit), static_cast<std::int32_t>(count), status);
+  const UDate result = calendar_->getTime(status);
+  if (U_FAILURE(status)) return std::nullopt;
+  return fromMillis(result, start.microsBelow);
+}
+
+LocalDay LocalCalendar::Cursor::localDay(Date date) {
+  UErrorCode status = U_ZERO_ERROR;
+  calendar_->setTime(toMillis(date).whole, status);
+  LocalDay day;
+  day.year = calendar_->get(UCAL_EXTENDED_YEAR, status);
+  day.month = calendar_->get(UCAL_MONTH, status) + 1;
+  day.day = calendar_->get(UCAL_DATE, status);
+  day.weekday = calendar_->get(UCAL_DAY_OF_WEEK, status);
+  return day;  // every Date lies well inside ICU's range, so the fields are always there
+}
+
+std::optional<Date> LocalCalendar::Cursor::wallTime(int year, int month, int day, int hour, int minute) {
+  UErrorCode status = U_ZERO_ERROR;
+  calendar_->clear();
+  calendar_->set(UCAL_EXTENDED_YEAR, year);
+  calendar_->set(UCAL_MONTH, month - 1);
+  calendar_->set(UCAL_DATE, day);
+  calendar_->set(UCAL_HOUR_OF_DAY, hour);
+  calendar_->set(UCAL_MINUTE, minute);
+  const UDate result = calendar_->getTime(status);
+  if (U_FAILURE(status)) return std::nullopt;
+  return fromMillis(result);
+}
+
+std::optional<Date> LocalCalendar::Cursor::startOfDay(int year, int month, int day) {
+  // Midnight may be skipped (the first moment is then 01:00) or repeated (the earlier one counts).
+  calendar_->setSkippedWallTimeOption(UCAL_WALLTIME_NEXT_VALID);
+  calendar_->setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
+  const std::optional<Date> start = wallTime(year, month, day, 0, 0);
+  calendar_->setSkippedWallTimeOption(UCAL_WALLTIME_LAST);
+  calendar_->setRepeatedWallTimeOption(UCAL_WALLTIME_LAST);
+  if (!start) return std::nullopt;
+  // A day skipped whole lands on the next day's first moment.
+  const std::chrono::year_month_day wanted = normalized(year, month, day);
+  const LocalDay got = localDay(*start);
+  if (got.year != int(wanted.year()) || got.month != int(unsigned(wanted.month())) ||
+      got.day != int(unsigned(wanted.day())))
+    return std::nullopt;
+  return start;
+}
+
+Date LocalCalendar::Cursor::startOfDay(Date date) {
+  const LocalDay day = localDay(date);
+  // The day holding `date` exists, so its start does too.
+  return startOfDay(day.year, day.month, day.day).value_or(date);
+}
+
+std::optional<Date> LocalCalendar::Cursor::startOfNextDay(Date date) {
+  const LocalDay day = localDay(date);
+  for (int ahead = 1; ahead <= 3; ++ahead)
+    if (auto start = startOfDay(day.year, day.month, day.day + ahead)) return start;
+  return std::nullopt;
+}
+
+}  // namespace sundrelane
