@@ -104,10 +104,10 @@ std::string AgentRunner::transcript(const Conversation& conversation, std::size_
   for (auto message = conversation.messages.rbegin(); message != conversation.messages.rend(); ++message) {
     if (message->role == Role::system) continue;
     std::string entry = (message->role == Role::assistant ? "assistant: " : "user: ") + message->content + "\n\n";
-    // Whether the entry fits is told by its first `room` characters alone, so an overlong message costs no
-    // more than the room left.
+    // A character takes at least one byte, so an entry of no more bytes than the room fits; a longer one is
+    // judged by its first `room` characters alone, so an overlong message costs no more than the room left.
     const std::size_t room = limit - used;
-    if (Text::prefixCharacters(entry, room).size() < entry.size()) break;
+    if (entry.size() > room && Text::prefixCharacters(entry, room).size() < entry.size()) break;
     used += Text::characterCount(entry);
     entries.push_back(std::move(entry));
   }
