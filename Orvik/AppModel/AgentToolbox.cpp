@@ -2,6 +2,7 @@
 #include "AgentToolbox.hpp"
 
 #include <QMetaObject>
+#include <QThread>
 
 #include <algorithm>
 #include <future>
@@ -100,6 +101,9 @@ AgentObservation AgentToolbox::perform(const AgentCall& call, std::stop_token st
   std::future<AgentObservation> result = outcome->promise.get_future();
   QPointer<AppModel> target = model_;
   if (!target) throw AgentToolError::failed("Orvik closed before this tool could finish.");
+  // Waiting on the model's own thread would wait for ever; the step loop runs on another one.
+  if (QThread::currentThread() == target->thread())
+    throw AgentToolError::failed("The tool was called on the app's own thread, so it did not run.");
   QMetaObject::invokeMethod(
       target.data(),
       // The only owner of `outcome` is this work: dropped unrun, it settles the wait with a failure.

@@ -344,6 +344,16 @@ TEST_F(AgentToolboxTest, RunsACallFromTheStepLoopsThreadOnTheModelsThread) {
   EXPECT_TRUE(waitUntil([&] { return answered.load(); }));
   loop.join();
   EXPECT_EQ(answer, "Garden\n\nRoses and tulips\nin spring.");
+  // On the model's own thread the wait could never end, so the call is refused.
+  const auto ownThread = [&] {
+    try {
+      toolbox.perform(call(AgentTool::listTodos), {});
+    } catch (const AgentToolError& error) {
+      return error.kind();
+    }
+    return AgentToolError::Case::badArguments;
+  };
+  EXPECT_EQ(ownThread(), AgentToolError::Case::failed);
 
   // The model going away before the call is served ends the wait with a failure, never a hang.
   std::optional<std::string> failure;
