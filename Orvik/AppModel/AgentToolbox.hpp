@@ -25,7 +25,7 @@ class AppModel;
 // sent. Results and refusals are sentences for the model.
 //
 // Thread rule: made, read and dropped on the model's (main) thread; `perform` is the one operation called
-// from the thread that runs the step loop.
+// from the thread that runs the step loop. The toolbox must outlive the step loop that uses it.
 class AgentToolbox final : public sundrelane::AgentEnvironment {
  public:
   AgentToolbox(AppModel& model, sundrelane::Uuid conversationID);

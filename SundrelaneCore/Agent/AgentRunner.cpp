@@ -239,7 +239,7 @@ AgentDecision AgentRunner::readDecision(std::string_view answer, const Restore& 
         call.args[key] = restore(value.get_ref<const std::string&>());
       else if (value.is_boolean())
         call.args[key] = value.get<bool>() ? "1" : "0";
-      else if (value.is_number())
+      else if (value.is_number_integer() || (value.is_number_float() && std::isfinite(value.get<double>())))
         call.args[key] = decimalText(value);
     }
   }

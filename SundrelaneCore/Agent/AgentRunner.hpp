@@ -88,7 +88,7 @@ struct AgentRunner {
   // The decision in a model's answer (complete reasoning spans removed first, then the text from the first
   // "{" to the last "}"): a non-empty text "final" wins; otherwise "tool" must name one of the seven tools,
   // "args" gives text values restored, numbers as decimal text, true and false as "1" and "0" (other
-  // values are dropped with their key), and "why" a restored text or the empty text. Throws
+  // values, and numbers too large for a double, are dropped with their key), and "why" a restored text or the empty text. Throws
   // AgentError(noUsableResponse) for anything else.
   static AgentDecision readDecision(std::string_view answer, const Restore& restore);
 

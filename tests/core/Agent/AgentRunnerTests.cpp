@@ -296,6 +296,7 @@ TEST(AgentDecisions, ReadsTheAnswerLooselyOrRefuses) {
       {R"({"tool":"read_page","args":{"page":"Home/a","n":3,"yes":true,"no":false,"f":2.5,"big":-12,"list":[1],"o":{},"z":null}})",
        call(AgentTool::readPage, {{"page", "Home/a"}, {"n", "3"}, {"yes", "1"}, {"no", "0"}, {"f", "2.5"}, {"big", "-12"}},
             "")},
+      {R"({"tool":"list_todos","args":{"huge":1e999,"small":-0.25}})", call(AgentTool::listTodos, {{"small", "-0.25"}}, "")},
       {R"({"tool":"Read_Page"})", std::nullopt},
       {R"({"tool":"send_email","args":{}})", std::nullopt},
       {R"({"args":{"query":"x"}})", std::nullopt},
