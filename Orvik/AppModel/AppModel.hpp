@@ -772,12 +772,13 @@ class AppModel final : public QObject {
   // Sets, replaces or (the same again) clears the rating of one message and saves the chat; an unknown
   // chat or index changes nothing.
   void rateMessage(const sundrelane::Uuid& conversationID, std::int64_t index, std::int64_t rating);
-  // The chat model's e-mail draft from the selected chat and `instruction`, personal details masked for a
-  // cloud model. Throws KBUpdateError (noUsableResponse without a selected chat or usable answer,
-  // hideListUnreadable for a cloud model while the hide list cannot be read,
-  // sensitiveConversationRequiresLocalModel), ProviderError(missingAPIKey) without a provider, and what the
-  // provider throws. The model call runs on the thread pool.
-  QCoro::Task<sundrelane::EmailDraft> draftEmail(std::string instruction);
+  // The chat model's e-mail draft from chat `conversationID` (the one an agent run works for, whichever is
+  // selected) and `instruction`, personal details masked for a cloud model. Throws KBUpdateError
+  // (noUsableResponse when no loaded chat has that id or the answer is unusable, hideListUnreadable for a
+  // cloud model while the hide list cannot be read, sensitiveConversationRequiresLocalModel),
+  // ProviderError(missingAPIKey) without a provider, and what the provider throws. The model call runs on
+  // the thread pool.
+  QCoro::Task<sundrelane::EmailDraft> draftEmail(sundrelane::Uuid conversationID, std::string instruction);
 
   // -- Reading aloud (Speech.cpp) --
 

@@ -81,9 +81,10 @@ void AppModel::rateMessage(const Uuid& conversationID, std::int64_t index, std::
   persist(rated);
 }
 
-QCoro::Task<EmailDraft> AppModel::draftEmail(std::string instruction) {
-  const auto chat = selectedConversation();
-  if (!chat) throw KBUpdateError::noUsableResponse();
+QCoro::Task<EmailDraft> AppModel::draftEmail(Uuid conversationID, std::string instruction) {
+  const auto found = findConversation(conversationID);
+  if (found == conversations_.end()) throw KBUpdateError::noUsableResponse();
+  const Conversation chat = *found;  // copied: the list may change while the provider is made
   QPointer<AppModel> self(this);
   std::shared_ptr<LLMProvider> made;
   made = co_await provider(providerKind_);
@@ -94,7 +95,7 @@ QCoro::Task<EmailDraft> AppModel::draftEmail(std::string instruction) {
   const bool local = made->isLocal();
   EmailDrafter drafter{std::move(made), currentModel(), PrivacyGate(PIIDetector(hideList_.findNames, hideList_)),
                        local ? std::optional<std::string>("none") : std::nullopt};
-  auto drafting = onPool([drafter = std::move(drafter), conversation = *chat, instruction] {
+  auto drafting = onPool([drafter = std::move(drafter), conversation = chat, instruction] {
     return drafter.draft(conversation, instruction);
   });
   auto drafted = co_await drafting;

@@ -63,9 +63,10 @@ class ScriptedProvider final : public LLMProvider {
 
 // What a draft request ends in: the draft, or the case of its KBUpdateError. Awaited inside a coroutine,
 // since waiting on a task that ends in an exception never returns.
-QCoro::Task<std::variant<EmailDraft, KBUpdateError::Case>> draftOf(AppModel& model, std::string instruction) {
+QCoro::Task<std::variant<EmailDraft, KBUpdateError::Case>> draftOf(AppModel& model, Uuid chat,
+                                                                    std::string instruction) {
   try {
-    EmailDraft draft = co_await model.draftEmail(std::move(instruction));
+    EmailDraft draft = co_await model.draftEmail(chat, std::move(instruction));
     co_return draft;
   } catch (const KBUpdateError& error) {
     co_return error.kind();
@@ -655,8 +656,8 @@ TEST_F(ChatPipelineTest, DraftEmailUsesTheChatModelAndRefusesCloudSendsWithoutAR
     return std::make_unique<ScriptedProvider>(kind, key, R"({"subject":"Lunch","body":"See you at noon."})",
                                               requests);
   };
-  EXPECT_EQ(QCoro::waitFor(draftOf(*model, "to Ann")), Result(KBUpdateError::Case::noUsableResponse))
-      << "no chat selected";
+  EXPECT_EQ(QCoro::waitFor(draftOf(*model, Uuid::random(), "to Ann")), Result(KBUpdateError::Case::noUsableResponse))
+      << "no such chat";
 
   const Conversation chat = chatWith({user("Shall we have lunch?"), assistant("Yes, at noon.")});
   model->setConversations({chat});
@@ -664,18 +665,18 @@ TEST_F(ChatPipelineTest, DraftEmailUsesTheChatModelAndRefusesCloudSendsWithoutAR
   model->setProviderKind(ProviderKind::ollama);
   model->setModel("qwen3:8b");
   model->setHideListFailed(true);
-  EXPECT_EQ(QCoro::waitFor(draftOf(*model, "to Ann")), Result(EmailDraft{"Lunch", "See you at noon."}))
+  EXPECT_EQ(QCoro::waitFor(draftOf(*model, chat.id, "to Ann")), Result(EmailDraft{"Lunch", "See you at noon."}))
       << "the local model is used even while the hide list cannot be read";
   ASSERT_EQ(requests->size(), 1u);
   EXPECT_EQ(requests->back().model, "qwen3:8b");
   EXPECT_EQ(requests->back().reasoningEffort, "none");
 
   model->setProviderKind(ProviderKind::anthropic);
-  EXPECT_EQ(QCoro::waitFor(draftOf(*model, "to Ann")), Result(KBUpdateError::Case::hideListUnreadable));
+  EXPECT_EQ(QCoro::waitFor(draftOf(*model, chat.id, "to Ann")), Result(KBUpdateError::Case::hideListUnreadable));
   EXPECT_EQ(requests->size(), 1u) << "nothing went to the cloud model";
 
   model->setHideListFailed(false);
-  EXPECT_EQ(QCoro::waitFor(draftOf(*model, "to Ann")), Result(EmailDraft{"Lunch", "See you at noon."}));
+  EXPECT_EQ(QCoro::waitFor(draftOf(*model, chat.id, "to Ann")), Result(EmailDraft{"Lunch", "See you at noon."}));
   ASSERT_EQ(requests->size(), 2u);
   EXPECT_EQ(requests->back().reasoningEffort, std::nullopt);
 }
