@@ -4,6 +4,8 @@
 #include <charconv>
 #include <map>
 #include <new>
+#include <optional>
+#include <string_view>
 
 #include <unicode/uchar.h>
 
@@ -18,11 +20,47 @@ namespace {
 
 PIIDetector::Rule rule(PIIKind kind, std::string_view pattern, std::size_t group = 0,
                        std::function<bool(std::string_view)> validate = {}, std::string_view requiredText = {}) {
-  return PIIDetector::Rule{kind, Regex(pattern), group, std::move(validate), requiredText};
+  return PIIDetector::Rule{kind, Regex(pattern), group, std::move(validate), requiredText, {}};
 }
 
 PIIDetector::Rule keyRule(std::string_view pattern, std::string_view prefix) {
   return rule(PIIKind::secret, pattern, 0, {}, prefix);
+}
+
+PIIDetector::Rule scannedRule(PIIKind kind, std::string_view pattern, std::string_view requiredText,
+                              PIIDetector::Scanner scanner) {
+  PIIDetector::Rule row = rule(kind, pattern, 0, {}, requiredText);
+  row.scanner = std::move(scanner);
+  return row;
+}
+
+bool isAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+bool isAsciiAlnum(char16_t c) { return isAsciiLetter(c) || (c >= u'0' && c <= u'9'); }
+bool isLocalPart(char16_t c) {
+  return isAsciiAlnum(c) || c == u'.' || c == u'_' || c == u'%' || c == u'+' || c == u'-';
+}
+bool isDomainLabel(char16_t c) { return isAsciiAlnum(c) || c == u'-'; }
+
+bool holdsAt(const icu::UnicodeString& text, int32_t at, std::u16string_view piece) {
+  if (at < 0 || at + static_cast<int32_t>(piece.size()) > text.length()) return false;
+  for (std::size_t i = 0; i < piece.size(); ++i)
+    if (text.charAt(at + static_cast<int32_t>(i)) != piece[i]) return false;
+  return true;
+}
+
+// Where a PEM armour line that starts at `at` with `head` ("-----BEGIN " or "-----END ") ends, when its label
+// (capitals and spaces) ends in PRIVATE KEY and "-----" closes it. Reads the label once.
+std::optional<int32_t> keyArmourEnd(const icu::UnicodeString& text, int32_t at, std::u16string_view head) {
+  if (!holdsAt(text, at, head)) return std::nullopt;
+  const int32_t labelStart = at + static_cast<int32_t>(head.size());
+  int32_t end = labelStart;
+  while (end < text.length() && ((text.charAt(end) >= u'A' && text.charAt(end) <= u'Z') || text.charAt(end) == u' '))
+    ++end;
+  static constexpr std::u16string_view label = u"PRIVATE KEY";
+  const auto labelLength = static_cast<int32_t>(label.size());
+  if (end - labelStart < labelLength || !holdsAt(text, end - labelLength, label) || !holdsAt(text, end, u"-----"))
+    return std::nullopt;
+  return end + 5;
 }
 
 // The full case folding of `text`. Folding works scalar by scalar without context, so whatever a
@@ -94,7 +132,8 @@ const std::vector<PIIDetector::Rule>& PIIDetector::rules() {
   // test. An IPv4 address may end a sentence or stand before a comma; only a further ".digit" makes it part
   // of a longer dotted run.
   static const std::vector<Rule> table{
-      keyRule(R"(-----BEGIN [A-Z ]*PRIVATE KEY-----[\s\S]*?-----END [A-Z ]*PRIVATE KEY-----)", "PRIVATE KEY-----"),
+      scannedRule(PIIKind::secret, R"(-----BEGIN [A-Z ]*PRIVATE KEY-----[\s\S]*?-----END [A-Z ]*PRIVATE KEY-----)",
+                  "PRIVATE KEY-----", privateKeyMatches),
       keyRule(R"(\bsk-ant-[A-Za-z0-9_\-]{20,})", "sk-ant-"),
       keyRule(R"(\bsk-[A-Za-z0-9_\-]{20,})", "sk-"),
       keyRule(R"(\bAKIA[A-Z0-9]{16}\b)", "AKIA"),
@@ -109,7 +148,8 @@ const std::vector<PIIDetector::Rule>& PIIDetector::rules() {
       rule(PIIKind::ssn, R"((?<![\d-])(?!000|666|9\d\d)\d{3}-(?!00)\d{2}-(?!0000)\d{4}(?![\d-]))"),
       rule(PIIKind::iban, R"(\b[A-Z]{2}\d{2}(?:[ ]?[A-Z0-9]{4}){2,7}(?:[ ]?[A-Z0-9]{1,4})?\b)", 0, ibanValid),
       rule(PIIKind::creditCard, R"((?<![\d-])(?:\d[ -]?){12,18}\d(?![\d-]))", 0, luhnValid),
-      rule(PIIKind::email, R"([A-Za-z0-9._%+\-]+@[A-Za-z0-9\-]+(?:\.[A-Za-z0-9\-]+)*\.[A-Za-z]{2,})", 0, {}, "@"),
+      scannedRule(PIIKind::email, R"([A-Za-z0-9._%+\-]+@[A-Za-z0-9\-]+(?:\.[A-Za-z0-9\-]+)*\.[A-Za-z]{2,})", "@",
+                  emailMatches),
       rule(PIIKind::phone, R"((?<![\d.])(?:\+?1[\s.\-]?)?(?:\(\d{3}\)\s?|\d{3}[\s.\-])\d{3}[\s.\-]\d{4}(?![\d]))"),
       rule(PIIKind::phone, R"((?<![\d.])\+\d{1,3}[\s.\-]?\d{1,4}(?:[\s.\-]?\d{2,4}){2,4}(?![\d]))"),
       rule(PIIKind::ipAddress, R"((?<![\d.])(?:\d{1,3}\.){3}\d{1,3}(?!\d|\.\d))", 0, ipv4Valid),
@@ -131,6 +171,15 @@ std::vector<PIIFinding> PIIDetector::scan(std::string_view text) const {
 
   for (const Rule& row : rules()) {
     if (!row.requiredText.empty() && text.find(row.requiredText) == std::string_view::npos) continue;
+    if (row.scanner) {
+      for (const Text::Range& range : row.scanner(utf16)) {
+        if (collected.overlaps(range)) continue;
+        std::string found = textOf(utf16, range);
+        if (row.validate && !row.validate(found)) continue;
+        collected.add(row.kind, range, std::move(found));
+      }
+      continue;
+    }
     std::vector<Regex::Match> matches;
     try {
       matches = row.regex.allMatches(subject);
@@ -224,6 +273,57 @@ bool ibanValid(std::string_view text) noexcept {
     remainder = value >= 10 ? (remainder * 100 + value) % 97 : (remainder * 10 + value) % 97;
   }
   return remainder == 1;
+}
+
+std::vector<Text::Range> emailMatches(const icu::UnicodeString& text) {
+  constexpr int32_t localLimit = 64, domainLimit = 255;
+  std::vector<Text::Range> matches;
+  const int32_t length = text.length();
+  int32_t from = 0;  // where the last match ended: a match starts no earlier
+  for (int32_t at = text.indexOf(u'@', from); at >= 0; at = text.indexOf(u'@', std::max(from, at + 1))) {
+    int32_t start = at;
+    while (start > from && at - start < localLimit && isLocalPart(text.charAt(start - 1))) --start;
+    if (start == at) continue;
+    // The domain: labels between single dots; the match ends after the leading letters of the last label
+    // past the first that starts with at least two letters (where the pattern's backtracking settles).
+    const int32_t limit = std::min(length, at + 1 + domainLimit);
+    int32_t position = at + 1;
+    while (position < limit && isDomainLabel(text.charAt(position))) ++position;
+    if (position == at + 1) continue;
+    int32_t end = -1;
+    while (position + 1 < limit && text.charAt(position) == u'.' && isDomainLabel(text.charAt(position + 1))) {
+      const int32_t label = position + 1;
+      int32_t letters = label;
+      while (letters < limit && isAsciiLetter(text.charAt(letters))) ++letters;
+      if (letters - label >= 2) end = letters;
+      position = letters;
+      while (position < limit && isDomainLabel(text.charAt(position))) ++position;
+    }
+    if (end < 0) continue;
+    matches.push_back(Text::Range{static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)});
+    from = end;
+  }
+  return matches;
+}
+
+std::vector<Text::Range> privateKeyMatches(const icu::UnicodeString& text) {
+  // Every END line first, in order; each BEGIN line then takes the nearest one after it.
+  static const icu::UnicodeString beginMark(u"-----BEGIN "), endMark(u"-----END ");
+  std::vector<std::pair<int32_t, int32_t>> footers;  // start, end
+  for (int32_t at = text.indexOf(endMark, 0); at >= 0; at = text.indexOf(endMark, at + 1))
+    if (auto end = keyArmourEnd(text, at, u"-----END ")) footers.emplace_back(at, *end);
+  std::vector<Text::Range> matches;
+  auto footer = footers.begin();
+  int32_t from = 0;
+  for (int32_t at = text.indexOf(beginMark, from); at >= 0; at = text.indexOf(beginMark, std::max(from, at + 1))) {
+    const std::optional<int32_t> headerEnd = keyArmourEnd(text, at, u"-----BEGIN ");
+    if (!headerEnd) continue;
+    while (footer != footers.end() && footer->first < *headerEnd) ++footer;
+    if (footer == footers.end()) break;  // no END line follows this one, nor any later BEGIN line
+    matches.push_back(Text::Range{static_cast<std::size_t>(at), static_cast<std::size_t>(footer->second - at)});
+    from = footer->second;
+  }
+  return matches;
 }
 
 bool ipv4Valid(std::string_view text) noexcept {

@@ -5,6 +5,7 @@
 #include "Guard/PIIDetector.hpp"
 #include "Guard/LanguageGuess.hpp"
 #include "Platform/Text.hpp"
+#include "support/GuardSample.hpp"
 
 namespace pii_detector_tests {
 
@@ -165,6 +166,49 @@ TEST(PIIDetector, ScansRunConcurrentlyOnOneDetector) {
   for (auto& thread : threads) thread.join();
   EXPECT_EQ(mismatches, 0);
   EXPECT_EQ(expected.size(), 5u);
+}
+
+// Rows that a backtracking engine would run in quadratic time on some texts use a linear scanner; on what a
+// person writes it must find exactly what the row's own pattern finds.
+TEST(PIIDetector, LinearRowsFindWhatTheirPatternsFindOnOrdinaryText) {
+  std::vector<std::string> texts{
+      "Mail anna.schmidt@example.com or bob+tag@mail.example.co.uk today.",
+      "first.last@sub.domain.org, x@y.io; a@b.c is too short, a@b.c1 too, a@b.co1m stops early.",
+      "user@host without a dot, user@@host.com, @example.com alone, name@-dash-.com and a-b@c-d.e-f.gh",
+      "two in a row: a@b.com@c.org and x@foo@bar.com and trailing dots u@v.com. and u@v..com",
+      "percent%and_under@scores.example.travel, 100% sure@home.net, ü@example.com, ab@example.x.yz9",
+      "-----BEGIN RSA PRIVATE KEY-----\nMIIB\n-----END RSA PRIVATE KEY-----",
+      "-----BEGIN PRIVATE KEY-----\nAAA\n-----BEGIN EC PRIVATE KEY-----\nBBB\n-----END EC PRIVATE KEY----- and "
+      "-----END PRIVATE KEY-----",
+      "-----BEGIN PUBLIC KEY-----\nx\n-----END PUBLIC KEY----- then -----BEGIN  PRIVATE KEY-----y-----END "
+      "OPENSSH PRIVATE KEY-----",
+      "-----BEGIN RSA PRIVATE KEY----- with no end, -----END RSA PRIVATE KEY----- before a later "
+      "-----BEGIN DSA PRIVATE KEY-----",
+  };
+  for (const char* sample : {"pii-sample.txt", "chat-sample.txt"})
+    for (const auto& record : orvik::test::GuardSample::load(sample)) texts.push_back(record.text);
+  int rowsWithScanners = 0;
+  for (const PIIDetector::Rule& row : PIIDetector::rules()) {
+    if (!row.scanner) continue;
+    ++rowsWithScanners;
+    for (const std::string& text : texts) {
+      std::vector<Text::Range> expected;
+      for (const Regex::Match& match : row.regex.allMatches(text)) expected.push_back(match.range());
+      EXPECT_EQ(row.scanner(Text::toUnicodeString(text)), expected) << row.regex.pattern() << " on: " << text;
+    }
+  }
+  EXPECT_EQ(rowsWithScanners, 2);
+}
+
+TEST(PIIDetector, EmailPartsAreBoundedAsTheMailStandardBoundsThem) {
+  const std::string local(70, 'a');
+  EXPECT_EQ(kindsAndTexts(scan(local + "@example.com")), (Found{{PIIKind::email, local.substr(6) + "@example.com"}}));
+  std::string longDomain;
+  for (int i = 0; i < 60; ++i) longDomain += "abcd.";
+  // The domain is read within 255 characters after the "@": the last whole label there ends the match.
+  const auto found = scan("x@" + longDomain + "com");
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].range.length, 2u + 255u - 1u);
 }
 
 }  // namespace pii_detector_tests
