@@ -53,12 +53,15 @@ AddressFinder::AddressFinder() {
                               R"(\s+){1,4}?)" + types + R"(\b\.?|Broadway\b)(?:\s+)" + direction + R"(\b)?)" + "(?:" +
                               unit + ")?" + englishTail + "?";
 
+  // A word may start only where no letter or hyphen stands before it: otherwise each capital inside a long
+  // hyphenated run would start a match that reads the rest of the run again.
+  const std::string wordStart = R"(\b(?<![\p{L}\p{M}\-]))";
   // A capitalised word before a house number; its ending is checked in code (one look per candidate
   // instead of trying every ending at every letter).
-  const std::string compound = R"(\b(\p{Lu}[\p{L}\p{M}\-]*)\s+\d{1,4}\s?[a-zA-Z]?\b)" + europeanTail + "?";
+  const std::string compound = wordStart + R"((\p{Lu}[\p{L}\p{M}\-]*)\s+\d{1,4}\s?[a-zA-Z]?\b)" + europeanTail + "?";
 
   // "Mariahilfer Straße 88": a place-name adjective before a street word of its own.
-  const std::string adjectiveStreet = R"(\b\p{Lu}[\p{L}\p{M}\-]*er\s+(?:Straße|Strasse|Weg|Platz|Allee|Gasse|Ring|Damm|Ufer)\s+\d{1,4}\s?[a-zA-Z]?\b)" +
+  const std::string adjectiveStreet = wordStart + R"(\p{Lu}[\p{L}\p{M}\-]*er\s+(?:Straße|Strasse|Weg|Platz|Allee|Gasse|Ring|Damm|Ufer)\s+\d{1,4}\s?[a-zA-Z]?\b)" +
                                       europeanTail + "?";
   const std::string particle = R"((?:(?:de la|de los|de las|de|del|des|du|di|della|delle|da|do|dos|das)\s+|d['’]|l['’]))";
   const std::string streetName = particle + "?" + capitalised + R"((?:\s+)" + particle + "?" + capitalised + "){0,3}";
