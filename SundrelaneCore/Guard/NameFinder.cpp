@@ -211,30 +211,32 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
       units.erase(units.begin());
     if (units.empty()) continue;
 
-    // "of" joins the words of an organisation's name only: "Anna Berg of Acme" is a person and more.
-    if (!hasOrganizationWord) {
-      for (std::size_t u = 1; u < units.size(); ++u) {
-        if (units[u].first > units[u - 1].second && words[units[u - 1].second].key == "of") {
-          i = units[u - 1].second;  // what follows "of" may be a name of its own
-          units.resize(u);
-          break;
-        }
-      }
+    // "of" joins the words of an organisation's name only: "Anna Berg of Acme" is a person and more, and
+    // each side is judged on its own (in one pass over the run, so a long chain costs no more than its words).
+    std::vector<std::vector<std::pair<std::size_t, std::size_t>>> segments(1);
+    for (std::size_t u = 0; u < units.size(); ++u) {
+      if (u > 0 && !hasOrganizationWord && units[u].first > units[u - 1].second &&
+          words[units[u - 1].second].key == "of")
+        segments.emplace_back();
+      segments.back().push_back(units[u]);
     }
-    const std::size_t first = units.front().first, last = units.back().second - 1;
-    // A place name right after a capitalised common word is part of a title ("Project Phoenix").
-    const bool inTitle = first > 0 && words[first - 1].capitalised && !nameLike(first - 1) &&
-                         !stop.contains(words[first - 1].key) && !honorifics_.contains(words[first - 1].key) &&
-                         joinsName(text, words[first - 1], words[first]);
-    std::optional<PIIKind> kind;
-    if (hasOrganizationWord && last > first) kind = PIIKind::organization;
-    else if (units.size() == 1 && placeEnd[first] == last + 1) kind = inTitle ? std::nullopt : std::optional(PIIKind::placeName);
-    else if (afterTitle(first) || givenName(words[first]) || surnames_.contains(words[last].key))
-      kind = PIIKind::personName;
-    if (!kind) continue;
-    const int32_t start = words[first].token.start;
-    matches.push_back(EntityMatch{*kind, Text::Range{static_cast<std::size_t>(start),
-                                                     static_cast<std::size_t>(words[last].end - start)}});
+    for (const auto& segment : segments) {
+      const std::size_t first = segment.front().first, last = segment.back().second - 1;
+      // A place name right after a capitalised common word is part of a title ("Project Phoenix").
+      const bool inTitle = first > 0 && words[first - 1].capitalised && !nameLike(first - 1) &&
+                           !stop.contains(words[first - 1].key) && !honorifics_.contains(words[first - 1].key) &&
+                           joinsName(text, words[first - 1], words[first]);
+      std::optional<PIIKind> kind;
+      if (hasOrganizationWord && last > first) kind = PIIKind::organization;
+      else if (segment.size() == 1 && placeEnd[first] == last + 1)
+        kind = inTitle ? std::nullopt : std::optional(PIIKind::placeName);
+      else if (afterTitle(first) || givenName(words[first]) || surnames_.contains(words[last].key))
+        kind = PIIKind::personName;
+      if (!kind) continue;
+      const int32_t start = words[first].token.start;
+      matches.push_back(EntityMatch{*kind, Text::Range{static_cast<std::size_t>(start),
+                                                       static_cast<std::size_t>(words[last].end - start)}});
+    }
   }
   return matches;
 }
