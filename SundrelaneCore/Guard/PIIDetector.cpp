@@ -12,6 +12,7 @@
 #include "Guard/AddressFinder.hpp"
 #include "Guard/LanguageGuess.hpp"
 #include "Guard/NameFinder.hpp"
+#include "Guard/TermMatcher.hpp"
 #include "Platform/Text.hpp"
 
 namespace sundrelane {
@@ -63,12 +64,10 @@ std::optional<int32_t> keyArmourEnd(const icu::UnicodeString& text, int32_t at, 
   return end + 5;
 }
 
-// The full case folding of `text`. Folding works scalar by scalar without context, so whatever a
-// case-insensitive literal pattern matches folds to a piece of this text.
-icu::UnicodeString foldedCase(const icu::UnicodeString& text) {
-  icu::UnicodeString folded(text);
-  folded.foldCase(U_FOLD_CASE_DEFAULT);
-  return folded;
+// Whether the scalar that holds UTF-16 unit `at` is a letter or a number of any script.
+bool letterOrNumberAt(const icu::UnicodeString& text, int32_t at) {
+  if (at < 0 || at >= text.length()) return false;
+  return (U_MASK(u_charType(text.char32At(at))) & (U_GC_L_MASK | U_GC_N_MASK)) != 0;
 }
 
 // The findings of one scan in the order found, with an index of their ranges for the overlap test. The
@@ -104,25 +103,36 @@ std::string textOf(const icu::UnicodeString& text, Text::Range range) {
 }  // namespace
 
 struct PIIDetector::CompiledTerms {
-  struct Term {
-    Regex pattern;
-    icu::UnicodeString folded;  // the term's full case folding: a text without it has no match
-  };
   std::vector<std::string> sourceTerms;  // hideList.terms as they were compiled
-  std::vector<Term> patterns;            // one per clean term that compiled, longest term first
+  std::size_t count = 0;                 // clean terms, longest first: the matcher's term indices
+  TermMatcher matcher;
 
-  explicit CompiledTerms(const HideList& list) : sourceTerms(list.terms) {
-    Regex::Options options;
-    options.caseInsensitive = true;
-    for (const std::string& term : list.cleanTerms()) {
-      try {
-        patterns.push_back(Term{
-            Regex("(?<![\\p{L}\\p{N}])" + Regex::escapedPattern(term) + "(?![\\p{L}\\p{N}])", options),
-            foldedCase(Text::toUnicodeString(term))});
-      } catch (const RegexError&) {
-        // A term that cannot be matched is left out; the rest of the list still works.
-      }
+  explicit CompiledTerms(const HideList& list) : CompiledTerms(list.terms, list.cleanTerms()) {}
+
+  CompiledTerms(std::vector<std::string> source, const std::vector<std::string>& clean)
+      : sourceTerms(std::move(source)), count(clean.size()), matcher(clean) {}
+
+  // Each term's matches as its own case-insensitive pattern, with no letter or digit of any script touching
+  // it, would find them: left to right, each from the end of the one before. Indexed by term.
+  std::vector<std::vector<Text::Range>> matches(const icu::UnicodeString& text) const {
+    std::vector<std::vector<Text::Range>> byTerm(count);
+    for (const TermMatcher::Occurrence& occurrence : matcher.occurrences(text)) {
+      const auto start = static_cast<int32_t>(occurrence.range.location);
+      const auto end = static_cast<int32_t>(occurrence.range.end());
+      if (letterOrNumberAt(text, start - 1) || letterOrNumberAt(text, end)) continue;
+      byTerm[occurrence.term].push_back(occurrence.range);
     }
+    for (std::vector<Text::Range>& ranges : byTerm) {
+      std::stable_sort(ranges.begin(), ranges.end(),
+                       [](const Text::Range& a, const Text::Range& b) { return a.location < b.location; });
+      std::size_t from = 0;
+      std::erase_if(ranges, [&](const Text::Range& range) {
+        if (range.location < from) return true;
+        from = range.end();
+        return false;
+      });
+    }
+    return byTerm;
   }
 };
 
@@ -203,17 +213,9 @@ std::vector<PIIFinding> PIIDetector::scan(std::string_view text) const {
   // A detector whose list was changed after it was made compiles that list's terms for this scan alone.
   std::shared_ptr<const CompiledTerms> terms = compiledTerms_;
   if (!terms || terms->sourceTerms != hideList.terms) terms = std::make_shared<const CompiledTerms>(hideList);
-  const icu::UnicodeString foldedText = terms->patterns.empty() ? icu::UnicodeString() : foldedCase(utf16);
-  for (const CompiledTerms::Term& term : terms->patterns) {
-    if (foldedText.indexOf(term.folded) < 0) continue;
-    try {
-      term.pattern.enumerateMatches(subject, [&](const Regex::Match& match) {
-        if (!collected.overlaps(match.range())) collected.add(PIIKind::listedTerm, match.range(), match.text());
-        return true;
-      });
-    } catch (const RegexError&) {
-    }
-  }
+  for (const std::vector<Text::Range>& ranges : terms->matches(utf16))
+    for (const Text::Range& range : ranges)
+      if (!collected.overlaps(range)) collected.add(PIIKind::listedTerm, range, textOf(utf16, range));
 
   if (findNames) {
     std::vector<std::string> languages{"en"};

@@ -49,8 +49,9 @@ class PIIDetector {
   // The seventeen rows, in the order they are tried; compiled once per process on first use.
   static const std::vector<Rule>& rules();
 
-  // Sets `findAddresses` to `findNames`. Compiles the hide list's term patterns once, for every scan of this
-  // detector (a term whose pattern does not compile is left out). Never throws but std::bad_alloc.
+  // Sets `findAddresses` to `findNames`. Builds one matcher for all of the hide list's terms once, for every
+  // scan of this detector: a scan finds the terms in one pass, however many there are. Never throws but
+  // std::bad_alloc.
   PIIDetector(bool findNames, HideList hideList);
 
   bool findNames;
@@ -64,8 +65,8 @@ class PIIDetector {
  private:
   struct CompiledTerms;
 
-  // The term patterns of `hideList` as it was when they were compiled; a scan of a list changed since then
-  // compiles its own.
+  // The term matcher of `hideList` as it was when it was built; a scan of a list changed since then builds its
+  // own.
   std::shared_ptr<const CompiledTerms> compiledTerms_;
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "Guard/PIIDetector.hpp"
@@ -198,6 +199,46 @@ TEST(PIIDetector, LinearRowsFindWhatTheirPatternsFindOnOrdinaryText) {
     }
   }
   EXPECT_EQ(rowsWithScanners, 2);
+}
+
+// The hide-list stage matches all terms in one pass; it must find what one case-insensitive pattern per term,
+// longest term first, finds.
+TEST(PIIDetector, OnePassTermMatchingFindsWhatOnePatternPerTermFinds) {
+  struct Case {
+    std::vector<std::string> terms;
+    std::string text;
+  };
+  const std::vector<Case> cases{
+      {{"York", "New York", "york"}, "New York and York, NEW YORK, yorkshire and New-York."},
+      {{"aa", "a", "aaa"}, "aaaa a aa aaa aaaa-aa"},
+      {{"Straße", "STRASSE", "ss"}, "Hauptstraße, HAUPTSTRASSE, Straße 5, strasse, ss and ß"},
+      {{"İstanbul", "σοφία", "Ωmega"}, "İSTANBUL istanbul, ΣΟΦΊΑ σοφία σοφίας, ωMEGA and ΩMEGA"},
+      {{"a.b", "c++", "(x)", "$5"}, "a.b axb A.B c++ C++d (x) (X)y $5 $50"},
+      {{"Ünal", "unal", "😀 face"}, "Ünal unal Ǘnal 😀 face 😀 FACE e\u0301"},
+      {{"  Acme ", "", "ACME", "Acme Corp"}, "ACME's offer from Acme Corp and acme corp, Acmeco."},
+  };
+  for (const Case& c : cases) {
+    const HideList list{.terms = c.terms};
+    std::vector<PIIFinding> expected;
+    std::vector<Text::Range> taken;
+    for (const std::string& term : list.cleanTerms()) {
+      Regex::Options options;
+      options.caseInsensitive = true;
+      const Regex pattern("(?<![\\p{L}\\p{N}])" + Regex::escapedPattern(term) + "(?![\\p{L}\\p{N}])", options);
+      for (const Regex::Match& match : pattern.allMatches(c.text)) {
+        const Text::Range range = match.range();
+        if (std::any_of(taken.begin(), taken.end(), [&](const Text::Range& t) {
+              return std::max(t.location, range.location) < std::min(t.end(), range.end());
+            }))
+          continue;
+        taken.push_back(range);
+        expected.push_back(PIIFinding{PIIKind::listedTerm, match.text(), range});
+      }
+    }
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const PIIFinding& a, const PIIFinding& b) { return a.range.location < b.range.location; });
+    EXPECT_EQ(scan(c.text, list), expected) << c.text;
+  }
 }
 
 TEST(PIIDetector, EmailPartsAreBoundedAsTheMailStandardBoundsThem) {
