@@ -31,6 +31,11 @@ const std::unordered_set<std::string> personVerbs{
     "said", "says", "asked", "asks", "called", "calls", "sent", "sends", "wrote", "writes", "told", "tells",
     "wants", "wanted", "replied", "emailed", "texted", "thinks", "thought", "signed", "left", "joined", "went"};
 
+// Organisation words that also name a unit inside any organisation: "the Accounts Department", "the Steering
+// Committee" are no organisation's name unless some other word of the run is a name.
+const std::unordered_set<std::string> unitHeads{"department", "committee", "team", "office", "desk", "division",
+                                                "unit", "center", "centre", "council", "board", "group"};
+
 // Last words that make a run a place, whatever its first word: "Margaret River", "Lake Victoria" is not.
 const std::unordered_set<std::string> placeHeads{"river",  "lake",   "island", "islands", "bay",   "valley",
                                                  "beach",  "creek",  "falls",  "coast",   "county", "mountains",
@@ -87,8 +92,11 @@ NameFinder::NameFinder()
       honorifics_(WordList::foldedSet("honorifics.txt")),
       nonNames_(WordList::foldedSet("non-names.txt")),
       commonWords_(WordList::foldedSet("english-words.txt")) {
-  givenNames_.merge(WordList::foldedSet("given-names-packaged.txt"));
-  surnames_.merge(WordList::foldedSet("surnames-packaged.txt"));
+  // The packaged lists hold many names that are also common words ("Guy", "Rust"); only the hand-written lists
+  // are trusted with those.
+  for (auto [list, into] : {std::pair{"given-names-packaged.txt", &givenNames_}, {"surnames-packaged.txt", &surnames_}})
+    for (const std::string& name : WordList::foldedSet(list))
+      if (!commonWords_.contains(name)) into->insert(name);
   // Keys of several words join their folded words with single spaces.
   auto keyOf = [](const std::string& entry, std::size_t& words) {
     const icu::UnicodeString utf16 = Text::toUnicodeString(entry);
@@ -98,7 +106,7 @@ NameFinder::NameFinder()
     words = tokens.size();
     return key;
   };
-  for (const char* list : {"countries.txt", "cities.txt"}) {
+  for (const char* list : {"countries.txt", "cities.txt", "places-packaged.txt"}) {
     for (const std::string& place : WordList::entries(list)) {
       std::size_t words = 0;
       places_.insert(keyOf(place, words));
@@ -318,6 +326,10 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
         if (words[k].capitalised && common(words[k])) allUncommon = false;
       const bool oneKnownUnit = segment.size() == 1 && unitEnd[first] == last + 1;
       std::optional<PIIKind> kind;
+      bool onlyCommonBeforeUnit = unitHeads.contains(words[last].key) && !allUncommon;
+      for (std::size_t k = first; k < last && onlyCommonBeforeUnit; ++k)
+        if (words[k].capitalised && !common(words[k])) onlyCommonBeforeUnit = false;
+      if (hasOrganizationWord && last > first && onlyCommonBeforeUnit) continue;
       if (hasOrganizationWord && last > first) kind = PIIKind::organization;
       else if (oneKnownUnit && known[first] == Known::organization) kind = PIIKind::organization;
       else if (oneKnownUnit && givenName(words[first]) && personVerbAfter(last)) kind = PIIKind::personName;
