@@ -20,6 +20,11 @@ const std::unordered_set<std::string> particles{"of",  "de",  "van", "von", "der
                                                 "du",  "del", "di",  "della", "dos", "das", "bin", "al", "y",
                                                 "ter", "ten", "ibn", "zu",  "dei", "degli", "do", "des", "el"};
 
+// Particles that are no article or preposition of a language the finder reads: they join a name after a given
+// name on their own ("Giovanni di Stefano", "Ursula von Brandt").
+const std::unordered_set<std::string> nameOnlyParticles{"van", "von", "da", "di", "dos", "das", "ibn", "bin",
+                                                        "ter", "ten", "zu", "del", "della", "degli", "dei"};
+
 // Words right before a name that make a run of unknown capitalised words (or a lower-case given name) a
 // person: "call john", "a message from Oluwaseun Bakare", "Hi Marcus".
 const std::unordered_set<std::string> personLeads{"call", "text", "email", "ask", "tell", "remind", "meet", "met",
@@ -276,9 +281,12 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
              particles.contains(words[after].key) && after + 1 < words.size() &&
              joinsName(text, words[after], words[after + 1]))
         ++after;
+      // Articles among the particles ("de", "den", "la") join only before a known name or after another
+      // particle: "Luis de León", "Anne-Marie de la Cruz", not "Brandt den Vertrag".
+      const bool nameParticles = after > end + 1 || nameOnlyParticles.contains(words[end].key);
       if (after > end && after < words.size() && nameLike(after) &&
           ((after == end + 1 && words[end].key == "of") || knownName(words[after]) ||
-           (words[end].key != "of" && givenName(words[units.front().first])))) {
+           (nameParticles && givenName(words[units.front().first])))) {
         j = after;
         continue;
       }
@@ -325,6 +333,11 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
       for (std::size_t k = first; k <= last; ++k)
         if (words[k].capitalised && common(words[k])) allUncommon = false;
       const bool oneKnownUnit = segment.size() == 1 && unitEnd[first] == last + 1;
+      // A capitalised function word inside a sentence right before the run makes it part of a longer name
+      // this language cannot judge ("hat Will Brandt" read as English); another language's pass may.
+      const bool afterCapitalisedFunctionWord = first > 0 && words[first - 1].capitalised &&
+                                                stop.contains(words[first - 1].key) && !startsSentence(first - 1) &&
+                                                joinsName(text, words[first - 1], words[first]);
       std::optional<PIIKind> kind;
       bool onlyCommonBeforeUnit = unitHeads.contains(words[last].key) && !allUncommon;
       for (std::size_t k = first; k < last && onlyCommonBeforeUnit; ++k)
@@ -340,7 +353,7 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
       else if (last > first && allUncommon &&
                (surnames_.contains(words[first].key) || personLeadBefore(first) || personVerbAfter(last)))
         kind = PIIKind::personName;
-      if (!kind) continue;
+      if (!kind || (*kind == PIIKind::personName && afterCapitalisedFunctionWord)) continue;
       const int32_t start = words[first].token.start;
       matches.push_back(EntityMatch{*kind, Text::Range{static_cast<std::size_t>(start),
                                                        static_cast<std::size_t>(words[last].end - start)}});
