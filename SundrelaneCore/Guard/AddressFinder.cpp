@@ -45,12 +45,15 @@ AddressFinder::AddressFinder() {
   const std::string englishTail = R"((?:,\s*)" + city + R"(,?\s+)" + regions + R"(\b(?:,?\s+)" + zip + R"()?\b|,\s*)" +
                                   city + R"(,?\s+)" + zip + R"(\b|,\s*)" + cities + R"((?:\s+\d{1,2})?\b))";
   const std::string europeanTail = R"((?:,?\s+(?:(?:[A-Z]{1,2}-)?\d{4,5}(?:\s?[A-Z]{2})?|\d{3}\s\d{2})\s+)" + capitalised +
-                                   R"((?:\s+)" + capitalised + ")?)";
+                                   R"((?:[ \t](?:(?:am|an|der|sur|upon|on)[ \t])?)" + capitalised + ")?)";
   const std::string houseNumber = R"(\d{1,5}[A-Za-z]?(?:[\-–/]\d{1,5}[A-Za-z]?)?)";
 
   // "Flat 3, 12 Church Road": a unit may also come first.
   const std::string leadingUnit = "(?:" + units + R"(\.?\s*#?\s*[A-Za-z0-9\-]{1,6},?\s+)?)";
-  const std::string english = R"(\b)" + leadingUnit + houseNumber + R"(\s+(?:)" + direction + R"(\s+)?(?:(?:)" + streetWord +
+  // The lookaheads only fail early where the alternations after them cannot match (a long run of numbers
+  // would otherwise try every street word and type at every number).
+  const std::string english = R"(\b(?=\p{Lu}|\d{1,5}[A-Za-z]?(?:[\-–/]\d{1,5}[A-Za-z]?)?\s+(?:\p{Lu}|\d{1,3}[snrt])))" +
+                              leadingUnit + houseNumber + R"(\s+(?:)" + direction + R"(\s+)?(?:(?:)" + streetWord +
                               R"(\s+){1,4}?)" + types + R"(\b\.?|Broadway\b)(?:\s+)" + direction + R"(\b)?)" + "(?:" +
                               unit + ")?" + englishTail + "?";
 
@@ -71,7 +74,7 @@ AddressFinder::AddressFinder() {
                                       europeanTail + "?";
   const std::string particle = R"((?:(?:de la|de los|de las|de|del|des|du|di|della|delle|da|do|dos|das)\s+|d['’]|l['’]))";
   const std::string streetName = particle + "?" + capitalised + R"((?:\s+)" + particle + "?" + capitalised + "){0,3}";
-  const std::string numberFirst = R"(\b\d{1,4}(?:\s?(?:bis|ter))?,?\s+(?i:)" + alternation("street-leads.txt") +
+  const std::string numberFirst = R"(\b\d{1,4}(?:\s?(?:bis|ter))?,?\s+(?=\p{L})(?i:)" + alternation("street-leads.txt") +
                                   R"()\s+)" + streetName + europeanTail + "?";
   const std::string numberLast = R"(\b(?i:)" + alternation("street-leads.txt") + R"()\s+)" + streetName +
                                  R"(,?\s+\d{1,4}[a-zA-Z]?\b)" + europeanTail + "?";
@@ -92,6 +95,7 @@ AddressFinder::AddressFinder() {
                         R"((?:,?[ \t]+(?:[A-Z]{2,3}[ \t]+)?)" + postcode + R"(\b)?(?:,[ \t]*)" + town + ")?)");
   nextLine_ = Regex(R"((?:)" + postcode + R"((?:[ \t]+)" + town + R"()?|)" + town + district + R"((?:,?[ \t]+(?:[A-Z]{2,3}[ \t]+)?)" +
                     postcode + R"()?)[ \t]*)");
+  leadingPostcode_ = Regex("^" + postcode + R"((?=[ \t,.;:!?]|$))");
   for (const char* list : {"countries.txt", "cities.txt", "regions.txt", "places-packaged.txt"})
     for (const std::string& place : WordList::entries(list)) places_.insert(Text::fold(place));
 }
@@ -124,15 +128,23 @@ Text::Range AddressFinder::extended(const icu::UnicodeString& text, Text::Range 
     if (stop == next || stop - next > 50) break;
     const icu::UnicodeString line(text, next, stop - next);
     bool fits = false;
+    int32_t lineStop = stop;
     try {
       fits = nextLine_.matchesEntirely(Regex::Subject(line));
+      // A line that starts with a postcode ends the address there: "CB1 2AS please".
+      if (auto postcode = leadingPostcode_.firstMatch(Regex::Subject(line)); !fits && postcode) {
+        fits = true;
+        lineStop = next + static_cast<int32_t>(postcode->range().length);
+      }
     } catch (const RegexError&) {
     }
     // A line of words alone must be a known place: otherwise it may be the next sentence.
-    const std::string folded = Text::fold(Text::trimWhitespaceAndNewlines(Text::fromUnicodeString(line)));
+    const std::string folded =
+        Text::fold(Text::trimWhitespaceAndNewlines(Text::fromUnicodeString(icu::UnicodeString(text, next, lineStop - next))));
     const bool hasDigit = std::any_of(folded.begin(), folded.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (!fits || (!hasDigit && !places_.contains(folded))) break;
-    end = stop;
+    end = lineStop;
+    if (lineStop != stop) break;
     while (end > next && (text.charAt(end - 1) == u' ' || text.charAt(end - 1) == u'\t')) --end;
   }
   return Text::Range{range.location, static_cast<std::size_t>(end) - range.location};

@@ -41,7 +41,7 @@ class AddressFinder final : public EntityFinder {
 
   std::vector<Shape> patterns_;
   std::vector<std::string> suffixes_;  // folded
-  Regex sameLineTail_{"^$"}, nextLine_{"^$"};
+  Regex sameLineTail_{"^$"}, nextLine_{"^$"}, leadingPostcode_{"^$"};
   std::unordered_set<std::string> places_;  // folded towns, regions and countries
 };
 
