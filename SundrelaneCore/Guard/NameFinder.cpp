@@ -31,6 +31,10 @@ const std::unordered_set<std::string> personLeads{"call", "text", "email", "ask"
                                                   "with", "from", "thank", "thanks", "invite", "dear", "hi", "hello",
                                                   "hey", "told", "asked", "cc", "ping", "message", "by", "and"};
 
+// The person leads that are verbs taking a person as their object.
+const std::unordered_set<std::string> personVerbLeads{"call", "text", "email", "ask", "tell", "remind", "meet",
+                                                      "met", "told", "asked", "thank", "invite", "cc", "ping"};
+
 // Verbs right after a name that make it a person: "Georgia said", "Grace called".
 const std::unordered_set<std::string> personVerbs{
     "said", "says", "asked", "asks", "called", "calls", "sent", "sends", "wrote", "writes", "told", "tells",
@@ -150,7 +154,8 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
     word.capitalised = u_isupper(first) || u_istitle(first);
     if (!word.capitalised) {
       // Lower-case words are looked up as particles, as the words around a name, and as given names.
-      if (token.end - token.start <= 12) word.key = WordTokens::folded(text, token);
+      if ((token.end - token.start >= 2 || first == u'y') && token.end - token.start <= 12 && u_isalpha(first))
+        word.key = WordTokens::folded(text, token);
       words.push_back(std::move(word));
       continue;
     }
@@ -202,14 +207,27 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
   auto knownName = [&](const Word& w) {
     return givenName(w) || surnames_.contains(w.key) || places_.contains(w.key);
   };
-  auto common = [&](const Word& w) { return commonWords_.contains(w.key) || stop.contains(w.key); };
+  // A common word, or an inflected form of one (the list keeps stems only): "Accounts", "Meetings".
+  auto common = [&](const Word& w) {
+    if (commonWords_.contains(w.key) || stop.contains(w.key)) return true;
+    const std::string& k = w.key;
+    auto stemListed = [&](std::size_t cut) { return k.size() > cut + 2 && commonWords_.contains(k.substr(0, k.size() - cut)); };
+    return (k.ends_with("s") && stemListed(1)) || (k.ends_with("es") && stemListed(2)) ||
+           (k.ends_with("ed") && (stemListed(2) || stemListed(1))) || (k.ends_with("ing") && stemListed(3)) ||
+           (k.ends_with("ly") && stemListed(2));
+  };
   auto nameLike = [&](std::size_t i) {
     const Word& w = words[i];
     if (!w.capitalised) return false;
     if (unitEnd[i]) return true;
     if (honorifics_.contains(w.key)) return false;
     if (w.allCapitals) return organizationWords_.contains(w.key) || places_.contains(w.key);
-    if (stop.contains(w.key)) return false;
+    if (stop.contains(w.key)) {
+      // "Nguyễn Văn An": a given name that is also a function word counts right after a name on its line.
+      return givenNames_.contains(w.key) && i > 0 && words[i - 1].capitalised && !words[i - 1].allCapitals &&
+             (givenNames_.contains(words[i - 1].key) || surnames_.contains(words[i - 1].key)) &&
+             joinsName(text, words[i - 1], w) && !sentenceBreakIn(text, words[i - 1].token.end, w.token.start);
+    }
     if (nonNames_.contains(w.key)) {
       // "May Lin", "Mark Twain": a given name that is also a common word counts before a family name.
       return givenNames_.contains(w.key) && i + 1 < words.size() && surnames_.contains(words[i + 1].key) &&
@@ -252,9 +270,11 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
       // "call john tomorrow", "lunch with tom and emma": a lower-case given name that is no common word, right
       // after a word that introduces a person.
       const Word& w = words[i];
-      if (!w.capitalised && !w.key.empty() && givenName(w) && !common(w) && i > 0 &&
-          !sentenceBreakIn(text, words[i - 1].token.end, w.token.start) &&
-          (words[i - 1].key == "and" ? i >= 2 && lowerCaseName[i - 2] : personLeadBefore(i))) {
+      // After a verb that takes a person ("call", "text") a given name that is also a word still counts.
+      if (!w.capitalised && !w.key.empty() && i > 0 &&
+          (words[i - 1].key == "and" ? i >= 2 && lowerCaseName[i - 2] : personLeadBefore(i)) &&
+          !sentenceBreakIn(text, words[i - 1].token.end, w.token.start) && givenName(w) &&
+          (personVerbLeads.contains(words[i - 1].key) || !common(w))) {
         lowerCaseName[i] = true;
         matches.push_back(EntityMatch{PIIKind::personName, Text::Range{static_cast<std::size_t>(w.token.start),
                                                                        static_cast<std::size_t>(w.end - w.token.start)}});
@@ -331,7 +351,7 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
                            joinsName(text, words[first - 1], words[first]);
       bool allUncommon = true;
       for (std::size_t k = first; k <= last; ++k)
-        if (words[k].capitalised && common(words[k])) allUncommon = false;
+        if (words[k].capitalised && common(words[k]) && !knownName(words[k])) allUncommon = false;
       const bool oneKnownUnit = segment.size() == 1 && unitEnd[first] == last + 1;
       // A capitalised function word inside a sentence right before the run makes it part of a longer name
       // this language cannot judge ("hat Will Brandt" read as English); another language's pass may.
