@@ -153,6 +153,34 @@ TEST(PIIDetector, NameStageAlsoRunsInTheTextsDominantLanguage) {
   EXPECT_TRUE(scan("Yesterday Will Brandt did not sign it, and that is not good for the team.", {}, true).empty());
 }
 
+// Names, places, organisations and addresses that rules over capitalised words alone get wrong.
+TEST(PIIDetector, NameAndAddressFindersReadContext) {
+  struct Case {
+    std::string text;
+    Found expected;
+  };
+  const std::vector<Case> cases{
+      {"Send it to Pieter van der Berg today.", {{PIIKind::personName, "Pieter van der Berg"}}},
+      {"I had lunch with Nguyễn Văn An yesterday.", {{PIIKind::personName, "Nguyễn Văn An"}}},
+      {"remind me to call john tomorrow", {{PIIKind::personName, "john"}}},
+      {"Oluwaseun Adeyemi left early.", {{PIIKind::personName, "Oluwaseun Adeyemi"}}},
+      {"She moved from Deloitte to Airbus.", {{PIIKind::organization, "Deloitte"}, {PIIKind::organization, "Airbus"}}},
+      {"My letter from HMRC and the NHS came today.", {{PIIKind::organization, "HMRC"}, {PIIKind::organization, "NHS"}}},
+      {"Wells Fargo froze the card.", {{PIIKind::organization, "Wells Fargo"}}},
+      {"Send it to 58 Mill Road\nCambridge\nCB1 2AS please.", {{PIIKind::streetAddress, "58 Mill Road\nCambridge\nCB1 2AS"}}},
+      {"We were at Schillerstr. 7, 60313 Frankfurt am Main.",
+       {{PIIKind::streetAddress, "Schillerstr. 7, 60313 Frankfurt am Main"}}},
+      {"The farm near Margaret River is lovely.", {{PIIKind::placeName, "Margaret River"}}},
+      {"Georgia said the visa took a week.", {{PIIKind::personName, "Georgia"}}},
+      {"Nice work on the tests.", {}},
+      {"Grace periods are short.", {}},
+      {"In Julia, arrays start at one.", {}},
+      {"We replaced Jenkins last year.", {}},
+      {"Please send it to the Accounts Department.", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(kindsAndTexts(scan(c.text, {}, true)), c.expected) << c.text;
+}
+
 TEST(PIIDetector, ScansRunConcurrentlyOnOneDetector) {
   const PIIDetector detector(true, HideList{.terms = {"Acme"}});
   const std::string text = "Anna Schmidt of Acme at 42 Oak Street, mail anna@example.com, host 10.1.2.3.";
