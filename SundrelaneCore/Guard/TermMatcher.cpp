@@ -84,7 +84,11 @@ std::vector<TermMatcher::Occurrence> TermMatcher::occurrences(const icu::Unicode
   std::u16string folded;
   std::vector<int32_t> scalarStart, scalarEnd;
   std::vector<uint8_t> edges;  // bit 1: first unit of its scalar's folding, bit 2: last unit
-  folded.reserve(static_cast<std::size_t>(text.length()));
+  const auto units = static_cast<std::size_t>(text.length());
+  folded.reserve(units);
+  scalarStart.reserve(units);
+  scalarEnd.reserve(units);
+  edges.reserve(units);
   for (int32_t i = 0; i < text.length();) {
     const UChar32 c = text.char32At(i);
     const int32_t end = i + U16_LENGTH(c);
