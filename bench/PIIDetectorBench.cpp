@@ -1,13 +1,18 @@
 // One scan of a 100,000-character request for personal data, with 0, 50 and 500 hide-list terms and the
 // name and address finders on and off. The detector is built once per variant, as the chat pipeline builds
 // it once per send: building it compiles the hide-list term patterns, which the scans then share. Target:
-// under 20 ms for 100,000 characters with 50 terms.
+// under 20 ms for 100,000 characters with 50 terms. BM_WordBreakPass is the yardstick: a scan with the name
+// finder on and 500 terms should take at most ten times one ICU word-break pass over the same text.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include <unicode/brkiter.h>
+
 #include "Guard/PIIDetector.hpp"
+#include "Platform/Text.hpp"
 
 namespace {
 
@@ -51,3 +56,25 @@ void BM_Scan(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_Scan)->ArgNames({"terms", "names"})->ArgsProduct({{0, 50, 500}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+namespace {
+
+void BM_WordBreakPass(benchmark::State& state) {
+  static const std::string text = request();
+  std::size_t words = 0;
+  for (auto _ : state) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> breaks(icu::BreakIterator::createWordInstance(icu::Locale::getEnglish(), status));
+    const icu::UnicodeString utf16 = sundrelane::Text::toUnicodeString(text);
+    breaks->setText(utf16);
+    words = 0;
+    for (int32_t end = breaks->next(); end != icu::BreakIterator::DONE; end = breaks->next())
+      if (breaks->getRuleStatus() != UBRK_WORD_NONE) ++words;
+  }
+  state.counters["words"] = static_cast<double>(words);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+
+}  // namespace
+
+BENCHMARK(BM_WordBreakPass)->Unit(benchmark::kMillisecond);

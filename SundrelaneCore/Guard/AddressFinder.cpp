@@ -1,6 +1,7 @@
 #include "Guard/AddressFinder.hpp"
 
 #include <algorithm>
+#include <optional>
 
 #include "Guard/WordList.hpp"
 #include "Platform/Text.hpp"
@@ -44,34 +45,109 @@ AddressFinder::AddressFinder() {
   const std::string englishTail = R"((?:,\s*)" + city + R"(,?\s+)" + regions + R"(\b(?:,?\s+)" + zip + R"()?\b|,\s*)" +
                                   city + R"(,?\s+)" + zip + R"(\b|,\s*)" + cities + R"((?:\s+\d{1,2})?\b))";
   const std::string europeanTail = R"((?:,?\s+(?:(?:[A-Z]{1,2}-)?\d{4,5}(?:\s?[A-Z]{2})?|\d{3}\s\d{2})\s+)" + capitalised +
-                                   R"((?:\s+)" + capitalised + ")?)";
+                                   R"((?:[ \t](?:(?:am|an|der|sur|upon|on)[ \t])?)" + capitalised + ")?)";
   const std::string houseNumber = R"(\d{1,5}[A-Za-z]?(?:[\-–/]\d{1,5}[A-Za-z]?)?)";
 
   // "Flat 3, 12 Church Road": a unit may also come first.
   const std::string leadingUnit = "(?:" + units + R"(\.?\s*#?\s*[A-Za-z0-9\-]{1,6},?\s+)?)";
-  const std::string english = R"(\b)" + leadingUnit + houseNumber + R"(\s+(?:)" + direction + R"(\s+)?(?:(?:)" + streetWord +
+  // The lookaheads only fail early where the alternations after them cannot match (a long run of numbers
+  // would otherwise try every street word and type at every number).
+  const std::string english = R"(\b(?=\p{Lu}|\d{1,5}[A-Za-z]?(?:[\-–/]\d{1,5}[A-Za-z]?)?\s+(?:\p{Lu}|\d{1,3}[snrt])))" +
+                              leadingUnit + houseNumber + R"(\s+(?:)" + direction + R"(\s+)?(?:(?:)" + streetWord +
                               R"(\s+){1,4}?)" + types + R"(\b\.?|Broadway\b)(?:\s+)" + direction + R"(\b)?)" + "(?:" +
                               unit + ")?" + englishTail + "?";
 
+  // A word may start only where no letter or hyphen stands before it: otherwise each capital inside a long
+  // hyphenated run would start a match that reads the rest of the run again.
+  const std::string wordStart = R"(\b(?<![\p{L}\p{M}\-]))";
   // A capitalised word before a house number; its ending is checked in code (one look per candidate
   // instead of trying every ending at every letter).
-  const std::string compound = R"(\b(\p{Lu}[\p{L}\p{M}\-]*)\s+\d{1,4}\s?[a-zA-Z]?\b)" + europeanTail + "?";
+  const std::string compound = wordStart + R"((?:(?:[Vv]an|[Vv]on|[Dd]e[rn]?|[Hh]et|Sint|Sankt)\s+)?(\p{Lu}[\p{L}\p{M}\-]*\.?)\s+\d{1,4}\s?[a-zA-Z]?\b)" +
+                               europeanTail + "?";
+  // "Karl Johans gate 22", "Bağdat Caddesi 120", "Gran Vía 32": a street word after the name.
+  const std::string typeAfter = wordStart + capitalised + R"((?:\s+)" + capitalised +
+                                R"()?\s+(?:gate|gata|gatan|vej|vei|Caddesi|Cad\.|Sokak|Sokağı|Vía|Utca|utca|tér)\s+\d{1,4}[a-zA-Z]?\b)" +
+                                europeanTail + "?";
 
   // "Mariahilfer Straße 88": a place-name adjective before a street word of its own.
-  const std::string adjectiveStreet = R"(\b\p{Lu}[\p{L}\p{M}\-]*er\s+(?:Straße|Strasse|Weg|Platz|Allee|Gasse|Ring|Damm|Ufer)\s+\d{1,4}\s?[a-zA-Z]?\b)" +
+  const std::string adjectiveStreet = wordStart + R"(\p{Lu}[\p{L}\p{M}\-]*er\s+(?:Straße|Strasse|Weg|Platz|Allee|Gasse|Ring|Damm|Ufer)\s+\d{1,4}\s?[a-zA-Z]?\b)" +
                                       europeanTail + "?";
   const std::string particle = R"((?:(?:de la|de los|de las|de|del|des|du|di|della|delle|da|do|dos|das)\s+|d['’]|l['’]))";
   const std::string streetName = particle + "?" + capitalised + R"((?:\s+)" + particle + "?" + capitalised + "){0,3}";
-  const std::string numberFirst = R"(\b\d{1,4}(?:\s?(?:bis|ter))?,?\s+(?i:)" + alternation("street-leads.txt") +
+  const std::string numberFirst = R"(\b\d{1,4}(?:\s?(?:bis|ter))?,?\s+(?=\p{L})(?i:)" + alternation("street-leads.txt") +
                                   R"()\s+)" + streetName + europeanTail + "?";
-  const std::string numberLast = R"(\b)" + alternation("street-leads.txt", true) + R"(\s+)" + streetName +
+  const std::string numberLast = R"(\b(?i:)" + alternation("street-leads.txt") + R"()\s+)" + streetName +
                                  R"(,?\s+\d{1,4}[a-zA-Z]?\b)" + europeanTail + "?";
   const std::string postBox = R"(\bP\.?\s?O\.?\s+Box\s+\d{1,6}\b(?:)" + englishTail + "|" + europeanTail + ")?";
 
-  for (const std::string& pattern : {english, adjectiveStreet, numberFirst, numberLast, postBox})
+  for (const std::string& pattern : {english, adjectiveStreet, numberFirst, numberLast, postBox, typeAfter})
     patterns_.push_back(Shape{Regex(pattern), false});
   patterns_.push_back(Shape{Regex(compound), true});
   for (std::string suffix : WordList::entries("street-suffixes.txt")) suffixes_.push_back(Text::fold(suffix));
+
+  // What may follow a street on its line or on the next lines: a postcode of one of the main postal systems,
+  // a town, a region's code, a country.
+  const std::string postcode =
+      R"((?:[A-Z]{1,2}\d[A-Z\d]?\s?\d[A-Z]{2}|[A-Z]\d[\dW]\s?[A-Z\d]{4}|[A-Z]\d[A-Z]\s?\d[A-Z]\d|(?:[A-Z]{1,2}-)?\d{4,5}(?:-\d{3,4})?(?:\s?[A-Z]{2}\b)?|\d{2}-\d{3}|\d{3}\s\d{2}))";
+  const std::string town = capitalised + R"((?:\s(?:am|an|der|de|la|sur|upon|on|del|di)?\s?)" + capitalised + "){0,2}";
+  const std::string district = R"((?:\s\d{1,2}\b)?)";
+  sameLineTail_ = Regex(R"(^(?:,?[ \t]+)" + postcode + R"(\b(?:[ \t]+)" + town + ")?" + R"(|,[ \t]*)" + town + district +
+                        R"((?:,?[ \t]+(?:[A-Z]{2,3}[ \t]+)?)" + postcode + R"(\b)?(?:,[ \t]*)" + town + ")?)");
+  nextLine_ = Regex(R"((?:)" + postcode + R"((?:[ \t]+)" + town + R"()?|)" + town + district + R"((?:,?[ \t]+(?:[A-Z]{2,3}[ \t]+)?)" +
+                    postcode + R"()?)[ \t]*)");
+  leadingPostcode_ = Regex("^" + postcode + R"((?=[ \t,.;:!?]|$))");
+  for (const char* list : {"countries.txt", "cities.txt", "regions.txt", "places-packaged.txt"})
+    for (const std::string& place : WordList::entries(list)) places_.insert(Text::fold(place));
+}
+
+Text::Range AddressFinder::extended(const icu::UnicodeString& text, Text::Range range) const {
+  // The rest of the street's line, then up to three short lines that hold only a town, a postcode or a
+  // country ("58 Mill Road\nCambridge\nCB1 2AS").
+  auto lineEnd = [&](int32_t from) {
+    int32_t end = from;
+    while (end < text.length() && text.charAt(end) != u'\n' && text.charAt(end) != u'\r') ++end;
+    return end;
+  };
+  auto end = static_cast<int32_t>(range.end());
+  {
+    const int32_t limit = std::min(lineEnd(end), end + 80);
+    const icu::UnicodeString rest(text, end, limit - end);
+    try {
+      if (auto match = sameLineTail_.firstMatch(Regex::Subject(rest)); match && match->range().length > 0)
+        end += static_cast<int32_t>(match->range().length);
+    } catch (const RegexError&) {
+    }
+  }
+  for (int lines = 0; lines < 3; ++lines) {
+    int32_t next = end;
+    while (next < text.length() && (text.charAt(next) == u' ' || text.charAt(next) == u',')) ++next;
+    if (next < text.length() && text.charAt(next) == u'\r') ++next;
+    if (next >= text.length() || text.charAt(next) != u'\n') break;
+    ++next;
+    const int32_t stop = lineEnd(next);
+    if (stop == next || stop - next > 50) break;
+    const icu::UnicodeString line(text, next, stop - next);
+    bool fits = false;
+    int32_t lineStop = stop;
+    try {
+      fits = nextLine_.matchesEntirely(Regex::Subject(line));
+      // A line that starts with a postcode ends the address there: "CB1 2AS please".
+      if (auto postcode = leadingPostcode_.firstMatch(Regex::Subject(line)); !fits && postcode) {
+        fits = true;
+        lineStop = next + static_cast<int32_t>(postcode->range().length);
+      }
+    } catch (const RegexError&) {
+    }
+    // A line of words alone must be a known place: otherwise it may be the next sentence.
+    const std::string folded =
+        Text::fold(Text::trimWhitespaceAndNewlines(Text::fromUnicodeString(icu::UnicodeString(text, next, lineStop - next))));
+    const bool hasDigit = std::any_of(folded.begin(), folded.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!fits || (!hasDigit && !places_.contains(folded))) break;
+    end = lineStop;
+    if (lineStop != stop) break;
+    while (end > next && (text.charAt(end - 1) == u' ' || text.charAt(end - 1) == u'\t')) --end;
+  }
+  return Text::Range{range.location, static_cast<std::size_t>(end) - range.location};
 }
 
 std::vector<EntityMatch> AddressFinder::find(const icu::UnicodeString& text, std::string_view) const {
@@ -98,7 +174,7 @@ std::vector<EntityMatch> AddressFinder::find(const icu::UnicodeString& text, std
   std::vector<EntityMatch> matches;
   for (const Text::Range& range : found) {
     if (!matches.empty() && matches.back().range.end() > range.location) continue;
-    matches.push_back(EntityMatch{PIIKind::streetAddress, range});
+    matches.push_back(EntityMatch{PIIKind::streetAddress, extended(text, range)});
   }
   return matches;
 }

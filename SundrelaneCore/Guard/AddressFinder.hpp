@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "Guard/EntityFinder.hpp"
@@ -16,8 +17,11 @@ namespace sundrelane {
 //   - streets led by a word such as "rue", "calle" or "via" with a house number before or after ("12 rue de
 //     Rivoli", "Via Roma 5");
 //   - a post-office box ("PO Box 1234");
-// the last three optionally followed by a postcode and a city ("10115 Berlin"). Every match is a
-// `streetAddress`; the language is not used.
+//   - street names followed by a street word ("Karl Johans gate 22", "Bağdat Caddesi 120");
+// the European forms optionally followed by a postcode and a city ("10115 Berlin"). A match then takes in
+// what continues the address on its line (", Fitzroy VIC 3065", " H91 E8NW") and up to three short lines
+// after it that hold a town, a postcode or a country. Every match is a `streetAddress`; the language is not
+// used. Every pattern runs in time linear in the text.
 class AddressFinder final : public EntityFinder {
  public:
   // The process-wide finder, its patterns compiled from the word lists on first use (safe from any thread).
@@ -32,8 +36,13 @@ class AddressFinder final : public EntityFinder {
     Regex regex;
     bool checkStreetEnding;  // group 1 must end with a street-name ending
   };
+  // `range` with what follows the street on its line and the lines after it that continue the address.
+  Text::Range extended(const icu::UnicodeString& text, Text::Range range) const;
+
   std::vector<Shape> patterns_;
   std::vector<std::string> suffixes_;  // folded
+  Regex sameLineTail_{"^$"}, nextLine_{"^$"}, leadingPostcode_{"^$"};
+  std::unordered_set<std::string> places_;  // folded towns, regions and countries
 };
 
 }  // namespace sundrelane

@@ -4,12 +4,15 @@
 #include <charconv>
 #include <map>
 #include <new>
+#include <optional>
+#include <string_view>
 
 #include <unicode/uchar.h>
 
 #include "Guard/AddressFinder.hpp"
 #include "Guard/LanguageGuess.hpp"
 #include "Guard/NameFinder.hpp"
+#include "Guard/TermMatcher.hpp"
 #include "Platform/Text.hpp"
 
 namespace sundrelane {
@@ -18,19 +21,53 @@ namespace {
 
 PIIDetector::Rule rule(PIIKind kind, std::string_view pattern, std::size_t group = 0,
                        std::function<bool(std::string_view)> validate = {}, std::string_view requiredText = {}) {
-  return PIIDetector::Rule{kind, Regex(pattern), group, std::move(validate), requiredText};
+  return PIIDetector::Rule{kind, Regex(pattern), group, std::move(validate), requiredText, {}};
 }
 
 PIIDetector::Rule keyRule(std::string_view pattern, std::string_view prefix) {
   return rule(PIIKind::secret, pattern, 0, {}, prefix);
 }
 
-// The full case folding of `text`. Folding works scalar by scalar without context, so whatever a
-// case-insensitive literal pattern matches folds to a piece of this text.
-icu::UnicodeString foldedCase(const icu::UnicodeString& text) {
-  icu::UnicodeString folded(text);
-  folded.foldCase(U_FOLD_CASE_DEFAULT);
-  return folded;
+PIIDetector::Rule scannedRule(PIIKind kind, std::string_view pattern, std::string_view requiredText,
+                              PIIDetector::Scanner scanner) {
+  PIIDetector::Rule row = rule(kind, pattern, 0, {}, requiredText);
+  row.scanner = std::move(scanner);
+  return row;
+}
+
+bool isAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+bool isAsciiAlnum(char16_t c) { return isAsciiLetter(c) || (c >= u'0' && c <= u'9'); }
+bool isLocalPart(char16_t c) {
+  return isAsciiAlnum(c) || c == u'.' || c == u'_' || c == u'%' || c == u'+' || c == u'-';
+}
+bool isDomainLabel(char16_t c) { return isAsciiAlnum(c) || c == u'-'; }
+
+bool holdsAt(const icu::UnicodeString& text, int32_t at, std::u16string_view piece) {
+  if (at < 0 || at + static_cast<int32_t>(piece.size()) > text.length()) return false;
+  for (std::size_t i = 0; i < piece.size(); ++i)
+    if (text.charAt(at + static_cast<int32_t>(i)) != piece[i]) return false;
+  return true;
+}
+
+// Where a PEM armour line that starts at `at` with `head` ("-----BEGIN " or "-----END ") ends, when its label
+// (capitals and spaces) ends in PRIVATE KEY and "-----" closes it. Reads the label once.
+std::optional<int32_t> keyArmourEnd(const icu::UnicodeString& text, int32_t at, std::u16string_view head) {
+  if (!holdsAt(text, at, head)) return std::nullopt;
+  const int32_t labelStart = at + static_cast<int32_t>(head.size());
+  int32_t end = labelStart;
+  while (end < text.length() && ((text.charAt(end) >= u'A' && text.charAt(end) <= u'Z') || text.charAt(end) == u' '))
+    ++end;
+  static constexpr std::u16string_view label = u"PRIVATE KEY";
+  const auto labelLength = static_cast<int32_t>(label.size());
+  if (end - labelStart < labelLength || !holdsAt(text, end - labelLength, label) || !holdsAt(text, end, u"-----"))
+    return std::nullopt;
+  return end + 5;
+}
+
+// Whether the scalar that holds UTF-16 unit `at` is a letter or a number of any script.
+bool letterOrNumberAt(const icu::UnicodeString& text, int32_t at) {
+  if (at < 0 || at >= text.length()) return false;
+  return (U_MASK(u_charType(text.char32At(at))) & (U_GC_L_MASK | U_GC_N_MASK)) != 0;
 }
 
 // The findings of one scan in the order found, with an index of their ranges for the overlap test. The
@@ -66,25 +103,36 @@ std::string textOf(const icu::UnicodeString& text, Text::Range range) {
 }  // namespace
 
 struct PIIDetector::CompiledTerms {
-  struct Term {
-    Regex pattern;
-    icu::UnicodeString folded;  // the term's full case folding: a text without it has no match
-  };
   std::vector<std::string> sourceTerms;  // hideList.terms as they were compiled
-  std::vector<Term> patterns;            // one per clean term that compiled, longest term first
+  std::size_t count = 0;                 // clean terms, longest first: the matcher's term indices
+  TermMatcher matcher;
 
-  explicit CompiledTerms(const HideList& list) : sourceTerms(list.terms) {
-    Regex::Options options;
-    options.caseInsensitive = true;
-    for (const std::string& term : list.cleanTerms()) {
-      try {
-        patterns.push_back(Term{
-            Regex("(?<![\\p{L}\\p{N}])" + Regex::escapedPattern(term) + "(?![\\p{L}\\p{N}])", options),
-            foldedCase(Text::toUnicodeString(term))});
-      } catch (const RegexError&) {
-        // A term that cannot be matched is left out; the rest of the list still works.
-      }
+  explicit CompiledTerms(const HideList& list) : CompiledTerms(list.terms, list.cleanTerms()) {}
+
+  CompiledTerms(std::vector<std::string> source, const std::vector<std::string>& clean)
+      : sourceTerms(std::move(source)), count(clean.size()), matcher(clean) {}
+
+  // Each term's matches as its own case-insensitive pattern, with no letter or digit of any script touching
+  // it, would find them: left to right, each from the end of the one before. Indexed by term.
+  std::vector<std::vector<Text::Range>> matches(const icu::UnicodeString& text) const {
+    std::vector<std::vector<Text::Range>> byTerm(count);
+    for (const TermMatcher::Occurrence& occurrence : matcher.occurrences(text)) {
+      const auto start = static_cast<int32_t>(occurrence.range.location);
+      const auto end = static_cast<int32_t>(occurrence.range.end());
+      if (letterOrNumberAt(text, start - 1) || letterOrNumberAt(text, end)) continue;
+      byTerm[occurrence.term].push_back(occurrence.range);
     }
+    for (std::vector<Text::Range>& ranges : byTerm) {
+      std::stable_sort(ranges.begin(), ranges.end(),
+                       [](const Text::Range& a, const Text::Range& b) { return a.location < b.location; });
+      std::size_t from = 0;
+      std::erase_if(ranges, [&](const Text::Range& range) {
+        if (range.location < from) return true;
+        from = range.end();
+        return false;
+      });
+    }
+    return byTerm;
   }
 };
 
@@ -94,7 +142,8 @@ const std::vector<PIIDetector::Rule>& PIIDetector::rules() {
   // test. An IPv4 address may end a sentence or stand before a comma; only a further ".digit" makes it part
   // of a longer dotted run.
   static const std::vector<Rule> table{
-      keyRule(R"(-----BEGIN [A-Z ]*PRIVATE KEY-----[\s\S]*?-----END [A-Z ]*PRIVATE KEY-----)", "PRIVATE KEY-----"),
+      scannedRule(PIIKind::secret, R"(-----BEGIN [A-Z ]*PRIVATE KEY-----[\s\S]*?-----END [A-Z ]*PRIVATE KEY-----)",
+                  "PRIVATE KEY-----", privateKeyMatches),
       keyRule(R"(\bsk-ant-[A-Za-z0-9_\-]{20,})", "sk-ant-"),
       keyRule(R"(\bsk-[A-Za-z0-9_\-]{20,})", "sk-"),
       keyRule(R"(\bAKIA[A-Z0-9]{16}\b)", "AKIA"),
@@ -109,7 +158,8 @@ const std::vector<PIIDetector::Rule>& PIIDetector::rules() {
       rule(PIIKind::ssn, R"((?<![\d-])(?!000|666|9\d\d)\d{3}-(?!00)\d{2}-(?!0000)\d{4}(?![\d-]))"),
       rule(PIIKind::iban, R"(\b[A-Z]{2}\d{2}(?:[ ]?[A-Z0-9]{4}){2,7}(?:[ ]?[A-Z0-9]{1,4})?\b)", 0, ibanValid),
       rule(PIIKind::creditCard, R"((?<![\d-])(?:\d[ -]?){12,18}\d(?![\d-]))", 0, luhnValid),
-      rule(PIIKind::email, R"([A-Za-z0-9._%+\-]+@[A-Za-z0-9\-]+(?:\.[A-Za-z0-9\-]+)*\.[A-Za-z]{2,})", 0, {}, "@"),
+      scannedRule(PIIKind::email, R"([A-Za-z0-9._%+\-]+@[A-Za-z0-9\-]+(?:\.[A-Za-z0-9\-]+)*\.[A-Za-z]{2,})", "@",
+                  emailMatches),
       rule(PIIKind::phone, R"((?<![\d.])(?:\+?1[\s.\-]?)?(?:\(\d{3}\)\s?|\d{3}[\s.\-])\d{3}[\s.\-]\d{4}(?![\d]))"),
       rule(PIIKind::phone, R"((?<![\d.])\+\d{1,3}[\s.\-]?\d{1,4}(?:[\s.\-]?\d{2,4}){2,4}(?![\d]))"),
       rule(PIIKind::ipAddress, R"((?<![\d.])(?:\d{1,3}\.){3}\d{1,3}(?!\d|\.\d))", 0, ipv4Valid),
@@ -131,6 +181,15 @@ std::vector<PIIFinding> PIIDetector::scan(std::string_view text) const {
 
   for (const Rule& row : rules()) {
     if (!row.requiredText.empty() && text.find(row.requiredText) == std::string_view::npos) continue;
+    if (row.scanner) {
+      for (const Text::Range& range : row.scanner(utf16)) {
+        if (collected.overlaps(range)) continue;
+        std::string found = textOf(utf16, range);
+        if (row.validate && !row.validate(found)) continue;
+        collected.add(row.kind, range, std::move(found));
+      }
+      continue;
+    }
     std::vector<Regex::Match> matches;
     try {
       matches = row.regex.allMatches(subject);
@@ -154,17 +213,9 @@ std::vector<PIIFinding> PIIDetector::scan(std::string_view text) const {
   // A detector whose list was changed after it was made compiles that list's terms for this scan alone.
   std::shared_ptr<const CompiledTerms> terms = compiledTerms_;
   if (!terms || terms->sourceTerms != hideList.terms) terms = std::make_shared<const CompiledTerms>(hideList);
-  const icu::UnicodeString foldedText = terms->patterns.empty() ? icu::UnicodeString() : foldedCase(utf16);
-  for (const CompiledTerms::Term& term : terms->patterns) {
-    if (foldedText.indexOf(term.folded) < 0) continue;
-    try {
-      term.pattern.enumerateMatches(subject, [&](const Regex::Match& match) {
-        if (!collected.overlaps(match.range())) collected.add(PIIKind::listedTerm, match.range(), match.text());
-        return true;
-      });
-    } catch (const RegexError&) {
-    }
-  }
+  for (const std::vector<Text::Range>& ranges : terms->matches(utf16))
+    for (const Text::Range& range : ranges)
+      if (!collected.overlaps(range)) collected.add(PIIKind::listedTerm, range, textOf(utf16, range));
 
   if (findNames) {
     std::vector<std::string> languages{"en"};
@@ -224,6 +275,57 @@ bool ibanValid(std::string_view text) noexcept {
     remainder = value >= 10 ? (remainder * 100 + value) % 97 : (remainder * 10 + value) % 97;
   }
   return remainder == 1;
+}
+
+std::vector<Text::Range> emailMatches(const icu::UnicodeString& text) {
+  constexpr int32_t localLimit = 64, domainLimit = 255;
+  std::vector<Text::Range> matches;
+  const int32_t length = text.length();
+  int32_t from = 0;  // where the last match ended: a match starts no earlier
+  for (int32_t at = text.indexOf(u'@', from); at >= 0; at = text.indexOf(u'@', std::max(from, at + 1))) {
+    int32_t start = at;
+    while (start > from && at - start < localLimit && isLocalPart(text.charAt(start - 1))) --start;
+    if (start == at) continue;
+    // The domain: labels between single dots; the match ends after the leading letters of the last label
+    // past the first that starts with at least two letters (where the pattern's backtracking settles).
+    const int32_t limit = std::min(length, at + 1 + domainLimit);
+    int32_t position = at + 1;
+    while (position < limit && isDomainLabel(text.charAt(position))) ++position;
+    if (position == at + 1) continue;
+    int32_t end = -1;
+    while (position + 1 < limit && text.charAt(position) == u'.' && isDomainLabel(text.charAt(position + 1))) {
+      const int32_t label = position + 1;
+      int32_t letters = label;
+      while (letters < limit && isAsciiLetter(text.charAt(letters))) ++letters;
+      if (letters - label >= 2) end = letters;
+      position = letters;
+      while (position < limit && isDomainLabel(text.charAt(position))) ++position;
+    }
+    if (end < 0) continue;
+    matches.push_back(Text::Range{static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)});
+    from = end;
+  }
+  return matches;
+}
+
+std::vector<Text::Range> privateKeyMatches(const icu::UnicodeString& text) {
+  // Every END line first, in order; each BEGIN line then takes the nearest one after it.
+  static const icu::UnicodeString beginMark(u"-----BEGIN "), endMark(u"-----END ");
+  std::vector<std::pair<int32_t, int32_t>> footers;  // start, end
+  for (int32_t at = text.indexOf(endMark, 0); at >= 0; at = text.indexOf(endMark, at + 1))
+    if (auto end = keyArmourEnd(text, at, u"-----END ")) footers.emplace_back(at, *end);
+  std::vector<Text::Range> matches;
+  auto footer = footers.begin();
+  int32_t from = 0;
+  for (int32_t at = text.indexOf(beginMark, from); at >= 0; at = text.indexOf(beginMark, std::max(from, at + 1))) {
+    const std::optional<int32_t> headerEnd = keyArmourEnd(text, at, u"-----BEGIN ");
+    if (!headerEnd) continue;
+    while (footer != footers.end() && footer->first < *headerEnd) ++footer;
+    if (footer == footers.end()) break;  // no END line follows this one, nor any later BEGIN line
+    matches.push_back(Text::Range{static_cast<std::size_t>(at), static_cast<std::size_t>(footer->second - at)});
+    from = footer->second;
+  }
+  return matches;
 }
 
 bool ipv4Valid(std::string_view text) noexcept {

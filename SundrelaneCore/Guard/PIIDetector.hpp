@@ -30,6 +30,9 @@ namespace sundrelane {
 // one detector or many.
 class PIIDetector {
  public:
+  // The whole-match ranges of a row, left to right and non-overlapping, in UTF-16 code units of the text.
+  using Scanner = std::function<std::vector<Text::Range>(const icu::UnicodeString&)>;
+
   // One row of the pattern table.
   struct Rule {
     PIIKind kind;
@@ -37,13 +40,18 @@ class PIIDetector {
     std::size_t group = 0;                             // the capture group that is the finding (0: whole match)
     std::function<bool(std::string_view)> validate;  // empty: every match counts
     std::string_view requiredText;  // text every match contains; the row is skipped for a text without it
+    // When set, finds the row's matches in time linear in the text, in place of `regex` (a backtracking
+    // engine takes quadratic time on some texts for it); `regex` is then the pattern it stands for, with the
+    // same matches on everything a person writes. Rows with a scanner report group 0.
+    Scanner scanner;
   };
 
   // The seventeen rows, in the order they are tried; compiled once per process on first use.
   static const std::vector<Rule>& rules();
 
-  // Sets `findAddresses` to `findNames`. Compiles the hide list's term patterns once, for every scan of this
-  // detector (a term whose pattern does not compile is left out). Never throws but std::bad_alloc.
+  // Sets `findAddresses` to `findNames`. Builds one matcher for all of the hide list's terms once, for every
+  // scan of this detector: a scan finds the terms in one pass, however many there are. Never throws but
+  // std::bad_alloc.
   PIIDetector(bool findNames, HideList hideList);
 
   bool findNames;
@@ -57,8 +65,8 @@ class PIIDetector {
  private:
   struct CompiledTerms;
 
-  // The term patterns of `hideList` as it was when they were compiled; a scan of a list changed since then
-  // compiles its own.
+  // The term matcher of `hideList` as it was when it was built; a scan of a list changed since then builds its
+  // own.
   std::shared_ptr<const CompiledTerms> compiledTerms_;
 };
 
@@ -68,6 +76,15 @@ bool luhnValid(std::string_view text) noexcept;
 
 // ISO 13616 test: without spaces 15 to 34 characters of digits and capitals, whose mod-97 check gives 1.
 bool ibanValid(std::string_view text) noexcept;
+
+// The e-mail row's matches (`[A-Za-z0-9._%+\-]+@[A-Za-z0-9\-]+(?:\.[A-Za-z0-9\-]+)*\.[A-Za-z]{2,}` as a
+// backtracking engine finds them) in linear time, with the parts bounded as RFC 5321 bounds them: at most 64
+// characters before the "@" (a longer run gives its last 64) and a domain read within 255 characters after it.
+std::vector<Text::Range> emailMatches(const icu::UnicodeString& text);
+
+// The private-key row's matches (a PEM BEGIN line whose label ends in PRIVATE KEY through the nearest END line
+// of the same form) in linear time: each line is looked for once, not again from every BEGIN line.
+std::vector<Text::Range> privateKeyMatches(const icu::UnicodeString& text);
 
 // Exactly four numbers 0 to 255 between dots; not "0.0.0.0" and not loopback ("127." at the start).
 bool ipv4Valid(std::string_view text) noexcept;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "Guard/PIIDetector.hpp"
 #include "Guard/LanguageGuess.hpp"
 #include "Platform/Text.hpp"
+#include "support/GuardSample.hpp"
 
 namespace pii_detector_tests {
 
@@ -151,6 +153,34 @@ TEST(PIIDetector, NameStageAlsoRunsInTheTextsDominantLanguage) {
   EXPECT_TRUE(scan("Yesterday Will Brandt did not sign it, and that is not good for the team.", {}, true).empty());
 }
 
+// Names, places, organisations and addresses that rules over capitalised words alone get wrong.
+TEST(PIIDetector, NameAndAddressFindersReadContext) {
+  struct Case {
+    std::string text;
+    Found expected;
+  };
+  const std::vector<Case> cases{
+      {"Send it to Pieter van der Berg today.", {{PIIKind::personName, "Pieter van der Berg"}}},
+      {"I had lunch with Nguyễn Văn An yesterday.", {{PIIKind::personName, "Nguyễn Văn An"}}},
+      {"remind me to call john tomorrow", {{PIIKind::personName, "john"}}},
+      {"Oluwaseun Adeyemi left early.", {{PIIKind::personName, "Oluwaseun Adeyemi"}}},
+      {"She moved from Deloitte to Airbus.", {{PIIKind::organization, "Deloitte"}, {PIIKind::organization, "Airbus"}}},
+      {"My letter from HMRC and the NHS came today.", {{PIIKind::organization, "HMRC"}, {PIIKind::organization, "NHS"}}},
+      {"Wells Fargo froze the card.", {{PIIKind::organization, "Wells Fargo"}}},
+      {"Send it to 58 Mill Road\nCambridge\nCB1 2AS please.", {{PIIKind::streetAddress, "58 Mill Road\nCambridge\nCB1 2AS"}}},
+      {"We were at Schillerstr. 7, 60313 Frankfurt am Main.",
+       {{PIIKind::streetAddress, "Schillerstr. 7, 60313 Frankfurt am Main"}}},
+      {"The farm near Margaret River is lovely.", {{PIIKind::placeName, "Margaret River"}}},
+      {"Georgia said the visa took a week.", {{PIIKind::personName, "Georgia"}}},
+      {"Nice work on the tests.", {}},
+      {"Grace periods are short.", {}},
+      {"In Julia, arrays start at one.", {}},
+      {"We replaced Jenkins last year.", {}},
+      {"Please send it to the Accounts Department.", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(kindsAndTexts(scan(c.text, {}, true)), c.expected) << c.text;
+}
+
 TEST(PIIDetector, ScansRunConcurrentlyOnOneDetector) {
   const PIIDetector detector(true, HideList{.terms = {"Acme"}});
   const std::string text = "Anna Schmidt of Acme at 42 Oak Street, mail anna@example.com, host 10.1.2.3.";
@@ -165,6 +195,89 @@ TEST(PIIDetector, ScansRunConcurrentlyOnOneDetector) {
   for (auto& thread : threads) thread.join();
   EXPECT_EQ(mismatches, 0);
   EXPECT_EQ(expected.size(), 5u);
+}
+
+// Rows that a backtracking engine would run in quadratic time on some texts use a linear scanner; on what a
+// person writes it must find exactly what the row's own pattern finds.
+TEST(PIIDetector, LinearRowsFindWhatTheirPatternsFindOnOrdinaryText) {
+  std::vector<std::string> texts{
+      "Mail anna.schmidt@example.com or bob+tag@mail.example.co.uk today.",
+      "first.last@sub.domain.org, x@y.io; a@b.c is too short, a@b.c1 too, a@b.co1m stops early.",
+      "user@host without a dot, user@@host.com, @example.com alone, name@-dash-.com and a-b@c-d.e-f.gh",
+      "two in a row: a@b.com@c.org and x@foo@bar.com and trailing dots u@v.com. and u@v..com",
+      "percent%and_under@scores.example.travel, 100% sure@home.net, ü@example.com, ab@example.x.yz9",
+      "-----BEGIN RSA PRIVATE KEY-----\nMIIB\n-----END RSA PRIVATE KEY-----",
+      "-----BEGIN PRIVATE KEY-----\nAAA\n-----BEGIN EC PRIVATE KEY-----\nBBB\n-----END EC PRIVATE KEY----- and "
+      "-----END PRIVATE KEY-----",
+      "-----BEGIN PUBLIC KEY-----\nx\n-----END PUBLIC KEY----- then -----BEGIN  PRIVATE KEY-----y-----END "
+      "OPENSSH PRIVATE KEY-----",
+      "-----BEGIN RSA PRIVATE KEY----- with no end, -----END RSA PRIVATE KEY----- before a later "
+      "-----BEGIN DSA PRIVATE KEY-----",
+  };
+  for (const char* sample : {"pii-sample.txt", "chat-sample.txt"})
+    for (const auto& record : orvik::test::GuardSample::load(sample)) texts.push_back(record.text);
+  int rowsWithScanners = 0;
+  for (const PIIDetector::Rule& row : PIIDetector::rules()) {
+    if (!row.scanner) continue;
+    ++rowsWithScanners;
+    for (const std::string& text : texts) {
+      std::vector<Text::Range> expected;
+      for (const Regex::Match& match : row.regex.allMatches(text)) expected.push_back(match.range());
+      EXPECT_EQ(row.scanner(Text::toUnicodeString(text)), expected) << row.regex.pattern() << " on: " << text;
+    }
+  }
+  EXPECT_EQ(rowsWithScanners, 2);
+}
+
+// The hide-list stage matches all terms in one pass; it must find what one case-insensitive pattern per term,
+// longest term first, finds.
+TEST(PIIDetector, OnePassTermMatchingFindsWhatOnePatternPerTermFinds) {
+  struct Case {
+    std::vector<std::string> terms;
+    std::string text;
+  };
+  const std::vector<Case> cases{
+      {{"York", "New York", "york"}, "New York and York, NEW YORK, yorkshire and New-York."},
+      {{"aa", "a", "aaa"}, "aaaa a aa aaa aaaa-aa"},
+      {{"Straße", "STRASSE", "ss"}, "Hauptstraße, HAUPTSTRASSE, Straße 5, strasse, ss and ß"},
+      {{"İstanbul", "σοφία", "Ωmega"}, "İSTANBUL istanbul, ΣΟΦΊΑ σοφία σοφίας, ωMEGA and ΩMEGA"},
+      {{"a.b", "c++", "(x)", "$5"}, "a.b axb A.B c++ C++d (x) (X)y $5 $50"},
+      {{"Ünal", "unal", "😀 face"}, "Ünal unal Ǘnal 😀 face 😀 FACE e\u0301"},
+      {{"  Acme ", "", "ACME", "Acme Corp"}, "ACME's offer from Acme Corp and acme corp, Acmeco."},
+  };
+  for (const Case& c : cases) {
+    const HideList list{.terms = c.terms};
+    std::vector<PIIFinding> expected;
+    std::vector<Text::Range> taken;
+    for (const std::string& term : list.cleanTerms()) {
+      Regex::Options options;
+      options.caseInsensitive = true;
+      const Regex pattern("(?<![\\p{L}\\p{N}])" + Regex::escapedPattern(term) + "(?![\\p{L}\\p{N}])", options);
+      for (const Regex::Match& match : pattern.allMatches(c.text)) {
+        const Text::Range range = match.range();
+        if (std::any_of(taken.begin(), taken.end(), [&](const Text::Range& t) {
+              return std::max(t.location, range.location) < std::min(t.end(), range.end());
+            }))
+          continue;
+        taken.push_back(range);
+        expected.push_back(PIIFinding{PIIKind::listedTerm, match.text(), range});
+      }
+    }
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const PIIFinding& a, const PIIFinding& b) { return a.range.location < b.range.location; });
+    EXPECT_EQ(scan(c.text, list), expected) << c.text;
+  }
+}
+
+TEST(PIIDetector, EmailPartsAreBoundedAsTheMailStandardBoundsThem) {
+  const std::string local(70, 'a');
+  EXPECT_EQ(kindsAndTexts(scan(local + "@example.com")), (Found{{PIIKind::email, local.substr(6) + "@example.com"}}));
+  std::string longDomain;
+  for (int i = 0; i < 60; ++i) longDomain += "abcd.";
+  // The domain is read within 255 characters after the "@": the last whole label there ends the match.
+  const auto found = scan("x@" + longDomain + "com");
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].range.length, 2u + 255u - 1u);
 }
 
 }  // namespace pii_detector_tests
