@@ -31,6 +31,8 @@ AppModel::AppModel(std::shared_ptr<SettingsStore> defaultsStore, Services servic
       voiceReplyHandler(std::move(services.voiceReplyHandler)) {
   speaker_ = services.speaker ? std::move(services.speaker) : makeSpeechDispatcherSpeaker();
   speaker_->onEnded = [this] { speechEnded(); };
+  lockCost_ = services.lockCost;
+  watchChatLists();
   // The selected chat's Library use follows the chat, its settings and the provider kind.
   for (auto changed : {&AppModel::selectedIDChanged, &AppModel::conversationsChanged, &AppModel::providerKindChanged})
     connect(this, changed, this, &AppModel::currentWikiModeChanged);

@@ -94,6 +94,8 @@ class ChatModelTest : public ::testing::Test {
     };
     services.localServerURL = std::move(localServer);
     services.timers = std::make_unique<FakeTimers>(clock);
+    // One round per derivation keeps locking quick; the real counts have a test of their own.
+    services.lockCost = {1, 1};
     return services;
   }
 
