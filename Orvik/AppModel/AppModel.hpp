@@ -632,6 +632,12 @@ class AppModel final : public QObject {
   mutable std::optional<std::vector<sundrelane::LockedChatHeader>> visibleHeaders_;
   std::vector<const Conversation*> chatsAt(const std::vector<std::size_t>& positions) const;
 
+  // The VPN poll (Network.cpp).
+  QCoro::Task<> pollVPN();
+  std::function<sundrelane::VPNStatus()> vpnStatusSource_;
+  bool networkWatchStarted_ = false;
+  std::unique_ptr<TimerHandle> networkWatch_;
+
   // Keys of the unlocked locked chats, in memory only; kept out of QML's reach.
   std::map<sundrelane::Uuid, sundrelane::Crypto::SecureBytes> chatKeys_;
   std::unique_ptr<Timers> timers_;
@@ -855,6 +861,14 @@ class AppModel final : public QObject {
   // the selection moves to the first other listed chat, else the first listed locked chat (perhaps this
   // one), else none. A chat that could not be sealed stays selected.
   QCoro::Task<> lockNowAndMoveOn(sundrelane::Uuid id);
+
+  // -- Network watch and gate (Network.cpp) --
+
+  // Starts watching the VPN once (later calls do nothing): at once and then 5 seconds after each poll ends,
+  // the state is read off the main thread, stored in vpnStatus when it changed, and the network gate is
+  // applied again, changed or not. Main thread.
+  void startNetworkWatch();
+  bool isWatchingNetwork() const noexcept { return networkWatchStarted_; }
 
   // -- Related chats and ratings (RelatedChats.cpp) --
 

@@ -10,6 +10,7 @@
 
 #include "AppModel/Speaker.hpp"
 #include "AppModel/Timers.hpp"
+#include "Guard/VPNStatusMonitor.hpp"
 #include "Models/AppleEmbeddingProvider.hpp"
 #include "Models/LLMProvider.hpp"
 #include "Models/OllamaProvider.hpp"
@@ -61,6 +62,8 @@ struct Services {
   std::unique_ptr<Timers> timers;
   // Reads answers aloud; none: speech-dispatcher. Its end calls the model's speechEnded.
   std::unique_ptr<Speaker> speaker;
+  // The VPN state as the system reports it; called off the main thread and may block for a few seconds.
+  std::function<sundrelane::VPNStatus()> vpnStatus = [] { return sundrelane::VPNStatusMonitor().current(); };
   // The cost of new chat locks; tests make it small.
   LockCost lockCost;
 
