@@ -60,6 +60,20 @@ Opened openSealed(TranscriptStore& store, const Uuid& id, std::string_view secre
   return Opened{std::move(record), std::move(key), std::move(conversation)};
 }
 
+// Makes the sealed chat `id` that `chat` opened an unlocked one in `model`: its record and key held, its
+// header gone, and its conversation first in the list unless it is open already.
+void takeOpened(AppModel& model, const Uuid& id, Opened chat) {
+  auto records = model.lockRecords();
+  records[id] = std::move(chat.record);
+  model.setLockRecords(std::move(records));
+  model.holdChatKey(id, std::move(chat.key));
+  auto headers = model.lockedHeaders();
+  headers.erase(id);
+  model.setLockedHeaders(std::move(headers));
+  if (model.findConversation(id) == model.conversations().end())
+    model.modifyConversations([&](auto& list) { list.insert(list.begin(), std::move(chat.conversation)); });
+}
+
 }  // namespace
 
 // ---- The lists ------------------------------------------------------------------------------------------
@@ -317,16 +331,7 @@ QCoro::Task<bool> AppModel::unlockChat(Uuid id, std::string secret, bool isRecov
   }
   // A chat deleted meanwhile stays deleted.
   if (!lockedHeaders_.contains(id) && findConversation(id) == conversations_.end()) co_return false;
-  Opened chat = std::move(opened).value();
-  LockRecordMap records = lockRecords_;
-  records[id] = std::move(chat.record);
-  setLockRecords(std::move(records));
-  chatKeys_[id] = std::move(chat.key);
-  LockedHeaderMap headers = lockedHeaders_;
-  headers.erase(id);
-  setLockedHeaders(std::move(headers));
-  if (findConversation(id) == conversations_.end())
-    modifyConversations([&](ConversationList& list) { list.insert(list.begin(), std::move(chat.conversation)); });
+  takeOpened(*this, id, std::move(opened).value());
   setSidebarMode(SidebarMode::chats);
   // Leaving the chat selected before seals that one (lockWhenLeft).
   setSelectedID(id);
@@ -359,16 +364,7 @@ QCoro::Task<bool> AppModel::revealHidden(std::string password) {
     auto opened = co_await trying;
     // A wrong password for this chat, or a file that cannot be read, passes it over without a word.
     if (!self || !opened || !lockedHeaders_.contains(id)) continue;
-    Opened chat = std::move(opened).value();
-    LockRecordMap records = lockRecords_;
-    records[id] = std::move(chat.record);
-    setLockRecords(std::move(records));
-    chatKeys_[id] = std::move(chat.key);
-    LockedHeaderMap headers = lockedHeaders_;
-    headers.erase(id);
-    setLockedHeaders(std::move(headers));
-    if (findConversation(id) == conversations_.end())
-      modifyConversations([&](ConversationList& list) { list.insert(list.begin(), std::move(chat.conversation)); });
+    takeOpened(*this, id, std::move(opened).value());
     UuidSet revealed = hiddenRevealed_;
     revealed.insert(id);
     setHiddenRevealed(std::move(revealed));
