@@ -132,10 +132,10 @@ void BM_RevealHiddenPerChat(benchmark::State& state) {
     model.reset();
     state.ResumeTiming();
   }
-  state.counters["perChat"] = benchmark::Counter(static_cast<double>(state.iterations()) * kHidden,
-                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  // Hidden chats tried per second of wall time: the derivations run off the calling thread.
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kHidden);
 }
-BENCHMARK(BM_RevealHiddenPerChat)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RevealHiddenPerChat)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 
