@@ -31,6 +31,9 @@ AppModel::AppModel(std::shared_ptr<SettingsStore> defaultsStore, Services servic
       voiceReplyHandler(std::move(services.voiceReplyHandler)) {
   speaker_ = services.speaker ? std::move(services.speaker) : makeSpeechDispatcherSpeaker();
   speaker_->onEnded = [this] { speechEnded(); };
+  lockCost_ = services.lockCost;
+  vpnStatusSource_ = std::move(services.vpnStatus);
+  watchChatLists();
   // The selected chat's Library use follows the chat, its settings and the provider kind.
   for (auto changed : {&AppModel::selectedIDChanged, &AppModel::conversationsChanged, &AppModel::providerKindChanged})
     connect(this, changed, this, &AppModel::currentWikiModeChanged);
@@ -76,8 +79,9 @@ void AppModel::settingStored(Preferences::Setting setting) {
 void AppModel::settingRestored(Preferences::Setting setting) {
   using enum Preferences::Setting;
   if (setting == vpnKillSwitch) {
-    // Until the first VPN poll answers, the VPN counts as unknown: with the kill switch on nothing goes out.
-    NetworkGate::shared().configure(preferences_.vpnKillSwitch(), VPNStatus::unknown);
+    // Until the first VPN poll answers, the VPN counts as unknown: with the kill switch on nothing goes out,
+    // and the user reads why from the start.
+    applyNetworkGate();
   } else if (setting == defaultContextTab) {
     setContextTab(preferences_.defaultContextTab());
     chooseLaunchPlace();
@@ -132,17 +136,6 @@ void AppModel::registerHotkey(std::uint32_t id) {
 
 void AppModel::reportSettingsFailure(const std::exception& error) {
   setErrorMessage("Couldn’t save your settings: " + std::string(error.what()));
-}
-
-void AppModel::applyNetworkGate() {
-  NetworkGate& gate = NetworkGate::shared();
-  const bool blockedBefore = gate.blocksOutbound();
-  gate.configure(preferences_.vpnKillSwitch(), vpnStatus_);
-  if (gate.blocksOutbound() && !blockedBefore) {
-    // The HTTP layer has already cut every outside transfer; the chat's tasks end with what came.
-    if (providerKind_ != ProviderKind::ollama) stop();
-    setErrorMessage(std::string(NetworkGate::explanation));
-  }
 }
 
 void AppModel::applyHistoryLimit() {

@@ -6,7 +6,9 @@
 #include <QVariantMap>
 
 #include <chrono>
+#include <coroutine>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -255,6 +257,8 @@ enum class Publish {
   X(LockRecordMap, lockRecords, LockRecords, {}, Publish::ifChanged)                            \
   X(UuidSet, hiddenIDs, HiddenIDs, {}, Publish::ifChanged)                                      \
   X(UuidSet, hiddenRevealed, HiddenRevealed, {}, Publish::ifChanged)                            \
+  X(bool, lockBusy, LockBusy, false, Publish::ifChanged)                                        \
+  X(OptionalString, lockError, LockError, {}, Publish::ifChanged)                               \
   X(OptionalImportSeed, importSeed, ImportSeed, {}, Publish::ifChanged)                         \
   X(OptionalFileSheetSeed, fileSheet, FileSheet, {}, Publish::ifChanged)                        \
   X(OptionalAttachment, previewedAttachment, PreviewedAttachment, {}, Publish::ifChanged)       \
@@ -446,8 +450,8 @@ class AppModel final : public QObject {
   // Saves the conversation in the background. Saves of one chat are written one at a time, in the order
   // asked, and a save asked while one of that chat runs is folded into the next write, so the newest
   // state is what stays on disk. A chat whose key is in chatKeys is sealed under that key with its hidden
-  // flag from hiddenIDs, as they are now; any other chat is written open. Does nothing without a store. A
-  // failed save sets errorMessage.
+  // flag from hiddenIDs, as they are when the write's turn comes; any other chat is written open. Does
+  // nothing without a store. A failed save sets errorMessage.
   void saveConversation(Conversation conversation);
 
   // True while any conversation save is waiting or running.
@@ -573,8 +577,11 @@ class AppModel final : public QObject {
   // still holds the sentence it holds now; a later call for the same line replaces this one.
   void scheduleClear(OptionalString AppModel::*notice, std::chrono::milliseconds delay);
 
-  // One write of a chat: sealed when `seal` holds the chat's lock, else open. A failure sets errorMessage
-  // to `failurePrefix` followed by the reason.
+  // One write of a chat. How it is written is decided when its turn comes, from the lock state then:
+  // sealed under the chat's key while one is held (hidden as hiddenIDs says), written open with its lock
+  // taken off while removeChatLock takes it off, else open. With no waiter a failure sets errorMessage to
+  // `failurePrefix` and the reason; otherwise the waiters get the outcome instead, on the main thread,
+  // before the chat's next write is decided.
   struct ChatSave {
     struct Seal {
       sundrelane::LockRecord record;
@@ -582,12 +589,54 @@ class AppModel final : public QObject {
       bool hidden = false;
     };
     Conversation conversation;
-    std::optional<Seal> seal;
     std::string failurePrefix;
+    std::vector<std::function<void(const JobResult<void>&)>> waiters;
   };
-  // Puts `save` in its chat's queue, in place of a write still waiting there.
+  // Puts `save` in its chat's queue, in place of a write still waiting there, whose waiters it takes over.
+  // Without a store the waiters get a failure at once.
   void queueSave(ChatSave save);
   QCoro::Task<> runSaves(sundrelane::Uuid id);
+  // The write of `save` as it is to be done now, for the thread pool.
+  std::function<void()> chatWrite(ChatSave save) const;
+  // Queues a write of `conversation` and gives the outcome of the write that carried it (or a newer copy).
+  QCoro::Task<JobResult<void>> saveAndWait(Conversation conversation);
+
+  // The lock operations' turn: one runs at a time, the others wait in the order they asked.
+  struct LockTurn;
+  LockTurn lockTurn();
+  void passLockTurn();
+  bool lockTurnTaken_ = false;
+  std::deque<std::coroutine_handle<>> lockTurnWaiters_;
+  // Chats whose lockChat derives its keys now, with the serial of that call; cancelLock erases the entry.
+  std::map<sundrelane::Uuid, std::uint64_t> pendingLocks_;
+  std::uint64_t lockSerial_ = 0;
+  // Chats being sealed by lockNow, and chats whose lock removeChatLock is taking off.
+  std::set<sundrelane::Uuid> sealing_;
+  std::set<sundrelane::Uuid> unsealing_;
+  // The code of the chat just locked, wiped when dropped.
+  struct RecoveryCode {
+    sundrelane::Uuid chat;
+    std::string code;
+    ~RecoveryCode() { sundrelane::Crypto::wipe(code); }
+  };
+  std::optional<RecoveryCode> recoveryCode_;
+  // The PBKDF2 counts of new locks.
+  LockCost lockCost_;
+  // lockNow's work: true once the chat is sealed in memory and on disk.
+  QCoro::Task<bool> sealChat(sundrelane::Uuid id);
+  // The sidebar's and search's lists as positions in conversations, and the listed headers; dropped when
+  // an input changes (watchChatLists) and worked out on the next read.
+  void watchChatLists();
+  mutable std::optional<std::vector<std::size_t>> visiblePositions_;
+  mutable std::optional<std::vector<std::size_t>> searchablePositions_;
+  mutable std::optional<std::vector<sundrelane::LockedChatHeader>> visibleHeaders_;
+  std::vector<const Conversation*> chatsAt(const std::vector<std::size_t>& positions) const;
+
+  // The VPN poll (Network.cpp).
+  QCoro::Task<> pollVPN();
+  std::function<sundrelane::VPNStatus()> vpnStatusSource_;
+  bool networkWatchStarted_ = false;
+  std::unique_ptr<TimerHandle> networkWatch_;
 
   // Keys of the unlocked locked chats, in memory only; kept out of QML's reach.
   std::map<sundrelane::Uuid, sundrelane::Crypto::SecureBytes> chatKeys_;
@@ -742,30 +791,87 @@ class AppModel final : public QObject {
   void persist(const Conversation& conversation);
 
   // -- Chat locks (Locks.cpp) --
+  //
+  // The lists below are worked out again only after one of their inputs changed (the chats, the selection
+  // and the lock state); a pointer in them is valid until `conversations` next changes.
 
+  // Whether the sidebar leaves chat `id` out: hidden, not revealed in this run and not selected.
+  bool isHiddenFromList(const sundrelane::Uuid& id) const;
   // The open chats the sidebar lists, in list order: a hidden chat only while it is revealed or selected.
-  std::vector<Conversation> visibleConversations() const;
+  std::vector<const Conversation*> visibleConversations() const;
   // The sealed locked chats the sidebar lists: those not hidden whose chat is not open, newest first.
-  std::vector<sundrelane::LockedChatHeader> visibleLockedHeaders() const;
-  // Seals the unlocked locked chat `id` at once: its open copy, its key and its thoughts leave memory and a
-  // header dated now lists it; its sealed save (its key, its hidden flag) then runs in the background after
-  // any earlier save of the chat, and a failure sets errorMessage to "Couldn’t lock the chat safely: " and
-  // the reason (memory stays as it is). The lock record stays and selectedID is not moved. Nothing without
-  // a store, or for a chat that is not open with a record and a key. A running reply is not looked at.
+  const std::vector<sundrelane::LockedChatHeader>& visibleLockedHeaders() const;
+  // The open chats search, the palette and the related chats may see: neither locked nor hidden.
+  std::vector<const Conversation*> searchableConversations() const;
+
+  // Puts a password lock on the open chat `id` (hidden from every list once left, when `hide`) and answers
+  // whether it is now locked. Refused with a sentence in lockError for an incognito chat and while the
+  // chat is answering; false without one when there is no store or no such open chat, or when cancelLock
+  // dropped it. Waits for any other lock operation first (lockBusy is true meanwhile). The keys are
+  // derived on the thread pool; then the chat as it is at that moment (not as it was when asked) is sealed
+  // under the new key through the chat's save queue. On success the record and key are held, the chat
+  // stays open and selected, and recoveryCodeFor(id) gives the code; on failure (a weak password, a failed
+  // write: its sentence in lockError) the lock state and the file are as they were.
+  QCoro::Task<bool> lockChat(sundrelane::Uuid id, std::string password, bool hide);
+  // Drops the lock of chat `id` whose keys are still being derived, if any: lockChat then answers false and
+  // changes nothing. Main thread.
+  void cancelLock(const sundrelane::Uuid& id);
+  // The recovery code of chat `id` just locked, or nothing: another chat's code is never given.
+  std::optional<std::string> recoveryCodeFor(const sundrelane::Uuid& id) const;
+  // Forgets (and wipes) the recovery code waiting to be shown.
+  void clearRecoveryCode();
+  Q_SIGNAL void recoveryCodeChanged();
+
+  // Takes the lock off the open locked chat `id` when `password` opens it: the chat is saved open again,
+  // its record and key are dropped, it is no longer hidden or revealed, and infoNotice says the lock is
+  // off. False, changing nothing, without a store or for a chat that is not open with a record; false with
+  // the sentence in lockError for a wrong password or a failed write. Waits for any other lock operation.
+  QCoro::Task<bool> removeChatLock(sundrelane::Uuid id, std::string password);
+
+  // Opens the sealed chat `id` with its password (or, with `isRecoveryCode`, its recovery code), reading
+  // the lock from the chat's file: the chat goes to the front of the list and becomes the selected chat on
+  // the chats page. An empty `secret` starts nothing. Waits for any other lock operation, so two unlocks
+  // never overlap. A failure leaves the chat sealed and its sentence in lockError.
+  QCoro::Task<bool> unlockChat(sundrelane::Uuid id, std::string secret, bool isRecoveryCode);
+
+  // Tries `password` (only as a password) on every sealed hidden chat and opens each one it fits: each goes
+  // to the front of the list and stays listed (revealed) until hideRevealedAgain. True when one opened;
+  // otherwise lockError says "That password doesn’t open any hidden chat.", whether or not any hidden chat
+  // exists. A chat that does not open is passed over without a word. The selection does not move. The
+  // derivations run side by side on the thread pool. Waits for any other lock operation.
+  QCoro::Task<bool> revealHidden(std::string password);
+  // Seals every revealed chat again (lockNow); a selected one first hands the selection to the first other
+  // listed chat, else the newest listed locked chat, else none.
+  void hideRevealedAgain();
+
+  // Seals the unlocked locked chat `id`: its newest copy is written sealed (its key, its hidden flag)
+  // through the chat's save queue, and only once that write (and any newer one asked meanwhile) succeeded
+  // do its open copy, key and thoughts leave memory and a header dated then list it. A failed write leaves
+  // the chat open and sets errorMessage to "Couldn’t lock the chat safely: ", the reason and that it is
+  // still open. The record stays; selectedID is not moved. Nothing without a store, for a chat that is not
+  // open with a record and a key, while its lock is being taken off or while it is being sealed already.
+  // A running reply is not looked at.
   void lockNow(const sundrelane::Uuid& id);
   // Called with the chat the user just left: seals it through lockNow, except when it holds no key, is a
   // revealed hidden chat, its reply is streaming or a Library search runs (for any chat).
   void lockWhenLeft(const sundrelane::Uuid& id);
   // "Lock now" for the chat on screen: a reply of this chat that is streaming is stopped first and what came
   // is stored in the chat before it is sealed (a send still searching or reading its key is stopped and its
-  // text comes back in draftToRestore); then lockNow, and while the chat is still selected the selection
-  // moves to the first other listed chat, else the first listed locked chat (perhaps this one), else none.
+  // text comes back in draftToRestore); then the chat is sealed (lockNow), and while it is still selected
+  // the selection moves to the first other listed chat, else the first listed locked chat (perhaps this
+  // one), else none. A chat that could not be sealed stays selected.
   QCoro::Task<> lockNowAndMoveOn(sundrelane::Uuid id);
+
+  // -- Network watch and gate (Network.cpp) --
+
+  // Starts watching the VPN once (later calls do nothing): at once and then 5 seconds after each poll ends,
+  // the state is read off the main thread, stored in vpnStatus when it changed, and the network gate is
+  // applied again, changed or not. Main thread.
+  void startNetworkWatch();
+  bool isWatchingNetwork() const noexcept { return networkWatchStarted_; }
 
   // -- Related chats and ratings (RelatedChats.cpp) --
 
-  // The loaded chats that are neither locked nor hidden, in list order.
-  std::vector<Conversation> searchableConversations() const;
   // Recomputes relatedChats at once and relatedPages in the background for the selected chat's last user
   // message, only when that changed; an answer for a chat or message that is no longer current is dropped.
   void refreshRelated();

@@ -426,7 +426,10 @@ void ContentView::answerRename(std::optional<std::string> title) {
 }
 
 void ContentView::windowShown() {
-  if (!model_ || !model_->introPending()) return;
+  if (!model_) return;
+  // From the first showing on, the VPN light and the kill switch follow the machine's VPN.
+  model_->startNetworkWatch();
+  if (!model_->introPending()) return;
   // The launch intro is offered once per run; its overlay is not built yet, so nothing plays.
   model_->setIntroPending(false);
 }

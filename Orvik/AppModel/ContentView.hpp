@@ -123,7 +123,7 @@ class ContentView : public QObject {
   Q_INVOKABLE void confirmRename(const QString& title);
   Q_INVOKABLE void cancelRename();
 
-  // The window's first showing: the launch intro is offered once per run.
+  // The window's first showing: the network watch starts, and the launch intro is offered once per run.
   Q_INVOKABLE void windowShown();
 
   Q_SIGNAL void modelChanged();

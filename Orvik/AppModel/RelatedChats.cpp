@@ -23,14 +23,6 @@ constexpr std::size_t kRelatedChats = 4;
 
 }  // namespace
 
-std::vector<Conversation> AppModel::searchableConversations() const {
-  std::vector<Conversation> out;
-  for (const auto& chat : conversations_)
-    if (!lockRecords_.contains(chat.id) && !lockedHeaders_.contains(chat.id) && !hiddenIDs_.contains(chat.id))
-      out.push_back(chat);
-  return out;
-}
-
 void AppModel::refreshRelated() {
   const auto chat = selectedConversation();
   const auto query = chat ? ChatList::relatedQuery(*chat) : std::nullopt;
@@ -43,7 +35,9 @@ void AppModel::refreshRelated() {
   }
   if (relatedFor_ == query->key) return;
   setRelatedFor(query->key);
-  setRelatedChats(ConversationRelator::related(query->query, searchableConversations(), chat->id, kRelatedChats));
+  std::vector<Conversation> among;
+  for (const Conversation* searchable : searchableConversations()) among.push_back(*searchable);
+  setRelatedChats(ConversationRelator::related(query->query, among, chat->id, kRelatedChats));
 
   std::vector<RetrievalSource> sources = librarySources();
   const std::stop_token stop = relatedTask_.restart();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -9,11 +10,13 @@
 
 #include "AppModel/Speaker.hpp"
 #include "AppModel/Timers.hpp"
+#include "Guard/VPNStatusMonitor.hpp"
 #include "Models/AppleEmbeddingProvider.hpp"
 #include "Models/LLMProvider.hpp"
 #include "Models/OllamaProvider.hpp"
 #include "Models/ProviderKind.hpp"
 #include "Platform/HostResolver.hpp"
+#include "Records/ChatLock.hpp"
 #include "Retrieval/WikiCommand.hpp"
 
 namespace orvik {
@@ -39,6 +42,12 @@ using RenamePrompt =
 using ProviderFactory = std::function<std::unique_ptr<sundrelane::LLMProvider>(
     sundrelane::ProviderKind, const std::optional<std::string>& apiKey)>;
 
+// The PBKDF2 iteration counts of a new chat lock: the password's and the recovery code's.
+struct LockCost {
+  std::uint32_t password = sundrelane::ChatLock::passwordIterations;
+  std::uint32_t recovery = sundrelane::ChatLock::recoveryIterations;
+};
+
 // What the app model reaches outside itself and tests replace, given once to its constructor. A
 // default-constructed Services is the running application's.
 struct Services {
@@ -53,6 +62,10 @@ struct Services {
   std::unique_ptr<Timers> timers;
   // Reads answers aloud; none: speech-dispatcher. Its end calls the model's speechEnded.
   std::unique_ptr<Speaker> speaker;
+  // The VPN state as the system reports it; called off the main thread and may block for a few seconds.
+  std::function<sundrelane::VPNStatus()> vpnStatus = [] { return sundrelane::VPNStatusMonitor().current(); };
+  // The cost of new chat locks; tests make it small.
+  LockCost lockCost;
 
   // The main window's dialogs and the settings window; none until the windows install their own
   // (AppModel::installDialogs, installSettingsOpener). Without a panel nothing can be attached, without a

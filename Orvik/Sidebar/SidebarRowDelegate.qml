@@ -232,19 +232,13 @@ DelegateChooser {
                             elide: Text.ElideRight
                             anchors.verticalCenter: parent.verticalCenter
                         }
-                        // Locking the revealed chats again belongs to the lock screens, not built yet.
-                        DisabledTip {
-                            control: hideAgain
-                            tip: SidebarWords.hideAgainNotYet
+                        Button {
+                            id: hideAgain
+                            objectName: "hideAgain"
                             anchors.verticalCenter: parent.verticalCenter
-                            Button {
-                                id: hideAgain
-                                objectName: "hideAgain"
-                                anchors.fill: parent
-                                text: SidebarWords.hideAgain
-                                font.pixelSize: Theme.caption
-                                enabled: false
-                            }
+                            text: SidebarWords.hideAgain
+                            font.pixelSize: Theme.caption
+                            onClicked: row.rows.hideRevealedAgain()
                         }
                     }
                 }

@@ -170,6 +170,10 @@ void SidebarRows::requestDelete(const QString& id) {
   if (const auto chat = Uuid::parse(id.toStdString()); chat && model_) model_->requestDelete(*chat);
 }
 
+void SidebarRows::hideRevealedAgain() {
+  if (model_) model_->hideRevealedAgain();
+}
+
 void SidebarRows::selectPage(const QString& section, const QString& pageID) {
   const auto workspace = Uuid::parse(section.toStdString());
   const auto page = sundrelane::PageID::validated(pageID.toStdString());
@@ -209,15 +213,15 @@ void SidebarRows::buildChats() {
   if (model_ && expanded_.contains(SidebarTab::orvikAI)) {
     const auto& selected = model_->selectedID();
     const auto chats = model_->visibleConversations();
-    const auto locked = model_->visibleLockedHeaders();
+    const auto& locked = model_->visibleLockedHeaders();
     chatRows_.reserve(chats.size() + locked.size() + 2);
-    for (const auto& chat : chats) {
-      SidebarRow row = SidebarRow::make(Kind::Chat, "chat:" + chat.id.string(), chat.id.string());
-      row.title = chat.title;
-      row.active = selected == chat.id;
-      row.keyMarker = model_->lockRecords().contains(chat.id);
-      row.privateMarker = chat.sensitivity == sundrelane::Sensitivity::sensitive;
-      row.incognitoMarker = chat.isIncognito.value_or(false);
+    for (const sundrelane::Conversation* chat : chats) {
+      SidebarRow row = SidebarRow::make(Kind::Chat, "chat:" + chat->id.string(), chat->id.string());
+      row.title = chat->title;
+      row.active = selected == chat->id;
+      row.keyMarker = model_->lockRecords().contains(chat->id);
+      row.privateMarker = chat->sensitivity == sundrelane::Sensitivity::sensitive;
+      row.incognitoMarker = chat->isIncognito.value_or(false);
       chatRows_.push_back(std::move(row));
     }
     for (const auto& header : locked) {

@@ -72,6 +72,8 @@ class SidebarRows : public SidebarRowList {
   Q_INVOKABLE void openChat(const QString& id);
   // Asks to confirm deleting the chat `id`.
   Q_INVOKABLE void requestDelete(const QString& id);
+  // Seals the revealed hidden chats again: they leave the list.
+  Q_INVOKABLE void hideRevealedAgain();
   // Selects the page `pageID` of section `section`; the page shown does not change.
   Q_INVOKABLE void selectPage(const QString& section, const QString& pageID);
   // Asks the main window to start adding a Library section.

@@ -13,7 +13,6 @@ constexpr Word kWords[] = {
     {"deleteChat", "Delete\u2026"},
     {"hiddenShowing", "Hidden chats are showing"},
     {"hideAgain", "Hide again"},
-    {"hideAgainNotYet", "Hiding the chats again is not available yet."},
     {"noChats", "No conversations yet."},
     {"addSectionHelp", "Add a section to your Library: choose a folder of notes for Orvik to keep"},
     {"noPages", "No pages yet."},

@@ -20,10 +20,10 @@ std::optional<Uuid> selectionAfterDeletion(const std::vector<Conversation>& conv
   return std::nullopt;
 }
 
-std::optional<Uuid> selectionAfterLocking(const std::vector<Conversation>& visible,
+std::optional<Uuid> selectionAfterLocking(const std::vector<const Conversation*>& visible,
                                           const std::vector<LockedChatHeader>& headers, const Uuid& locked) {
-  for (const auto& chat : visible)
-    if (chat.id != locked) return chat.id;
+  for (const Conversation* chat : visible)
+    if (chat->id != locked) return chat->id;
   if (!headers.empty()) return headers.front().id;
   return std::nullopt;
 }
@@ -44,14 +44,30 @@ bool rate(Conversation& conversation, std::int64_t index, std::int64_t rating) {
   return true;
 }
 
-std::vector<Conversation> visibleConversations(const std::vector<Conversation>& conversations,
-                                               const std::set<Uuid>& hiddenIDs, const std::set<Uuid>& hiddenRevealed,
-                                               const std::optional<Uuid>& selectedID) {
-  std::vector<Conversation> out;
+bool isHiddenFromList(const Uuid& id, const std::set<Uuid>& hiddenIDs, const std::set<Uuid>& hiddenRevealed,
+                      const std::optional<Uuid>& selectedID) noexcept {
+  return hiddenIDs.contains(id) && !hiddenRevealed.contains(id) && selectedID != id;
+}
+
+std::vector<std::size_t> visibleConversations(const std::vector<Conversation>& conversations,
+                                              const std::set<Uuid>& hiddenIDs, const std::set<Uuid>& hiddenRevealed,
+                                              const std::optional<Uuid>& selectedID) {
+  std::vector<std::size_t> out;
   out.reserve(conversations.size());
-  for (const Conversation& chat : conversations) {
-    const bool hidden = hiddenIDs.contains(chat.id) && !hiddenRevealed.contains(chat.id) && selectedID != chat.id;
-    if (!hidden) out.push_back(chat);
+  for (std::size_t i = 0; i < conversations.size(); ++i)
+    if (!isHiddenFromList(conversations[i].id, hiddenIDs, hiddenRevealed, selectedID)) out.push_back(i);
+  return out;
+}
+
+std::vector<std::size_t> searchableConversations(const std::vector<Conversation>& conversations,
+                                                 const std::map<Uuid, LockRecord>& lockRecords,
+                                                 const std::map<Uuid, LockedChatHeader>& lockedHeaders,
+                                                 const std::set<Uuid>& hiddenIDs) {
+  std::vector<std::size_t> out;
+  out.reserve(conversations.size());
+  for (std::size_t i = 0; i < conversations.size(); ++i) {
+    const Uuid& id = conversations[i].id;
+    if (!lockRecords.contains(id) && !lockedHeaders.contains(id) && !hiddenIDs.contains(id)) out.push_back(i);
   }
   return out;
 }

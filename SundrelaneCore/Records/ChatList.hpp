@@ -9,6 +9,7 @@
 
 #include "Platform/Uuid.hpp"
 #include "Records/Conversation.hpp"
+#include "Records/LockRecord.hpp"
 #include "Records/LockedChatHeader.hpp"
 
 namespace sundrelane {
@@ -31,7 +32,7 @@ std::optional<Uuid> selectionAfterDeletion(const std::vector<Conversation>& conv
 // The selection after chat `locked` was locked again from its own page: the first chat of `visible` (the
 // listed chats, after the lock) that is not `locked`; else the first of `headers` (the listed locked chats,
 // which may hold `locked` itself); else none.
-std::optional<Uuid> selectionAfterLocking(const std::vector<Conversation>& visible,
+std::optional<Uuid> selectionAfterLocking(const std::vector<const Conversation*>& visible,
                                           const std::vector<LockedChatHeader>& headers, const Uuid& locked);
 
 // What related chats and pages are computed for.
@@ -45,11 +46,24 @@ struct RelatedQuery {
 // The query of `conversation`, or nothing for an incognito chat or one without a user message.
 std::optional<RelatedQuery> relatedQuery(const Conversation& conversation);
 
-// The chats the sidebar lists: `conversations` in order, without each chat whose id is in `hiddenIDs` but
-// not in `hiddenRevealed`, unless it is `selectedID`.
-std::vector<Conversation> visibleConversations(const std::vector<Conversation>& conversations,
-                                               const std::set<Uuid>& hiddenIDs, const std::set<Uuid>& hiddenRevealed,
-                                               const std::optional<Uuid>& selectedID);
+// Whether the sidebar leaves chat `id` out: it is hidden (in `hiddenIDs`), not revealed in this run (not in
+// `hiddenRevealed`) and not the selected chat (no selection counts as another chat).
+bool isHiddenFromList(const Uuid& id, const std::set<Uuid>& hiddenIDs, const std::set<Uuid>& hiddenRevealed,
+                      const std::optional<Uuid>& selectedID) noexcept;
+
+// The chats the sidebar lists, as positions in `conversations`, in order: every chat that isHiddenFromList
+// does not leave out.
+std::vector<std::size_t> visibleConversations(const std::vector<Conversation>& conversations,
+                                              const std::set<Uuid>& hiddenIDs, const std::set<Uuid>& hiddenRevealed,
+                                              const std::optional<Uuid>& selectedID);
+
+// The chats search, the palette and the related chats may see, as positions in `conversations`, in order:
+// those that are not locked (no record in `lockRecords`, no header in `lockedHeaders`) and not hidden.
+// An unlocked locked chat is open but never searchable.
+std::vector<std::size_t> searchableConversations(const std::vector<Conversation>& conversations,
+                                                 const std::map<Uuid, LockRecord>& lockRecords,
+                                                 const std::map<Uuid, LockedChatHeader>& lockedHeaders,
+                                                 const std::set<Uuid>& hiddenIDs);
 
 // The sealed locked chats the sidebar lists: the headers not marked hidden whose chat is not loaded in
 // `conversations`, newest `updatedAt` first (equal dates keep the table's order).

@@ -27,13 +27,19 @@ Bytes wrap(const Crypto::SecureBytes& chatKey, std::string_view secret, const By
   return box.seal(chatKey.bytes(), kWrappingLabel);
 }
 
+// How a secret becomes key material: composed (NFC), or byte for byte as typed.
+enum class Form { composed, asTyped };
+
 // The chat key from one side of the record, or nothing when it does not open.
 std::optional<Crypto::SecureBytes> unwrap(const Bytes& wrapped, std::string_view secret, const Bytes& salt,
-                                          std::int64_t iterations) {
+                                          std::int64_t iterations, Form form = Form::composed) {
   // Counts the program never writes (0, negative, above PBKDF2's 32 bits) cannot derive a key.
   if (iterations < 1 || iterations > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
   try {
-    const SecretBox box(derive(secret, salt, static_cast<std::uint32_t>(iterations)));
+    const auto count = static_cast<std::uint32_t>(iterations);
+    const SecretBox box(form == Form::composed
+                            ? derive(secret, salt, count)
+                            : Crypto::SecureBytes(Crypto::pbkdf2SHA256(secret, salt, count, Crypto::kKeySize)));
     Crypto::SecureBytes key(box.open(wrapped, kWrappingLabel));
     if (key.size() != Crypto::kKeySize) return std::nullopt;
     return key;
@@ -76,6 +82,14 @@ Crypto::SecureBytes unlock(const LockRecord& record, Password password) {
   requireKnownVersion(record);
   std::optional<Crypto::SecureBytes> key =
       unwrap(record.wrappedByPassword, password.text, record.salt, record.iterations);
+  if (!key) {
+    // A lock written by a program that derived from the text as typed: one more try, only when the typed
+    // text is not already in composed form (else it is the same key again).
+    std::string composed = Text::nfc(password.text);
+    const WipeOnExit wipeComposed{composed};
+    if (composed != password.text)
+      key = unwrap(record.wrappedByPassword, password.text, record.salt, record.iterations, Form::asTyped);
+  }
   if (!key) throw ChatLockError::wrongPassword();
   return std::move(*key);
 }

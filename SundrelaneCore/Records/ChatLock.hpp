@@ -56,7 +56,8 @@ std::optional<std::string> passwordProblem(std::string_view password);
 Created create(std::string_view password, std::uint32_t iterations, std::uint32_t recoveryIterations);
 
 // The chat key, derived from the password as typed (NFC applied, no trimming) with the record's salt and
-// count. Throws ChatLockError: newerFormat(version) for a record version above 1, before any derivation;
+// count. When that does not open the record and the typed text is not in composed form, the text exactly
+// as typed is tried once more, so a lock made by a program that derived from the raw text still opens. Throws ChatLockError: newerFormat(version) for a record version above 1, before any derivation;
 // wrongPassword for a wrong password or an altered, cut or impossible record.
 Crypto::SecureBytes unlock(const LockRecord& record, Password password);
 

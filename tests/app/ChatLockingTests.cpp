@@ -63,6 +63,10 @@ class ChatLockTest : public test::SendingFixture {
   bool isSealed(const Uuid& id) const {
     return !isOpen(id) && !model->holdsChatKey(id) && model->lockedHeaders().contains(id);
   }
+  // Sealing lets go of the open copy once the sealed write is done.
+  bool sealedSoon(const Uuid& id) const {
+    return waitUntil([&] { return isSealed(id); });
+  }
 
   // The chat as its file holds it, opened with its key once every save has been written.
   std::vector<ChatMessage> storedMessages(const Uuid& id) {
@@ -90,7 +94,7 @@ TEST_F(ChatLockTest, LockNowSealsTheChatWithItsHiddenFlagAndKeepsOnlyItsRecordAn
     const Date before = currentDate();
 
     model->lockNow(locked.id);
-    EXPECT_TRUE(isSealed(locked.id));
+    EXPECT_TRUE(sealedSoon(locked.id));
     EXPECT_TRUE(isOpen(other.id));
     const LockedChatHeader header = model->lockedHeaders().at(locked.id);
     EXPECT_EQ(header.hidden, hidden);
@@ -129,15 +133,25 @@ TEST_F(ChatLockTest, LockNowChangesNothingForAChatItCannotSeal) {
   EXPECT_TRUE(model->holdsChatKey(withLock.id));
 }
 
-TEST_F(ChatLockTest, AFailedSealedSaveSaysTheChatWasNotLockedSafelyAndMemoryStaysSealed) {
+// The open copy is all there is of the chat's latest messages until the sealed write succeeds.
+TEST_F(ChatLockTest, AFailedSealedSaveLeavesTheChatOpenAndSaysSo) {
   const Conversation locked = select(chatWith({user("secret")}));
   lock(locked);
   model->holdChatKey(locked.id, Crypto::SecureBytes(Bytes(5, 0)));  // no key the store can seal with
   model->lockNow(locked.id);
-  EXPECT_TRUE(isSealed(locked.id));
   waitForSaves();
+  EXPECT_TRUE(isOpen(locked.id));
+  EXPECT_TRUE(model->holdsChatKey(locked.id));
+  EXPECT_FALSE(model->lockedHeaders().contains(locked.id));
+  EXPECT_EQ(chat(locked.id).messages, locked.messages);
   ASSERT_TRUE(model->errorMessage().has_value());
   EXPECT_TRUE(model->errorMessage()->starts_with("Couldn’t lock the chat safely: ")) << *model->errorMessage();
+  EXPECT_TRUE(model->errorMessage()->ends_with("It is still open.")) << *model->errorMessage();
+
+  // "Lock now" from the menu leaves it selected too.
+  QCoro::waitFor(model->lockNowAndMoveOn(locked.id));
+  EXPECT_EQ(model->selectedID(), locked.id);
+  EXPECT_TRUE(isOpen(locked.id));
 }
 
 TEST_F(ChatLockTest, EverySaveOfAnUnlockedChatIsSealedUnderItsKey) {
@@ -167,7 +181,7 @@ TEST_F(ChatLockTest, LeavingAChatSealsItUnlessItIsRevealedOrALibrarySearchRuns) 
   model->setHiddenRevealed({revealed.id});
 
   model->setSelectedID(plain.id);
-  EXPECT_TRUE(isSealed(locked.id));
+  EXPECT_TRUE(sealedSoon(locked.id));
   EXPECT_EQ(storedMessages(locked.id), locked.messages);
 
   model->setSelectedID(revealed.id);
@@ -183,7 +197,7 @@ TEST_F(ChatLockTest, LeavingAChatSealsItUnlessItIsRevealedOrALibrarySearchRuns) 
   model->setIsRetrieving(false);
   model->setSelectedID(revealed.id);
   model->setSelectedID(std::nullopt);
-  EXPECT_TRUE(isSealed(revealed.id));
+  EXPECT_TRUE(sealedSoon(revealed.id));
 }
 
 TEST_F(ChatLockTest, AChatLeftWhileItsReplyStreamsIsSealedWithTheReplyWhenItEnds) {
@@ -197,7 +211,7 @@ TEST_F(ChatLockTest, AChatLeftWhileItsReplyStreamsIsSealedWithTheReplyWhenItEnds
   EXPECT_TRUE(isOpen(locked.id)) << "the reply still streams into it";
   script->released = true;
   waitIdle();
-  EXPECT_TRUE(isSealed(locked.id));
+  EXPECT_TRUE(sealedSoon(locked.id));
   EXPECT_EQ(storedMessages(locked.id),
             (std::vector{user("hello"), assistant("hi"), user("question"), assistant("Half and the rest")}));
 
@@ -241,11 +255,11 @@ TEST_F(ChatLockTest, LockNowFromTheMenuWhileTheLibraryIsSearchedGivesTheMessageB
   ASSERT_TRUE(waitUntil([&] { return embedder->calls > 0; }));
 
   QCoro::Task<> locking = model->lockNowAndMoveOn(locked.id);
-  EXPECT_TRUE(isSealed(locked.id));
-  EXPECT_EQ(model->selectedID(), locked.id) << "its own header: no other chat is listed";
   embedder->released = true;
   waitIdle();
   QCoro::waitFor(std::move(locking));
+  EXPECT_TRUE(isSealed(locked.id));
+  EXPECT_EQ(model->selectedID(), locked.id) << "its own header: no other chat is listed";
   EXPECT_EQ(model->draftToRestore(), "/library feed the sourdough starter");
   EXPECT_TRUE(script->replies().empty());
   EXPECT_EQ(storedMessages(locked.id), locked.messages);

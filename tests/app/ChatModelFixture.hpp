@@ -81,6 +81,9 @@ class ChatModelTest : public ::testing::Test {
   TempDir dir;
   std::shared_ptr<sundrelane::InMemoryKeychain> memory = std::make_shared<sundrelane::InMemoryKeychain>();
   std::shared_ptr<FakeTimers::Clock> clock = std::make_shared<FakeTimers::Clock>();
+  // The VPN state the fixture's models read; a test changes it whenever it likes.
+  std::shared_ptr<std::atomic<sundrelane::VPNStatus>> vpn =
+      std::make_shared<std::atomic<sundrelane::VPNStatus>>(sundrelane::VPNStatus::unknown);
   // What the fixture's models make their providers with; a test replaces it whenever it likes.
   ProviderFactory providerFactory = &sundrelane::makeProvider;
   std::unique_ptr<AppModel> model = makeModel();
@@ -94,6 +97,9 @@ class ChatModelTest : public ::testing::Test {
     };
     services.localServerURL = std::move(localServer);
     services.timers = std::make_unique<FakeTimers>(clock);
+    services.vpnStatus = [vpn = vpn] { return vpn->load(); };
+    // One round per derivation keeps locking quick; the real counts have a test of their own.
+    services.lockCost = {1, 1};
     return services;
   }
 

@@ -40,6 +40,8 @@ void MainWindowTest::SetUp() {
   services.timers = std::make_unique<FakeTimers>(clock);
   // Never the machine's own model server: nothing listens on the discard port, so the window sees none.
   services.localServerURL = "http://127.0.0.1:9";
+  // Never the machine's own VPN state either: the window starts the VPN watch when it is first shown.
+  services.vpnStatus = [] { return sundrelane::VPNStatus::unknown; };
   auto recording = std::make_unique<RecordingSpeaker>(spoken);
   speaker = recording.get();
   services.speaker = std::move(recording);

@@ -323,18 +323,24 @@ TEST_F(SidebarTest, UpdatesTheListByRowsNotByResets) {
   EXPECT_EQ(reset.count(), 0);
 }
 
-// Hiding the revealed chats again is not built yet: its button shows disabled and says so when hovered.
-TEST_F(SidebarTest, HideAgainIsDisabledAndSaysItIsNotAvailableYet) {
+// "Hide again" under the revealed hidden chats takes them out of the list.
+TEST_F(SidebarTest, HideAgainTakesTheRevealedChatsOutOfTheList) {
   const Conversation chat = Conversation::started(false, false);
-  model->setConversations({chat});
+  const Conversation other = Conversation::started(false, false);
+  model->setConversations({chat, other});
   model->setHiddenIDs({chat.id});
   model->setHiddenRevealed({chat.id});
+  model->setSelectedID(other.id);
   rows->toggleExpanded("orvikAI");
   QQuickItem* button = nullptr;
   ASSERT_TRUE(waitFor([&] { return (button = inSidebar("hideAgain")) && button->isVisible(); }));
-  EXPECT_FALSE(button->isEnabled());
-  ASSERT_NE(button->parentItem(), nullptr);
-  EXPECT_TRUE(button->parentItem()->property("tip").toString().endsWith("is not available yet."));
+  EXPECT_TRUE(button->isEnabled());
+  click("hideAgain");
+  EXPECT_TRUE(model->hiddenRevealed().empty());
+  const auto listed = model->visibleConversations();
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed.front()->id, other.id);
+  EXPECT_TRUE(waitFor([&] { return inSidebar("hideAgain") == nullptr || !inSidebar("hideAgain")->isVisible(); }));
 }
 
 TEST_F(SidebarTest, TheFooterSwitchChoosesTheOppositeOfTheLookInForce) {

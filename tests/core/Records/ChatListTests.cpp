@@ -46,15 +46,15 @@ TEST(ChatList, SelectionAfterLockingTakesAnotherListedChatThenTheNewestLockedOne
   const Uuid sealed = Uuid::random();
   const LockedChatHeader ownHeader{locked.id, {}, false}, sealedHeader{sealed, {}, false};
   struct Case {
-    std::vector<Conversation> visible;
+    std::vector<const Conversation*> visible;
     std::vector<LockedChatHeader> headers;
     std::optional<Uuid> expected;
   };
   const std::vector<Case> cases{
-      {{other, last}, {ownHeader}, other.id},
-      {{locked, last}, {ownHeader}, last.id},  // still listed: skipped all the same
+      {{&other, &last}, {ownHeader}, other.id},
+      {{&locked, &last}, {ownHeader}, last.id},  // still listed: skipped all the same
       {{}, {ownHeader, sealedHeader}, locked.id},
-      {{locked}, {sealedHeader}, sealed},
+      {{&locked}, {sealedHeader}, sealed},
       {{}, {}, std::nullopt},
   };
   for (std::size_t i = 0; i < cases.size(); ++i)
@@ -95,10 +95,56 @@ TEST(ChatList, ListsHiddenChatsOnlyWhenRevealedOrSelected) {
   const std::set<Uuid> hiddenIDs{hidden.id, revealed.id, selected.id};
   const auto shown = ChatList::visibleConversations({hidden, revealed, selected, plain}, hiddenIDs, {revealed.id},
                                                     selected.id);
-  ASSERT_EQ(shown.size(), 3u);
-  EXPECT_EQ(shown[0].id, revealed.id);
-  EXPECT_EQ(shown[1].id, selected.id);
-  EXPECT_EQ(shown[2].id, plain.id);
+  EXPECT_EQ(shown, (std::vector<std::size_t>{1, 2, 3}));
+}
+
+// One chat in each state a chat can be in, as the sidebar and search see it.
+TEST(ChatList, EachStateOfAChatIsListedAndSearchedAsItShouldBe) {
+  const Uuid id = Uuid::random();
+  const LockRecord record{1, 1, Bytes(16, 1), Bytes(60, 2), 1, Bytes(16, 3), Bytes(60, 4)};
+  struct Case {
+    const char* state;
+    bool open;      // in conversations
+    bool header;    // a sealed header in lockedHeaders
+    bool recorded;  // a record in lockRecords
+    bool hidden;
+    bool revealed;
+    bool selected;
+    bool listedOpen;    // visibleConversations
+    bool listedSealed;  // visibleLockedHeaders
+    bool searchable;
+  };
+  const Case cases[] = {
+      {"ordinary", true, false, false, false, false, false, true, false, true},
+      {"ordinary, selected", true, false, false, false, false, true, true, false, true},
+      {"locked and sealed", false, true, true, false, false, false, false, true, false},
+      {"locked, sealed since the start", false, true, false, false, false, false, false, true, false},
+      {"locked and open", true, false, true, false, false, false, true, false, false},
+      {"hidden and sealed", false, true, false, true, false, false, false, false, false},
+      {"hidden and sealed, selected", false, true, false, true, false, true, false, false, false},
+      {"hidden and revealed", true, false, true, true, true, false, true, false, false},
+      {"hidden, open, not revealed", true, false, true, true, false, false, false, false, false},
+      {"hidden, open, not revealed, selected", true, false, true, true, false, true, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.state);
+    Conversation conversation = chat({user("hi")});
+    conversation.id = id;
+    const std::vector<Conversation> open = c.open ? std::vector{conversation} : std::vector<Conversation>{};
+    std::map<Uuid, LockedChatHeader> headers;
+    if (c.header) headers[id] = LockedChatHeader{id, {}, c.hidden};
+    std::map<Uuid, LockRecord> records;
+    if (c.recorded) records[id] = record;
+    std::set<Uuid> hiddenIDs, revealed;
+    if (c.hidden) hiddenIDs.insert(id);
+    if (c.revealed) revealed.insert(id);
+    const std::optional<Uuid> selected = c.selected ? std::optional(id) : std::nullopt;
+
+    EXPECT_EQ(!ChatList::visibleConversations(open, hiddenIDs, revealed, selected).empty(), c.listedOpen);
+    EXPECT_EQ(!ChatList::visibleLockedHeaders(headers, open).empty(), c.listedSealed);
+    EXPECT_EQ(!ChatList::searchableConversations(open, records, headers, hiddenIDs).empty(), c.searchable);
+    EXPECT_EQ(ChatList::isHiddenFromList(id, hiddenIDs, revealed, selected), c.hidden && !c.revealed && !c.selected);
+  }
 }
 
 TEST(ChatList, ListsSealedLockedChatsNewestFirstWithoutHiddenOrLoadedOnes) {

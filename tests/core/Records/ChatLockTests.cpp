@@ -8,6 +8,7 @@
 
 #include "Platform/Json.hpp"
 #include "Records/ChatLock.hpp"
+#include "Records/SecretBox.hpp"
 #include "support/ErrorOf.hpp"
 
 namespace chat_lock_tests {
@@ -105,6 +106,19 @@ TEST(ChatLock, APasswordOpensWhateverFormItsAccentsWereTypedIn) {
                       precomposed.chatKey));
   const ChatLock::Created combining = ChatLock::create("cafe\u0301 cre\u0300me", kFast, kFast);
   EXPECT_TRUE(sameKey(ChatLock::unlock(combining.record, ChatLock::Password{"café crème"}), combining.chatKey));
+}
+
+// A lock whose password key was derived from the decomposed text byte for byte, as a program that does not
+// compose first would make it: typed the same way it still opens, and a wrong password stays wrong.
+TEST(ChatLock, ALockDerivedFromTheTextAsTypedStillOpensWithThatText) {
+  const std::string decomposed = "cafe\u0301 cre\u0300me";
+  ChatLock::Created created = ChatLock::create(decomposed, kFast, kFast);
+  const SecretBox raw(Crypto::SecureBytes(Crypto::pbkdf2SHA256(decomposed, created.record.salt, kFast, Crypto::kKeySize)));
+  created.record.wrappedByPassword = raw.seal(created.chatKey.bytes(), "chat-key");
+
+  EXPECT_TRUE(sameKey(ChatLock::unlock(created.record, ChatLock::Password{decomposed}), created.chatKey));
+  EXPECT_EQ(lockErrorOf([&] { ChatLock::unlock(created.record, ChatLock::Password{"cafe\u0301 cre\u0300mes"}); }),
+            ChatLockError::wrongPassword());
 }
 
 TEST(ChatLock, SpacesAroundAPasswordArePartOfIt) {

@@ -1,0 +1,437 @@
+// Locking a chat with a password, opening it again by password or recovery code, taking the lock off,
+// revealing hidden chats and hiding them again, and the lists that follow the lock state.
+#include <gtest/gtest.h>
+
+#include <QCoroTask>
+
+#include "Records/ChatLock.hpp"
+#include "Records/TranscriptError.hpp"
+#include "SendingFixture.hpp"
+
+namespace lock_operations_tests {
+
+using namespace orvik;
+using namespace sundrelane;
+using namespace std::chrono_literals;
+using orvik::test::assistant;
+using orvik::test::chatWith;
+using orvik::test::hold;
+using orvik::test::settle;
+using orvik::test::text;
+using orvik::test::user;
+using orvik::test::waitUntil;
+
+namespace {
+
+constexpr const char* kPassword = "correct horse";
+
+class LockOperationsTest : public test::SendingFixture {
+ protected:
+  std::shared_ptr<TranscriptStore> store = openStore();
+
+  Conversation add(Conversation chat) {
+    auto all = model->conversations();
+    all.push_back(chat);
+    model->setConversations(all);
+    model->persist(chat);
+    return chat;
+  }
+
+  bool isOpen(const Uuid& id) const { return model->findConversation(id) != model->conversations().end(); }
+  bool isSealed(const Uuid& id) const {
+    return !isOpen(id) && !model->holdsChatKey(id) && model->lockedHeaders().contains(id);
+  }
+
+  bool lockChat(const Uuid& id, std::string password = kPassword, bool hide = false) {
+    return QCoro::waitFor(model->lockChat(id, std::move(password), hide));
+  }
+  bool unlock(const Uuid& id, std::string secret, bool isRecoveryCode = false) {
+    return QCoro::waitFor(model->unlockChat(id, std::move(secret), isRecoveryCode));
+  }
+  bool reveal(std::string password) { return QCoro::waitFor(model->revealHidden(std::move(password))); }
+
+  // Locks `chat` (added to the list) and seals it at once, as leaving it would.
+  Uuid sealedChat(const std::string& password = kPassword, bool hide = false, std::string words = "secret") {
+    const Conversation chat = add(chatWith({user(std::move(words))}));
+    EXPECT_TRUE(lockChat(chat.id, password, hide));
+    model->lockNow(chat.id);
+    EXPECT_TRUE(waitUntil([&] { return isSealed(chat.id); }));
+    return chat.id;
+  }
+
+  std::vector<Uuid> ids(const std::vector<const Conversation*>& chats) const {
+    std::vector<Uuid> out;
+    for (const Conversation* chat : chats) out.push_back(chat->id);
+    return out;
+  }
+  std::vector<Uuid> listed() const { return ids(model->visibleConversations()); }
+  bool listedAnywhere(const Uuid& id) const {
+    const auto open = listed();
+    const auto& headers = model->visibleLockedHeaders();
+    return std::find(open.begin(), open.end(), id) != open.end() ||
+           std::any_of(headers.begin(), headers.end(), [&](const LockedChatHeader& h) { return h.id == id; });
+  }
+  bool searchable(const Uuid& id) const {
+    const auto found = ids(model->searchableConversations());
+    return std::find(found.begin(), found.end(), id) != found.end();
+  }
+};
+
+TEST_F(LockOperationsTest, LockingRefusesWhatItCannotLockAndLeavesTheChatAsItWas) {
+  struct Case {
+    const char* name;
+    std::function<Uuid()> chat;
+    std::string password;
+    std::optional<std::string> sentence;
+  };
+  const std::vector<Case> cases{
+      {"an incognito chat",
+       [&] { return add(Conversation::started(false, true)).id; }, kPassword,
+       "Incognito chats are never saved, so they can’t be locked."},
+      {"seven characters", [&] { return add(chatWith({user("a")})).id; }, "sevench",
+       "Use at least 8 characters. A longer sentence is stronger than a short, tricky word."},
+      {"no such chat", [] { return Uuid::random(); }, kPassword, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    model->setLockError(std::nullopt);
+    const Uuid id = c.chat();
+    waitForSaves();
+    EXPECT_FALSE(lockChat(id, c.password));
+    EXPECT_EQ(model->lockError(), c.sentence);
+    EXPECT_FALSE(model->lockBusy());
+    EXPECT_FALSE(model->lockRecords().contains(id));
+    EXPECT_FALSE(model->holdsChatKey(id));
+    waitForSaves();
+    EXPECT_THROW(store->lockRecord(id), std::exception) << "nothing locked on disk";
+  }
+}
+
+TEST_F(LockOperationsTest, AChatIsNotLockedWhileItIsAnswering) {
+  script->reply = {text("Half"), hold(), text(" done")};
+  const Conversation chat = select(chatWith({user("hello")}));
+  ASSERT_TRUE(model->send("question"));
+  ASSERT_TRUE(waitUntil([&] { return model->reply().streamingText() == "Half"; }));
+  EXPECT_FALSE(lockChat(chat.id));
+  EXPECT_EQ(model->lockError(), "Wait for the reply to finish, then lock this chat.");
+  EXPECT_FALSE(model->lockRecords().contains(chat.id));
+  script->released = true;
+  waitIdle();
+  EXPECT_TRUE(lockChat(chat.id));
+}
+
+TEST_F(LockOperationsTest, ALockedChatStaysOpenUntilLeftAndItsCodeIsForItsOwnSheetOnly) {
+  const Conversation other = add(chatWith({user("other")}));
+  const Conversation chat = select(chatWith({user("secret")}));
+  ASSERT_TRUE(lockChat(chat.id, "eight ch"));
+  EXPECT_FALSE(model->lockBusy());
+  EXPECT_EQ(model->lockError(), std::nullopt);
+  EXPECT_TRUE(isOpen(chat.id));
+  EXPECT_EQ(model->selectedID(), chat.id);
+  EXPECT_TRUE(model->holdsChatKey(chat.id));
+  const auto code = model->recoveryCodeFor(chat.id);
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(code->size(), 29u);
+  EXPECT_EQ(model->recoveryCodeFor(other.id), std::nullopt);
+  waitForSaves();
+  EXPECT_EQ(store->openLocked(chat.id, ChatLock::unlock(store->lockRecord(chat.id), ChatLock::Password{"eight ch"}))
+                .messages,
+            chat.messages);
+  EXPECT_FALSE(searchable(chat.id));
+
+  const Date before = currentDate();
+  model->setSelectedID(other.id);
+  ASSERT_TRUE(waitUntil([&] { return isSealed(chat.id); }));
+  EXPECT_GE(model->lockedHeaders().at(chat.id).updatedAt, before);
+  ASSERT_EQ(model->visibleLockedHeaders().size(), 1u);
+  EXPECT_EQ(model->visibleLockedHeaders().front().id, chat.id);
+
+  model->clearRecoveryCode();
+  EXPECT_EQ(model->recoveryCodeFor(chat.id), std::nullopt);
+}
+
+TEST_F(LockOperationsTest, AChatLockedWithHidingIsListedNowhereOnceLeft) {
+  const Conversation other = add(chatWith({user("other")}));
+  const Conversation chat = select(chatWith({user("secret")}));
+  ASSERT_TRUE(lockChat(chat.id, kPassword, true));
+  EXPECT_TRUE(model->hiddenIDs().contains(chat.id));
+  EXPECT_TRUE(listedAnywhere(chat.id)) << "listed while it is the selected chat";
+  model->setSelectedID(other.id);
+  EXPECT_FALSE(listedAnywhere(chat.id));
+  ASSERT_TRUE(waitUntil([&] { return isSealed(chat.id); }));
+  EXPECT_FALSE(listedAnywhere(chat.id));
+  EXPECT_FALSE(searchable(chat.id));
+}
+
+// The copy sealed is the chat as it is once the keys exist, so a message saved meanwhile is not left behind
+// in an open file nor lost.
+TEST_F(LockOperationsTest, AMessageSavedWhileTheKeysAreDerivedIsSealedWithTheChat) {
+  const Conversation chat = select(chatWith({user("first")}));
+  QCoro::Task<bool> locking = model->lockChat(chat.id, kPassword, false);
+  model->mutateSelected([](Conversation& c) { c.messages.push_back(assistant("said during the derivation")); });
+  model->persist(*model->selectedChat());
+  ASSERT_TRUE(QCoro::waitFor(std::move(locking)));
+  waitForSaves();
+  EXPECT_THROW(store->load(chat.id), TranscriptError) << "the file is locked, not open";
+  const auto key = ChatLock::unlock(store->lockRecord(chat.id), ChatLock::Password{kPassword});
+  EXPECT_EQ(store->openLocked(chat.id, key).messages,
+            (std::vector{user("first"), assistant("said during the derivation")}));
+}
+
+TEST_F(LockOperationsTest, ALockCancelledWhileItsKeysAreDerivedChangesNothing) {
+  const Conversation chat = select(chatWith({user("first")}));
+  model->persist(chat);
+  waitForSaves();
+  QCoro::Task<bool> locking = model->lockChat(chat.id, kPassword, true);
+  model->cancelLock(chat.id);
+  EXPECT_FALSE(QCoro::waitFor(std::move(locking)));
+  waitForSaves();
+  EXPECT_FALSE(model->lockRecords().contains(chat.id));
+  EXPECT_FALSE(model->hiddenIDs().contains(chat.id));
+  EXPECT_EQ(model->recoveryCodeFor(chat.id), std::nullopt);
+  EXPECT_FALSE(model->lockBusy());
+  EXPECT_EQ(store->load(chat.id).messages, chat.messages);
+}
+
+TEST_F(LockOperationsTest, ASealedChatOpensWithItsPasswordOrItsRecoveryCode) {
+  struct Case {
+    const char* name;
+    bool byCode;
+    std::function<std::string(const std::string& code)> typed;
+  };
+  const std::vector<Case> cases{
+      {"the password", false, [](const std::string&) { return std::string(kPassword); }},
+      {"the code as shown", true, [](const std::string& code) { return code; }},
+      {"the code in lower case without dashes", true,
+       [](const std::string& code) {
+         std::string typed;
+         for (char c : code)
+           if (c != '-') typed += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+         return typed;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Conversation other = select(chatWith({user("other")}));
+    const Conversation chat = add(chatWith({user("secret")}));
+    ASSERT_TRUE(lockChat(chat.id));
+    const std::string code = *model->recoveryCodeFor(chat.id);
+    model->lockNow(chat.id);
+    ASSERT_TRUE(waitUntil([&] { return isSealed(chat.id); }));
+    model->setSidebarMode(SidebarMode::notes);
+
+    EXPECT_TRUE(unlock(chat.id, c.typed(code), c.byCode));
+    EXPECT_EQ(model->conversations().front().id, chat.id);
+    EXPECT_EQ(model->conversations().front().messages, chat.messages);
+    EXPECT_EQ(model->selectedID(), chat.id);
+    EXPECT_EQ(model->sidebarMode(), SidebarMode::chats);
+    EXPECT_FALSE(model->lockedHeaders().contains(chat.id));
+    EXPECT_TRUE(model->holdsChatKey(chat.id));
+    EXPECT_FALSE(model->lockBusy());
+    EXPECT_EQ(model->lockError(), std::nullopt);
+    EXPECT_TRUE(isOpen(other.id));
+  }
+}
+
+TEST_F(LockOperationsTest, AWrongSecretLeavesTheChatSealedAndSaysWhichWasWrong) {
+  const Uuid id = sealedChat();
+  EXPECT_FALSE(unlock(id, "not the password"));
+  EXPECT_EQ(model->lockError(), "That password didn't open the chat.");
+  EXPECT_FALSE(unlock(id, "AAAA-AAAA-AAAA-AAAA-AAAA-AAAA", true));
+  EXPECT_EQ(model->lockError(), "That recovery code didn't open the chat. Check it for typing mistakes.");
+  EXPECT_TRUE(isSealed(id));
+  EXPECT_EQ(model->visibleLockedHeaders().size(), 1u);
+  EXPECT_FALSE(model->lockBusy());
+}
+
+// The unlock field's Return with nothing typed, and a second Return while the first unlock runs.
+TEST_F(LockOperationsTest, AnEmptyFieldStartsNoUnlockAndTwoUnlocksRunOneAfterTheOther) {
+  const Uuid id = sealedChat();
+  model->setLockError("shown before");
+  EXPECT_FALSE(unlock(id, ""));
+  EXPECT_FALSE(model->lockBusy());
+  EXPECT_EQ(model->lockError(), "shown before");
+
+  QCoro::Task<bool> first = model->unlockChat(id, kPassword, false);
+  QCoro::Task<bool> second = model->unlockChat(id, kPassword, false);
+  EXPECT_TRUE(model->lockBusy());
+  EXPECT_TRUE(QCoro::waitFor(std::move(first)));
+  EXPECT_TRUE(model->lockBusy()) << "the second waits its turn";
+  EXPECT_TRUE(QCoro::waitFor(std::move(second)));
+  EXPECT_FALSE(model->lockBusy());
+  EXPECT_EQ(std::count_if(model->conversations().begin(), model->conversations().end(),
+                          [&](const Conversation& c) { return c.id == id; }),
+            1)
+      << "opened once, not twice";
+}
+
+TEST_F(LockOperationsTest, APasswordTypedDecomposedOpensWhenTypedPrecomposed) {
+  const std::string decomposed = "cafe\u0301 cre\u0300me", precomposed = "caf\u00e9 cr\u00e8me";
+  const Uuid id = sealedChat(decomposed);
+  EXPECT_TRUE(unlock(id, precomposed));
+  EXPECT_TRUE(QCoro::waitFor(model->removeChatLock(id, precomposed)));
+}
+
+TEST_F(LockOperationsTest, TakingTheLockOffNeedsTheOpenChatAndItsPassword) {
+  const Uuid sealed = sealedChat();
+  EXPECT_FALSE(QCoro::waitFor(model->removeChatLock(sealed, kPassword))) << "sealed: nothing to take off";
+  EXPECT_TRUE(isSealed(sealed));
+  EXPECT_EQ(model->lockError(), std::nullopt);
+
+  const Conversation chat = select(chatWith({user("secret")}));
+  ASSERT_TRUE(lockChat(chat.id, kPassword, true));
+  model->setHiddenRevealed({chat.id});
+  EXPECT_FALSE(QCoro::waitFor(model->removeChatLock(chat.id, "wrong password")));
+  EXPECT_EQ(model->lockError(), "That password didn't open the chat.");
+  EXPECT_TRUE(model->holdsChatKey(chat.id));
+
+  EXPECT_TRUE(QCoro::waitFor(model->removeChatLock(chat.id, kPassword)));
+  EXPECT_EQ(model->infoNotice(), "The lock is off. This chat is saved like any other chat.");
+  EXPECT_FALSE(model->lockRecords().contains(chat.id));
+  EXPECT_FALSE(model->holdsChatKey(chat.id));
+  EXPECT_FALSE(model->hiddenIDs().contains(chat.id));
+  EXPECT_FALSE(model->hiddenRevealed().contains(chat.id));
+  EXPECT_TRUE(searchable(chat.id));
+  waitForSaves();
+  EXPECT_EQ(store->load(chat.id).messages, chat.messages);
+
+  // Saved open from now on.
+  model->mutateSelected([](Conversation& c) { c.messages.push_back(assistant("later")); });
+  model->persist(*model->selectedChat());
+  waitForSaves();
+  EXPECT_EQ(store->load(chat.id).messages.size(), 2u);
+  EXPECT_EQ(model->errorMessage(), std::nullopt);
+}
+
+TEST_F(LockOperationsTest, APasswordRevealsExactlyTheHiddenChatsItLocked) {
+  const Conversation plain = select(chatWith({user("plain")}));
+  const Uuid a = sealedChat("first password", true, "a");
+  const Uuid b = sealedChat("first password", true, "b");
+  const Uuid c = sealedChat("second password", true, "c");
+  const Uuid shown = sealedChat("first password", false, "shown");
+  for (const Uuid& id : {a, b, c}) EXPECT_FALSE(listedAnywhere(id));
+  model->setSidebarMode(SidebarMode::notes);
+
+  EXPECT_TRUE(reveal("first password"));
+  EXPECT_EQ(model->lockError(), std::nullopt);
+  EXPECT_FALSE(model->lockBusy());
+  EXPECT_EQ(model->hiddenRevealed(), (std::set<Uuid>{a, b}));
+  EXPECT_TRUE(listedAnywhere(a));
+  EXPECT_TRUE(listedAnywhere(b));
+  EXPECT_FALSE(listedAnywhere(c));
+  EXPECT_TRUE(isSealed(shown)) << "not hidden: not revealed";
+  EXPECT_EQ(model->selectedID(), plain.id);
+  EXPECT_EQ(model->sidebarMode(), SidebarMode::chats);
+  EXPECT_FALSE(searchable(a));
+
+  // Revealed chats stay open and listed when the user moves between chats.
+  model->setSelectedID(a);
+  model->setSelectedID(plain.id);
+  settle();
+  EXPECT_TRUE(isOpen(a));
+  EXPECT_TRUE(listedAnywhere(a));
+
+  // Nothing more to open: the same sentence as a wrong password.
+  EXPECT_FALSE(reveal("first password"));
+  EXPECT_EQ(model->lockError(), "That password doesn’t open any hidden chat.");
+  // A recovery code is never tried by a reveal.
+  EXPECT_FALSE(reveal("AAAA-AAAA-AAAA-AAAA-AAAA-AAAA"));
+  EXPECT_FALSE(listedAnywhere(c));
+
+  model->hideRevealedAgain();
+  EXPECT_TRUE(model->hiddenRevealed().empty());
+  EXPECT_FALSE(listedAnywhere(a));
+  EXPECT_FALSE(listedAnywhere(b));
+  ASSERT_TRUE(waitUntil([&] { return isSealed(a) && isSealed(b); }));
+  EXPECT_FALSE(listedAnywhere(a));
+  EXPECT_EQ(model->selectedID(), plain.id);
+}
+
+TEST_F(LockOperationsTest, RevealingWithNoHiddenChatSaysThePasswordOpensNone) {
+  select(chatWith({user("plain")}));
+  EXPECT_FALSE(reveal(kPassword));
+  EXPECT_EQ(model->lockError(), "That password doesn’t open any hidden chat.");
+  EXPECT_FALSE(model->lockBusy());
+}
+
+TEST_F(LockOperationsTest, HidingAgainMovesTheSelectionOffTheRevealedChat) {
+  struct Case {
+    const char* name;
+    bool otherChat;      // an ordinary chat is open
+    bool sealedShown;    // a locked chat that is not hidden is listed
+    bool expectOther;    // the selection ends on the ordinary chat
+    bool expectSealed;   // ... else on the listed locked chat, else on none
+  };
+  const std::vector<Case> cases{
+      {"an ordinary chat", true, true, true, false},
+      {"only a listed locked chat", false, true, false, true},
+      {"nothing else", false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    model->setSelectedID(std::nullopt);
+    model->setConversations({});
+    model->setLockedHeaders({});
+    model->setHiddenIDs({});
+    model->setHiddenRevealed({});
+    std::optional<Uuid> other, sealed;
+    if (c.otherChat) other = add(chatWith({user("other")})).id;
+    if (c.sealedShown) sealed = sealedChat(kPassword, false, "listed");
+    const Uuid hidden = sealedChat("hidden password", true, "hidden");
+    ASSERT_TRUE(reveal("hidden password"));
+    model->setSelectedID(hidden);
+    ASSERT_EQ(model->conversations().front().id, hidden) << "first in the list";
+
+    model->hideRevealedAgain();
+    EXPECT_EQ(model->selectedID(), c.expectOther ? other : (c.expectSealed ? sealed : std::nullopt));
+    ASSERT_TRUE(waitUntil([&] { return isSealed(hidden); }));
+    EXPECT_FALSE(listedAnywhere(hidden));
+  }
+}
+
+TEST_F(LockOperationsTest, TheListsFollowEveryChangeOfTheirInputs) {
+  const Conversation first = select(chatWith({user("first")}));
+  const Conversation second = add(chatWith({user("second")}));
+  EXPECT_EQ(listed(), (std::vector{first.id, second.id}));
+  model->setHiddenIDs({second.id});
+  EXPECT_EQ(listed(), (std::vector{first.id}));
+  EXPECT_EQ(ids(model->searchableConversations()), (std::vector{first.id}));
+  model->setSelectedID(second.id);
+  EXPECT_EQ(listed(), (std::vector{first.id, second.id}));
+  EXPECT_FALSE(model->isHiddenFromList(second.id));
+  model->setSelectedID(first.id);
+  EXPECT_TRUE(model->isHiddenFromList(second.id));
+  model->setHiddenRevealed({second.id});
+  EXPECT_EQ(listed(), (std::vector{first.id, second.id}));
+  model->modifyConversations([](auto& list) { list.erase(list.begin()); });
+  EXPECT_EQ(listed(), (std::vector{second.id}));
+
+  const Uuid sealed = Uuid::random();
+  EXPECT_TRUE(model->visibleLockedHeaders().empty());
+  model->setLockedHeaders({{sealed, LockedChatHeader{sealed, currentDate(), false}}});
+  ASSERT_EQ(model->visibleLockedHeaders().size(), 1u);
+  model->setLockRecords({{second.id, LockRecord{}}});
+  EXPECT_TRUE(model->searchableConversations().empty());
+}
+
+// The tests above derive with one round; the counts every lock is made with work end to end too.
+TEST_F(LockOperationsTest, TheRealCountsLockAndOpenAChat) {
+  Services services = testServices();
+  services.lockCost = LockCost{};
+  model = makeModel(std::move(services));
+  wire();
+  store = openStore();
+  const Conversation chat = select(chatWith({user("secret")}));
+  ASSERT_TRUE(lockChat(chat.id));
+  waitForSaves();
+  const LockRecord record = store->lockRecord(chat.id);
+  EXPECT_EQ(record.iterations, 600000);
+  EXPECT_EQ(record.recoveryIterations, 200000);
+  model->lockNow(chat.id);
+  ASSERT_TRUE(waitUntil([&] { return isSealed(chat.id); }));
+  EXPECT_TRUE(unlock(chat.id, kPassword));
+}
+
+}  // namespace
+
+}  // namespace lock_operations_tests
