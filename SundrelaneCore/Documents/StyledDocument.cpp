@@ -72,10 +72,19 @@ std::vector<double> tableStops(std::size_t columns) {
 struct Builder {
   StyledDocument document;
 
-  StyledParagraph& add(ParagraphStyle style, std::vector<StyledSpan> spans, double markSize,
-                       FontFace markFace = FontFace::serif) {
-    document.paragraphs.push_back(StyledParagraph{std::move(style), std::move(spans), markFace, markSize});
-    return document.paragraphs.back();
+  // Adds a paragraph, its neighbouring spans of one style joined.
+  void add(ParagraphStyle style, std::vector<StyledSpan> spans, double markSize, FontFace markFace = FontFace::serif) {
+    std::vector<StyledSpan> joined;
+    for (StyledSpan& span : spans) {
+      if (span.text.empty()) continue;
+      StyledSpan* last = joined.empty() ? nullptr : &joined.back();
+      if (last && last->face == span.face && last->size == span.size && last->bold == span.bold &&
+          last->italic == span.italic && last->whiteLevel == span.whiteLevel)
+        last->text += span.text;
+      else
+        joined.push_back(std::move(span));
+    }
+    document.paragraphs.push_back(StyledParagraph{std::move(style), std::move(joined), markFace, markSize});
   }
 
   void operator()(const MarkdownBlock::Heading& heading) {
@@ -105,10 +114,8 @@ struct Builder {
         inlineSpans(Typographer::refine(quote.text), kBodySize, false), kBodySize);
   }
   void operator()(const MarkdownBlock::Code& code) {
-    StyledSpan span{Text::decodeUTF8Lossy(code.text), FontFace::mono, 9.5, false, false, kCodeBlockWhite};
-    std::vector<StyledSpan> spans;
-    if (!span.text.empty()) spans.push_back(std::move(span));
-    add(spacing(0, 8, 12), std::move(spans), 9.5, FontFace::mono);
+    add(spacing(0, 8, 12), {StyledSpan{Text::decodeUTF8Lossy(code.text), FontFace::mono, 9.5, false, false, kCodeBlockWhite}},
+        9.5, FontFace::mono);
   }
   void operator()(const MarkdownBlock::Table& table) {
     std::size_t columns = table.header.size();
@@ -121,9 +128,7 @@ struct Builder {
         if (i > 0) text += '\t';
         text += Typographer::refine(SafeMarkdown::render(cells[i]).text);
       }
-      std::vector<StyledSpan> spans;
-      if (!text.empty()) spans.push_back(serif(std::move(text), 10.5, bold));
-      add(style, std::move(spans), 10.5);
+      add(style, {serif(std::move(text), 10.5, bold)}, 10.5);
     };
     line(table.header, true);
     for (const auto& row : table.rows) line(row, false);
