@@ -10,6 +10,10 @@ struct DocumentDraft {
   std::string title;
   std::string markdown;
 
+  // Whether the body holds at least one table block (MarkdownBlocks::parse), the one thing a spreadsheet
+  // file can be made from. The title is not looked at. Throws only std::bad_alloc.
+  bool hasTable() const;
+
   bool operator==(const DocumentDraft&) const = default;
 };
 
