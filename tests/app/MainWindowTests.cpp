@@ -126,12 +126,12 @@ TEST_F(MainWindowTest, SearchTogglesThePaletteAndTheDimmerClosesIt) {
   EXPECT_FALSE(model->showPalette());
 }
 
-// Save's rule follows the chat, while every Save control stays off and says why until the Library's save
-// job is built.
-TEST_F(MainWindowTest, SaveFollowsItsRuleAndStaysOffUntilTheSaveJobIsBuilt) {
+// Save's rule follows the chat, and every Save control follows the rule.
+TEST_F(MainWindowTest, SaveFollowsItsRule) {
   const auto canSave = [&] {
-    EXPECT_FALSE(find("saveCommand")->property("enabled").toBool());
-    return ContentView::canSaveToKnowledgeBase(*model);
+    const bool can = ContentView::canSaveToKnowledgeBase(*model);
+    EXPECT_EQ(find("saveCommand")->property("enabled").toBool(), can);
+    return can;
   };
   EXPECT_FALSE(canSave());
   Conversation chat = Conversation::started(false, false);
@@ -144,8 +144,7 @@ TEST_F(MainWindowTest, SaveFollowsItsRuleAndStaysOffUntilTheSaveJobIsBuilt) {
   model->setKbs(kbs);
   EXPECT_TRUE(canSave());
   ASSERT_NE(find("sidePanelView"), nullptr);
-  EXPECT_EQ(find("sidePanelView")->property("saveHint").toString().toStdString(),
-            ChatActions::saveUnavailableSentence);
+  EXPECT_TRUE(find("sidePanelView")->property("canSave").toBool());
   model->reply().begin(chat.id);
   EXPECT_FALSE(canSave());
   model->reply().end();
