@@ -32,6 +32,7 @@ const Module kModules[] = {
     {"Orvik.SidePanel", ":/qt/qml/Orvik/SidePanel"},
     {"Orvik.Sidebar", ":/qt/qml/Orvik/Sidebar"},
     {"Orvik.Settings", ":/qt/qml/Orvik/Settings"},
+    {"Orvik.Library", ":/qt/qml/Orvik/Library"},
     {"Orvik.Main", ":/qt/qml/Orvik/Main"},
 };
 
