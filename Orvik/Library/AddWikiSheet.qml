@@ -100,7 +100,7 @@ Popup {
         Flow {
             Layout.fillWidth: true
             spacing: 6
-            Caption { text: LibraryWords.ideas; height: 22; verticalAlignment: Text.AlignVCenter; wrapMode: Text.NoWrap }
+            Caption { text: LibraryWords.ideas; height: 28; verticalAlignment: Text.AlignVCenter; wrapMode: Text.NoWrap }
             Repeater {
                 model: [LibraryWords.suggestionPersonal, LibraryWords.suggestionTeam, LibraryWords.suggestionPrivate,
                         LibraryWords.suggestionShared]
@@ -114,7 +114,7 @@ Popup {
                     onClicked: nameField.text = modelData
                 }
             }
-            Caption { text: LibraryWords.typeYourOwn; height: 22; verticalAlignment: Text.AlignVCenter; wrapMode: Text.NoWrap }
+            Caption { text: LibraryWords.typeYourOwn; height: 28; verticalAlignment: Text.AlignVCenter; wrapMode: Text.NoWrap }
         }
 
         RowLayout {
