@@ -18,7 +18,16 @@ void AppModel::refreshWikiSoon() { refreshWiki(); }
 QCoro::Task<> AppModel::refreshWiki() {
   QPointer<AppModel> self(this);
   const std::uint64_t generation = ++refreshStarted_;
+  // Counted until the graph is published too, however the refresh ends.
+  struct Counted {
+    QPointer<AppModel> model;
+    int AppModel::*count;
+    ~Counted() {
+      if (model) --(model.data()->*count);
+    }
+  };
   ++refreshesRunning_;
+  const Counted counted{self, &AppModel::refreshesRunning_};
 
   // A listed section whose folder was missing opens again once the folder is back.
   std::vector<std::pair<Uuid, fs::path>> away;
@@ -74,7 +83,6 @@ QCoro::Task<> AppModel::refreshWiki() {
     if (!notPages.empty()) hidden[section.id] = std::move(notPages);
     scans[section.id] = std::move(scan);
   }
-  --refreshesRunning_;
   // A newer refresh has already published: this one's picture is older, and dropped.
   if (generation < refreshPublished_) co_return;
   refreshPublished_ = generation;
