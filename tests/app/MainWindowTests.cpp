@@ -363,10 +363,11 @@ TEST_F(MainWindowTest, TheSectionConfirmationCountsPagesAndChecksTheFolderAgainO
   ASSERT_TRUE(waitFor([&] { return dialog->property("opened").toBool(); }));
 
   // The folder went away while the dialog stood: nothing is moved, and the user is told.
+  model->setScopedURLs({{section, folder}});
   fs::rename(folder, dir / "Elsewhere");
   QTest::mouseClick(window, Qt::LeftButton, {}, centreOf("wikiDeletionConfirm"));
   EXPECT_FALSE(model->pendingWikiDeletion());
-  ASSERT_TRUE(model->errorMessage());
+  ASSERT_TRUE(waitFor([&] { return model->errorMessage().has_value(); }));
   EXPECT_EQ(model->errorMessage()->rfind("Couldn’t move the “Recipes” folder to the Trash: ", 0), 0u);
   EXPECT_TRUE(fs::exists(dir / "Elsewhere"));
 
@@ -376,10 +377,10 @@ TEST_F(MainWindowTest, TheSectionConfirmationCountsPagesAndChecksTheFolderAgainO
   model->setPendingWikiDeletion(WikiDeletion{section, "Recipes", folder.string(), 2});
   ASSERT_TRUE(waitFor([&] { return dialog->property("opened").toBool(); }));
   QTest::mouseClick(window, Qt::LeftButton, {}, centreOf("wikiDeletionConfirm"));
-  EXPECT_FALSE(fs::exists(folder));
+  ASSERT_TRUE(waitFor([&] { return !fs::exists(folder); }));
+  ASSERT_TRUE(waitFor([&] { return model->kbNotice().has_value(); }));
   EXPECT_TRUE(fs::is_directory(dir / "data/Trash/files/Recipes"));
   EXPECT_TRUE(model->scopedURLs().empty());
-  ASSERT_TRUE(model->kbNotice());
   EXPECT_EQ(*model->kbNotice(),
             "Moved the “Recipes” section to the Trash. To get it back, open the Trash, choose Put Back, then Add a "
             "section and pick that folder.");
