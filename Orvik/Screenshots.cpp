@@ -369,6 +369,21 @@ int main(int argc, char* argv[]) {
   if (readText == nullptr) return 1;
   QMetaObject::invokeMethod(readText, "clicked");
   if (!grab("attachment-preview-text.png", "attachmentPreviewText")) return 1;
+  model.setPreviewedAttachment(std::nullopt);
+
+  // The add-section sheet with a name typed and the research structure chosen, light and dark.
+  model.setPendingAddWiki(true);
+  if (!QTest::qWaitFor([&] { return shown("addWikiName"); }, 5000)) return 1;
+  window->findChild<QQuickItem*>(QStringLiteral("addWikiName"))->setProperty("text", QStringLiteral("Studies"));
+  window->findChild<QQuickItem*>(QStringLiteral("addWikiStructure"))->setProperty("currentIndex", 1);
+  for (bool dark : {false, true}) {
+    setLook(model, ThemeFamily::standard, dark);
+    QTest::qWait(150);
+    if (!write(*window, folder, dark ? QStringLiteral("add-section-dark.png") : QStringLiteral("add-section-light.png")))
+      return 1;
+  }
+  if (auto* content = window->findChild<orvik::ContentView*>()) content->setShowAddWiki(false);
+  setLook(model, ThemeFamily::standard, false);
 
   // The settings panes.
   model.systemProfile = SystemProfile{.chip = "AMD Ryzen 7 7840U w/ Radeon 780M Graphics", .machine = "ThinkPad T14s Gen 4",

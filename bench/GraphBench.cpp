@@ -1,4 +1,4 @@
-// The Library graph: laying out 300, 800 and 2,000 nodes with the default iteration counts (250, 120
+// The Library graph: laying out 300, 800, 2,000 and 3,000 nodes with the default iteration counts (250, 120
 // and 60), and building the graph of 10,000 pages with 5 page links each.
 //
 // The layout's graph is built from pages in a dozen folders of two sections with links between them, as
@@ -67,7 +67,7 @@ void BM_Layout(benchmark::State& state) {
   state.counters["pairs/s"] =
       benchmark::Counter(n * (n - 1) / 2 * iterations * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_Layout)->Arg(300)->Arg(800)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Layout)->Arg(300)->Arg(800)->Arg(2000)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 void BM_Build(benchmark::State& state) {
   const std::vector<LibraryGraph::Section> sections = library(static_cast<int>(state.range(0)), 5);

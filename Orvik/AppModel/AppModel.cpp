@@ -1,5 +1,6 @@
 #include "AppModel/AppModel.hpp"
 
+#include <QDir>
 #include <QtGlobal>
 
 #include "Platform/NetworkGate.hpp"
@@ -24,11 +25,17 @@ AppModel::AppModel(std::shared_ptr<SettingsStore> defaultsStore, Services servic
       onDeviceEmbeddings(services.onDeviceEmbeddings),
       filePanel(std::move(services.filePanel)),
       renamePrompt(std::move(services.renamePrompt)),
+      folderPanel(std::move(services.folderPanel)),
       openSettingsHandler(std::move(services.openSettings)),
       openAgentHandler(std::move(services.openAgentHandler)),
       wikiCommandHandler(std::move(services.wikiCommandHandler)),
       voiceReadHandler(std::move(services.voiceReadHandler)),
       voiceReplyHandler(std::move(services.voiceReplyHandler)) {
+  if (!wikiCommandHandler)
+    wikiCommandHandler = [this](const WikiCommand& command, const std::string& text) { return runWikiCommand(command, text); };
+  homeFolder = QDir::homePath().toStdString();
+  // Library writes run one at a time, in the order asked.
+  libraryWrites_.setMaxThreadCount(1);
   speaker_ = services.speaker ? std::move(services.speaker) : makeSpeechDispatcherSpeaker();
   speaker_->onEnded = [this] { speechEnded(); };
   lockCost_ = services.lockCost;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QThreadPool>
 #include <QCoroTask>
 #include <QString>
 #include <QVariantMap>
@@ -17,6 +18,7 @@
 #include <stop_token>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -46,6 +48,8 @@
 #include "Guard/SendLedger.hpp"
 #include "Library/GraphLayout.hpp"
 #include "Library/KnowledgeBase.hpp"
+#include "Library/LibraryGraph.hpp"
+#include "Library/LibraryScan.hpp"
 #include "Library/PageSummary.hpp"
 #include "Models/AppleEmbeddingProvider.hpp"
 #include "Models/LLMProvider.hpp"
@@ -80,6 +84,7 @@
 #include "Records/TranscriptStore.hpp"
 #include "Retrieval/ConversationRelator.hpp"
 #include "Retrieval/HybridPageSelector.hpp"
+#include "Retrieval/OutboundPrivacy.hpp"
 #include "Retrieval/RetrievalSource.hpp"
 #include "Retrieval/RetrievedContext.hpp"
 #include "Retrieval/RetrievedPage.hpp"
@@ -113,6 +118,8 @@ using FolderMap = std::map<Uuid, std::filesystem::path>;
 using WorkspaceList = std::vector<Workspace>;
 using PageSummaryMap = std::map<Uuid, std::vector<PageSummary>>;
 using FileNameMap = std::map<Uuid, std::vector<std::string>>;
+using LibraryScanMap = std::map<Uuid, LibraryScan>;
+using GraphPointList = std::vector<GraphLayout::Point>;
 using OptionalPageRef = std::optional<PageRef>;
 using OptionalAppliedList = std::optional<std::vector<WikiApplied>>;
 using StoreHandle = std::shared_ptr<TranscriptStore>;
@@ -207,7 +214,11 @@ enum class Publish {
     Publish::ifChanged)                                                                         \
   X(PageSummaryMap, allWikiPages, AllWikiPages, {}, Publish::ifChanged)                         \
   X(std::string, kbProgress, KbProgress, {}, Publish::ifChanged)                                \
+  X(std::string, kbDetail, KbDetail, {}, Publish::ifChanged)                                    \
   X(FileNameMap, hiddenFiles, HiddenFiles, {}, Publish::ifChanged)                              \
+  X(LibraryScanMap, libraryScans, LibraryScans, {}, Publish::always)                           \
+  X(LibraryGraph, libraryGraph, LibraryGraph, {}, Publish::always)                             \
+  X(GraphPointList, libraryGraphPositions, LibraryGraphPositions, {}, Publish::always)         \
   X(bool, showIndexHealth, ShowIndexHealth, false, Publish::ifChanged)                          \
   X(OptionalPageRef, selectedPage, SelectedPage, {}, Publish::ifChanged)                        \
   X(OptionalAppliedList, lastApplied, LastApplied, {}, Publish::always)                         \
@@ -357,6 +368,9 @@ class AppModel final : public QObject {
   using OptionalShortcut = types::OptionalShortcut;
   using PageSummaryMap = types::PageSummaryMap;
   using FileNameMap = types::FileNameMap;
+  using LibraryScanMap = types::LibraryScanMap;
+  using GraphPointList = types::GraphPointList;
+  using LibraryGraph = sundrelane::LibraryGraph;
   using OptionalPageRef = types::OptionalPageRef;
   using OptionalAppliedList = types::OptionalAppliedList;
   using StoreHandle = types::StoreHandle;
@@ -522,10 +536,11 @@ class AppModel final : public QObject {
   // Whether a key is held for chat `id`: the chat is unlocked.
   bool holdsChatKey(const sundrelane::Uuid& id) const { return chatKeys_.contains(id); }
 
-  // The main window's open panel and rename dialog, in place of those the model was made with.
-  void installDialogs(FilePanel panel, RenamePrompt prompt) {
+  // The main window's open panel, rename dialog and folder chooser, in place of those the model was made with.
+  void installDialogs(FilePanel panel, RenamePrompt prompt, FolderPanel folders = {}) {
     filePanel = std::move(panel);
     renamePrompt = std::move(prompt);
+    folderPanel = std::move(folders);
   }
   // The action that opens the settings window, installed with that window.
   void installSettingsOpener(std::function<void()> opener) { openSettingsHandler = std::move(opener); }
@@ -659,6 +674,7 @@ class AppModel final : public QObject {
   bool onDeviceEmbeddings;
   FilePanel filePanel;
   RenamePrompt renamePrompt;
+  FolderPanel folderPanel;
   std::function<void()> openSettingsHandler;
   std::function<void(const std::string& goal)> openAgentHandler;
   std::function<bool(const sundrelane::WikiCommand& command, const std::string& message)> wikiCommandHandler;
@@ -1149,6 +1165,118 @@ class AppModel final : public QObject {
   TaskSlot retrievalTask_;
   // The chat whose send waits for its API key or for the local server's models.
   std::optional<sundrelane::Uuid> waitingConvoID_;
+
+  // ---- The Library: sections, refresh and graph, the save job, applying and undo, typed commands and
+  // removing a section (Workspaces.cpp, LibraryRefresh.cpp, LibraryJob.cpp, LibraryCommands.cpp) ----
+ public:
+  // -- Sections (Workspaces.cpp) --
+
+  // Adds a section named `name` (trimmed) with the starter template `templateID` and `description`
+  // (trimmed; none when blank): asks for its folder with the folder chooser, stores the chooser's parent
+  // folder under "lastWikiParent", refuses a folder that is a section, lies inside one or holds one
+  // (errorMessage), opens it as a KnowledgeBase on the thread pool (the template's folders only in an
+  // empty folder), appends it to workspaces, stores the list and refreshes the Library. Gives true when
+  // added; false for a blank name, a cancelled chooser, no chooser, or a refusal. Main thread.
+  QCoro::Task<bool> addWorkspace(std::string name, std::string templateID, std::string description);
+  // Renames section `id` or sets its description (both as given) and stores the list; nothing for an id
+  // that is not listed.
+  void renameWorkspace(const sundrelane::Uuid& id, const std::string& name);
+  void setWorkspaceDescription(const sundrelane::Uuid& id, const std::string& description);
+  // Takes section `id` off the list (its folder and files stay): drops its store, folder and page selector,
+  // the undo record when the last save touched it, the selected page when it is in it; stores the list and
+  // refreshes the Library.
+  void removeWorkspace(const sundrelane::Uuid& id);
+  // Whether section `id` is listed but its folder is not open (missing at start, still away).
+  bool isUnavailable(const sundrelane::Uuid& id) const { return !kbs_.contains(id); }
+
+  // -- Refresh and graph (LibraryRefresh.cpp) --
+
+  // Rescans every open section on the thread pool (reopening first a listed section whose folder is back)
+  // and publishes allWikiPages, hiddenFiles and libraryScans whole, then rebuilds the Library graph and
+  // its layout on the thread pool. A refresh that finishes after a newer one has published drops its
+  // result, so the newest wins; the same holds for the graph. Clears the selected page when it is gone.
+  // Never fails. Main thread.
+  QCoro::Task<> refreshWiki();
+  // refreshWiki started and not awaited.
+  void refreshWikiSoon();
+  // How many refreshes are running now.
+  int refreshesRunning() const noexcept { return refreshesRunning_; }
+
+  // -- The Library model (LibraryJob.cpp) --
+
+  // The model of Library work: the one stored for kbProviderKind (even an empty one), else the first
+  // installed local model for the local kind, "claude-sonnet-5-5" for Anthropic, none otherwise.
+  std::string currentKBModel() const;
+
+  // -- The save job (LibraryJob.cpp) --
+
+  // Whether a save may start now: a chat with messages is selected, not incognito, not streaming, a
+  // section is open and no job runs or waits for review. False on the feed reader, whose article save is
+  // not built.
+  bool canSaveToKnowledgeBase() const;
+  // Starts "Save to Library" for the selected chat in the background (kbTask); returns at once. The job
+  // ends in a review (kbJob), a notice (infoNotice) or a sentence (errorMessage); cancelKBJob stops it
+  // silently. Nothing when canSaveToKnowledgeBase is false.
+  Q_INVOKABLE void saveToKnowledgeBase();
+  // Stops a running job (its result is dropped) or throws a review away: kbJob becomes idle.
+  Q_INVOKABLE void cancelKBJob();
+  // Writes the accepted changes of `review`, section by section, after any Library write still running:
+  // kbJob becomes idle at once; then the "Saved N page(s): …" notice and the undo record, or the error
+  // line naming what stayed written; the Library is refreshed. Nothing is written for an empty set.
+  void applyKBReview(KBReview review, std::unordered_set<ChangeKey> accepting);
+  // Puts back what the last save wrote, after any Library write still running. A success clears the undo
+  // record (unless a newer save replaced it meanwhile) with its notice; a failure keeps in the record the
+  // sections not yet undone, with "Couldn’t undo: " and the reason. Nothing without an undo record.
+  Q_INVOKABLE void undoLastSave();
+
+  // -- Typed Library commands and removing a section (LibraryCommands.cpp) --
+
+  // Runs a Library command typed as `text`: an update becomes a reviewed Library job for the section,
+  // a deletion asks for the section's deletion to be confirmed; either way the exchange is noted in the
+  // chat. Gives whether the text was taken (false leaves it in the composer): false for a section that is
+  // not listed or open, true otherwise; a refusal found only after the API key is read hands the text
+  // back through draftToRestore. Main thread.
+  bool runWikiCommand(const sundrelane::WikiCommand& command, const std::string& text);
+  // Appends `userText` and the assistant's `reply` to the selected chat (titling an empty chat) and saves it.
+  void note(const std::string& reply, const std::string& userText);
+  // Checks on the thread pool that section `id`'s folder may go to the Trash (SectionFolders::checkDeletion
+  // against the home and user folders); gives the refusal's sentence, or nothing once pendingWikiDeletion
+  // asks for the confirmation.
+  QCoro::Task<std::optional<std::string>> prepareWikiDeletion(sundrelane::Uuid id);
+  // The confirmation's "Move to Trash": clears pendingWikiDeletion, checks the folder again, moves it to
+  // the Trash after any Library write still running, takes the section off the list with a notice and
+  // refreshes; a refusal or failure goes to errorMessage and the section stays.
+  QCoro::Task<> confirmWikiDeletion(WikiDeletion request);
+  // Where the home folder and the user folders are read from for the deletion check (tests point it
+  // elsewhere).
+  std::filesystem::path homeFolder;
+
+ private:
+  struct SaveInputs;
+  QCoro::Task<std::shared_ptr<sundrelane::LLMProvider>> libraryProvider();
+  std::shared_ptr<const sundrelane::OutboundPrivacy> libraryPrivacy() const;
+  QCoro::Task<> startSave(Conversation chat);
+  QCoro::Task<> runSaveJob(std::shared_ptr<SaveInputs> inputs, std::stop_token stop);
+  QCoro::Task<> runUpdateCommand(sundrelane::Uuid section, std::string text, std::stop_token stop);
+  QCoro::Task<> noteDeletionCheck(sundrelane::Uuid section, std::string name, std::string text);
+  // The error line of a failed Library job.
+  std::string libraryJobError(const JobError& error, const sundrelane::LLMProvider& provider) const;
+  QCoro::Task<> applyReview(KBReview review, std::unordered_set<ChangeKey> accepting);
+  QCoro::Task<> undoSave(std::vector<WikiApplied> applied, std::uint64_t serial);
+  QCoro::Task<> rebuildLibraryGraph(std::uint64_t generation);
+
+  // The one Library job's task: starting a job or cancelling stops the one before.
+  TaskSlot kbTask_;
+  // Library writes (apply, undo, moving to the Trash) run here, one at a time in the order asked.
+  QThreadPool libraryWrites_;
+  // The save whose record lastApplied holds: an undo clears the record only if it is still that save's.
+  std::uint64_t appliedSerial_ = 0;
+  std::uint64_t nextSaveSerial_ = 0;
+  // Refresh and graph generations: a result older than the newest published one is dropped.
+  std::uint64_t refreshStarted_ = 0;
+  std::uint64_t refreshPublished_ = 0;
+  std::uint64_t graphPublished_ = 0;
+  int refreshesRunning_ = 0;
 };
 
 }  // namespace orvik

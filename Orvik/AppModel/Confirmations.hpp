@@ -26,6 +26,7 @@ struct WikiDeletion {
   std::string name;
   std::string folderPath;     // shown in the dialog
   std::int64_t pageCount = 0; // Markdown page files in the folder
+  bool holdsObsidian = false;  // the folder holds Obsidian's ".obsidian" settings, which go with it
 
   bool operator==(const WikiDeletion&) const = default;
 };

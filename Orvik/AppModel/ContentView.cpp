@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "AppModel/AppModel.hpp"
+#include "ChatScreen/SidePanelTexts.hpp"
 #include "Navigation/WindowColumns.hpp"
 #include "Platform/RawValues.hpp"
 
@@ -28,8 +29,7 @@ const Command kCommands[] = {
     {"newConversation", {}, [](AppModel& m) { m.newConversation(false); }},
     {"newIncognitoConversation", {}, [](AppModel& m) { m.newConversation(true); }},
     {"showHiddenChats", {}, [](AppModel& m) { m.setLockSheet(LockSheetKind::reveal()); }},
-    // Enabled by canStartSave, which stays off until the Library's save job is built.
-    {"save", {}, [](AppModel&) {}},
+    {"save", {}, [](AppModel& m) { m.saveToKnowledgeBase(); }},
     {"addTodo", {},
      [](AppModel& m) {
        m.setContextTab(ContextTab::todo);
@@ -127,9 +127,9 @@ const std::vector<Sheet>& sheetTable() {
        clears(&AppModel::setShowEmailDraft)},
       {"onboarding", [](const AppModel& m, const ContentView&) { return m.showOnboarding(); },
        clears(&AppModel::setShowOnboarding)},
-      // Closing the job's sheet cancels the job; its task is not built yet, so the job returns to idle.
+      // Closing the job's sheet cancels the job.
       {"kbJob", [](const AppModel& m, const ContentView&) { return !m.kbJob().isIdle() && m.kbSheetVisible(); },
-       [](AppModel& m, ContentView&) { m.setKbJob(KBJobState::idle()); }},
+       [](AppModel& m, ContentView&) { m.cancelKBJob(); }},
   };
   return table;
 }
@@ -185,6 +185,15 @@ void ContentView::setModel(QObject* object) {
       self->renameTitle_ = qmlvalue::text(title);
       emit self->renamePromptChanged();
       emit self->sheetsChanged();
+        },
+        [self](FolderPanelRequest request, std::function<void(std::optional<std::filesystem::path>)> answer) {
+      if (!self) return answer(std::nullopt);
+      // The chooser is modal: a second request while one is up cancels the first.
+      if (auto earlier = std::exchange(self->folderPanelAnswer_, std::move(answer))) earlier(std::nullopt);
+      self->folderPanel_ = {{QStringLiteral("message"), qmlvalue::text(request.message)},
+                            {QStringLiteral("confirmTitle"), qmlvalue::text(request.confirmTitle)},
+                            {QStringLiteral("startFolder"), QUrl::fromLocalFile(QString::fromStdString(request.startFolder.string()))}};
+      emit self->folderPanelChanged();
         });
   }
   emit modelChanged();
@@ -235,27 +244,21 @@ bool ContentView::sidebarHidden() const { return !model_ || !model_->preferences
 
 bool ContentView::panelHidden() const { return !model_ || !model_->preferences().showContextPanel() || model_->focusMode(); }
 
-bool ContentView::canSaveToKnowledgeBase(const AppModel& m) {
-  if (!m.kbJob().isIdle() || m.kbs().empty()) return false;
-  if (m.sidebarMode() == SidebarMode::rss) return m.currentFeedItem().has_value();
-  if (!m.selectedID()) return false;
-  const Uuid id = *m.selectedID();
-  for (const auto& conversation : m.conversations()) {
-    if (conversation.id != id) continue;
-    return !conversation.messages.empty() && m.reply().streamingConvoID() != id && !conversation.isIncognito.value_or(false);
-  }
-  return false;
-}
+bool ContentView::canSaveToKnowledgeBase(const AppModel& m) { return m.canSaveToKnowledgeBase(); }
 
-bool ContentView::canStartSave(const AppModel&) {
-  // The save job (proposing pages, the review sheet) is not built yet.
-  return false;
+QString ContentView::saveHint(const AppModel& m) {
+  const Conversation* chat = m.selectedChat();
+  return qmlvalue::text(SidePanelTexts::saveHint({.onFeedReader = m.sidebarMode() == SidebarMode::rss,
+                                                  .articleOpen = m.currentFeedItem().has_value(),
+                                                  .hasSection = !m.kbs().empty(),
+                                                  .incognito = chat && chat->isIncognito.value_or(false),
+                                                  .hasMessages = chat && !chat->messages.empty()}));
 }
 
 bool ContentView::commandEnabled(const AppModel& model, const QString& id) {
   const Command* command = findCommand(id);
   if (command == nullptr) return false;
-  if (id == QLatin1String("save")) return canStartSave(model);
+  if (id == QLatin1String("save")) return model.canSaveToKnowledgeBase();
   return !command->place || !model.preferences().hiddenTabs().contains(*command->place);
 }
 
@@ -300,7 +303,8 @@ QString ContentView::wikiDeletionMessage() const {
   const WikiDeletion& request = *model_->pendingWikiDeletion();
   return qmlvalue::text("This moves the folder " + request.folderPath + " and its " + std::to_string(request.pageCount) +
             (request.pageCount == 1 ? " page" : " pages") +
-            " to the Trash. You can put it back from there. Your chats are not deleted.");
+            " to the Trash. You can put it back from there. Your chats are not deleted." +
+            (request.holdsObsidian ? " Obsidian’s settings for this folder (.obsidian) go with it." : ""));
 }
 
 QString ContentView::chatDeletionTitle() const {
@@ -320,37 +324,7 @@ QString ContentView::chatDeletionMessage() const {
 
 void ContentView::confirmWikiDeletion() {
   if (!model_ || !model_->pendingWikiDeletion()) return;
-  AppModel& m = *model_;
-  const WikiDeletion request = *m.pendingWikiDeletion();
-  m.setPendingWikiDeletion({});
-  const std::string failure = "Couldn’t move the " + curlyQuoted(request.name) + " folder to the Trash: ";
-  // The dialog may have stood for a while: the folder must still be a real folder, and still the section's.
-  namespace fs = std::filesystem;
-  std::error_code error;
-  const fs::path folder(request.folderPath);
-  const auto known = m.scopedURLs().find(request.workspaceID);
-  if (!fs::is_directory(fs::symlink_status(folder, error)) ||
-      (known != m.scopedURLs().end() && known->second != folder)) {
-    m.setErrorMessage(failure + "The folder is no longer where the section was.");
-    return;
-  }
-  QFile trash(QString::fromStdString(request.folderPath));
-  if (!trash.moveToTrash()) {
-    m.setErrorMessage(failure + trash.errorString().toStdString());
-    return;
-  }
-  auto kbs = m.kbs();
-  kbs.erase(request.workspaceID);
-  m.setKbs(std::move(kbs));
-  auto folders = m.scopedURLs();
-  folders.erase(request.workspaceID);
-  m.setScopedURLs(std::move(folders));
-  auto pages = m.allWikiPages();
-  pages.erase(request.workspaceID);
-  m.setAllWikiPages(std::move(pages));
-  m.setKbNotice("Moved the " + curlyQuoted(request.name) +
-                " section to the Trash. To get it back, open the Trash, choose Put Back, then Add a section and "
-                "pick that folder.");
+  model_->confirmWikiDeletion(*model_->pendingWikiDeletion());
 }
 
 void ContentView::cancelWikiDeletion() {
@@ -410,6 +384,17 @@ void ContentView::answerFilePanel(const QList<QUrl>& files) {
   for (const QUrl& url : files)
     if (url.isLocalFile()) chosen.emplace_back(QFile::encodeName(url.toLocalFile()).toStdString());
   answer(std::move(chosen));
+}
+
+QVariantMap ContentView::folderPanel() const { return folderPanel_; }
+
+void ContentView::answerFolderPanel(const QUrl& folder) {
+  auto answer = std::exchange(folderPanelAnswer_, nullptr);
+  folderPanel_.clear();
+  emit folderPanelChanged();
+  if (!answer) return;
+  if (!folder.isLocalFile()) return answer(std::nullopt);
+  answer(std::filesystem::path(QFile::encodeName(folder.toLocalFile()).toStdString()));
 }
 
 void ContentView::confirmRename(const QString& title) { answerRename(title.toStdString()); }

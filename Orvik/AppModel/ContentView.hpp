@@ -49,6 +49,8 @@ class ContentView : public QObject {
   Q_PROPERTY(QString chatDeletionMessage READ chatDeletionMessage NOTIFY sheetsChanged)
   // The open panel the model asked for: {"message", "confirmTitle"}, or empty while none is asked for.
   Q_PROPERTY(QVariantMap filePanel READ filePanel NOTIFY filePanelChanged)
+  // The folder chooser the model asked for: {"message", "confirmTitle", "startFolder"}, or empty while none is.
+  Q_PROPERTY(QVariantMap folderPanel READ folderPanel NOTIFY folderPanelChanged)
   // The title the rename dialog opens holding, while the model asks for one (sheets' "renameChat").
   Q_PROPERTY(QString renameTitle READ renameTitle NOTIFY renamePromptChanged)
 
@@ -77,15 +79,15 @@ class ContentView : public QObject {
   QString chatDeletionTitle() const;
   QString chatDeletionMessage() const;
   QVariantMap filePanel() const;
+  QVariantMap folderPanel() const;
   QString renameTitle() const { return renameTitle_; }
   bool renamePromptUp() const noexcept { return static_cast<bool>(renameAnswer_); }
 
   // True when the Library save can run now (the "Save" command's rule).
   bool canSaveToKnowledgeBase() const { return model_ && canSaveToKnowledgeBase(*model_); }
   static bool canSaveToKnowledgeBase(const AppModel& model);
-  // Whether a Save may start now: canSaveToKnowledgeBase, once the Library's save job is built. Until then
-  // every Save control is disabled and says so (ChatActions::saveUnavailableSentence).
-  static bool canStartSave(const AppModel& model);
+  // Why Save does what it does now, for the Save controls: the side panel's save hint.
+  static QString saveHint(const AppModel& model);
 
   // Runs the menu command `id` (a key of enabledCommands) when it is enabled; does nothing otherwise.
   Q_INVOKABLE void run(const QString& id);
@@ -96,8 +98,8 @@ class ContentView : public QObject {
   // the Library job sheet cancels the job.
   Q_INVOKABLE void closeSheet(const QString& name);
 
-  // The confirmations' buttons. Confirming the Library-section deletion checks again that the folder is
-  // still the section's folder before it goes to the Trash.
+  // The confirmations' buttons. Confirming the Library-section deletion checks the folder again before it
+  // goes to the Trash (AppModel::confirmWikiDeletion).
   Q_INVOKABLE void confirmWikiDeletion();
   Q_INVOKABLE void cancelWikiDeletion();
   Q_INVOKABLE void confirmChatDeletion();
@@ -118,6 +120,10 @@ class ContentView : public QObject {
   // The open panel's answer: the chosen files' URLs (local files only count), none when cancelled.
   Q_INVOKABLE void answerFilePanel(const QList<QUrl>& files);
 
+  // The folder chooser's answer: the chosen folder's URL (a local folder only counts), an empty URL when
+  // cancelled.
+  Q_INVOKABLE void answerFolderPanel(const QUrl& folder);
+
   // The rename dialog's answers: Rename with the field's text, or Cancel (also Escape), which changes
   // nothing. Nothing while no rename is asked for.
   Q_INVOKABLE void confirmRename(const QString& title);
@@ -135,6 +141,7 @@ class ContentView : public QObject {
   Q_SIGNAL void enabledCommandsChanged();
   Q_SIGNAL void sheetsChanged();
   Q_SIGNAL void filePanelChanged();
+  Q_SIGNAL void folderPanelChanged();
   Q_SIGNAL void renamePromptChanged();
 
  private:
@@ -150,6 +157,8 @@ class ContentView : public QObject {
   // The model's open-panel request while it is up, and where its answer goes.
   QVariantMap filePanel_;
   std::function<void(std::vector<std::filesystem::path>)> filePanelAnswer_;
+  QVariantMap folderPanel_;
+  std::function<void(std::optional<std::filesystem::path>)> folderPanelAnswer_;
   // The model's rename request while it is up: the chat's title, and where the answer goes.
   QString renameTitle_;
   std::function<void(std::optional<std::string>)> renameAnswer_;

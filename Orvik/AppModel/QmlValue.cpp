@@ -26,7 +26,8 @@ QVariantMap qmlFields(const WikiDeletion& deletion) {
   return {{"workspaceID", toQml(deletion.workspaceID)},
           {"name", toQml(deletion.name)},
           {"folderPath", toQml(deletion.folderPath)},
-          {"pageCount", toQml(deletion.pageCount)}};
+          {"pageCount", toQml(deletion.pageCount)},
+          {"holdsObsidian", toQml(deletion.holdsObsidian)}};
 }
 
 QVariantMap qmlFields(const Thought& thought) {

@@ -33,6 +33,20 @@ struct FilePanelRequest {
 using FilePanel =
     std::function<void(FilePanelRequest request, std::function<void(std::vector<std::filesystem::path>)> answer)>;
 
+// What the folder chooser for a Library section shows: its message (its title on Linux), the title of its
+// confirming button, and the folder it starts in.
+struct FolderPanelRequest {
+  std::string message;
+  std::string confirmTitle;
+  std::filesystem::path startFolder;
+  bool operator==(const FolderPanelRequest&) const = default;
+};
+
+// Shows the folder chooser (folders only, new folders can be made) and later calls `answer` once on the
+// main thread with the chosen folder, or with none when the user cancelled.
+using FolderPanel =
+    std::function<void(FolderPanelRequest request, std::function<void(std::optional<std::filesystem::path>)> answer)>;
+
 // Asks for a chat's new title: shows the rename dialog holding `title` and later calls `answer` once on the
 // main thread with the field's text, or with none when the user cancelled.
 using RenamePrompt =
@@ -73,13 +87,15 @@ struct Services {
   FilePanel filePanel;
   RenamePrompt renamePrompt;
   std::function<void()> openSettings;
+  // The folder chooser of a new Library section; without one no section can be added.
+  FolderPanel folderPanel;
 
   // Neighbouring features the chat pipeline hands messages and replies to; none while their feature is
   // not built.
   // The agent sheet for a goal ("/agent ..."); without one the sheet is only shown (showAgent).
   std::function<void(const std::string& goal)> openAgentHandler;
-  // Runs a typed Library command on the message and answers whether it took it; without one no message
-  // is read as a Library command.
+  // Runs a typed Library command on the message and answers whether it took it; without one the model's
+  // own runWikiCommand does.
   std::function<bool(const sundrelane::WikiCommand& command, const std::string& message)> wikiCommandHandler;
   // The voice conversation: the reply so far after every answer piece, and the finished reply.
   std::function<void(const std::string& replySoFar)> voiceReadHandler;

@@ -38,13 +38,17 @@ void ChatActionsView::setModel(QObject* object) {
   emit itemsChanged();
 }
 
+bool ChatActionsView::canSave() const { return model_ && model_->canSaveToKnowledgeBase(); }
+
+QString ChatActionsView::saveHint() const { return model_ ? ContentView::saveHint(*model_) : QString(); }
+
 QVariantList ChatActionsView::items() const {
   QVariantList out;
   ChatActions::MenuState state;
   if (model_) {
     const Conversation* chat = model_->selectedChat();
     state = {.emptyChat = chat == nullptr || chat->messages.empty(),
-             .canSave = ContentView::canStartSave(*model_),
+             .canSave = model_->canSaveToKnowledgeBase(),
              .hasSection = !model_->kbs().empty(),
              .wikiMode = model_->currentWikiMode()};
   }

@@ -19,6 +19,9 @@ class ChatActionsView : public QObject {
   Q_PROPERTY(QVariantList items READ items NOTIFY itemsChanged)
   // {label, checked} per Library-use mode, in order.
   Q_PROPERTY(QVariantList wikiModes READ wikiModes NOTIFY itemsChanged)
+  // Whether Save can start now, and when it cannot, why (the save hint).
+  Q_PROPERTY(bool canSave READ canSave NOTIFY itemsChanged)
+  Q_PROPERTY(QString saveHint READ saveHint NOTIFY itemsChanged)
 
  public:
   explicit ChatActionsView(QObject* parent = nullptr);
@@ -32,6 +35,8 @@ class ChatActionsView : public QObject {
 
   // Runs item `id` when it is enabled; nothing otherwise.
   Q_INVOKABLE void run(const QString& id);
+  bool canSave() const;
+  QString saveHint() const;
   // Sets the open chat's Library use to mode `index` and saves the chat; nothing while no section is open.
   Q_INVOKABLE void chooseWikiMode(int index);
 

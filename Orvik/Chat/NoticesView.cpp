@@ -102,12 +102,13 @@ void NoticesView::act(const QString& kind, int index) {
   if (!appModel() || index != 0) return;
   if (kind == "saveReady") {
     appModel()->setKbSheetVisible(true);
+  } else if (kind == "library") {
+    appModel()->undoLastSave();
   } else if (kind == "error" && appModel()->errorActionURL()) {
     // The line stays: the user may still want to read it after the settings open.
     QDesktopServices::openUrl(QUrl(qmlvalue::text(*appModel()->errorActionURL())));
   }
-  // "Undo" of the last Library save and "Move…" of a to-do wait for those operations; until then the
-  // row stays as it is.
+  // "Move…" of a to-do waits for that operation; until then the row stays as it is.
 }
 
 }  // namespace orvik

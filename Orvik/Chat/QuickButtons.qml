@@ -4,8 +4,8 @@ import Orvik
 import Orvik.Chat
 
 // Three small buttons of the chat header that turn the open chat into to-dos, calendar events or Library
-// pages. Beside both side columns they show only their symbols. The extractions and the Library save are
-// not built yet, so the buttons keep their place and show disabled.
+// pages. Beside both side columns they show only their symbols. The extractions are not built yet, so
+// those buttons keep their place and show disabled.
 Row {
     id: quick
     objectName: "quickButtons"
@@ -15,19 +15,26 @@ Row {
         id: rules
         model: AppModel
     }
+    ChatActionsView {
+        id: actions
+        model: AppModel
+    }
 
     // A disabled button gets no hover of its own: the holder shows why it is disabled.
     component QuickButton: DisabledTip {
         id: holder
         property string text
         property string symbol
+        property bool works: false
+        signal activated()
         control: b
         Button {
             id: b
             anchors.fill: parent
             text: holder.text
             objectName: "quick_" + holder.text
-            enabled: false  // the extractions and the Library save are not built yet
+            enabled: holder.works
+            onClicked: holder.activated()
             font.family: Theme.uiFont
             font.pixelSize: Theme.caption
             padding: 4
@@ -73,6 +80,8 @@ Row {
     QuickButton {
         text: ChatWords.save
         symbol: "tray.and.arrow.down"
-        tip: ChatWords.saveUnavailable
+        works: actions.canSave
+        tip: actions.saveHint
+        onActivated: actions.run("save")
     }
 }

@@ -4,6 +4,7 @@ import QtQuick.Dialogs
 import Orvik
 import Orvik.Main
 import Orvik.Privacy
+import Orvik.Library
 
 // Every sheet and confirmation that opens over the main window, each following its trigger.
 Item {
@@ -11,7 +12,7 @@ Item {
     required property ContentView view
     required property ApplicationWindow window
 
-    Sheet { view: sheets.view; name: "addWiki"; title: MainWords.addWikiSheet }
+    AddWikiSheet { view: sheets.view }
 
     Confirmation {
         objectName: "wikiDeletion"
@@ -61,5 +62,17 @@ Item {
         onUpChanged: if (up) open()
         onAccepted: sheets.view.answerFilePanel(selectedFiles)
         onRejected: sheets.view.answerFilePanel([])
+    }
+
+    // The folder chooser of a new Library section; as above, its message is its title.
+    FolderDialog {
+        objectName: "folderPanel"
+        readonly property bool up: sheets.view.folderPanel.message !== undefined
+        title: up ? sheets.view.folderPanel.message.replace(/\n/g, " ") : ""
+        acceptLabel: up ? sheets.view.folderPanel.confirmTitle : ""
+        currentFolder: up ? sheets.view.folderPanel.startFolder : ""
+        onUpChanged: if (up) open()
+        onAccepted: sheets.view.answerFolderPanel(selectedFolder)
+        onRejected: sheets.view.answerFolderPanel("")
     }
 }

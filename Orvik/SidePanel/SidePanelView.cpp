@@ -211,19 +211,9 @@ void SidePanelView::openSource(const QString& text) {
   model_->setSelectedPage(PageRef{*section, *page});
 }
 
-QString SidePanelView::saveHint() const {
-  if (!model_) return {};
-  if (ContentView::canSaveToKnowledgeBase(*model_) && !ContentView::canStartSave(*model_))
-    return qmlvalue::text(sundrelane::ChatActions::saveUnavailableSentence);
-  const Conversation* chat = model_->selectedChat();
-  return qmlvalue::text(Texts::saveHint({.onFeedReader = model_->sidebarMode() == SidebarMode::rss,
-                             .articleOpen = model_->currentFeedItem().has_value(),
-                             .hasSection = !model_->kbs().empty(),
-                             .incognito = chat && chat->isIncognito.value_or(false),
-                             .hasMessages = chat && !chat->messages.empty()}));
-}
+QString SidePanelView::saveHint() const { return model_ ? ContentView::saveHint(*model_) : QString(); }
 
-bool SidePanelView::canSave() const { return model_ && ContentView::canStartSave(*model_); }
+bool SidePanelView::canSave() const { return model_ && model_->canSaveToKnowledgeBase(); }
 
 void SidePanelView::save() {
   if (canSave()) ContentView::run(*model_, "save");

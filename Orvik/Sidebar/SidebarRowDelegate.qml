@@ -438,7 +438,10 @@ DelegateChooser {
                     id: noPagesText
                     x: 8
                     y: 2
-                    text: SidebarWords.noPages
+                    width: parent.width - 16
+                    wrapMode: Text.Wrap
+                    // A section whose folder is missing says so in place of its pages.
+                    text: row.detail === "unavailable" ? SidebarWords.sectionUnavailable : SidebarWords.noPages
                     textFormat: Text.PlainText
                     color: Theme.secondaryText
                     font.family: Theme.uiFont

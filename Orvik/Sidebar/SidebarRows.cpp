@@ -268,7 +268,9 @@ void SidebarRows::buildLibrary() {
 
       const auto tree = trees_.find(workspace.id);
       if (tree == trees_.end() || tree->second.empty()) {
-        libraryRows_.push_back(SidebarRow::make(Kind::NoPages, "noPages-" + id, id));
+        SidebarRow empty = SidebarRow::make(Kind::NoPages, "noPages-" + id, id);
+        if (model_->isUnavailable(workspace.id)) empty.detail = "unavailable";
+        libraryRows_.push_back(std::move(empty));
         continue;
       }
       for (const auto& visible : sundrelane::LibraryTreeRows::visible(tree->second, id, collapsed_)) {

@@ -27,7 +27,7 @@ void SidebarStatus::openSettings() {
 }
 
 void SidebarStatus::cancelKBJob() {
-  if (appModel()) appModel()->setKbJob(KBJobState::idle());
+  if (appModel()) appModel()->cancelKBJob();
 }
 
 }  // namespace orvik

@@ -12,9 +12,6 @@
 
 namespace sundrelane::ChatActions {
 
-// What every Save control of a chat says while the Library's save job is not built.
-inline constexpr std::string_view saveUnavailableSentence = "Saving to your Library is not available yet.";
-
 // What the items depend on.
 struct MenuState {
   bool emptyChat = true;         // no chat open, or the open chat has no message

@@ -54,7 +54,6 @@ constexpr Word kWords[] = {
     {"calendar", "Calendar"},
     {"calendarUnavailable", "Finding the dates in a chat is not available yet."},
     {"save", "Save"},
-    {"saveUnavailable", ChatActions::saveUnavailableSentence},
     {"stopReading", "Stop reading"},
     {"readAloudHelp", "Read this aloud, using this computer\u2019s voice"},
     {"stopReadingAloud", "Stop reading aloud"},

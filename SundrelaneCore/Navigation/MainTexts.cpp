@@ -54,7 +54,6 @@ constexpr Word kWords[] = {
     {"resizeHelp", "Drag to resize; double-click to reset"},
 
     // The sheets and confirmations.
-    {"addWikiSheet", "Add a Library section"},
     {"lockChatSheet", "Lock this chat"},
     {"removeLockSheet", "Remove the lock"},
     {"revealHiddenSheet", "Show hidden chats"},

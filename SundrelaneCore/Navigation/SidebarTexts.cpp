@@ -16,6 +16,7 @@ constexpr Word kWords[] = {
     {"noChats", "No conversations yet."},
     {"addSectionHelp", "Add a section to your Library: choose a folder of notes for Orvik to keep"},
     {"noPages", "No pages yet."},
+    {"sectionUnavailable", "Its folder isn\u2019t there now. It opens again when the folder is back."},
     {"settings", "Settings"},
     {"vpnConnected", "VPN connected"},
     {"noVPN", "No VPN connection reported"},

@@ -242,13 +242,13 @@ TEST_F(ChatHeaderTest, TheActionsMenuEnablesEachItemByItsRule) {
     model->setKbs(kbs);
   };
   // Enabled with no chat and no section / an empty chat and a section / a chat with a message and a section.
-  // Extracting to-dos waits for the to-do feature, saving for the Library's save job.
+  // Extracting to-dos waits for the to-do feature.
   struct Case {
     const char* item;
     bool noChat, emptyChat, chatWithMessage;
   };
   const Case cases[] = {
-      {"save", false, false, false},       {"import", false, true, true},    {"wikiMode", false, true, true},
+      {"save", false, false, true},        {"import", false, true, true},    {"wikiMode", false, true, true},
       {"summarize", false, false, true},   {"keyPoints", false, false, true}, {"shorter", false, false, true},
       {"simpler", false, false, true},     {"followUps", false, false, true}, {"createFile", true, true, true},
       {"exportFile", false, false, true},  {"email", false, false, true},    {"todos", false, false, false},

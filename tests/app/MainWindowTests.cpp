@@ -126,12 +126,12 @@ TEST_F(MainWindowTest, SearchTogglesThePaletteAndTheDimmerClosesIt) {
   EXPECT_FALSE(model->showPalette());
 }
 
-// Save's rule follows the chat, while every Save control stays off and says why until the Library's save
-// job is built.
-TEST_F(MainWindowTest, SaveFollowsItsRuleAndStaysOffUntilTheSaveJobIsBuilt) {
+// Save's rule follows the chat, and every Save control follows the rule.
+TEST_F(MainWindowTest, SaveFollowsItsRule) {
   const auto canSave = [&] {
-    EXPECT_FALSE(find("saveCommand")->property("enabled").toBool());
-    return ContentView::canSaveToKnowledgeBase(*model);
+    const bool can = ContentView::canSaveToKnowledgeBase(*model);
+    EXPECT_EQ(find("saveCommand")->property("enabled").toBool(), can);
+    return can;
   };
   EXPECT_FALSE(canSave());
   Conversation chat = Conversation::started(false, false);
@@ -144,8 +144,7 @@ TEST_F(MainWindowTest, SaveFollowsItsRuleAndStaysOffUntilTheSaveJobIsBuilt) {
   model->setKbs(kbs);
   EXPECT_TRUE(canSave());
   ASSERT_NE(find("sidePanelView"), nullptr);
-  EXPECT_EQ(find("sidePanelView")->property("saveHint").toString().toStdString(),
-            ChatActions::saveUnavailableSentence);
+  EXPECT_TRUE(find("sidePanelView")->property("canSave").toBool());
   model->reply().begin(chat.id);
   EXPECT_FALSE(canSave());
   model->reply().end();
@@ -364,10 +363,11 @@ TEST_F(MainWindowTest, TheSectionConfirmationCountsPagesAndChecksTheFolderAgainO
   ASSERT_TRUE(waitFor([&] { return dialog->property("opened").toBool(); }));
 
   // The folder went away while the dialog stood: nothing is moved, and the user is told.
+  model->setScopedURLs({{section, folder}});
   fs::rename(folder, dir / "Elsewhere");
   QTest::mouseClick(window, Qt::LeftButton, {}, centreOf("wikiDeletionConfirm"));
   EXPECT_FALSE(model->pendingWikiDeletion());
-  ASSERT_TRUE(model->errorMessage());
+  ASSERT_TRUE(waitFor([&] { return model->errorMessage().has_value(); }));
   EXPECT_EQ(model->errorMessage()->rfind("Couldn’t move the “Recipes” folder to the Trash: ", 0), 0u);
   EXPECT_TRUE(fs::exists(dir / "Elsewhere"));
 
@@ -377,10 +377,10 @@ TEST_F(MainWindowTest, TheSectionConfirmationCountsPagesAndChecksTheFolderAgainO
   model->setPendingWikiDeletion(WikiDeletion{section, "Recipes", folder.string(), 2});
   ASSERT_TRUE(waitFor([&] { return dialog->property("opened").toBool(); }));
   QTest::mouseClick(window, Qt::LeftButton, {}, centreOf("wikiDeletionConfirm"));
-  EXPECT_FALSE(fs::exists(folder));
+  ASSERT_TRUE(waitFor([&] { return !fs::exists(folder); }));
+  ASSERT_TRUE(waitFor([&] { return model->kbNotice().has_value(); }));
   EXPECT_TRUE(fs::is_directory(dir / "data/Trash/files/Recipes"));
   EXPECT_TRUE(model->scopedURLs().empty());
-  ASSERT_TRUE(model->kbNotice());
   EXPECT_EQ(*model->kbNotice(),
             "Moved the “Recipes” section to the Trash. To get it back, open the Trash, choose Put Back, then Add a "
             "section and pick that folder.");

@@ -178,9 +178,8 @@ TEST_F(SidePanelTest, TheContextTabFollowsTheOpenChat) {
   EXPECT_TRUE(panelItem("chatDocuments")->isVisible());
   EXPECT_TRUE(shownTexts("chatDocuments").contains("plan.pdf"));
   EXPECT_TRUE(shownTexts("chatDocuments").contains("notes.txt"));
-  // The chat could be saved, but the Library's save job is not built yet.
-  EXPECT_EQ(panelItem("saveHint")->property("text").toString(), "Saving to your Library is not available yet.");
-  EXPECT_FALSE(panelItem("saveCard")->isEnabled());
+  // The chat can be saved.
+  EXPECT_TRUE(panelItem("saveCard")->isEnabled());
   // A local provider reads the Library on its own: auto, with no cloud note.
   EXPECT_TRUE(panelItem("wikiModeAuto")->property("chosen").toBool());
   EXPECT_FALSE(panelItem("cloudNote")->isVisible());

@@ -465,7 +465,7 @@ std::vector<Workspace> storedSections(const fs::path& settingsFile) {
 
 }  // namespace
 
-TEST_F(StartupTest, SectionsReopenFromTheirFoldersAndMissingOnesLeaveTheList) {
+TEST_F(StartupTest, SectionsReopenFromTheirFoldersAndMissingOnesStayListedUnavailable) {
   fs::create_directories(dir / "Work");
   const Workspace work = section("Work", dir / "Work");
   const Workspace gone = section("Travel", dir / "Travel");
@@ -473,16 +473,18 @@ TEST_F(StartupTest, SectionsReopenFromTheirFoldersAndMissingOnesLeaveTheList) {
   store("workspaces", bytesEntry(nlohmann::json(std::vector<Workspace>{gone, work, alsoGone}).dump()));
   auto model = launch();
 
-  ASSERT_EQ(model->workspaces().size(), 1u);
-  EXPECT_EQ(model->workspaces().front().id, work.id);
-  EXPECT_EQ(model->workspaces().front().folderName, "Work");
+  // A folder that is missing (a drive not mounted yet) keeps its section, unavailable, in its place.
+  ASSERT_EQ(model->workspaces().size(), 3u);
+  EXPECT_EQ(model->workspaces()[1].id, work.id);
+  EXPECT_EQ(model->workspaces()[1].folderName, "Work");
   EXPECT_EQ(model->kbs().size(), 1u);
   EXPECT_TRUE(model->kbs().contains(work.id));
+  EXPECT_TRUE(model->isUnavailable(gone.id));
   EXPECT_EQ(model->scopedURLs().at(work.id), dir / "Work");
   EXPECT_EQ(storedSections(settingsFile), model->workspaces());
   EXPECT_EQ(model->infoNotice(),
-            "The folder for “Travel”, “Recipes” isn’t where it was, so those sections were taken off your list. Your "
-            "files are untouched. If you moved the folder, add it again with Add Library.");
+            "The folder for “Travel”, “Recipes” isn’t where it was, so those sections are unavailable for now. Your "
+            "files are untouched. When the folder is back, they open again.");
 }
 
 TEST_F(StartupTest, TheOlderSingleFolderBecomesThePersonalSection) {
@@ -504,10 +506,11 @@ TEST_F(StartupTest, TheOlderSingleFolderBecomesThePersonalSection) {
 TEST_F(StartupTest, OneMissingSectionIsNamedAlone) {
   store("workspaces", bytesEntry(nlohmann::json(std::vector<Workspace>{section("Travel", dir / "Travel")}).dump()));
   auto model = launch();
-  EXPECT_TRUE(model->workspaces().empty());
+  EXPECT_EQ(model->workspaces().size(), 1u);
+  EXPECT_TRUE(model->kbs().empty());
   EXPECT_EQ(model->infoNotice(),
-            "The folder for “Travel” isn’t where it was, so that section was taken off your list. Your files are "
-            "untouched. If you moved the folder, add it again with Add Library.");
+            "The folder for “Travel” isn’t where it was, so that section is unavailable for now. Your files are "
+            "untouched. When the folder is back, it opens again.");
 }
 
 // ---- Hot-key presses ----

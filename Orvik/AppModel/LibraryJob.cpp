@@ -1,0 +1,379 @@
+// "Save to Library": the one Library job that turns a chat into proposed page changes for review, and the
+// writing of the reviewed changes with their undo.
+#include <QPointer>
+
+#include "AppModel/AppModel.hpp"
+#include "Guard/LedgerEntry.hpp"
+#include "Guard/PrivacyGate.hpp"
+#include "Library/LibraryTexts.hpp"
+#include "Models/ContextAdvice.hpp"
+#include "Models/HostedElsewhere.hpp"
+#include "Models/ProviderError.hpp"
+#include "Retrieval/GatePrivacy.hpp"
+#include "Retrieval/KBUpdateEngine.hpp"
+#include "Retrieval/KBUpdateError.hpp"
+#include "Retrieval/PartialSaveError.hpp"
+#include "Retrieval/WikiRouter.hpp"
+#include "Sending/FriendlyError.hpp"
+#include "Sending/SendRules.hpp"
+
+namespace orvik {
+
+using namespace sundrelane;
+
+namespace {
+
+constexpr std::size_t kDigestBudget = 20000;
+
+std::string noKeySentence(ProviderKind kind) {
+  return "Add your " + std::string(displayName(kind)) + " API key in Settings, or choose a different model for the Library.";
+}
+constexpr std::string_view kNoModelSentence = "Choose a model for the Library in Settings → Library.";
+constexpr std::string_view kPrivateSentence =
+    "This conversation is Private, so the Library update needs a local model. Choose one in Settings → Library.";
+constexpr std::string_view kUnusableSentence =
+    "The model’s answer couldn’t be understood. Try again, or choose a more capable model.";
+constexpr std::string_view kNothingFoundSentence =
+    "Orvik couldn’t find anything specific to save. Try telling it what to remember, for example: “Remember that …”, "
+    "then save again.";
+
+}  // namespace
+
+// What a save works with, fixed when it starts.
+struct AppModel::SaveInputs {
+  Conversation conversation;
+  std::shared_ptr<LLMProvider> provider;
+  std::string model;
+  std::optional<std::string> effort;
+  std::shared_ptr<const OutboundPrivacy> privacy;
+  struct Section {
+    WikiScope scope;
+    std::shared_ptr<KnowledgeBase> kb;
+    std::shared_ptr<HybridPageSelector> selector;
+  };
+  std::vector<Section> sections;
+};
+
+std::string AppModel::currentKBModel() const {
+  const std::string raw(rawValue(kbProviderKind_));
+  if (const auto stored = kbModelNames_.find(raw); stored != kbModelNames_.end()) return stored->second;
+  switch (kbProviderKind_) {
+    case ProviderKind::ollama: return ollamaModels_.empty() ? std::string() : ollamaModels_.front();
+    case ProviderKind::anthropic: return "claude-sonnet-5-5";
+    default: return {};
+  }
+}
+
+QCoro::Task<std::shared_ptr<LLMProvider>> AppModel::libraryProvider() {
+  QPointer<AppModel> self(this);
+  const ProviderKind kind = kbProviderKind_;
+  std::optional<std::string> key;
+  if (kind != ProviderKind::ollama) {
+    QCoro::Task<std::optional<std::string>> reading = apiKey(kind);
+    key = co_await reading;
+  }
+  if (!self) co_return std::shared_ptr<LLMProvider>();
+  std::shared_ptr<LLMProvider> made(providerFactory(kind, key));
+  // A local model that the server forwards elsewhere is a cloud model for everything that follows.
+  if (made && kind == ProviderKind::ollama && remoteModels_.contains(currentKBModel()))
+    made = std::make_shared<HostedElsewhere>(std::move(made));
+  co_return made;
+}
+
+std::shared_ptr<const OutboundPrivacy> AppModel::libraryPrivacy() const {
+  return std::make_shared<GatePrivacy>(PrivacyGate(PIIDetector(hideList_.findNames, hideList_)), !hideListFailed_);
+}
+
+bool AppModel::canSaveToKnowledgeBase() const {
+  // The feed reader saves its article, which is not built: nothing there may start a save of an unseen chat.
+  if (!kbJob_.isIdle() || kbs_.empty() || sidebarMode_ == SidebarMode::rss) return false;
+  const Conversation* chat = selectedChat();
+  return chat && !chat->messages.empty() && reply_.streamingConvoID() != chat->id && !chat->isIncognito.value_or(false);
+}
+
+void AppModel::saveToKnowledgeBase() {
+  if (!canSaveToKnowledgeBase()) return;
+  setErrorMessage(std::nullopt);
+  setInfoNotice(std::nullopt);
+  // The job counts as running from here, so a second Save meanwhile does nothing.
+  setKbJob(KBJobState::working());
+  setKbInBackground(true);
+  setKbSheetVisible(false);
+  startSave(*selectedChat());
+}
+
+QCoro::Task<> AppModel::startSave(Conversation chat) {
+  QPointer<AppModel> self(this);
+  const std::stop_token stop = kbTask_.restart();
+  auto inputs = std::make_shared<SaveInputs>();
+  QCoro::Task<std::shared_ptr<LLMProvider>> making = libraryProvider();
+  inputs->provider = co_await making;
+  if (!self || stop.stop_requested()) co_return;
+  const auto refuse = [&](std::string sentence) {
+    setErrorMessage(std::move(sentence));
+    setKbJob(KBJobState::idle());
+  };
+  if (!inputs->provider) co_return refuse(noKeySentence(kbProviderKind_));
+  inputs->model = currentKBModel();
+  if (inputs->model.empty()) co_return refuse(std::string(kNoModelSentence));
+  const bool local = inputs->provider->isLocal();
+  if (hideListFailed_ && !local) co_return refuse(std::string(SendRules::hideListUnreadableSentence));
+
+  inputs->conversation = std::move(chat);
+  inputs->effort = local ? std::optional<std::string>("none") : std::nullopt;
+  inputs->privacy = libraryPrivacy();
+  for (const Workspace& workspace : workspaces_) {
+    const auto kb = kbs_.find(workspace.id);
+    if (kb == kbs_.end()) continue;
+    inputs->sections.push_back({WikiScope{workspace.id.string(), workspace.name, workspace.effectiveDescription()},
+                                kb->second, selector(workspace.id)});
+  }
+  if (inputs->sections.empty()) {
+    setKbJob(KBJobState::idle());  // every section went away while the key was read
+    co_return;
+  }
+  std::string recipients;
+  if (!local) {
+    const auto names = Recipients::names(rawValue(kbProviderKind_), inputs->provider->displayName());
+    for (const auto& name : names) recipients += (recipients.empty() ? "" : ", then ") + name;
+  }
+  setKbDetail(LibraryTexts::saveDetail(inputs->model, local, recipients));
+  setKbProgress(LibraryTexts::saveStartProgress(inputs->sections.size()));
+  QCoro::Task<> running = runSaveJob(std::move(inputs), stop);
+  co_await running;
+}
+
+QCoro::Task<> AppModel::runSaveJob(std::shared_ptr<SaveInputs> in, std::stop_token stop) {
+  QPointer<AppModel> self(this);
+  const std::size_t count = in->sections.size();
+  // Any failure ends the job with its sentence; what was proposed so far is dropped.
+  const auto fail = [&](const JobError& error) {
+    setErrorMessage(libraryJobError(error, *in->provider));
+    setKbJob(KBJobState::idle());
+  };
+
+  if (in->provider->isLocal()) {
+    auto digesting = settled(ensureDigests(in->conversation.id, in->provider, in->model, kDigestBudget,
+                                           DigestProgress::library, stop));
+    auto digested = co_await digesting;
+    if (!self || stop.stop_requested()) co_return;
+    if (!digested) co_return fail(digested.error());
+    if (const auto fresh = findConversation(in->conversation.id); fresh != conversations_.end()) in->conversation = *fresh;
+  }
+
+  std::vector<const SaveInputs::Section*> chosen;
+  std::optional<std::string> routingNotice;
+  bool insist = true;
+  if (count == 1) {
+    chosen.push_back(&in->sections.front());
+  } else {
+    std::vector<WikiScope> scopes;
+    for (const auto& section : in->sections) scopes.push_back(section.scope);
+    WikiRouter router{in->provider, in->model, in->privacy, PIIPolicy::redact, in->effort, true};
+    auto routing = onPool([router, conversation = in->conversation, scopes, stop] {
+      return router.route(conversation, scopes, stop);
+    });
+    auto routed = co_await routing;
+    if (!self || stop.stop_requested()) co_return;
+    if (!routed) co_return fail(routed.error());
+    for (const auto& section : in->sections)
+      if (std::find(routed.value().ids.begin(), routed.value().ids.end(), section.scope.id) != routed.value().ids.end())
+        chosen.push_back(&section);
+    if (routed.value().usedFallback) {
+      routingNotice = "Couldn’t tell which section this belongs in, so each one was checked.";
+      insist = false;
+    }
+  }
+
+  const auto propose = [&](const SaveInputs::Section& section, std::optional<WikiScope> scope, bool insisting) {
+    return onPool([section, scope, insisting, in, stop] {
+      std::set<std::string> folders;
+      if (const auto starter = section.kb->sectionTemplate())
+        for (const auto& folder : starter->folders) folders.insert(folder.name);
+      KBUpdateEngine engine{in->provider, in->model, section.selector, KBUpdateLimits{}, folders, in->privacy,
+                            PIIPolicy::redact, in->effort, scope, insisting, false};
+      return engine.propose(in->conversation, *section.kb, stop);
+    });
+  };
+
+  std::vector<WikiProposal> groups;
+  for (const SaveInputs::Section* section : chosen) {
+    if (stop.stop_requested()) co_return;
+    setKbProgress(LibraryTexts::saveSectionProgress(count, section->scope.name));
+    auto proposing = propose(*section, count >= 2 ? std::optional<WikiScope>(section->scope) : std::nullopt, insist);
+    auto proposed = co_await proposing;
+    if (!self || stop.stop_requested()) co_return;
+    if (!proposed) co_return fail(proposed.error());
+    if (!proposed.value().changes.empty() || !proposed.value().rejected.empty())
+      groups.push_back({*Uuid::parse(section->scope.id), section->scope.name, std::move(proposed.value())});
+  }
+
+  // One more try, asking more directly, for the first section the conversation was sorted into.
+  if (groups.empty() && !chosen.empty()) {
+    setKbProgress("Nothing specific came up, so Orvik is looking once more, this time asking more directly what is "
+                  "worth keeping…");
+    const SaveInputs::Section& first = *chosen.front();
+    auto proposing = propose(first, std::nullopt, true);
+    auto proposed = co_await proposing;
+    if (!self || stop.stop_requested()) co_return;
+    if (!proposed) co_return fail(proposed.error());
+    if (!proposed.value().changes.empty() || !proposed.value().rejected.empty())
+      groups.push_back({*Uuid::parse(first.scope.id), first.scope.name, std::move(proposed.value())});
+  }
+
+  if (groups.empty()) {
+    setInfoNotice(std::string(kNothingFoundSentence));
+    setKbJob(KBJobState::idle());
+    co_return;
+  }
+  if (routingNotice) setInfoNotice(*routingNotice);
+  setKbJob(KBJobState::review(KBReview{Uuid::random(), in->conversation.title, std::move(groups), false,
+                                       in->conversation.sensitivity == Sensitivity::sensitive}));
+}
+
+std::string AppModel::libraryJobError(const JobError& error, const LLMProvider& provider) const {
+  const bool update = error.is<KBUpdateError>();
+  if (update && error.is<KBUpdateError>([](const KBUpdateError& e) {
+        return e.kind() == KBUpdateError::Case::sensitiveConversationRequiresLocalModel;
+      }))
+    return std::string(kPrivateSentence);
+  if (update && error.is<KBUpdateError>([](const KBUpdateError& e) { return e.kind() == KBUpdateError::Case::hideListUnreadable; }))
+    return std::string(SendRules::hideListUnreadableSentence);
+  if (update) return std::string(kUnusableSentence);
+  if (error.is<ProviderError>([](const ProviderError& e) { return e.kind() == ProviderError::Case::promptTooLong; }))
+    return ContextAdvice::saveTooLarge(currentKBModel());
+  return friendlyError(error.exception(), provider, "this model", false);
+}
+
+void AppModel::cancelKBJob() {
+  kbTask_.stop();
+  setKbJob(KBJobState::idle());
+}
+
+void AppModel::applyKBReview(KBReview review, std::unordered_set<ChangeKey> accepting) {
+  setKbJob(KBJobState::idle());
+  if (accepting.empty()) return;
+  applyReview(std::move(review), std::move(accepting));
+}
+
+QCoro::Task<> AppModel::applyReview(KBReview review, std::unordered_set<ChangeKey> accepting) {
+  QPointer<AppModel> self(this);
+  struct Group {
+    Uuid section;
+    std::shared_ptr<KnowledgeBase> kb;
+    KBUpdateProposal proposal;
+    std::set<PageID> accepted;
+  };
+  std::vector<Group> groups;
+  for (const WikiProposal& group : review.groups) {
+    const auto kb = kbs_.find(group.workspaceID);
+    if (kb == kbs_.end()) continue;  // the section went away while its review was open
+    std::set<PageID> accepted;
+    for (const PageChange& change : group.proposal.changes)
+      if (accepting.contains(ChangeKey{group.workspaceID, change.pageID})) accepted.insert(change.pageID);
+    if (!accepted.empty()) groups.push_back({group.workspaceID, kb->second, group.proposal, std::move(accepted)});
+  }
+  if (groups.empty()) co_return;
+  const std::uint64_t serial = ++nextSaveSerial_;
+
+  // Written one section after another, after any Library write still running.
+  struct Outcome {
+    std::vector<WikiApplied> written;
+    std::optional<std::string> failure;
+  };
+  auto writing = onPool(&libraryWrites_, [groups = std::move(groups)] {
+    Outcome outcome;
+    for (const Group& group : groups) {
+      try {
+        outcome.written.push_back({group.section, KBUpdateEngine::apply(group.proposal, group.accepted, *group.kb)});
+      } catch (const PartialSaveError& partial) {
+        // Some pages of this section stayed written: they are named and can still be undone.
+        outcome.written.push_back({group.section, partial.stillWritten()});
+        outcome.failure = partial.cause();
+        break;
+      } catch (...) {
+        outcome.failure = JobError(std::current_exception()).sentence();
+        break;
+      }
+    }
+    return outcome;
+  });
+  auto written = co_await writing;
+  if (!self) co_return;
+  Outcome outcome = written ? std::move(written.value()) : Outcome{{}, written.error().sentence()};
+
+  std::vector<std::pair<std::string, std::size_t>> parts;
+  for (const WikiApplied& applied : outcome.written) {
+    if (applied.changes.empty()) continue;
+    const auto named = std::find_if(workspaces_.begin(), workspaces_.end(),
+                                    [&](const Workspace& w) { return w.id == applied.workspaceID; });
+    parts.emplace_back(named == workspaces_.end() ? "Library" : named->name, applied.changes.size());
+  }
+  std::erase_if(outcome.written, [](const WikiApplied& applied) { return applied.changes.empty(); });
+  // The undo record belongs to the newest save that wrote something.
+  if (!outcome.written.empty() && serial > appliedSerial_) {
+    appliedSerial_ = serial;
+    setLastApplied(outcome.written);
+  }
+  if (outcome.failure) setErrorMessage(LibraryTexts::partialSaveError(*outcome.failure, parts));
+  else setKbNotice(LibraryTexts::savedNotice(parts));
+  QCoro::Task<> refreshing = refreshWiki();
+  co_await refreshing;
+}
+
+void AppModel::undoLastSave() {
+  if (!lastApplied_) return;
+  undoSave(*lastApplied_, appliedSerial_);
+}
+
+QCoro::Task<> AppModel::undoSave(std::vector<WikiApplied> applied, std::uint64_t serial) {
+  QPointer<AppModel> self(this);
+  std::vector<std::pair<std::shared_ptr<KnowledgeBase>, WikiApplied>> work;
+  for (const WikiApplied& record : applied) {
+    const auto kb = kbs_.find(record.workspaceID);
+    if (kb != kbs_.end()) work.emplace_back(kb->second, record);
+  }
+  struct Outcome {
+    std::size_t undone = 0;  // records fully undone, in order
+    std::optional<std::string> failure;
+  };
+  auto undoing = onPool(&libraryWrites_, [work = std::move(work)] {
+    Outcome outcome;
+    for (const auto& [kb, record] : work) {
+      try {
+        kb->undo(record.changes);
+        ++outcome.undone;
+      } catch (...) {
+        outcome.failure = JobError(std::current_exception()).sentence();
+        break;
+      }
+    }
+    return outcome;
+  });
+  auto undone = co_await undoing;
+  if (!self) co_return;
+  Outcome outcome = undone ? std::move(undone.value()) : Outcome{0, undone.error().sentence()};
+  // A newer save owns the record now: this undo leaves it alone.
+  const bool stillOurs = serial == appliedSerial_ && lastApplied_.has_value();
+  if (outcome.failure) {
+    if (stillOurs) {
+      // The sections undone before the failure leave the record; the rest can be tried again.
+      std::vector<WikiApplied> left;
+      std::size_t seen = 0;
+      for (const WikiApplied& record : applied) {
+        const bool open = kbs_.contains(record.workspaceID);
+        if (open && seen++ < outcome.undone) continue;
+        left.push_back(record);
+      }
+      setLastApplied(left.empty() ? std::nullopt : std::optional(std::move(left)));
+    }
+    setErrorMessage("Couldn’t undo: " + *outcome.failure);
+  } else {
+    if (stillOurs) setLastApplied(std::nullopt);
+    setKbNotice("Undid the last save. The undone text is kept in each page’s history.");
+  }
+  QCoro::Task<> refreshing = refreshWiki();
+  co_await refreshing;
+}
+
+}  // namespace orvik

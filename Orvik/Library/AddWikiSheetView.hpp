@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include "AppModel/ModelLink.hpp"
+
+namespace orvik {
+
+// The add-section sheet's rules for its QML: the starting structures offered, the line under the chosen
+// one, when "Choose Folder…" may be pressed, and the add itself, which asks for the folder. Refusals are
+// the model's errorMessage; the sheet stays open with everything as typed. Main thread only.
+class AddWikiSheetView : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+
+  Q_PROPERTY(QObject* model READ model WRITE setModel NOTIFY modelChanged)
+  // [{"id", "name"}] of the starter templates, in the order offered.
+  Q_PROPERTY(QVariantList templates READ templates CONSTANT)
+  // An add is running: the folder chooser is up or the folder is being checked and opened.
+  Q_PROPERTY(bool adding READ adding NOTIFY addingChanged)
+  // The sentence of the last refused add, empty when none.
+  Q_PROPERTY(QString refusal READ refusal NOTIFY refusalChanged)
+
+ public:
+  explicit AddWikiSheetView(QObject* parent = nullptr);
+
+  QObject* model() const;
+  void setModel(QObject* model);
+  QVariantList templates() const;
+  bool adding() const noexcept { return adding_; }
+  QString refusal() const { return refusal_; }
+  // A fresh showing of the sheet: no refusal.
+  Q_INVOKABLE void reset();
+
+  // The line under the starting structure `templateID` (its summary and folders); empty for no template.
+  Q_INVOKABLE QString templateNote(const QString& templateID) const;
+  // Whether "Choose Folder…" may be pressed for `name`: not blank after trimming spaces and tabs, and no
+  // add running.
+  Q_INVOKABLE bool canChoose(const QString& name) const;
+  // "Choose Folder…": clears the error line and adds the section (AppModel::addWorkspace) with the texts
+  // as typed; `added` follows a success. Nothing while an add runs.
+  Q_INVOKABLE void choose(const QString& name, const QString& templateID, const QString& description);
+
+  Q_SIGNAL void modelChanged();
+  Q_SIGNAL void addingChanged();
+  Q_SIGNAL void refusalChanged();
+  Q_SIGNAL void added();
+
+ private:
+  void setAdding(bool adding);
+  void setRefusal(QString refusal);
+
+  ModelLink model_;
+  bool adding_ = false;
+  QString refusal_;
+};
+
+}  // namespace orvik

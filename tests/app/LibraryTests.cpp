@@ -1,0 +1,484 @@
+// The Library's operations on the app model: sections restored and added, the refresh, the save job,
+// applying and undoing, typed commands and removing a section.
+#include <gtest/gtest.h>
+
+#include <QCoroTask>
+
+#include <atomic>
+#include <deque>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include "ChatModelFixture.hpp"
+#include "Library/LibraryTexts.hpp"
+#include "Platform/Json.hpp"
+
+namespace library_tests {
+
+using namespace orvik;
+using namespace orvik::test;
+using namespace sundrelane;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kOneEdit = R"({"edits":[{"path":"topics/tulips","body":"Tulips bloom in April.","reason":"r"}]})";
+constexpr const char* kNoEdits = R"({"edits":[]})";
+
+// A local model that answers each request with the next scripted reply (the last one over and over), and
+// can be held until released, so that a job can be caught while it runs.
+class ScriptedModel final : public LLMProvider {
+ public:
+  explicit ScriptedModel(std::vector<std::string> replies) : replies_(replies.begin(), replies.end()) {}
+  std::string id() const override { return "ollama"; }
+  std::string displayName() const override { return "Scripted"; }
+  bool isLocal() const override { return true; }
+  void verifyPrivate(const std::string&, std::stop_token) const override {}
+  void stream(const ChatRequest&, const TextSink& onText, std::stop_token) const override {
+    ++calls;
+    while (held) std::this_thread::sleep_for(1ms);
+    std::string reply;
+    {
+      const std::lock_guard lock(mutex_);
+      reply = replies_.front();
+      if (replies_.size() > 1) replies_.pop_front();
+    }
+    onText(reply);
+  }
+  mutable std::atomic<int> calls{0};
+  std::atomic<bool> held{false};
+
+ private:
+  mutable std::mutex mutex_;
+  mutable std::deque<std::string> replies_;
+};
+
+void writeFile(const fs::path& file, const std::string& text) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file) << text;
+}
+
+// Awaits `task` and leaves its answer in `out`.
+QCoro::Task<> answerInto(QCoro::Task<bool> task, std::optional<bool>* out) { *out = co_await task; }
+
+class LibraryTest : public ChatModelTest {
+ protected:
+  std::shared_ptr<ScriptedModel> scripted = std::make_shared<ScriptedModel>(std::vector<std::string>{kOneEdit});
+  std::deque<std::optional<fs::path>> chosenFolders;
+  std::vector<FolderPanelRequest> panelRequests;
+
+  void SetUp() override {
+    providerFactory = [this](ProviderKind, const std::optional<std::string>&) -> std::unique_ptr<LLMProvider> {
+      return std::make_unique<Forwarding>(scripted);
+    };
+    model = libraryModel();
+  }
+
+  // A provider handing every call to the shared scripted model.
+  struct Forwarding final : LLMProvider {
+    explicit Forwarding(std::shared_ptr<ScriptedModel> to) : to(std::move(to)) {}
+    std::string id() const override { return to->id(); }
+    std::string displayName() const override { return to->displayName(); }
+    bool isLocal() const override { return true; }
+    void verifyPrivate(const std::string& m, std::stop_token s) const override { to->verifyPrivate(m, s); }
+    void stream(const ChatRequest& r, const TextSink& t, std::stop_token s) const override { to->stream(r, t, s); }
+    std::shared_ptr<ScriptedModel> to;
+  };
+
+  std::unique_ptr<AppModel> libraryModel() {
+    Services services = testServices();
+    services.folderPanel = [this](FolderPanelRequest request, std::function<void(std::optional<fs::path>)> answer) {
+      panelRequests.push_back(request);
+      auto next = chosenFolders.empty() ? std::nullopt : chosenFolders.front();
+      if (!chosenFolders.empty()) chosenFolders.pop_front();
+      answer(next);
+    };
+    auto m = makeModel(std::move(services));
+    m->homeFolder = dir / "home";
+    m->setKbModelNames({{"ollama", "m1"}});
+    return m;
+  }
+
+  // Lists a section on `folder` (made when missing) and opens it, as restoring does; `clock` is its store's.
+  Uuid section(const std::string& name, const fs::path& folder, KnowledgeBase::Clock clock = {}) {
+    fs::create_directories(folder);
+    const std::string path = folder.string();
+    Workspace workspace{Uuid::random(), name, bytesOf(path), folder.filename().string(), "other", std::nullopt};
+    auto list = model->workspaces();
+    list.push_back(workspace);
+    model->setWorkspaces(list);
+    auto kbs = model->kbs();
+    kbs[workspace.id] = std::make_shared<KnowledgeBase>(folder, std::nullopt, std::move(clock));
+    model->setKbs(kbs);
+    auto folders = model->scopedURLs();
+    folders[workspace.id] = folder;
+    model->setScopedURLs(folders);
+    return workspace.id;
+  }
+
+  void chat(Sensitivity sensitivity = Sensitivity::normal) {
+    Conversation c = chatWith({user("Remember that tulips bloom in April."), assistant("Noted.")}, "Tulips");
+    c.sensitivity = sensitivity;
+    model->setConversations({c});
+    model->setSelectedID(c.id);
+  }
+
+  void refresh() {
+    model->refreshWiki();
+    ASSERT_TRUE(waitUntil([&] { return model->refreshesRunning() == 0; }));
+    settle(50ms);
+  }
+
+  bool jobEnded() { return waitUntil([&] { return !model->kbJob().isWorking(); }, 10s); }
+};
+
+// ---- Sections ----
+
+TEST_F(LibraryTest, RestoringKeepsAMissingSectionAndFillsThePageTree) {
+  writeFile(dir / "Work" / "topics" / "tulips.md", "Tulips bloom in April.");
+  const std::string work = (dir / "Work").string();
+  const std::string travel = (dir / "Travel").string();
+  const std::vector<Workspace> stored = {
+      {Uuid::random(), "Work", bytesOf(work), "Work", "other", std::nullopt},
+      {Uuid::random(), "Travel", bytesOf(travel), "Travel", "other", std::nullopt},
+  };
+  {
+    SettingsStore settings(dir / "settings.json");
+    settings.write("workspaces", bytesOf(nlohmann::json(stored).dump()));
+  }
+  model = libraryModel();
+  model->restoreWorkspaces();
+  ASSERT_TRUE(waitUntil([&] { return !model->isStarting() && model->refreshesRunning() == 0 && !model->allWikiPages().empty(); }));
+
+  EXPECT_EQ(model->workspaces().size(), 2u);
+  EXPECT_FALSE(model->isUnavailable(stored[0].id));
+  EXPECT_TRUE(model->isUnavailable(stored[1].id));
+  ASSERT_EQ(model->allWikiPages().at(stored[0].id).size(), 1u);
+  EXPECT_EQ(model->allWikiPages().at(stored[0].id).front().pageID, PageID::fromPath("topics/tulips"));
+  EXPECT_EQ(model->infoNotice(), LibraryTexts::missingSectionsNotice({"Travel"}));
+  // The stored list still holds the missing section; once its folder is back, a refresh opens it.
+  const auto written = SettingsStore(dir / "settings.json").readBytes("workspaces");
+  ASSERT_TRUE(written);
+  EXPECT_EQ(nlohmann::json::parse(stringOf(*written)).get<std::vector<Workspace>>().size(), 2u);
+  writeFile(dir / "Travel" / "rome.md", "Rome.");
+  refresh();
+  EXPECT_FALSE(model->isUnavailable(stored[1].id));
+  EXPECT_EQ(model->allWikiPages().at(stored[1].id).size(), 1u);
+}
+
+TEST_F(LibraryTest, AnUndecodableSectionListIsKeptAsideNotWrittenOver) {
+  {
+    SettingsStore settings(dir / "settings.json");
+    settings.write("workspaces", bytesOf("[{\"id\":1}]"));
+    settings.write("kbBookmark", bytesOf((dir / "Wiki").string()));
+  }
+  fs::create_directories(dir / "Wiki");
+  model = libraryModel();
+  model->restoreWorkspaces();
+  ASSERT_TRUE(waitUntil([&] { return !model->isStarting() && model->refreshesRunning() == 0; }));
+  ASSERT_EQ(model->workspaces().size(), 1u);
+  EXPECT_EQ(model->workspaces().front().name, "Personal");
+  const SettingsStore settings(dir / "settings.json");
+  EXPECT_EQ(settings.readBytes("workspaces.unreadable-1"), bytesOf("[{\"id\":1}]"));
+}
+
+TEST_F(LibraryTest, AddingRefusesAFolderNestedWithASectionAndKeepsTheChooserBesideIt) {
+  const fs::path work = dir / "Notes" / "Work";
+  section("Work", work);
+  fs::create_directories(work / "inner");
+  fs::create_directory_symlink(work, dir / "shortcut");
+  const std::string same = "That folder is already one of your sections.";
+  const std::string nested =
+      "That folder is inside, or contains, another section. Choose a folder that is separate from your other sections.";
+  struct Case {
+    const char* name;
+    fs::path chosen;
+    std::string refusal;
+  };
+  const Case cases[] = {
+      {"the same folder", work, same},
+      {"a folder inside", work / "inner", nested},
+      {"a folder containing it", dir / "Notes", nested},
+      {"the same folder through a link", dir / "shortcut", same},
+  };
+  for (const Case& c : cases) {
+    model->setErrorMessage(std::nullopt);
+    chosenFolders = {c.chosen};
+    std::optional<bool> added;
+    answerInto(model->addWorkspace("  Team ", "research", ""), &added);
+    ASSERT_TRUE(waitUntil([&] { return added.has_value(); })) << c.name;
+    EXPECT_FALSE(*added) << c.name;
+    EXPECT_EQ(model->errorMessage(), c.refusal) << c.name;
+    EXPECT_EQ(model->workspaces().size(), 1u) << c.name;
+    EXPECT_EQ(SettingsStore(dir / "settings.json").readString("lastWikiParent"), c.chosen.parent_path().string()) << c.name;
+  }
+  EXPECT_EQ(panelRequests.back().confirmTitle, "Use for “Team”");
+}
+
+TEST_F(LibraryTest, AddingAnEmptyFolderLaysOutItsStructureAndListsTheSection) {
+  fs::create_directories(dir / "Research");
+  chosenFolders = {dir / "Research"};
+  std::optional<bool> added;
+  answerInto(model->addWorkspace("  Studies ", "research", "   "), &added);
+  ASSERT_TRUE(waitUntil([&] { return added.has_value() && model->refreshesRunning() == 0; }));
+  ASSERT_TRUE(*added);
+  ASSERT_EQ(model->workspaces().size(), 1u);
+  const Workspace& added0 = model->workspaces().front();
+  EXPECT_EQ(added0.name, "Studies");
+  EXPECT_EQ(added0.folderName, "Research");
+  EXPECT_EQ(added0.description, std::nullopt);
+  EXPECT_TRUE(fs::is_directory(dir / "Research" / "concepts"));
+  EXPECT_TRUE(model->kbs().contains(added0.id));
+  EXPECT_TRUE(model->allWikiPages().contains(added0.id));
+
+  // A blank name asks for nothing.
+  std::optional<bool> blank;
+  answerInto(model->addWorkspace("\n\n", "personal", ""), &blank);
+  ASSERT_TRUE(waitUntil([&] { return blank.has_value(); }));
+  EXPECT_FALSE(*blank);
+  EXPECT_EQ(panelRequests.size(), 1u);
+}
+
+TEST_F(LibraryTest, RemovingASectionDropsItsUndoRecordAndSelection) {
+  const Uuid work = section("Work", dir / "Work");
+  const Uuid home = section("Home", dir / "Home");
+  model->setLastApplied(std::vector<WikiApplied>{{home, {}}, {work, {}}});
+  model->setSelectedPage(PageRef{work, PageID::fromPath("a")});
+  model->renameWorkspace(work, "Job");
+  model->setWorkspaceDescription(work, "  ");
+  EXPECT_EQ(model->workspaces().front().name, "Job");
+  EXPECT_EQ(model->workspaces().front().description, "  ");
+  model->removeWorkspace(work);
+  EXPECT_EQ(model->workspaces().size(), 1u);
+  EXPECT_FALSE(model->kbs().contains(work));
+  EXPECT_EQ(model->lastApplied(), std::nullopt);
+  EXPECT_EQ(model->selectedPage(), std::nullopt);
+  EXPECT_TRUE(fs::is_directory(dir / "Work"));
+}
+
+// ---- Refresh ----
+
+TEST_F(LibraryTest, ALateOlderRefreshNeverReplacesANewerOne) {
+  const Uuid work = section("Work", dir / "Work");
+  // Home's store is held inside a write (its clock waits), so a refresh's scan of it waits too.
+  std::atomic<bool> holding{false};
+  const Uuid home = section("Home", dir / "Home", [&] {
+    while (holding) std::this_thread::sleep_for(1ms);
+    return Date{};
+  });
+  writeFile(dir / "Home" / "garden.md", "Roses.");
+  holding = true;
+  std::thread writer([kb = model->kbs().at(home)] { kb->write(Page{"Slow", {}, {}, {}, "x"}, PageID::fromPath("slow")); });
+  settle(50ms);
+  model->refreshWiki();  // the older refresh: waits in Home's scan
+  settle(200ms);
+  model->removeWorkspace(home);  // the newer refresh, without Home, finishes first
+  ASSERT_TRUE(waitUntil([&] { return model->allWikiPages().contains(work); }));
+  holding = false;
+  writer.join();
+  ASSERT_TRUE(waitUntil([&] { return model->refreshesRunning() == 0; }));
+  settle(100ms);
+  // The older refresh finished last with Home's pages in it, and was dropped.
+  EXPECT_FALSE(model->allWikiPages().contains(home));
+  EXPECT_FALSE(model->libraryScans().contains(home));
+  EXPECT_TRUE(std::none_of(model->libraryGraph().nodes.begin(), model->libraryGraph().nodes.end(),
+                           [&](const LibraryGraph::Node& node) { return node.sectionID == home; }));
+}
+
+// ---- The save job ----
+
+TEST_F(LibraryTest, ASaveEndsInAReviewANoticeOrAnErrorSentence) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> replies;
+    Sensitivity sensitivity;
+    bool review;
+    std::optional<std::string> notice;
+    std::optional<std::string> error;
+  };
+  const Case cases[] = {
+      {"a change", {kOneEdit}, Sensitivity::normal, true, std::nullopt, std::nullopt},
+      {"a Private chat's change", {kOneEdit}, Sensitivity::sensitive, true, std::nullopt, std::nullopt},
+      {"nothing worth saving", {kNoEdits}, Sensitivity::normal, false,
+       "Orvik couldn’t find anything specific to save. Try telling it what to remember, for example: “Remember that …”, "
+       "then save again.",
+       std::nullopt},
+      {"an answer that is no JSON", {"I would rather not."}, Sensitivity::normal, false, std::nullopt,
+       "The model’s answer couldn’t be understood. Try again, or choose a more capable model."},
+  };
+  section("Work", dir / "Work");
+  for (const Case& c : cases) {
+    scripted = std::make_shared<ScriptedModel>(c.replies);
+    chat(c.sensitivity);
+    model->setErrorMessage(std::nullopt);
+    model->setInfoNotice(std::nullopt);
+    model->saveToKnowledgeBase();
+    ASSERT_TRUE(jobEnded()) << c.name;
+    const KBReview* review = model->kbJob().reviewOrNull();
+    EXPECT_EQ(review != nullptr, c.review) << c.name;
+    if (review) {
+      ASSERT_EQ(review->groups.size(), 1u) << c.name;
+      EXPECT_EQ(review->groups.front().proposal.changes.front().pageID, PageID::fromPath("topics/tulips")) << c.name;
+      EXPECT_EQ(review->isPrivate, c.sensitivity == Sensitivity::sensitive) << c.name;
+      EXPECT_EQ(review->conversationTitle, "Tulips") << c.name;
+    }
+    EXPECT_EQ(model->infoNotice(), c.notice) << c.name;
+    EXPECT_EQ(model->errorMessage(), c.error) << c.name;
+    model->cancelKBJob();
+  }
+}
+
+TEST_F(LibraryTest, CancellingASaveEndsItSilently) {
+  section("Work", dir / "Work");
+  chat();
+  scripted->held = true;
+  model->saveToKnowledgeBase();
+  // A save runs in the background, and no second one starts meanwhile.
+  EXPECT_TRUE(model->kbJob().isWorking());
+  EXPECT_TRUE(model->kbInBackground());
+  EXPECT_FALSE(model->canSaveToKnowledgeBase());
+  ASSERT_TRUE(waitUntil([&] { return scripted->calls > 0; }));
+  model->cancelKBJob();
+  EXPECT_TRUE(model->kbJob().isIdle());
+  scripted->held = false;
+  settle(300ms);
+  EXPECT_TRUE(model->kbJob().isIdle());
+  EXPECT_EQ(model->errorMessage(), std::nullopt);
+  EXPECT_EQ(model->infoNotice(), std::nullopt);
+}
+
+TEST_F(LibraryTest, SaveIsRefusedWithoutAModelAndOnTheFeedReader) {
+  section("Work", dir / "Work");
+  chat();
+  model->setSidebarMode(SidebarMode::rss);
+  EXPECT_FALSE(model->canSaveToKnowledgeBase());
+  model->saveToKnowledgeBase();
+  EXPECT_TRUE(model->kbJob().isIdle());
+  model->setSidebarMode(SidebarMode::chats);
+  model->setKbModelNames({{"ollama", ""}});
+  model->saveToKnowledgeBase();
+  ASSERT_TRUE(jobEnded());
+  EXPECT_TRUE(model->kbJob().isIdle());
+  EXPECT_EQ(model->errorMessage(), "Choose a model for the Library in Settings → Library.");
+}
+
+// ---- Applying and undo ----
+
+PageChange newPage(const std::string& path, const std::string& body) {
+  return PageChange{PageID::fromPath(path), std::nullopt, Page{path, {}, {}, {}, body}, "r", {}, {}, {}, false, false};
+}
+
+TEST_F(LibraryTest, ASecondSectionFailingAfterTheFirstWasWrittenNamesWhatStayed) {
+  const Uuid work = section("Work", dir / "Work");
+  const Uuid home = section("Home", dir / "Home");
+  // Home's page appeared on disk after the review saw it as new.
+  writeFile(dir / "Home" / "garden.md", "Someone else wrote this.");
+  KBReview review{Uuid::random(), "Chat",
+                  {{work, "Work", {{newPage("one", "One."), newPage("two", "Two.")}, {}}},
+                   {home, "Home", {{newPage("garden", "Mine.")}, {}}}},
+                  false, false};
+  model->applyKBReview(review, {{work, PageID::fromPath("one")}, {work, PageID::fromPath("two")}, {home, PageID::fromPath("garden")}});
+  EXPECT_TRUE(model->kbJob().isIdle());
+  ASSERT_TRUE(waitUntil([&] { return model->errorMessage().has_value() && model->refreshesRunning() == 0; }));
+  EXPECT_EQ(*model->errorMessage(),
+            "Couldn’t write to your Library: “garden” changed on disk after you reviewed it, so nothing was saved. Save "
+            "again to review the new version. Saved 2 pages: 2 to “Work”. You can undo that.");
+  ASSERT_TRUE(model->lastApplied().has_value());
+  ASSERT_EQ(model->lastApplied()->size(), 1u);
+  EXPECT_EQ(model->lastApplied()->front().workspaceID, work);
+  EXPECT_EQ(model->kbNotice(), std::nullopt);
+  EXPECT_TRUE(fs::exists(dir / "Work" / "one.md"));
+
+  model->undoLastSave();
+  ASSERT_TRUE(waitUntil([&] { return model->kbNotice().has_value(); }));
+  EXPECT_EQ(*model->kbNotice(), "Undid the last save. The undone text is kept in each page’s history.");
+  EXPECT_FALSE(fs::exists(dir / "Work" / "one.md"));
+  EXPECT_EQ(model->lastApplied(), std::nullopt);
+}
+
+TEST_F(LibraryTest, AnUndoRacingANewerSaveLeavesTheNewerSavesRecord) {
+  const Uuid work = section("Work", dir / "Work");
+  model->applyKBReview(KBReview{Uuid::random(), "Chat", {{work, "Work", {{newPage("one", "One.")}, {}}}}, false, false},
+                       {{work, PageID::fromPath("one")}});
+  ASSERT_TRUE(waitUntil([&] { return model->lastApplied().has_value() && model->refreshesRunning() == 0; }));
+  EXPECT_EQ(model->kbNotice(), "Saved 1 page: 1 to “Work”.");
+  // The undo of the first save and a second save are asked at once; the writes run one after the other.
+  model->undoLastSave();
+  model->applyKBReview(KBReview{Uuid::random(), "Chat", {{work, "Work", {{newPage("two", "Two.")}, {}}}}, false, false},
+                       {{work, PageID::fromPath("two")}});
+  ASSERT_TRUE(waitUntil([&] {
+    return model->refreshesRunning() == 0 && model->lastApplied() && model->lastApplied()->front().changes.size() == 1 &&
+           model->lastApplied()->front().changes.front().pageID == PageID::fromPath("two");
+  }));
+  settle(200ms);
+  ASSERT_TRUE(model->lastApplied().has_value());  // the undo finished later and left the newer record alone
+  EXPECT_FALSE(fs::exists(dir / "Work" / "one.md"));
+  EXPECT_TRUE(fs::exists(dir / "Work" / "two.md"));
+}
+
+// ---- Typed commands and removing a section ----
+
+TEST_F(LibraryTest, ATypedUpdateBecomesAReviewAndAnIncognitoChatIsRefused) {
+  const Uuid work = section("Work", dir / "Work");
+  chat(Sensitivity::sensitive);
+  EXPECT_TRUE(model->send("update my Work library to say that tulips bloom in April"));
+  ASSERT_TRUE(waitUntil([&] { return model->kbJob().reviewOrNull() != nullptr; }, 10s));
+  const KBReview& review = *model->kbJob().reviewOrNull();
+  EXPECT_TRUE(review.isInstruction);
+  EXPECT_TRUE(review.isPrivate);  // made from a Private chat, its revisions stay local
+  EXPECT_EQ(review.groups.front().workspaceID, work);
+  EXPECT_EQ(review.conversationTitle, "Your change to “Work”");
+  ASSERT_EQ(model->selectedChat()->messages.size(), 4u);
+  EXPECT_EQ(model->selectedChat()->messages[3].content,
+            "Working on your change to “Work”. I’ll show you exactly what would change, and nothing is saved until you "
+            "approve it.");
+  model->cancelKBJob();
+
+  model->modifyConversations([](auto& list) { list[0].isIncognito = true; });
+  EXPECT_TRUE(model->send("update my Work library to say that roses are red"));
+  EXPECT_EQ(model->errorMessage(), "This chat is incognito, so it can’t change your Library. Turn the ghost off first.");
+  EXPECT_TRUE(model->kbJob().isIdle());
+}
+
+TEST_F(LibraryTest, ATypedDeleteAsksForConfirmationAndAFileAddedMeanwhileStopsIt) {
+  const fs::path folder = dir / "home" / "Library" / "Work";
+  const Uuid work = section("Work", folder);
+  writeFile(folder / "one.md", "One.");
+  chat();
+  EXPECT_TRUE(model->send("delete my Work library"));
+  ASSERT_TRUE(waitUntil([&] { return model->pendingWikiDeletion().has_value(); }));
+  EXPECT_EQ(model->pendingWikiDeletion()->pageCount, 1);
+  ASSERT_TRUE(waitUntil([&] { return model->selectedChat()->messages.size() == 4; }));
+  EXPECT_EQ(model->selectedChat()->messages[3].content,
+            "To delete “Work” I need you to confirm. Nothing has been deleted yet.");
+
+  // A file that came into the folder while the question stood is seen at confirmation.
+  writeFile(folder / "photo.jpg", "jpeg");
+  model->confirmWikiDeletion(*model->pendingWikiDeletion());
+  ASSERT_TRUE(waitUntil([&] { return model->errorMessage().has_value(); }));
+  EXPECT_EQ(*model->errorMessage(),
+            "Couldn’t move the “Work” folder to the Trash: The folder for “Work” holds 1 file that aren’t Library pages, "
+            "so I won’t move it to the Trash. Use Remove in Settings, then delete it yourself in the file manager.");
+  EXPECT_TRUE(fs::exists(folder / "one.md"));
+  EXPECT_EQ(model->workspaces().size(), 1u);
+  EXPECT_EQ(model->pendingWikiDeletion(), std::nullopt);
+  EXPECT_TRUE(model->kbs().contains(work));
+}
+
+TEST_F(LibraryTest, ADeleteOfABroadFolderIsAnsweredInTheChatAndAsksNothing) {
+  section("Work", dir / "home" / "Documents");
+  chat();
+  EXPECT_TRUE(model->send("delete my Work library"));
+  ASSERT_TRUE(waitUntil([&] { return model->selectedChat()->messages.size() == 4; }));
+  EXPECT_EQ(model->selectedChat()->messages[3].content,
+            "“Work” uses a broad folder (" + (dir / "home" / "Documents").string() +
+                "), so I won’t move it to the Trash. Use Remove in Settings, then delete the pages yourself in the file "
+                "manager.");
+  EXPECT_EQ(model->pendingWikiDeletion(), std::nullopt);
+}
+
+}  // namespace
+
+}  // namespace library_tests
