@@ -430,7 +430,9 @@ bool english(const LocalCalendar& calendar) {
 }
 
 bool monthFirstLocale(const LocalCalendar& calendar) {
-  const std::string_view country = icu::Locale::createCanonical(calendar.localeID().c_str()).getCountry();
+  // The locale owns the country text: it must outlive the view.
+  const icu::Locale locale = icu::Locale::createCanonical(calendar.localeID().c_str());
+  const std::string_view country = locale.getCountry();
   return english(calendar) && (country.empty() || country == "US");
 }
 
