@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "AppModel/BackgroundJob.hpp"
+#include "AppModel/QmlValue.hpp"
 #include "Guard/LedgerEntry.hpp"
 #include "Guard/PrivacyReview.hpp"
 #include "Sending/ReviewOutcome.hpp"
@@ -17,8 +18,6 @@ using namespace sundrelane;
 
 namespace {
 
-QString qs(const std::string& text) { return QString::fromStdString(text); }
-
 // Masks `text` under `list` as a send would, off the main thread, and hands the result to the view that
 // asked, unless it asked again since.
 QCoro::Task<> makePreview(QPointer<PrivacyReviewView> view, std::uint64_t request, HideList list, std::string text,
@@ -28,7 +27,7 @@ QCoro::Task<> makePreview(QPointer<PrivacyReviewView> view, std::uint64_t reques
   });
   const auto result = co_await masking;
   if (!view) co_return;
-  done(*view, request, result ? qs(result.value()) : qs(result.error().sentence()));
+  done(*view, request, result ? qmlvalue::text(result.value()) : qmlvalue::text(result.error().sentence()));
 }
 
 }  // namespace
@@ -53,7 +52,7 @@ QStringList PrivacyReviewView::recipients() const {
   QStringList names;
   if (!shown()) return names;
   const ProviderKind kind = model_->pendingReview()->providerKind;
-  for (const std::string& name : Recipients::names(rawValue(kind), displayName(kind))) names.append(qs(name));
+  for (const std::string& name : Recipients::names(rawValue(kind), displayName(kind))) names.append(qmlvalue::text(name));
   return names;
 }
 
@@ -68,28 +67,28 @@ QVariantList PrivacyReviewView::groups() const {
   if (!shown()) return list;
   for (const PrivacyReview::Group& group : PrivacyReview::grouped(model_->pendingReview()->findings)) {
     QVariantList items;
-    for (const std::string& text : group.items)
-      items.append(QVariantMap{{"shown", qs(PrivacyReview::shownForm(text, group.kind))},
-                               {"text", qs(text)},
+    for (const std::string& found : group.items)
+      items.append(QVariantMap{{"shown", qmlvalue::text(PrivacyReview::shownForm(found, group.kind))},
+                               {"text", qmlvalue::text(found)},
                                {"neverFlag", PrivacyReview::offersNeverFlag(group.kind)},
-                               {"tip", qs(PrivacyReview::neverFlagTip(text))}});
-    list.append(QVariantMap{{"header", qs(PrivacyReview::header(group))}, {"items", items}});
+                               {"tip", qmlvalue::text(PrivacyReview::neverFlagTip(found))}});
+    list.append(QVariantMap{{"header", qmlvalue::text(PrivacyReview::header(group))}, {"items", items}});
   }
   return list;
 }
 
-QString PrivacyReviewView::confirmTitle() const { return qs(PrivacyReview::confirmTitle(namesLine())); }
+QString PrivacyReviewView::confirmTitle() const { return qmlvalue::text(PrivacyReview::confirmTitle(namesLine())); }
 
 QString PrivacyReviewView::confirmMessage() const {
   const std::size_t count = shown() ? model_->pendingReview()->findings.size() : 0;
-  return qs(PrivacyReview::confirmMessage(count, namesLine()));
+  return qmlvalue::text(PrivacyReview::confirmMessage(count, namesLine()));
 }
 
-QString PrivacyReviewView::confirmButton() const { return qs(PrivacyReview::confirmButton(namesLine())); }
+QString PrivacyReviewView::confirmButton() const { return qmlvalue::text(PrivacyReview::confirmButton(namesLine())); }
 
 void PrivacyReviewView::refresh() {
   emit reviewChanged();
-  const QString text = shown() ? qs(model_->pendingReview()->text) : QString();
+  const QString text = shown() ? qmlvalue::text(model_->pendingReview()->text) : QString();
   if (text == previewText_ && shown()) return;  // "Never flag this" changed the findings only
   previewText_ = text;
   preview_.clear();
@@ -106,24 +105,24 @@ void PrivacyReviewView::refresh() {
               });
 }
 
-void PrivacyReviewView::answer(const char* action) {
-  if (!shown()) return;
-  model_->resolveReview(qs(model_->pendingReview()->id.string()), QString::fromLatin1(action));
+void PrivacyReviewView::answer(ReviewAction action) {
+  // By value: resolving clears the held message.
+  if (shown()) model_->resolveReview(*model_->pendingReview(), action);
 }
 
-void PrivacyReviewView::cancel() { answer("cancel"); }
+void PrivacyReviewView::cancel() { answer(ReviewAction::cancel); }
 
 void PrivacyReviewView::editHidden() {
   if (!shown()) return;
   const std::string text = model_->pendingReview()->text;
-  answer("cancel");
+  answer(ReviewAction::cancel);
   model_->setDraftToRestore(text);
   model_->openSettings();
 }
 
-void PrivacyReviewView::sendHidden() { answer("sendHidden"); }
+void PrivacyReviewView::sendHidden() { answer(ReviewAction::sendHidden); }
 
-void PrivacyReviewView::sendAsWritten() { answer("sendAsWritten"); }
+void PrivacyReviewView::sendAsWritten() { answer(ReviewAction::sendAsWritten); }
 
 void PrivacyReviewView::neverFlag(const QString& text) {
   if (shown()) model_->neverHide(text);

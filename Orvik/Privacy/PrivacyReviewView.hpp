@@ -63,7 +63,7 @@ class PrivacyReviewView : public QObject {
 
  private:
   void refresh();
-  void answer(const char* action);
+  void answer(sundrelane::ReviewAction action);
   std::string namesLine() const;
 
   ModelLink model_;

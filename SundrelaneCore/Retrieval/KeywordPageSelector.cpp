@@ -223,6 +223,14 @@ std::set<std::string> KeywordPageSelector::sharedWords(const std::set<std::strin
   return WordCounter(query).hitsIn(text);
 }
 
+std::string KeywordPageSelector::titleText(std::string_view title, const PageID& id) {
+  std::string text(title);
+  text += ' ';
+  std::string slug = id.slug();
+  std::replace(slug.begin(), slug.end(), '-', ' ');
+  return text + slug;
+}
+
 std::set<std::string> KeywordPageSelector::queryWords(const Conversation& conversation) {
   std::string query;
   for (const ChatMessage& message : conversation.messages) {
@@ -239,15 +247,9 @@ std::vector<PageID> KeywordPageSelector::select(const Conversation& conversation
   if (counter.empty() || limit == 0) return {};
 
   std::vector<std::size_t> scores(pages.size());
-  std::string titleText;
   for (std::size_t i = 0; i < pages.size(); ++i) {
     const SectionPage& entry = pages[i];
-    titleText.assign(entry.page.title);
-    titleText += ' ';
-    std::string slug = entry.id.slug();
-    std::replace(slug.begin(), slug.end(), '-', ' ');
-    titleText += slug;
-    scores[i] = 5 * counter.distinctHits(titleText) + counter.distinctHits(entry.page.body);
+    scores[i] = 5 * counter.distinctHits(titleText(entry.page.title, entry.id)) + counter.distinctHits(entry.page.body);
   }
   return best(scores, limit, [&](std::size_t i) { return pages[i].id; });
 }

@@ -57,6 +57,10 @@ class KeywordPageSelector final : public PageSelector {
                                     const std::vector<std::shared_ptr<const PageSearchEntry>>& pages, std::size_t limit,
                                     std::stop_token stop = {}) override;
 
+  // The title text a page is scored on: its title, a space, and its location's last component with "-"
+  // read as a space.
+  static std::string titleText(std::string_view title, const PageID& id);
+
   // The query words of a conversation: the words of every message's content joined with spaces.
   static std::set<std::string> queryWords(const Conversation& conversation);
 

@@ -49,15 +49,6 @@ SectionWordIndex::SectionWordIndex() : pool_(std::max(1u, std::thread::hardware_
 
 SectionWordIndex::~SectionWordIndex() = default;
 
-std::string SectionWordIndex::titleText(const PageSearchEntry& page) {
-  std::string text = page.summary.title;
-  text += ' ';
-  std::string slug = page.summary.pageID.slug();
-  std::replace(slug.begin(), slug.end(), '-', ' ');
-  text += slug;
-  return text;
-}
-
 std::vector<std::uint32_t> SectionWordIndex::intern(std::string_view packed) {
   std::vector<std::uint32_t> ids;
   ids.reserve(static_cast<std::size_t>(std::count(packed.begin(), packed.end(), '\0')));
@@ -122,7 +113,7 @@ void SectionWordIndex::update(const Entries& pages) {
   std::atomic<std::size_t> next{0};
   const std::function<void()> job = [&] {
     for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < unread.size();) {
-      read[i].title = packedWords(titleText(*unread[i]));
+      read[i].title = packedWords(KeywordPageSelector::titleText(unread[i]->summary.title, unread[i]->summary.pageID));
       read[i].body = packedWords(unread[i]->body);
     }
   };

@@ -42,9 +42,6 @@ class SectionWordIndex {
   // body. `query` holds words as KeywordPageSelector::words gives them.
   std::vector<std::size_t> scores(const std::set<std::string>& query) const;
 
-  // The title text of a page, as the keyword ranking reads it.
-  static std::string titleText(const PageSearchEntry& page);
-
   // Bytes the index keeps, roughly: its word lists and its dictionary (for measuring).
   std::size_t memoryBytes() const;
   // Distinct words in the dictionary.
