@@ -202,7 +202,24 @@ bool showChatPieces(orvik::AppModel& model, QQuickWindow& window, const QString&
       QQuickItem* preview = findItem(window.contentItem(), QLatin1String("reviewPreview"));
       return preview != nullptr && preview->property("text").toString().contains(QLatin1String("[EMAIL_1]"));
     }, 5000);
-    if (!ready || !write(window, folder, "privacy-review.png")) return false;
+    if (!ready) return false;
+    // Light and dark at this size, and light at the smallest window.
+    const QSize size = window.size();
+    const struct {
+      bool dark;
+      QSize size;
+      const char* name;
+    } looks[] = {{false, size, "privacy-review-light.png"},
+                 {true, size, "privacy-review-dark.png"},
+                 {false, QSize(900, 580), "privacy-review-900x580.png"}};
+    for (const auto& look : looks) {
+      setLook(model, ThemeFamily::standard, look.dark);
+      window.resize(look.size);
+      QTest::qWait(150);
+      if (!write(window, folder, QLatin1String(look.name))) return false;
+    }
+    setLook(model, ThemeFamily::standard, false);
+    window.resize(size);
     model.setPendingReview(std::nullopt);
   }
 
