@@ -93,10 +93,10 @@ class Theme final : public QObject {
   QColor userBubble() const { return colour(palette_.userBubble); }
   QColor selection() const { return colour(palette_.selection); }
   QColor warning() const { return colour(palette_.warning); }
-  QColor green() const { return colour(dark_ ? 0x30D158 : 0x248A3D); }
-  QColor orange() const { return colour(dark_ ? 0xFF9F0A : 0xC93400); }
-  QColor red() const { return colour(dark_ ? 0xFF453A : 0xD70015); }
-  QColor blue() const { return colour(dark_ ? 0x0A84FF : 0x007AFF); }
+  QColor green() const { return colour(sundrelane::StatusColours::of(dark_).green); }
+  QColor orange() const { return colour(sundrelane::StatusColours::of(dark_).orange); }
+  QColor red() const { return colour(sundrelane::StatusColours::of(dark_).red); }
+  QColor blue() const { return colour(sundrelane::StatusColours::of(dark_).blue); }
   QString readingFont() const { return fontFamily(fonts_.readingDesign); }
   QString titleFont() const { return fontFamily(fonts_.titleDesign); }
   int titleWeight() const noexcept;

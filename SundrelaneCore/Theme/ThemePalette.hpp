@@ -31,6 +31,19 @@ struct ThemePalette {
   static double contrast(std::uint32_t a, std::uint32_t b) noexcept;
 };
 
+// The status colours shared by every family in its light or dark version: a good state, a caution, a fault,
+// and a link blue. Each is legible as text on every family's grounds of that version.
+struct StatusColours {
+  std::uint32_t green = 0;
+  std::uint32_t orange = 0;
+  std::uint32_t red = 0;
+  std::uint32_t blue = 0;
+
+  bool operator==(const StatusColours&) const = default;
+
+  static StatusColours of(bool dark) noexcept;
+};
+
 // How a family sets its text: the design of reading text, titles and the rest of the interface, and the
 // weight of titles.
 struct ThemeFonts {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <span>
+#include <vector>
 
 #include "Platform/RawValues.hpp"
 #include "Theme/ThemePalette.hpp"
@@ -37,13 +39,13 @@ struct PaletteCase {
 
 TEST(ThemePalette, HoldsTheColourTable) {
   const PaletteCase cases[] = {
-      {ThemeFamily::standard, false, 0xF5F2EB, 0xEFEADF, 0x2B2925, 0x625E55, 0x2F4B3F, 0xF5F2EB, 0xB5651D},
-      {ThemeFamily::standard, true, 0x1F1D1B, 0x181614, 0xEDE8DF, 0x9A948A, 0x56705F, 0xF4F0E8, 0xE0A458},
+      {ThemeFamily::standard, false, 0xF5F2EB, 0xEFEADF, 0x2B2925, 0x625E55, 0x2F4B3F, 0xF5F2EB, 0x9F5819},
+      {ThemeFamily::standard, true, 0x1F1D1B, 0x181614, 0xEDE8DF, 0x9D978D, 0x769681, 0x1F1D1B, 0xE0A458},
       {ThemeFamily::minimalist, false, 0xFFFFFF, 0xF6F6F6, 0x111111, 0x5E5E5E, 0x111111, 0xFFFFFF, 0xB4410C},
       {ThemeFamily::minimalist, true, 0x111111, 0x0A0A0A, 0xF2F2F2, 0xA0A0A0, 0xF2F2F2, 0x111111, 0xF59E0B},
       {ThemeFamily::gothic, false, 0xEFE6D8, 0xE6DAC6, 0x2A1E1A, 0x65524A, 0x6B1E2A, 0xF6EFE3, 0x8B3A0E},
-      {ThemeFamily::gothic, true, 0x121014, 0x0C0A0E, 0xE8DDD0, 0xA39589, 0x9E3445, 0xF2E8DC, 0xD08C4A},
-      {ThemeFamily::cyberpunk, false, 0xF4F1FF, 0xEBE4FF, 0x1A1033, 0x534A78, 0xB0126C, 0xFFFFFF, 0xB45309},
+      {ThemeFamily::gothic, true, 0x121014, 0x0C0A0E, 0xE8DDD0, 0xA39589, 0xCB6273, 0x121014, 0xD08C4A},
+      {ThemeFamily::cyberpunk, false, 0xF4F1FF, 0xEBE4FF, 0x1A1033, 0x534A78, 0xB0126C, 0xFFFFFF, 0xA94E08},
       {ThemeFamily::cyberpunk, true, 0x0A0A18, 0x070712, 0xE6F7FF, 0x93A3DC, 0xFF2BD6, 0x0A0A18, 0xFFB000},
       {ThemeFamily::terminal, false, 0xF4F7F1, 0xEAEFE5, 0x14261A, 0x45604C, 0x1E6B2A, 0xF4F7F1, 0x8A5A00},
       {ThemeFamily::terminal, true, 0x0B0E0B, 0x070907, 0xB8F5B8, 0x74AE74, 0x39FF14, 0x0B0E0B, 0xFFB000},
@@ -62,7 +64,7 @@ TEST(ThemePalette, HoldsTheColourTable) {
   // The middle fields, in declaration order, for one version.
   const ThemePalette gothicDark = ThemePalette::of(ThemeFamily::gothic, true);
   EXPECT_EQ(gothicDark, (ThemePalette{0x121014, 0x0C0A0E, 0x17141A, 0x1F1A22, 0x3A2F3C, 0xE8DDD0, 0xA39589,
-                                      0x9E3445, 0xF2E8DC, 0x251E28, 0x2E2532, 0xD08C4A}));
+                                      0xCB6273, 0x121014, 0x251E28, 0x2E2532, 0xD08C4A}));
 }
 
 TEST(ThemePalette, EveryVersionIsOpaqueAndDistinct) {
@@ -73,6 +75,48 @@ TEST(ThemePalette, EveryVersionIsOpaqueAndDistinct) {
     for (std::uint32_t colour : {light.background, light.warning, dark.card, dark.selection})
       EXPECT_EQ(colour >> 24, 0u);
   }
+}
+
+// Every family, light and dark: text that can be read (4.5:1) on each ground it is drawn on, and focus rings
+// and selection marks in the accent that can be seen (3:1) on the grounds around them.
+TEST(ThemePalette, EveryVersionKeepsItsTextLegibleAndItsFocusVisible) {
+  struct Pair {
+    const char* what;
+    std::uint32_t ThemePalette::*foreground;
+    std::uint32_t ThemePalette::*ground;
+    double least;
+  };
+  using P = ThemePalette;
+  std::vector<Pair> pairs;
+  const std::pair<const char*, std::uint32_t P::*> grounds[] = {
+      {"background", &P::background}, {"sidebar", &P::sidebar},       {"panel", &P::panel},
+      {"card", &P::card},             {"userBubble", &P::userBubble}, {"selection", &P::selection}};
+  for (const auto& [name, ground] : grounds) {
+    pairs.push_back({"text", &P::text, ground, 4.5});
+    pairs.push_back({"secondaryText", &P::secondaryText, ground, 4.5});
+    pairs.push_back({"accent ring", &P::accent, ground, 3.0});
+  }
+  // Links and warnings are text on the open grounds.
+  for (const auto& [name, ground] : std::span(grounds).first(4)) {
+    pairs.push_back({"accent link", &P::accent, ground, 4.5});
+    pairs.push_back({"warning", &P::warning, ground, 4.5});
+  }
+  pairs.push_back({"accentText", &P::accentText, &P::accent, 4.5});
+
+  for (ThemeFamily family : allCases<ThemeFamily>())
+    for (bool dark : {false, true}) {
+      const ThemePalette palette = ThemePalette::of(family, dark);
+      const StatusColours status = StatusColours::of(dark);
+      for (const Pair& pair : pairs) {
+        const double ratio = ThemePalette::contrast(palette.*pair.foreground, palette.*pair.ground);
+        EXPECT_GE(ratio, pair.least) << rawValue(family) << (dark ? " dark " : " light ") << pair.what << " on "
+                                     << std::hex << (palette.*pair.ground);
+      }
+      for (const auto& [name, ground] : std::span(grounds).first(4))
+        for (std::uint32_t colour : {status.green, status.orange, status.red, status.blue})
+          EXPECT_GE(ThemePalette::contrast(colour, palette.*ground), 4.5)
+              << rawValue(family) << (dark ? " dark " : " light ") << std::hex << colour << " on " << name;
+    }
 }
 
 TEST(ThemePalette, ContrastFollowsTheWcagExamples) {
