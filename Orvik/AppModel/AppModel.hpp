@@ -660,6 +660,8 @@ class AppModel final : public QObject {
   std::vector<std::pair<OptionalString AppModel::*, std::unique_ptr<TimerHandle>>> clearTasks_;
   // One entry per chat whose saves run: the newest write still waiting, if any.
   std::map<sundrelane::Uuid, std::optional<ChatSave>> saveQueues_;
+  // Chats being deleted or deleted: no save may write them back once their file is on its way out.
+  std::set<sundrelane::Uuid> deleted_;
 
   // ---- Chat pipeline: providers, models, conversations, related chats (Providers.cpp, ModelChoice.cpp,
   // Conversations.cpp, RelatedChats.cpp) ----

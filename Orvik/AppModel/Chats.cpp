@@ -40,6 +40,11 @@ void AppModel::queueSave(ChatSave save) {
     return;
   }
   const Uuid id = save.conversation.id;
+  if (deleted_.contains(id)) {
+    const JobResult<void> refused(JobError(std::make_exception_ptr(std::runtime_error("the chat was deleted"))));
+    for (const auto& waiter : save.waiters) waiter(refused);
+    return;
+  }
   auto [entry, isNew] = saveQueues_.try_emplace(id);
   if (entry->second) {
     // The newer copy is written in place of the waiting one, for both callers.

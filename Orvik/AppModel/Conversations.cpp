@@ -121,6 +121,9 @@ QCoro::Task<std::optional<std::string>> AppModel::removeChatFile(std::shared_ptr
 
 QCoro::Task<> AppModel::deleteConversation(Uuid id) {
   QPointer<AppModel> self(this);
+  // A save asked for while the file is being removed (a document read in, a reply ending) would write the
+  // chat back after it and bring it back at the next start.
+  deleted_.insert(id);
   if (const auto store = store_) {
     // The file goes first: a chat whose file is still on disk stays listed.
     QCoro::Task<std::optional<std::string>> removal = removeChatFile(store, id);
@@ -128,6 +131,7 @@ QCoro::Task<> AppModel::deleteConversation(Uuid id) {
     failure = co_await removal;
     if (!self) co_return;
     if (failure) {
+      deleted_.erase(id);
       setErrorMessage("Couldn’t delete the chat: " + *failure);
       co_return;
     }

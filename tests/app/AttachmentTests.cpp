@@ -232,14 +232,19 @@ TEST_F(AttachmentTest, ARunWhoseChatIsDeletedMeanwhileEndsWithoutAttachingOrSayi
   const Uuid chat = *model->selectedID();
   picked = {put("a.txt", "A."), put("b.txt", "B.")};
   model->attachFiles();
-  model->modifyConversations([&](std::vector<Conversation>& list) {
-    std::erase_if(list, [&](const Conversation& c) { return c.id == chat; });
-  });
+  // Deleted the way the user deletes it. On a busy machine the first file may be read, attached and saved
+  // before the deletion starts; the deletion then takes that file away with the chat.
+  model->deleteConversation(chat);
   ASSERT_TRUE(waitFor([&] { return !model->attachTask && !model->attachStatus(); }));
   EXPECT_EQ(model->errorMessage(), std::nullopt);
-  EXPECT_TRUE(model->conversations().empty());
-  EXPECT_TRUE(waitFor([&] { return !model->isSavingConversations(); }));
-  EXPECT_TRUE(store->listAll().empty()) << "nothing was saved for the deleted chat";
+  const auto holdsTheChat = [&](const auto& chats) {
+    return std::ranges::any_of(chats, [&](const auto& c) { return c.id == chat; });
+  };
+  EXPECT_TRUE(waitFor([&] { return !holdsTheChat(model->conversations()) && !model->isSavingConversations(); }));
+  std::vector<Conversation> stored;
+  for (const StoredChat& kept : store->listAll())
+    if (const Conversation* open = kept.conversation()) stored.push_back(*open);
+  EXPECT_FALSE(holdsTheChat(stored)) << "nothing of the deleted chat is left on disk";
 }
 
 TEST_F(AttachmentTest, AChatKeepsAtMostThreeHundredThousandCharactersOfDocuments) {
