@@ -1,13 +1,14 @@
 #include "App/Startup.hpp"
 
-#include "App/RefusingNetworkAccess.hpp"
-
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QUrl>
 
+#include "App/RefusingNetworkAccess.hpp"
 #include "Icons/IconProvider.hpp"
+#include "Navigation/WindowFit.hpp"
 
 namespace orvik {
 
@@ -20,7 +21,28 @@ QQuickWindow* loadMainWindow(QQmlApplicationEngine& engine) {
   engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Orvik/Main/Main.qml")));
   const auto roots = engine.rootObjects();
   if (roots.isEmpty()) return nullptr;
-  return qobject_cast<QQuickWindow*>(roots.first());
+  auto* window = qobject_cast<QQuickWindow*>(roots.first());
+  if (window) fitToScreen(*window);
+  return window;
+}
+
+void fitToScreen(QQuickWindow& window) {
+  using sundrelane::WindowFit::Size;
+  const QScreen* screen = window.screen();
+  if (!screen) return;
+  const QRect free = screen->availableGeometry();
+  const auto size = [](QSize s) { return Size{double(s.width()), double(s.height())}; };
+  // Qt's "no bound" is a maximum of 2^24 - 1.
+  constexpr int noBound = (1 << 24) - 1;
+  const auto bound = [](int extent) { return extent >= noBound ? 0.0 : double(extent); };
+  const auto fit = sundrelane::WindowFit::fit(size(window.size()), size(window.minimumSize()),
+                                              {bound(window.maximumWidth()), bound(window.maximumHeight())},
+                                              size(free.size()));
+  const auto whole = [](double extent) { return int(extent); };
+  window.setMinimumSize({whole(fit.minimum.width), whole(fit.minimum.height)});
+  window.setMaximumSize({fit.maximum.width > 0 ? whole(fit.maximum.width) : noBound,
+                         fit.maximum.height > 0 ? whole(fit.maximum.height) : noBound});
+  window.resize(whole(fit.size.width), whole(fit.size.height));
 }
 
 namespace {

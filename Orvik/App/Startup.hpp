@@ -20,6 +20,10 @@ inline constexpr int kMainWindowMinimumHeight = 580;
 // thread only.
 QQuickWindow* loadMainWindow(QQmlApplicationEngine& engine);
 
+// Makes `window` open within its screen's free area: its size, and its minimum and maximum where they
+// are larger than that area (a scaled screen), give way to it.
+void fitToScreen(QQuickWindow& window);
+
 // What start-up reaches outside the model: the keychain of the application's service, the data folder
 // and the system-wide hot-key registry.
 struct StartupServices {

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 
+#include "App/Startup.hpp"
 #include "AppModel/AppModel.hpp"
 
 namespace orvik {
@@ -22,6 +23,7 @@ QQuickWindow* loadSettingsWindow(QQmlEngine& engine) {
     return nullptr;
   }
   QQmlEngine::setObjectOwnership(window, QQmlEngine::CppOwnership);
+  fitToScreen(*window);
   return window;
 }
 

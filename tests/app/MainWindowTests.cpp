@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QQuickItem>
+#include <QScreen>
 #include <QTest>
 
 #include <filesystem>
@@ -21,10 +22,12 @@ namespace {
 
 using orvik::test::waitFor;
 
-TEST_F(MainWindowTest, OpensWithItsMinimumSize) {
+TEST_F(MainWindowTest, OpensWithItsMinimumSizeOrTheScreensWhereThatIsSmaller) {
   EXPECT_TRUE(window->isVisible());
-  EXPECT_EQ(window->minimumWidth(), kMainWindowMinimumWidth);
-  EXPECT_EQ(window->minimumHeight(), kMainWindowMinimumHeight);
+  // The test screen may be smaller than the window's own minimum; the minimum then gives way to it.
+  const QSize free = window->screen()->availableGeometry().size();
+  EXPECT_EQ(window->minimumWidth(), std::min(kMainWindowMinimumWidth, free.width()));
+  EXPECT_EQ(window->minimumHeight(), std::min(kMainWindowMinimumHeight, free.height()));
 }
 
 TEST_F(MainWindowTest, TheSetupChecklistOpensOnlyWhenAskedNeverByItselfAtLaunch) {
