@@ -75,8 +75,10 @@ RowLayout {
         background: Rectangle {
             radius: 8
             color: chip.on ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.22) : Theme.card
-            border.width: chip.visualFocus ? 1.5 : 1
-            border.color: chip.on || chip.visualFocus ? Theme.accent : Theme.hairline
+            border.width: 1
+            border.color: chip.on ? Theme.accent : Theme.hairline
+            // A ring of its own: the chip's border already wears the accent while it is on.
+            FocusRing { shown: chip.visualFocus }
         }
     }
 

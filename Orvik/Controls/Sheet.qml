@@ -61,8 +61,7 @@ Popup {
                 implicitHeight: 28
                 radius: 6
                 color: Theme.accent
-                border.color: closeButton.visualFocus ? Theme.text : "transparent"
-                border.width: 1.5
+                FocusRing { shown: closeButton.visualFocus }
             }
             onClicked: sheet.close()
         }

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Orvik
 
-// A window of the app: its background, font and the palette its standard controls (menus, combo boxes,
+// A window of the app: its background, font, the keyboard rules of its sheets and the palette its standard controls (menus, combo boxes,
 // fields, plain buttons) draw with, all from the theme.
 ApplicationWindow {
     color: Theme.background
@@ -25,6 +25,9 @@ ApplicationWindow {
     palette.dark: Theme.secondaryText
     palette.shadow: Theme.hairline
     palette.brightText: Theme.text
+
+    // Sheets keep the keyboard while they are open and give it back when they close.
+    ModalFocus {}
 
     // Every item's attached tooltip is one shared per engine, drawn by the style's Text, which would read
     // markup in a tip that names something from outside (a model, a file): it draws plain text instead.

@@ -54,8 +54,9 @@ Popup {
             implicitHeight: 24
             radius: 5
             color: segment.checked ? Theme.accent : "transparent"
-            border.color: segment.visualFocus ? Theme.text : "transparent"
-            border.width: 1.5
+            // On the accent's fill the ring takes the page's colour, which the accent stands out from.
+            border.color: segment.visualFocus ? (segment.checked ? Theme.background : Theme.text) : "transparent"
+            border.width: 2
         }
         Accessible.name: text
     }

@@ -131,6 +131,11 @@ ThemedWindow {
     menuBar: MenuBar {
         objectName: "menuBar"
         visible: !AppModel.focusMode
+        // A menu's title carries its Alt key as "&"; a screen reader reads the name without it.
+        delegate: MenuBarItem {
+            id: barItem
+            Accessible.name: barItem.text.replace("&", "")
+        }
         palette.window: Theme.sidebar
         palette.windowText: Theme.text
         palette.base: Theme.card

@@ -44,7 +44,9 @@ ColumnLayout {
                     implicitHeight: 26
                     radius: 6
                     color: segment.checked ? Theme.accent : Theme.panel
-                    border.color: segment.visualFocus ? Theme.accent : Theme.hairline
+                    // On the accent's fill the ring takes the page's colour, which the accent stands out from.
+                    border.color: segment.visualFocus ? (segment.checked ? Theme.background : Theme.accent) : Theme.hairline
+                    border.width: segment.visualFocus ? 2 : 1
                 }
             }
         }

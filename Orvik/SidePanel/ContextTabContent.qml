@@ -63,7 +63,9 @@ ColumnLayout {
                     background: Rectangle {
                         radius: 5
                         color: segment.chosen ? Theme.accent : Theme.card
-                        border.color: segment.visualFocus ? Theme.text : Theme.hairline
+                        // On the accent's fill the ring takes the page's colour, which the accent stands out from.
+                        border.color: segment.visualFocus ? (segment.chosen ? Theme.background : Theme.text) : Theme.hairline
+                        border.width: segment.visualFocus ? 2 : 1
                     }
                     onClicked: tab.panel.chooseWikiMode(index)
                 }
