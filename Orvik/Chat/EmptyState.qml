@@ -126,6 +126,8 @@ ColumnLayout {
                 objectName: "suggestion"
                 Layout.fillWidth: true
                 text: modelData.title
+                Accessible.name: text
+                Accessible.description: modelData.text
                 leftPadding: 14
                 rightPadding: 14
                 topPadding: 9

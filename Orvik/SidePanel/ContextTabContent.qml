@@ -52,6 +52,7 @@ ColumnLayout {
                     font.family: Theme.uiFont
                     font.pixelSize: Theme.caption
                     Accessible.role: Accessible.PageTab
+                    Accessible.name: modelData
                     Accessible.checked: chosen
                     contentItem: Text {
                         text: segment.text
