@@ -83,6 +83,8 @@ Item {
     Item {
         id: paletteLayer
         objectName: "paletteLayer"
+        // What had the keys before the palette opened.
+        property Item returnTo: null
         anchors.fill: parent
         visible: opacity > 0
         opacity: AppModel.showPalette ? 1 : 0
@@ -141,11 +143,15 @@ Item {
 
     Connections {
         target: AppModel
-        // The palette's own field takes the keys: nothing else keeps the focus while it opens.
+        // The palette's own field takes the keys: nothing else keeps the focus while it opens. When it
+        // closes, the keys go back to where they were.
         function onShowPaletteChanged() {
             if (AppModel.showPalette) {
+                paletteLayer.returnTo = root.window.activeFocusItem
                 root.window.contentItem.forceActiveFocus()
                 palettePlaceholder.forceActiveFocus()
+            } else if (paletteLayer.returnTo && paletteLayer.returnTo.visible && palettePlaceholder.activeFocus) {
+                paletteLayer.returnTo.forceActiveFocus()
             }
         }
     }

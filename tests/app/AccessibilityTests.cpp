@@ -112,6 +112,14 @@ TEST_F(KeyboardTest, ReturnPressesAButtonReachedWithTheKeyboard) {
   }
 }
 
+TEST_F(KeyboardTest, ThePaletteGivesTheKeyboardBackWhenItCloses) {
+  focusComposer();
+  key(Qt::Key_K, Qt::ControlModifier);
+  ASSERT_TRUE(waitFor([&] { return focus() && focus() != composer(); }));
+  key(Qt::Key_Escape);
+  EXPECT_TRUE(waitFor([&] { return composer()->hasActiveFocus(); }));
+}
+
 }  // namespace
 
 }  // namespace accessibility_tests
