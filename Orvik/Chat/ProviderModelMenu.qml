@@ -9,6 +9,15 @@ import Orvik.Chat
 // "Retry" while it lists none.
 Control {
     id: capsule
+    // Whether the keyboard has gone back to no one or to something holding this capsule, as when the
+    // control that had it disappears.
+    function keysFellBack() {
+        const holder = Window.activeFocusItem
+        if (!holder) return true
+        for (let item = capsule; item; item = item.parent)
+            if (item === holder) return true
+        return false
+    }
     required property ChatHeaderView header
 
     objectName: "modelCapsule"
@@ -191,6 +200,8 @@ Control {
             Button {
                 id: retry
                 objectName: "retryLocal"
+                // Whether the keys were here when it was last pressed.
+                property bool heldKeys: false
                 text: ChatWords.retry
                 font.family: Theme.uiFont
                 font.pixelSize: Theme.caption
@@ -203,7 +214,17 @@ Control {
                     color: retry.down ? Theme.selection : Theme.background
                     border.color: retry.visualFocus ? Theme.accent : Theme.hairline
                 }
-                onClicked: capsule.header.retry()
+                onClicked: {
+                    heldKeys = activeFocus
+                    capsule.header.retry()
+                }
+            }
+            // An answer from the server hides this row with Retry; keys that were on Retry stay in the
+            // capsule rather than with no one.
+            onVisibleChanged: {
+                if (!visible && retry.heldKeys && (retry.activeFocus || capsule.keysFellBack()))
+                    providerPicker.forceActiveFocus(Qt.TabFocusReason)
+                retry.heldKeys = false
             }
         }
     }

@@ -145,6 +145,25 @@ TEST_F(ChatHeaderTest, ChoosingACloudProviderShowsTheTypedModelWrittenOnceTyping
   EXPECT_EQ(object("modelNameField")->property("text").toString(), QString::fromStdString(model->currentModel()));
 }
 
+TEST_F(ChatHeaderTest, RetryPressedByKeyboardLeavesTheKeysInTheCapsuleWhenTheServerAnswers) {
+  model->setProviderKind(ProviderKind::ollama);
+  model->setOllamaModels({});
+  model->setOllamaRunning(false);
+  ASSERT_TRUE(shown("retryLocal"));
+  auto* retry = qobject_cast<QQuickItem*>(object("retryLocal"));
+  retry->forceActiveFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(retry->hasActiveFocus());
+  QTest::keyClick(window, Qt::Key_Space);
+  ASSERT_TRUE(retry->property("heldKeys").toBool());
+  // The server answers with models: the status row and its Retry go.
+  model->setOllamaRunning(true);
+  model->setOllamaModels({"qwen3:8b"});
+  model->setChatModels({"qwen3:8b"});
+  model->setModel("qwen3:8b");
+  ASSERT_FALSE(shown("retryLocal"));
+  EXPECT_TRUE(qobject_cast<QQuickItem*>(object("providerPicker"))->hasActiveFocus());
+}
+
 TEST_F(ChatHeaderTest, TheLocalServerShowsItsStatusOrItsModels) {
   model->setProviderKind(ProviderKind::ollama);
   model->setOllamaModels({});
