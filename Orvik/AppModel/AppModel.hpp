@@ -706,8 +706,8 @@ class AppModel final : public QObject {
   // Whether the keychain holds a key of `kind`, asked on the thread pool without keeping the key:
   // unavailable when it cannot be asked (no keychain, no Secret Service, a locked collection).
   QCoro::Task<KeyState> keyState(sundrelane::ProviderKind kind);
-  // Deletes the API key of `kind` from the keychain (on the thread pool) and forgets the key held for the
-  // run; a keychain failure is not reported.
+  // Forgets the key held for the run at once, then deletes the API key of `kind` from the keychain (on the
+  // thread pool). A keychain failure sets errorMessage; the key it kept is read again when next needed.
   QCoro::Task<> removeKey(sundrelane::ProviderKind kind);
 
   // -- Hide list, send history and the settings window (OutboundGuard.cpp) --

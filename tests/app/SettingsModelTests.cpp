@@ -85,6 +85,24 @@ TEST_F(SettingsModelTest, ARemovedKeyIsNoLongerGivenToProviders) {
   EXPECT_EQ(keys, (std::vector<std::optional<std::string>>{"sk-ant", std::nullopt}));
 }
 
+TEST_F(SettingsModelTest, AKeyTheKeychainRefusesToDeleteIsReportedAndStillShowsAsSaved) {
+  memory->store("test.service", "api-key-openai", "sk-kept");
+  memory->setFailure(InMemoryKeychain::Operation::remove, KeychainError(KeychainError::Case::locked));
+  QCoro::waitFor(model->removeKey(ProviderKind::openai));
+  ASSERT_TRUE(model->errorMessage().has_value());
+  EXPECT_TRUE(model->errorMessage()->starts_with("Couldn\u2019t remove the key from the Keychain: ")) << *model->errorMessage();
+  EXPECT_EQ(QCoro::waitFor(model->keyState(ProviderKind::openai)), AppModel::KeyState::saved);
+  EXPECT_EQ(QCoro::waitFor(model->apiKey(ProviderKind::openai)), "sk-kept") << "the key is still there, so it is used";
+
+  // Once the keychain lets it go, the key is gone and nothing more is said.
+  model->setErrorMessage(std::nullopt);
+  memory->setFailure(InMemoryKeychain::Operation::remove, std::nullopt);
+  QCoro::waitFor(model->removeKey(ProviderKind::openai));
+  EXPECT_EQ(model->errorMessage(), std::nullopt);
+  EXPECT_EQ(QCoro::waitFor(model->keyState(ProviderKind::openai)), AppModel::KeyState::missing);
+  EXPECT_EQ(QCoro::waitFor(model->apiKey(ProviderKind::openai)), std::nullopt);
+}
+
 TEST_F(SettingsModelTest, TheNewestHideListIsTheOneStoredHoweverFastItChanges) {
   model->setHideStore(std::make_shared<HideListStore>(dir.path(), SecretBox(key)));
   HideList list;
