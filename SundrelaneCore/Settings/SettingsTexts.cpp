@@ -69,7 +69,7 @@ constexpr Word kWords[] = {
     {"privateLocal", "Private conversations only use local models."},
     {"lockedChats", "A chat you lock with a password is sealed with its own key. Orvik does not store your password, and without the password or the recovery code nobody can open the chat, including Orvik. If you lose both, the chat cannot be recovered."},
     {"detection", "Before sending to a cloud model, Orvik looks for common identifiers such as emails and card numbers, the terms you list, and, with the name finder on, names of people, places and organizations, and offers to hide them. It misses things and sometimes flags harmless words, so keep anything truly sensitive on a local model with Private on."},
-    {"noAnalytics", "No analytics. The app contacts only the AI providers you choose."},
+    {"noAnalytics", "No analytics. The app contacts only the AI providers you choose and the sites you ask it to reach: feeds you add, pages you open and models you download."},
     {"goodToKnow", "Good to know"},
     {"detectionLimits", "Detection is automatic and can\u2019t catch everything, such as street addresses or health details. For anything truly sensitive, mark the conversation Private and use a local model."},
     // The hide list.
