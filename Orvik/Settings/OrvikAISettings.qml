@@ -20,32 +20,12 @@ ColumnLayout {
         Layout.topMargin: 10
         Repeater {
             model: pane.parts
-            Button {
-                id: segment
+            SegmentButton {
                 required property string modelData
-                required property int index
                 objectName: "segment-" + modelData
                 text: modelData
-                checkable: true
                 checked: pane.part === modelData
                 onClicked: pane.part = modelData
-                Accessible.role: Accessible.PageTab
-                contentItem: Text {
-                    text: segment.text
-                    textFormat: Text.PlainText
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                    font.family: Theme.uiFont
-                    font.pixelSize: Theme.callout
-                    color: segment.checked ? Theme.accentText : Theme.text
-                }
-                background: Rectangle {
-                    implicitWidth: 96
-                    implicitHeight: 26
-                    radius: 6
-                    color: segment.checked ? Theme.accent : Theme.panel
-                    border.color: segment.visualFocus ? Theme.accent : Theme.hairline
-                }
             }
         }
     }
