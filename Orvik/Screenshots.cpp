@@ -1,6 +1,7 @@
 // Writes pictures of the app's built screens (the main window in every theme family, sheets, panes),
 // light and dark, as PNG files into the folder given as the first argument. Runs offscreen on a
 // settings file of its own, so the user's settings are never touched.
+#include <algorithm>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -413,13 +414,24 @@ int main(int argc, char* argv[]) {
   settings->show();
   if (!QTest::qWaitForWindowExposed(settings)) return 1;
   model.preferences().setThemeFamily(sundrelane::ThemeFamily::standard);
+  // The appearance pane with a place hidden, and the network pane with the kill switch on and no VPN.
+  model.preferences().setHiddenTabs({sundrelane::SidebarTab::mail});
+  model.preferences().setVpnServiceName("Mullvad");
+  model.preferences().setVpnKillSwitch(true);
+  model.setVpnStatus(sundrelane::VPNStatus::notConnected);
   const struct {
     const char* file;
     const char* tab;
     const char* part;
+    const char* scrolledTo = nullptr;  // an item of the pane to scroll to the top, or "end"
   } panes[] = {{"settings-models", "Orvik AI", "Models"},
                {"settings-keys", "Orvik AI", "API keys"},
-               {"settings-privacy", "Privacy", nullptr}};
+               {"settings-privacy", "Privacy", nullptr},
+               {"settings-appearance", "Appearance", nullptr},
+               {"settings-appearance-places", "Appearance", nullptr, "placeList"},
+               {"settings-appearance-end", "Appearance", nullptr, "end"},
+               {"settings-network", "Network", nullptr},
+               {"settings-calendar", "Calendar", nullptr}};
   for (bool dark : {false, true}) {
     model.preferences().setAppearance(dark ? sundrelane::AppearanceChoice::darkMinimal : sundrelane::AppearanceChoice::lightEditorial);
     for (const auto& pane : panes) {
@@ -431,11 +443,19 @@ int main(int argc, char* argv[]) {
       model.setPulls({{"gemma3:12b", PullProgress{"pulling 6a0746a1ec1a", 0.42}}});
       if (QQuickItem* trial = findItem(settings->contentItem(), "trialArea"))
         trial->setProperty("text", QStringLiteral("Send the Project Lumen notes to ann@example.org"));
+      if (QQuickItem* form = findItem(settings->contentItem(), "appearanceSettings"); form && pane.scrolledTo) {
+        QTest::qWait(50);
+        const qreal end = form->property("contentHeight").toReal() - form->height();
+        QQuickItem* item = findItem(form, pane.scrolledTo);
+        const qreal top = item ? item->mapToItem(form, QPointF()).y() + form->property("contentY").toReal() - 80 : end;
+        form->setProperty("contentY", std::min(end, top));
+      }
       QTest::qWait(150);
       if (!write(*settings, folder, QStringLiteral("%1-%2.png").arg(QString::fromUtf8(pane.file), dark ? "dark" : "light")))
         return 1;
     }
   }
   delete settings;
+  model.preferences().setVpnKillSwitch(false);
   return 0;
 }

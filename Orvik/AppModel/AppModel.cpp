@@ -141,6 +141,20 @@ void AppModel::registerHotkey(std::uint32_t id) {
   if (global) setGlobalShortcutRefusal(std::move(refusal)); else setVoiceShortcutRefusal(std::move(refusal));
 }
 
+void AppModel::holdSettingsWrites() {
+  if (!settingsHold_) settingsHold_.emplace(*defaults);
+}
+
+void AppModel::releaseSettingsWrites() {
+  if (!settingsHold_) return;
+  try {
+    settingsHold_->commit();
+  } catch (const std::exception& error) {
+    reportSettingsFailure(error);
+  }
+  settingsHold_.reset();
+}
+
 void AppModel::reportSettingsFailure(const std::exception& error) {
   setErrorMessage("Couldn’t save your settings: " + std::string(error.what()));
 }

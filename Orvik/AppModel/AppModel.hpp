@@ -450,6 +450,12 @@ class AppModel final : public QObject {
   // a failed write sets errorMessage.
   void restoreSettings();
 
+  // Holds back the settings file's writes while a drag changes a setting at every step (a column being
+  // resized); the values change at once, and release writes the file once, reporting a failure as any
+  // failed settings write does. A second hold while one is held, or a release without one, does nothing.
+  void holdSettingsWrites();
+  void releaseSettingsWrites();
+
   // The sidebar places shown: the members of tabOrder, in order, that are not in hiddenTabs.
   std::vector<sundrelane::SidebarTab> visibleTabs() const;
 
@@ -568,6 +574,8 @@ class AppModel final : public QObject {
   }
 
   void reportSettingsFailure(const std::exception& error);
+  // The writes held back by holdSettingsWrites, while they are.
+  std::optional<sundrelane::SettingsStore::Batch> settingsHold_;
   // The extra step that goes with writing `setting`, for the settings that have one.
   void settingStored(Preferences::Setting setting);
   // The start-up steps that follow reading `setting`.
@@ -708,8 +716,8 @@ class AppModel final : public QObject {
   // Whether the keychain holds a key of `kind`, asked on the thread pool without keeping the key:
   // unavailable when it cannot be asked (no keychain, no Secret Service, a locked collection).
   QCoro::Task<KeyState> keyState(sundrelane::ProviderKind kind);
-  // Deletes the API key of `kind` from the keychain (on the thread pool) and forgets the key held for the
-  // run; a keychain failure is not reported.
+  // Forgets the key held for the run at once, then deletes the API key of `kind` from the keychain (on the
+  // thread pool). A keychain failure sets errorMessage; the key it kept is read again when next needed.
   QCoro::Task<> removeKey(sundrelane::ProviderKind kind);
 
   // -- Hide list, send history and the settings window (OutboundGuard.cpp) --

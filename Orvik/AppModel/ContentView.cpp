@@ -353,6 +353,14 @@ double ContentView::draggedWidth(const QString& column, double startWidth, doubl
   return WindowColumns::dragged(startWidth, translation, !isPanel, rangeOf(column));
 }
 
+void ContentView::beginColumnDrag() {
+  if (model_) model_->holdSettingsWrites();
+}
+
+void ContentView::endColumnDrag() {
+  if (model_) model_->releaseSettingsWrites();
+}
+
 double ContentView::defaultWidth(const QString& column) const { return rangeOf(column).defaultWidth; }
 
 QVariantMap ContentView::fittedColumns(double windowWidth, double sidebarWidth, double panelWidth) const {

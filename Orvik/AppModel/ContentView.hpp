@@ -108,6 +108,10 @@ class ContentView : public QObject {
   // The width a resize handle's drag leaves for `column` ("sidebar" or "panel"): `startWidth` moved by the
   // pointer's `translation`, clamped to the column's range.
   Q_INVOKABLE double draggedWidth(const QString& column, double startWidth, double translation) const;
+  // A resize drag starts and ends: the width changes at every step, and the settings file is written once,
+  // when the drag ends (AppModel::holdSettingsWrites).
+  Q_INVOKABLE void beginColumnDrag();
+  Q_INVOKABLE void endColumnDrag();
   // The column's default width, restored by a double-click on its handle.
   Q_INVOKABLE double defaultWidth(const QString& column) const;
   // Drawn widths {"sidebar", "panel"} in a window `windowWidth` wide; a negative width means hidden.

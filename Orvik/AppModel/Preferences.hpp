@@ -16,6 +16,7 @@
 #include "AppModel/SettingForms.hpp"
 #include "Navigation/Places.hpp"
 #include "Navigation/ShortcutKey.hpp"
+#include "Onboarding/IntroContent.hpp"
 #include "Platform/SettingsStore.hpp"
 #include "Theme/ThemeFamily.hpp"
 
@@ -48,6 +49,10 @@ using Raw = SettingForm::Raw<E>;
   X(bool, vpnKillSwitch, VpnKillSwitch, false, SettingForm::Bool)                                         \
   X(std::string, vpnServiceName, VpnServiceName, {}, SettingForm::String)                                 \
   X(CalendarSide, calendarSide, CalendarSide, CalendarSide::left, Raw<CalendarSide>)                      \
+  X(bool, calendarAgendaHidden, CalendarAgendaHidden, false, SettingForm::Bool)                           \
+  X(Int, weekStart, WeekStart, 0, SettingForm::Integer)                                                   \
+  X(bool, showIntro, ShowIntro, true, SettingForm::BoolObject)                                            \
+  X(IntroContent, introContent, IntroContent, IntroContent::quote, Raw<IntroContent>)                     \
   X(double, sidebarWidth, SidebarWidth, 252, SidebarWidth)                                                \
   X(double, panelWidth, PanelWidth, 316, PanelWidth)                                                      \
   X(bool, showCalendar, ShowCalendar, true, SettingForm::BoolObject)                                      \
@@ -130,6 +135,7 @@ class Preferences final : public QObject {
   using ShortcutKey = sundrelane::ShortcutKey;
   using GlobalShortcutAction = sundrelane::GlobalShortcutAction;
   using VoiceSurface = sundrelane::VoiceSurface;
+  using IntroContent = sundrelane::IntroContent;
 
   ORVIK_SETTINGS(ORVIK_DECLARE_SETTING)
 

@@ -90,10 +90,11 @@ QCoro::Task<> AppModel::removeKey(ProviderKind kind) {
   // Forgotten first, so no provider made from now on carries the removed key.
   apiKeys_.erase(kind);
   if (!keychain) co_return;
+  QPointer<AppModel> self(this);
   auto removing = onPool([keychain = *keychain, kind] { keychain.remove(KeychainStore::apiKeyAccount(rawValue(kind))); });
-  // Not reported: the key is already forgotten for this run, and the settings row shows what the keychain
-  // holds when it is next asked.
-  co_await removing;
+  const auto removed = co_await removing;
+  // A key the keychain kept is read again by the next provider, so the user must know it is still there.
+  if (self && !removed) setErrorMessage("Couldn’t remove the key from the Keychain: " + removed.error().sentence());
 }
 
 }  // namespace orvik

@@ -98,6 +98,10 @@ constexpr std::array kIcons{
     Icon{"scope", "crosshair"},
     Icon{"bolt.fill", "zap", true},
     Icon{"ellipsis", "ellipsis"},
+    // The appearance and network settings.
+    Icon{"line.3.horizontal", "grip-vertical"},
+    Icon{"checkmark.shield", "shield-check"},
+    Icon{"exclamationmark.shield", "shield-alert"},
 };
 
 }  // namespace

@@ -3,8 +3,8 @@ import QtQuick.Controls
 import Orvik
 import Orvik.Main
 
-// The divider beside a side column: dragging it sets the column's width, a double-click restores the
-// default. It is a 1-point line with a 9-point hit area centred on it.
+// The divider beside a side column: dragging it sets the column's width at every step (the settings file
+// is written once, when the drag ends), a double-click restores the default. It is a 1-point line with a 9-point hit area centred on it.
 Item {
     id: handle
     required property ContentView view
@@ -53,12 +53,18 @@ Item {
             if (!dragging) {
                 if (Math.abs(translation) < 1) return
                 dragging = true
+                handle.view.beginColumnDrag()
                 startWidth = handle.column === "sidebar" ? AppModel.preferences.sidebarWidth : AppModel.preferences.panelWidth
             }
             handle.write(handle.view.draggedWidth(handle.column, startWidth, translation))
         }
-        onReleased: dragging = false
-        onCanceled: dragging = false
+        onReleased: finish()
+        onCanceled: finish()
+        Component.onDestruction: finish()
+        function finish() {
+            if (dragging && handle.view) handle.view.endColumnDrag()
+            dragging = false
+        }
         onDoubleClicked: handle.write(handle.view.defaultWidth(handle.column))
     }
 }

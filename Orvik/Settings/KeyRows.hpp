@@ -34,7 +34,8 @@ class KeyRows : public ModelView {
   // Stores `key` (trimmed of white space and line breaks) as the provider's key through the model, which
   // reports a refusal on its error line, then asks the keychain again.
   Q_INVOKABLE void save(const QString& kind, const QString& key);
-  // Deletes the provider's key (a failure is not reported), then asks the keychain again.
+  // Deletes the provider's key through the model, which reports a refusal on its error line, then asks
+  // the keychain again, so the row shows a key the keychain kept.
   Q_INVOKABLE void remove(const QString& kind);
   // Whether `key` holds anything besides spaces and tabs at its ends: Save's enabled rule.
   Q_INVOKABLE static bool canSave(const QString& key);

@@ -20,34 +20,12 @@ ColumnLayout {
         Layout.topMargin: 10
         Repeater {
             model: pane.parts
-            Button {
-                id: segment
+            SegmentButton {
                 required property string modelData
-                required property int index
                 objectName: "segment-" + modelData
                 text: modelData
-                checkable: true
                 checked: pane.part === modelData
                 onClicked: pane.part = modelData
-                Accessible.role: Accessible.PageTab
-                contentItem: Text {
-                    text: segment.text
-                    textFormat: Text.PlainText
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                    font.family: Theme.uiFont
-                    font.pixelSize: Theme.callout
-                    color: segment.checked ? Theme.accentText : Theme.text
-                }
-                background: Rectangle {
-                    implicitWidth: 96
-                    implicitHeight: 26
-                    radius: 6
-                    color: segment.checked ? Theme.accent : Theme.panel
-                    // On the accent's fill the ring takes the page's colour, which the accent stands out from.
-                    border.color: segment.visualFocus ? (segment.checked ? Theme.background : Theme.accent) : Theme.hairline
-                    border.width: segment.visualFocus ? 2 : 1
-                }
             }
         }
     }

@@ -5,7 +5,7 @@ import Orvik
 import Orvik.Settings
 
 // A settings pane: its sections in a column of a readable width, centred, scrolling when taller than the
-// window.
+// window and to the control the keyboard focus moves to.
 Flickable {
     id: form
     default property alias sections: column.data
@@ -15,6 +15,23 @@ Flickable {
     contentHeight: column.implicitHeight + 48
     boundsBehavior: Flickable.StopAtBounds
     ScrollBar.vertical: ScrollBar {}
+
+    // The control that takes the keyboard focus scrolls into view, so Tab can walk the whole form.
+    Connections {
+        target: form.Window.window
+        function onActiveFocusItemChanged() { form.reveal(form.Window.window.activeFocusItem) }
+    }
+    function reveal(item) {
+        let inside = item
+        while (inside && inside !== column) inside = inside.parent
+        if (!inside) return
+        // Only a control wholly out of sight moves the form: one that can be clicked never moves under the
+        // pointer.
+        const top = item.mapToItem(contentItem, 0, 0).y
+        const bottom = top + item.height
+        if (bottom <= contentY) contentY = Math.max(0, top - 12)
+        else if (top >= contentY + height) contentY = Math.min(contentHeight - height, bottom + 12 - height)
+    }
 
     ColumnLayout {
         id: column

@@ -20,7 +20,7 @@ ThemedWindow {
 
     // The panes in tab order; `pane` names a built pane's component, empty for one not built yet.
     readonly property var panes: [
-        { title: SettingsWords.paneAppearance, pane: "" },
+        { title: SettingsWords.paneAppearance, pane: "appearance" },
         { title: SettingsWords.paneOrvikAI, pane: "assistant" },
         { title: SettingsWords.paneLibrary, pane: "" },
         { title: SettingsWords.panePrivacy, pane: "privacy" },
@@ -29,8 +29,8 @@ ThemedWindow {
         { title: SettingsWords.paneNotes, pane: "" },
         { title: SettingsWords.paneMail, pane: "" },
         { title: SettingsWords.paneFriends, pane: "" },
-        { title: SettingsWords.paneNetwork, pane: "" },
-        { title: SettingsWords.paneCalendar, pane: "" },
+        { title: SettingsWords.paneNetwork, pane: "network" },
+        { title: SettingsWords.paneCalendar, pane: "calendar" },
         { title: SettingsWords.paneShortcuts, pane: "" }
     ]
 
@@ -81,11 +81,17 @@ ThemedWindow {
         anchors.fill: parent
         readonly property var entry: settingsWindow.panes[tabs.currentIndex]
         sourceComponent: entry.pane === "assistant" ? assistantPane
-                       : entry.pane === "privacy" ? privacyPane : notBuiltPane
+                       : entry.pane === "privacy" ? privacyPane
+                       : entry.pane === "appearance" ? appearancePane
+                       : entry.pane === "network" ? networkPane
+                       : entry.pane === "calendar" ? calendarPane : notBuiltPane
     }
 
     Component { id: assistantPane; OrvikAISettings {} }
     Component { id: privacyPane; PrivacySettings {} }
+    Component { id: appearancePane; AppearanceSettings {} }
+    Component { id: networkPane; NetworkSettings {} }
+    Component { id: calendarPane; CalendarSettings {} }
     Component { id: notBuiltPane; NotBuiltPane { title: shownPane.entry.title } }
 
     // Escape and Ctrl+W close the window wherever the focus is in it. A sheet, menu or list open over it

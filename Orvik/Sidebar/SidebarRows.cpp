@@ -21,27 +21,6 @@ using Kind = SidebarRow::Kind;
 
 namespace {
 
-struct PlaceLook {
-  SidebarTab tab;
-  const char* icon;  // a symbol name of the icon table
-  const char* hint;  // the menu command's key, shown as a hint only
-};
-
-constexpr PlaceLook kPlaces[] = {
-    {SidebarTab::search, "magnifyingglass", "Ctrl+K"},
-    {SidebarTab::browser, "safari", "Ctrl+B"},
-    {SidebarTab::friends, "person.2", "Ctrl+U"},
-    {SidebarTab::orvikAI, "square.and.pencil", "Ctrl+L"},
-    {SidebarTab::library, "books.vertical", "Ctrl+I"},
-    {SidebarTab::rss, "dot.radiowaves.up.forward", "Shift+Ctrl+R"},
-    {SidebarTab::mail, "envelope", "Shift+Ctrl+M"},
-    {SidebarTab::notes, "note.text", "Ctrl+J"},
-};
-
-const PlaceLook& lookOf(SidebarTab tab) {
-  return *std::find_if(std::begin(kPlaces), std::end(kPlaces), [tab](const PlaceLook& p) { return p.tab == tab; });
-}
-
 std::optional<SidebarTab> tabOf(const QString& raw) {
   return sundrelane::fromRawValue<SidebarTab>(raw.toStdString());
 }
@@ -122,7 +101,7 @@ void SidebarRows::hidePlace(const QString& tab) {
 }
 
 QString SidebarRows::dragPayload(const QString& tab) const {
-  return QString::fromStdString(sundrelane::TabDrag{"sidebar", tab.toStdString()}.payload());
+  return QString::fromStdString(sundrelane::TabDrag::ofPlace(tab.toStdString()).payload());
 }
 
 QString SidebarRows::hideCommand(const QString& tab) const {
@@ -131,10 +110,10 @@ QString SidebarRows::hideCommand(const QString& tab) const {
 }
 
 bool SidebarRows::dropOnPlace(const QString& payload, const QString& target) {
-  const auto drag = sundrelane::TabDrag::fromPayload(payload.toStdString());
+  const auto moving = sundrelane::TabDrag::sidebarPlace(payload.toStdString());
   const auto onto = tabOf(target);
-  if (!drag || drag->kind != "sidebar" || !onto || !model_) return false;
-  model_->moveTab(drag->id, *onto);
+  if (!moving || !onto || !model_) return false;
+  model_->moveTab(*moving, *onto);
   return true;
 }
 
@@ -304,11 +283,10 @@ std::vector<SidebarRow> SidebarRows::placeRows() const {
   if (!model_) return out;
   const auto mode = model_->sidebarMode();
   for (const SidebarTab tab : model_->visibleTabs()) {
-    const PlaceLook& look = lookOf(tab);
     SidebarRow row = SidebarRow::make(Kind::Place, "place:" + rawOf(tab), rawOf(tab));
     row.title = sundrelane::SidebarTexts::placeTitle(tab);
-    row.icon = look.icon;
-    row.hint = look.hint;
+    row.icon = sundrelane::SidebarTexts::placeIcon(tab);
+    row.hint = sundrelane::SidebarTexts::placeKeys(tab);
     row.active = sundrelane::modeOf(tab) == mode;
     row.expandable = tab == SidebarTab::orvikAI || tab == SidebarTab::library;
     row.open = row.expandable && expanded_.contains(tab);

@@ -49,6 +49,34 @@ std::string_view placeTitle(SidebarTab tab) noexcept {
   return {};
 }
 
+std::string_view placeIcon(SidebarTab tab) noexcept {
+  switch (tab) {
+    case SidebarTab::search: return "magnifyingglass";
+    case SidebarTab::browser: return "safari";
+    case SidebarTab::friends: return "person.2";
+    case SidebarTab::orvikAI: return "square.and.pencil";
+    case SidebarTab::library: return "books.vertical";
+    case SidebarTab::rss: return "dot.radiowaves.up.forward";
+    case SidebarTab::mail: return "envelope";
+    case SidebarTab::notes: return "note.text";
+  }
+  return {};
+}
+
+std::string_view placeKeys(SidebarTab tab) noexcept {
+  switch (tab) {
+    case SidebarTab::search: return "Ctrl+K";
+    case SidebarTab::browser: return "Ctrl+B";
+    case SidebarTab::friends: return "Ctrl+U";
+    case SidebarTab::orvikAI: return "Ctrl+L";
+    case SidebarTab::library: return "Ctrl+I";
+    case SidebarTab::rss: return "Shift+Ctrl+R";
+    case SidebarTab::mail: return "Shift+Ctrl+M";
+    case SidebarTab::notes: return "Ctrl+J";
+  }
+  return {};
+}
+
 std::string lockedChatTitle() { return "Locked chat"; }
 
 std::string addSectionTitle(bool hasSections) {

@@ -20,6 +20,12 @@ std::span<const Word> words();
 // The place's title in the sidebar ("Orvik AI", "RSS Reader").
 std::string_view placeTitle(SidebarTab tab) noexcept;
 
+// The symbol name of the place's icon (a name of the app's icon table).
+std::string_view placeIcon(SidebarTab tab) noexcept;
+
+// The keys of the menu command that opens the place ("Ctrl+K", "Shift+Ctrl+R").
+std::string_view placeKeys(SidebarTab tab) noexcept;
+
 // The title of a locked chat's row, which shows neither its title nor its messages: "Locked chat".
 std::string lockedChatTitle();
 

@@ -74,4 +74,10 @@ std::optional<TabDrag> TabDrag::fromPayload(std::string_view bytes) {
   }
 }
 
+std::optional<std::string> TabDrag::sidebarPlace(std::string_view bytes) {
+  auto drag = fromPayload(bytes);
+  if (!drag || drag->kind != "sidebar") return std::nullopt;
+  return std::move(drag->id);
+}
+
 }  // namespace sundrelane

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -45,6 +46,12 @@ struct TabDrag {
   std::string payload() const;
   // The drag in a payload, or nothing when it is not a TabDrag's JSON form.
   static std::optional<TabDrag> fromPayload(std::string_view bytes);
+
+  // The drag of the sidebar place `id`, wherever its row is shown (the sidebar, the settings' list).
+  static TabDrag ofPlace(std::string id) { return TabDrag{"sidebar", std::move(id)}; }
+  // The id of the sidebar place a dropped payload carries; nothing for any other payload (a side-panel
+  // tab, text, anything that is not a TabDrag), which a place row refuses.
+  static std::optional<std::string> sidebarPlace(std::string_view bytes);
 };
 
 void to_json(nlohmann::json& j, const TabDrag& drag);

@@ -291,16 +291,23 @@ TEST_F(AppModelTest, ReadsEverySettingWithItsDefaultKindTestAndClamp) {
       {"voiceSurface", R"({"kind":"string","value":"window"})", kUnchanged, {}},
       {"wakeWordEnabled", nullptr, R"({"kind":"boolean","value":false})", {}},
       {"wakeWordEnabled", R"({"kind":"string","value":"true"})", R"({"kind":"boolean","value":false})", {}},
+      {"showIntro", R"({"kind":"string","value":"no"})", R"({"kind":"boolean","value":true})", {}},
+      {"showIntro", nullptr, R"({"kind":"boolean","value":true})", {}},
+      {"showIntro", R"({"kind":"boolean","value":false})", kUnchanged, [](auto& m) { EXPECT_FALSE(m.preferences().showIntro()); }},
+      {"introContent", R"({"kind":"string","value":"poem"})", R"({"kind":"string","value":"quote"})", {}},
+      {"introContent", R"({"kind":"string","value":"summary"})", kUnchanged,
+       [](auto& m) { EXPECT_EQ(m.preferences().introContent(), IntroContent::summary); }},
+      {"calendarAgendaHidden", nullptr, R"({"kind":"boolean","value":false})", {}},
+      {"calendarAgendaHidden", R"({"kind":"boolean","value":true})", kUnchanged, {}},
+      {"weekStart", nullptr, R"({"kind":"integer","value":0})", {}},
+      {"weekStart", R"({"kind":"array","value":[1]})", R"({"kind":"integer","value":0})", {}},
+      {"weekStart", R"({"kind":"integer","value":2})", kUnchanged, [](auto& m) { EXPECT_EQ(m.preferences().weekStart(), 2); }},
+      {"weekStart", R"({"kind":"integer","value":7})", kUnchanged, {}},
       // Keys that no setting reads yet (their screens are not built): kept as stored, never written.
-      {"showIntro", R"({"kind":"string","value":"no"})", kUnchanged, {}},
-      {"showIntro", nullptr, nullptr, {}},
-      {"introContent", R"({"kind":"string","value":"poem"})", kUnchanged, {}},
       {"calendarCollapsed", R"({"kind":"integer","value":1})", kUnchanged, {}},
       {"mailModel", R"({"kind":"string","value":"llama3"})", kUnchanged, {}},
       {"tourSeenVersion", R"({"kind":"string","value":"2"})", kUnchanged, {}},
       {"defaultNoteStorage", R"({"kind":"string","value":"PlainFile"})", kUnchanged, {}},
-      {"calendarAgendaHidden", R"({"kind":"boolean","value":true})", kUnchanged, {}},
-      {"weekStart", R"({"kind":"array","value":[1]})", kUnchanged, {}},
       {"feedSort", R"({"kind":"string","value":"TitleAZ"})", kUnchanged, {}},
       {"wakeAction", R"({"kind":"string","value":"Dictation"})", kUnchanged, {}},
       {"spokenVoiceID", R"({"kind":"integer","value":1})", kUnchanged, {}},
@@ -372,11 +379,11 @@ TEST_F(AppModelTest, FirstLaunchWritesEveryPlainSettingButTheOnesLeftUnassigned)
   SettingsStore store(settingsFile);
   // Keys that no setting reads yet are not written either.
   for (const char* key : {"appearance", "sidebarWidth", "panelWidth", "hiddenTabs", "voiceShortcut",
-                          "provider", "models", "showIntro", "spokenVoiceID", "spokenRate", "weekStart"})
+                          "provider", "models", "spokenVoiceID", "spokenRate"})
     EXPECT_EQ(store.kind(key), std::nullopt) << key;
   for (const char* key : {"themeFamily", "openingPage", "showCalendar", "vpnKillSwitch", "tabOrder",
                           "contextTabOrder", "readingSize", "historyLimit", "globalShortcut",
-                          "shortcutsSeeded"})
+                          "shortcutsSeeded", "showIntro", "introContent", "weekStart", "calendarAgendaHidden"})
     EXPECT_NE(store.kind(key), std::nullopt) << key;
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModelTester>
 #include <QCoroTask>
+#include <QSignalSpy>
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QTest>
@@ -14,7 +16,10 @@
 #include "MainWindowFixture.hpp"
 #include "Records/InMemoryKeychain.hpp"
 #include "Records/SecretBox.hpp"
+#include "Platform/NetworkGate.hpp"
+#include "Settings/KillSwitchLine.hpp"
 #include "Settings/ModelRows.hpp"
+#include "Settings/PlaceRows.hpp"
 #include "Settings/SettingsWindow.hpp"
 #include "support/TempDir.hpp"
 
@@ -83,6 +88,104 @@ TEST_F(SettingsModelTest, ARemovedKeyIsNoLongerGivenToProviders) {
   EXPECT_FALSE(KeychainStore("test.service", memory).exists("api-key-anthropic"));
   (void)QCoro::waitFor(model->provider(ProviderKind::anthropic));
   EXPECT_EQ(keys, (std::vector<std::optional<std::string>>{"sk-ant", std::nullopt}));
+}
+
+TEST_F(SettingsModelTest, AKeyTheKeychainRefusesToDeleteIsReportedAndStillShowsAsSaved) {
+  memory->store("test.service", "api-key-openai", "sk-kept");
+  memory->setFailure(InMemoryKeychain::Operation::remove, KeychainError(KeychainError::Case::locked));
+  QCoro::waitFor(model->removeKey(ProviderKind::openai));
+  ASSERT_TRUE(model->errorMessage().has_value());
+  EXPECT_TRUE(model->errorMessage()->starts_with("Couldn\u2019t remove the key from the Keychain: ")) << *model->errorMessage();
+  EXPECT_EQ(QCoro::waitFor(model->keyState(ProviderKind::openai)), AppModel::KeyState::saved);
+  EXPECT_EQ(QCoro::waitFor(model->apiKey(ProviderKind::openai)), "sk-kept") << "the key is still there, so it is used";
+
+  // Once the keychain lets it go, the key is gone and nothing more is said.
+  model->setErrorMessage(std::nullopt);
+  memory->setFailure(InMemoryKeychain::Operation::remove, std::nullopt);
+  QCoro::waitFor(model->removeKey(ProviderKind::openai));
+  EXPECT_EQ(model->errorMessage(), std::nullopt);
+  EXPECT_EQ(QCoro::waitFor(model->keyState(ProviderKind::openai)), AppModel::KeyState::missing);
+  EXPECT_EQ(QCoro::waitFor(model->apiKey(ProviderKind::openai)), std::nullopt);
+}
+
+TEST_F(SettingsModelTest, TheKillSwitchLineSaysWhatTheSwitchDoesWithTheVPNStateNow) {
+  struct Case {
+    bool on;
+    VPNStatus vpn;
+    bool shown;
+    bool allowed;
+    bool blocks;
+  };
+  const Case cases[] = {
+      {false, VPNStatus::connected, false, true, false},  {false, VPNStatus::notConnected, false, false, false},
+      {false, VPNStatus::unknown, false, false, false},   {true, VPNStatus::connected, true, true, false},
+      {true, VPNStatus::notConnected, true, false, true}, {true, VPNStatus::unknown, true, false, true},
+  };
+  KillSwitchLine line;
+  line.setModel(model.get());
+  QSignalSpy changes(&line, &KillSwitchLine::changed);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(rawValue(c.vpn)) + (c.on ? ", switch on" : ", switch off"));
+    changes.clear();
+    model->setVpnStatus(c.vpn);
+    model->preferences().setVpnKillSwitch(c.on);
+    EXPECT_GE(changes.count(), 1);
+    EXPECT_EQ(line.shown(), c.shown);
+    EXPECT_EQ(line.allowed(), c.allowed);
+    EXPECT_EQ(line.text().startsWith(c.allowed ? "A VPN is connected" : "No VPN is reported"), true);
+    EXPECT_EQ(NetworkGate::shared().blocksOutbound(), c.blocks);
+    model->preferences().setVpnKillSwitch(false);
+  }
+  NetworkGate::shared().configure(false, VPNStatus::unknown);
+}
+
+// The order, the shown places and the drops of the appearance settings' place list, which moves its rows
+// rather than resetting them.
+TEST_F(SettingsModelTest, PlaceRowsFollowTheOrderAndTakeOnlyAPlacesDrop) {
+  PlaceRows rows;
+  QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  rows.setModel(model.get());
+  const auto order = [&] {
+    std::vector<std::string> out;
+    for (int i = 0; i < rows.rowCount(); ++i) out.push_back(rows.index(i).data(PlaceRows::TabRole).toString().toStdString());
+    return out;
+  };
+  const std::vector<std::string> defaults{"search", "orvikAI", "friends", "browser", "rss", "mail", "notes", "library"};
+  ASSERT_EQ(order(), defaults);
+  EXPECT_EQ(rows.index(4).data(PlaceRows::KeysRole).toString(), "Shift+Ctrl+R");
+  EXPECT_EQ(rows.index(4).data(PlaceRows::TitleRole).toString(), "RSS Reader");
+
+  QSignalSpy moved(&rows, &QAbstractItemModel::rowsMoved);
+  QSignalSpy reset(&rows, &QAbstractItemModel::modelReset);
+  const QString payloadOfSearch = rows.index(0).data(PlaceRows::PayloadRole).toString();
+  EXPECT_TRUE(rows.drop(payloadOfSearch, "library"));  // the top row onto the bottom one
+  EXPECT_EQ(order(), (std::vector<std::string>{"orvikAI", "friends", "browser", "rss", "mail", "notes", "library", "search"}));
+  EXPECT_TRUE(rows.drop(rows.index(7).data(PlaceRows::PayloadRole).toString(), "orvikAI"));  // and back to the top
+  EXPECT_EQ(order(), defaults);
+  EXPECT_TRUE(rows.drop(payloadOfSearch, "search"));  // onto itself: accepted, nothing moves
+  EXPECT_EQ(order(), defaults);
+  EXPECT_EQ(moved.count(), 2);
+
+  for (const char* foreign : {R"({"kind":"context","id":"To-do"})", "search", ""})
+    EXPECT_FALSE(rows.drop(foreign, "mail")) << foreign;
+  EXPECT_EQ(model->preferences().tabOrder(), defaultSidebarOrder());
+
+  rows.moveBy("mail", -1);
+  rows.moveBy("search", -1);  // already first
+  EXPECT_EQ(order(), (std::vector<std::string>{"search", "orvikAI", "friends", "browser", "mail", "rss", "notes", "library"}));
+
+  rows.setShown("orvikAI", false);
+  rows.setShown("search", false);
+  EXPECT_EQ(model->preferences().hiddenTabs(), (std::set<SidebarTab>{SidebarTab::search, SidebarTab::orvikAI}));
+  EXPECT_FALSE(rows.index(0).data(PlaceRows::ShownRole).toBool());
+  EXPECT_EQ(rows.rowCount(), 8) << "hidden places stay listed";
+  rows.resetOrder();
+  EXPECT_EQ(order(), defaults);
+  EXPECT_EQ(model->preferences().hiddenTabs(), (std::set<SidebarTab>{SidebarTab::search, SidebarTab::orvikAI}));
+  rows.setShown("search", true);
+  EXPECT_TRUE(rows.index(0).data(PlaceRows::ShownRole).toBool());
+  EXPECT_EQ(model->preferences().hiddenTabs(), std::set<SidebarTab>{SidebarTab::orvikAI});
+  EXPECT_EQ(reset.count(), 0);
 }
 
 TEST_F(SettingsModelTest, TheNewestHideListIsTheOneStoredHoweverFastItChanges) {

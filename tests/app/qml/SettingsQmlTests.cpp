@@ -15,8 +15,10 @@
 #include "App/QmlTypes.hpp"
 #include "AppModel/AppModel.hpp"
 #include "Guard/HideListStore.hpp"
+#include "Icons/IconProvider.hpp"
 #include "Guard/SendLedger.hpp"
 #include "Models/ModelAdvisor.hpp"
+#include "Platform/NetworkGate.hpp"
 #include "Records/InMemoryKeychain.hpp"
 #include "Records/SecretBox.hpp"
 #include "support/TempDir.hpp"
@@ -41,7 +43,11 @@ class Support : public QObject {
  public:
   // `server` is the model's local model server for the whole program; each test gives it the routes it
   // needs, which win over those of earlier tests.
-  Support(orvik::AppModel& model, TestHttpServer& server) : model_(model), server_(server) { reset(); }
+  Support(orvik::AppModel& model, TestHttpServer& server, std::filesystem::path settingsFile,
+          std::shared_ptr<std::atomic<VPNStatus>> vpn)
+      : model_(model), server_(server), settingsFile_(std::move(settingsFile)), vpn_(std::move(vpn)) {
+    reset();
+  }
 
   // A fresh start for each test: a working empty keychain, a machine with room for every suggestion, no
   // local server, no stores, the default hide list and no messages.
@@ -64,7 +70,66 @@ class Support : public QObject {
     model_.setErrorMessage(std::nullopt);
     model_.setInfoNotice(std::nullopt);
     model_.preferences().setNewChatsPrivate(true);
+    resetLook();
     data_ = std::make_unique<orvik::test::TempDir>();
+  }
+
+  // The settings of the appearance, network and calendar panes at their defaults, no VPN state read.
+  void resetLook() {
+    auto& p = model_.preferences();
+    p.setAppearance(AppearanceChoice::system);
+    p.setThemeFamily(ThemeFamily::standard);
+    p.setReadingSize(16);
+    p.setTabOrder(defaultSidebarOrder());
+    p.setHiddenTabs({});
+    p.setShowVPNIndicator(false);
+    p.setShowCalendar(true);
+    p.setCalendarSide(CalendarSide::left);
+    p.setOpeningPage(OpeningPage::orvikAI);
+    p.setShowIntro(true);
+    p.setIntroContent(IntroContent::quote);
+    p.setShowSidebar(true);
+    p.setShowContextPanel(true);
+    p.setVpnKillSwitch(false);
+    p.setVpnServiceName({});
+    p.setCalendarAgendaHidden(false);
+    p.setWeekStart(0);
+    setVpn(QStringLiteral("unknown"));
+    model_.setErrorMessage(std::nullopt);
+  }
+
+  // The VPN state the network watch reads from now on ("connected", "notConnected", "unknown"), taken
+  // into the model at once as a poll would.
+  Q_INVOKABLE void setVpn(const QString& status) {
+    const VPNStatus vpn = fromRawValue<VPNStatus>(status.toStdString()).value_or(VPNStatus::unknown);
+    *vpn_ = vpn;
+    model_.setVpnStatus(vpn);
+    // Assigning the switch applies the gate with the new state, as a poll does.
+    model_.preferences().setVpnKillSwitch(model_.preferences().vpnKillSwitch());
+  }
+  Q_INVOKABLE bool gateBlocks() const { return NetworkGate::shared().blocksOutbound(); }
+
+  // The value stored under `key` in the settings file as it is on disk now; undefined when absent.
+  Q_INVOKABLE QVariant storedSetting(const QString& key) const {
+    const SettingsStore store(settingsFile_);
+    const std::string k = key.toStdString();
+    switch (store.kind(k).value_or(SettingsStore::Kind::bytes)) {
+      case SettingsStore::Kind::boolean: return store.readBool(k);
+      case SettingsStore::Kind::integer: return QVariant::fromValue(static_cast<qint64>(store.readInteger(k)));
+      case SettingsStore::Kind::real: return *store.readReal(k);
+      case SettingsStore::Kind::string: return qs(*store.readString(k));
+      case SettingsStore::Kind::array: {
+        QStringList out;
+        for (const auto& item : store.readStringArray(k).value_or(std::vector<std::string>{})) out.append(qs(item));
+        return out;
+      }
+      default: return {};
+    }
+  }
+
+  // The keychain refuses to delete any item from now on.
+  Q_INVOKABLE void refuseDeletes() {
+    memory_->setFailure(InMemoryKeychain::Operation::remove, KeychainError(KeychainError::Case::locked));
   }
 
   // Every keychain call fails as an unreachable Secret Service does.
@@ -170,6 +235,8 @@ class Support : public QObject {
   orvik::AppModel& model_;
   std::shared_ptr<InMemoryKeychain> memory_;
   TestHttpServer& server_;
+  std::filesystem::path settingsFile_;
+  std::shared_ptr<std::atomic<VPNStatus>> vpn_;
   std::unique_ptr<orvik::test::TempDir> data_;
   Crypto::SecureBytes key_ = SecretBox::generateKey();
 };
@@ -181,20 +248,27 @@ class Setup : public QObject {
   void applicationAvailable() {
     orvik::Services services;
     services.localServerURL = localServer_.baseURL();
+    // The main window starts the network watch: it reads the state the tests set, never the machine's.
+    services.vpnStatus = [vpn = vpn_] { return vpn->load(); };
     model_ = std::make_unique<orvik::AppModel>(std::make_shared<SettingsStore>(settings_.path() / "settings.json"),
                                                std::move(services));
-    support_ = std::make_unique<Support>(*model_, localServer_);
+    support_ = std::make_unique<Support>(*model_, localServer_, settings_.path() / "settings.json", vpn_);
     qml_register_types_Orvik();
     qmlRegisterSingletonInstance("Orvik", 1, 0, "AppModel", model_.get());
     qmlRegisterSingletonInstance("OrvikTest", 1, 0, "Support", support_.get());
   }
-  void qmlEngineAvailable(QQmlEngine* engine) { engine->addImportPath(QStringLiteral("qrc:/qt/qml")); }
+  void qmlEngineAvailable(QQmlEngine* engine) {
+    engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine->addImageProvider(QStringLiteral("icon"), new orvik::IconProvider);
+  }
   void cleanupTestCase() {
+    NetworkGate::shared().configure(false, VPNStatus::unknown);
     support_.reset();
   }
 
  private:
   orvik::test::TempDir settings_;
+  std::shared_ptr<std::atomic<VPNStatus>> vpn_ = std::make_shared<std::atomic<VPNStatus>>(VPNStatus::unknown);
   // The local model server, made before the model that asks it and gone after it.
   TestHttpServer localServer_;
   std::unique_ptr<orvik::AppModel> model_;

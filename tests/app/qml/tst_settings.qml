@@ -3,10 +3,12 @@ import QtQuick.Controls
 import QtTest
 import Orvik
 import Orvik.Settings
+import Orvik.Main
 import OrvikTest
 
 // The settings window as the user works it: tabs, the assistant's parts, API keys, downloads, the model
-// name rule, the hide-list editor and the send history.
+// name rule, the hide-list editor, the send history, and the appearance, network and calendar panes with
+// the main window they change.
 TestCase {
     id: testCase
     name: "SettingsWindow"
@@ -39,13 +41,16 @@ TestCase {
 
     // Scrolls the settings form that holds `item` so that the item is inside the window, then clicks it.
     function tap(item) {
+        scrollTo(item)
+        mouseClick(item)
+    }
+    function scrollTo(item) {
         let form = item.parent
         while (form && form.contentY === undefined) form = form.parent
         if (form) {
             const at = item.mapToItem(form.contentItem, 0, 0)
             form.contentY = Math.max(0, Math.min(at.y - 40, form.contentHeight - form.height))
         }
-        mouseClick(item)
     }
 
     // Clicks the item `name` and lets a pane it replaces go away.
@@ -72,13 +77,17 @@ TestCase {
         compare(tabs.count, 12)
         for (let i = 0; i < titles.length; ++i)
             compare(tabs.itemAt(i).text, titles[i])
-        for (const title of ["Appearance", "Library", "Browser", "RSS Reader", "Notes", "Mail", "Friends",
-                             "Network", "Calendar", "Shortcuts"]) {
+        for (const title of ["Library", "Browser", "RSS Reader", "Notes", "Mail", "Friends", "Shortcuts"]) {
             click("tab-" + title)
             compare(find("notBuiltNote").text, "Nothing is here yet.")
         }
         click("tab-Orvik AI")
         compare(find("orvikAISettings").part, "Models")
+        for (const [title, pane] of [["Appearance", "appearanceSettings"], ["Network", "networkSettings"],
+                                     ["Calendar", "calendarSettings"]]) {
+            click("tab-" + title)
+            verify(findChild(window.contentItem, pane) !== null, pane)
+        }
     }
 
     function test_assistantPartsAreInOrderAndLeavingAPartDropsWhatItHeld() {
@@ -445,5 +454,315 @@ TestCase {
         open("Privacy")
         compare(find("historyEmpty").visible, true)
         compare(find("clearHistory").visible, false)
+    }
+
+    // ---- Removing a key the keychain keeps ----
+
+    function test_aKeyTheKeychainKeepsIsReportedAndStillShown() {
+        Support.plantKey("openai", "sk-kept")
+        Support.refuseDeletes()
+        open("Orvik AI", "API keys")
+        tryCompare(find("savedLabel-openai"), "visible", true)
+        tap(find("removeKey-openai"))
+        tryVerify(() => AppModel.errorMessage !== null
+                        && AppModel.errorMessage.startsWith("Couldn’t remove the key from the Keychain: "))
+        compare(find("savedLabel-openai").visible, true)
+        compare(find("removeKey-openai").visible, true)
+        compare(Support.storedKey("openai"), "sk-kept")
+    }
+
+    // ---- Appearance, with the main window beside it ----
+
+    Component { id: mainWindowComponent; Main {} }
+    property var main: null
+
+    // The main window, then the settings window on the appearance pane, active.
+    function openBoth() {
+        main = createTemporaryObject(mainWindowComponent, testCase)
+        verify(main !== null)
+        tryCompare(main, "visible", true)
+        open("Appearance")
+    }
+    function inMain(name) { return findChild(main.contentItem, name) }
+
+    function test_modeAndThemeChangeTheMainWindowsLook() {
+        openBoth()
+        compare(find("mode-system").checked, true)
+        click("mode-darkMinimal")
+        compare(AppModel.preferences.appearance, "darkMinimal")
+        verify(Theme.isDark)
+        compare(main.color, Theme.background)
+        // By the keyboard: Tab to the next segment, Space chooses it.
+        find("mode-darkMinimal").forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Backtab)
+        keyClick(Qt.Key_Space)
+        compare(AppModel.preferences.appearance, "lightEditorial")
+        verify(!Theme.isDark)
+
+        const families = ["standard", "minimalist", "gothic", "cyberpunk", "terminal"]
+        for (let i = 1; i < families.length; ++i)
+            verify(find("family-" + families[i - 1]).y < find("family-" + families[i]).y)
+        click("family-terminal")
+        compare(AppModel.preferences.themeFamily, "terminal")
+        compare(Theme.family, "terminal")
+        compare(find("family-standard").checked, false)
+    }
+
+    function test_readingSizeMovesByWholePointsWithinItsRange() {
+        openBoth()
+        const slider = find("readingSize")
+        compare(find("readingSizeText").text, "16 pt")
+        slider.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Right)
+        compare(AppModel.preferences.readingSize, 17)
+        compare(Theme.readingSize, 17)
+        compare(find("readingSizeText").text, "17 pt")
+        for (let i = 0; i < 12; ++i) keyClick(Qt.Key_Right)
+        compare(find("readingSizeText").text, "22 pt")
+        for (let i = 0; i < 12; ++i) keyClick(Qt.Key_Left)
+        compare(find("readingSizeText").text, "14 pt")
+    }
+
+    function test_switchesChangeTheMainWindow_data() {
+        return [
+            { tag: "VPN light", name: "showVPNIndicator", target: "vpnLight", shownWhenOn: true, startsOn: false },
+            { tag: "sidebar", name: "showSidebar", target: "sidebar", shownWhenOn: true, startsOn: true },
+            { tag: "side panel", name: "showContextPanel", target: "sidePanel", shownWhenOn: true, startsOn: true },
+        ]
+    }
+
+    function test_switchesChangeTheMainWindow(data) {
+        openBoth()
+        const toggle = find(data.name)
+        compare(toggle.checked, data.startsOn)
+        tryCompare(inMain(data.target), "visible", data.startsOn === data.shownWhenOn)
+        tap(toggle)
+        compare(AppModel.preferences[data.name], !data.startsOn)
+        tryCompare(inMain(data.target), "visible", data.startsOn !== data.shownWhenOn)
+        // The other way round: a change made in the main window shows in the pane.
+        AppModel.preferences[data.name] = data.startsOn
+        compare(toggle.checked, data.startsOn)
+    }
+
+    function test_theCalendarsPlaceCanBeChosenWhileItIsHidden() {
+        openBoth()
+        const side = find("calendarSide")
+        compare(side.currentText, "Bottom of the left sidebar")
+        tap(find("showCalendar"))
+        compare(AppModel.preferences.showCalendar, false)
+        compare(side.enabled, true)
+        side.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Down)
+        compare(AppModel.preferences.calendarSide, "right")
+        compare(side.currentText, "Bottom of the right panel")
+        compare(inMain("panelCalendar").visible, false)
+        tap(find("showCalendar"))
+        tryCompare(inMain("panelCalendar"), "visible", true)
+    }
+
+    function test_theIntroPickerIsGreyedWhileTheAnimationIsOffAndKeepsItsChoice() {
+        openBoth()
+        const picker = find("introContent")
+        compare(picker.count, 5)
+        compare(picker.currentText, "A calm line for the day")
+        picker.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Down)
+        keyClick(Qt.Key_Down)
+        keyClick(Qt.Key_Down)
+        compare(AppModel.preferences.introContent, "summary")
+        tap(find("showIntro"))
+        compare(AppModel.preferences.showIntro, false)
+        compare(picker.enabled, false)
+        compare(picker.currentText, "A summary of my day")
+        tap(find("showIntro"))
+        compare(picker.enabled, true)
+        compare(AppModel.preferences.introContent, "summary")
+
+        const opening = find("openingPage")
+        compare(opening.currentText, "Orvik AI")
+        opening.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Down)
+        compare(AppModel.preferences.openingPage, "knowledgeBase")
+        compare(Support.storedSetting("openingPage"), "knowledgeBase")
+    }
+
+    // The places in the pane's rows, top to bottom.
+    function paneOrder() {
+        const list = find("placeList")
+        const rows = []
+        for (let i = 0; i < list.children.length; ++i)
+            if (list.children[i].tab !== undefined) rows.push(list.children[i])
+        rows.sort((a, b) => a.y - b.y)
+        return rows.map(r => r.tab)
+    }
+
+    // Drags the row of `from` by its handle onto the row of `onto`.
+    function dragPlace(from, onto) {
+        const handle = find("placeDrag-" + from)
+        scrollTo(find("placeList"))  // every row inside the window
+        const target = find("place-" + onto)
+        const start = handle.mapToItem(window.contentItem, 8, handle.height / 2)
+        const end = target.mapToItem(window.contentItem, 8, target.height / 2)
+        mousePress(window.contentItem, start.x, start.y)
+        // The dragged picture starts to follow once the pointer has left the threshold behind, and lags
+        // by that much from then on.
+        const lag = end.y >= start.y ? 7 : -7
+        mouseMove(window.contentItem, start.x, start.y + lag)
+        const steps = 10
+        for (let i = 1; i <= steps; ++i)
+            mouseMove(window.contentItem, start.x, start.y + lag + (end.y - start.y) * i / steps)
+        mouseRelease(window.contentItem, end.x, end.y + lag)
+        wait(20)
+    }
+
+    function test_placesAreHiddenDraggedAndResetAsInTheSidebar() {
+        openBoth()
+        const defaults = ["search", "orvikAI", "friends", "browser", "rss", "mail", "notes", "library"]
+        compare(paneOrder(), defaults)
+        compare(find("place-rss").keys, "Shift+Ctrl+R")
+
+        // Every place can be switched off, the first two included; the pane keeps listing all eight.
+        tap(find("placeShown-orvikAI"))
+        tap(find("placeShown-search"))
+        compare(AppModel.preferences.hiddenTabs.sort(), ["orvikAI", "search"])
+        tryVerify(() => inMain("tab-search") === null && inMain("tab-orvikAI") === null)
+        compare(paneOrder().length, 8)
+
+        dragPlace("search", "library")
+        compare(AppModel.preferences.tabOrder, ["orvikAI", "friends", "browser", "rss", "mail", "notes", "library", "search"])
+        tryVerify(() => paneOrder().join(" ") === "orvikAI friends browser rss mail notes library search")
+        dragPlace("library", "orvikAI")
+        compare(AppModel.preferences.tabOrder, ["library", "orvikAI", "friends", "browser", "rss", "mail", "notes", "search"])
+        dragPlace("rss", "rss")
+        compare(AppModel.preferences.tabOrder, ["library", "orvikAI", "friends", "browser", "rss", "mail", "notes", "search"])
+
+        // By the keyboard: Alt+Down on a place's switch moves it one row.
+        find("placeShown-friends").forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Down, Qt.AltModifier)
+        compare(AppModel.preferences.tabOrder, ["library", "orvikAI", "browser", "friends", "rss", "mail", "notes", "search"])
+
+        tap(find("resetOrder"))
+        compare(AppModel.preferences.tabOrder, defaults)
+        compare(AppModel.preferences.hiddenTabs.sort(), ["orvikAI", "search"])
+        compare(Support.storedSetting("tabOrder"), defaults)
+
+        // Switching a place on again brings it back at its place in the order.
+        tap(find("placeShown-orvikAI"))
+        tryVerify(() => inMain("tab-orvikAI") !== null)
+        verify(inMain("tab-orvikAI").mapToItem(null, 0, 0).y < inMain("tab-friends").mapToItem(null, 0, 0).y)
+    }
+
+    Component {
+        id: foreignDrag
+        Rectangle {
+            property string payload
+            width: 40
+            height: 20
+            Drag.keys: ["orvik/tab-drag"]
+            Drag.hotSpot.x: 20
+            Drag.hotSpot.y: 10
+        }
+    }
+
+    function test_aDropOfAnythingButASidebarPlaceIsRefused_data() {
+        return [
+            { tag: "side-panel tab", payload: '{"kind":"context","id":"To-do"}' },
+            { tag: "not a drag", payload: "search" },
+        ]
+    }
+
+    function test_aDropOfAnythingButASidebarPlaceIsRefused(data) {
+        openBoth()
+        const target = find("place-mail")
+        tap(target)
+        const drag = createTemporaryObject(foreignDrag, window.contentItem, { payload: data.payload })
+        const at = target.mapToItem(window.contentItem, 10, 10)
+        drag.x = at.x
+        drag.y = at.y
+        drag.Drag.active = true
+        compare(drag.Drag.drop(), Qt.IgnoreAction)
+        drag.Drag.active = false
+        compare(AppModel.preferences.tabOrder, ["search", "orvikAI", "friends", "browser", "rss", "mail", "notes", "library"])
+    }
+
+    // ---- Network ----
+
+    function test_killSwitchStatusFollowsTheVPN_data() {
+        return [
+            { tag: "off, connected", on: false, vpn: "connected", line: null },
+            { tag: "off, not connected", on: false, vpn: "notConnected", line: null },
+            { tag: "off, unknown", on: false, vpn: "unknown", line: null },
+            { tag: "on, connected", on: true, vpn: "connected",
+              line: "A VPN is connected, so Orvik’s internet use is allowed." },
+            { tag: "on, not connected", on: true, vpn: "notConnected",
+              line: "No VPN is reported, so Orvik is offline for cloud models, feeds and the browser." },
+            { tag: "on, unknown", on: true, vpn: "unknown",
+              line: "No VPN is reported, so Orvik is offline for cloud models, feeds and the browser." },
+        ]
+    }
+
+    function test_killSwitchStatusFollowsTheVPN(data) {
+        Support.setVpn(data.vpn)
+        open("Network")
+        const toggle = find("vpnKillSwitch")
+        compare(toggle.checked, false)
+        compare(find("killSwitchStatus").visible, false)
+        if (data.on) {
+            toggle.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Space)
+        }
+        compare(AppModel.preferences.vpnKillSwitch, data.on)
+        compare(Support.storedSetting("vpnKillSwitch"), data.on)
+        compare(find("killSwitchStatus").visible, data.line !== null)
+        compare(Support.gateBlocks(), data.on && data.vpn !== "connected")
+        if (data.line !== null) {
+            compare(find("killSwitchText").text, data.line)
+            compare(AppModel.errorMessage !== null, data.vpn !== "connected", "the explanation shows when it blocks")
+        }
+        // A VPN that connects later changes the line while the pane is open.
+        Support.setVpn("connected")
+        if (data.on) compare(find("killSwitchText").text, "A VPN is connected, so Orvik’s internet use is allowed.")
+        compare(Support.gateBlocks(), false)
+    }
+
+    function test_theVPNNameIsStoredAsTypedAndNamesTheServiceInTheLight() {
+        open("Network")
+        const field = find("vpnServiceName")
+        field.forceActiveFocus()
+        for (const c of "Mull") keyClick(c)
+        compare(AppModel.preferences.vpnServiceName, "Mull")
+        compare(Support.storedSetting("vpnServiceName"), "Mull")
+        keyClick(Qt.Key_Return)
+        compare(AppModel.preferences.vpnServiceName, "Mull")
+    }
+
+    // ---- Calendar ----
+
+    function test_theFoldAndTheWeekStartAreStored() {
+        open("Calendar")
+        const fold = find("calendarAgendaHidden")
+        compare(fold.checked, false)
+        fold.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Space)
+        compare(AppModel.preferences.calendarAgendaHidden, true)
+        compare(Support.storedSetting("calendarAgendaHidden"), true)
+        // The compact calendar's own fold control flips the same setting.
+        AppModel.preferences.calendarAgendaHidden = false
+        compare(fold.checked, false)
+
+        const week = find("weekStart")
+        compare(week.currentText, "The computer’s setting")
+        compare(week.count, 3)
+        week.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Down)
+        keyClick(Qt.Key_Down)
+        compare(AppModel.preferences.weekStart, 2)
+        compare(week.currentText, "Monday")
+        compare(Support.storedSetting("weekStart"), 2)
+        keyClick(Qt.Key_Up)
+        keyClick(Qt.Key_Up)
+        compare(AppModel.preferences.weekStart, 0)
+        AppModel.preferences.weekStart = 5  // stored by another version: no choice shows it
+        compare(week.currentIndex, -1)
     }
 }

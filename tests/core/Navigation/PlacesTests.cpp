@@ -131,4 +131,21 @@ TEST(TabDrag, PayloadIsItsJsonFormAndAnythingElseIsRefused) {
     EXPECT_EQ(TabDrag::fromPayload(bad), std::nullopt) << bad;
 }
 
+TEST(TabDrag, APlaceRowTakesOnlyASidebarPlacesDrag) {
+  struct Case {
+    std::string payload;
+    std::optional<std::string> place;
+  };
+  const Case cases[] = {
+      {TabDrag::ofPlace("mail").payload(), "mail"},
+      {R"({"id":"notes","kind":"sidebar"})", "notes"},
+      {TabDrag{"context", "To-do"}.payload(), std::nullopt},  // a side-panel tab
+      {R"({"kind":"Sidebar","id":"mail"})", std::nullopt},
+      {"mail", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TabDrag::sidebarPlace(c.payload), c.place) << c.payload;
+  EXPECT_EQ(TabDrag::ofPlace("rss"), (TabDrag{"sidebar", "rss"}));
+}
+
 }  // namespace places_tests

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include <unicode/locid.h>
 #include <unicode/timezone.h>
 
+#include "Settings/AppearanceSettings.hpp"
+#include "Settings/CalendarSettings.hpp"
 #include "Settings/HideListEditor.hpp"
 #include "Settings/ModelsSettings.hpp"
+#include "Settings/NetworkSettings.hpp"
 
 namespace settings_rules_tests {
 
@@ -115,6 +119,46 @@ TEST(ModelsSettings, OnlyModelsThatFitMayBeDownloaded) {
   EXPECT_TRUE(ModelsSettings::isAllowed(ModelFit::tight));
   EXPECT_FALSE(ModelsSettings::isAllowed(ModelFit::tooBig));
   EXPECT_FALSE(ModelsSettings::isAllowed(ModelFit::noRoomOnDisk));
+}
+
+// ---- Appearance, network and calendar ----
+
+TEST(AppearanceSettings, ReadingSizeShowsWholePointsWithTheFractionDropped) {
+  struct Case {
+    double points;
+    std::string shown;
+  };
+  const Case cases[] = {{16, "16 pt"}, {14, "14 pt"}, {22, "22 pt"},   {16.9, "16 pt"},
+                        {21.99, "21 pt"}, {9, "9 pt"}, {1e300, "1000000 pt"}, {std::nan(""), "16 pt"}};
+  for (const Case& c : cases) EXPECT_EQ(AppearanceSettings::readingSizeText(c.points), c.shown) << c.points;
+}
+
+TEST(AppearanceSettings, TheResetTipNamesTheDefaultOrder) {
+  EXPECT_EQ(AppearanceSettings::defaultOrderText(), "Search, Orvik AI, Friends, Browser, RSS Reader, Mail, Notes, Library");
+}
+
+TEST(NetworkSettings, OnlyAConnectedVPNLetsTrafficThrough) {
+  struct Case {
+    VPNStatus status;
+    bool allowed;
+    std::string_view text;
+  };
+  const Case cases[] = {
+      {VPNStatus::connected, true, "A VPN is connected, so Orvik\u2019s internet use is allowed."},
+      {VPNStatus::notConnected, false, "No VPN is reported, so Orvik is offline for cloud models, feeds and the browser."},
+      {VPNStatus::unknown, false, "No VPN is reported, so Orvik is offline for cloud models, feeds and the browser."},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(NetworkSettings::killSwitchStatus(c.status), (NetworkSettings::KillSwitchStatus{c.allowed, c.text}))
+        << rawValue(c.status);
+}
+
+TEST(CalendarSettings, EachStoredWeekStartHasItsChoiceAndOtherValuesNone) {
+  ASSERT_EQ(CalendarSettings::weekStartChoices.size(), 3u);
+  EXPECT_EQ(CalendarSettings::weekStartChoices[0].label, "The computer\u2019s setting");
+  const std::pair<std::int64_t, std::optional<std::size_t>> cases[] = {
+      {0, 0}, {1, 1}, {2, 2}, {3, std::nullopt}, {-1, std::nullopt}};
+  for (const auto& [stored, index] : cases) EXPECT_EQ(CalendarSettings::weekStartIndex(stored), index) << stored;
 }
 
 }  // namespace settings_rules_tests
