@@ -1107,11 +1107,11 @@ class AppModel final : public QObject {
   // the matching findings (not secrets) from the open review.
   Q_INVOKABLE void neverHide(const QString& term);
   void neverHide(const std::string& term);
-  // `text` masked as one user message with the current hide list, as it would leave the machine: what
-  // would be sent, and each tag with the text it stands for, ordered by tag. Changes nothing.
-  sundrelane::ReviewOutcome::Preview previewHiding(const std::string& text) const;
-  // For QML: {"sent": text, "swaps": [{"tag", "original"}]}.
-  Q_INVOKABLE QVariantMap previewHiding(const QString& text) const;
+  // `text` masked as one user message with the hide list as it is at the call, as it would leave the
+  // machine: what would be sent, and each tag with the text it stands for, ordered by tag. The masking runs
+  // on the thread pool (it is linear in the text, but a long text against a long list still takes
+  // milliseconds); await it on the main thread. Changes nothing; a failure comes back as its error.
+  QCoro::Task<JobResult<sundrelane::ReviewOutcome::Preview>> previewHiding(std::string text) const;
 
  private:
   // A message on its way after send took it.
