@@ -635,6 +635,8 @@ class AppModel final : public QObject {
     ~RecoveryCode() { sundrelane::Crypto::wipe(code); }
   };
   std::optional<RecoveryCode> recoveryCode_;
+  // Takes a copied recovery code off the clipboard when it falls due.
+  std::unique_ptr<TimerHandle> clipboardClearing_;
   // The PBKDF2 counts of new locks.
   LockCost lockCost_;
   // lockNow's work: true once the chat is sealed in memory and on disk.
@@ -837,6 +839,11 @@ class AppModel final : public QObject {
   // Forgets (and wipes) the recovery code waiting to be shown.
   void clearRecoveryCode();
   Q_SIGNAL void recoveryCodeChanged();
+  // Puts the recovery code of chat `id` (recoveryCodeFor) on the clipboard, marked as a secret that
+  // clipboard managers should not keep, and takes it off again after recoveryCodeClipboardTime unless
+  // something else was copied meanwhile. Nothing without a code for `id`.
+  void copyRecoveryCode(const sundrelane::Uuid& id);
+  static constexpr std::chrono::seconds recoveryCodeClipboardTime{60};
 
   // Takes the lock off the open locked chat `id` when `password` opens it: the chat is saved open again,
   // its record and key are dropped, it is no longer hidden or revealed, and infoNotice says the lock is
