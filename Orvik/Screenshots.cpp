@@ -24,6 +24,7 @@
 #include "Platform/Bytes.hpp"
 #include "Platform/RawValues.hpp"
 #include "Records/InMemoryKeychain.hpp"
+#include "Records/TranscriptStore.hpp"
 #include "Settings/SettingsWindow.hpp"
 #include "Sidebar/SidebarRows.hpp"
 
@@ -279,6 +280,72 @@ bool showSizes(orvik::AppModel& model, QQuickWindow& window, const QString& fold
   return true;
 }
 
+// The lock sheets and the locked chat's page, light and dark: the lock form with a mismatch, the recovery
+// code, the remove-lock sheet with its error line, the reveal sheet and a sealed chat's page; the lock form
+// also at the smallest window.
+bool showLockScreens(orvik::AppModel& model, QQuickWindow& window, const QString& folder) {
+  QTemporaryDir data;
+  model.setStore(std::make_shared<TranscriptStore>((data.path() + "/Transcripts").toStdString(),
+                                                   SecretBox(SecretBox::generateKey())));
+  Conversation chat = Conversation::started(false, false);
+  chat.title = "Salary negotiation notes";
+  chat.messages = {{Role::user, "How do I ask for a raise?", {}, {}}};
+  model.modifyConversations([&](auto& list) { list.insert(list.begin(), chat); });
+  model.setSelectedID(chat.id);
+  const auto field = [&](const char* name) { return findItem(window.contentItem(), QLatin1String(name)); };
+  const auto both = [&](const QString& name) {
+    for (bool dark : {false, true}) {
+      setLook(model, ThemeFamily::standard, dark);
+      QTest::qWait(150);
+      if (!write(window, folder, QStringLiteral("%1-%2.png").arg(name, dark ? "dark" : "light"))) return false;
+    }
+    setLook(model, ThemeFamily::standard, false);
+    return true;
+  };
+
+  model.setLockSheet(LockSheetKind::lock(chat.id));
+  if (!QTest::qWaitFor([&] { return field("lockPassword") && field("lockPassword")->isVisible(); }, 5000)) return false;
+  field("lockPassword")->setProperty("text", QStringLiteral("correct horse"));
+  field("lockAgain")->setProperty("text", QStringLiteral("correct hose"));
+  if (!both(QStringLiteral("lock-chat"))) return false;
+  const QSize size = window.size();
+  window.resize(900, 580);
+  QTest::qWait(150);
+  if (!write(window, folder, QStringLiteral("lock-chat-900x580.png"))) return false;
+  window.resize(size);
+  model.setLockSheet(std::nullopt);
+
+  if (!QCoro::waitFor(model.lockChat(chat.id, "correct horse", false))) return false;
+  model.setLockSheet(LockSheetKind::lock(chat.id));
+  if (!QTest::qWaitFor([&] { return field("recoveryCode") && field("recoveryCode")->isVisible(); }, 5000)) return false;
+  if (!both(QStringLiteral("recovery-code"))) return false;
+  model.clearRecoveryCode();
+  model.setLockSheet(std::nullopt);
+
+  model.setLockSheet(LockSheetKind::removeLock(chat.id));
+  if (!QTest::qWaitFor([&] { return field("removeLockPassword") && field("removeLockPassword")->isVisible(); }, 5000))
+    return false;
+  field("removeLockPassword")->setProperty("text", QStringLiteral("wrong guess"));
+  model.setLockError("That password didn't open the chat.");
+  if (!both(QStringLiteral("remove-lock"))) return false;
+  model.setLockSheet(std::nullopt);
+  model.setLockError(std::nullopt);
+
+  model.setLockSheet(LockSheetKind::reveal());
+  if (!QTest::qWaitFor([&] { return field("revealPassword") && field("revealPassword")->isVisible(); }, 5000)) return false;
+  if (!both(QStringLiteral("reveal-hidden"))) return false;
+  model.setLockSheet(std::nullopt);
+
+  // Sealed, then chosen again: its page.
+  model.lockNow(chat.id);
+  if (!QTest::qWaitFor([&] { return model.lockedHeaders().contains(chat.id); }, 5000)) return false;
+  model.setSelectedID(chat.id);
+  if (!QTest::qWaitFor([&] { return field("lockedChatPage") != nullptr; }, 5000)) return false;
+  if (!both(QStringLiteral("locked-chat"))) return false;
+  model.setStore(nullptr);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -402,6 +469,11 @@ int main(int argc, char* argv[]) {
   }
   if (auto* content = window->findChild<orvik::ContentView*>()) content->setShowAddWiki(false);
   setLook(model, ThemeFamily::standard, false);
+
+  if (!showLockScreens(model, *window, folder)) {
+    std::fprintf(stderr, "the lock screens did not show\n");
+    return 1;
+  }
 
   // The settings panes.
   model.systemProfile = SystemProfile{.chip = "AMD Ryzen 7 7840U w/ Radeon 780M Graphics", .machine = "ThinkPad T14s Gen 4",

@@ -643,6 +643,8 @@ class AppModel final : public QObject {
     ~RecoveryCode() { sundrelane::Crypto::wipe(code); }
   };
   std::optional<RecoveryCode> recoveryCode_;
+  // Takes a copied recovery code off the clipboard when it falls due.
+  std::unique_ptr<TimerHandle> clipboardClearing_;
   // The PBKDF2 counts of new locks.
   LockCost lockCost_;
   // lockNow's work: true once the chat is sealed in memory and on disk.
@@ -847,6 +849,11 @@ class AppModel final : public QObject {
   // Forgets (and wipes) the recovery code waiting to be shown.
   void clearRecoveryCode();
   Q_SIGNAL void recoveryCodeChanged();
+  // Puts the recovery code of chat `id` (recoveryCodeFor) on the clipboard, marked as a secret that
+  // clipboard managers should not keep, and takes it off again after recoveryCodeClipboardTime unless
+  // something else was copied meanwhile. Nothing without a code for `id`.
+  void copyRecoveryCode(const sundrelane::Uuid& id);
+  static constexpr std::chrono::seconds recoveryCodeClipboardTime{60};
 
   // Takes the lock off the open locked chat `id` when `password` opens it: the chat is saved open again,
   // its record and key are dropped, it is no longer hidden or revealed, and infoNotice says the lock is
@@ -1117,11 +1124,11 @@ class AppModel final : public QObject {
   // the matching findings (not secrets) from the open review.
   Q_INVOKABLE void neverHide(const QString& term);
   void neverHide(const std::string& term);
-  // `text` masked as one user message with the current hide list, as it would leave the machine: what
-  // would be sent, and each tag with the text it stands for, ordered by tag. Changes nothing.
-  sundrelane::ReviewOutcome::Preview previewHiding(const std::string& text) const;
-  // For QML: {"sent": text, "swaps": [{"tag", "original"}]}.
-  Q_INVOKABLE QVariantMap previewHiding(const QString& text) const;
+  // `text` masked as one user message with the hide list as it is at the call, as it would leave the
+  // machine: what would be sent, and each tag with the text it stands for, ordered by tag. The masking runs
+  // on the thread pool (it is linear in the text, but a long text against a long list still takes
+  // milliseconds); await it on the main thread. Changes nothing; a failure comes back as its error.
+  QCoro::Task<JobResult<sundrelane::ReviewOutcome::Preview>> previewHiding(std::string text) const;
 
  private:
   // A message on its way after send took it.

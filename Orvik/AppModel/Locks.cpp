@@ -1,6 +1,9 @@
 // Password-locked and hidden chats: which chats are listed and searchable, and the operations that lock a
 // chat, open it, take its lock off, reveal hidden chats and seal them again.
+#include <QClipboard>
 #include <QCoroTimer>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QPointer>
 #include <QThread>
 #include <QThreadPool>
@@ -257,6 +260,25 @@ void AppModel::clearRecoveryCode() {
   if (!recoveryCode_) return;
   recoveryCode_.reset();
   emit recoveryCodeChanged();
+}
+
+void AppModel::copyRecoveryCode(const Uuid& id) {
+  const std::optional<std::string> code = recoveryCodeFor(id);
+  if (!code) return;
+  // Held for the comparison when the time is up, wiped with the last copy of the clearing.
+  auto copied = std::make_shared<Secret>(Secret{*code});
+  auto* data = new QMimeData();
+  data->setText(QString::fromStdString(copied->text));
+  // KDE's clipboard and the managers that follow it keep no history of an entry marked so.
+  data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  clipboard->clear();
+  clipboard->setMimeData(data);
+  clipboardClearing_ = timers_->start(recoveryCodeClipboardTime, [copied] {
+    QClipboard* board = QGuiApplication::clipboard();
+    // Something the user copied since stays.
+    if (board->text() == QString::fromStdString(copied->text)) board->clear();
+  });
 }
 
 QCoro::Task<bool> AppModel::removeChatLock(Uuid id, std::string password) {

@@ -1,7 +1,6 @@
 // The privacy review's outcome: the held message sent masked, as written or not at all, and every answer
 // counted in the send ledger.
 #include <QPointer>
-#include <QVariantList>
 
 #include <algorithm>
 
@@ -89,16 +88,12 @@ void AppModel::neverHide(const std::string& term) {
   modifyPendingReview([&](PendingSend& pending) { pending.findings = ReviewOutcome::withoutTerm(pending.findings, term); });
 }
 
-ReviewOutcome::Preview AppModel::previewHiding(const std::string& text) const {
-  return ReviewOutcome::preview(SendRules::gate(hideList_), text);
-}
-
-QVariantMap AppModel::previewHiding(const QString& text) const {
-  const ReviewOutcome::Preview preview = previewHiding(text.toStdString());
-  QVariantList swaps;
-  for (const auto& swap : preview.swaps)
-    swaps.append(QVariantMap{{"tag", QString::fromStdString(swap.tag)}, {"original", QString::fromStdString(swap.original)}});
-  return QVariantMap{{"sent", QString::fromStdString(preview.sent)}, {"swaps", swaps}};
+QCoro::Task<JobResult<ReviewOutcome::Preview>> AppModel::previewHiding(std::string text) const {
+  // The list as it is now; the gate (whose term matcher grows with the list) is made on the pool too.
+  auto masking = onPool([list = hideList_, text = std::move(text)] {
+    return ReviewOutcome::preview(SendRules::gate(list), text);
+  });
+  co_return co_await masking;
 }
 
 }  // namespace orvik

@@ -163,7 +163,7 @@ RowLayout {
     readonly property string incognitoHelp: ChatWords.incognitoHelp
     Component {
         id: privateFace
-        SunglassesIcon { width: 18; height: 14; filled: rules.isPrivate; color: Theme.text }
+        SunglassesIcon { width: 18; height: 14; lineWidth: 1.6; filled: rules.isPrivate; color: Theme.text }
     }
     Component {
         id: incognitoFace

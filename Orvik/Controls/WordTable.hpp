@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <span>
 
 #include <QQmlPropertyMap>
@@ -30,11 +31,19 @@ class WordTable : public QQmlPropertyMap {
   WordTable(Derived* self, std::span<const sundrelane::Word> words) : QQmlPropertyMap(self, nullptr) {
     fill(words);
   }
+  // A screen whose words come from several core tables; a key may appear in one of them only.
+  template <class Derived>
+  WordTable(Derived* self, std::initializer_list<std::span<const sundrelane::Word>> tables)
+      : QQmlPropertyMap(self, nullptr) {
+    for (const auto& words : tables) add(words);
+    freeze();
+  }
 
  private:
   // QML may read the words but never change them.
   QVariant updateValue(const QString& key, const QVariant& input) override;
   void fill(std::span<const sundrelane::Word> words);
+  void add(std::span<const sundrelane::Word> words);
 };
 
 }  // namespace orvik

@@ -48,6 +48,7 @@ constexpr std::array kIcons{
     Icon{"sidebar.right", "panel-right"},
     Icon{"chevron.up", "chevron-up"},
     Icon{"xmark", "x"},
+    Icon{"checkmark", "check"},
     Icon{"xmark.circle.fill", "circle-x"},
     Icon{"desktopcomputer", "monitor"},
     Icon{"cloud", "cloud"},

@@ -11,7 +11,7 @@ Rectangle {
     clip: true
 
     readonly property var titles: ({
-        chats: MainWords.orvikAI, lockedChat: MainWords.lockedChat, wiki: MainWords.library,
+        chats: MainWords.orvikAI, wiki: MainWords.library,
         friends: MainWords.friends, browser: MainWords.browser, rss: MainWords.rss, mail: MainWords.mail,
         notes: MainWords.notes, calendar: MainWords.calendar
     })

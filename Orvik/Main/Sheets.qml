@@ -35,9 +35,9 @@ Item {
     }
 
     PrivacyReviewSheet {}
-    Sheet { view: sheets.view; name: "lockChat"; title: MainWords.lockChatSheet }
-    Sheet { view: sheets.view; name: "removeLock"; title: MainWords.removeLockSheet }
-    Sheet { view: sheets.view; name: "revealHidden"; title: MainWords.revealHiddenSheet }
+    LockChatSheet {}
+    RemoveLockSheet {}
+    RevealHiddenSheet {}
     Sheet { view: sheets.view; name: "eventEdit"; title: MainWords.eventEditSheet }
     AttachmentPreviewSheet { view: sheets.view }
     Sheet { view: sheets.view; name: "importToWiki"; title: MainWords.importToWikiSheet }

@@ -5,6 +5,7 @@ import Orvik.Chat
 import Orvik.SidePanel
 import Orvik.Sidebar
 import Orvik.Main
+import Orvik.Privacy
 
 // The main window's content: the row of columns, the peek of a hidden column, the palette over its dimmer
 // and the button that leaves focus mode, with the sheets and confirmations above.
@@ -52,9 +53,15 @@ Item {
                 active: root.view.page === "chats"
                 sourceComponent: ChatView { view: root.view }
             }
+            // A sealed chat's page is made afresh for each showing, so that it starts in password mode.
+            Loader {
+                anchors.fill: parent
+                active: root.view.page === "lockedChat"
+                sourceComponent: LockedChatPage {}
+            }
             PlaceholderPage {
                 anchors.fill: parent
-                visible: root.view.page !== "chats"
+                visible: root.view.page !== "chats" && root.view.page !== "lockedChat"
                 page: root.view.page
             }
         }

@@ -18,16 +18,12 @@ using namespace sundrelane;
 
 namespace {
 
-// Masks `text` under `list` as a send would, off the main thread, and hands the result to the view that
-// asked, unless it asked again since.
-QCoro::Task<> makePreview(QPointer<PrivacyReviewView> view, std::uint64_t request, HideList list, std::string text,
+// The masked preview of `text` from `model`, handed to the view that asked, unless it asked again since.
+QCoro::Task<> makePreview(QPointer<PrivacyReviewView> view, std::uint64_t request, QCoro::Task<JobResult<ReviewOutcome::Preview>> masking,
                           std::function<void(PrivacyReviewView&, std::uint64_t, QString)> done) {
-  auto masking = onPool([list = std::move(list), text = std::move(text)] {
-    return ReviewOutcome::preview(SendRules::gate(list), text).sent;
-  });
   const auto result = co_await masking;
   if (!view) co_return;
-  done(*view, request, result ? qmlvalue::text(result.value()) : qmlvalue::text(result.error().sentence()));
+  done(*view, request, result ? qmlvalue::text(result.value().sent) : qmlvalue::text(result.error().sentence()));
 }
 
 }  // namespace
@@ -96,7 +92,7 @@ void PrivacyReviewView::refresh() {
   const std::uint64_t request = ++requests_;
   emit previewChanged();
   if (!shown()) return;
-  makePreview(this, request, model_->hideList(), text.toStdString(),
+  makePreview(this, request, model_->previewHiding(text.toStdString()),
               [](PrivacyReviewView& view, std::uint64_t request, QString preview) {
                 if (request != view.requests_) return;
                 view.preview_ = std::move(preview);

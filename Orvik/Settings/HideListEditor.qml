@@ -12,7 +12,7 @@ FormSection {
     objectName: "hideListEditor"
     header: SettingsWords.hideHeader
 
-    HideListFields { id: fields; objectName: "hideListFields"; model: AppModel }
+    HideListFields { id: fields; objectName: "hideListFields"; model: AppModel; sample: trial.text }
     Component.onCompleted: fields.load()
 
     component Title: Text {
@@ -100,11 +100,8 @@ FormSection {
     ColumnLayout {
         id: result
         objectName: "trialResult"
-        // Recomputed on every change of the sample and of the hide list.
-        readonly property var preview: {
-            AppModel.hideList
-            return fields.preview(trial.text)
-        }
+        // Worked out off the main thread for each sample and hide list.
+        readonly property var preview: fields.trial
         visible: preview.shown === true
         Layout.fillWidth: true
         spacing: 4

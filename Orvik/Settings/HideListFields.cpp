@@ -1,5 +1,6 @@
 #include "Settings/HideListFields.hpp"
 
+#include <QPointer>
 #include <QVariantList>
 
 #include "AppModel/AppModel.hpp"
@@ -17,6 +18,7 @@ HideListFields::HideListFields(QObject* parent) : ModelView(parent) {}
 
 void HideListFields::follow() {
   link().on({&AppModel::hideListChanged}, this, &HideListFields::modelListChanged);
+  link().on({&AppModel::hideListChanged}, this, &HideListFields::retry);
   group({&AppModel::sendHistoryChanged, &AppModel::ledgerChanged}, &HideListFields::historyChanged);
 }
 
@@ -99,13 +101,49 @@ QStringList HideListFields::historyLines() const {
 
 bool HideListFields::canClearHistory() const { return appModel() && appModel()->ledger() && !appModel()->sendHistory().empty(); }
 
-QVariantMap HideListFields::preview(const QString& sample) const {
-  const std::string typed = sample.toStdString();
-  if (!appModel() || Text::trimWhitespaceAndNewlines(typed).empty()) return {{"shown", false}};
-  const ReviewOutcome::Preview hiding = appModel()->previewHiding(typed);
-  QVariantList swaps;
-  for (const auto& swap : hiding.swaps) swaps.append(text(swap.tag + "  ←  " + swap.original));
-  return {{"shown", true}, {"sent", text(hiding.sent)}, {"swaps", swaps}};
+void HideListFields::setSample(const QString& text) {
+  if (text == sample_) return;
+  sample_ = text;
+  emit sampleChanged();
+  retry();
+}
+
+bool HideListFields::blankSample() const { return Text::trimWhitespaceAndNewlines(sample_.toStdString()).empty(); }
+
+void HideListFields::retry() {
+  if (!appModel()) return;
+  ++generation_;
+  // White space alone shows nothing, at once.
+  if (blankSample()) {
+    trial_ = {{"shown", false}};
+    emit trialChanged();
+    return;
+  }
+  // A masking that runs sees the newer generation when it ends and starts again.
+  if (!masking_) mask();
+}
+
+QCoro::Task<> HideListFields::mask() {
+  QPointer<HideListFields> self(this);
+  masking_ = true;
+  const std::uint64_t generation = generation_;
+  QCoro::Task<JobResult<ReviewOutcome::Preview>> masking = appModel()->previewHiding(sample_.toStdString());
+  const JobResult<ReviewOutcome::Preview> hiding = co_await masking;
+  if (!self) co_return;
+  masking_ = false;
+  // The sample or the list changed meanwhile: this answer is for what is no longer there.
+  if (generation != generation_) {
+    if (appModel() && !blankSample()) mask();
+    co_return;
+  }
+  if (!hiding) {
+    trial_ = {{"shown", true}, {"sent", text(hiding.error().sentence())}, {"swaps", QVariantList{}}};
+  } else {
+    QVariantList swaps;
+    for (const auto& swap : hiding.value().swaps) swaps.append(text(swap.tag + "  ←  " + swap.original));
+    trial_ = {{"shown", true}, {"sent", text(hiding.value().sent)}, {"swaps", swaps}};
+  }
+  emit trialChanged();
 }
 
 void HideListFields::clearHistory() {

@@ -3,7 +3,10 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <QCoroTask>
 #include <QtQml/qqmlregistration.h>
+
+#include <cstdint>
 
 #include "AppModel/ModelView.hpp"
 
@@ -26,6 +29,12 @@ class HideListFields : public ModelView {
   Q_PROPERTY(QStringList historyLines READ historyLines NOTIFY historyChanged)
   // Whether "Clear send history" is offered: a ledger exists and the history holds something.
   Q_PROPERTY(bool canClearHistory READ canClearHistory NOTIFY historyChanged)
+  // The try-it box's text, and what a cloud model would receive for it: {shown: false} for a sample of
+  // white space only; otherwise {shown: true, sent, swaps: ["[TAG]  ←  original", ...]} in tag order. The
+  // masking runs off the main thread, once for each sample and hide list, and the newest one wins; until it
+  // is done the trial shows the one before.
+  Q_PROPERTY(QString sample READ sample WRITE setSample NOTIFY sampleChanged)
+  Q_PROPERTY(QVariantMap trial READ trial NOTIFY trialChanged)
 
  public:
   explicit HideListFields(QObject* parent = nullptr);
@@ -39,13 +48,13 @@ class HideListFields : public ModelView {
   bool loaded() const noexcept { return loaded_; }
   QStringList historyLines() const;
   bool canClearHistory() const;
+  QString sample() const { return sample_; }
+  void setSample(const QString& text);
+  QVariantMap trial() const { return trial_; }
 
   // The editor is shown: copies the model's list into the fields, marks them loaded and reloads the send
   // history.
   Q_INVOKABLE void load();
-  // What a cloud model would receive for `sample`: {shown: false} for a sample of white space only;
-  // otherwise {shown: true, sent, swaps: ["[TAG]  ←  original", ...]} in tag order.
-  Q_INVOKABLE QVariantMap preview(const QString& sample) const;
   Q_INVOKABLE void clearHistory();
 
   Q_SIGNAL void termsChanged();
@@ -53,6 +62,8 @@ class HideListFields : public ModelView {
   Q_SIGNAL void findNamesChanged();
   Q_SIGNAL void loadedChanged();
   Q_SIGNAL void historyChanged();
+  Q_SIGNAL void sampleChanged();
+  Q_SIGNAL void trialChanged();
 
  private:
   void save();
@@ -60,11 +71,21 @@ class HideListFields : public ModelView {
   void copyFromModel();
   void modelListChanged();
   void follow() override;
+  // Masks the sample again (the sample or the list changed): at most one masking runs; one asked for
+  // meanwhile starts when it ends, with the newest sample and list.
+  void retry();
+  QCoro::Task<> mask();
+  bool blankSample() const;
 
   QString terms_;
   QString never_;
   bool findNames_ = true;
   bool loaded_ = false;
+  QString sample_;
+  QVariantMap trial_{{"shown", false}};
+  bool masking_ = false;
+  // Counts the changes of the sample and the list, so that a masking knows whether it is still wanted.
+  std::uint64_t generation_ = 0;
 };
 
 }  // namespace orvik

@@ -142,11 +142,14 @@ DelegateChooser {
                         size: 10
                         anchors.verticalCenter: parent.verticalCenter
                     }
-                    Icon {
+                    SunglassesIcon {
                         visible: row.privateMarker
                         objectName: "privateMarker"
-                        name: "sunglasses"
-                        size: 13
+                        width: 13
+                        height: 10
+                        lineWidth: 1
+                        filled: true
+                        color: Theme.text
                         anchors.verticalCenter: parent.verticalCenter
                     }
                     GhostIcon {

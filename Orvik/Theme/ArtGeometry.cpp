@@ -138,6 +138,38 @@ QPainterPath ArtGeometry::ghostPath(double w, double h) {
 
 QString ArtGeometry::ghost(double w, double h) { return svg(ghostPath(w, h)); }
 
+QPainterPath ArtGeometry::sunglassLensesPath(double w, double h) {
+  const auto p = [w, h](double x, double y) { return QPointF(x * w, y * h); };
+  QPainterPath path;
+  for (const double left : {0.05, 0.55}) {
+    path.moveTo(p(left, 0.28));
+    path.lineTo(p(left + 0.4, 0.28));
+    path.lineTo(p(left + 0.4, 0.505));
+    path.quadTo(p(left + 0.4, 0.78), p(left + 0.2, 0.78));
+    path.quadTo(p(left, 0.78), p(left, 0.505));
+    path.closeSubpath();
+  }
+  return path;
+}
+
+QPainterPath ArtGeometry::sunglassFramePath(double w, double h) {
+  const auto p = [w, h](double x, double y) { return QPointF(x * w, y * h); };
+  QPainterPath path;
+  path.moveTo(p(0, 0.28));
+  path.lineTo(p(1, 0.28));
+  path.moveTo(p(0.45, 0.37));
+  path.quadTo(p(0.5, 0.30), p(0.55, 0.37));
+  path.moveTo(p(0, 0.28));
+  path.lineTo(p(0, 0.16));
+  path.moveTo(p(1, 0.28));
+  path.lineTo(p(1, 0.16));
+  return path;
+}
+
+QString ArtGeometry::sunglassLenses(double w, double h) { return svg(sunglassLensesPath(w, h)); }
+
+QString ArtGeometry::sunglassFrame(double w, double h) { return svg(sunglassFramePath(w, h)); }
+
 QString ArtGeometry::svg(const QPainterPath& path) {
   QString out;
   for (int i = 0; i < path.elementCount(); ++i) {

@@ -11,7 +11,7 @@ class QJSEngine;
 
 namespace orvik {
 
-// The outlines of the drawn pictures (the theme art, the wordmark's ornaments, the ghost), computed from
+// The outlines of the drawn pictures (the theme art, the wordmark's ornaments, the ghost, the sunglasses), computed from
 // their fixed geometry for the rectangle W × H they are drawn in (origin top-left, y downwards), as SVG
 // path data for QML Shapes. Pure functions; main thread (QML) or any thread (C++).
 class ArtGeometry final : public QObject {
@@ -41,11 +41,18 @@ class ArtGeometry final : public QObject {
   Q_INVOKABLE static QString scanlines(double w, double h);
   // The ghost's outline: a dome, straight sides and a hem of two hanging lobes.
   Q_INVOKABLE static QString ghost(double w, double h);
+  // The sunglasses: two closed lenses 0.4 W wide from 0.28 H to 0.78 H (flat tops, straight outer
+  // sides, a rounded bottom), and the frame of four open strokes: the top bar along y = 0.28 H, the bridge
+  // between the lenses and the two temples rising 0.12 H at the bar's ends.
+  Q_INVOKABLE static QString sunglassLenses(double w, double h);
+  Q_INVOKABLE static QString sunglassFrame(double w, double h);
 
   // The paths themselves, for tests.
   static QPainterPath ridgePath(double w, double h, const QString& list);
   static QPainterPath seamPath(double w, double h);
   static QPainterPath ghostPath(double w, double h);
+  static QPainterPath sunglassLensesPath(double w, double h);
+  static QPainterPath sunglassFramePath(double w, double h);
   // SVG path data of `path`.
   static QString svg(const QPainterPath& path);
 };

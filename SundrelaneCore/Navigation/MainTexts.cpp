@@ -46,7 +46,6 @@ constexpr Word kWords[] = {
     {"checklist", "Setup Checklist"},
 
     // The placeholder pages that are not built yet, by the place's name.
-    {"lockedChat", "Locked chat"},
     {"calendar", "Calendar"},
 
     // The window's own controls.
@@ -54,9 +53,6 @@ constexpr Word kWords[] = {
     {"resizeHelp", "Drag to resize; double-click to reset"},
 
     // The sheets and confirmations.
-    {"lockChatSheet", "Lock this chat"},
-    {"removeLockSheet", "Remove the lock"},
-    {"revealHiddenSheet", "Show hidden chats"},
     {"eventEditSheet", "Event"},
     {"importToWikiSheet", "Import to the Library"},
     {"createFileSheet", "Create a file"},

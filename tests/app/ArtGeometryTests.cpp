@@ -62,6 +62,41 @@ TEST(ArtGeometry, TheGhostStaysInsideItsFrameWithLobesBelowTheNotch) {
   EXPECT_TRUE(ghost.contains(QPointF(16.7, 93)));
 }
 
+TEST(ArtGeometry, TheSunglassesStretchWithTheirFrame) {
+  struct Case {
+    double w, h;
+    QRectF lenses;   // the two lenses together
+    double bar;      // the top bar's height
+    QRectF frame;    // bar, bridge and temples
+  };
+  const Case cases[] = {
+      // The chat header's chip.
+      {18, 14, QRectF(QPointF(0.9, 3.92), QPointF(17.1, 10.92)), 3.92, QRectF(QPointF(0, 2.24), QPointF(18, 5.18))},
+      // A wide, flat frame: every point scales with its own side.
+      {100, 10, QRectF(QPointF(5, 2.8), QPointF(95, 7.8)), 2.8, QRectF(QPointF(0, 1.6), QPointF(100, 3.7))},
+  };
+  for (const Case& c : cases) {
+    const QPainterPath lenses = ArtGeometry::sunglassLensesPath(c.w, c.h);
+    const QRectF box = lenses.boundingRect();
+    EXPECT_NEAR(box.left(), c.lenses.left(), 1e-9) << c.w;
+    EXPECT_NEAR(box.right(), c.lenses.right(), 1e-9) << c.w;
+    EXPECT_NEAR(box.top(), c.lenses.top(), 1e-9) << c.w;
+    EXPECT_NEAR(box.bottom(), c.lenses.bottom(), 1e-9) << c.w;
+    // Two lenses with the bridge's gap between them.
+    EXPECT_TRUE(lenses.contains(QPointF(0.25 * c.w, 0.5 * c.h)));
+    EXPECT_TRUE(lenses.contains(QPointF(0.75 * c.w, 0.5 * c.h)));
+    EXPECT_FALSE(lenses.contains(QPointF(0.5 * c.w, 0.5 * c.h)));
+    const QPainterPath frame = ArtGeometry::sunglassFramePath(c.w, c.h);
+    EXPECT_NEAR(frame.elementAt(0).y, c.bar, 1e-9);
+    EXPECT_NEAR(frame.elementAt(1).y, c.bar, 1e-9);
+    const QRectF span = frame.controlPointRect();
+    EXPECT_NEAR(span.top(), c.frame.top(), 1e-9) << c.w;
+    EXPECT_NEAR(span.bottom(), c.frame.bottom(), 1e-9) << c.w;
+    EXPECT_NEAR(span.left(), c.frame.left(), 1e-9) << c.w;
+    EXPECT_NEAR(span.right(), c.frame.right(), 1e-9) << c.w;
+  }
+}
+
 TEST(ArtGeometry, TheMoonAndTheDiscScaleWithTheWidthOnly) {
   const QRectF disc = ArtGeometry::gridDisc(1000, 100);
   EXPECT_NEAR(disc.width(), 300, 1e-9);

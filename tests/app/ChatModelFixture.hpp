@@ -55,6 +55,15 @@ bool waitUntil(Done done, std::chrono::milliseconds limit = std::chrono::seconds
 }
 
 // Lets queued events and short thread-pool work run for a moment.
+// What `model` would send for `text` (AppModel::previewHiding), waited for; a failure fails the test.
+inline sundrelane::ReviewOutcome::Preview previewOf(AppModel& model, std::string text) {
+  return QCoro::waitFor([](AppModel& m, std::string t) -> QCoro::Task<sundrelane::ReviewOutcome::Preview> {
+    auto masked = co_await m.previewHiding(std::move(t));
+    EXPECT_TRUE(masked.ok()) << (masked.ok() ? "" : masked.error().sentence());
+    co_return masked.ok() ? std::move(masked).value() : sundrelane::ReviewOutcome::Preview{};
+  }(model, std::move(text)));
+}
+
 inline void settle(std::chrono::milliseconds time = std::chrono::milliseconds(100)) {
   QElapsedTimer waited;
   waited.start();

@@ -42,6 +42,7 @@ void MainWindowTest::SetUp() {
   services.localServerURL = "http://127.0.0.1:9";
   // Never the machine's own VPN state either: the window starts the VPN watch when it is first shown.
   services.vpnStatus = [] { return sundrelane::VPNStatus::unknown; };
+  services.lockCost = lockCost;
   auto recording = std::make_unique<RecordingSpeaker>(spoken);
   speaker = recording.get();
   services.speaker = std::move(recording);

@@ -49,6 +49,8 @@ class MainWindowTest : public ::testing::Test {
   // What the model's speaker was asked to do, and the speaker (its end is the test's to call).
   std::vector<std::string> spoken;
   Speaker* speaker = nullptr;
+  // The PBKDF2 counts of the model's new locks; a fixture changes them before SetUp.
+  LockCost lockCost;
   std::unique_ptr<AppModel> model;
   std::unique_ptr<QQmlApplicationEngine> engine;
   QQuickWindow* window = nullptr;

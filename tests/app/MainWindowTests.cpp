@@ -411,7 +411,7 @@ TEST_F(MainWindowTest, TheChatsPlaceShowsALockedChatOnlyWhileItIsNotLoaded) {
   model->setLockedHeaders({{locked, LockedChatHeader{locked, {}, false}}});
   model->setSelectedID(locked);
   EXPECT_EQ(view->page(), "lockedChat");
-  EXPECT_EQ(item("pageTitle")->property("text").toString(), "Locked chat");
+  EXPECT_TRUE(waitFor([&] { return item("lockedChatPage") != nullptr; }));
   Conversation chat = Conversation::started(false, false);
   chat.id = locked;
   model->setConversations({chat});  // unlocked: the loaded chat wins over its header

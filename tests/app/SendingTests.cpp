@@ -974,9 +974,10 @@ TEST_F(ReviewTest, NeverHideDropsTheTermsFindingsButNotSecretsAndSavesTheList) {
   EXPECT_EQ(model->hideList().neverHide, std::vector<std::string>{"ANN@example.org"});
   ASSERT_TRUE(waitUntil([&] { return store->load().neverHide.size() == 1; }));
 
-  const QVariantMap preview = model->previewHiding(QString::fromStdString("Mail " + kEmail));
-  EXPECT_EQ(preview["sent"].toString(), "Mail [EMAIL_1]");
-  EXPECT_EQ(preview["swaps"].toList().front().toMap()["original"].toString(), QString::fromStdString(kEmail));
+  const auto preview = test::previewOf(*model, "Mail " + kEmail);
+  EXPECT_EQ(preview.sent, "Mail [EMAIL_1]");
+  ASSERT_FALSE(preview.swaps.empty());
+  EXPECT_EQ(preview.swaps.front().original, kEmail);
 }
 
 TEST_F(SendingTest, WithoutALedgerTheHistoryStaysAsItWas) {

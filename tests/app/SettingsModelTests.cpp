@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "AppModel/AppModel.hpp"
+#include "ChatModelFixture.hpp"
 #include "FakeTimers.hpp"
 #include "Guard/HideListStore.hpp"
 #include "Guard/SendLedger.hpp"
@@ -229,7 +230,7 @@ TEST_F(SettingsModelTest, PreviewMasksAsACloudSendWithTagsInPlainStringOrder) {
     sample += "w" + std::to_string(i) + " ";
   }
   model->setHideList(list);
-  const auto preview = model->previewHiding(sample + "mail ann@example.org");
+  const auto preview = test::previewOf(*model, sample + "mail ann@example.org");
   ASSERT_EQ(preview.swaps.size(), 11u);
   EXPECT_EQ(preview.swaps[0], (ReviewOutcome::Preview::Swap{"[EMAIL_1]", "ann@example.org"}));
   // Plain string order: "[TERM_10]" sorts before "[TERM_1]" and "[TERM_2]".
@@ -237,8 +238,9 @@ TEST_F(SettingsModelTest, PreviewMasksAsACloudSendWithTagsInPlainStringOrder) {
   EXPECT_EQ(preview.swaps[2].tag, "[TERM_1]");
   EXPECT_EQ(preview.swaps[3].tag, "[TERM_2]");
   EXPECT_TRUE(preview.sent.ends_with("[TERM_10] mail [EMAIL_1]")) << preview.sent;
-  EXPECT_EQ(model->previewHiding(std::string("nothing here")).sent, "nothing here");
-  EXPECT_TRUE(model->previewHiding(std::string("nothing here")).swaps.empty());
+  const auto nothing = test::previewOf(*model, "nothing here");
+  EXPECT_EQ(nothing.sent, "nothing here");
+  EXPECT_TRUE(nothing.swaps.empty());
 }
 
 TEST_F(SettingsModelTest, SendHistoryIsNewestFirstAndClearingEmptiesTheLedger) {

@@ -396,13 +396,14 @@ TestCase {
         typeInto("trial", "  \n ")
         compare(result.visible, false)
 
+        // The masking runs off the main thread: the box follows once it is done.
         find("trialArea").text = "hello there"
-        compare(result.visible, true)
-        compare(find("trialSent").text, "hello there")
+        tryCompare(result, "visible", true)
+        tryCompare(find("trialSent"), "text", "hello there")
         compare(find("nothingHidden").visible, true)
 
         find("trialArea").text = "Mail ann@example.org now"
-        compare(find("trialSent").text, "Mail [EMAIL_1] now")
+        tryCompare(find("trialSent"), "text", "Mail [EMAIL_1] now")
         compare(find("nothingHidden").visible, false)
         compare(result.preview.swaps, ["[EMAIL_1]  ←  ann@example.org"])
     }
@@ -412,6 +413,7 @@ TestCase {
         tap(find("findNames"))
         typeInto("alwaysHide", "w1\nw2\nw3\nw4\nw5\nw6\nw7\nw8\nw9\nw10")
         find("trialArea").text = "w1 w2 w3 w4 w5 w6 w7 w8 w9 w10"
+        tryVerify(() => (find("trialResult").preview.swaps || []).length === 10)
         const swaps = find("trialResult").preview.swaps
         compare(swaps.length, 10)
         compare(swaps[0], "[TERM_10]  ←  w10")
