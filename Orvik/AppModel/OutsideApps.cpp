@@ -180,14 +180,14 @@ std::optional<fs::path> handlerOf(std::string_view mimeType, const XdgDirs& dirs
 }
 
 void reveal(const fs::path& file, const QDBusConnection& bus, std::function<bool(const std::string& url)> open) {
-  const std::string folder = QUrl::fromLocalFile(QString::fromStdString(file.parent_path().string())).toString().toStdString();
+  const std::string folder = QUrl::fromLocalFile(QString::fromStdString(file.parent_path().string())).toString(QUrl::FullyEncoded).toStdString();
   if (!bus.isConnected()) {
     open(folder);
     return;
   }
   QDBusMessage call = QDBusMessage::createMethodCall("org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
                                                      "org.freedesktop.FileManager1", "ShowItems");
-  call << QStringList{QUrl::fromLocalFile(QString::fromStdString(file.string())).toString()} << QString();
+  call << QStringList{QUrl::fromLocalFile(QString::fromStdString(file.string())).toString(QUrl::FullyEncoded)} << QString();
   auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000));
   QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
                    [folder, open = std::move(open)](QDBusPendingCallWatcher* done) {

@@ -49,6 +49,9 @@ class MainWindowTest : public ::testing::Test {
   // What the model's speaker was asked to do, and the speaker (its end is the test's to call).
   std::vector<std::string> spoken;
   Speaker* speaker = nullptr;
+  // What the model handed to the desktop: links, and files to show in the file manager.
+  std::vector<std::string> openedUrls;
+  std::vector<std::filesystem::path> revealedFiles;
   std::unique_ptr<AppModel> model;
   std::unique_ptr<QQmlApplicationEngine> engine;
   QQuickWindow* window = nullptr;

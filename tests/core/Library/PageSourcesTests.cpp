@@ -110,10 +110,11 @@ TEST(PageSources, LabelsFromTheSourcesOwnSectionAndAddsTheNameGiven) {
 
 TEST(ReaderTexts, WritesDatesInTheLocalesMediumStyle) {
   const Date date = *parseISO8601("2026-03-14T09:26:53Z");
-  EXPECT_EQ(ReaderTexts::dateTime(date, false, "en_US", "UTC"), "Mar 14, 2026, 9:26 AM");
-  EXPECT_EQ(ReaderTexts::dateTime(date, true, "en_US", "UTC"), "Mar 14, 2026, 9:26:53 AM");
+  // The locale's own spacing: a narrow no-break space before the day period.
+  EXPECT_EQ(ReaderTexts::dateTime(date, false, "en_US", "UTC"), "Mar 14, 2026, 9:26\u202FAM");
+  EXPECT_EQ(ReaderTexts::dateTime(date, true, "en_US", "UTC"), "Mar 14, 2026, 9:26:53\u202FAM");
   EXPECT_EQ(ReaderTexts::dateTime(date, false, "de_DE", "Europe/Berlin"), "14.03.2026, 10:26");
-  EXPECT_EQ(ReaderTexts::updatedLine(date, "en_US", "UTC"), "· updated Mar 14, 2026, 9:26 AM");
+  EXPECT_EQ(ReaderTexts::updatedLine(date, "en_US", "UTC"), "· updated Mar 14, 2026, 9:26\u202FAM");
   // A page without front matter carries the epoch: no date is shown.
   EXPECT_EQ(ReaderTexts::updatedLine(Date{}, "en_US", "UTC"), "");
 }
