@@ -101,7 +101,11 @@ Rectangle {
             }
         }
 
-        NoticeStack { Layout.fillWidth: true }
+        // Only as tall as its lines: a nested layout would otherwise share the height with the page.
+        NoticeStack {
+            Layout.fillWidth: true
+            Layout.fillHeight: false
+        }
     }
 
     DialogFrame {

@@ -213,14 +213,18 @@ Flickable {
             }
         }
 
-        RowLayout {
+        // One row with room for it, else one button under the other: the column is as wide as its widest
+        // row needs, so a row too wide would widen everything above it.
+        GridLayout {
             objectName: "readerActions"
             Layout.topMargin: 8
             Layout.leftMargin: 24
             Layout.rightMargin: 24
             Layout.bottomMargin: 24
             Layout.fillWidth: true
-            spacing: 8
+            columns: column.width >= 560 ? 4 : 1
+            columnSpacing: 8
+            rowSpacing: 8
             DialogButton {
                 id: revealButton
                 objectName: "showInFileManager"
@@ -235,7 +239,7 @@ Flickable {
                 onActiveFocusChanged: if (activeFocus) flick.reveal(obsidianButton)
                 onClicked: flick.view.openInObsidian()
             }
-            Item { Layout.fillWidth: true }
+            Item { Layout.fillWidth: true; visible: parent.columns > 1 }
             DialogButton {
                 id: deleteButton
                 objectName: "deletePageButton"
