@@ -296,7 +296,9 @@ TEST_F(ReaderTest, RestoringRecomputesAnOpenComparison) {
   // The replaced text became the newest version.
   EXPECT_EQ(model->shownPage()->history.size(), 2u);
 
-  // Another page closes the comparison.
+  // Another page closes the comparison (once the restore's refresh is over, which would drop a selection
+  // of a page it did not see).
+  ASSERT_TRUE(waitUntil([&] { return model->refreshesRunning() == 0; }));
   write(home, "b", "B", "other");
   show(home, "b");
   EXPECT_TRUE(view.diffRows().isEmpty());
