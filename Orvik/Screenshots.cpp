@@ -26,6 +26,7 @@
 #include "Records/InMemoryKeychain.hpp"
 #include "Records/TranscriptStore.hpp"
 #include "Settings/SettingsWindow.hpp"
+#include "Library/ReaderView.hpp"
 #include "Sidebar/SidebarRows.hpp"
 
 namespace {
@@ -346,6 +347,62 @@ bool showLockScreens(orvik::AppModel& model, QQuickWindow& window, const QString
   return true;
 }
 
+// The Library place: without a section, with sections and no page, and a page with its tags, links, a
+// page linking to it and two stored versions, one compared; light and dark, the smallest and a large window.
+bool showReader(orvik::AppModel& model, QQuickWindow& window, const QString& folder) {
+  const QSize size = window.size();
+  model.setKbs({});
+  model.setSidebarMode(SidebarMode::wiki);
+  if (!write(window, folder, "reader-no-library.png")) return false;
+  QTemporaryDir data;
+  const Uuid id = Uuid::random();
+  auto kb = std::make_shared<KnowledgeBase>((data.path() + "/Garden").toStdString());
+  Page page;
+  page.title = "Compost";
+  page.tags = {"garden", "soil"};
+  for (const char* body : {"Turn the heap every two weeks.\n\nKeep it damp.",
+                           "Turn the heap every week.\n\nKeep it damp, never wet.",
+                           "# Making compost\n\nTurn the heap **every week** in summer and keep it damp, never wet. "
+                           "Greens and browns go in layers; see [[Spring planting]] for where it goes.\n\n"
+                           "- Greens: grass, peelings\n- Browns: leaves, card\n\n> Ready when it smells of the woods."}) {
+    page.body = body;
+    kb->write(page, PageID::fromPath("garden/compost"));
+  }
+  Page planting;
+  planting.title = "Spring planting";
+  planting.body = "Dig in the [[compost]] before sowing.";
+  kb->write(planting, PageID::fromPath("garden/spring-planting"));
+  model.setWorkspaces({Workspace{id, "Garden", {}, "Garden", "personal", std::nullopt}});
+  model.setKbs({{id, kb}});
+  model.setSelectedPage(std::nullopt);
+  model.refreshWiki();
+  if (!QTest::qWaitFor([&] { return model.refreshesRunning() == 0; }, 5000)) return false;
+  if (!write(window, folder, "reader-home.png")) return false;
+  model.setSelectedPage(orvik::PageRef{id, PageID::fromPath("garden/compost")});
+  auto* view = window.findChild<orvik::ReaderView*>();
+  if (view == nullptr || !QTest::qWaitFor([&] { return model.shownPage().has_value(); }, 5000)) return false;
+  view->compare(1);
+  if (!QTest::qWaitFor([&] { return !view->diffRows().isEmpty(); }, 5000)) return false;
+  const struct {
+    bool dark;
+    QSize size;
+    const char* name;
+  } looks[] = {{false, size, "reader-light.png"}, {true, size, "reader-dark.png"},
+               {false, QSize(900, 580), "reader-smallest.png"}, {true, QSize(1680, 1050), "reader-large-dark.png"}};
+  for (const auto& look : looks) {
+    window.resize(look.size);
+    setLook(model, ThemeFamily::standard, look.dark);
+    if (!write(window, folder, QLatin1String(look.name))) return false;
+  }
+  window.resize(size);
+  setLook(model, ThemeFamily::standard, false);
+  model.setSelectedPage(std::nullopt);
+  model.setSidebarMode(SidebarMode::chats);
+  model.setWorkspaces({});
+  model.setKbs({});
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -469,6 +526,7 @@ int main(int argc, char* argv[]) {
   }
   if (auto* content = window->findChild<orvik::ContentView*>()) content->setShowAddWiki(false);
   setLook(model, ThemeFamily::standard, false);
+  if (!showReader(model, *window, folder)) return 1;
 
   if (!showLockScreens(model, *window, folder)) {
     std::fprintf(stderr, "the lock screens did not show\n");

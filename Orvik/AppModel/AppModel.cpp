@@ -1,8 +1,12 @@
 #include "AppModel/AppModel.hpp"
 
+#include <QDBusConnection>
+#include <QDesktopServices>
 #include <QDir>
+#include <QUrl>
 #include <QtGlobal>
 
+#include "AppModel/OutsideApps.hpp"
 #include "Platform/NetworkGate.hpp"
 #include "Voice/SpeechDispatcherSpeaker.hpp"
 
@@ -26,6 +30,8 @@ AppModel::AppModel(std::shared_ptr<SettingsStore> defaultsStore, Services servic
       filePanel(std::move(services.filePanel)),
       renamePrompt(std::move(services.renamePrompt)),
       folderPanel(std::move(services.folderPanel)),
+      openUrl(std::move(services.openUrl)),
+      revealFile(std::move(services.revealFile)),
       openSettingsHandler(std::move(services.openSettings)),
       openAgentHandler(std::move(services.openAgentHandler)),
       wikiCommandHandler(std::move(services.wikiCommandHandler)),
@@ -33,6 +39,10 @@ AppModel::AppModel(std::shared_ptr<SettingsStore> defaultsStore, Services servic
       voiceReplyHandler(std::move(services.voiceReplyHandler)) {
   if (!wikiCommandHandler)
     wikiCommandHandler = [this](const WikiCommand& command, const std::string& text) { return runWikiCommand(command, text); };
+  if (!openUrl)
+    openUrl = [](const std::string& url) { return QDesktopServices::openUrl(QUrl(QString::fromStdString(url))); };
+  if (!revealFile)
+    revealFile = [this](const std::filesystem::path& file) { OutsideApps::reveal(file, QDBusConnection::sessionBus(), openUrl); };
   homeFolder = QDir::homePath().toStdString();
   // Library writes run one at a time, in the order asked.
   libraryWrites_.setMaxThreadCount(1);

@@ -26,6 +26,7 @@
 #include "AppModel/Confirmations.hpp"
 #include "AppModel/GeneratedProperty.hpp"
 #include "AppModel/KBReview.hpp"
+#include "AppModel/OpenPage.hpp"
 #include "AppModel/PageRef.hpp"
 #include "AppModel/PendingSend.hpp"
 #include "AppModel/Preferences.hpp"
@@ -50,6 +51,7 @@
 #include "Library/KnowledgeBase.hpp"
 #include "Library/LibraryGraph.hpp"
 #include "Library/LibraryScan.hpp"
+#include "Library/PageSources.hpp"
 #include "Library/PageSummary.hpp"
 #include "Models/AppleEmbeddingProvider.hpp"
 #include "Models/LLMProvider.hpp"
@@ -212,7 +214,6 @@ enum class Publish {
     Publish::ifChanged)                                                                         \
   X(sundrelane::SidebarMode, sidebarMode, SidebarMode, sundrelane::SidebarMode::chats,          \
     Publish::ifChanged)                                                                         \
-  X(PageSummaryMap, allWikiPages, AllWikiPages, {}, Publish::ifChanged)                         \
   X(std::string, kbProgress, KbProgress, {}, Publish::ifChanged)                                \
   X(std::string, kbDetail, KbDetail, {}, Publish::ifChanged)                                    \
   X(FileNameMap, hiddenFiles, HiddenFiles, {}, Publish::ifChanged)                              \
@@ -220,7 +221,6 @@ enum class Publish {
   X(LibraryGraph, libraryGraph, LibraryGraph, {}, Publish::always)                             \
   X(GraphPointList, libraryGraphPositions, LibraryGraphPositions, {}, Publish::always)         \
   X(bool, showIndexHealth, ShowIndexHealth, false, Publish::ifChanged)                          \
-  X(OptionalPageRef, selectedPage, SelectedPage, {}, Publish::ifChanged)                        \
   X(OptionalAppliedList, lastApplied, LastApplied, {}, Publish::always)                         \
   X(bool, isRetrieving, IsRetrieving, false, Publish::ifChanged)                                \
   X(OptionalUuid, retrievingConvoID, RetrievingConvoID, {}, Publish::ifChanged)                 \
@@ -285,6 +285,8 @@ enum class Publish {
   X(OptionalString, voiceShortcutRefusal, VoiceShortcutRefusal, {}, Publish::ifChanged)
 
 #define ORVIK_REACTING(X)                                                                       \
+  X(PageSummaryMap, allWikiPages, AllWikiPages, {}, Publish::ifChanged)                         \
+  X(OptionalPageRef, selectedPage, SelectedPage, {}, Publish::ifChanged)                        \
   X(OptionalUuid, selectedID, SelectedID, {}, Publish::ifChanged)                              \
   X(KBJobState, kbJob, KbJob, {}, Publish::always)                                             \
   X(OptionalString, kbNotice, KbNotice, {}, Publish::ifChanged)                                \
@@ -687,6 +689,8 @@ class AppModel final : public QObject {
   FilePanel filePanel;
   RenamePrompt renamePrompt;
   FolderPanel folderPanel;
+  std::function<bool(const std::string& url)> openUrl;
+  std::function<void(const std::filesystem::path& file)> revealFile;
   std::function<void()> openSettingsHandler;
   std::function<void(const std::string& goal)> openAgentHandler;
   std::function<bool(const sundrelane::WikiCommand& command, const std::string& message)> wikiCommandHandler;
@@ -931,11 +935,7 @@ class AppModel final : public QObject {
   // -- Citation sources and page links (PageLinks.cpp) --
 
   // A source string as an answer records a Library page: an optional section id and a page path.
-  struct ParsedSource {
-    std::optional<sundrelane::Uuid> wiki;
-    std::string path;
-    bool operator==(const ParsedSource&) const = default;
-  };
+  using ParsedSource = sundrelane::PageSources::Parsed;
   // "<section id>#<page path>" gives both; a text without "#", or whose part before the first "#" is no
   // UUID, is a bare path (the whole text).
   static ParsedSource parseSource(const std::string& source);
@@ -948,8 +948,38 @@ class AppModel final : public QObject {
   void openSource(const std::string& source);
   // Opens the page that an in-text page link names: in each section (the current one first) the first page
   // whose folded title equals the folded, trimmed name, else whose path equals the name or whose slug is
-  // the name's slug. With no match infoNotice says "There is no page called “<name>” in your Library.".
-  void openPage(const std::string& name);
+  // the name's slug. With no page lists yet the Library is refreshed first. With no match infoNotice says
+  // "There is no page called “<name>” in your Library.". Ends at once when nothing has to be refreshed.
+  QCoro::Task<> openPage(std::string name);
+  // Opens the page at `path` in the section of the selected page (a link row of the reader); nothing
+  // without a selected page or for an invalid path. The place stays as it is.
+  void openPageAt(const std::string& path);
+
+  // -- The page reader (Reader.cpp) --
+
+  // The page the reader shows: the selected page as its last load found it, or none.
+  const std::optional<OpenPage>& shownPage() const noexcept { return shownPage_; }
+  Q_SIGNAL void shownPageChanged();
+  // Loads the selected page with its history and the pages linking to it into shownPage on the thread
+  // pool; none without a selection, an open section or a readable page (no message). A load that finishes
+  // after a newer one started, or after the selection moved on, is dropped. A change of selectedPage
+  // starts one.
+  QCoro::Task<> loadSelectedPage();
+  // The text of stored `version` of the shown page, or none when it cannot be read (no message).
+  QCoro::Task<std::optional<sundrelane::Page>> versionPreview(sundrelane::PageVersion version);
+  // Makes `version` the shown page's current text again, after any Library write still running: the undo
+  // record goes, infoNotice says so, the page is loaded again and the Library refreshed. A failure sets
+  // errorMessage ("Couldn’t restore that version: " and the reason) and changes nothing else.
+  QCoro::Task<> restoreVersion(sundrelane::PageVersion version);
+  // Deletes the shown page (its text stays in its history), after any Library write still running: the
+  // undo record and the selection go, infoNotice says so and the Library is refreshed. A failure sets
+  // errorMessage ("Couldn’t delete the page: " and the reason) and keeps the selection.
+  QCoro::Task<> deleteShownPage();
+  // Shows the shown page's file selected in the file manager; nothing when its location cannot be formed.
+  QCoro::Task<> revealShownPage();
+  // Hands the shown page's file to Obsidian when the desktop has a handler of its links; otherwise only
+  // infoNotice says that it is not installed. A refused hand-off sets errorMessage.
+  QCoro::Task<> openShownPageInObsidian();
 
   // -- Attaching documents to chats (Attachments.cpp) --
 
@@ -1294,6 +1324,16 @@ class AppModel final : public QObject {
   std::uint64_t refreshPublished_ = 0;
   std::uint64_t graphPublished_ = 0;
   int refreshesRunning_ = 0;
+
+  // The page reader: what it shows, and the number of the newest load (an older one's result is dropped).
+  void setShownPage(std::optional<OpenPage> page);
+  std::optional<OpenPage> shownPage_;
+  std::uint64_t pageLoads_ = 0;
+  // The page lists indexed for labels and links: the one the refresh made with the lists it published, or
+  // one made on first use after the lists were set otherwise.
+  const sundrelane::PageSources::Index& pageIndex() const;
+  mutable std::shared_ptr<const sundrelane::PageSources::Index> pageIndex_;
+  std::shared_ptr<const sundrelane::PageSources::Index> preparedIndex_;
 };
 
 }  // namespace orvik

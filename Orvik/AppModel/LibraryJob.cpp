@@ -372,6 +372,10 @@ QCoro::Task<> AppModel::undoSave(std::vector<WikiApplied> applied, std::uint64_t
     if (stillOurs) setLastApplied(std::nullopt);
     setKbNotice("Undid the last save. The undone text is kept in each page’s history.");
   }
+  // The reader shows what the undo wrote back.
+  QCoro::Task<> reloading = loadSelectedPage();
+  co_await reloading;
+  if (!self) co_return;
   QCoro::Task<> refreshing = refreshWiki();
   co_await refreshing;
 }

@@ -83,9 +83,14 @@ QCoro::Task<> AppModel::refreshWiki() {
     if (!notPages.empty()) hidden[section.id] = std::move(notPages);
     scans[section.id] = std::move(scan);
   }
+  // Labels and links look pages up by title, path and slug: indexed once here, off the main thread.
+  auto indexing = onPool([pages] { return std::make_shared<const PageSources::Index>(pages); });
+  auto indexed = co_await indexing;
+  if (!self) co_return;
   // A newer refresh has already published: this one's picture is older, and dropped.
   if (generation < refreshPublished_) co_return;
   refreshPublished_ = generation;
+  if (indexed) preparedIndex_ = indexed.value();
   setAllWikiPages(std::move(pages));
   setHiddenFiles(std::move(hidden));
   setLibraryScans(std::move(scans));

@@ -89,6 +89,11 @@ struct Services {
   std::function<void()> openSettings;
   // The folder chooser of a new Library section; without one no section can be added.
   FolderPanel folderPanel;
+  // Hands a link to the desktop (the Obsidian hand-off) and answers whether it was taken; none:
+  // QDesktopServices::openUrl.
+  std::function<bool(const std::string& url)> openUrl;
+  // Shows a file selected in the file manager; none: OutsideApps::reveal on the session bus.
+  std::function<void(const std::filesystem::path& file)> revealFile;
 
   // Neighbouring features the chat pipeline hands messages and replies to; none while their feature is
   // not built.

@@ -7,7 +7,7 @@ import Orvik.Chat
 TextEdit {
     id: inline
     property string html
-    property ChatPage chat
+    property QtObject chat
     readonly property real lineSpacing: Theme.readingSize * 0.22
     objectName: "inlineText"
     readOnly: true

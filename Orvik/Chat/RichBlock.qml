@@ -8,7 +8,7 @@ import Orvik.Chat
 // message as a column of them.
 Item {
     required property var block
-    property ChatPage chat
+    property QtObject chat
     property real maxWidth: 600
     property bool fillsWidth: true
     function fitted(natural) { return fillsWidth ? maxWidth : Math.min(maxWidth, natural) }

@@ -8,7 +8,8 @@ import Orvik.Chat
 Column {
     id: rich
     objectName: "richText"
-    required property ChatPage chat
+    // What opens the links of the text: anything with openLink(url) (ChatPage, the Library reader).
+    required property QtObject chat
     // The message list's RichTextModel of the text (only its changed blocks are drawn again), or [].
     property var blocks: []
     // true: as wide as `maxWidth`; false: only as wide as the text needs, never wider than `maxWidth`.

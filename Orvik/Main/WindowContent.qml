@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Orvik
 import Orvik.Chat
+import Orvik.Library
 import Orvik.SidePanel
 import Orvik.Sidebar
 import Orvik.Main
@@ -59,9 +60,14 @@ Item {
                 active: root.view.page === "lockedChat"
                 sourceComponent: LockedChatPage {}
             }
+            Loader {
+                anchors.fill: parent
+                active: root.view.page === "wiki"
+                sourceComponent: Reader {}
+            }
             PlaceholderPage {
                 anchors.fill: parent
-                visible: root.view.page !== "chats" && root.view.page !== "lockedChat"
+                visible: root.view.page !== "chats" && root.view.page !== "lockedChat" && root.view.page !== "wiki"
                 page: root.view.page
             }
         }

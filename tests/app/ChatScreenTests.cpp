@@ -488,6 +488,8 @@ TEST_F(ChatScreenTest, PageLinksOpenTheirPageAndOtherLinksAreRefused) {
 TEST_F(ChatScreenTest, NoPageLinkGivesTheNotice) {
   show(chatWith({}));
   ASSERT_TRUE(chat()->openLink("orvik-page:Nowhere"));
+  // With no page lists yet the Library is refreshed before the search.
+  ASSERT_TRUE(waitFor([&] { return model->infoNotice().has_value(); }));
   EXPECT_EQ(model->infoNotice().value_or(""), "There is no page called “Nowhere” in your Library.");
 }
 

@@ -43,6 +43,12 @@ void MainWindowTest::SetUp() {
   // Never the machine's own VPN state either: the window starts the VPN watch when it is first shown.
   services.vpnStatus = [] { return sundrelane::VPNStatus::unknown; };
   services.lockCost = lockCost;
+  // Nothing reaches the desktop: links and files handed to it are only noted.
+  services.openUrl = [this](const std::string& url) {
+    openedUrls.push_back(url);
+    return true;
+  };
+  services.revealFile = [this](const std::filesystem::path& file) { revealedFiles.push_back(file); };
   auto recording = std::make_unique<RecordingSpeaker>(spoken);
   speaker = recording.get();
   services.speaker = std::move(recording);

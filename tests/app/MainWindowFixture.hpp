@@ -51,6 +51,9 @@ class MainWindowTest : public ::testing::Test {
   Speaker* speaker = nullptr;
   // The PBKDF2 counts of the model's new locks; a fixture changes them before SetUp.
   LockCost lockCost;
+  // What the model handed to the desktop: links, and files to show in the file manager.
+  std::vector<std::string> openedUrls;
+  std::vector<std::filesystem::path> revealedFiles;
   std::unique_ptr<AppModel> model;
   std::unique_ptr<QQmlApplicationEngine> engine;
   QQuickWindow* window = nullptr;

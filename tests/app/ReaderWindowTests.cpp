@@ -1,0 +1,149 @@
+// The Library page reader in the main window: reached from a page link in a reply, from the Citations tab
+// and from its own links, and worked with the keyboard.
+#include <gtest/gtest.h>
+
+#include <QQuickItem>
+#include <QTest>
+
+#include "Chat/ChatPage.hpp"
+#include "MainWindowFixture.hpp"
+#include "SidePanel/SidePanelView.hpp"
+#include "Library/ReaderTexts.hpp"
+#include "Library/ReaderView.hpp"
+
+namespace reader_window_tests {
+
+using namespace orvik;
+using namespace orvik::test;
+using namespace sundrelane;
+
+namespace {
+
+class ReaderWindowTest : public MainWindowTest {
+ protected:
+  Uuid garden;
+  Uuid work;
+
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    types::KnowledgeBaseMap kbs;
+    std::vector<Workspace> sections;
+    for (const char* name : {"Garden", "Work"}) {
+      const Uuid id = Uuid::random();
+      kbs[id] = std::make_shared<KnowledgeBase>(dir / name);
+      sections.push_back(Workspace{id, name, {}, name, "personal", std::nullopt});
+    }
+    garden = sections[0].id;
+    work = sections[1].id;
+    model->setKbs(kbs);
+    model->setWorkspaces(sections);
+    page(garden, "projects/garden-plan", "Garden plan", "Beds go north. See [[Compost]].");
+    page(garden, "garden/compost", "Compost", "Turn it weekly.");
+    // The same title in the other section: a link from a Garden page stays in Garden.
+    page(work, "notes/compost", "Compost", "The office bin.");
+    page(work, "office/plants", "Plants", "Water on Mondays.");
+  }
+
+  void page(const Uuid& section, const char* path, const char* title, const char* body) {
+    Page p;
+    p.title = title;
+    p.body = body;
+    model->kbs().at(section)->write(p, PageID::fromPath(path));
+  }
+
+  QString shownTitle() const {
+    QQuickItem* title = item("readerTitle");
+    return title != nullptr && title->isVisible() ? title->property("text").toString() : QString();
+  }
+
+  // The first visible item below `root` named `name` whose `property` is `value`.
+  QQuickItem* visibleWith(const char* name, const char* property, const QVariant& value) const {
+    for (QQuickItem* found : itemsWith(window->contentItem(), property, value))
+      if (found->objectName() == QLatin1String(name)) return found;
+    return nullptr;
+  }
+};
+
+TEST_F(ReaderWindowTest, APageLinkInAReplyOpensThePageInTheReader) {
+  Conversation chat = Conversation::started(false, false);
+  chat.messages = {{Role::user, "Where do the beds go?", {}, {}}, {Role::assistant, "As in [[garden plan]].", {}, {}}};
+  model->setConversations({chat});
+  model->setSelectedID(chat.id);
+  ChatPage* page = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (page = window->findChild<ChatPage*>()) != nullptr; }));
+  ASSERT_TRUE(page->openLink(QStringLiteral("orvik-page:garden%20plan")));
+  ASSERT_TRUE(waitFor([&] { return shownTitle() == "Garden plan"; }));
+  EXPECT_EQ(model->sidebarMode(), SidebarMode::wiki);
+
+  // The page's own link opens the Compost of its own section.
+  ReaderView* reader = window->findChild<ReaderView*>();
+  ASSERT_NE(reader, nullptr);
+  EXPECT_FALSE(reader->openLink(QStringLiteral("https://example.org/")));
+  ASSERT_TRUE(reader->openLink(QStringLiteral("orvik-page:Compost")));
+  ASSERT_TRUE(waitFor([&] { return shownTitle() == "Compost"; }));
+  EXPECT_EQ(model->selectedPage(), (PageRef{garden, PageID::fromPath("garden/compost")}));
+
+  // The page it came from links here: its row opens it again, in the same section.
+  QQuickItem* backlink = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (backlink = visibleWith("backlink", "visible", true)) != nullptr; }));
+  EXPECT_EQ(backlink->property("text").toString(), "Garden plan · Garden");
+  QTest::mouseClick(window, Qt::LeftButton, {}, centre(backlink));
+  ASSERT_TRUE(waitFor([&] { return shownTitle() == "Garden plan"; }));
+}
+
+TEST_F(ReaderWindowTest, ASourceInTheCitationsTabOpensThePageInTheReader) {
+  Conversation chat = Conversation::started(false, false);
+  chat.messages = {{Role::user, "Plants?", {}, {}},
+                   {Role::assistant, "Water them on Mondays.", std::vector<std::string>{work.string() + "#office/plants"}, {}}};
+  model->setConversations({chat});
+  model->setSelectedID(chat.id);
+  SidePanelView* panel = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (panel = window->findChild<SidePanelView*>()) != nullptr; }));
+  ASSERT_TRUE(waitFor([&] { return panel->lastSources().size() == 1; }));
+  panel->openSource(panel->lastSources().front().toMap().value("source").toString());
+  ASSERT_TRUE(waitFor([&] { return shownTitle() == "Plants"; }));
+  EXPECT_EQ(model->selectedPage(), (PageRef{work, PageID::fromPath("office/plants")}));
+}
+
+TEST_F(ReaderWindowTest, TheReaderWorksFromTheKeyboard) {
+  model->setSidebarMode(SidebarMode::wiki);
+  ASSERT_TRUE(waitFor([&] { return item("libraryHome") != nullptr && item("libraryHome")->isVisible(); }));
+  model->setSelectedPage(PageRef{garden, PageID::fromPath("garden/compost")});
+  ASSERT_TRUE(waitFor([&] { return shownTitle() == "Compost"; }));
+  // Tab goes through the reader's controls; "Show in File Manager" answers to Space.
+  QQuickItem* reveal = item("showInFileManager");
+  ASSERT_NE(reveal, nullptr);
+  for (int i = 0; i < 40 && !reveal->hasActiveFocus(); ++i) key(Qt::Key_Tab);
+  ASSERT_TRUE(reveal->hasActiveFocus());
+  key(Qt::Key_Space);
+  ASSERT_TRUE(waitFor([&] { return !revealedFiles.empty(); }));
+  EXPECT_EQ(revealedFiles.front(), dir / "Garden" / "garden" / "compost.md");
+
+  // "Delete Page…" only asks; Escape keeps the page, and the confirmation's button deletes it.
+  QQuickItem* remove = item("deletePageButton");
+  for (int i = 0; i < 10 && !remove->hasActiveFocus(); ++i) key(Qt::Key_Tab);
+  ASSERT_TRUE(remove->hasActiveFocus());
+  key(Qt::Key_Space);
+  ASSERT_TRUE(waitFor([&] { return item("deletePageConfirm") != nullptr && item("deletePageConfirm")->isVisible(); }));
+  key(Qt::Key_Escape);
+  ASSERT_TRUE(waitFor([&] { return !item("deletePageConfirm")->isVisible(); }));
+  EXPECT_TRUE(model->kbs().at(garden)->exists(PageID::fromPath("garden/compost")));
+  key(Qt::Key_Space);
+  ASSERT_TRUE(waitFor([&] { return item("deletePageConfirm")->isVisible(); }));
+  QTest::mouseClick(window, Qt::LeftButton, {}, centre(item("deletePageConfirm")));
+  ASSERT_TRUE(waitFor([&] { return !model->selectedPage(); }));
+  EXPECT_FALSE(model->kbs().at(garden)->exists(PageID::fromPath("garden/compost")));
+  EXPECT_EQ(model->infoNotice(), std::string(ReaderTexts::deletedNotice));
+  ASSERT_TRUE(waitFor([&] { return item("libraryHome")->isVisible(); }));
+}
+
+TEST_F(ReaderWindowTest, WithoutASectionTheReaderSaysHowToAddOne) {
+  model->setKbs({});
+  model->setWorkspaces({});
+  model->setSidebarMode(SidebarMode::wiki);
+  ASSERT_TRUE(waitFor([&] { return item("noLibrary") != nullptr && item("noLibrary")->isVisible(); }));
+}
+
+}  // namespace
+
+}  // namespace reader_window_tests
