@@ -16,6 +16,7 @@
 #include "AppModel/SettingForms.hpp"
 #include "Navigation/Places.hpp"
 #include "Navigation/ShortcutKey.hpp"
+#include "Onboarding/IntroContent.hpp"
 #include "Platform/SettingsStore.hpp"
 #include "Theme/ThemeFamily.hpp"
 
@@ -66,7 +67,9 @@ using Raw = SettingForm::Raw<E>;
   X(GlobalShortcutAction, globalShortcutAction, GlobalShortcutAction, GlobalShortcutAction::front,        \
     Raw<GlobalShortcutAction>)                                                                            \
   X(VoiceSurface, voiceSurface, VoiceSurface, VoiceSurface::widget, Raw<VoiceSurface>)                    \
-  X(bool, wakeWordEnabled, WakeWordEnabled, false, SettingForm::Bool)
+  X(bool, wakeWordEnabled, WakeWordEnabled, false, SettingForm::Bool)                                   \
+  X(bool, showIntro, ShowIntro, true, SettingForm::BoolObject)                                            \
+  X(IntroContent, introContent, IntroContent, IntroContent::quote, Raw<IntroContent>)
 
 // The generated members of one row (GeneratedProperty.hpp); the setters and QML forms are in
 // Preferences.cpp.
@@ -130,6 +133,7 @@ class Preferences final : public QObject {
   using ShortcutKey = sundrelane::ShortcutKey;
   using GlobalShortcutAction = sundrelane::GlobalShortcutAction;
   using VoiceSurface = sundrelane::VoiceSurface;
+  using IntroContent = sundrelane::IntroContent;
 
   ORVIK_SETTINGS(ORVIK_DECLARE_SETTING)
 

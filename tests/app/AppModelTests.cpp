@@ -291,10 +291,16 @@ TEST_F(AppModelTest, ReadsEverySettingWithItsDefaultKindTestAndClamp) {
       {"voiceSurface", R"({"kind":"string","value":"window"})", kUnchanged, {}},
       {"wakeWordEnabled", nullptr, R"({"kind":"boolean","value":false})", {}},
       {"wakeWordEnabled", R"({"kind":"string","value":"true"})", R"({"kind":"boolean","value":false})", {}},
+      {"showIntro", nullptr, R"({"kind":"boolean","value":true})", [](auto& m) { EXPECT_TRUE(m.preferences().showIntro()); }},
+      {"showIntro", R"({"kind":"string","value":"no"})", R"({"kind":"boolean","value":true})", {}},
+      {"showIntro", R"({"kind":"boolean","value":false})", kUnchanged,
+       [](auto& m) { EXPECT_FALSE(m.preferences().showIntro()); }},
+      {"introContent", nullptr, R"({"kind":"string","value":"quote"})", {}},
+      {"introContent", R"({"kind":"string","value":"poem"})", R"({"kind":"string","value":"quote"})", {}},
+      {"introContent", R"({"kind":"string","value":"Time"})", R"({"kind":"string","value":"quote"})", {}},
+      {"introContent", R"({"kind":"string","value":"nothing"})", kUnchanged,
+       [](auto& m) { EXPECT_EQ(m.preferences().introContent(), IntroContent::nothing); }},
       // Keys that no setting reads yet (their screens are not built): kept as stored, never written.
-      {"showIntro", R"({"kind":"string","value":"no"})", kUnchanged, {}},
-      {"showIntro", nullptr, nullptr, {}},
-      {"introContent", R"({"kind":"string","value":"poem"})", kUnchanged, {}},
       {"calendarCollapsed", R"({"kind":"integer","value":1})", kUnchanged, {}},
       {"mailModel", R"({"kind":"string","value":"llama3"})", kUnchanged, {}},
       {"tourSeenVersion", R"({"kind":"string","value":"2"})", kUnchanged, {}},
@@ -322,8 +328,12 @@ TEST_F(AppModelTest, ReadsEverySettingWithItsDefaultKindTestAndClamp) {
        [](auto& m) { EXPECT_TRUE(m.modelLabels().empty()); }},
       {"voiceLabels", R"({"kind":"object","value":{"v1":"Anna"}})", kUnchanged,
        [](auto& m) { EXPECT_EQ(m.voiceLabels().at("v1"), "Anna"); }},
-      // The setup checklist is not built yet: it never opens by itself, stored or not.
-      {"onboardingDone", nullptr, nullptr, [](auto& m) { EXPECT_FALSE(m.showOnboarding()); }},
+      // The setup checklist opens at launch until its "Done" or "Add a section" stored true.
+      {"onboardingDone", nullptr, nullptr, [](auto& m) { EXPECT_TRUE(m.showOnboarding()); }},
+      {"onboardingDone", R"({"kind":"boolean","value":false})", kUnchanged,
+       [](auto& m) { EXPECT_TRUE(m.showOnboarding()); }},
+      {"onboardingDone", R"({"kind":"string","value":"yes"})", kUnchanged,
+       [](auto& m) { EXPECT_TRUE(m.showOnboarding()); }},
       {"onboardingDone", R"({"kind":"boolean","value":true})", kUnchanged,
        [](auto& m) { EXPECT_FALSE(m.showOnboarding()); }},
   };
@@ -372,11 +382,11 @@ TEST_F(AppModelTest, FirstLaunchWritesEveryPlainSettingButTheOnesLeftUnassigned)
   SettingsStore store(settingsFile);
   // Keys that no setting reads yet are not written either.
   for (const char* key : {"appearance", "sidebarWidth", "panelWidth", "hiddenTabs", "voiceShortcut",
-                          "provider", "models", "showIntro", "spokenVoiceID", "spokenRate", "weekStart"})
+                          "provider", "models", "spokenVoiceID", "spokenRate", "weekStart"})
     EXPECT_EQ(store.kind(key), std::nullopt) << key;
   for (const char* key : {"themeFamily", "openingPage", "showCalendar", "vpnKillSwitch", "tabOrder",
                           "contextTabOrder", "readingSize", "historyLimit", "globalShortcut",
-                          "shortcutsSeeded"})
+                          "shortcutsSeeded", "showIntro", "introContent"})
     EXPECT_NE(store.kind(key), std::nullopt) << key;
 }
 

@@ -49,6 +49,9 @@ class MainWindowTest : public ::testing::Test {
   // What the model's speaker was asked to do, and the speaker (its end is the test's to call).
   std::vector<std::string> spoken;
   Speaker* speaker = nullptr;
+  // Set by a fixture's constructor to launch as the very first time: nothing stored, so the setup checklist
+  // and the launch intro come up.
+  bool firstRun = false;
   std::unique_ptr<AppModel> model;
   std::unique_ptr<QQmlApplicationEngine> engine;
   QQuickWindow* window = nullptr;
