@@ -98,6 +98,11 @@ constexpr std::array kIcons{
     Icon{"scope", "crosshair"},
     Icon{"bolt.fill", "zap", true},
     Icon{"ellipsis", "ellipsis"},
+    Icon{"lock", "lock"},
+    Icon{"rectangle.3.group", "columns-3"},
+    Icon{"keyboard", "keyboard"},
+    Icon{"exclamationmark.circle.fill", "circle-alert"},
+    Icon{"info.circle", "info"},
 };
 
 }  // namespace

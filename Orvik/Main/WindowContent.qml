@@ -5,6 +5,7 @@ import Orvik.Chat
 import Orvik.SidePanel
 import Orvik.Sidebar
 import Orvik.Main
+import Orvik.Help
 
 // The main window's content: the row of columns, the peek of a hidden column, the palette over its dimmer
 // and the button that leaves focus mode, with the sheets and confirmations above.
@@ -154,5 +155,10 @@ Item {
         anchors.fill: parent
         view: root.view
         window: root.window
+    }
+
+    IntroOverlay {
+        anchors.fill: parent
+        view: root.view
     }
 }

@@ -27,8 +27,8 @@ TEST_F(MainWindowTest, OpensWithItsMinimumSize) {
   EXPECT_EQ(window->minimumHeight(), kMainWindowMinimumHeight);
 }
 
-TEST_F(MainWindowTest, TheSetupChecklistOpensOnlyWhenAskedNeverByItselfAtLaunch) {
-  // A first launch: nothing is stored, and the window itself has the keys.
+TEST_F(MainWindowTest, TheSetupChecklistMarkedDoneOpensOnlyWhenAsked) {
+  // "onboardingDone" is stored, and the window itself has the keys.
   QObject* sheet = find("onboardingSheet");
   ASSERT_NE(sheet, nullptr);
   settle();
@@ -313,7 +313,7 @@ TEST_F(MainWindowTest, TheJobSheetHidesWithoutCancellingWhenAskedAndHelpKeysOpen
 
   key(Qt::Key_Slash, Qt::ControlModifier);
   EXPECT_TRUE(model->showShortcuts());
-  QTest::mouseClick(window, Qt::LeftButton, {}, centreOf("shortcutsSheetClose"));
+  QTest::mouseClick(window, Qt::LeftButton, {}, centreOf("shortcutsDone"));
   ASSERT_TRUE(waitFor([&] { return !model->showShortcuts(); }));
 }
 
