@@ -420,8 +420,11 @@ int main(int argc, char* argv[]) {
   // The local model server is never asked: what the settings panes show is set after each opens.
   orvik::Services services;
   services.localServerURL = "http://127.0.0.1:9";
-  orvik::AppModel model(std::make_shared<SettingsStore>((data.path() + "/settings.json").toStdString()),
-                        std::move(services));
+  auto settingsStore = std::make_shared<SettingsStore>((data.path() + "/settings.json").toStdString());
+  // Past the first run: the setup checklist and the launch intro are pictured on their own below.
+  settingsStore->write("onboardingDone", true);
+  settingsStore->write("showIntro", false);
+  orvik::AppModel model(std::move(settingsStore), std::move(services));
   qml_register_types_Orvik();
   qmlRegisterSingletonInstance("Orvik", 1, 0, "AppModel", &model);
   QQmlApplicationEngine engine;
@@ -532,6 +535,57 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "the lock screens did not show\n");
     return 1;
   }
+
+  // The help surfaces, light and dark: the setup checklist with the local server running two models, the
+  // help sheet and the keyboard shortcuts; the checklist also at the smallest window.
+  const auto sheet = [&](const QString& file, const char* doneButton, auto raise, auto fill) {
+    raise(true);
+    if (!QTest::qWaitFor([&] { return shown(doneButton); }, 5000)) return false;
+    QTest::qWait(400);  // the checklist's own ask of the local server finds none
+    fill();
+    QTest::qWait(150);
+    const bool written = write(*window, folder, file);
+    raise(false);
+    QTest::qWait(100);
+    return written;
+  };
+  const auto serverRunning = [&] {
+    model.setOllamaRunning(true);
+    model.setOllamaModels({"llama3.1:8b", "qwen3:4b"});
+  };
+  for (bool dark : {false, true}) {
+    setLook(model, ThemeFamily::standard, dark);
+    const QString look = dark ? QStringLiteral("dark") : QStringLiteral("light");
+    if (!sheet("checklist-" + look + ".png", "onboardingDone", [&](bool up) { model.setShowOnboarding(up); },
+               serverRunning) ||
+        !sheet("help-" + look + ".png", "helpDone", [&](bool up) { model.setShowHelp(up); }, [] {}) ||
+        !sheet("shortcuts-" + look + ".png", "shortcutsDone", [&](bool up) { model.setShowShortcuts(up); }, [] {}))
+      return 1;
+  }
+  window->resize(900, 580);
+  QTest::qWait(100);
+  if (!sheet(QStringLiteral("checklist-smallest.png"), "onboardingDone", [&](bool up) { model.setShowOnboarding(up); },
+             [] {}) ||
+      !sheet(QStringLiteral("shortcuts-smallest.png"), "shortcutsDone", [&](bool up) { model.setShowShortcuts(up); },
+             [] {}))
+    return 1;
+  window->resize(1280, 800);
+
+  // The launch intro once its line has faded in, light and dark.
+  if (auto* content = window->findChild<orvik::ContentView*>()) {
+    for (bool dark : {false, true}) {
+      setLook(model, ThemeFamily::standard, dark);
+      content->setPlayingIntro(true);
+      QTest::qWait(1900);
+      if (!write(*window, folder, dark ? QStringLiteral("intro-dark.png") : QStringLiteral("intro-light.png"))) return 1;
+      QTest::qWait(800);
+      if (!write(*window, folder, dark ? QStringLiteral("intro-shrinking-dark.png") : QStringLiteral("intro-shrinking-light.png")))
+        return 1;
+      if (!QTest::qWaitFor([&] { return !content->playingIntro(); }, 5000)) return 1;
+      QTest::qWait(300);
+    }
+  }
+  setLook(model, ThemeFamily::standard, false);
 
   // The settings panes.
   model.systemProfile = SystemProfile{.chip = "AMD Ryzen 7 7840U w/ Radeon 780M Graphics", .machine = "ThinkPad T14s Gen 4",

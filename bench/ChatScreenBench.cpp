@@ -51,6 +51,7 @@ struct Window {
     std::filesystem::create_directories(folder);
     model = std::make_unique<orvik::AppModel>(std::make_shared<SettingsStore>(folder / "settings.json"));
     model->setShowOnboarding(false);
+    model->preferences().setShowIntro(false);
     qml_register_types_Orvik();
     qmlRegisterSingletonInstance("Orvik", 1, 0, "AppModel", model.get());
     engine = std::make_unique<QQmlApplicationEngine>();

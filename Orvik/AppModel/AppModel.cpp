@@ -104,8 +104,8 @@ void AppModel::settingRestored(Preferences::Setting setting) {
     chooseLaunchPlace();
   } else if (setting == globalShortcutAction) {
     seedShortcuts();
-    // "onboardingDone" is not read yet: until the setup checklist is built, its placeholder opens only when
-    // asked (Help menu, palette), never by itself at launch.
+    // The setup checklist greets every launch until its "Done" or "Add a section" stored this.
+    setShowOnboarding(!defaults->readBool("onboardingDone"));
   }
 }
 
@@ -130,6 +130,12 @@ void AppModel::seedShortcuts() {
   if (preferences_.globalShortcut()) return;
   preferences_.setGlobalShortcut(defaultGlobalShortcut());
   preferences_.setGlobalShortcutAction(GlobalShortcutAction::dictate);
+}
+
+void AppModel::finishOnboarding(bool addSection) {
+  writeSetting<SettingForm::Bool>("onboardingDone", true);
+  setShowOnboarding(false);
+  if (addSection) setPendingAddWiki(true);
 }
 
 ShortcutKey AppModel::defaultGlobalShortcut() { return ShortcutKey{16, 0x1800, "Meta+Alt+Y"}; }

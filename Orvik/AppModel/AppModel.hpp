@@ -490,6 +490,11 @@ class AppModel final : public QObject {
   static constexpr std::uint32_t globalHotkeyID = 1;  // globalShortcut
   static constexpr std::uint32_t voiceHotkeyID = 2;   // voiceShortcut
 
+  // Closes the setup checklist for good: stores "onboardingDone" (so it stops opening at launch) and clears
+  // showOnboarding; with `addSection`, also raises pendingAddWiki, on which the main window opens the
+  // add-section sheet. A store that cannot be written is reported like any settings failure.
+  void finishOnboarding(bool addSection);
+
   // The global shortcut seeded at the first launch: Meta+Alt+Y (key code 16, modifiers 0x1800).
   static sundrelane::ShortcutKey defaultGlobalShortcut();
 

@@ -422,9 +422,13 @@ void ContentView::windowShown() {
   if (!model_) return;
   // From the first showing on, the VPN light and the kill switch follow the machine's VPN.
   model_->startNetworkWatch();
-  if (!model_->introPending()) return;
-  // The launch intro is offered once per run; its overlay is not built yet, so nothing plays.
+}
+
+void ContentView::offerIntro(bool reducedMotion) {
+  if (!model_ || !model_->introPending()) return;
+  // Offered once per run: a later showing of the window plays nothing.
   model_->setIntroPending(false);
+  setPlayingIntro(model_->preferences().showIntro() && !reducedMotion);
 }
 
 }  // namespace orvik

@@ -133,8 +133,12 @@ class ContentView : public QObject {
   Q_INVOKABLE void confirmRename(const QString& title);
   Q_INVOKABLE void cancelRename();
 
-  // The window's first showing: the network watch starts, and the launch intro is offered once per run.
+  // The window's first showing: the network watch starts.
   Q_INVOKABLE void windowShown();
+  // The launch intro's one offer per run, once the window shows and the desktop's wish for reduced motion
+  // is known: it plays (playingIntro) unless the user turned it off or the desktop asks for reduced motion.
+  // Later offers do nothing.
+  Q_INVOKABLE void offerIntro(bool reducedMotion);
 
   Q_SIGNAL void modelChanged();
   Q_SIGNAL void peekChanged();

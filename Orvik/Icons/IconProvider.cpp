@@ -103,6 +103,11 @@ constexpr std::array kIcons{
     Icon{"line.3.horizontal", "grip-vertical"},
     Icon{"checkmark.shield", "shield-check"},
     Icon{"exclamationmark.shield", "shield-alert"},
+    Icon{"lock", "lock"},
+    Icon{"rectangle.3.group", "columns-3"},
+    Icon{"keyboard", "keyboard"},
+    Icon{"exclamationmark.circle.fill", "circle-alert"},
+    Icon{"info.circle", "info"},
 };
 
 }  // namespace

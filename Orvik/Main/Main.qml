@@ -206,5 +206,13 @@ ThemedWindow {
         window: mainWindow
     }
 
-    Component.onCompleted: content.windowShown()
+    // The launch intro waits for the desktop's word on reduced motion, which comes within moments.
+    Connections {
+        target: SystemMotion
+        function onAnsweredChanged() { content.offerIntro(SystemMotion.reduced) }
+    }
+    Component.onCompleted: {
+        content.windowShown()
+        if (SystemMotion.answered) content.offerIntro(SystemMotion.reduced)
+    }
 }

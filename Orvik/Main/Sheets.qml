@@ -5,6 +5,7 @@ import Orvik
 import Orvik.Main
 import Orvik.Privacy
 import Orvik.Library
+import Orvik.Help
 
 // Every sheet and confirmation that opens over the main window, each following its trigger.
 Item {
@@ -44,11 +45,11 @@ Item {
     Sheet { view: sheets.view; name: "createFile"; title: MainWords.createFileSheet }
     RenameDialog { view: sheets.view }
     Sheet { view: sheets.view; name: "agent"; title: MainWords.agentSheet }
-    Sheet { view: sheets.view; name: "help"; title: MainWords.help }
-    Sheet { view: sheets.view; name: "shortcuts"; title: MainWords.shortcuts }
+    HelpSheet { view: sheets.view }
+    ShortcutsSheet { view: sheets.view }
     Sheet { view: sheets.view; name: "indexHealth"; title: MainWords.indexHealthSheet }
     Sheet { view: sheets.view; name: "emailDraft"; title: MainWords.emailDraftSheet }
-    Sheet { view: sheets.view; name: "onboarding"; title: MainWords.checklist }
+    OnboardingSheet { view: sheets.view }
     Sheet { view: sheets.view; name: "kbJob"; title: MainWords.kbJobSheet }
 
     // The open panel the model asks for. A Linux file chooser has no message area, so the message is its

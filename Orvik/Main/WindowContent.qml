@@ -7,6 +7,7 @@ import Orvik.SidePanel
 import Orvik.Sidebar
 import Orvik.Main
 import Orvik.Privacy
+import Orvik.Help
 
 // The main window's content: the row of columns, the peek of a hidden column, the palette over its dimmer
 // and the button that leaves focus mode, with the sheets and confirmations above.
@@ -173,5 +174,10 @@ Item {
         anchors.fill: parent
         view: root.view
         window: root.window
+    }
+
+    IntroOverlay {
+        anchors.fill: parent
+        view: root.view
     }
 }

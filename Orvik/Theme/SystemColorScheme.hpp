@@ -3,8 +3,6 @@
 #include <QDBusConnection>
 #include <QObject>
 
-class QDBusMessage;
-
 namespace orvik {
 
 // The desktop's light or dark preference, read from the settings portal ("org.freedesktop.appearance"
@@ -24,11 +22,8 @@ class SystemColorScheme final : public QObject {
   Q_SIGNAL void darkChanged();
 
  private:
-  // The portal's SettingChanged(group, key, value); other settings are ignored.
-  Q_SLOT void settingChanged(const QDBusMessage& message);
   void take(const QVariant& value);
 
-  QDBusConnection bus_;
   bool dark_ = false;
 };
 

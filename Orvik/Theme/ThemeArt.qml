@@ -1,8 +1,11 @@
 import QtQuick
 import Orvik
 
-// The theme family's decoration; the minimalist family has none.
+// The theme family's decoration; the minimalist family has none. `rise` (0 to 1) is how far the mountain's
+// sun has risen and its seam been drawn; the launch intro animates it.
 Loader {
+    id: art
+    property real rise: 1
     sourceComponent: {
         switch (Theme.family) {
         case "standard": return mountain
@@ -12,7 +15,7 @@ Loader {
         default: return null
         }
     }
-    Component { id: mountain; MountainArt { sunRise: 1; seam: 1 } }
+    Component { id: mountain; MountainArt { sunRise: art.rise; seam: art.rise } }
     Component { id: gothic; GothicArt {} }
     Component { id: grid; GridArt {} }
     Component { id: scanline; ScanlineArt {} }

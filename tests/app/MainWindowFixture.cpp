@@ -52,8 +52,14 @@ void MainWindowTest::SetUp() {
   auto recording = std::make_unique<RecordingSpeaker>(spoken);
   speaker = recording.get();
   services.speaker = std::move(recording);
-  model = std::make_unique<AppModel>(std::make_shared<sundrelane::SettingsStore>(dir / "settings.json"),
-                                     std::move(services));
+  auto settings = std::make_shared<sundrelane::SettingsStore>(dir / "settings.json");
+  if (!firstRun) {
+    // A user past the first run: the setup checklist and the launch intro, which would cover the window at
+    // launch, are tested on their own.
+    settings->write("onboardingDone", true);
+    settings->write("showIntro", false);
+  }
+  model = std::make_unique<AppModel>(std::move(settings), std::move(services));
   currentModel = model.get();
   registerModelType();
   engine = std::make_unique<QQmlApplicationEngine>();

@@ -54,6 +54,9 @@ class MainWindowTest : public ::testing::Test {
   // What the model handed to the desktop: links, and files to show in the file manager.
   std::vector<std::string> openedUrls;
   std::vector<std::filesystem::path> revealedFiles;
+  // Set by a fixture's constructor to launch as the very first time: nothing stored, so the setup checklist
+  // and the launch intro come up.
+  bool firstRun = false;
   std::unique_ptr<AppModel> model;
   std::unique_ptr<QQmlApplicationEngine> engine;
   QQuickWindow* window = nullptr;

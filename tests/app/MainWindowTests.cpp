@@ -30,8 +30,8 @@ TEST_F(MainWindowTest, OpensWithItsMinimumSizeOrTheScreensWhereThatIsSmaller) {
   EXPECT_EQ(window->minimumHeight(), std::min(kMainWindowMinimumHeight, free.height()));
 }
 
-TEST_F(MainWindowTest, TheSetupChecklistOpensOnlyWhenAskedNeverByItselfAtLaunch) {
-  // A first launch: nothing is stored, and the window itself has the keys.
+TEST_F(MainWindowTest, TheSetupChecklistMarkedDoneOpensOnlyWhenAsked) {
+  // "onboardingDone" is stored, and the window itself has the keys.
   QObject* sheet = find("onboardingSheet");
   ASSERT_NE(sheet, nullptr);
   settle();
@@ -316,7 +316,7 @@ TEST_F(MainWindowTest, TheJobSheetHidesWithoutCancellingWhenAskedAndHelpKeysOpen
 
   key(Qt::Key_Slash, Qt::ControlModifier);
   EXPECT_TRUE(model->showShortcuts());
-  QTest::mouseClick(window, Qt::LeftButton, {}, centreOf("shortcutsSheetClose"));
+  QTest::mouseClick(window, Qt::LeftButton, {}, centreOf("shortcutsDone"));
   ASSERT_TRUE(waitFor([&] { return !model->showShortcuts(); }));
 }
 

@@ -34,6 +34,7 @@ const Module kModules[] = {
     {"Orvik.Settings", ":/qt/qml/Orvik/Settings"},
     {"Orvik.Privacy", ":/qt/qml/Orvik/Privacy"},
     {"Orvik.Library", ":/qt/qml/Orvik/Library"},
+    {"Orvik.Help", ":/qt/qml/Orvik/Help"},
     {"Orvik.Main", ":/qt/qml/Orvik/Main"},
 };
 

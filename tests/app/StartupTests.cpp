@@ -381,7 +381,7 @@ TEST_F(StartupTest, TheFirstLaunchSeedsTheGlobalShortcutOnceAndRegistersIt) {
   SettingsStore written(settingsFile);
   EXPECT_TRUE(written.readBool("shortcutsSeeded"));
   EXPECT_TRUE(written.readBytes("globalShortcut").has_value());
-  EXPECT_FALSE(model->showOnboarding());  // the setup checklist opens only when asked
+  EXPECT_TRUE(model->showOnboarding());  // a first launch greets with the setup checklist
 
   // Removed by the user: it stays removed at the next launch, and hot key 1 is not registered.
   model->preferences().setGlobalShortcut(std::nullopt);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDBusConnection>
+#include <QDBusContext>
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QFont>
@@ -11,6 +12,7 @@
 #include "AppModel/AppModel.hpp"
 #include "FakeTimers.hpp"
 #include "Theme/SystemColorScheme.hpp"
+#include "Theme/SystemMotion.hpp"
 #include "Theme/Theme.hpp"
 #include "support/TempDir.hpp"
 
@@ -22,12 +24,14 @@ using namespace sundrelane;
 namespace {
 
 // The desktop's settings portal, serving only the colour scheme.
-class FakePortal final : public QObject {
+class FakePortal final : public QObject, protected QDBusContext {
   Q_OBJECT
   Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
 
  public:
   uint scheme = 0;
+  // The desktop's "enable-animations"; none: the portal has no such setting.
+  std::optional<bool> animations;
 
   // Changes the scheme and announces it on `bus` as the portal does.
   void announce(uint value, const QDBusConnection& bus) {
@@ -43,6 +47,13 @@ class FakePortal final : public QObject {
  public Q_SLOTS:
   // The portal wraps the value in a second variant.
   QDBusVariant Read(const QString& group, const QString& key) {
+    if (group == QLatin1String("org.gnome.desktop.interface") && key == QLatin1String("enable-animations")) {
+      if (!animations) {
+        sendErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"), QStringLiteral("no such setting"));
+        return {};
+      }
+      return QDBusVariant(QVariant::fromValue(QDBusVariant(QVariant::fromValue(*animations))));
+    }
     if (group != QLatin1String("org.freedesktop.appearance") || key != QLatin1String("color-scheme"))
       return QDBusVariant(QVariant::fromValue(QDBusVariant(QVariant::fromValue(0u))));
     return QDBusVariant(QVariant::fromValue(QDBusVariant(QVariant::fromValue(scheme))));
@@ -111,6 +122,27 @@ TEST_F(DesktopThemeTest, SystemAppearanceFollowsTheDesktopWhileTheAppRuns) {
   // "No preference" is light.
   portal.announce(0, service());
   ASSERT_TRUE(QTest::qWaitFor([&] { return !theme.isDark(); }, 3000));
+}
+
+TEST_F(DesktopThemeTest, ReducedMotionIsTheDesktopTurningAnimationsOff) {
+  const struct {
+    std::optional<bool> animations;
+    bool reduced;
+  } cases[] = {{false, true}, {true, false}, {std::nullopt, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.animations ? (*c.animations ? "on" : "off") : "unknown");
+    portal.animations = c.animations;
+    // Patient enough that the answer, not the wait, decides.
+    SystemMotion motion(client(), 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return motion.answered(); }, 3000));
+    EXPECT_EQ(motion.reduced(), c.reduced);
+  }
+}
+
+TEST(SystemMotion, WithoutAPortalOrAnAnswerAnimationsAreOn) {
+  SystemMotion alone(QDBusConnection(QStringLiteral("not connected")), 10000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return alone.answered(); }, 3000));
+  EXPECT_FALSE(alone.reduced());
 }
 
 TEST_F(DesktopThemeTest, WithoutAPortalTheDesktopCountsAsLight) {

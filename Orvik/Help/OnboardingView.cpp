@@ -1,0 +1,113 @@
+#include "OnboardingView.hpp"
+
+#include <QUrl>
+
+#include "AppModel/QmlValue.hpp"
+
+namespace orvik {
+
+using namespace sundrelane;
+
+OnboardingView::OnboardingView(QObject* parent)
+    : QAbstractListModel(parent),
+      recognitionFolder_(qmlvalue::text(SetupChecklist::recognitionModelFolder)) {
+  recognitionModel_ = SetupChecklist::recognitionModelInstalled(recognitionFolder_.toStdString());
+  rows_ = SetupChecklist::rows(facts());
+  connect(&devices_, &QMediaDevices::audioInputsChanged, this, &OnboardingView::update);
+}
+
+QObject* OnboardingView::model() const { return model_.get(); }
+
+void OnboardingView::setModel(QObject* object) {
+  if (!model_.follow(object)) return;
+  model_.on({&AppModel::ollamaRunningChanged, &AppModel::ollamaModelsChanged, &AppModel::kbsChanged,
+             &AppModel::workspacesChanged},
+            this, &OnboardingView::update);
+  update();
+  emit modelChanged();
+}
+
+void OnboardingView::setRecognitionModelFolder(const QString& folder) {
+  if (folder == recognitionFolder_) return;
+  recognitionFolder_ = folder;
+  recognitionModel_ = SetupChecklist::recognitionModelInstalled(folder.toStdString());
+  update();
+  emit recognitionModelFolderChanged();
+}
+
+SetupChecklist::Facts OnboardingView::facts() const {
+  SetupChecklist::Facts out;
+  if (model_) {
+    out.serverRunning = model_->ollamaRunning();
+    out.models = model_->ollamaModels().size();
+    out.sectionsOpen = !model_->kbs().empty();
+    out.sections = model_->workspaces().size();
+  }
+  out.microphone = !QMediaDevices::audioInputs().isEmpty();
+  out.recognitionModel = recognitionModel_;
+  return out;
+}
+
+void OnboardingView::update() {
+  auto next = SetupChecklist::rows(facts());
+  for (std::size_t i = 0; i < next.size() && i < rows_.size(); ++i) {
+    if (next[i] == rows_[i]) continue;
+    rows_[i] = std::move(next[i]);
+    const QModelIndex at = index(static_cast<int>(i));
+    emit dataChanged(at, at);
+  }
+}
+
+int OnboardingView::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+QVariant OnboardingView::data(const QModelIndex& index, int role) const {
+  if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
+  const SetupChecklist::Row& row = rows_[static_cast<std::size_t>(index.row())];
+  switch (role) {
+    case IdRole: return qmlvalue::text(row.id);
+    case Qt::DisplayRole:
+    case TitleRole: return qmlvalue::text(row.title);
+    case StatusRole: return qmlvalue::text(row.status);
+    case StateRole:
+      return !row.good ? QStringLiteral("unchecked") : *row.good ? QStringLiteral("good") : QStringLiteral("attention");
+    case WhyRole: return qmlvalue::text(row.why);
+    case RequiredRole: return qmlvalue::text(row.required);
+    case ActionLabelRole: return qmlvalue::text(row.actionLabel);
+    default: return {};
+  }
+}
+
+QHash<int, QByteArray> OnboardingView::roleNames() const {
+  return {{IdRole, "rowId"},         {TitleRole, "title"},       {StatusRole, "status"},
+          {StateRole, "rowState"},      {WhyRole, "why"},           {RequiredRole, "requirement"},
+          {ActionLabelRole, "actionLabel"}};
+}
+
+void OnboardingView::refresh() {
+  recognitionModel_ = SetupChecklist::recognitionModelInstalled(recognitionFolder_.toStdString());
+  update();
+  if (model_) model_->refreshOllama();
+}
+
+void OnboardingView::act(int row) {
+  if (row < 0 || static_cast<std::size_t>(row) >= rows_.size() || !rows_[static_cast<std::size_t>(row)].action) return;
+  switch (*rows_[static_cast<std::size_t>(row)].action) {
+    case SetupChecklist::Action::getServer:
+      emit linkRequested(qmlvalue::text(SetupChecklist::serverDownloadURL));
+      break;
+    case SetupChecklist::Action::openModels:
+      if (model_) model_->openSettings();
+      break;
+    case SetupChecklist::Action::addSection:
+      if (model_) model_->finishOnboarding(true);
+      break;
+  }
+}
+
+void OnboardingView::done() {
+  if (model_) model_->finishOnboarding(false);
+}
+
+}  // namespace orvik
