@@ -22,7 +22,7 @@ ThemedWindow {
     readonly property var panes: [
         { title: SettingsWords.paneAppearance, pane: "" },
         { title: SettingsWords.paneOrvikAI, pane: "assistant" },
-        { title: SettingsWords.paneLibrary, pane: "" },
+        { title: SettingsWords.paneLibrary, pane: "library" },
         { title: SettingsWords.panePrivacy, pane: "privacy" },
         { title: SettingsWords.paneBrowser, pane: "" },
         { title: SettingsWords.paneRSS, pane: "" },
@@ -81,11 +81,13 @@ ThemedWindow {
         anchors.fill: parent
         readonly property var entry: settingsWindow.panes[tabs.currentIndex]
         sourceComponent: entry.pane === "assistant" ? assistantPane
-                       : entry.pane === "privacy" ? privacyPane : notBuiltPane
+                       : entry.pane === "privacy" ? privacyPane
+                       : entry.pane === "library" ? libraryPane : notBuiltPane
     }
 
     Component { id: assistantPane; OrvikAISettings {} }
     Component { id: privacyPane; PrivacySettings {} }
+    Component { id: libraryPane; LibrarySettings {} }
     Component { id: notBuiltPane; NotBuiltPane { title: shownPane.entry.title } }
 
     // Escape and Ctrl+W close the window wherever the focus is in it. A sheet, menu or list open over it
