@@ -42,12 +42,19 @@ class ReviewSheetWindowTest : public MainWindowTest {
   }
 
   QObject* sheet() { return find("kbJobSheet"); }
-  QString textOf(const char* name) { return find(name)->property("text").toString(); }
+  // The cards are made by a Repeater: they are found through the visual tree.
+  QQuickItem* part(const char* name) { return qobject_cast<QQuickItem*>(findIn(window, QString::fromUtf8(name))); }
+  QString textOf(const char* name) { return part(name)->property("text").toString(); }
+  void click(const char* name) {
+    QQuickItem* target = part(name);
+    ASSERT_NE(target, nullptr) << name;
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre(target));
+  }
 
   void openReview(std::vector<PageChange> changes) {
     model->setKbJob(KBJobState::review(KBReview{Uuid::random(), "Tulips", {{work, "Work", {std::move(changes), {}}}},
                                                 false, false, {}}));
-    ASSERT_TRUE(waitFor([&] { return sheet()->property("opened").toBool() && item("reviewSave") != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return sheet()->property("opened").toBool() && part("reviewSave") != nullptr; }));
     settle();
   }
 };
@@ -69,12 +76,12 @@ TEST_F(ReviewSheetWindowTest, ReturnSavesTheTickedChangesAndSpaceOnATickUnticksI
   openReview({newPage("one", "One."), newPage("two", "Two."), newPage("flagged", "Flagged.", true)});
   EXPECT_EQ(textOf("reviewSave"), "Save 2 Pages");
   // The save button has the focus; the first tick is reached with Tab from the top of the review.
-  QQuickItem* tick = item("tick_two");
+  QQuickItem* tick = part("tick_two");
   ASSERT_NE(tick, nullptr);
   tick->forceActiveFocus(Qt::TabFocusReason);
   key(Qt::Key_Space);
   EXPECT_EQ(textOf("reviewSave"), "Save 1 Page");
-  item("reviewSave")->forceActiveFocus(Qt::TabFocusReason);
+  part("reviewSave")->forceActiveFocus(Qt::TabFocusReason);
   key(Qt::Key_Return);
   EXPECT_TRUE(model->kbJob().isIdle());
   ASSERT_TRUE(waitFor([&] { return model->kbNotice().has_value(); }));
@@ -86,8 +93,8 @@ TEST_F(ReviewSheetWindowTest, ReturnSavesTheTickedChangesAndSpaceOnATickUnticksI
 TEST_F(ReviewSheetWindowTest, EscapeDiscardsTheReviewAndReturnWithNothingTickedSavesNothing) {
   openReview({newPage("flagged", "Flagged.", true)});
   EXPECT_EQ(textOf("reviewSave"), "Save 0 Pages");
-  EXPECT_FALSE(item("reviewSave")->isEnabled());
-  item("reviewDiscardAll")->forceActiveFocus(Qt::TabFocusReason);
+  EXPECT_FALSE(part("reviewSave")->isEnabled());
+  part("reviewDiscardAll")->forceActiveFocus(Qt::TabFocusReason);
   key(Qt::Key_Return);
   key(Qt::Key_Escape);
   ASSERT_TRUE(waitFor([&] { return model->kbJob().isIdle(); }));
@@ -97,22 +104,23 @@ TEST_F(ReviewSheetWindowTest, EscapeDiscardsTheReviewAndReturnWithNothingTickedS
 
 TEST_F(ReviewSheetWindowTest, TheEditorRefusesABlankPageAndTakesTheUsersWording) {
   openReview({newPage("one", "One.")});
-  QTest::mouseClick(window, Qt::LeftButton, {}, centreOf("editText_one"));
-  QQuickItem* editor = item("editor_one");
+  click("editText_one");
+  QQuickItem* editor = part("editor_one");
+  ASSERT_NE(editor, nullptr);
   ASSERT_TRUE(waitFor([&] { return editor->isVisible(); }));
   EXPECT_EQ(editor->property("text").toString(), "One.");
   editor->setProperty("text", " \n ");
   settle();
-  EXPECT_FALSE(item("useWording_one")->isEnabled());
+  EXPECT_FALSE(part("useWording_one")->isEnabled());
   EXPECT_EQ(textOf("draftProblem_one"), "The page can’t be empty. If you leave it like this, the original text is saved.");
   editor->setProperty("text", "Mine.");
   settle();
-  ASSERT_TRUE(item("useWording_one")->isEnabled());
-  QTest::mouseClick(window, Qt::LeftButton, {}, centreOf("useWording_one"));
-  ASSERT_TRUE(waitFor([&] { return item("backToOriginal_one")->isVisible(); }));
+  ASSERT_TRUE(part("useWording_one")->isEnabled());
+  click("useWording_one");
+  ASSERT_TRUE(waitFor([&] { return part("backToOriginal_one")->isVisible(); }));
   EXPECT_EQ(textOf("editText_one"), "Edit again");
-  QTest::mouseClick(window, Qt::LeftButton, {}, centreOf("backToOriginal_one"));
-  ASSERT_TRUE(waitFor([&] { return !item("backToOriginal_one")->isVisible(); }));
+  click("backToOriginal_one");
+  ASSERT_TRUE(waitFor([&] { return !part("backToOriginal_one")->isVisible(); }));
   EXPECT_EQ(textOf("editText_one"), "Edit text…");
 }
 
