@@ -78,32 +78,28 @@ SettingsForm {
                     size: Theme.caption
                     text: row.caption
                 }
-                ScrollView {
+                PlainTextArea {
+                    id: descriptionField
+                    objectName: "sectionDescription_" + row.index
                     Layout.fillWidth: true
-                    // From two to four lines, then it scrolls.
-                    Layout.preferredHeight: Math.min(Math.max(descriptionField.contentHeight, 2 * descriptionField.font.pixelSize * 1.3),
-                                                     4 * descriptionField.font.pixelSize * 1.3)
-                                            + descriptionField.topPadding + descriptionField.bottomPadding
-                    PlainTextArea {
-                        id: descriptionField
-                        objectName: "sectionDescription_" + row.index
-                        // The user's own words, as typed; the default shows only while there are none.
-                        text: row.description
-                        placeholderText: row.defaultDescription
-                        placeholderTextColor: Theme.secondaryText
-                        wrapMode: TextEdit.Wrap
-                        selectByMouse: true
-                        font.family: Theme.uiFont
-                        font.pixelSize: Theme.callout
-                        color: Theme.text
-                        Accessible.name: LibraryPaneWords.descriptionPrompt
-                        Accessible.description: row.defaultDescription
-                        onTextChanged: if (activeFocus && text !== row.description) pane.describe(row.index, text)
-                        background: Rectangle {
-                            radius: 5
-                            color: Theme.background
-                            border.color: descriptionField.activeFocus ? Theme.accent : Theme.hairline
-                        }
+                    // At least two lines; it grows with what is typed.
+                    Layout.minimumHeight: 2 * font.pixelSize * 1.3 + topPadding + bottomPadding
+                    // The user's own words, as typed; the default shows only while there are none.
+                    text: row.description
+                    placeholderText: row.defaultDescription
+                    placeholderTextColor: Theme.secondaryText
+                    wrapMode: TextEdit.Wrap
+                    selectByMouse: true
+                    font.family: Theme.uiFont
+                    font.pixelSize: Theme.callout
+                    color: Theme.text
+                    Accessible.name: LibraryPaneWords.descriptionPrompt
+                    Accessible.description: row.defaultDescription
+                    onTextChanged: if (activeFocus && text !== row.description) pane.describe(row.index, text)
+                    background: Rectangle {
+                        radius: 5
+                        color: Theme.background
+                        border.color: descriptionField.activeFocus ? Theme.accent : Theme.hairline
                     }
                 }
             }
