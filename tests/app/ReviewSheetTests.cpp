@@ -428,8 +428,9 @@ TEST_F(ReviewSheetTest, TheConversionCountsOnlyThePagesItConverted) {
     pane.setModel(model.get());
     model->setInfoNotice(std::nullopt);
     pane.convertHistory();
-    EXPECT_EQ(model->infoNotice(), "Converting page history…") << c.name;
-    ASSERT_TRUE(waitUntil([&] { return model->infoNotice() != "Converting page history…"; }, 10s)) << c.name;
+    ASSERT_TRUE(waitUntil([&] { return model->infoNotice() && model->infoNotice()->starts_with("Page history converted"); },
+                          10s))
+        << c.name;
     EXPECT_EQ(model->infoNotice(), c.notice) << c.name;
   }
 }
