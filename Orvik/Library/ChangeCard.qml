@@ -74,6 +74,24 @@ Rectangle {
                 onToggled: card.review.setTicked(card.index, checked)
                 padding: 0
                 Accessible.name: ReviewWords.tick + ": " + card.title
+                indicator: Rectangle {
+                    implicitWidth: 16
+                    implicitHeight: 16
+                    y: (tick.height - height) / 2
+                    radius: 4
+                    color: tick.checked ? Theme.accent : Theme.background
+                    border.color: tick.visualFocus ? Theme.text : (tick.checked ? Theme.accent : Theme.secondaryText)
+                    border.width: tick.visualFocus ? 2 : 1
+                    Text {
+                        visible: tick.checked
+                        anchors.centerIn: parent
+                        text: "\u2713"
+                        textFormat: Text.PlainText
+                        font.pixelSize: Theme.callout
+                        font.weight: Font.Bold
+                        color: Theme.accentText
+                    }
+                }
             }
             Rectangle {
                 objectName: "badge_" + card.path
