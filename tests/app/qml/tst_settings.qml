@@ -72,11 +72,13 @@ TestCase {
         compare(tabs.count, 12)
         for (let i = 0; i < titles.length; ++i)
             compare(tabs.itemAt(i).text, titles[i])
-        for (const title of ["Appearance", "Library", "Browser", "RSS Reader", "Notes", "Mail", "Friends",
+        for (const title of ["Appearance", "Browser", "RSS Reader", "Notes", "Mail", "Friends",
                              "Network", "Calendar", "Shortcuts"]) {
             click("tab-" + title)
             compare(find("notBuiltNote").text, "Nothing is here yet.")
         }
+        click("tab-Library")
+        verify(find("librarySettings").visible)
         click("tab-Orvik AI")
         compare(find("orvikAISettings").part, "Models")
     }
