@@ -21,6 +21,7 @@
 #include "AppModel/ContentView.hpp"
 #include "Guard/PIIFinding.hpp"
 #include "Library/KnowledgeBase.hpp"
+#include "Library/LineDiff.hpp"
 #include "Platform/Bytes.hpp"
 #include "Platform/RawValues.hpp"
 #include "Records/InMemoryKeychain.hpp"
@@ -405,6 +406,42 @@ bool showReader(orvik::AppModel& model, QQuickWindow& window, const QString& fol
 
 }  // namespace
 
+// A review for the pictures: a new page and an addition with a warning and its source in one section, a
+// rewrite and thrown-out suggestions in another, made by a cloud model.
+orvik::KBReview pictureReview(const orvik::AppModel& model) {
+  const auto change = [](const char* path, const char* title, std::optional<std::string> before, std::string after) {
+    PageChange c;
+    c.pageID = PageID::fromPath(path);
+    if (before) c.before = Page{};
+    if (before) c.before->body = *before;
+    c.after.title = title;
+    c.after.body = std::move(after);
+    c.diff = LineDiff::diff(before.value_or(""), c.after.body);
+    return c;
+  };
+  PageChange planting = change("garden/spring-planting", "Spring planting",
+                               "# Spring planting\n\nStart seeds indoors in March.\nHarden off seedlings for a week.\n"
+                               "Plant out after the last frost.\nWater deeply twice a week.",
+                               "# Spring planting\n\nStart seeds indoors in March.\nHarden off seedlings for a week.\n"
+                               "Plant out after the last frost.\nWater deeply twice a week.\n\n## Tulips\n"
+                               "Tulip bulbs go in before the first frost, 15 cm deep.");
+  planting.reason = "The chat settled when and how deep to plant the tulip bulbs.";
+  planting.source = "Tulip bulbs go in before the first frost, about 15 cm deep.";
+  PageChange herbs = change("garden/herbs", "Herbs", std::nullopt,
+                            "# Herbs\n\nBasil needs warmth and full sun.\nParsley is hardy and likes some shade.");
+  herbs.reason = "A new page for the herbs discussed.";
+  herbs.warnings = {"This page mentions a name that looks personal; check it before saving."};
+  herbs.needsAttention = true;
+  PageChange launch = change("projects/atlas/launch", "Atlas launch", "# Atlas launch\n\nLaunch in May.",
+                             "# Atlas launch\n\nLaunch moved to June 3.");
+  launch.reason = "The launch date changed in the chat.";
+  const auto& sections = model.workspaces();
+  return orvik::KBReview{Uuid::random(), "Garden plans for spring",
+                         {{sections.at(0).id, sections.at(0).name, {{planting, herbs}, {}}},
+                          {sections.at(1).id, sections.at(1).name, {{launch}, {"projects/../secrets: a path outside the section"}}}},
+                         false, false, {"OpenRouter", "the AI company whose model you chose"}};
+}
+
 int main(int argc, char* argv[]) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
@@ -587,6 +624,46 @@ int main(int argc, char* argv[]) {
   }
   setLook(model, ThemeFamily::standard, false);
 
+  // The Library job sheet at work, then its review, at the default and the smallest window, then a card's
+  // editor with a draft it refuses.
+  model.setKbProgress("Comparing the conversation with your “Work” section…");
+  model.setKbDetail("");
+  model.setKbSheetVisible(true);
+  model.setKbJob(orvik::KBJobState::working());
+  for (bool dark : {false, true}) {
+    setLook(model, ThemeFamily::standard, dark);
+    QTest::qWait(150);
+    if (!write(*window, folder, dark ? QStringLiteral("library-job-dark.png") : QStringLiteral("library-job-light.png")))
+      return 1;
+  }
+  model.setKbJob(orvik::KBJobState::review(pictureReview(model)));
+  for (bool dark : {false, true}) {
+    setLook(model, ThemeFamily::standard, dark);
+    QTest::qWait(200);
+    if (!write(*window, folder, dark ? QStringLiteral("library-review-dark.png") : QStringLiteral("library-review-light.png")))
+      return 1;
+  }
+  window->resize(900, 580);
+  QTest::qWait(200);
+  if (!write(*window, folder, QStringLiteral("library-review-small-dark.png"))) return 1;
+  window->resize(1280, 800);
+  if (QQuickItem* edit = findItem(window->contentItem(), "editText_projects/atlas/launch")) {
+    QMetaObject::invokeMethod(edit, "clicked");
+    QTest::qWait(100);
+    if (QQuickItem* editor = findItem(window->contentItem(), "editor_projects/atlas/launch"))
+      editor->setProperty("text", QStringLiteral(" \n"));
+    if (QQuickItem* scroller = findItem(window->contentItem(), "reviewScroller"))
+      if (auto* flick = scroller->property("contentItem").value<QQuickItem*>()) flick->setProperty("contentY", 10000);
+  }
+  for (bool dark : {false, true}) {
+    setLook(model, ThemeFamily::standard, dark);
+    QTest::qWait(200);
+    if (!write(*window, folder, dark ? QStringLiteral("library-editor-dark.png") : QStringLiteral("library-editor-light.png")))
+      return 1;
+  }
+  model.cancelKBJob();
+  setLook(model, ThemeFamily::standard, false);
+
   // The settings panes.
   model.systemProfile = SystemProfile{.chip = "AMD Ryzen 7 7840U w/ Radeon 780M Graphics", .machine = "ThinkPad T14s Gen 4",
                                       .memoryGB = 32, .freeDiskGB = 212.4, .macOS = "Debian GNU/Linux 12 (bookworm)"};
@@ -615,7 +692,8 @@ int main(int argc, char* argv[]) {
                {"settings-appearance-places", "Appearance", nullptr, "placeList"},
                {"settings-appearance-end", "Appearance", nullptr, "end"},
                {"settings-network", "Network", nullptr},
-               {"settings-calendar", "Calendar", nullptr}};
+               {"settings-calendar", "Calendar", nullptr},
+               {"settings-library", "Library", nullptr}};
   for (bool dark : {false, true}) {
     model.preferences().setAppearance(dark ? sundrelane::AppearanceChoice::darkMinimal : sundrelane::AppearanceChoice::lightEditorial);
     for (const auto& pane : panes) {

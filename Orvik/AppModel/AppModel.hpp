@@ -1259,6 +1259,21 @@ class AppModel final : public QObject {
   // The model of Library work: the one stored for kbProviderKind (even an empty one), else the first
   // installed local model for the local kind, "claude-sonnet-5-5" for Anthropic, none otherwise.
   std::string currentKBModel() const;
+  // Makes `kind` the provider of Library work (observers hear only a change) and stores it under
+  // "kbProvider" in every case; the models chosen per provider stay.
+  void setKBProvider(sundrelane::ProviderKind kind);
+  // Stores `name`, as given, as the Library model of the current provider under "kbModels".
+  void setKBModel(const std::string& name);
+  // Has the Library model rewrite the page `title` with `body` after `instruction` (as typed), locally
+  // only for `isPrivate`. Gives the revised body, or the sentence why not: no key, no model, an unreadable
+  // hide list with a cloud provider (also set as errorMessage), or the revision's or provider's own
+  // sentence. Changes no Library or job state. Main thread.
+  QCoro::Task<PageRevisionResult> revisePage(std::string title, std::string body, std::string instruction,
+                                             bool isPrivate);
+  // Converts the stored page history of every open section into differences, one section after another on
+  // the Library's write queue: "Converting page history…", then "Page history converted for N page(s)."
+  // counting the pages converted (infoNotice). Returns at once.
+  Q_INVOKABLE void compactAllHistory();
 
   // -- The save job (LibraryJob.cpp) --
 
@@ -1313,7 +1328,10 @@ class AppModel final : public QObject {
   QCoro::Task<> noteDeletionCheck(sundrelane::Uuid section, std::string name, std::string text);
   // The error line of a failed Library job.
   std::string libraryJobError(const JobError& error, const sundrelane::LLMProvider& provider) const;
+  // Who receives what `provider` is sent for Library work; empty for a provider on this computer.
+  std::vector<std::string> libraryRecipients(const sundrelane::LLMProvider& provider) const;
   QCoro::Task<> applyReview(KBReview review, std::unordered_set<ChangeKey> accepting);
+  QCoro::Task<> compactHistories(std::vector<std::shared_ptr<sundrelane::KnowledgeBase>> stores);
   QCoro::Task<> undoSave(std::vector<WikiApplied> applied, std::uint64_t serial);
   QCoro::Task<> rebuildLibraryGraph(std::uint64_t generation);
 

@@ -9,6 +9,7 @@
 
 #include "AppModel/AppModel.hpp"
 #include "ChatScreen/SidePanelTexts.hpp"
+#include "Settings/LibraryPaneTexts.hpp"
 #include "Navigation/WindowColumns.hpp"
 #include "Platform/RawValues.hpp"
 
@@ -295,16 +296,13 @@ void ContentView::closeSheet(const QString& name) {
 
 QString ContentView::wikiDeletionTitle() const {
   const auto& request = model_ ? model_->pendingWikiDeletion() : std::nullopt;
-  return qmlvalue::text("Delete the " + curlyQuoted(request ? request->name : "") + " section?");
+  return qmlvalue::text(LibraryPaneTexts::deletionTitle(request ? request->name : ""));
 }
 
 QString ContentView::wikiDeletionMessage() const {
   if (!model_ || !model_->pendingWikiDeletion()) return {};
   const WikiDeletion& request = *model_->pendingWikiDeletion();
-  return qmlvalue::text("This moves the folder " + request.folderPath + " and its " + std::to_string(request.pageCount) +
-            (request.pageCount == 1 ? " page" : " pages") +
-            " to the Trash. You can put it back from there. Your chats are not deleted." +
-            (request.holdsObsidian ? " Obsidian’s settings for this folder (.obsidian) go with it." : ""));
+  return qmlvalue::text(LibraryPaneTexts::deletionMessage(request.folderPath, request.pageCount, request.holdsObsidian));
 }
 
 QString ContentView::chatDeletionTitle() const {

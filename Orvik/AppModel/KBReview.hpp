@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -29,6 +30,16 @@ struct KBReview {
   bool isInstruction = false;
   // Made from a Private conversation: a page revision asked for from the review stays local.
   bool isPrivate = false;
+  // Who received the conversation to make it, in order (a cloud service, then whoever it hands the text
+  // to); empty when it was made on this computer. Kept with the review, so that its note never names a
+  // provider chosen after it was made.
+  std::vector<std::string> recipients;
+};
+
+// What a page revision gave: the revised body, or the sentence saying why there is none.
+struct PageRevisionResult {
+  std::optional<std::string> body;
+  std::string failure;
 };
 
 // The state of the one Library update job. Has no equality: every assignment is a change.

@@ -121,7 +121,8 @@ QCoro::Task<> AppModel::runUpdateCommand(Uuid sectionID, std::string text, std::
   }
   // A review made from a Private chat stays Private, so its revisions stay local too.
   setKbJob(KBJobState::review(KBReview{Uuid::random(), "Your change to " + inQuotes(name),
-                                       {WikiProposal{sectionID, name, std::move(proposed.value())}}, true, isPrivate}));
+                                       {WikiProposal{sectionID, name, std::move(proposed.value())}}, true, isPrivate,
+                                       libraryRecipients(*provider)}));
 }
 
 void AppModel::note(const std::string& reply, const std::string& userText) {

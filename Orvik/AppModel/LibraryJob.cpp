@@ -12,7 +12,10 @@
 #include "Retrieval/GatePrivacy.hpp"
 #include "Retrieval/KBUpdateEngine.hpp"
 #include "Retrieval/KBUpdateError.hpp"
+#include "Retrieval/PageRevisionError.hpp"
+#include "Retrieval/PageRevisor.hpp"
 #include "Retrieval/PartialSaveError.hpp"
+#include "Library/ReviewTexts.hpp"
 #include "Retrieval/WikiRouter.hpp"
 #include "Sending/FriendlyError.hpp"
 #include "Sending/SendRules.hpp"
@@ -52,6 +55,7 @@ struct AppModel::SaveInputs {
     std::shared_ptr<HybridPageSelector> selector;
   };
   std::vector<Section> sections;
+  std::vector<std::string> recipients;  // who receives the conversation; empty for a local model
 };
 
 std::string AppModel::currentKBModel() const {
@@ -62,6 +66,74 @@ std::string AppModel::currentKBModel() const {
     case ProviderKind::anthropic: return "claude-sonnet-5-5";
     default: return {};
   }
+}
+
+void AppModel::setKBProvider(ProviderKind kind) {
+  setKbProviderKind(kind);
+  writeSetting<SettingForm::Provider>("kbProvider", kind);
+}
+
+void AppModel::setKBModel(const std::string& name) {
+  auto names = kbModelNames_;
+  names[std::string(rawValue(kbProviderKind_))] = name;
+  setKbModelNames(std::move(names));
+  writeSetting<SettingForm::StringMap>("kbModels", kbModelNames_);
+}
+
+std::vector<std::string> AppModel::libraryRecipients(const LLMProvider& provider) const {
+  if (provider.isLocal()) return {};
+  return Recipients::names(rawValue(kbProviderKind_), provider.displayName());
+}
+
+QCoro::Task<PageRevisionResult> AppModel::revisePage(std::string title, std::string body, std::string instruction,
+                                                     bool isPrivate) {
+  QPointer<AppModel> self(this);
+  QCoro::Task<std::shared_ptr<LLMProvider>> making = libraryProvider();
+  std::shared_ptr<LLMProvider> provider = co_await making;
+  if (!self) co_return PageRevisionResult{std::nullopt, std::string(kNoModelSentence)};
+  if (!provider) co_return PageRevisionResult{std::nullopt, noKeySentence(kbProviderKind_)};
+  const std::string model = currentKBModel();
+  if (model.empty()) co_return PageRevisionResult{std::nullopt, std::string(kNoModelSentence)};
+  const bool local = provider->isLocal();
+  if (hideListFailed_ && !local) {
+    setErrorMessage(std::string(SendRules::hideListUnreadableSentence));
+    co_return PageRevisionResult{std::nullopt, std::string(SendRules::hideListUnreadableSentence)};
+  }
+  PageRevisor revisor{provider, model, libraryPrivacy(), local ? std::optional<std::string>("none") : std::nullopt};
+  auto revising = onPool([revisor, title = std::move(title), body = std::move(body),
+                          instruction = std::move(instruction), isPrivate] {
+    return revisor.revise(title, body, instruction, isPrivate);
+  });
+  auto revised = co_await revising;
+  if (!self) co_return PageRevisionResult{};
+  if (revised) co_return PageRevisionResult{std::move(revised.value()), {}};
+  if (revised.error().is<PageRevisionError>()) co_return PageRevisionResult{std::nullopt, revised.error().sentence()};
+  co_return PageRevisionResult{std::nullopt, libraryJobError(revised.error(), *provider)};
+}
+
+void AppModel::compactAllHistory() {
+  setInfoNotice("Converting page history…");
+  std::vector<std::shared_ptr<KnowledgeBase>> stores;
+  for (const auto& [id, kb] : kbs_) stores.push_back(kb);
+  compactHistories(std::move(stores));
+}
+
+QCoro::Task<> AppModel::compactHistories(std::vector<std::shared_ptr<KnowledgeBase>> stores) {
+  QPointer<AppModel> self(this);
+  // On the Library's write queue, so that no save or undo writes a page while its history is rewritten.
+  auto converting = onPool(&libraryWrites_, [stores = std::move(stores)] {
+    std::size_t total = 0;
+    for (const auto& kb : stores) {
+      int converted = 0;
+      kb->compactAllHistory(converted);
+      total += static_cast<std::size_t>(converted);
+    }
+    return total;
+  });
+  auto converted = co_await converting;
+  if (!self) co_return;
+  if (converted) setInfoNotice(ReviewTexts::historyConverted(converted.value()));
+  else setErrorMessage("Couldn’t convert page history: " + converted.error().sentence());
 }
 
 QCoro::Task<std::shared_ptr<LLMProvider>> AppModel::libraryProvider() {
@@ -132,11 +204,9 @@ QCoro::Task<> AppModel::startSave(Conversation chat) {
     setKbJob(KBJobState::idle());  // every section went away while the key was read
     co_return;
   }
+  inputs->recipients = libraryRecipients(*inputs->provider);
   std::string recipients;
-  if (!local) {
-    const auto names = Recipients::names(rawValue(kbProviderKind_), inputs->provider->displayName());
-    for (const auto& name : names) recipients += (recipients.empty() ? "" : ", then ") + name;
-  }
+  for (const auto& name : inputs->recipients) recipients += (recipients.empty() ? "" : ", then ") + name;
   setKbDetail(LibraryTexts::saveDetail(inputs->model, local, recipients));
   setKbProgress(LibraryTexts::saveStartProgress(inputs->sections.size()));
   QCoro::Task<> running = runSaveJob(std::move(inputs), stop);
@@ -228,7 +298,7 @@ QCoro::Task<> AppModel::runSaveJob(std::shared_ptr<SaveInputs> in, std::stop_tok
   }
   if (routingNotice) setInfoNotice(*routingNotice);
   setKbJob(KBJobState::review(KBReview{Uuid::random(), in->conversation.title, std::move(groups), false,
-                                       in->conversation.sensitivity == Sensitivity::sensitive}));
+                                       in->conversation.sensitivity == Sensitivity::sensitive, in->recipients}));
 }
 
 std::string AppModel::libraryJobError(const JobError& error, const LLMProvider& provider) const {

@@ -84,8 +84,7 @@ void NoticesView::dismiss(const QString& kind) {
   if (kind == "saveReady") {
     appModel()->setKbSheetVisible(true);
   } else if (kind == "saveRunning") {
-    // Cancelling the job: its task is not built yet, so the job returns to idle.
-    appModel()->setKbJob(KBJobState::idle());
+    appModel()->cancelKBJob();
   } else if (kind == "library") {
     appModel()->setKbNotice(std::nullopt);
   } else if (kind == "info") {

@@ -29,6 +29,8 @@ constexpr std::array kIcons{
     Icon{"chevron.right", "chevron-right"},
     Icon{"plus", "plus"},
     Icon{"exclamationmark.triangle.fill", "triangle-alert"},
+    Icon{"folder.fill", "folder"},
+    Icon{"quote.opening", "quote"},
     Icon{"key.fill", "key-round", true},
     Icon{"lock.fill", "lock"},
     Icon{"eye", "eye"},

@@ -50,7 +50,7 @@ Item {
     Sheet { view: sheets.view; name: "indexHealth"; title: MainWords.indexHealthSheet }
     Sheet { view: sheets.view; name: "emailDraft"; title: MainWords.emailDraftSheet }
     OnboardingSheet { view: sheets.view }
-    Sheet { view: sheets.view; name: "kbJob"; title: MainWords.kbJobSheet }
+    KBJobSheet { view: sheets.view }
 
     // The open panel the model asks for. A Linux file chooser has no message area, so the message is its
     // title, on one line.

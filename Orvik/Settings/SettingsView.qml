@@ -22,7 +22,7 @@ ThemedWindow {
     readonly property var panes: [
         { title: SettingsWords.paneAppearance, pane: "appearance" },
         { title: SettingsWords.paneOrvikAI, pane: "assistant" },
-        { title: SettingsWords.paneLibrary, pane: "" },
+        { title: SettingsWords.paneLibrary, pane: "library" },
         { title: SettingsWords.panePrivacy, pane: "privacy" },
         { title: SettingsWords.paneBrowser, pane: "" },
         { title: SettingsWords.paneRSS, pane: "" },
@@ -84,7 +84,8 @@ ThemedWindow {
                        : entry.pane === "privacy" ? privacyPane
                        : entry.pane === "appearance" ? appearancePane
                        : entry.pane === "network" ? networkPane
-                       : entry.pane === "calendar" ? calendarPane : notBuiltPane
+                       : entry.pane === "calendar" ? calendarPane
+                       : entry.pane === "library" ? libraryPane : notBuiltPane
     }
 
     Component { id: assistantPane; OrvikAISettings {} }
@@ -92,6 +93,7 @@ ThemedWindow {
     Component { id: appearancePane; AppearanceSettings {} }
     Component { id: networkPane; NetworkSettings {} }
     Component { id: calendarPane; CalendarSettings {} }
+    Component { id: libraryPane; LibrarySettings {} }
     Component { id: notBuiltPane; NotBuiltPane { title: shownPane.entry.title } }
 
     // Escape and Ctrl+W close the window wherever the focus is in it. A sheet, menu or list open over it

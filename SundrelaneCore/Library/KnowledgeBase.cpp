@@ -901,7 +901,13 @@ void KnowledgeBase::compactHistory(const PageID& id) {
 }
 
 int KnowledgeBase::compactAllHistory() {
+  int converted = 0;
+  return compactAllHistory(converted);
+}
+
+int KnowledgeBase::compactAllHistory(int& converted) {
   const std::lock_guard lock(mutex_);
+  converted = 0;
   const std::vector<PageID> pages = listPages();
   // Pages go in groups whose deltas are made durable together (PageHistory::compactInto), each page's
   // copies being removed and its history pruned only after its group's commit. A group is bounded by
@@ -910,6 +916,7 @@ int KnowledgeBase::compactAllHistory() {
   struct Pending {
     PageHistory history;
     std::vector<std::string> converted;
+    bool failed = false;
   };
   std::vector<Pending> group;
   group.reserve(kGroupPages);
@@ -919,17 +926,23 @@ int KnowledgeBase::compactAllHistory() {
       batch.commit();
     } catch (const FileWriteError&) {
       // Nothing of a failed commit is relied on: every page keeps its copies.
-      for (Pending& pending : group) pending.converted.clear();
+      for (Pending& pending : group) {
+        pending.converted.clear();
+        pending.failed = true;
+      }
     }
     for (Pending& pending : group) {
       try {
         pending.history.finishCompaction(batch, pending.converted);
       } catch (const SafeFileWriteError&) {
+        pending.failed = true;
       }
       try {
         pending.history.prune(historyLimit_);
       } catch (const SafeFileWriteError&) {
+        pending.failed = true;
       }
+      if (!pending.failed) ++converted;
     }
     group.clear();
   };
@@ -945,6 +958,7 @@ int KnowledgeBase::compactAllHistory() {
     try {
       pending.history.compactInto(batch, pending.converted);
     } catch (const SafeFileWriteError&) {
+      pending.failed = true;
     }
     if (group.size() >= kGroupPages || batch.size() >= PageHistory::kBatchFiles) finishGroup();
   }

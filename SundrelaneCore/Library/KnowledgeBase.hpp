@@ -203,6 +203,9 @@ class KnowledgeBase {
   // Compacts, then prunes to the history limit, the history of every page of `list()`, ignoring the
   // errors of either. Returns the number of pages visited, whether or not anything changed.
   int compactAllHistory();
+  // The same, also setting `converted` to the number of pages that have a history and went through both
+  // steps without a failure.
+  int compactAllHistory(int& converted);
 
   // The total size in bytes of the page's version files; 0 where `history` is empty. Never fails but
   // std::bad_alloc.

@@ -514,7 +514,7 @@ TEST_F(AppModelTest, AJobInTheBackgroundDoesNotRaiseItsReview) {
   auto model = makeModel();
   model->setKbSheetVisible(false);
   model->setKbInBackground(true);
-  model->setKbJob(KBJobState::review(KBReview{Uuid::random(), "Chat", {}, false, false}));
+  model->setKbJob(KBJobState::review(KBReview{Uuid::random(), "Chat", {}, false, false, {}}));
   EXPECT_FALSE(model->kbSheetVisible());
   model->setKbJob(KBJobState::idle());
   EXPECT_TRUE(model->kbSheetVisible());
@@ -523,7 +523,7 @@ TEST_F(AppModelTest, AJobInTheBackgroundDoesNotRaiseItsReview) {
   model->setKbSheetVisible(false);
   model->setKbJob(KBJobState::working());
   EXPECT_FALSE(model->kbSheetVisible());
-  model->setKbJob(KBJobState::review(KBReview{Uuid::random(), "Chat", {}, true, false}));
+  model->setKbJob(KBJobState::review(KBReview{Uuid::random(), "Chat", {}, true, false, {}}));
   EXPECT_TRUE(model->kbSheetVisible());
 }
 

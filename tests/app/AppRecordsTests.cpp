@@ -44,7 +44,7 @@ TEST(AppRecords, EachOpeningOfTheImportSheetIsANewSeed) {
 TEST(AppRecords, TheJobStateNamesItsCase) {
   EXPECT_TRUE(KBJobState::idle().isIdle());
   EXPECT_TRUE(KBJobState::working().isWorking());
-  const auto review = KBJobState::review(KBReview{Uuid::random(), "Chat", {}, true, false});
+  const auto review = KBJobState::review(KBReview{Uuid::random(), "Chat", {}, true, false, {}});
   ASSERT_NE(review.reviewOrNull(), nullptr);
   EXPECT_EQ(review.reviewOrNull()->conversationTitle, "Chat");
   EXPECT_EQ(KBJobState::idle().reviewOrNull(), nullptr);

@@ -378,7 +378,7 @@ TEST_F(LibraryTest, ASecondSectionFailingAfterTheFirstWasWrittenNamesWhatStayed)
   KBReview review{Uuid::random(), "Chat",
                   {{work, "Work", {{newPage("one", "One."), newPage("two", "Two.")}, {}}},
                    {home, "Home", {{newPage("garden", "Mine.")}, {}}}},
-                  false, false};
+                  false, false, {}};
   model->applyKBReview(review, {{work, PageID::fromPath("one")}, {work, PageID::fromPath("two")}, {home, PageID::fromPath("garden")}});
   EXPECT_TRUE(model->kbJob().isIdle());
   ASSERT_TRUE(waitUntil([&] { return model->errorMessage().has_value() && model->refreshesRunning() == 0; }));
@@ -400,13 +400,13 @@ TEST_F(LibraryTest, ASecondSectionFailingAfterTheFirstWasWrittenNamesWhatStayed)
 
 TEST_F(LibraryTest, AnUndoRacingANewerSaveLeavesTheNewerSavesRecord) {
   const Uuid work = section("Work", dir / "Work");
-  model->applyKBReview(KBReview{Uuid::random(), "Chat", {{work, "Work", {{newPage("one", "One.")}, {}}}}, false, false},
+  model->applyKBReview(KBReview{Uuid::random(), "Chat", {{work, "Work", {{newPage("one", "One.")}, {}}}}, false, false, {}},
                        {{work, PageID::fromPath("one")}});
   ASSERT_TRUE(waitUntil([&] { return model->lastApplied().has_value() && model->refreshesRunning() == 0; }));
   EXPECT_EQ(model->kbNotice(), "Saved 1 page: 1 to “Work”.");
   // The undo of the first save and a second save are asked at once; the writes run one after the other.
   model->undoLastSave();
-  model->applyKBReview(KBReview{Uuid::random(), "Chat", {{work, "Work", {{newPage("two", "Two.")}, {}}}}, false, false},
+  model->applyKBReview(KBReview{Uuid::random(), "Chat", {{work, "Work", {{newPage("two", "Two.")}, {}}}}, false, false, {}},
                        {{work, PageID::fromPath("two")}});
   ASSERT_TRUE(waitUntil([&] {
     return model->refreshesRunning() == 0 && model->lastApplied() && model->lastApplied()->front().changes.size() == 1 &&

@@ -77,10 +77,12 @@ TestCase {
         compare(tabs.count, 12)
         for (let i = 0; i < titles.length; ++i)
             compare(tabs.itemAt(i).text, titles[i])
-        for (const title of ["Library", "Browser", "RSS Reader", "Notes", "Mail", "Friends", "Shortcuts"]) {
+        for (const title of ["Browser", "RSS Reader", "Notes", "Mail", "Friends", "Shortcuts"]) {
             click("tab-" + title)
             compare(find("notBuiltNote").text, "Nothing is here yet.")
         }
+        click("tab-Library")
+        verify(find("librarySettings").visible)
         click("tab-Orvik AI")
         compare(find("orvikAISettings").part, "Models")
         for (const [title, pane] of [["Appearance", "appearanceSettings"], ["Network", "networkSettings"],

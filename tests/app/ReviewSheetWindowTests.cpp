@@ -1,0 +1,127 @@
+// The Library job sheet in the real main window, worked with the keyboard and the mouse: the job's
+// progress and Cancel, the review's ticks, Return and Escape, and a card's editor refusing a blank page.
+#include <gtest/gtest.h>
+
+#include <QQuickItem>
+#include <QTest>
+
+#include <filesystem>
+
+#include "Library/LineDiff.hpp"
+#include "MainWindowFixture.hpp"
+
+namespace review_sheet_window_tests {
+
+using namespace orvik;
+using namespace orvik::test;
+using namespace sundrelane;
+namespace fs = std::filesystem;
+
+class ReviewSheetWindowTest : public MainWindowTest {
+ protected:
+  Uuid work;
+
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    const fs::path folder = dir / "Work";
+    fs::create_directories(folder);
+    work = Uuid::random();
+    model->setWorkspaces({Workspace{work, "Work", bytesOf(folder.string()), "Work", "other", std::nullopt}});
+    model->setKbs({{work, std::make_shared<KnowledgeBase>(folder)}});
+    model->setScopedURLs({{work, folder}});
+  }
+
+  static PageChange newPage(const std::string& path, const std::string& body, bool needsAttention = false) {
+    PageChange change;
+    change.pageID = PageID::fromPath(path);
+    change.after.title = path;
+    change.after.body = body;
+    change.diff = LineDiff::diff("", body);
+    change.needsAttention = needsAttention;
+    return change;
+  }
+
+  QObject* sheet() { return find("kbJobSheet"); }
+  // The cards are made by a Repeater: they are found through the visual tree.
+  QQuickItem* part(const char* name) { return qobject_cast<QQuickItem*>(findIn(window, QString::fromUtf8(name))); }
+  QString textOf(const char* name) { return part(name)->property("text").toString(); }
+  void click(const char* name) {
+    QQuickItem* target = part(name);
+    ASSERT_NE(target, nullptr) << name;
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre(target));
+  }
+
+  void openReview(std::vector<PageChange> changes) {
+    model->setKbJob(KBJobState::review(KBReview{Uuid::random(), "Tulips", {{work, "Work", {std::move(changes), {}}}},
+                                                false, false, {}}));
+    ASSERT_TRUE(waitFor([&] { return sheet()->property("opened").toBool() && part("reviewSave") != nullptr; }));
+    settle();
+  }
+};
+
+TEST_F(ReviewSheetWindowTest, TheJobSheetShowsTheProgressAndItsCancelStopsTheJob) {
+  model->setKbProgress("Reading your pages…");
+  model->setKbJob(KBJobState::working());
+  ASSERT_TRUE(waitFor([&] { return sheet()->property("opened").toBool(); }));
+  EXPECT_EQ(textOf("kbJobProgress"), "Reading your pages…");
+  EXPECT_EQ(textOf("kbJobDetail"), "Nothing is saved until you approve it.");
+  model->setKbDetail("Using m1, running on this computer.");
+  EXPECT_EQ(textOf("kbJobDetail"), "Using m1, running on this computer.");
+  QTest::mouseClick(window, Qt::LeftButton, {}, centreOf("kbJobSheetCancel"));
+  EXPECT_TRUE(model->kbJob().isIdle());
+  ASSERT_TRUE(waitFor([&] { return !sheet()->property("visible").toBool(); }));
+}
+
+TEST_F(ReviewSheetWindowTest, ReturnSavesTheTickedChangesAndSpaceOnATickUnticksIt) {
+  openReview({newPage("one", "One."), newPage("two", "Two."), newPage("flagged", "Flagged.", true)});
+  EXPECT_EQ(textOf("reviewSave"), "Save 2 Pages");
+  // The save button has the focus; the first tick is reached with Tab from the top of the review.
+  QQuickItem* tick = part("tick_two");
+  ASSERT_NE(tick, nullptr);
+  tick->forceActiveFocus(Qt::TabFocusReason);
+  key(Qt::Key_Space);
+  EXPECT_EQ(textOf("reviewSave"), "Save 1 Page");
+  part("reviewSave")->forceActiveFocus(Qt::TabFocusReason);
+  key(Qt::Key_Return);
+  EXPECT_TRUE(model->kbJob().isIdle());
+  ASSERT_TRUE(waitFor([&] { return model->kbNotice().has_value(); }));
+  EXPECT_TRUE(fs::exists(dir / "Work" / "one.md"));
+  EXPECT_FALSE(fs::exists(dir / "Work" / "two.md"));
+  EXPECT_FALSE(fs::exists(dir / "Work" / "flagged.md"));
+}
+
+TEST_F(ReviewSheetWindowTest, EscapeDiscardsTheReviewAndReturnWithNothingTickedSavesNothing) {
+  openReview({newPage("flagged", "Flagged.", true)});
+  EXPECT_EQ(textOf("reviewSave"), "Save 0 Pages");
+  EXPECT_FALSE(part("reviewSave")->isEnabled());
+  part("reviewDiscardAll")->forceActiveFocus(Qt::TabFocusReason);
+  key(Qt::Key_Return);
+  key(Qt::Key_Escape);
+  ASSERT_TRUE(waitFor([&] { return model->kbJob().isIdle(); }));
+  EXPECT_FALSE(model->kbNotice().has_value());
+  EXPECT_FALSE(fs::exists(dir / "Work" / "flagged.md"));
+}
+
+TEST_F(ReviewSheetWindowTest, TheEditorRefusesABlankPageAndTakesTheUsersWording) {
+  openReview({newPage("one", "One.")});
+  click("editText_one");
+  QQuickItem* editor = part("editor_one");
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(waitFor([&] { return editor->isVisible(); }));
+  EXPECT_EQ(editor->property("text").toString(), "One.");
+  editor->setProperty("text", " \n ");
+  settle();
+  EXPECT_FALSE(part("useWording_one")->isEnabled());
+  EXPECT_EQ(textOf("draftProblem_one"), "The page can’t be empty. If you leave it like this, the original text is saved.");
+  editor->setProperty("text", "Mine.");
+  settle();
+  ASSERT_TRUE(part("useWording_one")->isEnabled());
+  click("useWording_one");
+  ASSERT_TRUE(waitFor([&] { return part("backToOriginal_one")->isVisible(); }));
+  EXPECT_EQ(textOf("editText_one"), "Edit again");
+  click("backToOriginal_one");
+  ASSERT_TRUE(waitFor([&] { return !part("backToOriginal_one")->isVisible(); }));
+  EXPECT_EQ(textOf("editText_one"), "Edit text…");
+}
+
+}  // namespace review_sheet_window_tests
