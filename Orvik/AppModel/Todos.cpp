@@ -256,20 +256,23 @@ void AppModel::applyTodoReview(const TodoReview& review, const std::vector<TodoE
   setTodoReview(std::nullopt);
   if (accepting.empty()) return;
   const Date now = currentDate();
-  // Backwards, each to the top: the new to-dos stand above the older ones in the review's order.
-  for (auto proposal = accepting.rbegin(); proposal != accepting.rend(); ++proposal) {
-    std::string text = Text::trimWhitespaceAndNewlines(proposal->text);
+  // The new to-dos stand above the older ones in the review's order; the list changes and is saved once,
+  // which the one writer would make of a save per to-do anyway.
+  TodoList list;
+  list.reserve(todos_.size() + accepting.size());
+  for (const TodoExtractor::Proposed& proposal : accepting) {
+    std::string text = Text::trimWhitespaceAndNewlines(proposal.text);
     if (text.empty()) continue;
     // A person typed in the review may carry stray spaces.
     std::optional<std::string> assignee;
-    if (proposal->assignee) assignee = Text::trimWhitespaceAndNewlines(*proposal->assignee);
+    if (proposal.assignee) assignee = Text::trimWhitespaceAndNewlines(*proposal.assignee);
     if (assignee && assignee->empty()) assignee.reset();
-    TodoList list = todos_;
-    list.insert(list.begin(), TodoItem::make(std::move(text), review.conversationTitle, review.conversationID,
-                                             std::move(assignee), now));
-    setTodos(std::move(list));
-    persistTodos();
+    list.push_back(TodoItem::make(std::move(text), review.conversationTitle, review.conversationID,
+                                  std::move(assignee), now));
   }
+  list.insert(list.end(), todos_.begin(), todos_.end());
+  setTodos(std::move(list));
+  persistTodos();
   setInfoNotice(CalendarTexts::added(Finding::todos, accepting.size()));
 }
 
