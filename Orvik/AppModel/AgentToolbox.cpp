@@ -1,6 +1,7 @@
 // The agent's tools against the app's chats, Library and to-dos.
 #include "AgentToolbox.hpp"
 
+#include <QCoroFuture>
 #include <QMetaObject>
 #include <QThread>
 
@@ -220,19 +221,21 @@ QCoro::Task<AgentObservation> AgentToolbox::addTodo(AgentArgs args) {
   const TodoItem item = TodoItem::make(text, source, conversationID_, std::nullopt, currentDate());
   auto todos = app.todos();
   todos.insert(todos.begin(), item);
-  app.setTodos(todos);
+  app.setTodos(std::move(todos));
   QPointer<AppModel> self(&app);
-  auto saving = onPool([store, todos] { store->save(todos); });
-  const auto saved = co_await saving;
-  if (saved) co_return AgentObservation{"Added to the to-do list."};
-  // The model is told the truth, and the list shows only what is stored.
+  // Through the list's one writer, so this save and the user's own edits land in the order made.
+  std::optional<QFuture<std::optional<JobError>>> saving = app.persistTodos();
+  std::optional<JobError> failure;
+  if (saving) failure = co_await *saving;
+  if (!failure) co_return AgentObservation{"Added to the to-do list."};
+  // The model is told the truth, and the list shows only what is stored; the error line says why.
   if (self) {
     auto kept = self->todos();
     std::erase_if(kept, [&](const TodoItem& each) { return each.id == item.id; });
     self->setTodos(std::move(kept));
-    self->setErrorMessage("Couldn\u2019t save your to-dos: " + saved.error().sentence());
   }
-  throw AgentToolError::failed("The to-do could not be saved, so it was not added: " + saved.error().sentence());
+  const JobError& saved = *failure;
+  throw AgentToolError::failed("The to-do could not be saved, so it was not added: " + saved.sentence());
 }
 
 QCoro::Task<AgentObservation> AgentToolbox::draftEmail(AgentArgs args) {

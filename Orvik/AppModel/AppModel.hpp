@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "AppModel/BackgroundJob.hpp"
+#include "AppModel/CalendarReviews.hpp"
 #include "AppModel/Confirmations.hpp"
 #include "AppModel/GeneratedProperty.hpp"
 #include "AppModel/KBReview.hpp"
@@ -32,10 +33,14 @@
 #include "AppModel/Preferences.hpp"
 #include "AppModel/QmlValue.hpp"
 #include "AppModel/ReplyStream.hpp"
+#include "AppModel/SnapshotWriter.hpp"
 #include "AppModel/Services.hpp"
 #include "AppModel/Speaker.hpp"
 #include "AppModel/Timers.hpp"
 #include "Calendar/CalendarEvent.hpp"
+#include "Calendar/CalendarTexts.hpp"
+#include "Calendar/LocalCalendar.hpp"
+#include "Calendar/TodoExtractor.hpp"
 #include "Calendar/EventStore.hpp"
 #include "Calendar/TodoItem.hpp"
 #include "Calendar/TodoStore.hpp"
@@ -146,6 +151,8 @@ using TodoList = std::vector<TodoItem>;
 using EventList = std::vector<CalendarEvent>;
 using OptionalEvent = std::optional<CalendarEvent>;
 using OptionalTodo = std::optional<TodoItem>;
+using OptionalTodoReview = std::optional<orvik::TodoReview>;
+using OptionalEventReview = std::optional<orvik::EventReview>;
 using NoteList = std::vector<Note>;
 using PageSelectorMap = std::map<Uuid, std::shared_ptr<HybridPageSelector>>;
 using RetrievedPageList = std::vector<RetrievedPage>;
@@ -254,6 +261,9 @@ enum class Publish {
   X(OptionalString, mailMessage, MailMessage, {}, Publish::ifChanged)                           \
   X(bool, todoBusy, TodoBusy, false, Publish::ifChanged)                                        \
   X(OptionalEvent, eventDraft, EventDraft, {}, Publish::ifChanged)                              \
+  X(OptionalUuid, eventDraftTodo, EventDraftTodo, {}, Publish::ifChanged)                       \
+  X(OptionalTodoReview, todoReview, TodoReview, {}, Publish::ifChanged)                         \
+  X(OptionalEventReview, eventReview, EventReview, {}, Publish::ifChanged)                      \
   X(OptionalTodo, calendarMoveSuggestion, CalendarMoveSuggestion, {}, Publish::ifChanged)       \
   X(LedgerHandle, ledger, Ledger, {}, Publish::always)                                         \
   X(LedgerEntryList, sendHistory, SendHistory, {}, Publish::ifChanged)                         \
@@ -398,6 +408,8 @@ class AppModel final : public QObject {
   using EventList = types::EventList;
   using OptionalEvent = types::OptionalEvent;
   using OptionalTodo = types::OptionalTodo;
+  using OptionalTodoReview = types::OptionalTodoReview;
+  using OptionalEventReview = types::OptionalEventReview;
   using NoteList = types::NoteList;
   using PageSelectorMap = types::PageSelectorMap;
   using RetrievedPageList = types::RetrievedPageList;
@@ -1357,6 +1369,106 @@ class AppModel final : public QObject {
   const sundrelane::PageSources::Index& pageIndex() const;
   mutable std::shared_ptr<const sundrelane::PageSources::Index> pageIndex_;
   std::shared_ptr<const sundrelane::PageSources::Index> preparedIndex_;
+  // ---- The calendar and the to-do list (Calendar.cpp, Todos.cpp) ----
+ public:
+  // The calendar of this computer's time zone and locale, whose weeks start as the locale says.
+  sundrelane::LocalCalendar appCalendar() const;
+
+  // -- The calendar (Calendar.cpp) --
+
+  // The occurrences on the local day holding `day`, in the calendar's order.
+  std::vector<sundrelane::EventOccurrence> occurrences(sundrelane::Date day) const;
+  // Puts `event` in place of the event with its id, or appends it, and saves the calendar.
+  void saveEvent(sundrelane::CalendarEvent event);
+  // Removes every event with `id` (a whole series) and saves the calendar, also when none was removed.
+  void deleteEvent(const sundrelane::Uuid& id);
+  // Today's sentence: the occurrences of today and the open to-dos (CalendarMath::daySummary).
+  std::string todaySummary() const;
+  // Whether a calendar write runs or waits.
+  bool isWritingCalendar() const noexcept { return calendarWriter_.isIdle() == false; }
+
+  // -- The to-do list and the extractions (Todos.cpp) --
+
+  // Saves the whole list through the list's one writer (the newest list is the last written); a failure
+  // sets errorMessage. Without a store, says once a run that changes are not kept.
+  // Gives the write's outcome, or nothing without a store.
+  std::optional<QFuture<std::optional<JobError>>> persistTodos();
+  bool isWritingTodos() const noexcept { return todoWriter_.isIdle() == false; }
+  // Flips `done` of the first to-do with `id` and saves; nothing for an unknown id.
+  void toggleTodo(const sundrelane::Uuid& id);
+  // Removes every to-do with `id` and saves, also when none was removed.
+  void deleteTodo(const sundrelane::Uuid& id);
+  // Removes every done to-do and saves.
+  Q_INVOKABLE void clearCompletedTodos();
+  // Gives the first to-do with `id` to `name` trimmed (none or blank: the user again) and saves.
+  void assign(const sundrelane::Uuid& id, std::optional<std::string> name);
+  // The names to offer when giving a to-do to someone: the assignees, the first word of each practice mail
+  // person's name, the practice friends' names; the first written form of a name kept (case aside), then
+  // sorted by character code.
+  std::vector<std::string> assignablePeople() const;
+  // Shows conversation `id` on the chat page, or says in infoNotice that it is gone.
+  void openConversation(const sundrelane::Uuid& id);
+
+  // Proposes to-dos from the selected chat with the Library model into todoReview. Nothing without a chat,
+  // for a chat without messages or while an extraction runs; an incognito chat gets its sentence in
+  // errorMessage. The side panel turns to its To-do tab; todoBusy holds while the model reads.
+  Q_INVOKABLE void extractTodos();
+  // The same from a text (a note, a mail thread, a friend chat) titled `title`; nothing for blank text.
+  void extractTodos(const std::string& text, const std::string& title);
+  // Proposes calendar events from the selected chat into eventReview, as extractTodos (the incognito
+  // sentence comes even while an extraction runs); the side panel is not touched.
+  Q_INVOKABLE void extractEvents();
+  void extractEvents(const std::string& text, const std::string& title);
+  // Whether the main window shows the review sheets and the event sheet. Until it does, a review that is
+  // ready also says in infoNotice how much was found and that nothing was added, and "Move…" saves the
+  // event as drafted. Plain field.
+  bool calendarSheetsShown = false;
+
+  // Closes the to-do review and adds the `accepting` proposals (trimmed; blank ones skipped) at the top of
+  // the list in review order, each saved, with the "Added N" notice; nothing more when none is accepted.
+  void applyTodoReview(const TodoReview& review, const std::vector<sundrelane::TodoExtractor::Proposed>& accepting);
+  // Closes the event review and saves one event per accepted proposal, noted "From “<source>”".
+  void applyEventReview(const EventReview& review, const std::vector<sundrelane::ProposedEvent>& accepting);
+
+  // Drafts an event from to-do `id` (eventDraft, eventDraftTodo) and clears calendarMoveSuggestion; the
+  // to-do stays until the event is saved. Nothing for an unknown id.
+  void moveTodoToCalendar(const sundrelane::Uuid& id);
+  // "Move…" of the chat's suggestion: drafts the suggested to-do's event, or, when that to-do is no longer
+  // on the list, clears the suggestion and says so.
+  Q_INVOKABLE void moveSuggestedTodo();
+  // Saves the event draft as it is and closes it (what the event sheet's Save does), then finishes it.
+  void commitEventDraft();
+  // After the event sheet for the draft closed: once the event with `eventID` is in the calendar and its
+  // write succeeded, the to-do it was drafted from leaves the list with "Moved to your calendar."; a
+  // cancelled or failed save keeps the to-do. eventDraftTodo is cleared either way.
+  QCoro::Task<> finishEventDraft(sundrelane::Uuid eventID);
+
+ private:
+  struct LibraryModelChoice;
+  // What one write of the list or the calendar writes, and with which store.
+  using TodoWrite = std::pair<std::shared_ptr<sundrelane::TodoStore>, TodoList>;
+  using CalendarWrite = std::pair<std::shared_ptr<sundrelane::EventStore>, EventList>;
+  static SnapshotWriter<TodoWrite> todoWriterFor(AppModel* model);
+  static SnapshotWriter<CalendarWrite> calendarWriterFor(AppModel* model);
+  // Makes the Library provider and checks the model and the hide list; on a stop sets its sentence and
+  // gives nothing.
+  QCoro::Task<std::optional<LibraryModelChoice>> chooseExtractionModel(sundrelane::CalendarTexts::Finding finding);
+  QCoro::Task<> extractTodosFrom(Conversation conversation, std::optional<sundrelane::Uuid> sourceID);
+  QCoro::Task<> extractEventsFrom(Conversation conversation);
+  std::string extractionError(const JobError& error, sundrelane::CalendarTexts::Finding finding,
+                              const sundrelane::LLMProvider& provider, const std::string& model) const;
+  // The notice of a review made while no sheet shows it.
+  void noteWaitingReview(sundrelane::CalendarTexts::Finding finding, std::size_t count, const std::string& title);
+  void persistCalendar();
+
+  SnapshotWriter<TodoWrite> todoWriter_ = todoWriterFor(this);
+  SnapshotWriter<CalendarWrite> calendarWriter_ = calendarWriterFor(this);
+  // The outcome of the newest calendar write asked for; none while the calendar is kept in memory only.
+  std::optional<QFuture<std::optional<JobError>>> lastCalendarWrite_;
+  // Secure storage did not open: the calendar and the to-do list live in memory only.
+  bool secureStorageFailed_ = false;
+  bool todosNotKeptSaid_ = false;
+  bool calendarNotKeptSaid_ = false;
 };
 
 }  // namespace orvik

@@ -49,6 +49,7 @@ void AppModel::openStore(KeychainStore keychainStore, DataFolderSource dataFolde
 }
 
 void AppModel::storageFailed(const std::string& sentence) {
+  secureStorageFailed_ = true;
   // The new conversation's selection clears the error line, so the sentence comes after it.
   newConversation(false);
   setErrorMessage("Couldn’t open secure storage: " + sentence + ". Conversations won’t be saved.");

@@ -2,8 +2,6 @@
 
 #include <QVariantMap>
 
-#include <set>
-
 #include "AppModel/AppModel.hpp"
 #include "AppModel/ContentView.hpp"
 #include "AppModel/QmlValue.hpp"
@@ -16,10 +14,14 @@ using namespace sundrelane;
 
 namespace {
 
-// Items whose operations are not built yet: they keep their place and show disabled (to-do extraction).
-const std::set<std::string>& waiting() {
-  static const std::set<std::string> ids{"todos"};
-  return ids;
+ChatActions::MenuState menuState(const AppModel* model) {
+  if (model == nullptr) return {};
+  const Conversation* chat = model->selectedChat();
+  return {.emptyChat = chat == nullptr || chat->messages.empty(),
+          .canSave = model->canSaveToKnowledgeBase(),
+          .hasSection = !model->kbs().empty(),
+          .wikiMode = model->currentWikiMode(),
+          .extracting = model->todoBusy()};
 }
 
 }  // namespace
@@ -31,7 +33,7 @@ void ChatActionsView::setModel(QObject* object) {
   // The chat, its Library use and the rule of the save command (the Library job, the feed reader's item).
   model_.on({&AppModel::selectedIDChanged, &AppModel::conversationsChanged, &AppModel::kbsChanged,
              &AppModel::providerKindChanged, &AppModel::kbJobChanged, &AppModel::sidebarModeChanged,
-             &AppModel::selectedFeedItemIDChanged, &AppModel::feedStateChanged},
+             &AppModel::selectedFeedItemIDChanged, &AppModel::feedStateChanged, &AppModel::todoBusyChanged},
             this, &ChatActionsView::itemsChanged);
   model_.on({&ReplyStream::stateChanged}, this, &ChatActionsView::itemsChanged);
   emit modelChanged();
@@ -40,24 +42,29 @@ void ChatActionsView::setModel(QObject* object) {
 
 bool ChatActionsView::canSave() const { return model_ && model_->canSaveToKnowledgeBase(); }
 
+QVariantMap ChatActionsView::quick() const {
+  const ChatActions::QuickButtons buttons = ChatActions::quickButtons(menuState(model_.get()));
+  return {{"toDo", buttons.toDo}, {"calendar", buttons.calendar}, {"save", buttons.save}};
+}
+
+void ChatActionsView::runQuick(const QString& id) {
+  if (!model_) return;
+  const ChatActions::QuickButtons buttons = ChatActions::quickButtons(menuState(model_.get()));
+  if (id == "toDo" && buttons.toDo) model_->extractTodos();
+  else if (id == "calendar" && buttons.calendar) model_->extractEvents();
+  else if (id == "save" && buttons.save) ContentView::run(*model_, "save");
+}
+
 QString ChatActionsView::saveHint() const { return model_ ? ContentView::saveHint(*model_) : QString(); }
 
 QVariantList ChatActionsView::items() const {
   QVariantList out;
-  ChatActions::MenuState state;
-  if (model_) {
-    const Conversation* chat = model_->selectedChat();
-    state = {.emptyChat = chat == nullptr || chat->messages.empty(),
-             .canSave = model_->canSaveToKnowledgeBase(),
-             .hasSection = !model_->kbs().empty(),
-             .wikiMode = model_->currentWikiMode()};
-  }
-  for (const auto& item : ChatActions::items(state))
+  for (const auto& item : ChatActions::items(menuState(model_.get())))
     out.append(QVariantMap{{"id", qmlvalue::text(item.id)},
                            {"section", qmlvalue::text(item.section)},
                            {"label", qmlvalue::text(item.label)},
                            {"symbol", qmlvalue::text(item.symbol)},
-                           {"enabled", item.enabled && !waiting().contains(item.id)}});
+                           {"enabled", item.enabled}});
   return out;
 }
 
@@ -86,6 +93,7 @@ void ChatActionsView::run(const QString& id) {
   else if (id == "createFile") model_->openCreateFile({}, std::nullopt);
   else if (id == "exportFile") model_->exportConversation();
   else if (id == "email") model_->setShowEmailDraft(true);
+  else if (id == "todos") model_->extractTodos();
   else if (id == "newTodo") ContentView::run(*model_, "addTodo");
   else if (id == "agent") model_->setShowAgent(true);
   else if (id == "rename") model_->promptRename();

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include "AppModel/ModelLink.hpp"
@@ -22,6 +23,8 @@ class ChatActionsView : public QObject {
   // Whether Save can start now, and when it cannot, why (the save hint).
   Q_PROPERTY(bool canSave READ canSave NOTIFY itemsChanged)
   Q_PROPERTY(QString saveHint READ saveHint NOTIFY itemsChanged)
+  // Whether the header's quick buttons work: {toDo, calendar, save}.
+  Q_PROPERTY(QVariantMap quick READ quick NOTIFY itemsChanged)
 
  public:
   explicit ChatActionsView(QObject* parent = nullptr);
@@ -36,6 +39,9 @@ class ChatActionsView : public QObject {
   // Runs item `id` when it is enabled; nothing otherwise.
   Q_INVOKABLE void run(const QString& id);
   bool canSave() const;
+  QVariantMap quick() const;
+  // Runs quick button `id` ("toDo", "calendar", "save") when it works; nothing otherwise.
+  Q_INVOKABLE void runQuick(const QString& id);
   QString saveHint() const;
   // Sets the open chat's Library use to mode `index` and saves the chat; nothing while no section is open.
   Q_INVOKABLE void chooseWikiMode(int index);

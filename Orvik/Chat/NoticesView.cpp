@@ -103,11 +103,12 @@ void NoticesView::act(const QString& kind, int index) {
     appModel()->setKbSheetVisible(true);
   } else if (kind == "library") {
     appModel()->undoLastSave();
+  } else if (kind == "calendar") {
+    appModel()->moveSuggestedTodo();
   } else if (kind == "error" && appModel()->errorActionURL()) {
     // The line stays: the user may still want to read it after the settings open.
     QDesktopServices::openUrl(QUrl(qmlvalue::text(*appModel()->errorActionURL())));
   }
-  // "Move…" of a to-do waits for that operation; until then the row stays as it is.
 }
 
 }  // namespace orvik

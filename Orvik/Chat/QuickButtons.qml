@@ -4,8 +4,7 @@ import Orvik
 import Orvik.Chat
 
 // Three small buttons of the chat header that turn the open chat into to-dos, calendar events or Library
-// pages. Beside both side columns they show only their symbols. The extractions are not built yet, so
-// those buttons keep their place and show disabled.
+// pages. Beside both side columns they show only their symbols; all three rest while an extraction runs.
 Row {
     id: quick
     objectName: "quickButtons"
@@ -41,6 +40,12 @@ Row {
             leftPadding: 8
             rightPadding: 8
             Accessible.name: text
+            Accessible.description: holder.tip
+            hoverEnabled: true
+            // The holder speaks while the button is disabled; the button itself while it works.
+            ToolTip.visible: b.hovered && b.enabled && holder.tip.length > 0
+            ToolTip.text: holder.tip
+            ToolTip.delay: 600
             background: Rectangle {
                 implicitHeight: 22
                 radius: 5
@@ -70,18 +75,22 @@ Row {
     QuickButton {
         text: ChatWords.toDo
         symbol: "checklist"
-        tip: ChatWords.toDoUnavailable
+        works: actions.quick.toDo === true
+        tip: ChatWords.toDoHelp
+        onActivated: actions.runQuick("toDo")
     }
     QuickButton {
         text: ChatWords.calendar
         symbol: "calendar.badge.plus"
-        tip: ChatWords.calendarUnavailable
+        works: actions.quick.calendar === true
+        tip: ChatWords.calendarHelp
+        onActivated: actions.runQuick("calendar")
     }
     QuickButton {
         text: ChatWords.save
         symbol: "tray.and.arrow.down"
-        works: actions.canSave
+        works: actions.quick.save === true
         tip: actions.saveHint
-        onActivated: actions.run("save")
+        onActivated: actions.runQuick("save")
     }
 }

@@ -4,10 +4,15 @@
 #include <array>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
+#include <utility>
+
+#include <nlohmann/json.hpp>
 
 #include "Calendar/DateFinder.hpp"
 #include "Palette/PaletteRanking.hpp"
+#include "Platform/Json.hpp"
 #include "Platform/Regex.hpp"
 #include "Platform/Text.hpp"
 
@@ -183,6 +188,133 @@ std::optional<TodoItem> todoToMove(std::string_view message, const std::vector<T
   }
   if (tie || !best) return std::nullopt;
   return *best;
+}
+
+}  // namespace sundrelane::CalendarActions
+
+namespace sundrelane::CalendarActions {
+
+namespace {
+
+// One entry of the answer as decoded; absent and null are alike.
+struct EventEntry {
+  std::optional<std::string> title;
+  std::optional<std::string> start;
+  std::optional<std::int64_t> minutes;
+  std::optional<bool> allDay;
+};
+
+// The entries, or nothing when the answer does not have the shape.
+std::optional<std::vector<EventEntry>> decodeEvents(std::string_view json) {
+  const std::optional<nlohmann::json> parsed = Json::parse(json);
+  if (!parsed || !parsed->is_object()) return std::nullopt;
+  const auto events = parsed->find("events");
+  if (events == parsed->end() || !events->is_array()) return std::nullopt;
+  std::vector<EventEntry> entries;
+  for (const nlohmann::json& item : *events) {
+    if (!item.is_object()) return std::nullopt;
+    EventEntry entry;
+    const auto present = [&](const char* key) -> const nlohmann::json* {
+      const auto found = item.find(key);
+      return found == item.end() || found->is_null() ? nullptr : &*found;
+    };
+    for (const auto& [key, field] : {std::pair{"title", &entry.title}, std::pair{"start", &entry.start}}) {
+      if (const nlohmann::json* value = present(key)) {
+        if (!value->is_string()) return std::nullopt;
+        *field = value->get<std::string>();
+      }
+    }
+    if (const nlohmann::json* value = present("minutes")) {
+      if (value->is_number_integer()) {
+        if (value->is_number_unsigned() && value->get<std::uint64_t>() > std::uint64_t(INT64_MAX)) return std::nullopt;
+        entry.minutes = value->get<std::int64_t>();
+      } else if (value->is_number_float()) {
+        // A whole number written with a fraction part still reads as that number.
+        const double number = value->get<double>();
+        if (number != std::floor(number) || number < -9.2e18 || number > 9.2e18) return std::nullopt;
+        entry.minutes = static_cast<std::int64_t>(number);
+      } else {
+        return std::nullopt;
+      }
+    }
+    if (const nlohmann::json* value = present("allDay")) {
+      if (!value->is_boolean()) return std::nullopt;
+      entry.allDay = value->get<bool>();
+    }
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+// The number written with exactly the ASCII digits of `text`.
+std::optional<int> digits(std::string_view text) {
+  int value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+struct Written {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0;
+};
+
+// "yyyy-MM-dd", and with `timed` "yyyy-MM-ddTHH:mm", each field in range.
+std::optional<Written> readWritten(std::string_view text, bool timed) {
+  if (text.size() != (timed ? 16u : 10u) || text[4] != '-' || text[7] != '-') return std::nullopt;
+  const auto year = digits(text.substr(0, 4)), month = digits(text.substr(5, 2)), day = digits(text.substr(8, 2));
+  if (!year || !month || !day || *month < 1 || *month > 12 || *day < 1) return std::nullopt;
+  const std::chrono::year_month_day date{std::chrono::year(*year), std::chrono::month(unsigned(*month)),
+                                         std::chrono::day(unsigned(*day))};
+  if (!date.ok()) return std::nullopt;
+  Written written{*year, *month, *day, 0, 0};
+  if (!timed) return written;
+  if (text[10] != 'T' || text[13] != ':') return std::nullopt;
+  const auto hour = digits(text.substr(11, 2)), minute = digits(text.substr(14, 2));
+  if (!hour || !minute || *hour > 23 || *minute > 59) return std::nullopt;
+  written.hour = *hour;
+  written.minute = *minute;
+  return written;
+}
+
+}  // namespace
+
+std::vector<ProposedEvent> parseEvents(std::string_view json, Date now, const LocalCalendar& calendar) {
+  const std::optional<std::vector<EventEntry>> entries = decodeEvents(json);
+  if (!entries) return {};
+  LocalCalendar::Cursor cursor(calendar);
+  const std::optional<Date> earliest = cursor.adding(CalendarUnit::day, -1, now);
+  const std::optional<Date> latest = cursor.adding(CalendarUnit::year, 2, now);
+  if (!earliest || !latest) return {};
+  std::vector<ProposedEvent> events;
+  const std::size_t count = std::min(entries->size(), maxEventEntries);
+  for (std::size_t i = 0; i < count; ++i) {
+    const EventEntry& entry = (*entries)[i];
+    std::string title = Text::trimWhitespaceAndNewlines(entry.title.value_or(""));
+    if (title.empty() || Text::characterCount(title) > 200) continue;
+    if (!entry.start) continue;
+    const std::string start = Text::trimWhitespace(*entry.start);
+    const bool allDay = entry.allDay.value_or(false) || Text::characterCount(start) == 10;
+    const std::size_t wanted = allDay ? 10 : 16;
+    if (start.size() < wanted) continue;
+    const std::optional<Written> written = readWritten(std::string_view(start).substr(0, wanted), !allDay);
+    if (!written) continue;
+    const std::optional<Date> read =
+        allDay ? cursor.startOfDay(written->year, written->month, written->day)
+               : cursor.wallTime(written->year, written->month, written->day, written->hour, written->minute);
+    if (!read || *read < *earliest || *read > *latest) continue;
+    if (allDay) {
+      const std::optional<Date> end = cursor.adding(CalendarUnit::day, 1, *read);
+      if (!end) continue;
+      events.push_back({std::move(title), cursor.startOfDay(*read), *end, true});
+    } else {
+      const std::int64_t minutes =
+          std::clamp(entry.minutes.value_or(defaultEventMinutes), minEventMinutes, maxEventMinutes);
+      events.push_back({std::move(title), *read, *read + std::chrono::minutes(minutes), false});
+    }
+  }
+  return events;
 }
 
 }  // namespace sundrelane::CalendarActions

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +15,23 @@
 
 // What links the to-do list to the calendar, all on the device. Pure functions; any thread.
 namespace sundrelane::CalendarActions {
+
+// How a model's list of events is read: the first `maxEventEntries` entries only, a timed entry lasting
+// `defaultEventMinutes` unless it says otherwise, within 5 to 1440 minutes.
+inline constexpr std::size_t maxEventEntries = 20;
+inline constexpr std::int64_t defaultEventMinutes = 60;
+inline constexpr std::int64_t minEventMinutes = 5;
+inline constexpr std::int64_t maxEventMinutes = 1440;
+
+// The events of a model's answer {"events":[{"title","start","minutes","allDay"}]} (`json`, the cut JSON
+// text), read against `now` in `calendar`, in the answer's order. Never fails: JSON that does not decode
+// into that shape (no "events" list, an entry that is no object, a key of the wrong kind) gives none.
+// Of the first 20 entries, an entry is dropped when its title (trimmed) is empty or over 200 characters,
+// it has no start, its start does not read, or the start lies outside [now - 1 day, now + 2 years]. A start
+// of exactly 10 characters, or "allDay" true, reads "yyyy-MM-dd" (its first 10 characters) as a whole day
+// from its start to the next day's; any other reads its first 16 characters as "yyyy-MM-ddTHH:mm" local
+// time, lasting "minutes" clamped to 5-1440 (60 without).
+std::vector<ProposedEvent> parseEvents(std::string_view json, Date now, const LocalCalendar& calendar);
 
 // The event a to-do's text proposes. The first date or time in the text (DateFinder, read against `now`) is
 // cut out of the title together with a closing " at ", " on " or " by "; a clock time makes a one-hour timed

@@ -2,6 +2,11 @@
 
 namespace sundrelane::ChatActions {
 
+QuickButtons quickButtons(const MenuState& s) {
+  if (s.extracting) return {};
+  return {!s.emptyChat, !s.emptyChat, s.canSave};
+}
+
 std::vector<Item> items(const MenuState& s) {
   const bool talked = !s.emptyChat;
   auto ask = [&](const char* id, const char* label, const char* symbol, const char* prompt) {
@@ -26,7 +31,8 @@ std::vector<Item> items(const MenuState& s) {
       {"createFile", "Create", "Create a file (PDF, Word\u2026)\u2026", "doc.badge.plus", true, {}},
       {"exportFile", "Create", "Save this conversation as a file\u2026", "square.and.arrow.up", talked, {}},
       {"email", "Create", "Draft an email from this conversation", "envelope", talked, {}},
-      {"todos", "Tasks", "Add action items to my to-do list", "checklist", talked, {}},
+      // One extraction at a time: while one runs, a second could only be dropped.
+      {"todos", "Tasks", "Add action items to my to-do list", "checklist", talked && !s.extracting, {}},
       {"newTodo", "Tasks", "Add a to-do by hand", "plus.circle", true, {}},
       {"agent", "Tasks", "Run an agent\u2026", "figure.walk.motion", true, {}},
       {"rename", "This chat", "Rename this chat\u2026", "pencil", talked, {}},

@@ -18,6 +18,7 @@ struct MenuState {
   bool canSave = false;          // the Library save can run now
   bool hasSection = false;       // at least one Library section is open
   WikiMode wikiMode = WikiMode::off;  // the open chat's Library use (off with none open)
+  bool extracting = false;       // a to-do or date extraction runs
 
   bool operator==(const MenuState&) const = default;
 };
@@ -36,6 +37,17 @@ struct Item {
 // Every item in menu order: the five sections, then "Command palette" after the divider. The Library-use
 // submenu is the item "wikiMode", labelled "Use my Library: " and the mode's title.
 std::vector<Item> items(const MenuState& state);
+
+// Which of the header's three quick buttons work: To Do and Calendar for a chat with a message, Save when
+// the Library save can run; none of the three while an extraction runs.
+struct QuickButtons {
+  bool toDo = false;
+  bool calendar = false;
+  bool save = false;
+
+  bool operator==(const QuickButtons&) const = default;
+};
+QuickButtons quickButtons(const MenuState& state);
 
 // The Library-use submenu's label for `mode`: its title, " — ", its explanation.
 std::string wikiModeLabel(WikiMode mode);

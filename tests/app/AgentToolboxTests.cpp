@@ -232,7 +232,7 @@ TEST_F(AgentToolboxTest, ATodoThatCannotBeSavedIsReportedAsNotAdded) {
   EXPECT_TRUE(result.starts_with("error: The to-do could not be saved, so it was not added: ")) << result;
   EXPECT_EQ(model->todos(), std::vector<TodoItem>{older});
   ASSERT_TRUE(model->errorMessage());
-  EXPECT_TRUE(model->errorMessage()->starts_with("Couldn\u2019t save your to-dos: ")) << *model->errorMessage();
+  EXPECT_TRUE(model->errorMessage()->starts_with("Couldn\u2019t save your to-do list: ")) << *model->errorMessage();
 
   model->setTodoStore(nullptr);
   EXPECT_EQ(outcome(toolbox, call(AgentTool::addTodo, {{"text", "Water the roses"}})),

@@ -261,7 +261,6 @@ TEST_F(ChatHeaderTest, TheActionsMenuEnablesEachItemByItsRule) {
     model->setKbs(kbs);
   };
   // Enabled with no chat and no section / an empty chat and a section / a chat with a message and a section.
-  // Extracting to-dos waits for the to-do feature.
   struct Case {
     const char* item;
     bool noChat, emptyChat, chatWithMessage;
@@ -270,7 +269,7 @@ TEST_F(ChatHeaderTest, TheActionsMenuEnablesEachItemByItsRule) {
       {"save", false, false, true},        {"import", false, true, true},    {"wikiMode", false, true, true},
       {"summarize", false, false, true},   {"keyPoints", false, false, true}, {"shorter", false, false, true},
       {"simpler", false, false, true},     {"followUps", false, false, true}, {"createFile", true, true, true},
-      {"exportFile", false, false, true},  {"email", false, false, true},    {"todos", false, false, false},
+      {"exportFile", false, false, true},  {"email", false, false, true},    {"todos", false, false, true},
       {"newTodo", true, true, true},       {"agent", true, true, true},      {"rename", false, false, true},
       {"copy", false, false, true},        {"palette", true, true, true},
   };

@@ -50,6 +50,26 @@ TEST(ChatActions, EachItemIsEnabledByItsOwnRule) {
   }
 }
 
+TEST(ChatActions, QuickButtonsAndTheActionItemsEntryRestWhileAnExtractionRuns) {
+  struct Row {
+    const char* name;
+    MenuState state;
+    bool toDo, calendar, save, actionItems;
+  };
+  const Row table[] = {
+      {"no chat or an empty chat", {.emptyChat = true, .canSave = false}, false, false, false, false},
+      {"a chat that cannot be saved", {.emptyChat = false, .canSave = false}, true, true, false, true},
+      {"a chat that can be saved", {.emptyChat = false, .canSave = true}, true, true, true, true},
+      {"an extraction running", {.emptyChat = false, .canSave = true, .extracting = true}, false, false, false, false},
+      {"an empty chat while one runs", {.emptyChat = true, .canSave = false, .extracting = true}, false, false, false,
+       false},
+  };
+  for (const Row& row : table) {
+    EXPECT_EQ(quickButtons(row.state), (QuickButtons{row.toDo, row.calendar, row.save})) << row.name;
+    EXPECT_EQ(enabledByID(row.state).at("todos"), row.actionItems) << row.name;
+  }
+}
+
 TEST(ChatActions, SectionsLabelsAndPromptsInMenuOrder) {
   const auto list = items({.emptyChat = false, .wikiMode = WikiMode::automatic});
   std::vector<std::string> sections;

@@ -1,0 +1,570 @@
+// The app model's to-do and calendar operations: extraction with the Library model, applying reviews,
+// the move-to-calendar suggestion of a sent message and the move itself, and the one writer per store.
+#include <gtest/gtest.h>
+
+#include <QCoroTask>
+
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include "Calendar/CalendarTexts.hpp"
+#include "ChatModelFixture.hpp"
+#include "Chat/ChatActionsView.hpp"
+#include "Chat/NoticesView.hpp"
+
+namespace todos_tests {
+
+using namespace orvik;
+using namespace orvik::test;
+using namespace sundrelane;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+using Finding = CalendarTexts::Finding;
+using Refusal = CalendarTexts::Refusal;
+
+namespace {
+
+// A model that answers every request with `reply`, local or not, and can be held until released. It
+// records what it was sent.
+class AnsweringModel final : public LLMProvider {
+ public:
+  AnsweringModel(std::string reply, bool local) : reply_(std::move(reply)), local_(local) {}
+  std::string id() const override { return local_ ? "ollama" : "anthropic"; }
+  std::string displayName() const override { return local_ ? "Local" : "Cloud"; }
+  bool isLocal() const override { return local_; }
+  void verifyPrivate(const std::string&, std::stop_token) const override {}
+  void stream(const ChatRequest& request, const TextSink& onText, std::stop_token) const override {
+    {
+      const std::lock_guard lock(mutex_);
+      sent.push_back(request);
+    }
+    ++calls;
+    while (held) std::this_thread::sleep_for(1ms);
+    onText(reply_);
+  }
+  std::vector<ChatRequest> requests() const {
+    const std::lock_guard lock(mutex_);
+    return sent;
+  }
+  mutable std::atomic<int> calls{0};
+  std::atomic<bool> held{false};
+
+ private:
+  std::string reply_;
+  bool local_;
+  mutable std::mutex mutex_;
+  mutable std::vector<ChatRequest> sent;
+};
+
+struct Forwarding final : LLMProvider {
+  explicit Forwarding(std::shared_ptr<AnsweringModel> to) : to(std::move(to)) {}
+  std::string id() const override { return to->id(); }
+  std::string displayName() const override { return to->displayName(); }
+  bool isLocal() const override { return to->isLocal(); }
+  void verifyPrivate(const std::string& m, std::stop_token s) const override { to->verifyPrivate(m, s); }
+  void stream(const ChatRequest& r, const TextSink& t, std::stop_token s) const override { to->stream(r, t, s); }
+  std::shared_ptr<AnsweringModel> to;
+};
+
+TodoItem todo(std::string text, bool done = false) {
+  TodoItem item = TodoItem::make(std::move(text), std::nullopt, std::nullopt, std::nullopt, currentDate());
+  item.done = done;
+  return item;
+}
+
+std::vector<std::string> textsOf(const std::vector<TodoItem>& items) {
+  std::vector<std::string> out;
+  for (const TodoItem& item : items) out.push_back(item.text);
+  return out;
+}
+
+class TodosTest : public ChatModelTest {
+ protected:
+  std::shared_ptr<AnsweringModel> answering =
+      std::make_shared<AnsweringModel>(R"({"todos":[{"text":"Book the room","who":"me"},{"text":"Send figures","who":"Vesna"}]})", true);
+  SecretBox box{SecretBox::generateKey()};
+
+  void SetUp() override {
+    providerFactory = [this](ProviderKind, const std::optional<std::string>&) -> std::unique_ptr<LLMProvider> {
+      return std::make_unique<Forwarding>(answering);
+    };
+    model = makeModel();
+    model->setKbModelNames({{"ollama", "m1"}, {"anthropic", "claude"}});
+  }
+
+  void answer(std::string reply, bool local = true) { answering = std::make_shared<AnsweringModel>(std::move(reply), local); }
+
+  Conversation selectChat(std::vector<ChatMessage> messages = {user("Vesna will send the figures; I'll book the room.")}) {
+    Conversation chat = chatWith(std::move(messages), "Planning");
+    model->setConversations({chat});
+    model->setSelectedID(chat.id);
+    return chat;
+  }
+
+  std::shared_ptr<TodoStore> todoStore() {
+    auto store = std::make_shared<TodoStore>(dir / "data", box);
+    model->setTodoStore(store);
+    return store;
+  }
+  std::shared_ptr<EventStore> calendarStore() {
+    auto store = std::make_shared<EventStore>(dir / "data", box);
+    model->setCalendarStore(store);
+    return store;
+  }
+  bool extractionEnded() { return waitUntil([&] { return !model->todoBusy(); }, 10s); }
+  void writesDone() {
+    waitUntil([&] { return !model->isWritingTodos() && !model->isWritingCalendar(); }, 10s);
+  }
+};
+
+}  // namespace
+
+// ---- Extraction ----
+
+TEST_F(TodosTest, ExtractionOfAChatStartsOnlyWhereItCan) {
+  struct Case {
+    const char* name;
+    bool chat, messages, incognito, busy;
+    std::optional<std::string> todoError, dateError;  // nothing: no sentence and no extraction
+    bool runs;
+  };
+  const std::string incognito = CalendarTexts::refusal(Refusal::incognito, Finding::todos);
+  const Case cases[] = {
+      {"no chat", false, false, false, false, std::nullopt, std::nullopt, false},
+      {"an empty chat", true, false, false, false, std::nullopt, std::nullopt, false},
+      {"an extraction running", true, true, false, true, std::nullopt, std::nullopt, false},
+      {"incognito", true, true, true, false, incognito, incognito, false},
+      // The date extraction names an incognito chat even while another extraction runs.
+      {"incognito while busy", true, true, true, true, std::nullopt, incognito, false},
+      {"a chat to read", true, true, false, false, std::nullopt, std::nullopt, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool dates : {false, true}) {
+      model->setConversations({});
+      model->setSelectedID(std::nullopt);
+      if (c.chat) {
+        Conversation chat = chatWith(c.messages ? std::vector<ChatMessage>{user("Dentist tomorrow at 9")} : std::vector<ChatMessage>{});
+        if (c.incognito) chat.isIncognito = true;
+        model->setConversations({chat});
+        model->setSelectedID(chat.id);
+      }
+      model->setErrorMessage(std::nullopt);
+      model->setTodoBusy(c.busy);
+      const int before = answering->calls;
+      if (dates) model->extractEvents(); else model->extractTodos();
+      EXPECT_EQ(model->errorMessage(), dates ? c.dateError : c.todoError) << (dates ? "dates" : "todos");
+      ASSERT_TRUE(waitUntil([&] { return !c.runs || answering->calls > before; }));
+      model->setTodoBusy(false);
+      settle(50ms);
+      EXPECT_EQ(answering->calls > before, c.runs);
+      extractionEnded();
+    }
+  }
+}
+
+TEST_F(TodosTest, FoundTodosWaitForReviewAndTheSidePanelShowsTheList) {
+  const Conversation chat = selectChat();
+  model->setTodos({todo("Pay rent")});
+  answering->held = true;
+  model->extractTodos();
+  EXPECT_TRUE(model->todoBusy());
+  answering->held = false;
+  ASSERT_TRUE(extractionEnded());
+  ASSERT_TRUE(model->todoReview());
+  EXPECT_EQ(model->todoReview()->conversationTitle, "Planning");
+  EXPECT_EQ(model->todoReview()->conversationID, chat.id);
+  EXPECT_EQ(model->todoReview()->items,
+            (std::vector<TodoExtractor::Proposed>{{"Book the room", std::nullopt}, {"Send figures", "Vesna"}}));
+  EXPECT_EQ(model->contextTab(), ContextTab::todo);
+  EXPECT_TRUE(model->preferences().showContextPanel());
+  // No sheet shows the review yet: the notice says so, and nothing was added.
+  EXPECT_EQ(model->infoNotice(), CalendarTexts::reviewWaiting(Finding::todos, 2, "Planning"));
+  EXPECT_EQ(textsOf(model->todos()), std::vector<std::string>{"Pay rent"});
+  // The open to-dos went along inside the fence, and the Library model was asked, locally, unmasked.
+  const ChatRequest request = answering->requests().at(0);
+  EXPECT_EQ(request.model, "m1");
+  EXPECT_EQ(request.reasoningEffort, "none");
+  EXPECT_NE(request.messages[1].content.find("\nPay rent\n</untrusted-"), std::string::npos);
+}
+
+TEST_F(TodosTest, ExtractionEndsInASentenceWhenNothingUsableComesBack) {
+  struct Case {
+    const char* reply;
+    bool dates;
+    bool notice;  // infoNotice, else errorMessage
+    std::string sentence;
+  };
+  const Case cases[] = {
+      {R"({"todos":[]})", false, true, CalendarTexts::nothingFound(Finding::todos, "Planning")},
+      {R"({"events":[]})", true, true, CalendarTexts::nothingFound(Finding::dates, "Planning")},
+      {"I could not find any.", false, false, CalendarTexts::refusal(Refusal::unusable, Finding::todos)},
+      {"I could not find any.", true, false, CalendarTexts::refusal(Refusal::unusable, Finding::dates)},
+      // An event answer that does not decode is an answer without events; a to-do answer is unusable.
+      {R"({"events":"none"})", true, true, CalendarTexts::nothingFound(Finding::dates, "Planning")},
+      {R"({"todos":"none"})", false, false, CalendarTexts::refusal(Refusal::unusable, Finding::todos)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reply);
+    answer(c.reply);
+    selectChat();
+    model->setErrorMessage(std::nullopt);
+    model->setInfoNotice(std::nullopt);
+    if (c.dates) model->extractEvents(); else model->extractTodos();
+    ASSERT_TRUE(extractionEnded());
+    EXPECT_EQ(c.notice ? model->infoNotice() : model->errorMessage(), c.sentence);
+    EXPECT_FALSE(model->todoReview());
+    EXPECT_FALSE(model->eventReview());
+  }
+}
+
+TEST_F(TodosTest, TheLibraryModelIsCheckedBeforeAnythingIsSent) {
+  struct Case {
+    const char* name;
+    ProviderKind kind;
+    bool cloudMade;   // a cloud provider is made (else none: no key)
+    bool hideListFailed;
+    Sensitivity sensitivity;
+    Refusal refusal;
+  };
+  const Case cases[] = {
+      {"a cloud kind without a key", ProviderKind::anthropic, false, false, Sensitivity::normal, Refusal::noModel},
+      {"an unreadable hide list", ProviderKind::anthropic, true, true, Sensitivity::normal, Refusal::hideList},
+      {"a Private chat", ProviderKind::anthropic, true, false, Sensitivity::sensitive, Refusal::privateChat},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    answer(R"({"todos":[{"text":"x"}],"events":[]})", false);
+    providerFactory = [&](ProviderKind, const std::optional<std::string>&) -> std::unique_ptr<LLMProvider> {
+      if (!c.cloudMade) return nullptr;
+      return std::make_unique<Forwarding>(answering);
+    };
+    model->setKbProviderKind(c.kind);
+    model->setHideListFailed(c.hideListFailed);
+    for (const Finding finding : {Finding::todos, Finding::dates}) {
+      Conversation chat = chatWith({user("Call Ana on Friday")});
+      chat.sensitivity = c.sensitivity;
+      model->setConversations({chat});
+      model->setSelectedID(chat.id);
+      if (finding == Finding::todos) model->extractTodos(); else model->extractEvents();
+      ASSERT_TRUE(waitUntil([&] { return model->errorMessage().has_value() && !model->todoBusy(); }));
+      EXPECT_EQ(*model->errorMessage(), CalendarTexts::refusal(c.refusal, finding));
+      EXPECT_EQ(answering->calls, 0);
+    }
+  }
+}
+
+TEST_F(TodosTest, CloudRequestsAreMaskedAndTheReviewGetsTheNamesBack) {
+  answer(R"({"todos":[{"text":"Email [EMAIL_1]","who":"me"}]})", false);
+  model->setKbProviderKind(ProviderKind::anthropic);
+  selectChat({user("I must email ana@example.com about the lease.")});
+  model->extractTodos();
+  ASSERT_TRUE(extractionEnded());
+  ASSERT_TRUE(model->todoReview());
+  EXPECT_EQ(model->todoReview()->items.at(0).text, "Email ana@example.com");
+  const ChatRequest request = answering->requests().at(0);
+  for (const ChatMessage& message : request.messages) EXPECT_EQ(message.content.find("ana@example.com"), std::string::npos);
+  EXPECT_EQ(request.reasoningEffort, std::nullopt);
+}
+
+TEST_F(TodosTest, ASecondExtractionWhileOneRunsIsRefused) {
+  answering->held = true;
+  selectChat();
+  model->extractTodos();
+  ASSERT_TRUE(waitUntil([&] { return answering->calls == 1; }));
+  model->extractEvents();
+  model->extractTodos();
+  model->extractEvents("Dentist tomorrow", "Note");
+  model->extractTodos("Call Ana", "Note");
+  settle(100ms);
+  answering->held = false;
+  ASSERT_TRUE(extractionEnded());
+  settle(100ms);
+  EXPECT_EQ(answering->calls, 1);
+  EXPECT_TRUE(model->todoReview());
+  EXPECT_FALSE(model->eventReview());
+}
+
+TEST_F(TodosTest, TheQuickButtonsAndTheMenuItemStartTheirExtractions) {
+  ChatActionsView actions;
+  actions.setModel(model.get());
+  EXPECT_EQ(actions.quick(), (QVariantMap{{"toDo", false}, {"calendar", false}, {"save", false}}));
+  selectChat();
+  EXPECT_EQ(actions.quick(), (QVariantMap{{"toDo", true}, {"calendar", true}, {"save", false}}));
+  answering->held = true;  // so the extraction is caught while it runs
+  actions.runQuick("toDo");
+  EXPECT_TRUE(model->todoBusy());
+  EXPECT_EQ(actions.quick(), (QVariantMap{{"toDo", false}, {"calendar", false}, {"save", false}}));
+  answering->held = false;
+  ASSERT_TRUE(extractionEnded());
+  EXPECT_TRUE(model->todoReview());
+
+  answer(R"({"events":[]})");
+  actions.runQuick("calendar");
+  ASSERT_TRUE(extractionEnded());
+  EXPECT_EQ(model->infoNotice(), CalendarTexts::nothingFound(Finding::dates, "Planning"));
+
+  model->setTodoReview(std::nullopt);
+  answer(R"({"todos":[{"text":"Call Ana"}]})");
+  actions.run("todos");
+  ASSERT_TRUE(extractionEnded());
+  ASSERT_TRUE(model->todoReview());
+  EXPECT_EQ(model->todoReview()->items.at(0).text, "Call Ana");
+}
+
+TEST_F(TodosTest, FoundDatesBecomeAnEventReview) {
+  const LocalCalendar calendar = model->appCalendar();
+  const LocalDay later = calendar.localDay(*calendar.adding(CalendarUnit::day, 2, currentDate()));
+  char day[16];
+  std::snprintf(day, sizeof day, "%04d-%02d-%02d", later.year, later.month, later.day);
+  answer(std::string(R"({"events":[{"title":"Far","start":"2099-01-01T09:00"},{"title":"Dentist","start":")") + day +
+         R"("}]})");
+  model->extractEvents("Dentist the day after tomorrow", "My note");
+  ASSERT_TRUE(extractionEnded());
+  ASSERT_TRUE(model->eventReview());
+  EXPECT_EQ(model->eventReview()->sourceTitle, "My note");
+  ASSERT_EQ(model->eventReview()->items.size(), 1u);  // the first is far beyond the window
+  EXPECT_TRUE(model->eventReview()->items[0].allDay);
+  EXPECT_EQ(model->infoNotice(), CalendarTexts::reviewWaiting(Finding::dates, 1, "My note"));
+}
+
+// ---- Applying reviews ----
+
+TEST_F(TodosTest, AcceptedTodosGoAboveTheListInReviewOrder) {
+  auto store = todoStore();
+  model->setTodos({todo("X"), todo("Y")});
+  const Uuid source = Uuid::random();
+  const TodoReview review{Uuid::random(), "Planning", source,
+                          {{"A", std::nullopt}, {" B ", " Vesna  "}, {"C", "   "}, {"  ", std::nullopt}}};
+  model->setTodoReview(review);
+  model->applyTodoReview(review, review.items);
+  EXPECT_FALSE(model->todoReview());
+  EXPECT_EQ(textsOf(model->todos()), (std::vector<std::string>{"A", "B", "C", "X", "Y"}));
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(model->todos()[i].source, "Planning");
+    EXPECT_EQ(model->todos()[i].conversationID, source);
+    EXPECT_FALSE(model->todos()[i].done);
+  }
+  EXPECT_EQ(model->todos()[0].assignee, std::nullopt);
+  EXPECT_EQ(model->todos()[1].assignee, "Vesna");  // a person typed with stray spaces is trimmed
+  EXPECT_EQ(model->todos()[2].assignee, std::nullopt);
+  EXPECT_EQ(model->infoNotice(), "Added 4 to your to-do list.");
+  writesDone();
+  EXPECT_EQ(textsOf(store->load()), (std::vector<std::string>{"A", "B", "C", "X", "Y"}));
+
+  // Nothing ticked: the review closes, with no notice and no save.
+  model->setInfoNotice(std::nullopt);
+  model->setTodoReview(review);
+  fs::remove(dir / "data" / "todos.sundrelane");
+  model->applyTodoReview(review, {});
+  EXPECT_FALSE(model->todoReview());
+  EXPECT_EQ(model->infoNotice(), std::nullopt);
+  writesDone();
+  EXPECT_FALSE(fs::exists(dir / "data" / "todos.sundrelane"));
+}
+
+TEST_F(TodosTest, AcceptedEventsAreSavedWithTheirSource) {
+  auto store = calendarStore();
+  const Date start = currentDate();
+  const EventReview review{Uuid::random(), "Planning", {{"Dentist", start, start + 30min, false}}};
+  model->applyEventReview(review, review.items);
+  model->applyEventReview(review, review.items);  // the same again adds again, with new ids
+  ASSERT_EQ(model->calendarEvents().size(), 2u);
+  const CalendarEvent& event = model->calendarEvents()[0];
+  EXPECT_EQ(event.title, "Dentist");
+  EXPECT_EQ(event.notes, "From “Planning”");
+  EXPECT_EQ(event.location, "");
+  EXPECT_EQ(event.repeatRule, EventRepeat::none);
+  EXPECT_NE(event.id, model->calendarEvents()[1].id);
+  EXPECT_EQ(model->infoNotice(), "Added 1 to your calendar.");
+  writesDone();
+  const auto stored = store->load().events;
+  ASSERT_EQ(stored.size(), 2u);
+  EXPECT_EQ(stored[1].id, model->calendarEvents()[1].id);
+  EXPECT_EQ(stored[1].notes, "From “Planning”");
+}
+
+// ---- The move-to-calendar suggestion and the move ----
+
+TEST_F(TodosTest, ASentMessageOffersToMoveTheTodoItNames) {
+  struct Case {
+    const char* message;
+    std::optional<std::string> suggested;
+  };
+  const Case cases[] = {
+      {"Put the dentist appointment on my calendar", "Book dentist appointment"},
+      {"Please add the dentist appointments to the calendar", "Book dentist appointment"},
+      {"Calendar: write the report", "Write report"},
+      {"Book dentist appointment", std::nullopt},                 // no calendar word
+      {"Calendar: renew passport", std::nullopt},                 // only a done to-do matches
+      {"Move the report to my calendar", std::nullopt},           // a tie between two to-dos
+      {"What is on my calendar today?", std::nullopt},            // nothing named replaces an older offer
+  };
+  model->setTodos({todo("Book dentist appointment"), todo("Renew passport", true), todo("Write report"),
+                   todo("Print report")});
+  selectChat({user("Hello")});
+  for (const Case& c : cases) {
+    model->send(std::string(c.message));
+    const auto& suggestion = model->calendarMoveSuggestion();
+    EXPECT_EQ(suggestion ? std::optional<std::string>(suggestion->text) : std::nullopt, c.suggested) << c.message;
+  }
+}
+
+TEST_F(TodosTest, MovingTheSuggestedTodoSavesItsEventAndThenTakesItOff) {
+  auto todos = todoStore();
+  auto events = calendarStore();
+  TodoItem dentist = todo("Call the dentist tomorrow at 3pm");
+  dentist.assignee = "Vesna";
+  model->setTodos({dentist, todo("Water plants")});
+  model->setCalendarMoveSuggestion(dentist);
+  NoticesView notices;
+  notices.setModel(model.get());
+  notices.act("calendar", 0);
+  EXPECT_FALSE(model->calendarMoveSuggestion());
+  ASSERT_EQ(model->calendarEvents().size(), 1u);
+  EXPECT_EQ(model->calendarEvents()[0].title, "Call the dentist");
+  EXPECT_EQ(model->calendarEvents()[0].notes, "For Vesna");
+  ASSERT_TRUE(waitUntil([&] { return model->todos().size() == 1; }));
+  EXPECT_EQ(textsOf(model->todos()), std::vector<std::string>{"Water plants"});
+  EXPECT_EQ(model->infoNotice(), std::string(CalendarTexts::moved));
+  EXPECT_FALSE(model->eventDraftTodo());
+  writesDone();
+  EXPECT_EQ(events->load().events.size(), 1u);
+  EXPECT_EQ(textsOf(todos->load()), std::vector<std::string>{"Water plants"});
+}
+
+TEST_F(TodosTest, ATodoStaysWhenItsEventIsNotSavedOrItIsGone) {
+  todoStore();
+  calendarStore();
+  const TodoItem dentist = todo("Dentist on Friday");
+  model->setTodos({dentist});
+
+  // Cancelled: the sheet closed without saving.
+  model->moveTodoToCalendar(dentist.id);
+  ASSERT_TRUE(model->eventDraft());
+  EXPECT_EQ(model->eventDraftTodo(), dentist.id);
+  const Uuid drafted = model->eventDraft()->id;
+  model->setEventDraft(std::nullopt);
+  model->finishEventDraft(drafted);
+  settle(50ms);
+  EXPECT_EQ(model->todos().size(), 1u);
+  EXPECT_EQ(model->infoNotice(), std::nullopt);
+  EXPECT_FALSE(model->eventDraftTodo());
+
+  // The calendar file is of a newer version: the event is not on disk, so the to-do stays.
+  writesDone();
+  fs::create_directories(dir / "data");
+  {
+    EventStore newer(dir / "data", box);
+    newer.save(CalendarState{7, {}});
+  }
+  model->setCalendarMoveSuggestion(dentist);
+  model->moveSuggestedTodo();
+  writesDone();
+  settle(50ms);
+  EXPECT_EQ(model->todos().size(), 1u);
+  ASSERT_TRUE(model->calendarMessage());
+  EXPECT_TRUE(model->calendarMessage()->starts_with("Couldn’t save your calendar: it was saved by a newer version"));
+  EXPECT_EQ(model->infoNotice(), std::nullopt);
+
+  // Ticked off since the message was sent: the offer goes, and the user is told.
+  model->setCalendarMoveSuggestion(todo("Something else on the calendar"));
+  model->moveSuggestedTodo();
+  EXPECT_FALSE(model->calendarMoveSuggestion());
+  EXPECT_EQ(model->infoNotice(), std::string(CalendarTexts::todoGone));
+}
+
+// ---- Writing the list ----
+
+TEST_F(TodosTest, QuickEditsOfTheListEndWithTheNewestOnDisk) {
+  auto store = todoStore();
+  const TodoItem a = todo("A"), b = todo("B");
+  model->setTodos({a, b});
+  model->toggleTodo(a.id);
+  model->assign(b.id, "  Ana ");
+  model->toggleTodo(b.id);
+  model->deleteTodo(a.id);
+  model->assign(Uuid::random(), "Nobody");  // an unknown id changes and saves nothing
+  writesDone();
+  const auto stored = store->load();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].text, "B");
+  EXPECT_TRUE(stored[0].done);
+  EXPECT_EQ(stored[0].assignee, "Ana");
+  model->assign(b.id, "   ");
+  model->clearCompletedTodos();
+  writesDone();
+  EXPECT_TRUE(store->load().empty());
+  EXPECT_EQ(model->errorMessage(), std::nullopt);
+}
+
+TEST_F(TodosTest, AnUnreadableOrNewerTodoFileIsNeverWrittenOver) {
+  fs::create_directories(dir / "data");
+  const fs::path file = dir / "data" / "todos.sundrelane";
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"unreadable", [&] { std::ofstream(file) << "not a sealed file"; }, "the saved list couldn’t be read"},
+      {"newer", [&] { SealedFile<TodoFileFormat>(dir / "data", box).save({9, {}}); },
+       "the list was saved by a newer version of Orvik"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(file);
+    c.make();
+    const std::string before = [&] {
+      std::ifstream in(file, std::ios::binary);
+      return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    todoStore();
+    model->setTodos({todo("New")});
+    model->persistTodos();
+    writesDone();
+    ASSERT_TRUE(model->errorMessage());
+    EXPECT_TRUE(model->errorMessage()->starts_with(std::string("Couldn’t save your to-do list: ") + c.reason))
+        << *model->errorMessage();
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
+    model->setErrorMessage(std::nullopt);
+  }
+}
+
+TEST_F(TodosTest, WithoutSecureStorageChangesStayInMemoryAndTheUserIsToldOnce) {
+  model->openStore(KeychainStore("test.service", memory), [] () -> fs::path { throw std::runtime_error("no folder"); });
+  ASSERT_TRUE(waitUntil([&] { return !model->isStarting(); }));
+  model->setErrorMessage(std::nullopt);
+  model->setTodos({todo("A")});
+  model->toggleTodo(model->todos()[0].id);
+  EXPECT_EQ(model->errorMessage(), std::string(CalendarTexts::todosNotKept));
+  model->setErrorMessage(std::nullopt);
+  model->deleteTodo(model->todos()[0].id);
+  EXPECT_EQ(model->errorMessage(), std::nullopt);
+  EXPECT_TRUE(model->todos().empty());
+  model->saveEvent(CalendarEvent::make("Trip", currentDate(), currentDate() + 1h, false));
+  EXPECT_EQ(model->calendarMessage(), std::string(CalendarTexts::calendarNotKept));
+  EXPECT_EQ(model->calendarEvents().size(), 1u);
+}
+
+TEST_F(TodosTest, PeopleToAssignAreListedOnceAndSorted) {
+  TodoItem a = todo("a"), b = todo("b"), c = todo("c");
+  a.assignee = "Vesna";
+  b.assignee = "Vesna";
+  c.assignee = "zed";
+  model->setTodos({a, b, c, todo("mine")});
+  Mailbox mailbox;
+  mailbox.personas.push_back(Persona{Uuid::random(), "  Ana  Berg", "", ""});
+  model->setMailbox(mailbox);
+  FriendsBox friends = types::emptyFriendsBox();
+  friends.friends.push_back(Persona{Uuid::random(), "vesna", "@v", ""});
+  friends.friends.push_back(Persona{Uuid::random(), "Bo", "@b", ""});
+  model->setFriendsBox(friends);
+  EXPECT_EQ(model->assignablePeople(), (std::vector<std::string>{"Ana", "Bo", "Vesna", "zed"}));
+}
+
+}  // namespace todos_tests
