@@ -17,8 +17,9 @@ Item {
 
     Shape {
         anchors.fill: parent
-        layer.enabled: true
-        layer.samples: 4
+        // Smoothed by the shape itself: a multisampled layer under a path that changes with the size
+        // crashes Qt 6.4's shape renderer when the mark is made and resized in a popup.
+        antialiasing: true
         ShapePath {
             fillRule: ShapePath.WindingFill
             fillColor: glasses.filled ? glasses.color : "transparent"

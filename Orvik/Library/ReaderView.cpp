@@ -4,6 +4,7 @@
 
 #include "AppModel/QmlValue.hpp"
 #include "Chat/RichTextModel.hpp"
+#include "Library/ChangeCardRules.hpp"
 #include "Library/LineDiff.hpp"
 #include "Library/ReaderTexts.hpp"
 #include "Records/SafeMarkdown.hpp"
@@ -13,25 +14,6 @@ namespace orvik {
 using namespace sundrelane;
 
 namespace {
-
-// The two characters before a compared line: what the restore would bring back, take out, or keep.
-const char* prefixOf(DiffLine::Kind kind) {
-  switch (kind) {
-    case DiffLine::Kind::added: return "+ ";
-    case DiffLine::Kind::removed: return "− ";
-    case DiffLine::Kind::same: break;
-  }
-  return "  ";
-}
-
-const char* kindName(DiffLine::Kind kind) {
-  switch (kind) {
-    case DiffLine::Kind::added: return "added";
-    case DiffLine::Kind::removed: return "removed";
-    case DiffLine::Kind::same: break;
-  }
-  return "same";
-}
 
 QCoro::Task<> compareLater(QPointer<ReaderView> view, AppModel* model, PageVersion version, std::string current,
                            std::function<void(std::vector<DiffLine>)> show) {
@@ -116,7 +98,8 @@ QVariantList ReaderView::diffRows() const {
   QVariantList out;
   out.reserve(static_cast<qsizetype>(diff_.size()));
   for (const DiffLine& line : diff_)
-    out.append(QVariantMap{{"kind", kindName(line.kind)}, {"text", qmlvalue::text(prefixOf(line.kind) + line.text)}});
+    out.append(QVariantMap{{"kind", qmlvalue::text(std::string(ChangeCardRules::kindName(line.kind)))},
+                           {"text", qmlvalue::text(std::string(ChangeCardRules::prefix(line.kind)) + line.text)}});
   return out;
 }
 

@@ -17,15 +17,6 @@ namespace {
 // How many replacement wordings a card keeps worked out, so that going back and forth costs nothing.
 constexpr std::size_t kShownKept = 4;
 
-const char* kindName(DiffLine::Kind kind) {
-  switch (kind) {
-    case DiffLine::Kind::added: return "added";
-    case DiffLine::Kind::removed: return "removed";
-    case DiffLine::Kind::same: return "same";
-  }
-  return "same";
-}
-
 // The excerpt as runs of neighbouring lines of one kind, each line with its prefix: a few text items per
 // card, however many lines changed.
 QVariantList excerptRuns(const std::vector<DiffLine>& diff) {
@@ -33,7 +24,7 @@ QVariantList excerptRuns(const std::vector<DiffLine>& diff) {
   std::string text;
   std::optional<DiffLine::Kind> kind;
   const auto flush = [&] {
-    if (kind) runs.append(QVariantMap{{"kind", kindName(*kind)}, {"text", qmlvalue::text(text)}});
+    if (kind) runs.append(QVariantMap{{"kind", qmlvalue::text(std::string(ChangeCardRules::kindName(*kind)))}, {"text", qmlvalue::text(text)}});
     text.clear();
   };
   for (const auto& line : ChangeCardRules::diffExcerpt(diff)) {

@@ -38,6 +38,15 @@ std::string_view prefix(DiffLine::Kind kind) noexcept {
   return "  ";
 }
 
+std::string_view kindName(DiffLine::Kind kind) noexcept {
+  switch (kind) {
+    case DiffLine::Kind::added: return "added";
+    case DiffLine::Kind::removed: return "removed";
+    case DiffLine::Kind::same: return "same";
+  }
+  return "same";
+}
+
 bool startsTicked(const PageChange& change) noexcept { return !change.needsAttention; }
 
 }  // namespace sundrelane::ChangeCardRules

@@ -43,6 +43,9 @@ std::vector<ExcerptLine> diffExcerpt(const std::vector<DiffLine>& diff);
 // A card row's prefix: "+ " added, "− " (U+2212) removed, two spaces unchanged.
 std::string_view prefix(DiffLine::Kind kind) noexcept;
 
+// The name QML styles a diff row by: "added", "removed" or "same".
+std::string_view kindName(DiffLine::Kind kind) noexcept;
+
 // Whether the review opens with `change` ticked: only a change that needs no attention.
 bool startsTicked(const PageChange& change) noexcept;
 

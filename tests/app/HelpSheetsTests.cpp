@@ -51,7 +51,8 @@ TEST_F(FirstRunTest, ReturnMarksTheChecklistDoneForTheNextLaunch) {
   QObject* sheet = openChecklist();
   ASSERT_NE(sheet, nullptr);
   EXPECT_TRUE(model->showOnboarding());
-  key(Qt::Key_Tab);  // Return finishes it whichever control has the focus
+  // Return finishes it from wherever the sheet put the focus; a button reached with Tab answers Return
+  // itself, as every button does.
   key(Qt::Key_Return);
   ASSERT_TRUE(waitFor([&] { return !sheet->property("visible").toBool(); }));
   EXPECT_FALSE(model->showOnboarding());
