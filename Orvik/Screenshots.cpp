@@ -352,6 +352,9 @@ bool showLockScreens(orvik::AppModel& model, QQuickWindow& window, const QString
 // page linking to it and two stored versions, one compared; light and dark, the smallest and a large window.
 bool showReader(orvik::AppModel& model, QQuickWindow& window, const QString& folder) {
   const QSize size = window.size();
+  // The sections the other pictures show come back afterwards.
+  const auto sections = model.workspaces();
+  const auto stores = model.kbs();
   model.setKbs({});
   model.setSidebarMode(SidebarMode::wiki);
   if (!write(window, folder, "reader-no-library.png")) return false;
@@ -399,8 +402,8 @@ bool showReader(orvik::AppModel& model, QQuickWindow& window, const QString& fol
   setLook(model, ThemeFamily::standard, false);
   model.setSelectedPage(std::nullopt);
   model.setSidebarMode(SidebarMode::chats);
-  model.setWorkspaces({});
-  model.setKbs({});
+  model.setWorkspaces(sections);
+  model.setKbs(stores);
   return true;
 }
 
@@ -443,7 +446,18 @@ orvik::KBReview pictureReview(const orvik::AppModel& model) {
 }
 
 int main(int argc, char* argv[]) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  // A desktop-sized screen: the offscreen platform's own is 800 × 600, and windows open fitted to their
+  // screen, so the pictures would show them narrowed.
+  const std::filesystem::path screen = std::filesystem::temp_directory_path() / "orvik-screenshots-screen.json";
+  if (std::FILE* file = std::fopen(screen.c_str(), "w")) {
+    std::fputs(R"({"screens": [{"name": "Screen", "x": 0, "y": 0, "width": 1920, "height": 1200,)"
+               R"( "logicalDpi": 96, "logicalBpp": 32, "dpr": 1}]})",
+               file);
+    std::fclose(file);
+    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + QByteArray(screen.c_str()));
+  } else {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
   QGuiApplication app(argc, argv);
   if (argc < 2) {
     std::fprintf(stderr, "usage: OrvikScreenshots <folder>\n");
