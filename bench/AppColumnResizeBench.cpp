@@ -56,11 +56,3 @@ void BM_ResizeDragWritingOnRelease(benchmark::State& state) { drag(state, true);
 BENCHMARK(BM_ResizeDragWritingOnRelease)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -91,11 +91,3 @@ void BM_RefreshAfterOnePageChanged(benchmark::State& state) {
 BENCHMARK(BM_RefreshAfterOnePageChanged)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

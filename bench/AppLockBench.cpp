@@ -138,11 +138,3 @@ void BM_RevealHiddenPerChat(benchmark::State& state) {
 BENCHMARK(BM_RevealHiddenPerChat)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -103,11 +103,3 @@ void BM_TryItPreview_10kChars_1000Terms(benchmark::State& state) {
 BENCHMARK(BM_TryItPreview_10kChars_1000Terms)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

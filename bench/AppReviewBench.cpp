@@ -99,10 +99,3 @@ void BM_UseWordingOn40kPage(benchmark::State& state) {
 BENCHMARK(BM_UseWordingOn40kPage)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
-}

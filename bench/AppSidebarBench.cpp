@@ -151,11 +151,3 @@ void BM_ScrollAScreenful(benchmark::State& state) {
 BENCHMARK(BM_ScrollAScreenful)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -73,11 +73,3 @@ void BM_SaveListOf5000(benchmark::State& state) {
 BENCHMARK(BM_SaveListOf5000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -23,7 +23,7 @@ struct XdgDirs {
   std::vector<std::filesystem::path> dataDirs;
   std::vector<std::string> desktops;
 
-  // The directories the environment names, with the specification's defaults for unset or empty ones.
+  // The directories the environment names, with the XDG base directory defaults for unset or empty ones.
   static XdgDirs fromEnvironment();
 };
 
