@@ -115,12 +115,12 @@ double secondsOf(Work&& work) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void ParallelRead(benchmark::State& state) {
+void ChatFilesParallelRead(benchmark::State& state) {
   History& h = history();
   for (auto _ : state) state.SetIterationTime(secondsOf([&] { h.parallelRead(); }));
 }
 
-void ReadOpenAndCheckSyntax(benchmark::State& state) {
+void ChatFilesReadOpenAndCheckSyntax(benchmark::State& state) {
   History& h = history();
   for (auto _ : state) state.SetIterationTime(secondsOf([&] { h.parallelRead(true); }));
 }
@@ -140,7 +140,7 @@ void againstRead(benchmark::State& state, Listing&& listing) {
   state.counters["xParallelRead"] = listings / reads;
 }
 
-void ListAll(benchmark::State& state) {
+void ChatListAll(benchmark::State& state) {
   TranscriptStore store(history().folder, history().box);
   againstRead(state, [&] {
     const auto chats = store.listAll();
@@ -148,7 +148,7 @@ void ListAll(benchmark::State& state) {
   });
 }
 
-void ListSummaries(benchmark::State& state) {
+void ChatListSummaries(benchmark::State& state) {
   TranscriptStore store(history().folder, history().box);
   againstRead(state, [&] {
     const auto chats = store.listSummaries();
@@ -158,7 +158,7 @@ void ListSummaries(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(ParallelRead)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1);
-BENCHMARK(ReadOpenAndCheckSyntax)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1);
-BENCHMARK(ListAll)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1);
-BENCHMARK(ListSummaries)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(ChatFilesParallelRead)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(ChatFilesReadOpenAndCheckSyntax)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(ChatListAll)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(ChatListSummaries)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1);

@@ -36,7 +36,7 @@ TEST(PIISample, NameAndAddressFindersReachPrecisionAndRecallOnTheLabelledSample)
 }
 
 // The held-out chat sample: floors just under what the finders reach today, so a change that loses quality
-// fails here. bench/PIISampleBench prints the same figures.
+// fails here. CoreBench --benchmark_filter=ChatSampleScore prints the same figures.
 TEST(PIISample, FindersKeepTheirScoresOnTheHeldOutChatSample) {
   const std::vector<GuardSample::Labelled> records = GuardSample::load("chat-sample.txt");
   ASSERT_GE(records.size(), 600u);
