@@ -37,6 +37,7 @@ ThemedWindow {
     header: TabBar {
         id: tabs
         objectName: "settingsTabs"
+        Accessible.name: settingsWindow.title
         background: Rectangle {
             color: Theme.sidebar
             Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.hairline }
@@ -103,6 +104,13 @@ ThemedWindow {
         sequences: ["Escape", "Ctrl+W"]
         onActivated: settingsWindow.close()
     }
+
+    // The window opens with the keyboard on its chosen tab, never on nothing; arrows and Tab go on from there.
+    function focusTabIfNothingIs() {
+        if (active && tabs.currentItem && (!activeFocusItem || activeFocusItem === contentItem))
+            tabs.currentItem.forceActiveFocus(Qt.TabFocusReason)
+    }
+    onActiveChanged: Qt.callLater(focusTabIfNothingIs)
 
     // Chooses the pane of the tab titled `title` (tests and pictures).
     function showPane(title) {

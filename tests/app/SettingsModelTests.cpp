@@ -279,6 +279,15 @@ TEST_F(MainWindowTest, PreferencesKeyOpensTheOneSettingsWindow) {
   EXPECT_EQ(settingsWindows(), 0);
   key(Qt::Key_Comma, Qt::ControlModifier);
   ASSERT_TRUE(waitFor([&] { return settingsWindows() == 1; }));
+  // It opens with the keyboard on its first tab.
+  QQuickWindow* settings = nullptr;
+  for (QWindow* w : QGuiApplication::topLevelWindows())
+    if (w->objectName() == "settingsWindow") settings = qobject_cast<QQuickWindow*>(w);
+  ASSERT_NE(settings, nullptr);
+  settings->requestActivate();
+  EXPECT_TRUE(waitFor([&] {
+    return settings->activeFocusItem() && settings->activeFocusItem()->objectName().startsWith("tab-");
+  }));
   window->requestActivate();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window));
   key(Qt::Key_Comma, Qt::ControlModifier);
