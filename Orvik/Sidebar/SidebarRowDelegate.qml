@@ -84,21 +84,28 @@ DelegateChooser {
         }
     }
 
-    // A chat or locked chat: a row on the selection colour when selected; a click shows it, the context
-    // menu offers deleting it.
+    // A chat or locked chat: a row on the selection colour when selected; a click (or Return and Space from
+    // the keyboard) shows it, the context menu (or the Menu key) offers deleting it.
     component ChatButton: Item {
         id: chat
         required property RowFrame frame
         default property alias content: inner.data
         objectName: "chat-" + frame.target
         implicitHeight: inner.childrenRect.height + 12
+        activeFocusOnTab: true
         Accessible.role: Accessible.Button
         Accessible.name: frame.title
         Accessible.selected: frame.active
+        Keys.onReturnPressed: frame.rows.openChat(frame.target)
+        Keys.onEnterPressed: frame.rows.openChat(frame.target)
+        Keys.onSpacePressed: frame.rows.openChat(frame.target)
+        Keys.onMenuPressed: chatMenu.popup(chat, 8, chat.height)
         Rectangle {
             anchors.fill: parent
             radius: 7
             color: frame.active ? Theme.selection : "transparent"
+            border.color: chat.activeFocus ? Theme.accent : "transparent"
+            border.width: 2
         }
         Item {
             id: inner
@@ -402,16 +409,23 @@ DelegateChooser {
         RowFrame {
             id: row
             Item {
+                id: page
                 width: parent.width
                 objectName: "page-" + row.target
                 implicitHeight: pageTitle.height + 8
+                activeFocusOnTab: true
                 Accessible.role: Accessible.Button
                 Accessible.name: row.title
                 Accessible.selected: row.active
+                Keys.onReturnPressed: row.rows.selectPage(row.section, row.target)
+                Keys.onEnterPressed: row.rows.selectPage(row.section, row.target)
+                Keys.onSpacePressed: row.rows.selectPage(row.section, row.target)
                 Rectangle {
                     anchors.fill: parent
                     radius: 7
                     color: row.active ? Theme.selection : "transparent"
+                    border.color: page.activeFocus ? Theme.accent : "transparent"
+                    border.width: 2
                 }
                 TapHandler { onTapped: row.rows.selectPage(row.section, row.target) }
                 Text {

@@ -171,6 +171,28 @@ TEST_F(SidebarTest, DroppingAPlaceOnAnotherMovesItAndOtherDropsAreRefused) {
   EXPECT_EQ(model->preferences().tabOrder()[1], SidebarTab::notes);
 }
 
+TEST_F(SidebarTest, ChatRowsAreReachedWithTabAndWorkedWithTheKeyboard) {
+  Conversation first = Conversation::started(false, false), second = Conversation::started(false, false);
+  first.title = "Garden plan";
+  second.title = "Bee notes";
+  model->setConversations({first, second});
+  click("chevron-orvikAI");
+  const QString secondRow = "chat-" + QString::fromStdString(second.id.string());
+  QQuickItem* place = inMenu("tab-orvikAI");
+  ASSERT_NE(place, nullptr);
+  place->forceActiveFocus(Qt::TabFocusReason);
+  for (int i = 0; i < 20 && window->activeFocusItem()->objectName() != secondRow; ++i) key(Qt::Key_Tab);
+  ASSERT_EQ(window->activeFocusItem()->objectName(), secondRow);
+  // The Menu key opens the row's menu, as a right click does; Return opens the chat.
+  key(Qt::Key_Menu);
+  ASSERT_TRUE(waitFor([&] { return inMenu("deleteChat") && inMenu("deleteChat")->isVisible(); }));
+  key(Qt::Key_Escape);
+  ASSERT_TRUE(waitFor([&] { return !inMenu("deleteChat") || !inMenu("deleteChat")->isVisible(); }));
+  window->activeFocusItem()->objectName() == secondRow ? void() : inMenu(secondRow)->forceActiveFocus();
+  key(Qt::Key_Return);
+  EXPECT_EQ(model->selectedID(), second.id);
+}
+
 TEST_F(SidebarTest, AClickOnAChatShowsItOnTheChatsPage) {
   Conversation first = Conversation::started(false, false), second = Conversation::started(true, true);
   first.title = "Garden plan";
