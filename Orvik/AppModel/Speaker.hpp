@@ -21,4 +21,8 @@ class Speaker {
   std::function<void()> onEnded;
 };
 
+// The words of a Markdown reply without its markup, one block per line: what a voice or a screen reader
+// reads.
+std::string speakable(const std::string& markdown);
+
 }  // namespace orvik

@@ -9,9 +9,6 @@ namespace orvik {
 
 using namespace sundrelane;
 
-namespace {
-
-// The words of a Markdown reply without its markup, one block per line: what the voice reads.
 std::string speakable(const std::string& markdown) {
   std::string out;
   const auto line = [&out](std::string_view inlineMarkdown) {
@@ -38,8 +35,6 @@ std::string speakable(const std::string& markdown) {
   }
   return out;
 }
-
-}  // namespace
 
 void AppModel::toggleSpeak(const std::string& text) {
   if (!speaker_) return;

@@ -8,6 +8,8 @@ Row {
     id: activity
     property string label
     spacing: 12
+    Accessible.role: Accessible.StatusBar
+    Accessible.name: label
 
     AssistantMark { anchors.verticalCenter: parent.verticalCenter }
     Row {

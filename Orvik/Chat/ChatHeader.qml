@@ -121,6 +121,8 @@ RowLayout {
         Layout.rightMargin: 12 - row.spacing
         text: rules.title
         textFormat: Text.PlainText
+        Accessible.role: Accessible.Heading
+        Accessible.name: text
         elide: Text.ElideRight
         maximumLineCount: 1
         font.family: Theme.titleFont

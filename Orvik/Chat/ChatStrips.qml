@@ -40,6 +40,8 @@ ColumnLayout {
     }
     component StripText: Text {
         textFormat: Text.PlainText
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         Layout.fillWidth: true
         wrapMode: Text.Wrap
         font.family: Theme.uiFont
@@ -107,6 +109,8 @@ ColumnLayout {
                 Layout.fillWidth: true
                 text: rules.voiceStrip.text || ""
                 textFormat: Text.PlainText
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 font.family: Theme.uiFont
                 font.pixelSize: Theme.callout
                 font.weight: Font.DemiBold

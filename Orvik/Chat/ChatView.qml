@@ -64,6 +64,11 @@ Rectangle {
                 anchors.fill: parent
                 chat: chat
                 onClickedInside: chatView.focusComposer()
+                onAnswered: (words) => answerAnnouncement.tell(words)
+            }
+            Announcement {
+                id: answerAnnouncement
+                objectName: "answerAnnouncement"
             }
 
             // An open chat without messages greets the user; a suggestion only fills the composer.

@@ -79,6 +79,8 @@ ColumnLayout {
             Layout.alignment: Qt.AlignHCenter
             text: ChatWords.askAnything
             textFormat: Text.PlainText
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
             font.family: Theme.titleFont
             font.pixelSize: Theme.largeTitle
             font.weight: Theme.titleWeight
@@ -88,6 +90,8 @@ ColumnLayout {
             Layout.alignment: Qt.AlignHCenter
             text: ChatWords.encryptedNote
             textFormat: Text.PlainText
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             font.family: Theme.uiFont
             font.pixelSize: Theme.callout
             color: Theme.secondaryText
@@ -114,6 +118,8 @@ ColumnLayout {
         Text {
             text: ChatWords.suggestionsTitle
             textFormat: Text.PlainText
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             font.family: Theme.uiFont
             font.pixelSize: Theme.caption
             color: Theme.secondaryText

@@ -21,6 +21,12 @@ TextEdit {
     color: Theme.text
     selectionColor: Theme.selection
     selectedTextColor: Theme.text
+    // A screen reader reads the text as plain words; a block that is a heading, list item or cell says so
+    // through its own role.
+    Accessible.role: Accessible.StaticText
+    Accessible.name: inline.length >= 0 ? inline.getText(0, inline.length) : ""
+    Accessible.readOnly: true
+    Accessible.selectableText: true
     onLinkActivated: (link) => inline.chat.openLink(link)
     HoverHandler { cursorShape: inline.hoveredLink.length > 0 ? Qt.PointingHandCursor : Qt.IBeamCursor }
 }

@@ -12,6 +12,8 @@ ListView {
     objectName: "messageList"
     required property ChatPage chat
     signal clickedInside()
+    // A reply was stored in the shown chat: its plain words.
+    signal answered(string words)
 
     readonly property real columnWidth: Math.min(680, width - 48)
 
@@ -28,6 +30,7 @@ ListView {
         model: AppModel
         linkColour: Theme.accent
         onStreamed: list.followToEnd()
+        onAnswered: (words) => list.answered(words)
         onMessageCountChanged: {
             list.following = true
             Qt.callLater(list.positionViewAtEnd)
@@ -59,6 +62,7 @@ ListView {
         required property bool live
         required property int messageIndex
         answer: true
+        author: ChatWords.fromAssistant
         objectName: live ? "liveAnswer" : "answer"
     }
     component BlockRow: AnswerRow {
@@ -73,6 +77,7 @@ ListView {
                 id: user
                 required property var blocks
                 objectName: "userBubble"
+                author: ChatWords.fromYou
                 UserBubble { width: user.contentWidth; chat: list.chat; blocks: user.blocks }
             }
         }

@@ -9,6 +9,7 @@
 
 #include "AppModel/AppModel.hpp"
 #include "AppModel/QmlValue.hpp"
+#include "AppModel/Speaker.hpp"
 #include "Platform/Text.hpp"
 
 namespace orvik {
@@ -166,7 +167,8 @@ void MessageListModel::sync() {
   storedEntries_ = wanted.size();
   for (Entry& entry : tailEntries()) wanted.push_back(std::move(entry));
 
-  if (chat != shownChat_) {
+  const bool sameChat = chat == shownChat_;
+  if (!sameChat) {
     beginResetModel();
     dropBubbles(0, shown_.size());
     shown_.clear();
@@ -182,6 +184,8 @@ void MessageListModel::sync() {
     messageCount_ = count;
     emit messageCountChanged();
   }
+  if (!sameChat) liveShown_ = replyPending_ = false;
+  tellStoredReply();
   const bool empty = model_ && shownChat_ && messageCount_ == 0 && model_->reply().streamingConvoID() != shownChat_;
   if (empty != emptyState_) emptyState_ = empty;
   emit shapeChanged();
@@ -190,12 +194,34 @@ void MessageListModel::sync() {
 void MessageListModel::syncTail() {
   stream_.flushNow();  // an update that waits is taken in by this one
   apply(tailEntries(), storedEntries_);
+  tellStoredReply();
   const bool empty = model_ && shownChat_ && messageCount_ == 0 && model_->reply().streamingConvoID() != shownChat_;
   if (empty != emptyState_) {
     emptyState_ = empty;
     emit shapeChanged();
   }
   emit streamed();
+}
+
+bool MessageListModel::showsLiveReply() const {
+  return std::any_of(shown_.begin() + static_cast<std::ptrdiff_t>(std::min(storedEntries_, shown_.size())), shown_.end(),
+                     [](const Shown& s) { return s.entry.kind == Entry::Kind::live || s.entry.kind == Entry::Kind::thinking; });
+}
+
+// The reply's end and its stored answer arrive in either order; the answer is told once both are in. A reply
+// that ended without an answer is forgotten at the next stored message.
+void MessageListModel::tellStoredReply() {
+  const bool live = showsLiveReply();
+  if (live && !liveShown_) {
+    replyPending_ = true;
+    countBeforeReply_ = messageCount_;
+  }
+  liveShown_ = live;
+  if (live || !replyPending_ || messageCount_ <= countBeforeReply_ || storedEntries_ == 0) return;
+  replyPending_ = false;
+  const Entry& last = shown_[storedEntries_ - 1].entry;
+  if (last.kind == Entry::Kind::message && last.role == Role::assistant && !last.text.empty())
+    emit answered(QString::fromStdString(speakable(last.text)));
 }
 
 std::vector<Entry> MessageListModel::tailEntries() const {

@@ -111,6 +111,9 @@ class MessageListModel : public QAbstractListModel {
   Q_SIGNAL void messageCountChanged();
   // The streamed text changed: the list follows it to the end.
   Q_SIGNAL void streamed();
+  // A reply that streamed into the shown chat was stored: its words without markup, for a screen reader to
+  // read once (never token by token).
+  Q_SIGNAL void answered(const QString& words);
 
   // One message or progress item of the chat, shown as one row or more.
   struct Entry {
@@ -142,6 +145,8 @@ class MessageListModel : public QAbstractListModel {
   // Rebuilds the entries after the stored messages only.
   void syncTail();
   std::vector<Entry> tailEntries() const;
+  bool showsLiveReply() const;
+  void tellStoredReply();
   // Makes `wanted` the entries from entry `from` on: changed entries are updated in place, then entries
   // are added or removed at the end.
   void apply(std::vector<Entry> wanted, std::size_t from);
@@ -169,6 +174,11 @@ class MessageListModel : public QAbstractListModel {
   std::optional<sundrelane::Uuid> shownChat_;
   std::size_t storedEntries_ = 0;
   int messageCount_ = -1;
+  // Whether a live reply was shown at the last change, whether one appeared whose stored answer has not been
+  // told yet, and the chat's message count when it appeared.
+  bool liveShown_ = false;
+  bool replyPending_ = false;
+  int countBeforeReply_ = 0;
   bool emptyState_ = false;
   FrameCoalescer stream_;
 };

@@ -23,6 +23,13 @@ Item {
     width: columnWidth
     height: topSpace + body.height
 
+    // A screen reader meets each message as one group named by who wrote it, then its blocks in order; an
+    // answer's later rows belong to the group its first row opened.
+    property string author
+    readonly property bool startsEntry: author.length > 0 && (!answer || gap === MessageListModel.EntryGap)
+    Accessible.role: startsEntry ? Accessible.Grouping : Accessible.NoRole
+    Accessible.name: startsEntry ? author : ""
+
     Loader {
         active: row.answer && row.gap === MessageListModel.EntryGap
         y: row.topSpace

@@ -25,6 +25,9 @@ ColumnLayout {
                                         : modelData.tint === "blue" ? Theme.blue
                                         : modelData.tint === "accent" ? Theme.accent : Theme.warning
             objectName: "notice_" + modelData.kind
+            // A screen reader speaks a notice as an alert when it appears.
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: modelData.text
             Layout.fillWidth: true
             implicitHeight: line.implicitHeight + 20
             color: Qt.rgba(tint.r, tint.g, tint.b, 0.12)

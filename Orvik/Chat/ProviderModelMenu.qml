@@ -193,6 +193,8 @@ Control {
                 anchors.verticalCenter: parent.verticalCenter
                 text: capsule.header.localStatus
                 textFormat: Text.PlainText
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 font.family: Theme.uiFont
                 font.pixelSize: Theme.callout
                 color: Theme.secondaryText

@@ -33,6 +33,10 @@ RichBlock {
                 font.family: Theme.monoFont
                 font.pixelSize: Theme.callout
                 color: Theme.text
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+                Accessible.readOnly: true
+                Accessible.selectableText: true
                 selectionColor: Theme.selection
                 selectedTextColor: Theme.text
             }

@@ -17,5 +17,6 @@ RichBlock {
         font.pixelSize: heading.block.level === 1 ? 22 : heading.block.level === 2 ? 18 : heading.block.level === 3 ? 16 : 15
         topPadding: heading.block.level <= 2 ? 4 : 0
         width: heading.fitted(implicitWidth)
+        Accessible.role: Accessible.Heading
     }
 }

@@ -11,6 +11,7 @@ RichBlock {
         id: body
         objectName: "list"
         spacing: 3
+        Accessible.role: Accessible.List
         Repeater {
             // Items whose text did not change keep their delegates while the list streams in.
             model: RichPartsModel { parts: list.block.items }
@@ -40,6 +41,7 @@ RichBlock {
                     width: listItem.width - x
                     chat: list.chat
                     html: listItem.part.html
+                    Accessible.role: Accessible.ListItem
                 }
             }
         }

@@ -17,6 +17,7 @@ RichBlock {
         radius: 6
         color: Qt.rgba(Theme.text.r, Theme.text.g, Theme.text.b, 0.18 * 0.35)
         clip: true
+        Accessible.role: Accessible.Table
         GridLayout {
             id: grid
             objectName: "tableGrid"
@@ -37,6 +38,7 @@ RichBlock {
                                        : part.align === "center" ? Qt.AlignHCenter : Qt.AlignLeft) | Qt.AlignTop
                     chat: table.chat
                     html: part.header ? "<b>" + part.html + "</b>" : part.html
+                    Accessible.role: part.header ? Accessible.ColumnHeader : Accessible.Cell
                 }
             }
             Rectangle {

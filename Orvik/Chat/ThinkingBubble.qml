@@ -11,6 +11,8 @@ Row {
     property var startedAt: null
     property real availableWidth: 600
     spacing: 12
+    Accessible.role: Accessible.StatusBar
+    Accessible.name: ChatWords.thinkingStatus
 
     property int seconds: 0
     function recount() {

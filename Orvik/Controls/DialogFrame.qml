@@ -40,6 +40,8 @@ Dialog {
         topPadding: 20
         text: dialog.title
         textFormat: Text.PlainText
+        Accessible.role: Accessible.Heading
+        Accessible.name: text
         wrapMode: Text.Wrap
         font.family: Theme.uiFont
         font.pixelSize: Theme.headline

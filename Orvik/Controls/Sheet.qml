@@ -38,6 +38,8 @@ Popup {
         Text {
             text: sheet.title
             textFormat: Text.PlainText
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
             font.family: Theme.titleFont
             font.weight: Theme.titleWeight
             font.pixelSize: Theme.title3

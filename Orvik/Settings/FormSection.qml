@@ -17,6 +17,7 @@ ColumnLayout {
         visible: section.header !== ""
         text: section.header
         textFormat: Text.PlainText
+        Accessible.name: text
         leftPadding: 4
         font.family: Theme.uiFont
         font.pixelSize: Theme.headline

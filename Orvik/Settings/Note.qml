@@ -9,6 +9,8 @@ Text {
     property int size: Theme.callout
     Layout.fillWidth: true
     textFormat: Text.PlainText
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
     wrapMode: Text.Wrap
     font.family: Theme.uiFont
     font.pixelSize: size

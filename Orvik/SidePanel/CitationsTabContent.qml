@@ -13,6 +13,8 @@ ColumnLayout {
     Text {
         text: SidePanelWords.sourcesHeading
         textFormat: Text.PlainText
+        Accessible.role: Accessible.Heading
+        Accessible.name: text
         font.family: Theme.uiFont
         font.pixelSize: Theme.callout
         font.weight: Font.DemiBold
@@ -22,6 +24,8 @@ ColumnLayout {
         Layout.fillWidth: true
         text: SidePanelWords.sourcesNote
         textFormat: Text.PlainText
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         wrapMode: Text.Wrap
         font.family: Theme.uiFont
         font.pixelSize: Theme.caption
@@ -36,6 +40,8 @@ ColumnLayout {
             visible: tab.panel.lastSources.length === 0
             text: SidePanelWords.noPagesUsed
             textFormat: Text.PlainText
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             font.family: Theme.uiFont
             font.pixelSize: Theme.callout
             color: Theme.secondaryText
@@ -60,6 +66,8 @@ ColumnLayout {
             visible: tab.panel.attachments.length === 0
             text: SidePanelWords.noDocumentsAttached
             textFormat: Text.PlainText
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             font.family: Theme.uiFont
             font.pixelSize: Theme.callout
             color: Theme.secondaryText

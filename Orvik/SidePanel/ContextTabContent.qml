@@ -23,6 +23,8 @@ ColumnLayout {
         Text {
             text: SidePanelWords.useLibrary
             textFormat: Text.PlainText
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             font.family: Theme.uiFont
             font.pixelSize: Theme.callout
             font.weight: Font.DemiBold
@@ -77,6 +79,8 @@ ColumnLayout {
             Layout.fillWidth: true
             text: tab.panel.wikiModeExplanation
             textFormat: Text.PlainText
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             wrapMode: Text.Wrap
             font.family: Theme.uiFont
             font.pixelSize: Theme.caption
@@ -86,6 +90,8 @@ ColumnLayout {
             Layout.fillWidth: true
             text: SidePanelWords.libraryCommandsHint
             textFormat: Text.PlainText
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             wrapMode: Text.Wrap
             font.family: Theme.uiFont
             font.pixelSize: Theme.caption
@@ -97,6 +103,8 @@ ColumnLayout {
             visible: tab.panel.cloudNote !== ""
             text: tab.panel.cloudNote
             textFormat: Text.PlainText
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             wrapMode: Text.Wrap
             font.family: Theme.uiFont
             font.pixelSize: Theme.caption
@@ -131,6 +139,8 @@ ColumnLayout {
             visible: tab.panel.relatedPages.length === 0
             text: SidePanelWords.relatedPagesEmpty
             textFormat: Text.PlainText
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             wrapMode: Text.Wrap
             font.family: Theme.uiFont
             font.pixelSize: Theme.callout
@@ -157,6 +167,8 @@ ColumnLayout {
             visible: tab.panel.relatedChats.length === 0
             text: SidePanelWords.relatedChatsEmpty
             textFormat: Text.PlainText
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             wrapMode: Text.Wrap
             font.family: Theme.uiFont
             font.pixelSize: Theme.callout

@@ -18,6 +18,8 @@ ColumnLayout {
         Text {
             text: section.title
             textFormat: Text.PlainText
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
             font.family: Theme.uiFont
             font.pixelSize: Theme.callout
             font.weight: Font.DemiBold
@@ -28,6 +30,8 @@ ColumnLayout {
             visible: section.hint !== ""
             text: section.hint
             textFormat: Text.PlainText
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             font.family: Theme.uiFont
             font.pixelSize: Theme.caption
             color: Theme.secondaryText

@@ -64,6 +64,11 @@ constexpr Word kWords[] = {
     {"poorAnswerHelp", "Poor answer. Only you see this; it stays on this computer and is never sent anywhere."},
     // %1: the whole seconds since the model began to think.
     {"thinkingFor", "Thinking\u2026 %1 s"},
+    // What a screen reader says once when the model starts thinking (the shown timer would speak every second).
+    {"thinkingStatus", "Thinking\u2026"},
+    // Who wrote a message, as a screen reader names it before reading the message.
+    {"fromYou", "You"},
+    {"fromAssistant", "Orvik"},
     {"removeAttachmentHelp", "Remove this document from the conversation. Your file itself is not touched."},
 };
 

@@ -4,6 +4,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <QAccessible>
+
+#include "ChatModelFixture.hpp"
 #include "Controls/ModalFocus.hpp"
 #include "MainWindowFixture.hpp"
 
@@ -11,6 +14,9 @@ namespace accessibility_tests {
 
 using orvik::ModalFocus;
 using orvik::test::MainWindowTest;
+using orvik::test::assistant;
+using orvik::test::chatWith;
+using orvik::test::user;
 using orvik::test::waitFor;
 
 namespace {
@@ -118,6 +124,127 @@ TEST_F(KeyboardTest, ThePaletteGivesTheKeyboardBackWhenItCloses) {
   ASSERT_TRUE(waitFor([&] { return focus() && focus() != composer(); }));
   key(Qt::Key_Escape);
   EXPECT_TRUE(waitFor([&] { return composer()->hasActiveFocus(); }));
+}
+
+// What a screen reader is given: the visible objects of the window's accessibility tree, in reading order.
+struct Node {
+  QAccessible::Role role;
+  QString name;
+  QAccessible::State state;
+  bool pressable;
+};
+
+void walk(QAccessibleInterface* at, std::vector<Node>& out) {
+  if (!at || !at->isValid() || at->state().invisible) return;
+  const QAccessibleActionInterface* actions = at->actionInterface();
+  out.push_back({at->role(), at->text(QAccessible::Name), at->state(),
+                 actions && actions->actionNames().contains(QAccessibleActionInterface::pressAction())});
+  for (int i = 0; i < at->childCount(); ++i) walk(at->child(i), out);
+}
+
+// Accessibility is on before the window is made, as when a screen reader runs.
+class AccessibleTreeTest : public MainWindowTest {
+ protected:
+  AccessibleTreeTest() { QAccessible::setActive(true); }
+  ~AccessibleTreeTest() override { QAccessible::setActive(false); }
+
+  std::vector<Node> tree() const {
+    std::vector<Node> nodes;
+    walk(QAccessible::queryAccessibleInterface(window), nodes);
+    return nodes;
+  }
+  void show(const sundrelane::Conversation& chat) {
+    model->setConversations({chat});
+    model->setSelectedID(chat.id);
+    ASSERT_TRUE(waitFor([&] { return !itemsWith(window->contentItem(), "objectName", "userBubble").isEmpty(); }));
+    settle();
+  }
+};
+
+TEST_F(AccessibleTreeTest, AChatIsReadMessageByMessageWithItsStructure) {
+  show(chatWith({user("What is the capital of Norway?"),
+                 assistant("# Oslo\n\nIt is **Oslo**.\n\n- one\n- two\n\n```\nprint(1)\n```\n\n| City | People |\n|---|---|\n| Oslo | 700k |")},
+                "Norway"));
+  using R = QAccessible::Role;
+  const std::vector<std::pair<R, QString>> expected = {
+      {R::Heading, "Norway"},
+      {R::Grouping, "You"},        {R::StaticText, "What is the capital of Norway?"},
+      {R::Grouping, "Orvik"},      {R::Heading, "Oslo"},
+      {R::StaticText, "It is Oslo."},
+      {R::List, ""},               {R::ListItem, "one"}, {R::ListItem, "two"},
+      {R::StaticText, "print(1)"},
+      {R::Table, ""},              {R::ColumnHeader, "City"}, {R::ColumnHeader, "People"},
+      {R::Cell, "Oslo"},           {R::Cell, "700k"},
+  };
+  // Each expected item is found after the one before it, so a reader meets them in this order.
+  const std::vector<Node> nodes = tree();
+  auto at = nodes.begin();
+  for (const auto& [role, name] : expected) {
+    at = std::find_if(at, nodes.end(), [&](const Node& n) { return n.role == role && (name.isEmpty() || n.name == name); });
+    ASSERT_NE(at, nodes.end()) << "missing or out of order: role " << int(role) << " " << name.toStdString();
+    ++at;
+  }
+}
+
+TEST_F(AccessibleTreeTest, EveryControlSaysWhatItIsAndTheTextAroundItIsRead) {
+  show(chatWith({user("Hi"), assistant("Hello")}));
+  const std::vector<Node> nodes = tree();
+  for (const Node& n : nodes) {
+    if (n.role == QAccessible::ScrollBar) continue;  // named by what it scrolls, which the reader already says
+    if (n.pressable || n.role == QAccessible::Button || n.role == QAccessible::ComboBox ||
+        n.role == QAccessible::EditableText || n.role == QAccessible::PageTab) {
+      EXPECT_FALSE(n.name.trimmed().isEmpty()) << "a control of role " << int(n.role) << " has no name";
+    }
+  }
+  // The tip under the header and the side panel's help are read, not only the controls beside them.
+  const auto hasText = [&](const QString& part) {
+    return std::any_of(nodes.begin(), nodes.end(), [&](const Node& n) {
+      return (n.role == QAccessible::StaticText || n.role == QAccessible::Heading) && n.name.contains(part);
+    });
+  };
+  EXPECT_TRUE(hasText("Orvik reads your Library only when"));
+  EXPECT_TRUE(hasText("Related pages"));
+}
+
+// Qt sends a screen reader an object's appearance itself (an alert or a notification is spoken when it shows);
+// what is checked here is that the right objects appear, with their role and words, as often as they should.
+TEST_F(AccessibleTreeTest, ANoticeIsAnAlertAndAFinishedReplyIsToldOnce) {
+  const auto chat = chatWith({user("Name a fjord.")});
+  show(chat);
+  const auto has = [&](QAccessible::Role role, const QString& name) {
+    const std::vector<Node> nodes = tree();
+    return std::any_of(nodes.begin(), nodes.end(), [&](const Node& n) { return n.role == role && n.name == name; });
+  };
+  model->setErrorMessage("The model server stopped.");
+  EXPECT_TRUE(waitFor([&] { return has(QAccessible::AlertMessage, "The model server stopped."); }));
+
+  // A streamed reply is told once, when it is stored, in plain words; its pieces are not told.
+  QQuickItem* announcement = item("answerAnnouncement");
+  ASSERT_NE(announcement, nullptr);
+  std::vector<QString> told;
+  QObject listening;  // ends the connection with the test, before the window goes
+  QObject::connect(announcement, &QQuickItem::visibleChanged, &listening, [&] {
+    if (announcement->isVisible()) told.push_back(announcement->property("words").toString());
+  });
+  model->reply().begin(chat.id);
+  model->reply().open([](std::string_view piece) { return std::string(piece); }, sundrelane::currentDate());
+  model->reply().apply({sundrelane::StreamEvent::thinking("Fjords of the west.")});
+  settle();
+  EXPECT_TRUE(has(QAccessible::StatusBar, "Thinking…"));
+  for (const char* piece : {"The ", "**Geiranger", "fjord**."}) {
+    model->reply().apply({sundrelane::StreamEvent::text(piece)});
+    settle();
+  }
+  EXPECT_TRUE(told.empty());
+  model->mutateSelected([](sundrelane::Conversation& c) { c.messages.push_back(assistant("The **Geirangerfjord**.")); });
+  model->reply().end();
+  ASSERT_TRUE(waitFor([&] { return !told.empty(); }));
+  EXPECT_EQ(told, std::vector<QString>{"The Geirangerfjord."});
+  EXPECT_TRUE(has(QAccessible::Notification, "The Geirangerfjord."));
+  // Choosing the chat again, or a message the user sends, tells nothing more.
+  model->mutateSelected([](sundrelane::Conversation& c) { c.messages.push_back(user("And another?")); });
+  settle();
+  EXPECT_EQ(told.size(), 1u);
 }
 
 }  // namespace
