@@ -442,6 +442,14 @@ bool showDocumentSheets(orvik::AppModel& model, QQuickWindow& window, const QStr
     if (!take("create-file-describe-" + look + ".png", "createFileInstruction",
               [&] { model.openCreateFile({}, std::nullopt); }, noFileSheet) ||
         !take("create-file-edit-" + look + ".png", "createFileBody", openDraft, noFileSheet) ||
+        !take("create-file-preview-" + look + ".png", "createFilePreviewPane",
+              [&] {
+                openDraft();
+                QTest::qWait(100);
+                if (QObject* rules = window.findChild<QObject*>(QStringLiteral("createFileRules")))
+                  rules->setProperty("preview", true);
+              },
+              noFileSheet) ||
         !take("import-" + look + ".png", "importTitle", [&] { model.openImport(letter); }, noImport) ||
         !take("import-empty-" + look + ".png", "importChooseFile", [&] { model.openImport(std::nullopt); }, noImport))
       return false;
