@@ -354,8 +354,8 @@ Popup {
                 model: rules.formats
                 textRole: "name"
                 valueRole: "value"
-                currentIndex: indexOfValue(rules.format)
-                onActivated: rules.format = currentValue
+                currentIndex: rules.formatIndex
+                onActivated: (index) => rules.format = rules.formats[index].value
                 font.family: Theme.uiFont
                 font.pixelSize: Theme.body
                 Accessible.name: DocumentsWords.format

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <utility>
 
 #include "AppModel/AppModel.hpp"
@@ -91,11 +92,9 @@ void CreateFileSheetView::documentEdited() {
   const bool hasTable = DocumentDraft{title_.toStdString(), text_.toStdString()}.hasTable();
   if (hasTable != hasTable_) {
     hasTable_ = hasTable;
-    const DocumentFormat kept = DocumentSheetTexts::keptFormat(format_, hasTable);
-    if (kept != format_) {
-      format_ = kept;
-      emit formatChanged();
-    }
+    format_ = DocumentSheetTexts::keptFormat(format_, hasTable);
+    emit formatsChanged();
+    emit formatChanged();
   }
   renderPreview();
   emit documentChanged();
@@ -128,6 +127,12 @@ QVariantList CreateFileSheetView::formats() const {
   for (const DocumentFormat format : DocumentSheetTexts::formats(DocumentDraft{title_.toStdString(), text_.toStdString()}))
     out.append(QVariantMap{{"value", qmlvalue::text(rawValue(format))}, {"name", qmlvalue::text(displayName(format))}});
   return out;
+}
+
+int CreateFileSheetView::formatIndex() const {
+  const auto offered = DocumentSheetTexts::formats(DocumentDraft{title_.toStdString(), text_.toStdString()});
+  const auto found = std::find(offered.begin(), offered.end(), format_);
+  return found == offered.end() ? -1 : static_cast<int>(found - offered.begin());
 }
 
 bool CreateFileSheetView::canDraft() const { return DocumentSheetTexts::canDraft(instruction_.toStdString()); }
@@ -163,6 +168,7 @@ void CreateFileSheetView::start() {
   offersDraftAgain_ = !seed || !seed->instruction.empty() || !seed->draft;
   emit instructionChanged();
   emit documentChanged();
+  emit formatsChanged();
   emit formatChanged();
   emit stepChanged();
   emit seedChanged();

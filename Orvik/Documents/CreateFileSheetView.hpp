@@ -40,7 +40,9 @@ class CreateFileSheetView : public QObject {
   // The sentence of the last failed draft request; empty when none.
   Q_PROPERTY(QString problem READ problem NOTIFY workingChanged)
   // [{"value", "name"}] of the formats offered now.
-  Q_PROPERTY(QVariantList formats READ formats NOTIFY documentChanged)
+  Q_PROPERTY(QVariantList formats READ formats NOTIFY formatsChanged)
+  // The chosen format's place in `formats`.
+  Q_PROPERTY(int formatIndex READ formatIndex NOTIFY formatChanged)
   Q_PROPERTY(bool canDraft READ canDraft NOTIFY instructionChanged)
   Q_PROPERTY(bool canSave READ canSave NOTIFY documentChanged)
   // "Draft again" is offered: the sheet was not opened on a finished draft with an empty instruction.
@@ -77,6 +79,7 @@ class CreateFileSheetView : public QObject {
   bool working() const noexcept { return working_; }
   QString problem() const { return problem_; }
   QVariantList formats() const;
+  int formatIndex() const;
   bool canDraft() const;
   bool canSave() const;
   bool offersDraftAgain() const noexcept { return offersDraftAgain_; }
@@ -104,6 +107,8 @@ class CreateFileSheetView : public QObject {
   Q_SIGNAL void instructionChanged();
   Q_SIGNAL void documentChanged();
   Q_SIGNAL void formatChanged();
+  // The formats offered changed: CSV came or went with the body's table.
+  Q_SIGNAL void formatsChanged();
   Q_SIGNAL void stepChanged();
   Q_SIGNAL void workingChanged();
   Q_SIGNAL void seedChanged();

@@ -89,6 +89,11 @@ TEST_F(DocumentSheetsWindowTest, AnInstructionBecomesADraftThatIsSavedAndReveale
   rules->setProperty("text", "No table now.");
   EXPECT_EQ(rules->property("format").toString(), "pdf");
   rules->setProperty("format", "markdown");
+  // Typing on keeps the picker on the chosen format.
+  rules->setProperty("text", "No table now");
+  rules->setProperty("text", "No table now.");
+  settle();
+  EXPECT_EQ(part("createFileFormat")->property("currentText").toString(), "Markdown (.md)");
 
   click("createFileSave");
   ASSERT_TRUE(waitFor([&] { return !rules->property("savePanel").toMap().isEmpty(); }));
