@@ -407,6 +407,64 @@ bool showReader(orvik::AppModel& model, QQuickWindow& window, const QString& fol
   return true;
 }
 
+// The create-file sheet on both its steps and the import sheet on an attached letter, light and dark; the
+// edit step and the import also at the smallest window.
+bool showDocumentSheets(orvik::AppModel& model, QQuickWindow& window, const QString& folder,
+                        const sundrelane::Attachment& letter) {
+  const auto up = [&](const char* name) {
+    return QTest::qWaitFor([&] {
+      auto* item = window.findChild<QQuickItem*>(QString::fromLatin1(name));
+      return item != nullptr && item->isVisible();
+    }, 5000);
+  };
+  const auto take = [&](const QString& name, const char* shownItem, auto open, auto close) {
+    open();
+    if (!up(shownItem)) {
+      std::fprintf(stderr, "%s did not show\n", shownItem);
+      return false;
+    }
+    QTest::qWait(250);
+    const bool written = write(window, folder, name);
+    close();
+    QTest::qWait(150);
+    return written;
+  };
+  const auto noFileSheet = [&] { model.setFileSheet(std::nullopt); };
+  const auto openDraft = [&] {
+    model.openCreateFile({}, sundrelane::DocumentDraft{
+                                 "Garden plan", "## Herbs\n\nBasil needs warmth; parsley is hardy.\n\n"
+                                                "| Plant | Sow in week |\n|---|---|\n| Basil | 18 |\n| Parsley | 12 |"});
+  };
+  const auto noImport = [&] { model.setImportSeed(std::nullopt); };
+  for (bool dark : {false, true}) {
+    setLook(model, ThemeFamily::standard, dark);
+    const QString look = dark ? QStringLiteral("dark") : QStringLiteral("light");
+    if (!take("create-file-describe-" + look + ".png", "createFileInstruction",
+              [&] { model.openCreateFile({}, std::nullopt); }, noFileSheet) ||
+        !take("create-file-edit-" + look + ".png", "createFileBody", openDraft, noFileSheet) ||
+        !take("create-file-preview-" + look + ".png", "createFilePreviewPane",
+              [&] {
+                openDraft();
+                QTest::qWait(100);
+                if (QObject* rules = window.findChild<QObject*>(QStringLiteral("createFileRules")))
+                  rules->setProperty("preview", true);
+              },
+              noFileSheet) ||
+        !take("import-" + look + ".png", "importTitle", [&] { model.openImport(letter); }, noImport) ||
+        !take("import-empty-" + look + ".png", "importChooseFile", [&] { model.openImport(std::nullopt); }, noImport))
+      return false;
+  }
+  setLook(model, ThemeFamily::standard, false);
+  window.resize(900, 580);
+  QTest::qWait(100);
+  const bool small =
+      take(QStringLiteral("create-file-edit-smallest.png"), "createFileBody", openDraft, noFileSheet) &&
+      take(QStringLiteral("import-smallest.png"), "importTitle", [&] { model.openImport(letter); }, noImport);
+  window.resize(1280, 800);
+  QTest::qWait(100);
+  return small;
+}
+
 }  // namespace
 
 // A review for the pictures: a new page and an addition with a warning and its source in one section, a
@@ -580,6 +638,7 @@ int main(int argc, char* argv[]) {
   }
   if (auto* content = window->findChild<orvik::ContentView*>()) content->setShowAddWiki(false);
   setLook(model, ThemeFamily::standard, false);
+  if (!showDocumentSheets(model, *window, folder, letter)) return 1;
   if (!showReader(model, *window, folder)) return 1;
 
   if (!showLockScreens(model, *window, folder)) {

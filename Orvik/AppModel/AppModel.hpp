@@ -44,6 +44,7 @@
 #include "Calendar/EventStore.hpp"
 #include "Calendar/TodoItem.hpp"
 #include "Calendar/TodoStore.hpp"
+#include "Documents/DocumentFormat.hpp"
 #include "Feeds/FeedState.hpp"
 #include "Feeds/FeedStore.hpp"
 #include "Friends/FriendsBox.hpp"
@@ -567,6 +568,8 @@ class AppModel final : public QObject {
     renamePrompt = std::move(prompt);
     folderPanel = std::move(folders);
   }
+  // The save panel of the create-file sheet, installed with that sheet; without one nothing is saved.
+  void installSavePanel(SavePanel panel) { savePanel = std::move(panel); }
   // The action that opens the settings window, installed with that window.
   void installSettingsOpener(std::function<void()> opener) { openSettingsHandler = std::move(opener); }
 
@@ -706,6 +709,7 @@ class AppModel final : public QObject {
   FilePanel filePanel;
   RenamePrompt renamePrompt;
   FolderPanel folderPanel;
+  SavePanel savePanel;
   std::function<bool(const std::string& url)> openUrl;
   std::function<void(const std::filesystem::path& file)> revealFile;
   std::function<void()> openSettingsHandler;
@@ -1048,6 +1052,38 @@ class AppModel final : public QObject {
   // Renames chat `id` to `title` trimmed and cut to 80 characters (ChatTexts::renamedTitle) and saves it;
   // nothing else of the chat changes. Nothing for a blank title or an id that no loaded chat has.
   void renameConversation(const sundrelane::Uuid& id, const std::string& title);
+
+  // What a draft request gave: the draft, or the sentence of its problem line.
+  struct DraftOutcome {
+    std::optional<sundrelane::DocumentDraft> draft;
+    std::string problem;
+  };
+  // Has the chosen chat model draft a document from the selected chat and `instruction` (as typed), on the
+  // thread pool. The chat, the provider kind, the model and the hide list are read once, at the start. Gives
+  // the draft, or the problem's sentence: no chat, no API key, no model, an unreadable hide list with a cloud
+  // model, a Private chat with a cloud model, an answer that holds no draft, or the model's failure as the
+  // chat words it. Changes nothing of the chat or the model. Main thread.
+  QCoro::Task<DraftOutcome> draftDocument(std::string instruction);
+  // Writes `draft` as a `format` file where the user says: the bytes are made first (on the thread pool),
+  // then the save panel asks for the place and the bytes are written there in one atomic step; the notice
+  // names the file and the file manager shows it. Gives the written file's location; nothing when the bytes
+  // could not be made or written (errorMessage says why), when the user cancelled (no message) or without a
+  // save panel. Main thread.
+  QCoro::Task<std::optional<std::filesystem::path>> saveFile(sundrelane::DocumentDraft draft,
+                                                             sundrelane::DocumentFormat format);
+
+  // -- Library import (Files.cpp) --
+
+  // The folders the import offers for section `workspaceID`: its pages' folders and its template's starter
+  // folders, each once, sorted; empty for a section that is not listed.
+  std::vector<std::string> importFolders(const sundrelane::Uuid& workspaceID) const;
+  // Plans `text` from `sourceName` as new pages titled `title` in `folder` (none: the top level) of section
+  // `workspaceID`, clear of its existing pages, and hands them to the Library review (kbJob, its sheet
+  // shown); the import sheet closes (importSeed cleared). Nothing for a section that is not listed or open.
+  // Refused with a sentence in errorMessage while a Library job works or a review waits; a planning failure
+  // sets errorMessage; either way the import sheet stays. Main thread.
+  QCoro::Task<> reviewImport(std::string text, std::string sourceName, std::string title,
+                             sundrelane::Uuid workspaceID, std::optional<std::string> folder);
 
   // Asks for the selected chat's new title through the rename prompt and renames that chat with the answer
   // (renameConversation); a cancelled prompt changes nothing. Nothing without a selected chat.

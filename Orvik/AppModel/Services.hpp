@@ -52,6 +52,20 @@ using FolderPanel =
 using RenamePrompt =
     std::function<void(std::string title, std::function<void(std::optional<std::string>)> answer)>;
 
+// What the save panel of a new file shows: its message (its title on Linux), the file name it suggests and
+// the one name filter it offers ("PDF (*.pdf)").
+struct SavePanelRequest {
+  std::string message;
+  std::string suggestedName;
+  std::string nameFilter;
+  bool operator==(const SavePanelRequest&) const = default;
+};
+
+// Shows the save panel (new folders can be made) and later calls `answer` once on the main thread with the
+// chosen location, or with none when the user cancelled.
+using SavePanel =
+    std::function<void(SavePanelRequest request, std::function<void(std::optional<std::filesystem::path>)> answer)>;
+
 // Makes the provider of a kind for one operation, with the kind's API key when it has one.
 using ProviderFactory = std::function<std::unique_ptr<sundrelane::LLMProvider>(
     sundrelane::ProviderKind, const std::optional<std::string>& apiKey)>;

@@ -6,6 +6,7 @@ import Orvik.Main
 import Orvik.Privacy
 import Orvik.Library
 import Orvik.Help
+import Orvik.Documents
 
 // Every sheet and confirmation that opens over the main window, each following its trigger.
 Item {
@@ -41,8 +42,8 @@ Item {
     RevealHiddenSheet {}
     Sheet { view: sheets.view; name: "eventEdit"; title: MainWords.eventEditSheet }
     AttachmentPreviewSheet { view: sheets.view }
-    Sheet { view: sheets.view; name: "importToWiki"; title: MainWords.importToWikiSheet }
-    Sheet { view: sheets.view; name: "createFile"; title: MainWords.createFileSheet }
+    ImportSheet { view: sheets.view }
+    CreateFileSheet { view: sheets.view }
     RenameDialog { view: sheets.view }
     Sheet { view: sheets.view; name: "agent"; title: MainWords.agentSheet }
     HelpSheet { view: sheets.view }

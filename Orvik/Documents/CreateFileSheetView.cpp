@@ -1,0 +1,217 @@
+#include "CreateFileSheetView.hpp"
+
+#include <QCoroTask>
+#include <QDir>
+#include <QPointer>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <utility>
+
+#include "AppModel/AppModel.hpp"
+#include "Chat/RichTextModel.hpp"
+#include "Documents/DocumentSheetTexts.hpp"
+
+namespace orvik {
+
+using namespace sundrelane;
+
+namespace {
+
+// The suggested file in the user's documents folder (the home folder when there is none).
+QUrl startFile(const std::string& name) {
+  QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
+  return QUrl::fromLocalFile(QDir(folder).filePath(qmlvalue::text(name)));
+}
+
+}  // namespace
+
+CreateFileSheetView::CreateFileSheetView(QObject* parent)
+    : QObject(parent), blocks_(new RichTextModel(linkColour_, this)) {}
+
+QObject* CreateFileSheetView::blocks() const { return blocks_; }
+
+void CreateFileSheetView::setLinkColour(const QColor& colour) {
+  if (colour == linkColour_) return;
+  linkColour_ = colour;
+  blocks_->setLinkColour(colour);
+  emit linkColourChanged();
+}
+
+void CreateFileSheetView::renderPreview() {
+  // Only a preview on screen is rendered; the editor's every keystroke would otherwise parse the body.
+  if (preview_) blocks_->setText(text_.toStdString());
+}
+
+CreateFileSheetView::~CreateFileSheetView() {
+  if (model_) model_->installSavePanel({});
+  if (auto answer = std::exchange(savePanelAnswer_, {})) answer(std::nullopt);
+}
+
+QObject* CreateFileSheetView::model() const { return model_.get(); }
+
+void CreateFileSheetView::setModel(QObject* object) {
+  if (AppModel* before = model_.get()) before->installSavePanel({});
+  if (!model_.follow(object)) return;
+  if (AppModel* m = model_.get()) {
+    QPointer<CreateFileSheetView> self(this);
+    m->installSavePanel([self](SavePanelRequest request, std::function<void(std::optional<std::filesystem::path>)> answer) {
+      if (!self) return answer(std::nullopt);
+      // The panel is modal: a second request while one is up cancels the first.
+      if (auto earlier = std::exchange(self->savePanelAnswer_, std::move(answer))) earlier(std::nullopt);
+      self->savePanel_ = {{QStringLiteral("message"), qmlvalue::text(request.message)},
+                          {QStringLiteral("suggestedName"), qmlvalue::text(request.suggestedName)},
+                          {QStringLiteral("nameFilter"), qmlvalue::text(request.nameFilter)},
+                          {QStringLiteral("startFile"), startFile(request.suggestedName)}};
+      emit self->savePanelChanged();
+    });
+  }
+  emit modelChanged();
+}
+
+void CreateFileSheetView::setInstruction(const QString& instruction) {
+  if (instruction == instruction_) return;
+  instruction_ = instruction;
+  emit instructionChanged();
+}
+
+void CreateFileSheetView::setTitle(const QString& title) {
+  if (title == title_) return;
+  title_ = title;
+  documentEdited();
+}
+
+void CreateFileSheetView::setText(const QString& text) {
+  if (text == text_) return;
+  text_ = text;
+  documentEdited();
+}
+
+void CreateFileSheetView::documentEdited() {
+  const bool hasTable = DocumentDraft{title_.toStdString(), text_.toStdString()}.hasTable();
+  if (hasTable != hasTable_) {
+    hasTable_ = hasTable;
+    format_ = DocumentSheetTexts::keptFormat(format_, hasTable);
+    emit formatsChanged();
+    emit formatChanged();
+  }
+  renderPreview();
+  emit documentChanged();
+}
+
+QString CreateFileSheetView::format() const { return qmlvalue::text(rawValue(format_)); }
+
+void CreateFileSheetView::setFormat(const QString& name) {
+  const auto chosen = documentFormatFromRawValue(name.toStdString());
+  if (!chosen || *chosen == format_) return;
+  format_ = *chosen;
+  emit formatChanged();
+}
+
+void CreateFileSheetView::setDrafted(bool drafted) {
+  if (drafted == drafted_) return;
+  drafted_ = drafted;
+  emit stepChanged();
+}
+
+void CreateFileSheetView::setPreview(bool preview) {
+  if (preview == preview_) return;
+  preview_ = preview;
+  renderPreview();
+  emit stepChanged();
+}
+
+QVariantList CreateFileSheetView::formats() const {
+  QVariantList out;
+  for (const DocumentFormat format : DocumentSheetTexts::formats(DocumentDraft{title_.toStdString(), text_.toStdString()}))
+    out.append(QVariantMap{{"value", qmlvalue::text(rawValue(format))}, {"name", qmlvalue::text(displayName(format))}});
+  return out;
+}
+
+int CreateFileSheetView::formatIndex() const {
+  const auto offered = DocumentSheetTexts::formats(DocumentDraft{title_.toStdString(), text_.toStdString()});
+  const auto found = std::find(offered.begin(), offered.end(), format_);
+  return found == offered.end() ? -1 : static_cast<int>(found - offered.begin());
+}
+
+bool CreateFileSheetView::canDraft() const { return DocumentSheetTexts::canDraft(instruction_.toStdString()); }
+
+bool CreateFileSheetView::canSave() const { return DocumentSheetTexts::canSave(text_.toStdString()); }
+
+QString CreateFileSheetView::writingWith() const {
+  return qmlvalue::text(DocumentSheetTexts::writingWith(model_ ? model_->currentModel() : std::string()));
+}
+
+void CreateFileSheetView::setWorking(bool working, QString problem) {
+  working_ = working;
+  problem_ = std::move(problem);
+  emit workingChanged();
+}
+
+void CreateFileSheetView::start() {
+  ++showing_;
+  const std::optional<FileSheetSeed> seed = model_ ? model_->fileSheet() : std::nullopt;
+  instruction_ = seed ? qmlvalue::text(seed->instruction) : QString();
+  title_.clear();
+  text_.clear();
+  format_ = DocumentFormat::pdf;
+  drafted_ = false;
+  preview_ = false;
+  if (seed && seed->draft) {
+    title_ = qmlvalue::text(seed->draft->title);
+    text_ = qmlvalue::text(seed->draft->markdown);
+    drafted_ = true;
+  }
+  hasTable_ = DocumentDraft{title_.toStdString(), text_.toStdString()}.hasTable();
+  blocks_->setText({});
+  offersDraftAgain_ = !seed || !seed->instruction.empty() || !seed->draft;
+  emit instructionChanged();
+  emit documentChanged();
+  emit formatsChanged();
+  emit formatChanged();
+  emit stepChanged();
+  emit seedChanged();
+  setWorking(false, {});
+}
+
+void CreateFileSheetView::makeDraft() {
+  if (working_ || !canDraft() || !model_) return;
+  setWorking(true, {});
+  [](QPointer<CreateFileSheetView> self, QPointer<AppModel> model, std::string instruction, int showing) -> QCoro::Task<> {
+    QCoro::Task<AppModel::DraftOutcome> drafting = model->draftDocument(std::move(instruction));
+    AppModel::DraftOutcome outcome = co_await drafting;
+    // The sheet closed or opened anew meanwhile: the answer belongs to nothing on screen.
+    if (!self || self->showing_ != showing) co_return;
+    if (outcome.draft) {
+      self->title_ = qmlvalue::text(outcome.draft->title);
+      self->text_ = qmlvalue::text(outcome.draft->markdown);
+      self->documentEdited();
+      self->setDrafted(true);
+      self->setWorking(false, {});
+    } else {
+      self->setWorking(false, qmlvalue::text(outcome.problem));
+    }
+  }(this, model_.get(), instruction_.toStdString(), showing_);
+}
+
+void CreateFileSheetView::save() {
+  if (!canSave() || !model_) return;
+  [](QPointer<CreateFileSheetView> self, QPointer<AppModel> model, DocumentDraft draft, DocumentFormat format,
+     int showing) -> QCoro::Task<> {
+    QCoro::Task<std::optional<std::filesystem::path>> saving = model->saveFile(std::move(draft), format);
+    const std::optional<std::filesystem::path> file = co_await saving;
+    if (self && file && self->showing_ == showing) emit self->saved();
+  }(this, model_.get(), DocumentDraft{title_.toStdString(), text_.toStdString()}, format_, showing_);
+}
+
+void CreateFileSheetView::answerSavePanel(const QUrl& file) {
+  auto answer = std::exchange(savePanelAnswer_, {});
+  savePanel_.clear();
+  emit savePanelChanged();
+  if (!answer) return;
+  if (file.isLocalFile()) answer(std::filesystem::path(file.toLocalFile().toStdString()));
+  else answer(std::nullopt);
+}
+
+}  // namespace orvik

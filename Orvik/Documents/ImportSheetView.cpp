@@ -1,0 +1,193 @@
+#include "ImportSheetView.hpp"
+
+#include <QCoreApplication>
+#include <QCoroTask>
+#include <QLocale>
+#include <QPointer>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+#include "AppModel/AppModel.hpp"
+#include "Documents/DocumentError.hpp"
+#include "Documents/DocumentReader.hpp"
+#include "Documents/DocumentSheetTexts.hpp"
+#include "Records/AttachmentContext.hpp"
+
+namespace orvik {
+
+using namespace sundrelane;
+
+ImportSheetView::ImportSheetView(QObject* parent) : QObject(parent) {}
+
+QObject* ImportSheetView::model() const { return model_.get(); }
+
+void ImportSheetView::setModel(QObject* object) {
+  if (!model_.follow(object)) return;
+  if (model_) {
+    model_.on({&AppModel::workspacesChanged, &AppModel::allWikiPagesChanged}, this, &ImportSheetView::sectionsChanged);
+    model_.on({&AppModel::selectedIDChanged, &AppModel::conversationsChanged}, this,
+              &ImportSheetView::chatDocumentsChanged);
+  }
+  emit modelChanged();
+}
+
+QString ImportSheetView::documentLine() const {
+  if (!document_) return {};
+  const QString count = QLocale().toString(static_cast<qulonglong>(document_->characterCount()));
+  return qmlvalue::text(DocumentSheetTexts::documentLine(document_->name, count.toStdString()));
+}
+
+QString ImportSheetView::estimateLine() const {
+  if (!document_) return {};
+  return qmlvalue::text(DocumentSheetTexts::estimateLine(DocumentSheetTexts::pageEstimate(document_->characterCount())));
+}
+
+void ImportSheetView::setTitle(const QString& title) {
+  if (title == title_) return;
+  title_ = title;
+  emit titleChanged();
+}
+
+bool ImportSheetView::canReview() const { return DocumentSheetTexts::canReview(title_.toStdString()); }
+
+QVariantList ImportSheetView::chatDocuments() const {
+  QVariantList out;
+  const auto chat = model_ ? model_->selectedConversation() : std::nullopt;
+  if (!chat) return out;
+  for (const Attachment& attachment : AttachmentContext::listOf(chat->attachments))
+    out.append(QVariantMap{{"id", qmlvalue::text(attachment.id.string())},
+                           {"label", qmlvalue::text(DocumentSheetTexts::useDocumentLabel(attachment.name))}});
+  return out;
+}
+
+QVariantList ImportSheetView::sections() const {
+  QVariantList out;
+  if (!model_) return out;
+  for (const Workspace& section : model_->workspaces())
+    out.append(QVariantMap{{"id", qmlvalue::text(section.id.string())}, {"name", qmlvalue::text(section.name)}});
+  return out;
+}
+
+std::optional<Uuid> ImportSheetView::effectiveSection() const {
+  if (!model_) return std::nullopt;
+  const auto& list = model_->workspaces();
+  if (sectionID_ && std::any_of(list.begin(), list.end(), [&](const Workspace& w) { return w.id == *sectionID_; }))
+    return sectionID_;
+  if (list.empty()) return std::nullopt;
+  return list.front().id;
+}
+
+int ImportSheetView::sectionIndex() const {
+  const auto chosen = effectiveSection();
+  if (!chosen) return -1;
+  const auto& list = model_->workspaces();
+  const auto found = std::find_if(list.begin(), list.end(), [&](const Workspace& w) { return w.id == *chosen; });
+  return static_cast<int>(found - list.begin());
+}
+
+QStringList ImportSheetView::folders() const {
+  QStringList out;
+  if (const auto chosen = effectiveSection())
+    for (const std::string& name : model_->importFolders(*chosen)) out.append(qmlvalue::text(name));
+  return out;
+}
+
+void ImportSheetView::setFolder(const QString& folder) {
+  if (folder == folder_) return;
+  folder_ = folder;
+  emit folderChanged();
+}
+
+QString ImportSheetView::status() const { return status_.value_or(QString()); }
+
+void ImportSheetView::start() {
+  ++showing_;
+  document_.reset();
+  title_.clear();
+  folder_.clear();
+  reads_ = 0;
+  status_.reset();
+  problem_.clear();
+  sectionID_.reset();
+  if (model_ && !model_->workspaces().empty()) sectionID_ = model_->workspaces().front().id;
+  const auto seed = model_ ? model_->importSeed() : std::nullopt;
+  if (seed && seed->attachment) {
+    title_ = qmlvalue::text(DocumentSheetTexts::suggestedTitle(seed->attachment->name));
+    document_ = *seed->attachment;
+  }
+  emit documentChanged();
+  emit titleChanged();
+  emit sectionsChanged();
+  emit folderChanged();
+  emit readingChanged();
+  emit chatDocumentsChanged();
+}
+
+void ImportSheetView::chooseSection(const QString& id) {
+  const auto parsed = Uuid::parse(id.toStdString());
+  if (!parsed) return;
+  sectionID_ = parsed;
+  emit sectionsChanged();
+  setFolder({});
+}
+
+void ImportSheetView::take(Attachment document) {
+  title_ = qmlvalue::text(DocumentSheetTexts::suggestedTitle(document.name));
+  document_ = std::move(document);
+  emit documentChanged();
+  emit titleChanged();
+}
+
+void ImportSheetView::useChatDocument(const QString& id) {
+  const auto parsed = Uuid::parse(id.toStdString());
+  const auto chat = model_ ? model_->selectedConversation() : std::nullopt;
+  if (!parsed || !chat) return;
+  for (const Attachment& attachment : AttachmentContext::listOf(chat->attachments))
+    if (attachment.id == *parsed) return take(attachment);
+}
+
+void ImportSheetView::read(const QUrl& url) {
+  if (!url.isLocalFile()) return;
+  ++reads_;
+  problem_.clear();
+  emit readingChanged();
+  const std::filesystem::path file(url.toLocalFile().toStdString());
+  [](QPointer<ImportSheetView> self, std::filesystem::path file, int showing) -> QCoro::Task<> {
+    // The reader's progress arrives on a worker thread; it is shown on the main thread.
+    const DocumentReader::Progress progress = [self, showing](const std::string& sentence) {
+      QMetaObject::invokeMethod(
+          QCoreApplication::instance(),
+          [self, showing, sentence] {
+            if (!self || self->showing_ != showing || self->reads_ == 0) return;
+            self->status_ = qmlvalue::text(sentence);
+            emit self->readingChanged();
+          },
+          Qt::QueuedConnection);
+    };
+    auto reading = onPool([file, progress] {
+      return DocumentReader::readAllowingScans(file, DocumentSheetTexts::importReadLimit, progress);
+    });
+    auto read = co_await reading;
+    if (!self || self->showing_ != showing) co_return;
+    self->reads_ = std::max(0, self->reads_ - 1);
+    if (self->reads_ == 0) self->status_.reset();
+    if (read) {
+      self->take(std::move(read).value());
+    } else {
+      self->problem_ = qmlvalue::text(file.filename().string() + ": " +
+                                      read.error().sentenceOr(DocumentError::unreadable().what()));
+    }
+    emit self->readingChanged();
+  }(this, file, showing_);
+}
+
+void ImportSheetView::review() {
+  const auto section = effectiveSection();
+  if (!document_ || !section || !canReview() || !model_) return;
+  model_->reviewImport(document_->text, document_->name, title_.toStdString(), *section,
+                       folder_.isEmpty() ? std::nullopt : std::optional<std::string>(folder_.toStdString()));
+}
+
+}  // namespace orvik

@@ -1,0 +1,183 @@
+// The create-file and import sheets in the real main window: drafting from an instruction to a saved file
+// with a scripted model, the seeds of each way in, and a document turned into a Library review.
+#include <gtest/gtest.h>
+
+#include <QQuickItem>
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+
+#include "MainWindowFixture.hpp"
+#include "Platform/Bytes.hpp"
+#include "support/FileText.hpp"
+
+namespace document_sheets_window_tests {
+
+using namespace orvik;
+using namespace orvik::test;
+using namespace sundrelane;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A local model that answers every request with one draft.
+class DraftingModel final : public LLMProvider {
+ public:
+  std::string id() const override { return "ollama"; }
+  std::string displayName() const override { return "Local"; }
+  bool isLocal() const override { return true; }
+  void verifyPrivate(const std::string&, std::stop_token) const override {}
+  void stream(const ChatRequest&, const TextSink& onText, std::stop_token) const override {
+    onText(R"({"title": "Tomato memo", "markdown": "| Plant | Week |\n|---|---|\n| Tomato | 3 |"})");
+  }
+};
+
+}  // namespace
+
+class DocumentSheetsWindowTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    providerFactory = [](ProviderKind, const std::optional<std::string>&) -> std::unique_ptr<LLMProvider> {
+      return std::make_unique<DraftingModel>();
+    };
+    MainWindowTest::SetUp();
+    model->setProviderKind(ProviderKind::ollama);
+    model->setModel("qwen3:8b");
+    model->setOllamaRunning(true);
+  }
+
+  Conversation selectChat(std::optional<std::vector<Attachment>> attachments = std::nullopt) {
+    Conversation chat = Conversation::started(false, false);
+    chat.title = "Garden";
+    chat.messages = {ChatMessage{Role::user, "Plant tomatoes in week 3.", {}, {}}};
+    chat.attachments = std::move(attachments);
+    model->setConversations({chat});
+    model->setSelectedID(chat.id);
+    return chat;
+  }
+  QObject* part(const char* name) { return findIn(window, QString::fromUtf8(name)); }
+  bool shows(const char* name) {
+    auto* shown = qobject_cast<QQuickItem*>(part(name));
+    return shown && shown->isVisible();
+  }
+  void click(const char* name) {
+    auto* target = qobject_cast<QQuickItem*>(part(name));
+    ASSERT_NE(target, nullptr) << name;
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre(target));
+  }
+};
+
+TEST_F(DocumentSheetsWindowTest, AnInstructionBecomesADraftThatIsSavedAndRevealed) {
+  selectChat();
+  model->openCreateFile({}, std::nullopt);
+  QObject* sheet = find("createFileSheet");
+  ASSERT_TRUE(waitFor([&] { return sheet->property("opened").toBool(); }));
+  QObject* rules = part("createFileRules");
+  ASSERT_NE(rules, nullptr);
+  EXPECT_FALSE(part("createFileDraft")->property("enabled").toBool());
+  for (const char typed : std::string("A planting table")) QTest::keyClick(window, typed);
+  EXPECT_TRUE(part("createFileDraft")->property("enabled").toBool());
+  QTest::keyClick(window, Qt::Key_Return);
+  ASSERT_TRUE(waitFor([&] { return rules->property("drafted").toBool(); }));
+  EXPECT_EQ(part("createFileTitle")->property("text").toString(), "Tomato memo");
+  EXPECT_TRUE(shows("createFileDraftAgain"));
+
+  // The table offers CSV; removing the table takes the format back to PDF.
+  rules->setProperty("format", "csv");
+  EXPECT_EQ(rules->property("format").toString(), "csv");
+  rules->setProperty("text", "No table now.");
+  EXPECT_EQ(rules->property("format").toString(), "pdf");
+  rules->setProperty("format", "markdown");
+  // Typing on keeps the picker on the chosen format.
+  rules->setProperty("text", "No table now");
+  rules->setProperty("text", "No table now.");
+  settle();
+  EXPECT_EQ(part("createFileFormat")->property("currentText").toString(), "Markdown (.md)");
+
+  click("createFileSave");
+  ASSERT_TRUE(waitFor([&] { return !rules->property("savePanel").toMap().isEmpty(); }));
+  EXPECT_EQ(rules->property("savePanel").toMap().value("suggestedName").toString(), "Tomato memo.md");
+  const fs::path file = dir / "Tomato memo.md";
+  QMetaObject::invokeMethod(rules, "answerSavePanel", Q_ARG(QUrl, QUrl::fromLocalFile(QString::fromStdString(file.string()))));
+  ASSERT_TRUE(waitFor([&] { return !model->fileSheet().has_value(); }));
+  EXPECT_EQ(readText(file), "# Tomato memo\n\nNo table now.");
+  EXPECT_EQ(revealedFiles, std::vector<fs::path>{file});
+  EXPECT_EQ(model->infoNotice(), "Saved “Tomato memo.md”.");
+}
+
+TEST_F(DocumentSheetsWindowTest, EachWayInSeedsTheSheet) {
+  selectChat();
+  QObject* sheet = find("createFileSheet");
+  struct Case {
+    const char* name;
+    std::function<void()> open;
+    bool drafted;
+    bool draftAgain;
+    QString title;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"empty", [&] { model->openCreateFile({}, std::nullopt); }, false, true, ""},
+           {"an answer", [&] { model->exportAnswer("Week 3."); }, true, false, "Garden"},
+           {"the chat", [&] { model->exportConversation(); }, true, false, "Garden"},
+           {"a draft with an instruction", [&] { model->openCreateFile("A memo", DocumentDraft{"Memo", "Body"}); },
+            true, true, "Memo"}}) {
+    SCOPED_TRACE(c.name);
+    c.open();
+    ASSERT_TRUE(waitFor([&] { return sheet->property("opened").toBool(); }));
+    QObject* rules = part("createFileRules");
+    EXPECT_EQ(rules->property("drafted").toBool(), c.drafted);
+    EXPECT_EQ(rules->property("offersDraftAgain").toBool(), c.draftAgain);
+    EXPECT_EQ(rules->property("title").toString(), c.title);
+    EXPECT_EQ(rules->property("format").toString(), "pdf");
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !model->fileSheet().has_value(); }));
+  }
+}
+
+TEST_F(DocumentSheetsWindowTest, APickedFileAndAChatDocumentBecomeALibraryReview) {
+  const fs::path folder = dir / "Work";
+  fs::create_directories(folder);
+  const Uuid work = Uuid::random();
+  model->setWorkspaces({Workspace{work, "Work", bytesOf(folder.string()), "Work", "personal", std::nullopt}});
+  model->setKbs({{work, std::make_shared<KnowledgeBase>(folder)}});
+  const Attachment attached = Attachment::make(Uuid::random(), "seed-notes.txt", "Seeds need warmth.", false);
+  const std::string useAttached = "importUse_" + attached.id.string();
+  selectChat(std::vector<Attachment>{attached});
+
+  // A file picked in the sheet.
+  const fs::path file = dir / "annual-report_2024.txt";
+  writeText(file, "Tomatoes did well this year.");
+  model->openImport(std::nullopt);
+  QObject* sheet = find("importToWikiSheet");
+  ASSERT_TRUE(waitFor([&] { return sheet->property("opened").toBool(); }));
+  QObject* rules = part("importRules");
+  ASSERT_NE(rules, nullptr);
+  EXPECT_TRUE(shows(useAttached.c_str()));
+  QMetaObject::invokeMethod(rules, "read", Q_ARG(QUrl, QUrl::fromLocalFile(QString::fromStdString(file.string()))));
+  ASSERT_TRUE(waitFor([&] { return rules->property("hasDocument").toBool() && !rules->property("reading").toBool(); }));
+  EXPECT_EQ(rules->property("title").toString(), "annual report 2024");
+  EXPECT_EQ(rules->property("estimateLine").toString(), "This will become one page.");
+  EXPECT_EQ(rules->property("folders").toStringList(), (QStringList{"journal", "people", "projects", "topics"}));
+  rules->setProperty("folder", "projects");
+  click("importReview");
+  ASSERT_TRUE(waitFor([&] { return !model->importSeed().has_value(); }));
+  const KBReview* review = model->kbJob().reviewOrNull();
+  ASSERT_NE(review, nullptr);
+  EXPECT_EQ(review->conversationTitle, "Import of “annual-report_2024.txt”");
+  ASSERT_EQ(review->groups.at(0).proposal.changes.size(), 1u);
+  EXPECT_EQ(review->groups[0].proposal.changes[0].pageID.path(), "projects/annual-report-2024");
+  model->setKbJob(KBJobState::idle());
+
+  // A document handed over by the attachment preview is chosen as soon as the sheet shows.
+  emit model->orvikImportAttachment(attached);
+  ASSERT_TRUE(waitFor([&] { return sheet->property("opened").toBool(); }));
+  rules = part("importRules");
+  EXPECT_TRUE(rules->property("hasDocument").toBool());
+  EXPECT_EQ(rules->property("title").toString(), "seed notes");
+  EXPECT_FALSE(shows(useAttached.c_str()));
+  QTest::keyClick(window, Qt::Key_Escape);
+  ASSERT_TRUE(waitFor([&] { return !model->importSeed().has_value(); }));
+}
+
+}  // namespace document_sheets_window_tests
