@@ -23,6 +23,51 @@ QColor withOpacity(QColor colour, double opacity) {
 
 std::size_t kindIndex(Kind kind) { return static_cast<std::size_t>(kind); }
 
+// Strokes a straight line `width` pixels wide into `image` (premultiplied ARGB), antialiased by the share of
+// each pixel the line covers across its direction. Drawn by hand: the raster engine hands every long
+// antialiased line to its thread pool, which costs more than the line when there are thousands of them.
+void strokeLine(QImage& image, QPointF from, QPointF to, double width, QColor colour) {
+  double x0 = from.x(), y0 = from.y(), x1 = to.x(), y1 = to.y();
+  if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return;
+  const bool steep = std::abs(y1 - y0) > std::abs(x1 - x0);
+  if (steep) {
+    std::swap(x0, y0);
+    std::swap(x1, y1);
+  }
+  if (x0 > x1) {
+    std::swap(x0, x1);
+    std::swap(y0, y1);
+  }
+  const int major = steep ? image.height() : image.width();
+  const int minor = steep ? image.width() : image.height();
+  const double slope = x1 > x0 ? (y1 - y0) / (x1 - x0) : 0;
+  const double half = width * std::sqrt(1 + slope * slope) / 2;
+  const int first = static_cast<int>(std::max(0.0, std::floor(x0)));
+  const int last = static_cast<int>(std::min(static_cast<double>(major - 1), std::floor(x1)));
+  const double alpha = colour.alphaF();
+  // The colour, opaque; its opacity and the cover weigh it in `mix`, two channels at a time.
+  const quint32 source = 0xff000000u | (colour.rgb() & 0xffffffu);
+  uchar* bits = image.bits();
+  const qsizetype stride = image.bytesPerLine();
+  for (int i = first; i <= last; ++i) {
+    const double centre = y0 + slope * (i + 0.5 - x0);
+    const double low = centre - half, high = centre + half;
+    const int top = static_cast<int>(std::max(0.0, std::floor(low)));
+    const int bottom = static_cast<int>(std::min(static_cast<double>(minor - 1), std::floor(high)));
+    for (int r = top; r <= bottom; ++r) {
+      const double cover = std::min(r + 1.0, high) - std::max(static_cast<double>(r), low);
+      if (cover <= 0) continue;
+      const quint32 k = static_cast<quint32>(std::min(1.0, alpha * cover) * 256 + 0.5);
+      const int x = steep ? r : i, y = steep ? i : r;
+      auto* pixel = reinterpret_cast<quint32*>(bits + y * stride) + x;
+      const quint32 was = *pixel;
+      const quint32 redBlue = (((source & 0xff00ffu) * k + (was & 0xff00ffu) * (256 - k)) >> 8) & 0xff00ffu;
+      const quint32 alphaGreen = (((source >> 8) & 0xff00ffu) * k + ((was >> 8) & 0xff00ffu) * (256 - k)) & 0xff00ff00u;
+      *pixel = redBlue | alphaGreen;
+    }
+  }
+}
+
 }  // namespace
 
 GraphCanvas::GraphCanvas(QQuickItem* parent) : QQuickPaintedItem(parent) {
@@ -49,11 +94,16 @@ QString GraphCanvas::accessibleName() const {
   return qmlvalue::text(LibraryHomeTexts::accessibleName(model_ ? model_->libraryGraph() : LibraryGraph{}));
 }
 
+void GraphCanvas::repaintAll() {
+  laidOut_ = false;
+  repaintPending_ = true;
+  update();
+}
+
 void GraphCanvas::graphReplaced() {
   sizes_.clear();
   nameTexts_.clear();
-  laidOut_ = false;
-  update();
+  repaintAll();
   emit graphChanged();
   // The index stays, but it may name another node now, or none.
   emit hoveredChanged();
@@ -62,8 +112,7 @@ void GraphCanvas::graphReplaced() {
 void GraphCanvas::styleSet() {
   sizes_.clear();
   nameTexts_.clear();
-  laidOut_ = false;
-  update();
+  repaintAll();
   emit styleChanged();
 }
 
@@ -106,8 +155,7 @@ void GraphCanvas::setSmallCaptionSize(int size) {
 void GraphCanvas::setView(GraphGeometry::View view) {
   if (view == view_) return;
   view_ = view;
-  laidOut_ = false;
-  update();
+  repaintAll();
   emit viewChanged();
 }
 
@@ -137,11 +185,13 @@ void GraphCanvas::endPinch() { pinchStart_.reset(); }
 
 void GraphCanvas::setHovered(std::optional<std::size_t> node) {
   if (node == hovered_) return;
-  // Only the two dots change: their neighbourhoods are drawn again.
-  if (laidOut_) {
+  // Only the two dots change: their neighbourhoods are drawn again, unless the whole canvas is due anyway
+  // (a smaller rectangle would narrow that repaint).
+  if (laidOut_ && !repaintPending_) {
     for (const auto& changed : {hovered_, node})
       if (changed && *changed < points_.size()) update(dotBounds(*changed, true).toAlignedRect());
   } else {
+    repaintPending_ = true;
     update();
   }
   hovered_ = node;
@@ -179,8 +229,7 @@ void GraphCanvas::click(QPointF at) {
 void GraphCanvas::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
   QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
   if (newGeometry.size() == oldGeometry.size()) return;
-  laidOut_ = false;
-  update();
+  repaintAll();
 }
 
 QFont GraphCanvas::nameFont(Kind kind) const {
@@ -214,6 +263,7 @@ GraphGeometry::Size GraphCanvas::nameSize(std::size_t node) {
 void GraphCanvas::layOut() {
   if (laidOut_) return;
   laidOut_ = true;
+  linesDrawn_ = false;
   points_.clear();
   names_.clear();
   colours_.clear();
@@ -240,7 +290,25 @@ QRectF GraphCanvas::dotBounds(std::size_t node, bool grown) const {
   return {points_[node].x - radius, points_[node].y - radius, 2 * radius, 2 * radius};
 }
 
+void GraphCanvas::drawLines(qreal scale) {
+  linesDrawn_ = true;
+  const QSize pixels(static_cast<int>(std::ceil(width() * scale)), static_cast<int>(std::ceil(height() * scale)));
+  if (lines_.size() != pixels) lines_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+  lines_.fill(Qt::transparent);
+  lines_.setDevicePixelRatio(scale);
+  if (lines_.isNull() || points_.empty()) return;
+  const QColor structure = withOpacity(lineColour_, 0.25);
+  const QColor link = withOpacity(linkColour_, 0.75);
+  for (const LibraryGraph::Edge& edge : model_->libraryGraph().edges) {
+    if (edge.from >= points_.size() || edge.to >= points_.size()) continue;
+    strokeLine(lines_, QPointF(points_[edge.from].x * scale, points_[edge.from].y * scale),
+               QPointF(points_[edge.to].x * scale, points_[edge.to].y * scale), (edge.isLink ? 1.4 : 0.6) * scale,
+               edge.isLink ? link : structure);
+  }
+}
+
 void GraphCanvas::paint(QPainter* painter) {
+  repaintPending_ = false;
   layOut();
   if (points_.empty() || !model_) return;
   const LibraryGraph& graph = model_->libraryGraph();
@@ -249,25 +317,9 @@ void GraphCanvas::paint(QPainter* painter) {
   // A hover change repaints two small rectangles: what lies outside them is skipped.
   const QRectF clip = painter->hasClipping() ? painter->clipBoundingRect() : boundingRect();
 
-  const std::array pens{QPen(withOpacity(lineColour_, 0.25), 0.6), QPen(withOpacity(linkColour_, 0.75), 1.4)};
-  std::vector<QLineF> run;
-  bool runIsLink = false;
-  const auto flush = [&] {
-    if (run.empty()) return;
-    painter->setPen(pens[runIsLink ? 1 : 0]);
-    painter->drawLines(run.data(), static_cast<int>(run.size()));
-    run.clear();
-  };
-  for (const LibraryGraph::Edge& edge : graph.edges) {
-    if (edge.from >= points_.size() || edge.to >= points_.size()) continue;
-    const QPointF from(points_[edge.from].x, points_[edge.from].y);
-    const QPointF to(points_[edge.to].x, points_[edge.to].y);
-    if (!clip.intersects(QRectF(from, to).normalized().adjusted(-1, -1, 1, 1))) continue;
-    if (edge.isLink != runIsLink) flush();
-    runIsLink = edge.isLink;
-    run.emplace_back(from, to);
-  }
-  flush();
+  const qreal scale = painter->deviceTransform().m11() > 0 ? painter->deviceTransform().m11() : 1;
+  if (!linesDrawn_ || !qFuzzyCompare(lines_.devicePixelRatio(), scale)) drawLines(scale);
+  painter->drawImage(QPointF(0, 0), lines_);
 
   painter->setPen(Qt::NoPen);
   for (std::size_t i = 0; i < points_.size(); ++i) {

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QPointF>
 #include <QQuickPaintedItem>
 #include <QString>
@@ -105,6 +106,10 @@ class GraphCanvas : public QQuickPaintedItem {
   sundrelane::GraphGeometry::Size nameSize(std::size_t node);
   QRectF dotBounds(std::size_t node, bool grown) const;
   void styleSet();
+  // Lays out and draws everything again.
+  void repaintAll();
+  // Draws the lines into `lines_` at `scale` device pixels per point.
+  void drawLines(qreal scale);
 
   ModelLink model_;
   sundrelane::GraphGeometry::View view_;
@@ -129,6 +134,11 @@ class GraphCanvas : public QQuickPaintedItem {
   // Each node's name size and the text drawn (elided to the box), measured once per graph and font.
   std::vector<std::optional<sundrelane::GraphGeometry::Size>> sizes_;
   std::vector<QString> nameTexts_;
+  // The lines, drawn once per layout into a layer of their own: a hover repaint copies them.
+  QImage lines_;
+  bool linesDrawn_ = false;
+  // A repaint of the whole canvas is due.
+  bool repaintPending_ = true;
 };
 
 }  // namespace orvik

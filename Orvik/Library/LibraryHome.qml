@@ -207,8 +207,7 @@ Item {
                         }
                         Text {
                             objectName: "recentTitle"
-                            Layout.maximumWidth: implicitWidth
-                            Layout.fillWidth: true
+                            Layout.maximumWidth: row.availableWidth * 0.6
                             text: row.modelData.title
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
@@ -218,8 +217,7 @@ Item {
                             color: Theme.text
                         }
                         Text {
-                            Layout.maximumWidth: implicitWidth
-                            Layout.fillWidth: true
+                            Layout.maximumWidth: row.availableWidth * 0.25
                             text: row.modelData.section
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
