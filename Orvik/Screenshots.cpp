@@ -2,6 +2,7 @@
 // light and dark, as PNG files into the folder given as the first argument. Runs offscreen on a
 // settings file of its own, so the user's settings are never touched.
 #include <algorithm>
+#include <fstream>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -28,6 +29,7 @@
 #include "Records/TranscriptStore.hpp"
 #include "Settings/SettingsWindow.hpp"
 #include "Library/ReaderView.hpp"
+#include "Library/GraphCanvas.hpp"
 #include "Sidebar/SidebarRows.hpp"
 
 namespace {
@@ -382,6 +384,38 @@ bool showReader(orvik::AppModel& model, QQuickWindow& window, const QString& fol
   model.refreshWiki();
   if (!QTest::qWaitFor([&] { return model.refreshesRunning() == 0; }, 5000)) return false;
   if (!write(window, folder, "reader-home.png")) return false;
+  // The Library's home over a fuller section, light and dark, at the smallest window and zoomed in with a
+  // page hovered; then the search index sheet, with a file the section leaves out.
+  for (int i = 0; i < 24; ++i) {
+    Page note;
+    note.title = "Note " + std::to_string(i);
+    note.body = "See [[note-" + std::to_string((i * 5 + 3) % 24) + "]].";
+    const char* folders[] = {"beds", "tools", "harvest"};
+    kb->write(note, PageID::fromPath(std::string(folders[i % 3]) + "/note-" + std::to_string(i)));
+  }
+  std::ofstream((data.path() + "/Garden/Old Draft.md").toStdString()) << "draft";
+  model.refreshWiki();
+  if (!QTest::qWaitFor([&] { return model.refreshesRunning() == 0; }, 5000)) return false;
+  for (const bool dark : {false, true}) {
+    setLook(model, ThemeFamily::standard, dark);
+    if (!write(window, folder, dark ? "library-home-dark.png" : "library-home-light.png")) return false;
+  }
+  window.resize(900, 580);
+  if (!write(window, folder, "library-home-smallest-dark.png")) return false;
+  window.resize(size);
+  if (auto* canvas = qobject_cast<orvik::GraphCanvas*>(findItem(window.contentItem(), QStringLiteral("libraryGraph")))) {
+    QTest::qWait(100);
+    for (int i = 0; i < 3; ++i) canvas->zoomIn();
+    canvas->hoverAt(canvas->pointOf(static_cast<int>(model.libraryGraph().nodes.size()) - 1));
+  }
+  if (!write(window, folder, "library-home-zoomed-dark.png")) return false;
+  model.setShowIndexHealth(true);
+  if (!QTest::qWaitFor([&] { return model.refreshesRunning() == 0; }, 5000)) return false;
+  for (const bool dark : {true, false}) {
+    setLook(model, ThemeFamily::standard, dark);
+    if (!write(window, folder, dark ? "index-health-dark.png" : "index-health-light.png")) return false;
+  }
+  model.setShowIndexHealth(false);
   model.setSelectedPage(orvik::PageRef{id, PageID::fromPath("garden/compost")});
   auto* view = window.findChild<orvik::ReaderView*>();
   if (view == nullptr || !QTest::qWaitFor([&] { return model.shownPage().has_value(); }, 5000)) return false;

@@ -110,6 +110,12 @@ constexpr std::array kIcons{
     Icon{"keyboard", "keyboard"},
     Icon{"exclamationmark.circle.fill", "circle-alert"},
     Icon{"info.circle", "info"},
+    // The Library home and the search index sheet.
+    Icon{"plus.magnifyingglass", "zoom-in"},
+    Icon{"minus.magnifyingglass", "zoom-out"},
+    Icon{"arrow.up.left.and.down.right.magnifyingglass", "scan-search"},
+    Icon{"checkmark.circle", "circle-check"},
+    Icon{"bubble.left.and.bubble.right", "messages-square"},
 };
 
 }  // namespace

@@ -38,32 +38,13 @@ Rectangle {
                 onDeleteAsked: reader.confirmDelete = true
             }
 
-            // The Library's home belongs here; until it is built, the place says how to open a page.
-            Column {
-                objectName: "libraryHome"
-                visible: view.state === "home"
-                anchors.centerIn: parent
-                width: Math.min(parent.width - 48, 520)
-                spacing: 8
-                Text {
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    text: ReaderWords.library
-                    textFormat: Text.PlainText
-                    font.family: Theme.titleFont
-                    font.weight: Theme.titleWeight
-                    font.pixelSize: 28
-                    color: Theme.text
-                }
-                Text {
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.Wrap
-                    text: ReaderWords.choosePage
-                    textFormat: Text.PlainText
-                    font.family: Theme.uiFont
-                    font.pixelSize: Theme.callout
-                    color: Theme.secondaryText
+            // Made anew each time it is shown, so its zoom, pan and hover start fresh.
+            Loader {
+                objectName: "libraryHomeLoader"
+                anchors.fill: parent
+                active: view.state === "home"
+                sourceComponent: LibraryHome {
+                    objectName: "libraryHome"
                 }
             }
 

@@ -48,7 +48,7 @@ Item {
     Sheet { view: sheets.view; name: "agent"; title: MainWords.agentSheet }
     HelpSheet { view: sheets.view }
     ShortcutsSheet { view: sheets.view }
-    Sheet { view: sheets.view; name: "indexHealth"; title: MainWords.indexHealthSheet }
+    IndexHealthSheet { view: sheets.view }
     Sheet { view: sheets.view; name: "emailDraft"; title: MainWords.emailDraftSheet }
     OnboardingSheet { view: sheets.view }
     KBJobSheet { view: sheets.view }

@@ -16,7 +16,6 @@ constexpr Word kWords[] = {
     {"noLibrary", "No Library yet"},
     {"noLibraryHint", "Add a section in Settings (Ctrl+,) → Library."},
     {"library", "Library"},
-    {"choosePage", "Choose a page in the sidebar to read it here."},
     {"linkedFrom", "Linked from"},
     {"history", "History"},
     {"noVersions", "No earlier versions. Every time this page changes, the previous text is kept here."},
@@ -43,16 +42,35 @@ std::string noPageCalled(std::string_view name) {
   return "There is no page called “" + std::string(name) + "” in your Library.";
 }
 
-std::string dateTime(Date date, bool seconds, std::string_view locale, std::string_view zone) {
-  const icu::Locale where = locale.empty() ? icu::Locale::getDefault() : icu::Locale(std::string(locale).c_str());
-  std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateTimeInstance(
-      icu::DateFormat::kMedium, seconds ? icu::DateFormat::kMedium : icu::DateFormat::kShort, where));
+namespace {
+
+// `date` written by `format` (absent: ISO 8601) in time zone `zone` (empty: the default zone).
+std::string written(std::unique_ptr<icu::DateFormat> format, Date date, std::string_view zone) {
   if (!format) return formatISO8601(date);
   if (!zone.empty()) format->adoptTimeZone(icu::TimeZone::createTimeZone(Text::toUnicodeString(zone)));
   const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(date.time_since_epoch()).count();
   icu::UnicodeString out;
   format->format(static_cast<UDate>(millis), out);
   return Text::fromUnicodeString(out);
+}
+
+icu::Locale localeOf(std::string_view locale) {
+  return locale.empty() ? icu::Locale::getDefault() : icu::Locale(std::string(locale).c_str());
+}
+
+}  // namespace
+
+std::string dateTime(Date date, bool seconds, std::string_view locale, std::string_view zone) {
+  return written(std::unique_ptr<icu::DateFormat>(icu::DateFormat::createDateTimeInstance(
+                     icu::DateFormat::kMedium, seconds ? icu::DateFormat::kMedium : icu::DateFormat::kShort,
+                     localeOf(locale))),
+                 date, zone);
+}
+
+std::string dateOnly(Date date, std::string_view locale, std::string_view zone) {
+  return written(std::unique_ptr<icu::DateFormat>(icu::DateFormat::createDateInstance(icu::DateFormat::kMedium,
+                                                                                      localeOf(locale))),
+                 date, zone);
 }
 
 std::string updatedLine(Date updated, std::string_view locale, std::string_view zone) {

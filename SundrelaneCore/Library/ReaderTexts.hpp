@@ -42,6 +42,8 @@ inline constexpr std::string_view obsidianRefused =
 // Olson name; empty: the default zone), with the short time style (hours and minutes) or, with
 // `seconds`, the medium one. Used for a page's last update and a stored version's date.
 std::string dateTime(Date date, bool seconds, std::string_view locale = {}, std::string_view zone = {});
+// The same date style with no time of day ("Mar 14, 2026"); the Library home's recently changed pages.
+std::string dateOnly(Date date, std::string_view locale = {}, std::string_view zone = {});
 
 // The header's "· updated <date>" (minutes), or empty for a date not after the 1970 epoch (a page
 // without front matter).

@@ -57,7 +57,6 @@ constexpr Word kWords[] = {
     {"importToWikiSheet", "Import to the Library"},
     {"createFileSheet", "Create a file"},
     {"agentSheet", "Agent"},
-    {"indexHealthSheet", "Search index"},
     {"emailDraftSheet", "Email draft"},
     {"kbJobSheet", "Library update"},
     {"moveToTrash", "Move to Trash"},
