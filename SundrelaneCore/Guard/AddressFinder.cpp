@@ -103,14 +103,17 @@ AddressFinder::AddressFinder() {
 Text::Range AddressFinder::extended(const icu::UnicodeString& text, Text::Range range) const {
   // The rest of the street's line, then up to three short lines that hold only a town, a postcode or a
   // country ("58 Mill Road\nCambridge\nCB1 2AS").
-  auto lineEnd = [&](int32_t from) {
+  // Where the line from `from` ends, looking no further than `limit` units: a long line must not be read to its
+  // end for every street on it.
+  auto lineEnd = [&](int32_t from, int32_t limit) {
     int32_t end = from;
-    while (end < text.length() && text.charAt(end) != u'\n' && text.charAt(end) != u'\r') ++end;
+    const int32_t stop = std::min(text.length(), from + limit);
+    while (end < stop && text.charAt(end) != u'\n' && text.charAt(end) != u'\r') ++end;
     return end;
   };
   auto end = static_cast<int32_t>(range.end());
   {
-    const int32_t limit = std::min(lineEnd(end), end + 80);
+    const int32_t limit = lineEnd(end, 80);
     const icu::UnicodeString rest(text, end, limit - end);
     try {
       if (auto match = sameLineTail_.firstMatch(Regex::Subject(rest)); match && match->range().length > 0)
@@ -124,7 +127,7 @@ Text::Range AddressFinder::extended(const icu::UnicodeString& text, Text::Range 
     if (next < text.length() && text.charAt(next) == u'\r') ++next;
     if (next >= text.length() || text.charAt(next) != u'\n') break;
     ++next;
-    const int32_t stop = lineEnd(next);
+    const int32_t stop = lineEnd(next, 51);
     if (stop == next || stop - next > 50) break;
     const icu::UnicodeString line(text, next, stop - next);
     bool fits = false;
