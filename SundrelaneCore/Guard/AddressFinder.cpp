@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include <unicode/ustring.h>
+
 #include "Guard/WordList.hpp"
 #include "Platform/Text.hpp"
 
@@ -62,7 +64,7 @@ AddressFinder::AddressFinder() {
   const std::string wordStart = R"(\b(?<![\p{L}\p{M}\-]))";
   // A capitalised word before a house number; its ending is checked in code (one look per candidate
   // instead of trying every ending at every letter).
-  const std::string compound = wordStart + R"((?:(?:[Vv]an|[Vv]on|[Dd]e[rn]?|[Hh]et|Sint|Sankt)\s+)?(\p{Lu}[\p{L}\p{M}\-]*\.?)\s+\d{1,4}\s?[a-zA-Z]?\b)" +
+  const std::string compound = wordStart + R"((?:(?:[Vv]an|[Vv]on|[Dd]e[rn]?|[Hh]et|Sint|Sankt)\s+)?(\p{Lu}[\p{L}\p{M}\-]*\.?)\s+\d{1,4}[ \t]?[a-zA-Z]?\b)" +
                                europeanTail + "?";
   // "Karl Johans gate 22", "Bağdat Caddesi 120", "Gran Vía 32": a street word after the name.
   const std::string typeAfter = wordStart + capitalised + R"((?:\s+)" + capitalised +
@@ -70,7 +72,7 @@ AddressFinder::AddressFinder() {
                                 europeanTail + "?";
 
   // "Mariahilfer Straße 88": a place-name adjective before a street word of its own.
-  const std::string adjectiveStreet = wordStart + R"(\p{Lu}[\p{L}\p{M}\-]*er\s+(?:Straße|Strasse|Weg|Platz|Allee|Gasse|Ring|Damm|Ufer)\s+\d{1,4}\s?[a-zA-Z]?\b)" +
+  const std::string adjectiveStreet = wordStart + R"(\p{Lu}[\p{L}\p{M}\-]*er\s+(?:Straße|Strasse|Weg|Platz|Allee|Gasse|Ring|Damm|Ufer)\s+\d{1,4}[ \t]?[a-zA-Z]?\b)" +
                                       europeanTail + "?";
   const std::string particle = R"((?:(?:de la|de los|de las|de|del|des|du|di|della|delle|da|do|dos|das)\s+|d['’]|l['’]))";
   const std::string streetName = particle + "?" + capitalised + R"((?:\s+)" + particle + "?" + capitalised + "){0,3}";
@@ -121,34 +123,59 @@ Text::Range AddressFinder::extended(const icu::UnicodeString& text, Text::Range 
     } catch (const RegexError&) {
     }
   }
-  for (int lines = 0; lines < 3; ++lines) {
-    int32_t next = end;
+  // How the line that starts after the line break at or after `from` continues the address, if it does.
+  struct Line {
+    int32_t start = 0, stop = 0;  // the line, and where the address ends on it
+    bool whole = false;           // the address takes the whole line and may go on to the next one
+    bool named = false;           // it holds a number or is a known place: a line of other words may be a sentence
+  };
+  auto continuation = [&](int32_t from) -> std::optional<Line> {
+    int32_t next = from;
     while (next < text.length() && (text.charAt(next) == u' ' || text.charAt(next) == u',')) ++next;
     if (next < text.length() && text.charAt(next) == u'\r') ++next;
-    if (next >= text.length() || text.charAt(next) != u'\n') break;
+    if (next >= text.length() || text.charAt(next) != u'\n') return std::nullopt;
     ++next;
-    const int32_t stop = lineEnd(next, 51);
-    if (stop == next || stop - next > 50) break;
+    int32_t stop = lineEnd(next, 51);
+    if (stop == next || stop - next > 50) return std::nullopt;
+    // A full stop or other mark that ends the sentence ends the address too: "Dublin 2\nIreland."
+    bool closed = false;
+    while (stop > next && u_strchr(u" \t.,;:!?", text.charAt(stop - 1)) != nullptr) {
+      closed = closed || text.charAt(stop - 1) != u' ';
+      --stop;
+    }
+    if (stop == next) return std::nullopt;
     const icu::UnicodeString line(text, next, stop - next);
+    Line found{next, stop, !closed, false};
     bool fits = false;
-    int32_t lineStop = stop;
     try {
       fits = nextLine_.matchesEntirely(Regex::Subject(line));
       // A line that starts with a postcode ends the address there: "CB1 2AS please".
       if (auto postcode = leadingPostcode_.firstMatch(Regex::Subject(line)); !fits && postcode) {
         fits = true;
-        lineStop = next + static_cast<int32_t>(postcode->range().length);
+        found.stop = next + static_cast<int32_t>(postcode->range().length);
+        found.whole = false;
       }
     } catch (const RegexError&) {
     }
-    // A line of words alone must be a known place: otherwise it may be the next sentence.
-    const std::string folded =
-        Text::fold(Text::trimWhitespaceAndNewlines(Text::fromUnicodeString(icu::UnicodeString(text, next, lineStop - next))));
-    const bool hasDigit = std::any_of(folded.begin(), folded.end(), [](char c) { return c >= '0' && c <= '9'; });
-    if (!fits || (!hasDigit && !places_.contains(folded))) break;
-    end = lineStop;
-    if (lineStop != stop) break;
-    while (end > next && (text.charAt(end - 1) == u' ' || text.charAt(end - 1) == u'\t')) --end;
+    if (!fits) return std::nullopt;
+    const std::string folded = Text::fold(Text::fromUnicodeString(icu::UnicodeString(text, next, found.stop - next)));
+    found.named = std::any_of(folded.begin(), folded.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+                  places_.contains(Text::trimWhitespaceAndNewlines(folded));
+    return found;
+  };
+  for (int lines = 0; lines < 3; ++lines) {
+    std::optional<Line> line = continuation(end);
+    if (!line) break;
+    // A town the lists do not know still counts when a postcode line follows it ("Chester\nCH1 2NP").
+    if (!line->named) {
+      const std::optional<Line> after = line->whole && lines < 2 ? continuation(line->stop) : std::nullopt;
+      if (!after || !after->named || !std::any_of(text.getBuffer() + after->start, text.getBuffer() + after->stop,
+                                                  [](char16_t c) { return c >= u'0' && c <= u'9'; }))
+        break;
+    }
+    end = line->stop;
+    if (!line->whole) break;
+    while (end > line->start && (text.charAt(end - 1) == u' ' || text.charAt(end - 1) == u'\t')) --end;
   }
   return Text::Range{range.location, static_cast<std::size_t>(end) - range.location};
 }
