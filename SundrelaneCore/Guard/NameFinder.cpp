@@ -51,6 +51,16 @@ const std::unordered_set<std::string> placeHeads{"river",  "lake",   "island", "
                                                  "hills",  "forest", "desert", "sea",     "ocean", "peninsula",
                                                  "canyon", "gorge",  "glacier"};
 
+// Nouns that a name stands before when it names a thing after a person or place, not the person or place:
+// "the Monty Hall problem", "a Victoria sponge", "Jordan shoes", "the Nobel prize".
+const std::unordered_set<std::string> eponymHeads{
+    "problem",  "theorem",   "paradox",    "effect",  "law",      "principle", "conjecture", "hypothesis",
+    "equation", "constant",  "inequality", "lemma",   "algorithm", "method",   "distribution", "transform",
+    "series",   "number",    "numbers",    "scale",   "index",    "curve",     "diagram",    "cipher",
+    "syndrome", "disease",   "sponge",     "cake",    "pudding",  "sauce",     "salad",      "sandwich",
+    "shoes",    "sneakers",  "trainers",   "boots",   "jeans",    "prize",     "award",      "medal",
+    "trophy",   "machine",   "test",       "complex", "fallacy",  "dilemma",   "maneuver",   "manoeuvre"};
+
 // One word of the text as the finder sees it.
 struct Word {
   Token token;       // the whole word
@@ -262,6 +272,14 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
     return !next.capitalised && personVerbs.contains(next.key) && !sentenceBreakIn(text, words[last].token.end, next.token.start);
   };
 
+  // A lower-case noun right after the run that makes it a thing named after someone ("Monty Hall problem"); a
+  // possessive keeps the name ("Anna's shoes").
+  auto eponymAfter = [&](std::size_t last) {
+    if (last + 1 >= words.size() || words[last].end != words[last].token.end) return false;
+    const Word& next = words[last + 1];
+    return !next.capitalised && eponymHeads.contains(next.key) && joinsName(text, words[last], next);
+  };
+
   std::vector<EntityMatch> matches;
   std::vector<bool> lowerCaseName(words.size(), false);
   std::size_t i = 0;
@@ -374,6 +392,7 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
                (surnames_.contains(words[first].key) || personLeadBefore(first) || personVerbAfter(last)))
         kind = PIIKind::personName;
       if (!kind || (*kind == PIIKind::personName && afterCapitalisedFunctionWord)) continue;
+      if ((*kind == PIIKind::personName || *kind == PIIKind::placeName) && eponymAfter(last)) continue;
       const int32_t start = words[first].token.start;
       matches.push_back(EntityMatch{*kind, Text::Range{static_cast<std::size_t>(start),
                                                        static_cast<std::size_t>(words[last].end - start)}});
