@@ -393,6 +393,11 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
         kind = PIIKind::personName;
       if (!kind || (*kind == PIIKind::personName && afterCapitalisedFunctionWord)) continue;
       if ((*kind == PIIKind::personName || *kind == PIIKind::placeName) && eponymAfter(last)) continue;
+      // One name after "in" or "near" is where something is, not who: "flats in Brooklyn", "a hotel in Victoria".
+      if (*kind == PIIKind::personName && first == last && words[last].end == words[last].token.end && first > 0 &&
+          !words[first - 1].capitalised && (words[first - 1].key == "in" || words[first - 1].key == "near") &&
+          joinsName(text, words[first - 1], words[first]))
+        kind = PIIKind::placeName;
       const int32_t start = words[first].token.start;
       matches.push_back(EntityMatch{*kind, Text::Range{static_cast<std::size_t>(start),
                                                        static_cast<std::size_t>(words[last].end - start)}});
