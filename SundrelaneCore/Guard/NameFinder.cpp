@@ -114,8 +114,10 @@ NameFinder::NameFinder()
   // The packaged lists hold many names that are also common words ("Guy", "Rust"); only the hand-written lists
   // are trusted with those.
   for (auto [list, into] : {std::pair{"given-names-packaged.txt", &givenNames_}, {"surnames-packaged.txt", &surnames_}})
-    for (const std::string& name : WordList::foldedSet(list))
+    for (const std::string& name : WordList::foldedSet(list)) {
       if (!commonWords_.contains(name)) into->insert(name);
+      else if (into == &givenNames_) commonGivenNames_.insert(name);
+    }
   // Keys of several words join their folded words with single spaces.
   auto keyOf = [](const std::string& entry, std::size_t& words) {
     const icu::UnicodeString utf16 = Text::toUnicodeString(entry);
@@ -343,7 +345,10 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
     const std::size_t lead = units.front().first;
     if (startsSentence(lead) && units.front().second == lead + 1 && !hasOrganizationWord) {
       const std::size_t runLast = units.back().second - 1;
-      const bool knownLead = givenName(words[lead]) || unitEnd[lead];
+      // A given name that is also a common word counts before a family name: "Yaw Boateng", "Clément Roux".
+      const bool knownLead = givenName(words[lead]) || unitEnd[lead] ||
+                             (units.size() == 2 && commonGivenNames_.contains(words[lead].key) &&
+                              surnames_.contains(words[runLast].key));
       const bool keep =
           knownLead ? !common(words[lead]) || units.size() > 1 || personVerbAfter(lead)
                     : units.size() > 1 && !common(words[lead]) &&
