@@ -25,6 +25,24 @@ std::string alternation(std::string_view list, bool capitaliseFirst = false) {
   return pattern + ")";
 }
 
+// A lookahead for the first two letters of the entries of a list, in either case: two look-ups in sets of
+// letters let a long case-insensitive alternation be tried only where one of its entries may start (tried at
+// every word it costs more than all the other shapes together).
+std::string leadingLetters(std::string_view list) {
+  icu::UnicodeString first, second;
+  for (const std::string& entry : WordList::entries(list)) {
+    const icu::UnicodeString letters = Text::toUnicodeString(entry);
+    if (letters.length() < 2) return "";
+    for (auto [at, into] : {std::pair{0, &first}, {1, &second}}) {
+      const icu::UnicodeString letter(letters, at, 1);
+      *into += letter;
+      *into += icu::UnicodeString(letter).toUpper();
+    }
+  }
+  return "(?=[" + Regex::escapedPattern(Text::fromUnicodeString(first)) + "][" +
+         Regex::escapedPattern(Text::fromUnicodeString(second)) + "])";
+}
+
 }  // namespace
 
 const AddressFinder& AddressFinder::shared() {
@@ -78,7 +96,7 @@ AddressFinder::AddressFinder() {
   const std::string streetName = particle + "?" + capitalised + R"((?:\s+)" + particle + "?" + capitalised + "){0,3}";
   const std::string numberFirst = R"(\b\d{1,4}(?:\s?(?:bis|ter))?,?\s+(?=\p{L})(?i:)" + alternation("street-leads.txt") +
                                   R"()\s+)" + streetName + europeanTail + "?";
-  const std::string numberLast = R"(\b(?i:)" + alternation("street-leads.txt") + R"()\s+)" + streetName +
+  const std::string numberLast = R"(\b)" + leadingLetters("street-leads.txt") + R"((?i:)" + alternation("street-leads.txt") + R"()\s+)" + streetName +
                                  R"(,?\s+\d{1,4}[a-zA-Z]?\b)" + europeanTail + "?";
   const std::string postBox = R"(\bP\.?\s?O\.?\s+Box\s+\d{1,6}\b(?:)" + englishTail + "|" + europeanTail + ")?";
 
