@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include <unicode/ustring.h>
+
 #include "Guard/WordList.hpp"
 #include "Platform/Text.hpp"
 
@@ -21,6 +23,24 @@ std::string alternation(std::string_view list, bool capitaliseFirst = false) {
     pattern += (i ? "|" : "") + Regex::escapedPattern(entry);
   }
   return pattern + ")";
+}
+
+// A lookahead for the first two letters of the entries of a list, in either case: two look-ups in sets of
+// letters let a long case-insensitive alternation be tried only where one of its entries may start (tried at
+// every word it costs more than all the other shapes together).
+std::string leadingLetters(std::string_view list) {
+  icu::UnicodeString first, second;
+  for (const std::string& entry : WordList::entries(list)) {
+    const icu::UnicodeString letters = Text::toUnicodeString(entry);
+    if (letters.length() < 2) return "";
+    for (auto [at, into] : {std::pair{0, &first}, {1, &second}}) {
+      const icu::UnicodeString letter(letters, at, 1);
+      *into += letter;
+      *into += icu::UnicodeString(letter).toUpper();
+    }
+  }
+  return "(?=[" + Regex::escapedPattern(Text::fromUnicodeString(first)) + "][" +
+         Regex::escapedPattern(Text::fromUnicodeString(second)) + "])";
 }
 
 }  // namespace
@@ -62,7 +82,7 @@ AddressFinder::AddressFinder() {
   const std::string wordStart = R"(\b(?<![\p{L}\p{M}\-]))";
   // A capitalised word before a house number; its ending is checked in code (one look per candidate
   // instead of trying every ending at every letter).
-  const std::string compound = wordStart + R"((?:(?:[Vv]an|[Vv]on|[Dd]e[rn]?|[Hh]et|Sint|Sankt)\s+)?(\p{Lu}[\p{L}\p{M}\-]*\.?)\s+\d{1,4}\s?[a-zA-Z]?\b)" +
+  const std::string compound = wordStart + R"((?:(?:[Vv]an|[Vv]on|[Dd]e[rn]?|[Hh]et|Sint|Sankt)\s+)?(\p{Lu}[\p{L}\p{M}\-]*\.?)\s+\d{1,4}[ \t]?[a-zA-Z]?\b)" +
                                europeanTail + "?";
   // "Karl Johans gate 22", "Bağdat Caddesi 120", "Gran Vía 32": a street word after the name.
   const std::string typeAfter = wordStart + capitalised + R"((?:\s+)" + capitalised +
@@ -70,13 +90,13 @@ AddressFinder::AddressFinder() {
                                 europeanTail + "?";
 
   // "Mariahilfer Straße 88": a place-name adjective before a street word of its own.
-  const std::string adjectiveStreet = wordStart + R"(\p{Lu}[\p{L}\p{M}\-]*er\s+(?:Straße|Strasse|Weg|Platz|Allee|Gasse|Ring|Damm|Ufer)\s+\d{1,4}\s?[a-zA-Z]?\b)" +
+  const std::string adjectiveStreet = wordStart + R"(\p{Lu}[\p{L}\p{M}\-]*er\s+(?:Straße|Strasse|Weg|Platz|Allee|Gasse|Ring|Damm|Ufer)\s+\d{1,4}[ \t]?[a-zA-Z]?\b)" +
                                       europeanTail + "?";
   const std::string particle = R"((?:(?:de la|de los|de las|de|del|des|du|di|della|delle|da|do|dos|das)\s+|d['’]|l['’]))";
   const std::string streetName = particle + "?" + capitalised + R"((?:\s+)" + particle + "?" + capitalised + "){0,3}";
   const std::string numberFirst = R"(\b\d{1,4}(?:\s?(?:bis|ter))?,?\s+(?=\p{L})(?i:)" + alternation("street-leads.txt") +
                                   R"()\s+)" + streetName + europeanTail + "?";
-  const std::string numberLast = R"(\b(?i:)" + alternation("street-leads.txt") + R"()\s+)" + streetName +
+  const std::string numberLast = R"(\b)" + leadingLetters("street-leads.txt") + R"((?i:)" + alternation("street-leads.txt") + R"()\s+)" + streetName +
                                  R"(,?\s+\d{1,4}[a-zA-Z]?\b)" + europeanTail + "?";
   const std::string postBox = R"(\bP\.?\s?O\.?\s+Box\s+\d{1,6}\b(?:)" + englishTail + "|" + europeanTail + ")?";
 
@@ -103,14 +123,17 @@ AddressFinder::AddressFinder() {
 Text::Range AddressFinder::extended(const icu::UnicodeString& text, Text::Range range) const {
   // The rest of the street's line, then up to three short lines that hold only a town, a postcode or a
   // country ("58 Mill Road\nCambridge\nCB1 2AS").
-  auto lineEnd = [&](int32_t from) {
+  // Where the line from `from` ends, looking no further than `limit` units: a long line must not be read to its
+  // end for every street on it.
+  auto lineEnd = [&](int32_t from, int32_t limit) {
     int32_t end = from;
-    while (end < text.length() && text.charAt(end) != u'\n' && text.charAt(end) != u'\r') ++end;
+    const int32_t stop = std::min(text.length(), from + limit);
+    while (end < stop && text.charAt(end) != u'\n' && text.charAt(end) != u'\r') ++end;
     return end;
   };
   auto end = static_cast<int32_t>(range.end());
   {
-    const int32_t limit = std::min(lineEnd(end), end + 80);
+    const int32_t limit = lineEnd(end, 80);
     const icu::UnicodeString rest(text, end, limit - end);
     try {
       if (auto match = sameLineTail_.firstMatch(Regex::Subject(rest)); match && match->range().length > 0)
@@ -118,34 +141,59 @@ Text::Range AddressFinder::extended(const icu::UnicodeString& text, Text::Range 
     } catch (const RegexError&) {
     }
   }
-  for (int lines = 0; lines < 3; ++lines) {
-    int32_t next = end;
+  // How the line that starts after the line break at or after `from` continues the address, if it does.
+  struct Line {
+    int32_t start = 0, stop = 0;  // the line, and where the address ends on it
+    bool whole = false;           // the address takes the whole line and may go on to the next one
+    bool named = false;           // it holds a number or is a known place: a line of other words may be a sentence
+  };
+  auto continuation = [&](int32_t from) -> std::optional<Line> {
+    int32_t next = from;
     while (next < text.length() && (text.charAt(next) == u' ' || text.charAt(next) == u',')) ++next;
     if (next < text.length() && text.charAt(next) == u'\r') ++next;
-    if (next >= text.length() || text.charAt(next) != u'\n') break;
+    if (next >= text.length() || text.charAt(next) != u'\n') return std::nullopt;
     ++next;
-    const int32_t stop = lineEnd(next);
-    if (stop == next || stop - next > 50) break;
+    int32_t stop = lineEnd(next, 51);
+    if (stop == next || stop - next > 50) return std::nullopt;
+    // A full stop or other mark that ends the sentence ends the address too: "Dublin 2\nIreland."
+    bool closed = false;
+    while (stop > next && u_strchr(u" \t.,;:!?", text.charAt(stop - 1)) != nullptr) {
+      closed = closed || text.charAt(stop - 1) != u' ';
+      --stop;
+    }
+    if (stop == next) return std::nullopt;
     const icu::UnicodeString line(text, next, stop - next);
+    Line found{next, stop, !closed, false};
     bool fits = false;
-    int32_t lineStop = stop;
     try {
       fits = nextLine_.matchesEntirely(Regex::Subject(line));
       // A line that starts with a postcode ends the address there: "CB1 2AS please".
       if (auto postcode = leadingPostcode_.firstMatch(Regex::Subject(line)); !fits && postcode) {
         fits = true;
-        lineStop = next + static_cast<int32_t>(postcode->range().length);
+        found.stop = next + static_cast<int32_t>(postcode->range().length);
+        found.whole = false;
       }
     } catch (const RegexError&) {
     }
-    // A line of words alone must be a known place: otherwise it may be the next sentence.
-    const std::string folded =
-        Text::fold(Text::trimWhitespaceAndNewlines(Text::fromUnicodeString(icu::UnicodeString(text, next, lineStop - next))));
-    const bool hasDigit = std::any_of(folded.begin(), folded.end(), [](char c) { return c >= '0' && c <= '9'; });
-    if (!fits || (!hasDigit && !places_.contains(folded))) break;
-    end = lineStop;
-    if (lineStop != stop) break;
-    while (end > next && (text.charAt(end - 1) == u' ' || text.charAt(end - 1) == u'\t')) --end;
+    if (!fits) return std::nullopt;
+    const std::string folded = Text::fold(Text::fromUnicodeString(icu::UnicodeString(text, next, found.stop - next)));
+    found.named = std::any_of(folded.begin(), folded.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+                  places_.contains(Text::trimWhitespaceAndNewlines(folded));
+    return found;
+  };
+  for (int lines = 0; lines < 3; ++lines) {
+    std::optional<Line> line = continuation(end);
+    if (!line) break;
+    // A town the lists do not know still counts when a postcode line follows it ("Chester\nCH1 2NP").
+    if (!line->named) {
+      const std::optional<Line> after = line->whole && lines < 2 ? continuation(line->stop) : std::nullopt;
+      if (!after || !after->named || !std::any_of(text.getBuffer() + after->start, text.getBuffer() + after->stop,
+                                                  [](char16_t c) { return c >= u'0' && c <= u'9'; }))
+        break;
+    }
+    end = line->stop;
+    if (!line->whole) break;
+    while (end > line->start && (text.charAt(end - 1) == u' ' || text.charAt(end - 1) == u'\t')) --end;
   }
   return Text::Range{range.location, static_cast<std::size_t>(end) - range.location};
 }

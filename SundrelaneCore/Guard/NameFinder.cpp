@@ -51,6 +51,16 @@ const std::unordered_set<std::string> placeHeads{"river",  "lake",   "island", "
                                                  "hills",  "forest", "desert", "sea",     "ocean", "peninsula",
                                                  "canyon", "gorge",  "glacier"};
 
+// Nouns that a name stands before when it names a thing after a person or place, not the person or place:
+// "the Monty Hall problem", "a Victoria sponge", "Jordan shoes", "the Nobel prize".
+const std::unordered_set<std::string> eponymHeads{
+    "problem",  "theorem",   "paradox",    "effect",  "law",      "principle", "conjecture", "hypothesis",
+    "equation", "constant",  "inequality", "lemma",   "algorithm", "method",   "distribution", "transform",
+    "series",   "number",    "numbers",    "scale",   "index",    "curve",     "diagram",    "cipher",
+    "syndrome", "disease",   "sponge",     "cake",    "pudding",  "sauce",     "salad",      "sandwich",
+    "shoes",    "sneakers",  "trainers",   "boots",   "jeans",    "prize",     "award",      "medal",
+    "trophy",   "machine",   "test",       "complex", "fallacy",  "dilemma",   "maneuver",   "manoeuvre"};
+
 // One word of the text as the finder sees it.
 struct Word {
   Token token;       // the whole word
@@ -104,8 +114,10 @@ NameFinder::NameFinder()
   // The packaged lists hold many names that are also common words ("Guy", "Rust"); only the hand-written lists
   // are trusted with those.
   for (auto [list, into] : {std::pair{"given-names-packaged.txt", &givenNames_}, {"surnames-packaged.txt", &surnames_}})
-    for (const std::string& name : WordList::foldedSet(list))
+    for (const std::string& name : WordList::foldedSet(list)) {
       if (!commonWords_.contains(name)) into->insert(name);
+      else if (into == &givenNames_) commonGivenNames_.insert(name);
+    }
   // Keys of several words join their folded words with single spaces.
   auto keyOf = [](const std::string& entry, std::size_t& words) {
     const icu::UnicodeString utf16 = Text::toUnicodeString(entry);
@@ -262,6 +274,14 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
     return !next.capitalised && personVerbs.contains(next.key) && !sentenceBreakIn(text, words[last].token.end, next.token.start);
   };
 
+  // A lower-case noun right after the run that makes it a thing named after someone ("Monty Hall problem"); a
+  // possessive keeps the name ("Anna's shoes").
+  auto eponymAfter = [&](std::size_t last) {
+    if (last + 1 >= words.size() || words[last].end != words[last].token.end) return false;
+    const Word& next = words[last + 1];
+    return !next.capitalised && eponymHeads.contains(next.key) && joinsName(text, words[last], next);
+  };
+
   std::vector<EntityMatch> matches;
   std::vector<bool> lowerCaseName(words.size(), false);
   std::size_t i = 0;
@@ -325,7 +345,10 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
     const std::size_t lead = units.front().first;
     if (startsSentence(lead) && units.front().second == lead + 1 && !hasOrganizationWord) {
       const std::size_t runLast = units.back().second - 1;
-      const bool knownLead = givenName(words[lead]) || unitEnd[lead];
+      // A given name that is also a common word counts before a family name: "Yaw Boateng", "Clément Roux".
+      const bool knownLead = givenName(words[lead]) || unitEnd[lead] ||
+                             (units.size() == 2 && commonGivenNames_.contains(words[lead].key) &&
+                              surnames_.contains(words[runLast].key));
       const bool keep =
           knownLead ? !common(words[lead]) || units.size() > 1 || personVerbAfter(lead)
                     : units.size() > 1 && !common(words[lead]) &&
@@ -374,6 +397,12 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
                (surnames_.contains(words[first].key) || personLeadBefore(first) || personVerbAfter(last)))
         kind = PIIKind::personName;
       if (!kind || (*kind == PIIKind::personName && afterCapitalisedFunctionWord)) continue;
+      if ((*kind == PIIKind::personName || *kind == PIIKind::placeName) && eponymAfter(last)) continue;
+      // One name after "in" or "near" is where something is, not who: "flats in Brooklyn", "a hotel in Victoria".
+      if (*kind == PIIKind::personName && first == last && words[last].end == words[last].token.end && first > 0 &&
+          !words[first - 1].capitalised && (words[first - 1].key == "in" || words[first - 1].key == "near") &&
+          joinsName(text, words[first - 1], words[first]))
+        kind = PIIKind::placeName;
       const int32_t start = words[first].token.start;
       matches.push_back(EntityMatch{*kind, Text::Range{static_cast<std::size_t>(start),
                                                        static_cast<std::size_t>(words[last].end - start)}});

@@ -41,6 +41,7 @@ class NameFinder final : public EntityFinder {
   const WordSet& functionWords(std::string_view language) const;
 
   WordSet givenNames_, surnames_, places_, organizationWords_, honorifics_, nonNames_, commonWords_;
+  WordSet commonGivenNames_;  // packaged given names that are also common words ("yaw", "clement")
   std::unordered_map<std::string, bool> organizations_;  // folded name -> written in capitals only ("NHS")
   std::size_t longestPlace_ = 1;  // words in the longest place or organisation name
   std::map<std::string, WordSet, std::less<>> functionWords_;

@@ -1,5 +1,6 @@
 #include "Guard/TermMatcher.hpp"
 
+#include <algorithm>
 #include <deque>
 
 #include <unicode/uchar.h>
@@ -26,6 +27,7 @@ void appendFolded(UChar32 c, std::u16string& out) {
 
 TermMatcher::TermMatcher(const std::vector<std::string>& terms) {
   nodes_.emplace_back();
+  rootChildren_.fill(-1);
   for (std::size_t index = 0; index < terms.size(); ++index) {
     const icu::UnicodeString term = Text::toUnicodeString(terms[index]);
     std::u16string folded;
@@ -44,11 +46,15 @@ TermMatcher::TermMatcher(const std::vector<std::string>& terms) {
         nodes_.emplace_back();
         nodes_.back().depth = depth;
         edges_.emplace(edgeKey(node, unit), next);
+        if (node == 0 && unit < rootChildren_.size()) rootChildren_[unit] = next;
       }
       node = next;
     }
     nodes_[static_cast<std::size_t>(node)].terms.push_back(index);
   }
+  int32_t deepest = 0;
+  for (const Node& node : nodes_) deepest = std::max(deepest, node.depth);
+  while (ringMask_ < static_cast<std::size_t>(deepest)) ringMask_ = ringMask_ * 2 + 1;
   // Fail links breadth first: a node's fail is the longest proper suffix of its path that is a path too.
   std::vector<std::vector<std::pair<char16_t, int32_t>>> children(nodes_.size());
   for (const auto& [key, target] : edges_)
@@ -72,6 +78,7 @@ TermMatcher::TermMatcher(const std::vector<std::string>& terms) {
 }
 
 int32_t TermMatcher::child(int32_t node, char16_t unit) const {
+  if (node == 0 && unit < rootChildren_.size()) return rootChildren_[unit];
   const auto found = edges_.find(edgeKey(node, unit));
   return found == edges_.end() ? -1 : found->second;
 }
@@ -79,48 +86,45 @@ int32_t TermMatcher::child(int32_t node, char16_t unit) const {
 std::vector<TermMatcher::Occurrence> TermMatcher::occurrences(const icu::UnicodeString& text) const {
   std::vector<Occurrence> out;
   if (nodes_.size() == 1) return out;
-  // The folded text, with each folded unit's scalar in the text: where it starts and ends, and whether the
-  // unit is the first or last of that scalar's folding (an occurrence must not split a folding).
-  std::u16string folded;
-  std::vector<int32_t> scalarStart, scalarEnd;
-  std::vector<uint8_t> edges;  // bit 1: first unit of its scalar's folding, bit 2: last unit
-  const auto units = static_cast<std::size_t>(text.length());
-  folded.reserve(units);
-  scalarStart.reserve(units);
-  scalarEnd.reserve(units);
-  edges.reserve(units);
+  // The text is folded as it is read. For the last folded units (as many as the deepest term has) a ring keeps
+  // where each unit's scalar starts in the text and whether the unit is the first of that scalar's folding
+  // (an occurrence must not split a folding); per-unit tables of the whole text would cost more to fill than
+  // the walk itself.
+  struct Recent {
+    int32_t scalarStart = 0;
+    bool firstOfScalar = false;
+  };
+  std::vector<Recent> ring(ringMask_ + 1);
+  std::u16string folding;
+  std::size_t position = 0;  // folded units read so far
+  int32_t node = 0;
   for (int32_t i = 0; i < text.length();) {
     const UChar32 c = text.char32At(i);
     const int32_t end = i + U16_LENGTH(c);
-    const std::size_t before = folded.size();
-    appendFolded(c, folded);
-    for (std::size_t k = before; k < folded.size(); ++k) {
-      scalarStart.push_back(i);
-      scalarEnd.push_back(end);
-      edges.push_back(static_cast<uint8_t>((k == before ? 1 : 0) | (k + 1 == folded.size() ? 2 : 0)));
+    folding.clear();
+    appendFolded(c, folding);
+    for (std::size_t k = 0; k < folding.size(); ++k, ++position) {
+      const char16_t unit = folding[k];
+      ring[position & ringMask_] = Recent{i, k == 0};
+      int32_t next = child(node, unit);
+      while (next < 0 && node != 0) {
+        node = nodes_[static_cast<std::size_t>(node)].fail;
+        next = child(node, unit);
+      }
+      node = next < 0 ? 0 : next;
+      if (k + 1 != folding.size()) continue;
+      const Node& reached = nodes_[static_cast<std::size_t>(node)];
+      for (int32_t hit = reached.terms.empty() ? reached.outputLink : node; hit >= 0;
+           hit = nodes_[static_cast<std::size_t>(hit)].outputLink) {
+        const Node& found = nodes_[static_cast<std::size_t>(hit)];
+        const Recent& first = ring[(position + 1 - static_cast<std::size_t>(found.depth)) & ringMask_];
+        if (!first.firstOfScalar) continue;
+        const auto start = static_cast<std::size_t>(first.scalarStart);
+        const Text::Range range{start, static_cast<std::size_t>(end) - start};
+        for (std::size_t term : found.terms) out.push_back(Occurrence{term, range});
+      }
     }
     i = end;
-  }
-  int32_t node = 0;
-  for (std::size_t position = 0; position < folded.size(); ++position) {
-    const char16_t unit = folded[position];
-    int32_t next = child(node, unit);
-    while (next < 0 && node != 0) {
-      node = nodes_[static_cast<std::size_t>(node)].fail;
-      next = child(node, unit);
-    }
-    node = next < 0 ? 0 : next;
-    if (!(edges[position] & 2)) continue;
-    for (int32_t hit = nodes_[static_cast<std::size_t>(node)].terms.empty() ? nodes_[static_cast<std::size_t>(node)].outputLink
-                                                                             : node;
-         hit >= 0; hit = nodes_[static_cast<std::size_t>(hit)].outputLink) {
-      const Node& found = nodes_[static_cast<std::size_t>(hit)];
-      const std::size_t first = position + 1 - static_cast<std::size_t>(found.depth);
-      if (!(edges[first] & 1)) continue;
-      const auto start = static_cast<std::size_t>(scalarStart[first]);
-      const Text::Range range{start, static_cast<std::size_t>(scalarEnd[position]) - start};
-      for (std::size_t term : found.terms) out.push_back(Occurrence{term, range});
-    }
   }
   return out;
 }

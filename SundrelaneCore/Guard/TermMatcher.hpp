@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -48,6 +49,8 @@ class TermMatcher {
 
   std::vector<Node> nodes_;
   std::unordered_map<uint64_t, int32_t> edges_;  // (node << 16 | unit) -> child
+  std::array<int32_t, 128> rootChildren_{};      // the root's children by ASCII unit, -1 for none
+  std::size_t ringMask_ = 0;                     // 2^k - 1 with 2^k > the deepest term's folded length
 };
 
 }  // namespace sundrelane

@@ -177,6 +177,15 @@ TEST(PIIDetector, NameAndAddressFindersReadContext) {
       {"In Julia, arrays start at one.", {}},
       {"We replaced Jenkins last year.", {}},
       {"Please send it to the Accounts Department.", {}},
+      {"Explain the Thompson effect to me.", {}},
+      {"Anna's shoes are by the door.", {{PIIKind::personName, "Anna"}}},
+      {"We live in Kimberley now.", {{PIIKind::placeName, "Kimberley"}}},
+      {"He met Kimberley at work.", {{PIIKind::personName, "Kimberley"}}},
+      {"Yaw Mensah called.", {{PIIKind::personName, "Yaw Mensah"}}},
+      {"Deliver to Bergmannstraße 12\n10961 Berlin.", {{PIIKind::streetAddress, "Bergmannstraße 12\n10961 Berlin"}}},
+      {"Write to 5 Elm Road\nAshbourne\nDE6 1AB.", {{PIIKind::streetAddress, "5 Elm Road\nAshbourne\nDE6 1AB"}}},
+      {"Visit 4 High Street\nOxford\nEngland.", {{PIIKind::streetAddress, "4 High Street\nOxford\nEngland"}}},
+      {"Visit 4 High Street\nthe shop is open.", {{PIIKind::streetAddress, "4 High Street"}}},
   };
   for (const Case& c : cases) EXPECT_EQ(kindsAndTexts(scan(c.text, {}, true)), c.expected) << c.text;
 }

@@ -43,11 +43,11 @@ TEST(PIISample, FindersKeepTheirScoresOnTheHeldOutChatSample) {
   GuardSample::Report report = scored("chat-sample.txt");
   // The phone row is the pattern table's own: "+7 495 123 4567" is taken by the North American row first.
   const std::map<PIIKind, double> floors{
-      {PIIKind::personName, 0.89}, {PIIKind::placeName, 0.88}, {PIIKind::organization, 0.91},
-      {PIIKind::streetAddress, 0.86}, {PIIKind::email, 1.0}, {PIIKind::phone, 0.8}, {PIIKind::ipAddress, 1.0},
+      {PIIKind::personName, 0.91}, {PIIKind::placeName, 0.91}, {PIIKind::organization, 0.91},
+      {PIIKind::streetAddress, 0.95}, {PIIKind::email, 1.0}, {PIIKind::phone, 0.8}, {PIIKind::ipAddress, 1.0},
   };
   for (const auto& [kind, floor] : floors) EXPECT_GE(report.kinds[kind].f1(), floor) << rawValue(kind);
-  EXPECT_LE(report.findingsOnClean, 12) << "false findings on " << report.cleanRecords << " records";
+  EXPECT_LE(report.findingsOnClean, 8) << "false findings on " << report.cleanRecords << " records";
 }
 
 }  // namespace pii_sample_tests
