@@ -6,6 +6,7 @@ import Orvik.Main
 import Orvik.Privacy
 import Orvik.Library
 import Orvik.Help
+import Orvik.Agent
 
 // Every sheet and confirmation that opens over the main window, each following its trigger.
 Item {
@@ -44,7 +45,7 @@ Item {
     Sheet { view: sheets.view; name: "importToWiki"; title: MainWords.importToWikiSheet }
     Sheet { view: sheets.view; name: "createFile"; title: MainWords.createFileSheet }
     RenameDialog { view: sheets.view }
-    Sheet { view: sheets.view; name: "agent"; title: MainWords.agentSheet }
+    AgentSheet { view: sheets.view }
     HelpSheet { view: sheets.view }
     ShortcutsSheet { view: sheets.view }
     Sheet { view: sheets.view; name: "indexHealth"; title: MainWords.indexHealthSheet }
