@@ -35,14 +35,14 @@ ListView {
     }
     component Marked: RowLayout {
         id: marked
-        required property string text
+        required property string line
         property string symbol
         width: box.width - 14
         spacing: 6
         Icon { name: marked.symbol; size: Theme.callout; color: Theme.warning; Layout.alignment: Qt.AlignTop }
         Text {
             Layout.fillWidth: true
-            text: marked.text
+            text: marked.line
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.family: Theme.uiFont
@@ -58,7 +58,8 @@ ListView {
         DelegateChoice {
             roleValue: AgentLogRows.Step
             Line {
-                required text
+                required property string line
+                text: line
                 objectName: "agentLogStep"
                 font.pixelSize: Theme.callout
                 font.weight: Font.DemiBold
@@ -72,7 +73,8 @@ ListView {
         DelegateChoice {
             roleValue: AgentLogRows.Result
             TextEdit {
-                required text
+                required property string line
+                text: line
                 objectName: "agentLogResult"
                 width: box.width - 14
                 readOnly: true
@@ -94,7 +96,8 @@ ListView {
         DelegateChoice {
             roleValue: AgentLogRows.Note
             Line {
-                required text
+                required property string line
+                text: line
                 objectName: "agentLogNote"
                 font.pixelSize: Theme.caption
                 color: Theme.secondaryText

@@ -36,7 +36,7 @@ QVariant AgentLogRows::data(const QModelIndex& index, int role) const {
 }
 
 QHash<int, QByteArray> AgentLogRows::roleNames() const {
-  return {{KindRole, "kind"}, {TextRole, "text"}, {IdRole, "lineID"}};
+  return {{KindRole, "kind"}, {TextRole, "line"}, {IdRole, "lineID"}};
 }
 
 }  // namespace orvik
