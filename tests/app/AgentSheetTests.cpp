@@ -124,6 +124,10 @@ TEST_F(AgentSheetTest, AGoalBecomesAPlanARunAnApprovalAndAResultByKeyboard) {
   EXPECT_EQ(shownParts(),
             (std::vector<std::string>{"agentGoalLine", "agentPlanBox", "agentRun", "agentLog"}));
   EXPECT_EQ(textOf("agentGoalLine"), "Goal:   Water the roses");
+  // The log's rows show their lines.
+  const auto* note = qobject_cast<QQuickItem*>(findIn(window, QStringLiteral("agentLogNote")));
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(note->property("text").toString(), "Plan ready. Nothing has happened yet.");
   EXPECT_EQ(textOf("agentHeaderButton"), "Stop");
   ASSERT_TRUE(waitFor([&] { return focused("agentRun"); }));
 
