@@ -501,6 +501,57 @@ bool showDocumentSheets(orvik::AppModel& model, QQuickWindow& window, const QStr
 
 }  // namespace
 
+// The agent sheet in its three main moments, each light and dark, the approval also at the smallest window:
+// planning, a step waiting for approval, and a finished run with a draft and Library proposals.
+bool showAgentSheet(orvik::AppModel& model, QQuickWindow& window, const QString& folder) {
+  model.openAgent(std::string(""));
+  orvik::AgentRun* run = model.agentRun();
+  if (run == nullptr) return false;
+  run->setGoal("Go through the attached contract, add the deadlines to my to-do list, then draft an email to Maren");
+  const auto shoot = [&](const char* name, bool alsoSmall) {
+    for (bool dark : {false, true}) {
+      setLook(model, ThemeFamily::standard, dark);
+      if (!write(window, folder, QStringLiteral("agent-%1-%2.png").arg(QLatin1String(name), dark ? "dark" : "light")))
+        return false;
+    }
+    if (alsoSmall) {
+      const QSize size = window.size();
+      window.resize(900, 580);
+      if (!write(window, folder, QStringLiteral("agent-%1-900x580.png").arg(QLatin1String(name)))) return false;
+      window.resize(size);
+    }
+    setLook(model, ThemeFamily::standard, false);
+    return true;
+  };
+  run->setPhase(AgentPhase::planning);
+  if (!shoot("planning", false)) return false;
+
+  run->setPlan({"Read the attached contract.", "Add each deadline to the to-do list.", "Draft an email to Maren."});
+  run->append({AgentLogKind::note, std::string(AgentLog::planReadyNote)});
+  run->setPhase(AgentPhase::running);
+  run->append({AgentLogKind::step, "Step 1: read_document \u2014 name: contract\nTo find the deadlines."});
+  run->append({AgentLogKind::result, "Service agreement. Payment due 15 January; notice period ends 31 March."});
+  run->append({AgentLogKind::step, "Step 2: add_todo \u2014 text: Pay the service invoice by 15 January\nThe first deadline."});
+  run->append({AgentLogKind::approval, "Add to your to-do list: \u201CPay the service invoice by 15 January\u201D"});
+  run->setPendingApproval("Add to your to-do list: \u201CPay the service invoice by 15 January\u201D");
+  if (!shoot("approval", true)) return false;
+
+  run->setPendingApproval(std::nullopt);
+  run->append({AgentLogKind::note, "You approved it."});
+  run->append({AgentLogKind::result, "Added to the to-do list."});
+  KBUpdateProposal proposal;
+  proposal.changes.resize(2);
+  run->setResults({{"Contract deadlines", "Hi Maren,\n\nthe contract has two dates: the invoice is due on 15 January and "
+                                          "the notice period ends on 31 March.\n\nBest,\nSam"}},
+                  {orvik::WikiProposal{Uuid::random(), "Work", proposal}});
+  run->setFinalText("I added the invoice deadline to your to-do list and drafted an email to Maren. It has not been sent.");
+  run->setPhase(AgentPhase::finished);
+  if (!shoot("finished", true)) return false;
+  model.stopAgent();
+  model.setShowAgent(false);
+  return true;
+}
+
 // A review for the pictures: a new page and an addition with a warning and its source in one section, a
 // rewrite and thrown-out suggestions in another, made by a cloud model.
 orvik::KBReview pictureReview(const orvik::AppModel& model) {
@@ -770,6 +821,7 @@ int main(int argc, char* argv[]) {
   }
   model.cancelKBJob();
   setLook(model, ThemeFamily::standard, false);
+  if (!showAgentSheet(model, *window, folder)) return 1;
 
   // The settings panes.
   model.systemProfile = SystemProfile{.chip = "AMD Ryzen 7 7840U w/ Radeon 780M Graphics", .machine = "ThinkPad T14s Gen 4",

@@ -95,7 +95,7 @@ void ChatActionsView::run(const QString& id) {
   else if (id == "email") model_->setShowEmailDraft(true);
   else if (id == "todos") model_->extractTodos();
   else if (id == "newTodo") ContentView::run(*model_, "addTodo");
-  else if (id == "agent") model_->setShowAgent(true);
+  else if (id == "agent") model_->openAgent(std::string());
   else if (id == "rename") model_->promptRename();
   else if (id == "copy") model_->copyConversationAsMarkdown();
   else if (id == "palette") model_->setShowPalette(true);

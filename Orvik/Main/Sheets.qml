@@ -7,6 +7,7 @@ import Orvik.Privacy
 import Orvik.Library
 import Orvik.Help
 import Orvik.Documents
+import Orvik.Agent
 
 // Every sheet and confirmation that opens over the main window, each following its trigger.
 Item {
@@ -45,7 +46,7 @@ Item {
     ImportSheet { view: sheets.view }
     CreateFileSheet { view: sheets.view }
     RenameDialog { view: sheets.view }
-    Sheet { view: sheets.view; name: "agent"; title: MainWords.agentSheet }
+    AgentSheet { view: sheets.view }
     HelpSheet { view: sheets.view }
     ShortcutsSheet { view: sheets.view }
     IndexHealthSheet { view: sheets.view }

@@ -46,6 +46,7 @@ TEST_F(KeyboardTest, EverySheetTakesTheKeyboardKeepsItAndGivesItBackOnEscape) {
       {"help", [&] { view->run("help"); }},
       {"shortcuts", [&] { view->run("shortcuts"); }},
       {"checklist", [&] { view->run("checklist"); }},
+      {"agent", [&] { model->openAgent(std::string()); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -28,24 +28,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Hands every request on to a shared scripted provider, so a test can read what was sent.
-class Forwarding final : public LLMProvider {
- public:
-  explicit Forwarding(std::shared_ptr<ScriptedProvider> target) : target_(std::move(target)) {}
-  std::string id() const override { return target_->id(); }
-  std::string displayName() const override { return target_->displayName(); }
-  bool isLocal() const override { return target_->isLocal(); }
-  void stream(const ChatRequest& request, const TextSink& onText, std::stop_token stop) const override {
-    target_->stream(request, onText, stop);
-  }
-  void verifyPrivate(const std::string& model, std::stop_token stop) const override {
-    target_->verifyPrivate(model, stop);
-  }
-
- private:
-  std::shared_ptr<ScriptedProvider> target_;
-};
-
 void writePage(const fs::path& folder, const std::string& path, const std::string& title, const std::string& body) {
   const fs::path file = folder / (path + ".md");
   fs::create_directories(file.parent_path());
@@ -77,7 +59,7 @@ class AgentToolboxTest : public ChatModelTest {
     // Like the real factory, no cloud provider without its key.
     providerFactory = [this](ProviderKind kind, const std::optional<std::string>& key) -> std::unique_ptr<LLMProvider> {
       if (kind != ProviderKind::ollama && !key) return nullptr;
-      return std::make_unique<Forwarding>(scripted);
+      return std::make_unique<ForwardingProvider>(scripted);
     };
     model->setModelNames({{"ollama", "m1"}, {"anthropic", "c1"}});
     model->setKbModelNames({{"ollama", "m1"}, {"anthropic", "c1"}});

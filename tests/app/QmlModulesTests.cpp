@@ -36,6 +36,7 @@ const Module kModules[] = {
     {"Orvik.Library", ":/qt/qml/Orvik/Library"},
     {"Orvik.Help", ":/qt/qml/Orvik/Help"},
     {"Orvik.Documents", ":/qt/qml/Orvik/Documents"},
+    {"Orvik.Agent", ":/qt/qml/Orvik/Agent"},
     {"Orvik.Main", ":/qt/qml/Orvik/Main"},
 };
 

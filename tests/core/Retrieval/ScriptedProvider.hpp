@@ -6,6 +6,7 @@
 #include <exception>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -67,6 +68,25 @@ class ScriptedProvider final : public sundrelane::LLMProvider {
   mutable std::deque<Reply> replies_;
   mutable std::vector<sundrelane::ChatRequest> requests_;
   mutable int privacyChecks_ = 0;
+};
+
+// Hands every request on to a shared scripted provider, so that a test can read what was sent while the
+// code under test owns its own provider.
+class ForwardingProvider final : public sundrelane::LLMProvider {
+ public:
+  explicit ForwardingProvider(std::shared_ptr<ScriptedProvider> target) : target_(std::move(target)) {}
+  std::string id() const override { return target_->id(); }
+  std::string displayName() const override { return target_->displayName(); }
+  bool isLocal() const override { return target_->isLocal(); }
+  void stream(const sundrelane::ChatRequest& request, const TextSink& onText, std::stop_token stop) const override {
+    target_->stream(request, onText, stop);
+  }
+  void verifyPrivate(const std::string& model, std::stop_token stop) const override {
+    target_->verifyPrivate(model, stop);
+  }
+
+ private:
+  std::shared_ptr<ScriptedProvider> target_;
 };
 
 // A privacy gate that knows a fixed list of personal details and masks each as "[PII_n]" (n from 1, in

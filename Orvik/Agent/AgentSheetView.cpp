@@ -1,0 +1,141 @@
+#include "AgentSheetView.hpp"
+
+#include "Agent/AgentTexts.hpp"
+#include "AppModel/AppModel.hpp"
+#include "AppModel/QmlValue.hpp"
+
+namespace orvik {
+
+using namespace sundrelane;
+
+AgentSheetView::AgentSheetView(QObject* parent) : ModelView(parent) {}
+
+void AgentSheetView::follow() {
+  group({&AppModel::showAgentChanged}, &AgentSheetView::shownChanged);
+  group({&AppModel::providerKindChanged, &AppModel::modelNamesChanged, &AppModel::chatModelsChanged},
+        &AgentSheetView::modelNameChanged);
+  link().on({&AppModel::agentRunChanged}, this, &AgentSheetView::runReplaced);
+  runReplaced();
+}
+
+void AgentSheetView::runReplaced() {
+  AgentRun* run = appModel() ? appModel()->agentRun() : nullptr;
+  for (const auto& connection : runLinks_) QObject::disconnect(connection);
+  runLinks_.clear();
+  followed_ = run;
+  if (run) {
+    runLinks_ = {
+        connect(run, &AgentRun::phaseChanged, this, &AgentSheetView::phaseChanged),
+        connect(run, &AgentRun::phaseChanged, this, &AgentSheetView::errorChanged),
+        connect(run, &AgentRun::goalChanged, this, &AgentSheetView::goalChanged),
+        connect(run, &AgentRun::planChanged, this, &AgentSheetView::planChanged),
+        connect(run, &AgentRun::errorChanged, this, &AgentSheetView::errorChanged),
+        connect(run, &AgentRun::resultsChanged, this, &AgentSheetView::resultsChanged),
+    };
+  }
+  logRows_.show(run);
+  emit runChanged();
+  emit phaseChanged();
+  emit goalChanged();
+  emit planChanged();
+  emit errorChanged();
+  emit resultsChanged();
+}
+
+bool AgentSheetView::shown() const { return appModel() && appModel()->showAgent(); }
+AgentRun* AgentSheetView::run() const { return followed_.data(); }
+QString AgentSheetView::phase() const { return followed_ ? qmlvalue::text(rawValue(followed_->phase())) : QString(); }
+
+bool AgentSheetView::going() const {
+  if (!followed_) return false;
+  const AgentPhase phase = followed_->phase();
+  return phase == AgentPhase::planning || phase == AgentPhase::planReady || phase == AgentPhase::running;
+}
+
+bool AgentSheetView::over() const { return followed_ && isOver(followed_->phase()); }
+
+QString AgentSheetView::goalLine() const {
+  return followed_ ? qmlvalue::text(AgentTexts::goalLine(followed_->goal())) : QString();
+}
+
+bool AgentSheetView::canPlan() const { return followed_ && AgentTexts::canPlan(followed_->goal()); }
+
+QString AgentSheetView::planningLine() const {
+  return appModel() ? qmlvalue::text(AgentTexts::planningLine(appModel()->currentModel())) : QString();
+}
+
+QStringList AgentSheetView::planLines() const {
+  QStringList lines;
+  if (!followed_) return lines;
+  std::size_t number = 0;
+  for (const std::string& step : followed_->plan()) lines.append(qmlvalue::text(AgentTexts::planLine(++number, step)));
+  return lines;
+}
+
+QString AgentSheetView::errorLine() const {
+  if (!followed_ || !followed_->error() || followed_->phase() == AgentPhase::running) return {};
+  return qmlvalue::text(*followed_->error());
+}
+
+QVariantList AgentSheetView::drafts() const {
+  QVariantList out;
+  if (!followed_) return out;
+  for (const EmailDraft& draft : followed_->emailDrafts())
+    out.append(QVariantMap{{"title", qmlvalue::text(AgentTexts::draftTitle(draft.subject))},
+                           {"body", qmlvalue::text(draft.body)}});
+  return out;
+}
+
+QString AgentSheetView::reviewLabel() const {
+  if (!followed_ || followed_->wikiProposals().empty()) return {};
+  std::size_t changes = 0;
+  for (const WikiProposal& proposal : followed_->wikiProposals()) changes += proposal.proposal.changes.size();
+  return qmlvalue::text(AgentTexts::reviewButton(changes));
+}
+
+void AgentSheetView::setGoal(const QString& goal) {
+  if (followed_ && followed_->phase() == AgentPhase::enterGoal) followed_->setGoal(goal.toStdString());
+}
+
+void AgentSheetView::makePlan() {
+  if (appModel() && canPlan()) appModel()->startAgentPlanning();
+}
+
+void AgentSheetView::runPlan() {
+  if (appModel()) appModel()->runAgentPlan();
+}
+
+void AgentSheetView::answer(bool approved) {
+  if (appModel()) appModel()->answerAgentApproval(approved);
+}
+
+void AgentSheetView::stopOrClose() {
+  if (!appModel()) return;
+  const bool wasGoing = going();
+  appModel()->stopAgent();
+  if (!wasGoing) appModel()->setShowAgent(false);
+}
+
+void AgentSheetView::close() {
+  if (!appModel()) return;
+  appModel()->stopAgent();
+  appModel()->setShowAgent(false);
+}
+
+void AgentSheetView::openDraft(int index) {
+  if (appModel() && index >= 0) appModel()->openAgentDraft(static_cast<std::size_t>(index));
+}
+
+void AgentSheetView::copyDraft(int index) {
+  if (appModel() && index >= 0) appModel()->copyAgentDraft(static_cast<std::size_t>(index));
+}
+
+void AgentSheetView::review() {
+  if (appModel()) appModel()->reviewAgentWikiChanges();
+}
+
+void AgentSheetView::addToChat() {
+  if (appModel()) appModel()->addAgentAnswerToChat();
+}
+
+}  // namespace orvik

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include "AgentLogRows.hpp"
+#include "AppModel/ModelView.hpp"
+
+namespace orvik {
+
+// The agent sheet's view model: the app model's current run and what the sheet shows of it, worked out
+// here; every button calls one agent operation of the app model. The sheet keeps nothing but the run's
+// goal, which its field writes. Main thread only.
+class AgentSheetView : public ModelView {
+  Q_OBJECT
+  QML_ELEMENT
+
+  // Whether the sheet is up (showAgent).
+  Q_PROPERTY(bool shown READ shown NOTIFY shownChanged)
+  // The current run, or null.
+  Q_PROPERTY(orvik::AgentRun* run READ run NOTIFY runChanged)
+  // The run's phase's raw value, or empty without a run.
+  Q_PROPERTY(QString phase READ phase NOTIFY phaseChanged)
+  // Whether the run is still going: its header button is "Stop" rather than "Close".
+  Q_PROPERTY(bool going READ going NOTIFY phaseChanged)
+  Q_PROPERTY(bool over READ over NOTIFY phaseChanged)
+  Q_PROPERTY(QString goalLine READ goalLine NOTIFY goalChanged)
+  Q_PROPERTY(bool canPlan READ canPlan NOTIFY goalChanged)
+  Q_PROPERTY(QString planningLine READ planningLine NOTIFY modelNameChanged)
+  // The plan's steps as shown: "1. …".
+  Q_PROPERTY(QStringList planLines READ planLines NOTIFY planChanged)
+  Q_PROPERTY(orvik::AgentLogRows* logRows READ logRows CONSTANT)
+  // The error line: the run's error while the run is not running; empty otherwise.
+  Q_PROPERTY(QString errorLine READ errorLine NOTIFY errorChanged)
+  // The e-mail drafts: [{title, body}].
+  Q_PROPERTY(QVariantList drafts READ drafts NOTIFY resultsChanged)
+  // "Review N wiki changes…", or empty without proposals.
+  Q_PROPERTY(QString reviewLabel READ reviewLabel NOTIFY resultsChanged)
+
+ public:
+  explicit AgentSheetView(QObject* parent = nullptr);
+
+  bool shown() const;
+  AgentRun* run() const;
+  QString phase() const;
+  bool going() const;
+  bool over() const;
+  QString goalLine() const;
+  bool canPlan() const;
+  QString planningLine() const;
+  QStringList planLines() const;
+  AgentLogRows* logRows() { return &logRows_; }
+  QString errorLine() const;
+  QVariantList drafts() const;
+  QString reviewLabel() const;
+
+  // The goal field's text becomes the run's goal.
+  Q_INVOKABLE void setGoal(const QString& goal);
+  Q_INVOKABLE void makePlan();
+  Q_INVOKABLE void runPlan();
+  Q_INVOKABLE void answer(bool approved);
+  // The header's button: "Stop" stops the run and the sheet stays; "Close" (and "Done") stop it and close.
+  Q_INVOKABLE void stopOrClose();
+  Q_INVOKABLE void close();
+  // Hands draft `index` to the mail application as a new, unsent message; nothing when it has no link.
+  Q_INVOKABLE void openDraft(int index);
+  // Puts draft `index` on the clipboard as plain text: subject, a blank line, the body without tracking
+  // parameters in its links.
+  Q_INVOKABLE void copyDraft(int index);
+  Q_INVOKABLE void review();
+  Q_INVOKABLE void addToChat();
+
+  Q_SIGNAL void shownChanged();
+  Q_SIGNAL void runChanged();
+  Q_SIGNAL void phaseChanged();
+  Q_SIGNAL void goalChanged();
+  Q_SIGNAL void modelNameChanged();
+  Q_SIGNAL void planChanged();
+  Q_SIGNAL void errorChanged();
+  Q_SIGNAL void resultsChanged();
+
+ protected:
+  void follow() override;
+
+ private:
+  void runReplaced();
+
+  AgentLogRows logRows_;
+  QPointer<AgentRun> followed_;
+  std::vector<QMetaObject::Connection> runLinks_;
+};
+
+}  // namespace orvik

@@ -1,0 +1,185 @@
+// The agent sheet in the real main window, worked with the keyboard: a goal becomes a plan, Run starts it,
+// Return approves the step that waits, the results show, and Escape stops a run, then closes the sheet.
+#include <gtest/gtest.h>
+
+#include <QQuickItem>
+#include <QTest>
+
+#include <atomic>
+#include <map>
+#include <thread>
+
+#include "MainWindowFixture.hpp"
+#include "core/Retrieval/ScriptedProvider.hpp"
+
+namespace agent_sheet_tests {
+
+using namespace orvik;
+using namespace orvik::test;
+using namespace sundrelane;
+
+namespace {
+
+// Answers from a shared scripted provider once released; a stop ends a held request with no answer.
+class HeldProvider final : public LLMProvider {
+ public:
+  HeldProvider(std::shared_ptr<ScriptedProvider> target, std::shared_ptr<std::atomic<bool>> released)
+      : target_(std::move(target)), released_(std::move(released)) {}
+  std::string id() const override { return target_->id(); }
+  std::string displayName() const override { return target_->displayName(); }
+  bool isLocal() const override { return true; }
+  void stream(const ChatRequest& request, const TextSink& onText, std::stop_token stop) const override {
+    while (!*released_) {
+      if (stop.stop_requested()) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    target_->stream(request, onText, stop);
+  }
+  void verifyPrivate(const std::string&, std::stop_token) const override {}
+
+ private:
+  std::shared_ptr<ScriptedProvider> target_;
+  std::shared_ptr<std::atomic<bool>> released_;
+};
+
+// The parts of the sheet a phase may show.
+const char* const kParts[] = {"agentGoalField", "agentMakePlan", "agentGoalLine", "agentPlanningLine",
+                              "agentPlanBox",   "agentRun",      "agentLog",      "agentApproval",
+                              "agentError",     "agentResultBox", "agentDone"};
+
+class AgentSheetTest : public MainWindowTest {
+ protected:
+  std::shared_ptr<ScriptedProvider> scripted;
+  std::shared_ptr<std::atomic<bool>> released = std::make_shared<std::atomic<bool>>(true);
+
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    const Conversation chat = [] {
+      Conversation c = Conversation::started(false, false);
+      c.title = "Garden";
+      c.messages = {ChatMessage{Role::user, "Roses need water.", {}, {}}};
+      return c;
+    }();
+    model->setConversations({chat});
+    model->setSelectedID(chat.id);
+    model->setModelNames({{"ollama", "m1"}});
+  }
+
+  void answerWith(std::vector<ScriptedProvider::Reply> replies) {
+    scripted = std::make_shared<ScriptedProvider>(true, std::move(replies));
+    providerFactory = [this](ProviderKind, const std::optional<std::string>&) -> std::unique_ptr<LLMProvider> {
+      return std::make_unique<HeldProvider>(scripted, released);
+    };
+  }
+
+  // The sheet's parts are made once with the window; each is looked up once, as the search is slow.
+  std::map<std::string, QQuickItem*> parts;
+  QQuickItem* part(const char* name) {
+    QQuickItem*& found = parts[name];
+    if (!found) found = qobject_cast<QQuickItem*>(findIn(window, QString::fromUtf8(name)));
+    return found;
+  }
+  bool showing(const char* name) {
+    QQuickItem* found = part(name);
+    return found && found->isVisible();
+  }
+  // The parts shown now, in kParts order.
+  std::vector<std::string> shownParts() {
+    settle();
+    std::vector<std::string> shown;
+    for (const char* name : kParts)
+      if (showing(name)) shown.emplace_back(name);
+    return shown;
+  }
+  QString textOf(const char* name) { return part(name)->property("text").toString(); }
+  bool focused(const char* name) { return part(name) && part(name)->hasActiveFocus(); }
+  QObject* sheet() { return find("agentSheet"); }
+  void type(const std::string& text) {
+    for (const char c : text) QTest::keyClick(window, c);
+  }
+  bool phaseIs(AgentPhase phase) { return model->agentRun() && model->agentRun()->phase() == phase; }
+};
+
+}  // namespace
+
+TEST_F(AgentSheetTest, AGoalBecomesAPlanARunAnApprovalAndAResultByKeyboard) {
+  answerWith({R"({"plan":["Add the to-do."]})", R"({"tool":"list_todos","args":{},"why":""})",
+              R"({"tool":"add_todo","args":{"text":"Water roses"},"why":"Asked."})", R"({"final":"Added it."})"});
+  model->openAgent(std::string(""));
+  ASSERT_TRUE(waitFor([&] { return sheet()->property("opened").toBool(); }));
+  EXPECT_EQ(shownParts(), (std::vector<std::string>{"agentGoalField", "agentMakePlan"}));
+  ASSERT_TRUE(waitFor([&] { return focused("agentGoalField"); }));
+  EXPECT_EQ(textOf("agentHeaderButton"), "Close");
+
+  // Spaces only keep "Make a plan" disabled.
+  type("  ");
+  EXPECT_FALSE(part("agentMakePlan")->isEnabled());
+  type("Water the roses");
+  EXPECT_EQ(model->agentRun()->goal(), "  Water the roses");
+  EXPECT_TRUE(part("agentMakePlan")->isEnabled());
+  key(Qt::Key_Tab);
+  ASSERT_TRUE(focused("agentMakePlan"));
+  key(Qt::Key_Return);
+  ASSERT_TRUE(waitFor([&] { return phaseIs(AgentPhase::planReady); }));
+  EXPECT_EQ(shownParts(),
+            (std::vector<std::string>{"agentGoalLine", "agentPlanBox", "agentRun", "agentLog"}));
+  EXPECT_EQ(textOf("agentGoalLine"), "Goal:   Water the roses");
+  // The log's rows show their lines.
+  const auto* note = qobject_cast<QQuickItem*>(findIn(window, QStringLiteral("agentLogNote")));
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(note->property("text").toString(), "Plan ready. Nothing has happened yet.");
+  EXPECT_EQ(textOf("agentHeaderButton"), "Stop");
+  ASSERT_TRUE(waitFor([&] { return focused("agentRun"); }));
+
+  key(Qt::Key_Return);
+  ASSERT_TRUE(waitFor([&] { return showing("agentApproval"); }));
+  EXPECT_EQ(shownParts(), (std::vector<std::string>{"agentGoalLine", "agentPlanBox", "agentLog", "agentApproval"}));
+  EXPECT_EQ(textOf("agentApprovalSentence"), "Add to your to-do list: \u201CWater roses\u201D");
+  ASSERT_TRUE(waitFor([&] { return focused("agentApprove"); }));
+  key(Qt::Key_Return);
+  ASSERT_TRUE(waitFor([&] { return phaseIs(AgentPhase::finished); }));
+  EXPECT_EQ(shownParts(), (std::vector<std::string>{"agentGoalLine", "agentPlanBox", "agentLog", "agentResultBox",
+                                                    "agentDone"}));
+  EXPECT_EQ(textOf("agentResult"), "Added it.");
+  EXPECT_EQ(textOf("agentHeaderButton"), "Close");
+  EXPECT_TRUE(showing("agentAddToChat"));
+  EXPECT_FALSE(showing("agentReview"));
+  // The log keeps its lines, and its box has not followed them down.
+  QQuickItem* logBox = part("agentLog");
+  EXPECT_EQ(logBox->property("count").toInt(), 7);
+  EXPECT_EQ(logBox->property("contentY").toReal(), logBox->property("originY").toReal());
+
+  key(Qt::Key_Escape);
+  ASSERT_TRUE(waitFor([&] { return !sheet()->property("visible").toBool(); }));
+  EXPECT_FALSE(model->showAgent());
+  EXPECT_TRUE(phaseIs(AgentPhase::finished));
+}
+
+TEST_F(AgentSheetTest, EscapeStopsAPlanningRunThenClosesTheSheet) {
+  answerWith({R"({"plan":["Never used."]})"});
+  released->store(false);
+  model->openAgent(std::string("Water the roses"));
+  ASSERT_TRUE(waitFor([&] { return sheet()->property("opened").toBool() && phaseIs(AgentPhase::planning); }));
+  EXPECT_EQ(shownParts(), (std::vector<std::string>{"agentGoalLine", "agentPlanningLine"}));
+  EXPECT_EQ(textOf("agentPlanningLine"), "Making a plan with m1\u2026");
+
+  key(Qt::Key_Escape);
+  EXPECT_TRUE(phaseIs(AgentPhase::stopped));
+  EXPECT_TRUE(sheet()->property("visible").toBool());
+  // The stopped request comes back without a plan, and that is the reason shown.
+  ASSERT_TRUE(waitFor([&] { return showing("agentError"); }));
+  EXPECT_EQ(shownParts(), (std::vector<std::string>{"agentGoalLine", "agentError", "agentDone"}));
+  EXPECT_EQ(textOf("agentHeaderButton"), "Close");
+  key(Qt::Key_Escape);
+  ASSERT_TRUE(waitFor([&] { return !sheet()->property("visible").toBool(); }));
+  EXPECT_FALSE(model->showAgent());
+
+  // The next opening starts a new run; with no run at all the sheet says so.
+  model->openAgent(std::string(""));
+  ASSERT_TRUE(waitFor([&] { return phaseIs(AgentPhase::enterGoal); }));
+  key(Qt::Key_Escape);
+  ASSERT_TRUE(waitFor([&] { return !model->showAgent(); }));
+  EXPECT_TRUE(phaseIs(AgentPhase::stopped));
+}
+
+}  // namespace agent_sheet_tests
