@@ -110,6 +110,11 @@ constexpr std::array kIcons{
     Icon{"keyboard", "keyboard"},
     Icon{"exclamationmark.circle.fill", "circle-alert"},
     Icon{"info.circle", "info"},
+    // The to-do panel and the date picker.
+    Icon{"circle", "circle"},
+    Icon{"ellipsis.circle", "circle-ellipsis"},
+    Icon{"arrow.uturn.backward", "undo-2"},
+    Icon{"chevron.left", "chevron-left"},
 };
 
 }  // namespace
