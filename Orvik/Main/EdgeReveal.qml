@@ -1,6 +1,7 @@
 import QtQuick
 import Orvik
 import Orvik.SidePanel
+import Orvik.Calendar
 import Orvik.Sidebar
 import Orvik.Main
 
@@ -65,6 +66,7 @@ Item {
         objectName: "floatingSidebar"
         view: reveal.view
         floating: true
+        todoPanel: Component { TodoPanel {} }
         width: 252
         height: reveal.height
         // How far the column is in, 0 to 1. Only a reveal moves it: the window's size never slides it.
@@ -83,6 +85,7 @@ Item {
         objectName: "floatingPanel"
         view: reveal.view
         floating: true
+        todoPanel: Component { TodoPanel {} }
         width: 316
         height: reveal.height
         property real shown: reveal.peekingPanel ? 1 : 0

@@ -6,6 +6,7 @@ import Orvik.Main
 import Orvik.Privacy
 import Orvik.Library
 import Orvik.Help
+import Orvik.Calendar
 
 // Every sheet and confirmation that opens over the main window, each following its trigger.
 Item {
@@ -39,7 +40,9 @@ Item {
     LockChatSheet {}
     RemoveLockSheet {}
     RevealHiddenSheet {}
-    Sheet { view: sheets.view; name: "eventEdit"; title: MainWords.eventEditSheet }
+    EventEditSheet {}
+    TodoReviewSheet {}
+    EventReviewSheet {}
     AttachmentPreviewSheet { view: sheets.view }
     Sheet { view: sheets.view; name: "importToWiki"; title: MainWords.importToWikiSheet }
     Sheet { view: sheets.view; name: "createFile"; title: MainWords.createFileSheet }

@@ -35,6 +35,7 @@ const Module kModules[] = {
     {"Orvik.Privacy", ":/qt/qml/Orvik/Privacy"},
     {"Orvik.Library", ":/qt/qml/Orvik/Library"},
     {"Orvik.Help", ":/qt/qml/Orvik/Help"},
+    {"Orvik.Calendar", ":/qt/qml/Orvik/Calendar"},
     {"Orvik.Main", ":/qt/qml/Orvik/Main"},
 };
 
