@@ -66,7 +66,6 @@ Item {
         objectName: "floatingSidebar"
         view: reveal.view
         floating: true
-        todoPanel: Component { TodoPanel {} }
         width: 252
         height: reveal.height
         // How far the column is in, 0 to 1. Only a reveal moves it: the window's size never slides it.
