@@ -27,8 +27,8 @@ Q_ENUM_NS(Kind)
 // The to-do panel's rows: the open items that pass the person filter in list order, then, when any done
 // item passes, the done header and the done items in list order. A new list replaces the rows with the row
 // signals: rows that keep their key at the start and the end stay (announced by dataChanged when their
-// content differs) and only the rows between are removed and inserted, so a tick or a new to-do moves
-// only what it touches and a row keeps its keyboard focus. Main thread.
+// content differs) and only the rows between are removed and inserted, so a new to-do or a person given
+// leaves the other rows, and their keyboard focus, as they are. Main thread.
 class TodoRows : public QAbstractListModel {
   Q_OBJECT
   QML_ELEMENT
