@@ -170,7 +170,7 @@ FocusScope {
                     objectName: picker.objectName + "MonthTitle"
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
-                    text: month.cursor.toLocaleDateString(Qt.locale(), "MMMM yyyy")
+                    text: Qt.locale().standaloneMonthName(month.cursor.getMonth()) + " " + month.cursor.getFullYear()
                     textFormat: Text.PlainText
                     font.family: Theme.uiFont
                     font.pixelSize: Theme.body
