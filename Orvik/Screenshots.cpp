@@ -499,6 +499,68 @@ bool showDocumentSheets(orvik::AppModel& model, QQuickWindow& window, const QStr
   return small;
 }
 
+// The to-do panel with people, a source and a done item; the two review sheets; the event sheet and its
+// month; each light and dark, and the event sheet also at the smallest window.
+bool showCalendarScreens(orvik::AppModel& model, QQuickWindow& window, const QString& folder) {
+  const Conversation* chat = model.selectedChat();
+  TodoItem call = TodoItem::make("Call the venue about the projector", std::nullopt, std::nullopt, std::nullopt, currentDate());
+  TodoItem figures = TodoItem::make("Send the Q3 figures", "Planning", chat ? std::optional(chat->id) : std::nullopt,
+                                    "Vesna", currentDate());
+  TodoItem mail = TodoItem::make("Answer Rosa’s mail", "A note", std::nullopt, std::nullopt, currentDate());
+  TodoItem done = TodoItem::make("Book the train", std::nullopt, std::nullopt, std::nullopt, currentDate());
+  done.done = true;
+  model.setTodos({call, figures, mail, done});
+  model.setContextTab(ContextTab::todo);
+  model.preferences().setShowContextPanel(true);
+  const auto both = [&](const QString& name) {
+    for (bool dark : {false, true}) {
+      setLook(model, ThemeFamily::standard, dark);
+      QTest::qWait(200);
+      if (!write(window, folder, QStringLiteral("%1-%2.png").arg(name, dark ? "dark" : "light"))) return false;
+    }
+    setLook(model, ThemeFamily::standard, false);
+    return true;
+  };
+  if (!both(QStringLiteral("todo-panel"))) return false;
+
+  model.setTodoReview(orvik::TodoReview{Uuid::random(), "Planning", std::nullopt,
+                                        {{"Book the meeting room for Thursday", std::nullopt},
+                                         {"Send the Q3 figures", "Vesna"},
+                                         {"Ask Ned about the projector", "Ned"}}});
+  if (!both(QStringLiteral("todo-review"))) return false;
+  model.setTodoReview(std::nullopt);
+
+  const LocalCalendar calendar = model.appCalendar();
+  LocalCalendar::Cursor cursor(calendar);
+  const Date ten = cursor.wallTime(2026, 5, 4, 10, 0).value_or(currentDate());
+  const Date day = cursor.startOfDay(2026, 5, 8).value_or(currentDate());
+  model.setEventReview(orvik::EventReview{Uuid::random(), "Planning",
+                                          {{"Team review", ten, ten + std::chrono::hours(1), false},
+                                           {"Trade fair", day, day + std::chrono::hours(24), true}}});
+  if (!both(QStringLiteral("event-review"))) return false;
+  model.setEventReview(std::nullopt);
+
+  CalendarEvent event = CalendarEvent::make("Team review", ten, ten + std::chrono::hours(1), false);
+  event.repeatRule = EventRepeat::weekly;
+  event.repeatUntil = cursor.startOfDay(2026, 6, 29);
+  event.location = "Room 4";
+  event.notes = "Bring the figures.";
+  model.setEventDraft(event);
+  if (!both(QStringLiteral("event-sheet"))) return false;
+  const QSize size = window.size();
+  window.resize(900, 580);
+  QTest::qWait(200);
+  if (!write(window, folder, QStringLiteral("event-sheet-smallest.png"))) return false;
+  window.resize(size);
+  if (QQuickItem* ends = findItem(window.contentItem(), QStringLiteral("eventEndDay")))
+    QMetaObject::invokeMethod(ends, "clicked");
+  if (!both(QStringLiteral("event-picker"))) return false;
+  model.setEventDraft(std::nullopt);
+  model.setContextTab(ContextTab::context);
+  QTest::qWait(100);
+  return true;
+}
+
 }  // namespace
 
 // The agent sheet in its three main moments, each light and dark, the approval also at the smallest window:
@@ -822,6 +884,11 @@ int main(int argc, char* argv[]) {
   model.cancelKBJob();
   setLook(model, ThemeFamily::standard, false);
   if (!showAgentSheet(model, *window, folder)) return 1;
+
+  if (!showCalendarScreens(model, *window, folder)) {
+    std::fprintf(stderr, "the calendar screens did not show\n");
+    return 1;
+  }
 
   // The settings panes.
   model.systemProfile = SystemProfile{.chip = "AMD Ryzen 7 7840U w/ Radeon 780M Graphics", .machine = "ThinkPad T14s Gen 4",

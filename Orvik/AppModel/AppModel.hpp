@@ -263,6 +263,7 @@ enum class Publish {
   X(MailStoreHandle, mailStore, MailStore, {}, Publish::always)                                \
   X(OptionalString, mailMessage, MailMessage, {}, Publish::ifChanged)                           \
   X(bool, todoBusy, TodoBusy, false, Publish::ifChanged)                                        \
+  X(OptionalString, todoFilter, TodoFilter, {}, Publish::ifChanged)                             \
   X(OptionalEvent, eventDraft, EventDraft, {}, Publish::ifChanged)                              \
   X(OptionalUuid, eventDraftTodo, EventDraftTodo, {}, Publish::ifChanged)                       \
   X(OptionalTodoReview, todoReview, TodoReview, {}, Publish::ifChanged)                         \

@@ -146,6 +146,8 @@ QObject* ContentView::model() const { return model_.get(); }
 void ContentView::setModel(QObject* object) {
   if (!model_.follow(object)) return;
   if (AppModel* m = model_.get()) {
+    // The window this view belongs to shows the calendar's review sheets and event sheet.
+    m->calendarSheetsShown = true;
     model_.on({&AppModel::sidebarModeChanged, &AppModel::selectedIDChanged, &AppModel::lockedHeadersChanged,
                &AppModel::conversationsChanged},
               this, &ContentView::pageChanged);

@@ -116,6 +116,11 @@ constexpr std::array kIcons{
     Icon{"arrow.up.left.and.down.right.magnifyingglass", "scan-search"},
     Icon{"checkmark.circle", "circle-check"},
     Icon{"bubble.left.and.bubble.right", "messages-square"},
+    // The to-do panel and the date picker.
+    Icon{"circle", "circle"},
+    Icon{"ellipsis.circle", "circle-ellipsis"},
+    Icon{"arrow.uturn.backward", "undo-2"},
+    Icon{"chevron.left", "chevron-left"},
 };
 
 }  // namespace

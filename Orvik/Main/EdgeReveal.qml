@@ -1,6 +1,7 @@
 import QtQuick
 import Orvik
 import Orvik.SidePanel
+import Orvik.Calendar
 import Orvik.Sidebar
 import Orvik.Main
 
@@ -83,6 +84,7 @@ Item {
         objectName: "floatingPanel"
         view: reveal.view
         floating: true
+        todoPanel: Component { TodoPanel {} }
         width: 316
         height: reveal.height
         property real shown: reveal.peekingPanel ? 1 : 0

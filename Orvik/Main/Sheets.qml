@@ -8,6 +8,7 @@ import Orvik.Library
 import Orvik.Help
 import Orvik.Documents
 import Orvik.Agent
+import Orvik.Calendar
 
 // Every sheet and confirmation that opens over the main window, each following its trigger.
 Item {
@@ -41,7 +42,9 @@ Item {
     LockChatSheet {}
     RemoveLockSheet {}
     RevealHiddenSheet {}
-    Sheet { view: sheets.view; name: "eventEdit"; title: MainWords.eventEditSheet }
+    EventEditSheet {}
+    TodoReviewSheet {}
+    EventReviewSheet {}
     AttachmentPreviewSheet { view: sheets.view }
     ImportSheet { view: sheets.view }
     CreateFileSheet { view: sheets.view }

@@ -4,6 +4,7 @@ import Orvik
 import Orvik.Chat
 import Orvik.Library
 import Orvik.SidePanel
+import Orvik.Calendar
 import Orvik.Sidebar
 import Orvik.Main
 import Orvik.Privacy
@@ -85,6 +86,7 @@ Item {
             width: root.drawn.panel
             height: parent.height
             view: root.view
+            todoPanel: Component { TodoPanel {} }
         }
     }
 

@@ -11,6 +11,8 @@ Rectangle {
     id: column
     required property ContentView view
     property bool floating: false
+    // The To-do tab's content, given by the window (the to-do list is its own feature); a blank space without one.
+    property Component todoPanel: null
 
     color: Theme.panel
     clip: true
@@ -104,7 +106,7 @@ Rectangle {
                     x: 18
                     y: 18
                     width: parent.width - 36
-                    sourceComponent: panelView.currentTab === "To-do" ? todoTab
+                    sourceComponent: panelView.currentTab === "To-do" ? (column.todoPanel ?? todoTab)
                                    : panelView.currentTab === "Citations" ? citationsTab : contextTab
                 }
             }
@@ -129,7 +131,6 @@ Rectangle {
     }
     Component {
         id: todoTab
-        // The to-do list's place; the list itself is not built yet.
-        Item { objectName: "todoPanel"; implicitHeight: 1 }
+        Item { implicitHeight: 1 }
     }
 }

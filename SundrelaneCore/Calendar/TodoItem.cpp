@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "Platform/Json.hpp"
+#include "Platform/Text.hpp"
 
 namespace sundrelane {
 
@@ -10,6 +11,12 @@ TodoItem TodoItem::make(std::string text, std::optional<std::string> source, std
                         std::optional<std::string> assignee, Date createdAt) {
   return TodoItem{Uuid::random(), std::move(text), false, createdAt, std::move(source), conversationID,
                   std::move(assignee)};
+}
+
+bool passesFilter(const TodoItem& item, const std::optional<std::string>& filter) {
+  if (!filter) return true;
+  if (filter->empty()) return !item.assignee;
+  return item.assignee && Text::lowercased(*item.assignee) == Text::lowercased(*filter);
 }
 
 void to_json(nlohmann::json& j, const TodoItem& item) {

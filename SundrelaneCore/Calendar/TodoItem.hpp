@@ -28,6 +28,10 @@ struct TodoItem {
   bool operator==(const TodoItem&) const = default;
 };
 
+// Whether `item` is shown under the to-do list's person filter: no filter shows every item, the empty
+// string the user's own (no assignee), a name the items given to that name, letter case aside.
+bool passesFilter(const TodoItem& item, const std::optional<std::string>& filter);
+
 // Stored form: "id", "text", "done", "createdAt" always (whole seconds); "source", "conversationID",
 // "assignee" only when present. Reading requires the first four (a missing or null optional is absent);
 // a wrong kind, bad date or identifier throws JsonError; unknown keys are ignored.

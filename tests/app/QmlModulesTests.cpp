@@ -37,6 +37,7 @@ const Module kModules[] = {
     {"Orvik.Help", ":/qt/qml/Orvik/Help"},
     {"Orvik.Documents", ":/qt/qml/Orvik/Documents"},
     {"Orvik.Agent", ":/qt/qml/Orvik/Agent"},
+    {"Orvik.Calendar", ":/qt/qml/Orvik/Calendar"},
     {"Orvik.Main", ":/qt/qml/Orvik/Main"},
 };
 

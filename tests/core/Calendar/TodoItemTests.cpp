@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,23 @@ TEST(TodoItem, ReadingRequiresTheFourCoreKeys) {
     json spoilt = storedItem();
     spoil(spoilt);
     EXPECT_THROW(Json::decode<TodoItem>(spoilt), JsonError) << name;
+  }
+}
+
+TEST(TodoItem, ThePersonFilterShowsEveryoneTheUsersOwnOrOneNameWhateverItsCase) {
+  struct Case {
+    std::optional<std::string> assignee;
+    std::optional<std::string> filter;
+    bool shown;
+  };
+  const Case cases[] = {
+      {std::nullopt, std::nullopt, true}, {"Rosa", std::nullopt, true},   {std::nullopt, "", true},
+      {"Rosa", "", false},                {"rosa", "Rosa", true},         {"ROSA", "rosa", true},
+      {std::nullopt, "Rosa", false},      {"Rosalind", "Rosa", false},
+  };
+  for (const Case& c : cases) {
+    TodoItem item = TodoItem::make("Call", std::nullopt, std::nullopt, c.assignee, at(k2026_03_01_093000));
+    EXPECT_EQ(passesFilter(item, c.filter), c.shown) << c.assignee.value_or("(me)") << " / " << c.filter.value_or("(all)");
   }
 }
 

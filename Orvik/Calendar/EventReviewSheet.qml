@@ -1,0 +1,97 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvik
+import Orvik.Calendar
+
+// "Dates found": the events a model proposed, every one ticked at first, each with its title and the day
+// (and time) it starts. Only the ticked ones are added; Return adds, Escape cancels.
+CalendarSheet {
+    id: sheet
+    objectName: "eventReviewSheet"
+
+    readonly property ReviewSheetsView review: ReviewSheetsView { model: AppModel }
+    property var ticks: []
+    readonly property int count: ticks.filter(t => t).length
+
+    function reset() { ticks = review.dateItems.map(() => true) }
+    function add() {
+        if (count === 0)
+            return
+        const ticked = []
+        ticks.forEach((t, i) => { if (t) ticked.push(i) })
+        review.addDates(ticked)
+    }
+
+    shown: review.datesShown
+    width: 520
+    onAboutToShow: reset()
+    onOpened: list.forceActiveFocus()
+    onCancelled: review.cancelDates()
+    Connections {
+        target: sheet.review
+        function onDateReviewIDChanged() { sheet.reset() }
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 12
+        Keys.onReturnPressed: sheet.add()
+        Keys.onEnterPressed: sheet.add()
+
+        SheetHeading { text: CalendarWords.eventReviewTitle }
+        SheetNote { text: CalendarWords.eventReviewExplanation.arg(sheet.review.dateSource) }
+        ProposalList {
+            id: list
+            objectName: "dateProposals"
+            focus: true
+            Repeater {
+                model: sheet.review.dateItems
+                delegate: CheckBox {
+                    id: tick
+                    required property var modelData
+                    required property int index
+                    objectName: "dateProposal" + index
+                    width: parent ? parent.width : 0
+                    focus: index === 0
+                    checked: sheet.ticks[index] === true
+                    text: modelData.title
+                    Accessible.name: modelData.title
+                    Accessible.description: modelData.when
+                    onToggled: {
+                        const next = sheet.ticks.slice()
+                        next[index] = checked
+                        sheet.ticks = next
+                    }
+                    contentItem: Column {
+                        leftPadding: tick.indicator.width + tick.spacing
+                        spacing: 1
+                        Text {
+                            width: tick.availableWidth - tick.indicator.width - tick.spacing
+                            text: tick.modelData.title
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            font.family: Theme.uiFont
+                            font.pixelSize: Theme.body
+                            color: Theme.text
+                        }
+                        Text {
+                            objectName: "dateWhen" + tick.index
+                            text: tick.modelData.when
+                            textFormat: Text.PlainText
+                            font.family: Theme.uiFont
+                            font.pixelSize: Theme.caption
+                            color: Theme.secondaryText
+                        }
+                    }
+                }
+            }
+        }
+        ReviewButtons {
+            prefix: "dateReview"
+            addText: CalendarWords.addToCalendar.arg(sheet.count)
+            canAdd: sheet.count > 0
+            onAdd: sheet.add()
+            onCancel: sheet.review.cancelDates()
+        }
+    }
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Calendar/TodoItem.hpp"
+
+namespace orvik {
+
+// The kinds of row of the to-do panel's list; QML chooses each row's delegate by it.
+namespace TodoRowKind {
+Q_NAMESPACE
+QML_ELEMENT
+
+enum class Kind {
+  Item,        // one to-do, open or done
+  DoneHeader,  // "Done" and "Clear done", above the done items
+};
+Q_ENUM_NS(Kind)
+
+}  // namespace TodoRowKind
+
+// The to-do panel's rows: the open items that pass the person filter in list order, then, when any done
+// item passes, the done header and the done items in list order. A new list replaces the rows with the row
+// signals: rows that keep their key at the start and the end stay (announced by dataChanged when their
+// content differs) and only the rows between are removed and inserted, so a new to-do or a person given
+// leaves the other rows, and their keyboard focus, as they are. Main thread.
+class TodoRows : public QAbstractListModel {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("made by TodoPanelView")
+
+ public:
+  enum Role {
+    KindRole = Qt::UserRole + 1,
+    KeyRole,             // the item's id text; "done" for the header
+    TextRole,            // the to-do as written
+    DoneRole,
+    AssigneeRole,        // "" for the user's own
+    SourceRole,          // "" when there is none
+    ConversationRole,    // the conversation's id text, "" when there is none
+  };
+
+  using QAbstractListModel::QAbstractListModel;
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QHash<int, QByteArray> roleNames() const override;
+
+  // Shows `todos` under `filter` (see passesFilter).
+  void show(const std::vector<sundrelane::TodoItem>& todos, const std::optional<std::string>& filter);
+
+ private:
+  struct Row {
+    TodoRowKind::Kind kind = TodoRowKind::Kind::Item;
+    std::string key;
+    std::string text;
+    bool done = false;
+    std::string assignee;
+    std::string source;
+    std::string conversation;
+
+    bool operator==(const Row&) const = default;
+  };
+
+  std::vector<Row> rows_;
+};
+
+}  // namespace orvik
