@@ -8,6 +8,7 @@
 #include "Calendar/CalendarEvent.hpp"
 #include "Calendar/CalendarTexts.hpp"
 #include "Calendar/LocalCalendar.hpp"
+#include "ChatModelFixture.hpp"
 #include "MainWindowFixture.hpp"
 
 namespace calendar_sheets_window_tests {
@@ -33,17 +34,6 @@ class OneAnswer final : public LLMProvider {
   std::string reply_;
 };
 
-TodoItem todo(std::string text, std::optional<std::string> assignee = std::nullopt, bool done = false) {
-  TodoItem item = TodoItem::make(std::move(text), std::nullopt, std::nullopt, std::move(assignee), currentDate());
-  item.done = done;
-  return item;
-}
-
-std::vector<std::string> textsOf(const std::vector<TodoItem>& items) {
-  std::vector<std::string> out;
-  for (const TodoItem& item : items) out.push_back(item.text);
-  return out;
-}
 
 }  // namespace
 

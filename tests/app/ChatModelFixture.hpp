@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +29,20 @@ namespace orvik::test {
 inline sundrelane::ChatMessage user(std::string text) { return {sundrelane::Role::user, std::move(text), {}, {}}; }
 inline sundrelane::ChatMessage assistant(std::string text) {
   return {sundrelane::Role::assistant, std::move(text), {}, {}};
+}
+
+// A to-do made now, for `assignee` when given, done or not.
+inline sundrelane::TodoItem todo(std::string text, std::optional<std::string> assignee = std::nullopt, bool done = false) {
+  sundrelane::TodoItem item =
+      sundrelane::TodoItem::make(std::move(text), std::nullopt, std::nullopt, std::move(assignee), sundrelane::currentDate());
+  item.done = done;
+  return item;
+}
+
+inline std::vector<std::string> textsOf(const std::vector<sundrelane::TodoItem>& items) {
+  std::vector<std::string> out;
+  for (const sundrelane::TodoItem& item : items) out.push_back(item.text);
+  return out;
 }
 
 inline sundrelane::Conversation chatWith(std::vector<sundrelane::ChatMessage> messages, std::string title = "Chat") {

@@ -16,12 +16,6 @@ using namespace sundrelane;
 
 namespace {
 
-TodoItem todo(std::string text, std::optional<std::string> assignee = std::nullopt, bool done = false) {
-  TodoItem item = TodoItem::make(std::move(text), std::nullopt, std::nullopt, std::move(assignee), currentDate());
-  item.done = done;
-  return item;
-}
-
 // Each row as its text, the done header as "Done".
 std::vector<std::string> rowsOf(const TodoRows& rows) {
   std::vector<std::string> out;

@@ -69,17 +69,6 @@ struct Forwarding final : LLMProvider {
   std::shared_ptr<AnsweringModel> to;
 };
 
-TodoItem todo(std::string text, bool done = false) {
-  TodoItem item = TodoItem::make(std::move(text), std::nullopt, std::nullopt, std::nullopt, currentDate());
-  item.done = done;
-  return item;
-}
-
-std::vector<std::string> textsOf(const std::vector<TodoItem>& items) {
-  std::vector<std::string> out;
-  for (const TodoItem& item : items) out.push_back(item.text);
-  return out;
-}
 
 class TodosTest : public ChatModelTest {
  protected:
@@ -403,7 +392,7 @@ TEST_F(TodosTest, ASentMessageOffersToMoveTheTodoItNames) {
       {"Move the report to my calendar", std::nullopt},           // a tie between two to-dos
       {"What is on my calendar today?", std::nullopt},            // nothing named replaces an older offer
   };
-  model->setTodos({todo("Book dentist appointment"), todo("Renew passport", true), todo("Write report"),
+  model->setTodos({todo("Book dentist appointment"), todo("Renew passport", std::nullopt, true), todo("Write report"),
                    todo("Print report")});
   selectChat({user("Hello")});
   for (const Case& c : cases) {
