@@ -53,10 +53,6 @@ constexpr Word kWords[] = {
     {"resizeHelp", "Drag to resize; double-click to reset"},
 
     // The sheets and confirmations.
-    {"eventEditSheet", "Event"},
-    {"importToWikiSheet", "Import to the Library"},
-    {"createFileSheet", "Create a file"},
-    {"agentSheet", "Agent"},
     {"emailDraftSheet", "Email draft"},
     {"kbJobSheet", "Library update"},
     {"moveToTrash", "Move to Trash"},
