@@ -40,10 +40,7 @@ class AgentRunTest : public ChatModelTest {
   // Every model of the test answers with `replies` in turn, from a provider that runs here or not.
   void answerWith(bool local, std::vector<ScriptedProvider::Reply> replies) {
     scripted = std::make_shared<ScriptedProvider>(local, std::move(replies));
-    providerFactory = [this](ProviderKind kind, const std::optional<std::string>& key) -> std::unique_ptr<LLMProvider> {
-      if (kind != ProviderKind::ollama && !key) return nullptr;
-      return std::make_unique<ForwardingProvider>(scripted);
-    };
+    providerFactory = forwardingFactory(scripted);
     model->setModelNames({{"ollama", "m1"}, {"anthropic", "c1"}});
   }
 

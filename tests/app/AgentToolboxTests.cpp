@@ -56,11 +56,7 @@ class AgentToolboxTest : public ChatModelTest {
   // The chat model and the Library model answer with `replies` from a provider that runs here or not.
   void answerWith(bool local, std::vector<ScriptedProvider::Reply> replies) {
     scripted = std::make_shared<ScriptedProvider>(local, std::move(replies));
-    // Like the real factory, no cloud provider without its key.
-    providerFactory = [this](ProviderKind kind, const std::optional<std::string>& key) -> std::unique_ptr<LLMProvider> {
-      if (kind != ProviderKind::ollama && !key) return nullptr;
-      return std::make_unique<ForwardingProvider>(scripted);
-    };
+    providerFactory = forwardingFactory(scripted);
     model->setModelNames({{"ollama", "m1"}, {"anthropic", "c1"}});
     model->setKbModelNames({{"ollama", "m1"}, {"anthropic", "c1"}});
   }

@@ -8,12 +8,14 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
 #include "Models/LLMProvider.hpp"
+#include "Models/ProviderKind.hpp"
 #include "Models/PrivateModeError.hpp"
 #include "Retrieval/OutboundPrivacy.hpp"
 
@@ -88,6 +90,16 @@ class ForwardingProvider final : public sundrelane::LLMProvider {
  private:
   std::shared_ptr<ScriptedProvider> target_;
 };
+
+// A provider factory for the app model whose every provider answers through `target`; like the real factory,
+// it makes no cloud provider without its key.
+inline auto forwardingFactory(std::shared_ptr<ScriptedProvider> target) {
+  return [target = std::move(target)](sundrelane::ProviderKind kind,
+                                      const std::optional<std::string>& key) -> std::unique_ptr<sundrelane::LLMProvider> {
+    if (kind != sundrelane::ProviderKind::ollama && !key) return nullptr;
+    return std::make_unique<ForwardingProvider>(target);
+  };
+}
 
 // A privacy gate that knows a fixed list of personal details and masks each as "[PII_n]" (n from 1, in
 // list order).
