@@ -140,7 +140,8 @@ const std::vector<PIIDetector::Rule>& PIIDetector::rules() {
   // Vendor key prefixes as their owners publish them. The IBAN row comes before the card row so that an
   // IBAN written without spaces is not claimed as a card number when its digits happen to pass the Luhn
   // test. An IPv4 address may end a sentence or stand before a comma; only a further ".digit" makes it part
-  // of a longer dotted run.
+  // of a longer dotted run. Digits after a "+" country code and a separator are not a North American
+  // number of their own ("+7 495 123 4567"): the international row takes the whole.
   static const std::vector<Rule> table{
       scannedRule(PIIKind::secret, R"(-----BEGIN [A-Z ]*PRIVATE KEY-----[\s\S]*?-----END [A-Z ]*PRIVATE KEY-----)",
                   "PRIVATE KEY-----", privateKeyMatches),
@@ -160,7 +161,7 @@ const std::vector<PIIDetector::Rule>& PIIDetector::rules() {
       rule(PIIKind::creditCard, R"((?<![\d-])(?:\d[ -]?){12,18}\d(?![\d-]))", 0, luhnValid),
       scannedRule(PIIKind::email, R"([A-Za-z0-9._%+\-]+@[A-Za-z0-9\-]+(?:\.[A-Za-z0-9\-]+)*\.[A-Za-z]{2,})", "@",
                   emailMatches),
-      rule(PIIKind::phone, R"((?<![\d.])(?:\+?1[\s.\-]?)?(?:\(\d{3}\)\s?|\d{3}[\s.\-])\d{3}[\s.\-]\d{4}(?![\d]))"),
+      rule(PIIKind::phone, R"((?<![\d.])(?<!\+\d{1,3}[\s.\-])(?:\+?1[\s.\-]?)?(?:\(\d{3}\)\s?|\d{3}[\s.\-])\d{3}[\s.\-]\d{4}(?![\d]))"),
       rule(PIIKind::phone, R"((?<![\d.])\+\d{1,3}[\s.\-]?\d{1,4}(?:[\s.\-]?\d{2,4}){2,4}(?![\d]))"),
       rule(PIIKind::ipAddress, R"((?<![\d.])(?:\d{1,3}\.){3}\d{1,3}(?!\d|\.\d))", 0, ipv4Valid),
   };

@@ -78,6 +78,8 @@ TEST(PIIDetector, PatternTableFindsAndRefusesByItsChecks) {
       {"pay BE71096123456769 now", {{PIIKind::iban, "BE71096123456769"}}},
       {"mail anna.berg@example.org today", {{PIIKind::email, "anna.berg@example.org"}}},
       {"call (555) 123-4567 or +44 20 7946 0958", {{PIIKind::phone, "(555) 123-4567"}, {PIIKind::phone, "+44 20 7946 0958"}}},
+      {"Moscow office +7 495 123 4567, US +1 415 555 0199",
+       {{PIIKind::phone, "+7 495 123 4567"}, {PIIKind::phone, "+1 415 555 0199"}}},
       {"host 192.168.1.20 up", {{PIIKind::ipAddress, "192.168.1.20"}}},
       {"127.0.0.1 0.0.0.0 256.1.1.1 1.2.3.4.5", {}},
       {"version 10.4.11.2", {{PIIKind::ipAddress, "10.4.11.2"}}},

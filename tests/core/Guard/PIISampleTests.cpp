@@ -41,10 +41,9 @@ TEST(PIISample, FindersKeepTheirScoresOnTheHeldOutChatSample) {
   const std::vector<GuardSample::Labelled> records = GuardSample::load("chat-sample.txt");
   ASSERT_GE(records.size(), 600u);
   GuardSample::Report report = scored("chat-sample.txt");
-  // The phone row is the pattern table's own: "+7 495 123 4567" is taken by the North American row first.
   const std::map<PIIKind, double> floors{
       {PIIKind::personName, 0.91}, {PIIKind::placeName, 0.91}, {PIIKind::organization, 0.91},
-      {PIIKind::streetAddress, 0.95}, {PIIKind::email, 1.0}, {PIIKind::phone, 0.8}, {PIIKind::ipAddress, 1.0},
+      {PIIKind::streetAddress, 0.95}, {PIIKind::email, 1.0}, {PIIKind::phone, 1.0}, {PIIKind::ipAddress, 1.0},
   };
   for (const auto& [kind, floor] : floors) EXPECT_GE(report.kinds[kind].f1(), floor) << rawValue(kind);
   EXPECT_LE(report.findingsOnClean, 8) << "false findings on " << report.cleanRecords << " records";
