@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include <unicode/uchar.h>
 #include <unicode/ustring.h>
 
 #include "Guard/WordList.hpp"
@@ -11,6 +12,33 @@
 namespace sundrelane {
 
 namespace {
+
+// What the patterns' "\s" matches (the White_Space property), with ASCII looked at directly.
+bool isSpaceAt(const icu::UnicodeString& text, int32_t at) {
+  const UChar c = text.charAt(at);
+  return c < 0x80 ? c == u' ' || (c >= u'\t' && c <= u'\r') : static_cast<bool>(u_isUWhiteSpace(text.char32At(at)));
+}
+
+bool isASCIILetter(UChar c) { return (c | 0x20) >= u'a' && (c | 0x20) <= u'z'; }
+
+// What the patterns' "\d" matches: a decimal digit of any script.
+bool isDigitAt(const icu::UnicodeString& text, int32_t at) {
+  const UChar c = text.charAt(at);
+  return c < 0x80 ? c >= u'0' && c <= u'9' : u_charType(text.char32At(at)) == U_DECIMAL_DIGIT_NUMBER;
+}
+
+// `words` as one alternation of literal texts, in their order.
+std::string literals(const std::vector<std::string>& words) {
+  std::string pattern = "(?:";
+  for (std::size_t i = 0; i < words.size(); ++i) pattern += (i ? "|" : "") + Regex::escapedPattern(words[i]);
+  return pattern + ")";
+}
+
+std::vector<icu::UnicodeString> unicodeStrings(const std::vector<std::string>& words) {
+  std::vector<icu::UnicodeString> strings;
+  for (const std::string& word : words) strings.push_back(Text::toUnicodeString(word));
+  return strings;
+}
 
 // The entries of a list as one alternation of literal texts, longest first (so "New York" wins over "New").
 std::string alternation(std::string_view list, bool capitaliseFirst = false) {
@@ -23,24 +51,6 @@ std::string alternation(std::string_view list, bool capitaliseFirst = false) {
     pattern += (i ? "|" : "") + Regex::escapedPattern(entry);
   }
   return pattern + ")";
-}
-
-// A lookahead for the first two letters of the entries of a list, in either case: two look-ups in sets of
-// letters let a long case-insensitive alternation be tried only where one of its entries may start (tried at
-// every word it costs more than all the other shapes together).
-std::string leadingLetters(std::string_view list) {
-  icu::UnicodeString first, second;
-  for (const std::string& entry : WordList::entries(list)) {
-    const icu::UnicodeString letters = Text::toUnicodeString(entry);
-    if (letters.length() < 2) return "";
-    for (auto [at, into] : {std::pair{0, &first}, {1, &second}}) {
-      const icu::UnicodeString letter(letters, at, 1);
-      *into += letter;
-      *into += icu::UnicodeString(letter).toUpper();
-    }
-  }
-  return "(?=[" + Regex::escapedPattern(Text::fromUnicodeString(first)) + "][" +
-         Regex::escapedPattern(Text::fromUnicodeString(second)) + "])";
 }
 
 }  // namespace
@@ -85,24 +95,42 @@ AddressFinder::AddressFinder() {
   const std::string compound = wordStart + R"((?:(?:[Vv]an|[Vv]on|[Dd]e[rn]?|[Hh]et|Sint|Sankt)\s+)?(\p{Lu}[\p{L}\p{M}\-]*\.?)\s+\d{1,4}[ \t]?[a-zA-Z]?\b)" +
                                europeanTail + "?";
   // "Karl Johans gate 22", "Bağdat Caddesi 120", "Gran Vía 32": a street word after the name.
-  const std::string typeAfter = wordStart + capitalised + R"((?:\s+)" + capitalised +
-                                R"()?\s+(?:gate|gata|gatan|vej|vei|Caddesi|Cad\.|Sokak|Sokağı|Vía|Utca|utca|tér)\s+\d{1,4}[a-zA-Z]?\b)" +
-                                europeanTail + "?";
+  const std::vector<std::string> typeWords{"gate", "gata", "gatan", "vej", "vei", "Caddesi", "Cad.", "Sokak", "Sokağı", "Vía", "Utca", "utca", "tér"};
+  const std::string typeAfter = wordStart + capitalised + R"((?:\s+)" + capitalised + R"()?\s+)" + literals(typeWords) +
+                                R"(\s+\d{1,4}[a-zA-Z]?\b)" + europeanTail + "?";
 
   // "Mariahilfer Straße 88": a place-name adjective before a street word of its own.
-  const std::string adjectiveStreet = wordStart + R"(\p{Lu}[\p{L}\p{M}\-]*er\s+(?:Straße|Strasse|Weg|Platz|Allee|Gasse|Ring|Damm|Ufer)\s+\d{1,4}[ \t]?[a-zA-Z]?\b)" +
-                                      europeanTail + "?";
+  const std::vector<std::string> adjectiveWords{"Straße", "Strasse", "Weg", "Platz", "Allee", "Gasse", "Ring", "Damm", "Ufer"};
+  const std::string adjectiveStreet = wordStart + R"(\p{Lu}[\p{L}\p{M}\-]*er\s+)" + literals(adjectiveWords) +
+                                      R"(\s+\d{1,4}[ \t]?[a-zA-Z]?\b)" + europeanTail + "?";
   const std::string particle = R"((?:(?:de la|de los|de las|de|del|des|du|di|della|delle|da|do|dos|das)\s+|d['’]|l['’]))";
   const std::string streetName = particle + "?" + capitalised + R"((?:\s+)" + particle + "?" + capitalised + "){0,3}";
   const std::string numberFirst = R"(\b\d{1,4}(?:\s?(?:bis|ter))?,?\s+(?=\p{L})(?i:)" + alternation("street-leads.txt") +
                                   R"()\s+)" + streetName + europeanTail + "?";
-  const std::string numberLast = R"(\b)" + leadingLetters("street-leads.txt") + R"((?i:)" + alternation("street-leads.txt") + R"()\s+)" + streetName +
+  const std::string numberLast = R"(\b(?i:)" + alternation("street-leads.txt") + R"()\s+)" + streetName +
                                  R"(,?\s+\d{1,4}[a-zA-Z]?\b)" + europeanTail + "?";
   const std::string postBox = R"(\bP\.?\s?O\.?\s+Box\s+\d{1,6}\b(?:)" + englishTail + "|" + europeanTail + ")?";
 
-  for (const std::string& pattern : {english, adjectiveStreet, numberFirst, numberLast, postBox, typeAfter})
-    patterns_.push_back(Shape{Regex(pattern), false});
-  patterns_.push_back(Shape{Regex(compound), true});
+  // Trying a shape at every word costs more than finding, once, a word every match of it holds: a shape is
+  // tried only where its street word stands before a number, or a lead word stands, in the text. A shape led by
+  // a lead word (a case-insensitive list, slow to try at every position) is tried only at them.
+  patterns_.push_back(Shape{Regex(english), false, {}, Lead::none});
+  patterns_.push_back(Shape{Regex(adjectiveStreet), false, unicodeStrings(adjectiveWords), Lead::none});
+  patterns_.push_back(Shape{Regex(numberFirst), false, {}, Lead::needed});
+  patterns_.push_back(Shape{Regex(numberLast), false, {}, Lead::first});
+  patterns_.push_back(Shape{Regex(postBox), false, {}, Lead::none});
+  patterns_.push_back(Shape{Regex(typeAfter), false, unicodeStrings(typeWords), Lead::none});
+  patterns_.push_back(Shape{Regex(compound), true, {}, Lead::none});
+  for (const std::string& lead : WordList::entries("street-leads.txt")) {
+    leads_.push_back(Text::toUnicodeString(lead).foldCase());
+    std::string folded;
+    leads_.back().toUTF8String(folded);
+    if (std::all_of(folded.begin(), folded.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+      longestLead_ = std::max(longestLead_, folded.size());
+      leadInitials_[static_cast<unsigned char>(folded[0])] = true;
+      asciiLeads_.insert(folded);
+    }
+  }
   for (std::string suffix : WordList::entries("street-suffixes.txt")) suffixes_.push_back(Text::fold(suffix));
 
   // What may follow a street on its line or on the next lines: a postcode of one of the main postal systems,
@@ -198,12 +226,81 @@ Text::Range AddressFinder::extended(const icu::UnicodeString& text, Text::Range 
   return Text::Range{range.location, static_cast<std::size_t>(end) - range.location};
 }
 
+AddressFinder::Clues AddressFinder::cluesOf(const icu::UnicodeString& text) const {
+  Clues clues;
+  const UChar* units = text.getBuffer();
+  const int32_t length = text.length();
+  for (int32_t at = 0; at < length;) {
+    if (isSpaceAt(text, at)) {
+      ++at;
+      continue;
+    }
+    // A run of other characters: [start, end).
+    const int32_t start = at;
+    bool ascii = true;
+    for (; at < length && !isSpaceAt(text, at); ++at) ascii = ascii && units[at] < 0x80;
+    const int32_t end = at;
+    int32_t next = end;
+    while (next < length && isSpaceAt(text, next)) ++next;
+    if (next > end && next < length && isDigitAt(text, next)) clues.wordsBeforeNumbers.emplace_back(text, start, end - start);
+    if (next == end) continue;  // the text ends: no whitespace follows a lead word here
+
+    // A lead word is what is left of the run from where it starts, and no letter stands before it.
+    for (int32_t from = start; from < end; ++from) {
+      const UChar first = units[from];
+      const bool letter = first < 0x80 ? isASCIILetter(first) : !U16_IS_TRAIL(first) && u_isalpha(text.char32At(from));
+      const UChar before = from > 0 ? units[from - 1] : u' ';
+      if (!letter || (before < 0x80 ? isASCIILetter(before) : static_cast<bool>(u_isalpha(text.char32At(from - 1)))))
+        continue;
+      if (ascii) {
+        // ASCII folds to itself letter for letter.
+        if (end - from > static_cast<int32_t>(longestLead_) || !leadInitials_[first | 0x20]) continue;
+        std::string rest(static_cast<std::size_t>(end - from), ' ');
+        for (int32_t k = from; k < end; ++k) rest[static_cast<std::size_t>(k - from)] = static_cast<char>(units[k] | (isASCIILetter(units[k]) ? 0x20 : 0));
+        if (asciiLeads_.contains(rest)) clues.leadWords.push_back(from);
+        continue;
+      }
+      UErrorCode status = U_ZERO_ERROR;
+      if (std::any_of(leads_.begin(), leads_.end(), [&](const icu::UnicodeString& lead) {
+            return u_strCaseCompare(units + from, end - from, lead.getBuffer(), lead.length(), U_FOLD_CASE_DEFAULT,
+                                    &status) == 0;
+          }))
+        clues.leadWords.push_back(from);
+    }
+  }
+  return clues;
+}
+
+std::vector<Regex::Match> AddressFinder::matchesOf(const Shape& shape, const Regex::Subject& subject, bool everywhere,
+                                                   const Clues& clues) const {
+  if (everywhere) return shape.regex.allMatches(subject);
+  const std::vector<std::int32_t>& leadWords = clues.leadWords;
+  if (!shape.wordBeforeNumber.empty() &&
+      std::none_of(clues.wordsBeforeNumbers.begin(), clues.wordsBeforeNumbers.end(), [&](const icu::UnicodeString& word) {
+        return std::find(shape.wordBeforeNumber.begin(), shape.wordBeforeNumber.end(), word) != shape.wordBeforeNumber.end();
+      }))
+    return {};
+  if (shape.lead != Lead::none && leadWords.empty()) return {};
+  if (shape.lead == Lead::first) return shape.regex.matchesStartingAt(subject, leadWords);
+  return shape.regex.allMatches(subject);
+}
+
 std::vector<EntityMatch> AddressFinder::find(const icu::UnicodeString& text, std::string_view) const {
+  return search(text, false);
+}
+
+std::vector<EntityMatch> AddressFinder::findTryingEverywhere(const icu::UnicodeString& text) const {
+  return search(text, true);
+}
+
+std::vector<EntityMatch> AddressFinder::search(const icu::UnicodeString& text, bool everywhere) const {
   const Regex::Subject subject(text);
+  Clues clues;
+  if (!everywhere) clues = cluesOf(text);
   std::vector<Text::Range> found;
   for (const Shape& shape : patterns_) {
     try {
-      for (const Regex::Match& match : shape.regex.allMatches(subject)) {
+      for (const Regex::Match& match : matchesOf(shape, subject, everywhere, clues)) {
         if (shape.checkStreetEnding) {
           const std::string street = Text::fold(match.text(1));
           if (std::none_of(suffixes_.begin(), suffixes_.end(), [&](const std::string& s) { return street.ends_with(s); }))

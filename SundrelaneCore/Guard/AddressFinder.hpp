@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -28,19 +30,45 @@ class AddressFinder final : public EntityFinder {
   static const AddressFinder& shared();
 
   std::vector<EntityMatch> find(const icu::UnicodeString& text, std::string_view language) const override;
+  // The same search with every shape tried at every position of the text: what `find` must give (for tests).
+  std::vector<EntityMatch> findTryingEverywhere(const icu::UnicodeString& text) const;
 
  private:
   AddressFinder();
 
+  enum class Lead {
+    none,
+    needed,  // a match holds a street-lead word ("rue", "Via") with whitespace after it
+    first,   // a match starts with one
+  };
   struct Shape {
     Regex regex;
-    bool checkStreetEnding;  // group 1 must end with a street-name ending
+    bool checkStreetEnding = false;  // group 1 must end with a street-name ending
+    // A match holds one of these words with whitespace and a number after it: where none stands so in the
+    // text, the shape is not tried.
+    std::vector<icu::UnicodeString> wordBeforeNumber;
+    Lead lead = Lead::none;
   };
+  // What the text holds that shapes need, found once per text.
+  struct Clues {
+    std::vector<std::int32_t> leadWords;                  // where a street-lead word stands with whitespace after it
+    std::vector<icu::UnicodeString> wordsBeforeNumbers;  // runs of non-space characters before whitespace and a digit
+  };
+  Clues cluesOf(const icu::UnicodeString& text) const;
+  // The shape's matches in the text: none where what it needs is missing; with `everywhere`, tried at every
+  // position whatever it needs.
+  std::vector<Regex::Match> matchesOf(const Shape& shape, const Regex::Subject& subject, bool everywhere,
+                                      const Clues& clues) const;
+  std::vector<EntityMatch> search(const icu::UnicodeString& text, bool everywhere) const;
   // `range` with what follows the street on its line and the lines after it that continue the address.
   Text::Range extended(const icu::UnicodeString& text, Text::Range range) const;
 
   std::vector<Shape> patterns_;
   std::vector<std::string> suffixes_;  // folded
+  std::vector<icu::UnicodeString> leads_;  // folded street-lead words
+  std::unordered_set<std::string> asciiLeads_;  // those written in ASCII alone
+  std::size_t longestLead_ = 0;                 // the longest of them
+  std::array<bool, 128> leadInitials_{};        // their first letters
   Regex sameLineTail_{"^$"}, nextLine_{"^$"}, leadingPostcode_{"^$"};
   std::unordered_set<std::string> places_;  // folded towns, regions and countries
 };

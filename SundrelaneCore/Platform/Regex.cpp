@@ -265,6 +265,23 @@ std::vector<Regex::Match> Regex::allMatches(const Subject& subject) const {
   return matches;
 }
 
+std::vector<Regex::Match> Regex::matchesStartingAt(const Subject& subject, const std::vector<std::int32_t>& starts) const {
+  MatcherLease matcher(compiled_->matchers, subject.utf16());
+  std::vector<Match> matches;
+  std::int32_t from = 0;  // where the last match ended
+  for (const std::int32_t start : starts) {
+    if (start < from) continue;
+    UErrorCode status = U_ZERO_ERROR;
+    // lookingAt resets the region to the whole text, so lookbehinds and "\b" still see what stands before.
+    const bool matched = matcher->lookingAt(start, status);
+    throwIfFailed(status);
+    if (!matched) continue;
+    matches.push_back(makeMatch(*matcher, subject));
+    from = static_cast<std::int32_t>(matches.back().range().end());
+  }
+  return matches;
+}
+
 void Regex::enumerateMatches(const Subject& subject, const std::function<bool(const Match&)>& visit) const {
   forEachMatch(subject, [&](const icu::RegexMatcher& matcher) { return visit(makeMatch(matcher, subject)); });
 }

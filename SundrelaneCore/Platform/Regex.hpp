@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -124,6 +125,10 @@ class Regex {
   // further, so an empty match never repeats.
   std::vector<Match> allMatches(const Subject& subject) const;
 
+  // The matches of allMatches where no match can start anywhere but at `starts` (UTF-16 positions, ascending):
+  // each start not inside an earlier match is tried alone. A caller that can name the few places a match may
+  // begin saves trying every other position of a long text.
+  std::vector<Match> matchesStartingAt(const Subject& subject, const std::vector<std::int32_t>& starts) const;
   // Calls `visit` for each match of allMatches in turn; `visit` returns false to stop.
   void enumerateMatches(const Subject& subject, const std::function<bool(const Match&)>& visit) const;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "Guard/AddressFinder.hpp"
 #include "Guard/PIIDetector.hpp"
 #include "Guard/LanguageGuess.hpp"
 #include "Platform/Text.hpp"
@@ -238,6 +239,32 @@ TEST(PIIDetector, LinearRowsFindWhatTheirPatternsFindOnOrdinaryText) {
     }
   }
   EXPECT_EQ(rowsWithScanners, 2);
+}
+
+// The address finder tries most shapes only where a match can start (near a number, at a lead word); it must
+// find exactly what trying every shape at every position finds.
+TEST(PIIDetector, AddressShapesTriedAtTheirStartsFindWhatTryingEverywhereFinds) {
+  std::vector<std::string> texts{
+      "(Karl Johans gate 22) and [Van Gogh Straat 5], x-Hauptstraße 12, Via Roma 5, VIA ROMA 6, via\u00A0roma 7",
+      "12 rue de Rivoli, 12bis RUE du Bac, Ul. Długa 5, Calle Mayor 3, 28013 Madrid; Mariahilfer Straße 88",
+      "Bağdat Caddesi 120, Gran Vía 32, Strandvejen\t\t14\n2900 Hellerup, A\u2003Road 1, Rua\u3000Augusta 9",
+      "numbers \u0661\u0662 Rue Nord, line\nRue 5\n12 Avenue Foch, ,rue Cler 4, Ăvenue 1, Allée des Pins 3",
+      "Appelstraat 9-11 and Keizersgracht 123 1015 CJ Amsterdam; Wien, Ringstraße 1; x\U0001D400Y 3 St",
+  };
+  for (const char* sample : {"pii-sample.txt", "chat-sample.txt"})
+    for (const auto& record : orvik::test::GuardSample::load(sample)) texts.push_back(record.text);
+  std::string all;
+  for (const std::string& text : texts) all += text + "\n";
+  texts.push_back(all);
+  const AddressFinder& finder = AddressFinder::shared();
+  for (const std::string& text : texts) {
+    const icu::UnicodeString utf16 = Text::toUnicodeString(text);
+    std::vector<std::pair<std::size_t, std::size_t>> found, everywhere;
+    for (const EntityMatch& match : finder.find(utf16, "en")) found.emplace_back(match.range.location, match.range.length);
+    for (const EntityMatch& match : finder.findTryingEverywhere(utf16))
+      everywhere.emplace_back(match.range.location, match.range.length);
+    EXPECT_EQ(found, everywhere) << text;
+  }
 }
 
 // The hide-list stage matches all terms in one pass; it must find what one case-insensitive pattern per term,
