@@ -112,15 +112,17 @@ AddressFinder::AddressFinder() {
   const std::string postBox = R"(\bP\.?\s?O\.?\s+Box\s+\d{1,6}\b(?:)" + englishTail + "|" + europeanTail + ")?";
 
   // Trying a shape at every word costs more than finding, once, a word every match of it holds: a shape is
-  // tried only where its street word stands before a number, or a lead word stands, in the text. A shape led by
-  // a lead word (a case-insensitive list, slow to try at every position) is tried only at them.
-  patterns_.push_back(Shape{Regex(english), false, {}, Lead::none});
-  patterns_.push_back(Shape{Regex(adjectiveStreet), false, unicodeStrings(adjectiveWords), Lead::none});
-  patterns_.push_back(Shape{Regex(numberFirst), false, {}, Lead::needed});
-  patterns_.push_back(Shape{Regex(numberLast), false, {}, Lead::first});
-  patterns_.push_back(Shape{Regex(postBox), false, {}, Lead::none});
-  patterns_.push_back(Shape{Regex(typeAfter), false, unicodeStrings(typeWords), Lead::none});
-  patterns_.push_back(Shape{Regex(compound), true, {}, Lead::none});
+  // tried only where such a word stands in the text, and one led by a lead word (a case-insensitive list,
+  // slow to try at every position) only at them.
+  patterns_ = {
+      Shape{Regex(english)},
+      Shape{Regex(adjectiveStreet), false, Need::listedWordBeforeNumber, unicodeStrings(adjectiveWords)},
+      Shape{Regex(numberFirst), false, Need::leadWord},
+      Shape{Regex(numberLast), false, Need::leadWordFirst},
+      Shape{Regex(postBox)},
+      Shape{Regex(typeAfter), false, Need::listedWordBeforeNumber, unicodeStrings(typeWords)},
+      Shape{Regex(compound), true, Need::streetBeforeNumber},
+  };
   for (const std::string& lead : WordList::entries("street-leads.txt")) {
     leads_.push_back(Text::toUnicodeString(lead).foldCase());
     std::string folded;
@@ -242,7 +244,17 @@ AddressFinder::Clues AddressFinder::cluesOf(const icu::UnicodeString& text) cons
     const int32_t end = at;
     int32_t next = end;
     while (next < length && isSpaceAt(text, next)) ++next;
-    if (next > end && next < length && isDigitAt(text, next)) clues.wordsBeforeNumbers.emplace_back(text, start, end - start);
+    if (next > end && next < length && isDigitAt(text, next)) {
+      clues.wordsBeforeNumbers.emplace_back(text, start, end - start);
+      // Folding leaves ASCII as it is but for its case.
+      std::string folded;
+      if (ascii) {
+        for (int32_t k = start; k < end; ++k) folded.push_back(static_cast<char>(units[k] | (isASCIILetter(units[k]) ? 0x20 : 0)));
+      } else {
+        folded = Text::fold(Text::fromUnicodeString(clues.wordsBeforeNumbers.back()));
+      }
+      clues.streetBeforeNumber = clues.streetBeforeNumber || hasStreetEnding(folded);
+    }
     if (next == end) continue;  // the text ends: no whitespace follows a lead word here
 
     // A lead word is what is left of the run from where it starts, and no letter stands before it.
@@ -271,17 +283,31 @@ AddressFinder::Clues AddressFinder::cluesOf(const icu::UnicodeString& text) cons
   return clues;
 }
 
+bool AddressFinder::hasStreetEnding(const std::string& folded) const {
+  return std::any_of(suffixes_.begin(), suffixes_.end(), [&](const std::string& s) { return folded.ends_with(s); });
+}
+
 std::vector<Regex::Match> AddressFinder::matchesOf(const Shape& shape, const Regex::Subject& subject, bool everywhere,
                                                    const Clues& clues) const {
   if (everywhere) return shape.regex.allMatches(subject);
-  const std::vector<std::int32_t>& leadWords = clues.leadWords;
-  if (!shape.wordBeforeNumber.empty() &&
-      std::none_of(clues.wordsBeforeNumbers.begin(), clues.wordsBeforeNumbers.end(), [&](const icu::UnicodeString& word) {
-        return std::find(shape.wordBeforeNumber.begin(), shape.wordBeforeNumber.end(), word) != shape.wordBeforeNumber.end();
-      }))
-    return {};
-  if (shape.lead != Lead::none && leadWords.empty()) return {};
-  if (shape.lead == Lead::first) return shape.regex.matchesStartingAt(subject, leadWords);
+  switch (shape.need) {
+    case Need::nothing:
+      break;
+    case Need::listedWordBeforeNumber:
+      if (std::none_of(clues.wordsBeforeNumbers.begin(), clues.wordsBeforeNumbers.end(), [&](const icu::UnicodeString& word) {
+            return std::find(shape.words.begin(), shape.words.end(), word) != shape.words.end();
+          }))
+        return {};
+      break;
+    case Need::streetBeforeNumber:
+      if (!clues.streetBeforeNumber) return {};
+      break;
+    case Need::leadWord:
+      if (clues.leadWords.empty()) return {};
+      break;
+    case Need::leadWordFirst:
+      return shape.regex.matchesStartingAt(subject, clues.leadWords);
+  }
   return shape.regex.allMatches(subject);
 }
 
@@ -302,9 +328,7 @@ std::vector<EntityMatch> AddressFinder::search(const icu::UnicodeString& text, b
     try {
       for (const Regex::Match& match : matchesOf(shape, subject, everywhere, clues)) {
         if (shape.checkStreetEnding) {
-          const std::string street = Text::fold(match.text(1));
-          if (std::none_of(suffixes_.begin(), suffixes_.end(), [&](const std::string& s) { return street.ends_with(s); }))
-            continue;
+          if (!hasStreetEnding(Text::fold(match.text(1)))) continue;
         }
         found.push_back(match.range());
       }

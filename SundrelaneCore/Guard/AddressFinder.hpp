@@ -36,25 +36,28 @@ class AddressFinder final : public EntityFinder {
  private:
   AddressFinder();
 
-  enum class Lead {
-    none,
-    needed,  // a match holds a street-lead word ("rue", "Via") with whitespace after it
-    first,   // a match starts with one
+  // What every match of a shape holds: where the text holds none, the shape is not tried.
+  enum class Need {
+    nothing,
+    listedWordBeforeNumber,  // one of the shape's words with whitespace and a number after it
+    streetBeforeNumber,      // a word with a street-name ending, whitespace and a number after it
+    leadWord,                // a street-lead word ("rue", "Via") with whitespace after it
+    leadWordFirst,           // one where the match starts: tried only there
   };
   struct Shape {
     Regex regex;
     bool checkStreetEnding = false;  // group 1 must end with a street-name ending
-    // A match holds one of these words with whitespace and a number after it: where none stands so in the
-    // text, the shape is not tried.
-    std::vector<icu::UnicodeString> wordBeforeNumber;
-    Lead lead = Lead::none;
+    Need need = Need::nothing;
+    std::vector<icu::UnicodeString> words = {};  // for listedWordBeforeNumber
   };
   // What the text holds that shapes need, found once per text.
   struct Clues {
     std::vector<std::int32_t> leadWords;                  // where a street-lead word stands with whitespace after it
     std::vector<icu::UnicodeString> wordsBeforeNumbers;  // runs of non-space characters before whitespace and a digit
+    bool streetBeforeNumber = false;                      // one of those runs ends with a street-name ending
   };
   Clues cluesOf(const icu::UnicodeString& text) const;
+  bool hasStreetEnding(const std::string& folded) const;
   // The shape's matches in the text: none where what it needs is missing; with `everywhere`, tried at every
   // position whatever it needs.
   std::vector<Regex::Match> matchesOf(const Shape& shape, const Regex::Subject& subject, bool everywhere,
@@ -64,8 +67,8 @@ class AddressFinder final : public EntityFinder {
   Text::Range extended(const icu::UnicodeString& text, Text::Range range) const;
 
   std::vector<Shape> patterns_;
-  std::vector<std::string> suffixes_;  // folded
-  std::vector<icu::UnicodeString> leads_;  // folded street-lead words
+  std::vector<std::string> suffixes_;           // folded
+  std::vector<icu::UnicodeString> leads_;       // folded street-lead words
   std::unordered_set<std::string> asciiLeads_;  // those written in ASCII alone
   std::size_t longestLead_ = 0;                 // the longest of them
   std::array<bool, 128> leadInitials_{};        // their first letters
