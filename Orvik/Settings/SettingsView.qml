@@ -50,6 +50,11 @@ ThemedWindow {
                 required property int index
                 objectName: "tab-" + modelData.title
                 text: modelData.title
+                // Equal shares of a wide window; in a narrow one (a scaled screen) each keeps its words
+                // whole and the row scrolls to the chosen tab.
+                width: Math.max(implicitWidth, tabs.width / tabs.count)
+                leftPadding: 10
+                rightPadding: 10
                 contentItem: Text {
                     text: tab.text
                     textFormat: Text.PlainText

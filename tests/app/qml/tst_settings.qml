@@ -92,6 +92,27 @@ TestCase {
         }
     }
 
+    // On a scaled screen the window is given less than its width: the tabs keep their words whole and the
+    // row scrolls so that the chosen tab is in view.
+    function test_aNarrowWindowScrollsTheTabsToTheChosenOneWithoutCuttingWords() {
+        open("Appearance")
+        window.minimumWidth = 600
+        window.maximumWidth = 720
+        window.width = 720
+        const tabs = find("settingsTabs")
+        tryCompare(tabs, "width", 720)
+        for (let i = 0; i < tabs.count; ++i)
+            verify(tabs.itemAt(i).width >= tabs.itemAt(i).implicitWidth, tabs.itemAt(i).text)
+        for (const index of [tabs.count - 1, 0]) {
+            tabs.currentIndex = index
+            const tab = tabs.itemAt(index)
+            tryVerify(() => {
+                const x = tab.mapToItem(tabs, 0, 0).x
+                return x >= 0 && x + tab.width <= tabs.width
+            }, 2000, tab.text + " in view")
+        }
+    }
+
     function test_assistantPartsAreInOrderAndLeavingAPartDropsWhatItHeld() {
         open("Orvik AI")
         compare(find("segment-Models").x < find("segment-API keys").x, true)
