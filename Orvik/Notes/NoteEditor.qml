@@ -9,6 +9,8 @@ Item {
     id: pane
     required property NotesPageView view
     signal deleteAsked()
+    // Below this width the toolbar's buttons drop their titles and wrap under the "Edited" line.
+    readonly property bool narrow: width < 600
 
     function focusText() {
         if (view.hasSelection) textArea.forceActiveFocus()
@@ -20,6 +22,7 @@ Item {
         property string symbol
         property string help
         property color tint: Theme.secondaryText
+        property bool compact: pane.narrow
         focusPolicy: Qt.StrongFocus
         hoverEnabled: true
         padding: 2
@@ -38,6 +41,7 @@ Item {
                 color: labelButton.tint
             }
             Text {
+                visible: !labelButton.compact
                 anchors.verticalCenter: parent.verticalCenter
                 text: labelButton.text
                 textFormat: Text.PlainText
@@ -69,18 +73,19 @@ Item {
         Item {
             width: parent.width
             height: 34 + toolbar.height + 8
-            Row {
+            Flow {
                 id: toolbar
                 objectName: "noteToolbar"
-                x: 24
+                x: pane.narrow ? 12 : 24
                 y: 34
-                width: parent.width - 48
+                width: parent.width - 2 * x
                 spacing: 10
                 Text {
                     id: editedLine
                     objectName: "noteEdited"
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: Math.max(0, toolbar.width - controls.width - toolbar.spacing)
+                    height: controls.height > 0 && !pane.narrow ? controls.height : implicitHeight
+                    verticalAlignment: Text.AlignVCenter
+                    width: pane.narrow ? toolbar.width : Math.max(0, toolbar.width - controls.width - toolbar.spacing)
                     text: NotesWords.editedAt.arg(pane.view.edited)
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
@@ -88,12 +93,18 @@ Item {
                     font.pixelSize: Theme.caption
                     color: Theme.secondaryText
                 }
-                Row {
+                Flow {
                     id: controls
                     spacing: 10
+                    // As wide as its buttons in one line, at most the toolbar's width.
+                    width: {
+                        let natural = -spacing
+                        for (let i = 0; i < children.length; ++i)
+                            if (children[i].visible) natural += children[i].implicitWidth + spacing
+                        return Math.min(toolbar.width, Math.max(0, natural))
+                    }
                     MenuButton {
                         objectName: "noteStorageButton"
-                        anchors.verticalCenter: parent.verticalCenter
                         symbol: pane.view.plainFile ? "doc.plaintext" : "lock.fill"
                         text: pane.view.plainFile ? NotesWords.plainFile : NotesWords.encrypted
                         help: NotesWords.storageHelp
@@ -114,7 +125,6 @@ Item {
                     }
                     IconButton {
                         objectName: "notePinButton"
-                        anchors.verticalCenter: parent.verticalCenter
                         symbol: pane.view.pinned ? "pin.slash" : "pin"
                         help: pane.view.pinned ? NotesWords.unpinHelp : NotesWords.pinHelp
                         onClicked: pane.view.togglePin(pane.view.selectedKey)
@@ -122,7 +132,6 @@ Item {
                     MenuButton {
                         id: libraryButton
                         objectName: "noteLibraryButton"
-                        anchors.verticalCenter: parent.verticalCenter
                         enabled: pane.view.sections.length > 0
                         symbol: "tray.and.arrow.down"
                         text: NotesWords.saveToLibrary
@@ -151,7 +160,6 @@ Item {
                     LabelButton {
                         objectName: "noteDictateButton"
                         visible: pane.view.canDictate
-                        anchors.verticalCenter: parent.verticalCenter
                         symbol: pane.view.recording ? "stop.circle.fill" : "mic"
                         tint: pane.view.recording ? Theme.red : Theme.secondaryText
                         text: pane.view.recording ? NotesWords.stop : NotesWords.dictate
@@ -160,28 +168,24 @@ Item {
                     }
                     IconButton {
                         objectName: "noteTodosButton"
-                        anchors.verticalCenter: parent.verticalCenter
                         symbol: "checklist"
                         help: NotesWords.todosHelp
                         onClicked: pane.view.findTodos()
                     }
                     IconButton {
                         objectName: "noteDatesButton"
-                        anchors.verticalCenter: parent.verticalCenter
                         symbol: "calendar.badge.plus"
                         help: NotesWords.datesHelp
                         onClicked: pane.view.findDates()
                     }
                     IconButton {
                         objectName: "noteCopyButton"
-                        anchors.verticalCenter: parent.verticalCenter
                         symbol: "doc.on.doc"
                         help: NotesWords.copyHelp
                         onClicked: pane.view.copy()
                     }
                     IconButton {
                         objectName: "noteDeleteButton"
-                        anchors.verticalCenter: parent.verticalCenter
                         symbol: "trash"
                         help: NotesWords.deleteHelp
                         onClicked: pane.deleteAsked()

@@ -28,7 +28,9 @@ Rectangle {
     Row {
         anchors.fill: parent
         NoteListColumn {
-            width: 260
+            id: listColumn
+            // Narrower on a small window, so the editor keeps room.
+            width: Math.min(260, Math.max(200, page.width * 0.45))
             height: parent.height
             view: notes
             onDeleteAsked: (key, title) => page.askDelete(key, title)
@@ -41,7 +43,7 @@ Rectangle {
         }
         NoteEditor {
             id: editor
-            width: parent.width - 261
+            width: parent.width - listColumn.width - 1
             height: parent.height
             view: notes
             onDeleteAsked: page.askDelete(notes.selectedKey, notes.title)
