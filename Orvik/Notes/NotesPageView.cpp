@@ -20,7 +20,8 @@ NotesPageView::NotesPageView(QObject* parent) : QObject(parent), rows_(this) {}
 void NotesPageView::setModel(QObject* object) {
   if (!model_.follow(object)) return;
   derived_.clear();
-  model_.on({&AppModel::notesChanged, &AppModel::selectedNoteIDChanged}, this, &NotesPageView::refresh);
+  model_.on({&AppModel::notesChanged}, this, &NotesPageView::notesChanged);
+  model_.on({&AppModel::selectedNoteIDChanged}, this, &NotesPageView::refresh);
   model_.on({&AppModel::recordingNoteIDChanged}, this, &NotesPageView::noteChanged);
   model_.on({&AppModel::notesMessageChanged}, this, &NotesPageView::messageChanged);
   model_.on({&AppModel::workspacesChanged}, this, &NotesPageView::sectionsChanged);
@@ -48,21 +49,25 @@ bool NotesPageView::matches(const Note& note, const PaletteRanking::Query& query
   return PaletteRanking::rank(query, *kept.titleSearch, SearchText::empty(), &*kept.bodySearch).has_value();
 }
 
+void NotesPageView::notesChanged() {
+  const AppModel::NoteChange& change = model_->lastNoteChange();
+  using Kind = AppModel::NoteChange::Kind;
+  if (change.kind == Kind::whole) derived_.clear();
+  else if (change.kind == Kind::one) derived_.erase(change.id);
+  // Notes that left take their kept texts with them.
+  else if (derived_.size() > model_->notes().size())
+    std::erase_if(derived_, [&](const auto& entry) { return model_->findNote(entry.first) == nullptr; });
+  refresh();
+}
+
 void NotesPageView::refresh() {
   std::vector<NoteRows::Row> next;
   if (model_) {
-    const AppModel::NoteChange& change = model_->lastNoteChange();
-    if (change.kind == AppModel::NoteChange::Kind::whole) derived_.clear();
-    else if (change.kind == AppModel::NoteChange::Kind::one) derived_.erase(change.id);
-
     const std::vector<Note>& notes = model_->notes();
     std::vector<const Note*> ordered;
     ordered.reserve(notes.size());
     for (const Note& note : notes) ordered.push_back(&note);
     std::stable_sort(ordered.begin(), ordered.end(), [](const Note* a, const Note* b) { return Note::comesBefore(*a, *b); });
-    // Notes that left take their kept texts with them.
-    if (change.kind == AppModel::NoteChange::Kind::arrangement && derived_.size() > notes.size())
-      std::erase_if(derived_, [&](const auto& entry) { return model_->findNote(entry.first) == nullptr; });
 
     const PaletteRanking::Query query(PaletteRanking::words(filter_.toStdString()));
     const auto selected = model_->selectedNoteID();

@@ -97,6 +97,8 @@ class NotesPageView : public QObject {
     std::optional<sundrelane::SearchText> titleSearch;  // made on the first search
     std::optional<sundrelane::SearchText> bodySearch;
   };
+  // A change of the notes: drops the kept texts it made stale, then refreshes.
+  void notesChanged();
   void refresh();
   const Derived& derived(const sundrelane::Note& note);
   // Whether `note` stays listed under the search: every word found in its title or its text.
