@@ -58,12 +58,15 @@ Rectangle {
         width: 440
         title: NotesWords.deleteQuestion.arg(page.deleteTitle)
         onCancelled: page.deleteKey = ""
+        // Cancel takes the keys at every opening, also after Delete was clicked last time: Enter never deletes.
+        onOpened: cancelDelete.forceActiveFocus()
         footer: Row {
             layoutDirection: Qt.RightToLeft
             spacing: 8
             padding: 20
             topPadding: 0
             DialogButton {
+                id: cancelDelete
                 objectName: "noteDeleteCancel"
                 minimumWidth: 110
                 text: NotesWords.cancel

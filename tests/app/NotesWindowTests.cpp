@@ -86,6 +86,36 @@ TEST_F(NotesWindowTest, NewTypePinSearchAndDeleteWithConfirmation) {
   ASSERT_EQ(model->notes().size(), 1u);
   EXPECT_EQ(model->notes()[0].body, "Later");
   EXPECT_EQ(model->selectedNoteID(), model->notes()[0].id);
+
+  // By keyboard alone: from the search into the list, a row chosen with Return, its menu by the Menu key,
+  // and its deletion confirmed from the keyboard.
+  click("newNoteButton");
+  type(QStringLiteral("Second"));
+  const Uuid later = model->notes()[1].id;
+  item("noteSearch")->forceActiveFocus();
+  key(Qt::Key_Down);
+  ASSERT_TRUE(item("noteList")->hasActiveFocus());
+  key(Qt::Key_Down);
+  key(Qt::Key_Return);
+  EXPECT_EQ(model->selectedNoteID(), later);
+  key(Qt::Key_Menu);
+  settle();
+  key(Qt::Key_Down);
+  key(Qt::Key_Return);
+  settle();
+  EXPECT_TRUE(model->findNote(later)->pinned);
+  key(Qt::Key_Menu);  // the pinned note now leads, and the list's current row stayed on it
+  settle();
+  key(Qt::Key_Down);
+  key(Qt::Key_Down);
+  key(Qt::Key_Return);
+  // Cancel has the keys, also after Delete was clicked at the last opening.
+  ASSERT_TRUE(waitFor([&] { return item("noteDeleteCancel") && item("noteDeleteCancel")->hasActiveFocus(); }));
+  key(Qt::Key_Tab);
+  key(Qt::Key_Space);
+  settle();
+  ASSERT_EQ(model->notes().size(), 1u);
+  EXPECT_EQ(model->notes()[0].body, "Second");
 }
 
 }  // namespace notes_window_tests
