@@ -48,6 +48,17 @@ void setLook(orvik::AppModel& model, ThemeFamily family, bool dark) {
   model.preferences().setAppearance(dark ? AppearanceChoice::darkMinimal : AppearanceChoice::lightEditorial);
 }
 
+// `name`-light.png and `name`-dark.png of the window in the standard family; the look is light again after.
+bool writeLightAndDark(orvik::AppModel& model, QQuickWindow& window, const QString& folder, const QString& name) {
+  for (bool dark : {false, true}) {
+    setLook(model, ThemeFamily::standard, dark);
+    QTest::qWait(200);
+    if (!write(window, folder, QStringLiteral("%1-%2.png").arg(name, dark ? "dark" : "light"))) return false;
+  }
+  setLook(model, ThemeFamily::standard, false);
+  return true;
+}
+
 // A conversation about a garden whose answer uses every kind of block, with its reasoning and sources.
 Conversation gardenChat() {
   Conversation chat = Conversation::started(false, false);
@@ -297,15 +308,7 @@ bool showLockScreens(orvik::AppModel& model, QQuickWindow& window, const QString
   model.modifyConversations([&](auto& list) { list.insert(list.begin(), chat); });
   model.setSelectedID(chat.id);
   const auto field = [&](const char* name) { return findItem(window.contentItem(), QLatin1String(name)); };
-  const auto both = [&](const QString& name) {
-    for (bool dark : {false, true}) {
-      setLook(model, ThemeFamily::standard, dark);
-      QTest::qWait(150);
-      if (!write(window, folder, QStringLiteral("%1-%2.png").arg(name, dark ? "dark" : "light"))) return false;
-    }
-    setLook(model, ThemeFamily::standard, false);
-    return true;
-  };
+  const auto both = [&](const QString& name) { return writeLightAndDark(model, window, folder, name); };
 
   model.setLockSheet(LockSheetKind::lock(chat.id));
   if (!QTest::qWaitFor([&] { return field("lockPassword") && field("lockPassword")->isVisible(); }, 5000)) return false;
@@ -561,6 +564,47 @@ bool showCalendarScreens(orvik::AppModel& model, QQuickWindow& window, const QSt
   return true;
 }
 
+
+// The notes page, empty and with notes (a pinned one, a plain file, a search-free list), light and dark; with
+// notes also at the smallest window and a large one.
+bool showNotesScreens(orvik::AppModel& model, QQuickWindow& window, const QString& folder) {
+  const auto both = [&](const QString& name) { return writeLightAndDark(model, window, folder, name); };
+  model.setNotes({});
+  model.setSelectedNoteID(std::nullopt);
+  model.setSidebarMode(SidebarMode::notes);
+  if (!both(QStringLiteral("notes-empty"))) return false;
+
+  const Date now = currentDate();
+  Note plan = Note::make("# Launch plan\nShip the beta to the first ten customers on Friday.\n\n- Write the release notes\n"
+                         "- Check the invoices with Vesna\n- Book the meeting room for the review",
+                         now - std::chrono::minutes(20));
+  plan.pinned = true;
+  Note groceries = Note::make("Groceries\nMilk, caf\u00e9 beans, lemons, rye bread", now - std::chrono::hours(3));
+  Note reading = Note::make("Reading list\nThe Overstory; A Pattern Language; Thinking in Systems",
+                            now - std::chrono::hours(30));
+  reading.storage = NoteStorage::plainFile;
+  reading.fileName = "reading-list-0a1b2c.md";
+  Note call = Note::make("Call with Rosa\nShe prefers the Tuesday slot; send the draft contract first.",
+                         now - std::chrono::hours(52));
+  model.setNotes({groceries, plan, reading, call});
+  model.setSelectedNoteID(plan.id);
+  model.setNotesMessage(std::string(NotesTexts::folderMissing));
+  if (!both(QStringLiteral("notes"))) return false;
+  const QSize size = window.size();
+  window.resize(900, 580);
+  QTest::qWait(200);
+  if (!write(window, folder, QStringLiteral("notes-smallest.png"))) return false;
+  window.resize(1680, 1050);
+  setLook(model, ThemeFamily::standard, true);
+  QTest::qWait(200);
+  if (!write(window, folder, QStringLiteral("notes-large-dark.png"))) return false;
+  setLook(model, ThemeFamily::standard, false);
+  window.resize(size);
+  model.setNotesMessage(std::nullopt);
+  model.setSidebarMode(SidebarMode::chats);
+  QTest::qWait(100);
+  return true;
+}
 }  // namespace
 
 // The agent sheet in its three main moments, each light and dark, the approval also at the smallest window:
@@ -885,6 +929,10 @@ int main(int argc, char* argv[]) {
   setLook(model, ThemeFamily::standard, false);
   if (!showAgentSheet(model, *window, folder)) return 1;
 
+  if (!showNotesScreens(model, *window, folder)) {
+    std::fprintf(stderr, "the notes screens did not show\n");
+    return 1;
+  }
   if (!showCalendarScreens(model, *window, folder)) {
     std::fprintf(stderr, "the calendar screens did not show\n");
     return 1;

@@ -49,6 +49,7 @@ AppModel::AppModel(std::shared_ptr<SettingsStore> defaultsStore, Services servic
   libraryWrites_.setMaxThreadCount(1);
   speaker_ = services.speaker ? std::move(services.speaker) : makeSpeechDispatcherSpeaker();
   speaker_->onEnded = [this] { speechEnded(); };
+  dictation_ = std::move(services.dictation);
   lockCost_ = services.lockCost;
   vpnStatusSource_ = std::move(services.vpnStatus);
   watchChatLists();
@@ -63,6 +64,8 @@ AppModel::~AppModel() {
   if (agentRun_) agentRun_->stopTask();
   // Document reading on the thread pool ends at its next check instead of running on for nobody.
   for (auto& run : attachRuns_) run.request_stop();
+  // A note change still waiting for its delayed save is written now.
+  flushNotes();
   // A typed model name still waiting for its write is kept.
   if (modelsUnwritten_) writeSetting<SettingForm::StringMap>("models", modelNames_);
 }
@@ -70,6 +73,8 @@ AppModel::~AppModel() {
 void AppModel::restoreSettings() {
   SettingsStore::Batch batch(*defaults);
   preferences_.restore();
+  defaultNoteStorage_ = defaults->readString("defaultNoteStorage") == "plainFile" ? NoteStorage::plainFile
+                                                                                   : NoteStorage::encrypted;
   restoreNotesFolder();
 
   // Settings written by their feature operations, read here only.

@@ -27,6 +27,7 @@
 #include "AppModel/BackgroundJob.hpp"
 #include "AppModel/CalendarReviews.hpp"
 #include "AppModel/Confirmations.hpp"
+#include "AppModel/DictationSession.hpp"
 #include "AppModel/GeneratedProperty.hpp"
 #include "AppModel/KBReview.hpp"
 #include "AppModel/OpenPage.hpp"
@@ -75,6 +76,7 @@
 #include "Navigation/FeedSort.hpp"
 #include "Notes/Note.hpp"
 #include "Notes/NoteStore.hpp"
+#include "Notes/NotesTexts.hpp"
 #include "Notes/PlainNoteFolder.hpp"
 #include "Navigation/LockSheetKind.hpp"
 #include "Navigation/Places.hpp"
@@ -256,6 +258,8 @@ enum class Publish {
   X(NoteStoreHandle, noteStore, NoteStore, {}, Publish::always)                                \
   X(OptionalString, notesMessage, NotesMessage, {}, Publish::ifChanged)                         \
   X(OptionalPlainNoteFolder, plainNoteFolder, PlainNoteFolder, {}, Publish::always)            \
+  X(OptionalUuid, selectedNoteID, SelectedNoteID, {}, Publish::ifChanged)                       \
+  X(OptionalUuid, recordingNoteID, RecordingNoteID, {}, Publish::ifChanged)                     \
   X(FriendsBox, friendsBox, FriendsBox, types::emptyFriendsBox(), Publish::ifChanged)           \
   X(FriendsStoreHandle, friendsStore, FriendsStore, {}, Publish::always)                       \
   X(OptionalString, friendsMessage, FriendsMessage, {}, Publish::ifChanged)                     \
@@ -1456,6 +1460,116 @@ class AppModel final : public QObject {
   const sundrelane::PageSources::Index& pageIndex() const;
   mutable std::shared_ptr<const sundrelane::PageSources::Index> pageIndex_;
   std::shared_ptr<const sundrelane::PageSources::Index> preparedIndex_;
+  // ---- Notes (Notes.cpp) ----
+  // Every change of a note goes through these operations, which never fail to their caller: a failure
+  // becomes the sentence in notesMessage. Each change schedules the delayed save (saveNotesSoon). Main
+  // thread.
+ public:
+  // The first note of `notes` whose id is selectedNoteID; nothing without a selection or a match.
+  std::optional<sundrelane::Note> selectedNote() const;
+  // The note with `id`, or nullptr; valid until `notes` next changes.
+  const sundrelane::Note* findNote(const sundrelane::Uuid& id) const;
+
+  // Where new notes live: read once at start from "defaultNoteStorage" ("plainFile", else encrypted);
+  // setting it stores its raw value there.
+  NoteStorage defaultNoteStorage() const noexcept { return defaultNoteStorage_; }
+  void setDefaultNoteStorage(NoteStorage storage);
+
+  // What the change of `notes` being published touched: one note's content, only which notes there are
+  // (a note added or removed, the others unchanged), or anything (every other assignment). Read while
+  // notesChanged is delivered, so a cache of derived note texts redoes only what changed.
+  struct NoteChange {
+    enum class Kind { whole, arrangement, one } kind = Kind::whole;
+    sundrelane::Uuid id{};  // the note of `one`
+  };
+  const NoteChange& lastNoteChange() const noexcept { return noteChange_; }
+
+  // At start, once `notes` is loaded: reads the text of each plain-file note from the notes folder. A note
+  // whose file cannot be read keeps its empty body and is never written until the user changes it; the
+  // notes line names its file, or says that the folder itself is missing.
+  void loadPlainNoteBodies();
+  // Shows the notes page and selects a blank note, or makes one (first in the list) and selects it. New
+  // notes are plain files when defaultNoteStorage says so and a folder is there or chosen now; otherwise
+  // encrypted.
+  QCoro::Task<> newNote();
+  // Sets the body of note `id` and its `updated` to now, marks it changed and schedules the save; nothing
+  // for an unknown id or an equal body.
+  void updateNote(const sundrelane::Uuid& id, std::string body);
+  // Flips the pin of note `id` and schedules the save; `updated` stays.
+  void togglePin(const sundrelane::Uuid& id);
+  // Moves note `id` to `storage`: into the notes folder (asking for one when none is set; nothing when the
+  // user cancels) under a name made from its title, or back into the sealed file, its file going to the
+  // Trash. Nothing when it is there already.
+  QCoro::Task<> setStorage(sundrelane::Uuid id, NoteStorage storage);
+  // Asks for the notes folder and takes it into use: gives false when the user cancels or the folder is,
+  // holds or lies in a Library section (notesMessage says so). The plain-file notes are written into the
+  // chosen folder at once; those whose text was never read take the folder's file first when it has one.
+  QCoro::Task<bool> chooseNotesFolder();
+  // Hands note `id` to the Library review as new pages of section `section` in the folder "notes".
+  void saveNoteToLibrary(const sundrelane::Uuid& id, const sundrelane::Uuid& section);
+  // Removes note `id` (its file goes to the Trash), ends a recording into it, selects the first note of
+  // the display order when it was selected, and schedules the save.
+  void deleteNote(const sundrelane::Uuid& id);
+  // Replaces any pending save by one 0.8 seconds from now: the sealed notes file (the newest list is the
+  // last written), then the changed plain files.
+  void saveNotesSoon();
+  // Writes the file of every changed plain-file note into the notes folder; a failed write stays marked
+  // and is tried again at the next save. Nothing without a folder.
+  void writePlainNotes();
+  // Writes a save still waiting for its delay (or whose sealed write runs) now, and every changed plain
+  // file, blocking until they are on disk. At quit, so that no change is lost.
+  void flushNotes();
+  // Whether a delayed save waits or a sealed write runs.
+  bool isSavingNotes() const noexcept { return noteSavePending_ || noteWritesRunning_ > 0; }
+  const std::set<sundrelane::Uuid>& dirtyNoteIDs() const noexcept { return dirtyNoteIDs_; }
+
+  // Puts the text of note `id` on the clipboard as plain text, its web links without tracking parameters;
+  // the note stays as it is.
+  void copyNote(const sundrelane::Uuid& id) const;
+
+  // Whether dictation is there to offer.
+  bool canDictate() const noexcept { return dictation_ != nullptr; }
+  // Ends the running recording (whichever note it writes into); else starts recording into note `id` with
+  // a start marker. Failures end the recording with their sentence in notesMessage.
+  void toggleNoteRecording(const sundrelane::Uuid& id);
+
+ private:
+  // Changes `notes` in place through `edit` (given the list) and publishes notesChanged as `change`.
+  template <class Edit>
+  void modifyNotes(NoteChange change, Edit&& edit) {
+    std::forward<Edit>(edit)(notes_);
+    noteChange_ = change;
+    emit notesChanged();
+    noteChange_ = NoteChange{};
+  }
+  // Changes note `id` in place through `edit` and publishes it; nothing for an unknown id.
+  template <class Edit>
+  void modifyNote(const sundrelane::Uuid& id, Edit&& edit) {
+    auto found = std::find_if(notes_.begin(), notes_.end(), [&](const sundrelane::Note& n) { return n.id == id; });
+    if (found == notes_.end()) return;
+    modifyNotes({NoteChange::Kind::one, id}, [&](auto&) { std::forward<Edit>(edit)(*found); });
+  }
+  // One listening session into note `id`, while it is still the recording note.
+  QCoro::Task<> listenIntoNote(sundrelane::Uuid id);
+  void stopNoteRecording();
+  QCoro::Task<> saveNotesNow();
+  std::vector<sundrelane::Note> sealedNotes() const;
+  struct NoteFileWrites;  // orders the sealed file's writes: an older list never lands after a newer one
+  std::shared_ptr<NoteFileWrites> noteFileWrites_;
+  std::uint64_t noteWriteSerial_ = 0;
+  int noteWritesRunning_ = 0;
+  std::unique_ptr<TimerHandle> noteSaveTask_;
+  bool noteSavePending_ = false;
+  std::set<sundrelane::Uuid> dirtyNoteIDs_;
+  // Plain-file notes whose text was never read from a file nor written by the user: never written.
+  std::set<sundrelane::Uuid> unreadNoteIDs_;
+  NoteStorage defaultNoteStorage_ = NoteStorage::encrypted;
+  NoteChange noteChange_;
+  std::shared_ptr<DictationSession> dictation_;
+  // The session of the running recording, so that a session that ended stops touching the note.
+  std::uint64_t dictationSession_ = 0;
+
+ public:
   // ---- The calendar and the to-do list (Calendar.cpp, Todos.cpp) ----
  public:
   // The calendar of this computer's time zone and locale, whose weeks start as the locale says.

@@ -85,9 +85,12 @@ void AppModel::storesOpened(OpenedStores stores) {
                  });
   setNoteStore(stores.notes);
   runStartupTask([s = stores.notes] { return s->load(); },
-                 [this](auto loaded) { setNotes(std::move(loaded)); },
+                 [this](auto loaded) {
+                   setNotes(std::move(loaded));
+                   loadPlainNoteBodies();
+                 },
                  [this](const JobError&) {
-                   setNotesMessage("Couldn’t read your saved notes, so none are shown. The file was left as it is.");
+                   setNotesMessage(std::string(NotesTexts::unreadable));
                    setNoteStore(nullptr);  // never used again this run, so the file is never written
                  });
   setFriendsStore(stores.friends);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "AppModel/DictationSession.hpp"
 #include "AppModel/Speaker.hpp"
 #include "AppModel/Timers.hpp"
 #include "Guard/VPNStatusMonitor.hpp"
@@ -119,6 +120,9 @@ struct Services {
   // The voice conversation: the reply so far after every answer piece, and the finished reply.
   std::function<void(const std::string& replySoFar)> voiceReadHandler;
   std::function<void(const std::string& reply)> voiceReplyHandler;
+  // The speech recogniser of every dictation feature; none while this system offers none (dictation is
+  // then not offered).
+  std::shared_ptr<DictationSession> dictation;
 };
 
 }  // namespace orvik

@@ -121,6 +121,11 @@ constexpr std::array kIcons{
     Icon{"ellipsis.circle", "circle-ellipsis"},
     Icon{"arrow.uturn.backward", "undo-2"},
     Icon{"chevron.left", "chevron-left"},
+    // The notes page.
+    Icon{"doc.plaintext", "file-text"},
+    Icon{"pin.fill", "pin", true},
+    Icon{"pin.slash", "pin-off"},
+    Icon{"trash", "trash-2"},
 };
 
 }  // namespace

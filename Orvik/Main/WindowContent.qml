@@ -5,6 +5,7 @@ import Orvik.Chat
 import Orvik.Library
 import Orvik.SidePanel
 import Orvik.Calendar
+import Orvik.Notes
 import Orvik.Sidebar
 import Orvik.Main
 import Orvik.Privacy
@@ -67,9 +68,16 @@ Item {
                 active: root.view.page === "wiki"
                 sourceComponent: Reader {}
             }
+            // The notes page keeps its search and edited text while it shows.
+            Loader {
+                anchors.fill: parent
+                active: root.view.page === "notes"
+                sourceComponent: NotesPage {}
+            }
             PlaceholderPage {
                 anchors.fill: parent
                 visible: root.view.page !== "chats" && root.view.page !== "lockedChat" && root.view.page !== "wiki"
+                         && root.view.page !== "notes"
                 page: root.view.page
             }
         }

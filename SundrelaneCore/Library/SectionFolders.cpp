@@ -36,17 +36,24 @@ std::string keepOutOfTrashTail() { return ", so I won’t move it to the Trash. 
 
 }  // namespace
 
-std::optional<std::string> addRefusal(const fs::path& chosen, const std::vector<fs::path>& open) {
+Overlap overlap(const fs::path& chosen, const std::vector<fs::path>& open) {
   const std::string p = withTrailingSlash(resolvedFolder(chosen));
+  Overlap found = Overlap::none;
   for (const fs::path& section : open) {
     const std::string q = withTrailingSlash(resolvedFolder(section));
-    if (p == q) return "That folder is already one of your sections.";
+    if (p == q) return Overlap::same;
+    if (p.starts_with(q) || q.starts_with(p)) found = Overlap::nested;
   }
-  for (const fs::path& section : open) {
-    const std::string q = withTrailingSlash(resolvedFolder(section));
-    if (p.starts_with(q) || q.starts_with(p))
+  return found;
+}
+
+std::optional<std::string> addRefusal(const fs::path& chosen, const std::vector<fs::path>& open) {
+  switch (overlap(chosen, open)) {
+    case Overlap::same: return "That folder is already one of your sections.";
+    case Overlap::nested:
       return "That folder is inside, or contains, another section. Choose a folder that is separate from your other "
              "sections.";
+    case Overlap::none: break;
   }
   return std::nullopt;
 }

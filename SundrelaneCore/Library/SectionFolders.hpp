@@ -9,6 +9,12 @@
 
 namespace sundrelane::SectionFolders {
 
+// How `chosen` stands to the folders in `open`: one of them, inside or around one of them, or apart. Both
+// sides are compared after resolving symbolic links; a folder whose name merely begins with another's name
+// is apart. Reads the file system (links only); never throws but std::bad_alloc.
+enum class Overlap { none, same, nested };
+Overlap overlap(const std::filesystem::path& chosen, const std::vector<std::filesystem::path>& open);
+
 // Whether `chosen` may become a new section beside the sections in `open`: nothing when it may, else the
 // sentence that refuses it ("already one of your sections", or inside or containing another section).
 // Both sides are compared after resolving symbolic links, so a link to a section folder, or a folder

@@ -82,11 +82,13 @@ Note Note::forEncryptedFile() const {
 }
 
 std::vector<Note> Note::ordered(std::vector<Note> notes) {
-  std::stable_sort(notes.begin(), notes.end(), [](const Note& a, const Note& b) {
-    if (a.pinned != b.pinned) return a.pinned;
-    return a.updated > b.updated;
-  });
+  std::stable_sort(notes.begin(), notes.end(), &Note::comesBefore);
   return notes;
+}
+
+bool Note::comesBefore(const Note& a, const Note& b) noexcept {
+  if (a.pinned != b.pinned) return a.pinned;
+  return a.updated > b.updated;
 }
 
 void to_json(nlohmann::json& j, const Note& note) {

@@ -56,6 +56,9 @@ struct Note {
 
   // The notes in display order: pinned first, then newest `updated` first; ties keep their given order.
   static std::vector<Note> ordered(std::vector<Note> notes);
+  // The order of `ordered` for a stable sort of anything that leads to notes: a pinned before an unpinned
+  // note, else the newer `updated` first.
+  static bool comesBefore(const Note& a, const Note& b) noexcept;
 
   bool operator==(const Note&) const = default;
 };

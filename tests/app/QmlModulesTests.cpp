@@ -38,6 +38,7 @@ const Module kModules[] = {
     {"Orvik.Documents", ":/qt/qml/Orvik/Documents"},
     {"Orvik.Agent", ":/qt/qml/Orvik/Agent"},
     {"Orvik.Calendar", ":/qt/qml/Orvik/Calendar"},
+    {"Orvik.Notes", ":/qt/qml/Orvik/Notes"},
     {"Orvik.Main", ":/qt/qml/Orvik/Main"},
 };
 

@@ -1,0 +1,367 @@
+// The notes operations: making, editing, pinning, moving and deleting notes, the notes folder, the delayed
+// save, handing a note to the Library review, and dictation into a note.
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QPointer>
+#include <QPromise>
+#include <QTime>
+
+#include <algorithm>
+#include <mutex>
+
+#include "AppModel/AppModel.hpp"
+#include "AppModel/QmlValue.hpp"
+#include "Library/LinkCleaner.hpp"
+#include "Library/SectionFolders.hpp"
+#include "Platform/Text.hpp"
+
+namespace orvik {
+
+using namespace sundrelane;
+namespace fs = std::filesystem;
+
+namespace {
+
+// How long the notes wait after a change before they are written.
+constexpr std::chrono::milliseconds noteSaveDelay{800};
+
+bool isPlainFile(const Note& note) { return note.storage == NoteStorage::plainFile; }
+
+}  // namespace
+
+// The sealed file's writes run on the thread pool, so two may overlap: each takes a serial when its list
+// is taken, and a write whose list is older than the one already on disk is dropped.
+struct AppModel::NoteFileWrites {
+  std::mutex mutex;
+  std::uint64_t written = 0;
+
+  void write(NoteStore& store, const std::vector<Note>& notes, std::uint64_t serial) {
+    std::lock_guard lock(mutex);
+    if (serial <= written) return;
+    store.save(notes);
+    written = serial;
+  }
+};
+
+std::optional<Note> AppModel::selectedNote() const {
+  if (!selectedNoteID_) return std::nullopt;
+  if (const Note* note = findNote(*selectedNoteID_)) return *note;
+  return std::nullopt;
+}
+
+const Note* AppModel::findNote(const Uuid& id) const {
+  const auto found = std::find_if(notes_.begin(), notes_.end(), [&](const Note& n) { return n.id == id; });
+  return found == notes_.end() ? nullptr : &*found;
+}
+
+void AppModel::setDefaultNoteStorage(NoteStorage storage) {
+  defaultNoteStorage_ = storage;
+  writeSetting<SettingForm::String>("defaultNoteStorage", std::string(rawValue(storage)));
+}
+
+void AppModel::loadPlainNoteBodies() {
+  const bool anyPlain = std::any_of(notes_.begin(), notes_.end(), isPlainFile);
+  for (const Note& note : notes_)
+    if (isPlainFile(note)) unreadNoteIDs_.insert(note.id);
+  if (!plainNoteFolder_) {
+    if (anyPlain) setNotesMessage(std::string(NotesTexts::folderMissing));
+    return;
+  }
+  std::optional<std::string> missing;
+  modifyNotes({}, [&](std::vector<Note>& notes) {
+    for (Note& note : notes) {
+      if (!isPlainFile(note)) continue;
+      std::optional<std::string> text = note.fileName ? plainNoteFolder_->read(*note.fileName) : std::nullopt;
+      if (text) {
+        note.body = std::move(*text);
+        unreadNoteIDs_.erase(note.id);
+      } else {
+        missing = NotesTexts::fileMissing(note.fileName);
+      }
+    }
+  });
+  if (missing) setNotesMessage(missing);
+}
+
+QCoro::Task<> AppModel::newNote() {
+  setSidebarMode(SidebarMode::notes);
+  const auto blank = std::find_if(notes_.begin(), notes_.end(),
+                                  [](const Note& n) { return Text::trimWhitespaceAndNewlines(n.body).empty(); });
+  if (blank != notes_.end()) {
+    setSelectedNoteID(blank->id);
+    co_return;
+  }
+  Note note = Note::make({}, currentDate());
+  if (defaultNoteStorage_ == NoteStorage::plainFile) {
+    bool folder = plainNoteFolder_.has_value();
+    if (!folder) {
+      QPointer<AppModel> self(this);
+      folder = co_await chooseNotesFolder();
+      if (!self) co_return;
+    }
+    if (folder) {
+      note.storage = NoteStorage::plainFile;
+      note.fileName = PlainNoteFolder::fileName(note);
+      dirtyNoteIDs_.insert(note.id);
+    }
+  }
+  const Uuid id = note.id;
+  modifyNotes({NoteChange::Kind::arrangement}, [&](std::vector<Note>& notes) { notes.insert(notes.begin(), std::move(note)); });
+  setSelectedNoteID(id);
+  saveNotesSoon();
+}
+
+void AppModel::updateNote(const Uuid& id, std::string body) {
+  const Note* note = findNote(id);
+  if (note == nullptr || note->body == body) return;
+  modifyNote(id, [&](Note& n) {
+    n.body = std::move(body);
+    n.updated = currentDate();
+  });
+  // Now the user's text: written even when the file was never read (the folder keeps a file it never saw).
+  unreadNoteIDs_.erase(id);
+  dirtyNoteIDs_.insert(id);
+  saveNotesSoon();
+}
+
+void AppModel::togglePin(const Uuid& id) {
+  if (findNote(id) == nullptr) return;
+  modifyNote(id, [](Note& n) { n.pinned = !n.pinned; });
+  saveNotesSoon();
+}
+
+QCoro::Task<> AppModel::setStorage(Uuid id, NoteStorage storage) {
+  const Note* note = findNote(id);
+  if (note == nullptr || note->effectiveStorage() == storage) co_return;
+  if (storage == NoteStorage::plainFile) {
+    if (!plainNoteFolder_) {
+      QPointer<AppModel> self(this);
+      const bool chosen = co_await chooseNotesFolder();
+      if (!self || !chosen) co_return;
+      note = findNote(id);
+      if (note == nullptr || note->effectiveStorage() == storage) co_return;
+    }
+    modifyNote(id, [](Note& n) {
+      if (!n.fileName) n.fileName = PlainNoteFolder::fileName(n);
+      n.storage = NoteStorage::plainFile;
+    });
+    dirtyNoteIDs_.insert(id);
+  } else {
+    // A file whose text was never read holds text the note does not: it stays in the folder.
+    if (note->fileName && plainNoteFolder_ && !unreadNoteIDs_.contains(id)) plainNoteFolder_->trash(*note->fileName);
+    modifyNote(id, [](Note& n) {
+      n.storage = NoteStorage::encrypted;
+      n.fileName.reset();
+    });
+    unreadNoteIDs_.erase(id);
+  }
+  saveNotesSoon();
+}
+
+QCoro::Task<bool> AppModel::chooseNotesFolder() {
+  if (!folderPanel) co_return false;
+  QPointer<AppModel> self(this);
+  auto promise = std::make_shared<QPromise<std::optional<fs::path>>>();
+  QFuture<std::optional<fs::path>> answered = promise->future();
+  promise->start();
+  folderPanel(FolderPanelRequest{std::string(NotesTexts::folderPanelMessage), std::string(NotesTexts::folderPanelButton),
+                                 homeFolder / "Documents"},
+              [promise](std::optional<fs::path> folder) {
+                promise->addResult(std::move(folder));
+                promise->finish();
+              });
+  QFuture<void> finished(answered);
+  co_await finished;
+  if (!self || answered.resultCount() == 0 || !answered.result()) co_return false;
+  const fs::path folder = answered.result()->lexically_normal();
+  if (!folder.is_absolute()) co_return false;
+
+  // A folder that is, holds or lies in a Library section would mix notes with pages.
+  std::vector<fs::path> sections;
+  for (const auto& [id, path] : scopedURLs_) sections.push_back(path);
+  switch (SectionFolders::overlap(folder, sections)) {
+    case SectionFolders::Overlap::same: setNotesMessage(std::string(NotesTexts::sectionFolder)); co_return false;
+    case SectionFolders::Overlap::nested: setNotesMessage(std::string(NotesTexts::nestedSectionFolder)); co_return false;
+    case SectionFolders::Overlap::none: break;
+  }
+  const std::string bookmark = folder.string();
+  try {
+    defaults->write("notesFolderBookmark", Bytes(bookmark.begin(), bookmark.end()));
+  } catch (const std::exception& error) {
+    reportSettingsFailure(error);
+  }
+  setPlainNoteFolder(PlainNoteFolder(folder));
+
+  // A note whose text was never read takes the chosen folder's file when it has one; one that has none
+  // stays unwritten, so an empty body never lands on the user's file.
+  std::optional<std::string> missing;
+  modifyNotes({}, [&](std::vector<Note>& notes) {
+    for (Note& note : notes) {
+      if (!isPlainFile(note) || !unreadNoteIDs_.contains(note.id)) continue;
+      if (auto text = note.fileName ? plainNoteFolder_->read(*note.fileName) : std::nullopt) {
+        note.body = std::move(*text);
+        unreadNoteIDs_.erase(note.id);
+      }
+    }
+  });
+  for (const Note& note : notes_)
+    if (isPlainFile(note)) dirtyNoteIDs_.insert(note.id);
+  writePlainNotes();
+  co_return true;
+}
+
+void AppModel::saveNoteToLibrary(const Uuid& id, const Uuid& section) {
+  const Note* note = findNote(id);
+  if (note == nullptr) return;
+  const std::string title = note->title();
+  reviewImport(note->body, title, title, section, std::string("notes"));
+}
+
+void AppModel::copyNote(const Uuid& id) const {
+  const Note* note = findNote(id);
+  if (note == nullptr) return;
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  clipboard->clear();
+  clipboard->setText(qmlvalue::text(LinkCleaner::cleanLinks(note->body)));
+}
+
+void AppModel::deleteNote(const Uuid& id) {
+  const Note* note = findNote(id);
+  if (note == nullptr) return;
+  if (recordingNoteID_ == id) stopNoteRecording();
+  if (isPlainFile(*note) && note->fileName && plainNoteFolder_) plainNoteFolder_->trash(*note->fileName);
+  modifyNotes({NoteChange::Kind::arrangement},
+              [&](std::vector<Note>& notes) { std::erase_if(notes, [&](const Note& n) { return n.id == id; }); });
+  unreadNoteIDs_.erase(id);
+  if (selectedNoteID_ == id) {
+    const auto first = std::min_element(notes_.begin(), notes_.end(), &Note::comesBefore);
+    setSelectedNoteID(first == notes_.end() ? OptionalUuid() : OptionalUuid(first->id));
+  }
+  saveNotesSoon();
+}
+
+void AppModel::saveNotesSoon() {
+  noteSavePending_ = true;
+  noteSaveTask_ = timers_->start(noteSaveDelay, [this] {
+    // The fired timer's handle stays until the next change replaces it.
+    noteSavePending_ = false;
+    saveNotesNow();
+  });
+}
+
+std::vector<Note> AppModel::sealedNotes() const {
+  std::vector<Note> sealed;
+  sealed.reserve(notes_.size());
+  for (const Note& note : notes_) sealed.push_back(note.forEncryptedFile());
+  return sealed;
+}
+
+QCoro::Task<> AppModel::saveNotesNow() {
+  QPointer<AppModel> self(this);
+  if (noteStore_) {
+    if (!noteFileWrites_) noteFileWrites_ = std::make_shared<NoteFileWrites>();
+    ++noteWritesRunning_;
+    auto saving = onPool([writes = noteFileWrites_, store = noteStore_, notes = sealedNotes(), serial = ++noteWriteSerial_] {
+      writes->write(*store, notes, serial);
+    });
+    auto saved = co_await saving;
+    if (!self) co_return;
+    --noteWritesRunning_;
+    if (!saved) setNotesMessage(NotesTexts::saveFailed(saved.error().sentence()));
+  }
+  writePlainNotes();
+  // The command palette's index follows the notes' new text once it keeps one.
+}
+
+void AppModel::writePlainNotes() {
+  if (!plainNoteFolder_) return;
+  std::optional<std::string> failure;
+  for (const Note& note : notes_) {
+    if (!isPlainFile(note) || !note.fileName || !dirtyNoteIDs_.contains(note.id) || unreadNoteIDs_.contains(note.id))
+      continue;
+    try {
+      plainNoteFolder_->write(note, *note.fileName);
+      dirtyNoteIDs_.erase(note.id);
+    } catch (const std::exception& error) {
+      // Stays marked, so the next save tries again.
+      failure = NotesTexts::writeFailed(note.title(), JobError(std::current_exception()).sentenceOr(error.what()));
+    }
+  }
+  if (failure) setNotesMessage(failure);
+}
+
+void AppModel::flushNotes() {
+  noteSaveTask_.reset();
+  // A sealed write under way may still be followed by the files of its save, which would not come now.
+  if ((noteSavePending_ || noteWritesRunning_ > 0) && noteStore_) {
+    if (!noteFileWrites_) noteFileWrites_ = std::make_shared<NoteFileWrites>();
+    try {
+      noteFileWrites_->write(*noteStore_, sealedNotes(), ++noteWriteSerial_);
+    } catch (const std::exception&) {
+      // At quit there is no one left to tell; the file on disk stays whole.
+    }
+  }
+  noteSavePending_ = false;
+  writePlainNotes();
+}
+
+// ---- Dictation ----
+
+void AppModel::stopNoteRecording() {
+  setRecordingNoteID(std::nullopt);
+  if (dictation_) dictation_->stop();
+}
+
+void AppModel::toggleNoteRecording(const Uuid& id) {
+  if (recordingNoteID_) {
+    stopNoteRecording();
+    return;
+  }
+  const Note* note = findNote(id);
+  if (note == nullptr || !dictation_) return;
+  setRecordingNoteID(id);
+  const QString time = QLocale().toString(QTime::currentTime(), QLocale::ShortFormat);
+  updateNote(id, NotesTexts::recordingStarted(note->body, time.toStdString()));
+  listenIntoNote(id);
+}
+
+QCoro::Task<> AppModel::listenIntoNote(Uuid id) {
+  if (recordingNoteID_ != id) co_return;
+  const Note* note = findNote(id);
+  if (note == nullptr) co_return;
+  const std::uint64_t session = ++dictationSession_;
+  auto insert = std::make_shared<NotesTexts::DictationInsert>(note->body);
+  setIsDictating(true);
+  QPointer<AppModel> self(this);
+  const auto onText = [self, id, insert](const std::string& heard) {
+    if (!self) return;
+    if (const Note* n = self->findNote(id)) self->updateNote(id, insert->update(n->body, heard));
+  };
+  const auto onEnd = [self, id, session](std::optional<DictationError> error) {
+    if (!self || session != self->dictationSession_) return;
+    self->setIsDictating(false);
+    if (error) {
+      self->setRecordingNoteID(std::nullopt);
+      self->setNotesMessage(std::string(error->what()));
+      return;
+    }
+    if (self->recordingNoteID_ != id) return;
+    if (const Note* n = self->findNote(id)) self->updateNote(id, NotesTexts::sessionEnded(n->body));
+    self->listenIntoNote(id);
+  };
+  std::optional<std::string> failure;
+  try {
+    co_await dictation_->start(QLocale().bcp47Name().toStdString(), onText, onEnd);
+  } catch (const DictationError& error) {
+    failure = error.what();
+  } catch (const std::exception& error) {
+    failure = DictationError(DictationError::Case::failed, error.what()).what();
+  }
+  if (!self || !failure) co_return;
+  setIsDictating(false);
+  setRecordingNoteID(std::nullopt);
+  setNotesMessage(failure);
+}
+
+}  // namespace orvik

@@ -1,0 +1,207 @@
+#include "NotesPageView.hpp"
+
+#include <algorithm>
+
+#include "AppModel/QmlValue.hpp"
+#include "Settings/HideListEditor.hpp"
+
+namespace orvik {
+
+using namespace sundrelane;
+
+namespace {
+
+std::optional<Uuid> idOf(const QString& key) { return Uuid::parse(key.toStdString()); }
+
+}  // namespace
+
+NotesPageView::NotesPageView(QObject* parent) : QObject(parent), rows_(this) {}
+
+void NotesPageView::setModel(QObject* object) {
+  if (!model_.follow(object)) return;
+  derived_.clear();
+  model_.on({&AppModel::notesChanged}, this, &NotesPageView::notesChanged);
+  model_.on({&AppModel::selectedNoteIDChanged}, this, &NotesPageView::refresh);
+  model_.on({&AppModel::recordingNoteIDChanged}, this, &NotesPageView::noteChanged);
+  model_.on({&AppModel::notesMessageChanged}, this, &NotesPageView::messageChanged);
+  model_.on({&AppModel::workspacesChanged}, this, &NotesPageView::sectionsChanged);
+  emit modelChanged();
+  emit messageChanged();
+  emit sectionsChanged();
+  refresh();
+}
+
+const NotesPageView::Derived& NotesPageView::derived(const Note& note) {
+  auto [entry, made] = derived_.try_emplace(note.id);
+  if (made) {
+    entry->second.title = note.title();
+    entry->second.preview = note.preview();
+    entry->second.edited = HideListEditor::abbreviatedDateTime(note.updated);
+  }
+  return entry->second;
+}
+
+bool NotesPageView::matches(const Note& note, const PaletteRanking::Query& query) {
+  derived(note);
+  Derived& kept = derived_.at(note.id);
+  if (!kept.titleSearch) kept.titleSearch = SearchText(kept.title);
+  if (!kept.bodySearch) kept.bodySearch = SearchText(note.body);
+  return PaletteRanking::rank(query, *kept.titleSearch, SearchText::empty(), &*kept.bodySearch).has_value();
+}
+
+void NotesPageView::notesChanged() {
+  const AppModel::NoteChange& change = model_->lastNoteChange();
+  using Kind = AppModel::NoteChange::Kind;
+  if (change.kind == Kind::whole) derived_.clear();
+  else if (change.kind == Kind::one) derived_.erase(change.id);
+  // Notes that left take their kept texts with them.
+  else if (derived_.size() > model_->notes().size())
+    std::erase_if(derived_, [&](const auto& entry) { return model_->findNote(entry.first) == nullptr; });
+  refresh();
+}
+
+void NotesPageView::refresh() {
+  std::vector<NoteRows::Row> next;
+  if (model_) {
+    const std::vector<Note>& notes = model_->notes();
+    std::vector<const Note*> ordered;
+    ordered.reserve(notes.size());
+    for (const Note& note : notes) ordered.push_back(&note);
+    std::stable_sort(ordered.begin(), ordered.end(), [](const Note* a, const Note* b) { return Note::comesBefore(*a, *b); });
+
+    const PaletteRanking::Query query(PaletteRanking::words(filter_.toStdString()));
+    const auto selected = model_->selectedNoteID();
+    next.reserve(ordered.size());
+    for (const Note* note : ordered) {
+      if (!query.words.empty() && !matches(*note, query)) continue;
+      const Derived& d = derived(*note);
+      next.push_back({note->id.string(), d.title, d.preview, d.edited, note->pinned,
+                      note->storage == NoteStorage::plainFile, selected == note->id});
+    }
+  }
+  shownEmpty_ = next.empty();
+  rows_.show(std::move(next));
+  emit listChanged();
+  emit noteChanged();
+}
+
+void NotesPageView::setFilter(const QString& filter) {
+  if (filter == filter_) return;
+  filter_ = filter;
+  refresh();
+}
+
+QString NotesPageView::emptyLine() const {
+  if (!shownEmpty_) return {};
+  return model_ && !model_->notes().empty() ? QStringLiteral("noMatch") : QStringLiteral("noNotesYet");
+}
+
+QString NotesPageView::message() const {
+  return model_ && model_->notesMessage() ? qmlvalue::text(*model_->notesMessage()) : QString();
+}
+
+bool NotesPageView::hasSelection() const { return model_ && model_->selectedNote().has_value(); }
+
+QString NotesPageView::selectedKey() const {
+  return hasSelection() ? qmlvalue::text(model_->selectedNoteID()->string()) : QString();
+}
+
+QString NotesPageView::title() const {
+  if (!model_ || !model_->selectedNoteID()) return {};
+  const Note* note = model_->findNote(*model_->selectedNoteID());
+  return note ? qmlvalue::text(note->title()) : QString();
+}
+
+QString NotesPageView::body() const {
+  if (!model_ || !model_->selectedNoteID()) return {};
+  const Note* note = model_->findNote(*model_->selectedNoteID());
+  return note ? qmlvalue::text(note->body) : QString();
+}
+
+QString NotesPageView::edited() const {
+  if (!model_ || !model_->selectedNoteID()) return {};
+  const Note* note = model_->findNote(*model_->selectedNoteID());
+  return note ? qmlvalue::text(HideListEditor::abbreviatedDateTime(note->updated)) : QString();
+}
+
+bool NotesPageView::pinned() const {
+  if (!model_ || !model_->selectedNoteID()) return false;
+  const Note* note = model_->findNote(*model_->selectedNoteID());
+  return note && note->pinned;
+}
+
+bool NotesPageView::plainFile() const {
+  if (!model_ || !model_->selectedNoteID()) return false;
+  const Note* note = model_->findNote(*model_->selectedNoteID());
+  return note && note->effectiveStorage() == NoteStorage::plainFile;
+}
+
+bool NotesPageView::recording() const {
+  return model_ && model_->recordingNoteID() && model_->recordingNoteID() == model_->selectedNoteID();
+}
+
+bool NotesPageView::canDictate() const { return model_ && model_->canDictate(); }
+
+QVariantList NotesPageView::sections() const {
+  QVariantList out;
+  if (!model_) return out;
+  for (const Workspace& section : model_->workspaces())
+    out.append(QVariantMap{{QStringLiteral("id"), qmlvalue::text(section.id.string())},
+                           {QStringLiteral("name"), qmlvalue::text(section.name)}});
+  return out;
+}
+
+void NotesPageView::pageShown() {
+  if (!model_ || model_->selectedNoteID()) return;
+  const std::vector<Note>& notes = model_->notes();
+  const auto first = std::min_element(notes.begin(), notes.end(), &Note::comesBefore);
+  if (first != notes.end()) model_->setSelectedNoteID(first->id);
+}
+
+void NotesPageView::select(const QString& key) {
+  if (model_) model_->setSelectedNoteID(idOf(key));
+}
+
+void NotesPageView::newNote() {
+  if (model_) model_->newNote();
+}
+
+void NotesPageView::edit(const QString& text) {
+  if (model_ && model_->selectedNoteID()) model_->updateNote(*model_->selectedNoteID(), text.toStdString());
+}
+
+void NotesPageView::togglePin(const QString& key) {
+  if (const auto id = idOf(key); model_ && id) model_->togglePin(*id);
+}
+
+void NotesPageView::remove(const QString& key) {
+  if (const auto id = idOf(key); model_ && id) model_->deleteNote(*id);
+}
+
+void NotesPageView::setStorage(int storage) {
+  if (!model_ || !model_->selectedNoteID() || storage < 0 || storage >= static_cast<int>(allNoteStorages.size())) return;
+  model_->setStorage(*model_->selectedNoteID(), allNoteStorages[static_cast<std::size_t>(storage)]);
+}
+
+void NotesPageView::saveToLibrary(const QString& sectionID) {
+  if (const auto section = idOf(sectionID); model_ && model_->selectedNoteID() && section)
+    model_->saveNoteToLibrary(*model_->selectedNoteID(), *section);
+}
+
+void NotesPageView::toggleRecording() {
+  if (model_ && model_->selectedNoteID()) model_->toggleNoteRecording(*model_->selectedNoteID());
+}
+
+void NotesPageView::findTodos() {
+  if (const auto note = model_ ? model_->selectedNote() : std::nullopt) model_->extractTodos(note->body, note->title());
+}
+
+void NotesPageView::findDates() {
+  if (const auto note = model_ ? model_->selectedNote() : std::nullopt) model_->extractEvents(note->body, note->title());
+}
+
+void NotesPageView::copy() {
+  if (model_ && model_->selectedNoteID()) model_->copyNote(*model_->selectedNoteID());
+}
+
+}  // namespace orvik

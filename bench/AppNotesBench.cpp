@@ -1,0 +1,95 @@
+// The notes page's cost with 1,000 notes of 10 KB: one keystroke in the search field (the list worked out
+// again under the longer search, its rows updated), one keystroke in the editor (the note changed and its
+// row updated), and the debounced save that follows (the sealed notes file and the one changed plain file).
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+#include <memory>
+#include <string>
+
+#include "AppModel/AppModel.hpp"
+#include "Notes/NotesPageView.hpp"
+#include "support/TempDir.hpp"
+
+using namespace orvik;
+using namespace sundrelane;
+
+namespace {
+
+constexpr int kNotes = 1000;
+
+// A note of about 10 KB: a title line, then sentences of ordinary words.
+std::string body(int i) {
+  std::string text = "Meeting " + std::to_string(i) + " about the budget\n";
+  const std::string sentence = "We went through the figures for the quarter and agreed on the next steps together. ";
+  while (text.size() < 10 * 1024) text += sentence + std::to_string(i % 97) + " ";
+  return text;
+}
+
+struct Fixture {
+  test::TempDir dir;
+  AppModel model{std::make_shared<SettingsStore>(dir / "settings.json")};
+  NotesPageView view;
+
+  explicit Fixture(bool plainFolder = false) {
+    std::vector<Note> notes;
+    notes.reserve(kNotes);
+    for (int i = 0; i < kNotes; ++i) {
+      Note note = Note::make(body(i), currentDate() - std::chrono::minutes(i));
+      note.pinned = i % 50 == 0;
+      notes.push_back(std::move(note));
+    }
+    if (plainFolder) {
+      std::filesystem::create_directories(dir / "notes");
+      model.setPlainNoteFolder(PlainNoteFolder(dir / "notes"));
+      notes[0].storage = NoteStorage::plainFile;
+      notes[0].fileName = PlainNoteFolder::fileName(notes[0]);
+    }
+    model.setNoteStore(std::make_shared<NoteStore>(dir / "data", SecretBox(SecretBox::generateKey())));
+    model.setNotes(std::move(notes));
+    model.setSelectedNoteID(model.notes()[0].id);
+    view.setModel(&model);
+  }
+};
+
+void BM_SearchKeystrokeIn1000Notes(benchmark::State& state) {
+  Fixture f;
+  f.view.setFilter(QStringLiteral("figur"));  // every note's search text is made once, before the timing
+  bool longer = false;
+  for (auto _ : state) {
+    longer = !longer;
+    f.view.setFilter(longer ? QStringLiteral("figure") : QStringLiteral("figur"));
+    benchmark::DoNotOptimize(f.view.rows()->rowCount());
+  }
+}
+BENCHMARK(BM_SearchKeystrokeIn1000Notes)->Unit(benchmark::kMicrosecond);
+
+void BM_EditorKeystrokeIn1000Notes(benchmark::State& state) {
+  Fixture f;
+  const Uuid id = f.model.notes()[0].id;
+  std::string text = f.model.notes()[0].body;
+  for (auto _ : state) {
+    text.push_back('x');
+    f.model.updateNote(id, text);
+    benchmark::DoNotOptimize(f.view.rows()->rowCount());
+  }
+}
+BENCHMARK(BM_EditorKeystrokeIn1000Notes)->Unit(benchmark::kMicrosecond);
+
+// The save that the delay starts, run at once: 10 MB of notes sealed and written, one plain file written.
+void BM_DebouncedSaveOf1000Notes(benchmark::State& state) {
+  Fixture f(true);
+  const Uuid id = f.model.notes()[0].id;
+  std::string text = f.model.notes()[0].body;
+  for (auto _ : state) {
+    state.PauseTiming();
+    text.push_back('x');
+    f.model.updateNote(id, text);
+    state.ResumeTiming();
+    f.model.flushNotes();
+  }
+}
+BENCHMARK(BM_DebouncedSaveOf1000Notes)->Unit(benchmark::kMillisecond);
+
+}  // namespace
