@@ -52,7 +52,7 @@ ThemedWindow {
                 text: modelData.title
                 // Equal shares of a wide window; in a narrow one (a scaled screen) each keeps its words
                 // whole and the row scrolls to the chosen tab.
-                width: Math.max(implicitWidth, tabs.width / tabs.count)
+                width: Math.max(implicitWidth, settingsWindow.width / settingsWindow.panes.length)
                 leftPadding: 10
                 rightPadding: 10
                 contentItem: Text {
