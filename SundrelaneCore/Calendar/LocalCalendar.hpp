@@ -67,6 +67,10 @@ class LocalCalendar {
 
   LocalDay localDay(Date date) const;
 
+  // `date` in the locale's best pattern for the ICU skeleton `skeleton` ("yMMMM" gives "March 2025" or
+  // "März 2025"), in this calendar's time zone and Gregorian reckoning; "" when ICU cannot form it.
+  std::string formatted(Date date, std::string_view skeleton) const;
+
   // Working copy for a series of steps; not thread-safe, made per call.
   class Cursor {
    public:
