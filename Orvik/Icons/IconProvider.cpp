@@ -121,6 +121,10 @@ constexpr std::array kIcons{
     Icon{"ellipsis.circle", "circle-ellipsis"},
     Icon{"arrow.uturn.backward", "undo-2"},
     Icon{"chevron.left", "chevron-left"},
+    // The calendar panel and the full calendar.
+    Icon{"arrow.up.left.and.arrow.down.right", "maximize-2"},
+    Icon{"repeat", "repeat"},
+    Icon{"mappin", "map-pin"},
 };
 
 }  // namespace

@@ -32,6 +32,7 @@ Item {
             width: root.drawn.sidebar
             height: parent.height
             view: root.view
+            calendarPanel: Component { CalendarPanel { compact: true } }
         }
         ResizeHandle {
             objectName: "sidebarHandle"
@@ -67,9 +68,15 @@ Item {
                 active: root.view.page === "wiki"
                 sourceComponent: Reader {}
             }
+            Loader {
+                anchors.fill: parent
+                active: root.view.page === "calendar"
+                sourceComponent: CalendarPage {}
+            }
             PlaceholderPage {
                 anchors.fill: parent
                 visible: root.view.page !== "chats" && root.view.page !== "lockedChat" && root.view.page !== "wiki"
+                         && root.view.page !== "calendar"
                 page: root.view.page
             }
         }
@@ -87,6 +94,7 @@ Item {
             height: parent.height
             view: root.view
             todoPanel: Component { TodoPanel {} }
+            calendarPanel: Component { CalendarPanel {} }
         }
     }
 
