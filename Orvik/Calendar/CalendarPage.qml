@@ -14,6 +14,11 @@ Rectangle {
     color: Theme.background
     clip: true
 
+    // Between both side columns of a small window the page is narrow: the day panel gives up some of its
+    // 280 points, and the month's buttons go under its title, as symbols.
+    readonly property real dayPanelWidth: width >= 760 ? 280 : Math.max(170, width * 0.37)
+    readonly property bool narrow: width - dayPanelWidth < 520
+
     CalendarView {
         id: cal
         objectName: "calendarPageView"
@@ -70,19 +75,24 @@ Rectangle {
             Layout.fillHeight: true
             spacing: 0
 
-            RowLayout {
+            GridLayout {
                 Layout.fillWidth: true
-                Layout.leftMargin: 20
-                Layout.rightMargin: 20
+                Layout.leftMargin: page.narrow ? 12 : 20
+                Layout.rightMargin: page.narrow ? 12 : 20
                 Layout.topMargin: 34
                 Layout.bottomMargin: 12
-                spacing: 10
+                columns: page.narrow ? 1 : 2
+                columnSpacing: 10
+                rowSpacing: 6
                 Text {
                     objectName: "calendarPageTitle"
                     Layout.fillWidth: true
                     text: cal.monthTitle
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
+                    // Between both side columns the title shrinks a little before it is cut.
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: Theme.title3
                     font.family: Theme.titleFont
                     font.weight: Theme.titleWeight
                     font.pixelSize: Theme.largeTitle
@@ -90,34 +100,38 @@ Rectangle {
                     Accessible.role: Accessible.Heading
                     Accessible.name: text
                 }
-                HeaderButton {
-                    objectName: "calendarPagePrevious"
-                    symbol: "chevron.left"
-                    help: CalendarWords.previousMonth
-                    onClicked: cal.shift(-1)
-                }
-                HeaderButton {
-                    objectName: "calendarPageToday"
-                    text: CalendarWords.today
-                    onClicked: cal.goToToday()
-                }
-                HeaderButton {
-                    objectName: "calendarPageNext"
-                    symbol: "chevron.right"
-                    help: CalendarWords.nextMonth
-                    onClicked: cal.shift(1)
-                }
-                HeaderButton {
-                    objectName: "calendarPageNewEvent"
-                    symbol: "plus"
-                    text: CalendarWords.newEvent
-                    onClicked: cal.newEvent()
-                }
-                HeaderButton {
-                    objectName: "calendarPageClose"
-                    symbol: "xmark"
-                    help: CalendarWords.closeFullSize
-                    onClicked: cal.toggleFullSize()
+                RowLayout {
+                    spacing: page.narrow ? 6 : 10
+                    HeaderButton {
+                        objectName: "calendarPagePrevious"
+                        symbol: "chevron.left"
+                        help: CalendarWords.previousMonth
+                        onClicked: cal.shift(-1)
+                    }
+                    HeaderButton {
+                        objectName: "calendarPageToday"
+                        text: CalendarWords.today
+                        onClicked: cal.goToToday()
+                    }
+                    HeaderButton {
+                        objectName: "calendarPageNext"
+                        symbol: "chevron.right"
+                        help: CalendarWords.nextMonth
+                        onClicked: cal.shift(1)
+                    }
+                    HeaderButton {
+                        objectName: "calendarPageNewEvent"
+                        symbol: "plus"
+                        text: page.narrow ? "" : CalendarWords.newEvent
+                        help: page.narrow ? CalendarWords.newEvent : ""
+                        onClicked: cal.newEvent()
+                    }
+                    HeaderButton {
+                        objectName: "calendarPageClose"
+                        symbol: "xmark"
+                        help: CalendarWords.closeFullSize
+                        onClicked: cal.toggleFullSize()
+                    }
                 }
             }
 
@@ -178,6 +192,8 @@ Rectangle {
                             objectName: "calendarPageDay" + index
                             width: grid.width / 7
                             height: gridArea.rowHeight
+                            // A low row cuts what it cannot hold rather than draw into the row below.
+                            clip: true
                             color: selected ? Theme.selection : "transparent"
                             border.width: activeFocus ? 1.5 : 0.5
                             border.color: activeFocus ? Theme.accent : Theme.hairline
@@ -276,8 +292,9 @@ Rectangle {
 
         ColumnLayout {
             objectName: "calendarDayPanel"
-            Layout.preferredWidth: 280
-            Layout.maximumWidth: 280
+            Layout.preferredWidth: page.dayPanelWidth - 32
+            Layout.minimumWidth: page.dayPanelWidth - 32
+            Layout.maximumWidth: page.dayPanelWidth - 32
             Layout.fillHeight: true
             Layout.leftMargin: 16
             Layout.rightMargin: 16
@@ -290,7 +307,9 @@ Rectangle {
                 Layout.topMargin: 34
                 text: cal.selectedTitle
                 textFormat: Text.PlainText
-                wrapMode: Text.Wrap
+                elide: Text.ElideRight
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: Theme.caption
                 font.family: Theme.uiFont
                 font.pixelSize: Theme.headline
                 font.weight: Font.DemiBold

@@ -83,59 +83,64 @@ Rectangle {
                 Accessible.role: Accessible.Heading
                 Accessible.name: text
             }
-            HeaderButton {
-                objectName: "calendarPrevious"
+            // The month's buttons stand close together, so the title keeps room in the narrow sidebar.
+            RowLayout {
+                spacing: 2
                 visible: !panel.folded
-                symbol: "chevron.left"
-                help: CalendarWords.previousMonth
-                onClicked: cal.shift(-1)
-            }
-            AbstractButton {
-                id: today
-                objectName: "calendarToday"
-                visible: !panel.folded
-                text: CalendarWords.today
-                padding: 2
-                focusPolicy: Qt.StrongFocus
-                hoverEnabled: true
-                Accessible.name: CalendarWords.goToToday
-                ToolTip.visible: hovered
-                ToolTip.delay: 600
-                ToolTip.text: CalendarWords.goToToday
-                onClicked: cal.goToToday()
-                contentItem: Text {
-                    text: today.text
-                    textFormat: Text.PlainText
-                    font.family: Theme.uiFont
-                    font.pixelSize: Theme.caption
-                    color: Theme.text
-                    opacity: today.down ? 0.6 : 1
+                HeaderButton {
+                    objectName: "calendarPrevious"
+                    symbol: "chevron.left"
+                    help: CalendarWords.previousMonth
+                    onClicked: cal.shift(-1)
                 }
-                background: Rectangle {
-                    color: "transparent"
-                    radius: 4
-                    border.width: today.visualFocus ? 1.5 : 0
-                    border.color: Theme.accent
+                AbstractButton {
+                    id: today
+                    objectName: "calendarToday"
+                    text: CalendarWords.today
+                    padding: 2
+                    focusPolicy: Qt.StrongFocus
+                    hoverEnabled: true
+                    Accessible.name: CalendarWords.goToToday
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 600
+                    ToolTip.text: CalendarWords.goToToday
+                    onClicked: cal.goToToday()
+                    contentItem: Text {
+                        text: today.text
+                        textFormat: Text.PlainText
+                        font.family: Theme.uiFont
+                        font.pixelSize: Theme.caption
+                        color: Theme.text
+                        opacity: today.down ? 0.6 : 1
+                    }
+                    background: Rectangle {
+                        color: "transparent"
+                        radius: 4
+                        border.width: today.visualFocus ? 1.5 : 0
+                        border.color: Theme.accent
+                    }
+                }
+                HeaderButton {
+                    objectName: "calendarNext"
+                    symbol: "chevron.right"
+                    help: CalendarWords.nextMonth
+                    onClicked: cal.shift(1)
                 }
             }
-            HeaderButton {
-                objectName: "calendarNext"
-                visible: !panel.folded
-                symbol: "chevron.right"
-                help: CalendarWords.nextMonth
-                onClicked: cal.shift(1)
-            }
-            HeaderButton {
-                objectName: "calendarNewEvent"
-                symbol: "plus"
-                help: CalendarWords.addEvent
-                onClicked: cal.newEvent()
-            }
-            HeaderButton {
-                objectName: "calendarFullSize"
-                symbol: "arrow.up.left.and.arrow.down.right"
-                help: CalendarWords.openFullSize
-                onClicked: cal.toggleFullSize()
+            RowLayout {
+                spacing: 2
+                HeaderButton {
+                    objectName: "calendarNewEvent"
+                    symbol: "plus"
+                    help: CalendarWords.addEvent
+                    onClicked: cal.newEvent()
+                }
+                HeaderButton {
+                    objectName: "calendarFullSize"
+                    symbol: "arrow.up.left.and.arrow.down.right"
+                    help: CalendarWords.openFullSize
+                    onClicked: cal.toggleFullSize()
+                }
             }
         }
 

@@ -1,6 +1,5 @@
 #include "CalendarView.hpp"
 
-#include <QDateTime>
 #include <QLocale>
 
 #include <algorithm>
@@ -19,12 +18,6 @@ namespace {
 
 QString calendarWord(std::string_view key) { return qmlvalue::text(CalendarSheetTexts::word(key)); }
 
-QDateTime localDateTime(Date date) {
-  return QDateTime::fromMSecsSinceEpoch(
-      std::chrono::floor<std::chrono::milliseconds>(date).time_since_epoch().count());
-}
-
-QString shortTime(Date date) { return QLocale::system().toString(localDateTime(date).time(), QLocale::ShortFormat); }
 
 QString titleOf(const CalendarEvent& event) {
   return event.title.empty() ? calendarWord("untitled") : qmlvalue::text(event.title);
@@ -105,13 +98,26 @@ void CalendarView::refresh() {
   const LocalDay shown = cursor.localDay(m.calendarMonth());
   const LocalDay selected = cursor.localDay(m.calendarSelectedDay());
   const QLocale locale = QLocale::system();
+  // Hours and minutes in the locale's own hour cycle.
+  LocalCalendar::Formatter shortTime(calendar, "jmm");
+  const auto timeOf = [&](Date date) { return qmlvalue::text(shortTime(date)); };
 
-  monthTitle_ = qmlvalue::text(CalendarViewRules::monthTitle(m.calendarMonth(), calendar));
-  todayTitle_ = qmlvalue::text(CalendarMath::foldedTitle(now, calendar, calendar.localeID()));
-  selectedTitle_ = qmlvalue::text(CalendarMath::foldedTitle(m.calendarSelectedDay(), calendar, calendar.localeID()));
-  agendaTitle_ = qmlvalue::text(CalendarViewRules::dayTitle(m.calendarSelectedDay(), calendar));
-  weekdays_.clear();
-  for (const std::string& name : CalendarViewRules::weekdayNames(calendar, !fullPage_)) weekdays_.append(qmlvalue::text(name));
+  // The names are worded again only when what they name changed: the locale's formatters are slow to make.
+  const Words key{calendar.timeZoneID(), calendar.localeID(), calendar.firstWeekday(), fullPage_, today, shown, selected};
+  if (!words_ || words_->zone != key.zone || words_->locale != key.locale) words_.reset();
+  if (!words_ || words_->month != shown)
+    monthTitle_ = qmlvalue::text(CalendarViewRules::monthTitle(m.calendarMonth(), calendar));
+  if (!words_ || words_->today != today)
+    todayTitle_ = qmlvalue::text(CalendarMath::foldedTitle(now, calendar, calendar.localeID()));
+  if (!words_ || words_->selected != selected) {
+    selectedTitle_ = qmlvalue::text(CalendarMath::foldedTitle(m.calendarSelectedDay(), calendar, calendar.localeID()));
+    agendaTitle_ = qmlvalue::text(CalendarViewRules::dayTitle(m.calendarSelectedDay(), calendar));
+  }
+  if (!words_ || words_->firstWeekday != key.firstWeekday || words_->fullPage != key.fullPage) {
+    weekdays_.clear();
+    for (const std::string& name : CalendarViewRules::weekdayNames(calendar, !fullPage_)) weekdays_.append(qmlvalue::text(name));
+  }
+  words_ = key;
 
   const std::shared_ptr<const MonthLayout> page = m.shownMonth();
   days_ = page->days;
@@ -130,7 +136,7 @@ void CalendarView::refresh() {
     const auto& positions = page->byDay[i];
     for (std::size_t k = 0; k < std::min(positions.size(), linesPerCell); ++k) {
       const EventOccurrence& o = page->occurrences[positions[k]];
-      const QString text = o.event.allDay ? titleOf(o.event) : shortTime(o.start) + QLatin1Char(' ') + titleOf(o.event);
+      const QString text = o.event.allDay ? titleOf(o.event) : timeOf(o.start) + QLatin1Char(' ') + titleOf(o.event);
       cell.lines.append(QVariantMap{{QStringLiteral("text"), text}, {QStringLiteral("event"), qmlvalue::text(o.event.id.string())}});
     }
     if (const std::int64_t more = moreCount(positions.size()); more > 0)
@@ -148,8 +154,8 @@ void CalendarView::refresh() {
   const QString allDay = calendarWord("allDay");
   for (const EventOccurrence& o : occurrences) {
     rows.push_back(DayRow{qmlvalue::text(o.id()), qmlvalue::text(o.event.id.string()), titleOf(o.event),
-                          o.event.allDay ? allDay : shortTime(o.start),
-                          o.event.allDay ? allDay : shortTime(o.start) + QStringLiteral(" – ") + shortTime(o.end),
+                          o.event.allDay ? allDay : timeOf(o.start),
+                          o.event.allDay ? allDay : timeOf(o.start) + QStringLiteral(" – ") + timeOf(o.end),
                           qmlvalue::text(o.event.location), qmlvalue::text(o.event.notes),
                           o.event.repeatRule != EventRepeat::none});
   }

@@ -7,6 +7,10 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "AppModel/ModelLink.hpp"
 #include "KeyedRows.hpp"
 
@@ -136,6 +140,15 @@ class CalendarView : public QObject {
   QStringList weekdays_;
   MonthCells cells_;
   DayRows day_;
+  // What the names above were worded for.
+  struct Words {
+    std::string zone;
+    std::string locale;
+    int firstWeekday = 0;
+    bool fullPage = false;
+    sundrelane::LocalDay today, month, selected;
+  };
+  std::optional<Words> words_;
   // The grid's days, to turn a cell back into its day.
   std::vector<sundrelane::Date> days_;
   // Redraws at the next local midnight, when today moves on.
