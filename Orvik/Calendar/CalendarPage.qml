@@ -197,7 +197,8 @@ Rectangle {
                             color: selected ? Theme.selection : "transparent"
                             border.width: activeFocus ? 1.5 : 0.5
                             border.color: activeFocus ? Theme.accent : Theme.hairline
-                            activeFocusOnTab: true
+                            // Tab stops at the selected day; the arrow keys move between the days.
+                            activeFocusOnTab: index === cal.focusCell
                             Accessible.role: Accessible.Button
                             Accessible.name: label
                             Accessible.onPressAction: cal.select(index)
@@ -244,7 +245,8 @@ Rectangle {
                                         required property var modelData
                                         objectName: "calendarPageLine"
                                         width: cell.width - 8
-                                        focusPolicy: Qt.StrongFocus
+                                        // By keyboard the day panel's rows open the events.
+                                        focusPolicy: Qt.NoFocus
                                         text: modelData.text
                                         Accessible.name: text
                                         onClicked: cal.open(modelData.event)

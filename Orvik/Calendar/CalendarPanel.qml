@@ -183,7 +183,7 @@ Rectangle {
                     columns: 7
                     rowSpacing: 2
                     columnSpacing: 0
-                    // Arrow keys move between the days; Space or Return selects.
+                    // Tab stops at the selected day; the arrow keys move between the days; Space or Return selects.
                     function focusCell(i) {
                         const cell = cells.itemAt(i)
                         if (cell) cell.forceActiveFocus(Qt.TabFocusReason)
@@ -203,7 +203,7 @@ Rectangle {
                             objectName: "calendarDay" + index
                             width: grid.width / 7
                             height: panel.compact ? 23 : 28
-                            focusPolicy: Qt.StrongFocus
+                            focusPolicy: index === cal.focusCell ? Qt.StrongFocus : Qt.ClickFocus
                             Accessible.name: label
                             Accessible.role: Accessible.Button
                             onClicked: cal.select(index)

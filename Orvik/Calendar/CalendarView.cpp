@@ -147,6 +147,7 @@ void CalendarView::refresh() {
 
   // The selected day's list comes from the page when the day is on it.
   const std::ptrdiff_t at = page->indexOf(cursor.startOfDay(m.calendarSelectedDay()));
+  focusCell_ = at >= 0 ? static_cast<int>(at) : 0;
   const std::vector<EventOccurrence> occurrences =
       at >= 0 ? page->occurrencesOn(static_cast<std::size_t>(at)) : m.occurrences(m.calendarSelectedDay());
   std::vector<DayRow> rows;

@@ -94,6 +94,9 @@ class CalendarView : public QObject {
   Q_PROPERTY(QAbstractListModel* cells READ cells CONSTANT)
   Q_PROPERTY(QAbstractListModel* day READ day CONSTANT)
   Q_PROPERTY(int dayCount READ dayCount NOTIFY changed)
+  // The grid cell of the selected day, or 0 when the grid lacks it: the one day Tab stops at (the arrow
+  // keys move among the others).
+  Q_PROPERTY(int focusCell READ focusCell NOTIFY changed)
 
  public:
   explicit CalendarView(QObject* parent = nullptr);
@@ -110,6 +113,7 @@ class CalendarView : public QObject {
   QAbstractListModel* cells() { return &cells_; }
   QAbstractListModel* day() { return &day_; }
   int dayCount() const { return day_.rowCount(); }
+  int focusCell() const noexcept { return focusCell_; }
 
   // The month `months` away from the one shown; the selected day stays.
   Q_INVOKABLE void shift(int months);
@@ -136,6 +140,7 @@ class CalendarView : public QObject {
 
   ModelLink model_;
   bool fullPage_ = false;
+  int focusCell_ = 0;
   QString monthTitle_, todayTitle_, selectedTitle_, agendaTitle_;
   QStringList weekdays_;
   MonthCells cells_;
