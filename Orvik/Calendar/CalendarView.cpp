@@ -98,13 +98,15 @@ void CalendarView::refresh() {
   const LocalDay shown = cursor.localDay(m.calendarMonth());
   const LocalDay selected = cursor.localDay(m.calendarSelectedDay());
   const QLocale locale = QLocale::system();
-  // Hours and minutes in the locale's own hour cycle.
-  LocalCalendar::Formatter shortTime(calendar, "jmm");
-  const auto timeOf = [&](Date date) { return qmlvalue::text(shortTime(date)); };
 
   // The names are worded again only when what they name changed: the locale's formatters are slow to make.
   const Words key{calendar.timeZoneID(), calendar.localeID(), calendar.firstWeekday(), fullPage_, today, shown, selected};
-  if (!words_ || words_->zone != key.zone || words_->locale != key.locale) words_.reset();
+  if (!words_ || words_->zone != key.zone || words_->locale != key.locale) {
+    words_.reset();
+    // Hours and minutes in the locale's own hour cycle.
+    shortTime_ = std::make_unique<LocalCalendar::Formatter>(calendar, "jmm");
+  }
+  const auto timeOf = [&](Date date) { return qmlvalue::text((*shortTime_)(date)); };
   if (!words_ || words_->month != shown)
     monthTitle_ = qmlvalue::text(CalendarViewRules::monthTitle(m.calendarMonth(), calendar));
   if (!words_ || words_->today != today)

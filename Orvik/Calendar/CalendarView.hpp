@@ -7,11 +7,13 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "AppModel/ModelLink.hpp"
+#include "Calendar/LocalCalendar.hpp"
 #include "KeyedRows.hpp"
 
 namespace orvik {
@@ -154,6 +156,8 @@ class CalendarView : public QObject {
     sundrelane::LocalDay today, month, selected;
   };
   std::optional<Words> words_;
+  // The times of the rows and lines, made with the names' zone and locale.
+  std::unique_ptr<sundrelane::LocalCalendar::Formatter> shortTime_;
   // The grid's days, to turn a cell back into its day.
   std::vector<sundrelane::Date> days_;
   // Redraws at the next local midnight, when today moves on.
