@@ -502,6 +502,76 @@ bool showDocumentSheets(orvik::AppModel& model, QQuickWindow& window, const QStr
   return small;
 }
 
+// The calendar panel at the foot of the sidebar and of the side panel, and the full calendar page, on a
+// month of this month's events (a daily series, a trip over several days, a crowded day); each light and
+// dark, and the compact panel and the page also at the smallest and a large window.
+bool showCalendarViews(orvik::AppModel& model, QQuickWindow& window, const QString& folder) {
+  const LocalCalendar calendar = model.appCalendar();
+  LocalCalendar::Cursor cursor(calendar);
+  const Date now = currentDate();
+  const LocalDay today = cursor.localDay(now);
+  const auto at = [&](int dayOffset, int hour, int minute = 0) {
+    return cursor.wallTime(today.year, today.month, today.day + dayOffset, hour, minute).value_or(now);
+  };
+  std::vector<CalendarEvent> events;
+  CalendarEvent standup = CalendarEvent::make("Stand-up", at(-9, 9, 30), at(-9, 9, 45), false);
+  standup.repeatRule = EventRepeat::daily;
+  standup.repeatUntil = at(12, 0);
+  events.push_back(standup);
+  CalendarEvent review = CalendarEvent::make("Team review", at(0, 14), at(0, 15), false);
+  review.location = "Room 4";
+  review.notes = "Bring the Q3 figures and the projector cable.";
+  events.push_back(review);
+  events.push_back(CalendarEvent::make("Dentist", at(0, 17, 15), at(0, 18), false));
+  CalendarEvent trip = CalendarEvent::make("Trip to Lyon", at(3, 0), at(6, 0), true);
+  events.push_back(trip);
+  CalendarEvent choir = CalendarEvent::make("Choir", at(-14, 19), at(-14, 21), false);
+  choir.repeatRule = EventRepeat::weekly;
+  events.push_back(choir);
+  for (const char* title : {"Call the venue", "Lunch with Rosa", "Budget", "Design crit"})
+    events.push_back(CalendarEvent::make(title, at(8, 10 + int(events.size() % 5)), at(8, 11 + int(events.size() % 5)), false));
+  events.push_back(CalendarEvent::make("", at(-2, 11), at(-2, 12), false));
+  model.setCalendarEvents(events);
+  model.setCalendarMonth(now);
+  model.setCalendarSelectedDay(now);
+  const auto both = [&](const QString& name) {
+    for (bool dark : {false, true}) {
+      setLook(model, ThemeFamily::standard, dark);
+      QTest::qWait(200);
+      if (!write(window, folder, QStringLiteral("%1-%2.png").arg(name, dark ? "dark" : "light"))) return false;
+    }
+    setLook(model, ThemeFamily::standard, false);
+    return true;
+  };
+  const auto sized = [&](const QString& name, QSize size) {
+    const QSize before = window.size();
+    window.resize(size);
+    QTest::qWait(200);
+    const bool done = write(window, folder, name);
+    window.resize(before);
+    QTest::qWait(100);
+    return done;
+  };
+  model.setContextTab(ContextTab::context);
+  model.preferences().setShowContextPanel(true);
+  if (!both(QStringLiteral("calendar-compact")) || !sized(QStringLiteral("calendar-compact-smallest.png"), {900, 580}) ||
+      !sized(QStringLiteral("calendar-compact-large.png"), {1920, 1200}))
+    return false;
+  model.preferences().setCalendarSide(CalendarSide::right);
+  if (!both(QStringLiteral("calendar-side-panel"))) return false;
+  model.preferences().setCalendarSide(CalendarSide::left);
+  model.toggleFullCalendar();
+  if (!both(QStringLiteral("calendar-page")) || !sized(QStringLiteral("calendar-page-smallest.png"), {900, 580}) ||
+      !sized(QStringLiteral("calendar-page-large.png"), {1920, 1200}))
+    return false;
+  model.openEvent(review.id);
+  if (!both(QStringLiteral("calendar-page-event"))) return false;
+  model.setEditingEvent(std::nullopt);
+  model.toggleFullCalendar();
+  QTest::qWait(100);
+  return true;
+}
+
 // The to-do panel with people, a source and a done item; the two review sheets; the event sheet and its
 // month; each light and dark, and the event sheet also at the smallest window.
 bool showCalendarScreens(orvik::AppModel& model, QQuickWindow& window, const QString& folder) {
@@ -935,6 +1005,10 @@ int main(int argc, char* argv[]) {
   }
   if (!showCalendarScreens(model, *window, folder)) {
     std::fprintf(stderr, "the calendar screens did not show\n");
+    return 1;
+  }
+  if (!showCalendarViews(model, *window, folder)) {
+    std::fprintf(stderr, "the calendar views did not show\n");
     return 1;
   }
 

@@ -53,6 +53,8 @@ AppModel::AppModel(std::shared_ptr<SettingsStore> defaultsStore, Services servic
   lockCost_ = services.lockCost;
   vpnStatusSource_ = std::move(services.vpnStatus);
   watchChatLists();
+  // The calendar views' month page is laid out again after any change of the events.
+  connect(this, &AppModel::calendarEventsChanged, this, [this] { shownMonth_.reset(); });
   // The selected chat's Library use follows the chat, its settings and the provider kind.
   for (auto changed : {&AppModel::selectedIDChanged, &AppModel::conversationsChanged, &AppModel::providerKindChanged})
     connect(this, changed, this, &AppModel::currentWikiModeChanged);

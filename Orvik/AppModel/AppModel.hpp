@@ -43,6 +43,7 @@
 #include "Calendar/CalendarEvent.hpp"
 #include "Calendar/CalendarTexts.hpp"
 #include "Calendar/LocalCalendar.hpp"
+#include "Calendar/MonthLayout.hpp"
 #include "Calendar/TodoExtractor.hpp"
 #include "Calendar/EventStore.hpp"
 #include "Calendar/TodoItem.hpp"
@@ -250,6 +251,9 @@ enum class Publish {
   X(sundrelane::SidebarMode, previousModeBeforeCalendar, PreviousModeBeforeCalendar,            \
     sundrelane::SidebarMode::chats, Publish::ifChanged)                                         \
   X(OptionalString, calendarMessage, CalendarMessage, {}, Publish::ifChanged)                   \
+  X(Date, calendarMonth, CalendarMonth, sundrelane::currentDate(), Publish::ifChanged)          \
+  X(Date, calendarSelectedDay, CalendarSelectedDay, sundrelane::currentDate(), Publish::ifChanged) \
+  X(OptionalEvent, editingEvent, EditingEvent, {}, Publish::ifChanged)                          \
   X(FeedState, feedState, FeedState, {}, Publish::ifChanged)                                    \
   X(FeedStoreHandle, feedStore, FeedStore, {}, Publish::always)                                \
   X(OptionalString, feedMessage, FeedMessage, {}, Publish::ifChanged)                           \
@@ -1572,7 +1576,8 @@ class AppModel final : public QObject {
  public:
   // ---- The calendar and the to-do list (Calendar.cpp, Todos.cpp) ----
  public:
-  // The calendar of this computer's time zone and locale, whose weeks start as the locale says.
+  // The calendar of this computer's time zone and locale, whose weeks start as weekStart says (the
+  // locale's own first weekday for 0).
   sundrelane::LocalCalendar appCalendar() const;
 
   // -- The calendar (Calendar.cpp) --
@@ -1587,6 +1592,14 @@ class AppModel final : public QObject {
   std::string todaySummary() const;
   // Whether a calendar write runs or waits.
   bool isWritingCalendar() const noexcept { return calendarWriter_.isIdle() == false; }
+  // The page of calendarMonth under appCalendar(): its grid days with their occurrences, from one
+  // expansion kept until the events, the month, the week start or the time zone change.
+  std::shared_ptr<const sundrelane::MonthLayout> shownMonth() const;
+  // Opens the event sheet on the saved event with `id` as it is stored (a series with its first start),
+  // so the whole event is edited; nothing for an unknown id.
+  void openEvent(const sundrelane::Uuid& id);
+  // The full calendar in place of the page shown, or, while it shows, back to the page shown before it.
+  void toggleFullCalendar();
 
   // -- The to-do list and the extractions (Todos.cpp) --
 
@@ -1670,6 +1683,14 @@ class AppModel final : public QObject {
   bool secureStorageFailed_ = false;
   bool todosNotKeptSaid_ = false;
   bool calendarNotKeptSaid_ = false;
+  // shownMonth's page and what it was laid out for; dropped when the events change.
+  struct ShownMonth {
+    sundrelane::LocalDay month;
+    int firstWeekday = 0;
+    std::string zone;
+    std::shared_ptr<const sundrelane::MonthLayout> layout;
+  };
+  mutable std::optional<ShownMonth> shownMonth_;
 };
 
 }  // namespace orvik

@@ -7,14 +7,43 @@
 
 #include "AppModel/AppModel.hpp"
 #include "Calendar/CalendarMath.hpp"
+#include "Calendar/CalendarViewRules.hpp"
 
 namespace orvik {
 
 using namespace sundrelane;
 
 LocalCalendar AppModel::appCalendar() const {
-  // The week-start setting is not offered yet, so the locale's own first weekday holds.
-  return LocalCalendar(QTimeZone::systemTimeZoneId().toStdString(), QLocale::system().name().toStdString());
+  return LocalCalendar(QTimeZone::systemTimeZoneId().toStdString(), QLocale::system().name().toStdString(),
+                       CalendarViewRules::firstWeekday(preferences_.weekStart()));
+}
+
+std::shared_ptr<const MonthLayout> AppModel::shownMonth() const {
+  const LocalCalendar calendar = appCalendar();
+  const LocalDay month = calendar.localDay(calendarMonth_);
+  // Any day of the same month lays out the same page.
+  const auto same = [&](const ShownMonth& shown) {
+    return shown.month.year == month.year && shown.month.month == month.month &&
+           shown.firstWeekday == calendar.firstWeekday() && shown.zone == calendar.timeZoneID();
+  };
+  if (!shownMonth_ || !same(*shownMonth_))
+    shownMonth_ = ShownMonth{month, calendar.firstWeekday(), calendar.timeZoneID(),
+                             std::make_shared<const MonthLayout>(layOutMonth(calendarMonth_, calendarEvents_, calendar))};
+  return shownMonth_->layout;
+}
+
+void AppModel::openEvent(const Uuid& id) {
+  const auto found = std::find_if(calendarEvents_.begin(), calendarEvents_.end(), [&](const CalendarEvent& e) { return e.id == id; });
+  if (found != calendarEvents_.end()) setEditingEvent(*found);
+}
+
+void AppModel::toggleFullCalendar() {
+  if (sidebarMode() == SidebarMode::calendar) {
+    setSidebarMode(previousModeBeforeCalendar());
+  } else {
+    setPreviousModeBeforeCalendar(sidebarMode());
+    setSidebarMode(SidebarMode::calendar);
+  }
 }
 
 SnapshotWriter<AppModel::CalendarWrite> AppModel::calendarWriterFor(AppModel* model) {

@@ -49,15 +49,7 @@ const Command kCommands[] = {
     {"library", SidebarTab::library, [](AppModel& m) { m.open(SidebarTab::library); }},
     {"rss", SidebarTab::rss, [](AppModel& m) { m.open(SidebarTab::rss); }},
     // The full calendar, and back to the page shown before it.
-    {"calendar", {},
-     [](AppModel& m) {
-       if (m.sidebarMode() == SidebarMode::calendar) {
-         m.setSidebarMode(m.previousModeBeforeCalendar());
-       } else {
-         m.setPreviousModeBeforeCalendar(m.sidebarMode());
-         m.setSidebarMode(SidebarMode::calendar);
-       }
-     }},
+    {"calendar", {}, [](AppModel& m) { m.toggleFullCalendar(); }},
     {"notes", SidebarTab::notes, [](AppModel& m) { m.open(SidebarTab::notes); }},
     {"mail", SidebarTab::mail, [](AppModel& m) { m.open(SidebarTab::mail); }},
     {"help", {}, [](AppModel& m) { m.setShowHelp(true); }},
@@ -107,8 +99,12 @@ const std::vector<Sheet>& sheetTable() {
       {"revealHidden",
        [](const AppModel& m, const ContentView&) { return isLockKind(m, LockSheetKind::Case::reveal); },
        clears(&AppModel::setLockSheet)},
-      {"eventEdit", [](const AppModel& m, const ContentView&) { return m.eventDraft().has_value(); },
-       clears(&AppModel::setEventDraft)},
+      {"eventEdit",
+       [](const AppModel& m, const ContentView&) { return m.eventDraft().has_value() || m.editingEvent().has_value(); },
+       [](AppModel& m, ContentView&) {
+         m.setEventDraft(std::nullopt);
+         m.setEditingEvent(std::nullopt);
+       }},
       {"attachmentPreview",
        [](const AppModel& m, const ContentView&) { return m.previewedAttachment().has_value(); },
        clears(&AppModel::setPreviewedAttachment)},
@@ -160,7 +156,8 @@ void ContentView::setModel(QObject* object) {
               this, &ContentView::enabledCommandsChanged);
     model_.on({&ReplyStream::stateChanged}, this, &ContentView::enabledCommandsChanged);
     model_.on({&AppModel::pendingWikiDeletionChanged, &AppModel::pendingChatDeletionChanged,
-               &AppModel::lockSheetChanged, &AppModel::eventDraftChanged, &AppModel::importSeedChanged,
+               &AppModel::lockSheetChanged, &AppModel::eventDraftChanged, &AppModel::editingEventChanged,
+               &AppModel::importSeedChanged,
                &AppModel::fileSheetChanged, &AppModel::previewedAttachmentChanged, &AppModel::showAgentChanged,
                &AppModel::showHelpChanged, &AppModel::showShortcutsChanged, &AppModel::showIndexHealthChanged,
                &AppModel::showEmailDraftChanged, &AppModel::showOnboardingChanged, &AppModel::kbJobChanged,

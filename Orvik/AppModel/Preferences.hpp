@@ -50,6 +50,7 @@ using Raw = SettingForm::Raw<E>;
   X(std::string, vpnServiceName, VpnServiceName, {}, SettingForm::String)                                 \
   X(CalendarSide, calendarSide, CalendarSide, CalendarSide::left, Raw<CalendarSide>)                      \
   X(bool, calendarAgendaHidden, CalendarAgendaHidden, false, SettingForm::Bool)                           \
+  X(bool, calendarCollapsed, CalendarCollapsed, false, SettingForm::Bool)                                 \
   X(Int, weekStart, WeekStart, 0, SettingForm::Integer)                                                   \
   X(bool, showIntro, ShowIntro, true, SettingForm::BoolObject)                                            \
   X(IntroContent, introContent, IntroContent, IntroContent::quote, Raw<IntroContent>)                     \

@@ -22,6 +22,8 @@ FocusScope {
     implicitWidth: row.implicitWidth
     implicitHeight: row.implicitHeight
     activeFocusOnTab: false
+    // The month goes with the picker: a sheet closing while it is open takes it away too.
+    onVisibleChanged: if (!visible) month.close()
 
     function dayStart(d) { return new Date(d.getFullYear(), d.getMonth(), d.getDate()) }
     function allowed(d) { return picker.minimumDate === undefined || dayStart(d) >= dayStart(picker.minimumDate) }

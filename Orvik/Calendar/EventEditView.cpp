@@ -25,14 +25,16 @@ EventEditView::EventEditView(QObject* parent) : QObject(parent) {}
 
 void EventEditView::setModel(QObject* object) {
   if (!model_.follow(object)) return;
-  model_.on({&AppModel::eventDraftChanged}, this, &EventEditView::follow);
+  model_.on({&AppModel::eventDraftChanged, &AppModel::editingEventChanged}, this, &EventEditView::follow);
   model_.on({&AppModel::calendarEventsChanged}, this, &EventEditView::eventChanged);
   emit modelChanged();
   follow();
 }
 
 void EventEditView::follow() {
-  const std::optional<CalendarEvent> draft = model_ ? model_->eventDraft() : std::nullopt;
+  // A draft made outside the calendar comes first; else the event a calendar view opened.
+  const std::optional<CalendarEvent> draft =
+      !model_ ? std::nullopt : model_->eventDraft() ? model_->eventDraft() : model_->editingEvent();
   // The working copy is made once per draft; later changes of the same draft are the sheet's own.
   if (draft && event_ && draft->id == event_->id) return;
   const bool wasShown = shown();
@@ -156,6 +158,8 @@ void EventEditView::close() {
   if (model_->eventDraft() && model_->eventDraft()->id == id) {
     model_->setEventDraft(std::nullopt);
     model_->finishEventDraft(id);
+  } else if (model_->editingEvent() && model_->editingEvent()->id == id) {
+    model_->setEditingEvent(std::nullopt);
   }
   event_.reset();
   emit eventChanged();

@@ -14,8 +14,9 @@
 namespace orvik {
 
 // The event sheet's working copy of the event being made or changed, and its three ways out. It edits the
-// model's event draft (eventDraft, such as a to-do on its way to the calendar); nothing reaches the
-// calendar before Save, and whichever way the sheet closes the draft is finished (finishEventDraft).
+// model's event draft (eventDraft, such as a to-do on its way to the calendar), or else the event a
+// calendar view opened (editingEvent); nothing reaches the calendar before Save. Whichever way the sheet
+// closes, a draft is finished (finishEventDraft) and a view's event let go.
 // Dates are local date-times; an all-day event's end is shown as its last day. Main thread only.
 class EventEditView : public QObject {
   Q_OBJECT

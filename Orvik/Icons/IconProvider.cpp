@@ -126,6 +126,10 @@ constexpr std::array kIcons{
     Icon{"pin.fill", "pin", true},
     Icon{"pin.slash", "pin-off"},
     Icon{"trash", "trash-2"},
+    // The calendar panel and the full calendar.
+    Icon{"arrow.up.left.and.arrow.down.right", "maximize-2"},
+    Icon{"repeat", "repeat"},
+    Icon{"mappin", "map-pin"},
 };
 
 }  // namespace

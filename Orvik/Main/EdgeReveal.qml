@@ -66,6 +66,7 @@ Item {
         objectName: "floatingSidebar"
         view: reveal.view
         floating: true
+        calendarPanel: Component { CalendarPanel { compact: true } }
         width: 252
         height: reveal.height
         // How far the column is in, 0 to 1. Only a reveal moves it: the window's size never slides it.
@@ -85,6 +86,7 @@ Item {
         view: reveal.view
         floating: true
         todoPanel: Component { TodoPanel {} }
+        calendarPanel: Component { CalendarPanel {} }
         width: 316
         height: reveal.height
         property real shown: reveal.peekingPanel ? 1 : 0

@@ -33,6 +33,7 @@ Item {
             width: root.drawn.sidebar
             height: parent.height
             view: root.view
+            calendarPanel: Component { CalendarPanel { compact: true } }
         }
         ResizeHandle {
             objectName: "sidebarHandle"
@@ -74,10 +75,16 @@ Item {
                 active: root.view.page === "notes"
                 sourceComponent: NotesPage {}
             }
+            Loader {
+                anchors.fill: parent
+                active: root.view.page === "calendar"
+                sourceComponent: CalendarPage {}
+            }
             PlaceholderPage {
                 anchors.fill: parent
                 visible: root.view.page !== "chats" && root.view.page !== "lockedChat" && root.view.page !== "wiki"
                          && root.view.page !== "notes"
+                         && root.view.page !== "calendar"
                 page: root.view.page
             }
         }
@@ -95,6 +102,7 @@ Item {
             height: parent.height
             view: root.view
             todoPanel: Component { TodoPanel {} }
+            calendarPanel: Component { CalendarPanel {} }
         }
     }
 

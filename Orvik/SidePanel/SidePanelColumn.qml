@@ -13,6 +13,8 @@ Rectangle {
     property bool floating: false
     // The To-do tab's content, given by the window (the to-do list is its own feature); a blank space without one.
     property Component todoPanel: null
+    // The calendar panel, given by the window likewise; shown at the foot while the calendar is placed on the right.
+    property Component calendarPanel: null
 
     color: Theme.panel
     clip: true
@@ -112,12 +114,14 @@ Rectangle {
             }
         }
 
-        // The small calendar's place when it sits on the right; the calendar itself is not built yet.
-        Item {
+        // The calendar's place when it sits on the right.
+        Loader {
             objectName: column.floating ? "" : "panelCalendar"
             Layout.fillWidth: true
-            visible: panelView.showsCalendar
-            implicitHeight: 0
+            Layout.preferredHeight: item ? item.implicitHeight : 0
+            active: panelView.showsCalendar && column.calendarPanel !== null && column.visible
+            visible: active
+            sourceComponent: column.calendarPanel
         }
     }
 

@@ -10,6 +10,9 @@ Rectangle {
     id: column
     required property ContentView view
     property bool floating: false
+    // The compact calendar, given by the window (the calendar is its own feature); shown below the list while
+    // the calendar is placed on the left.
+    property Component calendarPanel: null
 
     color: Theme.sidebar
     clip: true
@@ -91,7 +94,7 @@ Rectangle {
         id: places
         objectName: "places"
         anchors.top: header.bottom
-        anchors.bottom: card.top
+        anchors.bottom: calendarSlot.top
         width: parent.width
         leftMargin: 8
         rightMargin: 8
@@ -106,6 +109,17 @@ Rectangle {
             rows: sidebarRows
         }
         ScrollBar.vertical: ScrollBar {}
+    }
+
+    Loader {
+        id: calendarSlot
+        objectName: column.floating ? "floatingSidebarCalendar" : "sidebarCalendar"
+        anchors.bottom: card.top
+        width: parent.width
+        height: active && item ? item.implicitHeight : 0
+        active: column.calendarPanel !== null && column.visible && AppModel.preferences.showCalendar
+                && AppModel.preferences.calendarSide === "left"
+        sourceComponent: column.calendarPanel
     }
 
     KBJobCard {

@@ -66,10 +66,33 @@ constexpr Word kWords[] = {
     {"giveTitle", "Give this to-do to…"},
     {"name", "Name"},
     {"give", "Give"},
+    // The calendar panel and the full calendar.
+    {"showCalendar", "Show the calendar"},
+    {"foldCalendar", "Fold the calendar"},
+    {"today", "Today"},
+    {"goToToday", "Go to today"},
+    {"addEvent", "Add an event"},
+    {"openFullSize", "Open the calendar full size (Ctrl+Y)"},
+    {"showDayPlans", "Show this day’s plans"},
+    {"foldDayPlans", "Fold away this day’s plans"},
+    {"nothingPlanned", "Nothing planned."},
+    {"nothingPlannedPage", "Nothing planned. Double-click a day to add an event."},
+    {"edit", "Edit…"},
+    {"closeFullSize", "Close the full calendar (Ctrl+Y)"},
+    {"storedShort", "Stored only on this computer, encrypted."},
+    {"untitled", "Untitled"},
+    {"more", "+%1 more"},
+    {"repeats", "Repeats"},
 };
 
 }  // namespace
 
 std::span<const Word> words() { return kWords; }
+
+std::string_view word(std::string_view key) noexcept {
+  for (const Word& w : kWords)
+    if (w.key == key) return w.text;
+  return {};
+}
 
 }  // namespace sundrelane::CalendarSheetTexts

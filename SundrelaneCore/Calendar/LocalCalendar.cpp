@@ -3,10 +3,13 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 
+#include <unicode/dtptngen.h>
 #include <unicode/gregocal.h>
 #include <unicode/locid.h>
+#include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 #include <unicode/ucal.h>
 
@@ -105,6 +108,32 @@ Date LocalCalendar::startOfDay(Date date) const { return Cursor(*this).startOfDa
 std::optional<Date> LocalCalendar::startOfNextDay(Date date) const { return Cursor(*this).startOfNextDay(date); }
 
 LocalDay LocalCalendar::localDay(Date date) const { return Cursor(*this).localDay(date); }
+
+std::string LocalCalendar::formatted(Date date, std::string_view skeleton) const { return Formatter(*this, skeleton)(date); }
+
+LocalCalendar::Formatter::Formatter(const LocalCalendar& calendar, std::string_view skeleton) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Locale locale(calendar.localeID_.c_str());
+  std::unique_ptr<icu::DateTimePatternGenerator> generator(icu::DateTimePatternGenerator::createInstance(locale, status));
+  if (U_FAILURE(status) || !generator) return;
+  const icu::UnicodeString pattern =
+      generator->getBestPattern(icu::UnicodeString::fromUTF8(icu::StringPiece(skeleton.data(), std::int32_t(skeleton.size()))), status);
+  if (U_FAILURE(status)) return;
+  auto format = std::make_unique<icu::SimpleDateFormat>(pattern, locale, status);
+  if (U_FAILURE(status)) return;
+  format->setCalendar(*calendar.prototype_);  // copies the calendar with its zone, in place of the locale's own reckoning
+  format_ = std::move(format);
+}
+
+LocalCalendar::Formatter::~Formatter() = default;
+
+std::string LocalCalendar::Formatter::operator()(Date date) {
+  if (!format_) return {};
+  icu::UnicodeString text;
+  format_->format(static_cast<UDate>(toMillis(date).whole), text);
+  std::string out;
+  return text.toUTF8String(out);
+}
 
 // ---- Cursor ----
 

@@ -12,6 +12,7 @@
 
 U_NAMESPACE_BEGIN
 class GregorianCalendar;
+class SimpleDateFormat;
 U_NAMESPACE_END
 
 namespace sundrelane {
@@ -66,6 +67,24 @@ class LocalCalendar {
   std::optional<Date> startOfNextDay(Date date) const;
 
   LocalDay localDay(Date date) const;
+
+  // `date` in the locale's best pattern for the ICU skeleton `skeleton` ("yMMMM" gives "March 2025" or
+  // "März 2025"), in this calendar's time zone and Gregorian reckoning; "" when ICU cannot form it.
+  std::string formatted(Date date, std::string_view skeleton) const;
+
+  // formatted() for many dates with one skeleton: the locale's pattern is looked up once. Not thread-safe;
+  // made per use.
+  class Formatter {
+   public:
+    Formatter(const LocalCalendar& calendar, std::string_view skeleton);
+    Formatter(const Formatter&) = delete;
+    Formatter& operator=(const Formatter&) = delete;
+    ~Formatter();
+    std::string operator()(Date date);
+
+   private:
+    std::unique_ptr<icu::SimpleDateFormat> format_;
+  };
 
   // Working copy for a series of steps; not thread-safe, made per call.
   class Cursor {

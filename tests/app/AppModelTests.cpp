@@ -308,8 +308,11 @@ TEST_F(AppModelTest, ReadsEverySettingWithItsDefaultKindTestAndClamp) {
       {"weekStart", R"({"kind":"array","value":[1]})", R"({"kind":"integer","value":0})", {}},
       {"weekStart", R"({"kind":"integer","value":2})", kUnchanged, [](auto& m) { EXPECT_EQ(m.preferences().weekStart(), 2); }},
       {"weekStart", R"({"kind":"integer","value":7})", kUnchanged, {}},
+      {"calendarCollapsed", nullptr, R"({"kind":"boolean","value":false})", {}},
+      {"calendarCollapsed", R"({"kind":"integer","value":1})", R"({"kind":"boolean","value":false})", {}},
+      {"calendarCollapsed", R"({"kind":"boolean","value":true})", kUnchanged,
+       [](auto& m) { EXPECT_TRUE(m.preferences().calendarCollapsed()); }},
       // Keys that no setting reads yet (their screens are not built): kept as stored, never written.
-      {"calendarCollapsed", R"({"kind":"integer","value":1})", kUnchanged, {}},
       {"mailModel", R"({"kind":"string","value":"llama3"})", kUnchanged, {}},
       {"tourSeenVersion", R"({"kind":"string","value":"2"})", kUnchanged, {}},
       {"defaultNoteStorage", R"({"kind":"string","value":"PlainFile"})", kUnchanged, {}},

@@ -1,0 +1,391 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvik
+import Orvik.Calendar
+
+// The small month calendar at the foot of the sidebar (compact, see-through) or of the side panel: the
+// month with its navigation, new event and full size; the weekday letters; six weeks with a dot under every
+// day that has plans; and the selected day's agenda, whose rows open their event and offer Edit… and
+// Delete. The calendar and the agenda fold to their headers.
+Rectangle {
+    id: panel
+    property bool compact: false
+    readonly property bool folded: AppModel.preferences.calendarCollapsed
+    readonly property bool agendaFolded: AppModel.preferences.calendarAgendaHidden
+    readonly property int foldTime: SystemMotion.reduced ? 0 : 150
+
+    objectName: compact ? "compactCalendar" : "sideCalendar"
+    implicitHeight: content.implicitHeight + 21
+    color: compact ? "transparent" : Theme.panel
+    clip: true
+
+    CalendarView {
+        id: cal
+        model: AppModel
+    }
+
+    // The compact form lets what lies beneath show through: a thin veil with the sidebar's colour over it.
+    Rectangle {
+        anchors.fill: parent
+        visible: panel.compact
+        color: Theme.card
+        opacity: 0.55
+    }
+    Rectangle {
+        anchors.fill: parent
+        visible: panel.compact
+        color: Theme.sidebar
+        opacity: 0.45
+    }
+    Rectangle {
+        width: parent.width
+        height: 1
+        color: Theme.hairline
+    }
+
+    component HeaderButton: IconButton {
+        symbolSize: Theme.body
+        tint: Theme.text
+        Layout.alignment: Qt.AlignVCenter
+    }
+
+    ColumnLayout {
+        id: content
+        x: 14
+        y: 11
+        width: parent.width - 28
+        spacing: 6
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+            HeaderButton {
+                objectName: "calendarFold"
+                symbol: panel.folded ? "chevron.up" : "chevron.down"
+                symbolSize: 9
+                help: panel.folded ? CalendarWords.showCalendar : CalendarWords.foldCalendar
+                onClicked: AppModel.preferences.calendarCollapsed = !panel.folded
+            }
+            Text {
+                objectName: "calendarTitle"
+                Layout.fillWidth: true
+                text: panel.folded ? cal.todayTitle : cal.monthTitle
+                textFormat: Text.PlainText
+                font.family: Theme.uiFont
+                font.pixelSize: Theme.callout
+                font.weight: Font.DemiBold
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: Math.round(Theme.callout * 0.8)
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                color: Theme.text
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+            // The month's buttons stand close together, so the title keeps room in the narrow sidebar.
+            RowLayout {
+                spacing: 2
+                visible: !panel.folded
+                HeaderButton {
+                    objectName: "calendarPrevious"
+                    symbol: "chevron.left"
+                    help: CalendarWords.previousMonth
+                    onClicked: cal.shift(-1)
+                }
+                AbstractButton {
+                    id: today
+                    objectName: "calendarToday"
+                    text: CalendarWords.today
+                    padding: 2
+                    focusPolicy: Qt.StrongFocus
+                    hoverEnabled: true
+                    Accessible.name: CalendarWords.goToToday
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 600
+                    ToolTip.text: CalendarWords.goToToday
+                    onClicked: cal.goToToday()
+                    contentItem: Text {
+                        text: today.text
+                        textFormat: Text.PlainText
+                        font.family: Theme.uiFont
+                        font.pixelSize: Theme.caption
+                        color: Theme.text
+                        opacity: today.down ? 0.6 : 1
+                    }
+                    background: Rectangle {
+                        color: "transparent"
+                        radius: 4
+                        border.width: today.visualFocus ? 1.5 : 0
+                        border.color: Theme.accent
+                    }
+                }
+                HeaderButton {
+                    objectName: "calendarNext"
+                    symbol: "chevron.right"
+                    help: CalendarWords.nextMonth
+                    onClicked: cal.shift(1)
+                }
+            }
+            RowLayout {
+                spacing: 2
+                HeaderButton {
+                    objectName: "calendarNewEvent"
+                    symbol: "plus"
+                    help: CalendarWords.addEvent
+                    onClicked: cal.newEvent()
+                }
+                HeaderButton {
+                    objectName: "calendarFullSize"
+                    symbol: "arrow.up.left.and.arrow.down.right"
+                    help: CalendarWords.openFullSize
+                    onClicked: cal.toggleFullSize()
+                }
+            }
+        }
+
+        // Weekday letters, the grid and the agenda fold away under the header.
+        Item {
+            Layout.fillWidth: true
+            Layout.preferredHeight: panel.folded ? 0 : body.implicitHeight
+            visible: Layout.preferredHeight > 0
+            clip: true
+            Behavior on Layout.preferredHeight { NumberAnimation { duration: panel.foldTime; easing.type: Easing.OutQuad } }
+
+            ColumnLayout {
+                id: body
+                width: parent.width
+                spacing: 6
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 0
+                    Repeater {
+                        model: cal.weekdays
+                        delegate: Text {
+                            required property string modelData
+                            Layout.fillWidth: true
+                            Layout.preferredWidth: 1
+                            horizontalAlignment: Text.AlignHCenter
+                            text: modelData
+                            textFormat: Text.PlainText
+                            font.family: Theme.uiFont
+                            font.pixelSize: Theme.caption2
+                            color: Theme.secondaryText
+                        }
+                    }
+                }
+
+                Grid {
+                    id: grid
+                    objectName: "calendarGrid"
+                    Layout.fillWidth: true
+                    columns: 7
+                    rowSpacing: 2
+                    columnSpacing: 0
+                    // Tab stops at the selected day; the arrow keys move between the days; Space or Return selects.
+                    function focusCell(i) {
+                        const cell = cells.itemAt(i)
+                        if (cell) cell.forceActiveFocus(Qt.TabFocusReason)
+                    }
+                    Repeater {
+                        id: cells
+                        model: cal.cells
+                        delegate: AbstractButton {
+                            id: cell
+                            required property int index
+                            required property int number
+                            required property bool inMonth
+                            required property bool today
+                            required property bool selected
+                            required property bool busy
+                            required property string label
+                            objectName: "calendarDay" + index
+                            width: grid.width / 7
+                            height: panel.compact ? 23 : 28
+                            focusPolicy: index === cal.focusCell ? Qt.StrongFocus : Qt.ClickFocus
+                            Accessible.name: label
+                            Accessible.role: Accessible.Button
+                            onClicked: cal.select(index)
+                            Keys.onLeftPressed: grid.focusCell(index - 1)
+                            Keys.onRightPressed: grid.focusCell(index + 1)
+                            Keys.onUpPressed: grid.focusCell(index - 7)
+                            Keys.onDownPressed: grid.focusCell(index + 7)
+                            background: Rectangle {
+                                radius: 7
+                                color: cell.today ? Theme.accent : cell.selected ? Theme.selection : "transparent"
+                                border.width: cell.visualFocus ? 1.5 : 0
+                                border.color: cell.today ? Theme.accentText : Theme.accent
+                            }
+                            contentItem: Column {
+                                spacing: 1
+                                topPadding: (cell.height - dayNumber.height - 5) / 2
+                                Text {
+                                    id: dayNumber
+                                    width: cell.width
+                                    horizontalAlignment: Text.AlignHCenter
+                                    text: cell.number
+                                    textFormat: Text.PlainText
+                                    font.family: Theme.uiFont
+                                    font.pixelSize: Theme.caption
+                                    font.bold: cell.today
+                                    color: cell.today ? Theme.accentText : cell.inMonth ? Theme.text : Theme.secondaryText
+                                    opacity: cell.today || cell.inMonth ? 1 : 0.5
+                                }
+                                Rectangle {
+                                    objectName: "busyDot"
+                                    anchors.horizontalCenter: parent.horizontalCenter
+                                    width: 4
+                                    height: 4
+                                    radius: 2
+                                    visible: cell.busy
+                                    // On today's accent the dot takes the accent's text colour, so it stays seen.
+                                    color: cell.today ? Theme.accentText : Theme.accent
+                                }
+                            }
+                        }
+                    }
+                }
+
+                AbstractButton {
+                    id: agendaHeader
+                    objectName: "agendaHeader"
+                    Layout.fillWidth: true
+                    Layout.topMargin: 4
+                    focusPolicy: Qt.StrongFocus
+                    hoverEnabled: true
+                    readonly property string help: panel.agendaFolded ? CalendarWords.showDayPlans : CalendarWords.foldDayPlans
+                    Accessible.name: cal.agendaTitle
+                    Accessible.description: help
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 600
+                    ToolTip.text: help
+                    onClicked: AppModel.preferences.calendarAgendaHidden = !panel.agendaFolded
+                    background: Rectangle {
+                    color: "transparent"
+                    radius: 4
+                    border.width: agendaHeader.visualFocus ? 1.5 : 0
+                    border.color: Theme.accent
+                }
+                    contentItem: RowLayout {
+                        spacing: 4
+                        Icon {
+                            name: panel.agendaFolded ? "chevron.right" : "chevron.down"
+                            size: 8
+                            color: Theme.secondaryText
+                        }
+                        Text {
+                            objectName: "agendaTitle"
+                            text: cal.agendaTitle
+                            textFormat: Text.PlainText
+                            font.family: Theme.uiFont
+                            font.pixelSize: Theme.caption
+                            font.weight: Font.DemiBold
+                            color: Theme.secondaryText
+                        }
+                        Text {
+                            objectName: "agendaCount"
+                            visible: panel.agendaFolded && cal.dayCount > 0
+                            text: cal.dayCount
+                            textFormat: Text.PlainText
+                            font.family: Theme.uiFont
+                            font.pixelSize: Theme.caption2
+                            color: Theme.secondaryText
+                        }
+                        Item { Layout.fillWidth: true }
+                    }
+                }
+
+                Text {
+                    objectName: "agendaEmpty"
+                    visible: !panel.agendaFolded && cal.dayCount === 0
+                    text: CalendarWords.nothingPlanned
+                    textFormat: Text.PlainText
+                    font.family: Theme.uiFont
+                    font.pixelSize: Theme.caption
+                    color: Theme.secondaryText
+                }
+
+                ListView {
+                    id: agenda
+                    objectName: "agenda"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: Math.min(contentHeight, panel.compact ? 50 : 72)
+                    visible: !panel.agendaFolded && cal.dayCount > 0
+                    clip: true
+                    spacing: 3
+                    boundsBehavior: Flickable.StopAtBounds
+                    keyNavigationEnabled: false
+                    model: cal.day
+                    ScrollBar.vertical: ScrollBar {}
+                    delegate: AbstractButton {
+                        id: row
+                        required property string event
+                        required property string title
+                        required property string time
+                        required property bool repeats
+                        objectName: "agendaRow"
+                        width: agenda.width
+                        focusPolicy: Qt.StrongFocus
+                        Accessible.name: time + " " + title
+                        onClicked: cal.open(event)
+                        Keys.onMenuPressed: menu.popup(row, 0, row.height)
+                        Keys.onPressed: (e) => {
+                            if (e.key === Qt.Key_F10 && (e.modifiers & Qt.ShiftModifier)) {
+                                menu.popup(row, 0, row.height)
+                                e.accepted = true
+                            }
+                        }
+                        onActiveFocusChanged: if (activeFocus) agenda.positionViewAtIndex(index, ListView.Contain)
+                        TapHandler {
+                            acceptedButtons: Qt.RightButton
+                            onTapped: (point) => menu.popup(row, point.position.x, point.position.y)
+                        }
+                        background: Rectangle {
+                    color: "transparent"
+                    radius: 4
+                    border.width: row.visualFocus ? 1.5 : 0
+                    border.color: Theme.accent
+                }
+                        contentItem: RowLayout {
+                            spacing: 6
+                            Text {
+                                Layout.preferredWidth: 56
+                                Layout.alignment: Qt.AlignBaseline
+                                text: row.time
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                font.family: Theme.uiFont
+                                font.pixelSize: Theme.caption2
+                                color: Theme.secondaryText
+                            }
+                            Text {
+                                Layout.fillWidth: true
+                                Layout.alignment: Qt.AlignBaseline
+                                text: row.title
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                                font.family: Theme.uiFont
+                                font.pixelSize: Theme.caption
+                                color: Theme.text
+                            }
+                            Icon {
+                                objectName: "agendaRepeats"
+                                visible: row.repeats
+                                name: "repeat"
+                                size: 8
+                                color: Theme.secondaryText
+                            }
+                        }
+                        EventMenu {
+                            id: menu
+                            calendar: cal
+                            eventID: row.event
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
