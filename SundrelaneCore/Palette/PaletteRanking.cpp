@@ -1,6 +1,9 @@
 #include "Palette/PaletteRanking.hpp"
 
+#include <algorithm>
 #include <array>
+#include <stdexcept>
+#include <utility>
 
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
@@ -61,6 +64,166 @@ std::string PaletteRanking::stem(std::string_view text) {
     return std::string(rest) + (suffix == "ies" ? "y" : "");
   }
   return std::string(text);
+}
+
+std::optional<std::string> PaletteRanking::usefulStem(std::string_view word) {
+  std::string stemmed = stem(word);
+  if (stemmed == word || Text::characterCount(stemmed) < 4) return std::nullopt;
+  return stemmed;
+}
+
+std::vector<std::string> PaletteRanking::words(std::string_view text) {
+  const std::string folded = fold(text);
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (start < folded.size()) {
+    std::size_t end = folded.find(' ', start);
+    if (end == std::string::npos) end = folded.size();
+    if (end > start) out.emplace_back(folded, start, end - start);
+    start = end + 1;
+  }
+  return out;
+}
+
+PaletteRanking::Query::Query(std::vector<std::string> queryWords) : words(std::move(queryWords)) {
+  stems.reserve(words.size());
+  for (const std::string& word : words) {
+    stems.push_back(usefulStem(word));
+    if (!joined.empty()) joined += ' ';
+    joined += word;
+  }
+}
+
+namespace {
+
+bool startsWithWordOrStem(std::string_view token, const std::string& word, const std::optional<std::string>& stem) {
+  return token.starts_with(word) || (stem && token.starts_with(*stem));
+}
+
+bool hasWordOrStem(const SearchText& text, const std::string& word, const std::optional<std::string>& stem) {
+  return text.hasTokenWithPrefix(word) || (stem && text.hasTokenWithPrefix(*stem));
+}
+
+}  // namespace
+
+std::optional<int> PaletteRanking::rank(const Query& query, const SearchText& title, const SearchText& details,
+                                        const SearchText* text) {
+  int worst = 0;
+  for (std::size_t i = 0; i < query.words.size(); ++i) {
+    const std::string& word = query.words[i];
+    const std::optional<std::string>& stem = query.stems[i];
+    int tier = 0;
+    if (hasWordOrStem(title, word, stem))
+      tier = 1;
+    else if (title.folded().find(word) != std::string::npos)
+      tier = 2;
+    else if (details.folded().find(word) != std::string::npos || (stem && details.hasTokenWithPrefix(*stem)))
+      tier = 3;
+    else if (text != nullptr && hasWordOrStem(*text, word, stem))
+      tier = 4;
+    else
+      return std::nullopt;
+    worst = std::max(worst, tier);
+  }
+  if (worst != 1) return worst;
+  if (title.folded().starts_with(query.joined)) return 0;
+  if (query.words.size() == 1) {
+    const std::string_view first = title.firstShortWord();
+    if (!first.empty() && startsWithWordOrStem(first, query.words.front(), query.stems.front())) return 0;
+  }
+  return 1;
+}
+
+std::optional<int> PaletteRanking::rank(const std::vector<std::string>& words, const SearchText& title,
+                                        const SearchText& details, const SearchText* text) {
+  return rank(Query(words), title, details, text);
+}
+
+std::optional<int> PaletteRanking::rank(const std::vector<std::string>& words, std::string_view title,
+                                        std::optional<std::string_view> subtitle) {
+  return rank(Query(words), SearchText(title), SearchText(subtitle.value_or(std::string_view{})));
+}
+
+int PaletteRanking::sectionOrder(std::string_view section) {
+  // The three names are ASCII, and no other character lower-cases to one of their letters, so an ASCII
+  // case-insensitive comparison is the comparison in lower case.
+  const auto is = [section](std::string_view name) {
+    return std::equal(section.begin(), section.end(), name.begin(), name.end(), [](char a, char b) {
+      return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+    });
+  };
+  if (is("library") || is("notes")) return 0;
+  if (is("conversations")) return 1;
+  return 2;
+}
+
+SearchText::SearchText(std::string_view text) {
+  const std::string folded = PaletteRanking::fold(text);
+  if (folded.size() > UINT32_MAX) throw std::length_error("text too long to search");
+  folded_.reserve(folded.size());
+  std::vector<Token> tokens;
+  std::size_t start = 0;
+  while (start < folded.size()) {
+    std::size_t end = folded.find(' ', start);
+    if (end == std::string::npos) end = folded.size();
+    if (end > start) {
+      if (!folded_.empty()) folded_ += ' ';
+      tokens.push_back({static_cast<std::uint32_t>(folded_.size()), static_cast<std::uint32_t>(end - start)});
+      folded_.append(folded, start, end - start);
+    }
+    start = end + 1;
+  }
+  short_ = tokens.size() <= 40;
+  std::sort(tokens.begin(), tokens.end(), [this](Token a, Token b) { return view(a) < view(b); });
+  tokens.erase(std::unique(tokens.begin(), tokens.end(), [this](Token a, Token b) { return view(a) == view(b); }),
+               tokens.end());
+  tokens.shrink_to_fit();
+  sorted_ = std::move(tokens);
+}
+
+const SearchText& SearchText::empty() noexcept {
+  static const SearchText shared;
+  return shared;
+}
+
+std::vector<std::string_view> SearchText::sortedTokens() const {
+  std::vector<std::string_view> out;
+  out.reserve(sorted_.size());
+  for (Token token : sorted_) out.push_back(view(token));
+  return out;
+}
+
+std::vector<std::string_view> SearchText::tokensInOrder() const {
+  std::vector<std::string_view> out;
+  if (!short_) return out;
+  std::size_t start = 0;
+  while (start < folded_.size()) {
+    std::size_t end = folded_.find(' ', start);
+    if (end == std::string::npos) end = folded_.size();
+    out.emplace_back(folded_.data() + start, end - start);
+    start = end + 1;
+  }
+  return out;
+}
+
+std::string_view SearchText::firstShortWord() const noexcept {
+  if (!short_) return {};
+  const std::string_view all(folded_);
+  return all.substr(0, all.find(' '));
+}
+
+bool SearchText::hasTokenWithPrefix(std::string_view prefix) const noexcept {
+  // Every word that begins with `prefix` follows it directly in ascending order, so the first word not
+  // less than the prefix is the only one to look at.
+  const auto found = std::lower_bound(sorted_.begin(), sorted_.end(), prefix,
+                                      [this](Token token, std::string_view value) { return view(token) < value; });
+  return found != sorted_.end() && view(*found).starts_with(prefix);
+}
+
+bool SearchText::hasWordStarting(std::string_view word) const {
+  if (hasTokenWithPrefix(word)) return true;
+  const std::optional<std::string> stem = PaletteRanking::usefulStem(word);
+  return stem && hasTokenWithPrefix(*stem);
 }
 
 }  // namespace sundrelane

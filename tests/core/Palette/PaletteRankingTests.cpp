@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,8 @@
 namespace palette_ranking_tests {
 
 using sundrelane::PaletteRanking;
+using sundrelane::SearchText;
+using Words = std::vector<std::string>;
 
 TEST(PaletteRanking, StemRemovesTheFirstFittingSuffix) {
   const std::vector<std::pair<std::string, std::string>> cases{
@@ -16,6 +19,8 @@ TEST(PaletteRanking, StemRemovesTheFirstFittingSuffix) {
       {"recipe", "recip"},        {"sing", "sing"},         {"ties", "ties"},         {"uses", "uses"},
       {"Books", "Book"},          {"BOOKS", "BOOKS"},       {"", ""},                 {"café", "café"},
       {"éééés", "éééé"},          {"bus", "bus"},           {"trees", "tree"},
+      {"meetings", "meet"},       {"notes", "note"},        {"sings", "sing"},        {"creations", "creation"},
+      {"note", "note"},
   };
   for (const auto& [text, stem] : cases) EXPECT_EQ(PaletteRanking::stem(text), stem) << text;
 }
@@ -27,6 +32,7 @@ TEST(PaletteRanking, FoldLowersStripsAndSpacesOutPunctuation) {
       {"ｶﾀｶﾅ ＡＢＣ１２３", "カタカナ abc123"},  // half-width katakana, full-width digits
       {"Straße", "strasse"},
       {"ΟΔΟΣ", "οδοσ"},  // case folding, not lower-casing: no final sigma
+      {"οδος", "οδοσ"},  // a written final sigma folds to the ordinary one
       {"rock'n'roll", "rocknroll"},
       {"‘quoted’", "quoted"},
       {"“double”", " double "},
@@ -39,6 +45,116 @@ TEST(PaletteRanking, FoldLowersStripsAndSpacesOutPunctuation) {
       {"", ""},
   };
   for (const auto& [text, folded] : cases) EXPECT_EQ(PaletteRanking::fold(text), folded) << text;
+}
+
+TEST(PaletteRanking, WordsAreTheFoldedPiecesBetweenSpaces) {
+  const std::vector<std::pair<std::string, Words>> cases{
+      {"  a--b  ", {"a", "b"}},
+      {"Team Meetings", {"team", "meetings"}},
+      {"Don’t—stop", {"dont", "stop"}},
+      {"...!? ", {}},
+      {"", {}},
+  };
+  for (const auto& [text, words] : cases) EXPECT_EQ(PaletteRanking::words(text), words) << text;
+}
+
+TEST(PaletteRanking, SearchTextKeepsFoldedWordsSortedAndShortTextsInOrder) {
+  struct Case {
+    std::string text;
+    std::string folded;
+    std::vector<std::string_view> sorted;
+    std::vector<std::string_view> inOrder;
+  };
+  const Case cases[] = {
+      {"  Beta, alpha  beta! Éclair ", "beta alpha beta eclair", {"alpha", "beta", "eclair"},
+       {"beta", "alpha", "beta", "eclair"}},
+      {"zeta Zulu ábc", "zeta zulu abc", {"abc", "zeta", "zulu"}, {"zeta", "zulu", "abc"}},
+      {"é e z", "e e z", {"e", "z"}, {"e", "e", "z"}},
+      {"日本 über", "日本 uber", {"uber", "日本"}, {"日本", "uber"}},  // code-point order
+      {"--", "", {}, {}},
+  };
+  for (const Case& c : cases) {
+    const SearchText text(c.text);
+    EXPECT_EQ(text.folded(), c.folded) << c.text;
+    EXPECT_EQ(text.sortedTokens(), c.sorted) << c.text;
+    EXPECT_EQ(text.tokensInOrder(), c.inOrder) << c.text;
+  }
+  EXPECT_EQ(SearchText(""), SearchText::empty());
+  EXPECT_EQ(SearchText(" ,, "), SearchText::empty());
+}
+
+TEST(PaletteRanking, OnlyTextsOfAtMostFortyWordsKeepTheirOrder) {
+  const auto textOf = [](int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += "w" + std::to_string(i) + " ";
+    return text;
+  };
+  EXPECT_EQ(SearchText(textOf(40)).tokensInOrder().size(), 40u);
+  EXPECT_EQ(SearchText(textOf(40)).firstShortWord(), "w0");
+  EXPECT_TRUE(SearchText(textOf(41)).tokensInOrder().empty());
+  EXPECT_EQ(SearchText(textOf(41)).firstShortWord(), "");
+  EXPECT_EQ(SearchText(textOf(41)).sortedTokens().size(), 41u);
+}
+
+TEST(PaletteRanking, AWordStartsATextWordDirectlyOrThroughItsStem) {
+  const SearchText text("Team meetings and stories about apples");
+  const std::vector<std::pair<std::string, bool>> cases{
+      {"meet", true},       {"meetings", true}, {"meeting", true},  // stem "meet"
+      {"storied", true},                                          // stem "stori"
+      {"stories", true},    {"apple", true},    {"apples", true},
+      {"teams", true},      // stem "team"
+      {"eetings", false},   {"uses", false},    {"zzz", false},     {"", true},
+  };
+  for (const auto& [word, found] : cases) EXPECT_EQ(text.hasWordStarting(word), found) << word;
+}
+
+TEST(PaletteRanking, RankTiersAnEntryByWhereEachWordIsFound) {
+  std::string longTitle = "weekly planning";
+  for (int i = 0; i < 40; ++i) longTitle += " filler";
+  struct Case {
+    std::string query;
+    std::string title;
+    std::string details;
+    std::optional<std::string> body;
+    std::optional<int> rank;
+  };
+  const Case cases[] = {
+      {"", "Anything", "", std::nullopt, 0},
+      {"meet", "Team meetings", "", std::nullopt, 1},
+      {"team meet", "Team meetings", "", std::nullopt, 0},       // the title begins with the query
+      {"meetings", "Meeting notes", "", std::nullopt, 0},        // through the stem, on the first word
+      {"TEAM", "Team meetings", "", std::nullopt, 0},            // one word starting the first title word
+      {"meet team", "Team meetings", "", std::nullopt, 1},       // every word starts a title word, out of order
+      {"ample", "Example", "", std::nullopt, 2},                 // contained inside a title word
+      {"team ample", "Team example", "", std::nullopt, 2},       // the worse word decides
+      {"work", "Plans", "Work · planning", std::nullopt, 3},     // starts a details word
+      {"ork", "Plans", "Work", std::nullopt, 3},                 // contained in the details
+      {"recipes", "Plans", "recipe", std::nullopt, 3},           // the details through the stem
+      {"cheese", "Plans", "Work", "Cheese and bread", 4},        // only in the body
+      {"cheese", "Plans", "Work", std::nullopt, std::nullopt},   // no body, no match
+      {"heese", "Plans", "Work", "Cheese", std::nullopt},        // a body word must start with it
+      {"plans zebra", "Plans", "Work", "bread", std::nullopt},   // one unmatched word decides
+      {"café", "Cafe notes", "", std::nullopt, 0},
+      {"weekly", longTitle, "", std::nullopt, 0},                // whole-query rule, over 40 words
+      {"planning", longTitle, "", std::nullopt, 1},              // first-word rule needs at most 40 words
+      {"planning", "planning", "", std::nullopt, 0},
+      {"filler", "weekly planning", "", "filler", 4},
+  };
+  for (const Case& c : cases) {
+    const SearchText title(c.title), details(c.details);
+    const std::optional<SearchText> body = c.body ? std::optional<SearchText>(SearchText(*c.body)) : std::nullopt;
+    EXPECT_EQ(PaletteRanking::rank(PaletteRanking::words(c.query), title, details, body ? &*body : nullptr), c.rank)
+        << c.query << " / " << c.title;
+  }
+  EXPECT_EQ(PaletteRanking::rank(Words{"work"}, "Plans", std::optional<std::string_view>("Work")), 3);
+  EXPECT_EQ(PaletteRanking::rank(Words{"work"}, "Plans", std::nullopt), std::nullopt);
+}
+
+TEST(PaletteRanking, SectionOrderPutsPagesAndNotesFirstIgnoringCase) {
+  const std::vector<std::pair<std::string, int>> cases{
+      {"LIBRARY", 0}, {"Notes", 0}, {"library", 0}, {"Conversations", 1}, {"Actions", 2}, {"", 2}, {"Librar", 2},
+  };
+  for (const auto& [section, order] : cases) EXPECT_EQ(PaletteRanking::sectionOrder(section), order) << section;
 }
 
 }  // namespace palette_ranking_tests
