@@ -1,0 +1,184 @@
+#include "Palette/PaletteSearch.hpp"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include <unicode/coll.h>
+#include <unicode/locid.h>
+
+#include "Platform/Text.hpp"
+
+namespace sundrelane {
+
+namespace {
+
+// The user's collation with letter case ignored (secondary strength: accents still count). ICU collators are
+// safe for concurrent use of their const operations, so one serves every thread.
+const icu::Collator* titleCollator() {
+  static const std::unique_ptr<icu::Collator> collator = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Collator> made(icu::Collator::createInstance(icu::Locale::getDefault(), status));
+    if (U_FAILURE(status)) return std::unique_ptr<icu::Collator>();
+    made->setStrength(icu::Collator::SECONDARY);
+    return made;
+  }();
+  return collator.get();
+}
+
+// A key whose byte order is the collation order of titles, so that sorting many results compares bytes.
+std::string collationKey(std::string_view title) {
+  const icu::Collator* collator = titleCollator();
+  if (collator == nullptr) return Text::fold(title);
+  const icu::UnicodeString text = Text::toUnicodeString(title);
+  std::string key(64, '\0');
+  auto length = collator->getSortKey(text, reinterpret_cast<std::uint8_t*>(key.data()),
+                                     static_cast<std::int32_t>(key.size()));
+  if (static_cast<std::size_t>(length) > key.size()) {
+    key.resize(static_cast<std::size_t>(length));
+    length = collator->getSortKey(text, reinterpret_cast<std::uint8_t*>(key.data()), length);
+  }
+  key.resize(static_cast<std::size_t>(length));
+  return key;
+}
+
+std::string joinedDetails(const std::optional<std::string>& subtitle, const std::vector<std::string>& keywords) {
+  std::string details = subtitle.value_or(std::string());
+  for (const std::string& keyword : keywords) {
+    details += ' ';
+    details += keyword;
+  }
+  return details;
+}
+
+}  // namespace
+
+PaletteCandidate::PaletteCandidate(std::string id_, Kind kind_, std::string section_, std::string title_,
+                                   std::optional<std::string> subtitle_, const std::vector<std::string>& keywords,
+                                   std::optional<std::string_view> body)
+    : id(std::move(id_)),
+      kind(kind_),
+      section(std::move(section_)),
+      title(std::move(title_)),
+      subtitle(std::move(subtitle_)),
+      titleText(title),
+      detailText(joinedDetails(subtitle, keywords)),
+      bodyText(body ? std::optional<SearchText>(SearchText(*body)) : std::nullopt),
+      sectionOrder(PaletteRanking::sectionOrder(section)),
+      titleKey(collationKey(title)) {}
+
+std::string PaletteSearch::conversationID(const Uuid& id) { return "c-" + id.string(); }
+
+std::string PaletteSearch::noteID(const Uuid& id) { return "n-" + id.string(); }
+
+std::string PaletteSearch::pageID(const Uuid& section, const PageID& page) {
+  return "p-" + section.string() + "-" + page.path();
+}
+
+std::vector<PaletteCandidate> PaletteSearch::candidates(const std::vector<ConversationEntry>& conversations,
+                                                        const std::vector<SectionPages>& sections,
+                                                        const std::vector<Note>& notes) {
+  using Kind = PaletteCandidate::Kind;
+  std::vector<PaletteCandidate> out;
+  std::size_t pageCount = 0;
+  for (const SectionPages& section : sections) pageCount += section.pages.size();
+  out.reserve(notes.size() + conversations.size() + pageCount);
+  for (const Note& note : Note::ordered(notes))
+    out.emplace_back(noteID(note.id), Kind::note, "Notes", note.title(), "Note", std::vector<std::string>{},
+                     note.body);
+  for (const ConversationEntry& conversation : conversations)
+    out.emplace_back(conversationID(conversation.id), Kind::conversation, "Conversations", conversation.title,
+                     conversation.isIncognito ? std::optional<std::string>("Incognito") : std::nullopt,
+                     std::vector<std::string>{}, conversation.text);
+  for (const SectionPages& section : sections)
+    for (const auto& page : section.pages)
+      out.emplace_back(pageID(section.sectionID, page->summary.pageID), Kind::page, "Library", page->summary.title,
+                       section.sectionName, page->tags, page->body);
+  return out;
+}
+
+std::vector<PaletteResult> PaletteSearch::results(std::string_view query,
+                                                  const std::vector<PaletteCandidate>& actions,
+                                                  const std::vector<PaletteCandidate>& others,
+                                                  std::size_t browseLimit, std::size_t browseConversations,
+                                                  std::size_t browsePages) {
+  using Kind = PaletteCandidate::Kind;
+  std::vector<std::string> words = PaletteRanking::words(query);
+  std::vector<PaletteResult> out;
+  if (words.empty()) {
+    constexpr std::size_t browseNotes = 10;
+    std::vector<const PaletteCandidate*> notes, conversations, pages;
+    for (const PaletteCandidate& candidate : others) {
+      if (candidate.kind == Kind::note && notes.size() < browseNotes)
+        notes.push_back(&candidate);
+      else if (candidate.kind == Kind::conversation && conversations.size() < browseConversations)
+        conversations.push_back(&candidate);
+      else if (candidate.kind == Kind::page && pages.size() < browsePages)
+        pages.push_back(&candidate);
+    }
+    const auto add = [&](const PaletteCandidate* candidate) {
+      if (out.size() < browseLimit) out.push_back({candidate, 0});
+    };
+    for (const PaletteCandidate& action : actions) add(&action);
+    for (const auto* list : {&notes, &conversations, &pages})
+      for (const PaletteCandidate* candidate : *list) add(candidate);
+    return out;
+  }
+
+  const PaletteRanking::Query prepared(std::move(words));
+  const auto rankAll = [&](const std::vector<PaletteCandidate>& candidates) {
+    for (const PaletteCandidate& candidate : candidates) {
+      const std::optional<int> rank = PaletteRanking::rank(prepared, candidate.titleText, candidate.detailText,
+                                                           candidate.bodyText ? &*candidate.bodyText : nullptr);
+      if (rank) out.push_back({&candidate, *rank});
+    }
+  };
+  rankAll(actions);
+  rankAll(others);
+  std::stable_sort(out.begin(), out.end(), [](const PaletteResult& a, const PaletteResult& b) {
+    if (a.rank != b.rank) return a.rank < b.rank;
+    if (a.candidate->sectionOrder != b.candidate->sectionOrder)
+      return a.candidate->sectionOrder < b.candidate->sectionOrder;
+    if (const int order = a.candidate->titleKey.compare(b.candidate->titleKey); order != 0) return order < 0;
+    return a.candidate->id < b.candidate->id;
+  });
+  return out;
+}
+
+std::optional<std::size_t> PaletteSelection::index(const std::vector<std::string>& ids) const {
+  if (ids.empty()) return std::nullopt;
+  if (!selectedID) return 0;
+  const auto found = std::find(ids.begin(), ids.end(), *selectedID);
+  return found == ids.end() ? 0 : static_cast<std::size_t>(found - ids.begin());
+}
+
+std::optional<std::string> PaletteSelection::idToRun(const std::vector<std::string>& ids) const {
+  const std::optional<std::size_t> position = index(ids);
+  if (!position) return std::nullopt;
+  return ids[*position];
+}
+
+void PaletteSelection::move(int delta, const std::vector<std::string>& ids) {
+  const std::optional<std::size_t> position = index(ids);
+  if (!position) {
+    selectedID.reset();
+    return;
+  }
+  const auto last = static_cast<long long>(ids.size()) - 1;
+  const long long moved = std::clamp(static_cast<long long>(*position) + delta, 0LL, last);
+  selectedID = ids[static_cast<std::size_t>(moved)];
+}
+
+void PaletteSelection::reset(const std::vector<std::string>& ids) {
+  if (ids.empty())
+    selectedID.reset();
+  else
+    selectedID = ids.front();
+}
+
+std::optional<std::string> PaletteSelection::idForNumber(int n, const std::vector<std::string>& ids) {
+  if (n < 1 || n > 9 || static_cast<std::size_t>(n) > ids.size()) return std::nullopt;
+  return ids[static_cast<std::size_t>(n - 1)];
+}
+
+}  // namespace sundrelane
