@@ -1,12 +1,17 @@
 #include "Palette/PaletteSearch.hpp"
 
 #include <algorithm>
+#include <functional>
+#include <future>
+#include <thread>
+#include <iterator>
 #include <memory>
 #include <utility>
 
 #include <unicode/coll.h>
 #include <unicode/locid.h>
 
+#include "Palette/PaletteIndex.hpp"
 #include "Platform/Text.hpp"
 
 namespace sundrelane {
@@ -79,27 +84,47 @@ std::vector<PaletteCandidate> PaletteSearch::candidates(const std::vector<Conver
                                                         const std::vector<SectionPages>& sections,
                                                         const std::vector<Note>& notes) {
   using Kind = PaletteCandidate::Kind;
-  std::vector<PaletteCandidate> out;
-  std::size_t pageCount = 0;
-  for (const SectionPages& section : sections) pageCount += section.pages.size();
-  out.reserve(notes.size() + conversations.size() + pageCount);
-  for (const Note& note : Note::ordered(notes))
-    out.emplace_back(noteID(note.id), Kind::note, "Notes", note.title(), "Note", std::vector<std::string>{},
-                     note.body);
+  // Each entry is prepared on its own, so the work is shared out over the cores; the order stays.
+  std::vector<std::function<PaletteCandidate()>> make;
+  const std::vector<Note> orderedNotes = Note::ordered(notes);
+  for (const Note& note : orderedNotes)
+    make.emplace_back([&note] {
+      return PaletteCandidate(noteID(note.id), Kind::note, "Notes", note.title(), "Note", {}, note.body);
+    });
   for (const ConversationEntry& conversation : conversations)
-    out.emplace_back(conversationID(conversation.id), Kind::conversation, "Conversations", conversation.title,
-                     conversation.isIncognito ? std::optional<std::string>("Incognito") : std::nullopt,
-                     std::vector<std::string>{}, conversation.text);
+    make.emplace_back([&conversation] {
+      return PaletteCandidate(conversationID(conversation.id), Kind::conversation, "Conversations",
+                              conversation.title,
+                              conversation.isIncognito ? std::optional<std::string>("Incognito") : std::nullopt, {},
+                              conversation.text);
+    });
   for (const SectionPages& section : sections)
     for (const auto& page : section.pages)
-      out.emplace_back(pageID(section.sectionID, page->summary.pageID), Kind::page, "Library", page->summary.title,
-                       section.sectionName, page->tags, page->body);
+      make.emplace_back([&section, &page] {
+        return PaletteCandidate(pageID(section.sectionID, page->summary.pageID), Kind::page, "Library",
+                                page->summary.title, section.sectionName, page->tags, page->body);
+      });
+
+  std::vector<std::optional<PaletteCandidate>> slots(make.size());
+  const std::size_t workers =
+      std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, std::max<std::size_t>(1, make.size() / 256));
+  const auto work = [&](std::size_t worker) {
+    for (std::size_t i = worker; i < make.size(); i += workers) slots[i].emplace(make[i]());
+  };
+  std::vector<std::future<void>> running;
+  for (std::size_t worker = 1; worker < workers; ++worker) running.push_back(std::async(std::launch::async, work, worker));
+  work(0);
+  for (std::future<void>& done : running) done.get();  // passes on a worker's failure
+
+  std::vector<PaletteCandidate> out;
+  out.reserve(slots.size());
+  for (std::optional<PaletteCandidate>& slot : slots) out.push_back(std::move(*slot));
   return out;
 }
 
 std::vector<PaletteResult> PaletteSearch::results(std::string_view query,
                                                   const std::vector<PaletteCandidate>& actions,
-                                                  const std::vector<PaletteCandidate>& others,
+                                                  const PaletteIndex& others,
                                                   std::size_t browseLimit, std::size_t browseConversations,
                                                   std::size_t browsePages) {
   using Kind = PaletteCandidate::Kind;
@@ -108,7 +133,7 @@ std::vector<PaletteResult> PaletteSearch::results(std::string_view query,
   if (words.empty()) {
     constexpr std::size_t browseNotes = 10;
     std::vector<const PaletteCandidate*> notes, conversations, pages;
-    for (const PaletteCandidate& candidate : others) {
+    for (const PaletteCandidate& candidate : others.candidates()) {
       if (candidate.kind == Kind::note && notes.size() < browseNotes)
         notes.push_back(&candidate);
       else if (candidate.kind == Kind::conversation && conversations.size() < browseConversations)
@@ -126,22 +151,24 @@ std::vector<PaletteResult> PaletteSearch::results(std::string_view query,
   }
 
   const PaletteRanking::Query prepared(std::move(words));
-  const auto rankAll = [&](const std::vector<PaletteCandidate>& candidates) {
-    for (const PaletteCandidate& candidate : candidates) {
-      const std::optional<int> rank = PaletteRanking::rank(prepared, candidate.titleText, candidate.detailText,
-                                                           candidate.bodyText ? &*candidate.bodyText : nullptr);
-      if (rank) out.push_back({&candidate, *rank});
-    }
-  };
-  rankAll(actions);
-  rankAll(others);
-  std::stable_sort(out.begin(), out.end(), [](const PaletteResult& a, const PaletteResult& b) {
+  const auto before = [](const PaletteResult& a, const PaletteResult& b) {
     if (a.rank != b.rank) return a.rank < b.rank;
     if (a.candidate->sectionOrder != b.candidate->sectionOrder)
       return a.candidate->sectionOrder < b.candidate->sectionOrder;
     if (const int order = a.candidate->titleKey.compare(b.candidate->titleKey); order != 0) return order < 0;
     return a.candidate->id < b.candidate->id;
-  });
+  };
+  std::vector<PaletteResult> matchedActions;
+  for (const PaletteCandidate& action : actions) {
+    const std::optional<int> rank = PaletteRanking::rank(prepared, action.titleText, action.detailText,
+                                                         action.bodyText ? &*action.bodyText : nullptr);
+    if (rank) matchedActions.push_back({&action, *rank});
+  }
+  std::stable_sort(matchedActions.begin(), matchedActions.end(), before);
+  const std::vector<PaletteResult> indexed = others.empty() ? std::vector<PaletteResult>() : others.search(prepared);
+  out.reserve(matchedActions.size() + indexed.size());
+  std::merge(matchedActions.begin(), matchedActions.end(), indexed.begin(), indexed.end(), std::back_inserter(out),
+             before);
   return out;
 }
 

@@ -15,6 +15,8 @@
 
 namespace sundrelane {
 
+class PaletteIndex;
+
 // One searchable entry of the command palette with its texts prepared for ranking. A value.
 struct PaletteCandidate {
   enum class Kind { action, conversation, page, note };
@@ -87,7 +89,7 @@ struct PaletteSearch {
   // Otherwise every matching action and other candidate, ordered by rank, then section order, then title in
   // the user's collation ignoring case, then id; no limit.
   static std::vector<PaletteResult> results(std::string_view query, const std::vector<PaletteCandidate>& actions,
-                                            const std::vector<PaletteCandidate>& others, std::size_t browseLimit,
+                                            const PaletteIndex& others, std::size_t browseLimit,
                                             std::size_t browseConversations, std::size_t browsePages);
 };
 

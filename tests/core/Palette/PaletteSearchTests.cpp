@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Palette/PaletteIndex.hpp"
 #include "Palette/PaletteSearch.hpp"
 
 namespace palette_search_tests {
@@ -89,16 +90,17 @@ TEST(PaletteSearch, BrowsingKeepsActionsFirstWithinTheLimits) {
     std::string query;
     std::size_t limit, chats, pages;
     Ids expected;
-    const std::vector<PaletteCandidate>* others;
+    const PaletteIndex* others;
   };
-  const std::vector<PaletteCandidate> none;
+  const PaletteIndex none;
+  const PaletteIndex index(others);
   const Case cases[] = {
       {"", 40, 2, 3,
        {"a0", "a1", "a2", "n0", "n1", "n2", "n3", "n4", "n5", "n6", "n7", "n8", "n9", "c0", "c1", "p0", "p1", "p2"},
-       &others},
-      {" -?! ", 5, 2, 3, {"a0", "a1", "a2", "n0", "n1"}, &others},  // punctuation only is an empty query
+       &index},
+      {" -?! ", 5, 2, 3, {"a0", "a1", "a2", "n0", "n1"}, &index},  // punctuation only is an empty query
       {"", 2, 2, 3, {"a0", "a1"}, &none},
-      {"", 40, 0, 0, {"a0", "a1", "a2", "n0", "n1", "n2", "n3", "n4", "n5", "n6", "n7", "n8", "n9"}, &others},
+      {"", 40, 0, 0, {"a0", "a1", "a2", "n0", "n1", "n2", "n3", "n4", "n5", "n6", "n7", "n8", "n9"}, &index},
   };
   for (const Case& c : cases) {
     const auto results = PaletteSearch::results(c.query, actions, *c.others, c.limit, c.chats, c.pages);
@@ -118,7 +120,8 @@ TEST(PaletteSearch, SearchOrdersByRankSectionTitleAndId) {
       PaletteCandidate("c-1", Kind::conversation, "Conversations", "Backyard gardens", std::nullopt, {}, ""),
       PaletteCandidate("p-d", Kind::page, "Library", "Apple garden", "Work", {}, ""),
   };
-  const auto results = PaletteSearch::results("garden", actions, others, 40, 30, 60);
+  const PaletteIndex index(others);
+  const auto results = PaletteSearch::results("garden", actions, index, 40, 30, 60);
   EXPECT_EQ(idsOf(results), (Ids{"p-a", "p-b", "c-2", "act", "p-d", "c-1", "p-c", "n-1"}));
   std::vector<int> ranks;
   for (const PaletteResult& result : results) ranks.push_back(result.rank);
@@ -131,14 +134,55 @@ TEST(PaletteSearch, IncognitoChatsAreFoundByTheirDetailsAndActionsNeverByText) {
   const auto candidates = PaletteSearch::candidates(
       {{uuid(1), "Trip", true, "incognito planning"}, {uuid(2), "Incognito ideas", true, ""}}, {}, {});
   const std::vector<PaletteCandidate> actions{action("ghost", "Turn it on", "eye")};
-  const auto results = PaletteSearch::results("incognito", actions, candidates, 40, 30, 60);
+  const PaletteIndex index(candidates);
+  const auto results = PaletteSearch::results("incognito", actions, index, 40, 30, 60);
   ASSERT_EQ(results.size(), 2u);
   EXPECT_EQ(results[0].candidate->title, "Incognito ideas");
   EXPECT_EQ(results[0].rank, 0);
   EXPECT_EQ(results[1].candidate->title, "Trip");
   EXPECT_EQ(results[1].rank, 3);
-  EXPECT_TRUE(PaletteSearch::results("eye", actions, {}, 40, 30, 60).size() == 1);
-  EXPECT_TRUE(PaletteSearch::results("planning", actions, {}, 40, 30, 60).empty());
+  EXPECT_TRUE(PaletteSearch::results("eye", actions, PaletteIndex(), 40, 30, 60).size() == 1);
+  EXPECT_TRUE(PaletteSearch::results("planning", actions, PaletteIndex(), 40, 30, 60).empty());
+}
+
+// The index finds matches through its postings; every query must give what ranking each candidate on its own
+// and sorting gives.
+TEST(PaletteSearch, TheIndexRanksAndOrdersAsRankingEachEntryDoes) {
+  const std::vector<std::string> titles{"Team meetings", "Meeting notes", "Example plan", "Garden", "garden",
+                                        "Weekly review of stories", "Café menus", "Notes", "Plan B", "Stories"};
+  const std::vector<std::string> bodies{"running the meeting", "", "examples and samples", "tomatoes",
+                                        "gardening tools", "story telling", "cafe au lait", "note taking",
+                                        "team plan", "meet the team"};
+  std::vector<PaletteCandidate> candidates;
+  for (std::size_t i = 0; i < titles.size(); ++i) {
+    const Kind kind = i % 3 == 0 ? Kind::note : i % 3 == 1 ? Kind::conversation : Kind::page;
+    candidates.push_back(of(kind, "x"));
+    candidates.back() = PaletteCandidate("id" + std::to_string(i), kind, candidates.back().section, titles[i],
+                                         i % 2 ? std::optional<std::string>("Work stories") : std::nullopt,
+                                         {i % 4 ? "planning" : "meetup"}, bodies[i]);
+  }
+  const PaletteIndex index(candidates);
+  const std::vector<std::string> queries{"meet", "meetings", "team meet", "ample", "garden", "stori", "cafe",
+                                         "note", "plan", "run", "work", "e", "t m", "zzz", "meet zzz", "planning",
+                                         "tell", "notes plan", "running meeting", "b"};
+  for (const std::string& query : queries) {
+    const PaletteRanking::Query prepared(PaletteRanking::words(query));
+    std::vector<std::pair<int, const PaletteCandidate*>> expected;
+    for (const PaletteCandidate& candidate : candidates)
+      if (const auto rank = PaletteRanking::rank(prepared, candidate.titleText, candidate.detailText,
+                                                 &*candidate.bodyText))
+        expected.emplace_back(*rank, &candidate);
+    std::stable_sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) {
+      if (a.first != b.first) return a.first < b.first;
+      if (a.second->sectionOrder != b.second->sectionOrder) return a.second->sectionOrder < b.second->sectionOrder;
+      if (a.second->titleKey != b.second->titleKey) return a.second->titleKey < b.second->titleKey;
+      return a.second->id < b.second->id;
+    });
+    std::vector<std::pair<int, std::string>> want, got;
+    for (const auto& [rank, candidate] : expected) want.emplace_back(rank, candidate->id);
+    for (const PaletteResult& result : index.search(prepared)) got.emplace_back(result.rank, result.candidate->id);
+    EXPECT_EQ(got, want) << query;
+  }
 }
 
 TEST(PaletteSelection, MovesWithoutWrappingAndFallsBackToTheFirstRow) {
