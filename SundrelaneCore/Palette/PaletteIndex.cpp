@@ -121,6 +121,7 @@ std::pair<std::uint32_t, std::uint32_t> PaletteIndex::prefixRange(std::string_vi
 
 std::vector<PaletteResult> PaletteIndex::search(const PaletteRanking::Query& query) const {
   const std::size_t count = candidates_.size();
+  if (tokenStart_.empty() || query.words.empty()) return {};
   std::vector<std::uint8_t> best(count, kNone);   // this word's tier per candidate
   std::vector<std::uint8_t> entry(count, kNone);  // the entry's tier so far
   std::vector<std::uint32_t> touched, matched;
