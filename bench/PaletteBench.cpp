@@ -3,7 +3,8 @@
 // 20,000 made-up words and a few common ones.
 //
 // Targets: one keystroke's search (ranking every item and ordering the matches) under 4 ms; the index build,
-// which runs off the GUI thread, is measured for reference.
+// which runs off the GUI thread, is measured whole (wall time, its text preparation uses every core) and its
+// postings alone.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -98,12 +99,26 @@ std::vector<PaletteCandidate> actions() {
   return out;
 }
 
+// The whole build: every text prepared (over the cores), then the postings.
 void BM_PaletteIndexBuild(benchmark::State& state) {
   const Inputs& in = inputs();
   for (auto _ : state)
     benchmark::DoNotOptimize(PaletteIndex(PaletteSearch::candidates(in.chats, in.sections, in.notes)).size());
 }
-BENCHMARK(BM_PaletteIndexBuild)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PaletteIndexBuild)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+// Its second half alone: the postings of texts already prepared.
+void BM_PalettePostings(benchmark::State& state) {
+  const Inputs& in = inputs();
+  const std::vector<PaletteCandidate> prepared = PaletteSearch::candidates(in.chats, in.sections, in.notes);
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<PaletteCandidate> copy = prepared;
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(PaletteIndex(std::move(copy)).size());
+  }
+}
+BENCHMARK(BM_PalettePostings)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 // One keystroke: the actions are prepared again (as the app does for every query), then everything is ranked
 // and the matches ordered.

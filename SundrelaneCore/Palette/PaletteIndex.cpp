@@ -34,6 +34,14 @@ PaletteIndex::PaletteIndex(std::vector<PaletteCandidate> candidates) : candidate
   std::vector<std::string_view> words;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> fields;  // (word, posting)
   std::vector<std::pair<std::uint32_t, std::uint32_t>> bodies;  // (word, candidate)
+  std::size_t fieldWords = 0, bodyWords = 0;
+  for (const PaletteCandidate& candidate : candidates_) {
+    fieldWords += candidate.titleText.distinctWords() + candidate.detailText.distinctWords();
+    if (candidate.bodyText) bodyWords += candidate.bodyText->distinctWords();
+  }
+  fields.reserve(fieldWords);
+  bodies.reserve(bodyWords);
+  ids.reserve(1u << 16);
   const auto idOf = [&](std::string_view word) {
     const auto [found, added] = ids.try_emplace(word, static_cast<std::uint32_t>(words.size()));
     if (added) words.push_back(word);
