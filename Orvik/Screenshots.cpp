@@ -850,10 +850,10 @@ int main(int argc, char* argv[]) {
     const char* typed;
   } palettes[] = {{false, QSize(1280, 800), "palette-browse-light.png", ""},
                   {true, QSize(1280, 800), "palette-browse-dark.png", ""},
-                  {false, QSize(1280, 800), "palette-search-light.png", "garden"},
-                  {true, QSize(1280, 800), "palette-search-dark.png", "garden"},
+                  {false, QSize(1280, 800), "palette-search-light.png", "se"},
+                  {true, QSize(1280, 800), "palette-search-dark.png", "se"},
                   {false, QSize(900, 580), "palette-browse-smallest.png", ""},
-                  {true, QSize(1680, 1050), "palette-search-large-dark.png", "com"}};
+                  {true, QSize(1680, 1050), "palette-search-large-dark.png", "seed"}};
   for (const auto& shot : palettes) {
     setLook(model, ThemeFamily::standard, shot.dark);
     window->resize(shot.size);
