@@ -942,6 +942,40 @@ int main(int argc, char* argv[]) {
     return 1;
   window->resize(1280, 800);
 
+  // The command palette, opened and typed into by the keyboard: browsing, then searching, light and dark,
+  // at the default, the smallest and a large window.
+  const auto palette = [&](const QString& file, const QString& typed) {
+    QTest::keyClick(window, Qt::Key_K, Qt::ControlModifier);
+    if (!QTest::qWaitFor([&] { return model.showPalette() && model.paletteIndexBuiltAt().has_value(); }, 5000))
+      return false;
+    QTest::qWait(200);
+    for (const QChar c : typed) QTest::keyClick(window, c.toLatin1());
+    QTest::keyClick(window, Qt::Key_Down);
+    QTest::qWait(150);
+    const bool written = write(*window, folder, file);
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTest::qWait(200);
+    return written;
+  };
+  const struct {
+    bool dark;
+    QSize size;
+    const char* name;
+    const char* typed;
+  } palettes[] = {{false, QSize(1280, 800), "palette-browse-light.png", ""},
+                  {true, QSize(1280, 800), "palette-browse-dark.png", ""},
+                  {false, QSize(1280, 800), "palette-search-light.png", "se"},
+                  {true, QSize(1280, 800), "palette-search-dark.png", "se"},
+                  {false, QSize(900, 580), "palette-browse-smallest.png", ""},
+                  {true, QSize(1680, 1050), "palette-search-large-dark.png", "seed"}};
+  for (const auto& shot : palettes) {
+    setLook(model, ThemeFamily::standard, shot.dark);
+    window->resize(shot.size);
+    QTest::qWait(100);
+    if (!palette(QString::fromUtf8(shot.name), QString::fromUtf8(shot.typed))) return 1;
+  }
+  window->resize(1280, 800);
+
   // The launch intro once its line has faded in, light and dark.
   if (auto* content = window->findChild<orvik::ContentView*>()) {
     for (bool dark : {false, true}) {

@@ -79,6 +79,8 @@
 #include "Notes/NoteStore.hpp"
 #include "Notes/NotesTexts.hpp"
 #include "Notes/PlainNoteFolder.hpp"
+#include "Palette/PaletteIndex.hpp"
+#include "Palette/PaletteTexts.hpp"
 #include "Navigation/LockSheetKind.hpp"
 #include "Navigation/Places.hpp"
 #include "Navigation/ShortcutKey.hpp"
@@ -218,7 +220,6 @@ enum class Publish {
   X(bool, wakeMuted, WakeMuted, false, Publish::ifChanged)                                      \
   X(bool, wakeListening, WakeListening, false, Publish::ifChanged)                              \
   X(bool, machineAsleep, MachineAsleep, false, Publish::ifChanged)                              \
-  X(bool, showPalette, ShowPalette, false, Publish::ifChanged)                                  \
   X(bool, showShortcuts, ShowShortcuts, false, Publish::ifChanged)                              \
   X(bool, showHelp, ShowHelp, false, Publish::ifChanged)                                        \
   X(bool, showEmailDraft, ShowEmailDraft, false, Publish::ifChanged)                            \
@@ -307,6 +308,7 @@ enum class Publish {
   X(OptionalString, voiceShortcutRefusal, VoiceShortcutRefusal, {}, Publish::ifChanged)
 
 #define ORVIK_REACTING(X)                                                                       \
+  X(bool, showPalette, ShowPalette, false, Publish::ifChanged)                                  \
   X(PageSummaryMap, allWikiPages, AllWikiPages, {}, Publish::ifChanged)                         \
   X(OptionalPageRef, selectedPage, SelectedPage, {}, Publish::ifChanged)                        \
   X(OptionalUuid, selectedID, SelectedID, {}, Publish::ifChanged)                              \
@@ -812,6 +814,61 @@ class AppModel final : public QObject {
   // Chooses the page matcher from the installed models; a change drops every cached page selector.
   void updatePageMatching();
 
+  // -- Command palette (Palette.cpp) --
+
+  // The palette's search index with, per candidate, what its row opens: the chat, the note, or the
+  // section and page. Replaced whole by rebuildPaletteIndex; read on the main thread.
+  struct PaletteIndexData {
+    struct Target {
+      sundrelane::Uuid id;                     // the chat, the note or the section
+      std::optional<sundrelane::PageID> page;  // the page, for a page
+    };
+    sundrelane::PaletteIndex index;
+    std::vector<Target> targets;  // in the order of index.candidates()
+  };
+  // One row of the palette: an action, or a chat, page or note found in the index.
+  struct PaletteItem {
+    sundrelane::PaletteCandidate::Kind kind = sundrelane::PaletteCandidate::Kind::action;
+    std::string id;
+    std::string section;
+    std::string title;
+    std::optional<std::string> subtitle;
+    std::string icon;
+    std::optional<std::string> shortcut;
+    sundrelane::Uuid target{};               // the chat or note; the section of a page
+    std::optional<sundrelane::PageID> page;  // the page, for a page
+  };
+  // The index; null until first built.
+  std::shared_ptr<const PaletteIndexData> paletteIndex() const { return paletteIndex_; }
+  // When the index was last replaced; nothing before the first build.
+  std::optional<sundrelane::Date> paletteIndexBuiltAt() const { return paletteIndexBuiltAt_; }
+  Q_SIGNAL void paletteIndexChanged();
+  // Builds the index on the thread pool from copies of the searchable chats, the scanned Library pages and
+  // the notes, then replaces it, unless a build started later has already replaced it.
+  QCoro::Task<> rebuildPaletteIndex();
+  // The fixed actions as they stand now.
+  std::vector<sundrelane::PaletteTexts::Action> paletteActions() const;
+  // The rows for `query`, in display order: the actions and the index ranked (or browsed, for an empty
+  // query), without the chats, pages and notes that are gone or no longer searchable.
+  std::vector<PaletteItem> paletteItems(std::string_view query);
+  // Does what the row stands for: the action, or opening the chat, page or note (nothing when it is gone).
+  void runPaletteItem(const PaletteItem& item);
+
+ private:
+  // Which index candidates still stand for a searchable chat, a listed page or a note; worked out again
+  // after any of those changed.
+  const std::vector<bool>& paletteLive();
+  void runPaletteAction(std::string_view id);
+  void cycleLibraryUse();
+  std::shared_ptr<const PaletteIndexData> paletteIndex_;
+  std::optional<sundrelane::Date> paletteIndexBuiltAt_;
+  std::uint64_t paletteBuildsStarted_ = 0;
+  std::uint64_t paletteBuildShown_ = 0;
+  std::vector<bool> paletteLive_;
+  bool paletteLiveStale_ = true;
+  bool paletteWatching_ = false;
+
+ public:
   // -- Conversation operations (Conversations.cpp) --
 
   // A copy of the chat whose id is selectedID, or nothing.

@@ -97,6 +97,10 @@ QCoro::Task<> AppModel::refreshWiki() {
 
   QCoro::Task<> rebuilding = rebuildLibraryGraph(generation);
   co_await rebuilding;
+  if (!self) co_return;
+  // The palette searches the pages just read.
+  QCoro::Task<> paletteIndexing = rebuildPaletteIndex();
+  co_await paletteIndexing;
   if (!self || generation < refreshPublished_) co_return;
   if (selectedPage_) {
     const auto listed = allWikiPages_.find(selectedPage_->workspaceID);

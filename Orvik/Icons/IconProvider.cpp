@@ -34,6 +34,13 @@ constexpr std::array kIcons{
     Icon{"key.fill", "key-round", true},
     Icon{"lock.fill", "lock"},
     Icon{"eye", "eye"},
+    // The command palette's actions.
+    Icon{"eye.slash", "eye-off"},
+    Icon{"stethoscope", "stethoscope"},
+    Icon{"arrow.up.forward.app", "square-arrow-out-up-right"},
+    Icon{"rectangle.center.inset.filled", "focus"},
+    Icon{"questionmark.circle", "circle-question-mark"},
+    Icon{"list.bullet.clipboard", "clipboard-list"},
     Icon{"sidebar.left", "panel-left"},
     Icon{"pin", "pin"},
     Icon{"gearshape", "settings"},

@@ -10,6 +10,7 @@ import Orvik.Sidebar
 import Orvik.Main
 import Orvik.Privacy
 import Orvik.Help
+import Orvik.Palette
 
 // The main window's content: the row of columns, the peek of a hidden column, the palette over its dimmer
 // and the button that leaves focus mode, with the sheets and confirmations above.
@@ -111,7 +112,7 @@ Item {
         view: root.view
     }
 
-    // The command palette is not built yet: its layer shows an empty card over the dimmer.
+    // The command palette over its dimmer; a click on the dimmer closes it.
     Item {
         id: paletteLayer
         objectName: "paletteLayer"
@@ -133,17 +134,14 @@ Item {
                 onClicked: AppModel.showPalette = false
             }
         }
-        Rectangle {
-            id: palettePlaceholder
+        CommandPalette {
+            id: palette
             objectName: "palette"
-            width: 560
-            height: 64
+            width: Math.min(implicitWidth, parent.width - 24)
+            room: parent.height - 24
             anchors.horizontalCenter: parent.horizontalCenter
-            y: parent.height * 0.18
-            radius: 12
-            color: Theme.card
-            border.color: Theme.hairline
-            Keys.onEscapePressed: AppModel.showPalette = false
+            // Centred with 160 pixels of room below it, so it sits 80 above the middle.
+            y: Math.max(12, (parent.height - height - 160) / 2)
         }
     }
 
@@ -181,8 +179,8 @@ Item {
             if (AppModel.showPalette) {
                 paletteLayer.returnTo = root.window.activeFocusItem
                 root.window.contentItem.forceActiveFocus()
-                palettePlaceholder.forceActiveFocus()
-            } else if (paletteLayer.returnTo && paletteLayer.returnTo.visible && palettePlaceholder.activeFocus) {
+                palette.opened()
+            } else if (paletteLayer.returnTo && paletteLayer.returnTo.visible && palette.activeFocus) {
                 paletteLayer.returnTo.forceActiveFocus()
             }
         }

@@ -157,22 +157,67 @@ int PaletteRanking::sectionOrder(std::string_view section) {
   return 2;
 }
 
-SearchText::SearchText(std::string_view text) {
-  const std::string folded = PaletteRanking::fold(text);
-  if (folded.size() > UINT32_MAX) throw std::length_error("text too long to search");
-  folded_.reserve(folded.size());
-  std::vector<Token> tokens;
+namespace {
+
+bool isAsciiSpace(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
+
+// Calls add(word) for every word of fold(text) in order. Long texts are mostly ASCII: pieces of pure ASCII
+// are folded byte by byte, the others by fold itself. Pieces end at ASCII white space between two ASCII
+// bytes, where no character can straddle the cut, so the words are those of folding the whole text.
+template <typename Add>
+void forEachFoldedWord(std::string_view text, Add&& add) {
+  std::string word;
+  const auto flush = [&] {
+    if (!word.empty()) add(std::string_view(word));
+    word.clear();
+  };
   std::size_t start = 0;
-  while (start < folded.size()) {
-    std::size_t end = folded.find(' ', start);
-    if (end == std::string::npos) end = folded.size();
-    if (end > start) {
-      if (!folded_.empty()) folded_ += ' ';
-      tokens.push_back({static_cast<std::uint32_t>(folded_.size()), static_cast<std::uint32_t>(end - start)});
-      folded_.append(folded, start, end - start);
+  while (start < text.size()) {
+    std::size_t end = start;
+    bool ascii = true;
+    for (; end < text.size(); ++end) {
+      const auto byte = static_cast<unsigned char>(text[end]);
+      if (byte >= 0x80) ascii = false;
+      if (isAsciiSpace(text[end]) && end > start && static_cast<unsigned char>(text[end - 1]) < 0x80 &&
+          (end + 1 == text.size() || static_cast<unsigned char>(text[end + 1]) < 0x80))
+        break;
     }
+    const std::string_view piece = text.substr(start, end - start);
+    if (ascii) {
+      for (const char c : piece) {
+        if (c >= 'A' && c <= 'Z')
+          word += static_cast<char>(c - 'A' + 'a');
+        else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
+          word += c;
+        else if (c != '\'')
+          flush();
+      }
+    } else {
+      for (const char c : PaletteRanking::fold(piece)) {
+        if (c == ' ')
+          flush();
+        else
+          word += c;
+      }
+    }
+    flush();
     start = end + 1;
   }
+}
+
+}  // namespace
+
+SearchText::SearchText(std::string_view text) {
+  if (text.size() > UINT32_MAX) throw std::length_error("text too long to search");
+  folded_.reserve(text.size());
+  std::vector<Token> tokens;
+  forEachFoldedWord(text, [&](std::string_view word) {
+    if (!folded_.empty()) folded_ += ' ';
+    tokens.push_back({static_cast<std::uint32_t>(folded_.size()), static_cast<std::uint32_t>(word.size())});
+    folded_.append(word);
+  });
+  if (folded_.size() > UINT32_MAX) throw std::length_error("text too long to search");
+  folded_.shrink_to_fit();
   short_ = tokens.size() <= 40;
   std::sort(tokens.begin(), tokens.end(), [this](Token a, Token b) { return view(a) < view(b); });
   tokens.erase(std::unique(tokens.begin(), tokens.end(), [this](Token a, Token b) { return view(a) == view(b); }),

@@ -28,6 +28,9 @@ class SearchText {
   // The distinct words in ascending code-point (UTF-8 byte) order, as views into folded().
   std::vector<std::string_view> sortedTokens() const;
 
+  // The number of distinct words.
+  std::size_t distinctWords() const noexcept { return sorted_.size(); }
+
   // The words in text order, duplicates kept, for a text of at most 40 words; empty for a longer one.
   std::vector<std::string_view> tokensInOrder() const;
 

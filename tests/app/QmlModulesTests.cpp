@@ -33,6 +33,7 @@ const Module kModules[] = {
     {"Orvik.Sidebar", ":/qt/qml/Orvik/Sidebar"},
     {"Orvik.Settings", ":/qt/qml/Orvik/Settings"},
     {"Orvik.Privacy", ":/qt/qml/Orvik/Privacy"},
+    {"Orvik.Palette", ":/qt/qml/Orvik/Palette"},
     {"Orvik.Library", ":/qt/qml/Orvik/Library"},
     {"Orvik.Help", ":/qt/qml/Orvik/Help"},
     {"Orvik.Documents", ":/qt/qml/Orvik/Documents"},

@@ -83,6 +83,25 @@ TEST(PaletteRanking, SearchTextKeepsFoldedWordsSortedAndShortTextsInOrder) {
   EXPECT_EQ(SearchText(" ,, "), SearchText::empty());
 }
 
+// Long texts are folded piece by piece; the words must be those of folding the whole text.
+TEST(PaletteRanking, SearchTextHasTheWordsOfTheWholeFoldedText) {
+  const std::string texts[] = {
+      "plain ascii text, with Don't and rock'n'roll\r\nnext line\ttab",
+      "Crème brûlée \r\n ÉCOLE’s menu",
+      "a\u20DD b",       // an enclosing mark joins the letter before it
+      "x \u0903y z",     // a spacing mark after a space joins the space
+      "\u0D4E x",        // a prepended letter joins the space after it
+      "ｶﾀｶﾅ ＡＢＣ１２３ abc",
+      "e\u0301 te\u0301  ",
+      " \u0301a",
+  };
+  for (const std::string& text : texts) {
+    std::string joined;
+    for (const std::string& word : PaletteRanking::words(text)) joined += (joined.empty() ? "" : " ") + word;
+    EXPECT_EQ(SearchText(text).folded(), joined) << text;
+  }
+}
+
 TEST(PaletteRanking, OnlyTextsOfAtMostFortyWordsKeepTheirOrder) {
   const auto textOf = [](int count) {
     std::string text;

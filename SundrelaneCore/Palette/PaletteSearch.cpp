@@ -1,0 +1,211 @@
+#include "Palette/PaletteSearch.hpp"
+
+#include <algorithm>
+#include <functional>
+#include <future>
+#include <thread>
+#include <iterator>
+#include <memory>
+#include <utility>
+
+#include <unicode/coll.h>
+#include <unicode/locid.h>
+
+#include "Palette/PaletteIndex.hpp"
+#include "Platform/Text.hpp"
+
+namespace sundrelane {
+
+namespace {
+
+// The user's collation with letter case ignored (secondary strength: accents still count). ICU collators are
+// safe for concurrent use of their const operations, so one serves every thread.
+const icu::Collator* titleCollator() {
+  static const std::unique_ptr<icu::Collator> collator = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Collator> made(icu::Collator::createInstance(icu::Locale::getDefault(), status));
+    if (U_FAILURE(status)) return std::unique_ptr<icu::Collator>();
+    made->setStrength(icu::Collator::SECONDARY);
+    return made;
+  }();
+  return collator.get();
+}
+
+// A key whose byte order is the collation order of titles, so that sorting many results compares bytes.
+std::string collationKey(std::string_view title) {
+  const icu::Collator* collator = titleCollator();
+  if (collator == nullptr) return Text::fold(title);
+  const icu::UnicodeString text = Text::toUnicodeString(title);
+  std::string key(64, '\0');
+  auto length = collator->getSortKey(text, reinterpret_cast<std::uint8_t*>(key.data()),
+                                     static_cast<std::int32_t>(key.size()));
+  if (static_cast<std::size_t>(length) > key.size()) {
+    key.resize(static_cast<std::size_t>(length));
+    length = collator->getSortKey(text, reinterpret_cast<std::uint8_t*>(key.data()), length);
+  }
+  key.resize(static_cast<std::size_t>(length));
+  return key;
+}
+
+std::string joinedDetails(const std::optional<std::string>& subtitle, const std::vector<std::string>& keywords) {
+  std::string details = subtitle.value_or(std::string());
+  for (const std::string& keyword : keywords) {
+    details += ' ';
+    details += keyword;
+  }
+  return details;
+}
+
+}  // namespace
+
+PaletteCandidate::PaletteCandidate(std::string id_, Kind kind_, std::string section_, std::string title_,
+                                   std::optional<std::string> subtitle_, const std::vector<std::string>& keywords,
+                                   std::optional<std::string_view> body)
+    : id(std::move(id_)),
+      kind(kind_),
+      section(std::move(section_)),
+      title(std::move(title_)),
+      subtitle(std::move(subtitle_)),
+      titleText(title),
+      detailText(joinedDetails(subtitle, keywords)),
+      bodyText(body ? std::optional<SearchText>(SearchText(*body)) : std::nullopt),
+      sectionOrder(PaletteRanking::sectionOrder(section)),
+      titleKey(collationKey(title)) {}
+
+std::string PaletteSearch::conversationID(const Uuid& id) { return "c-" + id.string(); }
+
+std::string PaletteSearch::noteID(const Uuid& id) { return "n-" + id.string(); }
+
+std::string PaletteSearch::pageID(const Uuid& section, const PageID& page) {
+  return "p-" + section.string() + "-" + page.path();
+}
+
+std::vector<PaletteCandidate> PaletteSearch::candidates(const std::vector<ConversationEntry>& conversations,
+                                                        const std::vector<SectionPages>& sections,
+                                                        const std::vector<Note>& notes) {
+  using Kind = PaletteCandidate::Kind;
+  // Each entry is prepared on its own, so the work is shared out over the cores; the order stays.
+  std::vector<std::function<PaletteCandidate()>> make;
+  const std::vector<Note> orderedNotes = Note::ordered(notes);
+  for (const Note& note : orderedNotes)
+    make.emplace_back([&note] {
+      return PaletteCandidate(noteID(note.id), Kind::note, "Notes", note.title(), "Note", {}, note.body);
+    });
+  for (const ConversationEntry& conversation : conversations)
+    make.emplace_back([&conversation] {
+      return PaletteCandidate(conversationID(conversation.id), Kind::conversation, "Conversations",
+                              conversation.title,
+                              conversation.isIncognito ? std::optional<std::string>("Incognito") : std::nullopt, {},
+                              conversation.text);
+    });
+  for (const SectionPages& section : sections)
+    for (const auto& page : section.pages)
+      make.emplace_back([&section, &page] {
+        return PaletteCandidate(pageID(section.sectionID, page->summary.pageID), Kind::page, "Library",
+                                page->summary.title, section.sectionName, page->tags, page->body);
+      });
+
+  std::vector<std::optional<PaletteCandidate>> slots(make.size());
+  const std::size_t workers =
+      std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, std::max<std::size_t>(1, make.size() / 256));
+  const auto work = [&](std::size_t worker) {
+    for (std::size_t i = worker; i < make.size(); i += workers) slots[i].emplace(make[i]());
+  };
+  std::vector<std::future<void>> running;
+  for (std::size_t worker = 1; worker < workers; ++worker) running.push_back(std::async(std::launch::async, work, worker));
+  work(0);
+  for (std::future<void>& done : running) done.get();  // passes on a worker's failure
+
+  std::vector<PaletteCandidate> out;
+  out.reserve(slots.size());
+  for (std::optional<PaletteCandidate>& slot : slots) out.push_back(std::move(*slot));
+  return out;
+}
+
+std::vector<PaletteResult> PaletteSearch::results(std::string_view query,
+                                                  const std::vector<PaletteCandidate>& actions,
+                                                  const PaletteIndex& others,
+                                                  std::size_t browseLimit, std::size_t browseConversations,
+                                                  std::size_t browsePages) {
+  using Kind = PaletteCandidate::Kind;
+  std::vector<std::string> words = PaletteRanking::words(query);
+  std::vector<PaletteResult> out;
+  if (words.empty()) {
+    constexpr std::size_t browseNotes = 10;
+    std::vector<const PaletteCandidate*> notes, conversations, pages;
+    for (const PaletteCandidate& candidate : others.candidates()) {
+      if (candidate.kind == Kind::note && notes.size() < browseNotes)
+        notes.push_back(&candidate);
+      else if (candidate.kind == Kind::conversation && conversations.size() < browseConversations)
+        conversations.push_back(&candidate);
+      else if (candidate.kind == Kind::page && pages.size() < browsePages)
+        pages.push_back(&candidate);
+    }
+    const auto add = [&](const PaletteCandidate* candidate) {
+      if (out.size() < browseLimit) out.push_back({candidate, 0});
+    };
+    for (const PaletteCandidate& action : actions) add(&action);
+    for (const auto* list : {&notes, &conversations, &pages})
+      for (const PaletteCandidate* candidate : *list) add(candidate);
+    return out;
+  }
+
+  const PaletteRanking::Query prepared(std::move(words));
+  const auto before = [](const PaletteResult& a, const PaletteResult& b) {
+    if (a.rank != b.rank) return a.rank < b.rank;
+    if (a.candidate->sectionOrder != b.candidate->sectionOrder)
+      return a.candidate->sectionOrder < b.candidate->sectionOrder;
+    if (const int order = a.candidate->titleKey.compare(b.candidate->titleKey); order != 0) return order < 0;
+    return a.candidate->id < b.candidate->id;
+  };
+  std::vector<PaletteResult> matchedActions;
+  for (const PaletteCandidate& action : actions) {
+    const std::optional<int> rank = PaletteRanking::rank(prepared, action.titleText, action.detailText,
+                                                         action.bodyText ? &*action.bodyText : nullptr);
+    if (rank) matchedActions.push_back({&action, *rank});
+  }
+  std::stable_sort(matchedActions.begin(), matchedActions.end(), before);
+  const std::vector<PaletteResult> indexed = others.empty() ? std::vector<PaletteResult>() : others.search(prepared);
+  out.reserve(matchedActions.size() + indexed.size());
+  std::merge(matchedActions.begin(), matchedActions.end(), indexed.begin(), indexed.end(), std::back_inserter(out),
+             before);
+  return out;
+}
+
+std::optional<std::size_t> PaletteSelection::index(const std::vector<std::string>& ids) const {
+  if (ids.empty()) return std::nullopt;
+  if (!selectedID) return 0;
+  const auto found = std::find(ids.begin(), ids.end(), *selectedID);
+  return found == ids.end() ? 0 : static_cast<std::size_t>(found - ids.begin());
+}
+
+std::optional<std::string> PaletteSelection::idToRun(const std::vector<std::string>& ids) const {
+  const std::optional<std::size_t> position = index(ids);
+  if (!position) return std::nullopt;
+  return ids[*position];
+}
+
+void PaletteSelection::move(int delta, const std::vector<std::string>& ids) {
+  const std::optional<std::size_t> position = index(ids);
+  if (!position) {
+    selectedID.reset();
+    return;
+  }
+  const auto last = static_cast<long long>(ids.size()) - 1;
+  const long long moved = std::clamp(static_cast<long long>(*position) + delta, 0LL, last);
+  selectedID = ids[static_cast<std::size_t>(moved)];
+}
+
+void PaletteSelection::reset(const std::vector<std::string>& ids) {
+  if (ids.empty())
+    selectedID.reset();
+  else
+    selectedID = ids.front();
+}
+
+std::optional<std::string> PaletteSelection::idForNumber(int n, const std::vector<std::string>& ids) {
+  if (n < 1 || n > 9 || static_cast<std::size_t>(n) > ids.size()) return std::nullopt;
+  return ids[static_cast<std::size_t>(n - 1)];
+}
+
+}  // namespace sundrelane

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Library/LibraryScan.hpp"
+#include "Library/PageID.hpp"
+#include "Notes/Note.hpp"
+#include "Palette/PaletteRanking.hpp"
+#include "Platform/Uuid.hpp"
+
+namespace sundrelane {
+
+class PaletteIndex;
+
+// One searchable entry of the command palette with its texts prepared for ranking. A value.
+struct PaletteCandidate {
+  enum class Kind { action, conversation, page, note };
+
+  // Prepares the title, the details (the subtitle, or the empty text, followed by the keywords, joined with
+  // single spaces) and the body when one is given. Pure; any thread.
+  PaletteCandidate(std::string id, Kind kind, std::string section, std::string title,
+                   std::optional<std::string> subtitle, const std::vector<std::string>& keywords = {},
+                   std::optional<std::string_view> body = std::nullopt);
+
+  std::string id;       // unique within the palette; "c-", "n-" and "p-" ids name their kind
+  Kind kind = Kind::action;
+  std::string section;  // "Actions", "Conversations", "Library" or "Notes"
+  std::string title;
+  std::optional<std::string> subtitle;
+  SearchText titleText;
+  SearchText detailText;
+  std::optional<SearchText> bodyText;  // absent for actions
+  int sectionOrder = 2;                // PaletteRanking::sectionOrder(section)
+  std::string titleKey;                // the title's collation key in the user's locale, letter case ignored
+
+  bool operator==(const PaletteCandidate&) const = default;
+};
+
+// A candidate that matched a query, with its tier (PaletteRanking::rank). Points into the lists given to
+// PaletteSearch::results, which must outlive it.
+struct PaletteResult {
+  const PaletteCandidate* candidate = nullptr;
+  int rank = 0;
+
+  bool foundOnlyInText() const noexcept { return rank == 4; }
+  bool operator==(const PaletteResult&) const = default;
+};
+
+// Turns conversations, Library pages and notes into palette candidates, and ranks them for a query.
+// Pure functions; any thread.
+struct PaletteSearch {
+  // A conversation as the index sees it: `text` is all its messages joined with line feeds.
+  struct ConversationEntry {
+    Uuid id;
+    std::string title;
+    bool isIncognito = false;
+    std::string text;
+  };
+
+  // The scanned pages of one Library section.
+  struct SectionPages {
+    Uuid sectionID;
+    std::string sectionName;
+    std::vector<std::shared_ptr<const PageSearchEntry>> pages;  // never null
+  };
+
+  // "c-" + the conversation's upper-case UUID.
+  static std::string conversationID(const Uuid& id);
+  // "n-" + the note's upper-case UUID.
+  static std::string noteID(const Uuid& id);
+  // "p-" + the section's upper-case UUID + "-" + the page's path.
+  static std::string pageID(const Uuid& section, const PageID& page);
+
+  // The index: the notes in their page order (Note::ordered), then the conversations, then the pages section
+  // by section, each with its texts prepared. Notes are titled by Note::title with the subtitle "Note";
+  // conversations have the subtitle "Incognito" when incognito; pages have their section's name as subtitle
+  // and their tags as keywords. Every entry's body is its full text.
+  static std::vector<PaletteCandidate> candidates(const std::vector<ConversationEntry>& conversations,
+                                                  const std::vector<SectionPages>& sections,
+                                                  const std::vector<Note>& notes);
+
+  // With no query words: every action, then the first 10 notes, `browseConversations` conversations and
+  // `browsePages` pages of `others` in their order, cut to `browseLimit`, all ranked 0.
+  // Otherwise every matching action and other candidate, ordered by rank, then section order, then title in
+  // the user's collation ignoring case, then id; no limit.
+  static std::vector<PaletteResult> results(std::string_view query, const std::vector<PaletteCandidate>& actions,
+                                            const PaletteIndex& others, std::size_t browseLimit,
+                                            std::size_t browseConversations, std::size_t browsePages);
+};
+
+// The highlighted row of the palette, by id; unset means the first row. A value; each operation takes the
+// ids of the rows shown, in display order.
+struct PaletteSelection {
+  std::optional<std::string> selectedID;
+
+  // The highlighted position: nothing for no rows; 0 when unset or when the id is not shown.
+  std::optional<std::size_t> index(const std::vector<std::string>& ids) const;
+  // The id Return runs: the one at the highlighted position.
+  std::optional<std::string> idToRun(const std::vector<std::string>& ids) const;
+  // Moves the highlight by `delta` rows, kept between the first and the last row (no wrapping); unset
+  // for no rows.
+  void move(int delta, const std::vector<std::string>& ids);
+  // Highlights the first row (unset for no rows).
+  void reset(const std::vector<std::string>& ids);
+  // The id at position n - 1 for n from 1 to 9 when there are that many rows; nothing otherwise.
+  static std::optional<std::string> idForNumber(int n, const std::vector<std::string>& ids);
+
+  bool operator==(const PaletteSelection&) const = default;
+};
+
+}  // namespace sundrelane

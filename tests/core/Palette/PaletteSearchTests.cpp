@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Palette/PaletteIndex.hpp"
+#include "Palette/PaletteSearch.hpp"
+
+namespace palette_search_tests {
+
+using namespace sundrelane;
+using Kind = PaletteCandidate::Kind;
+using Ids = std::vector<std::string>;
+
+Uuid uuid(std::uint8_t last) {
+  Uuid id;
+  id.bytes[15] = last;
+  return id;
+}
+
+std::shared_ptr<const PageSearchEntry> page(std::string path, std::string title, std::vector<std::string> tags,
+                                            std::string body) {
+  return std::make_shared<const PageSearchEntry>(
+      PageSearchEntry{PageSummary{PageID::fromPath(path), std::move(title), {}}, std::move(tags), std::move(body)});
+}
+
+PaletteCandidate action(std::string id, std::string title, std::optional<std::string> subtitle = std::nullopt) {
+  return PaletteCandidate(std::move(id), Kind::action, "Actions", std::move(title), std::move(subtitle));
+}
+
+PaletteCandidate of(Kind kind, std::string id, std::string section = "") {
+  if (section.empty())
+    section = kind == Kind::note ? "Notes" : kind == Kind::conversation ? "Conversations" : "Library";
+  return PaletteCandidate(std::move(id), kind, std::move(section), "Item", std::nullopt, {}, std::string_view(""));
+}
+
+Ids idsOf(const std::vector<PaletteResult>& results) {
+  Ids ids;
+  for (const PaletteResult& result : results) ids.push_back(result.candidate->id);
+  return ids;
+}
+
+TEST(PaletteSearch, IdsNameTheirKindAndKeepSectionsApart) {
+  const Uuid a = *Uuid::parse("e621e1f8-c36c-495a-93fc-0c247a3e6e5f");
+  EXPECT_EQ(PaletteSearch::conversationID(a), "c-E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
+  EXPECT_EQ(PaletteSearch::noteID(a), "n-E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
+  EXPECT_EQ(PaletteSearch::pageID(a, PageID::fromPath("projects/alpha")),
+            "p-E621E1F8-C36C-495A-93FC-0C247A3E6E5F-projects/alpha");
+  EXPECT_NE(PaletteSearch::pageID(uuid(1), PageID::fromPath("projects/alpha")),
+            PaletteSearch::pageID(uuid(2), PageID::fromPath("projects/alpha")));
+}
+
+TEST(PaletteSearch, CandidatesListNotesInPageOrderThenChatsThenPages) {
+  Note older = Note::make("# Older\nbody one", Date{} + std::chrono::seconds(10));
+  Note newer = Note::make("Newer\nbody two", Date{} + std::chrono::seconds(20));
+  Note pinned = Note::make("", Date{} + std::chrono::seconds(5));
+  pinned.pinned = true;
+  const std::vector<PaletteSearch::ConversationEntry> chats{{uuid(1), "Trip", true, "hello\nthere"},
+                                                            {uuid(2), "Plain", false, ""}};
+  const std::vector<PaletteSearch::SectionPages> sections{
+      {uuid(9), "Work", {page("projects/alpha", "Alpha", {"launch", "q3"}, "alpha body")}}};
+  const auto candidates = PaletteSearch::candidates(chats, sections, {older, newer, pinned});
+  ASSERT_EQ(candidates.size(), 6u);
+  EXPECT_EQ(candidates[0].id, PaletteSearch::noteID(pinned.id));
+  EXPECT_EQ(candidates[0].title, "New note");
+  EXPECT_EQ(candidates[1].title, "Newer");
+  EXPECT_EQ(candidates[2].title, "Older");
+  EXPECT_EQ(candidates[1].subtitle, "Note");
+  EXPECT_EQ(candidates[1].bodyText, SearchText("Newer\nbody two"));
+  EXPECT_EQ(candidates[3].subtitle, "Incognito");
+  EXPECT_EQ(candidates[3].section, "Conversations");
+  EXPECT_EQ(candidates[4].subtitle, std::nullopt);
+  EXPECT_EQ(candidates[5].id, PaletteSearch::pageID(uuid(9), PageID::fromPath("projects/alpha")));
+  EXPECT_EQ(candidates[5].detailText.folded(), "work launch q3");
+  EXPECT_EQ(candidates[5].section, "Library");
+}
+
+TEST(PaletteSearch, BrowsingKeepsActionsFirstWithinTheLimits) {
+  std::vector<PaletteCandidate> others;
+  for (int i = 0; i < 12; ++i) others.push_back(of(Kind::note, "n" + std::to_string(i)));
+  for (int i = 0; i < 5; ++i) others.push_back(of(Kind::conversation, "c" + std::to_string(i)));
+  for (int i = 0; i < 5; ++i) others.push_back(of(Kind::page, "p" + std::to_string(i)));
+  others.push_back(of(Kind::action, "stray", "Actions"));
+  std::vector<PaletteCandidate> actions;
+  for (int i = 0; i < 3; ++i) actions.push_back(action("a" + std::to_string(i), "Act"));
+
+  struct Case {
+    std::string query;
+    std::size_t limit, chats, pages;
+    Ids expected;
+    const PaletteIndex* others;
+  };
+  const PaletteIndex none;
+  const PaletteIndex index(others);
+  const Case cases[] = {
+      {"", 40, 2, 3,
+       {"a0", "a1", "a2", "n0", "n1", "n2", "n3", "n4", "n5", "n6", "n7", "n8", "n9", "c0", "c1", "p0", "p1", "p2"},
+       &index},
+      {" -?! ", 5, 2, 3, {"a0", "a1", "a2", "n0", "n1"}, &index},  // punctuation only is an empty query
+      {"", 2, 2, 3, {"a0", "a1"}, &none},
+      {"", 40, 0, 0, {"a0", "a1", "a2", "n0", "n1", "n2", "n3", "n4", "n5", "n6", "n7", "n8", "n9"}, &index},
+  };
+  for (const Case& c : cases) {
+    const auto results = PaletteSearch::results(c.query, actions, *c.others, c.limit, c.chats, c.pages);
+    EXPECT_EQ(idsOf(results), c.expected) << c.query << " " << c.limit;
+    for (const PaletteResult& result : results) EXPECT_EQ(result.rank, 0);
+  }
+}
+
+TEST(PaletteSearch, SearchOrdersByRankSectionTitleAndId) {
+  const std::vector<PaletteCandidate> actions{action("act", "Garden tools"), action("act2", "Open settings")};
+  const std::vector<PaletteCandidate> others{
+      PaletteCandidate("c-2", Kind::conversation, "Conversations", "Garden plan", std::nullopt, {}, ""),
+      PaletteCandidate("p-b", Kind::page, "Library", "garden notes", "Work", {}, ""),
+      PaletteCandidate("p-a", Kind::page, "Library", "Garden Notes", "Work", {}, ""),  // equal but for case
+      PaletteCandidate("n-1", Kind::note, "Notes", "Shopping", "Note", {}, "buy seeds for the garden"),
+      PaletteCandidate("p-c", Kind::page, "Library", "Allotment", "Gardening", {}, ""),
+      PaletteCandidate("c-1", Kind::conversation, "Conversations", "Backyard gardens", std::nullopt, {}, ""),
+      PaletteCandidate("p-d", Kind::page, "Library", "Apple garden", "Work", {}, ""),
+  };
+  const PaletteIndex index(others);
+  const auto results = PaletteSearch::results("garden", actions, index, 40, 30, 60);
+  EXPECT_EQ(idsOf(results), (Ids{"p-a", "p-b", "c-2", "act", "p-d", "c-1", "p-c", "n-1"}));
+  std::vector<int> ranks;
+  for (const PaletteResult& result : results) ranks.push_back(result.rank);
+  EXPECT_EQ(ranks, (std::vector<int>{0, 0, 0, 0, 1, 1, 3, 4}));
+  EXPECT_TRUE(results.back().foundOnlyInText());
+  EXPECT_FALSE(results.front().foundOnlyInText());
+}
+
+TEST(PaletteSearch, IncognitoChatsAreFoundByTheirDetailsAndActionsNeverByText) {
+  const auto candidates = PaletteSearch::candidates(
+      {{uuid(1), "Trip", true, "incognito planning"}, {uuid(2), "Incognito ideas", true, ""}}, {}, {});
+  const std::vector<PaletteCandidate> actions{action("ghost", "Turn it on", "eye")};
+  const PaletteIndex index(candidates);
+  const auto results = PaletteSearch::results("incognito", actions, index, 40, 30, 60);
+  ASSERT_EQ(results.size(), 2u);
+  EXPECT_EQ(results[0].candidate->title, "Incognito ideas");
+  EXPECT_EQ(results[0].rank, 0);
+  EXPECT_EQ(results[1].candidate->title, "Trip");
+  EXPECT_EQ(results[1].rank, 3);
+  EXPECT_TRUE(PaletteSearch::results("eye", actions, PaletteIndex(), 40, 30, 60).size() == 1);
+  EXPECT_TRUE(PaletteSearch::results("planning", actions, PaletteIndex(), 40, 30, 60).empty());
+}
+
+// The index finds matches through its postings; every query must give what ranking each candidate on its own
+// and sorting gives.
+TEST(PaletteSearch, TheIndexRanksAndOrdersAsRankingEachEntryDoes) {
+  const std::vector<std::string> titles{"Team meetings", "Meeting notes", "Example plan", "Garden", "garden",
+                                        "Weekly review of stories", "Café menus", "Notes", "Plan B", "Stories"};
+  const std::vector<std::string> bodies{"running the meeting", "", "examples and samples", "tomatoes",
+                                        "gardening tools", "story telling", "cafe au lait", "note taking",
+                                        "team plan", "meet the team"};
+  std::vector<PaletteCandidate> candidates;
+  for (std::size_t i = 0; i < titles.size(); ++i) {
+    const Kind kind = i % 3 == 0 ? Kind::note : i % 3 == 1 ? Kind::conversation : Kind::page;
+    candidates.push_back(of(kind, "x"));
+    candidates.back() = PaletteCandidate("id" + std::to_string(i), kind, candidates.back().section, titles[i],
+                                         i % 2 ? std::optional<std::string>("Work stories") : std::nullopt,
+                                         {i % 4 ? "planning" : "meetup"}, bodies[i]);
+  }
+  const PaletteIndex index(candidates);
+  const std::vector<std::string> queries{"meet", "meetings", "team meet", "ample", "garden", "stori", "cafe",
+                                         "note", "plan", "run", "work", "e", "t m", "zzz", "meet zzz", "planning",
+                                         "tell", "notes plan", "running meeting", "b"};
+  for (const std::string& query : queries) {
+    const PaletteRanking::Query prepared(PaletteRanking::words(query));
+    std::vector<std::pair<int, const PaletteCandidate*>> expected;
+    for (const PaletteCandidate& candidate : candidates)
+      if (const auto rank = PaletteRanking::rank(prepared, candidate.titleText, candidate.detailText,
+                                                 &*candidate.bodyText))
+        expected.emplace_back(*rank, &candidate);
+    std::stable_sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) {
+      if (a.first != b.first) return a.first < b.first;
+      if (a.second->sectionOrder != b.second->sectionOrder) return a.second->sectionOrder < b.second->sectionOrder;
+      if (a.second->titleKey != b.second->titleKey) return a.second->titleKey < b.second->titleKey;
+      return a.second->id < b.second->id;
+    });
+    std::vector<std::pair<int, std::string>> want, got;
+    for (const auto& [rank, candidate] : expected) want.emplace_back(rank, candidate->id);
+    for (const PaletteResult& result : index.search(prepared)) got.emplace_back(result.rank, result.candidate->id);
+    EXPECT_EQ(got, want) << query;
+  }
+}
+
+TEST(PaletteSelection, MovesWithoutWrappingAndFallsBackToTheFirstRow) {
+  const Ids ids{"a", "b", "c"};
+  struct Case {
+    std::optional<std::string> start;
+    int delta;
+    std::optional<std::string> expected;
+  };
+  const Case cases[] = {
+      {std::nullopt, 1, "b"}, {"a", -1, "a"}, {"c", 1, "c"}, {"b", 1, "c"},
+      {"gone", 1, "b"},       {std::nullopt, -1, "a"}, {"a", 5, "c"}, {"c", -7, "a"},
+  };
+  for (const Case& c : cases) {
+    PaletteSelection selection{c.start};
+    selection.move(c.delta, ids);
+    EXPECT_EQ(selection.selectedID, c.expected) << c.start.value_or("unset") << " " << c.delta;
+  }
+  PaletteSelection selection{"b"};
+  EXPECT_EQ(selection.index(ids), 1u);
+  EXPECT_EQ(selection.idToRun(ids), "b");
+  EXPECT_EQ(selection.index({}), std::nullopt);
+  EXPECT_EQ(selection.idToRun({}), std::nullopt);
+  EXPECT_EQ(PaletteSelection{"gone"}.index(ids), 0u);
+  selection.move(1, {});
+  EXPECT_EQ(selection.selectedID, std::nullopt);
+  selection.reset(ids);
+  EXPECT_EQ(selection.selectedID, "a");
+  selection.reset({});
+  EXPECT_EQ(selection.selectedID, std::nullopt);
+}
+
+TEST(PaletteSelection, NumbersOneToNineNameTheFirstRows) {
+  Ids ten;
+  for (int i = 0; i < 10; ++i) ten.push_back("r" + std::to_string(i));
+  const std::vector<std::pair<int, std::optional<std::string>>> cases{
+      {0, std::nullopt}, {1, "r0"}, {3, "r2"}, {9, "r8"}, {10, std::nullopt}, {-1, std::nullopt}};
+  for (const auto& [n, id] : cases) EXPECT_EQ(PaletteSelection::idForNumber(n, ten), id) << n;
+  EXPECT_EQ(PaletteSelection::idForNumber(7, {"a", "b", "c", "d", "e"}), std::nullopt);
+}
+
+}  // namespace palette_search_tests
