@@ -271,7 +271,7 @@ QCoro::Task<> AppModel::saveNotesNow() {
     if (!saved) setNotesMessage(NotesTexts::saveFailed(saved.error().sentence()));
   }
   writePlainNotes();
-  // The command palette's index follows the notes' new text once it keeps one.
+  co_await rebuildPaletteIndex();  // so the palette finds the notes' new text
 }
 
 void AppModel::writePlainNotes() {

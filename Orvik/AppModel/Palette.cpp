@@ -209,6 +209,12 @@ void AppModel::runPaletteAction(std::string_view id) {
     setSidebarMode(SidebarMode::wiki);
   } else if (id == "chats") {
     setSidebarMode(SidebarMode::chats);
+  } else if (id == "fullcalendar") {
+    toggleFullCalendar();
+  } else if (id == "notes") {
+    setSidebarMode(SidebarMode::notes);
+  } else if (id == "newnote") {
+    newNote();
   } else if (id == "save") {
     saveToKnowledgeBase();
   } else if (id == "undo") {

@@ -151,6 +151,27 @@ TEST_F(PaletteTest, ActionsFollowTheUndoableSaveAndTheRevealedChats) {
   for (std::size_t i = 0; i < both.size(); ++i) EXPECT_EQ(rows[i].id, both[i]);
 }
 
+// The notes and calendar actions reach their places: a new note is made there, and the full calendar
+// opens and closes back to where it was opened from.
+TEST_F(PaletteTest, NotesAndCalendarActionsOpenTheirPlaces) {
+  const auto run = [&](std::string_view query, const std::string& title) {
+    const AppModel::PaletteItem* item = row(query, title);
+    ASSERT_NE(item, nullptr) << title;
+    model->runPaletteItem(*item);
+  };
+  run("new note", "New note");
+  EXPECT_EQ(model->sidebarMode(), SidebarMode::notes);
+  ASSERT_EQ(model->notes().size(), 1u);
+  EXPECT_EQ(model->selectedNoteID(), model->notes().front().id);
+  model->setSidebarMode(SidebarMode::chats);
+  run("notes", "Show Notes");
+  EXPECT_EQ(model->sidebarMode(), SidebarMode::notes);
+  run("calendar full", "Open the calendar full size");
+  EXPECT_EQ(model->sidebarMode(), SidebarMode::calendar);
+  run("calendar full", "Open the calendar full size");
+  EXPECT_EQ(model->sidebarMode(), SidebarMode::notes);
+}
+
 TEST_F(PaletteTest, ChangingTheLibraryUseCyclesAndSaysSo) {
   Conversation chat = chatWith({user("hi")}, "Plans");
   chat.wikiMode = WikiMode::off;
