@@ -4,7 +4,6 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPointer>
-#include <QPromise>
 #include <QTime>
 
 #include <algorithm>
@@ -162,19 +161,10 @@ QCoro::Task<> AppModel::setStorage(Uuid id, NoteStorage storage) {
 QCoro::Task<bool> AppModel::chooseNotesFolder() {
   if (!folderPanel) co_return false;
   QPointer<AppModel> self(this);
-  auto promise = std::make_shared<QPromise<std::optional<fs::path>>>();
-  QFuture<std::optional<fs::path>> answered = promise->future();
-  promise->start();
-  folderPanel(FolderPanelRequest{std::string(NotesTexts::folderPanelMessage), std::string(NotesTexts::folderPanelButton),
-                                 homeFolder / "Documents"},
-              [promise](std::optional<fs::path> folder) {
-                promise->addResult(std::move(folder));
-                promise->finish();
-              });
-  QFuture<void> finished(answered);
-  co_await finished;
-  if (!self || answered.resultCount() == 0 || !answered.result()) co_return false;
-  const fs::path folder = answered.result()->lexically_normal();
+  const std::optional<fs::path> chosen = co_await askForFolder(FolderPanelRequest{
+      std::string(NotesTexts::folderPanelMessage), std::string(NotesTexts::folderPanelButton), homeFolder / "Documents"});
+  if (!self || !chosen) co_return false;
+  const fs::path& folder = *chosen;
   if (!folder.is_absolute()) co_return false;
 
   // A folder that is, holds or lies in a Library section would mix notes with pages.

@@ -122,6 +122,20 @@ void AppModel::saveWorkspaces() {
   }
 }
 
+QCoro::Task<std::optional<fs::path>> AppModel::askForFolder(FolderPanelRequest request) {
+  auto promise = std::make_shared<QPromise<std::optional<fs::path>>>();
+  QFuture<std::optional<fs::path>> answered = promise->future();
+  promise->start();
+  folderPanel(std::move(request), [promise](std::optional<fs::path> folder) {
+    promise->addResult(std::move(folder));
+    promise->finish();
+  });
+  QFuture<void> finished(answered);
+  co_await finished;
+  if (answered.resultCount() == 0 || !answered.result()) co_return std::nullopt;
+  co_return answered.result()->lexically_normal();
+}
+
 QCoro::Task<bool> AppModel::addWorkspace(std::string name, std::string templateID, std::string description) {
   const std::string trimmed = Text::trimWhitespaceAndNewlines(name);
   if (trimmed.empty() || !folderPanel) co_return false;
@@ -130,19 +144,10 @@ QCoro::Task<bool> AppModel::addWorkspace(std::string name, std::string templateI
   else start = homeFolder / "Documents";
 
   QPointer<AppModel> self(this);
-  auto promise = std::make_shared<QPromise<std::optional<fs::path>>>();
-  QFuture<std::optional<fs::path>> answered = promise->future();
-  promise->start();
-  folderPanel(FolderPanelRequest{LibraryTexts::folderChooserMessage(trimmed), LibraryTexts::folderChooserButton(trimmed),
-                                 start},
-              [promise](std::optional<fs::path> folder) {
-                promise->addResult(std::move(folder));
-                promise->finish();
-              });
-  QFuture<void> finished(answered);
-  co_await finished;
-  if (!self || answered.resultCount() == 0 || !answered.result()) co_return false;
-  const fs::path folder = answered.result()->lexically_normal();
+  const std::optional<fs::path> chosen = co_await askForFolder(
+      FolderPanelRequest{LibraryTexts::folderChooserMessage(trimmed), LibraryTexts::folderChooserButton(trimmed), start});
+  if (!self || !chosen) co_return false;
+  const fs::path& folder = *chosen;
   // Remembered before the checks, so a refused folder still starts the next chooser beside it.
   try {
     defaults->write("lastWikiParent", folder.parent_path().string());

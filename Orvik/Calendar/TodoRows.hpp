@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "KeyedRows.hpp"
 #include "Calendar/TodoItem.hpp"
 
 namespace orvik {
@@ -24,12 +25,23 @@ Q_ENUM_NS(Kind)
 
 }  // namespace TodoRowKind
 
+struct TodoRow {
+  TodoRowKind::Kind kind = TodoRowKind::Kind::Item;
+  std::string key;
+  std::string text;
+  bool done = false;
+  std::string assignee;
+  std::string source;
+  std::string conversation;
+
+  bool operator==(const TodoRow&) const = default;
+};
+
 // The to-do panel's rows: the open items that pass the person filter in list order, then, when any done
 // item passes, the done header and the done items in list order. A new list replaces the rows with the row
-// signals: rows that keep their key at the start and the end stay (announced by dataChanged when their
-// content differs) and only the rows between are removed and inserted, so a new to-do or a person given
-// leaves the other rows, and their keyboard focus, as they are. Main thread.
-class TodoRows : public QAbstractListModel {
+// signals (KeyedRows), so a new to-do or a person given leaves the other rows, and their keyboard focus, as
+// they are. Main thread.
+class TodoRows : public KeyedRows<TodoRow> {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("made by TodoPanelView")
@@ -45,29 +57,13 @@ class TodoRows : public QAbstractListModel {
     ConversationRole,    // the conversation's id text, "" when there is none
   };
 
-  using QAbstractListModel::QAbstractListModel;
+  using KeyedRows::KeyedRows;
 
-  int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
   QHash<int, QByteArray> roleNames() const override;
 
   // Shows `todos` under `filter` (see passesFilter).
   void show(const std::vector<sundrelane::TodoItem>& todos, const std::optional<std::string>& filter);
-
- private:
-  struct Row {
-    TodoRowKind::Kind kind = TodoRowKind::Kind::Item;
-    std::string key;
-    std::string text;
-    bool done = false;
-    std::string assignee;
-    std::string source;
-    std::string conversation;
-
-    bool operator==(const Row&) const = default;
-  };
-
-  std::vector<Row> rows_;
 };
 
 }  // namespace orvik

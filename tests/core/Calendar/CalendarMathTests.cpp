@@ -10,6 +10,7 @@
 
 #include "Calendar/CalendarMath.hpp"
 #include "Platform/Dates.hpp"
+#include "support/CalendarEvents.hpp"
 #include "support/LocalTimes.hpp"
 
 namespace calendar_math_tests {
@@ -17,17 +18,10 @@ namespace calendar_math_tests {
 using namespace sundrelane;
 using namespace std::chrono_literals;
 using orvik::test::localText;
+using orvik::test::makeEvent;
 using orvik::test::localTime;
 
 namespace {
-
-CalendarEvent makeEvent(std::string title, Date start, Date end, EventRepeat rule = EventRepeat::none,
-                        std::optional<Date> until = std::nullopt) {
-  CalendarEvent event = CalendarEvent::make(std::move(title), start, end, false);
-  event.repeatRule = rule;
-  event.repeatUntil = until;
-  return event;
-}
 
 std::vector<std::string> startsIn(const std::vector<EventOccurrence>& occurrences, const char* zone) {
   std::vector<std::string> out;

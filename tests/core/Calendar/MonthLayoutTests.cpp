@@ -7,6 +7,7 @@
 #include "Calendar/CalendarMath.hpp"
 #include "Calendar/CalendarViewRules.hpp"
 #include "Calendar/MonthLayout.hpp"
+#include "support/CalendarEvents.hpp"
 #include "support/LocalTimes.hpp"
 
 namespace month_layout_tests {
@@ -14,17 +15,10 @@ namespace month_layout_tests {
 using namespace sundrelane;
 using namespace std::chrono_literals;
 using orvik::test::localText;
+using orvik::test::makeEvent;
 using orvik::test::localTime;
 
 namespace {
-
-CalendarEvent makeEvent(std::string title, Date start, Date end, EventRepeat rule = EventRepeat::none,
-                        std::optional<Date> until = std::nullopt, bool allDay = false) {
-  CalendarEvent event = CalendarEvent::make(std::move(title), start, end, allDay);
-  event.repeatRule = rule;
-  event.repeatUntil = until;
-  return event;
-}
 
 // The busy grid days as "MM-dd".
 std::vector<std::string> busyDays(const MonthLayout& layout, const char* zone) {
