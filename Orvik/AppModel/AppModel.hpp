@@ -1567,8 +1567,9 @@ class AppModel final : public QObject {
   // chosen folder at once; those whose text was never read take the folder's file first when it has one.
   QCoro::Task<bool> chooseNotesFolder();
   // The folder the user picks in the folder chooser (`folderPanel`, which must be set), lexically normal;
-  // none when they cancel. The caller checks that the model still exists when it resumes.
-  QCoro::Task<std::optional<std::filesystem::path>> askForFolder(FolderPanelRequest request);
+  // none when they cancel. The caller checks that the model still exists when it resumes, and passes a named
+  // request (GCC 12 destroys a temporary inside a co_await expression twice).
+  QCoro::Task<std::optional<std::filesystem::path>> askForFolder(const FolderPanelRequest& request);
   // Hands note `id` to the Library review as new pages of section `section` in the folder "notes".
   void saveNoteToLibrary(const sundrelane::Uuid& id, const sundrelane::Uuid& section);
   // Removes note `id` (its file goes to the Trash), ends a recording into it, selects the first note of

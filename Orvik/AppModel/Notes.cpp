@@ -161,8 +161,9 @@ QCoro::Task<> AppModel::setStorage(Uuid id, NoteStorage storage) {
 QCoro::Task<bool> AppModel::chooseNotesFolder() {
   if (!folderPanel) co_return false;
   QPointer<AppModel> self(this);
-  const std::optional<fs::path> chosen = co_await askForFolder(FolderPanelRequest{
-      std::string(NotesTexts::folderPanelMessage), std::string(NotesTexts::folderPanelButton), homeFolder / "Documents"});
+  const FolderPanelRequest request{std::string(NotesTexts::folderPanelMessage),
+                                   std::string(NotesTexts::folderPanelButton), homeFolder / "Documents"};
+  const std::optional<fs::path> chosen = co_await askForFolder(request);
   if (!self || !chosen) co_return false;
   const fs::path& folder = *chosen;
   if (!folder.is_absolute()) co_return false;

@@ -122,11 +122,11 @@ void AppModel::saveWorkspaces() {
   }
 }
 
-QCoro::Task<std::optional<fs::path>> AppModel::askForFolder(FolderPanelRequest request) {
+QCoro::Task<std::optional<fs::path>> AppModel::askForFolder(const FolderPanelRequest& request) {
   auto promise = std::make_shared<QPromise<std::optional<fs::path>>>();
   QFuture<std::optional<fs::path>> answered = promise->future();
   promise->start();
-  folderPanel(std::move(request), [promise](std::optional<fs::path> folder) {
+  folderPanel(request, [promise](std::optional<fs::path> folder) {
     promise->addResult(std::move(folder));
     promise->finish();
   });
@@ -144,8 +144,9 @@ QCoro::Task<bool> AppModel::addWorkspace(std::string name, std::string templateI
   else start = homeFolder / "Documents";
 
   QPointer<AppModel> self(this);
-  const std::optional<fs::path> chosen = co_await askForFolder(
-      FolderPanelRequest{LibraryTexts::folderChooserMessage(trimmed), LibraryTexts::folderChooserButton(trimmed), start});
+  const FolderPanelRequest request{LibraryTexts::folderChooserMessage(trimmed),
+                                   LibraryTexts::folderChooserButton(trimmed), start};
+  const std::optional<fs::path> chosen = co_await askForFolder(request);
   if (!self || !chosen) co_return false;
   const fs::path& folder = *chosen;
   // Remembered before the checks, so a refused folder still starts the next chooser beside it.

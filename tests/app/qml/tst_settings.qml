@@ -739,9 +739,11 @@ TestCase {
         compare(AppModel.preferences.vpnKillSwitch, data.on)
         compare(Support.storedSetting("vpnKillSwitch"), data.on)
         compare(find("killSwitchStatus").visible, data.line !== null)
-        compare(Support.gateBlocks(), data.on && data.vpn !== "connected")
+        // A poll that read the last row's VPN state may still land on a busy machine; the next poll (every
+        // five seconds) reads this row's.
+        tryVerify(() => Support.gateBlocks() === (data.on && data.vpn !== "connected"), 7000, "the gate")
         if (data.line !== null) {
-            compare(find("killSwitchText").text, data.line)
+            tryCompare(find("killSwitchText"), "text", data.line, 7000)
             compare(AppModel.errorMessage !== null, data.vpn !== "connected", "the explanation shows when it blocks")
         }
         // A VPN that connects later changes the line while the pane is open.
