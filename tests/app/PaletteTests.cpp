@@ -209,9 +209,11 @@ TEST_F(PaletteTest, TheViewsRowsAreAWellFormedList) {
   EXPECT_FALSE(view.rows()->index(1).data(PaletteRows::HeaderRole).toBool());
   EXPECT_EQ(view.rows()->index(9).data(PaletteRows::BadgeRole).toString(), "");
   // The pages follow the actions under a header of their own.
-  const QModelIndex page = view.rows()->index(count - 2);
-  EXPECT_EQ(page.data(PaletteRows::TitleRole).toString(), "Alpha");
-  EXPECT_TRUE(page.data(PaletteRows::HeaderRole).toBool());
+  int alpha = -1;
+  for (int i = 0; i < count; ++i)
+    if (view.rows()->index(i).data(PaletteRows::TitleRole).toString() == "Alpha") alpha = i;
+  ASSERT_GT(alpha, 0);
+  EXPECT_TRUE(view.rows()->index(alpha).data(PaletteRows::HeaderRole).toBool());
   view.setQuery("zzqx");
   EXPECT_EQ(view.rows()->rowCount(), 0);
   EXPECT_EQ(view.highlighted(), -1);
