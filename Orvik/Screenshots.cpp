@@ -534,15 +534,7 @@ bool showCalendarViews(orvik::AppModel& model, QQuickWindow& window, const QStri
   model.setCalendarEvents(events);
   model.setCalendarMonth(now);
   model.setCalendarSelectedDay(now);
-  const auto both = [&](const QString& name) {
-    for (bool dark : {false, true}) {
-      setLook(model, ThemeFamily::standard, dark);
-      QTest::qWait(200);
-      if (!write(window, folder, QStringLiteral("%1-%2.png").arg(name, dark ? "dark" : "light"))) return false;
-    }
-    setLook(model, ThemeFamily::standard, false);
-    return true;
-  };
+  const auto both = [&](const QString& name) { return writeLightAndDark(model, window, folder, name); };
   const auto sized = [&](const QString& name, QSize size) {
     const QSize before = window.size();
     window.resize(size);
@@ -585,15 +577,7 @@ bool showCalendarScreens(orvik::AppModel& model, QQuickWindow& window, const QSt
   model.setTodos({call, figures, mail, done});
   model.setContextTab(ContextTab::todo);
   model.preferences().setShowContextPanel(true);
-  const auto both = [&](const QString& name) {
-    for (bool dark : {false, true}) {
-      setLook(model, ThemeFamily::standard, dark);
-      QTest::qWait(200);
-      if (!write(window, folder, QStringLiteral("%1-%2.png").arg(name, dark ? "dark" : "light"))) return false;
-    }
-    setLook(model, ThemeFamily::standard, false);
-    return true;
-  };
+  const auto both = [&](const QString& name) { return writeLightAndDark(model, window, folder, name); };
   if (!both(QStringLiteral("todo-panel"))) return false;
 
   model.setTodoReview(orvik::TodoReview{Uuid::random(), "Planning", std::nullopt,
