@@ -46,7 +46,7 @@ TEST(PIISample, FindersKeepTheirScoresOnTheHeldOutChatSample) {
       {PIIKind::streetAddress, 0.95}, {PIIKind::email, 1.0}, {PIIKind::phone, 1.0}, {PIIKind::ipAddress, 1.0},
   };
   for (const auto& [kind, floor] : floors) EXPECT_GE(report.kinds[kind].f1(), floor) << rawValue(kind);
-  EXPECT_LE(report.findingsOnClean, 8) << "false findings on " << report.cleanRecords << " records";
+  EXPECT_LE(report.findingsOnClean, 4) << "false findings on " << report.cleanRecords << " records";
 }
 
 }  // namespace pii_sample_tests
