@@ -413,7 +413,8 @@ bool showReader(orvik::AppModel& model, QQuickWindow& window, const QString& fol
   }
   if (!write(window, folder, "library-home-zoomed-dark.png")) return false;
   model.setShowIndexHealth(true);
-  if (!QTest::qWaitFor([&] { return model.refreshesRunning() == 0; }, 5000)) return false;
+  if (!QTest::qWaitFor([&] { return model.refreshesRunning() == 0 && model.paletteIndexBuiltAt(); }, 5000))
+    return false;
   for (const bool dark : {true, false}) {
     setLook(model, ThemeFamily::standard, dark);
     if (!write(window, folder, dark ? "index-health-dark.png" : "index-health-light.png")) return false;

@@ -257,6 +257,19 @@ Popup {
                             }
                         }
                     }
+                    DelegateChoice {
+                        roleValue: IndexHealthRows.LastRebuilt
+                        Block {
+                            gap: 18
+                            Line {
+                                objectName: "lastRebuilt"
+                                width: parent.width
+                                text: parent.rowText
+                                font.pixelSize: Theme.caption
+                                color: Theme.secondaryText
+                            }
+                        }
+                    }
                 }
             }
         }

@@ -44,7 +44,8 @@ QObject* IndexHealthView::model() const { return model_.get(); }
 void IndexHealthView::setModel(QObject* model) {
   if (!model_.follow(model)) return;
   model_.on({&AppModel::libraryScansChanged, &AppModel::workspacesChanged, &AppModel::conversationsChanged,
-             &AppModel::lockRecordsChanged, &AppModel::lockedHeadersChanged, &AppModel::hiddenIDsChanged},
+             &AppModel::lockRecordsChanged, &AppModel::lockedHeadersChanged, &AppModel::hiddenIDsChanged,
+             &AppModel::paletteIndexChanged},
             this, &IndexHealthView::update);
   update();
   emit modelChanged();
@@ -82,6 +83,8 @@ void IndexHealthView::update() {
                     qmlvalue::text(LibraryHomeTexts::conversationsLine(model_->searchableConversations().size(),
                                                                        model_->conversations().size())),
                     {}});
+    if (const auto built = model_->paletteIndexBuiltAt())
+      rows.push_back({IndexHealthRows::LastRebuilt, qmlvalue::text(LibraryHomeTexts::lastRebuilt(*built)), {}});
   }
   rows_->show(std::move(rows));
 }

@@ -13,7 +13,8 @@ namespace orvik {
 
 // The lines of the search index sheet below its explanation, in reading order: per section its heading
 // and either the sentence that it was not read or its page count and the files left out (one row per
-// file, with the reason); then the conversations' heading and counts. Main thread only.
+// file, with the reason); then the conversations' heading and counts, and when the search index was last
+// built, once it has been. Main thread only.
 class IndexHealthRows : public QAbstractListModel {
   Q_OBJECT
   QML_ELEMENT
@@ -21,7 +22,17 @@ class IndexHealthRows : public QAbstractListModel {
 
  public:
   // What a row shows; the sheet picks its delegate by it.
-  enum Kind { SectionHeading, NotRead, Pages, NoneLeftOut, LeftOut, SkippedFile, ConversationsHeading, Conversations };
+  enum Kind {
+    SectionHeading,
+    NotRead,
+    Pages,
+    NoneLeftOut,
+    LeftOut,
+    SkippedFile,
+    ConversationsHeading,
+    Conversations,
+    LastRebuilt,
+  };
   Q_ENUM(Kind)
   enum Role {
     KindRole = Qt::UserRole + 1,

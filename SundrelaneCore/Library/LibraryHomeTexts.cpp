@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Library/ReaderTexts.hpp"
+
 namespace sundrelane::LibraryHomeTexts {
 
 namespace {
@@ -92,6 +94,10 @@ std::string conversationsLine(std::size_t searchable, std::size_t all) {
   std::string line = std::to_string(searchable) + " searchable";
   if (all > searchable) line += "; " + std::to_string(all - searchable) + " locked or hidden, left out on purpose";
   return line;
+}
+
+std::string lastRebuilt(Date built, std::string_view locale, std::string_view zone) {
+  return "Last rebuilt " + ReaderTexts::timeOfDay(built, locale, zone) + ".";
 }
 
 }  // namespace sundrelane::LibraryHomeTexts

@@ -52,5 +52,7 @@ std::string filesLeftOut(std::size_t files);
 // "<s> searchable", followed by "; <h> locked or hidden, left out on purpose" when some of the `all`
 // conversations are not searchable.
 std::string conversationsLine(std::size_t searchable, std::size_t all);
+// "Last rebuilt <time>.", the time of day of the search index's last build with seconds.
+std::string lastRebuilt(Date built, std::string_view locale = {}, std::string_view zone = {});
 
 }  // namespace sundrelane::LibraryHomeTexts

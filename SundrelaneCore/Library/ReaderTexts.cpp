@@ -73,6 +73,12 @@ std::string dateOnly(Date date, std::string_view locale, std::string_view zone) 
                  date, zone);
 }
 
+std::string timeOfDay(Date date, std::string_view locale, std::string_view zone) {
+  return written(std::unique_ptr<icu::DateFormat>(icu::DateFormat::createTimeInstance(icu::DateFormat::kMedium,
+                                                                                      localeOf(locale))),
+                 date, zone);
+}
+
 std::string updatedLine(Date updated, std::string_view locale, std::string_view zone) {
   if (updated <= Date{}) return {};
   return "· updated " + dateTime(updated, false, locale, zone);

@@ -44,6 +44,8 @@ inline constexpr std::string_view obsidianRefused =
 std::string dateTime(Date date, bool seconds, std::string_view locale = {}, std::string_view zone = {});
 // The same date style with no time of day ("Mar 14, 2026"); the Library home's recently changed pages.
 std::string dateOnly(Date date, std::string_view locale = {}, std::string_view zone = {});
+// The time of day alone in the medium time style (hours, minutes and seconds), no date.
+std::string timeOfDay(Date date, std::string_view locale = {}, std::string_view zone = {});
 
 // The header's "· updated <date>" (minutes), or empty for a date not after the 1970 epoch (a page
 // without front matter).

@@ -170,6 +170,16 @@ TEST_F(LibraryHomeWindowTest, TheSearchIndexSheetShowsWhatSearchSeesAndLooksAgai
   model->setConversations({open, hidden});
   model->setHiddenIDs({hidden.id});
 
+  // Before the search index was ever built, the sheet has no rebuild time.
+  ASSERT_FALSE(model->paletteIndexBuiltAt());
+  {
+    IndexHealthView before;
+    before.setModel(model.get());
+    const auto* rows = qobject_cast<QAbstractItemModel*>(before.rows());
+    for (int r = 0; r < rows->rowCount(); ++r)
+      EXPECT_NE(rows->index(r, 0).data(IndexHealthRows::KindRole).toInt(), IndexHealthRows::LastRebuilt);
+  }
+
   model->setShowIndexHealth(true);
   QObject* sheet = find("indexHealthSheet");
   ASSERT_TRUE(waitFor([&] { return sheet->property("opened").toBool(); }));
@@ -189,6 +199,9 @@ TEST_F(LibraryHomeWindowTest, TheSearchIndexSheetShowsWhatSearchSeesAndLooksAgai
   for (QQuickItem* line : itemsWith(window->contentItem(), "text", QStringLiteral("Not read yet: the folder could not be opened. Check the section in Settings.")))
     notRead = notRead || line->isVisible();
   EXPECT_TRUE(notRead);
+  // The refresh rebuilt the search index, and the sheet says when.
+  ASSERT_TRUE(waitFor([&] { return texts("lastRebuilt").size() == 1; }));
+  EXPECT_TRUE(texts("lastRebuilt")[0].startsWith("Last rebuilt ") && texts("lastRebuilt")[0].endsWith("."));
 
   // "Look again" reads the folders again.
   page(1, "plans/rent", "Rent", "Monthly.", 6);

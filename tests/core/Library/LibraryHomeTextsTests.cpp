@@ -113,6 +113,12 @@ TEST(LibraryHomeTexts, RecentDatesHaveNoTimeOfDay) {
   EXPECT_EQ(ReaderTexts::dateOnly(day(14), "en_US", "UTC"), "Mar 14, 2026");
 }
 
+TEST(LibraryHomeTexts, TheRebuildTimeIsATimeOfDayWithSecondsInTheLocalesStyle) {
+  const Date built = day(14) + std::chrono::hours(15) + std::chrono::minutes(4) + std::chrono::seconds(9);
+  EXPECT_EQ(LibraryHomeTexts::lastRebuilt(built, "de_DE", "Europe/Berlin"), "Last rebuilt 16:04:09.");
+  EXPECT_EQ(LibraryHomeTexts::lastRebuilt(built, "en_GB", "UTC"), "Last rebuilt 15:04:09.");
+}
+
 }  // namespace
 
 }  // namespace library_home_texts_tests
