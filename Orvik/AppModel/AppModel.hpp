@@ -226,8 +226,6 @@ enum class Publish {
   X(bool, showOnboarding, ShowOnboarding, false, Publish::ifChanged)                            \
   X(sundrelane::ContextTab, contextTab, ContextTab, sundrelane::ContextTab::context,             \
     Publish::ifChanged)                                                                         \
-  X(sundrelane::SidebarMode, sidebarMode, SidebarMode, sundrelane::SidebarMode::chats,          \
-    Publish::ifChanged)                                                                         \
   X(std::string, kbProgress, KbProgress, {}, Publish::ifChanged)                                \
   X(std::string, kbDetail, KbDetail, {}, Publish::ifChanged)                                    \
   X(FileNameMap, hiddenFiles, HiddenFiles, {}, Publish::ifChanged)                              \
@@ -309,6 +307,8 @@ enum class Publish {
 
 #define ORVIK_REACTING(X)                                                                       \
   X(bool, showPalette, ShowPalette, false, Publish::ifChanged)                                  \
+  X(sundrelane::SidebarMode, sidebarMode, SidebarMode, sundrelane::SidebarMode::chats,          \
+    Publish::ifChanged)                                                                         \
   X(PageSummaryMap, allWikiPages, AllWikiPages, {}, Publish::ifChanged)                         \
   X(OptionalPageRef, selectedPage, SelectedPage, {}, Publish::ifChanged)                        \
   X(OptionalUuid, selectedID, SelectedID, {}, Publish::ifChanged)                              \

@@ -15,6 +15,12 @@ namespace fs = std::filesystem;
 
 void AppModel::refreshWikiSoon() { refreshWiki(); }
 
+// Every entry into the Library place (also one into the place already shown) reads the sections again, so
+// pages changed by other programs show up; with the folder watch a rescan of an unchanged Library is cheap.
+void AppModel::sidebarModeAssigned(const SidebarMode&) {
+  if (sidebarMode_ == SidebarMode::wiki) refreshWiki();
+}
+
 QCoro::Task<> AppModel::refreshWiki() {
   QPointer<AppModel> self(this);
   const std::uint64_t generation = ++refreshStarted_;

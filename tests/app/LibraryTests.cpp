@@ -287,6 +287,25 @@ TEST_F(LibraryTest, ALateOlderRefreshNeverReplacesANewerOne) {
                            [&](const LibraryGraph::Node& node) { return node.sectionID == home; }));
 }
 
+TEST_F(LibraryTest, EnteringTheLibraryPlaceReadsTheSectionsAgainEveryTime) {
+  const Uuid work = section("Work", dir / "Work");
+  refresh();
+  ASSERT_TRUE(model->allWikiPages().at(work).empty());
+  // Pages written by another program appear when the Library place is entered, also when it shows already.
+  for (const char* name : {"tulips", "roses"}) {
+    writeFile(dir / "Work" / (std::string(name) + ".md"), "Flowers.");
+    const std::size_t before = model->allWikiPages().at(work).size();
+    model->setSidebarMode(SidebarMode::wiki);
+    ASSERT_TRUE(waitUntil([&] { return model->allWikiPages().at(work).size() == before + 1; })) << name;
+  }
+  // Another place reads nothing.
+  writeFile(dir / "Work" / "lilies.md", "Flowers.");
+  model->setSidebarMode(SidebarMode::notes);
+  settle(100ms);
+  EXPECT_EQ(model->refreshesRunning(), 0);
+  EXPECT_EQ(model->allWikiPages().at(work).size(), 2u);
+}
+
 // ---- The save job ----
 
 TEST_F(LibraryTest, ASaveEndsInAReviewANoticeOrAnErrorSentence) {

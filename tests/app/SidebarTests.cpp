@@ -286,6 +286,10 @@ TEST_F(SidebarTest, FoldsLastAcrossRefreshesAndRevealingShowsEverySectionsTopLev
   rows->toggleFold(QString::fromStdString("ws-" + id));
   model->setSidebarMode(SidebarMode::chats);
   key(Qt::Key_I, Qt::ControlModifier);
+  // Entering the Library place reads the sections again; this one has no folder, so its pages are put back
+  // as a refresh would find them.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return model->refreshesRunning() == 0; }));
+  model->setAllWikiPages({{notes.id, more}});
   ASSERT_NE(row(projects), nullptr);
   EXPECT_FALSE(row(projects)->open);
   EXPECT_EQ(row(beta), nullptr);
