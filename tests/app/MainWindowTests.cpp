@@ -245,6 +245,8 @@ TEST_F(MainWindowTest, AHiddenColumnPeeksFromItsEdgeAndItsPinDocksIt) {
   QTest::mouseMove(window, QPoint(window->width() - 4, 300));
   EXPECT_EQ(view->peek(), "trailing");
   QTest::mouseMove(window, QPoint(700, 300));
+  // The sidebar has slid away before the pointer goes back to its edge.
+  ASSERT_TRUE(waitFor([&] { return !floating->isVisible(); }));
 
   QTest::mouseMove(window, QPoint(4, 300));
   ASSERT_TRUE(waitFor([&] { return floating->x() == 0; }));

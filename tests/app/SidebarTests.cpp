@@ -5,6 +5,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -18,6 +20,8 @@ namespace sidebar_tests {
 using namespace orvik;
 using namespace sundrelane;
 using orvik::test::MainWindowTest;
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -256,6 +260,13 @@ TEST_F(SidebarTest, AClickOnAPageSelectsItAndLeavesThePageShowing) {
 
 TEST_F(SidebarTest, FoldsLastAcrossRefreshesAndRevealingShowsEverySectionsTopLevel) {
   const Workspace notes = section("Notes");
+  // The pages are on disk too, so the refresh that entering the Library place starts finds the same lists.
+  const fs::path folder = dir / "Notes";
+  for (const char* path : {"projects/beta/plan", "projects/beta/later", "projects/alpha", "top"}) {
+    fs::create_directories((folder / path).parent_path());
+    std::ofstream(folder / (std::string(path) + ".md")) << "Text.";
+  }
+  model->setKbs({{notes.id, std::make_shared<KnowledgeBase>(folder)}});
   model->setWorkspaces({notes});
   const std::vector<PageSummary> pages{page("projects/beta/plan", "Plan"), page("projects/alpha", "Alpha"),
                                        page("top", "Top")};
@@ -286,10 +297,7 @@ TEST_F(SidebarTest, FoldsLastAcrossRefreshesAndRevealingShowsEverySectionsTopLev
   rows->toggleFold(QString::fromStdString("ws-" + id));
   model->setSidebarMode(SidebarMode::chats);
   key(Qt::Key_I, Qt::ControlModifier);
-  // Entering the Library place reads the sections again; this one has no folder, so its pages are put back
-  // as a refresh would find them.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return model->refreshesRunning() == 0; }));
-  model->setAllWikiPages({{notes.id, more}});
+  ASSERT_TRUE(waitFor([&] { return model->refreshesRunning() == 0; }));
   ASSERT_NE(row(projects), nullptr);
   EXPECT_FALSE(row(projects)->open);
   EXPECT_EQ(row(beta), nullptr);
