@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "Palette/PaletteWorkers.hpp"
+
 namespace sundrelane {
 
 namespace {
@@ -29,72 +31,129 @@ PaletteIndex::PaletteIndex(std::vector<PaletteCandidate> candidates) : candidate
     throw std::length_error("too many palette entries");
   const auto count = static_cast<std::uint32_t>(candidates_.size());
 
-  // Words get provisional ids in order of first sight; the vocabulary is sorted afterwards.
-  std::unordered_map<std::string_view, std::uint32_t> ids;
-  std::vector<std::string_view> words;
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> fields;  // (word, posting)
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> bodies;  // (word, candidate)
-  std::size_t fieldWords = 0, bodyWords = 0;
-  for (const PaletteCandidate& candidate : candidates_) {
-    fieldWords += candidate.titleText.distinctWords() + candidate.detailText.distinctWords();
-    if (candidate.bodyText) bodyWords += candidate.bodyText->distinctWords();
-  }
-  fields.reserve(fieldWords);
-  bodies.reserve(bodyWords);
-  ids.reserve(1u << 16);
-  const auto idOf = [&](std::string_view word) {
-    const auto [found, added] = ids.try_emplace(word, static_cast<std::uint32_t>(words.size()));
-    if (added) words.push_back(word);
-    return found->second;
+  // The candidates are split into runs, one per worker, each in candidate order. A run gives its words
+  // provisional ids of its own in order of first sight; the runs' words are then merged into one sorted
+  // vocabulary, and each provisional id is mapped to its word's place there.
+  using Pairs = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+  struct Run {
+    std::uint32_t begin = 0, end = 0;
+    std::unordered_map<std::string_view, std::uint32_t> ids;
+    std::vector<std::string_view> words;  // by provisional id
+    Pairs fields;                          // (word, posting)
+    Pairs bodies;                          // (word, candidate)
+    std::vector<std::uint32_t> rankOf;     // provisional id -> place in the vocabulary
   };
-  for (std::uint32_t c = 0; c < count; ++c) {
-    const PaletteCandidate& candidate = candidates_[c];
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> own;  // (word, mask) of title and details
-    for (std::string_view word : candidate.titleText.sortedTokens()) own.emplace_back(idOf(word), kTitle);
-    for (std::string_view word : candidate.detailText.sortedTokens()) own.emplace_back(idOf(word), kDetails);
-    std::sort(own.begin(), own.end());
-    for (std::size_t i = 0; i < own.size();) {
-      std::uint32_t mask = 0;
-      std::size_t j = i;
-      for (; j < own.size() && own[j].first == own[i].first; ++j) mask |= own[j].second;
-      fields.emplace_back(own[i].first, c << 2 | mask);
-      i = j;
+  const std::size_t workers = paletteWorkers(count, 512);
+  std::vector<Run> runs(workers);
+  for (std::size_t r = 0; r < workers; ++r) {
+    runs[r].begin = static_cast<std::uint32_t>(count * r / workers);
+    runs[r].end = static_cast<std::uint32_t>(count * (r + 1) / workers);
+  }
+  onPaletteWorkers(workers, [&](std::size_t r) {
+    Run& run = runs[r];
+    std::size_t fieldWords = 0, bodyWords = 0;
+    for (std::uint32_t c = run.begin; c < run.end; ++c) {
+      const PaletteCandidate& candidate = candidates_[c];
+      fieldWords += candidate.titleText.distinctWords() + candidate.detailText.distinctWords();
+      if (candidate.bodyText) bodyWords += candidate.bodyText->distinctWords();
     }
-    if (candidate.bodyText)
-      for (std::string_view word : candidate.bodyText->sortedTokens()) bodies.emplace_back(idOf(word), c);
-  }
+    run.fields.reserve(fieldWords);
+    run.bodies.reserve(bodyWords);
+    run.ids.reserve(1u << 14);
+    const auto idOf = [&](std::string_view word) {
+      const auto [found, added] = run.ids.try_emplace(word, static_cast<std::uint32_t>(run.words.size()));
+      if (added) run.words.push_back(word);
+      return found->second;
+    };
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> own;  // (word, mask) of title and details
+    for (std::uint32_t c = run.begin; c < run.end; ++c) {
+      const PaletteCandidate& candidate = candidates_[c];
+      own.clear();
+      for (std::string_view word : candidate.titleText.sortedTokens()) own.emplace_back(idOf(word), kTitle);
+      for (std::string_view word : candidate.detailText.sortedTokens()) own.emplace_back(idOf(word), kDetails);
+      std::sort(own.begin(), own.end());
+      for (std::size_t i = 0; i < own.size();) {
+        std::uint32_t mask = 0;
+        std::size_t j = i;
+        for (; j < own.size() && own[j].first == own[i].first; ++j) mask |= own[j].second;
+        run.fields.emplace_back(own[i].first, c << 2 | mask);
+        i = j;
+      }
+      if (candidate.bodyText)
+        for (std::string_view word : candidate.bodyText->sortedTokens()) run.bodies.emplace_back(idOf(word), c);
+    }
+    run.ids = {};
+    // The run's words in ascending order, as provisional ids, for the merge below.
+    run.rankOf.resize(run.words.size());
+    for (std::uint32_t i = 0; i < run.rankOf.size(); ++i) run.rankOf[i] = i;
+    std::sort(run.rankOf.begin(), run.rankOf.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return run.words[a] < run.words[b]; });
+  });
 
-  std::vector<std::uint32_t> sorted(words.size());
-  for (std::uint32_t i = 0; i < sorted.size(); ++i) sorted[i] = i;
-  std::sort(sorted.begin(), sorted.end(), [&](std::uint32_t a, std::uint32_t b) { return words[a] < words[b]; });
-  std::vector<std::uint32_t> rankOf(words.size());
-  std::size_t bytes = 0;
-  for (std::uint32_t i = 0; i < sorted.size(); ++i) {
-    rankOf[sorted[i]] = i;
-    bytes += words[sorted[i]].size() + 1;
+  // Merging the runs' sorted words: each distinct word once, ascending; every run learns its words' places.
+  std::vector<std::string_view> sorted;
+  {
+    std::vector<std::vector<std::uint32_t>> order(workers);
+    std::vector<std::size_t> at(workers, 0);
+    std::size_t total = 0;
+    for (std::size_t r = 0; r < workers; ++r) {
+      order[r] = std::move(runs[r].rankOf);
+      runs[r].rankOf.assign(order[r].size(), 0);
+      total += order[r].size();
+    }
+    sorted.reserve(total);
+    const auto greater = [&](std::size_t a, std::size_t b) {
+      return runs[a].words[order[a][at[a]]] > runs[b].words[order[b][at[b]]];
+    };
+    std::vector<std::size_t> heap;
+    for (std::size_t r = 0; r < workers; ++r)
+      if (!order[r].empty()) heap.push_back(r);
+    std::make_heap(heap.begin(), heap.end(), greater);
+    while (!heap.empty()) {
+      std::pop_heap(heap.begin(), heap.end(), greater);
+      const std::size_t r = heap.back();
+      const std::uint32_t id = order[r][at[r]];
+      const std::string_view word = runs[r].words[id];
+      if (sorted.empty() || sorted.back() != word) sorted.push_back(word);
+      runs[r].rankOf[id] = static_cast<std::uint32_t>(sorted.size() - 1);
+      if (++at[r] < order[r].size())
+        std::push_heap(heap.begin(), heap.end(), greater);
+      else
+        heap.pop_back();
+    }
   }
+  std::size_t bytes = 0;
+  for (std::string_view word : sorted) bytes += word.size() + 1;
   if (bytes >= std::numeric_limits<std::uint32_t>::max()) throw std::length_error("palette vocabulary too large");
   vocabulary_.reserve(bytes);
   tokenStart_.reserve(sorted.size() + 1);
-  for (std::uint32_t id : sorted) {
+  for (std::string_view word : sorted) {
     tokenStart_.push_back(static_cast<std::uint32_t>(vocabulary_.size()));
-    vocabulary_.append(words[id]);
+    vocabulary_.append(word);
     vocabulary_ += '\n';
   }
   tokenStart_.push_back(static_cast<std::uint32_t>(vocabulary_.size()));
 
-  // Postings grouped by word (a counting sort), candidates ascending within each word.
-  const auto group = [&](const std::vector<std::pair<std::uint32_t, std::uint32_t>>& pairs,
-                         std::vector<std::uint32_t>& start, std::vector<std::uint32_t>& postings) {
-    start.assign(words.size() + 1, 0);
-    for (const auto& [word, posting] : pairs) ++start[rankOf[word] + 1];
+  // Postings grouped by word (a counting sort). The runs are taken in candidate order, so the candidates
+  // stay ascending within each word.
+  const auto group = [&](Pairs Run::*pairs, std::vector<std::uint32_t>& start, std::vector<std::uint32_t>& postings) {
+    start.assign(sorted.size() + 1, 0);
+    std::size_t all = 0;
+    for (const Run& run : runs) {
+      for (const auto& [word, posting] : run.*pairs) ++start[run.rankOf[word] + 1];
+      all += (run.*pairs).size();
+    }
     for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
-    postings.resize(pairs.size());
+    postings.resize(all);
     std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
-    for (const auto& [word, posting] : pairs) postings[next[rankOf[word]]++] = posting;
+    for (Run& run : runs) {
+      for (const auto& [word, posting] : run.*pairs) postings[next[run.rankOf[word]]++] = posting;
+      run.*pairs = {};
+    }
   };
-  group(fields, fieldStart_, fieldPostings_);
-  group(bodies, bodyStart_, bodyPostings_);
+  group(&Run::fields, fieldStart_, fieldPostings_);
+  group(&Run::bodies, bodyStart_, bodyPostings_);
+  runs.clear();  // the runs' words point into the bodies cleared below
 
   // The bodies live on as postings only.
   for (PaletteCandidate& candidate : candidates_)

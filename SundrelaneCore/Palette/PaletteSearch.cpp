@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <future>
-#include <thread>
 #include <iterator>
 #include <memory>
 #include <utility>
@@ -12,6 +10,7 @@
 #include <unicode/locid.h>
 
 #include "Palette/PaletteIndex.hpp"
+#include "Palette/PaletteWorkers.hpp"
 #include "Platform/Text.hpp"
 
 namespace sundrelane {
@@ -106,15 +105,10 @@ std::vector<PaletteCandidate> PaletteSearch::candidates(const std::vector<Conver
       });
 
   std::vector<std::optional<PaletteCandidate>> slots(make.size());
-  const std::size_t workers =
-      std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, std::max<std::size_t>(1, make.size() / 256));
-  const auto work = [&](std::size_t worker) {
+  const std::size_t workers = paletteWorkers(make.size(), 256);
+  onPaletteWorkers(workers, [&](std::size_t worker) {
     for (std::size_t i = worker; i < make.size(); i += workers) slots[i].emplace(make[i]());
-  };
-  std::vector<std::future<void>> running;
-  for (std::size_t worker = 1; worker < workers; ++worker) running.push_back(std::async(std::launch::async, work, worker));
-  work(0);
-  for (std::future<void>& done : running) done.get();  // passes on a worker's failure
+  });
 
   std::vector<PaletteCandidate> out;
   out.reserve(slots.size());

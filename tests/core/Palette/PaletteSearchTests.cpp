@@ -146,42 +146,49 @@ TEST(PaletteSearch, IncognitoChatsAreFoundByTheirDetailsAndActionsNeverByText) {
 }
 
 // The index finds matches through its postings; every query must give what ranking each candidate on its own
-// and sorting gives.
+// and sorting gives. With 2,000 entries the index is built in several runs whose words are merged.
 TEST(PaletteSearch, TheIndexRanksAndOrdersAsRankingEachEntryDoes) {
-  const std::vector<std::string> titles{"Team meetings", "Meeting notes", "Example plan", "Garden", "garden",
-                                        "Weekly review of stories", "Café menus", "Notes", "Plan B", "Stories"};
-  const std::vector<std::string> bodies{"running the meeting", "", "examples and samples", "tomatoes",
-                                        "gardening tools", "story telling", "cafe au lait", "note taking",
-                                        "team plan", "meet the team"};
-  std::vector<PaletteCandidate> candidates;
-  for (std::size_t i = 0; i < titles.size(); ++i) {
-    const Kind kind = i % 3 == 0 ? Kind::note : i % 3 == 1 ? Kind::conversation : Kind::page;
-    candidates.push_back(of(kind, "x"));
-    candidates.back() = PaletteCandidate("id" + std::to_string(i), kind, candidates.back().section, titles[i],
-                                         i % 2 ? std::optional<std::string>("Work stories") : std::nullopt,
-                                         {i % 4 ? "planning" : "meetup"}, bodies[i]);
-  }
-  const PaletteIndex index(candidates);
-  const std::vector<std::string> queries{"meet", "meetings", "team meet", "ample", "garden", "stori", "cafe",
-                                         "note", "plan", "run", "work", "e", "t m", "zzz", "meet zzz", "planning",
-                                         "tell", "notes plan", "running meeting", "b"};
-  for (const std::string& query : queries) {
-    const PaletteRanking::Query prepared(PaletteRanking::words(query));
-    std::vector<std::pair<int, const PaletteCandidate*>> expected;
-    for (const PaletteCandidate& candidate : candidates)
-      if (const auto rank = PaletteRanking::rank(prepared, candidate.titleText, candidate.detailText,
-                                                 &*candidate.bodyText))
-        expected.emplace_back(*rank, &candidate);
-    std::stable_sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) {
-      if (a.first != b.first) return a.first < b.first;
-      if (a.second->sectionOrder != b.second->sectionOrder) return a.second->sectionOrder < b.second->sectionOrder;
-      if (a.second->titleKey != b.second->titleKey) return a.second->titleKey < b.second->titleKey;
-      return a.second->id < b.second->id;
-    });
-    std::vector<std::pair<int, std::string>> want, got;
-    for (const auto& [rank, candidate] : expected) want.emplace_back(rank, candidate->id);
-    for (const PaletteResult& result : index.search(prepared)) got.emplace_back(result.rank, result.candidate->id);
-    EXPECT_EQ(got, want) << query;
+  for (const std::size_t copies : {1, 200}) {
+    const std::vector<std::string> titles{"Team meetings", "Meeting notes", "Example plan", "Garden", "garden",
+                                          "Weekly review of stories", "Café menus", "Notes", "Plan B", "Stories"};
+    const std::vector<std::string> bodies{"running the meeting", "", "examples and samples", "tomatoes",
+                                          "gardening tools", "story telling", "cafe au lait", "note taking",
+                                          "team plan", "meet the team"};
+    std::vector<PaletteCandidate> candidates;
+    for (std::size_t copy = 0; copy < copies; ++copy) {
+      for (std::size_t i = 0; i < titles.size(); ++i) {
+        const Kind kind = i % 3 == 0 ? Kind::note : i % 3 == 1 ? Kind::conversation : Kind::page;
+        // Words only some copies have: "tag" plus the copy's number in letters.
+        std::string own = "tag";
+        for (std::size_t n = copy; n > 0; n /= 26) own += static_cast<char>('a' + n % 26);
+        candidates.push_back(of(kind, "x"));
+        candidates.back() = PaletteCandidate("id" + std::to_string(copy * 100 + i), kind, candidates.back().section,
+                                             titles[i], i % 2 ? std::optional<std::string>("Work stories") : std::nullopt,
+                                             {i % 4 ? "planning" : "meetup"}, bodies[i] + " " + own);
+      }
+    }
+    const PaletteIndex index(candidates);
+    const std::vector<std::string> queries{"meet", "meetings", "team meet", "ample", "garden", "stori", "cafe",
+                                           "note", "plan", "run", "work", "e", "t m", "zzz", "meet zzz", "planning",
+                                           "tell", "notes plan", "running meeting", "b", "tagb", "tagz plan", "tag"};
+    for (const std::string& query : queries) {
+      const PaletteRanking::Query prepared(PaletteRanking::words(query));
+      std::vector<std::pair<int, const PaletteCandidate*>> expected;
+      for (const PaletteCandidate& candidate : candidates)
+        if (const auto rank = PaletteRanking::rank(prepared, candidate.titleText, candidate.detailText,
+                                                   &*candidate.bodyText))
+          expected.emplace_back(*rank, &candidate);
+      std::stable_sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) {
+        if (a.first != b.first) return a.first < b.first;
+        if (a.second->sectionOrder != b.second->sectionOrder) return a.second->sectionOrder < b.second->sectionOrder;
+        if (a.second->titleKey != b.second->titleKey) return a.second->titleKey < b.second->titleKey;
+        return a.second->id < b.second->id;
+      });
+      std::vector<std::pair<int, std::string>> want, got;
+      for (const auto& [rank, candidate] : expected) want.emplace_back(rank, candidate->id);
+      for (const PaletteResult& result : index.search(prepared)) got.emplace_back(result.rank, result.candidate->id);
+      EXPECT_EQ(got, want) << query << " in " << candidates.size();
+    }
   }
 }
 
