@@ -3,6 +3,8 @@
 // another (only the two dots' neighbourhoods are drawn again), and the hit test of a pointer move.
 // A frame here is the canvas's own drawing into an image of 1200 by 800 points; the upload to the screen
 // is not counted.
+// The pans stay within 40 points of where they began, so the lines drawn at the first frame are shifted, not
+// drawn again; a drag that goes more than 200 points further draws them once more (as a zoom does).
 #include <benchmark/benchmark.h>
 
 #include <QImage>

@@ -94,8 +94,9 @@ QString GraphCanvas::accessibleName() const {
   return qmlvalue::text(LibraryHomeTexts::accessibleName(model_ ? model_->libraryGraph() : LibraryGraph{}));
 }
 
-void GraphCanvas::repaintAll() {
+void GraphCanvas::repaintAll(bool keepLines) {
   laidOut_ = false;
+  if (!keepLines) linesDrawn_ = false;
   repaintPending_ = true;
   update();
 }
@@ -154,8 +155,9 @@ void GraphCanvas::setSmallCaptionSize(int size) {
 
 void GraphCanvas::setView(GraphGeometry::View view) {
   if (view == view_) return;
+  const bool panOnly = view.zoom == view_.zoom;
   view_ = view;
-  repaintAll();
+  repaintAll(panOnly);
   emit viewChanged();
 }
 
@@ -263,7 +265,6 @@ GraphGeometry::Size GraphCanvas::nameSize(std::size_t node) {
 void GraphCanvas::layOut() {
   if (laidOut_) return;
   laidOut_ = true;
-  linesDrawn_ = false;
   points_.clear();
   names_.clear();
   colours_.clear();
@@ -292,18 +293,21 @@ QRectF GraphCanvas::dotBounds(std::size_t node, bool grown) const {
 
 void GraphCanvas::drawLines(qreal scale) {
   linesDrawn_ = true;
-  const QSize pixels(static_cast<int>(std::ceil(width() * scale)), static_cast<int>(std::ceil(height() * scale)));
+  linesPan_ = pan();
+  const QSize pixels(static_cast<int>(std::ceil((width() + 2 * linesMargin) * scale)),
+                     static_cast<int>(std::ceil((height() + 2 * linesMargin) * scale)));
   if (lines_.size() != pixels) lines_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
   lines_.fill(Qt::transparent);
   lines_.setDevicePixelRatio(scale);
   if (lines_.isNull() || points_.empty()) return;
   const QColor structure = withOpacity(lineColour_, 0.25);
   const QColor link = withOpacity(linkColour_, 0.75);
+  const auto at = [&](std::size_t node) {
+    return QPointF((points_[node].x + linesMargin) * scale, (points_[node].y + linesMargin) * scale);
+  };
   for (const LibraryGraph::Edge& edge : model_->libraryGraph().edges) {
     if (edge.from >= points_.size() || edge.to >= points_.size()) continue;
-    strokeLine(lines_, QPointF(points_[edge.from].x * scale, points_[edge.from].y * scale),
-               QPointF(points_[edge.to].x * scale, points_[edge.to].y * scale), (edge.isLink ? 1.4 : 0.6) * scale,
-               edge.isLink ? link : structure);
+    strokeLine(lines_, at(edge.from), at(edge.to), (edge.isLink ? 1.4 : 0.6) * scale, edge.isLink ? link : structure);
   }
 }
 
@@ -318,8 +322,13 @@ void GraphCanvas::paint(QPainter* painter) {
   const QRectF clip = painter->hasClipping() ? painter->clipBoundingRect() : boundingRect();
 
   const qreal scale = painter->deviceTransform().m11() > 0 ? painter->deviceTransform().m11() : 1;
-  if (!linesDrawn_ || !qFuzzyCompare(lines_.devicePixelRatio(), scale)) drawLines(scale);
-  painter->drawImage(QPointF(0, 0), lines_);
+  QPointF shift = pan() - linesPan_;
+  if (!linesDrawn_ || !qFuzzyCompare(lines_.devicePixelRatio(), scale) || std::abs(shift.x()) > linesMargin ||
+      std::abs(shift.y()) > linesMargin) {
+    drawLines(scale);
+    shift = {};
+  }
+  painter->drawImage(shift - QPointF(linesMargin, linesMargin), lines_);
 
   painter->setPen(Qt::NoPen);
   for (std::size_t i = 0; i < points_.size(); ++i) {

@@ -106,9 +106,9 @@ class GraphCanvas : public QQuickPaintedItem {
   sundrelane::GraphGeometry::Size nameSize(std::size_t node);
   QRectF dotBounds(std::size_t node, bool grown) const;
   void styleSet();
-  // Lays out and draws everything again.
-  void repaintAll();
-  // Draws the lines into `lines_` at `scale` device pixels per point.
+  // Lays out and draws everything again; with `keepLines` (a pan) the lines layer may still serve.
+  void repaintAll(bool keepLines = false);
+  // Draws the lines into `lines_` at `scale` device pixels per point, for the view as it is now.
   void drawLines(qreal scale);
 
   ModelLink model_;
@@ -134,9 +134,12 @@ class GraphCanvas : public QQuickPaintedItem {
   // Each node's name size and the text drawn (elided to the box), measured once per graph and font.
   std::vector<std::optional<sundrelane::GraphGeometry::Size>> sizes_;
   std::vector<QString> nameTexts_;
-  // The lines, drawn once per layout into a layer of their own: a hover repaint copies them.
+  // The lines, drawn into a layer of their own that reaches `linesMargin` points past every edge: a hover
+  // repaint copies them, and a pan shifts them until it has moved further than the margin.
+  static constexpr double linesMargin = 200;
   QImage lines_;
   bool linesDrawn_ = false;
+  QPointF linesPan_;  // the pan they were drawn for
   // A repaint of the whole canvas is due.
   bool repaintPending_ = true;
 };

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QImage>
+#include <QPainter>
 #include <QQuickItem>
 #include <QTest>
 
@@ -155,6 +157,37 @@ TEST_F(LibraryHomeWindowTest, TheGraphZoomsPansHoversAndOpensAPageDot) {
   QTest::mouseClick(window, Qt::LeftButton, {}, windowPoint(canvas, nodeTitled("Budget")));
   ASSERT_TRUE(waitFor([&] { return model->shownPage().has_value(); }));
   EXPECT_EQ(model->selectedPage(), (PageRef{sections[1].id, PageID::fromPath("plans/budget")}));
+}
+
+// A pan shifts the lines drawn before instead of drawing them again: what it shows is what a canvas drawing
+// the same view afresh shows, also after the pan has gone past the drawn margin, zoomed in so that lines
+// run off the edges.
+TEST_F(LibraryHomeWindowTest, APannedGraphLooksAsTheSameViewDrawnAfresh) {
+  refresh();
+  ASSERT_FALSE(model->libraryGraph().nodes.empty());
+  const auto canvasOn = [&](GraphCanvas& canvas) {
+    canvas.setModel(model.get());
+    canvas.setSize(QSizeF(600, 400));
+    canvas.setFontFamily(QStringLiteral("DejaVu Sans"));
+    for (int i = 0; i < 4; ++i) canvas.zoomIn();
+  };
+  const auto drawn = [](GraphCanvas& canvas) {
+    QImage image(600, 400, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    canvas.paint(&painter);
+    return image;
+  };
+  GraphCanvas panned;
+  canvasOn(panned);
+  drawn(panned);
+  for (const QPointF to : {QPointF(37, -23), QPointF(-120, 150), QPointF(260, 90), QPointF(-30, -340)}) {
+    panned.dragTo(to);
+    GraphCanvas fresh;
+    canvasOn(fresh);
+    fresh.dragTo(to);
+    EXPECT_EQ(drawn(panned), drawn(fresh)) << to.x() << ", " << to.y();
+  }
 }
 
 TEST_F(LibraryHomeWindowTest, TheSearchIndexSheetShowsWhatSearchSeesAndLooksAgain) {
