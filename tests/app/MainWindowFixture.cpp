@@ -103,6 +103,15 @@ QList<QQuickItem*> MainWindowTest::itemsWith(QQuickItem* root, const char* prope
   return out;
 }
 
+QList<QObject*> MainWindowTest::menus() const {
+  QList<QObject*> found;
+  for (QObject* object : window->findChildren<QObject*>())
+    if (object->inherits("QQuickMenu")) found.append(object);
+  for (QObject* object : window->contentItem()->findChildren<QObject*>())
+    if (object->inherits("QQuickMenu") && !found.contains(object)) found.append(object);
+  return found;
+}
+
 QPoint MainWindowTest::centre(QQuickItem* target) {
   settle();
   return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
