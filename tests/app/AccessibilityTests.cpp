@@ -6,6 +6,8 @@
 
 #include <QAccessible>
 
+#include <set>
+
 #include "ChatModelFixture.hpp"
 #include "Controls/ModalFocus.hpp"
 #include "MainWindowFixture.hpp"
@@ -133,13 +135,14 @@ struct Node {
   QString name;
   QAccessible::State state;
   bool pressable;
+  QObject* object;  // what the node stands for
 };
 
 void walk(QAccessibleInterface* at, std::vector<Node>& out) {
   if (!at || !at->isValid() || at->state().invisible) return;
   const QAccessibleActionInterface* actions = at->actionInterface();
   out.push_back({at->role(), at->text(QAccessible::Name), at->state(),
-                 actions && actions->actionNames().contains(QAccessibleActionInterface::pressAction())});
+                 actions && actions->actionNames().contains(QAccessibleActionInterface::pressAction()), at->object()});
   for (int i = 0; i < at->childCount(); ++i) walk(at->child(i), out);
 }
 
@@ -152,6 +155,25 @@ class AccessibleTreeTest : public MainWindowTest {
   std::vector<Node> tree() const {
     std::vector<Node> nodes;
     walk(QAccessible::queryAccessibleInterface(window), nodes);
+    return nodes;
+  }
+  // The tree with each menu of the window open in turn, as a reader that starts after the window is up meets
+  // it: every control is in it, the menus' items among them.
+  std::vector<Node> treeWithMenus() const {
+    QAccessible::setActive(true);
+    std::vector<Node> nodes = tree();
+    for (QObject* menu : menus()) {
+      // A menu whose button is not on screen cannot open.
+      auto* button = menu->property("parent").value<QQuickItem*>();
+      if (button == nullptr || !button->isVisible()) continue;
+      QMetaObject::invokeMethod(menu, "open");
+      EXPECT_TRUE(waitFor([&] { return menu->property("opened").toBool(); })) << menu->property("title").toString().toStdString();
+      settle();
+      const std::vector<Node> open = tree();
+      nodes.insert(nodes.end(), open.begin(), open.end());
+      QMetaObject::invokeMethod(menu, "close");
+      EXPECT_TRUE(waitFor([&] { return !menu->property("visible").toBool(); }));
+    }
     return nodes;
   }
   void show(const sundrelane::Conversation& chat) {
@@ -205,6 +227,31 @@ TEST_F(AccessibleTreeTest, EveryControlSaysWhatItIsAndTheTextAroundItIsRead) {
   };
   EXPECT_TRUE(hasText("Orvik reads your Library only when"));
   EXPECT_TRUE(hasText("Related pages"));
+}
+
+// With no Library, nothing can be saved: File > Save and the side panel's save card are greyed, and so is what
+// only works with a Library. A reader hears each of them as unavailable, and every control that works as
+// available.
+TEST_F(AccessibleTreeTest, EachItemIsToldEnabledOrNotAsItIs) {
+  // Wide enough for the header to hold every control, so each menu's button shows.
+  window->resize(1800, 1000);
+  show(chatWith({user("Hi"), assistant("Hello")}));
+  const std::vector<Node> nodes = treeWithMenus();
+  std::set<QString> metDisabled;
+  for (const Node& n : nodes) {
+    const auto* item = qobject_cast<const QQuickItem*>(n.object);
+    if (item == nullptr) continue;
+    const std::string what = "role " + std::to_string(int(n.role)) + " \"" + n.name.toStdString() + "\" (" +
+                             item->objectName().toStdString() + ")";
+    EXPECT_EQ(bool(n.state.disabled), !item->isEnabled()) << what;
+    if (!item->isEnabled()) {
+      EXPECT_FALSE(n.state.focusable) << what;
+      metDisabled.insert(item->objectName());
+      if (const auto* action = item->property("action").value<QObject*>()) metDisabled.insert(action->objectName());
+    }
+  }
+  EXPECT_TRUE(metDisabled.count("saveCard")) << "the save card was not met";
+  EXPECT_TRUE(metDisabled.count("saveCommand")) << "File > Save was not met";
 }
 
 // Qt sends a screen reader an object's appearance itself (an alert or a notification is spoken when it shows);

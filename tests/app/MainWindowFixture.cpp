@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "App/AccessibleItem.hpp"
 #include "App/QmlTypes.hpp"
 
 namespace orvik::test {
@@ -62,6 +63,8 @@ void MainWindowTest::SetUp() {
   model = std::make_unique<AppModel>(std::move(settings), std::move(services));
   currentModel = model.get();
   registerModelType();
+  // Our accessible interface for items, installed before the window is made, as main() does.
+  installAccessibleItems();
   engine = std::make_unique<QQmlApplicationEngine>();
   window = loadMainWindow(*engine);
   ASSERT_NE(window, nullptr);
