@@ -1,6 +1,7 @@
 #include "App/AccessibleItem.hpp"
 
 #include <QAccessible>
+#include <QKeySequence>
 #include <QQuickItem>
 #include <QtQuick/private/qaccessiblequickitem_p.h>
 #include <QtQuick/private/qquickitem_p.h>
@@ -9,10 +10,29 @@ namespace orvik {
 
 namespace {
 
-// Qt's interface for a Qt Quick item, which in Qt 6.4 never says that an item is disabled.
+QKeySequence sequenceOf(const QVariant& shortcut) {
+  // An Action's shortcut is a key sequence, its text, or a standard key (an enumeration value).
+  if (shortcut.metaType().id() == QMetaType::QKeySequence) return shortcut.value<QKeySequence>();
+  if (shortcut.metaType().id() == QMetaType::Int)
+    return QKeySequence(static_cast<QKeySequence::StandardKey>(shortcut.toInt()));
+  return QKeySequence(shortcut.toString(), QKeySequence::PortableText);
+}
+
+QString shortcutOf(const QQuickItem& item) {
+  // Written as the item shows it, so a reader says the keys the tooltip or the menu shows.
+  const QString own = item.property("accessibleShortcut").toString();
+  if (!own.isEmpty()) return own;
+  const auto* action = item.property("action").value<QObject*>();
+  if (action == nullptr) return {};
+  return sequenceOf(action->property("shortcut")).toString(QKeySequence::NativeText);
+}
+
+// Qt's interface for a Qt Quick item, which in Qt 6.4 never says that an item is disabled, and knows no
+// shortcut for an item that the Accessible attached type cannot give one.
 class AccessibleItem final : public QAccessibleQuickItem {
  public:
   using QAccessibleQuickItem::QAccessibleQuickItem;
+  using QAccessibleQuickItem::text;
 
   QAccessible::State state() const override {
     QAccessible::State state = QAccessibleQuickItem::state();
@@ -21,6 +41,12 @@ class AccessibleItem final : public QAccessibleQuickItem {
       state.focusable = false;
     }
     return state;
+  }
+
+  QString text(QAccessible::Text kind) const override {
+    QString text = QAccessibleQuickItem::text(kind);
+    if (kind == QAccessible::Accelerator && text.isEmpty()) text = shortcutOf(*item());
+    return text;
   }
 };
 

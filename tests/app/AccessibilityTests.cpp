@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include <QAccessible>
+#include <QRegularExpression>
 
 #include <set>
 
@@ -231,12 +232,13 @@ TEST_F(AccessibleTreeTest, EveryControlSaysWhatItIsAndTheTextAroundItIsRead) {
 
 // With no Library, nothing can be saved: File > Save and the side panel's save card are greyed, and so is what
 // only works with a Library. A reader hears each of them as unavailable, and every control that works as
-// available.
-TEST_F(AccessibleTreeTest, EachItemIsToldEnabledOrNotAsItIs) {
+// available; a control's keys are its shortcut, never part of its name.
+TEST_F(AccessibleTreeTest, EachItemIsToldEnabledOrNotAsItIsAndNoNameHoldsKeys) {
   // Wide enough for the header to hold every control, so each menu's button shows.
   window->resize(1800, 1000);
   show(chatWith({user("Hi"), assistant("Hello")}));
   const std::vector<Node> nodes = treeWithMenus();
+  static const QRegularExpression keys(QStringLiteral(R"((Ctrl|Meta|Alt|Shift)\+\S)"));
   std::set<QString> metDisabled;
   for (const Node& n : nodes) {
     const auto* item = qobject_cast<const QQuickItem*>(n.object);
@@ -249,9 +251,62 @@ TEST_F(AccessibleTreeTest, EachItemIsToldEnabledOrNotAsItIs) {
       metDisabled.insert(item->objectName());
       if (const auto* action = item->property("action").value<QObject*>()) metDisabled.insert(action->objectName());
     }
+    EXPECT_FALSE(n.name.contains(keys)) << what;
   }
   EXPECT_TRUE(metDisabled.count("saveCard")) << "the save card was not met";
   EXPECT_TRUE(metDisabled.count("saveCommand")) << "File > Save was not met";
+}
+
+TEST_F(AccessibleTreeTest, AControlWithKeysTellsThemAsItsShortcut) {
+  struct Case {
+    const char* objectName;
+    const char* name;
+    const char* keys;
+  };
+  const Case cases[] = {
+      {"hideSidebar", "Hide the sidebar", "Meta+Ctrl+S"},
+      {"hidePanel", "Hide the side panel", "Alt+Ctrl+0"},
+      {"showPanelButton", "Show the side panel", "Alt+Ctrl+0"},
+      {"leaveFocusMode", "Leave focus mode", "Shift+Ctrl+F"},
+      {"calendarFullSize", "Open the calendar full size", "Ctrl+Y"},
+      {"calendarPageClose", "Close the full calendar", "Ctrl+Y"},
+  };
+  // The full calendar's close button is made with its page.
+  view->run("calendar");
+  ASSERT_TRUE(waitFor([&] { return findIn(window, "calendarPageClose") != nullptr; }));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.objectName);
+    QObject* control = findIn(window, QString::fromUtf8(c.objectName));
+    ASSERT_NE(control, nullptr);
+    QAccessibleInterface* at = QAccessible::queryAccessibleInterface(control);
+    ASSERT_NE(at, nullptr);
+    EXPECT_EQ(at->text(QAccessible::Name).toStdString(), c.name);
+    EXPECT_EQ(at->text(QAccessible::Accelerator).toStdString(), c.keys);
+  }
+  // A menu item tells its command's keys, and an item with an action that has a shortcut tells the shortcut,
+  // given as keys or as a standard key.
+  QQuickItem* mounted = mount(R"(
+      Column {
+          MenuItem { objectName: "printItem"; Accessible.name: text; action: Action { text: "p"; shortcut: "Ctrl+P" } }
+          MenuItem { objectName: "copyItem"; Accessible.name: text; action: Action { text: "c"; shortcut: StandardKey.Copy } }
+      })",
+                              QRectF(0, 0, 200, 80));
+  ASSERT_NE(mounted, nullptr);
+  QAccessible::setActive(true);
+  QObject* save = nullptr;
+  QList<QObject*> objects = window->findChildren<QObject*>();
+  objects += window->contentItem()->findChildren<QObject*>();
+  for (QObject* object : objects) {
+    const auto* action = object->inherits("QQuickMenuItem") ? object->property("action").value<QObject*>() : nullptr;
+    if (action && action->objectName() == QLatin1String("saveCommand")) save = object;
+  }
+  for (const auto& [menuItem, keys] : {std::pair{save, "Ctrl+S"}, std::pair{findIn(mounted, "printItem"), "Ctrl+P"},
+                                       std::pair{findIn(mounted, "copyItem"), "Ctrl+C"}}) {
+    ASSERT_NE(menuItem, nullptr) << keys;
+    QAccessibleInterface* at = QAccessible::queryAccessibleInterface(menuItem);
+    ASSERT_NE(at, nullptr) << keys;
+    EXPECT_EQ(at->text(QAccessible::Accelerator).toStdString(), keys);
+  }
 }
 
 // Qt sends a screen reader an object's appearance itself (an alert or a notification is spoken when it shows);
