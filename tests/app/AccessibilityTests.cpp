@@ -11,6 +11,7 @@
 
 #include "ChatModelFixture.hpp"
 #include "Controls/ModalFocus.hpp"
+#include "Library/KnowledgeBase.hpp"
 #include "MainWindowFixture.hpp"
 
 namespace accessibility_tests {
@@ -128,6 +129,31 @@ TEST_F(KeyboardTest, ThePaletteGivesTheKeyboardBackWhenItCloses) {
   ASSERT_TRUE(waitFor([&] { return focus() && focus() != composer(); }));
   key(Qt::Key_Escape);
   EXPECT_TRUE(waitFor([&] { return composer()->hasActiveFocus(); }));
+}
+
+// With a Library open, the side panel's save card and its Library modes work, and Tab reaches each of them
+// (while they cannot be used, Tab passes them by, as it does every disabled control).
+TEST_F(KeyboardTest, TabReachesTheSaveCardAndTheLibraryModesWhenTheyWork) {
+  const auto chat = chatWith({user("Hi"), assistant("Hello")});
+  model->setConversations({chat});
+  model->setSelectedID(chat.id);
+  auto kbs = model->kbs();
+  kbs[sundrelane::Uuid::random()] = std::make_shared<sundrelane::KnowledgeBase>(dir / "library");
+  model->setKbs(kbs);
+  settle();
+  focusComposer();
+  std::set<QString> reached;
+  for (int i = 0; i < 200; ++i) {
+    key(Qt::Key_Tab);
+    if (focus() == composer()) break;
+    if (focus()) reached.insert(focus()->objectName());
+  }
+  for (const char* name : {"saveCard", "wikiModeOff", "wikiModeAuto", "wikiModeAlways"}) {
+    const QList<QQuickItem*> shown = itemsWith(window->contentItem(), "objectName", QString::fromUtf8(name));
+    ASSERT_EQ(shown.size(), 1) << name;
+    EXPECT_TRUE(shown[0]->isEnabled()) << name;
+    EXPECT_TRUE(reached.count(QString::fromUtf8(name))) << name << " is not reached by Tab";
+  }
 }
 
 // What a screen reader is given: the visible objects of the window's accessibility tree, in reading order.
