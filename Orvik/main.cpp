@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "App/AccessibleItem.hpp"
 #include "App/QmlTypes.hpp"
 #include "App/SingleInstance.hpp"
 #include "App/Startup.hpp"
@@ -20,6 +21,7 @@ int main(int argc, char* argv[]) {
   QGuiApplication::setApplicationName(QStringLiteral("Orvik"));
   QGuiApplication::setOrganizationName(QStringLiteral("Sundrelane"));
   QGuiApplication::setDesktopFileName(QStringLiteral("orvik"));
+  orvik::installAccessibleItems();
 
   // One process per data folder: a later launch brings this one forward and ends. A data folder that
   // cannot be made is left to the start-up, which tells the user.

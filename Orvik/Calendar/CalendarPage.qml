@@ -31,15 +31,17 @@ Rectangle {
         id: button
         property string symbol
         property string help
+        property string tip: help
+        property string accessibleShortcut
         focusPolicy: Qt.StrongFocus
         hoverEnabled: true
         padding: 4
         leftPadding: 8
         rightPadding: 8
         Accessible.name: help !== "" ? help : text
-        ToolTip.visible: hovered && help !== ""
+        ToolTip.visible: hovered && tip !== ""
         ToolTip.delay: 600
-        ToolTip.text: help
+        ToolTip.text: tip
         contentItem: RowLayout {
             spacing: 4
             Icon {
@@ -130,6 +132,8 @@ Rectangle {
                         objectName: "calendarPageClose"
                         symbol: "xmark"
                         help: CalendarWords.closeFullSize
+                        tip: CalendarWords.closeFullSizeHelp
+                        accessibleShortcut: "Ctrl+Y"
                         onClicked: cal.toggleFullSize()
                     }
                 }

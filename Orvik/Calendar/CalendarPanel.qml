@@ -139,6 +139,8 @@ Rectangle {
                     objectName: "calendarFullSize"
                     symbol: "arrow.up.left.and.arrow.down.right"
                     help: CalendarWords.openFullSize
+                    tip: CalendarWords.openFullSizeHelp
+                    accessibleShortcut: "Ctrl+Y"
                     onClicked: cal.toggleFullSize()
                 }
             }

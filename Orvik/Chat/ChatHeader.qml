@@ -86,11 +86,14 @@ RowLayout {
         id: side
         property string symbol
         property string help
+        property string tip: help
+        property string accessibleShortcut
         implicitWidth: 26
         implicitHeight: 26
+        Accessible.name: help
         ToolTip.visible: hovered
         ToolTip.delay: 600
-        ToolTip.text: help
+        ToolTip.text: tip
         contentItem: Item {
             Icon {
                 anchors.centerIn: parent
@@ -305,6 +308,8 @@ RowLayout {
         visible: rules.showPanelButton
         symbol: "sidebar.right"
         help: ChatWords.showPanel
+        tip: ChatWords.showPanelHelp
+        accessibleShortcut: "Alt+Ctrl+0"
         onClicked: rules.showPanel()
     }
 

@@ -101,6 +101,7 @@ ThemedWindow {
     // A menu item that shows its command's key at its right edge.
     component KeyedItem: MenuItem {
         id: keyed
+        readonly property string accessibleShortcut: action && action.keys ? action.keys : ""
         contentItem: Item {
             implicitWidth: label.implicitWidth + keys.implicitWidth + 32
             implicitHeight: label.implicitHeight

@@ -153,6 +153,9 @@ Item {
         anchors.rightMargin: 18
         anchors.bottomMargin: 22
         text: MainWords.leaveFocusModeHelp
+        // The button shows its keys; a screen reader hears them apart from its name.
+        readonly property string accessibleShortcut: "Shift+Ctrl+F"
+        Accessible.name: MainWords.leaveFocusModeName
         font.pixelSize: Theme.caption
         font.family: Theme.uiFont
         padding: 6

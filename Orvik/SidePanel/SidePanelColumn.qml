@@ -54,6 +54,7 @@ Rectangle {
                 visible: !column.floating
                 implicitWidth: 26
                 implicitHeight: 26
+                readonly property string accessibleShortcut: "Alt+Ctrl+0"
                 Accessible.name: SidePanelWords.hidePanel
                 ToolTip.visible: hovered
                 ToolTip.delay: 600

@@ -64,11 +64,11 @@ Rectangle {
             width: 26
             height: 26
             padding: 0
-            readonly property string help: column.floating ? SidebarWords.keepOpen : SidebarWords.hide
-            Accessible.name: help
+            readonly property string accessibleShortcut: column.floating ? "" : "Meta+Ctrl+S"
+            Accessible.name: column.floating ? SidebarWords.keepOpen : SidebarWords.hide
             ToolTip.visible: hovered
             ToolTip.delay: 600
-            ToolTip.text: help
+            ToolTip.text: column.floating ? SidebarWords.keepOpen : SidebarWords.hideHelp
             contentItem: Item {
                 Icon {
                     anchors.centerIn: parent

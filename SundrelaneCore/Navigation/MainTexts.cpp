@@ -50,6 +50,7 @@ constexpr Word kWords[] = {
 
     // The window's own controls.
     {"leaveFocusModeHelp", "Leave focus mode (Shift+Ctrl+F)"},
+    {"leaveFocusModeName", "Leave focus mode"},
     {"resizeHelp", "Drag to resize; double-click to reset"},
 
     // The sheets and confirmations.

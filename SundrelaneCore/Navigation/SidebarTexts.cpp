@@ -6,7 +6,8 @@ namespace {
 
 constexpr Word kWords[] = {
     {"keepOpen", "Keep the sidebar open"},
-    {"hide", "Hide the sidebar (Meta+Ctrl+S)"},
+    {"hide", "Hide the sidebar"},
+    {"hideHelp", "Hide the sidebar (Meta+Ctrl+S)"},
     {"foldUp", "Fold up"},
     {"showInside", "Show what is inside"},
     {"moveOrBringBack", "Drag a place to move it. Bring a hidden one back in Settings \u2192 Appearance."},

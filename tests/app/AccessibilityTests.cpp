@@ -5,9 +5,13 @@
 #include <QTest>
 
 #include <QAccessible>
+#include <QRegularExpression>
+
+#include <set>
 
 #include "ChatModelFixture.hpp"
 #include "Controls/ModalFocus.hpp"
+#include "Library/KnowledgeBase.hpp"
 #include "MainWindowFixture.hpp"
 
 namespace accessibility_tests {
@@ -127,19 +131,45 @@ TEST_F(KeyboardTest, ThePaletteGivesTheKeyboardBackWhenItCloses) {
   EXPECT_TRUE(waitFor([&] { return composer()->hasActiveFocus(); }));
 }
 
+// With a Library open, the side panel's save card and its Library modes work, and Tab reaches each of them
+// (while they cannot be used, Tab passes them by, as it does every disabled control).
+TEST_F(KeyboardTest, TabReachesTheSaveCardAndTheLibraryModesWhenTheyWork) {
+  const auto chat = chatWith({user("Hi"), assistant("Hello")});
+  model->setConversations({chat});
+  model->setSelectedID(chat.id);
+  auto kbs = model->kbs();
+  kbs[sundrelane::Uuid::random()] = std::make_shared<sundrelane::KnowledgeBase>(dir / "library");
+  model->setKbs(kbs);
+  settle();
+  focusComposer();
+  std::set<QString> reached;
+  for (int i = 0; i < 200; ++i) {
+    key(Qt::Key_Tab);
+    if (focus() == composer()) break;
+    if (focus()) reached.insert(focus()->objectName());
+  }
+  for (const char* name : {"saveCard", "wikiModeOff", "wikiModeAuto", "wikiModeAlways"}) {
+    const QList<QQuickItem*> shown = itemsWith(window->contentItem(), "objectName", QString::fromUtf8(name));
+    ASSERT_EQ(shown.size(), 1) << name;
+    EXPECT_TRUE(shown[0]->isEnabled()) << name;
+    EXPECT_TRUE(reached.count(QString::fromUtf8(name))) << name << " is not reached by Tab";
+  }
+}
+
 // What a screen reader is given: the visible objects of the window's accessibility tree, in reading order.
 struct Node {
   QAccessible::Role role;
   QString name;
   QAccessible::State state;
   bool pressable;
+  QObject* object;  // what the node stands for
 };
 
 void walk(QAccessibleInterface* at, std::vector<Node>& out) {
   if (!at || !at->isValid() || at->state().invisible) return;
   const QAccessibleActionInterface* actions = at->actionInterface();
   out.push_back({at->role(), at->text(QAccessible::Name), at->state(),
-                 actions && actions->actionNames().contains(QAccessibleActionInterface::pressAction())});
+                 actions && actions->actionNames().contains(QAccessibleActionInterface::pressAction()), at->object()});
   for (int i = 0; i < at->childCount(); ++i) walk(at->child(i), out);
 }
 
@@ -152,6 +182,25 @@ class AccessibleTreeTest : public MainWindowTest {
   std::vector<Node> tree() const {
     std::vector<Node> nodes;
     walk(QAccessible::queryAccessibleInterface(window), nodes);
+    return nodes;
+  }
+  // The tree with each menu of the window open in turn, as a reader that starts after the window is up meets
+  // it: every control is in it, the menus' items among them.
+  std::vector<Node> treeWithMenus() const {
+    QAccessible::setActive(true);
+    std::vector<Node> nodes = tree();
+    for (QObject* menu : menus()) {
+      // A menu whose button is not on screen cannot open.
+      auto* button = menu->property("parent").value<QQuickItem*>();
+      if (button == nullptr || !button->isVisible()) continue;
+      QMetaObject::invokeMethod(menu, "open");
+      EXPECT_TRUE(waitFor([&] { return menu->property("opened").toBool(); })) << menu->property("title").toString().toStdString();
+      settle();
+      const std::vector<Node> open = tree();
+      nodes.insert(nodes.end(), open.begin(), open.end());
+      QMetaObject::invokeMethod(menu, "close");
+      EXPECT_TRUE(waitFor([&] { return !menu->property("visible").toBool(); }));
+    }
     return nodes;
   }
   void show(const sundrelane::Conversation& chat) {
@@ -205,6 +254,85 @@ TEST_F(AccessibleTreeTest, EveryControlSaysWhatItIsAndTheTextAroundItIsRead) {
   };
   EXPECT_TRUE(hasText("Orvik reads your Library only when"));
   EXPECT_TRUE(hasText("Related pages"));
+}
+
+// With no Library, nothing can be saved: File > Save and the side panel's save card are greyed, and so is what
+// only works with a Library. A reader hears each of them as unavailable, and every control that works as
+// available; a control's keys are its shortcut, never part of its name.
+TEST_F(AccessibleTreeTest, EachItemIsToldEnabledOrNotAsItIsAndNoNameHoldsKeys) {
+  // Wide enough for the header to hold every control, so each menu's button shows.
+  window->resize(1800, 1000);
+  show(chatWith({user("Hi"), assistant("Hello")}));
+  const std::vector<Node> nodes = treeWithMenus();
+  static const QRegularExpression keys(QStringLiteral(R"((Ctrl|Meta|Alt|Shift)\+\S)"));
+  std::set<QString> metDisabled;
+  for (const Node& n : nodes) {
+    const auto* item = qobject_cast<const QQuickItem*>(n.object);
+    if (item == nullptr) continue;
+    const std::string what = "role " + std::to_string(int(n.role)) + " \"" + n.name.toStdString() + "\" (" +
+                             item->objectName().toStdString() + ")";
+    EXPECT_EQ(bool(n.state.disabled), !item->isEnabled()) << what;
+    if (!item->isEnabled()) {
+      EXPECT_FALSE(n.state.focusable) << what;
+      metDisabled.insert(item->objectName());
+      if (const auto* action = item->property("action").value<QObject*>()) metDisabled.insert(action->objectName());
+    }
+    EXPECT_FALSE(n.name.contains(keys)) << what;
+  }
+  EXPECT_TRUE(metDisabled.count("saveCard")) << "the save card was not met";
+  EXPECT_TRUE(metDisabled.count("saveCommand")) << "File > Save was not met";
+}
+
+TEST_F(AccessibleTreeTest, AControlWithKeysTellsThemAsItsShortcut) {
+  struct Case {
+    const char* objectName;
+    const char* name;
+    const char* keys;
+  };
+  const Case cases[] = {
+      {"hideSidebar", "Hide the sidebar", "Meta+Ctrl+S"},
+      {"hidePanel", "Hide the side panel", "Alt+Ctrl+0"},
+      {"showPanelButton", "Show the side panel", "Alt+Ctrl+0"},
+      {"leaveFocusMode", "Leave focus mode", "Shift+Ctrl+F"},
+      {"calendarFullSize", "Open the calendar full size", "Ctrl+Y"},
+      {"calendarPageClose", "Close the full calendar", "Ctrl+Y"},
+  };
+  // The full calendar's close button is made with its page.
+  view->run("calendar");
+  ASSERT_TRUE(waitFor([&] { return findIn(window, "calendarPageClose") != nullptr; }));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.objectName);
+    QObject* control = findIn(window, QString::fromUtf8(c.objectName));
+    ASSERT_NE(control, nullptr);
+    QAccessibleInterface* at = QAccessible::queryAccessibleInterface(control);
+    ASSERT_NE(at, nullptr);
+    EXPECT_EQ(at->text(QAccessible::Name).toStdString(), c.name);
+    EXPECT_EQ(at->text(QAccessible::Accelerator).toStdString(), c.keys);
+  }
+  // A menu item tells its command's keys, and an item with an action that has a shortcut tells the shortcut,
+  // given as keys or as a standard key.
+  QQuickItem* mounted = mount(R"(
+      Column {
+          MenuItem { objectName: "printItem"; Accessible.name: text; action: Action { text: "p"; shortcut: "Ctrl+P" } }
+          MenuItem { objectName: "copyItem"; Accessible.name: text; action: Action { text: "c"; shortcut: StandardKey.Copy } }
+      })",
+                              QRectF(0, 0, 200, 80));
+  ASSERT_NE(mounted, nullptr);
+  QAccessible::setActive(true);
+  QObject* save = nullptr;
+  QList<QObject*> objects = window->findChildren<QObject*>();
+  objects += window->contentItem()->findChildren<QObject*>();
+  for (QObject* object : objects) {
+    const auto* action = object->inherits("QQuickMenuItem") ? object->property("action").value<QObject*>() : nullptr;
+    if (action && action->objectName() == QLatin1String("saveCommand")) save = object;
+  }
+  for (const auto& [menuItem, keys] : {std::pair{save, "Ctrl+S"}, std::pair{findIn(mounted, "printItem"), "Ctrl+P"},
+                                       std::pair{findIn(mounted, "copyItem"), "Ctrl+C"}}) {
+    ASSERT_NE(menuItem, nullptr) << keys;
+    QAccessibleInterface* at = QAccessible::queryAccessibleInterface(menuItem);
+    ASSERT_NE(at, nullptr) << keys;
+    EXPECT_EQ(at->text(QAccessible::Accelerator).toStdString(), keys);
+  }
 }
 
 // Qt sends a screen reader an object's appearance itself (an alert or a notification is spoken when it shows);

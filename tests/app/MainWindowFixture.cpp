@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "App/AccessibleItem.hpp"
 #include "App/QmlTypes.hpp"
 
 namespace orvik::test {
@@ -62,6 +63,8 @@ void MainWindowTest::SetUp() {
   model = std::make_unique<AppModel>(std::move(settings), std::move(services));
   currentModel = model.get();
   registerModelType();
+  // Our accessible interface for items, installed before the window is made, as main() does.
+  installAccessibleItems();
   engine = std::make_unique<QQmlApplicationEngine>();
   window = loadMainWindow(*engine);
   ASSERT_NE(window, nullptr);
@@ -101,6 +104,15 @@ QList<QQuickItem*> MainWindowTest::itemsWith(QQuickItem* root, const char* prope
   if (root->property(property) == value) out.append(root);
   for (QQuickItem* child : root->childItems()) out.append(itemsWith(child, property, value));
   return out;
+}
+
+QList<QObject*> MainWindowTest::menus() const {
+  QList<QObject*> found;
+  for (QObject* object : window->findChildren<QObject*>())
+    if (object->inherits("QQuickMenu")) found.append(object);
+  for (QObject* object : window->contentItem()->findChildren<QObject*>())
+    if (object->inherits("QQuickMenu") && !found.contains(object)) found.append(object);
+  return found;
 }
 
 QPoint MainWindowTest::centre(QQuickItem* target) {

@@ -74,6 +74,8 @@ class MainWindowTest : public ::testing::Test {
   static QObject* findIn(QObject* root, const QString& name);
   // Every visible item at or below `root` whose property `property` equals `value`.
   static QList<QQuickItem*> itemsWith(QQuickItem* root, const char* property, const QVariant& value);
+  // Every menu of the window, each once: the menu bar's, and the context menus in its content.
+  QList<QObject*> menus() const;
   // The centre of `target` in window coordinates.
   static QPoint centre(QQuickItem* target);
   // Lets the window lay out what changed and drops the items it threw away.

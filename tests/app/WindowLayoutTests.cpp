@@ -127,11 +127,7 @@ TEST_F(WindowLayoutTest, EveryMenuIsAsWideAsItsWidestRow) {
   // Wide enough for the header to hold every control, so each menu's button shows.
   window->resize(1800, 1000);
   settle();
-  QList<QObject*> menus;
-  for (QObject* object : window->findChildren<QObject*>())
-    if (object->inherits("QQuickMenu")) menus.append(object);
-  for (QObject* object : window->contentItem()->findChildren<QObject*>())
-    if (object->inherits("QQuickMenu") && !menus.contains(object)) menus.append(object);
+  const QList<QObject*> menus = MainWindowTest::menus();
   ASSERT_GE(menus.size(), 8);
   for (QObject* menu : menus) {
     const std::string name = menu->objectName().isEmpty() ? menu->property("title").toString().toStdString()
