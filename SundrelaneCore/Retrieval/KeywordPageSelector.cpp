@@ -14,15 +14,16 @@
 namespace sundrelane {
 namespace {
 
-// The kind of each byte: 0 an ASCII separator, 1 an ASCII letter or digit, 2 part of another scalar, 3 an
-// ASCII separator that lower-casing looks through (case-ignorable: ' . : ^ `), so that a capital sigma
-// before one is not the end of its word when a letter follows it.
+// The kind of each byte, one bit each so that a run's kinds can be or-ed together: 0 an ASCII separator,
+// 1 an ASCII letter or digit, 2 part of another scalar, 4 an ASCII separator that lower-casing looks
+// through (case-ignorable: ' . : ^ `), so that a capital sigma before one is not the end of its word
+// when a letter follows it.
 constexpr std::array<std::uint8_t, 256> kByteKinds = [] {
   std::array<std::uint8_t, 256> kinds{};
   for (int b = 0; b < 256; ++b) {
     const bool alphanumeric = (b >= '0' && b <= '9') || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z');
     const bool caseIgnorable = b == '\'' || b == '.' || b == ':' || b == '^' || b == '`';
-    kinds[static_cast<std::size_t>(b)] = b >= 0x80 ? 2 : alphanumeric ? 1 : caseIgnorable ? 3 : 0;
+    kinds[static_cast<std::size_t>(b)] = b >= 0x80 ? 2 : alphanumeric ? 1 : caseIgnorable ? 4 : 0;
   }
   return kinds;
 }();
