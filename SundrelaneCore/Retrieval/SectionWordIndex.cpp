@@ -5,9 +5,9 @@
 #include <cstring>
 #include <exception>
 #include <limits>
-#include <thread>
 #include <utility>
 
+#include "Platform/WorkerPool.hpp"
 #include "Retrieval/KeywordPageSelector.hpp"
 #include "Retrieval/StopWords.hpp"
 #include "Retrieval/WordRuns.hpp"
@@ -115,7 +115,7 @@ class SectionWordIndex::Reader {
   std::uint32_t texts_ = 0;
 };
 
-SectionWordIndex::SectionWordIndex() : pool_(std::max(1u, std::thread::hardware_concurrency()) - 1) {}
+SectionWordIndex::SectionWordIndex() = default;
 
 SectionWordIndex::~SectionWordIndex() = default;
 
@@ -197,7 +197,7 @@ void SectionWordIndex::update(const Entries& pages) {
     }
   };
   if (helpers == 0) job();
-  else pool_.run(static_cast<unsigned>(helpers), job);
+  else WorkerPool::shared().run(static_cast<unsigned>(helpers), job);
   for (const Reader& reader : readers)
     if (reader.failure) std::rethrow_exception(reader.failure);
 

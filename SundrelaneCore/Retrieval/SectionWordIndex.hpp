@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "Library/LibraryScan.hpp"
-#include "Platform/WorkerPool.hpp"
 
 namespace sundrelane {
 
@@ -71,7 +70,6 @@ class SectionWordIndex {
   std::vector<std::uint32_t> uses_;         // by number: the word lists that hold it
   std::vector<std::uint32_t> freeIds_;
   std::uint64_t updates_ = 0;
-  WorkerPool pool_;
 };
 
 }  // namespace sundrelane
