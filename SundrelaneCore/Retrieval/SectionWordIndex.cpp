@@ -25,21 +25,27 @@ constexpr std::uint32_t kNoNumber = std::numeric_limits<std::uint32_t>::max();
 // Numbers the words one thread meets, in the order met, so that a page's words are told apart by
 // number: a word's text is kept, and tested against the stop words, once per thread rather than once per
 // occurrence. The numbers are the reader's own; update turns them into the dictionary's afterwards.
-// Every occurrence costs one lookup, so the words are kept in one open-addressing table over one buffer.
+// Every occurrence costs one lookup, so the words are kept in one open-addressing table over one buffer,
+// and a run of ASCII letters and digits is looked up as it stands in the text, lower-cased on the way.
 class SectionWordIndex::Reader {
  public:
   // The numbers of the distinct keywords of `text` (KeywordPageSelector::words), in the order met.
   std::vector<std::uint32_t> read(std::string_view text) {
     ++texts_;
     found_.clear();
+    const auto take = [&](std::uint32_t number) {
+      if (!keyword_[number] || lastText_[number] == texts_) return;
+      lastText_[number] = texts_;
+      found_.push_back(number);
+    };
     WordRuns::forEachRun(
-        text, [](std::string_view run) { return run.size() >= WordRuns::kMinimumCharacters; },
+        text,
+        [&](std::string_view run) {
+          if (run.size() >= WordRuns::kMinimumCharacters) take(numberOf<true>(run));
+          return false;  // taken here
+        },
         [&](std::string_view word, std::size_t characters) {
-          if (characters < WordRuns::kMinimumCharacters) return;
-          const std::uint32_t number = numberOf(word);
-          if (!keyword_[number] || lastText_[number] == texts_) return;
-          lastText_[number] = texts_;
-          found_.push_back(number);
+          if (characters >= WordRuns::kMinimumCharacters) take(numberOf<false>(word));
         });
     return {found_.begin(), found_.end()};
   }
@@ -58,40 +64,62 @@ class SectionWordIndex::Reader {
     std::uint32_t number = kNoNumber;  // kNoNumber: free
   };
 
+  // ASCII letters and digits lower-case by setting bit 0x20 (digits have it already), 8 bytes at a time.
+  static constexpr std::uint64_t kLowerBits = 0x2020202020202020ull;
+
   static std::uint64_t mixed(std::uint64_t x) noexcept {
     x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
     x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
     return x ^ (x >> 31);
   }
+  // The hash of `word` in lower case; `asciiRun`: a run of ASCII letters and digits in any case.
+  template <bool asciiRun>
   static std::uint64_t hashOf(std::string_view word) noexcept {
+    const std::uint64_t lower = asciiRun ? kLowerBits : 0;
     std::uint64_t hash = word.size();
     std::size_t at = 0;
     for (std::uint64_t chunk; at + 8 <= word.size(); at += 8) {
       std::memcpy(&chunk, word.data() + at, 8);
-      hash = mixed(hash ^ chunk);
+      hash = mixed(hash ^ (chunk | lower));
     }
+    const std::size_t rest = word.size() - at;
     std::uint64_t tail = 0;
-    std::memcpy(&tail, word.data() + at, word.size() - at);
+    if (rest > 0) {
+      std::memcpy(&tail, word.data() + at, rest);
+      tail |= lower >> (8 * (8 - rest));
+    }
     return mixed(hash ^ tail);
   }
+  template <bool asciiRun>
+  static bool same(std::string_view known, std::string_view word) noexcept {
+    if constexpr (!asciiRun) return known == word;
+    if (known.size() != word.size()) return false;
+    for (std::size_t k = 0; k < word.size(); ++k)
+      if (known[k] != WordRuns::lowerASCII(word[k])) return false;
+    return true;
+  }
 
-  // The number of `word`, given the next one when it is new.
+  // The number of `word` in lower case (see hashOf), given the next one when it is new.
+  template <bool asciiRun>
   std::uint32_t numberOf(std::string_view word) {
     if (4 * (ends_.size() + 1) > 3 * slots_.size()) grow();
-    const std::uint64_t hash = hashOf(word);
+    const std::uint64_t hash = hashOf<asciiRun>(word);
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
       Slot& slot = slots_[at];
       if (slot.number == kNoNumber) {
         const auto number = static_cast<std::uint32_t>(ends_.size());
+        const std::size_t start = text_.size();
         text_.append(word);
+        if constexpr (asciiRun)
+          for (std::size_t k = start; k < text_.size(); ++k) text_[k] = WordRuns::lowerASCII(text_[k]);
         ends_.push_back(text_.size());
-        keyword_.push_back(!StopWords::english().contains(word));
+        keyword_.push_back(!StopWords::english().contains(this->word(number)));
         lastText_.push_back(0);
         slot = {hash, number};
         return number;
       }
-      if (slot.hash == hash && this->word(slot.number) == word) return slot.number;
+      if (slot.hash == hash && same<asciiRun>(this->word(slot.number), word)) return slot.number;
     }
   }
 

@@ -38,7 +38,8 @@ inline char lowerASCII(char c) noexcept { return static_cast<char>(c | 0x20); }
 // Calls `visit(word, characters)` for every run of word characters of `text`, in order: `word` lower-cased
 // and in NFC, `characters` its length in characters. Short runs and stop words are passed too; callers
 // filter. A run of ASCII letters and digits is offered to `wanted(run)` first and skipped unless it says
-// yes, so callers looking for a few words lower-case only the runs that could be one.
+// yes, so callers looking for a few words lower-case only the runs that could be one (a caller may also
+// take such a run there as it stands, lower-casing it with lowerASCII, and say no).
 //
 // The text is cut at ASCII separators first, which gives the same words as the full rules over the
 // whole text: no case mapping looks across them, and a mark after one belongs to its character. A piece

@@ -198,15 +198,18 @@ TEST(KeywordPageSelector, PluralsAreDifferentWords) {
 namespace keyword_page_selector_tests {
 
 // The word index gives exactly the ranking read from the pages' text: a generated section of a few
-// hundred pages (titles, locations in folders, words beyond ASCII, a capital sigma), many queries, and
-// again after pages are rewritten, added and deleted.
+// hundred pages (titles, locations in folders, words beyond ASCII, a capital sigma, one word in several
+// cases), many queries, and again after pages are rewritten, added and deleted.
 TEST(KeywordIndex, RanksAsReadingEveryPageDoes) {
   orvik::test::TempDir dir;
   KnowledgeBase kb(dir / "section");
   const std::vector<std::string> vocabulary = {
       "garden",  "budget",   "meeting", "orchard", "ladder", "invoice", "Doctor", "holiday", "kitchen",
       "window",  "project",  "deadline", "payment", "weather", "library", "planet", "Straße", "café",
-      "naïve",   "ΟΔΟΣ",     "Ελλάδα",  "résumé",  "über",   "garden-plans", "spring", "recipe"};
+      "naïve",   "ΟΔΟΣ",     "Ελλάδα",  "résumé",  "über",   "garden-plans", "spring", "recipe",
+      // the same words in other cases (long and short), stop words, digits and separators inside words
+      "GARDEN", "Gardening", "GARDENING", "gardening", "deadLINE", "STRASSE", "cafe\u0301", "ABOUT", "There's",
+      "it's.fine", "U.S.A.", "2024", "x1y2z3w4v5", "ΟΔΥΣΣΕΥΣ's", "Rock'n'Roll"};
   unsigned seed = 7;
   const auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
   const auto sentence = [&](int words) {
