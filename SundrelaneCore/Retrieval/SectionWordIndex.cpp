@@ -17,6 +17,8 @@ namespace {
 
 // Pages read per helper thread at least: fewer are read on the calling thread alone.
 constexpr std::size_t kPagesPerHelper = 64;
+// Pages a thread takes at a time, so that threads seldom write next to each other's results.
+constexpr std::size_t kPagesTaken = 8;
 
 constexpr std::uint32_t kNoNumber = std::numeric_limits<std::uint32_t>::max();
 
@@ -27,7 +29,7 @@ constexpr std::uint32_t kNoNumber = std::numeric_limits<std::uint32_t>::max();
 // occurrence. The numbers are the reader's own; update turns them into the dictionary's afterwards.
 // Every occurrence costs one lookup, so the words are kept in one open-addressing table over one buffer,
 // and a run of ASCII letters and digits is looked up as it stands in the text, lower-cased on the way.
-class SectionWordIndex::Reader {
+class alignas(64) SectionWordIndex::Reader {  // a cache line of its own: each thread writes its reader
  public:
   // The numbers of the distinct keywords of `text` (KeywordPageSelector::words), in the order met.
   std::vector<std::uint32_t> read(std::string_view text) {
@@ -213,12 +215,13 @@ void SectionWordIndex::update(const Entries& pages) {
     const std::uint32_t r = nextReader.fetch_add(1, std::memory_order_relaxed);
     Reader& reader = readers[r];
     try {
-      for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < unread.size();) {
-        const PageSearchEntry& page = *unread[i];
-        read[i].reader = r;
-        read[i].title = reader.read(KeywordPageSelector::titleText(page.summary.title, page.summary.pageID));
-        read[i].body = reader.read(page.body);
-      }
+      for (std::size_t begin; (begin = next.fetch_add(kPagesTaken, std::memory_order_relaxed)) < unread.size();)
+        for (std::size_t i = begin; i < std::min(begin + kPagesTaken, unread.size()); ++i) {
+          const PageSearchEntry& page = *unread[i];
+          read[i].reader = r;
+          read[i].title = reader.read(KeywordPageSelector::titleText(page.summary.title, page.summary.pageID));
+          read[i].body = reader.read(page.body);
+        }
     } catch (...) {
       reader.failure = std::current_exception();
       next.store(unread.size(), std::memory_order_relaxed);  // the others stop too
