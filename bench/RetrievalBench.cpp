@@ -5,7 +5,8 @@
 // meets a warm store cache. Related conversations are timed over 1,000 generated chats.
 //
 // Targets: keyword retrieval under 20 ms warm and under 100 ms for the first query after the sections are
-// opened; the word index under half the pages' text; related conversations under 50 ms.
+// opened; the word index under half the pages' text; related conversations under 50 ms. The first query
+// is the cold scans (ColdScansOnly) plus building the word indexes (KeywordIndexBuild) plus the ranking.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -139,19 +140,59 @@ void RetrieveKeywordOnly(benchmark::State& state) {
   state.counters["pagesTaken"] = static_cast<double>(pages);
 }
 
+// Stores of the three sections opened afresh: nothing cached.
+std::vector<std::shared_ptr<KnowledgeBase>> coldStores() {
+  std::vector<std::shared_ptr<KnowledgeBase>> kbs;
+  for (const auto& kb : library().kbs()) kbs.push_back(std::make_shared<KnowledgeBase>(kb->root()));
+  return kbs;
+}
+
 // The first retrieval after the sections are opened: cold stores (every page read) and no word index.
+// Closing them again is not timed.
 void RetrieveFirstAfterOpen(benchmark::State& state) {
   const KnowledgeRetriever retriever;
   std::size_t pages = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    std::vector<RetrievalSource> sources;
-    for (const RetrievalSource& source : library().sources([] { return std::make_shared<HybridPageSelector>(); }))
-      sources.push_back({source.key, source.name, std::make_shared<KnowledgeBase>(source.kb->root()), source.selector});
+    std::vector<RetrievalSource> sources = library().sources([] { return std::make_shared<HybridPageSelector>(); });
+    const auto kbs = coldStores();
+    for (std::size_t s = 0; s < sources.size(); ++s) sources[s].kb = kbs[s];
     state.ResumeTiming();
     pages = retriever.retrieve(kMessages, sources).pages.size();
+    state.PauseTiming();
+    sources.clear();
+    state.ResumeTiming();
   }
   state.counters["pagesTaken"] = static_cast<double>(pages);
+}
+
+// The floor under the first retrieval: the cold scans of the three sections that give the pages.
+void ColdScansOnly(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto kbs = coldStores();
+    state.ResumeTiming();
+    for (const auto& kb : kbs) benchmark::DoNotOptimize(kb->scan());
+    state.PauseTiming();
+    kbs.clear();
+    state.ResumeTiming();
+  }
+}
+
+// Building the word indexes of the three sections from their scans, as the first retrieval does.
+void KeywordIndexBuild(benchmark::State& state) {
+  std::vector<LibraryScan> scans;
+  for (const auto& kb : library().kbs()) scans.push_back(kb->scan());
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<std::unique_ptr<SectionWordIndex>> indexes;
+    for (std::size_t s = 0; s < scans.size(); ++s) indexes.push_back(std::make_unique<SectionWordIndex>());
+    state.ResumeTiming();
+    for (std::size_t s = 0; s < scans.size(); ++s) indexes[s]->update(scans[s].pages);
+    state.PauseTiming();
+    indexes.clear();
+    state.ResumeTiming();
+  }
 }
 
 // What the word indexes of the three sections keep, against the text of their pages.
@@ -225,7 +266,9 @@ void RelatedConversations(benchmark::State& state) {
 }
 
 BENCHMARK(RetrieveKeywordOnly)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(RetrieveFirstAfterOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(RetrieveFirstAfterOpen)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(ColdScansOnly)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(KeywordIndexBuild)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(KeywordIndexMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(RetrieveHybrid)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(WarmScansOnly)->Unit(benchmark::kMillisecond)->MinTime(0.5);

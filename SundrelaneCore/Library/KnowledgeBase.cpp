@@ -23,6 +23,7 @@
 #include "Library/WikiLinks.hpp"
 #include "Platform/Files.hpp"
 #include "Platform/Text.hpp"
+#include "Platform/WorkerPool.hpp"
 
 namespace sundrelane {
 namespace {
@@ -568,7 +569,7 @@ void KnowledgeBase::settle(ScanPass& pass) {
   // without opening the file; a time that cannot be read counts as the distant past. The cache is only
   // read here, so the checks may run at once.
   std::vector<ScanPass::Check> checks(pass.candidates.size());
-  splitAcrossThreads<ThreadFolder>(pool_, checks.size(), kCheckSpread, [&](std::size_t begin, std::size_t end,
+  splitAcrossThreads<ThreadFolder>(WorkerPool::shared(), checks.size(), kCheckSpread, [&](std::size_t begin, std::size_t end,
                                                                    ThreadFolder& folder) {
     for (std::size_t index = begin; index < end; ++index) {
       const ScanPass::Candidate& candidate = pass.candidates[index];
@@ -612,7 +613,7 @@ void KnowledgeBase::settle(ScanPass& pass) {
     ThreadFolder folder;
     std::string bytes;
   };
-  splitAcrossThreads<ReadState>(pool_, toRead.size(), kReadSpread, [&](std::size_t begin, std::size_t end,
+  splitAcrossThreads<ReadState>(WorkerPool::shared(), toRead.size(), kReadSpread, [&](std::size_t begin, std::size_t end,
                                                                  ReadState& state) {
     for (std::size_t k = begin; k < end; ++k) {
       Reading& reading = readings[k];

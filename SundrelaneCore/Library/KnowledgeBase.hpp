@@ -11,7 +11,6 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -24,7 +23,6 @@
 #include "Library/PageSummary.hpp"
 #include "Library/PageVersion.hpp"
 #include "Platform/Dates.hpp"
-#include "Platform/WorkerPool.hpp"
 
 namespace sundrelane {
 
@@ -118,8 +116,8 @@ class KnowledgeBase {
   // dropped from the cache. Never fails: a folder that cannot be walked gives an empty scan.
   // Pages are read through the walk's own folders, opened without following links, and never through a
   // link put in a file's place after the listing: the containment of `read`, without its path walk.
-  // In a large section the modification times are checked, and the pages read and parsed, on threads the
-  // call starts and joins (one per core at most); the result is the one a single thread gives.
+  // In a large section the modification times are checked, and the pages read and parsed, on the
+  // program's helper threads (WorkerPool::shared); the result is the one a single thread gives.
   // The section's folders are watched from one scan to the next (FolderWatch): while the kernel reports no
   // change in any of them, the next scan gives the last result again without looking at a file, and a
   // page it reports changed is read again whatever its modification time.
@@ -302,8 +300,6 @@ class KnowledgeBase {
   // The folders of the last scan, watched for changes, and that scan's result while nothing changed.
   FolderWatch watch_;
   std::optional<LibraryScan> lastScan_;
-  // The scan's helper threads, kept from the first scan that needs them to the store's end.
-  WorkerPool pool_{std::max(1u, std::thread::hardware_concurrency()) - 1};
   mutable std::mutex mutex_;
 };
 

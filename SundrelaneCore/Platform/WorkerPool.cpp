@@ -14,10 +14,21 @@ WorkerPool::~WorkerPool() {
   threads_.clear();  // joins
 }
 
+WorkerPool& WorkerPool::shared() {
+  // Never destroyed: a scan still running on another thread as the program ends keeps its pool.
+  static WorkerPool* const pool = new WorkerPool(std::max(1u, std::thread::hardware_concurrency()) - 1);
+  return *pool;
+}
+
 unsigned WorkerPool::run(unsigned helpers, const std::function<void()>& job) {
   helpers = std::min(helpers, maxHelpers_);
   {
     std::unique_lock lock(mutex_);
+    if (job_ != nullptr) {
+      lock.unlock();
+      job();
+      return 0;
+    }
     const std::uint64_t seen = generation_;
     try {
       while (threads_.size() < helpers) threads_.emplace_back([this, seen] { serve(seen); });

@@ -14,18 +14,23 @@ namespace sundrelane {
 // (every scan of a Library section) does not start and join threads each time. The threads are started
 // on first use, as many as that use asks for (at most `maxHelpers`), and wait between uses.
 //
-// Not copyable. One `run` at a time: the owner orders its calls (a store runs one operation at a time).
+// Not copyable. Any thread: a run asked for while another is in progress (from another thread, or from
+// inside a job) runs its job on its caller alone.
 class WorkerPool {
  public:
   explicit WorkerPool(unsigned maxHelpers) noexcept : maxHelpers_(maxHelpers) {}
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
-  // Stops and joins the helpers.
+  // Stops and joins the helpers. No run may be in progress.
   ~WorkerPool();
 
+  // The program's pool, with a helper per core but one: the stores' scans and the word indexes share
+  // its threads, so that opening a Library section starts none.
+  static WorkerPool& shared();
+
   // Runs `job` on this thread and on `helpers` helper threads at once (fewer when no more can be
-  // started, or above `maxHelpers`), and returns when every run has returned. `job` must not throw.
-  // Returns how many helpers took part.
+  // started, or above `maxHelpers`; none while another run is in progress), and returns when every run
+  // has returned. `job` must not throw. Returns how many helpers took part.
   unsigned run(unsigned helpers, const std::function<void()>& job);
 
  private:

@@ -7,30 +7,17 @@
 #include <unordered_map>
 #include <utility>
 
-#include "Platform/Text.hpp"
 #include "Retrieval/SectionWordIndex.hpp"
 #include "Retrieval/StopWords.hpp"
+#include "Retrieval/WordRuns.hpp"
 
 namespace sundrelane {
 namespace {
 
-// The kind of each byte: 0 an ASCII separator, 1 an ASCII letter or digit, 2 part of another scalar, 3 an
-// ASCII separator that lower-casing looks through (case-ignorable: ' . : ^ `), so that a capital sigma
-// before one is not the end of its word when a letter follows it.
-constexpr std::array<std::uint8_t, 256> kByteKinds = [] {
-  std::array<std::uint8_t, 256> kinds{};
-  for (int b = 0; b < 256; ++b) {
-    const bool alphanumeric = (b >= '0' && b <= '9') || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z');
-    const bool caseIgnorable = b == '\'' || b == '.' || b == ':' || b == '^' || b == '`';
-    kinds[static_cast<std::size_t>(b)] = b >= 0x80 ? 2 : alphanumeric ? 1 : caseIgnorable ? 3 : 0;
-  }
-  return kinds;
-}();
-
-std::uint8_t kindOf(char c) noexcept { return kByteKinds[static_cast<unsigned char>(c)]; }
-
-// ASCII letters and digits lower-case by setting bit 0x20 (digits have it already).
-char lowerASCII(char c) noexcept { return static_cast<char>(c | 0x20); }
+using WordRuns::forEachRun;
+using WordRuns::kindOf;
+using WordRuns::lowerASCII;
+using WordRuns::kMinimumCharacters;
 
 // The first (up to) 8 bytes of an ASCII word in lower case, as one number, for quick comparisons.
 std::uint64_t lowerPrefix(std::string_view word) noexcept {
@@ -39,76 +26,6 @@ std::uint64_t lowerPrefix(std::string_view word) noexcept {
   for (std::size_t k = 0; k < count; ++k) value |= std::uint64_t(static_cast<unsigned char>(lowerASCII(word[k]))) << (8 * k);
   return value;
 }
-
-// Calls `visit(word, characters)` for every run of word characters of `text`, in order: `word` lower-cased
-// and in NFC, `characters` its length in characters. Short runs and stop words are passed too; callers
-// filter. A run of ASCII letters and digits is offered to `wanted(run)` first and skipped unless it says
-// yes, so callers looking for a few words lower-case only the runs that could be one.
-//
-// The text is cut at ASCII separators first, which gives the same words as the full rules over the
-// whole text: no case mapping looks across them, and a mark after one belongs to its character. A piece
-// of ASCII alone is split at once; one holding any other byte goes through the full rules (lower case,
-// characters, letters and numbers by their first scalar, NFC) together with the separator before it,
-// so a mark it starts with stays with that separator, and with the case-ignorable separators inside it,
-// so a final sigma is told by what follows them.
-template <typename Wanted, typename Visit>
-void forEachRun(std::string_view text, Wanted&& wanted, Visit&& visit) {
-  std::string word;
-  std::size_t i = 0;
-  const std::size_t n = text.size();
-  while (i < n) {
-    if (kindOf(text[i]) == 0) {
-      ++i;
-      continue;
-    }
-    const std::size_t start = i;
-    std::uint8_t kinds = 0;
-    for (; i < n; ++i) {
-      const std::uint8_t kind = kindOf(text[i]);
-      if (kind == 0) break;
-      kinds |= kind;
-    }
-    if ((kinds & 2) == 0) {
-      // ASCII letters and digits, perhaps with case-ignorable separators between them.
-      for (std::size_t at = start; at < i;) {
-        if (kindOf(text[at]) != 1) {
-          ++at;
-          continue;
-        }
-        const std::size_t from = at;
-        while (at < i && kindOf(text[at]) == 1) ++at;
-        const std::string_view piece = text.substr(from, at - from);
-        if (!wanted(piece)) continue;
-        word.assign(piece);
-        for (char& ch : word) ch = lowerASCII(ch);
-        visit(std::string_view(word), piece.size());
-      }
-      continue;
-    }
-    const std::size_t from = start > 0 ? start - 1 : start;  // the separator before, if any
-    const std::string lower = Text::lowercased(text.substr(from, i - from));
-    const std::vector<std::string_view> characters = Text::characters(lower);
-    std::size_t k = 0;
-    while (k < characters.size()) {
-      const auto isWordCharacter = [](std::string_view character) {
-        const char32_t first = Text::firstScalar(character);
-        return Text::isLetter(first) || Text::isNumber(first);
-      };
-      if (!isWordCharacter(characters[k])) {
-        ++k;
-        continue;
-      }
-      const std::size_t first = k;
-      while (k < characters.size() && isWordCharacter(characters[k])) ++k;
-      const char* begin = characters[first].data();
-      const char* end = characters[k - 1].data() + characters[k - 1].size();
-      const std::string composed = Text::nfc(std::string_view(begin, static_cast<std::size_t>(end - begin)));
-      visit(std::string_view(composed), k - first);
-    }
-  }
-}
-
-constexpr std::size_t kMinimumCharacters = 4;
 
 // Counts which of a fixed set of words occur in texts.
 class WordCounter {
@@ -196,18 +113,14 @@ std::vector<PageID> best(const std::vector<std::size_t>& scores, std::size_t lim
 KeywordPageSelector::KeywordPageSelector() = default;
 KeywordPageSelector::~KeywordPageSelector() = default;
 
-void KeywordPageSelector::forEachWord(std::string_view text, const std::function<void(std::string_view)>& visit) {
+std::vector<std::string> KeywordPageSelector::distinctWords(std::string_view text) {
   const auto& stopWords = StopWords::english();
+  std::vector<std::string> result;
   forEachRun(
       text, [](std::string_view run) { return run.size() >= kMinimumCharacters; },
       [&](std::string_view word, std::size_t characters) {
-        if (characters >= kMinimumCharacters && !stopWords.contains(word)) visit(word);
+        if (characters >= kMinimumCharacters && !stopWords.contains(word)) result.emplace_back(word);
       });
-}
-
-std::vector<std::string> KeywordPageSelector::distinctWords(std::string_view text) {
-  std::vector<std::string> result;
-  forEachWord(text, [&](std::string_view word) { result.emplace_back(word); });
   std::sort(result.begin(), result.end());
   result.erase(std::unique(result.begin(), result.end()), result.end());
   return result;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -41,8 +40,6 @@ class KeywordPageSelector final : public PageSelector {
   static std::set<std::string> words(std::string_view text);
   // The same words, in the same order, as a list.
   static std::vector<std::string> distinctWords(std::string_view text);
-  // Calls `visit(word)` for each of those words where it occurs in `text`, in order, repeats included.
-  static void forEachWord(std::string_view text, const std::function<void(std::string_view)>& visit);
 
   // The words of `query` that are also words of `text` (query ∩ words(text)), found without building the
   // word set of `text`. Never fails but for std::bad_alloc.

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "Library/LibraryScan.hpp"
-#include "Platform/WorkerPool.hpp"
 
 namespace sundrelane {
 
@@ -50,16 +49,18 @@ class SectionWordIndex {
  private:
   struct PageWords {
     std::shared_ptr<const PageSearchEntry> entry;  // held so that its address names no other entry
-    std::vector<std::uint32_t> title, body;       // sorted word numbers
+    std::vector<std::uint32_t> title, body;       // distinct word numbers
     std::uint64_t seen = 0;                        // the update that last met it
   };
   struct Hash {
     using is_transparent = void;
     std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
   };
+  // Reads pages' words on one thread; see SectionWordIndex.cpp.
+  class Reader;
 
-  // The numbers of packed words (see SectionWordIndex.cpp), sorted; new words get numbers.
-  std::vector<std::uint32_t> intern(std::string_view packed);
+  // The number of `word`, a new one when the dictionary lacks it (used by no list yet).
+  std::uint32_t numberOf(std::string_view word);
   void release(const std::vector<std::uint32_t>& ids);
 
   std::unordered_map<const PageSearchEntry*, PageWords> pages_;
@@ -69,7 +70,6 @@ class SectionWordIndex {
   std::vector<std::uint32_t> uses_;         // by number: the word lists that hold it
   std::vector<std::uint32_t> freeIds_;
   std::uint64_t updates_ = 0;
-  WorkerPool pool_;
 };
 
 }  // namespace sundrelane

@@ -57,4 +57,28 @@ TEST(WorkerPool, ARunWaitsForEveryHelperThatStarted) {
   }
 }
 
+// One pool serves every store: a run asked for while another is in progress, from another thread or from
+// inside the job, does its whole job on its caller instead of waiting for the pool.
+TEST(WorkerPool, ARunDuringAnotherDoesItsJobOnItsCaller) {
+  WorkerPool pool(3);
+  std::atomic<int> innerDone = 0;
+  std::atomic<unsigned> innerHelpers = 99;
+  std::atomic<bool> outerStarted = false, otherDone = false;
+  std::jthread other;
+  const std::function<void()> inner = [&] { ++innerDone; };
+  const std::function<void()> outer = [&] {
+    if (outerStarted.exchange(true)) return;  // one run of it is enough
+    innerHelpers = pool.run(3, inner);
+    other = std::jthread([&] {
+      pool.run(3, inner);
+      otherDone = true;
+    });
+    while (!otherDone) std::this_thread::yield();  // the other thread is not held up by this run
+  };
+  pool.run(3, outer);
+  EXPECT_EQ(innerHelpers.load(), 0u);
+  EXPECT_EQ(innerDone.load(), 2);
+  EXPECT_EQ(pool.run(3, inner), 3u);  // free again
+}
+
 }  // namespace worker_pool_tests

@@ -89,6 +89,27 @@ TEST(KeywordWords, SplittingAtASCIISeparatorsGivesTheWordsOfTheWholeText) {
   }
 }
 
+// The quick splitting against the whole-text reading over generated texts: ASCII words with digits,
+// apostrophes and the other case-ignorable separators inside and around them, next to capital sigmas,
+// decomposed accents, marks after separators and other scripts, glued or spaced in every way.
+TEST(KeywordWords, QuickSplittingAgreesWithTheWholeTextReadingOnMixedTexts) {
+  const std::vector<std::string> pieces = {
+      "Garden", "ORCHARD", "plans", "2024", "x1y2z3", "it's", "don't", "U.S.A.", "e.g.", "a:b", "q^r", "`tick`",
+      "Rock'n'Roll", "ΟΔΥΣΣΕΥΣ", "Σ", "ΣΑΣ", "Straße", "café", "cafe\u0301", "naïve", "\u093F", "日本語だ",
+      "İSTANBUL", "ǅemal", "１２３４", "Ⅻ", "ﬁne", "über", "mid\u00B7dot", "won\u2019t"};
+  const std::vector<std::string> separators = {" ", "", ".", "'", ":", "^", "`", "\n", ", ", "-", "_", "..", "'s "};
+  unsigned seed = 11;
+  const auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+  for (int round = 0; round < 3000; ++round) {
+    std::string text = next() % 4 == 0 ? separators[next() % separators.size()] : "";
+    for (unsigned k = 0, count = 1 + next() % 6; k < count; ++k)
+      text += pieces[next() % pieces.size()] + separators[next() % separators.size()];
+    const Words expected = wholeTextWords(text);
+    ASSERT_EQ(KeywordPageSelector::words(text), expected) << text;
+    ASSERT_EQ(KeywordPageSelector::sharedWords(expected, text), expected) << text << " (shared words)";
+  }
+}
+
 TEST(KeywordWords, CanonicallyEquivalentSpellingsAreOneWord) {
   const std::string precomposed = "caf\u00e9s na\u00efve";
   const std::string combining = "cafe\u0301s nai\u0308ve";
@@ -177,15 +198,18 @@ TEST(KeywordPageSelector, PluralsAreDifferentWords) {
 namespace keyword_page_selector_tests {
 
 // The word index gives exactly the ranking read from the pages' text: a generated section of a few
-// hundred pages (titles, locations in folders, words beyond ASCII, a capital sigma), many queries, and
-// again after pages are rewritten, added and deleted.
+// hundred pages (titles, locations in folders, words beyond ASCII, a capital sigma, one word in several
+// cases), many queries, and again after pages are rewritten, added and deleted.
 TEST(KeywordIndex, RanksAsReadingEveryPageDoes) {
   orvik::test::TempDir dir;
   KnowledgeBase kb(dir / "section");
   const std::vector<std::string> vocabulary = {
       "garden",  "budget",   "meeting", "orchard", "ladder", "invoice", "Doctor", "holiday", "kitchen",
       "window",  "project",  "deadline", "payment", "weather", "library", "planet", "Straße", "café",
-      "naïve",   "ΟΔΟΣ",     "Ελλάδα",  "résumé",  "über",   "garden-plans", "spring", "recipe"};
+      "naïve",   "ΟΔΟΣ",     "Ελλάδα",  "résumé",  "über",   "garden-plans", "spring", "recipe",
+      // the same words in other cases (long and short), stop words, digits and separators inside words
+      "GARDEN", "Gardening", "GARDENING", "gardening", "deadLINE", "STRASSE", "cafe\u0301", "ABOUT", "There's",
+      "it's.fine", "U.S.A.", "2024", "x1y2z3w4v5", "ΟΔΥΣΣΕΥΣ's", "Rock'n'Roll"};
   unsigned seed = 7;
   const auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
   const auto sentence = [&](int words) {
