@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QTest>
 #include <QCoroTask>
 
 #include <algorithm>
@@ -194,12 +195,14 @@ TEST_F(PaletteTest, ChangingTheLibraryUseCyclesAndSaysSo) {
 }
 
 TEST_F(PaletteTest, TheViewsRowsAreAWellFormedList) {
-  library({{"a", "Alpha", ""}, {"b", "Beta", ""}});
-  rebuild();
   PaletteView view;
   QAbstractItemModelTester tester(view.rows(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   view.setModel(model.get());
   model->setShowPalette(true);
+  // Opening the palette reads the Library again, which has no folder here: the pages are set after that.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return model->refreshesRunning() == 0; }));
+  library({{"a", "Alpha", ""}, {"b", "Beta", ""}});
+  rebuild();
   view.start();
   const int count = view.rows()->rowCount();
   ASSERT_GT(count, 9);
