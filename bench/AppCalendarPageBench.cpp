@@ -35,33 +35,36 @@ std::vector<CalendarEvent> calendarOf5000(const LocalCalendar& calendar) {
   return out;
 }
 
-void BM_CalendarPageRedrawAfterAnEdit(benchmark::State& state) {
+// The full page over the 5,000 events, laid out once.
+struct FullPage {
   test::TempDir dir;
-  AppModel model(std::make_shared<SettingsStore>(dir / "settings.json"));
+  AppModel model{std::make_shared<SettingsStore>(dir / "settings.json")};
   std::vector<CalendarEvent> events = calendarOf5000(model.appCalendar());
-  model.setCalendarEvents(events);
   CalendarView view;
-  view.setFullPage(true);
-  view.setModel(&model);
+
+  FullPage() {
+    model.setCalendarEvents(events);
+    view.setFullPage(true);
+    view.setModel(&model);
+  }
+};
+
+void BM_CalendarPageRedrawAfterAnEdit(benchmark::State& state) {
+  FullPage page;
   for (auto _ : state) {
     // Each edit gives a new list, which the page lays out afresh.
-    events[1].title = events[1].title == "A" ? "B" : "A";
-    model.setCalendarEvents(events);
+    page.events[1].title = page.events[1].title == "A" ? "B" : "A";
+    page.model.setCalendarEvents(page.events);
   }
-  state.counters["occurrences"] = double(model.shownMonth()->occurrences.size());
+  state.counters["occurrences"] = double(page.model.shownMonth()->occurrences.size());
 }
 BENCHMARK(BM_CalendarPageRedrawAfterAnEdit)->Unit(benchmark::kMillisecond);
 
 void BM_CalendarPageNextMonth(benchmark::State& state) {
-  test::TempDir dir;
-  AppModel model(std::make_shared<SettingsStore>(dir / "settings.json"));
-  model.setCalendarEvents(calendarOf5000(model.appCalendar()));
-  CalendarView view;
-  view.setFullPage(true);
-  view.setModel(&model);
+  FullPage page;
   int step = 1;
   for (auto _ : state) {
-    view.shift(step);
+    page.view.shift(step);
     step = -step;
   }
 }
@@ -69,14 +72,9 @@ BENCHMARK(BM_CalendarPageNextMonth)->Unit(benchmark::kMillisecond);
 
 // A change of the selected day alone redraws from the page already laid out.
 void BM_CalendarPageSelectADay(benchmark::State& state) {
-  test::TempDir dir;
-  AppModel model(std::make_shared<SettingsStore>(dir / "settings.json"));
-  model.setCalendarEvents(calendarOf5000(model.appCalendar()));
-  CalendarView view;
-  view.setFullPage(true);
-  view.setModel(&model);
+  FullPage page;
   int cell = 0;
-  for (auto _ : state) view.select(cell++ % 42);
+  for (auto _ : state) page.view.select(cell++ % 42);
 }
 BENCHMARK(BM_CalendarPageSelectADay)->Unit(benchmark::kMillisecond);
 

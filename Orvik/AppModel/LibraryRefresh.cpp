@@ -17,8 +17,10 @@ void AppModel::refreshWikiSoon() { refreshWiki(); }
 
 // Every entry into the Library place (also one into the place already shown) reads the sections again, so
 // pages changed by other programs show up; with the folder watch a rescan of an unchanged Library is cheap.
+// With no section listed there is nothing to read (the launch place is chosen before the sections are
+// restored, and restoring reads them).
 void AppModel::sidebarModeAssigned(const SidebarMode&) {
-  if (sidebarMode_ == SidebarMode::wiki) refreshWiki();
+  if (sidebarMode_ == SidebarMode::wiki && !workspaces_.empty()) refreshWiki();
 }
 
 QCoro::Task<> AppModel::refreshWiki() {

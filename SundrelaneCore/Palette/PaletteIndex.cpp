@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "Palette/PaletteWorkers.hpp"
+#include "Platform/WorkerPool.hpp"
 
 namespace sundrelane {
 
@@ -43,13 +43,14 @@ PaletteIndex::PaletteIndex(std::vector<PaletteCandidate> candidates) : candidate
     Pairs bodies;                          // (word, candidate)
     std::vector<std::uint32_t> rankOf;     // provisional id -> place in the vocabulary
   };
-  const std::size_t workers = paletteWorkers(count, 512);
+  const unsigned helpers = PaletteSearch::helpers(count, 512);
+  const std::size_t workers = helpers + 1;
   std::vector<Run> runs(workers);
   for (std::size_t r = 0; r < workers; ++r) {
     runs[r].begin = static_cast<std::uint32_t>(count * r / workers);
     runs[r].end = static_cast<std::uint32_t>(count * (r + 1) / workers);
   }
-  onPaletteWorkers(workers, [&](std::size_t r) {
+  WorkerPool::shared().forEach(workers, helpers, [&](std::size_t r) {
     Run& run = runs[r];
     std::size_t fieldWords = 0, bodyWords = 0;
     for (std::uint32_t c = run.begin; c < run.end; ++c) {

@@ -1,6 +1,7 @@
 #include "Palette/PaletteSearch.hpp"
 
 #include <algorithm>
+#include <thread>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -10,8 +11,8 @@
 #include <unicode/locid.h>
 
 #include "Palette/PaletteIndex.hpp"
-#include "Palette/PaletteWorkers.hpp"
 #include "Platform/Text.hpp"
+#include "Platform/WorkerPool.hpp"
 
 namespace sundrelane {
 
@@ -79,6 +80,12 @@ std::string PaletteSearch::pageID(const Uuid& section, const PageID& page) {
   return "p-" + section.string() + "-" + page.path();
 }
 
+unsigned PaletteSearch::helpers(std::size_t items, std::size_t least) {
+  const std::size_t threads =
+      std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, std::max<std::size_t>(1, items / least));
+  return static_cast<unsigned>(threads - 1);
+}
+
 std::vector<PaletteCandidate> PaletteSearch::candidates(const std::vector<ConversationEntry>& conversations,
                                                         const std::vector<SectionPages>& sections,
                                                         const std::vector<Note>& notes) {
@@ -105,10 +112,8 @@ std::vector<PaletteCandidate> PaletteSearch::candidates(const std::vector<Conver
       });
 
   std::vector<std::optional<PaletteCandidate>> slots(make.size());
-  const std::size_t workers = paletteWorkers(make.size(), 256);
-  onPaletteWorkers(workers, [&](std::size_t worker) {
-    for (std::size_t i = worker; i < make.size(); i += workers) slots[i].emplace(make[i]());
-  });
+  WorkerPool::shared().forEach(make.size(), helpers(make.size(), 256),
+                               [&](std::size_t i) { slots[i].emplace(make[i]()); });
 
   std::vector<PaletteCandidate> out;
   out.reserve(slots.size());

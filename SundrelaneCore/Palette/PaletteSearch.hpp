@@ -76,6 +76,10 @@ struct PaletteSearch {
   // "p-" + the section's upper-case UUID + "-" + the page's path.
   static std::string pageID(const Uuid& section, const PageID& page);
 
+  // How many helper threads share `items` items of the index's making: one per core but this one, each
+  // thread with at least `least` items.
+  static unsigned helpers(std::size_t items, std::size_t least);
+
   // The index: the notes in their page order (Note::ordered), then the conversations, then the pages section
   // by section, each with its texts prepared. Notes are titled by Note::title with the subtitle "Note";
   // conversations have the subtitle "Incognito" when incognito; pages have their section's name as subtitle

@@ -1,6 +1,7 @@
 #include "Platform/WorkerPool.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <system_error>
 
 namespace sundrelane {
@@ -49,6 +50,23 @@ unsigned WorkerPool::run(unsigned helpers, const std::function<void()>& job) {
   done_.wait(lock, [this] { return running_ == 0; });
   job_ = nullptr;
   return helpers;
+}
+
+void WorkerPool::forEach(std::size_t count, unsigned helpers, const std::function<void(std::size_t)>& work) {
+  std::atomic<std::size_t> next{0};
+  std::mutex failing;
+  std::exception_ptr failure;
+  const std::function<void()> job = [&] {
+    try {
+      for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < count;) work(i);
+    } catch (...) {
+      next.store(count, std::memory_order_relaxed);  // the others stop too
+      const std::lock_guard lock(failing);
+      if (!failure) failure = std::current_exception();
+    }
+  };
+  run(count > 1 ? helpers : 0, job);
+  if (failure) std::rethrow_exception(failure);
 }
 
 void WorkerPool::serve(std::uint64_t seen) {

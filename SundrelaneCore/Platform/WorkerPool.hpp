@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -32,6 +33,11 @@ class WorkerPool {
   // started, or above `maxHelpers`; none while another run is in progress), and returns when every run
   // has returned. `job` must not throw. Returns how many helpers took part.
   unsigned run(unsigned helpers, const std::function<void()>& job);
+
+  // Runs `work(i)` for every i below `count`, the items taken one at a time by this thread and up to
+  // `helpers` helpers. A failure stops the items not yet taken and is thrown here once every run returned
+  // (the first one met, when several fail).
+  void forEach(std::size_t count, unsigned helpers, const std::function<void(std::size_t)>& work);
 
  private:
   void serve(std::uint64_t seen);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <mutex>
 #include <set>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -79,6 +80,30 @@ TEST(WorkerPool, ARunDuringAnotherDoesItsJobOnItsCaller) {
   EXPECT_EQ(innerHelpers.load(), 0u);
   EXPECT_EQ(innerDone.load(), 2);
   EXPECT_EQ(pool.run(3, inner), 3u);  // free again
+}
+
+// Each item once; a failing item stops the items not yet taken, and its failure reaches the caller after
+// every thread has left the work.
+TEST(WorkerPool, ForEachDoesEveryItemOnceAndThrowsAFailureAtTheEnd) {
+  WorkerPool pool(3);
+  std::vector<std::atomic<int>> done(1000);
+  pool.forEach(done.size(), 3, [&](std::size_t i) { ++done[i]; });
+  EXPECT_TRUE(std::all_of(done.begin(), done.end(), [](const std::atomic<int>& n) { return n.load() == 1; }));
+
+  std::atomic<int> inside = 0, taken = 0;
+  EXPECT_THROW(pool.forEach(100000, 3,
+                            [&](std::size_t i) {
+                              ++inside;
+                              ++taken;
+                              if (i == 10) {
+                                --inside;
+                                throw std::runtime_error("item 10");
+                              }
+                              --inside;
+                            }),
+               std::runtime_error);
+  EXPECT_EQ(inside.load(), 0);
+  EXPECT_LT(taken.load(), 100000);
 }
 
 }  // namespace worker_pool_tests
