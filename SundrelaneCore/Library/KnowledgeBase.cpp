@@ -80,12 +80,6 @@ bool isUTF8(std::string_view text) noexcept {
   return Text::isValidUTF8(text.substr(offset));
 }
 
-// A page's text as read from disk: nothing unless it is UTF-8.
-std::optional<Page> pageFromBytes(std::optional<std::string> bytes, const PageID& id) {
-  if (!bytes || !isUTF8(*bytes)) return std::nullopt;
-  return Page::parse(std::move(*bytes), id.slug());
-}
-
 // Sorts `items` stably by the key each one maps to, computing every key once.
 template <class T, class Key>
 void sortByKey(std::vector<T>& items, Key key) {
@@ -272,17 +266,28 @@ Page KnowledgeBase::read(const PageID& id) const {
   return readPage(id);
 }
 
+Page KnowledgeBase::pageOfText(std::string_view text, const PageID& id, std::optional<FileTime> fileTime) {
+  const std::string fallbackTitle = Page::headingTitle(text).value_or(id.slug());
+  Page page = Page::parse(text, fallbackTitle);
+  if (fileTime) {
+    const Date time = std::chrono::floor<Date::duration>(*fileTime);
+    if (page.created == Date{}) page.created = time;
+    if (page.updated == Date{}) page.updated = time;
+  }
+  return page;
+}
+
 Page KnowledgeBase::readPage(const PageID& id) const {
   const std::vector<std::string> names = pageFileNames(id);
   std::optional<std::string> bytes;
+  struct stat attributes {};
   try {
-    bytes = readContained(names);
+    bytes = openFolderOf(names).readFile(names.back(), &attributes);
   } catch (const SafeFileWriteError&) {
     throw KBError::pageNotFound(id.path());
   }
-  std::optional<Page> page = pageFromBytes(std::move(bytes), id);
-  if (!page) throw KBError::pageNotFound(id.path());
-  return std::move(*page);
+  if (!bytes || !isUTF8(*bytes)) throw KBError::pageNotFound(id.path());
+  return pageOfText(*bytes, id, modificationDate(attributes));
 }
 
 std::vector<PageID> KnowledgeBase::list() const {
@@ -626,7 +631,7 @@ void KnowledgeBase::settle(ScanPass& pass) {
         try {
           const FolderHandle& folder = state.folder.of(candidate.folder);
           if (folder.readFile(relative.substr(candidate.nameStart), state.bytes, &attributes) && isUTF8(state.bytes))
-            page = Page::parse(std::string_view(state.bytes), id.slug());
+            page = pageOfText(state.bytes, id, modificationDate(attributes));
         } catch (const SafeFileWriteError& error) {
           reading.turnedLink = error.kind() == SafeFileWriteError::Case::unsafePath;
         }
@@ -893,7 +898,7 @@ Page KnowledgeBase::readStoredVersion(const PageVersion& version, const PageID& 
   if (!history) throw KBError::versionNotFound(version.id);
   const std::optional<std::string> text = history->text(version.id, history->storedVersions());
   if (!text) throw KBError::versionNotFound(version.id);
-  return Page::parse(*text, id.slug());
+  return pageOfText(*text, id);
 }
 
 void KnowledgeBase::compactHistory(const PageID& id) {

@@ -86,7 +86,8 @@ class KnowledgeBase {
   // Whether anything exists at the page's file path; false when the location is refused.
   bool exists(const PageID& id) const;
 
-  // The page stored under `id`; a file without front matter takes its slug as title.
+  // The page stored under `id`. A file without front matter takes its title from a first-line heading
+  // ("# Garden plan"), else its slug; a date it does not give is the file's modification time.
   // Throws KBError: invalidPageID (path of `id`) when the location is refused; pageNotFound (path of
   // `id`) when the file is missing, unreadable, no regular file or not UTF-8.
   Page read(const PageID& id) const;
@@ -283,6 +284,10 @@ class KnowledgeBase {
   // Throws SafeFileWriteError.
   std::optional<std::string> readContained(const std::vector<std::string>& names) const;
 
+  // A page file's text (or a version's) as a page: a text without front matter takes its title from its
+  // first heading (Page::headingTitle), else the page's slug; a date the text does not give is the file's
+  // modification time `fileTime` when there is one.
+  static Page pageOfText(std::string_view text, const PageID& id, std::optional<FileTime> fileTime = std::nullopt);
   Page readPage(const PageID& id) const;
   bool pageExists(const PageID& id) const;
   bool storedPageEquals(const PageID& id, const std::optional<Page>& reviewed) const;

@@ -74,7 +74,7 @@ std::optional<PageVersion> KnowledgeBase::versionWithFingerprint(const PageID& i
     const std::vector<PageHistory::StoredVersion> stored = history->storedVersions();
     for (auto version = stored.rbegin(); version != stored.rend(); ++version) {
       const std::optional<std::string> text = history->text(version->stamp, stored);
-      if (text && SaveJournal::fingerprint(Page::parse(*text, id.slug())) == fingerprint)
+      if (text && SaveJournal::fingerprint(pageOfText(*text, id)) == fingerprint)
         return PageVersion{version->stamp, PageHistory::dateOf(version->stamp).value_or(Date::min())};
     }
   } catch (const KBError&) {

@@ -174,6 +174,29 @@ std::size_t readFrontMatter(std::string_view working, Page& page) {
 
 }  // namespace
 
+std::optional<std::string> Page::headingTitle(std::string_view text) {
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    std::string_view line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!Text::trimWhitespace(line).empty()) {
+      if (line.size() < 2 || line[0] != '#' || (line[1] != ' ' && line[1] != '\t')) return std::nullopt;
+      std::string title = Text::trimWhitespace(line.substr(2));
+      // A closing sequence of "#"s after a space is no part of the heading.
+      const std::size_t hashes = title.find_last_not_of('#');
+      if (hashes != std::string::npos && hashes + 1 < title.size() && (title[hashes] == ' ' || title[hashes] == '\t'))
+        title = Text::trimWhitespace(std::string_view(title).substr(0, hashes));
+      else if (hashes == std::string::npos)
+        title.clear();
+      if (title.empty()) return std::nullopt;
+      return title;
+    }
+    if (end >= text.size()) return std::nullopt;
+    start = end + 1;
+  }
+}
+
 Page Page::parse(std::string_view text, std::string_view fallbackTitle) {
   Page page{std::string(fallbackTitle), {}, Date{}, Date{}, {}};
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,11 @@ struct Page {
   Date created{};
   Date updated{};
   std::string body;  // the Markdown text after the header
+
+  // The title a page file without front matter takes from its own text: the words of a level-1 heading
+  // ("# Garden plan", closing "#"s dropped) on its first line that is not blank, trimmed; nothing when the
+  // text does not begin so (a front-matter line "---" included) or the heading is empty.
+  static std::optional<std::string> headingTitle(std::string_view text);
 
   // Reads a page file's text. Never fails: whatever is malformed falls back, one field at a time, to
   // title `fallbackTitle`, no tags, both dates 1970-01-01T00:00:00Z and the whole text as body.

@@ -20,8 +20,11 @@ using orvik::test::TempDir;
 
 namespace {
 
+// 2026-03-14T09:26:53Z.
+const Date kWritten{std::chrono::seconds{1'773'480'413}};
+
 std::string pageText(std::string_view title, std::string_view body) {
-  return Page{std::string(title), {}, Date{}, Date{}, std::string(body)}.serialized();
+  return Page{std::string(title), {}, kWritten, kWritten, std::string(body)}.serialized();
 }
 
 std::vector<std::string> paths(const std::vector<PageID>& ids) {
@@ -122,6 +125,52 @@ TEST(KnowledgeBase, ReadsPagesAndUsesTheSlugWithoutFrontMatter) {
   const Page plain = kb.read(id("plain"));
   EXPECT_EQ(plain.title, "plain");
   EXPECT_EQ(plain.body, "no header\r\n");
+}
+
+// A folder of notes written elsewhere: a file without a header is titled by its first heading, and a date
+// it does not give is the file's own time, so the first write dates it from the file, never 1970.
+TEST(KnowledgeBase, AFileWithoutAHeaderTakesItsHeadingAndTheFilesOwnTime) {
+  TempDir temp;
+  KnowledgeBase kb(temp.path());
+  const Date fileTime{std::chrono::seconds{1'700'000'000}};
+  struct Case {
+    const char* file;
+    std::string text;
+    const char* title;
+    Date created, updated;
+  };
+  const std::vector<Case> cases = {
+      {"garden-plan", "# Garden plan\n\nDig the beds.\n", "Garden plan", fileTime, fileTime},
+      {"closed-heading", "\n  \n# Seeds ##\nSow.", "Seeds", fileTime, fileTime},
+      {"no-heading", "Dig the beds.\n# Later heading\n", "no-heading", fileTime, fileTime},
+      {"second-level", "## Not a title\n", "second-level", fileTime, fileTime},
+      {"hash-word", "#hashtag\n", "hash-word", fileTime, fileTime},
+      {"empty-heading", "# \nText.", "empty-heading", fileTime, fileTime},
+      {"header-without-dates", "---\ntitle: Kept\n---\n\n# Other\n", "Kept", fileTime, fileTime},
+      {"header-without-title", "---\ntags: [a]\n---\n\n# Other\n", "header-without-title", fileTime, fileTime},
+      {"dated", pageText("Dated", "# Other\n"), "Dated", kWritten, kWritten},
+  };
+  for (const Case& c : cases) {
+    const fs::path file = temp / (std::string(c.file) + ".md");
+    writeText(file, c.text);
+    setModificationTime(file, {1'700'000'000, 0});
+  }
+  const LibraryScan scan = kb.scan();
+  for (const Case& c : cases) {
+    const Page page = kb.read(id(c.file));
+    EXPECT_EQ(page.title, c.title) << c.file;
+    EXPECT_EQ(page.created, c.created) << c.file;
+    EXPECT_EQ(page.updated, c.updated) << c.file;
+    const auto scanned = std::find_if(scan.pages.begin(), scan.pages.end(),
+                                      [&](const auto& entry) { return entry->summary.pageID == id(c.file); });
+    ASSERT_NE(scanned, scan.pages.end()) << c.file;
+    EXPECT_EQ((*scanned)->summary.title, c.title) << c.file;
+    EXPECT_EQ((*scanned)->summary.updated, c.updated) << c.file;
+  }
+  // The first write keeps the file's time as the page's creation.
+  kb.write(kb.read(id("garden-plan")), id("garden-plan"));
+  const std::string written = readText(temp / "garden-plan.md");
+  EXPECT_NE(written.find("title: Garden plan\ncreated: 2023-11-14T22:13:20Z\n"), std::string::npos) << written;
 }
 
 TEST(KnowledgeBase, ReportsPagesThatCannotBeRead) {
@@ -241,11 +290,12 @@ TEST(KnowledgeBase, SummarisesReadablePagesInListOrder) {
   const KnowledgeBase kb(temp.path());
   writeText(temp / "b.md", pageText("Bee", "x"));
   writeText(temp / "a/c.md", "no header");
+  setModificationTime(temp / "a/c.md", {1'700'000'000, 0});
   writeText(temp / "a-b.md", "\xfe\xff");
   const std::vector<PageSummary> summaries = kb.summaries();
   ASSERT_EQ(summaries.size(), 2u);
-  EXPECT_EQ(summaries[0], (PageSummary{id("a/c"), "c", Date{}}));
-  EXPECT_EQ(summaries[1], (PageSummary{id("b"), "Bee", Date{}}));
+  EXPECT_EQ(summaries[0], (PageSummary{id("a/c"), "c", Date{std::chrono::seconds{1'700'000'000}}}));
+  EXPECT_EQ(summaries[1], (PageSummary{id("b"), "Bee", kWritten}));
   EXPECT_EQ(summaries[0].folder(), "a");
   EXPECT_EQ(summaries[1].folder(), std::nullopt);
 }
