@@ -366,6 +366,10 @@ QVariantMap ContentView::fittedColumns(double windowWidth, double sidebarWidth, 
   return {{QStringLiteral("sidebar"), drawn.sidebar}, {QStringLiteral("panel"), drawn.panel}};
 }
 
+double ContentView::sidebarCalendarHeight(double room, double calendarHeight) const {
+  return WindowColumns::sidebarCalendarHeight(room, calendarHeight);
+}
+
 void ContentView::pinSidebar() {
   if (!model_) return;
   model_->setFocusMode(false);

@@ -116,6 +116,9 @@ class ContentView : public QObject {
   Q_INVOKABLE double defaultWidth(const QString& column) const;
   // Drawn widths {"sidebar", "panel"} in a window `windowWidth` wide; a negative width means hidden.
   Q_INVOKABLE QVariantMap fittedColumns(double windowWidth, double sidebarWidth, double panelWidth) const;
+  // The height of the sidebar's compact calendar in `room` (the height between the sidebar's header and
+  // what stands below the calendar), for a calendar `calendarHeight` high (WindowColumns).
+  Q_INVOKABLE double sidebarCalendarHeight(double room, double calendarHeight) const;
 
   // A floating column's pin: ends focus mode and shows that column docked.
   Q_INVOKABLE void pinSidebar();

@@ -94,7 +94,7 @@ Rectangle {
         id: places
         objectName: "places"
         anchors.top: header.bottom
-        anchors.bottom: calendarSlot.top
+        anchors.bottom: calendarFrame.top
         width: parent.width
         leftMargin: 8
         rightMargin: 8
@@ -110,16 +110,36 @@ Rectangle {
         }
         ScrollBar.vertical: ScrollBar {}
     }
+    // Revealing the Library brings its place row to the top, so the tree under it shows.
+    Connections {
+        target: sidebarRows
+        function onRevealed(row) { Qt.callLater(() => places.positionViewAtIndex(row, ListView.Beginning)) }
+    }
 
-    Loader {
-        id: calendarSlot
-        objectName: column.floating ? "floatingSidebarCalendar" : "sidebarCalendar"
+    // The calendar gives way in a short sidebar, scrolling in what it keeps, so the places never shrink
+    // below a few rows.
+    Flickable {
+        id: calendarFrame
+        objectName: column.floating ? "floatingSidebarCalendarFrame" : "sidebarCalendarFrame"
         anchors.bottom: card.top
         width: parent.width
-        height: active && item ? item.implicitHeight : 0
-        active: column.calendarPanel !== null && column.visible && AppModel.preferences.showCalendar
-                && AppModel.preferences.calendarSide === "left"
-        sourceComponent: column.calendarPanel
+        height: column.view.sidebarCalendarHeight(card.y - header.height, calendarSlot.height)
+        contentWidth: width
+        contentHeight: calendarSlot.height
+        clip: true
+        interactive: contentHeight > height
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar { policy: calendarFrame.interactive ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
+
+        Loader {
+            id: calendarSlot
+            objectName: column.floating ? "floatingSidebarCalendar" : "sidebarCalendar"
+            width: calendarFrame.width
+            height: active && item ? item.implicitHeight : 0
+            active: column.calendarPanel !== null && column.visible && AppModel.preferences.showCalendar
+                    && AppModel.preferences.calendarSide === "left"
+            sourceComponent: column.calendarPanel
+        }
     }
 
     KBJobCard {

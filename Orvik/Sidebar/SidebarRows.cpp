@@ -136,6 +136,11 @@ void SidebarRows::revealLibrary() {
   }
   setFocusedTab(QStringLiteral("library"));
   sectionsChanged();
+  const auto& shown = rows();
+  const auto place = std::find_if(shown.begin(), shown.end(), [](const SidebarRow& row) {
+    return row.kind == Kind::Place && row.target == rawOf(SidebarTab::library);
+  });
+  if (place != shown.end()) emit revealed(static_cast<int>(place - shown.begin()));
 }
 
 void SidebarRows::openChat(const QString& id) {

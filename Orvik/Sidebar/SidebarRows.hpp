@@ -65,8 +65,8 @@ class SidebarRows : public SidebarRowList {
   Q_INVOKABLE bool dropOnPlace(const QString& payload, const QString& target);
   // Folds a shown section or folder by its key, shows a folded one.
   Q_INVOKABLE void toggleFold(const QString& key);
-  // Unfolds the Library place and every section, folds every folder, and gives the Library place the
-  // keyboard focus. Run on every raise of AppModel::libraryRevealToken.
+  // Unfolds the Library place and every section, folds every folder, gives the Library place the
+  // keyboard focus and says `revealed` with its row. Run on every raise of AppModel::libraryRevealToken.
   Q_INVOKABLE void revealLibrary();
   // Shows the chat `id` on the chats page.
   Q_INVOKABLE void openChat(const QString& id);
@@ -84,6 +84,8 @@ class SidebarRows : public SidebarRowList {
 
   Q_SIGNAL void modelChanged();
   Q_SIGNAL void focusedTabChanged();
+  // The Library was revealed: its place row is `row`, and the list scrolls to show it with its tree.
+  Q_SIGNAL void revealed(int row);
 
  private:
   // Each rebuilds what changed, then publishes the rows.

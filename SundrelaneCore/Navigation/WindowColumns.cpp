@@ -20,4 +20,8 @@ Drawn fitted(double windowWidth, std::optional<double> sidebarWidth, std::option
   return {side * scale, right * scale};
 }
 
+double sidebarCalendarHeight(double room, double calendarHeight) noexcept {
+  return std::clamp(room - minimumPlacesHeight, 0.0, std::max(calendarHeight, 0.0));
+}
+
 }  // namespace sundrelane::WindowColumns

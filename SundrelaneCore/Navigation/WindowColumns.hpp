@@ -40,4 +40,13 @@ struct Drawn {
 // proportion to leave the page that width, down to 0 when not even the page fits.
 Drawn fitted(double windowWidth, std::optional<double> sidebarWidth, std::optional<double> panelWidth) noexcept;
 
+// The height the sidebar keeps for its places (with the chat list and the Library tree) above the compact
+// calendar: five rows.
+inline constexpr double minimumPlacesHeight = 168;
+
+// The height the sidebar's compact calendar is drawn at, when `room` is the height between the sidebar's
+// header and what stands below the calendar and `calendarHeight` the calendar's own: its own height while
+// the places keep minimumPlacesHeight, less in a shorter sidebar (the calendar then scrolls), down to 0.
+double sidebarCalendarHeight(double room, double calendarHeight) noexcept;
+
 }  // namespace sundrelane::WindowColumns

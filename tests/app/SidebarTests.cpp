@@ -311,6 +311,37 @@ TEST_F(SidebarTest, FoldsLastAcrossRefreshesAndRevealingShowsEverySectionsTopLev
   EXPECT_FALSE(fresh.isExpanded(SidebarTab::library));
 }
 
+// Revealed in a window of the default size, the smallest size and a large one, the Library tree shows its
+// section with its first pages above the compact calendar, which gives way in a short window.
+TEST_F(SidebarTest, RevealingTheLibraryShowsItsSectionAboveTheCalendarAtEverySize) {
+  const Workspace notes = section("Notes");
+  model->setWorkspaces({notes});
+  model->setKbs({{notes.id, std::make_shared<KnowledgeBase>(dir / "Notes")}});
+  std::vector<PageSummary> pages;
+  for (int i = 0; i < 30; ++i) pages.push_back(page("topic-" + std::to_string(i), "Topic " + std::to_string(i)));
+  model->setAllWikiPages({{notes.id, pages}});
+  QQuickItem* places = inSidebar("places");
+  QQuickItem* calendar = inSidebar("sidebarCalendarFrame");
+  ASSERT_NE(places, nullptr);
+  ASSERT_NE(calendar, nullptr);
+  for (const QSize size : {QSize(1100, 720), QSize(900, 580), QSize(1440, 900)}) {
+    window->resize(size);
+    model->open(SidebarTab::library);
+    // Shown means inside the list's frame, which ends where the calendar begins.
+    const auto shown = [&](const QString& name) {
+      QQuickItem* found = inSidebar(name);
+      if (!found || !found->isVisible()) return false;
+      const QRectF at = found->mapRectToItem(places, QRectF(0, 0, found->width(), found->height()));
+      return at.top() >= 0 && at.bottom() <= places->height();
+    };
+    EXPECT_TRUE(waitFor([&] { return shown("section-Notes") && shown("page-topic-0") && shown("page-topic-1"); }))
+        << size.width() << "x" << size.height();
+    EXPECT_GE(places->height(), 5 * 28.0) << size.width() << "x" << size.height();
+    EXPECT_GE(calendar->height(), 0.0);
+    EXPECT_LE(places->y() + places->height(), calendar->y() + 0.5);
+  }
+}
+
 TEST_F(SidebarTest, NamesTheFilesItDoesNotShowEvenInAFoldedSection) {
   const Workspace notes = section("Notes");
   model->setWorkspaces({notes});
