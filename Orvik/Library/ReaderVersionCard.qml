@@ -70,31 +70,37 @@ Rectangle {
                 font.pixelSize: Theme.caption
                 color: Theme.secondaryText
             }
-            Repeater {
-                model: card.modelData.comparing ? card.view.diffRows : []
-                delegate: Rectangle {
-                    id: row
-                    required property var modelData
-                    objectName: "diffRow"
-                    Layout.fillWidth: true
-                    implicitHeight: line.implicitHeight + 2
-                    color: modelData.kind === "added" ? Qt.rgba(Theme.green.r, Theme.green.g, Theme.green.b, 0.18)
-                         : modelData.kind === "removed" ? Qt.rgba(Theme.red.r, Theme.red.g, Theme.red.b, 0.18)
-                         : "transparent"
-                    TextEdit {
-                        id: line
-                        x: 4
-                        y: 1
-                        width: row.width - 8
-                        readOnly: true
-                        selectByMouse: true
-                        wrapMode: TextEdit.Wrap
-                        text: row.modelData.text
-                        textFormat: TextEdit.PlainText
-                        font.family: Theme.monoFont
-                        font.pixelSize: Theme.callout
-                        color: row.modelData.kind === "same" ? Theme.secondaryText : Theme.text
-                        selectionColor: Theme.selection
+            // A positioner, not the layout, stacks the rows: a row's height follows its wrapped text as the
+            // width changes, which a layout that sets the width itself does not take up again.
+            Column {
+                Layout.fillWidth: true
+                spacing: 1
+                Repeater {
+                    model: card.modelData.comparing ? card.view.diffRows : []
+                    delegate: Rectangle {
+                        id: row
+                        required property var modelData
+                        objectName: "diffRow"
+                        width: parent.width
+                        height: line.contentHeight + 2
+                        color: modelData.kind === "added" ? Qt.rgba(Theme.green.r, Theme.green.g, Theme.green.b, 0.18)
+                             : modelData.kind === "removed" ? Qt.rgba(Theme.red.r, Theme.red.g, Theme.red.b, 0.18)
+                             : "transparent"
+                        TextEdit {
+                            id: line
+                            x: 4
+                            y: 1
+                            width: row.width - 8
+                            readOnly: true
+                            selectByMouse: true
+                            wrapMode: TextEdit.Wrap
+                            text: row.modelData.text
+                            textFormat: TextEdit.PlainText
+                            font.family: Theme.monoFont
+                            font.pixelSize: Theme.callout
+                            color: row.modelData.kind === "same" ? Theme.secondaryText : Theme.text
+                            selectionColor: Theme.selection
+                        }
                     }
                 }
             }

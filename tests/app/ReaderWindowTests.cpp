@@ -137,6 +137,59 @@ TEST_F(ReaderWindowTest, TheReaderWorksFromTheKeyboard) {
   ASSERT_TRUE(waitFor([&] { return item("libraryHome")->isVisible(); }));
 }
 
+// A comparison of long lines stays readable at every window size: each row is as tall as its wrapped
+// text, and the rows follow one another without overlapping.
+TEST_F(ReaderWindowTest, ComparedLinesThatWrapTakeTheirOwnHeight) {
+  // Long lines first, in the middle and last, on both sides of the comparison.
+  page(garden, "projects/beds", "Beds",
+       "The beds along the north fence get the compost first, then the herbs by the door, then the rest.\n"
+       "Short.\n"
+       "Whatever is left of the leaf mould from last autumn is spread thin, so the seedlings are not smothered.");
+  page(garden, "projects/beds", "Beds",
+       "Changed: the beds along the south wall come first this year, because the north fence is being mended.\n"
+       "Short.\n"
+       "Third.");
+  model->setSidebarMode(SidebarMode::wiki);
+  model->setSelectedPage(PageRef{garden, PageID::fromPath("projects/beds")});
+  ASSERT_TRUE(waitFor([&] { return shownTitle() == "Beds"; }));
+  ReaderView* reader = window->findChild<ReaderView*>();
+  ASSERT_NE(reader, nullptr);
+  ASSERT_TRUE(waitFor([&] { return reader->versions().size() == 1; }));
+  reader->compare(0);
+  ASSERT_TRUE(waitFor([&] { return !reader->diffRows().isEmpty(); }));
+
+  for (const QSize size : {QSize(1100, 720), QSize(900, 580), QSize(1440, 900)}) {
+    window->resize(size);
+    const QString at = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+    QList<QQuickItem*> rows;
+    ASSERT_TRUE(waitFor([&] {
+      rows.clear();
+      for (QQuickItem* found : itemsWith(window->contentItem(), "visible", true))
+        if (found->objectName() == QLatin1String("diffRow")) rows.append(found);
+      return rows.size() == reader->diffRows().size() && rows.front()->width() > 0;
+    })) << at.toStdString() << ": " << rows.size() << " rows";
+    std::sort(rows.begin(), rows.end(), [](QQuickItem* a, QQuickItem* b) { return a->y() < b->y(); });
+    QQuickItem* shortRow = nullptr;
+    for (QQuickItem* row : rows)
+      if (row->property("modelData").toMap().value("text").toString().contains(QStringLiteral("Short.")))
+        shortRow = row;
+    ASSERT_NE(shortRow, nullptr) << at.toStdString();
+    settle();
+    int wrapped = 0;
+    for (QQuickItem* row : rows) {
+      const QString line = row->property("modelData").toMap().value("text").toString();
+      QQuickItem* text = row->childItems().isEmpty() ? nullptr : row->childItems().front();
+      ASSERT_NE(text, nullptr);
+      const double textHeight = text->property("contentHeight").toDouble();
+      if (textHeight >= 1.8 * shortRow->childItems().front()->property("contentHeight").toDouble()) ++wrapped;
+      EXPECT_GE(row->height() + 0.5, text->y() + textHeight) << at.toStdString() << ": " << line.toStdString();
+    }
+    EXPECT_GE(wrapped, 3) << at.toStdString();
+    for (qsizetype i = 1; i < rows.size(); ++i)
+      EXPECT_GE(rows[i]->y() + 0.5, rows[i - 1]->y() + rows[i - 1]->height()) << at.toStdString() << " row " << i;
+  }
+}
+
 TEST_F(ReaderWindowTest, WithoutASectionTheReaderSaysHowToAddOne) {
   model->setKbs({});
   model->setWorkspaces({});
