@@ -303,7 +303,8 @@ enum class Publish {
   X(std::string, voiceStatus, VoiceStatus, {}, Publish::ifChanged)                              \
   X(StringMap, voiceLabels, VoiceLabels, {}, Publish::ifChanged)                                \
   X(OptionalString, globalShortcutRefusal, GlobalShortcutRefusal, {}, Publish::ifChanged)       \
-  X(OptionalString, voiceShortcutRefusal, VoiceShortcutRefusal, {}, Publish::ifChanged)
+  X(OptionalString, voiceShortcutRefusal, VoiceShortcutRefusal, {}, Publish::ifChanged)       \
+  X(OptionalUuid, pageOpenedFromChat, PageOpenedFromChat, {}, Publish::ifChanged)
 
 #define ORVIK_REACTING(X)                                                                       \
   X(bool, showPalette, ShowPalette, false, Publish::ifChanged)                                  \
@@ -1080,14 +1081,21 @@ class AppModel final : public QObject {
   // section), else its path's last piece with hyphens as spaces and words capitalised; with more than one
   // section, " · " and the name of the source's own section when it names one that is listed.
   std::string sourceLabel(const std::string& source) const;
-  // Opens the source's page in the Library place; nothing for an invalid path or a section without an
-  // open store.
+  // Opens the source's page in the Library place; a source without its section names a page of the first
+  // section with an open store. Nothing for an invalid path or a section without an open store. Opened
+  // from the chat page, the chat is kept in pageOpenedFromChat for the way back.
   void openSource(const std::string& source);
   // Opens the page that an in-text page link names: in each section (the current one first) the first page
   // whose folded title equals the folded, trimmed name, else whose path equals the name or whose slug is
   // the name's slug. With no page lists yet the Library is refreshed first. With no match infoNotice says
   // "There is no page called “<name>” in your Library.". Ends at once when nothing has to be refreshed.
+  // Opened from the chat page, the chat is kept in pageOpenedFromChat for the way back.
   QCoro::Task<> openPage(std::string name);
+  // Whether returnToChat has a chat to go back to: the one a page was opened from, still listed.
+  bool canReturnToChat() const;
+  // Back from a page opened from a chat: shows that chat on the chat page with the composer focused.
+  // Nothing when canReturnToChat is false.
+  Q_INVOKABLE void returnToChat();
   // Opens the page at `path` in the section of the selected page (a link row of the reader); nothing
   // without a selected page or for an invalid path. The place stays as it is.
   void openPageAt(const std::string& path);

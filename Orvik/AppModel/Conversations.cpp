@@ -88,6 +88,7 @@ void AppModel::open(SidebarTab tab) {
     case SidebarTab::library:
       setSidebarMode(SidebarMode::wiki);
       setSelectedPage(std::nullopt);
+      setPageOpenedFromChat(std::nullopt);
       raiseLibraryRevealToken();
       break;
     case SidebarTab::rss: setSidebarMode(SidebarMode::rss); break;

@@ -41,10 +41,30 @@ void AppModel::openSource(const std::string& source) {
   const auto page = PageID::validated(parsed.path);
   if (!page) return;
   std::optional<Uuid> section = parsed.section;
-  if (!section && !workspaces_.empty()) section = workspaces_.front().id;
+  // A source without its section names a page of the one section retrieval read: the first one open.
+  if (!section) {
+    const auto open = std::find_if(workspaces_.begin(), workspaces_.end(),
+                                   [&](const Workspace& workspace) { return kbs_.contains(workspace.id); });
+    if (open != workspaces_.end()) section = open->id;
+  }
   if (!section || !kbs_.contains(*section)) return;
+  if (sidebarMode_ == SidebarMode::chats) setPageOpenedFromChat(selectedID_);
   setSidebarMode(SidebarMode::wiki);
   setSelectedPage(PageRef{*section, *page});
+}
+
+bool AppModel::canReturnToChat() const {
+  return pageOpenedFromChat_ && (findConversation(*pageOpenedFromChat_) != conversations_.end() ||
+                                 lockedHeaders_.contains(*pageOpenedFromChat_));
+}
+
+void AppModel::returnToChat() {
+  if (!canReturnToChat()) return;
+  const Uuid chat = *pageOpenedFromChat_;
+  setPageOpenedFromChat(std::nullopt);
+  setSidebarMode(SidebarMode::chats);
+  setSelectedID(chat);
+  raiseComposerFocusToken();
 }
 
 QCoro::Task<> AppModel::openPage(std::string name) {
@@ -64,6 +84,7 @@ QCoro::Task<> AppModel::openPage(std::string name) {
   const PageSources::Index& index = pageIndex();
   for (const Workspace& workspace : order) {
     if (auto page = index.find(workspace.id, name, wanted, slug)) {
+      if (sidebarMode_ == SidebarMode::chats) setPageOpenedFromChat(selectedID_);
       setSidebarMode(SidebarMode::wiki);
       setSelectedPage(PageRef{workspace.id, std::move(*page)});
       co_return;

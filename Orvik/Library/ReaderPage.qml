@@ -64,6 +64,23 @@ Flickable {
         width: Math.min(760, flick.width)
         spacing: 18
 
+        // The way back to the chat a page was opened from (its citations, a page link); Alt+Left too.
+        DialogButton {
+            id: backToChat
+            objectName: "backToChat"
+            visible: flick.view.canReturnToChat
+            Layout.topMargin: 12
+            Layout.leftMargin: 24
+            text: "\u2039 " + ReaderWords.backToChat
+            Accessible.name: ReaderWords.backToChat
+            onClicked: flick.view.returnToChat()
+        }
+        Shortcut {
+            sequence: "Alt+Left"
+            enabled: flick.visible && flick.view.canReturnToChat
+            onActivated: flick.view.returnToChat()
+        }
+
         ColumnLayout {
             Layout.topMargin: 24
             Layout.leftMargin: 24

@@ -34,8 +34,17 @@ void ReaderView::setModel(QObject* model) {
   model_.on({&AppModel::shownPageChanged}, this, &ReaderView::pageShown);
   model_.on({&AppModel::kbsChanged, &AppModel::allWikiPagesChanged, &AppModel::workspacesChanged}, this,
             &ReaderView::changed);
+  model_.on({&AppModel::pageOpenedFromChatChanged, &AppModel::conversationsChanged, &AppModel::lockedHeadersChanged},
+            this, &ReaderView::returnChanged);
   pageShown();
+  emit returnChanged();
   emit modelChanged();
+}
+
+bool ReaderView::canReturnToChat() const { return model_ && model_->canReturnToChat(); }
+
+void ReaderView::returnToChat() {
+  if (model_) model_->returnToChat();
 }
 
 QString ReaderView::state() const {

@@ -45,6 +45,8 @@ class ReaderView : public QObject {
   // [{"kind": "added" | "removed" | "same", "text"}] of the open comparison, each text with its
   // prefix ("+ ", "− " or two spaces).
   Q_PROPERTY(QVariantList diffRows READ diffRows NOTIFY changed)
+  // The page was opened from a chat that is still there: "Back to the chat" shows.
+  Q_PROPERTY(bool canReturnToChat READ canReturnToChat NOTIFY returnChanged)
 
  public:
   explicit ReaderView(QObject* parent = nullptr);
@@ -77,10 +79,14 @@ class ReaderView : public QObject {
   Q_INVOKABLE void openBacklink(const QString& path);
   // A link in the page's text: a page link opens its page; any other link is refused (false).
   Q_INVOKABLE bool openLink(const QString& url);
+  bool canReturnToChat() const;
+  // "Back to the chat": the chat the page was opened from (AppModel::returnToChat).
+  Q_INVOKABLE void returnToChat();
 
   Q_SIGNAL void modelChanged();
   Q_SIGNAL void changed();
   Q_SIGNAL void linkColourChanged();
+  Q_SIGNAL void returnChanged();
 
  private:
   void pageShown();

@@ -191,24 +191,7 @@ QVariantList SidePanelView::lastSources() const {
 }
 
 void SidePanelView::openSource(const QString& text) {
-  if (!model_) return;
-  const std::string source = text.toStdString();
-  const auto hash = source.find('#');
-  std::optional<Uuid> section;
-  if (hash != std::string::npos) {
-    section = Uuid::parse(source.substr(0, hash));
-  } else {
-    // A source without its section names a page of the one section retrieval read.
-    for (const auto& workspace : model_->workspaces())
-      if (model_->kbs().contains(workspace.id)) {
-        section = workspace.id;
-        break;
-      }
-  }
-  const auto page = PageID::validated(hash == std::string::npos ? source : source.substr(hash + 1));
-  if (!section || !page) return;
-  model_->setSidebarMode(SidebarMode::wiki);
-  model_->setSelectedPage(PageRef{*section, *page});
+  if (model_) model_->openSource(text.toStdString());
 }
 
 QString SidePanelView::saveHint() const { return model_ ? ContentView::saveHint(*model_) : QString(); }

@@ -16,6 +16,7 @@ constexpr Word kWords[] = {
     {"noLibrary", "No Library yet"},
     {"noLibraryHint", "Add a section in Settings (Ctrl+,) → Library."},
     {"library", "Library"},
+    {"backToChat", "Back to the chat"},
     {"linkedFrom", "Linked from"},
     {"history", "History"},
     {"noVersions", "No earlier versions. Every time this page changes, the previous text is kept here."},

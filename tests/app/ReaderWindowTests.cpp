@@ -105,6 +105,38 @@ TEST_F(ReaderWindowTest, ASourceInTheCitationsTabOpensThePageInTheReader) {
   EXPECT_EQ(model->selectedPage(), (PageRef{work, PageID::fromPath("office/plants")}));
 }
 
+TEST_F(ReaderWindowTest, APageOpenedFromAChatLeadsBackToItByKeyOrButton) {
+  Conversation chat = Conversation::started(false, false);
+  chat.messages = {{Role::user, "Plants?", {}, {}},
+                   {Role::assistant, "Water them on Mondays.", std::vector<std::string>{work.string() + "#office/plants"}, {}}};
+  model->setConversations({chat});
+  model->setSelectedID(chat.id);
+  SidePanelView* panel = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (panel = window->findChild<SidePanelView*>()) != nullptr; }));
+  ASSERT_TRUE(waitFor([&] { return panel->lastSources().size() == 1; }));
+  const QString source = panel->lastSources().front().toMap().value("source").toString();
+
+  for (const bool byKey : {true, false}) {
+    panel->openSource(source);
+    ASSERT_TRUE(waitFor([&] { return shownTitle() == "Plants"; }));
+    QQuickItem* back = item("backToChat");
+    ASSERT_NE(back, nullptr);
+    ASSERT_TRUE(waitFor([&] { return back->isVisible(); }));
+    EXPECT_EQ(back->property("text").toString(), QString::fromUtf8("\u2039 Back to the chat"));
+    if (byKey) key(Qt::Key_Left, Qt::AltModifier);
+    else QTest::mouseClick(window, Qt::LeftButton, {}, centre(back));
+    ASSERT_TRUE(waitFor([&] { return model->sidebarMode() == SidebarMode::chats; })) << byKey;
+    EXPECT_EQ(model->selectedID(), chat.id) << byKey;
+    EXPECT_EQ(model->conversations().size(), 1u) << byKey;
+  }
+
+  // A page reached from the Library itself has no way back to offer.
+  model->open(SidebarTab::library);
+  model->setSelectedPage(PageRef{work, PageID::fromPath("office/plants")});
+  ASSERT_TRUE(waitFor([&] { return shownTitle() == "Plants"; }));
+  EXPECT_FALSE(item("backToChat")->isVisible());
+}
+
 TEST_F(ReaderWindowTest, TheReaderWorksFromTheKeyboard) {
   model->setSidebarMode(SidebarMode::wiki);
   ASSERT_TRUE(waitFor([&] { return item("libraryHome") != nullptr && item("libraryHome")->isVisible(); }));
