@@ -32,7 +32,9 @@ AppModel::AppModel(std::shared_ptr<SettingsStore> defaultsStore, Services servic
       folderPanel(std::move(services.folderPanel)),
       openUrl(std::move(services.openUrl)),
       revealFile(std::move(services.revealFile)),
-      openSettingsHandler(std::move(services.openSettings)),
+      openSettingsHandler([opener = std::move(services.openSettings)](const std::string&) {
+        if (opener) opener();
+      }),
       openAgentHandler(std::move(services.openAgentHandler)),
       wikiCommandHandler(std::move(services.wikiCommandHandler)),
       voiceReadHandler(std::move(services.voiceReadHandler)),

@@ -584,8 +584,14 @@ class AppModel final : public QObject {
   }
   // The save panel of the create-file sheet, installed with that sheet; without one nothing is saved.
   void installSavePanel(SavePanel panel) { savePanel = std::move(panel); }
-  // The action that opens the settings window, installed with that window.
-  void installSettingsOpener(std::function<void()> opener) { openSettingsHandler = std::move(opener); }
+  // The action that opens the settings window, installed with that window; it is given the pane asked for
+  // (a pane key such as "assistant", or "" for the pane last shown).
+  void installSettingsOpener(std::function<void(const std::string& pane)> opener) {
+    openSettingsHandler = std::move(opener);
+  }
+  void installSettingsOpener(std::function<void()> opener) {
+    openSettingsHandler = [opener = std::move(opener)](const std::string&) { opener(); };
+  }
 
  private:
   template <Publish rule, class T>
@@ -726,7 +732,7 @@ class AppModel final : public QObject {
   SavePanel savePanel;
   std::function<bool(const std::string& url)> openUrl;
   std::function<void(const std::filesystem::path& file)> revealFile;
-  std::function<void()> openSettingsHandler;
+  std::function<void(const std::string& pane)> openSettingsHandler;
   std::function<void(const std::string& goal)> openAgentHandler;
   std::function<bool(const sundrelane::WikiCommand& command, const std::string& message)> wikiCommandHandler;
   std::function<void(const std::string& replySoFar)> voiceReadHandler;
@@ -773,8 +779,9 @@ class AppModel final : public QObject {
   // Empties the ledger in the background (a failure is ignored), then reloads sendHistory. Nothing
   // without a ledger.
   Q_INVOKABLE void clearSendHistory();
-  // Opens the settings window through its opener (installSettingsOpener); nothing while none is installed.
-  void openSettings();
+  // Opens the settings window through its opener (installSettingsOpener) on the pane `pane` ("" keeps the
+  // pane last shown); nothing while none is installed.
+  void openSettings(const std::string& pane = {});
 
   // -- Model choice, local models and downloads (ModelChoice.cpp) --
 
@@ -1507,6 +1514,9 @@ class AppModel final : public QObject {
   // after any Library write still running; then says what became of each with reportInterruptedSaves and
   // refreshes the Library. Called whenever sections open.
   QCoro::Task<> settleInterruptedSaves();
+  // Reads the Library again after `section` was added, then says when files of its folder are not shown
+  // because of their names.
+  QCoro::Task<> noteFilesNotShown(sundrelane::Uuid section, std::string name);
   // Per save found as (section, outcome): the notice with its undo record when it was finished, else the
   // error line, the pages that still hold its text making the undo record.
   void reportInterruptedSaves(const std::vector<std::pair<sundrelane::Uuid, sundrelane::InterruptedSave>>& found);

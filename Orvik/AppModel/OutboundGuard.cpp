@@ -68,8 +68,8 @@ void AppModel::clearSendHistory() {
   }(this, ledger_);
 }
 
-void AppModel::openSettings() {
-  if (openSettingsHandler) openSettingsHandler();
+void AppModel::openSettings(const std::string& pane) {
+  if (openSettingsHandler) openSettingsHandler(pane);
 }
 
 }  // namespace orvik

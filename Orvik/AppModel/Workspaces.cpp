@@ -180,6 +180,7 @@ QCoro::Task<bool> AppModel::addWorkspace(std::string name, std::string templateI
   const std::string describing = Text::trimWhitespaceAndNewlines(description);
   Workspace section{Uuid::random(), trimmed, Bytes(path.begin(), path.end()), folder.filename().string(), templateID,
                     describing.empty() ? std::nullopt : std::optional<std::string>(describing)};
+  const Uuid id = section.id;
   auto kbs = kbs_;
   kbs[section.id] = std::get<std::shared_ptr<KnowledgeBase>>(opened.value());
   setKbs(std::move(kbs));
@@ -192,8 +193,20 @@ QCoro::Task<bool> AppModel::addWorkspace(std::string name, std::string templateI
   setWorkspaces(std::move(list));
   saveWorkspaces();
   settleInterruptedSaves();
-  refreshWikiSoon();
+  // The sidebar shows the new section in the Library tree.
+  raiseLibraryRevealToken();
+  noteFilesNotShown(id, trimmed);
   co_return true;
+}
+
+QCoro::Task<> AppModel::noteFilesNotShown(Uuid section, std::string name) {
+  QPointer<AppModel> self(this);
+  QCoro::Task<> refreshing = refreshWiki();
+  co_await refreshing;
+  if (!self) co_return;
+  const auto hidden = hiddenFiles_.find(section);
+  if (hidden != hiddenFiles_.end() && !hidden->second.empty())
+    setInfoNotice(LibraryTexts::sectionAddedFilesNotShown(name, hidden->second.size(), hidden->second.front()));
 }
 
 namespace {

@@ -98,7 +98,7 @@ void OnboardingView::act(int row) {
       emit linkRequested(qmlvalue::text(SetupChecklist::serverDownloadURL));
       break;
     case SetupChecklist::Action::openModels:
-      if (model_) model_->openSettings();
+      if (model_) model_->openSettings(std::string(SetupChecklist::modelsPane));
       break;
     case SetupChecklist::Action::addSection:
       if (model_) model_->finishOnboarding(true);

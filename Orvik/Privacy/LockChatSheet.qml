@@ -131,6 +131,13 @@ LockSheetFrame {
         symbol: false
         text: sentence
     }
+    // Return on a box confirms the sheet, as everywhere in it. Desktops whose buttons take Return as a
+    // press would tick or untick the box instead; a shortcut is matched before the box sees the key.
+    Shortcut {
+        sequences: ["Return", "Enter"]
+        enabled: sheet.opened && (hide.activeFocus || saved.activeFocus)
+        onActivated: sheet.confirm()
+    }
     Box {
         id: hide
         objectName: "lockHide"

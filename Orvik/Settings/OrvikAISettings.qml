@@ -14,6 +14,8 @@ ColumnLayout {
     readonly property var parts: [SettingsWords.partModels, SettingsWords.partKeys, SettingsWords.partVoice]
     spacing: 0
 
+    function showFirstPart() { part = parts[0] }
+
     Row {
         objectName: "assistantParts"
         Layout.alignment: Qt.AlignHCenter

@@ -117,6 +117,14 @@ ThemedWindow {
     }
     onActiveChanged: Qt.callLater(focusTabIfNothingIs)
 
+    // Chooses the pane whose key is `key` ("assistant", "library", …), as a button elsewhere asks, on its
+    // first part where it has parts.
+    function showPaneKey(key) {
+        for (let i = 0; i < panes.length; ++i)
+            if (panes[i].pane === key) tabs.currentIndex = i
+        if (shownPane.item && shownPane.item.showFirstPart)
+            shownPane.item.showFirstPart()
+    }
     // Chooses the pane of the tab titled `title` (tests and pictures).
     function showPane(title) {
         for (let i = 0; i < panes.length; ++i)

@@ -28,12 +28,14 @@ QQuickWindow* loadSettingsWindow(QQmlEngine& engine) {
 }
 
 void installSettingsWindow(QQmlEngine& engine, AppModel& model) {
-  model.installSettingsOpener([engine = &engine, window = QPointer<QQuickWindow>()]() mutable {
+  model.installSettingsOpener([engine = &engine, window = QPointer<QQuickWindow>()](const std::string& pane) mutable {
     if (!window) {
       window = loadSettingsWindow(*engine);
       if (!window) return;
       static_cast<QObject*>(window.data())->setParent(engine);
     }
+    if (!pane.empty())
+      QMetaObject::invokeMethod(window, "showPaneKey", Q_ARG(QVariant, QVariant(QString::fromStdString(pane))));
     window->show();
     window->raise();
     window->requestActivate();

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "Library/KBTemplate.hpp"
+#include "Navigation/SidebarTexts.hpp"
 
 namespace sundrelane::LibraryTexts {
 
@@ -52,6 +53,11 @@ std::string missingSectionsNotice(const std::vector<std::string>& names) {
   return "The folder for " + joined + " isn’t where it was, so " + (one ? "that section is" : "those sections are") +
          " unavailable for now. Your files are untouched. When the folder is back, " + (one ? "it opens" : "they open") +
          " again.";
+}
+
+std::string sectionAddedFilesNotShown(std::string_view name, std::size_t count, std::string_view first) {
+  return curly(name) + " was added, but " + std::to_string(count) + " of its files " + (count == 1 ? "is" : "are") +
+         " not shown. " + SidebarTexts::filesNotShownDetail(first);
 }
 
 std::string savedNotice(const std::vector<std::pair<std::string, std::size_t>>& written) {

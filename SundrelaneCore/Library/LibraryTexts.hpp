@@ -33,6 +33,11 @@ std::string folderChooserButton(std::string_view trimmedName);
 // sections stay listed, unavailable until their folders are back.
 std::string missingSectionsNotice(const std::vector<std::string>& names);
 
+// The notice after adding the section `name` whose folder holds `count` page-like files (at least one)
+// whose names cannot be pages, the first being `first`: "“<name>” was added, but 1 of its files is not
+// shown." (or "<n> of its files are"), then why, as the sidebar's tree says it.
+std::string sectionAddedFilesNotShown(std::string_view name, std::size_t count, std::string_view first);
+
 // "Saved <total> page(s): <n> to “<section>”, …." for the sections written, each (section name, count),
 // in the order written.
 std::string savedNotice(const std::vector<std::pair<std::string, std::size_t>>& written);

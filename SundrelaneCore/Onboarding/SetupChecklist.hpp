@@ -14,7 +14,7 @@ namespace sundrelane::SetupChecklist {
 // What a row's button does.
 enum class Action {
   getServer,   // opens the local model server's download page in the web browser
-  openModels,  // opens the settings window; the checklist stays open
+  openModels,  // opens the settings window on modelsPane; the checklist stays open
   addSection,  // marks the checklist done, closes it and asks for the add-section sheet
 };
 
@@ -48,6 +48,8 @@ std::vector<Row> rows(const Facts& facts);
 
 // The download page the "Get Ollama" button opens.
 inline constexpr std::string_view serverDownloadURL = "https://ollama.com/download";
+// The settings pane "Open Models" shows: Orvik AI, whose first part lists the models.
+inline constexpr std::string_view modelsPane = "assistant";
 
 // The English speech recognition model of the system's packages.
 inline constexpr std::string_view recognitionModelFolder = "/usr/share/pocketsphinx/model/en-us";

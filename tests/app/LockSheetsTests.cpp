@@ -11,6 +11,7 @@
 #include <chrono>
 #include <string>
 
+#include "DesktopKeys.hpp"
 #include "MainWindowFixture.hpp"
 #include "Records/TranscriptStore.hpp"
 
@@ -175,6 +176,31 @@ TEST_F(LockSheetsTest, TheRecoveryCodeShowsOnceAndDoneWaitsForTheBox) {
   EXPECT_TRUE(visible("lockPassword"));
   EXPECT_EQ(text("lockPassword"), QString());
   EXPECT_FALSE(find("lockHide")->property("checked").toBool());
+}
+
+// On a desktop whose boxes take Return as a press, Return on the ticked "hide" box still locks, and the
+// chat is hidden as ticked; Return on the ticked "saved" box closes.
+TEST_F(LockSheetsTest, ReturnOnABoxConfirmsTheSheetWhereBoxesTakeReturn) {
+  const ReturnPressesButtons desktop;
+  const Conversation other = openChat("other");
+  const Conversation chat = openChat("plans");
+  openLockSheet(chat.id);
+  type("lockPassword", kPassword);
+  type("lockAgain", kPassword);
+  QMetaObject::invokeMethod(find("lockHide"), "forceActiveFocus", Q_ARG(Qt::FocusReason, Qt::TabFocusReason));
+  key(Qt::Key_Space);
+  ASSERT_TRUE(find("lockHide")->property("checked").toBool());
+  key(Qt::Key_Return);
+  ASSERT_TRUE(waitFor([&] { return visible("recoverySaved"); }));
+  EXPECT_TRUE(find("lockHide")->property("checked").toBool());
+
+  key(Qt::Key_Space);  // the code's box has the focus
+  ASSERT_TRUE(find("recoverySaved")->property("checked").toBool());
+  key(Qt::Key_Return);
+  ASSERT_TRUE(waitFor([&] { return !opened("lockChatSheet"); }));
+  EXPECT_TRUE(waitFor([&] { return isSealed(chat.id); }));
+  EXPECT_TRUE(model->hiddenIDs().contains(chat.id));
+  EXPECT_EQ(model->selectedID(), other.id);
 }
 
 // The copy is marked secret for clipboard managers and taken off the clipboard a minute later, unless

@@ -13,6 +13,7 @@
 #include "ChatModelFixture.hpp"
 #include "FakeTimers.hpp"
 #include "Guard/HideListStore.hpp"
+#include "Help/OnboardingView.hpp"
 #include "Guard/SendLedger.hpp"
 #include "MainWindowFixture.hpp"
 #include "Records/InMemoryKeychain.hpp"
@@ -293,6 +294,36 @@ TEST_F(MainWindowTest, PreferencesKeyOpensTheOneSettingsWindow) {
   key(Qt::Key_Comma, Qt::ControlModifier);
   QTest::qWait(50);
   EXPECT_EQ(settingsWindows(), 1);
+}
+
+// The setup checklist's "Open Models" shows the models, wherever the settings window was left: on its
+// first pane, or on the assistant's keys.
+TEST_F(MainWindowTest, OpenModelsInTheChecklistShowsTheModels) {
+  installSettingsWindow(*engine, *model);
+  OnboardingView checklist;
+  checklist.setModel(model.get());
+  const auto settings = [] {
+    for (QWindow* w : QGuiApplication::topLevelWindows())
+      if (w->objectName() == "settingsWindow" && w->isVisible()) return qobject_cast<QQuickWindow*>(w);
+    return static_cast<QQuickWindow*>(nullptr);
+  };
+  const auto showsModels = [&] {
+    QQuickWindow* shown = settings();
+    auto* models = shown ? qobject_cast<QQuickItem*>(findIn(shown->contentItem(), "modelsSettings")) : nullptr;
+    return models != nullptr && models->isVisible();
+  };
+  key(Qt::Key_Comma, Qt::ControlModifier);
+  ASSERT_TRUE(waitFor([&] { return settings() != nullptr; }));
+  EXPECT_FALSE(showsModels());
+
+  checklist.act(1);
+  EXPECT_TRUE(waitFor(showsModels));
+  auto* pane = findIn(settings()->contentItem(), "orvikAISettings");
+  ASSERT_NE(pane, nullptr);
+  pane->setProperty("part", QStringLiteral("API keys"));
+  ASSERT_TRUE(waitFor([&] { return !showsModels(); }));
+  checklist.act(1);
+  EXPECT_TRUE(waitFor(showsModels));
 }
 
 }  // namespace settings_model_tests
