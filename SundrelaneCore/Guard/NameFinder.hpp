@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "Guard/EntityFinder.hpp"
 
@@ -15,14 +16,18 @@ namespace sundrelane {
 // A run is capitalised words joined by single spaces (an initial's full stop, "&" and particles such as
 // "of", "van" or "de" may stand inside); a run's first word is dropped when it merely starts a sentence and
 // is no known name. A run is:
-//   - an organisation when it holds an organisation word ("Acme Corp", "University of Oslo") or the whole run
-//     is a well-known organisation ("Deloitte", "Wells Fargo", "NHS");
+//   - an organisation when it holds an organisation word ("Acme Corp", "University of Oslo", "Transport for
+//     Wales", "St Mary's Hospital", with an abbreviation beside it: "PKO Bank Polski"), is followed by a legal
+//     form ("Vitale S.p.A.", "Dubois et Fils"), or the whole run is a well-known organisation ("Deloitte",
+//     "Wells Fargo", "NHS"); an unknown abbreviation of three to six capitals is one in a sentence that names
+//     a person or a place ("Karin from SEB"), unless it is a common one ("PDF", "VAT");
 //   - a place when the whole run is a known country, region or city ("New York"), or ends in a word such as
 //     "River" ("Margaret River");
 //   - a person after a title ("Dr. Okafor"), when it starts with a known given name or ends with a known
 //     family name ("Anna Berg", "Smith"), when it starts with a family name ("Nguyễn Văn An"), or when
-//     words around it make it one ("a note from Oluwaseun Bakare", "Georgia said"); a lower-case given name
-//     counts after such a word ("call john").
+//     words around it make it one ("a note from Oluwaseun Bakare", "Georgia said", "Femi asked"), when it is
+//     initials before a name ("T. S. Eliot"), or when it signs a message (a line after "Thanks," or "— Kit");
+//     a lower-case given name counts after such a word ("call john", "call sarah jones").
 // A capitalised word that opens a sentence is judged by what follows: "Grace periods" and "Nice work" hold
 // common words, "Bartholomew Quinn left" a name.
 // Other runs (product names, headings) are left alone. Function words of the text's language, months,
@@ -40,7 +45,13 @@ class NameFinder final : public EntityFinder {
   using WordSet = std::unordered_set<std::string>;
   const WordSet& functionWords(std::string_view language) const;
 
-  WordSet givenNames_, surnames_, places_, organizationWords_, honorifics_, nonNames_, commonWords_;
+  // Where the legal form of a company's name ends that follows the name's last word, which ends at `at` in
+  // `text` (" S.p.A.", " et Fils", ", Inc."); 0 when none follows.
+  int32_t legalFormAt(const icu::UnicodeString& text, int32_t at) const;
+
+  WordSet givenNames_, surnames_, places_, organizationWords_, honorifics_, nonNames_, commonWords_, acronyms_;
+  // Legal forms by their first character, longest first.
+  std::unordered_map<char16_t, std::vector<icu::UnicodeString>> legalForms_;
   WordSet commonGivenNames_;  // packaged given names that are also common words ("yaw", "clement")
   std::unordered_map<std::string, bool> organizations_;  // folded name -> written in capitals only ("NHS")
   std::size_t longestPlace_ = 1;  // words in the longest place or organisation name
