@@ -34,7 +34,27 @@ const std::unordered_set<std::string> nameOnlyParticles{"van", "von", "da", "di"
 const std::unordered_set<std::string> personLeads{"call", "text", "email", "ask", "tell", "remind", "meet", "met",
                                                   "with", "from", "thank", "thanks", "invite", "dear", "hi", "hello",
                                                   "hey", "told", "asked", "cc", "ping", "message", "by", "and", "to",
-                                                  "did", "does", "visit", "see", "pick", "miss"};
+                                                  "did", "does", "visit", "see", "pick", "miss", "brother", "sister",
+                                                  "mum", "mom", "dad", "mother", "father", "son", "daughter", "wife",
+                                                  "husband", "partner", "cousin", "uncle", "aunt", "auntie", "grandma",
+                                                  "grandpa", "grandmother", "grandfather", "niece", "nephew", "friend",
+                                                  "colleague", "boss", "neighbour", "neighbor", "landlord", "landlady",
+                                                  "boyfriend", "girlfriend", "fiance", "fiancee", "roommate",
+                                                  "flatmate", "housemate"};
+
+// The person leads after which one unknown word is a person too ("my brother Tendai", "Hi Tendai"), not only
+// a run of them: the rest ("to", "from", "with") as often lead to a place or a product.
+const std::unordered_set<std::string> oneWordPersonLeads{
+    "call", "text", "email", "ask", "tell", "remind", "meet", "met", "thank", "thanks", "invite", "dear", "hi",
+    "hello", "hey", "told", "asked", "cc", "ping", "brother", "sister", "mum", "mom", "dad", "mother", "father",
+    "son", "daughter", "wife", "husband", "cousin", "uncle", "aunt", "auntie", "grandma", "grandpa", "grandmother",
+    "grandfather", "niece", "nephew", "boyfriend", "girlfriend", "fiance", "fiancee", "roommate", "flatmate",
+    "housemate"};
+
+// Words right before a well-known organisation whose name is also a common word that make it the
+// organisation: "works at Shell", "a call from Oracle".
+const std::unordered_set<std::string> organizationLeads{"at", "from", "of", "with", "for", "by", "joined", "left",
+                                                        "via", "to"};
 
 // The person leads that are verbs taking a person as their object.
 const std::unordered_set<std::string> personVerbLeads{"call", "text", "email", "ask", "tell", "remind", "meet",
@@ -79,7 +99,11 @@ const std::unordered_set<std::string> eponymHeads{
     "series",   "number",    "numbers",    "scale",   "index",    "curve",     "diagram",    "cipher",
     "syndrome", "disease",   "sponge",     "cake",    "pudding",  "sauce",     "salad",      "sandwich",
     "shoes",    "sneakers",  "trainers",   "boots",   "jeans",    "prize",     "award",      "medal",
-    "trophy",   "machine",   "test",       "complex", "fallacy",  "dilemma",   "maneuver",   "manoeuvre"};
+    "trophy",   "machine",   "test",       "complex", "fallacy",  "dilemma",   "maneuver",   "manoeuvre",
+    "ketchup",  "mustard",   "cheese",     "wine",    "ham",      "beans",     "tea",        "rice",
+    "pesto",    "honey",     "pie",        "tart",    "stew",     "soup",      "biscuits",   "sausages",
+    "slippers", "earrings",  "lights",     "alerts",  "league",   "flowers",   "bushes",     "berries",
+    "petals",   "gold",      "silver",     "green",   "blue",     "pink",      "cocktail",   "whisky"};
 
 // One word of the text as the finder sees it.
 struct Word {
@@ -155,19 +179,28 @@ NameFinder::NameFinder()
       longestPlace_ = std::max(longestPlace_, words);
     }
   }
+  for (const std::string& name : WordList::entries("fiction-packaged.txt")) {
+    std::size_t words = 0;
+    fiction_.insert(keyOf(name, words));
+  }
+  bool handWritten = true;
   auto addOrganization = [&](const std::string& name) {
     std::size_t words = 0;
     const std::string key = keyOf(name, words);
     const icu::UnicodeString utf16 = Text::toUnicodeString(name);
     const bool capitalsOnly = utf16.length() > 1 && utf16 == icu::UnicodeString(utf16).toUpper();
     // A one-word name that is also a common word ("Shell", "Orange") would be found in every other sentence.
-    if (words == 1 && !capitalsOnly && commonWords_.contains(key)) return;
+    if (words == 1 && !capitalsOnly && commonWords_.contains(key)) {
+      if (handWritten) commonWordOrganizations_.insert(key);
+      return;
+    }
     auto [entry, added] = organizations_.emplace(key, capitalsOnly);
     if (!added) entry->second = entry->second && capitalsOnly;
     longestPlace_ = std::max(longestPlace_, words);
   };
-  for (const char* list : {"organizations.txt", "organizations-packaged.txt"})
-    for (const std::string& name : WordList::entries(list)) addOrganization(name);
+  for (const std::string& name : WordList::entries("organizations.txt")) addOrganization(name);
+  handWritten = false;
+  for (const std::string& name : WordList::entries("organizations-packaged.txt")) addOrganization(name);
   for (const char* list : {"organization-forms.txt", "organization-forms-packaged.txt"})
     for (const std::string& form : WordList::entries(list)) {
       const icu::UnicodeString utf16 = Text::toUnicodeString(form);
@@ -296,6 +329,9 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
     if (!w.capitalised) return false;
     if (unitEnd[i]) return true;
     if (honorifics_.contains(w.key)) return false;
+    // "PDF", "SaaS", but not the name "Lan".
+    if (acronyms_.contains(w.key) && (w.allCapitals || (w.end - w.token.start > 1 && u_isupper(text.char32At(w.end - 1)))))
+      return false;
     if (w.allCapitals)
       return organizationWords_.contains(w.key) || places_.contains(w.key) ||
              (w.end - w.token.start <= 6 && organizationWordNear(i));
@@ -459,7 +495,11 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
       for (std::size_t k = j; k < end; ++k)
         sawOrganizationWord = sawOrganizationWord || (words[k].capitalised && organizationWords_.contains(words[k].key));
       if (words[end - 1].end == words[end - 1].token.end)
-        if ((formEnd = legalFormAt(text, words[end - 1].token.end))) break;
+        if ((formEnd = legalFormAt(text, words[end - 1].token.end))) {
+          // "Hargreaves & Sons Ltd": one form may follow another.
+          while (const int32_t further = legalFormAt(text, formEnd)) formEnd = further;
+          break;
+        }
       if (end >= words.size()) break;
       if (!joinsName(text, words[end - 1], words[end])) {
         if (possessiveJoin(end)) {
@@ -576,6 +616,10 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
       else if (oneKnownUnit && known[first] == Known::organization)
         kind = productAfter(last) ? std::nullopt : std::optional(PIIKind::organization);
       else if (signature(first, last)) kind = PIIKind::personName;
+      else if (first == last && commonWordOrganizations_.contains(words[first].key) && first > 0 &&
+               !words[first - 1].capitalised && organizationLeads.contains(words[first - 1].key) &&
+               joinsName(text, words[first - 1], words[first]))
+        kind = PIIKind::organization;
       else if (oneKnownUnit && givenName(words[first]) && personVerbAfter(last)) kind = PIIKind::personName;
       else if (oneKnownUnit) kind = inTitle ? std::nullopt : std::optional(PIIKind::placeName);
       else if (last > first && placeHeads.contains(words[last].key)) kind = PIIKind::placeName;
@@ -584,9 +628,17 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
         kind = PIIKind::personName;
       else if (allUncommon && (last > first || !unitEnd[first]) &&
                ((last > first && (surnames_.contains(words[first].key) || personLeadBefore(first))) ||
+                (personLeadBefore(first) && oneWordPersonLeads.contains(words[first - 1].key)) ||
                 personVerbAfter(last)))
         kind = PIIKind::personName;
       if (!kind || (*kind == PIIKind::personName && afterCapitalisedFunctionWord)) continue;
+      // A run of capitals alone is no one's name ("SAS lost my bag").
+      if (*kind == PIIKind::personName && first == last && words[first].allCapitals) continue;
+      if (*kind != PIIKind::organization) {
+        std::string key;
+        for (std::size_t k = first; k <= last; ++k) key += (k > first ? " " : "") + words[k].key;
+        if (fiction_.contains(key) && !(oneKnownUnit && known[first] == Known::place)) continue;
+      }
       if ((*kind == PIIKind::personName || *kind == PIIKind::placeName) && eponymAfter(last)) continue;
       // One name after "in" or "near" is where something is, not who: "flats in Brooklyn", "a hotel in Victoria".
       if (*kind == PIIKind::personName && first == last && words[last].end == words[last].token.end && first > 0 &&

@@ -50,6 +50,10 @@ class NameFinder final : public EntityFinder {
   int32_t legalFormAt(const icu::UnicodeString& text, int32_t at) const;
 
   WordSet givenNames_, surnames_, places_, organizationWords_, honorifics_, nonNames_, commonWords_, acronyms_;
+  WordSet fiction_;  // folded names of fiction ("harry potter", "mordor"), words joined by single spaces
+  // Well-known organisations whose one-word name is also a common word ("Shell", "Boots"): found only where
+  // words around them make them one ("works at Shell").
+  WordSet commonWordOrganizations_;
   // Legal forms by their first character, longest first.
   std::unordered_map<char16_t, std::vector<icu::UnicodeString>> legalForms_;
   WordSet commonGivenNames_;  // packaged given names that are also common words ("yaw", "clement")
