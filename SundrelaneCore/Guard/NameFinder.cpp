@@ -76,7 +76,8 @@ const std::unordered_set<std::string> productWords{
     "play",   "cloud",    "office",  "search",  "translate", "meet",   "chat",    "assistant", "home",    "pixel",
     "galaxy", "watch",    "tv",      "plus",    "premium",  "wrapped", "marketplace", "messenger", "reels", "stories",
     "shorts", "eats",     "app",     "apps",    "video",    "videos",  "account", "subscription", "playlist",
-    "phone",  "phones",   "laptop",  "laptops", "tablet",   "console", "browser", "headphones", "earbuds", "notifications"};
+    "phone",  "phones",   "laptop",  "laptops", "tablet",   "console", "browser", "headphones", "earbuds", "notifications",
+    "sync",   "update",   "updates", "backup",  "backups"};
 
 // Organisation words that also name a unit inside any organisation: "the Accounts Department", "the Steering
 // Committee" are no organisation's name unless some other word of the run is a name.
@@ -103,7 +104,8 @@ const std::unordered_set<std::string> eponymHeads{
     "ketchup",  "mustard",   "cheese",     "wine",    "ham",      "beans",     "tea",        "rice",
     "pesto",    "honey",     "pie",        "tart",    "stew",     "soup",      "biscuits",   "sausages",
     "slippers", "earrings",  "lights",     "alerts",  "league",   "flowers",   "bushes",     "berries",
-    "petals",   "gold",      "silver",     "green",   "blue",     "pink",      "cocktail",   "whisky"};
+    "petals",   "gold",      "silver",     "green",   "blue",     "pink",      "cocktail",   "whisky",
+    "pizza",    "pasta",     "burger",     "nights",  "night"};
 
 // One word of the text as the finder sees it.
 struct Word {
@@ -179,10 +181,11 @@ NameFinder::NameFinder()
       longestPlace_ = std::max(longestPlace_, words);
     }
   }
-  for (const std::string& name : WordList::entries("fiction-packaged.txt")) {
-    std::size_t words = 0;
-    fiction_.insert(keyOf(name, words));
-  }
+  for (const char* list : {"fiction-packaged.txt", "products-packaged.txt"})
+    for (const std::string& name : WordList::entries(list)) {
+      std::size_t words = 0;
+      fiction_.insert(keyOf(name, words));
+    }
   bool handWritten = true;
   auto addOrganization = [&](const std::string& name) {
     std::size_t words = 0;
@@ -612,7 +615,12 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
       for (std::size_t k = first; k < last && onlyCommonBeforeUnit; ++k)
         if (words[k].capitalised && !common(words[k])) onlyCommonBeforeUnit = false;
       if (hasOrganizationWord && last > first && onlyCommonBeforeUnit) continue;
+      // A title before one word that is a common word and no family name, or a place, makes a character or a
+      // body, not a person: "Captain Hook", "Captain America", "General Assembly" (but "Dr Brown").
+      const bool titledThing = first == last && afterTitle(first) && !surnames_.contains(words[first].key) &&
+                               (common(words[first]) || unitEnd[first]);
       if (hasOrganizationWord && last > first) kind = PIIKind::organization;
+      else if (titledThing) kind = std::nullopt;
       else if (oneKnownUnit && known[first] == Known::organization)
         kind = productAfter(last) ? std::nullopt : std::optional(PIIKind::organization);
       else if (signature(first, last)) kind = PIIKind::personName;

@@ -50,7 +50,9 @@ class NameFinder final : public EntityFinder {
   int32_t legalFormAt(const icu::UnicodeString& text, int32_t at) const;
 
   WordSet givenNames_, surnames_, places_, organizationWords_, honorifics_, nonNames_, commonWords_, acronyms_;
-  WordSet fiction_;  // folded names of fiction ("harry potter", "mordor"), words joined by single spaces
+  // Folded names of fiction and of products ("harry potter", "mordor", "caesar salad"), words joined by single
+  // spaces: no person's or place's, however they look.
+  WordSet fiction_;
   // Well-known organisations whose one-word name is also a common word ("Shell", "Boots"): found only where
   // words around them make them one ("works at Shell").
   WordSet commonWordOrganizations_;
