@@ -292,6 +292,11 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
                                                          (!organization->second || capitals)) {
         unitEnd[i] = i + n + 1;
         known[i] = Known::organization;
+      } else if (n == 0 && word.end != word.token.end && organizations_.contains(WordTokens::folded(text, word.token))) {
+        // A name that ends in a possessive of its own: "Sainsbury's".
+        unitEnd[i] = i + 1;
+        known[i] = Known::organization;
+        words[i].end = words[i].token.end;
       }
     }
   }
@@ -577,6 +582,7 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
                               surnames_.contains(words[runLast].key));
       const bool keep =
           (initial(lead) && units.size() > 1) || signature(lead, runLast) ||
+          (known[lead] == Known::organization && words[lead].allCapitals) ||
           (knownLead ? !common(words[lead]) || units.size() > 1 || personVerbAfter(lead)
                      : !common(words[lead]) &&
                            ((units.size() > 1 &&
