@@ -193,6 +193,54 @@ TEST(PIIDetector, NameAndAddressFindersReadContext) {
   for (const Case& c : cases) EXPECT_EQ(kindsAndTexts(scan(c.text, {}, true)), c.expected) << c.text;
 }
 
+// Shapes of organisations' and people's names that a word list alone misses, beside the look-alikes that
+// must stay unmasked: a capitalised sentence start, a product, a month, a title alone, a character of fiction,
+// a common abbreviation in a sentence that names people.
+TEST(PIIDetector, OrganisationAndPersonShapesAndTheirNearMisses) {
+  struct Case {
+    std::string text;
+    Found expected;
+  };
+  const std::vector<Case> cases{
+      {"Vitale S.p.A. makes the espresso machines.", {{PIIKind::organization, "Vitale S.p.A."}}},
+      {"Hargreaves & Sons Ltd supplied the timber.", {{PIIKind::organization, "Hargreaves & Sons Ltd"}}},
+      {"Our supplier, Nordic Timber AB, shipped it.", {{PIIKind::organization, "Nordic Timber AB"}}},
+      {"The Food and Drug Administration approved it.", {{PIIKind::organization, "Food and Drug Administration"}}},
+      {"My claim with the Department for Work and Pensions is pending.",
+       {{PIIKind::organization, "Department for Work and Pensions"}}},
+      {"Transport for Wales cancelled the train.", {{PIIKind::organization, "Transport for Wales"}}},
+      {"PKO Bank Polski approved the loan.", {{PIIKind::organization, "PKO Bank Polski"}}},
+      {"She is a nurse at St Mary's Hospital.", {{PIIKind::organization, "St Mary's Hospital"}}},
+      {"Sainsbury's sent a voucher.", {{PIIKind::organization, "Sainsbury's"}}},
+      {"SAP is hiring consultants.", {{PIIKind::organization, "SAP"}}},
+      {"Karin from SEB called about the loan.", {{PIIKind::personName, "Karin"}, {PIIKind::organization, "SEB"}}},
+      {"Greg Thompson of Shell called.", {{PIIKind::personName, "Greg Thompson"}, {PIIKind::organization, "Shell"}}},
+      {"T. S. Eliot wrote it.", {{PIIKind::personName, "T. S. Eliot"}}},
+      {"Simone de Beauvoir wrote about freedom.", {{PIIKind::personName, "Simone de Beauvoir"}}},
+      {"Fatima al-Zahra runs the bakery.", {{PIIKind::personName, "Fatima al-Zahra"}}},
+      {"Femi asked about the parking.", {{PIIKind::personName, "Femi"}}},
+      {"Chidubem Okeke asked for the invoice.", {{PIIKind::personName, "Chidubem Okeke"}}},
+      {"My brother Tendai works nights.", {{PIIKind::personName, "Tendai"}}},
+      {"Cheers,\nKit", {{PIIKind::personName, "Kit"}}},
+      {"Warm regards,\nPriyanka", {{PIIKind::personName, "Priyanka"}}},
+      {"See you there\n\u2014 Sanne", {{PIIKind::personName, "Sanne"}}},
+      {"Grant applications close on Friday.", {}},
+      {"Microsoft Teams keeps crashing.", {}},
+      {"Google Maps sent us the wrong way.", {}},
+      {"YouTube videos buffer all the time.", {}},
+      {"March is busy, and May is worse.", {}},
+      {"The Doctor will see you now.", {}},
+      {"Captain Hook fights the crocodile.", {}},
+      {"Frodo Baggins walked to Mordor.", {}},
+      {"Earl Grey tea with lemon, please.", {}},
+      {"Thanks,\nthe team", {}},
+      {"Anna sent the PDF to Tom.", {{PIIKind::personName, "Anna"}, {PIIKind::personName, "Tom"}}},
+      {"The SQL export failed again.", {}},
+      {"The SaaS contract renews in May.", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(kindsAndTexts(scan(c.text, {}, true)), c.expected) << c.text;
+}
+
 TEST(PIIDetector, ScansRunConcurrentlyOnOneDetector) {
   const PIIDetector detector(true, HideList{.terms = {"Acme"}});
   const std::string text = "Anna Schmidt of Acme at 42 Oak Street, mail anna@example.com, host 10.1.2.3.";

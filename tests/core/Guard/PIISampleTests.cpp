@@ -42,11 +42,25 @@ TEST(PIISample, FindersKeepTheirScoresOnTheHeldOutChatSample) {
   ASSERT_GE(records.size(), 600u);
   GuardSample::Report report = scored("chat-sample.txt");
   const std::map<PIIKind, double> floors{
-      {PIIKind::personName, 0.91}, {PIIKind::placeName, 0.91}, {PIIKind::organization, 0.91},
+      {PIIKind::personName, 0.94}, {PIIKind::placeName, 0.92}, {PIIKind::organization, 0.95},
       {PIIKind::streetAddress, 0.95}, {PIIKind::email, 1.0}, {PIIKind::phone, 1.0}, {PIIKind::ipAddress, 1.0},
   };
   for (const auto& [kind, floor] : floors) EXPECT_GE(report.kinds[kind].f1(), floor) << rawValue(kind);
   EXPECT_LE(report.findingsOnClean, 4) << "false findings on " << report.cleanRecords << " records";
+}
+
+// The second held-out chat sample, written before the organisation and person finders were tuned and never
+// fitted to: floors just under what the finders reach on it.
+TEST(PIISample, FindersKeepTheirScoresOnTheSecondHeldOutChatSample) {
+  const std::vector<GuardSample::Labelled> records = GuardSample::load("chat-sample-2.txt");
+  ASSERT_GE(records.size(), 700u);
+  GuardSample::Report report = scored("chat-sample-2.txt");
+  const std::map<PIIKind, double> floors{
+      {PIIKind::personName, 0.92}, {PIIKind::placeName, 0.87}, {PIIKind::organization, 0.88},
+      {PIIKind::streetAddress, 0.91}, {PIIKind::email, 1.0}, {PIIKind::phone, 1.0}, {PIIKind::ipAddress, 1.0},
+  };
+  for (const auto& [kind, floor] : floors) EXPECT_GE(report.kinds[kind].f1(), floor) << rawValue(kind);
+  EXPECT_LE(report.findingsOnClean, 17) << "false findings on " << report.cleanRecords << " records";
 }
 
 }  // namespace pii_sample_tests
