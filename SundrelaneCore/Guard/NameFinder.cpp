@@ -114,6 +114,19 @@ struct Word {
   std::string key;   // folded, without the possessive
   bool capitalised = false;
   bool allCapitals = false;
+  // Which word lists hold the word (the bits below), each looked up once when first asked.
+  mutable uint16_t looked = 0, lists = 0;
+};
+
+// The word lists a word may stand in, as bits of Word::lists.
+enum : uint16_t {
+  kCommon = 1 << 1, kGiven = 1 << 2, kGivenFirstPart = 1 << 3, kSurname = 1 << 4,
+  kPlace = 1 << 5, kOrganizationWord = 1 << 6, kHonorific = 1 << 7, kFunctionWord = 1 << 8, kNonName = 1 << 9,
+  kAcronym = 1 << 10, kParticle = 1 << 11,
+  // Bits of the finder's lexicon only: the word itself is a common word; a known place or organisation of
+  // several words goes on from these words; the whole key is a well-known organisation (written in capitals
+  // only where kCapitalsOnly is set too).
+  kListedCommon = 1 << 12, kNamePrefix = 1 << 13, kOrganization = 1 << 14, kCapitalsOnly = 1 << 15,
 };
 
 bool sentenceBreakIn(const icu::UnicodeString& text, int32_t from, int32_t to) {
@@ -174,10 +187,17 @@ NameFinder::NameFinder()
     words = tokens.size();
     return key;
   };
+  // The keys of a name's first words, so the look-up of longer names stops where no listed name goes on.
+  auto addPrefixes = [&](const std::string& key) {
+    for (std::size_t space = key.find(' '); space != std::string::npos; space = key.find(' ', space + 1))
+      namePrefixes_.insert(key.substr(0, space));
+  };
   for (const char* list : {"countries.txt", "cities.txt", "places-packaged.txt"}) {
     for (const std::string& place : WordList::entries(list)) {
       std::size_t words = 0;
-      places_.insert(keyOf(place, words));
+      const std::string key = keyOf(place, words);
+      places_.insert(key);
+      addPrefixes(key);
       longestPlace_ = std::max(longestPlace_, words);
     }
   }
@@ -199,6 +219,7 @@ NameFinder::NameFinder()
     }
     auto [entry, added] = organizations_.emplace(key, capitalsOnly);
     if (!added) entry->second = entry->second && capitalsOnly;
+    addPrefixes(key);
     longestPlace_ = std::max(longestPlace_, words);
   };
   for (const std::string& name : WordList::entries("organizations.txt")) addOrganization(name);
@@ -214,6 +235,18 @@ NameFinder::NameFinder()
     std::sort(forms.begin(), forms.end(), [](const auto& a, const auto& b) { return a.length() > b.length(); });
   for (const char* language : {"en", "de", "fr", "es", "it", "nl", "pt"})
     functionWords_.emplace(language, WordList::foldedSet(std::string("stopwords-") + language + ".txt"));
+  // One look-up answers for every list a word is in.
+  for (auto [set, bit] : {std::pair{&givenNames_, kGiven}, {&surnames_, kSurname}, {&places_, kPlace},
+                          {&organizationWords_, kOrganizationWord}, {&honorifics_, kHonorific}, {&nonNames_, kNonName},
+                          {&acronyms_, kAcronym}, {&commonWords_, kListedCommon}, {&namePrefixes_, kNamePrefix}})
+    for (const std::string& word : *set) lexicon_[word] |= bit;
+  for (const auto& [name, capitalsOnly] : organizations_)
+    lexicon_[name] |= static_cast<uint16_t>(kOrganization | (capitalsOnly ? kCapitalsOnly : 0));
+}
+
+uint16_t NameFinder::listsOf(std::string_view key) const {
+  const auto found = lexicon_.find(key);
+  return found == lexicon_.end() ? 0 : found->second;
 }
 
 int32_t NameFinder::legalFormAt(const icu::UnicodeString& text, int32_t at) const {
@@ -268,6 +301,47 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
     words.push_back(std::move(word));
   }
 
+  // The lists that hold a word, looked up once: a run is judged by several rules that ask the same of its
+  // words. The lexicon answers for most lists at once; the text's function words, the inflected forms of common
+  // words and the first part of a hyphenated given name are looked up only when asked for.
+  constexpr uint16_t kLooked = kListedCommon;  // in Word::looked: the lexicon was asked
+  auto in = [&](const Word& w, uint16_t wanted) {
+    if (w.key.empty()) return false;
+    // Most words asked about are lower-case words between names, asked whether they are particles: the short
+    // list answers without the lexicon.
+    if (wanted == kParticle) return particles.contains(w.key);
+    if (!(w.looked & kLooked)) {
+      w.lists |= listsOf(w.key) & ~(kCommon | kFunctionWord | kGivenFirstPart);
+      w.looked |= kLooked;
+    }
+    const std::string& k = w.key;
+    if ((wanted & (kFunctionWord | kCommon)) && !(w.looked & kFunctionWord)) {
+      if (stop.contains(k)) w.lists |= kFunctionWord;
+      w.looked |= kFunctionWord;
+    }
+    if ((wanted & kCommon) && !(w.looked & kCommon)) {
+      // A common word, or an inflected form of one (the list keeps stems only): "Accounts", "Meetings".
+      auto stemListed = [&](std::size_t cut) {
+        return k.size() > cut + 2 && (listsOf(std::string_view(k).substr(0, k.size() - cut)) & kListedCommon);
+      };
+      if ((w.lists & (kListedCommon | kFunctionWord)) || (k.ends_with("s") && stemListed(1)) ||
+          (k.ends_with("es") && stemListed(2)) || (k.ends_with("ed") && (stemListed(2) || stemListed(1))) ||
+          (k.ends_with("ing") && stemListed(3)) || (k.ends_with("ly") && stemListed(2)))
+        w.lists |= kCommon;
+      w.looked |= kCommon;
+    }
+    if ((wanted & kGivenFirstPart) && !(w.looked & kGivenFirstPart)) {
+      // "Jean-Luc" counts as a given name through its first part.
+      if (const std::size_t hyphen = k.find('-'); hyphen != std::string::npos)
+        if (listsOf(std::string_view(k).substr(0, hyphen)) & kGiven) w.lists |= kGivenFirstPart;
+      w.looked |= kGivenFirstPart;
+    }
+    return (w.lists & wanted) != 0;
+  };
+  auto givenName = [&](const Word& w) { return in(w, kGiven | kGivenFirstPart); };
+  auto knownName = [&](const Word& w) { return in(w, kGiven | kGivenFirstPart | kSurname | kPlace); };
+  auto common = [&](const Word& w) { return in(w, kCommon); };
+
   // Known places and organisations may span words that are no names alone ("New York", "Wells Fargo"): mark
   // them first, each as one unit of words [i, unitEnd[i]), the longest known name from each word.
   enum class Known : uint8_t { none, place, organization };
@@ -279,56 +353,40 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
     bool capitals = true;
     for (std::size_t n = 0; n < longestPlace_ && i + n < words.size(); ++n) {
       const Word& word = words[i + n];
-      if (n > 0 && !(word.capitalised || particles.contains(word.key))) break;
+      if (n > 0 && !(word.capitalised || in(word, kParticle))) break;
       if (n > 0 && !joinsName(text, words[i + n - 1], word)) break;
       key += (n > 0 ? " " : "") + word.key;
       capitals = capitals && (word.allCapitals || !word.capitalised);
       if (!word.capitalised) continue;
-      if (places_.contains(key)) {
+      const uint16_t lists = listsOf(key);
+      if (lists & kPlace) {
         unitEnd[i] = i + n + 1;
         known[i] = Known::place;
       }
-      if (auto organization = organizations_.find(key); organization != organizations_.end() &&
-                                                         (!organization->second || capitals)) {
+      if ((lists & kOrganization) && (!(lists & kCapitalsOnly) || capitals)) {
         unitEnd[i] = i + n + 1;
         known[i] = Known::organization;
-      } else if (n == 0 && word.end != word.token.end && organizations_.contains(WordTokens::folded(text, word.token))) {
+      } else if (n == 0 && word.end != word.token.end &&
+                 (listsOf(WordTokens::folded(text, word.token)) & kOrganization)) {
         // A name that ends in a possessive of its own: "Sainsbury's".
         unitEnd[i] = i + 1;
         known[i] = Known::organization;
         words[i].end = words[i].token.end;
       }
+      if (!(lists & kNamePrefix)) break;
     }
   }
 
-  // "Jean-Luc" counts as a given name through its first part.
-  auto givenName = [&](const Word& w) {
-    if (givenNames_.contains(w.key)) return true;
-    const std::size_t hyphen = w.key.find('-');
-    return hyphen != std::string::npos && givenNames_.contains(w.key.substr(0, hyphen));
-  };
-  auto knownName = [&](const Word& w) {
-    return givenName(w) || surnames_.contains(w.key) || places_.contains(w.key);
-  };
-  // A common word, or an inflected form of one (the list keeps stems only): "Accounts", "Meetings".
-  auto common = [&](const Word& w) {
-    if (commonWords_.contains(w.key) || stop.contains(w.key)) return true;
-    const std::string& k = w.key;
-    auto stemListed = [&](std::size_t cut) { return k.size() > cut + 2 && commonWords_.contains(k.substr(0, k.size() - cut)); };
-    return (k.ends_with("s") && stemListed(1)) || (k.ends_with("es") && stemListed(2)) ||
-           (k.ends_with("ed") && (stemListed(2) || stemListed(1))) || (k.ends_with("ing") && stemListed(3)) ||
-           (k.ends_with("ly") && stemListed(2));
-  };
   // A capitalised organisation word among the next few words of a name, or the two before: "PKO Bank", "RBC
   // Royal Bank", "Bank PKO".
   auto organizationWordNear = [&](std::size_t i) {
     for (std::size_t k = i; k + 1 < words.size() && k < i + 3; ++k) {
       if (!words[k + 1].capitalised || !joinsName(text, words[k], words[k + 1])) break;
-      if (organizationWords_.contains(words[k + 1].key)) return true;
+      if (in(words[k + 1], kOrganizationWord)) return true;
     }
     for (std::size_t k = i; k > 0 && k + 2 > i; --k) {
       if (!words[k - 1].capitalised || !joinsName(text, words[k - 1], words[k])) break;
-      if (organizationWords_.contains(words[k - 1].key)) return true;
+      if (in(words[k - 1], kOrganizationWord)) return true;
     }
     return false;
   };
@@ -336,22 +394,22 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
     const Word& w = words[i];
     if (!w.capitalised) return false;
     if (unitEnd[i]) return true;
-    if (honorifics_.contains(w.key)) return false;
+    if (in(w, kHonorific)) return false;
     // "PDF", "SaaS", but not the name "Lan".
-    if (acronyms_.contains(w.key) && (w.allCapitals || (w.end - w.token.start > 1 && u_isupper(text.char32At(w.end - 1)))))
+    if (in(w, kAcronym) && (w.allCapitals || (w.end - w.token.start > 1 && u_isupper(text.char32At(w.end - 1)))))
       return false;
     if (w.allCapitals)
-      return organizationWords_.contains(w.key) || places_.contains(w.key) ||
+      return in(w, kOrganizationWord) || in(w, kPlace) ||
              (w.end - w.token.start <= 6 && organizationWordNear(i));
-    if (stop.contains(w.key)) {
+    if (in(w, kFunctionWord)) {
       // "Nguyễn Văn An": a given name that is also a function word counts right after a name on its line.
-      return givenNames_.contains(w.key) && i > 0 && words[i - 1].capitalised && !words[i - 1].allCapitals &&
-             (givenNames_.contains(words[i - 1].key) || surnames_.contains(words[i - 1].key)) &&
+      return in(w, kGiven) && i > 0 && words[i - 1].capitalised && !words[i - 1].allCapitals &&
+             (in(words[i - 1], kGiven) || in(words[i - 1], kSurname)) &&
              joinsName(text, words[i - 1], w) && !sentenceBreakIn(text, words[i - 1].token.end, w.token.start);
     }
-    if (nonNames_.contains(w.key)) {
+    if (in(w, kNonName)) {
       // "May Lin", "Mark Twain": a given name that is also a common word counts before a family name.
-      return givenNames_.contains(w.key) && i + 1 < words.size() && surnames_.contains(words[i + 1].key) &&
+      return in(w, kGiven) && i + 1 < words.size() && in(words[i + 1], kSurname) &&
              words[i + 1].capitalised && joinsName(text, w, words[i + 1]);
     }
     return true;
@@ -360,12 +418,12 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
     if (i == 0) return true;
     const Word& before = words[i - 1];
     if (!sentenceBreakIn(text, before.token.end, words[i].token.start)) return false;
-    return !(honorifics_.contains(before.key) && before.capitalised) && before.token.end - before.token.start > 1;
+    return !(in(before, kHonorific) && before.capitalised) && before.token.end - before.token.start > 1;
   };
   auto afterTitle = [&](std::size_t i) {
     if (i == 0) return false;
     const Word& before = words[i - 1];
-    if (!before.capitalised || !honorifics_.contains(before.key)) return false;
+    if (!before.capitalised || !in(before, kHonorific)) return false;
     const int32_t gap = words[i].token.start - before.token.end;
     if (gap < 1 || gap > 2) return false;
     for (int32_t k = before.token.end; k < words[i].token.start; ++k)
@@ -434,7 +492,7 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
   auto possessiveJoin = [&](std::size_t k) {
     const Word& left = words[k - 1];
     const Word& right = words[k];
-    if (!right.capitalised || !organizationWords_.contains(right.key)) return false;
+    if (!right.capitalised || !in(right, kOrganizationWord)) return false;
     const int32_t gap = right.token.start - left.token.end;
     if (left.end != left.token.end) return gap == 1 && text.charAt(left.token.end) == u' ';
     return gap == 2 && (text.charAt(left.token.end) == u'\'' || text.charAt(left.token.end) == u'\u2019') &&
@@ -443,7 +501,7 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
   // A capitalised organisation word among the next few joined capitalised words from `k`.
   auto organizationWordAhead = [&](std::size_t k) {
     for (std::size_t n = k; n < words.size() && n < k + 4 && words[n].capitalised; ++n) {
-      if (organizationWords_.contains(words[n].key)) return true;
+      if (in(words[n], kOrganizationWord)) return true;
       if (n + 1 < words.size() && !joinsName(text, words[n], words[n + 1])) break;
     }
     return false;
@@ -477,13 +535,13 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
         // "call sarah jones": a lower-case family name that is no common word goes with it.
         std::size_t last = i;
         if (i + 1 < words.size() && !words[i + 1].capitalised && !words[i + 1].key.empty() &&
-            surnames_.contains(words[i + 1].key) && !common(words[i + 1]) && joinsName(text, w, words[i + 1]))
+            in(words[i + 1], kSurname) && !common(words[i + 1]) && joinsName(text, w, words[i + 1]))
           last = i + 1;
         add(PIIKind::personName, i, w.token.start, words[last].end);
         i = last + 1;
         continue;
       }
-      if (w.allCapitals && w.end - w.token.start >= 3 && w.end - w.token.start <= 6 && !acronyms_.contains(w.key) &&
+      if (w.allCapitals && w.end - w.token.start >= 3 && w.end - w.token.start <= 6 && !in(w, kAcronym) &&
           !common(w)) {
         bool letters = true;
         for (int32_t k = w.token.start; k < w.end && letters; ++k) letters = u_isalpha(text.charAt(k));
@@ -501,7 +559,7 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
       const std::size_t end = unitEnd[j] ? unitEnd[j] : j + 1;
       units.emplace_back(j, end);
       for (std::size_t k = j; k < end; ++k)
-        sawOrganizationWord = sawOrganizationWord || (words[k].capitalised && organizationWords_.contains(words[k].key));
+        sawOrganizationWord = sawOrganizationWord || (words[k].capitalised && in(words[k], kOrganizationWord));
       if (words[end - 1].end == words[end - 1].token.end)
         if ((formEnd = legalFormAt(text, words[end - 1].token.end))) {
           // "Hargreaves & Sons Ltd": one form may follow another.
@@ -526,7 +584,7 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
       if ((words[end].key == "for" || words[end].key == "and") && !words[end].capitalised && end + 1 < words.size() &&
           joinsName(text, words[end], words[end + 1]) &&
           (nameLike(end + 1) || (sawOrganizationWord && words[end + 1].capitalised && !words[end + 1].allCapitals &&
-                                 !honorifics_.contains(words[end + 1].key))) &&
+                                 !in(words[end + 1], kHonorific))) &&
           ((sawOrganizationWord && (words[end].key == "for" || inComplement)) || organizationWordAhead(end + 1))) {
         inComplement = inComplement || sawOrganizationWord;
         j = end + 1;
@@ -537,7 +595,7 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
       // a known name ("Pieter van der Berg", "Maria de Sousa", but not "Will Brandt den Vertrag").
       std::size_t after = end;
       while (after < words.size() && after < end + 3 && !words[after].capitalised &&
-             particles.contains(words[after].key) && after + 1 < words.size() &&
+             in(words[after], kParticle) && after + 1 < words.size() &&
              joinsName(text, words[after], words[after + 1]))
         ++after;
       // Articles among the particles ("de", "den", "la") join only before a known name, after another particle
@@ -565,7 +623,7 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
     }
     bool hasOrganizationWord = false;
     for (std::size_t k = units.front().first; k < runEnd; ++k)
-      if (words[k].capitalised && organizationWords_.contains(words[k].key)) hasOrganizationWord = true;
+      if (words[k].capitalised && in(words[k], kOrganizationWord)) hasOrganizationWord = true;
     // A capitalised word that merely starts a sentence is judged by what follows. A known given name or place
     // stays unless it is also a common word standing alone ("Grace periods", "Nice work"); an unknown word
     // stays only before a family name ("Bartholomew Quinn") or a verb that tells of a person ("Femi asked"); a
@@ -579,14 +637,14 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
       // A given name that is also a common word counts before a family name: "Yaw Boateng", "Clément Roux".
       const bool knownLead = givenName(words[lead]) || unitEnd[lead] ||
                              (units.size() == 2 && commonGivenNames_.contains(words[lead].key) &&
-                              surnames_.contains(words[runLast].key));
+                              in(words[runLast], kSurname));
       const bool keep =
           (initial(lead) && units.size() > 1) || signature(lead, runLast) ||
           (known[lead] == Known::organization && words[lead].allCapitals) ||
           (knownLead ? !common(words[lead]) || units.size() > 1 || personVerbAfter(lead)
                      : !common(words[lead]) &&
                            ((units.size() > 1 &&
-                             (surnames_.contains(words[runLast].key) || surnames_.contains(words[lead].key))) ||
+                             (in(words[runLast], kSurname) || in(words[lead], kSurname))) ||
                             (runUncommon && known[lead] == Known::none && personVerbAfter(runLast))));
       if (!keep) units.erase(units.begin());
     }
@@ -605,7 +663,7 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
       const std::size_t first = segment.front().first, last = segment.back().second - 1;
       // A place name right after a capitalised common word is part of a title ("Project Phoenix").
       const bool inTitle = first > 0 && words[first - 1].capitalised && !nameLike(first - 1) &&
-                           !stop.contains(words[first - 1].key) && !honorifics_.contains(words[first - 1].key) &&
+                           !in(words[first - 1], kFunctionWord) && !in(words[first - 1], kHonorific) &&
                            joinsName(text, words[first - 1], words[first]);
       bool allUncommon = true;
       for (std::size_t k = first; k <= last; ++k)
@@ -614,7 +672,7 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
       // A capitalised function word inside a sentence right before the run makes it part of a longer name
       // this language cannot judge ("hat Will Brandt" read as English); another language's pass may.
       const bool afterCapitalisedFunctionWord = first > 0 && words[first - 1].capitalised &&
-                                                stop.contains(words[first - 1].key) && !startsSentence(first - 1) &&
+                                                in(words[first - 1], kFunctionWord) && !startsSentence(first - 1) &&
                                                 joinsName(text, words[first - 1], words[first]);
       std::optional<PIIKind> kind;
       bool onlyCommonBeforeUnit = unitHeads.contains(words[last].key) && !allUncommon;
@@ -623,7 +681,7 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
       if (hasOrganizationWord && last > first && onlyCommonBeforeUnit) continue;
       // A title before one word that is a common word and no family name, or a place, makes a character or a
       // body, not a person: "Captain Hook", "Captain America", "General Assembly" (but "Dr Brown").
-      const bool titledThing = first == last && afterTitle(first) && !surnames_.contains(words[first].key) &&
+      const bool titledThing = first == last && afterTitle(first) && !in(words[first], kSurname) &&
                                (common(words[first]) || unitEnd[first]);
       if (hasOrganizationWord && last > first) kind = PIIKind::organization;
       else if (titledThing) kind = std::nullopt;
@@ -637,11 +695,11 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
       else if (oneKnownUnit && givenName(words[first]) && personVerbAfter(last)) kind = PIIKind::personName;
       else if (oneKnownUnit) kind = inTitle ? std::nullopt : std::optional(PIIKind::placeName);
       else if (last > first && placeHeads.contains(words[last].key)) kind = PIIKind::placeName;
-      else if (afterTitle(first) || givenName(words[first]) || surnames_.contains(words[last].key) ||
+      else if (afterTitle(first) || givenName(words[first]) || in(words[last], kSurname) ||
                (last > first && initial(first) && !common(words[last])))
         kind = PIIKind::personName;
       else if (allUncommon && (last > first || !unitEnd[first]) &&
-               ((last > first && (surnames_.contains(words[first].key) || personLeadBefore(first))) ||
+               ((last > first && (in(words[first], kSurname) || personLeadBefore(first))) ||
                 (personLeadBefore(first) && oneWordPersonLeads.contains(words[first - 1].key)) ||
                 personVerbAfter(last)))
         kind = PIIKind::personName;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -45,6 +47,9 @@ class NameFinder final : public EntityFinder {
   using WordSet = std::unordered_set<std::string>;
   const WordSet& functionWords(std::string_view language) const;
 
+  // The lists of the lexicon that hold a folded word or name (bits of NameFinder.cpp's list enumeration).
+  uint16_t listsOf(std::string_view key) const;
+
   // Where the legal form of a company's name ends that follows the name's last word, which ends at `at` in
   // `text` (" S.p.A.", " et Fils", ", Inc."); 0 when none follows.
   int32_t legalFormAt(const icu::UnicodeString& text, int32_t at) const;
@@ -61,7 +66,14 @@ class NameFinder final : public EntityFinder {
   WordSet commonGivenNames_;  // packaged given names that are also common words ("yaw", "clement")
   std::unordered_map<std::string, bool> organizations_;  // folded name -> written in capitals only ("NHS")
   std::size_t longestPlace_ = 1;  // words in the longest place or organisation name
+  WordSet namePrefixes_;          // the first words of the places and organisations of several words
   std::map<std::string, WordSet, std::less<>> functionWords_;
+  // Every folded word and name of the lists above with the lists that hold it, for one look-up per word.
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+  };
+  std::unordered_map<std::string, uint16_t, Hash, std::equal_to<>> lexicon_;
 };
 
 }  // namespace sundrelane
