@@ -358,7 +358,8 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
       key += (n > 0 ? " " : "") + word.key;
       capitals = capitals && (word.allCapitals || !word.capitalised);
       if (!word.capitalised) continue;
-      const uint16_t lists = listsOf(key);
+      // A one-word key is the word's own, whose lists the word keeps for the rules below.
+      const uint16_t lists = n == 0 ? (in(word, kPlace), word.lists) : listsOf(key);
       if (lists & kPlace) {
         unitEnd[i] = i + n + 1;
         known[i] = Known::place;
