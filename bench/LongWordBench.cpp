@@ -20,23 +20,24 @@ std::string longWord(std::size_t bytes) {
   return word;
 }
 
-// A message and a to-do that share one long word.
+// A message and a to-do that share one long word, the to-do's a letter longer: the message's word starts
+// the to-do's, so every prefix of the to-do's word is a candidate.
 void BM_TodoToMoveSharingALongWord(benchmark::State& state) {
   const std::string word = longWord(static_cast<std::size_t>(state.range(0)));
-  const std::vector<TodoItem> todos{TodoItem::make(word + " report", std::nullopt, std::nullopt, std::nullopt, Date{})};
+  const std::vector<TodoItem> todos{TodoItem::make(word + "z report", std::nullopt, std::nullopt, std::nullopt, Date{})};
   const std::string message = "put " + word + " on the calendar";
   for (auto _ : state) benchmark::DoNotOptimize(CalendarActions::todoToMove(message, todos));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
 }
 BENCHMARK(BM_TodoToMoveSharingALongWord)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
-// A title of one long word of a single letter against a query word of a thousand of that letter and one
+// A title of one long word of a single letter against a query word a tenth as long of that letter and one
 // other, which the title almost holds at every place.
 void BM_RankALongTitleAgainstALongWord(benchmark::State& state) {
   const auto bytes = static_cast<std::size_t>(state.range(0));
   const SearchText title(std::string(bytes, 'a'));
   const SearchText details("notes");
-  const std::vector<std::string> query{std::string(1000, 'a') + "b"};
+  const std::vector<std::string> query{std::string(bytes / 10, 'a') + "b"};
   for (auto _ : state) benchmark::DoNotOptimize(PaletteRanking::rank(query, title, details));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
 }

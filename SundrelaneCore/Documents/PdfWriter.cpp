@@ -70,7 +70,7 @@ guint16 channel(double whiteLevel) {
 // Pango breaks a stretch of text that offers no break within a line (an address, a hash, base64) by looking
 // through all that is left of the stretch again for every line it makes, which costs time with the square of
 // the stretch's length; in pieces, the cost grows in step with the text.
-constexpr std::size_t kPieceBytes = 1024;
+constexpr std::size_t kPieceBytes = 384;
 
 // The end of the piece of `text` that starts at `from` and is at most `bytes` long, at the start of a scalar.
 std::size_t pieceEnd(std::string_view text, std::size_t from, std::size_t bytes) {
