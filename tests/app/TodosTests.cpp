@@ -466,6 +466,27 @@ TEST_F(TodosTest, ATodoStaysWhenItsEventIsNotSavedOrItIsGone) {
   EXPECT_EQ(model->infoNotice(), std::string(CalendarTexts::todoGone));
 }
 
+// A to-do pasted with a long run of spaces after a word that starts a date, and a message sharing a long word
+// with a to-do: the offer and the move work on them like on any other.
+TEST_F(TodosTest, LongTodosAndMessagesAreMovedLikeShortOnes) {
+  const std::string spaces(200'000, ' ');
+  const TodoItem pasted = todo("Call Dana day" + spaces + "after tomorrow");
+  const std::string longWord(100'000, 'x');
+  const TodoItem shared = todo("Check " + longWord);
+  model->setTodos({pasted, shared});
+  selectChat({user("Hello")});
+
+  model->send("Move " + longWord + " to my calendar");
+  ASSERT_TRUE(model->calendarMoveSuggestion());
+  EXPECT_EQ(model->calendarMoveSuggestion()->id, shared.id);
+
+  model->moveTodoToCalendar(pasted.id);
+  ASSERT_TRUE(model->eventDraft());
+  EXPECT_EQ(model->eventDraft()->title, "Call Dana");
+  EXPECT_TRUE(model->eventDraft()->allDay);
+  EXPECT_EQ(model->eventDraftTodo(), pasted.id);
+}
+
 // ---- Writing the list ----
 
 TEST_F(TodosTest, QuickEditsOfTheListEndWithTheNewestOnDisk) {
