@@ -58,7 +58,8 @@ bool AppModel::send(const std::string& text) {
       return waitThenSend(std::move(out), kind);
     // A status that says the server is not running is out of date once a message goes to it; and until the
     // server has said where the model runs, it is asked again.
-    if (!ollamaRunning_ || (!runsHere(model) && !remoteModels_.contains(model))) return waitThenSend(std::move(out), kind);
+    if (!ollamaRunning_ || (!model.empty() && !runsHere(model) && !remoteModels_.contains(model)))
+      return waitThenSend(std::move(out), kind);
     return handOff(std::move(out), makeProvider(kind, std::nullopt, model), model);
   }
   if (const auto known = apiKeys_.find(kind); known != apiKeys_.end())
