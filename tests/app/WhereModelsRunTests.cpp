@@ -15,6 +15,7 @@
 #include "AppModel/AgentRun.hpp"
 #include "AppModel/AgentToolbox.hpp"
 #include "ChatModelFixture.hpp"
+#include "LoopbackModelServer.hpp"
 #include "Library/KnowledgeBase.hpp"
 #include "Library/Workspace.hpp"
 #include "Models/OllamaProvider.hpp"
@@ -30,17 +31,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kEmail = "ana.lima@example.org";
-constexpr const char* kHere = "qwen3:8b";
-constexpr const char* kElsewhere = "big:cloud";
-
-// What the loopback server says of big:cloud, the model it forwards to another host.
-enum class Telling {
-  details,        // its details name the host
-  failedDetails,  // its details answer 500; its entry of the model list names the host
-  neverAsked,     // nothing was asked before the work (the server was down at launch)
-  down,           // the server does not answer where models run; the requests still reach it
-};
+using Telling = LoopbackModelServer::Telling;
 
 const char* nameOf(Telling telling) {
   switch (telling) {
@@ -52,38 +43,6 @@ const char* nameOf(Telling telling) {
   return "";
 }
 
-// A local model server on the loopback address: qwen3:8b runs here, big:cloud is forwarded elsewhere.
-class LocalServer {
- public:
-  explicit LocalServer(Telling telling) {
-    http.route("GET", "/api/tags",
-               Response::text(R"({"models":[{"name":"qwen3:8b","model":"qwen3:8b","size":5225388164},)"
-                              R"({"name":"big:cloud","model":"big:cloud","size":384,"remote_model":"big",)"
-                              R"("remote_host":"https://models.example"}]})",
-                              "application/json"));
-    http.route("POST", "/api/show", [telling](const Request& request) {
-      const bool elsewhere = request.body.find(kElsewhere) != std::string::npos;
-      if (elsewhere && telling == Telling::failedDetails) return Response::text("{}", "application/json", 500);
-      if (elsewhere)
-        return Response::text(R"({"capabilities":["completion"],"remote_host":"https://models.example"})",
-                              "application/json");
-      return Response::text(R"({"capabilities":["completion"],"details":{"format":"gguf"}})", "application/json");
-    });
-    http.route("POST", "/api/chat",
-               Response::chunked({{R"({"message":{"role":"assistant","content":"{}"},"done":true})" "\n"}}));
-  }
-
-  // The bodies of the model requests that reached the server, in order.
-  std::vector<std::string> chatBodies() const {
-    std::vector<std::string> bodies;
-    for (const Request& request : http.requests())
-      if (request.path() == "/api/chat") bodies.push_back(request.body);
-    return bodies;
-  }
-
-  TestHttpServer http;
-};
-
 class WhereModelsRunTest : public ChatModelTest {
  protected:
   Conversation chat;
@@ -91,12 +50,9 @@ class WhereModelsRunTest : public ChatModelTest {
   // A model that asks `server` where its models run (or a server that is not there, for `down`) and sends
   // its requests to `server`, with the Library section "Cooking" and a chat that holds an e-mail address.
   // `work` is the model the work sends to; the other model choice is the one that runs here.
-  void arrange(const LocalServer& server, Telling telling, bool libraryWork) {
+  void arrange(const LoopbackModelServer& server, Telling telling, bool libraryWork) {
     const std::string url = server.http.baseURL();
-    providerFactory = [url](ProviderKind, const std::optional<std::string>&) -> std::unique_ptr<LLMProvider> {
-      return std::make_unique<OllamaProvider>(url, OllamaProvider::defaultMaxContext, std::chrono::seconds(10),
-                                              nullptr);
-    };
+    providerFactory = server.factory();
     model = makeModel(telling == Telling::down ? std::string("http://127.0.0.1:9") : url);
     if (telling == Telling::details || telling == Telling::failedDetails) {
       QCoro::waitFor(model->refreshOllama());
@@ -214,7 +170,7 @@ TEST_F(WhereModelsRunTest, EveryPathSendsAModelThatMayRunElsewhereOnlyMaskedRevi
     for (const Path& path : paths()) {
       for (const bool killSwitch : {true, false}) {
         SCOPED_TRACE(std::string(path.name) + ", " + nameOf(telling) + (killSwitch ? ", kill switch on" : ""));
-        LocalServer server(telling);
+        LoopbackModelServer server(telling);
         arrange(server, telling, path.libraryWork);
         // The VPN's state is unknown, so with the kill switch on nothing may leave for the internet.
         model->preferences().setVpnKillSwitch(killSwitch);
@@ -240,7 +196,7 @@ TEST_F(WhereModelsRunTest, EveryPathSendsAModelThatMayRunElsewhereOnlyMaskedRevi
 // The same server and chat with a model it says runs here: the text goes as written, kill switch or not,
 // so the checks above see what they would see of a leak.
 TEST_F(WhereModelsRunTest, AModelTheServerSaysRunsHereGetsTheTextAsWritten) {
-  LocalServer server(Telling::details);
+  LoopbackModelServer server(Telling::details);
   arrange(server, Telling::details, true);
   model->preferences().setVpnKillSwitch(true);
   model->extractTodos();
