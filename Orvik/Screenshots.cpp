@@ -214,7 +214,7 @@ bool showChatPieces(orvik::AppModel& model, QQuickWindow& window, const QString&
         sundrelane::Uuid::random(), "Email ana@example.org about the Lyon trip with Ana Lima; the key is " + secret + ".",
         {PIIFinding{PIIKind::email, "ana@example.org", {}}, PIIFinding{PIIKind::placeName, "Lyon", {}},
          PIIFinding{PIIKind::personName, "Ana Lima", {}}, PIIFinding{PIIKind::secret, secret, {}}},
-        std::nullopt, open->id, sundrelane::ProviderKind::openrouter, open->messages});
+        std::nullopt, open->id, sundrelane::ProviderKind::openrouter, open->messages, {}, {}});
     const bool ready = QTest::qWaitFor([&] {
       QQuickItem* preview = findItem(window.contentItem(), QLatin1String("reviewPreview"));
       return preview != nullptr && preview->property("text").toString().contains(QLatin1String("[EMAIL_1]"));

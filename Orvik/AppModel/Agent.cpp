@@ -75,15 +75,14 @@ void AppModel::startAgentPlanning() {
 QCoro::Task<> AppModel::checkThenPlan(std::shared_ptr<AgentRun> run) {
   QPointer<AppModel> self(this);
   const ProviderKind kind = providerKind_;
-  QCoro::Task<std::shared_ptr<LLMProvider>> making = provider(kind);
-  std::shared_ptr<LLMProvider> made = co_await making;
+  QCoro::Task<ModelProvider> making = modelProvider(kind);
+  auto [made, model] = co_await making;
   run->starting = false;
   // Closed, stopped or replaced while the key was read: nothing starts.
   if (!self || agentRun_ != run || run->phase() != AgentPhase::enterGoal) co_return;
   const std::optional<Conversation> chat = selectedConversation();
   const std::string goal = Text::trimWhitespaceAndNewlines(run->goal());
   if (!chat || goal.empty()) co_return;
-  const std::string model = currentModel();
   if (!made || model.empty()) {
     run->setError(std::string(AgentTexts::chooseModelFirst));
     co_return;

@@ -12,7 +12,6 @@
 #include "Agent/AgentError.hpp"
 #include "AppModel/AppModel.hpp"
 #include "Guard/PIIDetector.hpp"
-#include "Models/ModelChoice.hpp"
 #include "Platform/Text.hpp"
 #include "Retrieval/GatePrivacy.hpp"
 #include "Retrieval/KBUpdateEngine.hpp"
@@ -215,10 +214,8 @@ QCoro::Task<AgentObservation> AgentToolbox::addTodo(AgentArgs args) {
   AppModel& app = model();
   const std::shared_ptr<TodoStore> store = app.todoStore();
   if (!store) throw AgentToolError::failed("The to-do list can't be saved right now, so nothing was added.");
-  const auto chat = app.findConversation(conversationID_);
-  const std::optional<std::string> source =
-      chat == app.conversations().end() ? std::nullopt : std::optional<std::string>(chat->title);
-  const TodoItem item = TodoItem::make(text, source, conversationID_, std::nullopt, currentDate());
+  // The chat is named when the list is shown, never kept with the to-do (AppModel::todoOrigin).
+  const TodoItem item = TodoItem::make(text, std::nullopt, conversationID_, std::nullopt, currentDate());
   auto todos = app.todos();
   todos.insert(todos.begin(), item);
   app.setTodos(std::move(todos));
@@ -265,9 +262,10 @@ QCoro::Task<AgentObservation> AgentToolbox::proposeWikiChange(AgentArgs args, st
   if (!kb) throw AgentToolError::notFound("a wiki called " + inCurlyQuotes(*wiki));
 
   QPointer<AppModel> self(&app);
-  std::shared_ptr<LLMProvider> provider = co_await app.provider(app.kbProviderKind());
+  // The Library's provider, judged by the Library's model: the chat model may run here while this one
+  // does not.
+  auto [provider, kbModel] = co_await app.libraryProvider();
   if (!self) throw AgentToolError::failed("Orvik closed before this tool could finish.");
-  const std::string kbModel = ModelChoice::currentModel(self->kbProviderKind(), self->kbModelNames(), self->ollamaModels());
   if (!provider || kbModel.empty()) throw AgentToolError::badArguments("no model is set up for wiki changes.");
 
   // The chat's Private mark goes with the proposal, so a Private chat's instruction stays on this machine.

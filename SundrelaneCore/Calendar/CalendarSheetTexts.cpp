@@ -56,7 +56,6 @@ constexpr Word kWords[] = {
                "from anywhere with Alt+Ctrl+T."},
     {"markDone", "Mark as done"},
     {"markNotDone", "Mark as not done"},
-    {"fromSource", "From “%1”"},
     {"goBackHelp", "Go back to that conversation"},
     {"actionsHelp", "Move to the calendar, give to someone, or delete"},
     {"moveToCalendar", "Move to my calendar…"},

@@ -42,6 +42,7 @@ class AgentRunTest : public ChatModelTest {
     scripted = std::make_shared<ScriptedProvider>(local, std::move(replies));
     providerFactory = forwardingFactory(scripted);
     model->setModelNames({{"ollama", "m1"}, {"anthropic", "c1"}});
+    model->setLocalModels({"m1"});  // the local server said so
   }
 
   AgentRun& run() { return *model->agentRun(); }

@@ -59,6 +59,7 @@ class AgentToolboxTest : public ChatModelTest {
     providerFactory = forwardingFactory(scripted);
     model->setModelNames({{"ollama", "m1"}, {"anthropic", "c1"}});
     model->setKbModelNames({{"ollama", "m1"}, {"anthropic", "c1"}});
+    model->setLocalModels({"m1"});  // the local server said so
   }
 
   Conversation addChat(std::string title, std::vector<ChatMessage> messages,
@@ -182,8 +183,9 @@ TEST_F(AgentToolboxTest, AddsATodoFirstWithTheChatAsItsSource) {
   ASSERT_EQ(model->todos().size(), 2u);
   const TodoItem& added = model->todos().front();
   EXPECT_EQ(added.text, std::string(300, 'b'));
-  EXPECT_EQ(added.source, "Garden chat");
+  EXPECT_EQ(added.source, std::nullopt);
   EXPECT_EQ(added.conversationID, chat.id);
+  EXPECT_EQ(model->todoOrigin(added).line, "From “Garden chat”");
   EXPECT_FALSE(added.done);
   EXPECT_EQ(added.assignee, std::nullopt);
   const auto stored = store->load();

@@ -98,6 +98,7 @@ class LibraryTest : public ChatModelTest {
     auto m = makeModel(std::move(services));
     m->homeFolder = dir / "home";
     m->setKbModelNames({{"ollama", "m1"}});
+    m->setLocalModels({"m1"});  // the local server said so
     return m;
   }
 

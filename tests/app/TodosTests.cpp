@@ -82,6 +82,7 @@ class TodosTest : public ChatModelTest {
     };
     model = makeModel();
     model->setKbModelNames({{"ollama", "m1"}, {"anthropic", "claude"}});
+    model->setLocalModels({"m1"});  // the local server said so
   }
 
   void answer(std::string reply, bool local = true) { answering = std::make_shared<AnsweringModel>(std::move(reply), local); }
@@ -333,7 +334,8 @@ TEST_F(TodosTest, AcceptedTodosGoAboveTheListInReviewOrder) {
   EXPECT_FALSE(model->todoReview());
   EXPECT_EQ(textsOf(model->todos()), (std::vector<std::string>{"A", "B", "C", "X", "Y"}));
   for (std::size_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(model->todos()[i].source, "Planning");
+    // The chat is kept by its id only: its title is looked up when the list is shown.
+    EXPECT_EQ(model->todos()[i].source, std::nullopt);
     EXPECT_EQ(model->todos()[i].conversationID, source);
     EXPECT_FALSE(model->todos()[i].done);
   }
