@@ -313,9 +313,8 @@ Rectangle {
                 Layout.topMargin: 34
                 text: cal.selectedTitle
                 textFormat: Text.PlainText
-                elide: Text.ElideRight
-                fontSizeMode: Text.HorizontalFit
-                minimumPixelSize: Theme.caption
+                // A long day's name takes a second line rather than losing its ends.
+                wrapMode: Text.Wrap
                 font.family: Theme.uiFont
                 font.pixelSize: Theme.headline
                 font.weight: Font.DemiBold

@@ -209,6 +209,7 @@ FocusScope {
                 delegate: Rectangle {
                     id: cell
                     required property var model
+                    objectName: picker.objectName + "Cell" + (model.month === grid.month ? model.day : "")
                     readonly property bool current: model.year === month.cursor.getFullYear()
                                                     && model.month === month.cursor.getMonth()
                                                     && model.day === month.cursor.getDate()
