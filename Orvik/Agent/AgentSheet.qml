@@ -48,7 +48,6 @@ SheetPopup {
     onReturnPressed: pressDefault()
     padding: 22
     preferredWidth: run ? 620 : noRun.implicitWidth + 2 * padding + 36
-    spacing: 12
 
     component Callout: Text {
         Layout.fillWidth: true

@@ -232,7 +232,11 @@ FocusScope {
                         color: cell.chosen ? Theme.accentText : Theme.text
                         opacity: !cell.open ? 0.3 : (cell.model.month === grid.month ? 1 : 0.5)
                     }
-                    TapHandler { onTapped: month.pick(cell.day) }
+                    // Takes the click whole, so nothing under the month sees it.
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: month.pick(cell.day)
+                    }
                 }
             }
         }

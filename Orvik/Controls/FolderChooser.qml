@@ -17,12 +17,12 @@ SheetPopup {
 
     shown: asked
     preferredWidth: 520
-    onAboutToShow: place.folder = request.startFolder
+    onAboutToShow: folderPlace.folder = request.startFolder
     onOpened: browser.focusList()
     onCancelled: answered("")
-    onReturnPressed: answered(place.folder)
+    onReturnPressed: answered(folderPlace.folder)
 
-    ChooserFolder { id: place }
+    ChooserFolder { id: folderPlace }
 
     Text {
         objectName: "folderChooserTitle"
@@ -40,7 +40,7 @@ SheetPopup {
     FolderBrowser {
         id: browser
         Layout.fillWidth: true
-        place: place
+        place: folderPlace
     }
     RowLayout {
         Layout.fillWidth: true
@@ -49,7 +49,7 @@ SheetPopup {
         Text {
             objectName: "folderChooserChosen"
             Layout.fillWidth: true
-            text: place.name
+            text: folderPlace.name
             textFormat: Text.PlainText
             elide: Text.ElideMiddle
             font.family: Theme.uiFont
@@ -68,7 +68,7 @@ SheetPopup {
             text: dialog.asked ? dialog.request.confirmTitle : ""
             prominent: true
             minimumWidth: 80
-            onClicked: dialog.answered(place.folder)
+            onClicked: dialog.answered(folderPlace.folder)
         }
     }
 }

@@ -22,7 +22,7 @@ SheetPopup {
     preferredWidth: 520
     onAboutToShow: {
         replacing = ""
-        place.folder = request.startFolder
+        folderPlace.folder = request.startFolder
         nameField.text = request.suggestedName
     }
     onOpened: {
@@ -37,9 +37,9 @@ SheetPopup {
     // Return saves, and never replaces: while the question stands only its Replace button does.
     function save() {
         if (replacing.toString() !== "") return
-        const file = place.savedFile(nameField.text, request.extension)
+        const file = folderPlace.savedFile(nameField.text, request.extension)
         if (file.toString() === "") return
-        if (place.exists(file)) {
+        if (folderPlace.exists(file)) {
             replacing = file
             keepButton.forceActiveFocus()
             return
@@ -52,7 +52,7 @@ SheetPopup {
     }
 
     ChooserFolder {
-        id: place
+        id: folderPlace
         onFolderChanged: dialog.replacing = ""
     }
 
@@ -110,7 +110,7 @@ SheetPopup {
     }
     FolderBrowser {
         Layout.fillWidth: true
-        place: place
+        place: folderPlace
         showFiles: true
         extension: dialog.asked ? dialog.request.extension : ""
         onFilePicked: (name) => {
@@ -137,7 +137,7 @@ SheetPopup {
             Text {
                 objectName: "saveDialogReplaceQuestion"
                 Layout.fillWidth: true
-                text: dialog.replacing.toString() !== "" ? place.replaceQuestion(dialog.replacing) : ""
+                text: dialog.replacing.toString() !== "" ? folderPlace.replaceQuestion(dialog.replacing) : ""
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.family: Theme.uiFont

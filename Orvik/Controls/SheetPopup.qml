@@ -15,7 +15,6 @@ Popup {
     property real preferredWidth: 420
     property bool escapeCloses: true
     default property alias rows: body.data
-    property alias spacing: body.spacing
     // The room kept free between the sheet and the window's edges.
     readonly property real margin: 12
     signal cancelled()

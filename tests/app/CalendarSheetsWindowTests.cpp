@@ -313,7 +313,9 @@ TEST_F(CalendarSheetsWindowTest, TheDateReviewLeavesWhatTheCalendarHoldsUnticked
     QQuickItem* note = part(("dateAlready" + index).c_str());
     ASSERT_NE(note, nullptr);
     EXPECT_EQ(note->isVisible(), proposals[i].already) << i;
-    if (proposals[i].already) EXPECT_EQ(note->property("text").toString(), "Already in your calendar");
+    if (proposals[i].already) {
+      EXPECT_EQ(note->property("text").toString(), "Already in your calendar");
+    }
   }
   EXPECT_EQ(part("dateReviewAdd")->property("text").toString(), "Add 2 to my calendar");
   key(Qt::Key_Return);
@@ -358,7 +360,8 @@ TEST_F(CalendarSheetsWindowTest, TheEventSheetHoldsItsLongestDatesInsideTheWindo
     EXPECT_LE(label->implicitWidth(), label->width() + 0.5);
     const TabRound round = tabRound(sheet);
     EXPECT_TRUE(round.outOfSight.isEmpty()) << round.outOfSight.join(", ").toStdString();
-    EXPECT_TRUE(round.unreached.isEmpty()) << round.unreached.join(", ").toStdString();
+    EXPECT_TRUE(round.unreached.isEmpty()) << round.unreached.join(", ").toStdString() << " of "
+                                           << round.reached.join(", ").toStdString();
     key(Qt::Key_Escape);
     ASSERT_TRUE(waitFor([&] { return !model->eventDraft().has_value(); }));
   }

@@ -239,8 +239,13 @@ TEST_F(CalendarViewsWindowTest, TheFullPageTakesTheWindowAndItsEntriesReadWhole)
     EXPECT_NEAR(page->width(), size.width(), 1);
     const QList<QQuickItem*> lines = itemsWith(page, "objectName", "calendarPageLine");
     ASSERT_EQ(lines.size(), 1);
+    // The time and the title where the day has room for both, else the title alone, never cut.
     auto* text = lines[0]->property("contentItem").value<QQuickItem*>();
     EXPECT_FALSE(text->property("truncated").toBool()) << text->property("text").toString().toStdString();
+    EXPECT_TRUE(text->property("text").toString().endsWith("Annual review"));
+    if (size.width() == 1100) {
+      EXPECT_EQ(text->property("text").toString(), lines[0]->property("text").toString());
+    }
     QQuickItem* title = part(page, "calendarDayTitle");
     EXPECT_FALSE(title->property("truncated").toBool());
     EXPECT_TRUE(inSight(title));

@@ -59,6 +59,8 @@ class DocumentSheetsWindowTest : public MainWindowTest {
     return chat;
   }
   QObject* part(const char* name) { return findIn(window, QString::fromUtf8(name)); }
+  // A part of the save dialog: the window holds the folder chooser's browser too.
+  QObject* savePart(const char* name) { return findIn(find("createFileSavePanel"), QString::fromUtf8(name)); }
   bool shows(const char* name) {
     auto* shown = qobject_cast<QQuickItem*>(part(name));
     return shown && shown->isVisible();
@@ -138,14 +140,14 @@ TEST_F(DocumentSheetsWindowTest, TheSaveDialogSavesUnderANewNameAndAsksBeforeRep
   saveAs("Memo");
   EXPECT_EQ(part("saveDialogTitle")->property("text").toString().toStdString(),
             DocumentSheetTexts::savePanelMessage(DocumentFormat::markdown));
-  EXPECT_EQ(part("chooserPath")->property("text").toString().toStdString(), documents.string());
+  EXPECT_EQ(savePart("chooserPath")->property("text").toString().toStdString(), documents.string());
   auto* name = qobject_cast<QQuickItem*>(part("saveDialogName"));
   EXPECT_EQ(name->property("text").toString(), "Memo.md");
   EXPECT_TRUE(name->hasActiveFocus());
   EXPECT_EQ(name->property("selectedText").toString(), "Memo");
   // Into a folder, then a new name typed without its extension.
-  click("chooserEntry_Letters");
-  ASSERT_TRUE(waitFor([&] { return part("chooserPath")->property("text").toString().endsWith("Letters"); }));
+  QTest::mouseClick(window, Qt::LeftButton, {}, centre(qobject_cast<QQuickItem*>(savePart("chooserEntry_Letters"))));
+  ASSERT_TRUE(waitFor([&] { return savePart("chooserPath")->property("text").toString().endsWith("Letters"); }));
   name->forceActiveFocus();
   key(Qt::Key_A, Qt::ControlModifier);
   for (const char c : std::string("To Ana")) QTest::keyClick(window, c);

@@ -176,7 +176,7 @@ bool MainWindowTest::inSight(QQuickItem* item) const {
 
 void MainWindowTest::resizeTo(int width, int height) {
   window->resize(width, height);
-  QTest::qWaitFor([&] { return window->width() == width && window->height() == height; }, 3000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window->width() == width && window->height() == height; }, 3000));
   settle();
 }
 
@@ -204,18 +204,19 @@ MainWindowTest::TabRound MainWindowTest::tabRound(QObject* popup) {
     settle();
     QQuickItem* focus = window->activeFocusItem();
     // A control's inner field (a spin box's text) stands for the control.
-    for (QQuickItem* outer = focus; outer; outer = outer->parentItem())
-      if (stops.contains(outer)) {
-        focus = outer;
-        break;
-      }
+    for (QQuickItem* outer = focus ? focus->parentItem() : nullptr; outer && outer != frame; outer = outer->parentItem())
+      if (stops.contains(outer) && outer->inherits("QQuickControl")) focus = outer;
     if (focus == nullptr || reached.contains(focus)) break;
     reached.append(focus);
     round.reached.append(nameOf(focus));
     if (!inSight(focus)) round.outOfSight.append(nameOf(focus));
   }
-  for (QQuickItem* stop : stops)
-    if (!reached.contains(stop)) round.unreached.append(nameOf(stop));
+  for (QQuickItem* stop : stops) {
+    // An inner field counts with its control.
+    bool within = false;
+    for (QQuickItem* control : reached) within = within || control->isAncestorOf(stop);
+    if (!reached.contains(stop) && !within) round.unreached.append(nameOf(stop));
+  }
   return round;
 }
 

@@ -16,6 +16,7 @@ namespace notes_window_tests {
 using namespace sundrelane;
 using namespace orvik;
 using namespace orvik::test;
+namespace fs = std::filesystem;
 
 class NotesWindowTest : public MainWindowTest {
  protected:
@@ -204,22 +205,24 @@ TEST_F(NotesWindowTest, TheFolderChooserStartsInDocumentsAndTakesTheFolderItIsIn
   click("newNoteButton");
   QObject* chooser = find("folderPanel");
   ASSERT_TRUE(waitFor([&] { return chooser->property("opened").toBool(); }));
+  // The window holds the save dialog's browser too: this chooser's parts are looked up inside it.
+  const auto part = [&](const char* name) { return qobject_cast<QQuickItem*>(findIn(chooser, QString::fromUtf8(name))); };
   settle();
-  EXPECT_EQ(item("folderChooserTitle")->property("text").toString().toStdString(), NotesTexts::folderPanelMessage);
-  EXPECT_EQ(item("folderChooserAccept")->property("text").toString().toStdString(), NotesTexts::folderPanelButton);
-  EXPECT_EQ(item("chooserPath")->property("text").toString().toStdString(), documents.string());
-  EXPECT_EQ(item("folderChooserChosen")->property("text").toString(), "Docs");
-  ASSERT_TRUE(item("chooserList")->hasActiveFocus());
-  ASSERT_TRUE(waitFor([&] { return item("chooserList")->property("count").toInt() == 1; }));
+  EXPECT_EQ(part("folderChooserTitle")->property("text").toString().toStdString(), NotesTexts::folderPanelMessage);
+  EXPECT_EQ(part("folderChooserAccept")->property("text").toString().toStdString(), NotesTexts::folderPanelButton);
+  EXPECT_EQ(part("chooserPath")->property("text").toString().toStdString(), documents.string());
+  EXPECT_EQ(part("folderChooserChosen")->property("text").toString(), "Docs");
+  ASSERT_TRUE(part("chooserList")->hasActiveFocus());
+  ASSERT_TRUE(waitFor([&] { return part("chooserList")->property("count").toInt() == 1; }));
   key(Qt::Key_Return);
-  ASSERT_TRUE(waitFor([&] { return item("folderChooserChosen")->property("text").toString() == "Notes"; }));
+  ASSERT_TRUE(waitFor([&] { return part("folderChooserChosen")->property("text").toString() == "Notes"; }));
 
-  item("chooserNewFolderName")->forceActiveFocus();
+  part("chooserNewFolderName")->forceActiveFocus();
   type(QStringLiteral("Journal"));
   key(Qt::Key_Return);
-  ASSERT_TRUE(waitFor([&] { return item("folderChooserChosen")->property("text").toString() == "Journal"; }));
+  ASSERT_TRUE(waitFor([&] { return part("folderChooserChosen")->property("text").toString() == "Journal"; }));
   EXPECT_TRUE(fs::is_directory(documents / "Notes" / "Journal"));
-  click("folderChooserAccept");
+  QTest::mouseClick(window, Qt::LeftButton, {}, centre(part("folderChooserAccept")));
   ASSERT_TRUE(waitFor([&] { return model->notes().size() == 1; }));
   EXPECT_EQ(model->notes()[0].storage, NoteStorage::plainFile);
   const auto bookmark = SettingsStore(dir / "settings.json").readBytes("notesFolderBookmark");

@@ -133,7 +133,7 @@ TEST_F(WindowLayoutTest, TheMoreControlsPopupWorksByKeyboardAndGivesWayToASheet)
   auto* frame = popup->property("contentItem").value<QQuickItem*>()->parentItem();
   const auto insidePopup = [&] {
     QQuickItem* focus = window->activeFocusItem();
-    return focus != nullptr && frame->isAncestorOf(focus);
+    return focus != nullptr && (focus == frame || frame->isAncestorOf(focus));
   };
 
   more->forceActiveFocus(Qt::TabFocusReason);
