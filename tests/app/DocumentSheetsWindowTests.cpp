@@ -178,6 +178,35 @@ TEST_F(DocumentSheetsWindowTest, TheSaveDialogSavesUnderANewNameAndAsksBeforeRep
   EXPECT_FALSE(fs::exists(documents / "Later.md"));
 }
 
+// The preview scrolls far enough to show its last line whole, below the text's margin.
+TEST_F(DocumentSheetsWindowTest, ThePreviewScrollsToItsLastLineInFull) {
+  selectChat();
+  std::string body;
+  for (int i = 1; i <= 40; ++i) body += "Line " + std::to_string(i) + " of the memo.\n\n";
+  body += "The very last line.";
+  model->openCreateFile({}, DocumentDraft{"Memo", body});
+  ASSERT_TRUE(waitFor([&] { return find("createFileSheet")->property("opened").toBool(); }));
+  part("createFileRules")->setProperty("preview", true);
+  auto* pane = qobject_cast<QQuickItem*>(part("createFilePreviewPane"));
+  ASSERT_TRUE(waitFor([&] { return pane->isVisible(); }));
+  settle();
+  auto* flick = pane->property("contentItem").value<QQuickItem*>();
+  ASSERT_NE(flick, nullptr);
+  const qreal contentHeight = flick->property("contentHeight").toReal();
+  ASSERT_GT(contentHeight, flick->height());
+  flick->setProperty("contentY", contentHeight - flick->height());
+  settle();
+  // The paragraphs in their order; the last is the memo's last line.
+  const QList<QQuickItem*> paragraphs = itemsWith(pane, "objectName", QStringLiteral("paragraph"));
+  ASSERT_FALSE(paragraphs.isEmpty());
+  QQuickItem* last = paragraphs.back();
+  for (QQuickItem* paragraph : paragraphs)
+    if (paragraph->mapToItem(flick, QPointF(0, 0)).y() > last->mapToItem(flick, QPointF(0, 0)).y()) last = paragraph;
+  const QRectF shown = last->mapRectToItem(flick, QRectF(0, 0, last->width(), last->height()));
+  EXPECT_LE(shown.bottom(), flick->height()) << "the last line ends " << shown.bottom() << " in a view "
+                                             << flick->height() << " high";
+}
+
 TEST_F(DocumentSheetsWindowTest, EachWayInSeedsTheSheet) {
   selectChat();
   QObject* sheet = find("createFileSheet");
