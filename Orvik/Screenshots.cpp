@@ -474,6 +474,13 @@ bool showDocumentSheets(orvik::AppModel& model, QQuickWindow& window, const QStr
                                                 "| Plant | Sow in week |\n|---|---|\n| Basil | 18 |\n| Parsley | 12 |"});
   };
   const auto noImport = [&] { model.setImportSeed(std::nullopt); };
+  // The draft's Save as…: the app's own save dialog, as no portal answers on the pictures' private bus.
+  const auto saveDraft = [&] {
+    openDraft();
+    QTest::qWait(100);
+    if (QObject* rules = window.findChild<QObject*>(QStringLiteral("createFileRules")))
+      QMetaObject::invokeMethod(rules, "save");
+  };
   for (bool dark : {false, true}) {
     setLook(model, ThemeFamily::standard, dark);
     const QString look = dark ? QStringLiteral("dark") : QStringLiteral("light");
@@ -488,6 +495,7 @@ bool showDocumentSheets(orvik::AppModel& model, QQuickWindow& window, const QStr
                   rules->setProperty("preview", true);
               },
               noFileSheet) ||
+        !take("save-dialog-" + look + ".png", "saveDialogName", saveDraft, noFileSheet) ||
         !take("import-" + look + ".png", "importTitle", [&] { model.openImport(letter); }, noImport) ||
         !take("import-empty-" + look + ".png", "importChooseFile", [&] { model.openImport(std::nullopt); }, noImport))
       return false;
@@ -497,6 +505,7 @@ bool showDocumentSheets(orvik::AppModel& model, QQuickWindow& window, const QStr
   QTest::qWait(100);
   const bool small =
       take(QStringLiteral("create-file-edit-smallest.png"), "createFileBody", openDraft, noFileSheet) &&
+      take(QStringLiteral("save-dialog-smallest.png"), "saveDialogName", saveDraft, noFileSheet) &&
       take(QStringLiteral("import-smallest.png"), "importTitle", [&] { model.openImport(letter); }, noImport);
   window.resize(1280, 800);
   QTest::qWait(100);

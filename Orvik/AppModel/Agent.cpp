@@ -11,6 +11,7 @@
 #include "Agent/AgentTexts.hpp"
 #include "AppModel/AgentToolbox.hpp"
 #include "AppModel/AppModel.hpp"
+#include "AppModel/OutsideApps.hpp"
 #include "Mail/MailtoLink.hpp"
 #include "Platform/Text.hpp"
 #include "Sending/SendRules.hpp"
@@ -225,9 +226,13 @@ void AppModel::addAgentAnswerToChat() {
   setShowAgent(false);
 }
 
-void AppModel::openAgentDraft(std::size_t index) {
-  if (!agentRun_ || index >= agentRun_->emailDrafts().size()) return;
-  if (const auto url = mailtoURL(agentRun_->emailDrafts()[index])) openUrl(*url);
+bool AppModel::openAgentDraft(std::size_t index) {
+  if (!agentRun_ || index >= agentRun_->emailDrafts().size()) return true;
+  const auto url = mailtoURL(agentRun_->emailDrafts()[index]);
+  if (!url) return true;
+  // The desktop takes any link and opens nothing when no program handles it: asked first.
+  if (!OutsideApps::handlerOf("x-scheme-handler/mailto", OutsideApps::XdgDirs::fromEnvironment())) return false;
+  return openUrl(*url);
 }
 
 void AppModel::copyAgentDraft(std::size_t index) {

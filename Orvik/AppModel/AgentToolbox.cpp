@@ -167,7 +167,7 @@ QCoro::Task<AgentObservation> AgentToolbox::readPage(AgentArgs args) {
     }
   }
   if (!section && sections.size() == 1) section = &sections.front();
-  const auto noSection = AgentToolError::notFound("a wiki for " + inCurlyQuotes(*page));
+  const auto noSection = AgentToolError::notFound("a Library section for " + inCurlyQuotes(*page));
   if (!section) throw noSection;
   const std::shared_ptr<KnowledgeBase> kb = openStoreOf(model(), *section);
   if (!kb) throw noSection;
@@ -259,14 +259,14 @@ QCoro::Task<AgentObservation> AgentToolbox::proposeWikiChange(AgentArgs args, st
       break;
     }
   const std::shared_ptr<KnowledgeBase> kb = section ? openStoreOf(app, *section) : nullptr;
-  if (!kb) throw AgentToolError::notFound("a wiki called " + inCurlyQuotes(*wiki));
+  if (!kb) throw AgentToolError::notFound("a Library section called " + inCurlyQuotes(*wiki));
 
   QPointer<AppModel> self(&app);
   // The Library's provider, judged by the Library's model: the chat model may run here while this one
   // does not.
   auto [provider, kbModel] = co_await app.libraryProvider();
   if (!self) throw AgentToolError::failed("Orvik closed before this tool could finish.");
-  if (!provider || kbModel.empty()) throw AgentToolError::badArguments("no model is set up for wiki changes.");
+  if (!provider || kbModel.empty()) throw AgentToolError::badArguments("no model is set up for Library changes.");
 
   // The chat's Private mark goes with the proposal, so a Private chat's instruction stays on this machine.
   const auto chat = self->findConversation(conversationID_);

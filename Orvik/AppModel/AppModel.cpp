@@ -36,7 +36,8 @@ AppModel::AppModel(std::shared_ptr<SettingsStore> defaultsStore, Services servic
       openAgentHandler(std::move(services.openAgentHandler)),
       wikiCommandHandler(std::move(services.wikiCommandHandler)),
       voiceReadHandler(std::move(services.voiceReadHandler)),
-      voiceReplyHandler(std::move(services.voiceReplyHandler)) {
+      voiceReplyHandler(std::move(services.voiceReplyHandler)),
+      filePortal(std::move(services.filePortal)) {
   if (!openAgentHandler) openAgentHandler = [this](const std::string& goal) { openAgent(goal); };
   if (!wikiCommandHandler)
     wikiCommandHandler = [this](const WikiCommand& command, const std::string& text) { return runWikiCommand(command, text); };

@@ -1070,8 +1070,9 @@ class AppModel final : public QObject {
   // and closes the sheet. Nothing without an answer or when that chat is gone.
   Q_INVOKABLE void addAgentAnswerToChat();
   // "Open in Mail" of the run's draft `index`: its mailto link, without a recipient, goes to the mail
-  // application as a new, unsent message. Nothing for another index or a draft that forms no link.
-  void openAgentDraft(std::size_t index);
+  // application as a new, unsent message. Nothing for another index or a draft that forms no link. False
+  // when no mail program is set up for mailto links, or the desktop refused the link.
+  bool openAgentDraft(std::size_t index);
   // "Copy" of the run's draft `index`: its subject, a blank line and its body, links without tracking
   // parameters, replace the clipboard's contents as plain text. Nothing for another index.
   void copyAgentDraft(std::size_t index);
@@ -1525,6 +1526,11 @@ class AppModel final : public QObject {
   // Where the home folder and the user folders are read from for the deletion check (tests point it
   // elsewhere).
   std::filesystem::path homeFolder;
+  // The user's documents folder as the desktop names it (XDG_DOCUMENTS_DIR), where folder choosers start;
+  // the home folder when the desktop names none that exists.
+  std::filesystem::path documentsFolder() const;
+  // The bus name of the portal the windows' file dialogs ask first (Services::filePortal).
+  const std::string filePortal;
 
  private:
   struct SaveInputs;

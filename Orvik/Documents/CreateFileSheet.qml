@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Orvik
 import Orvik.Chat
@@ -89,18 +88,11 @@ Popup {
         }
     }
 
-    // The save panel the model asks for; a Linux file chooser has no message area, so the message is its
-    // title.
-    FileDialog {
+    // The save dialog the model asks for, where the desktop's own is not shown.
+    SaveDialog {
         objectName: "createFileSavePanel"
-        readonly property bool asked: rules.savePanel.message !== undefined
-        title: asked ? rules.savePanel.message : ""
-        fileMode: FileDialog.SaveFile
-        nameFilters: asked ? [rules.savePanel.nameFilter] : []
-        selectedFile: asked ? rules.savePanel.startFile : ""
-        onAskedChanged: if (asked) open()
-        onAccepted: rules.answerSavePanel(selectedFile)
-        onRejected: rules.answerSavePanel("")
+        request: rules.savePanel
+        onAnswered: (file) => rules.answerSavePanel(file)
     }
 
     contentItem: ColumnLayout {
@@ -321,7 +313,10 @@ Popup {
                 clip: true
                 ScrollBar.vertical.policy: ScrollBar.AlwaysOn
                 contentWidth: availableWidth
+                // The text's margins are part of what scrolls, so its last line comes fully into view.
+                contentHeight: previewText.height + 24
                 RichText {
+                    id: previewText
                     x: 12
                     y: 12
                     chat: rules

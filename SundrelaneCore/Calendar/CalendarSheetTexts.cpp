@@ -15,6 +15,7 @@ constexpr Word kWords[] = {
     {"eventReviewExplanation",
      "From “%1”. Untick anything you don’t want; check each date. Nothing is added until you approve."},
     {"addToCalendar", "Add %1 to my calendar"},
+    {"alreadyInCalendar", "Already in your calendar"},
     {"cancel", "Cancel"},
     // The event sheet.
     {"newEvent", "New event"},
