@@ -1544,6 +1544,13 @@ class AppModel final : public QObject {
   // Who receives what `provider` is sent for Library work; empty for a provider on this computer.
   std::vector<std::string> libraryRecipients(const sundrelane::LLMProvider& provider) const;
   QCoro::Task<> applyReview(KBReview review, std::unordered_set<ChangeKey> accepting);
+  // Settles the saves a crash cut short in the open sections (KBUpdateEngine::settleInterruptedSaves),
+  // after any Library write still running; then says what became of each with reportInterruptedSaves and
+  // refreshes the Library. Called whenever sections open.
+  QCoro::Task<> settleInterruptedSaves();
+  // Per save found as (section, outcome): the notice with its undo record when it was finished, else the
+  // error line, the pages that still hold its text making the undo record.
+  void reportInterruptedSaves(const std::vector<std::pair<sundrelane::Uuid, sundrelane::InterruptedSave>>& found);
   QCoro::Task<> compactHistories(std::vector<std::shared_ptr<sundrelane::KnowledgeBase>> stores);
   QCoro::Task<> undoSave(std::vector<WikiApplied> applied, std::uint64_t serial);
   QCoro::Task<> rebuildLibraryGraph(std::uint64_t generation);

@@ -69,6 +69,7 @@ QCoro::Task<> AppModel::refreshWiki() {
       setKbs(std::move(kbs));
       setScopedURLs(std::move(folders));
       applyHistoryLimit();
+      settleInterruptedSaves();
     }
   }
 

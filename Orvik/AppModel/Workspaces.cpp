@@ -104,6 +104,7 @@ void AppModel::restoreWorkspaces() {
                    setWorkspaces(std::move(kept));
                    saveWorkspaces();
                    if (!missing.empty()) setInfoNotice(LibraryTexts::missingSectionsNotice(missing));
+                   settleInterruptedSaves();
                    refreshWikiSoon();
                  },
                  // Only when memory ran out: the stored list stays as it is.
@@ -200,6 +201,7 @@ QCoro::Task<bool> AppModel::addWorkspace(std::string name, std::string templateI
   list.push_back(std::move(section));
   setWorkspaces(std::move(list));
   saveWorkspaces();
+  settleInterruptedSaves();
   refreshWikiSoon();
   co_return true;
 }
