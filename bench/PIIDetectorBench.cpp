@@ -3,8 +3,8 @@
 // it once per send: building it compiles the hide-list term patterns, which the scans then share. Target:
 // under 20 ms for 100,000 characters with 50 terms. BM_WordBreakPass is the yardstick: a scan with the name
 // finder on and 500 terms should take at most ten times one ICU word-break pass over the same text, both on
-// the prose below and on ordinary chat text (BM_ChatScan beside BM_ChatWordBreakPass: the messages of the
-// held-out chat samples, one a line, which hold more names, lower-case words and short lines than prose).
+// the prose below ("prose") and on ordinary chat text ("chat": the messages of the held-out chat samples, one a
+// line, which hold more names, numbers and short lines than prose).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -60,57 +60,45 @@ HideList hideList(int terms) {
   return list;
 }
 
-void scanBench(benchmark::State& state, const std::string& text) {
+// The two texts, each made once.
+const std::string& prose() {
+  static const std::string text = request();
+  return text;
+}
+const std::string& chat() {
+  static const std::string text = chatText();
+  return text;
+}
+
+void BM_Scan(benchmark::State& state, const std::string& (*text)()) {
   const PIIDetector detector(state.range(1) != 0, hideList(static_cast<int>(state.range(0))));
   std::size_t findings = 0;
-  for (auto _ : state) findings = detector.scan(text).size();
+  for (auto _ : state) findings = detector.scan(text()).size();
   state.counters["findings"] = static_cast<double>(findings);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text().size()));
 }
 
-void BM_Scan(benchmark::State& state) {
-  static const std::string text = request();
-  scanBench(state, text);
-}
-
-void BM_ChatScan(benchmark::State& state) {
-  static const std::string text = chatText();
-  scanBench(state, text);
-}
-
-}  // namespace
-
-BENCHMARK(BM_ChatScan)->ArgNames({"terms", "names"})->Args({0, 0})->Args({500, 1})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Scan)->ArgNames({"terms", "names"})->ArgsProduct({{0, 50, 500}, {0, 1}})->Unit(benchmark::kMillisecond);
-
-namespace {
-
-void wordBreakPass(benchmark::State& state, const std::string& text) {
+void BM_WordBreakPass(benchmark::State& state, const std::string& (*text)()) {
   std::size_t words = 0;
   for (auto _ : state) {
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::BreakIterator> breaks(icu::BreakIterator::createWordInstance(icu::Locale::getEnglish(), status));
-    const icu::UnicodeString utf16 = sundrelane::Text::toUnicodeString(text);
+    const icu::UnicodeString utf16 = sundrelane::Text::toUnicodeString(text());
     breaks->setText(utf16);
     words = 0;
     for (int32_t end = breaks->next(); end != icu::BreakIterator::DONE; end = breaks->next())
       if (breaks->getRuleStatus() != UBRK_WORD_NONE) ++words;
   }
   state.counters["words"] = static_cast<double>(words);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
-}
-
-void BM_WordBreakPass(benchmark::State& state) {
-  static const std::string text = request();
-  wordBreakPass(state, text);
-}
-
-void BM_ChatWordBreakPass(benchmark::State& state) {
-  static const std::string text = chatText();
-  wordBreakPass(state, text);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text().size()));
 }
 
 }  // namespace
 
-BENCHMARK(BM_WordBreakPass)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ChatWordBreakPass)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Scan, prose, prose)
+    ->ArgNames({"terms", "names"})
+    ->ArgsProduct({{0, 50, 500}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Scan, chat, chat)->ArgNames({"terms", "names"})->Args({0, 0})->Args({500, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WordBreakPass, prose, prose)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WordBreakPass, chat, chat)->Unit(benchmark::kMillisecond);
