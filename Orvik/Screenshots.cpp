@@ -699,9 +699,9 @@ bool showAgentSheet(orvik::AppModel& model, QQuickWindow& window, const QString&
   run->setPlan({"Read the attached contract.", "Add each deadline to the to-do list.", "Draft an email to Maren."});
   run->append({AgentLogKind::note, std::string(AgentLog::planReadyNote)});
   run->setPhase(AgentPhase::running);
-  run->append({AgentLogKind::step, "Step 1: read_document \u2014 name: contract\nTo find the deadlines."});
+  run->append({AgentLogKind::step, "Step 1: Read an attached document \u2014 name: contract\nTo find the deadlines."});
   run->append({AgentLogKind::result, "Service agreement. Payment due 15 January; notice period ends 31 March."});
-  run->append({AgentLogKind::step, "Step 2: add_todo \u2014 text: Pay the service invoice by 15 January\nThe first deadline."});
+  run->append({AgentLogKind::step, "Step 2: Add a to-do \u2014 text: Pay the service invoice by 15 January\nThe first deadline."});
   run->append({AgentLogKind::approval, "Add to your to-do list: \u201CPay the service invoice by 15 January\u201D"});
   run->setPendingApproval("Add to your to-do list: \u201CPay the service invoice by 15 January\u201D");
   if (!shoot("approval", true)) return false;

@@ -27,10 +27,10 @@ SheetPopup {
     }
     onAskingChanged: if (opened) Qt.callLater(focusFirst)
 
-    // The control a phase starts at: the goal field, Run, Approve, or the header's button.
+    // The control a phase starts at: the goal field, Run, Approve, or the header's button (also without a run).
     function focusFirst() {
-        if (!run) return
-        if (agent.phase === "enterGoal") goalField.forceActiveFocus()
+        if (!run) headerButton.forceActiveFocus()
+        else if (agent.phase === "enterGoal") goalField.forceActiveFocus()
         else if (asking) approveButton.forceActiveFocus()
         else if (agent.phase === "planReady") runButton.forceActiveFocus()
         else headerButton.forceActiveFocus()

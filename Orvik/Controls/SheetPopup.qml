@@ -57,6 +57,8 @@ Popup {
 
         ColumnLayout {
             id: body
+            // The keys come here while no control of the sheet has them.
+            focus: true
             // The scroll bar keeps its own lane.
             width: scroller.width - (scroller.scrolls ? 12 : 0)
             spacing: 12

@@ -17,7 +17,11 @@ Popup {
     Component.onCompleted: if (up) open()
     onAboutToShow: rules.start()
     onOpened: focusFirst()
-    onClosed: view.closeSheet("createFile")
+    onClosed: {
+        // A save dialog still asking goes with the sheet, as a Cancel.
+        if (rules.savePanel.message !== undefined) rules.answerSavePanel("")
+        view.closeSheet("createFile")
+    }
 
     function focusFirst() {
         if (rules.drafted) titleField.forceActiveFocus()

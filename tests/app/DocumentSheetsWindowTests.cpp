@@ -176,6 +176,12 @@ TEST_F(DocumentSheetsWindowTest, TheSaveDialogSavesUnderANewNameAndAsksBeforeRep
   ASSERT_TRUE(waitFor([&] { return !dialog->property("visible").toBool(); }));
   EXPECT_TRUE(model->fileSheet().has_value());
   EXPECT_FALSE(fs::exists(documents / "Later.md"));
+
+  // The sheet closed from elsewhere takes its save dialog with it.
+  saveAs("Later");
+  model->setFileSheet(std::nullopt);
+  ASSERT_TRUE(waitFor([&] { return !dialog->property("visible").toBool(); }));
+  EXPECT_TRUE(rules->property("savePanel").toMap().isEmpty());
 }
 
 // The preview scrolls far enough to show its last line whole, below the text's margin.

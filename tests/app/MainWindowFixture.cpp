@@ -212,9 +212,9 @@ MainWindowTest::TabRound MainWindowTest::tabRound(QObject* popup) {
     if (!inSight(focus)) round.outOfSight.append(nameOf(focus));
   }
   for (QQuickItem* stop : stops) {
-    // An inner field counts with its control.
+    // An inner field counts with its control, and a list with the row of it that took the keys.
     bool within = false;
-    for (QQuickItem* control : reached) within = within || control->isAncestorOf(stop);
+    for (QQuickItem* control : reached) within = within || control->isAncestorOf(stop) || stop->isAncestorOf(control);
     if (!reached.contains(stop) && !within) round.unreached.append(nameOf(stop));
   }
   return round;

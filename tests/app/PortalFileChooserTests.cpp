@@ -89,6 +89,11 @@ class PortalFileChooserTest : public ::testing::Test {
     return [this](PortalFileChooser::Answer a) { answer = std::move(a); };
   }
   bool answered() { return waitFor([&] { return answer.has_value(); }); }
+  // Puts `portal` on the bus under the portal's name and path.
+  bool publish(FakePortal& portal) {
+    return service().registerObject(kPath, &portal, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties) &&
+           service().registerService(kService);
+  }
 };
 
 }  // namespace
@@ -96,8 +101,7 @@ class PortalFileChooserTest : public ::testing::Test {
 TEST_F(PortalFileChooserTest, AsksThePortalsSaveDialogAndTakesItsAnswer) {
   if (bus.address().isEmpty()) GTEST_SKIP() << "no dbus-daemon";
   FakePortal portal(service());
-  ASSERT_TRUE(service().registerObject(kPath, &portal, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties));
-  ASSERT_TRUE(service().registerService(kService));
+  ASSERT_TRUE(publish(portal));
   PortalFileChooser chooser(client(), kService);
 
   portal.uris = {"file:///home/ana/Docs/Memo%20for%20Ana.pdf"};
@@ -124,8 +128,7 @@ TEST_F(PortalFileChooserTest, AsksThePortalsSaveDialogAndTakesItsAnswer) {
 TEST_F(PortalFileChooserTest, ChoosesFoldersOnlyWithAPortalThatCan) {
   if (bus.address().isEmpty()) GTEST_SKIP() << "no dbus-daemon";
   FakePortal portal(service());
-  ASSERT_TRUE(service().registerObject(kPath, &portal, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties));
-  ASSERT_TRUE(service().registerService(kService));
+  ASSERT_TRUE(publish(portal));
   PortalFileChooser chooser(client(), kService);
 
   portal.uris = {"file:///home/ana/Notes"};
