@@ -81,7 +81,7 @@ SheetPopup {
     RowLayout {
         spacing: 8
         FieldLabel { text: CalendarWords.repeat }
-        ComboBox {
+        PlainComboBox {
             id: repeat
             objectName: "eventRepeat"
             Layout.fillWidth: true

@@ -345,7 +345,7 @@ Popup {
                 font.pixelSize: Theme.body
                 color: Theme.text
             }
-            ComboBox {
+            PlainComboBox {
                 id: formatPicker
                 objectName: "createFileFormat"
                 Layout.preferredWidth: 220

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "Chat/ChatHeaderView.hpp"
+#include "Chat/ChatPage.hpp"
 #include "LoopbackModelServer.hpp"
 #include "SendingFixture.hpp"
 #include "Sending/SendRules.hpp"
@@ -83,6 +85,10 @@ TEST_F(GatedRequestTest, WhatChangesDuringTheLibrarySearchStaysOutOfTheRequest) 
          ASSERT_TRUE(waitUntil([&] { return !model->attachStatus(); }));
        }},
   };
+  ChatPage page;
+  page.setModel(model.get());
+  ChatHeaderView header;
+  header.setModel(model.get());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     model->setModel(kHere);
@@ -95,9 +101,14 @@ TEST_F(GatedRequestTest, WhatChangesDuringTheLibrarySearchStaysOutOfTheRequest) 
 
     ASSERT_TRUE(model->send("How do I feed the sourdough starter?"));
     ASSERT_TRUE(waitUntil([&] { return embedder->calls > 0; })) << "the Library search never started";
+    // The screens let attaching and choosing the model wait meanwhile.
+    EXPECT_FALSE(page.canAttach());
+    EXPECT_FALSE(header.canChooseModel());
     c.meanwhile();
     embedder->released = true;
     waitIdle();
+    EXPECT_TRUE(page.canAttach());
+    EXPECT_TRUE(header.canChooseModel());
 
     const auto bodies = server.chatBodies();
     ASSERT_GT(bodies.size(), before);
