@@ -31,7 +31,7 @@ bool isTextEditor(const QQuickItem* item) { return item && item->inherits("QQuic
 bool isButton(const QQuickItem* item) { return item && item->inherits("QQuickAbstractButton"); }
 
 // Scrolls every view that holds `item` (a sheet's rows, a list inside them) just far enough to show it
-// whole, or its top when it is taller than the view.
+// whole; one taller than the view is scrolled to its top only when none of it is in sight.
 void bringIntoSight(QQuickItem* item) {
   for (QQuickItem* view = item->parentItem(); view; view = view->parentItem()) {
     if (!view->inherits("QQuickFlickable") || view->inherits("QQuickTextEdit")) continue;
@@ -41,8 +41,15 @@ void bringIntoSight(QQuickItem* item) {
     const qreal contentY = view->property("contentY").toReal();
     const qreal room = view->property("contentHeight").toReal() - view->height();
     qreal wanted = contentY;
-    if (shown.height() > view->height() || shown.top() < 0) wanted = contentY + shown.top();
-    else if (shown.bottom() > view->height()) wanted = contentY + shown.bottom() - view->height();
+    if (shown.height() > view->height()) {
+      // A long text partly in sight stays where the user put it.
+      if (shown.bottom() > 0 && shown.top() < view->height()) continue;
+      wanted = contentY + shown.top();
+    } else if (shown.top() < 0) {
+      wanted = contentY + shown.top();
+    } else if (shown.bottom() > view->height()) {
+      wanted = contentY + shown.bottom() - view->height();
+    }
     wanted = std::clamp(wanted, 0.0, std::max(0.0, room));
     if (wanted != contentY) view->setProperty("contentY", wanted);
   }
