@@ -1,5 +1,7 @@
 #include "ModalFocus.hpp"
 
+#include "App/AccessibleItem.hpp"
+
 #include <QKeyEvent>
 #include <QQuickWindow>
 
@@ -85,6 +87,7 @@ void ModalFocus::focusChanged() {
     return;
   }
   modalWasOpen_ = true;
+  exposeSheet(*top);
   if (focus && insidePopup(focus)) return;
   // Behind the dimmer: moved in once Qt has finished this change of focus.
   QMetaObject::invokeMethod(

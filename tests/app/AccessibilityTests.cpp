@@ -376,6 +376,57 @@ TEST_F(AccessibleTreeTest, ANoticeIsAnAlertAndAFinishedReplyIsToldOnce) {
   EXPECT_EQ(told.size(), 1u);
 }
 
+// A reader meets each sheet as a modal dialog named by its title, and nothing of the window behind its
+// dimmer until it closes. The sheets draw their titles in three ways: a popup's title (a confirmation), a
+// heading of their own (help, the checklist) and the shared sheet's title line.
+TEST_F(AccessibleTreeTest, ASheetIsAModalDialogNamedByItsTitleAndHidesTheWindowBehindIt) {
+  show(chatWith({user("Hi"), assistant("Hello")}, "Greetings"));
+  struct Case {
+    const char* what;
+    std::function<void()> open;
+    std::function<void()> close;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"help", [&] { view->run("help"); }, [&] { view->closeSheet("help"); }, "Help"},
+      {"shortcuts", [&] { view->run("shortcuts"); }, [&] { view->closeSheet("shortcuts"); }, "Keyboard shortcuts"},
+      {"rename", [&] { model->promptRename(); }, [&] { view->cancelRename(); }, "Rename this chat"},
+  };
+  const auto named = [&](QAccessible::Role role, const QString& name) {
+    const std::vector<Node> nodes = tree();
+    return std::count_if(nodes.begin(), nodes.end(), [&](const Node& n) { return n.role == role && n.name == name; });
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(named(QAccessible::Heading, "Greetings"), 1);
+    c.open();
+    QQuickItem* sheet = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (sheet = ModalFocus::topModal(window)) != nullptr; }));
+    settle();
+    QAccessibleInterface* at = QAccessible::queryAccessibleInterface(sheet);
+    ASSERT_NE(at, nullptr);
+    EXPECT_EQ(at->role(), QAccessible::Dialog);
+    EXPECT_EQ(at->text(QAccessible::Name).toStdString(), c.name);
+    EXPECT_TRUE(at->state().modal);
+    EXPECT_EQ(named(QAccessible::Dialog, QString::fromUtf8(c.name)), 1);
+    // The chat's title behind the dimmer is out of reach, as the composer is.
+    EXPECT_EQ(named(QAccessible::Heading, "Greetings"), 0);
+    QAccessibleInterface* composer = QAccessible::queryAccessibleInterface(item("composerField"));
+    ASSERT_NE(composer, nullptr);
+    EXPECT_TRUE(composer->state().invisible);
+    c.close();
+    ASSERT_TRUE(waitFor([&] { return ModalFocus::topModal(window) == nullptr; }));
+    EXPECT_FALSE(composer->state().invisible);
+  }
+  // A menu is no dialog and leaves the window in reach.
+  QObject* menu = menus().value(0);
+  ASSERT_NE(menu, nullptr);
+  QMetaObject::invokeMethod(menu, "open");
+  ASSERT_TRUE(waitFor([&] { return menu->property("opened").toBool(); }));
+  EXPECT_EQ(named(QAccessible::Heading, "Greetings"), 1);
+  QMetaObject::invokeMethod(menu, "close");
+}
+
 }  // namespace
 
 }  // namespace accessibility_tests
