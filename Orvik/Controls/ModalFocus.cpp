@@ -36,18 +36,29 @@ bool isButton(const QQuickItem* item) { return item && item->inherits("QQuickAbs
 
 ModalFocus::ModalFocus(QQuickItem* parent) : QQuickItem(parent) {}
 
-QQuickItem* ModalFocus::topModal(QQuickWindow* window) {
+namespace {
+
+// The items of the modal popups open in `window`, bottom to top.
+QList<QQuickItem*> openModals(QQuickWindow* window) {
+  QList<QQuickItem*> open;
   QQuickItem* overlay = overlayOf(window);
-  if (!overlay) return nullptr;
-  QQuickItem* top = nullptr;
+  if (!overlay) return open;
   for (QQuickItem* item : overlay->childItems()) {
     if (!isPopupItem(item) || !item->isVisible()) continue;
     const QObject* popup = item->parent();
     if (!popup || !popup->property("modal").toBool() || !popup->property("visible").toBool()) continue;
-    // Later children stack above earlier ones of the same z.
-    if (!top || item->z() >= top->z()) top = item;
+    open.append(item);
   }
-  return top;
+  // Later children stack above earlier ones of the same z.
+  std::stable_sort(open.begin(), open.end(), [](QQuickItem* a, QQuickItem* b) { return a->z() < b->z(); });
+  return open;
+}
+
+}  // namespace
+
+QQuickItem* ModalFocus::topModal(QQuickWindow* window) {
+  const QList<QQuickItem*> open = openModals(window);
+  return open.isEmpty() ? nullptr : open.last();
 }
 
 void ModalFocus::itemChange(ItemChange change, const ItemChangeData& value) {
@@ -69,6 +80,10 @@ void ModalFocus::follow(QQuickWindow* window) {
 
 void ModalFocus::focusChanged() {
   if (moving_ || !window_) return;
+  // Every sheet made so far, open or not, in the accessibility tree for when it opens.
+  if (QQuickItem* overlay = overlayOf(window_))
+    for (QQuickItem* item : overlay->childItems())
+      if (isPopupItem(item) && item->parent() && item->parent()->property("modal").toBool()) exposeSheet(*item);
   QQuickItem* focus = window_->activeFocusItem();
   QQuickItem* top = topModal(window_);
   if (!top) {
@@ -87,7 +102,6 @@ void ModalFocus::focusChanged() {
     return;
   }
   modalWasOpen_ = true;
-  exposeSheet(*top);
   if (focus && insidePopup(focus)) return;
   // Behind the dimmer: moved in once Qt has finished this change of focus.
   QMetaObject::invokeMethod(
