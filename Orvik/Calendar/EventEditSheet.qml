@@ -151,7 +151,7 @@ CalendarSheet {
                 background: Rectangle {
                     radius: 5
                     color: Theme.card
-                    border.color: notes.activeFocus ? Theme.accent : Theme.hairline
+                    border.color: notes.activeFocus ? Theme.accent : Theme.edge
                     border.width: notes.activeFocus ? 1.5 : 1
                 }
                 FontMetrics {

@@ -169,7 +169,7 @@ Popup {
                 background: Rectangle {
                     radius: 5
                     color: Theme.card
-                    border.color: instructionField.activeFocus ? Theme.accent : Theme.hairline
+                    border.color: instructionField.activeFocus ? Theme.accent : Theme.edge
                 }
             }
         }
@@ -248,7 +248,7 @@ Popup {
                 implicitHeight: 28
                 radius: 5
                 color: Theme.card
-                border.color: titleField.activeFocus ? Theme.accent : Theme.hairline
+                border.color: titleField.activeFocus ? Theme.accent : Theme.edge
             }
         }
         Rectangle {

@@ -188,7 +188,7 @@ Rectangle {
                 background: Rectangle {
                     radius: 6
                     color: Theme.background
-                    border.color: editor.activeFocus ? Theme.accent : Theme.hairline
+                    border.color: editor.activeFocus ? Theme.accent : Theme.edge
                 }
             }
         }
@@ -282,7 +282,7 @@ Rectangle {
                     implicitHeight: 26
                     radius: 5
                     color: Theme.background
-                    border.color: instruction.activeFocus ? Theme.accent : Theme.hairline
+                    border.color: instruction.activeFocus ? Theme.accent : Theme.edge
                 }
             }
             BusyIndicator {
