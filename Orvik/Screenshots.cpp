@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "App/AccessibleItem.hpp"
 #include "App/QmlTypes.hpp"
 #include "App/Startup.hpp"
 #include "AppModel/AppModel.hpp"
@@ -774,8 +775,9 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "usage: OrvikScreenshots [--audit] <folder>\n");
     return 2;
   }
-  // Accessibility on from the start, as when a screen reader runs.
+  // Accessibility on from the start, as when a screen reader runs, with the app's own interfaces.
   if (auditing) QAccessible::setActive(true);
+  orvik::installAccessibleItems();
   const QString folder = QString::fromLocal8Bit(argv[1 + int(auditing)]);
   QDir().mkpath(folder);
   QTemporaryDir data;

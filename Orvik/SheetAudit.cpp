@@ -147,6 +147,12 @@ void SheetAudit::checkTab(QQuickItem& sheet, const QString& name) {
     if (!within(sheet, start)) return fault(name, QStringLiteral("Tab left it for %1").arg(describe(start)));
   }
   std::vector<QQuickItem*> stops{start};
+  const auto names = [](const std::vector<QQuickItem*>& items) {
+    QStringList out;
+    for (const QQuickItem* item : items) out << describe(item);
+    return out.join(QStringLiteral(", "));
+  };
+
   const auto round = [&](Qt::Key key, Qt::KeyboardModifiers modifiers, std::vector<QQuickItem*>* met) {
     for (int i = 0; i < 200; ++i) {
       QTest::keyClick(&window_, key, modifiers);
@@ -159,7 +165,8 @@ void SheetAudit::checkTab(QQuickItem& sheet, const QString& name) {
       if (focus == start) return true;
       if (met) met->push_back(focus);
     }
-    fault(name, QStringLiteral("Tab does not come round to %1 again").arg(describe(start)));
+    fault(name, QStringLiteral("Tab does not come round to %1 again (%2…)")
+                    .arg(describe(start), names(std::vector<QQuickItem*>(met->begin(), met->begin() + std::min<std::size_t>(met->size(), 12)))));
     return false;
   };
   if (!round(Qt::Key_Tab, Qt::NoModifier, &stops)) return;
@@ -167,7 +174,8 @@ void SheetAudit::checkTab(QQuickItem& sheet, const QString& name) {
   if (!round(Qt::Key_Backtab, Qt::ShiftModifier, &back)) return;
   // Shift+Tab goes the same way round, backwards.
   std::reverse(back.begin() + 1, back.end());
-  if (back != stops) fault(name, QStringLiteral("Shift+Tab does not go back the way Tab came"));
+  if (back != stops)
+    fault(name, QStringLiteral("Shift+Tab (%1) does not go back the way Tab came (%2)").arg(names(back), names(stops)));
 
   std::vector<QQuickItem*> scrollers;
   scrolling(&sheet, scrollers);
@@ -175,7 +183,9 @@ void SheetAudit::checkTab(QQuickItem& sheet, const QString& name) {
     const bool reached = std::any_of(stops.begin(), stops.end(), [&](QQuickItem* stop) {
       return stop == flickable || stop->isAncestorOf(flickable) || (isEditor(stop) && flickable->isAncestorOf(stop));
     });
-    if (!reached) fault(name, QStringLiteral("its scrolling content %1 is no Tab stop").arg(describe(flickable)));
+    if (!reached)
+      fault(name, QStringLiteral("its scrolling content %1 in %2 is no Tab stop (%3 are)")
+                      .arg(describe(flickable), describe(flickable->parentItem()), names(stops)));
   }
 }
 

@@ -45,16 +45,24 @@ bool insidePopup(const QQuickItem* item) {
   return false;
 }
 
-// The first heading a reader meets inside `at`, depth first, or an empty string.
-QString firstHeading(const QAccessibleInterface* at, int depth = 0) {
+// The name of the first node of `role` a reader meets inside `at`, depth first, or an empty string.
+QString firstNamed(const QAccessibleInterface* at, QAccessible::Role role, int depth = 0) {
   if (at == nullptr || depth > 64) return {};
   for (int i = 0; i < at->childCount(); ++i) {
     QAccessibleInterface* child = at->child(i);
     if (child == nullptr || child->state().invisible) continue;
-    if (child->role() == QAccessible::Heading) return child->text(QAccessible::Name);
-    if (QString found = firstHeading(child, depth + 1); !found.isEmpty()) return found;
+    if (child->role() == role)
+      if (QString name = child->text(QAccessible::Name); !name.trimmed().isEmpty()) return name;
+    if (QString found = firstNamed(child, role, depth + 1); !found.isEmpty()) return found;
   }
   return {};
+}
+
+// The words of a text item shown as plain text (Qt 6.4 names a heading by its Accessible.name only).
+QString plainTextOf(const QQuickItem& item) {
+  QVariant format = item.property("textFormat");
+  if (!format.convert(QMetaType::fromType<int>()) || format.toInt() != Qt::PlainText) return {};
+  return item.property("text").toString();
 }
 
 // Qt's interface for a Qt Quick item, which in Qt 6.4 never says that an item is disabled, knows no
@@ -96,11 +104,17 @@ class AccessibleItem final : public QAccessibleQuickItem {
     if (kind == QAccessible::Accelerator && text.isEmpty()) text = shortcutOf(*item());
     // A sheet is named by its title: the popup's own title or, for one that draws it as text, its first
     // heading.
-    if (kind == QAccessible::Name && text.isEmpty())
-      if (const QObject* popup = popupOf(*item()); isModalPopup(popup)) {
-        text = popup->property("title").toString();
-        if (text.isEmpty()) text = firstHeading(this);
-      }
+    if (kind != QAccessible::Name || !text.isEmpty()) return text;
+    // A sheet is named by its title: the popup's own title or, for one that draws it as text, its first
+    // heading, or while it has none (a job at work), the first line it shows.
+    if (const QObject* popup = popupOf(*item()); isModalPopup(popup)) {
+      text = popup->property("title").toString();
+      if (text.isEmpty()) text = firstNamed(this, QAccessible::Heading);
+      if (text.isEmpty()) text = firstNamed(this, QAccessible::StaticText);
+      return text;
+    }
+    const QAccessible::Role role = this->role();
+    if (role == QAccessible::Heading || role == QAccessible::StaticText) text = plainTextOf(*item());
     return text;
   }
 
