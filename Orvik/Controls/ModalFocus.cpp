@@ -88,6 +88,12 @@ void ModalFocus::focusChanged() {
   QQuickItem* top = topModal(window_);
   if (!top) {
     if (std::exchange(modalWasOpen_, false) && giveBack()) return;
+    // A control disabled while it has the keyboard (a button at work, the composer while a message is let
+    // go) drops it to a view around it; it takes it back once it works again.
+    if (outside_ && !outside_->isEnabled() && (!focus || (focus != outside_ && focus->isAncestorOf(outside_)))) {
+      giveBack();
+      return;
+    }
     if (focus && !insidePopup(focus)) outside_ = focus;
     return;
   }

@@ -131,6 +131,26 @@ TEST_F(KeyboardTest, ThePaletteGivesTheKeyboardBackWhenItCloses) {
   EXPECT_TRUE(waitFor([&] { return composer()->hasActiveFocus(); }));
 }
 
+// A button disabled while it has the keyboard (at work after a press, as the to-do panel's) drops it to the
+// view around it; once it works again it has it back.
+TEST_F(KeyboardTest, AControlDisabledWhileItHasTheKeyboardTakesItBack) {
+  QQuickItem* mounted = mount(R"(
+      FocusScope {
+          Button { objectName: "worker"; text: "Work" }
+          Button { objectName: "other"; x: 100; text: "Other" }
+      })",
+                              QRectF(0, 0, 200, 40));
+  ASSERT_NE(mounted, nullptr);
+  auto* worker = qobject_cast<QQuickItem*>(findIn(mounted, "worker"));
+  ASSERT_NE(worker, nullptr);
+  worker->forceActiveFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(waitFor([&] { return worker->hasActiveFocus(); }));
+  worker->setEnabled(false);
+  ASSERT_TRUE(waitFor([&] { return !worker->hasActiveFocus(); }));
+  worker->setEnabled(true);
+  EXPECT_TRUE(waitFor([&] { return worker->hasActiveFocus(); }));
+}
+
 // With a Library open, the side panel's save card and its Library modes work, and Tab reaches each of them
 // (while they cannot be used, Tab passes them by, as it does every disabled control).
 TEST_F(KeyboardTest, TabReachesTheSaveCardAndTheLibraryModesWhenTheyWork) {
