@@ -3,6 +3,7 @@
 // settings file of its own, so the user's settings are never touched.
 #include <algorithm>
 #include <fstream>
+#include <QAccessible>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "App/AccessibleItem.hpp"
 #include "App/QmlTypes.hpp"
 #include "App/Startup.hpp"
 #include "AppModel/AppModel.hpp"
@@ -31,13 +33,18 @@
 #include "Library/ReaderView.hpp"
 #include "Library/GraphCanvas.hpp"
 #include "Sidebar/SidebarRows.hpp"
+#include "SheetAudit.hpp"
 
 namespace {
 
 using namespace sundrelane;
 
+// Set with --audit: every sheet met on the way is checked as a keyboard and screen reader user meets it.
+orvik::SheetAudit* audit = nullptr;
+
 bool write(QQuickWindow& window, const QString& folder, const QString& name) {
   QTest::qWait(150);
+  if (audit != nullptr) audit->look();
   if (window.grabWindow().save(folder + "/" + name)) return true;
   std::fprintf(stderr, "could not write %s\n", qPrintable(name));
   return false;
@@ -772,11 +779,15 @@ int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
   QGuiApplication app(argc, argv);
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: OrvikScreenshots <folder>\n");
+  const bool auditing = argc > 1 && std::string_view(argv[1]) == "--audit";
+  if (argc < 2 + int(auditing)) {
+    std::fprintf(stderr, "usage: OrvikScreenshots [--audit] <folder>\n");
     return 2;
   }
-  const QString folder = QString::fromLocal8Bit(argv[1]);
+  // Accessibility on from the start, as when a screen reader runs, with the app's own interfaces.
+  if (auditing) QAccessible::setActive(true);
+  orvik::installAccessibleItems();
+  const QString folder = QString::fromLocal8Bit(argv[1 + int(auditing)]);
   QDir().mkpath(folder);
   QTemporaryDir data;
   if (!data.isValid()) return 1;
@@ -796,6 +807,13 @@ int main(int argc, char* argv[]) {
   if (window == nullptr) return 1;
   window->resize(1280, 800);
   if (!QTest::qWaitForWindowExposed(window)) return 1;
+  std::unique_ptr<orvik::SheetAudit> sheetAudit;
+  if (auditing) {
+    window->requestActivate();
+    if (!QTest::qWaitForWindowActive(window)) return 1;
+    sheetAudit = std::make_unique<orvik::SheetAudit>(*window);
+    audit = sheetAudit.get();
+  }
   addFixture(model);
   auto* sidebar = window->findChild<QQuickItem*>(QStringLiteral("sidebar"));
   auto* rows = sidebar ? sidebar->findChild<orvik::SidebarRows*>(QStringLiteral("sidebarRows")) : nullptr;
@@ -1095,5 +1113,8 @@ int main(int argc, char* argv[]) {
   }
   delete settings;
   model.preferences().setVpnKillSwitch(false);
-  return 0;
+  if (!audit) return 0;
+  for (const QString& fault : audit->faults()) std::fprintf(stderr, "%s\n", qPrintable(fault));
+  std::printf("%d sheets checked, %lld faults\n", audit->checked(), static_cast<long long>(audit->faults().size()));
+  return audit->faults().isEmpty() ? 0 : 1;
 }

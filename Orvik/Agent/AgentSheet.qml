@@ -132,7 +132,7 @@ SheetPopup {
         background: Rectangle {
             radius: 6
             color: Theme.card
-            border.color: goalField.activeFocus ? Theme.accent : Theme.hairline
+            border.color: goalField.activeFocus ? Theme.accent : Theme.edge
             border.width: goalField.activeFocus ? 1.5 : 1
         }
     }

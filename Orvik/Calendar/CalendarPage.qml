@@ -63,7 +63,7 @@ Rectangle {
             implicitHeight: 24
             radius: 5
             color: button.down ? Theme.selection : Theme.card
-            border.color: button.visualFocus ? Theme.accent : Theme.hairline
+            border.color: button.visualFocus ? Theme.accent : Theme.edge
             border.width: button.visualFocus ? 1.5 : 1
         }
     }
@@ -200,7 +200,7 @@ Rectangle {
                             clip: true
                             color: selected ? Theme.selection : "transparent"
                             border.width: activeFocus ? 1.5 : 0.5
-                            border.color: activeFocus ? Theme.accent : Theme.hairline
+                            border.color: activeFocus ? Theme.accent : Theme.edge
                             // Tab stops at the selected day; the arrow keys move between the days.
                             activeFocusOnTab: index === cal.focusCell
                             Accessible.role: Accessible.Button

@@ -66,7 +66,7 @@ FocusScope {
                 implicitHeight: 26
                 radius: 6
                 color: dayButton.down ? Theme.selection : Theme.card
-                border.color: dayButton.visualFocus ? Theme.accent : Theme.hairline
+                border.color: dayButton.visualFocus ? Theme.accent : Theme.edge
                 border.width: dayButton.visualFocus ? 1.5 : 1
             }
             onClicked: month.show()

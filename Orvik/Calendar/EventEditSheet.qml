@@ -152,7 +152,7 @@ SheetPopup {
             background: Rectangle {
                 radius: 5
                 color: Theme.card
-                border.color: notes.activeFocus ? Theme.accent : Theme.hairline
+                border.color: notes.activeFocus ? Theme.accent : Theme.edge
                 border.width: notes.activeFocus ? 1.5 : 1
             }
             FontMetrics {

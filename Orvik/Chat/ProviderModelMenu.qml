@@ -215,7 +215,7 @@ Control {
                     implicitHeight: 20
                     radius: 5
                     color: retry.down ? Theme.selection : Theme.background
-                    border.color: retry.visualFocus ? Theme.accent : Theme.hairline
+                    border.color: retry.visualFocus ? Theme.accent : Theme.edge
                 }
                 onClicked: {
                     heldKeys = activeFocus

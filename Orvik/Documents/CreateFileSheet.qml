@@ -165,7 +165,7 @@ Popup {
                 background: Rectangle {
                     radius: 5
                     color: Theme.card
-                    border.color: instructionField.activeFocus ? Theme.accent : Theme.hairline
+                    border.color: instructionField.activeFocus ? Theme.accent : Theme.edge
                 }
             }
         }
@@ -244,7 +244,7 @@ Popup {
                 implicitHeight: 28
                 radius: 5
                 color: Theme.card
-                border.color: titleField.activeFocus ? Theme.accent : Theme.hairline
+                border.color: titleField.activeFocus ? Theme.accent : Theme.edge
             }
         }
         Rectangle {

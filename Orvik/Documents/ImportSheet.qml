@@ -174,7 +174,7 @@ Popup {
                 implicitHeight: 26
                 radius: 5
                 color: Theme.card
-                border.color: titleField.activeFocus ? Theme.accent : Theme.hairline
+                border.color: titleField.activeFocus ? Theme.accent : Theme.edge
             }
         }
         GridLayout {

@@ -93,7 +93,7 @@ Popup {
                 implicitHeight: 26
                 radius: 5
                 color: Theme.card
-                border.color: nameField.activeFocus ? Theme.accent : Theme.hairline
+                border.color: nameField.activeFocus ? Theme.accent : Theme.edge
             }
         }
 
@@ -178,7 +178,7 @@ Popup {
                 background: Rectangle {
                     radius: 5
                     color: Theme.card
-                    border.color: descriptionField.activeFocus ? Theme.accent : Theme.hairline
+                    border.color: descriptionField.activeFocus ? Theme.accent : Theme.edge
                 }
             }
         }

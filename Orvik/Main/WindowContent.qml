@@ -174,7 +174,7 @@ Item {
         background: Rectangle {
             radius: 6
             color: parent.down ? Theme.selection : Theme.card
-            border.color: parent.visualFocus ? Theme.accent : Theme.hairline
+            border.color: parent.visualFocus ? Theme.accent : Theme.edge
             border.width: parent.visualFocus ? 1.5 : 1
         }
         onClicked: AppModel.focusMode = false

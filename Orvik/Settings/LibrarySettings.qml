@@ -99,7 +99,7 @@ SettingsForm {
                     background: Rectangle {
                         radius: 5
                         color: Theme.background
-                        border.color: descriptionField.activeFocus ? Theme.accent : Theme.hairline
+                        border.color: descriptionField.activeFocus ? Theme.accent : Theme.edge
                     }
                 }
             }
@@ -254,7 +254,7 @@ SettingsForm {
                     implicitHeight: 26
                     radius: 5
                     color: Theme.background
-                    border.color: modelField.activeFocus ? Theme.accent : Theme.hairline
+                    border.color: modelField.activeFocus ? Theme.accent : Theme.edge
                 }
             }
         }
