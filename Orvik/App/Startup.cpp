@@ -74,6 +74,7 @@ void answerHotkey(AppModel& model, QWindow* mainWindow, std::uint32_t id) {
 void startAppModel(AppModel& model, StartupServices services) {
   model.systemProfile = sundrelane::SystemProfile::current();
   model.installHotkeys(std::move(services.registerHotkey));
+  model.graphLayoutFolder = services.dataFolder;
   model.restoreWorkspaces();
   model.openStore(std::move(services.keychain), std::move(services.dataFolder));
   // Until the local server answers, the chat header says it is not running and no local model is chosen.
