@@ -560,6 +560,9 @@ class AppModel final : public QObject {
 
   // Plain fields: no change is published for them.
   sundrelane::SystemProfile systemProfile;
+  // The folder where the Library graph's last layout is kept between runs (GraphLayoutCache); without
+  // it every new graph is laid out afresh. Called on a worker thread.
+  DataFolderSource graphLayoutFolder;
   // The keychain of the API keys and the storage master key; set by openStore.
   std::optional<sundrelane::KeychainStore> keychain;
   std::shared_ptr<sundrelane::SettingsStore> defaults;
