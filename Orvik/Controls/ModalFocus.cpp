@@ -242,6 +242,7 @@ bool ModalFocus::eventFilter(QObject* watched, QEvent* event) {
         moving_ = true;
         focusWithin(top, focus, key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
         moving_ = false;
+        if (QQuickItem* now = window_->activeFocusItem(); now && insidePopup(now)) bringIntoSight(now);
       }
       return true;
     }
