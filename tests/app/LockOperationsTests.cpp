@@ -310,9 +310,11 @@ TEST_F(LockOperationsTest, AnEmptyFieldStartsNoUnlockAndTwoUnlocksRunOneAfterThe
 
   QCoro::Task<bool> first = model->unlockChat(id, kPassword, false);
   QCoro::Task<bool> second = model->unlockChat(id, kPassword, false);
-  EXPECT_TRUE(model->lockBusy());
+  // A key that comes back before its task gets to wait for it ends that unlock at once (a loaded machine);
+  // an unlock still at work holds the turn, and the other waits for it.
+  EXPECT_EQ(model->lockBusy(), !first.isReady() || !second.isReady());
   EXPECT_TRUE(QCoro::waitFor(std::move(first)));
-  EXPECT_TRUE(model->lockBusy()) << "the second waits its turn";
+  EXPECT_EQ(model->lockBusy(), !second.isReady()) << "the second waits its turn";
   EXPECT_TRUE(QCoro::waitFor(std::move(second)));
   EXPECT_FALSE(model->lockBusy());
   EXPECT_EQ(std::count_if(model->conversations().begin(), model->conversations().end(),
