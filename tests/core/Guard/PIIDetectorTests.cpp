@@ -289,6 +289,35 @@ TEST(PIIDetector, LinearRowsFindWhatTheirPatternsFindOnOrdinaryText) {
   EXPECT_EQ(rowsWithScanners, 2);
 }
 
+// Rows tried only where their matches may start must find exactly what trying their pattern everywhere finds.
+TEST(PIIDetector, RowsTriedAtTheirStartsFindWhatTheirPatternsFind) {
+  std::vector<std::string> texts{
+      "password: hunter22, PASSWORD = 'abcdefg', Passwd:\"q1w2e3r4\" and pwd\t=\tzzzzzz9",
+      "API_KEY=abc123def, api-key :  k3y-value, apikey:short, my access_token : xyzxyzxyz; auth-token=\"123456\"",
+      "\u017Fecret: abcdefgh (a long s), to\u212Aen: abcdefgh (a Kelvin sign), pa\u00DFword: abcdefgh, "
+      "PA\u1E9EWORD: abcdefgh",
+      "xpassword: abcdefgh, password_: abcdefgh, token:\n\n   value123, secret\u00A0:\u2003abcdefgh, :: == :=",
+      "at 10:30 the ratio was 3:2 and a=b, see https://example.com:8080/token=abcdef; secret:abcdefghijklmnop",
+      "                                   token                                        :    abcdefgh",
+  };
+  for (const char* sample : {"pii-sample.txt", "chat-sample.txt", "chat-sample-2.txt"})
+    for (const auto& record : orvik::test::GuardSample::load(sample)) texts.push_back(record.text);
+  int rowsWithStarts = 0;
+  for (const PIIDetector::Rule& row : PIIDetector::rules()) {
+    if (!row.starts) continue;
+    ++rowsWithStarts;
+    for (const std::string& text : texts) {
+      const Regex::Subject subject(text);
+      std::vector<std::vector<Text::Range>> expected, found;
+      for (const Regex::Match& match : row.regex.allMatches(subject)) expected.push_back({match.range(), match.range(1)});
+      for (const Regex::Match& match : row.regex.matchesStartingAt(subject, row.starts(subject.utf16())))
+        found.push_back({match.range(), match.range(1)});
+      EXPECT_EQ(found, expected) << row.regex.pattern() << " on: " << text;
+    }
+  }
+  EXPECT_GE(rowsWithStarts, 1);
+}
+
 // The address finder tries its shapes only where a match can start (at a number or a unit word, near a lead
 // word or a street word before a number); it must find exactly what trying every shape at every position finds.
 TEST(PIIDetector, AddressShapesTriedAtTheirStartsFindWhatTryingEverywhereFinds) {
