@@ -15,17 +15,17 @@ namespace {
 
 // What the patterns' "\s" matches (the White_Space property), with ASCII looked at directly.
 bool isSpaceAt(const icu::UnicodeString& text, int32_t at) {
-  const UChar c = text.charAt(at);
+  const UChar c = text.getBuffer()[at];
   return c < 0x80 ? c == u' ' || (c >= u'\t' && c <= u'\r') : static_cast<bool>(u_isUWhiteSpace(text.char32At(at)));
 }
-
-bool isASCIILetter(UChar c) { return (c | 0x20) >= u'a' && (c | 0x20) <= u'z'; }
 
 // What the patterns' "\d" matches: a decimal digit of any script.
 bool isDigitAt(const icu::UnicodeString& text, int32_t at) {
   const UChar c = text.charAt(at);
   return c < 0x80 ? c >= u'0' && c <= u'9' : u_charType(text.char32At(at)) == U_DECIMAL_DIGIT_NUMBER;
 }
+
+bool isASCIILetter(UChar c) { return (c | 0x20) >= u'a' && (c | 0x20) <= u'z'; }
 
 UChar32 codePointBefore(const icu::UnicodeString& text, int32_t at) { return at > 0 ? text.char32At(at - 1) : U_SENTINEL; }
 
@@ -34,8 +34,10 @@ bool isLetterOrMark(UChar32 c) { return c >= 0 && (U_GET_GC_MASK(c) & (U_GC_L_MA
 // Whether a word of digits or letters may start at `at`: what stands before is no letter, mark or digit
 // (where "\b" can hold before a digit or a letter).
 bool mayStartWord(const icu::UnicodeString& text, int32_t at) {
+  if (at == 0) return true;
+  if (const UChar unit = text.charAt(at - 1); unit < 0x80) return !isASCIILetter(unit) && !(unit >= u'0' && unit <= u'9');
   const UChar32 before = codePointBefore(text, at);
-  return !isLetterOrMark(before) && (before < 0 || u_charType(before) != U_DECIMAL_DIGIT_NUMBER);
+  return !isLetterOrMark(before) && u_charType(before) != U_DECIMAL_DIGIT_NUMBER;
 }
 
 // `words` as one alternation of literal texts, in their order.
@@ -134,14 +136,16 @@ AddressFinder::AddressFinder() {
       Shape{Regex(compound), Starts::beforeNumber, true},
   };
   units_ = unicodeStrings(WordList::entries("address-units.txt"));
+  // The english shape starts only at a capital or a digit: a unit word that does not start with a capital
+  // starts none of its matches.
+  for (const icu::UnicodeString& word : units_)
+    if (word.charAt(0) >= u'A' && word.charAt(0) <= u'Z') unitInitials_[word.charAt(0)] = true;
   for (const std::string& lead : WordList::entries("street-leads.txt")) {
     leads_.push_back(Text::toUnicodeString(lead).foldCase());
     std::string folded;
     leads_.back().toUTF8String(folded);
     if (std::all_of(folded.begin(), folded.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-      longestLead_ = std::max(longestLead_, folded.size());
-      leadInitials_[static_cast<unsigned char>(folded[0])] = true;
-      asciiLeads_.insert(folded);
+      asciiLeads_[static_cast<unsigned char>(folded[0])].push_back(folded);
     }
   }
   for (std::string suffix : WordList::entries("street-suffixes.txt")) suffixes_.push_back(Text::fold(suffix));
@@ -256,7 +260,7 @@ AddressFinder::Clues AddressFinder::cluesOf(const icu::UnicodeString& text) cons
       ascii = ascii && unit < 0x80;
       if (unit < 0x80 ? unit >= u'0' && unit <= u'9' : !U16_IS_TRAIL(unit) && isDigitAt(text, at)) {
         if (mayStartWord(text, at)) clues.numberOrUnitStarts.push_back(at);
-      } else if (unit >= u'A' && unit <= u'Z' && mayStartWord(text, at) &&
+      } else if (unit < 0x80 && unitInitials_[unit] && mayStartWord(text, at) &&
                  std::any_of(units_.begin(), units_.end(), [&](const icu::UnicodeString& word) {
                    return text.compare(at, word.length(), word) == 0;
                  })) {
@@ -291,10 +295,15 @@ AddressFinder::Clues AddressFinder::cluesOf(const icu::UnicodeString& text) cons
         continue;
       if (ascii) {
         // ASCII folds to itself letter for letter.
-        if (end - from > static_cast<int32_t>(longestLead_) || !leadInitials_[first | 0x20]) continue;
-        std::string rest(static_cast<std::size_t>(end - from), ' ');
-        for (int32_t k = from; k < end; ++k) rest[static_cast<std::size_t>(k - from)] = static_cast<char>(units[k] | (isASCIILetter(units[k]) ? 0x20 : 0));
-        if (asciiLeads_.contains(rest)) clues.leadWords.push_back(from);
+        const std::vector<std::string>& leads = asciiLeads_[first | 0x20];
+        if (std::any_of(leads.begin(), leads.end(), [&](const std::string& lead) {
+              if (static_cast<int32_t>(lead.size()) != end - from) return false;
+              for (int32_t k = from; k < end; ++k)
+                if (static_cast<char>(units[k] | (isASCIILetter(units[k]) ? 0x20 : 0)) != lead[static_cast<std::size_t>(k - from)])
+                  return false;
+              return true;
+            }))
+          clues.leadWords.push_back(from);
         continue;
       }
       UErrorCode status = U_ZERO_ERROR;

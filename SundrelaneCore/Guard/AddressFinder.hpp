@@ -80,10 +80,9 @@ class AddressFinder final : public EntityFinder {
   std::vector<Shape> patterns_;
   std::vector<std::string> suffixes_;           // folded
   std::vector<icu::UnicodeString> leads_;       // folded street-lead words
-  std::unordered_set<std::string> asciiLeads_;  // those written in ASCII alone
-  std::size_t longestLead_ = 0;                 // the longest of them
-  std::array<bool, 128> leadInitials_{};        // their first letters
+  std::array<std::vector<std::string>, 128> asciiLeads_;  // those written in ASCII alone, by first letter
   std::vector<icu::UnicodeString> units_;       // unit words ("Apt", "Flat"), as written
+  std::array<bool, 128> unitInitials_{};        // their first letters, where a capital
   Regex sameLineTail_{"^$"}, nextLine_{"^$"}, leadingPostcode_{"^$"};
   std::unordered_set<std::string> places_;  // folded towns, regions and countries
 };
