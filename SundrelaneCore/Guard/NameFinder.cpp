@@ -236,18 +236,57 @@ NameFinder::NameFinder()
   for (const char* language : {"en", "de", "fr", "es", "it", "nl", "pt"})
     functionWords_.emplace(language, WordList::foldedSet(std::string("stopwords-") + language + ".txt"));
   // One look-up answers for every list a word is in.
+  std::unordered_map<std::string, uint16_t> lexicon;
   for (auto [set, bit] : {std::pair{&givenNames_, kGiven}, {&surnames_, kSurname}, {&places_, kPlace},
                           {&organizationWords_, kOrganizationWord}, {&honorifics_, kHonorific}, {&nonNames_, kNonName},
                           {&acronyms_, kAcronym}, {&commonWords_, kListedCommon}, {&namePrefixes_, kNamePrefix}})
-    for (const std::string& word : *set) lexicon_[word] |= bit;
+    for (const std::string& word : *set) lexicon[word] |= bit;
   for (const auto& [name, capitalsOnly] : organizations_)
-    lexicon_[name] |= static_cast<uint16_t>(kOrganization | (capitalsOnly ? kCapitalsOnly : 0));
+    lexicon[name] |= static_cast<uint16_t>(kOrganization | (capitalsOnly ? kCapitalsOnly : 0));
+  lexicon_ = Lexicon(lexicon);
 }
 
-uint16_t NameFinder::listsOf(std::string_view key) const {
-  const auto found = lexicon_.find(key);
-  return found == lexicon_.end() ? 0 : found->second;
+namespace {
+
+// FNV-1a with a final mix, so that the low bits that pick a slot depend on every byte.
+uint64_t keyHash(std::string_view key) {
+  uint64_t hash = 0xcbf29ce484222325ull;
+  for (const char c : key) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+  hash ^= hash >> 33;
+  hash *= 0xff51afd7ed558ccdull;
+  return hash ^ (hash >> 33);
 }
+
+}  // namespace
+
+NameFinder::Lexicon::Lexicon(const std::unordered_map<std::string, uint16_t>& entries) {
+  std::size_t capacity = 16;
+  while (capacity < entries.size() * 2) capacity *= 2;
+  slots_.resize(capacity);
+  mask_ = capacity - 1;
+  for (const auto& [key, lists] : entries) {
+    const uint64_t hash = keyHash(key);
+    std::size_t at = hash & mask_;
+    while (slots_[at].length != UINT32_MAX) at = (at + 1) & mask_;
+    slots_[at] = Slot{static_cast<uint32_t>(hash >> 32), static_cast<uint32_t>(keys_.size()),
+                      static_cast<uint32_t>(key.size()), lists};
+    keys_ += key;
+  }
+}
+
+uint16_t NameFinder::Lexicon::listsOf(std::string_view key) const {
+  if (slots_.empty()) return 0;
+  const uint64_t hash = keyHash(key);
+  const auto check = static_cast<uint32_t>(hash >> 32);
+  for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
+    const Slot& slot = slots_[at];
+    if (slot.length == UINT32_MAX) return 0;
+    if (slot.check == check && slot.length == key.size() && keys_.compare(slot.offset, slot.length, key) == 0)
+      return slot.lists;
+  }
+}
+
+uint16_t NameFinder::listsOf(std::string_view key) const { return lexicon_.listsOf(key); }
 
 int32_t NameFinder::legalFormAt(const icu::UnicodeString& text, int32_t at) const {
   // One space (or a comma and a space) between the name and its form: "Vitale S.p.A.", "Acme, Inc.".

@@ -68,12 +68,27 @@ class NameFinder final : public EntityFinder {
   std::size_t longestPlace_ = 1;  // words in the longest place or organisation name
   WordSet namePrefixes_;          // the first words of the places and organisations of several words
   std::map<std::string, WordSet, std::less<>> functionWords_;
-  // Every folded word and name of the lists above with the lists that hold it, for one look-up per word.
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+  // Every folded word and name of the lists above with the lists that hold it, for one look-up per word, in one
+  // open-addressed table: a look-up reads a slot and its key, where a map of nodes reads three places in memory
+  // (most of the table is out of the cache, so those reads are most of a look-up's time).
+  class Lexicon {
+   public:
+    Lexicon() = default;
+    explicit Lexicon(const std::unordered_map<std::string, uint16_t>& entries);
+    uint16_t listsOf(std::string_view key) const;
+
+   private:
+    struct Slot {
+      uint32_t check = 0;                // the key's hash bits above those that pick the slot
+      uint32_t offset = 0;               // where the key starts in keys_
+      uint32_t length = UINT32_MAX;      // the key's length; UINT32_MAX for an empty slot
+      uint16_t lists = 0;
+    };
+    std::vector<Slot> slots_;
+    std::string keys_;
+    std::size_t mask_ = 0;
   };
-  std::unordered_map<std::string, uint16_t, Hash, std::equal_to<>> lexicon_;
+  Lexicon lexicon_;
 };
 
 }  // namespace sundrelane

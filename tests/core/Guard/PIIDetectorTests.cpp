@@ -289,8 +289,37 @@ TEST(PIIDetector, LinearRowsFindWhatTheirPatternsFindOnOrdinaryText) {
   EXPECT_EQ(rowsWithScanners, 2);
 }
 
-// The address finder tries most shapes only where a match can start (near a number, at a lead word); it must
-// find exactly what trying every shape at every position finds.
+// Rows tried only where their matches may start must find exactly what trying their pattern everywhere finds.
+TEST(PIIDetector, RowsTriedAtTheirStartsFindWhatTheirPatternsFind) {
+  std::vector<std::string> texts{
+      "password: hunter22, PASSWORD = 'abcdefg', Passwd:\"q1w2e3r4\" and pwd\t=\tzzzzzz9",
+      "API_KEY=abc123def, api-key :  k3y-value, apikey:short, my access_token : xyzxyzxyz; auth-token=\"123456\"",
+      "\u017Fecret: abcdefgh (a long s), to\u212Aen: abcdefgh (a Kelvin sign), pa\u00DFword: abcdefgh, "
+      "PA\u1E9EWORD: abcdefgh",
+      "xpassword: abcdefgh, password_: abcdefgh, token:\n\n   value123, secret\u00A0:\u2003abcdefgh, :: == :=",
+      "at 10:30 the ratio was 3:2 and a=b, see https://example.com:8080/token=abcdef; secret:abcdefghijklmnop",
+      "                                   token                                        :    abcdefgh",
+  };
+  for (const char* sample : {"pii-sample.txt", "chat-sample.txt", "chat-sample-2.txt"})
+    for (const auto& record : orvik::test::GuardSample::load(sample)) texts.push_back(record.text);
+  int rowsWithStarts = 0;
+  for (const PIIDetector::Rule& row : PIIDetector::rules()) {
+    if (!row.starts) continue;
+    ++rowsWithStarts;
+    for (const std::string& text : texts) {
+      const Regex::Subject subject(text);
+      std::vector<std::vector<Text::Range>> expected, found;
+      for (const Regex::Match& match : row.regex.allMatches(subject)) expected.push_back({match.range(), match.range(1)});
+      for (const Regex::Match& match : row.regex.matchesStartingAt(subject, row.starts(subject.utf16())))
+        found.push_back({match.range(), match.range(1)});
+      EXPECT_EQ(found, expected) << row.regex.pattern() << " on: " << text;
+    }
+  }
+  EXPECT_GE(rowsWithStarts, 1);
+}
+
+// The address finder tries its shapes only where a match can start (at a number or a unit word, near a lead
+// word or a street word before a number); it must find exactly what trying every shape at every position finds.
 TEST(PIIDetector, AddressShapesTriedAtTheirStartsFindWhatTryingEverywhereFinds) {
   std::vector<std::string> texts{
       "(Karl Johans gate 22) and [Van Gogh Straat 5], x-Hauptstraße 12, Via Roma 5, VIA ROMA 6, via\u00A0roma 7",
@@ -298,8 +327,12 @@ TEST(PIIDetector, AddressShapesTriedAtTheirStartsFindWhatTryingEverywhereFinds) 
       "Bağdat Caddesi 120, Gran Vía 32, Strandvejen\t\t14\n2900 Hellerup, A\u2003Road 1, Rua\u3000Augusta 9",
       "numbers \u0661\u0662 Rue Nord, line\nRue 5\n12 Avenue Foch, ,rue Cler 4, Ăvenue 1, Allée des Pins 3",
       "Appelstraat 9-11 and Keizersgracht 123 1015 CJ Amsterdam; Wien, Ringstraße 1; x\U0001D400Y 3 St",
+      "Flat 3, 12 Church Road; (Apt 4B 221B Baker Street) xFlat 2, 5 Mill Lane; -P.O. Box 12, P. O.\tBox 9",
+      "o'Brien gate 22, O'Neill Johans gate 3, 12 bis, rue du Bac; 7 ter RUE Cler, 3,\nrue Jacob 4, van Gogh 5",
+      "Haus 12 1234 Hauptstraße 5; Foo 9 10115 Berlin Schillerstraße 3; \U0001D7D9\U0001D7DA Main Street",
+      "x12 Oak Road, _12 Elm Street, \u0663 Rue X, Ave 5 Main St. 6 Suite 200, Suite 3, 4 Elm St NW, Broadway 5",
   };
-  for (const char* sample : {"pii-sample.txt", "chat-sample.txt"})
+  for (const char* sample : {"pii-sample.txt", "chat-sample.txt", "chat-sample-2.txt", "tuning-sample.txt"})
     for (const auto& record : orvik::test::GuardSample::load(sample)) texts.push_back(record.text);
   std::string all;
   for (const std::string& text : texts) all += text + "\n";
