@@ -4,8 +4,10 @@
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QTimer>
 #include <QUrl>
 
+#include "App/AccessibleItem.hpp"
 #include "App/RefusingNetworkAccess.hpp"
 #include "Icons/IconProvider.hpp"
 #include "Navigation/WindowFit.hpp"
@@ -19,6 +21,8 @@ QQuickWindow* loadMainWindow(QQmlApplicationEngine& engine) {
   // Where the feature modules (Orvik.Chat, ...) keep their qmldir; Qt 6.5 looks there by itself.
   engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
   engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Orvik/Main/Main.qml")));
+  // Ahead of Qt Quick Controls' factory, which its module installed as it loaded.
+  installAccessibleItems();
   const auto roots = engine.rootObjects();
   if (roots.isEmpty()) return nullptr;
   auto* window = qobject_cast<QQuickWindow*>(roots.first());
@@ -71,9 +75,28 @@ void answerHotkey(AppModel& model, QWindow* mainWindow, std::uint32_t id) {
   }
 }
 
+void afterFirstFrame(QQuickWindow& window, std::function<void()> start, std::chrono::milliseconds longest) {
+  struct Once {
+    std::function<void()> start;
+    QMetaObject::Connection frames;
+  };
+  auto once = std::make_shared<Once>(Once{std::move(start), {}});
+  const auto run = [once] {
+    if (!once->start) return;
+    QObject::disconnect(once->frames);
+    const std::function<void()> start = std::move(once->start);
+    once->start = nullptr;
+    start();
+  };
+  // The render thread tells of the frame; the start runs on this thread.
+  once->frames = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, run, Qt::QueuedConnection);
+  QTimer::singleShot(longest, &window, run);
+}
+
 void startAppModel(AppModel& model, StartupServices services) {
   model.systemProfile = sundrelane::SystemProfile::current();
   model.installHotkeys(std::move(services.registerHotkey));
+  model.graphLayoutFolder = services.dataFolder;
   model.restoreWorkspaces();
   model.openStore(std::move(services.keychain), std::move(services.dataFolder));
   // Until the local server answers, the chat header says it is not running and no local model is chosen.

@@ -7,7 +7,6 @@
 #include "Guard/PrivacyGate.hpp"
 #include "Library/LibraryTexts.hpp"
 #include "Models/ContextAdvice.hpp"
-#include "Models/HostedElsewhere.hpp"
 #include "Models/ProviderError.hpp"
 #include "Retrieval/GatePrivacy.hpp"
 #include "Retrieval/KBUpdateEngine.hpp"
@@ -88,11 +87,10 @@ std::vector<std::string> AppModel::libraryRecipients(const LLMProvider& provider
 QCoro::Task<PageRevisionResult> AppModel::revisePage(std::string title, std::string body, std::string instruction,
                                                      bool isPrivate) {
   QPointer<AppModel> self(this);
-  QCoro::Task<std::shared_ptr<LLMProvider>> making = libraryProvider();
-  std::shared_ptr<LLMProvider> provider = co_await making;
+  QCoro::Task<ModelProvider> making = libraryProvider();
+  auto [provider, model] = co_await making;
   if (!self) co_return PageRevisionResult{std::nullopt, std::string(kNoModelSentence)};
   if (!provider) co_return PageRevisionResult{std::nullopt, noKeySentence(kbProviderKind_)};
-  const std::string model = currentKBModel();
   if (model.empty()) co_return PageRevisionResult{std::nullopt, std::string(kNoModelSentence)};
   const bool local = provider->isLocal();
   if (hideListFailed_ && !local) {
@@ -136,22 +134,6 @@ QCoro::Task<> AppModel::compactHistories(std::vector<std::shared_ptr<KnowledgeBa
   else setErrorMessage("Couldn’t convert page history: " + converted.error().sentence());
 }
 
-QCoro::Task<std::shared_ptr<LLMProvider>> AppModel::libraryProvider() {
-  QPointer<AppModel> self(this);
-  const ProviderKind kind = kbProviderKind_;
-  std::optional<std::string> key;
-  if (kind != ProviderKind::ollama) {
-    QCoro::Task<std::optional<std::string>> reading = apiKey(kind);
-    key = co_await reading;
-  }
-  if (!self) co_return std::shared_ptr<LLMProvider>();
-  std::shared_ptr<LLMProvider> made(providerFactory(kind, key));
-  // A local model that the server forwards elsewhere is a cloud model for everything that follows.
-  if (made && kind == ProviderKind::ollama && remoteModels_.contains(currentKBModel()))
-    made = std::make_shared<HostedElsewhere>(std::move(made));
-  co_return made;
-}
-
 std::shared_ptr<const OutboundPrivacy> AppModel::libraryPrivacy() const {
   return std::make_shared<GatePrivacy>(PrivacyGate(PIIDetector(hideList_.findNames, hideList_)), !hideListFailed_);
 }
@@ -178,15 +160,16 @@ QCoro::Task<> AppModel::startSave(Conversation chat) {
   QPointer<AppModel> self(this);
   const std::stop_token stop = kbTask_.restart();
   auto inputs = std::make_shared<SaveInputs>();
-  QCoro::Task<std::shared_ptr<LLMProvider>> making = libraryProvider();
-  inputs->provider = co_await making;
+  QCoro::Task<ModelProvider> making = libraryProvider();
+  ModelProvider chosen = co_await making;
   if (!self || stop.stop_requested()) co_return;
+  inputs->provider = std::move(chosen.provider);
+  inputs->model = std::move(chosen.model);
   const auto refuse = [&](std::string sentence) {
     setErrorMessage(std::move(sentence));
     setKbJob(KBJobState::idle());
   };
   if (!inputs->provider) co_return refuse(noKeySentence(kbProviderKind_));
-  inputs->model = currentKBModel();
   if (inputs->model.empty()) co_return refuse(std::string(kNoModelSentence));
   const bool local = inputs->provider->isLocal();
   if (hideListFailed_ && !local) co_return refuse(std::string(SendRules::hideListUnreadableSentence));

@@ -1,7 +1,9 @@
 // The Library's sections: restoring them at start, adding, renaming, describing and removing them.
+#include <QFile>
 #include <QFuture>
 #include <QPointer>
 #include <QPromise>
+#include <QStandardPaths>
 
 #include <filesystem>
 
@@ -123,6 +125,14 @@ void AppModel::saveWorkspaces() {
   }
 }
 
+fs::path AppModel::documentsFolder() const {
+  const QString named = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  const fs::path folder = QFile::encodeName(named).toStdString();
+  std::error_code error;
+  if (!named.isEmpty() && fs::is_directory(folder, error)) return folder;
+  return homeFolder;
+}
+
 QCoro::Task<std::optional<fs::path>> AppModel::askForFolder(const FolderPanelRequest& request) {
   auto promise = std::make_shared<QPromise<std::optional<fs::path>>>();
   QFuture<std::optional<fs::path>> answered = promise->future();
@@ -142,7 +152,7 @@ QCoro::Task<bool> AppModel::addWorkspace(std::string name, std::string templateI
   if (trimmed.empty() || !folderPanel) co_return false;
   fs::path start;
   if (const auto parent = defaults->readString("lastWikiParent")) start = *parent;
-  else start = homeFolder / "Documents";
+  else start = documentsFolder();
 
   QPointer<AppModel> self(this);
   const FolderPanelRequest request{LibraryTexts::folderChooserMessage(trimmed),

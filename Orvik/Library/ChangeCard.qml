@@ -209,7 +209,7 @@ Rectangle {
                 background: Rectangle {
                     radius: 6
                     color: Theme.background
-                    border.color: editor.activeFocus ? Theme.accent : Theme.hairline
+                    border.color: editor.activeFocus ? Theme.accent : Theme.edge
                 }
             }
         }
@@ -306,7 +306,7 @@ Rectangle {
                     implicitHeight: 26
                     radius: 5
                     color: Theme.background
-                    border.color: instruction.activeFocus ? Theme.accent : Theme.hairline
+                    border.color: instruction.activeFocus ? Theme.accent : Theme.edge
                 }
             }
             BusyIndicator {

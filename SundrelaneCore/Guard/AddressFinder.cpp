@@ -15,16 +15,29 @@ namespace {
 
 // What the patterns' "\s" matches (the White_Space property), with ASCII looked at directly.
 bool isSpaceAt(const icu::UnicodeString& text, int32_t at) {
-  const UChar c = text.charAt(at);
+  const UChar c = text.getBuffer()[at];
   return c < 0x80 ? c == u' ' || (c >= u'\t' && c <= u'\r') : static_cast<bool>(u_isUWhiteSpace(text.char32At(at)));
 }
-
-bool isASCIILetter(UChar c) { return (c | 0x20) >= u'a' && (c | 0x20) <= u'z'; }
 
 // What the patterns' "\d" matches: a decimal digit of any script.
 bool isDigitAt(const icu::UnicodeString& text, int32_t at) {
   const UChar c = text.charAt(at);
   return c < 0x80 ? c >= u'0' && c <= u'9' : u_charType(text.char32At(at)) == U_DECIMAL_DIGIT_NUMBER;
+}
+
+bool isASCIILetter(UChar c) { return (c | 0x20) >= u'a' && (c | 0x20) <= u'z'; }
+
+UChar32 codePointBefore(const icu::UnicodeString& text, int32_t at) { return at > 0 ? text.char32At(at - 1) : U_SENTINEL; }
+
+bool isLetterOrMark(UChar32 c) { return c >= 0 && (U_GET_GC_MASK(c) & (U_GC_L_MASK | U_GC_M_MASK)) != 0; }
+
+// Whether a word of digits or letters may start at `at`: what stands before is no letter, mark or digit
+// (where "\b" can hold before a digit or a letter).
+bool mayStartWord(const icu::UnicodeString& text, int32_t at) {
+  if (at == 0) return true;
+  if (const UChar unit = text.charAt(at - 1); unit < 0x80) return !isASCIILetter(unit) && !(unit >= u'0' && unit <= u'9');
+  const UChar32 before = codePointBefore(text, at);
+  return !isLetterOrMark(before) && u_charType(before) != U_DECIMAL_DIGIT_NUMBER;
 }
 
 // `words` as one alternation of literal texts, in their order.
@@ -111,26 +124,28 @@ AddressFinder::AddressFinder() {
                                  R"(,?\s+\d{1,4}[a-zA-Z]?\b)" + europeanTail + "?";
   const std::string postBox = R"(\bP\.?\s?O\.?\s+Box\s+\d{1,6}\b(?:)" + englishTail + "|" + europeanTail + ")?";
 
-  // Trying a shape at every word costs more than finding, once, a word every match of it holds: a shape is
-  // tried only where such a word stands in the text, and one led by a lead word (a case-insensitive list,
-  // slow to try at every position) only at them.
+  // Trying a shape at every position costs more than finding, once, the words every match of it holds: a
+  // shape is tried only at the few positions near such words where a match of it can start.
   patterns_ = {
-      Shape{Regex(english)},
-      Shape{Regex(adjectiveStreet), false, Need::listedWordBeforeNumber, unicodeStrings(adjectiveWords)},
-      Shape{Regex(numberFirst), false, Need::leadWord},
-      Shape{Regex(numberLast), false, Need::leadWordFirst},
-      Shape{Regex(postBox)},
-      Shape{Regex(typeAfter), false, Need::listedWordBeforeNumber, unicodeStrings(typeWords)},
-      Shape{Regex(compound), true, Need::streetBeforeNumber},
+      Shape{Regex(english), Starts::numberOrUnit},
+      Shape{Regex(adjectiveStreet), Starts::beforeListedWord, false, unicodeStrings(adjectiveWords), 1},
+      Shape{Regex(numberFirst), Starts::numberBeforeLeadWord},
+      Shape{Regex(numberLast), Starts::leadWord},
+      Shape{Regex(postBox), Starts::beforeListedWord, false, {icu::UnicodeString(u"Box")}, 2},
+      Shape{Regex(typeAfter), Starts::beforeListedWord, false, unicodeStrings(typeWords), 2},
+      Shape{Regex(compound), Starts::beforeNumber, true},
   };
+  units_ = unicodeStrings(WordList::entries("address-units.txt"));
+  // The english shape starts only at a capital or a digit: a unit word that does not start with a capital
+  // starts none of its matches.
+  for (const icu::UnicodeString& word : units_)
+    if (word.charAt(0) >= u'A' && word.charAt(0) <= u'Z') unitInitials_[word.charAt(0)] = true;
   for (const std::string& lead : WordList::entries("street-leads.txt")) {
     leads_.push_back(Text::toUnicodeString(lead).foldCase());
     std::string folded;
     leads_.back().toUTF8String(folded);
     if (std::all_of(folded.begin(), folded.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-      longestLead_ = std::max(longestLead_, folded.size());
-      leadInitials_[static_cast<unsigned char>(folded[0])] = true;
-      asciiLeads_.insert(folded);
+      asciiLeads_[static_cast<unsigned char>(folded[0])].push_back(folded);
     }
   }
   for (std::string suffix : WordList::entries("street-suffixes.txt")) suffixes_.push_back(Text::fold(suffix));
@@ -237,27 +252,41 @@ AddressFinder::Clues AddressFinder::cluesOf(const icu::UnicodeString& text) cons
       ++at;
       continue;
     }
-    // A run of other characters: [start, end).
+    // A run of other characters: [start, end). A number or a unit word may start a word inside it.
     const int32_t start = at;
     bool ascii = true;
-    for (; at < length && !isSpaceAt(text, at); ++at) ascii = ascii && units[at] < 0x80;
+    for (; at < length && !isSpaceAt(text, at); ++at) {
+      const UChar unit = units[at];
+      ascii = ascii && unit < 0x80;
+      if (unit < 0x80 ? unit >= u'0' && unit <= u'9' : !U16_IS_TRAIL(unit) && isDigitAt(text, at)) {
+        if (mayStartWord(text, at)) clues.numberOrUnitStarts.push_back(at);
+      } else if (unit < 0x80 && unitInitials_[unit] && mayStartWord(text, at) &&
+                 std::any_of(units_.begin(), units_.end(), [&](const icu::UnicodeString& word) {
+                   return text.compare(at, word.length(), word) == 0;
+                 })) {
+        clues.numberOrUnitStarts.push_back(at);
+      }
+    }
     const int32_t end = at;
+    const std::size_t index = clues.runs.size();
+    clues.runs.push_back(Run{start, end});
     int32_t next = end;
     while (next < length && isSpaceAt(text, next)) ++next;
     if (next > end && next < length && isDigitAt(text, next)) {
-      clues.wordsBeforeNumbers.emplace_back(text, start, end - start);
+      clues.runsBeforeNumbers.push_back(index);
       // Folding leaves ASCII as it is but for its case.
       std::string folded;
       if (ascii) {
         for (int32_t k = start; k < end; ++k) folded.push_back(static_cast<char>(units[k] | (isASCIILetter(units[k]) ? 0x20 : 0)));
       } else {
-        folded = Text::fold(Text::fromUnicodeString(clues.wordsBeforeNumbers.back()));
+        folded = Text::fold(Text::fromUnicodeString(icu::UnicodeString(text, start, end - start)));
       }
       clues.streetBeforeNumber = clues.streetBeforeNumber || hasStreetEnding(folded);
     }
     if (next == end) continue;  // the text ends: no whitespace follows a lead word here
 
     // A lead word is what is left of the run from where it starts, and no letter stands before it.
+    const std::size_t leadsBefore = clues.leadWords.size();
     for (int32_t from = start; from < end; ++from) {
       const UChar first = units[from];
       const bool letter = first < 0x80 ? isASCIILetter(first) : !U16_IS_TRAIL(first) && u_isalpha(text.char32At(from));
@@ -266,10 +295,15 @@ AddressFinder::Clues AddressFinder::cluesOf(const icu::UnicodeString& text) cons
         continue;
       if (ascii) {
         // ASCII folds to itself letter for letter.
-        if (end - from > static_cast<int32_t>(longestLead_) || !leadInitials_[first | 0x20]) continue;
-        std::string rest(static_cast<std::size_t>(end - from), ' ');
-        for (int32_t k = from; k < end; ++k) rest[static_cast<std::size_t>(k - from)] = static_cast<char>(units[k] | (isASCIILetter(units[k]) ? 0x20 : 0));
-        if (asciiLeads_.contains(rest)) clues.leadWords.push_back(from);
+        const std::vector<std::string>& leads = asciiLeads_[first | 0x20];
+        if (std::any_of(leads.begin(), leads.end(), [&](const std::string& lead) {
+              if (static_cast<int32_t>(lead.size()) != end - from) return false;
+              for (int32_t k = from; k < end; ++k)
+                if (static_cast<char>(units[k] | (isASCIILetter(units[k]) ? 0x20 : 0)) != lead[static_cast<std::size_t>(k - from)])
+                  return false;
+              return true;
+            }))
+          clues.leadWords.push_back(from);
         continue;
       }
       UErrorCode status = U_ZERO_ERROR;
@@ -279,6 +313,7 @@ AddressFinder::Clues AddressFinder::cluesOf(const icu::UnicodeString& text) cons
           }))
         clues.leadWords.push_back(from);
     }
+    if (clues.leadWords.size() > leadsBefore) clues.leadWordRuns.push_back(index);
   }
   return clues;
 }
@@ -287,28 +322,59 @@ bool AddressFinder::hasStreetEnding(const std::string& folded) const {
   return std::any_of(suffixes_.begin(), suffixes_.end(), [&](const std::string& s) { return folded.ends_with(s); });
 }
 
+std::vector<std::int32_t> AddressFinder::startsOf(const Shape& shape, const icu::UnicodeString& text,
+                                                  const Clues& clues) const {
+  std::vector<std::int32_t> starts;
+  // Where a word of letters, or of digits, may start in the run `back` runs before run `index`.
+  auto wordsIn = [&](std::size_t index, std::size_t back, bool digits) {
+    if (index < back) return;
+    const Run run = clues.runs[index - back];
+    for (int32_t at = run.start; at < run.end; at = text.moveIndex32(at, 1)) {
+      const UChar32 c = text.char32At(at);
+      const bool fits = digits ? u_charType(c) == U_DECIMAL_DIGIT_NUMBER : (U_GET_GC_MASK(c) & U_GC_L_MASK) != 0;
+      if (fits && mayStartWord(text, at)) starts.push_back(at);
+    }
+  };
+  switch (shape.starts) {
+    case Starts::numberOrUnit:
+      return clues.numberOrUnitStarts;
+    case Starts::leadWord:
+      return clues.leadWords;
+    case Starts::beforeListedWord:
+      for (const std::size_t index : clues.runsBeforeNumbers) {
+        const Run run = clues.runs[index];
+        if (std::none_of(shape.words.begin(), shape.words.end(), [&](const icu::UnicodeString& word) {
+              return word.length() == run.end - run.start && text.compare(run.start, word.length(), word) == 0;
+            }))
+          continue;
+        for (int back = shape.runsBefore; back >= 1; --back) wordsIn(index, static_cast<std::size_t>(back), false);
+      }
+      break;
+    case Starts::beforeNumber:
+      if (!clues.streetBeforeNumber) return {};
+      for (const std::size_t index : clues.runsBeforeNumbers) {
+        wordsIn(index, 1, false);
+        wordsIn(index, 0, false);
+      }
+      break;
+    case Starts::numberBeforeLeadWord:
+      for (const std::size_t index : clues.leadWordRuns) {
+        wordsIn(index, 2, true);
+        wordsIn(index, 1, true);
+      }
+      break;
+  }
+  std::sort(starts.begin(), starts.end());
+  starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+  return starts;
+}
+
 std::vector<Regex::Match> AddressFinder::matchesOf(const Shape& shape, const Regex::Subject& subject, bool everywhere,
                                                    const Clues& clues) const {
   if (everywhere) return shape.regex.allMatches(subject);
-  switch (shape.need) {
-    case Need::nothing:
-      break;
-    case Need::listedWordBeforeNumber:
-      if (std::none_of(clues.wordsBeforeNumbers.begin(), clues.wordsBeforeNumbers.end(), [&](const icu::UnicodeString& word) {
-            return std::find(shape.words.begin(), shape.words.end(), word) != shape.words.end();
-          }))
-        return {};
-      break;
-    case Need::streetBeforeNumber:
-      if (!clues.streetBeforeNumber) return {};
-      break;
-    case Need::leadWord:
-      if (clues.leadWords.empty()) return {};
-      break;
-    case Need::leadWordFirst:
-      return shape.regex.matchesStartingAt(subject, clues.leadWords);
-  }
-  return shape.regex.allMatches(subject);
+  const std::vector<std::int32_t> starts = startsOf(shape, subject.utf16(), clues);
+  if (starts.empty()) return {};
+  return shape.regex.matchesStartingAt(subject, starts);
 }
 
 std::vector<EntityMatch> AddressFinder::find(const icu::UnicodeString& text, std::string_view) const {

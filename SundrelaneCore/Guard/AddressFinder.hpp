@@ -36,30 +36,41 @@ class AddressFinder final : public EntityFinder {
  private:
   AddressFinder();
 
-  // What every match of a shape holds: where the text holds none, the shape is not tried.
-  enum class Need {
-    nothing,
-    listedWordBeforeNumber,  // one of the shape's words with whitespace and a number after it
-    streetBeforeNumber,      // a word with a street-name ending, whitespace and a number after it
-    leadWord,                // a street-lead word ("rue", "Via") with whitespace after it
-    leadWordFirst,           // one where the match starts: tried only there
+  // Where a shape's matches may start: it is tried only there, found from what the text holds near them.
+  enum class Starts {
+    numberOrUnit,         // a number, or a unit word ("Flat") that comes before the number
+    beforeListedWord,     // a word up to `runsBefore` runs before one of the shape's words with whitespace and
+                          // a number after it
+    beforeNumber,         // a word in the run before whitespace and a number, or in the run before that;
+                          // only where some run before a number has a street-name ending
+    numberBeforeLeadWord, // a number up to two runs before a street-lead word ("12 bis rue")
+    leadWord,             // a street-lead word ("rue", "Via") with whitespace after it
   };
   struct Shape {
     Regex regex;
+    Starts starts;
     bool checkStreetEnding = false;  // group 1 must end with a street-name ending
-    Need need = Need::nothing;
-    std::vector<icu::UnicodeString> words = {};  // for listedWordBeforeNumber
+    std::vector<icu::UnicodeString> words = {};  // for beforeListedWord
+    int runsBefore = 0;                          // for beforeListedWord
+  };
+  // A run of characters other than whitespace: [start, end).
+  struct Run {
+    std::int32_t start = 0, end = 0;
   };
   // What the text holds that shapes need, found once per text.
   struct Clues {
-    std::vector<std::int32_t> leadWords;                  // where a street-lead word stands with whitespace after it
-    std::vector<icu::UnicodeString> wordsBeforeNumbers;  // runs of non-space characters before whitespace and a digit
-    bool streetBeforeNumber = false;                      // one of those runs ends with a street-name ending
+    std::vector<Run> runs;                      // every run, in order
+    std::vector<std::size_t> runsBeforeNumbers; // the runs with whitespace and a digit after them
+    std::vector<std::size_t> leadWordRuns;      // the runs holding a street-lead word with whitespace after it
+    std::vector<std::int32_t> leadWords;        // where those lead words stand
+    std::vector<std::int32_t> numberOrUnitStarts;  // where a number or a unit word starts a word
+    bool streetBeforeNumber = false;            // a run before a number ends with a street-name ending
   };
   Clues cluesOf(const icu::UnicodeString& text) const;
   bool hasStreetEnding(const std::string& folded) const;
-  // The shape's matches in the text: none where what it needs is missing; with `everywhere`, tried at every
-  // position whatever it needs.
+  // Where the shape's matches may start, ascending.
+  std::vector<std::int32_t> startsOf(const Shape& shape, const icu::UnicodeString& text, const Clues& clues) const;
+  // The shape's matches in the text: tried only where they may start or, with `everywhere`, at every position.
   std::vector<Regex::Match> matchesOf(const Shape& shape, const Regex::Subject& subject, bool everywhere,
                                       const Clues& clues) const;
   std::vector<EntityMatch> search(const icu::UnicodeString& text, bool everywhere) const;
@@ -69,9 +80,9 @@ class AddressFinder final : public EntityFinder {
   std::vector<Shape> patterns_;
   std::vector<std::string> suffixes_;           // folded
   std::vector<icu::UnicodeString> leads_;       // folded street-lead words
-  std::unordered_set<std::string> asciiLeads_;  // those written in ASCII alone
-  std::size_t longestLead_ = 0;                 // the longest of them
-  std::array<bool, 128> leadInitials_{};        // their first letters
+  std::array<std::vector<std::string>, 128> asciiLeads_;  // those written in ASCII alone, by first letter
+  std::vector<icu::UnicodeString> units_;       // unit words ("Apt", "Flat"), as written
+  std::array<bool, 128> unitInitials_{};        // their first letters, where a capital
   Regex sameLineTail_{"^$"}, nextLine_{"^$"}, leadingPostcode_{"^$"};
   std::unordered_set<std::string> places_;  // folded towns, regions and countries
 };

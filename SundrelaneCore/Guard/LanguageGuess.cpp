@@ -1,7 +1,8 @@
 #include "Guard/LanguageGuess.hpp"
 
 #include <array>
-#include <unordered_set>
+#include <cstdint>
+#include <unordered_map>
 
 #include "Guard/WordList.hpp"
 #include "Guard/WordTokens.hpp"
@@ -14,28 +15,29 @@ namespace {
 constexpr std::array<std::string_view, 7> languages{"en", "de", "fr", "es", "it", "nl", "pt"};
 constexpr std::size_t wordsRead = 5000;
 
-const std::array<std::unordered_set<std::string>, languages.size()>& functionWords() {
-  static const auto sets = [] {
-    std::array<std::unordered_set<std::string>, languages.size()> out;
+// Each folded function word with the languages whose lists hold it, as bits by index: one look-up per word.
+const std::unordered_map<std::string, uint8_t>& functionWords() {
+  static const auto words = [] {
+    std::unordered_map<std::string, uint8_t> out;
     for (std::size_t i = 0; i < languages.size(); ++i)
-      out[i] = WordList::foldedSet("stopwords-" + std::string(languages[i]) + ".txt");
+      for (const std::string& word : WordList::foldedSet("stopwords-" + std::string(languages[i]) + ".txt"))
+        out[word] |= static_cast<uint8_t>(1u << i);
     return out;
   }();
-  return sets;
+  return words;
 }
 
 }  // namespace
 
 std::optional<std::string> dominantLanguage(std::string_view text) {
-  const auto& sets = functionWords();
+  const auto& words = functionWords();
   const icu::UnicodeString utf16 = Text::toUnicodeString(text.substr(0, wordsRead * 12));
   std::array<std::size_t, languages.size()> counts{};
-  std::size_t read = 0;
-  for (const WordTokens::Token& token : WordTokens::words(utf16)) {
-    if (++read > wordsRead) break;
-    const std::string word = WordTokens::folded(utf16, token);
+  for (const WordTokens::Token& token : WordTokens::words(utf16, wordsRead)) {
+    const auto found = words.find(WordTokens::folded(utf16, token));
+    if (found == words.end()) continue;
     for (std::size_t i = 0; i < languages.size(); ++i)
-      if (sets[i].contains(word)) ++counts[i];
+      if (found->second & (1u << i)) ++counts[i];
   }
   std::size_t best = 0;
   bool tie = false;

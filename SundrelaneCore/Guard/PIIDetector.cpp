@@ -21,7 +21,7 @@ namespace {
 
 PIIDetector::Rule rule(PIIKind kind, std::string_view pattern, std::size_t group = 0,
                        std::function<bool(std::string_view)> validate = {}, std::string_view requiredText = {}) {
-  return PIIDetector::Rule{kind, Regex(pattern), group, std::move(validate), requiredText, {}};
+  return PIIDetector::Rule{kind, Regex(pattern), group, std::move(validate), requiredText, {}, {}};
 }
 
 PIIDetector::Rule keyRule(std::string_view pattern, std::string_view prefix) {
@@ -32,6 +32,11 @@ PIIDetector::Rule scannedRule(PIIKind kind, std::string_view pattern, std::strin
                               PIIDetector::Scanner scanner) {
   PIIDetector::Rule row = rule(kind, pattern, 0, {}, requiredText);
   row.scanner = std::move(scanner);
+  return row;
+}
+
+PIIDetector::Rule startedRule(PIIDetector::Rule row, PIIDetector::Starts starts) {
+  row.starts = std::move(starts);
   return row;
 }
 
@@ -153,9 +158,10 @@ const std::vector<PIIDetector::Rule>& PIIDetector::rules() {
       keyRule(R"(\bxox[abprs]-[A-Za-z0-9\-]{10,})", "xox"),
       keyRule(R"(\bAIza[A-Za-z0-9_\-]{35}\b)", "AIza"),
       keyRule(R"(\beyJ[A-Za-z0-9_\-]{8,}\.eyJ[A-Za-z0-9_\-]{8,}\.[A-Za-z0-9_\-]{8,})", "eyJ"),
-      rule(PIIKind::secret,
-           R"((?i)\b(?:password|passwd|pwd|secret|api[_\-]?key|access[_\-]?token|auth[_\-]?token|token)\b\s*[:=]\s*["']?([^\s"']{6,}))",
-           1),
+      startedRule(rule(PIIKind::secret,
+                       R"((?i)\b(?:password|passwd|pwd|secret|api[_\-]?key|access[_\-]?token|auth[_\-]?token|token)\b\s*[:=]\s*["']?([^\s"']{6,}))",
+                       1),
+                  assignmentStarts),
       rule(PIIKind::ssn, R"((?<![\d-])(?!000|666|9\d\d)\d{3}-(?!00)\d{2}-(?!0000)\d{4}(?![\d-]))"),
       rule(PIIKind::iban, R"(\b[A-Z]{2}\d{2}(?:[ ]?[A-Z0-9]{4}){2,7}(?:[ ]?[A-Z0-9]{1,4})?\b)", 0, ibanValid),
       rule(PIIKind::creditCard, R"((?<![\d-])(?:\d[ -]?){12,18}\d(?![\d-]))", 0, luhnValid),
@@ -193,7 +199,7 @@ std::vector<PIIFinding> PIIDetector::scan(std::string_view text) const {
     }
     std::vector<Regex::Match> matches;
     try {
-      matches = row.regex.allMatches(subject);
+      matches = row.starts ? row.regex.matchesStartingAt(subject, row.starts(utf16)) : row.regex.allMatches(subject);
     } catch (const RegexError&) {
       continue;  // the engine gave up on this text; the other rows still run
     }
@@ -327,6 +333,23 @@ std::vector<Text::Range> privateKeyMatches(const icu::UnicodeString& text) {
     from = footer->second;
   }
   return matches;
+}
+
+std::vector<int32_t> assignmentStarts(const icu::UnicodeString& text) {
+  // "access_token": no keyword is longer, and matching without case lets no text unit stand for less than one
+  // of its letters.
+  constexpr int32_t longestKeyword = 12;
+  std::vector<int32_t> starts;
+  int32_t listed = 0;  // positions before this one are listed already
+  for (int32_t at = 0; at < text.length(); ++at) {
+    if (text.charAt(at) != u':' && text.charAt(at) != u'=') continue;
+    int32_t keywordEnd = at;
+    while (keywordEnd > 0 && u_isUWhiteSpace(text.charAt(keywordEnd - 1))) --keywordEnd;
+    for (int32_t start = std::max({0, keywordEnd - longestKeyword, listed}); start < keywordEnd; ++start)
+      starts.push_back(start);
+    listed = std::max(listed, keywordEnd);
+  }
+  return starts;
 }
 
 bool ipv4Valid(std::string_view text) noexcept {

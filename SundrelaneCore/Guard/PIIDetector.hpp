@@ -32,6 +32,8 @@ class PIIDetector {
  public:
   // The whole-match ranges of a row, left to right and non-overlapping, in UTF-16 code units of the text.
   using Scanner = std::function<std::vector<Text::Range>(const icu::UnicodeString&)>;
+  // Positions of a text, ascending, in UTF-16 code units.
+  using Starts = std::function<std::vector<int32_t>(const icu::UnicodeString&)>;
 
   // One row of the pattern table.
   struct Rule {
@@ -44,6 +46,9 @@ class PIIDetector {
     // engine takes quadratic time on some texts for it); `regex` is then the pattern it stands for, with the
     // same matches on everything a person writes. Rows with a scanner report group 0.
     Scanner scanner;
+    // When set, every position where a match of `regex` may start (found far faster than trying the pattern at
+    // every position): the pattern is tried there alone, with what allMatches would find.
+    Starts starts;
   };
 
   // The seventeen rows, in the order they are tried; compiled once per process on first use.
@@ -85,6 +90,10 @@ std::vector<Text::Range> emailMatches(const icu::UnicodeString& text);
 // The private-key row's matches (a PEM BEGIN line whose label ends in PRIVATE KEY through the nearest END line
 // of the same form) in linear time: each line is looked for once, not again from every BEGIN line.
 std::vector<Text::Range> privateKeyMatches(const icu::UnicodeString& text);
+
+// Where the secret-assignment row ("password: ...", "API_KEY=...") may match: each position within the longest
+// keyword's length before the whitespace before each ":" or "=".
+std::vector<int32_t> assignmentStarts(const icu::UnicodeString& text);
 
 // Exactly four numbers 0 to 255 between dots; not "0.0.0.0" and not loopback ("127." at the start).
 bool ipv4Valid(std::string_view text) noexcept;

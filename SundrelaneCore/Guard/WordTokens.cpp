@@ -8,25 +8,34 @@ namespace sundrelane::WordTokens {
 
 namespace {
 
-bool isWordScalar(UChar32 c) { return u_isalnum(c) || u_getIntPropertyValue(c, UCHAR_GENERAL_CATEGORY_MASK) & U_GC_M_MASK; }
+bool isWordScalar(UChar32 c) {
+  if (c < 0x80) return (c >= u'0' && c <= u'9') || ((c | 0x20) >= u'a' && (c | 0x20) <= u'z');
+  return u_isalnum(c) || u_getIntPropertyValue(c, UCHAR_GENERAL_CATEGORY_MASK) & U_GC_M_MASK;
+}
 
 bool isJoiner(UChar32 c) { return c == u'\'' || c == u'\u2019' || c == u'-'; }
 
+// The scalar at `at`, read without a call for ASCII, which most text is.
+UChar32 scalarAt(const icu::UnicodeString& text, const UChar* units, int32_t at) {
+  return units[at] < 0x80 ? units[at] : text.char32At(at);
+}
+
 }  // namespace
 
-std::vector<Token> words(const icu::UnicodeString& text) {
+std::vector<Token> words(const icu::UnicodeString& text, std::size_t limit) {
   std::vector<Token> tokens;
+  const UChar* units = text.getBuffer();
   const int32_t length = text.length();
   int32_t i = 0;
-  while (i < length) {
-    UChar32 c = text.char32At(i);
+  while (i < length && tokens.size() < limit) {
+    UChar32 c = scalarAt(text, units, i);
     if (!isWordScalar(c)) {
       i += U16_LENGTH(c);
       continue;
     }
     const int32_t start = i;
     while (i < length) {
-      c = text.char32At(i);
+      c = scalarAt(text, units, i);
       if (isWordScalar(c)) {
         i += U16_LENGTH(c);
       } else if (isJoiner(c) && i + 1 < length && u_isalpha(text.char32At(i + 1)) && u_isalpha(text.char32At(i - 1))) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,8 +16,8 @@ struct Token {
   int32_t end = 0;
 };
 
-// The words of `text` in order. Never throws but std::bad_alloc. Any thread.
-std::vector<Token> words(const icu::UnicodeString& text);
+// The first `limit` words of `text` in order. Never throws but std::bad_alloc. Any thread.
+std::vector<Token> words(const icu::UnicodeString& text, std::size_t limit = SIZE_MAX);
 
 // The word folded for look-ups (lower case without diacritics, as Text::fold; plain ASCII is only
 // lower-cased).

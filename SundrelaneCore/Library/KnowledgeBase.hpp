@@ -103,7 +103,10 @@ class KnowledgeBase {
 
   // The pages other than `target` whose body links to `target`'s slug (from any folder), in the order of
   // `list()`. Pages that cannot be read are left out.
-  std::vector<PageID> backlinks(const PageID& target) const;
+  // Answered from the scan cache, which keeps each page's links: the cache is first brought up to date as
+  // `scan` does (nothing to do while the folder watch reports no change), so the answer is that of reading
+  // every page now, at the cost of one look-up.
+  std::vector<PageID> backlinks(const PageID& target);
 
   // The summary of every readable page, in the order of `list()`. Does not use the scan cache.
   std::vector<PageSummary> summaries() const;
@@ -247,7 +250,8 @@ class KnowledgeBase {
   struct CachedEntry {
     FileTime modified;
     std::shared_ptr<const PageSearchEntry> entry;
-    std::uint64_t lastScan = 0;  // the number of the scan that last met the page
+    std::uint64_t lastScan = 0;      // the number of the scan that last met the page
+    std::vector<std::string> links;  // the slugs its body links to, sorted, each once
   };
 
   struct PathHash {
@@ -313,6 +317,17 @@ class KnowledgeBase {
   // Whether the page holds a page with that fingerprint; false when it is missing, refused or unreadable.
   bool holdsFingerprint(const PageID& id, std::string_view fingerprint) const;
 
+  // Whether the last scan's result still holds: the folder watch reports no change since. Drops the cache
+  // entries of the pages it reports changed.
+  bool lastScanHolds();
+  // Reads the whole section as `scan` describes, without asking the watch first; keeps the result.
+  LibraryScan scanFolder();
+  // Every change of the scan cache goes through these, so that the link index follows it.
+  using CacheIterator = std::unordered_map<std::string, CachedEntry, PathHash, std::equal_to<>>::iterator;
+  void forgetLinks(const std::string& path, const CachedEntry& entry);
+  void learnLinks(const std::string& path, const CachedEntry& entry);
+  void eraseCached(CacheIterator entry);
+
   // The state of one scan; see KnowledgeBase.cpp.
   struct ScanPass;
   // Decides every page file gathered by `pass` since the last call, in the order met: served from the
@@ -335,6 +350,8 @@ class KnowledgeBase {
   using CacheNode = decltype(scanCache_)::value_type;
   std::vector<const CacheNode*> scanOrder_;
   std::uint64_t scanCount_ = 0;
+  // The link index of the scan cache: for each slug, the paths of the cached pages that link to it.
+  std::unordered_map<std::string, std::set<std::string>, PathHash, std::equal_to<>> linkedFrom_;
   std::optional<int> historyLimit_;
   Clock clock_;
   // The folders of the last scan, watched for changes, and that scan's result while nothing changed.

@@ -11,6 +11,8 @@
 #include <thread>
 
 #include "ChatModelFixture.hpp"
+#include "Library/GraphLayout.hpp"
+#include "Library/GraphLayoutCache.hpp"
 #include "Library/LibraryTexts.hpp"
 #include "Platform/Json.hpp"
 
@@ -98,6 +100,7 @@ class LibraryTest : public ChatModelTest {
     auto m = makeModel(std::move(services));
     m->homeFolder = dir / "home";
     m->setKbModelNames({{"ollama", "m1"}});
+    m->setLocalModels({"m1"});  // the local server said so
     return m;
   }
 
@@ -285,6 +288,40 @@ TEST_F(LibraryTest, ALateOlderRefreshNeverReplacesANewerOne) {
   EXPECT_FALSE(model->libraryScans().contains(home));
   EXPECT_TRUE(std::none_of(model->libraryGraph().nodes.begin(), model->libraryGraph().nodes.end(),
                            [&](const LibraryGraph::Node& node) { return node.sectionID == home; }));
+}
+
+// A start whose graph has not changed since the last run takes the layout kept then; a changed graph is
+// laid out again, and its layout kept in turn.
+TEST_F(LibraryTest, TheGraphsLayoutIsKeptBetweenRunsWhileTheGraphIsUnchanged) {
+  const fs::path data = dir / "data";
+  model->graphLayoutFolder = [data] { return data; };
+  const fs::path file = data / "library-graph.layout";
+  section("Work", dir / "Work");
+  writeFile(dir / "Work" / "tulips.md", "Tulips, see [[roses]].");
+  writeFile(dir / "Work" / "roses.md", "Roses.");
+  refresh();
+  const LibraryGraph graph = model->libraryGraph();
+  ASSERT_EQ(graph.nodes.size(), 3u);
+  EXPECT_EQ(model->libraryGraphPositions(), GraphLayout::positions(graph, 1000));
+  const std::string key = GraphLayout::key(graph, 1000);
+  EXPECT_EQ(GraphLayoutCache::read(file, key, 3, 1000), GraphLayout::positions(graph, 1000));
+
+  // The next run: a layout kept under this graph's key is shown as it was kept.
+  const std::vector<GraphLayout::Point> kept = {{1, 2}, {3, 4}, {5, 6}};
+  GraphLayoutCache::write(file, key, kept);
+  model->setLibraryGraph({});
+  model->setLibraryGraphPositions({});
+  refresh();
+  EXPECT_EQ(model->libraryGraph(), graph);
+  EXPECT_EQ(model->libraryGraphPositions(), kept);
+
+  // A new page changes the graph: laid out afresh and kept.
+  writeFile(dir / "Work" / "lilies.md", "Lilies, see [[tulips]].");
+  refresh();
+  const LibraryGraph grown = model->libraryGraph();
+  ASSERT_EQ(grown.nodes.size(), 4u);
+  EXPECT_EQ(model->libraryGraphPositions(), GraphLayout::positions(grown, 1000));
+  EXPECT_EQ(GraphLayoutCache::read(file, GraphLayout::key(grown, 1000), 4, 1000), GraphLayout::positions(grown, 1000));
 }
 
 TEST_F(LibraryTest, EnteringTheLibraryPlaceReadsTheSectionsAgainEveryTime) {

@@ -83,6 +83,7 @@ class ReviewSheetTest : public ChatModelTest {
     };
     model = makeModel();
     model->setKbModelNames({{"ollama", "m1"}});
+    model->setLocalModels({"m1"});  // the local server said so
     view.setModel(model.get());
     tester = std::make_unique<QAbstractItemModelTester>(view.rows(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   }

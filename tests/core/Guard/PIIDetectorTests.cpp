@@ -33,6 +33,16 @@ std::vector<std::pair<PIIKind, std::string>> kindsAndTexts(const std::vector<PII
 
 using Found = std::vector<std::pair<PIIKind, std::string>>;
 
+// A text and what a scan with the name and address finders on finds in it.
+struct FoundCase {
+  std::string text;
+  Found expected;
+};
+
+void expectFound(const std::vector<FoundCase>& cases) {
+  for (const FoundCase& c : cases) EXPECT_EQ(kindsAndTexts(scan(c.text, {}, true)), c.expected) << c.text;
+}
+
 }  // namespace
 
 TEST(PIIDetector, EmptyTextHasNoFindingsWhateverTheList) {
@@ -158,11 +168,7 @@ TEST(PIIDetector, NameStageAlsoRunsInTheTextsDominantLanguage) {
 
 // Names, places, organisations and addresses that rules over capitalised words alone get wrong.
 TEST(PIIDetector, NameAndAddressFindersReadContext) {
-  struct Case {
-    std::string text;
-    Found expected;
-  };
-  const std::vector<Case> cases{
+  expectFound({
       {"Send it to Pieter van der Berg today.", {{PIIKind::personName, "Pieter van der Berg"}}},
       {"I had lunch with Nguyễn Văn An yesterday.", {{PIIKind::personName, "Nguyễn Văn An"}}},
       {"remind me to call john tomorrow", {{PIIKind::personName, "john"}}},
@@ -189,8 +195,50 @@ TEST(PIIDetector, NameAndAddressFindersReadContext) {
       {"Write to 5 Elm Road\nAshbourne\nDE6 1AB.", {{PIIKind::streetAddress, "5 Elm Road\nAshbourne\nDE6 1AB"}}},
       {"Visit 4 High Street\nOxford\nEngland.", {{PIIKind::streetAddress, "4 High Street\nOxford\nEngland"}}},
       {"Visit 4 High Street\nthe shop is open.", {{PIIKind::streetAddress, "4 High Street"}}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(kindsAndTexts(scan(c.text, {}, true)), c.expected) << c.text;
+  });
+}
+
+// Shapes of organisations' and people's names that a word list alone misses, beside the look-alikes that
+// must stay unmasked: a capitalised sentence start, a product, a month, a title alone, a character of fiction,
+// a common abbreviation in a sentence that names people.
+TEST(PIIDetector, OrganisationAndPersonShapesAndTheirNearMisses) {
+  expectFound({
+      {"Vitale S.p.A. makes the espresso machines.", {{PIIKind::organization, "Vitale S.p.A."}}},
+      {"Hargreaves & Sons Ltd supplied the timber.", {{PIIKind::organization, "Hargreaves & Sons Ltd"}}},
+      {"Our supplier, Nordic Timber AB, shipped it.", {{PIIKind::organization, "Nordic Timber AB"}}},
+      {"The Food and Drug Administration approved it.", {{PIIKind::organization, "Food and Drug Administration"}}},
+      {"My claim with the Department for Work and Pensions is pending.",
+       {{PIIKind::organization, "Department for Work and Pensions"}}},
+      {"Transport for Wales cancelled the train.", {{PIIKind::organization, "Transport for Wales"}}},
+      {"PKO Bank Polski approved the loan.", {{PIIKind::organization, "PKO Bank Polski"}}},
+      {"She is a nurse at St Mary's Hospital.", {{PIIKind::organization, "St Mary's Hospital"}}},
+      {"Sainsbury's sent a voucher.", {{PIIKind::organization, "Sainsbury's"}}},
+      {"SAP is hiring consultants.", {{PIIKind::organization, "SAP"}}},
+      {"Karin from SEB called about the loan.", {{PIIKind::personName, "Karin"}, {PIIKind::organization, "SEB"}}},
+      {"Greg Thompson of Shell called.", {{PIIKind::personName, "Greg Thompson"}, {PIIKind::organization, "Shell"}}},
+      {"T. S. Eliot wrote it.", {{PIIKind::personName, "T. S. Eliot"}}},
+      {"Simone de Beauvoir wrote about freedom.", {{PIIKind::personName, "Simone de Beauvoir"}}},
+      {"Fatima al-Zahra runs the bakery.", {{PIIKind::personName, "Fatima al-Zahra"}}},
+      {"Femi asked about the parking.", {{PIIKind::personName, "Femi"}}},
+      {"Chidubem Okeke asked for the invoice.", {{PIIKind::personName, "Chidubem Okeke"}}},
+      {"My brother Tendai works nights.", {{PIIKind::personName, "Tendai"}}},
+      {"Cheers,\nKit", {{PIIKind::personName, "Kit"}}},
+      {"Warm regards,\nPriyanka", {{PIIKind::personName, "Priyanka"}}},
+      {"See you there\n\u2014 Sanne", {{PIIKind::personName, "Sanne"}}},
+      {"Grant applications close on Friday.", {}},
+      {"Microsoft Teams keeps crashing.", {}},
+      {"Google Maps sent us the wrong way.", {}},
+      {"YouTube videos buffer all the time.", {}},
+      {"March is busy, and May is worse.", {}},
+      {"The Doctor will see you now.", {}},
+      {"Captain Hook fights the crocodile.", {}},
+      {"Frodo Baggins walked to Mordor.", {}},
+      {"Earl Grey tea with lemon, please.", {}},
+      {"Thanks,\nthe team", {}},
+      {"Anna sent the PDF to Tom.", {{PIIKind::personName, "Anna"}, {PIIKind::personName, "Tom"}}},
+      {"The SQL export failed again.", {}},
+      {"The SaaS contract renews in May.", {}},
+  });
 }
 
 TEST(PIIDetector, ScansRunConcurrentlyOnOneDetector) {
@@ -241,8 +289,37 @@ TEST(PIIDetector, LinearRowsFindWhatTheirPatternsFindOnOrdinaryText) {
   EXPECT_EQ(rowsWithScanners, 2);
 }
 
-// The address finder tries most shapes only where a match can start (near a number, at a lead word); it must
-// find exactly what trying every shape at every position finds.
+// Rows tried only where their matches may start must find exactly what trying their pattern everywhere finds.
+TEST(PIIDetector, RowsTriedAtTheirStartsFindWhatTheirPatternsFind) {
+  std::vector<std::string> texts{
+      "password: hunter22, PASSWORD = 'abcdefg', Passwd:\"q1w2e3r4\" and pwd\t=\tzzzzzz9",
+      "API_KEY=abc123def, api-key :  k3y-value, apikey:short, my access_token : xyzxyzxyz; auth-token=\"123456\"",
+      "\u017Fecret: abcdefgh (a long s), to\u212Aen: abcdefgh (a Kelvin sign), pa\u00DFword: abcdefgh, "
+      "PA\u1E9EWORD: abcdefgh",
+      "xpassword: abcdefgh, password_: abcdefgh, token:\n\n   value123, secret\u00A0:\u2003abcdefgh, :: == :=",
+      "at 10:30 the ratio was 3:2 and a=b, see https://example.com:8080/token=abcdef; secret:abcdefghijklmnop",
+      "                                   token                                        :    abcdefgh",
+  };
+  for (const char* sample : {"pii-sample.txt", "chat-sample.txt", "chat-sample-2.txt"})
+    for (const auto& record : orvik::test::GuardSample::load(sample)) texts.push_back(record.text);
+  int rowsWithStarts = 0;
+  for (const PIIDetector::Rule& row : PIIDetector::rules()) {
+    if (!row.starts) continue;
+    ++rowsWithStarts;
+    for (const std::string& text : texts) {
+      const Regex::Subject subject(text);
+      std::vector<std::vector<Text::Range>> expected, found;
+      for (const Regex::Match& match : row.regex.allMatches(subject)) expected.push_back({match.range(), match.range(1)});
+      for (const Regex::Match& match : row.regex.matchesStartingAt(subject, row.starts(subject.utf16())))
+        found.push_back({match.range(), match.range(1)});
+      EXPECT_EQ(found, expected) << row.regex.pattern() << " on: " << text;
+    }
+  }
+  EXPECT_GE(rowsWithStarts, 1);
+}
+
+// The address finder tries its shapes only where a match can start (at a number or a unit word, near a lead
+// word or a street word before a number); it must find exactly what trying every shape at every position finds.
 TEST(PIIDetector, AddressShapesTriedAtTheirStartsFindWhatTryingEverywhereFinds) {
   std::vector<std::string> texts{
       "(Karl Johans gate 22) and [Van Gogh Straat 5], x-Hauptstraße 12, Via Roma 5, VIA ROMA 6, via\u00A0roma 7",
@@ -250,8 +327,12 @@ TEST(PIIDetector, AddressShapesTriedAtTheirStartsFindWhatTryingEverywhereFinds) 
       "Bağdat Caddesi 120, Gran Vía 32, Strandvejen\t\t14\n2900 Hellerup, A\u2003Road 1, Rua\u3000Augusta 9",
       "numbers \u0661\u0662 Rue Nord, line\nRue 5\n12 Avenue Foch, ,rue Cler 4, Ăvenue 1, Allée des Pins 3",
       "Appelstraat 9-11 and Keizersgracht 123 1015 CJ Amsterdam; Wien, Ringstraße 1; x\U0001D400Y 3 St",
+      "Flat 3, 12 Church Road; (Apt 4B 221B Baker Street) xFlat 2, 5 Mill Lane; -P.O. Box 12, P. O.\tBox 9",
+      "o'Brien gate 22, O'Neill Johans gate 3, 12 bis, rue du Bac; 7 ter RUE Cler, 3,\nrue Jacob 4, van Gogh 5",
+      "Haus 12 1234 Hauptstraße 5; Foo 9 10115 Berlin Schillerstraße 3; \U0001D7D9\U0001D7DA Main Street",
+      "x12 Oak Road, _12 Elm Street, \u0663 Rue X, Ave 5 Main St. 6 Suite 200, Suite 3, 4 Elm St NW, Broadway 5",
   };
-  for (const char* sample : {"pii-sample.txt", "chat-sample.txt"})
+  for (const char* sample : {"pii-sample.txt", "chat-sample.txt", "chat-sample-2.txt", "tuning-sample.txt"})
     for (const auto& record : orvik::test::GuardSample::load(sample)) texts.push_back(record.text);
   std::string all;
   for (const std::string& text : texts) all += text + "\n";
