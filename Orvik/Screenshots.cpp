@@ -3,6 +3,7 @@
 // settings file of its own, so the user's settings are never touched.
 #include <algorithm>
 #include <fstream>
+#include <QAccessible>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "App/AccessibleItem.hpp"
 #include "App/QmlTypes.hpp"
 #include "App/Startup.hpp"
 #include "AppModel/AppModel.hpp"
@@ -31,13 +33,18 @@
 #include "Library/ReaderView.hpp"
 #include "Library/GraphCanvas.hpp"
 #include "Sidebar/SidebarRows.hpp"
+#include "SheetAudit.hpp"
 
 namespace {
 
 using namespace sundrelane;
 
+// Set with --audit: every sheet met on the way is checked as a keyboard and screen reader user meets it.
+orvik::SheetAudit* audit = nullptr;
+
 bool write(QQuickWindow& window, const QString& folder, const QString& name) {
   QTest::qWait(150);
+  if (audit != nullptr) audit->look();
   if (window.grabWindow().save(folder + "/" + name)) return true;
   std::fprintf(stderr, "could not write %s\n", qPrintable(name));
   return false;
@@ -214,7 +221,7 @@ bool showChatPieces(orvik::AppModel& model, QQuickWindow& window, const QString&
         sundrelane::Uuid::random(), "Email ana@example.org about the Lyon trip with Ana Lima; the key is " + secret + ".",
         {PIIFinding{PIIKind::email, "ana@example.org", {}}, PIIFinding{PIIKind::placeName, "Lyon", {}},
          PIIFinding{PIIKind::personName, "Ana Lima", {}}, PIIFinding{PIIKind::secret, secret, {}}},
-        std::nullopt, open->id, sundrelane::ProviderKind::openrouter, open->messages});
+        std::nullopt, open->id, sundrelane::ProviderKind::openrouter, open->messages, {}, {}});
     const bool ready = QTest::qWaitFor([&] {
       QQuickItem* preview = findItem(window.contentItem(), QLatin1String("reviewPreview"));
       return preview != nullptr && preview->property("text").toString().contains(QLatin1String("[EMAIL_1]"));
@@ -474,6 +481,13 @@ bool showDocumentSheets(orvik::AppModel& model, QQuickWindow& window, const QStr
                                                 "| Plant | Sow in week |\n|---|---|\n| Basil | 18 |\n| Parsley | 12 |"});
   };
   const auto noImport = [&] { model.setImportSeed(std::nullopt); };
+  // The draft's Save as…: the app's own save dialog, as no portal answers on the pictures' private bus.
+  const auto saveDraft = [&] {
+    openDraft();
+    QTest::qWait(100);
+    if (QObject* rules = window.findChild<QObject*>(QStringLiteral("createFileRules")))
+      QMetaObject::invokeMethod(rules, "save");
+  };
   for (bool dark : {false, true}) {
     setLook(model, ThemeFamily::standard, dark);
     const QString look = dark ? QStringLiteral("dark") : QStringLiteral("light");
@@ -488,6 +502,7 @@ bool showDocumentSheets(orvik::AppModel& model, QQuickWindow& window, const QStr
                   rules->setProperty("preview", true);
               },
               noFileSheet) ||
+        !take("save-dialog-" + look + ".png", "saveDialogName", saveDraft, noFileSheet) ||
         !take("import-" + look + ".png", "importTitle", [&] { model.openImport(letter); }, noImport) ||
         !take("import-empty-" + look + ".png", "importChooseFile", [&] { model.openImport(std::nullopt); }, noImport))
       return false;
@@ -497,6 +512,7 @@ bool showDocumentSheets(orvik::AppModel& model, QQuickWindow& window, const QStr
   QTest::qWait(100);
   const bool small =
       take(QStringLiteral("create-file-edit-smallest.png"), "createFileBody", openDraft, noFileSheet) &&
+      take(QStringLiteral("save-dialog-smallest.png"), "saveDialogName", saveDraft, noFileSheet) &&
       take(QStringLiteral("import-smallest.png"), "importTitle", [&] { model.openImport(letter); }, noImport);
   window.resize(1280, 800);
   QTest::qWait(100);
@@ -690,9 +706,9 @@ bool showAgentSheet(orvik::AppModel& model, QQuickWindow& window, const QString&
   run->setPlan({"Read the attached contract.", "Add each deadline to the to-do list.", "Draft an email to Maren."});
   run->append({AgentLogKind::note, std::string(AgentLog::planReadyNote)});
   run->setPhase(AgentPhase::running);
-  run->append({AgentLogKind::step, "Step 1: read_document \u2014 name: contract\nTo find the deadlines."});
+  run->append({AgentLogKind::step, "Step 1: Read an attached document \u2014 name: contract\nTo find the deadlines."});
   run->append({AgentLogKind::result, "Service agreement. Payment due 15 January; notice period ends 31 March."});
-  run->append({AgentLogKind::step, "Step 2: add_todo \u2014 text: Pay the service invoice by 15 January\nThe first deadline."});
+  run->append({AgentLogKind::step, "Step 2: Add a to-do \u2014 text: Pay the service invoice by 15 January\nThe first deadline."});
   run->append({AgentLogKind::approval, "Add to your to-do list: \u201CPay the service invoice by 15 January\u201D"});
   run->setPendingApproval("Add to your to-do list: \u201CPay the service invoice by 15 January\u201D");
   if (!shoot("approval", true)) return false;
@@ -763,11 +779,15 @@ int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
   QGuiApplication app(argc, argv);
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: OrvikScreenshots <folder>\n");
+  const bool auditing = argc > 1 && std::string_view(argv[1]) == "--audit";
+  if (argc < 2 + int(auditing)) {
+    std::fprintf(stderr, "usage: OrvikScreenshots [--audit] <folder>\n");
     return 2;
   }
-  const QString folder = QString::fromLocal8Bit(argv[1]);
+  // Accessibility on from the start, as when a screen reader runs, with the app's own interfaces.
+  if (auditing) QAccessible::setActive(true);
+  orvik::installAccessibleItems();
+  const QString folder = QString::fromLocal8Bit(argv[1 + int(auditing)]);
   QDir().mkpath(folder);
   QTemporaryDir data;
   if (!data.isValid()) return 1;
@@ -787,6 +807,13 @@ int main(int argc, char* argv[]) {
   if (window == nullptr) return 1;
   window->resize(1280, 800);
   if (!QTest::qWaitForWindowExposed(window)) return 1;
+  std::unique_ptr<orvik::SheetAudit> sheetAudit;
+  if (auditing) {
+    window->requestActivate();
+    if (!QTest::qWaitForWindowActive(window)) return 1;
+    sheetAudit = std::make_unique<orvik::SheetAudit>(*window);
+    audit = sheetAudit.get();
+  }
   addFixture(model);
   auto* sidebar = window->findChild<QQuickItem*>(QStringLiteral("sidebar"));
   auto* rows = sidebar ? sidebar->findChild<orvik::SidebarRows*>(QStringLiteral("sidebarRows")) : nullptr;
@@ -1086,5 +1113,8 @@ int main(int argc, char* argv[]) {
   }
   delete settings;
   model.preferences().setVpnKillSwitch(false);
-  return 0;
+  if (!audit) return 0;
+  for (const QString& fault : audit->faults()) std::fprintf(stderr, "%s\n", qPrintable(fault));
+  std::printf("%d sheets checked, %lld faults\n", audit->checked(), static_cast<long long>(audit->faults().size()));
+  return audit->faults().isEmpty() ? 0 : 1;
 }

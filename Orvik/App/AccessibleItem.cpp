@@ -3,8 +3,11 @@
 #include <QAccessible>
 #include <QKeySequence>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QtQuick/private/qaccessiblequickitem_p.h>
 #include <QtQuick/private/qquickitem_p.h>
+
+#include "Controls/ModalFocus.hpp"
 
 namespace orvik {
 
@@ -27,12 +30,54 @@ QString shortcutOf(const QQuickItem& item) {
   return sequenceOf(action->property("shortcut")).toString(QKeySequence::NativeText);
 }
 
-// Qt's interface for a Qt Quick item, which in Qt 6.4 never says that an item is disabled, and knows no
-// shortcut for an item that the Accessible attached type cannot give one.
+// The popup (a sheet, a dialog, a menu) whose item `item` is, or nullptr.
+QObject* popupOf(const QQuickItem& item) {
+  return item.inherits("QQuickPopupItem") ? item.parent() : nullptr;
+}
+
+bool isModalPopup(const QObject* popup) {
+  return popup != nullptr && popup->property("modal").toBool() && !popup->inherits("QQuickMenu");
+}
+
+bool insidePopup(const QQuickItem* item) {
+  for (; item != nullptr; item = item->parentItem())
+    if (popupOf(*item) != nullptr) return true;
+  return false;
+}
+
+// The name of the first node of `role` a reader meets inside `at`, depth first, or an empty string.
+QString firstNamed(const QAccessibleInterface* at, QAccessible::Role role, int depth = 0) {
+  if (at == nullptr || depth > 64) return {};
+  for (int i = 0; i < at->childCount(); ++i) {
+    QAccessibleInterface* child = at->child(i);
+    if (child == nullptr || child->state().invisible) continue;
+    if (child->role() == role)
+      if (QString name = child->text(QAccessible::Name); !name.trimmed().isEmpty()) return name;
+    if (QString found = firstNamed(child, role, depth + 1); !found.isEmpty()) return found;
+  }
+  return {};
+}
+
+// The words of a text item shown as plain text (Qt 6.4 names a heading by its Accessible.name only).
+QString plainTextOf(const QQuickItem& item) {
+  QVariant format = item.property("textFormat");
+  if (!format.convert(QMetaType::fromType<int>()) || format.toInt() != Qt::PlainText) return {};
+  return item.property("text").toString();
+}
+
+// Qt's interface for a Qt Quick item, which in Qt 6.4 never says that an item is disabled, knows no
+// shortcut for an item that the Accessible attached type cannot give one, and gives a sheet or dialog no
+// name and no modal state. While a modal sheet is open, what lies behind its dimmer cannot be reached, so
+// a reader is told it is not there, as a desktop's own modal dialogs leave their parent window.
 class AccessibleItem final : public QAccessibleQuickItem {
  public:
   using QAccessibleQuickItem::QAccessibleQuickItem;
   using QAccessibleQuickItem::text;
+
+  QAccessible::Role role() const override {
+    if (isModalPopup(popupOf(*item()))) return QAccessible::Dialog;
+    return QAccessibleQuickItem::role();
+  }
 
   QAccessible::State state() const override {
     QAccessible::State state = QAccessibleQuickItem::state();
@@ -40,13 +85,54 @@ class AccessibleItem final : public QAccessibleQuickItem {
       state.disabled = true;
       state.focusable = false;
     }
+    if (isModalPopup(popupOf(*item()))) state.modal = true;
+    if (behindModal()) state.invisible = true;
     return state;
+  }
+
+  // A dialog's children in reading order: its title, its content, then its buttons.
+  QAccessibleInterface* child(int index) const override {
+    const QList<QQuickItem*> items = orderedChildItems();
+    return index >= 0 && index < items.size() ? QAccessible::queryAccessibleInterface(items[index]) : nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    return child != nullptr ? int(orderedChildItems().indexOf(qobject_cast<QQuickItem*>(child->object()))) : -1;
   }
 
   QString text(QAccessible::Text kind) const override {
     QString text = QAccessibleQuickItem::text(kind);
     if (kind == QAccessible::Accelerator && text.isEmpty()) text = shortcutOf(*item());
+    // A sheet is named by its title: the popup's own title or, for one that draws it as text, its first
+    // heading.
+    if (kind != QAccessible::Name || !text.isEmpty()) return text;
+    // A sheet is named by its title: the popup's own title or, for one that draws it as text, its first
+    // heading, or while it has none (a job at work), the first line it shows.
+    if (const QObject* popup = popupOf(*item()); isModalPopup(popup)) {
+      text = popup->property("title").toString();
+      if (text.isEmpty()) text = firstNamed(this, QAccessible::Heading);
+      if (text.isEmpty()) text = firstNamed(this, QAccessible::StaticText);
+      return text;
+    }
+    const QAccessible::Role role = this->role();
+    if (role == QAccessible::Heading || role == QAccessible::StaticText) text = plainTextOf(*item());
     return text;
+  }
+
+ private:
+  QList<QQuickItem*> orderedChildItems() const {
+    QList<QQuickItem*> items = childItems();
+    if (auto* header = item()->property("header").value<QQuickItem*>(); header && items.removeOne(header))
+      items.prepend(header);
+    if (auto* footer = item()->property("footer").value<QQuickItem*>(); footer && items.removeOne(footer))
+      items.append(footer);
+    return items;
+  }
+
+  // Whether a modal sheet is open over this item (an item of the window's content, not of a popup).
+  bool behindModal() const {
+    QQuickWindow* window = item()->window();
+    return window != nullptr && item() != window->contentItem() && !insidePopup(item()) &&
+           ModalFocus::topModal(window) != nullptr && !item()->inherits("QQuickOverlay");
   }
 };
 
@@ -55,9 +141,12 @@ class AccessibleItem final : public QAccessibleQuickItem {
 // spin box, dial, scroll bar, progress bar) get their value interface from Qt's class as before. A window,
 // which has no enabled state of its own, is left to Qt's factory.
 QAccessibleInterface* makeInterface(const QString& className, QObject* object) {
-  if (className != QLatin1String("QQuickItem")) return nullptr;
+  // A sheet's item is a page, which Qt Quick Controls would otherwise answer for first.
+  const bool sheet = className == QLatin1String("QQuickPage") && object->inherits("QQuickPopupItem") &&
+                     isModalPopup(object->parent());
+  if (className != QLatin1String("QQuickItem") && !sheet) return nullptr;
   auto* item = qobject_cast<QQuickItem*>(object);
-  if (item == nullptr || !QQuickItemPrivate::get(item)->isAccessible) return nullptr;
+  if (item == nullptr || (!sheet && !QQuickItemPrivate::get(item)->isAccessible)) return nullptr;
   // A screen reader learns that a control it has already met became available or unavailable.
   QObject::connect(item, &QQuickItem::enabledChanged, item, [item] {
     QAccessible::State changed;
@@ -71,12 +160,17 @@ QAccessibleInterface* makeInterface(const QString& className, QObject* object) {
 
 }  // namespace
 
+void exposeSheet(QQuickItem& popupItem) {
+  // Qt Quick leaves a popup's item out of the tree (its children hang from the window), so a reader would
+  // never learn that they are a dialog's.
+  QQuickItemPrivate::get(&popupItem)->setAccessible();
+}
+
 void installAccessibleItems() {
-  static const bool installed = [] {
-    QAccessible::installFactory(&makeInterface);
-    return true;
-  }();
-  (void)installed;
+  // Again in front of the factories installed since, as Qt Quick Controls' module installs its own when it
+  // first loads.
+  QAccessible::removeFactory(&makeInterface);
+  QAccessible::installFactory(&makeInterface);
 }
 
 }  // namespace orvik

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "App/AccessibleItem.hpp"
 #include "App/RefusingNetworkAccess.hpp"
 #include "Icons/IconProvider.hpp"
 #include "Navigation/WindowFit.hpp"
@@ -20,6 +21,8 @@ QQuickWindow* loadMainWindow(QQmlApplicationEngine& engine) {
   // Where the feature modules (Orvik.Chat, ...) keep their qmldir; Qt 6.5 looks there by itself.
   engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
   engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Orvik/Main/Main.qml")));
+  // Ahead of Qt Quick Controls' factory, which its module installed as it loaded.
+  installAccessibleItems();
   const auto roots = engine.rootObjects();
   if (roots.isEmpty()) return nullptr;
   auto* window = qobject_cast<QQuickWindow*>(roots.first());

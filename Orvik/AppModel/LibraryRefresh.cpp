@@ -71,6 +71,7 @@ QCoro::Task<> AppModel::refreshWiki() {
       setKbs(std::move(kbs));
       setScopedURLs(std::move(folders));
       applyHistoryLimit();
+      settleInterruptedSaves();
     }
   }
 

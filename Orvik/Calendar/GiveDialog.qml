@@ -54,7 +54,7 @@ DialogFrame {
             background: Rectangle {
                 radius: 4
                 color: Theme.card
-                border.color: field.activeFocus ? Theme.accent : Theme.hairline
+                border.color: field.activeFocus ? Theme.accent : Theme.edge
             }
         }
     }

@@ -29,7 +29,7 @@ ColumnLayout {
         implicitHeight: addRow.implicitHeight + 16
         radius: 8
         color: Theme.card
-        border.color: addField.activeFocus ? Theme.accent : Theme.hairline
+        border.color: addField.activeFocus ? Theme.accent : Theme.edge
         border.width: 1
         RowLayout {
             id: addRow
@@ -102,7 +102,7 @@ ColumnLayout {
             implicitHeight: 28
             radius: 6
             color: extract.down ? Theme.selection : Theme.card
-            border.color: extract.visualFocus ? Theme.accent : Theme.hairline
+            border.color: extract.visualFocus ? Theme.accent : Theme.edge
             border.width: extract.visualFocus ? 1.5 : 1
         }
         onClicked: todo.extract()
@@ -118,7 +118,7 @@ ColumnLayout {
             font.pixelSize: Theme.caption
             color: Theme.secondaryText
         }
-        ComboBox {
+        PlainComboBox {
             objectName: "todoFilter"
             Layout.fillWidth: true
             model: [CalendarWords.everyone, CalendarWords.mine].concat(todo.filterNames)

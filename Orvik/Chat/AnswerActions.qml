@@ -121,7 +121,7 @@ Column {
                 background: Rectangle {
                     radius: 5
                     color: parent.down ? Theme.selection : Theme.card
-                    border.color: parent.visualFocus ? Theme.accent : Theme.hairline
+                    border.color: parent.visualFocus ? Theme.accent : Theme.edge
                 }
             }
         }

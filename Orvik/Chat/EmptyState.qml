@@ -62,7 +62,7 @@ ColumnLayout {
         background: Rectangle {
             radius: 10
             color: Theme.card
-            border.color: card.visualFocus ? Theme.accent : Theme.hairline
+            border.color: card.visualFocus ? Theme.accent : Theme.edge
             border.width: 1
         }
     }
@@ -160,7 +160,7 @@ ColumnLayout {
                 background: Rectangle {
                     radius: 10
                     color: suggestion.hovered ? Theme.selection : Theme.card
-                    border.color: suggestion.visualFocus ? Theme.accent : Theme.hairline
+                    border.color: suggestion.visualFocus ? Theme.accent : Theme.edge
                     border.width: 1
                 }
                 onClicked: empty.suggestionChosen(modelData.text)

@@ -50,7 +50,7 @@ Row {
                 implicitHeight: 22
                 radius: 5
                 color: b.down ? Theme.selection : Theme.card
-                border.color: b.visualFocus ? Theme.accent : Theme.hairline
+                border.color: b.visualFocus ? Theme.accent : Theme.edge
                 opacity: b.enabled ? 1 : 0.5
             }
             contentItem: Row {

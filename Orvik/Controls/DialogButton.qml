@@ -25,7 +25,7 @@ Button {
         implicitHeight: 28
         radius: 6
         color: button.prominent ? Theme.accent : (button.down ? Theme.selection : Theme.card)
-        border.color: button.prominent ? "transparent" : (button.visualFocus ? Theme.accent : Theme.hairline)
+        border.color: button.prominent ? "transparent" : (button.visualFocus ? Theme.accent : Theme.edge)
         border.width: button.visualFocus ? 1.5 : 1
         FocusRing { shown: button.visualFocus && button.prominent }
     }

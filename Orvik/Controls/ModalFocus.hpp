@@ -4,12 +4,14 @@
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
+#include <vector>
+
 namespace orvik {
 
 // Keeps the keyboard inside the sheet or dialog on top of its window, the way a desktop's modal dialogs
 // behave: while a modal popup is open, focus that lands outside it (a field behind the dimmer taking it
 // back, a popup opened without focus) is moved to the popup's first control; Tab and Shift+Tab go round its
-// controls and never leave it; and when the last one closes, focus returns to where it was before it opened.
+// controls in one order both ways and never leave it; and when the last one closes, focus returns to where it was before it opened.
 // Return or Enter on a focused button presses it, as Space does. Put one inside each window.
 class ModalFocus : public QQuickItem {
   Q_OBJECT
@@ -28,8 +30,11 @@ class ModalFocus : public QQuickItem {
  private:
   void follow(QQuickWindow* window);
   void focusChanged();
-  // Gives focus to the next control inside `popup` after `from` (forward or back), going round; to the
-  // popup itself when it holds none. Gives whether a control took it.
+  // After the last modal popup closed: gives the keyboard back to where it was before, unless the app gave
+  // it to a control since. Gives whether focus is where it was.
+  bool giveBack();
+  // Gives focus to the next Tab stop inside `popup` after the one holding `from` (forward or back), going
+  // round. Gives whether a stop took it (false when the popup holds none).
   static bool focusWithin(QQuickItem* popup, QQuickItem* from, bool forward);
 
   QPointer<QQuickWindow> window_;
@@ -37,6 +42,8 @@ class ModalFocus : public QQuickItem {
   // The last item outside every popup that had focus, given back when the popups close.
   QPointer<QQuickItem> outside_;
   bool modalWasOpen_ = false;
+  // Waiting for where the keyboard goes back to to be usable again.
+  std::vector<QMetaObject::Connection> awaiting_;
   bool moving_ = false;
 };
 

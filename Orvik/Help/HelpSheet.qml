@@ -78,9 +78,10 @@ HelpPopup {
                 color: Theme.hairline
             }
 
-            ScrollView {
+            KeyScrollView {
                 id: scroll
                 objectName: "helpScroll"
+                Accessible.name: HelpWords.helpTitle
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 ScrollBar.vertical.policy: ScrollBar.AlwaysOn

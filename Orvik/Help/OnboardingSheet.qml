@@ -56,9 +56,10 @@ HelpPopup {
                 color: Theme.secondaryText
             }
 
-            ScrollView {
+            KeyScrollView {
                 id: scroller
                 objectName: "onboardingScroll"
+                Accessible.name: HelpWords.welcome
                 Layout.fillWidth: true
                 // At most 420 points, and never taller than the window leaves room for.
                 Layout.preferredHeight: Math.min(cards.implicitHeight, 420,

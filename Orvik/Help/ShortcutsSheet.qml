@@ -40,9 +40,10 @@ HelpPopup {
         Keys.onEnterPressed: sheet.defaultAction()
         Keys.onPressed: event => keys.handle(event)
 
-        ScrollView {
+        KeyScrollView {
             id: scroll
             objectName: "shortcutsScroll"
+            Accessible.name: HelpWords.shortcutsTitle
             anchors.fill: parent
             contentWidth: availableWidth
             contentHeight: column.implicitHeight + 44

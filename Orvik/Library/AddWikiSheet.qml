@@ -93,7 +93,7 @@ Popup {
                 implicitHeight: 26
                 radius: 5
                 color: Theme.card
-                border.color: nameField.activeFocus ? Theme.accent : Theme.hairline
+                border.color: nameField.activeFocus ? Theme.accent : Theme.edge
             }
         }
 
@@ -127,7 +127,7 @@ Popup {
                 font.pixelSize: Theme.body
                 color: Theme.text
             }
-            ComboBox {
+            PlainComboBox {
                 id: structure
                 objectName: "addWikiStructure"
                 Layout.fillWidth: true
@@ -178,7 +178,7 @@ Popup {
                 background: Rectangle {
                     radius: 5
                     color: Theme.card
-                    border.color: descriptionField.activeFocus ? Theme.accent : Theme.hairline
+                    border.color: descriptionField.activeFocus ? Theme.accent : Theme.edge
                 }
             }
         }

@@ -131,7 +131,7 @@ Item {
                             radius: 5
                             color: Theme.card
                             border.width: parent.visualFocus ? 1.5 : 1
-                            border.color: parent.visualFocus ? Theme.accent : Theme.hairline
+                            border.color: parent.visualFocus ? Theme.accent : Theme.edge
                         }
                     }
                 }

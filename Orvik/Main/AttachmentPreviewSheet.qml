@@ -90,6 +90,8 @@ Popup {
 
             Text {
                 objectName: "attachmentPreviewName"
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
                 Layout.fillWidth: true
                 text: preview.name
                 textFormat: Text.PlainText
@@ -157,6 +159,24 @@ Popup {
             Layout.fillHeight: true
             clip: true
             document: pdf
+            // A Tab stop whose keys scroll the pages, as the text's view does.
+            activeFocusOnTab: true
+            Accessible.role: Accessible.Pane
+            Accessible.name: preview.name
+            Keys.onPressed: event => pageKeys.handle(event)
+            KeyScroller {
+                id: pageKeys
+                // The view's own table of pages, its first child.
+                flickable: pages.children[0]
+            }
+            Rectangle {
+                z: 1
+                anchors.fill: parent
+                color: "transparent"
+                border.color: Theme.accent
+                border.width: 2
+                visible: pages.activeFocus
+            }
             // Scaled to fit the width, pages one under another.
             function fit() {
                 if (pdf.status === PdfDocument.Ready && width > 0) scaleToWidth(width - 48, height)
@@ -168,8 +188,9 @@ Popup {
             }
         }
 
-        ScrollView {
+        KeyScrollView {
             objectName: "attachmentPreviewText"
+            Accessible.name: preview.name
             visible: !pages.visible
             Layout.fillWidth: true
             Layout.fillHeight: true

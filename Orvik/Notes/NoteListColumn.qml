@@ -59,7 +59,7 @@ Item {
             background: Rectangle {
                 radius: 6
                 color: Theme.card
-                border.color: search.activeFocus ? Theme.accent : Theme.hairline
+                border.color: search.activeFocus ? Theme.accent : Theme.edge
                 border.width: search.activeFocus ? 1.5 : 1
             }
             onTextChanged: column.view.filter = text

@@ -78,7 +78,7 @@ LockSheetFrame {
             y: (box.height - height) / 2
             radius: 4
             color: box.checked ? Theme.accent : Theme.card
-            border.color: box.visualFocus ? Theme.accent : Theme.hairline
+            border.color: box.visualFocus ? Theme.accent : Theme.edge
             border.width: box.visualFocus ? 2 : 1
             Icon { anchors.centerIn: parent; visible: box.checked; name: "checkmark"; size: 11; color: Theme.accentText }
         }

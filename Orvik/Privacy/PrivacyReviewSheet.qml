@@ -108,9 +108,10 @@ Popup {
             visible: sheet.review.groups.length > 0
             text: PrivacyWords.foundCaption
         }
-        ScrollView {
+        KeyScrollView {
             id: findings
             objectName: "findings"
+            Accessible.name: PrivacyWords.foundCaption
             visible: sheet.review.groups.length > 0
             Layout.fillWidth: true
             Layout.preferredHeight: Math.min(150, groupColumn.implicitHeight + 20)
@@ -191,8 +192,9 @@ Popup {
         }
 
         Caption { text: PrivacyWords.previewCaption }
-        ScrollView {
+        KeyScrollView {
             id: previewArea
+            Accessible.name: PrivacyWords.previewCaption
             Layout.fillWidth: true
             Layout.preferredHeight: Math.min(110, previewText.implicitHeight + 16)
             contentWidth: availableWidth

@@ -22,7 +22,7 @@ TextField {
         implicitHeight: 26
         radius: 5
         color: Theme.card
-        border.color: field.activeFocus ? Theme.accent : Theme.hairline
+        border.color: field.activeFocus ? Theme.accent : Theme.edge
         border.width: field.activeFocus ? 1.5 : 1
     }
 }

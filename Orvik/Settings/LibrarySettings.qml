@@ -99,7 +99,7 @@ SettingsForm {
                     background: Rectangle {
                         radius: 5
                         color: Theme.background
-                        border.color: descriptionField.activeFocus ? Theme.accent : Theme.hairline
+                        border.color: descriptionField.activeFocus ? Theme.accent : Theme.edge
                     }
                 }
             }
@@ -132,7 +132,7 @@ SettingsForm {
                 color: Theme.text
                 Layout.fillWidth: true
             }
-            ComboBox {
+            PlainComboBox {
                 objectName: "historyLimit"
                 model: pane.historyChoices
                 textRole: "label"
@@ -194,7 +194,7 @@ SettingsForm {
                 color: Theme.text
                 Layout.fillWidth: true
             }
-            ComboBox {
+            PlainComboBox {
                 objectName: "kbProvider"
                 model: pane.providers
                 currentIndex: pane.providerIndex
@@ -215,7 +215,7 @@ SettingsForm {
                 color: Theme.text
                 Layout.fillWidth: true
             }
-            ComboBox {
+            PlainComboBox {
                 objectName: "kbLocalModel"
                 model: pane.localModels
                 textRole: "label"
@@ -254,7 +254,7 @@ SettingsForm {
                     implicitHeight: 26
                     radius: 5
                     color: Theme.background
-                    border.color: modelField.activeFocus ? Theme.accent : Theme.hairline
+                    border.color: modelField.activeFocus ? Theme.accent : Theme.edge
                 }
             }
         }

@@ -58,7 +58,7 @@ Button {
     background: Rectangle {
         radius: 10
         color: Theme.card
-        border.color: card.visualFocus ? Theme.accent : Theme.hairline
+        border.color: card.visualFocus ? Theme.accent : Theme.edge
         border.width: 1
     }
     onClicked: panel.save()

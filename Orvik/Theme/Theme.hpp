@@ -33,6 +33,8 @@ class Theme final : public QObject {
   Q_PROPERTY(QColor panel READ panel NOTIFY changed)
   Q_PROPERTY(QColor card READ card NOTIFY changed)
   Q_PROPERTY(QColor hairline READ hairline NOTIFY changed)
+  // The outline of a field or button, 3:1 or more on every ground.
+  Q_PROPERTY(QColor edge READ edge NOTIFY changed)
   Q_PROPERTY(QColor text READ text NOTIFY changed)
   Q_PROPERTY(QColor secondaryText READ secondaryText NOTIFY changed)
   Q_PROPERTY(QColor accent READ accent NOTIFY changed)
@@ -86,6 +88,7 @@ class Theme final : public QObject {
   QColor panel() const { return colour(palette_.panel); }
   QColor card() const { return colour(palette_.card); }
   QColor hairline() const { return colour(palette_.hairline); }
+  QColor edge() const { return colour(palette_.edge); }
   QColor text() const { return colour(palette_.text); }
   QColor secondaryText() const { return colour(palette_.secondaryText); }
   QColor accent() const { return colour(palette_.accent); }

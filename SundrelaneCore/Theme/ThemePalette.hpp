@@ -6,13 +6,14 @@
 
 namespace sundrelane {
 
-// The twelve colours of one family's light or dark version, each an opaque 0xRRGGBB (top byte zero).
+// The thirteen colours of one family's light or dark version, each an opaque 0xRRGGBB (top byte zero).
 struct ThemePalette {
   std::uint32_t background = 0;     // ground of pages and sheets
   std::uint32_t sidebar = 0;        // ground of the sidebar
   std::uint32_t panel = 0;          // ground of panels
   std::uint32_t card = 0;           // ground of cards
-  std::uint32_t hairline = 0;       // separator lines and outlines
+  std::uint32_t hairline = 0;       // separator lines and the outlines of cards
+  std::uint32_t edge = 0;           // the outline of a control (a field, a button) that shows where it is
   std::uint32_t text = 0;
   std::uint32_t secondaryText = 0;  // secondary text and icons
   std::uint32_t accent = 0;         // highlights and focus

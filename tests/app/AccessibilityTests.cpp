@@ -131,6 +131,26 @@ TEST_F(KeyboardTest, ThePaletteGivesTheKeyboardBackWhenItCloses) {
   EXPECT_TRUE(waitFor([&] { return composer()->hasActiveFocus(); }));
 }
 
+// A button disabled while it has the keyboard (at work after a press, as the to-do panel's) drops it to the
+// view around it; once it works again it has it back.
+TEST_F(KeyboardTest, AControlDisabledWhileItHasTheKeyboardTakesItBack) {
+  QQuickItem* mounted = mount(R"(
+      FocusScope {
+          Button { objectName: "worker"; text: "Work" }
+          Button { objectName: "other"; x: 100; text: "Other" }
+      })",
+                              QRectF(0, 0, 200, 40));
+  ASSERT_NE(mounted, nullptr);
+  auto* worker = qobject_cast<QQuickItem*>(findIn(mounted, "worker"));
+  ASSERT_NE(worker, nullptr);
+  worker->forceActiveFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(waitFor([&] { return worker->hasActiveFocus(); }));
+  worker->setEnabled(false);
+  ASSERT_TRUE(waitFor([&] { return !worker->hasActiveFocus(); }));
+  worker->setEnabled(true);
+  EXPECT_TRUE(waitFor([&] { return worker->hasActiveFocus(); }));
+}
+
 // With a Library open, the side panel's save card and its Library modes work, and Tab reaches each of them
 // (while they cannot be used, Tab passes them by, as it does every disabled control).
 TEST_F(KeyboardTest, TabReachesTheSaveCardAndTheLibraryModesWhenTheyWork) {
@@ -374,6 +394,57 @@ TEST_F(AccessibleTreeTest, ANoticeIsAnAlertAndAFinishedReplyIsToldOnce) {
   model->mutateSelected([](sundrelane::Conversation& c) { c.messages.push_back(user("And another?")); });
   settle();
   EXPECT_EQ(told.size(), 1u);
+}
+
+// A reader meets each sheet as a modal dialog named by its title, and nothing of the window behind its
+// dimmer until it closes. The sheets draw their titles in three ways: a popup's title (a confirmation), a
+// heading of their own (help, the checklist) and the shared sheet's title line.
+TEST_F(AccessibleTreeTest, ASheetIsAModalDialogNamedByItsTitleAndHidesTheWindowBehindIt) {
+  show(chatWith({user("Hi"), assistant("Hello")}, "Greetings"));
+  struct Case {
+    const char* what;
+    std::function<void()> open;
+    std::function<void()> close;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"help", [&] { view->run("help"); }, [&] { view->closeSheet("help"); }, "Help"},
+      {"shortcuts", [&] { view->run("shortcuts"); }, [&] { view->closeSheet("shortcuts"); }, "Keyboard shortcuts"},
+      {"rename", [&] { model->promptRename(); }, [&] { view->cancelRename(); }, "Rename this chat"},
+  };
+  const auto named = [&](QAccessible::Role role, const QString& name) {
+    const std::vector<Node> nodes = tree();
+    return std::count_if(nodes.begin(), nodes.end(), [&](const Node& n) { return n.role == role && n.name == name; });
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(named(QAccessible::Heading, "Greetings"), 1);
+    c.open();
+    QQuickItem* sheet = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (sheet = ModalFocus::topModal(window)) != nullptr; }));
+    settle();
+    QAccessibleInterface* at = QAccessible::queryAccessibleInterface(sheet);
+    ASSERT_NE(at, nullptr);
+    EXPECT_EQ(at->role(), QAccessible::Dialog);
+    EXPECT_EQ(at->text(QAccessible::Name).toStdString(), c.name);
+    EXPECT_TRUE(at->state().modal);
+    EXPECT_EQ(named(QAccessible::Dialog, QString::fromUtf8(c.name)), 1);
+    // The chat's title behind the dimmer is out of reach, as the composer is.
+    EXPECT_EQ(named(QAccessible::Heading, "Greetings"), 0);
+    QAccessibleInterface* composer = QAccessible::queryAccessibleInterface(item("composerField"));
+    ASSERT_NE(composer, nullptr);
+    EXPECT_TRUE(composer->state().invisible);
+    c.close();
+    ASSERT_TRUE(waitFor([&] { return ModalFocus::topModal(window) == nullptr; }));
+    EXPECT_FALSE(composer->state().invisible);
+  }
+  // A menu is no dialog and leaves the window in reach.
+  QObject* menu = menus().value(0);
+  ASSERT_NE(menu, nullptr);
+  QMetaObject::invokeMethod(menu, "open");
+  ASSERT_TRUE(waitFor([&] { return menu->property("opened").toBool(); }));
+  EXPECT_EQ(named(QAccessible::Heading, "Greetings"), 1);
+  QMetaObject::invokeMethod(menu, "close");
 }
 
 }  // namespace

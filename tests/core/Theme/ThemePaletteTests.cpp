@@ -63,8 +63,8 @@ TEST(ThemePalette, HoldsTheColourTable) {
   }
   // The middle fields, in declaration order, for one version.
   const ThemePalette gothicDark = ThemePalette::of(ThemeFamily::gothic, true);
-  EXPECT_EQ(gothicDark, (ThemePalette{0x121014, 0x0C0A0E, 0x17141A, 0x1F1A22, 0x3A2F3C, 0xE8DDD0, 0xA39589,
-                                      0xCB6273, 0x121014, 0x251E28, 0x2E2532, 0xD08C4A}));
+  EXPECT_EQ(gothicDark, (ThemePalette{0x121014, 0x0C0A0E, 0x17141A, 0x1F1A22, 0x3A2F3C, 0x7C7174, 0xE8DDD0,
+                                      0xA39589, 0xCB6273, 0x121014, 0x251E28, 0x2E2532, 0xD08C4A}));
 }
 
 TEST(ThemePalette, EveryVersionIsOpaqueAndDistinct) {
@@ -77,8 +77,9 @@ TEST(ThemePalette, EveryVersionIsOpaqueAndDistinct) {
   }
 }
 
-// Every family, light and dark: text that can be read (4.5:1) on each ground it is drawn on, and focus rings
-// and selection marks in the accent that can be seen (3:1) on the grounds around them.
+// Every family, light and dark: text that can be read (4.5:1) on each ground it is drawn on, and focus rings,
+// selection marks in the accent and the edges of fields and buttons that can be seen (3:1) on the grounds
+// around them.
 TEST(ThemePalette, EveryVersionKeepsItsTextLegibleAndItsFocusVisible) {
   struct Pair {
     const char* what;
@@ -95,6 +96,7 @@ TEST(ThemePalette, EveryVersionKeepsItsTextLegibleAndItsFocusVisible) {
     pairs.push_back({"text", &P::text, ground, 4.5});
     pairs.push_back({"secondaryText", &P::secondaryText, ground, 4.5});
     pairs.push_back({"accent ring", &P::accent, ground, 3.0});
+    pairs.push_back({"control edge", &P::edge, ground, 3.0});
   }
   // Links and warnings are text on the open grounds.
   for (const auto& [name, ground] : std::span(grounds).first(4)) {

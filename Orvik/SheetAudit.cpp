@@ -1,0 +1,194 @@
+#include "SheetAudit.hpp"
+
+#include <QAccessible>
+#include <QQuickWindow>
+#include <QTest>
+#include <QTimer>
+
+#include <vector>
+
+#include "Controls/ModalFocus.hpp"
+
+namespace orvik {
+
+namespace {
+
+bool insidePopup(const QQuickItem* item) {
+  for (; item != nullptr; item = item->parentItem())
+    if (item->inherits("QQuickPopupItem")) return true;
+  return false;
+}
+
+bool within(const QQuickItem& sheet, const QQuickItem* item) {
+  return item != nullptr && (item == &sheet || sheet.isAncestorOf(item));
+}
+
+QString describe(const QQuickItem* item) {
+  if (item == nullptr) return QStringLiteral("nothing");
+  const QString name = item->objectName();
+  return name.isEmpty() ? QString::fromLatin1(item->metaObject()->className()) : name;
+}
+
+bool isEditor(const QQuickItem* item) {
+  return item->inherits("QQuickTextEdit") || item->inherits("QQuickTextInput");
+}
+
+// Whether `at` or an interface below it stands for `object`.
+bool holds(QAccessibleInterface* at, const QObject* object, int depth = 0) {
+  if (at == nullptr || !at->isValid() || depth > 256) return false;
+  if (at->object() == object) return true;
+  for (int i = 0; i < at->childCount(); ++i)
+    if (holds(at->child(i), object, depth + 1)) return true;
+  return false;
+}
+
+// Every visible Flickable at or below `item` whose content is taller or wider than its view.
+void scrolling(QQuickItem* item, std::vector<QQuickItem*>& out) {
+  if (!item->isVisible()) return;
+  if (item->inherits("QQuickFlickable") && item->property("interactive").toBool() &&
+      (item->property("contentHeight").toReal() > item->height() + 1 ||
+       item->property("contentWidth").toReal() > item->width() + 1))
+    out.push_back(item);
+  for (QQuickItem* child : item->childItems()) scrolling(child, out);
+}
+
+}  // namespace
+
+SheetAudit::SheetAudit(QQuickWindow& window) : window_(window) {
+  lastOutside_ = window_.activeFocusItem();
+  connect(&window_, &QQuickWindow::activeFocusItemChanged, this, [this] {
+    QQuickItem* focus = window_.activeFocusItem();
+    if (focus != nullptr && !insidePopup(focus)) lastOutside_ = focus;
+  });
+  watchPopups();
+}
+
+void SheetAudit::watchPopups() {
+  QList<QObject*> objects = window_.findChildren<QObject*>();
+  objects += window_.contentItem()->findChildren<QObject*>();
+  for (QObject* object : objects) {
+    if (!object->inherits("QQuickPopup") || object->inherits("QQuickMenu") || watched_.contains(object)) continue;
+    watched_.insert(object, true);
+    connect(object, &QObject::destroyed, this, [this, object] {
+      watched_.remove(object);
+      audited_.remove(object);
+      returnTo_.remove(object);
+    });
+    connect(object, SIGNAL(aboutToShow()), this, SLOT(popupOpening()));
+    connect(object, SIGNAL(closed()), this, SLOT(popupClosed()));
+  }
+}
+
+void SheetAudit::popupOpening() { opening(sender()); }
+
+void SheetAudit::popupClosed() { closed(sender()); }
+
+void SheetAudit::opening(QObject* popup) {
+  if (!popup->property("modal").toBool()) return;
+  settleReturn();
+  returnTo_[popup] = lastOutside_;
+}
+
+void SheetAudit::closed(QObject* popup) {
+  if (!returnTo_.contains(popup)) return;
+  settleReturn();
+  pending_ = Return{popup->objectName(), returnTo_.take(popup)};
+  // Checked once the closing has run its course, or before the next sheet opens, whichever is first.
+  QTimer::singleShot(0, this, [this] { settleReturn(); });
+}
+
+void SheetAudit::settleReturn() {
+  if (!pending_) return;
+  const Return expected = *std::exchange(pending_, std::nullopt);
+  QQuickItem* to = expected.to;
+  // Where the keyboard had been is gone, can no longer take it, or was no control (a view that held it
+  // while nothing in particular had it): nothing to compare.
+  if (to == nullptr || !to->isVisible() || !to->isEnabled() || !(to->activeFocusOnTab() || isEditor(to))) return;
+  if (lastOutside_ != to)
+    fault(expected.sheet, QStringLiteral("closing gave the keyboard to %1, not back to %2")
+                              .arg(describe(lastOutside_), describe(to)));
+}
+
+void SheetAudit::look() {
+  watchPopups();
+  QQuickItem* sheet = ModalFocus::topModal(&window_);
+  if (sheet == nullptr) return;
+  QObject* popup = sheet->parent();
+  if (audited_.contains(popup)) return;
+  audited_.insert(popup, true);
+  ++checked_;
+  if (!returnTo_.contains(popup)) returnTo_[popup] = lastOutside_;
+  const QString name = popup->objectName().isEmpty() ? QString::fromLatin1(popup->metaObject()->className())
+                                                     : popup->objectName();
+  checkTree(*sheet, name);
+  checkTab(*sheet, name);
+}
+
+void SheetAudit::checkTree(QQuickItem& sheet, const QString& name) {
+  QAccessibleInterface* at = QAccessible::queryAccessibleInterface(&sheet);
+  if (at == nullptr) return fault(name, QStringLiteral("has no accessible interface"));
+  if (at->role() != QAccessible::Dialog) fault(name, QStringLiteral("is not told as a dialog"));
+  if (at->text(QAccessible::Name).trimmed().isEmpty()) fault(name, QStringLiteral("has no name"));
+  if (!at->state().modal) fault(name, QStringLiteral("is not told as modal"));
+  if (!holds(QAccessible::queryAccessibleInterface(&window_), &sheet))
+    fault(name, QStringLiteral("is not in the window's accessibility tree"));
+}
+
+void SheetAudit::checkTab(QQuickItem& sheet, const QString& name) {
+  QQuickItem* start = window_.activeFocusItem();
+  if (!within(sheet, start)) {
+    // Given a moment: a sheet moves the keyboard into itself once it has opened.
+    if (!QTest::qWaitFor([&] { return within(sheet, start = window_.activeFocusItem()); }, 1000)) return fault(name, QStringLiteral("does not hold the keyboard (%1 has it)").arg(describe(start)));
+  }
+  // A sheet may hold the keyboard in an item of its own that is no Tab stop: the round starts at the first.
+  if (!start->activeFocusOnTab()) {
+    QTest::keyClick(&window_, Qt::Key_Tab);
+    start = window_.activeFocusItem();
+    if (!within(sheet, start)) return fault(name, QStringLiteral("Tab left it for %1").arg(describe(start)));
+  }
+  std::vector<QQuickItem*> stops{start};
+  const auto names = [](const std::vector<QQuickItem*>& items) {
+    QStringList out;
+    for (const QQuickItem* item : items) out << describe(item);
+    return out.join(QStringLiteral(", "));
+  };
+
+  const auto round = [&](Qt::Key key, Qt::KeyboardModifiers modifiers, std::vector<QQuickItem*>* met) {
+    for (int i = 0; i < 200; ++i) {
+      QTest::keyClick(&window_, key, modifiers);
+      QQuickItem* focus = window_.activeFocusItem();
+      if (!within(sheet, focus)) {
+        fault(name, QStringLiteral("Tab left it for %1").arg(describe(focus)));
+        if (start) start->forceActiveFocus(Qt::TabFocusReason);
+        return false;
+      }
+      if (focus == start) return true;
+      if (met) met->push_back(focus);
+    }
+    fault(name, QStringLiteral("Tab does not come round to %1 again (%2…)")
+                    .arg(describe(start), names(std::vector<QQuickItem*>(met->begin(), met->begin() + std::min<std::size_t>(met->size(), 12)))));
+    return false;
+  };
+  if (!round(Qt::Key_Tab, Qt::NoModifier, &stops)) return;
+  std::vector<QQuickItem*> back{start};
+  if (!round(Qt::Key_Backtab, Qt::ShiftModifier, &back)) return;
+  // Shift+Tab goes the same way round, backwards.
+  std::reverse(back.begin() + 1, back.end());
+  if (back != stops)
+    fault(name, QStringLiteral("Shift+Tab (%1) does not go back the way Tab came (%2)").arg(names(back), names(stops)));
+
+  std::vector<QQuickItem*> scrollers;
+  scrolling(&sheet, scrollers);
+  for (QQuickItem* flickable : scrollers) {
+    const bool reached = std::any_of(stops.begin(), stops.end(), [&](QQuickItem* stop) {
+      return stop == flickable || stop->isAncestorOf(flickable) || (isEditor(stop) && flickable->isAncestorOf(stop));
+    });
+    if (!reached)
+      fault(name, QStringLiteral("its scrolling content %1 in %2 is no Tab stop (%3 are)")
+                      .arg(describe(flickable), describe(flickable->parentItem()), names(stops)));
+  }
+}
+
+void SheetAudit::fault(const QString& sheet, const QString& what) { faults_ << sheet + QStringLiteral(": ") + what; }
+
+}  // namespace orvik

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QStringList>
+
+#include <optional>
+
+class QQuickWindow;
+
+namespace orvik {
+
+// Checks each sheet and dialog of a window as a keyboard and screen reader user meets it: the first time
+// `look` finds one open, that it is in the accessibility tree as a modal dialog with a name, that it holds
+// the keyboard, that Tab and Shift+Tab go round its controls without leaving it, and that content of it
+// that scrolls is a Tab stop (or holds an editor that is one) so the keys can scroll it; and when it closes,
+// that the keyboard is back where it was before it opened. Each fault is kept as a line of `faults`.
+// The window must be active for the key presses to reach it.
+class SheetAudit final : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit SheetAudit(QQuickWindow& window);
+
+  // Checks the sheet open at the top of the window, if there is one not checked before.
+  void look();
+
+  const QStringList& faults() const { return faults_; }
+  int checked() const { return checked_; }
+
+ private Q_SLOTS:
+  void popupOpening();
+  void popupClosed();
+
+ private:
+  struct Return {
+    QString sheet;
+    QPointer<QQuickItem> to;
+  };
+
+  void watchPopups();
+  void opening(QObject* popup);
+  void closed(QObject* popup);
+  // Compares where the keyboard went after a sheet closed with where it had been.
+  void settleReturn();
+  void checkTree(QQuickItem& sheet, const QString& name);
+  void checkTab(QQuickItem& sheet, const QString& name);
+  void fault(const QString& sheet, const QString& what);
+
+  QQuickWindow& window_;
+  QStringList faults_;
+  int checked_ = 0;
+  QHash<QObject*, QPointer<QQuickItem>> returnTo_;
+  QHash<QObject*, bool> watched_;
+  QHash<QObject*, bool> audited_;
+  // The last item outside every popup that had the keyboard.
+  QPointer<QQuickItem> lastOutside_;
+  std::optional<Return> pending_;
+};
+
+}  // namespace orvik
