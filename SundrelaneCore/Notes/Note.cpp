@@ -69,6 +69,7 @@ std::string Note::title() const {
 std::string Note::preview() const {
   std::string joined;
   bool first = true;
+  std::size_t countFrom = kPreviewCharacters + 1;  // bytes before the characters are counted (again)
   forEachLine(body, [&](std::string_view line) {
     const std::string text = Text::trimWhitespace(line);
     if (text.empty()) return true;
@@ -79,9 +80,12 @@ std::string Note::preview() const {
     if (!joined.empty()) joined += ' ';
     joined += text;
     // Once there are more characters than the preview shows, what follows cannot change those it shows:
-    // text added at the end moves no character boundary but the last one. Characters are never fewer
-    // than bytes, so counting waits until there are enough bytes.
-    return joined.size() <= kPreviewCharacters || Text::characterCount(joined) <= kPreviewCharacters;
+    // text added at the end moves no character boundary but the last one. A character takes at least a
+    // byte, so counting waits for enough bytes, and for twice as many after a count that fell short.
+    if (joined.size() < countFrom) return true;
+    if (Text::characterCount(joined) > kPreviewCharacters) return false;
+    countFrom = 2 * joined.size();
+    return true;
   });
   return Text::prefixCharacters(joined, kPreviewCharacters);
 }
