@@ -93,3 +93,82 @@ void BM_DebouncedSaveOf1000Notes(benchmark::State& state) {
 BENCHMARK(BM_DebouncedSaveOf1000Notes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// ---- A real size: 500 and 5,000 notes (LargeCase.hpp) ----
+// Loading them into the page (the rows made the first time) against parsing the same notes from their
+// stored JSON; and a search typed and cleared a letter at a time, its slowest keystroke against finding the
+// typed words in every note's text with a plain search. Goals at 5,000 notes: load under 200 ms, every
+// keystroke under 16 ms.
+
+#include <chrono>
+
+#include "LargeCase.hpp"
+#include "Platform/Json.hpp"
+
+namespace {
+
+using BenchClock = std::chrono::steady_clock;
+
+template <class Work>
+double millisecondsOf(Work&& work) {
+  const auto start = BenchClock::now();
+  work();
+  return std::chrono::duration<double, std::milli>(BenchClock::now() - start).count();
+}
+
+void LargeNotesLoad(benchmark::State& state) {
+  const std::vector<Note> notes = large_case::notes(static_cast<int>(state.range(0)));
+  const std::string stored = nlohmann::json(notes).dump();
+  double loads = 0, parses = 0;
+  for (auto _ : state) {
+    parses += millisecondsOf([&] { benchmark::DoNotOptimize(Json::decode<std::vector<Note>>(*Json::parse(stored))); });
+    test::TempDir dir;
+    AppModel model{std::make_shared<SettingsStore>(dir / "settings.json")};
+    NotesPageView view;
+    view.setModel(&model);
+    std::vector<Note> copy = notes;
+    const double milliseconds = millisecondsOf([&] {
+      model.setNotes(std::move(copy));
+      benchmark::DoNotOptimize(view.rows()->rowCount());
+    });
+    loads += milliseconds;
+    state.SetIterationTime(milliseconds / 1000);
+  }
+  state.counters["xParse"] = loads / parses;
+}
+BENCHMARK(LargeNotesLoad)->Arg(500)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void LargeNotesSearch(benchmark::State& state) {
+  test::TempDir dir;
+  AppModel model{std::make_shared<SettingsStore>(dir / "settings.json")};
+  NotesPageView view;
+  view.setModel(&model);
+  model.setNotes(large_case::notes(static_cast<int>(state.range(0))));
+  const std::vector<QString> typed = {"b", "bu", "bud", "budg", "budge", "budget", "budget r", "budget re",
+                                      "budget rep", "budget re", "budget r", "budget", "budg", "b", ""};
+  double worst = 0, sum = 0, plainWorst = 0;
+  std::size_t keystrokes = 0;
+  for (auto _ : state) {
+    double slowest = 0;
+    for (const QString& text : typed) {
+      const double milliseconds = millisecondsOf([&] { view.setFilter(text); });
+      slowest = std::max(slowest, milliseconds);
+      sum += milliseconds;
+      ++keystrokes;
+      const std::string needle = text.toStdString();
+      plainWorst = std::max(plainWorst, millisecondsOf([&] {
+        std::size_t found = 0;
+        for (const Note& note : model.notes()) found += note.body.find(needle) != std::string::npos;
+        benchmark::DoNotOptimize(found);
+      }));
+    }
+    worst = std::max(worst, slowest);
+    state.SetIterationTime(slowest / 1000);
+  }
+  state.counters["worstMs"] = worst;
+  state.counters["meanMs"] = sum / static_cast<double>(keystrokes);
+  state.counters["plainFindWorstMs"] = plainWorst;
+}
+BENCHMARK(LargeNotesSearch)->Arg(500)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -61,6 +61,19 @@ struct Window {
     rows = window->findChild<orvik::MessageListModel*>("messageRows");
   }
 
+  // Torn down at exit in the order the window needs, the event loop still there for what Qt Quick
+  // deletes later.
+  ~Window() {
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    engine.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    model.reset();
+    app.reset();
+  }
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
   // Lets the event loop run, then draws one frame.
   void frame() {
     QCoreApplication::processEvents();

@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -166,6 +167,38 @@ void RetrieveFirstAfterOpen(benchmark::State& state) {
   state.counters["pagesTaken"] = static_cast<double>(pages);
 }
 
+// The first retrieval after the application started: it scans the sections and brings the selectors' word
+// indexes up to the scans on helper threads once its window is up (untimed here), so the first message
+// meets warm stores and ready indexes. Beside it, in the same iteration, the cold scans that give the
+// pages' text (xColdScans).
+void RetrieveFirstAfterStart(benchmark::State& state) {
+  const KnowledgeRetriever retriever;
+  std::size_t pages = 0;
+  double retrievals = 0, scans = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<RetrievalSource> sources = library().sources([] { return std::make_shared<HybridPageSelector>(); });
+    const auto kbs = coldStores();
+    const auto scanStart = std::chrono::steady_clock::now();
+    std::vector<LibraryScan> scanned;
+    for (const auto& kb : kbs) scanned.push_back(kb->scan());
+    scans += std::chrono::duration<double>(std::chrono::steady_clock::now() - scanStart).count();
+    for (std::size_t s = 0; s < sources.size(); ++s) {
+      sources[s].kb = kbs[s];
+      std::static_pointer_cast<HybridPageSelector>(sources[s].selector)->prepare(scanned[s].pages);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    state.ResumeTiming();
+    pages = retriever.retrieve(kMessages, sources).pages.size();
+    state.PauseTiming();
+    retrievals += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    sources.clear();
+    state.ResumeTiming();
+  }
+  state.counters["pagesTaken"] = static_cast<double>(pages);
+  state.counters["xColdScans"] = retrievals / scans;
+}
+
 // The floor under the first retrieval: the cold scans of the three sections that give the pages.
 void ColdScansOnly(benchmark::State& state) {
   for (auto _ : state) {
@@ -267,6 +300,7 @@ void RelatedConversations(benchmark::State& state) {
 
 BENCHMARK(RetrieveKeywordOnly)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(RetrieveFirstAfterOpen)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(RetrieveFirstAfterStart)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(ColdScansOnly)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(KeywordIndexBuild)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(KeywordIndexMemory)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -110,8 +110,17 @@ QCoro::Task<> AppModel::refreshWiki() {
   QCoro::Task<> rebuilding = rebuildLibraryGraph(generation);
   // The palette searches the pages just read.
   QCoro::Task<> paletteIndexing = rebuildPaletteIndex();
+  // Retrieval's word indexes are brought up to the same pages, so the first message sent after opening
+  // ranks the Library without reading it.
+  std::vector<std::pair<std::shared_ptr<HybridPageSelector>, std::vector<std::shared_ptr<const PageSearchEntry>>>>
+      retrieval;
+  for (const auto& [id, scan] : libraryScans_) retrieval.emplace_back(selector(id), scan.pages);
+  auto preparing = onPool([retrieval = std::move(retrieval)] {
+    for (const auto& [selector, pages] : retrieval) selector->prepare(pages);
+  });
   co_await paletteIndexing;
   co_await rebuilding;
+  co_await preparing;
   if (!self || generation < refreshPublished_) co_return;
   if (selectedPage_) {
     const auto listed = allWikiPages_.find(selectedPage_->workspaceID);

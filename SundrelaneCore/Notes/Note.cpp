@@ -12,21 +12,25 @@ namespace {
 constexpr std::size_t kTitleCharacters = 80;
 constexpr std::size_t kPreviewCharacters = 140;
 
-// The body cut at line breaks (a character whose first scalar is a line break, so CR LF is one), without
-// empty pieces. Views into `body`.
-std::vector<std::string_view> linesOf(std::string_view body) {
-  std::vector<std::string_view> lines;
+// Calls visit(line) for each piece of the body between line breaks, in order and without empty pieces,
+// until it returns false. Views into `body`. Every line break is a control character, which no other
+// joins into one character (CR LF is one character, and two breaks in a row make no piece), so looking
+// at scalars cuts where looking at characters would.
+template <typename Visit>
+void forEachLine(std::string_view body, Visit&& visit) {
   std::size_t start = 0;
   std::size_t offset = 0;
-  for (std::string_view character : Text::characters(body)) {
-    if (Text::isNewline(Text::firstScalar(character))) {
-      if (offset > start) lines.push_back(body.substr(start, offset - start));
-      start = offset + character.size();
+  while (offset < body.size()) {
+    const std::size_t at = offset;
+    if (static_cast<unsigned char>(body[at]) >= 0x0E && static_cast<unsigned char>(body[at]) < 0x80) {
+      ++offset;  // the common case, an ASCII character that breaks no line
+      continue;
     }
-    offset += character.size();
+    if (!Text::isNewline(Text::nextScalar(body, offset))) continue;
+    if (at > start && !visit(body.substr(start, at - start))) return;
+    start = offset;
   }
-  if (body.size() > start) lines.push_back(body.substr(start));
-  return lines;
+  if (body.size() > start) visit(body.substr(start));
 }
 
 }  // namespace
@@ -50,28 +54,39 @@ Note Note::make(std::string body, Date now) {
 }
 
 std::string Note::title() const {
-  for (std::string_view line : linesOf(body)) {
+  std::string title = "New note";
+  forEachLine(body, [&](std::string_view line) {
     const std::string trimmed = Text::trimWhitespace(line);
     const std::size_t afterHashes = std::min(trimmed.find_first_not_of('#'), trimmed.size());
     const std::string text = Text::trimWhitespace(std::string_view(trimmed).substr(afterHashes));
-    if (!text.empty()) return Text::prefixCharacters(text, kTitleCharacters);
-  }
-  return "New note";
+    if (text.empty()) return true;
+    title = Text::prefixCharacters(text, kTitleCharacters);
+    return false;
+  });
+  return title;
 }
 
 std::string Note::preview() const {
   std::string joined;
   bool first = true;
-  for (std::string_view line : linesOf(body)) {
+  std::size_t countFrom = kPreviewCharacters + 1;  // bytes before the characters are counted (again)
+  forEachLine(body, [&](std::string_view line) {
     const std::string text = Text::trimWhitespace(line);
-    if (text.empty()) continue;
+    if (text.empty()) return true;
     if (first) {
       first = false;
-      continue;
+      return true;
     }
     if (!joined.empty()) joined += ' ';
     joined += text;
-  }
+    // Once there are more characters than the preview shows, what follows cannot change those it shows:
+    // text added at the end moves no character boundary but the last one. A character takes at least a
+    // byte, so counting waits for enough bytes, and for twice as many after a count that fell short.
+    if (joined.size() < countFrom) return true;
+    if (Text::characterCount(joined) > kPreviewCharacters) return false;
+    countFrom = 2 * joined.size();
+    return true;
+  });
   return Text::prefixCharacters(joined, kPreviewCharacters);
 }
 

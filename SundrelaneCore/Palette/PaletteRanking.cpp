@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <stdexcept>
+#include <unordered_set>
 #include <utility>
 
 #include <unicode/normalizer2.h>
@@ -170,11 +171,29 @@ namespace {
 
 bool isAsciiSpace(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
 
-// Calls add(word) for every word of fold(text) in order. Long texts are mostly ASCII: pieces of pure ASCII
-// are folded byte by byte, the others by fold itself. Pieces end at ASCII white space between two ASCII
-// bytes, where no character can straddle the cut, so the words are those of folding the whole text.
+// fold() of each character from U+0080 to U+00FF alone, by its scalar less 0x80: Latin-1's letters come out
+// lower-cased without accents ("é" gives "e", "ß" gives "ss"), its signs and spaces as a space. None of
+// them joins a neighbour into one character, composes with it or folds differently beside it, so a text
+// made of these and ASCII folds character by character.
+const std::array<std::string, 0x80>& latin1Folds() {
+  static const std::array<std::string, 0x80> folds = [] {
+    std::array<std::string, 0x80> made;
+    for (char32_t scalar = 0x80; scalar <= 0xFF; ++scalar) {
+      const char bytes[] = {static_cast<char>(0xC0 | (scalar >> 6)), static_cast<char>(0x80 | (scalar & 0x3F))};
+      made[scalar - 0x80] = PaletteRanking::fold(std::string_view(bytes, 2));
+    }
+    return made;
+  }();
+  return folds;
+}
+
+// Calls add(word) for every word of fold(text) in order. Long texts are mostly ASCII, now and then with a
+// letter of Latin-1: pieces of those alone are folded byte by byte (the Latin-1 letters by latin1Folds),
+// the others by fold itself. Pieces end at ASCII white space between two ASCII bytes, where no character
+// can straddle the cut, so the words are those of folding the whole text.
 template <typename Add>
 void forEachFoldedWord(std::string_view text, Add&& add) {
+  const std::array<std::string, 0x80>& latin1 = latin1Folds();
   std::string word;
   const auto flush = [&] {
     if (!word.empty()) add(std::string_view(word));
@@ -183,23 +202,44 @@ void forEachFoldedWord(std::string_view text, Add&& add) {
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = start;
-    bool ascii = true;
+    bool simple = true;  // ASCII and whole two-byte sequences of U+0080 to U+00FF only
     for (; end < text.size(); ++end) {
       const auto byte = static_cast<unsigned char>(text[end]);
-      if (byte >= 0x80) ascii = false;
+      if (byte >= 0x80) {
+        const bool lead = (byte == 0xC2 || byte == 0xC3) && end + 1 < text.size() &&
+                          (static_cast<unsigned char>(text[end + 1]) & 0xC0) == 0x80;
+        if (!lead) {
+          simple = false;
+        } else if (simple) {
+          ++end;  // the sequence's second byte
+          continue;
+        }
+      }
       if (isAsciiSpace(text[end]) && end > start && static_cast<unsigned char>(text[end - 1]) < 0x80 &&
           (end + 1 == text.size() || static_cast<unsigned char>(text[end + 1]) < 0x80))
         break;
     }
     const std::string_view piece = text.substr(start, end - start);
-    if (ascii) {
-      for (const char c : piece) {
-        if (c >= 'A' && c <= 'Z')
+    if (simple) {
+      for (std::size_t at = 0; at < piece.size(); ++at) {
+        const char c = piece[at];
+        if (c >= 'A' && c <= 'Z') {
           word += static_cast<char>(c - 'A' + 'a');
-        else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
+        } else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
           word += c;
-        else if (c != '\'')
+        } else if (static_cast<unsigned char>(c) >= 0x80) {
+          const unsigned scalar =
+              (static_cast<unsigned char>(c) & 0x1F) << 6 | (static_cast<unsigned char>(piece[at + 1]) & 0x3F);
+          ++at;
+          for (const char folded : latin1[scalar - 0x80]) {
+            if (folded == ' ')
+              flush();
+            else
+              word += folded;
+          }
+        } else if (c != '\'') {
           flush();
+        }
       }
     } else {
       for (const char c : PaletteRanking::fold(piece)) {
@@ -228,11 +268,14 @@ SearchText::SearchText(std::string_view text) {
   if (folded_.size() > UINT32_MAX) throw std::length_error("text too long to search");
   folded_.shrink_to_fit();
   short_ = tokens.size() <= 40;
-  std::sort(tokens.begin(), tokens.end(), [this](Token a, Token b) { return view(a) < view(b); });
-  tokens.erase(std::unique(tokens.begin(), tokens.end(), [this](Token a, Token b) { return view(a) == view(b); }),
-               tokens.end());
-  tokens.shrink_to_fit();
-  sorted_ = std::move(tokens);
+  // Texts repeat their words: each word's first place is kept, and only those are sorted.
+  std::unordered_set<std::string_view> seen;
+  seen.reserve(tokens.size());
+  std::vector<Token> distinct;
+  for (const Token token : tokens)
+    if (seen.insert(view(token)).second) distinct.push_back(token);
+  std::sort(distinct.begin(), distinct.end(), [this](Token a, Token b) { return view(a) < view(b); });
+  sorted_ = std::move(distinct);
 }
 
 const SearchText& SearchText::empty() noexcept {

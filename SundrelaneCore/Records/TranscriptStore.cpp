@@ -443,6 +443,7 @@ void TranscriptStore::saveLocked(const Conversation& conversation, const LockRec
   const Bytes body = SealedRecordFile::seal(chatBox, context, copy);
   // The open chat's summary (its title) must not outlast the lock, not even through a crash.
   dropSummary(copy.id);
+  writtenOpen_.erase(copy.id);
   SealedRecordFile::write(fileOf(copy.id), box_, context,
                           envelopeJson(LockedEnvelope{copy.id, copy.updatedAt, hidden, record, body}));
   rememberLocked(copy.id);
@@ -485,6 +486,7 @@ void TranscriptStore::remove(const Uuid& id) {
   std::lock_guard lock(mutex_);
   forgetLocked(id);
   dropSummary(id);
+  writtenOpen_.erase(id);
   // unlink, not a recursive removal: only a file is ever taken away.
   if (::unlink(fileOf(id).c_str()) == 0) return;
   const int error = errno;
@@ -563,6 +565,12 @@ Conversation TranscriptStore::stamped(const Conversation& conversation) const {
 // at unless it may hold a lock or a newer version. Returns the size of the file found (0 for none).
 std::size_t TranscriptStore::checkBeforeReplacing(const Uuid& id, bool mayReplaceLocked) {
   if (!mayReplaceLocked && knowsLocked(id)) throw TranscriptError::wouldOverwriteLockedChat();
+  if (const auto written = writtenOpen_.find(id); written != writtenOpen_.end()) {
+    // Still the file this store wrote: an open chat in the current format, nothing to look at.
+    if (const std::optional<nlohmann::json> identity = identityOf(fileOf(id)); identity && *identity == written->second)
+      return static_cast<std::size_t>(identity->at(2).get<std::int64_t>());
+    writtenOpen_.erase(written);
+  }
   std::string text;
   try {
     text = openText(id);
@@ -592,8 +600,11 @@ void TranscriptStore::saveOpen(const Conversation& conversation, bool mayReplace
   document["updatedAt"] = now_();
   document["formatVersion"] = Conversation::currentFormatVersion;
   // A save mostly adds a little to the earlier file: room for that, so the buffer is sized once.
+  writtenOpen_.erase(conversation.id);
   SealedRecordFile::write(fileOf(conversation.id), box_, conversation.id.string(), document,
                           previousBytes + previousBytes / 8 + 4096);
+  if (std::optional<nlohmann::json> identity = identityOf(fileOf(conversation.id)))
+    writtenOpen_[conversation.id] = std::move(*identity);
   keepSummary(conversation.id,
               StoredChatSummary{ChatSummary{conversation.id, conversation.title, asStored(conversation.createdAt),
                                             Json::decode<Date>(document["updatedAt"]), conversation.sensitivity,

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -190,6 +191,9 @@ class TranscriptStore {
   const SecretBox box_;
   const Clock now_;
   std::unordered_set<Uuid> lockedIDs_;
+  // The file identity (identityOf) of each open chat file this store wrote last: while the file still has
+  // it, the next save of that chat needs no look at what it replaces.
+  std::unordered_map<Uuid, nlohmann::json> writtenOpen_;
 };
 
 }  // namespace sundrelane

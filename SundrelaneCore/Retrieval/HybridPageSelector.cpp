@@ -50,6 +50,10 @@ std::vector<PageID> HybridPageSelector::selectScanned(const Conversation& conver
   return select(conversation, sectionPagesOf(pages), limit, stop);
 }
 
+void HybridPageSelector::prepare(const std::vector<std::shared_ptr<const PageSearchEntry>>& pages) {
+  if (!embedder_) keywords_.prepare(pages);
+}
+
 std::vector<PageID> HybridPageSelector::select(const Conversation& conversation, const std::vector<SectionPage>& pages,
                                                std::size_t limit, std::stop_token stop) {
   std::vector<PageID> byKeywords = keywords_.select(conversation, pages, pages.size());

@@ -50,6 +50,10 @@ class HybridPageSelector final : public PageSelector {
                                     const std::vector<std::shared_ptr<const PageSearchEntry>>& pages, std::size_t limit,
                                     std::stop_token stop = {}) override;
 
+  // Without an embedder, brings the keyword index up to `pages` (KeywordPageSelector::prepare); with one,
+  // nothing: its rankings read the pages' text.
+  void prepare(const std::vector<std::shared_ptr<const PageSearchEntry>>& pages);
+
   // The number of cached page embeddings.
   std::size_t cachedCount() const;
 

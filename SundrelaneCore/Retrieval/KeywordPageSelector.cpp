@@ -167,6 +167,12 @@ std::vector<PageID> KeywordPageSelector::select(const Conversation& conversation
   return best(scores, limit, [&](std::size_t i) { return pages[i].id; });
 }
 
+void KeywordPageSelector::prepare(const std::vector<std::shared_ptr<const PageSearchEntry>>& pages) {
+  const std::lock_guard lock(mutex_);
+  if (!index_) index_ = std::make_unique<SectionWordIndex>();
+  index_->update(pages);
+}
+
 std::vector<PageID> KeywordPageSelector::selectScanned(const Conversation& conversation,
                                                        const std::vector<std::shared_ptr<const PageSearchEntry>>& pages,
                                                        std::size_t limit, std::stop_token) {

@@ -54,6 +54,10 @@ class KeywordPageSelector final : public PageSelector {
                                     const std::vector<std::shared_ptr<const PageSearchEntry>>& pages, std::size_t limit,
                                     std::stop_token stop = {}) override;
 
+  // Brings the section's word index up to `pages` without ranking, so that the first selectScanned after
+  // it reads nothing (run on a helper thread once a scan is at hand).
+  void prepare(const std::vector<std::shared_ptr<const PageSearchEntry>>& pages);
+
   // The title text a page is scored on: its title, a space, and its location's last component with "-"
   // read as a space.
   static std::string titleText(std::string_view title, const PageID& id);

@@ -58,7 +58,7 @@ TEST(Note, TitleAndPreviewFromTheLines) {
   const std::string hundred(100, 'a');
   std::string thirtyLines = "Title";
   for (int i = 0; i < 30; ++i) thirtyLines += "\n0123456789";
-  const std::vector<Case> cases{
+  std::vector<Case> cases{
       {"", "New note", ""},
       {"\n\n  \r\n\t", "New note", ""},
       {"#hashtag idea", "hashtag idea", ""},
@@ -75,6 +75,21 @@ TEST(Note, TitleAndPreviewFromTheLines) {
          return p.substr(0, 140);
        })()},
   };
+  // Thirty lines of ten accented letters written with a combining accent: three bytes a character.
+  std::string accented = "Title";
+  for (int i = 0; i < 30; ++i) {
+    accented += "\n";
+    for (int k = 0; k < 10; ++k) accented += "e\u0301";
+  }
+  const std::string accentedPreview = [] {
+    std::string p;
+    for (int character = 0; character < 140; ++character) p += character % 11 == 10 ? " " : "e\u0301";
+    return p;
+  }();
+  cases.push_back({accented, "Title", accentedPreview});
+  // Every kind of line break, and a combining mark just after one
+  cases.push_back({"One\u0085Two\u000BThree\u000CFour\u2029Five\r\r\n\n\u0301Six", "One",
+                   "Two Three Four Five \u0301Six"});
   for (const Case& c : cases) {
     const Note note = withBody(c.body);
     EXPECT_EQ(note.title(), c.title) << c.body;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -94,11 +95,37 @@ TEST(PaletteRanking, SearchTextHasTheWordsOfTheWholeFoldedText) {
       "ｶﾀｶﾅ ＡＢＣ１２３ abc",
       "e\u0301 te\u0301  ",
       " \u0301a",
+      // Latin-1 letters, some followed by a combining mark that the letter before it takes
+      "Straße STRASSE ß\u0301 naïve cafe\u0301 café\u0327 Ærø Ü\u0308ber",
+      "µ¼½ ª º ²³¹ ×÷ ¿¡ «quoted» a\u00A0b c\u00ADd ÿ",
+      // other scripts beside Latin-1
+      "Ωμέγα ΟΔΟΣ Привет 日本語 café über",
   };
   for (const std::string& text : texts) {
     std::string joined;
     for (const std::string& word : PaletteRanking::words(text)) joined += (joined.empty() ? "" : " ") + word;
     EXPECT_EQ(SearchText(text).folded(), joined) << text;
+  }
+}
+
+// The same over generated texts: ASCII words, signs and line breaks with every character of Latin-1 (which
+// long texts fold a character at a time) and now and then a character that must go the whole way (a
+// combining mark after a Latin-1 letter, a full-width letter, another script, a curly apostrophe).
+TEST(PaletteRanking, SearchTextOfLatinOneTextHasTheWordsOfTheWholeFoldedText) {
+  std::vector<std::string> pieces = {"a", "Zed", "42", " ", " ", "  ", "\r\n", "\t", "'", "-", ".", ",", "x9"};
+  for (char32_t scalar = 0x80; scalar <= 0xFF; ++scalar)
+    pieces.push_back({static_cast<char>(0xC0 | (scalar >> 6)), static_cast<char>(0x80 | (scalar & 0x3F))});
+  const std::vector<std::string> rare = {"\u0301", "\u0308", "\uFF21", "\u65E5",
+                                         "\u2019", "\u00E9\u0327", "\u03A3", "\u0416"};
+  std::mt19937 random(2071);
+  for (int n = 0; n < 3000; ++n) {
+    std::string text;
+    const std::size_t length = 1 + random() % 30;
+    for (std::size_t i = 0; i < length; ++i)
+      text += random() % 40 == 0 ? rare[random() % rare.size()] : pieces[random() % pieces.size()];
+    std::string joined;
+    for (const std::string& word : PaletteRanking::words(text)) joined += (joined.empty() ? "" : " ") + word;
+    ASSERT_EQ(SearchText(text).folded(), joined) << text;
   }
 }
 

@@ -296,6 +296,39 @@ TEST_F(TranscriptStoreTest, RefusesNewerFormatsAndReadsOlderOnes) {
   }
 }
 
+// A store skips the look at a file it wrote itself only while that file is still the one it wrote: one
+// locked or replaced by a newer build since, by another store on the same folder, is refused as ever.
+TEST_F(TranscriptStoreTest, ASaveStillLooksAtItsFileWhenAnotherWriterReplacedIt) {
+  const Conversation conversation = chat(idNumber(1), "Shared");
+  const struct {
+    const char* name;
+    std::function<void()> replace;
+    TranscriptError refused;
+  } cases[] = {
+      {"locked by another store",
+       [&] { freshStore().saveLocked(conversation, someLockRecord(), chatKey, false); },
+       TranscriptError::wouldOverwriteLockedChat()},
+      {"written by a newer build",
+       [&] {
+         nlohmann::json document = asSaved(conversation, at(0));
+         document["formatVersion"] = 2;
+         plant(conversation.id, document);
+       },
+       TranscriptError::newerFormat(2)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TranscriptStore saving = freshStore();
+    saving.save(conversation);
+    saving.save(conversation);  // the second save of its own file
+    c.replace();
+    const auto before = treeOf(folder);
+    EXPECT_EQ(errorOf<TranscriptError>([&] { saving.save(conversation); }), c.refused);
+    EXPECT_EQ(treeOf(folder), before);
+    saving.remove(conversation.id);
+  }
+}
+
 TEST_F(TranscriptStoreTest, ANewerFileIsReportedAsNewerEvenWhenItsFieldsChanged) {
   const Uuid id = idNumber(1);
   plant(id, {{"formatVersion", 2}, {"id", id}, {"turns", nlohmann::json::array()}});

@@ -246,6 +246,47 @@ TEST(KeywordIndex, RanksAsReadingEveryPageDoes) {
   compare("after writes and deletions");
 }
 
+// An index prepared from the scan at start, before any query, ranks a later scan (pages rewritten, added,
+// deleted and moved since) as reading every page does.
+TEST(KeywordIndex, PreparedFromAnEarlierScanRanksAsReadingEveryPageDoes) {
+  orvik::test::TempDir dir;
+  KnowledgeBase kb(dir / "section");
+  const std::vector<std::string> vocabulary = {"garden", "budget", "orchard", "Straße", "café", "ΟΔΟΣ",
+                                               "invoice", "holiday", "GARDEN", "résumé", "kitchen", "2024"};
+  const auto text = [&](int i, int words) {
+    std::string out;
+    for (int w = 0; w < words; ++w)
+      out += (w ? " " : "") + vocabulary[static_cast<std::size_t>(i * 7 + w * w) % vocabulary.size()];
+    return out;
+  };
+  const auto pageAt = [&](int i, const std::string& path) {
+    Page page;
+    page.title = text(i, 2);
+    page.body = text(i + 3, 5 + i % 30);
+    kb.write(page, PageID::fromPath(path));
+  };
+  for (int i = 0; i < 120; ++i) pageAt(i, "topic-" + std::to_string(i % 5) + "/page-" + std::to_string(i));
+
+  KeywordPageSelector prepared;
+  prepared.prepare(kb.scan().pages);
+  for (int i = 0; i < 120; i += 9) pageAt(i + 500, "topic-" + std::to_string(i % 5) + "/page-" + std::to_string(i));
+  for (int i = 120; i < 130; ++i) pageAt(i, "new/page-" + std::to_string(i));
+  kb.deletePage(PageID::fromPath("topic-1/page-1"));
+  pageAt(2, "moved/page-2");  // a move: the same page under a new location, the old one gone
+  kb.deletePage(PageID::fromPath("topic-2/page-2"));
+
+  const LibraryScan scan = kb.scan();
+  const std::vector<SectionPage> pages = sectionPagesOf(scan.pages);
+  KeywordPageSelector plain;
+  for (int q = 0; q < 30; ++q) {
+    const Conversation chat = Conversation::make(Uuid::random(), "", Date{}, Sensitivity::normal,
+                                                 {{Role::user, text(q, 1 + q % 4), {}, {}}}, std::nullopt,
+                                                 std::nullopt);
+    ASSERT_EQ(prepared.selectScanned(chat, scan.pages, 1000), plain.select(chat, pages, 1000))
+        << chat.messages.front().content;
+  }
+}
+
 // Numbers of words no page holds any more are reused: rewriting every page over and over does not grow
 // the dictionary.
 TEST(KeywordIndex, ForgetsWordsNoPageHolds) {

@@ -1,0 +1,244 @@
+// Start-up of the real application as a user meets it: the Orvik program started as a new process, timed
+// from its start to its first frame, beside a minimal Qt Quick window (this program started again with
+// "--minimal-window") timed the same way in the same run. With a fresh home folder, and with the large case
+// (LargeCase.hpp at scale 10: 10,000 pages in three sections, 10,000 chats, 5,000 notes).
+//
+// Counters: the first frame against the minimal window's (xMinimalWindow; goal under 1.5), the resident
+// memory once the program has gone idle (no processor time for a second) against the minimal window's
+// (xMinimalMemory; goal under 1.5), and how long after its start it went idle (idleAfterS).
+//
+// Needs a Secret Service for the storage key: run it inside scripts/with-keyring. Both programs run with
+// the offscreen platform; a frame is noticed by the scene graph's render-loop timing messages.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "LargeCase.hpp"
+#include "Library/Workspace.hpp"
+#include "Notes/NoteStore.hpp"
+#include "Platform/Files.hpp"
+#include "Platform/Keychain.hpp"
+#include "Platform/SettingsStore.hpp"
+#include "Records/KeychainStore.hpp"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace sundrelane;
+using Clock = std::chrono::steady_clock;
+
+std::string selfPath;
+
+// A home folder for the started program: its data, settings and Library below it.
+struct Home {
+  large_case::TempFolder folder{"orvik-startup-home"};
+  fs::path data() const { return folder.path() / ".local" / "share"; }
+  fs::path config() const { return folder.path() / ".config"; }
+};
+
+// The large case in a home of its own, sealed with the key the Secret Service holds for the program.
+// Nothing when no Secret Service answers.
+std::optional<std::string> makeLarge(const Home& home) {
+  try {
+    KeychainStore keychain(std::string(KeychainStore::applicationService), makeSecretServiceKeychain());
+    const SecretBox box(keychain.loadOrCreateMasterKey(KeychainStore::masterKeyAccount));
+    const large_case::Sizes sizes = large_case::sizes(10);
+    const fs::path data = home.data() / "Sundrelane";
+    large_case::writeChats(data / "Transcripts", box, sizes.chats);
+    NoteStore(data, box).save(large_case::notes(sizes.notes));
+    const std::vector<fs::path> folders = large_case::writeSections(home.folder.path() / "Library", sizes.pages);
+    std::vector<Workspace> sections;
+    for (std::size_t s = 0; s < folders.size(); ++s) {
+      const std::string path = folders[s].string();
+      sections.push_back({Uuid::random(), large_case::kSectionNames[s], Bytes(path.begin(), path.end()),
+                          folders[s].filename().string(), "other", std::nullopt});
+    }
+    SettingsStore settings(home.config() / "Sundrelane" / "settings.json");
+    const std::string list = nlohmann::json(sections).dump();
+    settings.write("workspaces", Bytes(list.begin(), list.end()));
+    return std::nullopt;
+  } catch (const std::exception& error) {
+    return std::string("no storage key: ") + error.what();
+  }
+}
+
+struct Run {
+  double firstFrameSeconds = 0;
+  double idleAfterSeconds = 0;
+  double idleMegabytes = 0;
+};
+
+// The processor time a process has used so far, in clock ticks; -1 when it is gone.
+long long cpuTicks(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), {});
+  const std::size_t close = text.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream rest(text.substr(close + 2));
+  std::string field;
+  long long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && rest >> field; ++i) {
+    if (i == 14) utime = std::stoll(field);
+    if (i == 15) stime = std::stoll(field);
+  }
+  return utime + stime;
+}
+
+double residentMegabytes(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("VmRSS:")) return std::stod(line.substr(6)) / 1024;
+  return 0;
+}
+
+// Starts `program` with `arguments` in `home`, waits for its first frame, then for it to go idle (or 60 s),
+// and ends it.
+Run start(const std::string& program, const std::vector<std::string>& arguments, const Home& home) {
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view text(*entry);
+    if (text.starts_with("HOME=") || text.starts_with("XDG_DATA_HOME=") || text.starts_with("XDG_CONFIG_HOME=") ||
+        text.starts_with("QT_QPA_PLATFORM=") || text.starts_with("QT_LOGGING_RULES="))
+      continue;
+    environment.emplace_back(text);
+  }
+  environment.push_back("HOME=" + home.folder.path().string());
+  environment.push_back("XDG_DATA_HOME=" + home.data().string());
+  environment.push_back("XDG_CONFIG_HOME=" + home.config().string());
+  environment.push_back("QT_QPA_PLATFORM=offscreen");
+  environment.push_back("QT_LOGGING_RULES=qt.scenegraph.time.renderloop.debug=true");
+  std::vector<char*> env;
+  for (std::string& entry : environment) env.push_back(entry.data());
+  env.push_back(nullptr);
+  std::vector<std::string> all = {program};
+  all.insert(all.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& argument : all) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+
+  int pipe[2];
+  if (::pipe(pipe) != 0) std::abort();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipe[1], STDERR_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipe[0]);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  const auto started = Clock::now();
+  pid_t pid = 0;
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), env.data()) != 0) std::abort();
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipe[1]);
+
+  Run run;
+  // The first frame: the render loop's first timing message.
+  FILE* messages = ::fdopen(pipe[0], "r");
+  char line[4096];
+  while (std::fgets(line, sizeof line, messages) != nullptr) {
+    if (std::strstr(line, "rendered") != nullptr || std::strstr(line, "Frame prepared") != nullptr) {
+      run.firstFrameSeconds = std::chrono::duration<double>(Clock::now() - started).count();
+      break;
+    }
+  }
+  // Later messages are read and dropped, so the program never waits on a full pipe.
+  std::jthread drain([messages] {
+    char rest[4096];
+    while (std::fgets(rest, sizeof rest, messages) != nullptr) {
+    }
+  });
+  // Idle: no processor time used for a whole second.
+  long long last = cpuTicks(pid);
+  auto quietSince = Clock::now();
+  while (Clock::now() - started < std::chrono::seconds(60)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const long long now = cpuTicks(pid);
+    if (now < 0) break;
+    if (now != last) {
+      last = now;
+      quietSince = Clock::now();
+    } else if (Clock::now() - quietSince >= std::chrono::seconds(1)) {
+      break;
+    }
+  }
+  run.idleAfterSeconds = std::chrono::duration<double>(quietSince - started).count();
+  run.idleMegabytes = residentMegabytes(pid);
+  ::kill(pid, SIGTERM);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  drain.join();
+  std::fclose(messages);
+  return run;
+}
+
+void StartupFirstFrame(benchmark::State& state, bool large) {
+  Home home;
+  if (large) {
+    if (const std::optional<std::string> failed = makeLarge(home)) {
+      state.SkipWithError(failed->c_str());
+      return;
+    }
+  }
+  Home minimalHome;
+  double frames = 0, minimalFrames = 0, memory = 0, minimalMemory = 0, idle = 0;
+  for (auto _ : state) {
+    const Run minimal = start(selfPath, {"--minimal-window"}, minimalHome);
+    const Run real = start(ORVIK_PROGRAM, {}, home);
+    minimalFrames += minimal.firstFrameSeconds;
+    minimalMemory += minimal.idleMegabytes;
+    frames += real.firstFrameSeconds;
+    memory += real.idleMegabytes;
+    idle += real.idleAfterSeconds;
+    state.SetIterationTime(real.firstFrameSeconds);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["xMinimalWindow"] = frames / minimalFrames;
+  state.counters["minimalWindowMs"] = minimalFrames / n * 1000;
+  state.counters["idleMB"] = memory / n;
+  state.counters["xMinimalMemory"] = memory / minimalMemory;
+  state.counters["idleAfterS"] = idle / n;
+}
+
+void StartupFreshHome(benchmark::State& state) { StartupFirstFrame(state, false); }
+void StartupLargeHome(benchmark::State& state) { StartupFirstFrame(state, true); }
+BENCHMARK(StartupFreshHome)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(StartupLargeHome)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A window with a line of text and nothing else.
+int minimalWindow(int argc, char** argv) {
+  QGuiApplication app(argc, argv);
+  QQmlApplicationEngine engine;
+  engine.loadData(R"(import QtQuick
+Window {
+  width: 1100; height: 720; visible: true
+  Text { anchors.centerIn: parent; text: "Orvik" }
+})");
+  return engine.rootObjects().isEmpty() ? 1 : QGuiApplication::exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--minimal-window") == 0) return minimalWindow(argc, argv);
+  selfPath = fs::canonical("/proc/self/exe").string();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
