@@ -221,7 +221,7 @@ bool showChatPieces(orvik::AppModel& model, QQuickWindow& window, const QString&
         sundrelane::Uuid::random(), "Email ana@example.org about the Lyon trip with Ana Lima; the key is " + secret + ".",
         {PIIFinding{PIIKind::email, "ana@example.org", {}}, PIIFinding{PIIKind::placeName, "Lyon", {}},
          PIIFinding{PIIKind::personName, "Ana Lima", {}}, PIIFinding{PIIKind::secret, secret, {}}},
-        std::nullopt, open->id, sundrelane::ProviderKind::openrouter, open->messages});
+        std::nullopt, open->id, sundrelane::ProviderKind::openrouter, open->messages, {}, {}});
     const bool ready = QTest::qWaitFor([&] {
       QQuickItem* preview = findItem(window.contentItem(), QLatin1String("reviewPreview"));
       return preview != nullptr && preview->property("text").toString().contains(QLatin1String("[EMAIL_1]"));
@@ -481,6 +481,13 @@ bool showDocumentSheets(orvik::AppModel& model, QQuickWindow& window, const QStr
                                                 "| Plant | Sow in week |\n|---|---|\n| Basil | 18 |\n| Parsley | 12 |"});
   };
   const auto noImport = [&] { model.setImportSeed(std::nullopt); };
+  // The draft's Save as…: the app's own save dialog, as no portal answers on the pictures' private bus.
+  const auto saveDraft = [&] {
+    openDraft();
+    QTest::qWait(100);
+    if (QObject* rules = window.findChild<QObject*>(QStringLiteral("createFileRules")))
+      QMetaObject::invokeMethod(rules, "save");
+  };
   for (bool dark : {false, true}) {
     setLook(model, ThemeFamily::standard, dark);
     const QString look = dark ? QStringLiteral("dark") : QStringLiteral("light");
@@ -495,6 +502,7 @@ bool showDocumentSheets(orvik::AppModel& model, QQuickWindow& window, const QStr
                   rules->setProperty("preview", true);
               },
               noFileSheet) ||
+        !take("save-dialog-" + look + ".png", "saveDialogName", saveDraft, noFileSheet) ||
         !take("import-" + look + ".png", "importTitle", [&] { model.openImport(letter); }, noImport) ||
         !take("import-empty-" + look + ".png", "importChooseFile", [&] { model.openImport(std::nullopt); }, noImport))
       return false;
@@ -504,6 +512,7 @@ bool showDocumentSheets(orvik::AppModel& model, QQuickWindow& window, const QStr
   QTest::qWait(100);
   const bool small =
       take(QStringLiteral("create-file-edit-smallest.png"), "createFileBody", openDraft, noFileSheet) &&
+      take(QStringLiteral("save-dialog-smallest.png"), "saveDialogName", saveDraft, noFileSheet) &&
       take(QStringLiteral("import-smallest.png"), "importTitle", [&] { model.openImport(letter); }, noImport);
   window.resize(1280, 800);
   QTest::qWait(100);
@@ -697,9 +706,9 @@ bool showAgentSheet(orvik::AppModel& model, QQuickWindow& window, const QString&
   run->setPlan({"Read the attached contract.", "Add each deadline to the to-do list.", "Draft an email to Maren."});
   run->append({AgentLogKind::note, std::string(AgentLog::planReadyNote)});
   run->setPhase(AgentPhase::running);
-  run->append({AgentLogKind::step, "Step 1: read_document \u2014 name: contract\nTo find the deadlines."});
+  run->append({AgentLogKind::step, "Step 1: Read an attached document \u2014 name: contract\nTo find the deadlines."});
   run->append({AgentLogKind::result, "Service agreement. Payment due 15 January; notice period ends 31 March."});
-  run->append({AgentLogKind::step, "Step 2: add_todo \u2014 text: Pay the service invoice by 15 January\nThe first deadline."});
+  run->append({AgentLogKind::step, "Step 2: Add a to-do \u2014 text: Pay the service invoice by 15 January\nThe first deadline."});
   run->append({AgentLogKind::approval, "Add to your to-do list: \u201CPay the service invoice by 15 January\u201D"});
   run->setPendingApproval("Add to your to-do list: \u201CPay the service invoice by 15 January\u201D");
   if (!shoot("approval", true)) return false;

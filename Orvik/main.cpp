@@ -43,18 +43,21 @@ int main(int argc, char* argv[]) {
   qml_register_types_Orvik();
   qmlRegisterSingletonInstance("Orvik", 1, 0, "AppModel", &model);
   auto& hotKeys = orvik::GlobalHotkey::shared();
-  orvik::startAppModel(model, {sundrelane::KeychainStore(std::string(sundrelane::KeychainStore::applicationService),
-                                                         sundrelane::makeSecretServiceKeychain()),
-                               &sundrelane::Files::dataFolder,
-                               [&hotKeys](std::uint32_t id, const std::optional<sundrelane::ShortcutKey>& key) {
-                                 return hotKeys.registerKey(key, id);
-                               }});
 
   QQmlApplicationEngine engine;
   // Installed before the main window loads, so the settings command works from the first moment.
   orvik::installSettingsWindow(engine, model);
   QQuickWindow* window = orvik::loadMainWindow(engine);
   if (window == nullptr) return 1;
+  // The stores, the Library and the local models are read once the window is up.
+  orvik::afterFirstFrame(*window, [&model, &hotKeys] {
+    orvik::startAppModel(model, {sundrelane::KeychainStore(std::string(sundrelane::KeychainStore::applicationService),
+                                                           sundrelane::makeSecretServiceKeychain()),
+                                 &sundrelane::Files::dataFolder,
+                                 [&hotKeys](std::uint32_t id, const std::optional<sundrelane::ShortcutKey>& key) {
+                                   return hotKeys.registerKey(key, id);
+                                 }});
+  });
   const auto bringForward = [window] {
     window->show();
     window->raise();

@@ -33,7 +33,7 @@ struct Review {
     list.findNames = false;
     model->setHideList(list);
     held = PendingSend{Uuid::random(), std::move(text), std::move(findings), std::nullopt, Uuid::random(),
-                       ProviderKind::anthropic, {}};
+                       ProviderKind::anthropic, {}, {}, {}};
     view.setModel(model.get());
   }
 

@@ -2,7 +2,9 @@
 // name and address finders on and off. The detector is built once per variant, as the chat pipeline builds
 // it once per send: building it compiles the hide-list term patterns, which the scans then share. Target:
 // under 20 ms for 100,000 characters with 50 terms. BM_WordBreakPass is the yardstick: a scan with the name
-// finder on and 500 terms should take at most ten times one ICU word-break pass over the same text.
+// finder on and 500 terms should take at most ten times one ICU word-break pass over the same text, both on
+// the prose below ("prose") and on ordinary chat text ("chat": the messages of the held-out chat samples, one a
+// line, which hold more names, numbers and short lines than prose).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -13,6 +15,7 @@
 
 #include "Guard/PIIDetector.hpp"
 #include "Platform/Text.hpp"
+#include "support/GuardSample.hpp"
 
 namespace {
 
@@ -38,43 +41,64 @@ std::string request() {
   return text;
 }
 
+// The messages of both held-out chat samples without their markup, one a line, repeated to 100,000 bytes.
+std::string chatText() {
+  std::vector<std::string> messages;
+  for (const char* sample : {"chat-sample.txt", "chat-sample-2.txt"})
+    for (auto& record : orvik::test::GuardSample::load(sample)) messages.push_back(std::move(record.text));
+  std::string text;
+  for (std::size_t i = 0; text.size() < 100000; ++i) text += messages[i % messages.size()] + "\n";
+  std::size_t end = 100000;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;  // whole characters only
+  text.resize(end);
+  return text;
+}
+
 HideList hideList(int terms) {
   HideList list;
   for (int i = 0; i < terms; ++i) list.terms.push_back("Codename " + std::to_string(1000 + i * 7));
   return list;
 }
 
-void BM_Scan(benchmark::State& state) {
+// The two texts, each made once.
+const std::string& prose() {
   static const std::string text = request();
-  const PIIDetector detector(state.range(1) != 0, hideList(static_cast<int>(state.range(0))));
-  std::size_t findings = 0;
-  for (auto _ : state) findings = detector.scan(text).size();
-  state.counters["findings"] = static_cast<double>(findings);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+  return text;
+}
+const std::string& chat() {
+  static const std::string text = chatText();
+  return text;
 }
 
-}  // namespace
+void BM_Scan(benchmark::State& state, const std::string& (*text)()) {
+  const PIIDetector detector(state.range(1) != 0, hideList(static_cast<int>(state.range(0))));
+  std::size_t findings = 0;
+  for (auto _ : state) findings = detector.scan(text()).size();
+  state.counters["findings"] = static_cast<double>(findings);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text().size()));
+}
 
-BENCHMARK(BM_Scan)->ArgNames({"terms", "names"})->ArgsProduct({{0, 50, 500}, {0, 1}})->Unit(benchmark::kMillisecond);
-
-namespace {
-
-void BM_WordBreakPass(benchmark::State& state) {
-  static const std::string text = request();
+void BM_WordBreakPass(benchmark::State& state, const std::string& (*text)()) {
   std::size_t words = 0;
   for (auto _ : state) {
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::BreakIterator> breaks(icu::BreakIterator::createWordInstance(icu::Locale::getEnglish(), status));
-    const icu::UnicodeString utf16 = sundrelane::Text::toUnicodeString(text);
+    const icu::UnicodeString utf16 = sundrelane::Text::toUnicodeString(text());
     breaks->setText(utf16);
     words = 0;
     for (int32_t end = breaks->next(); end != icu::BreakIterator::DONE; end = breaks->next())
       if (breaks->getRuleStatus() != UBRK_WORD_NONE) ++words;
   }
   state.counters["words"] = static_cast<double>(words);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text().size()));
 }
 
 }  // namespace
 
-BENCHMARK(BM_WordBreakPass)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Scan, prose, prose)
+    ->ArgNames({"terms", "names"})
+    ->ArgsProduct({{0, 50, 500}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Scan, chat, chat)->ArgNames({"terms", "names"})->Args({0, 0})->Args({500, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WordBreakPass, prose, prose)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WordBreakPass, chat, chat)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,6 @@
-// Scores the name and address finders on the held-out chat sample (tests/fixtures/guard/chat-sample.txt):
-// precision, recall and F1 per kind as counters, and the false findings on records without personal data.
+// Scores the name and address finders on the held-out chat samples (tests/fixtures/guard/chat-sample.txt and
+// chat-sample-2.txt): precision, recall and F1 per kind as counters, and the false findings on records without
+// personal data; and on the sample the organisation and person finders were tuned on (tuning-sample.txt).
 // The time is that of scanning the whole sample once. The per-line misses are printed with
 // ORVIK_SAMPLE_NOTES=1 in the environment.
 #include <benchmark/benchmark.h>
@@ -15,8 +16,8 @@ namespace {
 namespace GuardSample = orvik::test::GuardSample;
 using sundrelane::PIIKind;
 
-void BM_ChatSampleScore(benchmark::State& state) {
-  const auto records = GuardSample::load("chat-sample.txt");
+void BM_ChatSampleScore(benchmark::State& state, const char* fileName) {
+  const auto records = GuardSample::load(fileName);
   const sundrelane::PIIDetector detector(true, sundrelane::HideList{});
   GuardSample::Report report;
   for (auto _ : state) report = GuardSample::score(detector, records);
@@ -36,4 +37,6 @@ void BM_ChatSampleScore(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ChatSampleScore)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_ChatSampleScore, first, "chat-sample.txt")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_ChatSampleScore, second, "chat-sample-2.txt")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_ChatSampleScore, tuning, "tuning-sample.txt")->Unit(benchmark::kMillisecond)->Iterations(1);

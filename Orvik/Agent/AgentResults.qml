@@ -112,6 +112,30 @@ ColumnLayout {
     }
 
     RowLayout {
+        visible: results.agent.mailProblem !== ""
+        Layout.fillWidth: true
+        spacing: 6
+        Icon {
+            name: "exclamationmark.triangle.fill"
+            size: Theme.callout
+            color: Theme.warning
+            Layout.alignment: Qt.AlignTop
+        }
+        Text {
+            objectName: "agentMailProblem"
+            Layout.fillWidth: true
+            text: results.agent.mailProblem
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.family: Theme.uiFont
+            font.pixelSize: Theme.callout
+            color: Theme.warning
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: text
+        }
+    }
+
+    RowLayout {
         Layout.fillWidth: true
         spacing: 8
         DialogButton {

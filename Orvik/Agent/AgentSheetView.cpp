@@ -34,6 +34,7 @@ void AgentSheetView::runReplaced() {
     };
   }
   logRows_.show(run);
+  setMailProblem({});
   emit runChanged();
   emit phaseChanged();
   emit goalChanged();
@@ -62,6 +63,10 @@ bool AgentSheetView::canPlan() const { return followed_ && AgentTexts::canPlan(f
 
 QString AgentSheetView::planningLine() const {
   return appModel() ? qmlvalue::text(AgentTexts::planningLine(appModel()->currentModel())) : QString();
+}
+
+QString AgentSheetView::workingLine() const {
+  return appModel() ? qmlvalue::text(AgentTexts::workingLine(appModel()->currentModel())) : QString();
 }
 
 QStringList AgentSheetView::planLines() const {
@@ -123,7 +128,15 @@ void AgentSheetView::close() {
 }
 
 void AgentSheetView::openDraft(int index) {
-  if (appModel() && index >= 0) appModel()->openAgentDraft(static_cast<std::size_t>(index));
+  if (!appModel() || index < 0) return;
+  const bool opened = appModel()->openAgentDraft(static_cast<std::size_t>(index));
+  setMailProblem(opened ? QString() : qmlvalue::text(AgentTexts::noMailProgram));
+}
+
+void AgentSheetView::setMailProblem(const QString& problem) {
+  if (problem == mailProblem_) return;
+  mailProblem_ = problem;
+  emit mailProblemChanged();
 }
 
 void AgentSheetView::copyDraft(int index) {

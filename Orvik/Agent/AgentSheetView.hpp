@@ -29,6 +29,8 @@ class AgentSheetView : public ModelView {
   Q_PROPERTY(QString goalLine READ goalLine NOTIFY goalChanged)
   Q_PROPERTY(bool canPlan READ canPlan NOTIFY goalChanged)
   Q_PROPERTY(QString planningLine READ planningLine NOTIFY modelNameChanged)
+  // "Deciding the next step with <model>…", shown while the run waits for the model.
+  Q_PROPERTY(QString workingLine READ workingLine NOTIFY modelNameChanged)
   // The plan's steps as shown: "1. …".
   Q_PROPERTY(QStringList planLines READ planLines NOTIFY planChanged)
   Q_PROPERTY(orvik::AgentLogRows* logRows READ logRows CONSTANT)
@@ -38,6 +40,8 @@ class AgentSheetView : public ModelView {
   Q_PROPERTY(QVariantList drafts READ drafts NOTIFY resultsChanged)
   // "Review N wiki changes…", or empty without proposals.
   Q_PROPERTY(QString reviewLabel READ reviewLabel NOTIFY resultsChanged)
+  // Why the last "Open in Mail" opened nothing (no mail program is set up); empty otherwise.
+  Q_PROPERTY(QString mailProblem READ mailProblem NOTIFY mailProblemChanged)
 
  public:
   explicit AgentSheetView(QObject* parent = nullptr);
@@ -50,11 +54,13 @@ class AgentSheetView : public ModelView {
   QString goalLine() const;
   bool canPlan() const;
   QString planningLine() const;
+  QString workingLine() const;
   QStringList planLines() const;
   AgentLogRows* logRows() { return &logRows_; }
   QString errorLine() const;
   QVariantList drafts() const;
   QString reviewLabel() const;
+  QString mailProblem() const { return mailProblem_; }
 
   // The goal field's text becomes the run's goal.
   Q_INVOKABLE void setGoal(const QString& goal);
@@ -65,6 +71,7 @@ class AgentSheetView : public ModelView {
   Q_INVOKABLE void stopOrClose();
   Q_INVOKABLE void close();
   // Hands draft `index` to the mail application as a new, unsent message; nothing when it has no link.
+  // Without a mail program, mailProblem says so.
   Q_INVOKABLE void openDraft(int index);
   // Puts draft `index` on the clipboard as plain text: subject, a blank line, the body without tracking
   // parameters in its links.
@@ -80,6 +87,7 @@ class AgentSheetView : public ModelView {
   Q_SIGNAL void planChanged();
   Q_SIGNAL void errorChanged();
   Q_SIGNAL void resultsChanged();
+  Q_SIGNAL void mailProblemChanged();
 
  protected:
   void follow() override;
@@ -87,7 +95,10 @@ class AgentSheetView : public ModelView {
  private:
   void runReplaced();
 
+  void setMailProblem(const QString& problem);
+
   AgentLogRows logRows_;
+  QString mailProblem_;
   QPointer<AgentRun> followed_;
   std::vector<QMetaObject::Connection> runLinks_;
 };

@@ -4,6 +4,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QTimer>
 #include <QUrl>
 
 #include "App/AccessibleItem.hpp"
@@ -74,9 +75,28 @@ void answerHotkey(AppModel& model, QWindow* mainWindow, std::uint32_t id) {
   }
 }
 
+void afterFirstFrame(QQuickWindow& window, std::function<void()> start, std::chrono::milliseconds longest) {
+  struct Once {
+    std::function<void()> start;
+    QMetaObject::Connection frames;
+  };
+  auto once = std::make_shared<Once>(Once{std::move(start), {}});
+  const auto run = [once] {
+    if (!once->start) return;
+    QObject::disconnect(once->frames);
+    const std::function<void()> start = std::move(once->start);
+    once->start = nullptr;
+    start();
+  };
+  // The render thread tells of the frame; the start runs on this thread.
+  once->frames = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, run, Qt::QueuedConnection);
+  QTimer::singleShot(longest, &window, run);
+}
+
 void startAppModel(AppModel& model, StartupServices services) {
   model.systemProfile = sundrelane::SystemProfile::current();
   model.installHotkeys(std::move(services.registerHotkey));
+  model.graphLayoutFolder = services.dataFolder;
   model.restoreWorkspaces();
   model.openStore(std::move(services.keychain), std::move(services.dataFolder));
   // Until the local server answers, the chat header says it is not running and no local model is chosen.

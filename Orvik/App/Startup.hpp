@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 
 #include "AppModel/AppModel.hpp"
 #include "Records/KeychainStore.hpp"
@@ -38,6 +40,12 @@ struct StartupServices {
 // The sections, stores and models open and load in the background. Reports nothing; each step tells the user of its own failures through the model. Main thread;
 // once per run.
 void startAppModel(AppModel& model, StartupServices services);
+
+// Runs `start` once, when `window` has shown its first frame, so that nothing start-up reads (which grows
+// with the user's data) holds the window back; or after `longest` when no frame comes (a window that is
+// not exposed). Main thread.
+void afterFirstFrame(QQuickWindow& window, std::function<void()> start,
+                     std::chrono::milliseconds longest = std::chrono::seconds(3));
 
 // Answers a press of the system-wide hot key `id` (AppModel::globalHotkeyID or voiceHotkeyID).
 // The global shortcut hides the application when it is active; otherwise it brings `mainWindow` forward

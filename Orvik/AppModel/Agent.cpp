@@ -11,6 +11,7 @@
 #include "Agent/AgentTexts.hpp"
 #include "AppModel/AgentToolbox.hpp"
 #include "AppModel/AppModel.hpp"
+#include "AppModel/OutsideApps.hpp"
 #include "Mail/MailtoLink.hpp"
 #include "Platform/Text.hpp"
 #include "Sending/SendRules.hpp"
@@ -75,15 +76,14 @@ void AppModel::startAgentPlanning() {
 QCoro::Task<> AppModel::checkThenPlan(std::shared_ptr<AgentRun> run) {
   QPointer<AppModel> self(this);
   const ProviderKind kind = providerKind_;
-  QCoro::Task<std::shared_ptr<LLMProvider>> making = provider(kind);
-  std::shared_ptr<LLMProvider> made = co_await making;
+  QCoro::Task<ModelProvider> making = modelProvider(kind);
+  auto [made, model] = co_await making;
   run->starting = false;
   // Closed, stopped or replaced while the key was read: nothing starts.
   if (!self || agentRun_ != run || run->phase() != AgentPhase::enterGoal) co_return;
   const std::optional<Conversation> chat = selectedConversation();
   const std::string goal = Text::trimWhitespaceAndNewlines(run->goal());
   if (!chat || goal.empty()) co_return;
-  const std::string model = currentModel();
   if (!made || model.empty()) {
     run->setError(std::string(AgentTexts::chooseModelFirst));
     co_return;
@@ -226,9 +226,13 @@ void AppModel::addAgentAnswerToChat() {
   setShowAgent(false);
 }
 
-void AppModel::openAgentDraft(std::size_t index) {
-  if (!agentRun_ || index >= agentRun_->emailDrafts().size()) return;
-  if (const auto url = mailtoURL(agentRun_->emailDrafts()[index])) openUrl(*url);
+bool AppModel::openAgentDraft(std::size_t index) {
+  if (!agentRun_ || index >= agentRun_->emailDrafts().size()) return true;
+  const auto url = mailtoURL(agentRun_->emailDrafts()[index]);
+  if (!url) return true;
+  // The desktop takes any link and opens nothing when no program handles it: asked first.
+  if (!OutsideApps::handlerOf("x-scheme-handler/mailto", OutsideApps::XdgDirs::fromEnvironment())) return false;
+  return openUrl(*url);
 }
 
 void AppModel::copyAgentDraft(std::size_t index) {

@@ -12,7 +12,6 @@
 #include "Agent/AgentError.hpp"
 #include "AppModel/AppModel.hpp"
 #include "Guard/PIIDetector.hpp"
-#include "Models/ModelChoice.hpp"
 #include "Platform/Text.hpp"
 #include "Retrieval/GatePrivacy.hpp"
 #include "Retrieval/KBUpdateEngine.hpp"
@@ -168,7 +167,7 @@ QCoro::Task<AgentObservation> AgentToolbox::readPage(AgentArgs args) {
     }
   }
   if (!section && sections.size() == 1) section = &sections.front();
-  const auto noSection = AgentToolError::notFound("a wiki for " + inCurlyQuotes(*page));
+  const auto noSection = AgentToolError::notFound("a Library section for " + inCurlyQuotes(*page));
   if (!section) throw noSection;
   const std::shared_ptr<KnowledgeBase> kb = openStoreOf(model(), *section);
   if (!kb) throw noSection;
@@ -215,10 +214,8 @@ QCoro::Task<AgentObservation> AgentToolbox::addTodo(AgentArgs args) {
   AppModel& app = model();
   const std::shared_ptr<TodoStore> store = app.todoStore();
   if (!store) throw AgentToolError::failed("The to-do list can't be saved right now, so nothing was added.");
-  const auto chat = app.findConversation(conversationID_);
-  const std::optional<std::string> source =
-      chat == app.conversations().end() ? std::nullopt : std::optional<std::string>(chat->title);
-  const TodoItem item = TodoItem::make(text, source, conversationID_, std::nullopt, currentDate());
+  // The chat is named when the list is shown, never kept with the to-do (AppModel::todoOrigin).
+  const TodoItem item = TodoItem::make(text, std::nullopt, conversationID_, std::nullopt, currentDate());
   auto todos = app.todos();
   todos.insert(todos.begin(), item);
   app.setTodos(std::move(todos));
@@ -262,13 +259,14 @@ QCoro::Task<AgentObservation> AgentToolbox::proposeWikiChange(AgentArgs args, st
       break;
     }
   const std::shared_ptr<KnowledgeBase> kb = section ? openStoreOf(app, *section) : nullptr;
-  if (!kb) throw AgentToolError::notFound("a wiki called " + inCurlyQuotes(*wiki));
+  if (!kb) throw AgentToolError::notFound("a Library section called " + inCurlyQuotes(*wiki));
 
   QPointer<AppModel> self(&app);
-  std::shared_ptr<LLMProvider> provider = co_await app.provider(app.kbProviderKind());
+  // The Library's provider, judged by the Library's model: the chat model may run here while this one
+  // does not.
+  auto [provider, kbModel] = co_await app.libraryProvider();
   if (!self) throw AgentToolError::failed("Orvik closed before this tool could finish.");
-  const std::string kbModel = ModelChoice::currentModel(self->kbProviderKind(), self->kbModelNames(), self->ollamaModels());
-  if (!provider || kbModel.empty()) throw AgentToolError::badArguments("no model is set up for wiki changes.");
+  if (!provider || kbModel.empty()) throw AgentToolError::badArguments("no model is set up for Library changes.");
 
   // The chat's Private mark goes with the proposal, so a Private chat's instruction stays on this machine.
   const auto chat = self->findConversation(conversationID_);

@@ -36,7 +36,8 @@ AppModel::AppModel(std::shared_ptr<SettingsStore> defaultsStore, Services servic
       openAgentHandler(std::move(services.openAgentHandler)),
       wikiCommandHandler(std::move(services.wikiCommandHandler)),
       voiceReadHandler(std::move(services.voiceReadHandler)),
-      voiceReplyHandler(std::move(services.voiceReplyHandler)) {
+      voiceReplyHandler(std::move(services.voiceReplyHandler)),
+      filePortal(std::move(services.filePortal)) {
   if (!openAgentHandler) openAgentHandler = [this](const std::string& goal) { openAgent(goal); };
   if (!wikiCommandHandler)
     wikiCommandHandler = [this](const WikiCommand& command, const std::string& text) { return runWikiCommand(command, text); };
@@ -53,6 +54,8 @@ AppModel::AppModel(std::shared_ptr<SettingsStore> defaultsStore, Services servic
   lockCost_ = services.lockCost;
   vpnStatusSource_ = std::move(services.vpnStatus);
   watchChatLists();
+  // Queued, so a document held back joins its chat after the step that ended the send has run to its end.
+  connect(this, &AppModel::sendUnderWayChanged, this, &AppModel::addHeldAttachments, Qt::QueuedConnection);
   // The calendar views' month page is laid out again after any change of the events.
   connect(this, &AppModel::calendarEventsChanged, this, [this] { shownMonth_.reset(); });
   // The selected chat's Library use follows the chat, its settings and the provider kind.

@@ -193,6 +193,7 @@ enum class Publish {
   X(StringMap, ollamaSizes, OllamaSizes, {}, Publish::ifChanged)                                \
   X(StringSet, thinkingModels, ThinkingModels, {}, Publish::ifChanged)                          \
   X(StringSet, remoteModels, RemoteModels, {}, Publish::ifChanged)                              \
+  X(StringSet, localModels, LocalModels, {}, Publish::ifChanged)                                \
   X(PullMap, pulls, Pulls, {}, Publish::ifChanged)                                              \
   X(StringMap, modelLabels, ModelLabels, {}, Publish::ifChanged)                                \
   X(bool, ollamaRunning, OllamaRunning, false, Publish::ifChanged)                              \
@@ -234,7 +235,6 @@ enum class Publish {
   X(GraphPointList, libraryGraphPositions, LibraryGraphPositions, {}, Publish::always)         \
   X(bool, showIndexHealth, ShowIndexHealth, false, Publish::ifChanged)                          \
   X(OptionalAppliedList, lastApplied, LastApplied, {}, Publish::always)                         \
-  X(bool, isRetrieving, IsRetrieving, false, Publish::ifChanged)                                \
   X(OptionalUuid, retrievingConvoID, RetrievingConvoID, {}, Publish::ifChanged)                 \
   X(StringSet, dismissedTips, DismissedTips, {}, Publish::ifChanged)                            \
   X(bool, pendingAddWiki, PendingAddWiki, false, Publish::ifChanged)                            \
@@ -279,7 +279,6 @@ enum class Publish {
   X(LedgerHandle, ledger, Ledger, {}, Publish::always)                                         \
   X(LedgerEntryList, sendHistory, SendHistory, {}, Publish::ifChanged)                         \
   X(bool, hideListFailed, HideListFailed, false, Publish::ifChanged)                            \
-  X(bool, isDigesting, IsDigesting, false, Publish::ifChanged)                                  \
   X(std::string, digestStatus, DigestStatus, {}, Publish::ifChanged)                            \
   X(OptionalString, draftToRestore, DraftToRestore, {}, Publish::ifChanged)                     \
   X(bool, isDictating, IsDictating, false, Publish::ifChanged)                                  \
@@ -314,7 +313,10 @@ enum class Publish {
   X(OptionalUuid, selectedID, SelectedID, {}, Publish::ifChanged)                              \
   X(KBJobState, kbJob, KbJob, {}, Publish::always)                                             \
   X(OptionalString, kbNotice, KbNotice, {}, Publish::ifChanged)                                \
-  X(OptionalString, infoNotice, InfoNotice, {}, Publish::ifChanged)
+  X(OptionalString, infoNotice, InfoNotice, {}, Publish::ifChanged)                             \
+  X(bool, isRetrieving, IsRetrieving, false, Publish::ifChanged)                                \
+  X(bool, isDigesting, IsDigesting, false, Publish::ifChanged)                                  \
+  X(OptionalUuid, waitingConvoID, WaitingConvoID, {}, Publish::ifChanged)
 
 #define ORVIK_TOKENS(X)                               \
   X(todoFocusToken, TodoFocusToken)                   \
@@ -558,6 +560,9 @@ class AppModel final : public QObject {
 
   // Plain fields: no change is published for them.
   sundrelane::SystemProfile systemProfile;
+  // The folder where the Library graph's last layout is kept between runs (GraphLayoutCache); without
+  // it every new graph is laid out afresh. Called on a worker thread.
+  DataFolderSource graphLayoutFolder;
   // The keychain of the API keys and the storage master key; set by openStore.
   std::optional<sundrelane::KeychainStore> keychain;
   std::shared_ptr<sundrelane::SettingsStore> defaults;
@@ -739,13 +744,29 @@ class AppModel final : public QObject {
   // The keychain is read once, on the thread pool; the answer is then kept in memory for the run.
   QCoro::Task<std::optional<std::string>> apiKey(sundrelane::ProviderKind kind);
 
-  // A fresh provider of `kind` with its API key from apiKey(); nullptr for a cloud kind without a key while
-  // the network gate is open (sundrelane::missingKeySentence words that for the user).
+  // A provider and the one model every request of a piece of work goes to.
+  struct ModelProvider {
+    // nullptr for a cloud kind without a key while the network gate is open (sundrelane::missingKeySentence
+    // words that for the user).
+    std::shared_ptr<sundrelane::LLMProvider> provider;
+    std::string model;  // empty: none chosen
+  };
+  // A fresh provider of `kind` with its API key from apiKey(), for the kind's chat model. For the local
+  // kind, a model whose place the server has not told (runsHere, remoteModels) is asked about again
+  // first. The model is read after that.
+  QCoro::Task<ModelProvider> modelProvider(sundrelane::ProviderKind kind);
+  // The same without the model.
   QCoro::Task<std::shared_ptr<sundrelane::LLMProvider>> provider(sundrelane::ProviderKind kind);
-  // providerFactory's provider for `kind` and `key`; for the local kind whose current model the server
-  // forwards elsewhere (remoteModels), one that is treated as a cloud provider everywhere.
+  // The same for the Library's kind and model (kbProviderKind, currentKBModel).
+  QCoro::Task<ModelProvider> libraryProvider();
+  // providerFactory's provider for `kind` and `key`, to be used with `model`; for the local kind, unless
+  // the server said `model` runs here (runsHere), one that is treated as a cloud provider everywhere.
   std::shared_ptr<sundrelane::LLMProvider> makeProvider(sundrelane::ProviderKind kind,
-                                                        const std::optional<std::string>& key) const;
+                                                        const std::optional<std::string>& key,
+                                                        const std::string& model) const;
+  // Whether the local server said `model` runs on this computer: its details or its entry of the model list
+  // were read and name no host elsewhere (localModels), and neither names one (remoteModels).
+  bool runsHere(const std::string& model) const;
 
   // Stores the key, trimmed of white space and line breaks, as the API key of `kind` (on the thread pool);
   // a blank key changes nothing. A keychain failure sets errorMessage and keeps the key held before.
@@ -759,6 +780,13 @@ class AppModel final : public QObject {
   // Forgets the key held for the run at once, then deletes the API key of `kind` from the keychain (on the
   // thread pool). A keychain failure sets errorMessage; the key it kept is read again when next needed.
   QCoro::Task<> removeKey(sundrelane::ProviderKind kind);
+
+ private:
+  // The provider of `kind` for the model `model` names when called: for the local kind, after the server
+  // has been asked again about a model whose place it has not told.
+  QCoro::Task<ModelProvider> choose(sundrelane::ProviderKind kind, std::function<std::string()> model);
+
+ public:
 
   // -- Hide list, send history and the settings window (OutboundGuard.cpp) --
 
@@ -789,8 +817,9 @@ class AppModel final : public QObject {
   // written once. setModel and the next typed name take over a pending write.
   void typeModel(std::string name);
   // Asks the local model server for its models, sizes and capabilities (chatModels: those that can chat;
-  // thinkingModels; remoteModels: those it forwards to a host elsewhere) and updates the page matcher. An unreachable server empties ollamaModels and
-  // chatModels and clears ollamaRunning, silently. Never fails.
+  // thinkingModels; remoteModels: those it forwards to a host elsewhere; localModels: those its list or
+  // details show running here) and updates the page matcher. An unreachable server empties ollamaModels,
+  // chatModels and both places and clears ollamaRunning, silently. Never fails.
   QCoro::Task<> refreshOllama();
   // The name a local model is listed under: the user's label or the catalogue's, then " (name)".
   std::string modelDisplayName(const std::string& name) const;
@@ -1044,8 +1073,9 @@ class AppModel final : public QObject {
   // and closes the sheet. Nothing without an answer or when that chat is gone.
   Q_INVOKABLE void addAgentAnswerToChat();
   // "Open in Mail" of the run's draft `index`: its mailto link, without a recipient, goes to the mail
-  // application as a new, unsent message. Nothing for another index or a draft that forms no link.
-  void openAgentDraft(std::size_t index);
+  // application as a new, unsent message. Nothing for another index or a draft that forms no link. False
+  // when no mail program is set up for mailto links, or the desktop refused the link.
+  bool openAgentDraft(std::size_t index);
   // "Copy" of the run's draft `index`: its subject, a blank line and its body, links without tracking
   // parameters, replace the clipboard's contents as plain text. Nothing for another index.
   void copyAgentDraft(std::size_t index);
@@ -1210,6 +1240,12 @@ class AppModel final : public QObject {
                           std::stop_source stop);
   // The stops of every attach run still going; all are requested when the model goes away.
   std::vector<std::stop_source> attachRuns_;
+  // Adds a document read for chat `target` to it and saves the chat, unless the chat is gone or the document
+  // would take it past the documents' limit (errorMessage says so).
+  void addAttachment(const sundrelane::Uuid& target, sundrelane::Attachment attachment);
+  // Documents read while a send was under way, for their chats; added once no send is (addHeldAttachments).
+  std::vector<std::pair<sundrelane::Uuid, sundrelane::Attachment>> heldAttachments_;
+  void addHeldAttachments();
 
  private:
   std::optional<std::size_t> selectedIndex() const;
@@ -1264,6 +1300,12 @@ class AppModel final : public QObject {
   // Whether chat `chatID` is still answering its last message: its reply streams, or the Library search or
   // the key read of its send runs. A send from that chat is refused without a sentence meanwhile.
   bool isAnswering(const sundrelane::Uuid& chatID) const noexcept;
+  // Whether a message is on its way to being gated and sent: its key or the local server is asked, the
+  // Library is searched or its documents are digested. Attaching and choosing another model wait
+  // meanwhile, so that what the user sees chosen and attached is what that message was sent with.
+  Q_PROPERTY(bool sendUnderWay READ sendUnderWay NOTIFY sendUnderWayChanged)
+  bool sendUnderWay() const noexcept;
+  Q_SIGNAL void sendUnderWayChanged();
   // How the selected chat uses the Library (off without a selected chat).
   sundrelane::WikiMode currentWikiMode() const;
   Q_SIGNAL void currentWikiModeChanged();
@@ -1288,12 +1330,19 @@ class AppModel final : public QObject {
   ReplyStream& reply() noexcept { return reply_; }
   const ReplyStream& reply() const noexcept { return reply_; }
 
-  // Stores `text` as the selected chat's new user message (titling an empty chat), saves it and streams
-  // `provider`'s reply into the reply stream; nothing without a selected chat. `redact` masks every
-  // detail the gate finds (put back in the reply), `keeping` lists texts left unmasked, `context` adds the
-  // Library excerpts. The caller has made sure nothing streams. Main thread.
-  void start(std::string text, std::shared_ptr<sundrelane::LLMProvider> provider, bool redact,
-             std::set<std::string> keeping, std::optional<sundrelane::RetrievedContext> context);
+  // A request as the privacy gate judged it: sent exactly so, by this provider, to this model.
+  struct Gated {
+    std::shared_ptr<sundrelane::LLMProvider> provider;
+    std::string model;
+    // The whole request: the chat's messages and the new one, with the documents and the Library excerpts.
+    std::vector<sundrelane::ChatMessage> messages;
+  };
+  // Stores `text` as the selected chat's new user message (titling an empty chat), saves it and streams the
+  // reply to `gated` into the reply stream; nothing without a selected chat. `redact` masks every detail
+  // the gate finds (put back in the reply), `keeping` lists texts left unmasked, `context` names the
+  // Library pages the request holds. The caller has made sure nothing streams. Main thread.
+  void start(std::string text, Gated gated, bool redact, std::set<std::string> keeping,
+             std::optional<sundrelane::RetrievedContext> context);
   // Ends the stream of chat `convoID`: ends the reply stream, then stores the reply (with `sources`
   // and `thought`) in that chat when it still exists, saves it and asks for a title after the first
   // exchange. A reply of reasoning only is stored as reasoningOnlyAnswer with its thought; an empty one
@@ -1312,8 +1361,9 @@ class AppModel final : public QObject {
   // -- Privacy review outcome and send ledger (Review.cpp) --
 
   // Closes the review of `pending`, records the answer, and unless cancelled sends the held message to its
-  // chat, masked for sendHidden. Sends nothing when the chat, its messages or the provider kind changed
-  // since the review began, or the pipeline is busy: the text comes back in draftToRestore with a sentence.
+  // chat, masked for sendHidden, exactly as it was reviewed. Sends nothing when the chat, its messages, the
+  // provider kind or the model changed since the review began, or the pipeline is busy: the text comes
+  // back in draftToRestore with a sentence.
   void resolveReview(PendingSend pending, ReviewAction action);
   // The same for the sheet: `pendingID` must be the held message's id, `action` a ReviewAction raw value.
   Q_INVOKABLE void resolveReview(const QString& pendingID, const QString& action);
@@ -1339,11 +1389,11 @@ class AppModel final : public QObject {
   };
   QString currentWikiModeForQml() const;
   bool sendBusy() const noexcept;
-  // Steps of send from the provider on; false after a refusal (its sentence set).
-  bool handOff(Outgoing out, std::shared_ptr<sundrelane::LLMProvider> provider);
+  // Steps of send from the provider, made for `model`, on; false after a refusal (its sentence set).
+  bool handOff(Outgoing out, std::shared_ptr<sundrelane::LLMProvider> provider, std::string model);
   // Holds the message for the review; false (with reviewOpenSentence) while another one is held.
   bool hold(const Outgoing& out, std::vector<sundrelane::PIIFinding> findings,
-            std::optional<sundrelane::RetrievedContext> context);
+            std::optional<sundrelane::RetrievedContext> context, Gated gated);
   // Takes the message and hands it off once what the kind needs first is known: the API key of a cloud
   // kind, the local server's models for the local kind. Always true.
   bool waitThenSend(Outgoing out, sundrelane::ProviderKind kind);
@@ -1351,8 +1401,7 @@ class AppModel final : public QObject {
   QCoro::Task<> retrieveThenSend(Outgoing out, std::vector<sundrelane::ChatMessage> plain,
                                  std::vector<sundrelane::ChatMessage> withDocuments,
                                  std::vector<sundrelane::RetrievalSource> sources, sundrelane::WikiMode mode,
-                                 sundrelane::Sensitivity sensitivity,
-                                 std::shared_ptr<sundrelane::LLMProvider> provider, std::stop_token stop);
+                                 sundrelane::Sensitivity sensitivity, Gated gated, std::stop_token stop);
   QCoro::Task<> runDigestTask(Outgoing out, std::shared_ptr<sundrelane::LLMProvider> provider, std::string model,
                               std::stop_token stop);
   QCoro::Task<> runStream(sundrelane::Uuid convoID, std::shared_ptr<sundrelane::LLMProvider> provider,
@@ -1365,7 +1414,8 @@ class AppModel final : public QObject {
   QCoro::Task<> askTitle(sundrelane::Uuid id, std::shared_ptr<sundrelane::LLMProvider> provider, std::string model,
                          bool sensitive, std::string first, std::string second, std::string expected);
   QCoro::Task<> sendReviewed(PendingSend pending, ReviewAction action);
-  // Whether the selected chat, its messages and the provider kind are still those `pending` was held with.
+  // Whether the selected chat, its messages, the provider kind and the model are still those `pending` was
+  // held with.
   bool reviewStillHolds(const PendingSend& pending) const;
   // Hands a taken message's `text` back to the composer with the sentence that says why it did not go.
   void giveBack(const std::string& text, std::string sentence);
@@ -1379,8 +1429,6 @@ class AppModel final : public QObject {
   TaskSlot digestTask_;
   // The Library search of a send, and the wait before it.
   TaskSlot retrievalTask_;
-  // The chat whose send waits for its API key or for the local server's models.
-  std::optional<sundrelane::Uuid> waitingConvoID_;
 
   // ---- The Library: sections, refresh and graph, the save job, applying and undo, typed commands and
   // removing a section (Workspaces.cpp, LibraryRefresh.cpp, LibraryJob.cpp, LibraryCommands.cpp) ----
@@ -1481,10 +1529,14 @@ class AppModel final : public QObject {
   // Where the home folder and the user folders are read from for the deletion check (tests point it
   // elsewhere).
   std::filesystem::path homeFolder;
+  // The user's documents folder as the desktop names it (XDG_DOCUMENTS_DIR), where folder choosers start;
+  // the home folder when the desktop names none that exists.
+  std::filesystem::path documentsFolder() const;
+  // The bus name of the portal the windows' file dialogs ask first (Services::filePortal).
+  const std::string filePortal;
 
  private:
   struct SaveInputs;
-  QCoro::Task<std::shared_ptr<sundrelane::LLMProvider>> libraryProvider();
   std::shared_ptr<const sundrelane::OutboundPrivacy> libraryPrivacy() const;
   QCoro::Task<> startSave(Conversation chat);
   QCoro::Task<> runSaveJob(std::shared_ptr<SaveInputs> inputs, std::stop_token stop);
@@ -1495,6 +1547,13 @@ class AppModel final : public QObject {
   // Who receives what `provider` is sent for Library work; empty for a provider on this computer.
   std::vector<std::string> libraryRecipients(const sundrelane::LLMProvider& provider) const;
   QCoro::Task<> applyReview(KBReview review, std::unordered_set<ChangeKey> accepting);
+  // Settles the saves a crash cut short in the open sections (KBUpdateEngine::settleInterruptedSaves),
+  // after any Library write still running; then says what became of each with reportInterruptedSaves and
+  // refreshes the Library. Called whenever sections open.
+  QCoro::Task<> settleInterruptedSaves();
+  // Per save found as (section, outcome): the notice with its undo record when it was finished, else the
+  // error line, the pages that still hold its text making the undo record.
+  void reportInterruptedSaves(const std::vector<std::pair<sundrelane::Uuid, sundrelane::InterruptedSave>>& found);
   QCoro::Task<> compactHistories(std::vector<std::shared_ptr<sundrelane::KnowledgeBase>> stores);
   QCoro::Task<> undoSave(std::vector<WikiApplied> applied, std::uint64_t serial);
   QCoro::Task<> rebuildLibraryGraph(std::uint64_t generation);
@@ -1681,6 +1740,16 @@ class AppModel final : public QObject {
   // person's name, the practice friends' names; the first written form of a name kept (case aside), then
   // sorted by character code.
   std::vector<std::string> assignablePeople() const;
+  // Where a to-do shows it came from: the line under it (none without a source, or when its chat is gone)
+  // and the chat that line goes back to. A chat is named, from its title as it is now, only while it is
+  // neither locked nor hidden; the line of any other chat's to-do names none (fromHiddenChat).
+  struct TodoOrigin {
+    std::optional<std::string> line;
+    std::optional<sundrelane::Uuid> chat;
+  };
+  TodoOrigin todoOrigin(const sundrelane::TodoItem& item) const;
+  // Drops the source kept with chat `chatID`'s to-dos, and saves the list when one had it.
+  void forgetChatTitleOnTodos(const sundrelane::Uuid& chatID);
   // Shows conversation `id` on the chat page, or says in infoNotice that it is gone.
   void openConversation(const sundrelane::Uuid& id);
 

@@ -81,37 +81,18 @@ QCoro::Task<> AppModel::runAttach(Uuid target, std::vector<fs::path> files, std:
       continue;
     }
 
-    const auto chat = findConversation(target);
-    if (chat == conversations_.end()) break;  // the chat was deleted meanwhile: nothing more to attach to
+    if (findConversation(target) == conversations_.end()) break;  // the chat was deleted: nothing to attach to
     Attachment attachment = std::move(read).value();
-    std::size_t held = 0;
-    for (const Attachment& kept : AttachmentContext::listOf(chat->attachments)) held += kept.characterCount();
-    const std::size_t added = attachment.characterCount();
-    if (held + added > AttachmentContext::maxStoredCharacters) {
-      setErrorMessage("“" + attachment.name + "” would take this conversation past the document limit. It holds " +
-                      grouped(held) + " of " + grouped(AttachmentContext::maxStoredCharacters) +
-                      " characters. Remove a document first, or start a new conversation.");
-      continue;
-    }
     std::error_code ignored;
     const fs::path location = fs::absolute(file, ignored);
     if (!location.empty()) attachment.bookmark = bytesOf(location.string());
-
-    const std::size_t index = static_cast<std::size_t>(chat - conversations_.begin());
-    modifyConversations([&](ConversationList& list) {
-      auto& attachments = list[index].attachments;
-      if (!attachments) attachments.emplace();
-      attachments->push_back(attachment);
-    });
-    persist(conversations_[index]);
-    if (attachment.wasTruncated) {
-      setInfoNotice("“" + attachment.name + "” is long, so Orvik kept only the first part (about " + grouped(added) +
-                    " characters).");
-    } else if (providerKind_ == ProviderKind::ollama && added > kLocalModelCharacters) {
-      setInfoNotice("“" + attachment.name +
-                    "” is longer than your local model can read at once. When you send a message, Orvik will read "
-                    "it in parts and use a summary of it.");
+    // A document read while a message is on its way joins its chat once that message has gone: it was not
+    // part of what was sent, so it must not look as if it were.
+    if (sendUnderWay()) {
+      heldAttachments_.emplace_back(target, std::move(attachment));
+      continue;
     }
+    addAttachment(target, std::move(attachment));
   }
 
   *running = false;
@@ -120,6 +101,42 @@ QCoro::Task<> AppModel::runAttach(Uuid target, std::vector<fs::path> files, std:
   // A run going on beside this one keeps the progress line, and stop() then reaches it.
   if (attachRuns_.empty()) setAttachStatus(std::nullopt);
   if (attachTask == stop) attachTask = attachRuns_.empty() ? std::nullopt : std::optional(attachRuns_.back());
+}
+
+void AppModel::addAttachment(const Uuid& target, Attachment attachment) {
+  const auto chat = findConversation(target);
+  if (chat == conversations_.end()) return;
+  std::size_t held = 0;
+  for (const Attachment& kept : AttachmentContext::listOf(chat->attachments)) held += kept.characterCount();
+  const std::size_t added = attachment.characterCount();
+  if (held + added > AttachmentContext::maxStoredCharacters) {
+    setErrorMessage("“" + attachment.name + "” would take this conversation past the document limit. It holds " +
+                    grouped(held) + " of " + grouped(AttachmentContext::maxStoredCharacters) +
+                    " characters. Remove a document first, or start a new conversation.");
+    return;
+  }
+  const std::size_t index = static_cast<std::size_t>(chat - conversations_.begin());
+  modifyConversations([&](ConversationList& list) {
+    auto& attachments = list[index].attachments;
+    if (!attachments) attachments.emplace();
+    attachments->push_back(attachment);
+  });
+  persist(conversations_[index]);
+  if (attachment.wasTruncated) {
+    setInfoNotice("“" + attachment.name + "” is long, so Orvik kept only the first part (about " + grouped(added) +
+                  " characters).");
+  } else if (providerKind_ == ProviderKind::ollama && added > kLocalModelCharacters) {
+    setInfoNotice("“" + attachment.name +
+                  "” is longer than your local model can read at once. When you send a message, Orvik will read "
+                  "it in parts and use a summary of it.");
+  }
+}
+
+void AppModel::addHeldAttachments() {
+  if (sendUnderWay()) return;
+  auto held = std::move(heldAttachments_);
+  heldAttachments_.clear();
+  for (auto& [target, attachment] : held) addAttachment(target, std::move(attachment));
 }
 
 void AppModel::removeAttachment(const Uuid& id) {

@@ -1,6 +1,7 @@
 #include "AppModel/ContentView.hpp"
 
 #include <QFile>
+#include <QGuiApplication>
 
 #include <filesystem>
 #include <functional>
@@ -142,6 +143,7 @@ QObject* ContentView::model() const { return model_.get(); }
 void ContentView::setModel(QObject* object) {
   if (!model_.follow(object)) return;
   if (AppModel* m = model_.get()) {
+    folderChooser_ = std::make_unique<ChooserSession>(m->filePortal);
     // The window this view belongs to shows the calendar's review sheets and event sheet.
     m->calendarSheetsShown = true;
     model_.on({&AppModel::sidebarModeChanged, &AppModel::selectedIDChanged, &AppModel::lockedHeadersChanged,
@@ -150,6 +152,14 @@ void ContentView::setModel(QObject* object) {
     model_.on({&Preferences::showSidebarChanged, &Preferences::showContextPanelChanged}, this, [this] { setPeek({}); });
     model_.on({&Preferences::showSidebarChanged, &Preferences::showContextPanelChanged, &AppModel::focusModeChanged}, this,
               &ContentView::columnsChanged);
+    // A new page hides the columns its way again.
+    model_.on({&AppModel::sidebarModeChanged}, this, [this] {
+      sidebarOverPage_ = false;
+      panelOverPage_ = false;
+      emit columnsChanged();
+    });
+    // A new to-do is written in the side panel, which comes back for it.
+    model_.on({&AppModel::todoFocusTokenChanged}, this, [this] { showOverPage(panelOverPage_, true); });
     model_.on({&Preferences::hiddenTabsChanged, &AppModel::kbJobChanged, &AppModel::kbsChanged,
                &AppModel::sidebarModeChanged, &AppModel::selectedFeedItemIDChanged, &AppModel::feedStateChanged,
                &AppModel::selectedIDChanged, &AppModel::conversationsChanged},
@@ -188,12 +198,14 @@ void ContentView::setModel(QObject* object) {
         },
         [self](FolderPanelRequest request, std::function<void(std::optional<std::filesystem::path>)> answer) {
       if (!self) return answer(std::nullopt);
-      // The chooser is modal: a second request while one is up cancels the first.
-      if (auto earlier = std::exchange(self->folderPanelAnswer_, std::move(answer))) earlier(std::nullopt);
-      self->folderPanel_ = {{QStringLiteral("message"), qmlvalue::text(request.message)},
-                            {QStringLiteral("confirmTitle"), qmlvalue::text(request.confirmTitle)},
-                            {QStringLiteral("startFolder"), QUrl::fromLocalFile(QString::fromStdString(request.startFolder.string()))}};
-      emit self->folderPanelChanged();
+      // The desktop's chooser where it has one; else the app's own, from the request kept here.
+      self->folderChooser_->askFolder(request, std::move(answer), [self, request] {
+        if (!self) return;
+        self->folderPanel_ = {{QStringLiteral("message"), qmlvalue::text(request.message)},
+                              {QStringLiteral("confirmTitle"), qmlvalue::text(request.confirmTitle)},
+                              {QStringLiteral("startFolder"), QUrl::fromLocalFile(QFile::decodeName(request.startFolder.c_str()))}};
+        emit self->folderPanelChanged();
+      });
         });
   }
   emit modelChanged();
@@ -240,9 +252,36 @@ QString ContentView::page() const {
   return qmlvalue::text(rawValue(m.sidebarMode()));
 }
 
-bool ContentView::sidebarHidden() const { return !model_ || !model_->preferences().showSidebar() || model_->focusMode(); }
+bool ContentView::pageHidesSidebar() const { return page() == QLatin1String("calendar"); }
 
-bool ContentView::panelHidden() const { return !model_ || !model_->preferences().showContextPanel() || model_->focusMode(); }
+bool ContentView::pageHidesPanel() const {
+  const QString shown = page();
+  return shown == QLatin1String("calendar") || shown == QLatin1String("notes");
+}
+
+bool ContentView::sidebarHidden() const {
+  return !model_ || !model_->preferences().showSidebar() || model_->focusMode() || (pageHidesSidebar() && !sidebarOverPage_);
+}
+
+bool ContentView::panelHidden() const {
+  return !model_ || !model_->preferences().showContextPanel() || model_->focusMode() ||
+         (pageHidesPanel() && !panelOverPage_);
+}
+
+// In focus mode both columns give way whatever their commands say, which then read the setting.
+bool ContentView::sidebarShown() const {
+  return model_ && (model_->focusMode() ? model_->preferences().showSidebar() : !sidebarHidden());
+}
+
+bool ContentView::panelShown() const {
+  return model_ && (model_->focusMode() ? model_->preferences().showContextPanel() : !panelHidden());
+}
+
+void ContentView::showOverPage(bool& overPage, bool shown) {
+  if (overPage == shown) return;
+  overPage = shown;
+  emit columnsChanged();
+}
 
 bool ContentView::canSaveToKnowledgeBase(const AppModel& m) { return m.canSaveToKnowledgeBase(); }
 
@@ -270,7 +309,21 @@ QVariantMap ContentView::enabledCommands() const {
 }
 
 void ContentView::run(const QString& id) {
-  if (model_) run(*model_, id);
+  if (!model_) return;
+  // Over a page that hides the column, its command shows or hides it there and keeps the setting.
+  const bool sidebar = id == QLatin1String("sidebar") && pageHidesSidebar();
+  const bool panel = id == QLatin1String("sidePanel") && pageHidesPanel();
+  if ((sidebar || panel) && !model_->focusMode()) {
+    if (sidebar) {
+      if (sidebarHidden()) model_->preferences().setShowSidebar(true);
+      showOverPage(sidebarOverPage_, !sidebarOverPage_);
+    } else {
+      if (panelHidden()) model_->preferences().setShowContextPanel(true);
+      showOverPage(panelOverPage_, !panelOverPage_);
+    }
+    return;
+  }
+  run(*model_, id);
 }
 
 void ContentView::run(AppModel& model, const QString& id) {
@@ -366,16 +419,20 @@ QVariantMap ContentView::fittedColumns(double windowWidth, double sidebarWidth, 
   return {{QStringLiteral("sidebar"), drawn.sidebar}, {QStringLiteral("panel"), drawn.panel}};
 }
 
+bool ContentView::shiftHeld() const { return QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier); }
+
 void ContentView::pinSidebar() {
   if (!model_) return;
   model_->setFocusMode(false);
   model_->preferences().setShowSidebar(true);
+  showOverPage(sidebarOverPage_, true);
 }
 
 void ContentView::pinPanel() {
   if (!model_) return;
   model_->setFocusMode(false);
   model_->preferences().setShowContextPanel(true);
+  showOverPage(panelOverPage_, true);
 }
 
 QVariantMap ContentView::filePanel() const { return filePanel_; }
@@ -394,12 +451,11 @@ void ContentView::answerFilePanel(const QList<QUrl>& files) {
 QVariantMap ContentView::folderPanel() const { return folderPanel_; }
 
 void ContentView::answerFolderPanel(const QUrl& folder) {
-  auto answer = std::exchange(folderPanelAnswer_, nullptr);
   folderPanel_.clear();
   emit folderPanelChanged();
-  if (!answer) return;
-  if (!folder.isLocalFile()) return answer(std::nullopt);
-  answer(std::filesystem::path(QFile::encodeName(folder.toLocalFile()).toStdString()));
+  if (!folderChooser_) return;
+  if (!folder.isLocalFile()) return folderChooser_->answerOwn(std::nullopt);
+  folderChooser_->answerOwn(std::filesystem::path(QFile::encodeName(folder.toLocalFile()).toStdString()));
 }
 
 void ContentView::confirmRename(const QString& title) { answerRename(title.toStdString()); }

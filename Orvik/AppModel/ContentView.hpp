@@ -10,11 +10,13 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "AppModel/ModelLink.hpp"
+#include "Controls/PortalFileChooser.hpp"
 #include "Platform/Uuid.hpp"
 
 namespace orvik {
@@ -37,8 +39,14 @@ class ContentView : public QObject {
   // The page of the chosen place: a SidebarMode raw value, or "lockedChat" for a selected locked chat that
   // is not loaded.
   Q_PROPERTY(QString page READ page NOTIFY pageChanged)
+  // Whether the docked columns give way. The full calendar takes the window's width and the notes page the
+  // side panel's, which holds what belongs to a chat; either column comes back over such a page when the
+  // user asks for it there (its menu command, its pin, a new to-do), until the page changes.
   Q_PROPERTY(bool sidebarHidden READ sidebarHidden NOTIFY columnsChanged)
   Q_PROPERTY(bool panelHidden READ panelHidden NOTIFY columnsChanged)
+  // Whether the column is shown as its menu command reads it ("Hide Sidebar" while true).
+  Q_PROPERTY(bool sidebarShown READ sidebarShown NOTIFY columnsChanged)
+  Q_PROPERTY(bool panelShown READ panelShown NOTIFY columnsChanged)
   // Menu command id -> enabled.
   Q_PROPERTY(QVariantMap enabledCommands READ enabledCommands NOTIFY enabledCommandsChanged)
   // Sheet or confirmation name -> up.
@@ -72,6 +80,8 @@ class ContentView : public QObject {
   QString page() const;
   bool sidebarHidden() const;
   bool panelHidden() const;
+  bool sidebarShown() const;
+  bool panelShown() const;
   QVariantMap enabledCommands() const;
   QVariantMap sheets() const;
   QString wikiDeletionTitle() const;
@@ -118,6 +128,8 @@ class ContentView : public QObject {
   Q_INVOKABLE QVariantMap fittedColumns(double windowWidth, double sidebarWidth, double panelWidth) const;
 
   // A floating column's pin: ends focus mode and shows that column docked.
+  // Whether Shift is held in the key press being handled.
+  Q_INVOKABLE bool shiftHeld() const;
   Q_INVOKABLE void pinSidebar();
   Q_INVOKABLE void pinPanel();
 
@@ -157,16 +169,25 @@ class ContentView : public QObject {
   void pendingAddWikiChanged();
   void answerRename(std::optional<std::string> title);
 
+  bool pageHidesSidebar() const;
+  bool pageHidesPanel() const;
+  // Brings a column back over the page that hides it (`shown`), or lets the page hide it again.
+  void showOverPage(bool& overPage, bool shown);
+
   ModelLink model_;
   QString peek_;
+  // The columns asked back over the page shown now.
+  bool sidebarOverPage_ = false;
+  bool panelOverPage_ = false;
   bool showAddWiki_ = false;
   bool playingIntro_ = false;
   std::optional<sundrelane::Uuid> lastDraftID_;
   // The model's open-panel request while it is up, and where its answer goes.
   QVariantMap filePanel_;
   std::function<void(std::vector<std::filesystem::path>)> filePanelAnswer_;
+  // The folder chooser's request while the app's own chooser shows it, and the chooser that answers.
   QVariantMap folderPanel_;
-  std::function<void(std::optional<std::filesystem::path>)> folderPanelAnswer_;
+  std::unique_ptr<ChooserSession> folderChooser_;
   // The model's rename request while it is up: the chat's title, and where the answer goes.
   QString renameTitle_;
   std::function<void(std::optional<std::string>)> renameAnswer_;

@@ -96,13 +96,12 @@ QCoro::Task<AppModel::DraftOutcome> AppModel::draftDocument(std::string instruct
   if (!chat) co_return DraftOutcome{std::nullopt, std::string(DocumentSheetTexts::noChatSentence)};
   Conversation conversation = *chat;
   const ProviderKind kind = providerKind_;
-  const std::string model = currentModel();
   const bool hideListUnreadable = hideListFailed_;
   std::shared_ptr<const OutboundPrivacy> privacy = libraryPrivacy();
 
   QPointer<AppModel> self(this);
-  QCoro::Task<std::shared_ptr<LLMProvider>> making = provider(kind);
-  std::shared_ptr<LLMProvider> made = co_await making;
+  QCoro::Task<ModelProvider> making = modelProvider(kind);
+  auto [made, model] = co_await making;
   if (!self) co_return DraftOutcome{};
   if (!made) co_return DraftOutcome{std::nullopt, missingKeySentence(kind)};
   if (model.empty()) co_return DraftOutcome{std::nullopt, SendRules::noModelSentence(kind)};

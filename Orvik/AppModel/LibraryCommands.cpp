@@ -56,8 +56,8 @@ bool AppModel::runWikiCommand(const WikiCommand& command, const std::string& tex
 
 QCoro::Task<> AppModel::runUpdateCommand(Uuid sectionID, std::string text, std::stop_token stop) {
   QPointer<AppModel> self(this);
-  QCoro::Task<std::shared_ptr<LLMProvider>> making = libraryProvider();
-  std::shared_ptr<LLMProvider> provider = co_await making;
+  QCoro::Task<ModelProvider> making = libraryProvider();
+  auto [provider, model] = co_await making;
   if (!self || stop.stop_requested()) co_return;
   const auto section = std::find_if(workspaces_.begin(), workspaces_.end(), [&](const Workspace& w) { return w.id == sectionID; });
   const auto kb = kbs_.find(sectionID);
@@ -75,7 +75,6 @@ QCoro::Task<> AppModel::runUpdateCommand(Uuid sectionID, std::string text, std::
   if (!provider)
     co_return refuse("Add your " + std::string(displayName(kbProviderKind_)) +
                      " API key in Settings, or choose a different model for the Library.");
-  const std::string model = currentKBModel();
   if (model.empty()) co_return refuse("Choose a model for the Library in Settings → Library.");
   const bool local = provider->isLocal();
   const bool isPrivate = chat->sensitivity == Sensitivity::sensitive;

@@ -7,7 +7,6 @@
 #include "Guard/PrivacyGate.hpp"
 #include "Library/LibraryTexts.hpp"
 #include "Models/ContextAdvice.hpp"
-#include "Models/HostedElsewhere.hpp"
 #include "Models/ProviderError.hpp"
 #include "Retrieval/GatePrivacy.hpp"
 #include "Retrieval/KBUpdateEngine.hpp"
@@ -88,11 +87,10 @@ std::vector<std::string> AppModel::libraryRecipients(const LLMProvider& provider
 QCoro::Task<PageRevisionResult> AppModel::revisePage(std::string title, std::string body, std::string instruction,
                                                      bool isPrivate) {
   QPointer<AppModel> self(this);
-  QCoro::Task<std::shared_ptr<LLMProvider>> making = libraryProvider();
-  std::shared_ptr<LLMProvider> provider = co_await making;
+  QCoro::Task<ModelProvider> making = libraryProvider();
+  auto [provider, model] = co_await making;
   if (!self) co_return PageRevisionResult{std::nullopt, std::string(kNoModelSentence)};
   if (!provider) co_return PageRevisionResult{std::nullopt, noKeySentence(kbProviderKind_)};
-  const std::string model = currentKBModel();
   if (model.empty()) co_return PageRevisionResult{std::nullopt, std::string(kNoModelSentence)};
   const bool local = provider->isLocal();
   if (hideListFailed_ && !local) {
@@ -136,22 +134,6 @@ QCoro::Task<> AppModel::compactHistories(std::vector<std::shared_ptr<KnowledgeBa
   else setErrorMessage("Couldn’t convert page history: " + converted.error().sentence());
 }
 
-QCoro::Task<std::shared_ptr<LLMProvider>> AppModel::libraryProvider() {
-  QPointer<AppModel> self(this);
-  const ProviderKind kind = kbProviderKind_;
-  std::optional<std::string> key;
-  if (kind != ProviderKind::ollama) {
-    QCoro::Task<std::optional<std::string>> reading = apiKey(kind);
-    key = co_await reading;
-  }
-  if (!self) co_return std::shared_ptr<LLMProvider>();
-  std::shared_ptr<LLMProvider> made(providerFactory(kind, key));
-  // A local model that the server forwards elsewhere is a cloud model for everything that follows.
-  if (made && kind == ProviderKind::ollama && remoteModels_.contains(currentKBModel()))
-    made = std::make_shared<HostedElsewhere>(std::move(made));
-  co_return made;
-}
-
 std::shared_ptr<const OutboundPrivacy> AppModel::libraryPrivacy() const {
   return std::make_shared<GatePrivacy>(PrivacyGate(PIIDetector(hideList_.findNames, hideList_)), !hideListFailed_);
 }
@@ -178,15 +160,16 @@ QCoro::Task<> AppModel::startSave(Conversation chat) {
   QPointer<AppModel> self(this);
   const std::stop_token stop = kbTask_.restart();
   auto inputs = std::make_shared<SaveInputs>();
-  QCoro::Task<std::shared_ptr<LLMProvider>> making = libraryProvider();
-  inputs->provider = co_await making;
+  QCoro::Task<ModelProvider> making = libraryProvider();
+  ModelProvider chosen = co_await making;
   if (!self || stop.stop_requested()) co_return;
+  inputs->provider = std::move(chosen.provider);
+  inputs->model = std::move(chosen.model);
   const auto refuse = [&](std::string sentence) {
     setErrorMessage(std::move(sentence));
     setKbJob(KBJobState::idle());
   };
   if (!inputs->provider) co_return refuse(noKeySentence(kbProviderKind_));
-  inputs->model = currentKBModel();
   if (inputs->model.empty()) co_return refuse(std::string(kNoModelSentence));
   const bool local = inputs->provider->isLocal();
   if (hideListFailed_ && !local) co_return refuse(std::string(SendRules::hideListUnreadableSentence));
@@ -328,13 +311,7 @@ void AppModel::applyKBReview(KBReview review, std::unordered_set<ChangeKey> acce
 
 QCoro::Task<> AppModel::applyReview(KBReview review, std::unordered_set<ChangeKey> accepting) {
   QPointer<AppModel> self(this);
-  struct Group {
-    Uuid section;
-    std::shared_ptr<KnowledgeBase> kb;
-    KBUpdateProposal proposal;
-    std::set<PageID> accepted;
-  };
-  std::vector<Group> groups;
+  std::vector<KBUpdateEngine::SectionSave> groups;
   for (const WikiProposal& group : review.groups) {
     const auto kb = kbs_.find(group.workspaceID);
     if (kb == kbs_.end()) continue;  // the section went away while its review was open
@@ -346,24 +323,24 @@ QCoro::Task<> AppModel::applyReview(KBReview review, std::unordered_set<ChangeKe
   if (groups.empty()) co_return;
   const std::uint64_t serial = ++nextSaveSerial_;
 
-  // Written one section after another, after any Library write still running.
+  // Written one section after another, after any Library write still running; all or nothing across a
+  // crash, through each section's journal.
   struct Outcome {
     std::vector<WikiApplied> written;
     std::optional<std::string> failure;
   };
   auto writing = onPool(&libraryWrites_, [groups = std::move(groups)] {
+    KBUpdateEngine::SaveResult result = KBUpdateEngine::applyAll(groups);
     Outcome outcome;
-    for (const Group& group : groups) {
+    for (auto& [section, changes] : result.written) outcome.written.push_back({section, std::move(changes)});
+    if (result.failure) {
       try {
-        outcome.written.push_back({group.section, KBUpdateEngine::apply(group.proposal, group.accepted, *group.kb)});
+        std::rethrow_exception(result.failure);
       } catch (const PartialSaveError& partial) {
-        // Some pages of this section stayed written: they are named and can still be undone.
-        outcome.written.push_back({group.section, partial.stillWritten()});
+        // Some pages of that section stayed written: they are named and can still be undone.
         outcome.failure = partial.cause();
-        break;
       } catch (...) {
         outcome.failure = JobError(std::current_exception()).sentence();
-        break;
       }
     }
     return outcome;
@@ -389,6 +366,50 @@ QCoro::Task<> AppModel::applyReview(KBReview review, std::unordered_set<ChangeKe
   else setKbNotice(LibraryTexts::savedNotice(parts));
   QCoro::Task<> refreshing = refreshWiki();
   co_await refreshing;
+}
+
+QCoro::Task<> AppModel::settleInterruptedSaves() {
+  QPointer<AppModel> self(this);
+  std::vector<std::pair<Uuid, std::shared_ptr<KnowledgeBase>>> open(kbs_.begin(), kbs_.end());
+  std::set<Uuid> away;
+  for (const Workspace& workspace : workspaces_)
+    if (!kbs_.contains(workspace.id)) away.insert(workspace.id);
+  auto settling = onPool(&libraryWrites_, [open = std::move(open), away = std::move(away)] {
+    return KBUpdateEngine::settleInterruptedSaves(open, away);
+  });
+  auto settled = co_await settling;
+  if (!self || !settled || settled.value().empty()) co_return;
+  reportInterruptedSaves(settled.value());
+  QCoro::Task<> refreshing = refreshWiki();
+  co_await refreshing;
+}
+
+void AppModel::reportInterruptedSaves(const std::vector<std::pair<Uuid, InterruptedSave>>& found) {
+  std::vector<Uuid> saves;
+  for (const auto& [section, outcome] : found)
+    if (std::find(saves.begin(), saves.end(), outcome.save) == saves.end()) saves.push_back(outcome.save);
+  for (const Uuid& save : saves) {
+    LibraryTexts::InterruptedSaveReport report;
+    std::vector<WikiApplied> written;
+    // In list order, as the save wrote them.
+    for (const Workspace& workspace : workspaces_) {
+      for (const auto& [section, outcome] : found) {
+        if (section != workspace.id || outcome.save != save) continue;
+        if (!outcome.written.empty()) written.push_back({section, outcome.written});
+        report.finished = outcome.outcome == InterruptedSave::Outcome::finished;
+        if (report.finished) report.saved.emplace_back(workspace.name, outcome.pages);
+        report.putBack += outcome.putBack;
+        report.left += report.finished ? 0 : outcome.written.size();
+        if (outcome.failure && report.failure.empty()) report.failure = *outcome.failure;
+      }
+    }
+    if (!written.empty()) {
+      appliedSerial_ = ++nextSaveSerial_;
+      setLastApplied(std::move(written));
+    }
+    if (report.finished) setKbNotice(LibraryTexts::interruptedSaveNotice(report));
+    else setErrorMessage(LibraryTexts::interruptedSaveNotice(report));
+  }
 }
 
 void AppModel::undoLastSave() {

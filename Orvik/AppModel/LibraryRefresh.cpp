@@ -5,7 +5,9 @@
 #include <filesystem>
 
 #include "AppModel/AppModel.hpp"
+#include "Library/GraphGeometry.hpp"
 #include "Library/GraphLayout.hpp"
+#include "Library/GraphLayoutCache.hpp"
 #include "Library/LibraryGraph.hpp"
 
 namespace orvik {
@@ -69,6 +71,7 @@ QCoro::Task<> AppModel::refreshWiki() {
       setKbs(std::move(kbs));
       setScopedURLs(std::move(folders));
       applyHistoryLimit();
+      settleInterruptedSaves();
     }
   }
 
@@ -103,12 +106,12 @@ QCoro::Task<> AppModel::refreshWiki() {
   setHiddenFiles(std::move(hidden));
   setLibraryScans(std::move(scans));
 
+  // The graph and the palette's index are made at the same time; neither waits for the other.
   QCoro::Task<> rebuilding = rebuildLibraryGraph(generation);
-  co_await rebuilding;
-  if (!self) co_return;
   // The palette searches the pages just read.
   QCoro::Task<> paletteIndexing = rebuildPaletteIndex();
   co_await paletteIndexing;
+  co_await rebuilding;
   if (!self || generation < refreshPublished_) co_return;
   if (selectedPage_) {
     const auto listed = allWikiPages_.find(selectedPage_->workspaceID);
@@ -126,12 +129,33 @@ QCoro::Task<> AppModel::rebuildLibraryGraph(std::uint64_t generation) {
     const auto scan = libraryScans_.find(workspace.id);
     if (scan != libraryScans_.end()) sections.push_back({workspace.id, workspace.name, scan->second.pages});
   }
-  // Built and, when it changed, laid out on the thread pool: the layout costs nodes² per step.
-  auto building = onPool([sections = std::move(sections), current = libraryGraph_,
-                          points = libraryGraphPositions_.size()]() -> std::optional<std::pair<LibraryGraph, GraphPointList>> {
+  // Built and, when it changed, laid out on the thread pool. The last layout is kept between runs under
+  // the key of what it depends on, so an unchanged Library is not laid out again at start.
+  auto building = onPool([sections = std::move(sections), current = libraryGraph_, points = libraryGraphPositions_.size(),
+                          folder = graphLayoutFolder]() -> std::optional<std::pair<LibraryGraph, GraphPointList>> {
     LibraryGraph graph = LibraryGraph::build(sections);
     if (graph == current && points == graph.nodes.size()) return std::nullopt;
-    GraphPointList laid = GraphLayout::positions(graph, 1000);
+    constexpr double side = GraphGeometry::layoutSide;
+    std::optional<fs::path> file;
+    if (folder) {
+      try {
+        file = folder() / "library-graph.layout";
+      } catch (const std::exception&) {
+        // No data folder: the layout is made, and not kept.
+      }
+    }
+    const std::string key = GraphLayout::key(graph, side);
+    if (file)
+      if (std::optional<GraphPointList> kept = GraphLayoutCache::read(*file, key, graph.nodes.size(), side))
+        return std::make_pair(std::move(graph), std::move(*kept));
+    GraphPointList laid = GraphLayout::positions(graph, side);
+    if (file) {
+      try {
+        GraphLayoutCache::write(*file, key, laid);
+      } catch (const std::exception&) {
+        // Not kept: the next run lays the graph out again.
+      }
+    }
     return std::make_pair(std::move(graph), std::move(laid));
   });
   auto built = co_await building;

@@ -55,19 +55,21 @@ QCoro::Task<> AppModel::refreshOllama() {
     setOllamaModels({});
     setChatModels({});
     setRemoteModels({});
+    setLocalModels({});
     setOllamaRunning(false);
     updatePageMatching();
     co_return;
   }
   setOllamaModels(std::move(names).value());
 
-  auto askingSizes = onPool([base, resolver] { return OllamaProvider::installedModelSizes(base, *resolver); });
-  auto sizes = co_await askingSizes;
+  auto askingSizes = onPool([base, resolver] { return OllamaProvider::installedListing(base, *resolver); });
+  auto listed = co_await askingSizes;
   if (!self) co_return;
-  setOllamaSizes(std::move(sizes).valueOrNothing().value_or(std::map<std::string, std::string>{}));
+  const auto listing = std::move(listed).valueOrNothing().value_or(OllamaProvider::Listing{});
+  setOllamaSizes(listing.sizes);
 
-  // One question per model tells which models can chat, which show their reasoning and which the server
-  // forwards to a host elsewhere.
+  // One question per model tells which models can chat, which show their reasoning and, with the list,
+  // which run here and which the server forwards to a host elsewhere.
   auto askingShows = onPool(
       [base, resolver, installed = ollamaModels_] { return OllamaProvider::showsOf(installed, base, *resolver); });
   auto asked = co_await askingShows;
@@ -75,7 +77,9 @@ QCoro::Task<> AppModel::refreshOllama() {
   const auto shows = std::move(asked).valueOrNothing().value_or(OllamaProvider::ModelShows{});
   setThinkingModels(OllamaProvider::thinkingAmong(shows.capabilities));
   setChatModels(ModelChoice::chatModels(ollamaModels_, shows.capabilities));
-  setRemoteModels(shows.remote);
+  const auto places = OllamaProvider::placesOf(listing, shows);
+  setRemoteModels(places.remote);
+  setLocalModels(places.local);
   setOllamaRunning(true);
   updatePageMatching();
 }

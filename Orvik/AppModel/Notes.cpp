@@ -132,7 +132,12 @@ void AppModel::togglePin(const Uuid& id) {
 
 QCoro::Task<> AppModel::setStorage(Uuid id, NoteStorage storage) {
   const Note* note = findNote(id);
-  if (note == nullptr || note->effectiveStorage() == storage) co_return;
+  if (note == nullptr) co_return;
+  if (note->effectiveStorage() == storage) {
+    // A plain-file note whose folder went missing: choosing its storage again is how the folder is found.
+    if (storage == NoteStorage::plainFile && !plainNoteFolder_) co_await chooseNotesFolder();
+    co_return;
+  }
   if (storage == NoteStorage::plainFile) {
     if (!plainNoteFolder_) {
       QPointer<AppModel> self(this);
@@ -162,7 +167,7 @@ QCoro::Task<bool> AppModel::chooseNotesFolder() {
   if (!folderPanel) co_return false;
   QPointer<AppModel> self(this);
   const FolderPanelRequest request{std::string(NotesTexts::folderPanelMessage),
-                                   std::string(NotesTexts::folderPanelButton), homeFolder / "Documents"};
+                                   std::string(NotesTexts::folderPanelButton), documentsFolder()};
   const std::optional<fs::path> chosen = co_await askForFolder(request);
   if (!self || !chosen) co_return false;
   const fs::path& folder = *chosen;

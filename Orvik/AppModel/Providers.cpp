@@ -3,6 +3,7 @@
 
 #include "AppModel/AppModel.hpp"
 #include "Models/HostedElsewhere.hpp"
+#include "Models/ModelChoice.hpp"
 #include "Platform/Text.hpp"
 
 namespace orvik {
@@ -39,23 +40,50 @@ QCoro::Task<std::optional<std::string>> AppModel::apiKey(ProviderKind kind) {
   co_return key;
 }
 
-QCoro::Task<std::shared_ptr<LLMProvider>> AppModel::provider(ProviderKind kind) {
-  // The local kind needs no key, so the keychain is not asked for it.
+QCoro::Task<AppModel::ModelProvider> AppModel::choose(ProviderKind kind, std::function<std::string()> model) {
   QPointer<AppModel> self(this);
   std::optional<std::string> key;
-  if (kind != ProviderKind::ollama) {
+  if (kind == ProviderKind::ollama) {
+    // The server that was down at launch, or whose answer about this model failed, is asked again: until
+    // it says where the model runs, the model is treated as one elsewhere. The local kind needs no key.
+    if (const std::string name = model(); !runsHere(name) && !remoteModels_.contains(name)) {
+      QCoro::Task<> asking = refreshOllama();
+      co_await asking;
+    }
+  } else {
     QCoro::Task<std::optional<std::string>> reading = apiKey(kind);
     key = co_await reading;
   }
-  if (!self) co_return std::shared_ptr<LLMProvider>();
-  co_return makeProvider(kind, key);
+  if (!self) co_return ModelProvider{};
+  std::string name = model();
+  std::shared_ptr<LLMProvider> made = makeProvider(kind, key, name);
+  co_return ModelProvider{std::move(made), std::move(name)};
 }
 
-std::shared_ptr<LLMProvider> AppModel::makeProvider(ProviderKind kind, const std::optional<std::string>& key) const {
+QCoro::Task<AppModel::ModelProvider> AppModel::modelProvider(ProviderKind kind) {
+  return choose(kind, [this, kind] { return ModelChoice::currentModel(kind, modelNames_, chatModels_); });
+}
+
+QCoro::Task<std::shared_ptr<LLMProvider>> AppModel::provider(ProviderKind kind) {
+  QCoro::Task<ModelProvider> making = modelProvider(kind);
+  co_return (co_await making).provider;
+}
+
+QCoro::Task<AppModel::ModelProvider> AppModel::libraryProvider() {
+  return choose(kbProviderKind_, [this] { return currentKBModel(); });
+}
+
+bool AppModel::runsHere(const std::string& model) const {
+  return localModels_.contains(model) && !remoteModels_.contains(model);
+}
+
+std::shared_ptr<LLMProvider> AppModel::makeProvider(ProviderKind kind, const std::optional<std::string>& key,
+                                                    const std::string& model) const {
   std::shared_ptr<LLMProvider> made(providerFactory(kind, key));
-  if (made && kind == ProviderKind::ollama && remoteModels_.contains(currentModel()))
-    return std::make_shared<HostedElsewhere>(std::move(made));
-  return made;
+  if (!made || kind != ProviderKind::ollama || runsHere(model)) return made;
+  return std::make_shared<HostedElsewhere>(std::move(made), remoteModels_.contains(model)
+                                                                ? HostedElsewhere::Known::forwarded
+                                                                : HostedElsewhere::Known::unconfirmed);
 }
 
 QCoro::Task<> AppModel::saveKey(std::string key, ProviderKind kind) {

@@ -80,14 +80,14 @@ QCoro::Task<EmailDraft> AppModel::draftEmail(Uuid conversationID, std::string in
   if (found == conversations_.end()) throw KBUpdateError::noUsableResponse();
   const Conversation chat = *found;  // copied: the list may change while the provider is made
   QPointer<AppModel> self(this);
-  std::shared_ptr<LLMProvider> made;
-  made = co_await provider(providerKind_);
+  QCoro::Task<ModelProvider> making = modelProvider(providerKind_);
+  auto [made, model] = co_await making;
   if (!self) throw KBUpdateError::noUsableResponse();
   if (!made) throw ProviderError::missingAPIKey();
   // Nothing goes to a cloud model while the hide list cannot be read.
   if (hideListFailed_ && !made->isLocal()) throw KBUpdateError::hideListUnreadable();
   const bool local = made->isLocal();
-  EmailDrafter drafter{std::move(made), currentModel(), PrivacyGate(PIIDetector(hideList_.findNames, hideList_)),
+  EmailDrafter drafter{std::move(made), model, PrivacyGate(PIIDetector(hideList_.findNames, hideList_)),
                        local ? std::optional<std::string>("none") : std::nullopt};
   auto drafting = onPool([drafter = std::move(drafter), conversation = chat, instruction] {
     return drafter.draft(conversation, instruction);

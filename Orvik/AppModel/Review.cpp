@@ -28,7 +28,7 @@ void AppModel::resolveReview(PendingSend pending, ReviewAction action) {
 bool AppModel::reviewStillHolds(const PendingSend& pending) const {
   const Conversation* chat = selectedChat();
   return chat && chat->id == pending.chatID && chat->messages == pending.reviewedMessages &&
-         providerKind_ == pending.providerKind;
+         providerKind_ == pending.providerKind && currentModel() == pending.model;
 }
 
 void AppModel::giveBack(const std::string& text, std::string sentence) {
@@ -59,12 +59,14 @@ QCoro::Task<> AppModel::sendReviewed(PendingSend pending, ReviewAction action) {
     giveBack(pending.text, std::string(SendRules::busySentence));
     co_return;
   }
-  std::shared_ptr<LLMProvider> provider = makeProvider(pending.providerKind, key);
+  std::shared_ptr<LLMProvider> provider = makeProvider(pending.providerKind, key, pending.model);
   if (!provider) {
     giveBack(pending.text, missingKeySentence(pending.providerKind));
     co_return;
   }
-  start(pending.text, std::move(provider), action == ReviewAction::sendHidden, {}, pending.context);
+  // What was reviewed is what goes: a document that arrived during the review waits for the next message.
+  start(pending.text, Gated{std::move(provider), pending.model, pending.request}, action == ReviewAction::sendHidden,
+        {}, pending.context);
 }
 
 void AppModel::recordSend(const PendingSend& pending, ReviewAction action) {

@@ -50,28 +50,36 @@ bool AppModel::send(const std::string& text) {
 
   Outgoing out{text, std::move(message), parsed.override, chat->id};
   const ProviderKind kind = providerKind_;
+  const std::string model = currentModel();
   if (kind == ProviderKind::ollama) {
     // With no model stored the choice falls to the installed models, which the server may list by now:
     // it is asked before the send is refused.
     if (!modelNames_.contains(std::string(rawValue(kind))) && chatModels_.empty())
       return waitThenSend(std::move(out), kind);
     // A status that says the server is not running is out of date once a message goes to it; and until the
-    // server has answered, whether the model runs here or elsewhere is not known.
-    if (!ollamaRunning_) return waitThenSend(std::move(out), kind);
-    return handOff(std::move(out), makeProvider(kind, std::nullopt));
+    // server has said where the model runs, it is asked again.
+    if (!ollamaRunning_ || (!model.empty() && !runsHere(model) && !remoteModels_.contains(model)))
+      return waitThenSend(std::move(out), kind);
+    return handOff(std::move(out), makeProvider(kind, std::nullopt, model), model);
   }
   if (const auto known = apiKeys_.find(kind); known != apiKeys_.end())
-    return handOff(std::move(out), makeProvider(kind, known->second));
+    return handOff(std::move(out), makeProvider(kind, known->second, model), model);
   return waitThenSend(std::move(out), kind);
 }
 
 bool AppModel::waitThenSend(Outgoing out, ProviderKind kind) {
   // What the message waits for is asked off the main thread once; meanwhile it counts as taken.
-  waitingConvoID_ = out.chatID;
+  setWaitingConvoID(out.chatID);
   const std::stop_token stop = retrievalTask_.restart();
   sendWhenReady(std::move(out), kind, stop);
   return true;
 }
+
+bool AppModel::sendUnderWay() const noexcept { return waitingConvoID_ || isRetrieving_ || isDigesting_; }
+
+void AppModel::waitingConvoIDAssigned(const OptionalUuid&) { emit sendUnderWayChanged(); }
+void AppModel::isRetrievingAssigned(const bool&) { emit sendUnderWayChanged(); }
+void AppModel::isDigestingAssigned(const bool&) { emit sendUnderWayChanged(); }
 
 bool AppModel::sendBusy() const noexcept {
   return reply_.isStreaming() || isRetrieving_ || isDigesting_ || waitingConvoID_.has_value();
@@ -93,7 +101,7 @@ QCoro::Task<> AppModel::sendWhenReady(Outgoing out, ProviderKind kind, std::stop
     key = co_await reading;
   }
   if (!self) co_return;
-  waitingConvoID_.reset();
+  setWaitingConvoID(std::nullopt);
   // The key and the models belong to the kind they were asked for, and the message to the chat it was
   // typed in.
   if (stop.stop_requested() || selectedID_ != out.chatID || providerKind_ != kind) {
@@ -101,10 +109,11 @@ QCoro::Task<> AppModel::sendWhenReady(Outgoing out, ProviderKind kind, std::stop
     co_return;
   }
   const std::string typed = out.typed;
-  if (!handOff(std::move(out), makeProvider(kind, key))) setDraftToRestore(typed);
+  const std::string model = currentModel();
+  if (!handOff(std::move(out), makeProvider(kind, key, model), model)) setDraftToRestore(typed);
 }
 
-bool AppModel::handOff(Outgoing out, std::shared_ptr<LLMProvider> provider) {
+bool AppModel::handOff(Outgoing out, std::shared_ptr<LLMProvider> provider, std::string model) {
   const ProviderKind kind = providerKind_;
   const auto refuse = [this](std::string sentence) {
     setErrorMessage(std::move(sentence));
@@ -113,7 +122,6 @@ bool AppModel::handOff(Outgoing out, std::shared_ptr<LLMProvider> provider) {
   const auto chat = selectedConversation();
   if (!chat) return false;
   if (!provider) return refuse(missingKeySentence(kind));
-  const std::string model = currentModel();
   if (model.empty()) return refuse(SendRules::noModelSentence(kind));
   if (hideListFailed_ && !provider->isLocal()) return refuse(std::string(SendRules::hideListUnreadableSentence));
 
@@ -126,12 +134,16 @@ bool AppModel::handOff(Outgoing out, std::shared_ptr<LLMProvider> provider) {
     return true;
   }
 
+  // What the gate judges is what is sent: these messages, to this model, whatever the chat or the
+  // model choice become meanwhile.
   SendRules::Outgoing messages = SendRules::outgoing(*chat, out.message, kind);
   const OutboundDecision first =
       SendRules::gate(hideList_).evaluate(messages.withDocuments, chat->sensitivity, *provider);
   if (first.kind == OutboundDecision::Case::blockedSensitive) {
-    // A model the local server forwards elsewhere is named: switching to the local kind would not help.
-    if (kind == ProviderKind::ollama) return refuse(PrivateModeError::modelNotLocal(currentModel()).what());
+    // A local-server model that may run elsewhere is named: switching to the local kind would not help.
+    if (kind == ProviderKind::ollama)
+      return refuse(remoteModels_.contains(model) ? PrivateModeError::modelNotLocal(model).what()
+                                                  : PrivateModeError::cannotConfirm(model).what());
     return refuse(std::string(SendRules::privateChatSentence));
   }
 
@@ -143,20 +155,20 @@ bool AppModel::handOff(Outgoing out, std::shared_ptr<LLMProvider> provider) {
     setRetrievingConvoID(chat->id);
     const std::stop_token stop = retrievalTask_.restart();
     retrieveThenSend(std::move(out), std::move(messages.plain), std::move(messages.withDocuments), std::move(sources),
-                     mode, chat->sensitivity, std::move(provider), stop);
+                     mode, chat->sensitivity, Gated{std::move(provider), std::move(model), {}}, stop);
     return true;
   }
+  Gated gated{std::move(provider), std::move(model), std::move(messages.withDocuments)};
   if (first.kind == OutboundDecision::Case::allowed) {
-    start(out.message, std::move(provider), false, {}, std::nullopt);
+    start(out.message, std::move(gated), false, {}, std::nullopt);
     return true;
   }
-  return hold(out, first.findings, std::nullopt);
+  return hold(out, first.findings, std::nullopt, std::move(gated));
 }
 
 QCoro::Task<> AppModel::retrieveThenSend(Outgoing out, std::vector<ChatMessage> plain,
                                          std::vector<ChatMessage> withDocuments, std::vector<RetrievalSource> sources,
-                                         WikiMode mode, Sensitivity sensitivity, std::shared_ptr<LLMProvider> provider,
-                                         std::stop_token stop) {
+                                         WikiMode mode, Sensitivity sensitivity, Gated gated, std::stop_token stop) {
   QPointer<AppModel> self(this);
   auto retrieving = onPool([plain = std::move(plain), sources = std::move(sources), stop] {
     return KnowledgeRetriever(SendRules::retrievalLimits).retrieve(plain, sources, stop);
@@ -179,16 +191,17 @@ QCoro::Task<> AppModel::retrieveThenSend(Outgoing out, std::vector<ChatMessage> 
   if (mode == WikiMode::automatic) context = context.keepingRelevant(out.message);
   if (context.isEmpty() && mode == WikiMode::always) setInfoNotice(std::string(SendRules::noLibraryPagesNotice));
 
-  const std::vector<ChatMessage> whole = KnowledgeRetriever::augment(std::move(withDocuments), context);
-  const OutboundDecision second = SendRules::gate(hideList_).evaluate(whole, sensitivity, *provider);
+  gated.messages = KnowledgeRetriever::augment(std::move(withDocuments), context);
+  const OutboundDecision second = SendRules::gate(hideList_).evaluate(gated.messages, sensitivity, *gated.provider);
   if (second.kind == OutboundDecision::Case::allowed) {
-    start(out.message, std::move(provider), false, {}, std::move(context));
+    start(out.message, std::move(gated), false, {}, std::move(context));
     co_return;
   }
-  if (!hold(out, second.findings, std::move(context))) setDraftToRestore(out.typed);
+  if (!hold(out, second.findings, std::move(context), std::move(gated))) setDraftToRestore(out.typed);
 }
 
-bool AppModel::hold(const Outgoing& out, std::vector<PIIFinding> findings, std::optional<RetrievedContext> context) {
+bool AppModel::hold(const Outgoing& out, std::vector<PIIFinding> findings, std::optional<RetrievedContext> context,
+                    Gated gated) {
   // One review at a time: a second held message never replaces the one the user is reading.
   if (pendingReview_) {
     setErrorMessage(std::string(SendRules::reviewOpenSentence));
@@ -197,7 +210,7 @@ bool AppModel::hold(const Outgoing& out, std::vector<PIIFinding> findings, std::
   const auto chat = selectedConversation();
   if (!chat) return false;
   setPendingReview(PendingSend{Uuid::random(), out.message, std::move(findings), std::move(context), chat->id,
-                               providerKind_, chat->messages});
+                               providerKind_, chat->messages, std::move(gated.model), std::move(gated.messages)});
   return true;
 }
 

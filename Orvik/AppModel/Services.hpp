@@ -109,6 +109,9 @@ struct Services {
   std::function<bool(const std::string& url)> openUrl;
   // Shows a file selected in the file manager; none: OutsideApps::reveal on the session bus.
   std::function<void(const std::filesystem::path& file)> revealFile;
+  // The bus name of the desktop portal whose save dialog and folder chooser the windows ask first, on the
+  // session bus; where none answers by that name, the app's own dialogs show.
+  std::string filePortal = "org.freedesktop.portal.Desktop";
 
   // Neighbouring features the chat pipeline hands messages and replies to; none while their feature is
   // not built.

@@ -24,8 +24,8 @@ std::string AppModel::thoughtKey(const Uuid& convoID, std::size_t index) {
   return convoID.string() + "#" + std::to_string(index);
 }
 
-void AppModel::start(std::string text, std::shared_ptr<LLMProvider> provider, bool redact,
-                     std::set<std::string> keeping, std::optional<RetrievedContext> context) {
+void AppModel::start(std::string text, Gated gated, bool redact, std::set<std::string> keeping,
+                     std::optional<RetrievedContext> context) {
   mutateSelected([&](Conversation& chat) {
     if (chat.messages.empty()) chat.title = ChatTexts::provisionalTitle(text);
     chat.messages.push_back(ChatMessage{Role::user, text, std::nullopt, std::nullopt});
@@ -34,8 +34,9 @@ void AppModel::start(std::string text, std::shared_ptr<LLMProvider> provider, bo
   if (!chat) return;
   persist(*chat);
 
+  // The request as it was gated: a document that finished reading or a model chosen since does not join it.
   ChatRequest request;
-  request.messages = SendRules::requestMessages(*chat, providerKind_, context);
+  request.messages = std::move(gated.messages);
   StreamingReply::Restore restore = [](std::string_view piece) { return std::string(piece); };
   if (redact) {
     RedactionResult masked = SendRules::gate(hideList_).redact(request.messages, keeping);
@@ -47,8 +48,9 @@ void AppModel::start(std::string text, std::shared_ptr<LLMProvider> provider, bo
 
   const std::stop_token stop = reply_.begin(chat->id);
 
-  request.model = currentModel();
+  request.model = std::move(gated.model);
   request.maxTokens = 4096;
+  std::shared_ptr<LLMProvider> provider = std::move(gated.provider);
   if (provider->isLocal() && thinkingModels_.contains(request.model)) request.reasoningEffort = "medium";
   const bool hasDocuments = chat->attachments && !chat->attachments->empty();
   const bool sensitive = chat->sensitivity == Sensitivity::sensitive;

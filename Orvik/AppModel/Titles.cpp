@@ -14,10 +14,10 @@ using namespace sundrelane;
 void AppModel::suggestTitle(const Uuid& id) {
   // Only a model on this computer is asked: a title request is not reviewed before it goes.
   if (providerKind_ != ProviderKind::ollama) return;
-  std::shared_ptr<LLMProvider> provider = makeProvider(ProviderKind::ollama, std::nullopt);
-  if (!provider || !provider->isLocal()) return;
   std::string model = currentModel();
   if (model.empty()) return;
+  std::shared_ptr<LLMProvider> provider = makeProvider(ProviderKind::ollama, std::nullopt, model);
+  if (!provider || !provider->isLocal()) return;
   const auto chat = findConversation(id);
   if (chat == conversations_.end() || chat->messages.size() < 2) return;
   std::string expected = ChatTexts::provisionalTitle(chat->messages[0].content);

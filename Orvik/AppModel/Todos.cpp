@@ -10,6 +10,7 @@
 #include "Calendar/CalendarActions.hpp"
 #include "Calendar/EventExtractor.hpp"
 #include "Platform/Text.hpp"
+#include "Records/ChatList.hpp"
 #include "Retrieval/KBUpdateError.hpp"
 #include "Sending/FriendlyError.hpp"
 
@@ -96,6 +97,34 @@ void AppModel::assign(const Uuid& id, std::optional<std::string> name) {
   persistTodos();
 }
 
+AppModel::TodoOrigin AppModel::todoOrigin(const TodoItem& item) const {
+  if (!item.conversationID) {
+    if (!item.source) return {};
+    return {CalendarTexts::fromSource(*item.source), std::nullopt};
+  }
+  const Uuid& id = *item.conversationID;
+  if (!ChatList::isSearchable(id, lockRecords_, lockedHeaders_, hiddenIDs_))
+    return {std::string(CalendarTexts::fromHiddenChat), std::nullopt};
+  // A title kept by an older version is not shown: the chat's own is, while the chat is there.
+  const auto chat = findConversation(id);
+  if (chat == conversations_.end()) return {};
+  return {CalendarTexts::fromSource(chat->title), id};
+}
+
+void AppModel::forgetChatTitleOnTodos(const Uuid& chatID) {
+  // Older versions kept the chat's title with its to-dos; a locked chat's title is not kept outside it.
+  TodoList list = todos_;
+  bool changed = false;
+  for (TodoItem& item : list)
+    if (item.conversationID == chatID && item.source) {
+      item.source.reset();
+      changed = true;
+    }
+  if (!changed) return;
+  setTodos(std::move(list));
+  persistTodos();
+}
+
 std::vector<std::string> AppModel::assignablePeople() const {
   std::vector<std::string> names;
   for (const TodoItem& item : todos_)
@@ -127,15 +156,14 @@ void AppModel::openConversation(const Uuid& id) {
 
 QCoro::Task<std::optional<AppModel::LibraryModelChoice>> AppModel::chooseExtractionModel(Finding finding) {
   QPointer<AppModel> self(this);
-  QCoro::Task<std::shared_ptr<LLMProvider>> making = libraryProvider();
-  std::shared_ptr<LLMProvider> provider = co_await making;
+  QCoro::Task<ModelProvider> making = libraryProvider();
+  auto [provider, model] = co_await making;
   if (!self) co_return std::nullopt;
   const auto refuse = [&](Refusal refusal) {
     setErrorMessage(CalendarTexts::refusal(refusal, finding));
     return std::nullopt;
   };
   if (!provider) co_return refuse(Refusal::noModel);
-  std::string model = currentKBModel();
   if (model.empty()) co_return refuse(Refusal::noModel);
   const bool local = provider->isLocal();
   if (hideListFailed_ && !local) co_return refuse(Refusal::hideList);
@@ -267,8 +295,11 @@ void AppModel::applyTodoReview(const TodoReview& review, const std::vector<TodoE
     std::optional<std::string> assignee;
     if (proposal.assignee) assignee = Text::trimWhitespaceAndNewlines(*proposal.assignee);
     if (assignee && assignee->empty()) assignee.reset();
-    list.push_back(TodoItem::make(std::move(text), review.conversationTitle, review.conversationID,
-                                  std::move(assignee), now));
+    // A chat's title is not kept with its to-dos: it is looked up when shown, so a chat locked or hidden
+    // later is not named (todoOrigin). Another source (a note, a mail) keeps its title.
+    std::optional<std::string> source;
+    if (!review.conversationID) source = review.conversationTitle;
+    list.push_back(TodoItem::make(std::move(text), std::move(source), review.conversationID, std::move(assignee), now));
   }
   list.insert(list.end(), todos_.begin(), todos_.end());
   setTodos(std::move(list));
@@ -281,7 +312,7 @@ void AppModel::applyEventReview(const EventReview& review, const std::vector<Pro
   if (accepting.empty()) return;
   for (const ProposedEvent& proposal : accepting) {
     CalendarEvent event = CalendarEvent::make(proposal.title, proposal.start, proposal.end, proposal.allDay);
-    event.notes = "From “" + review.sourceTitle + "”";
+    event.notes = CalendarTexts::fromSource(review.sourceTitle);
     saveEvent(std::move(event));
   }
   setInfoNotice(CalendarTexts::added(Finding::dates, accepting.size()));

@@ -1,7 +1,9 @@
 // The Library's sections: restoring them at start, adding, renaming, describing and removing them.
+#include <QFile>
 #include <QFuture>
 #include <QPointer>
 #include <QPromise>
+#include <QStandardPaths>
 
 #include <filesystem>
 
@@ -102,6 +104,7 @@ void AppModel::restoreWorkspaces() {
                    setWorkspaces(std::move(kept));
                    saveWorkspaces();
                    if (!missing.empty()) setInfoNotice(LibraryTexts::missingSectionsNotice(missing));
+                   settleInterruptedSaves();
                    refreshWikiSoon();
                  },
                  // Only when memory ran out: the stored list stays as it is.
@@ -120,6 +123,14 @@ void AppModel::saveWorkspaces() {
   } catch (const std::exception& error) {
     reportSettingsFailure(error);
   }
+}
+
+fs::path AppModel::documentsFolder() const {
+  const QString named = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  const fs::path folder = QFile::encodeName(named).toStdString();
+  std::error_code error;
+  if (!named.isEmpty() && fs::is_directory(folder, error)) return folder;
+  return homeFolder;
 }
 
 QCoro::Task<std::optional<fs::path>> AppModel::askForFolder(const FolderPanelRequest& request) {
@@ -141,7 +152,7 @@ QCoro::Task<bool> AppModel::addWorkspace(std::string name, std::string templateI
   if (trimmed.empty() || !folderPanel) co_return false;
   fs::path start;
   if (const auto parent = defaults->readString("lastWikiParent")) start = *parent;
-  else start = homeFolder / "Documents";
+  else start = documentsFolder();
 
   QPointer<AppModel> self(this);
   const FolderPanelRequest request{LibraryTexts::folderChooserMessage(trimmed),
@@ -190,6 +201,7 @@ QCoro::Task<bool> AppModel::addWorkspace(std::string name, std::string templateI
   list.push_back(std::move(section));
   setWorkspaces(std::move(list));
   saveWorkspaces();
+  settleInterruptedSaves();
   refreshWikiSoon();
   co_return true;
 }

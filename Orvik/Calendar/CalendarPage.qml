@@ -16,7 +16,7 @@ Rectangle {
 
     // Between both side columns of a small window the page is narrow: the day panel gives up some of its
     // 280 points, and the month's buttons go under its title, as symbols.
-    readonly property real dayPanelWidth: width >= 760 ? 280 : Math.max(170, width * 0.37)
+    readonly property real dayPanelWidth: width >= 1000 ? 280 : width >= 760 ? 220 : Math.max(170, width * 0.37)
     readonly property bool narrow: width - dayPanelWidth < 520
 
     CalendarView {
@@ -252,13 +252,26 @@ Rectangle {
                                         // By keyboard the day panel's rows open the events.
                                         focusPolicy: Qt.NoFocus
                                         text: modelData.text
+                                        // A narrow day shows the title alone rather than a time and a cut
+                                        // title; the time stays in its tooltip and its name.
+                                        readonly property bool whole: wholeText.advanceWidth <= availableWidth
                                         Accessible.name: text
+                                        hoverEnabled: true
+                                        ToolTip.visible: hovered && !whole
+                                        ToolTip.delay: 600
+                                        ToolTip.text: text
                                         onClicked: cal.open(modelData.event)
                                         padding: 1
                                         leftPadding: 4
                                         rightPadding: 4
+                                        TextMetrics {
+                                            id: wholeText
+                                            font.family: Theme.uiFont
+                                            font.pixelSize: Theme.caption2
+                                            text: line.modelData.text
+                                        }
                                         contentItem: Text {
-                                            text: line.text
+                                            text: line.whole ? line.text : line.modelData.title
                                             textFormat: Text.PlainText
                                             elide: Text.ElideRight
                                             maximumLineCount: 1
@@ -313,9 +326,8 @@ Rectangle {
                 Layout.topMargin: 34
                 text: cal.selectedTitle
                 textFormat: Text.PlainText
-                elide: Text.ElideRight
-                fontSizeMode: Text.HorizontalFit
-                minimumPixelSize: Theme.caption
+                // A long day's name takes a second line rather than losing its ends.
+                wrapMode: Text.Wrap
                 font.family: Theme.uiFont
                 font.pixelSize: Theme.headline
                 font.weight: Font.DemiBold

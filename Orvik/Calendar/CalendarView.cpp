@@ -139,7 +139,9 @@ void CalendarView::refresh() {
     for (std::size_t k = 0; k < std::min(positions.size(), linesPerCell); ++k) {
       const EventOccurrence& o = page->occurrences[positions[k]];
       const QString text = o.event.allDay ? titleOf(o.event) : timeOf(o.start) + QLatin1Char(' ') + titleOf(o.event);
-      cell.lines.append(QVariantMap{{QStringLiteral("text"), text}, {QStringLiteral("event"), qmlvalue::text(o.event.id.string())}});
+      cell.lines.append(QVariantMap{{QStringLiteral("text"), text},
+                                     {QStringLiteral("title"), titleOf(o.event)},
+                                     {QStringLiteral("event"), qmlvalue::text(o.event.id.string())}});
     }
     if (const std::int64_t more = moreCount(positions.size()); more > 0)
       cell.more = calendarWord("more").arg(more);

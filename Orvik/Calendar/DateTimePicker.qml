@@ -209,6 +209,7 @@ FocusScope {
                 delegate: Rectangle {
                     id: cell
                     required property var model
+                    objectName: picker.objectName + "Cell" + (model.month === grid.month ? model.day : "")
                     readonly property bool current: model.year === month.cursor.getFullYear()
                                                     && model.month === month.cursor.getMonth()
                                                     && model.day === month.cursor.getDate()
@@ -231,7 +232,11 @@ FocusScope {
                         color: cell.chosen ? Theme.accentText : Theme.text
                         opacity: !cell.open ? 0.3 : (cell.model.month === grid.month ? 1 : 0.5)
                     }
-                    TapHandler { onTapped: month.pick(cell.day) }
+                    // Takes the click whole, so nothing under the month sees it.
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: month.pick(cell.day)
+                    }
                 }
             }
         }

@@ -1,8 +1,5 @@
 #include "ReviewSheetsView.hpp"
 
-#include <QDateTime>
-#include <QLocale>
-
 #include <algorithm>
 #include <chrono>
 #include <set>
@@ -27,12 +24,11 @@ std::vector<std::size_t> positions(const QVariantList& ticked, std::size_t count
   return {kept.begin(), kept.end()};
 }
 
-QString when(const ProposedEvent& event) {
-  const QLocale locale = QLocale::system();
-  const QDateTime start = QDateTime::fromMSecsSinceEpoch(
-      std::chrono::duration_cast<std::chrono::milliseconds>(event.start.time_since_epoch()).count());
-  const QString day = locale.toString(start.date(), QLocale::LongFormat);
-  return event.allDay ? day : day + QLatin1Char(' ') + locale.toString(start.time(), QLocale::ShortFormat);
+// The day in full and, unless the event lasts all day, the hours and minutes in the locale's hour cycle:
+// "Wednesday, 16 December 2026 09:30".
+QString when(const ProposedEvent& event, const LocalCalendar& calendar) {
+  const std::string day = calendar.formatted(event.start, "yMMMMEEEEd");
+  return qmlvalue::text(event.allDay ? day : day + " " + calendar.formatted(event.start, "jmm"));
 }
 
 }  // namespace
@@ -80,8 +76,11 @@ QString ReviewSheetsView::dateSource() const {
 QVariantList ReviewSheetsView::dateItems() const {
   QVariantList out;
   if (!datesShown()) return out;
+  const LocalCalendar calendar = model_->appCalendar();
   for (const ProposedEvent& item : model_->eventReview()->items)
-    out.append(QVariantMap{{QStringLiteral("title"), qmlvalue::text(item.title)}, {QStringLiteral("when"), when(item)}});
+    out.append(QVariantMap{{QStringLiteral("title"), qmlvalue::text(item.title)},
+                           {QStringLiteral("when"), when(item, calendar)},
+                           {QStringLiteral("already"), isAlreadyIn(item, model_->calendarEvents())}});
   return out;
 }
 

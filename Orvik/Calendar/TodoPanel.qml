@@ -118,7 +118,7 @@ ColumnLayout {
             font.pixelSize: Theme.caption
             color: Theme.secondaryText
         }
-        ComboBox {
+        PlainComboBox {
             objectName: "todoFilter"
             Layout.fillWidth: true
             model: [CalendarWords.everyone, CalendarWords.mine].concat(todo.filterNames)

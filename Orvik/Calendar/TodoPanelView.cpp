@@ -15,15 +15,20 @@ void TodoPanelView::setModel(QObject* object) {
   if (!model_.follow(object)) return;
   model_.on({&AppModel::todosChanged, &AppModel::todoFilterChanged, &AppModel::todoBusyChanged,
              &AppModel::selectedIDChanged, &AppModel::conversationsChanged, &AppModel::mailboxChanged,
-             &AppModel::friendsBoxChanged},
+             &AppModel::friendsBoxChanged, &AppModel::lockRecordsChanged, &AppModel::lockedHeadersChanged,
+             &AppModel::hiddenIDsChanged},
             this, &TodoPanelView::refresh);
   emit modelChanged();
   refresh();
 }
 
 void TodoPanelView::refresh() {
-  if (model_) rows_.show(model_->todos(), model_->todoFilter());
-  else rows_.show({}, std::nullopt);
+  const auto origin = [this](const TodoItem& item) {
+    const AppModel::TodoOrigin found = model_->todoOrigin(item);
+    return std::pair(found.line.value_or(""), found.chat ? found.chat->string() : std::string());
+  };
+  if (model_) rows_.show(model_->todos(), model_->todoFilter(), origin);
+  else rows_.show({}, std::nullopt, origin);
   emit changed();
 }
 

@@ -6,7 +6,7 @@ import Orvik.Calendar
 
 // "Action items found": the to-dos a model proposed, every one ticked at first, each with the person it is
 // for. Only the ticked ones are added, in the review's order; Return adds, Escape cancels.
-CalendarSheet {
+SheetPopup {
     id: sheet
     objectName: "todoReviewSheet"
 
@@ -29,7 +29,8 @@ CalendarSheet {
     }
 
     shown: review.todosShown
-    width: 560
+    preferredWidth: 560
+    onReturnPressed: sheet.add()
     onAboutToShow: reset()
     onOpened: list.forceActiveFocus()
     onCancelled: review.cancelTodos()
@@ -38,71 +39,65 @@ CalendarSheet {
         function onTodoReviewIDChanged() { sheet.reset() }
     }
 
-    contentItem: ColumnLayout {
-        spacing: 12
-        Keys.onReturnPressed: sheet.add()
-        Keys.onEnterPressed: sheet.add()
-
-        SheetHeading { text: CalendarWords.todoReviewTitle }
-        SheetNote { text: CalendarWords.todoReviewExplanation.arg(sheet.review.todoSource) }
-        ProposalList {
-            id: list
-            objectName: "todoProposals"
-            focus: true
-            Repeater {
-                model: sheet.review.todoItems
-                delegate: RowLayout {
-                    id: row
-                    required property var modelData
-                    required property int index
-                    width: parent ? parent.width : 0
-                    spacing: 8
-                    CheckBox {
-                        id: tick
-                        objectName: "todoProposal" + row.index
-                        Layout.fillWidth: true
-                        focus: row.index === 0
-                        checked: sheet.ticks[row.index] === true
-                        text: row.modelData.text
-                        Accessible.name: text
-                        onToggled: {
-                            const next = sheet.ticks.slice()
-                            next[row.index] = checked
-                            sheet.ticks = next
-                        }
-                        contentItem: Text {
-                            leftPadding: tick.indicator.width + tick.spacing
-                            text: tick.text
-                            textFormat: Text.PlainText
-                            wrapMode: Text.Wrap
-                            font.family: Theme.uiFont
-                            font.pixelSize: Theme.body
-                            color: Theme.text
-                            verticalAlignment: Text.AlignVCenter
-                        }
+    SheetHeading { text: CalendarWords.todoReviewTitle }
+    SheetNote { text: CalendarWords.todoReviewExplanation.arg(sheet.review.todoSource) }
+    ProposalList {
+        id: list
+        objectName: "todoProposals"
+        focus: true
+        Repeater {
+            model: sheet.review.todoItems
+            delegate: RowLayout {
+                id: row
+                required property var modelData
+                required property int index
+                width: parent ? parent.width : 0
+                spacing: 8
+                CheckBox {
+                    id: tick
+                    objectName: "todoProposal" + row.index
+                    Layout.fillWidth: true
+                    focus: row.index === 0
+                    checked: sheet.ticks[row.index] === true
+                    text: row.modelData.text
+                    Accessible.name: text
+                    onToggled: {
+                        const next = sheet.ticks.slice()
+                        next[row.index] = checked
+                        sheet.ticks = next
                     }
-                    TextField {
-                        objectName: "todoWho" + row.index
-                        Layout.preferredWidth: 110
-                        placeholderText: CalendarWords.who
-                        text: row.modelData.assignee
-                        selectByMouse: true
+                    contentItem: Text {
+                        leftPadding: tick.indicator.width + tick.spacing
+                        text: tick.text
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
                         font.family: Theme.uiFont
                         font.pixelSize: Theme.body
                         color: Theme.text
-                        Accessible.name: CalendarWords.who
-                        onTextEdited: sheet.people[row.index] = text
-                        onAccepted: sheet.add()
+                        verticalAlignment: Text.AlignVCenter
                     }
+                }
+                TextField {
+                    objectName: "todoWho" + row.index
+                    Layout.preferredWidth: 110
+                    placeholderText: CalendarWords.who
+                    text: row.modelData.assignee
+                    selectByMouse: true
+                    font.family: Theme.uiFont
+                    font.pixelSize: Theme.body
+                    color: Theme.text
+                    Accessible.name: CalendarWords.who
+                    onTextEdited: sheet.people[row.index] = text
+                    onAccepted: sheet.add()
                 }
             }
         }
-        ReviewButtons {
-            prefix: "todoReview"
-            addText: CalendarWords.addToList.arg(sheet.count)
-            canAdd: sheet.count > 0
-            onAdd: sheet.add()
-            onCancel: sheet.review.cancelTodos()
-        }
+    }
+    ReviewButtons {
+        prefix: "todoReview"
+        addText: CalendarWords.addToList.arg(sheet.count)
+        canAdd: sheet.count > 0
+        onAdd: sheet.add()
+        onCancel: sheet.review.cancelTodos()
     }
 }

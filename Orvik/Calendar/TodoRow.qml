@@ -64,7 +64,7 @@ RowLayout {
             objectName: "todoSourceLink"
             Layout.fillWidth: true
             visible: row.source !== "" && row.conversation !== ""
-            text: CalendarWords.fromSource.arg(row.source)
+            text: row.source
             hoverEnabled: true
             Accessible.name: text
             Accessible.description: CalendarWords.goBackHelp
@@ -98,7 +98,7 @@ RowLayout {
             objectName: "todoSource"
             Layout.fillWidth: true
             visible: row.source !== "" && row.conversation === ""
-            text: CalendarWords.fromSource.arg(row.source)
+            text: row.source
             textFormat: Text.PlainText
             elide: Text.ElideRight
             maximumLineCount: 1

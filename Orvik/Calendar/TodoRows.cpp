@@ -30,14 +30,14 @@ QHash<int, QByteArray> TodoRows::roleNames() const {
           {ConversationRole, "conversation"}};
 }
 
-void TodoRows::show(const std::vector<TodoItem>& todos, const std::optional<std::string>& filter) {
+void TodoRows::show(const std::vector<TodoItem>& todos, const std::optional<std::string>& filter,
+                    const Origin& origin) {
   std::vector<TodoRow> open, done;
   for (const TodoItem& item : todos) {
     if (!passesFilter(item, filter)) continue;
-    TodoRow row{TodoRowKind::Kind::Item,     item.id.string(),
-                item.text,                   item.done,
-                item.assignee.value_or(""),  item.source.value_or(""),
-                item.conversationID ? item.conversationID->string() : std::string()};
+    auto [line, chat] = origin(item);
+    TodoRow row{TodoRowKind::Kind::Item, item.id.string(),    item.text,      item.done,
+                item.assignee.value_or(""), std::move(line), std::move(chat)};
     (item.done ? done : open).push_back(std::move(row));
   }
   std::vector<TodoRow> next = std::move(open);

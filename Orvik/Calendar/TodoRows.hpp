@@ -3,8 +3,10 @@
 #include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "KeyedRows.hpp"
@@ -53,8 +55,8 @@ class TodoRows : public KeyedRows<TodoRow> {
     TextRole,            // the to-do as written
     DoneRole,
     AssigneeRole,        // "" for the user's own
-    SourceRole,          // "" when there is none
-    ConversationRole,    // the conversation's id text, "" when there is none
+    SourceRole,          // the line that says where it came from, "" when there is none
+    ConversationRole,    // the id text of the chat that line goes back to, "" when there is none
   };
 
   using KeyedRows::KeyedRows;
@@ -62,8 +64,12 @@ class TodoRows : public KeyedRows<TodoRow> {
   QVariant data(const QModelIndex& index, int role) const override;
   QHash<int, QByteArray> roleNames() const override;
 
-  // Shows `todos` under `filter` (see passesFilter).
-  void show(const std::vector<sundrelane::TodoItem>& todos, const std::optional<std::string>& filter);
+  // Where a to-do came from: the line and the chat's id text, each "" for none.
+  using Origin = std::function<std::pair<std::string, std::string>(const sundrelane::TodoItem&)>;
+
+  // Shows `todos` under `filter` (see passesFilter), each with its `origin`.
+  void show(const std::vector<sundrelane::TodoItem>& todos, const std::optional<std::string>& filter,
+            const Origin& origin);
 };
 
 }  // namespace orvik

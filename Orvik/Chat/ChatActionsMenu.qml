@@ -64,7 +64,7 @@ ToolButton {
             enabled: button.item("wikiMode").enabled === true
             Instantiator {
                 model: actions.wikiModes
-                delegate: MenuItem {
+                delegate: PlainMenuItem {
                     required property var modelData
                     required property int index
                     objectName: "wikiModeItem"

@@ -249,6 +249,12 @@ RowLayout {
             x: overflowButton.width - width
             margins: 8
             padding: 10
+            // It takes the keys when it opens, so Tab goes round its controls and Escape closes it; then
+            // the keys go back to its button.
+            focus: true
+            property bool hadKeys: false
+            onAboutToHide: hadKeys = activeFocus
+            onClosed: if (hadKeys && overflowButton.visible) overflowButton.forceActiveFocus(Qt.PopupFocusReason)
             background: Rectangle {
                 radius: 10
                 color: Theme.card

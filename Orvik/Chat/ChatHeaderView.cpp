@@ -34,10 +34,13 @@ void ChatHeaderView::follow() {
   group({&AppModel::providerKindChanged, &AppModel::chatModelsChanged, &AppModel::ollamaRunningChanged,
          &AppModel::ollamaSizesChanged, &AppModel::modelNamesChanged, &AppModel::modelLabelsChanged, &AppModel::remoteModelsChanged},
         &ChatHeaderView::providerChanged);
+  group({&AppModel::sendUnderWayChanged}, &ChatHeaderView::sendingChanged);
   // The lock menu's items depend on the chat's messages and incognito flag as well as on its lock.
   group({&AppModel::selectedIDChanged, &AppModel::conversationsChanged, &AppModel::lockRecordsChanged},
         &ChatHeaderView::lockChanged);
 }
+
+bool ChatHeaderView::canChooseModel() const { return appModel() && !appModel()->sendUnderWay(); }
 
 const Conversation* ChatHeaderView::chat() const { return appModel() ? appModel()->selectedChat() : nullptr; }
 

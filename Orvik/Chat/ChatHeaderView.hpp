@@ -38,6 +38,9 @@ class ChatHeaderView : public ModelView {
   // The local menu's label: {rated, accuracy, speed, name}; and its tooltip.
   Q_PROPERTY(QVariantMap modelLabel READ modelLabel NOTIFY providerChanged)
   Q_PROPERTY(QString modelHelp READ modelHelp NOTIFY providerChanged)
+  // Whether the provider and model may be changed now: not while a message is on its way
+  // (AppModel::sendUnderWay).
+  Q_PROPERTY(bool canChooseModel READ canChooseModel NOTIFY sendingChanged)
   // The lock menu: whether the chat has a lock, the button's tooltip, and its items
   // {action, text, symbol, enabled, dividerBefore}; actions "lockNow", "removeLock", "lock", "reveal".
   Q_PROPERTY(bool locked READ locked NOTIFY lockChanged)
@@ -58,6 +61,7 @@ class ChatHeaderView : public ModelView {
   QVariantList providers() const;
   QString provider() const;
   QString modelField() const;
+  bool canChooseModel() const;
   QString currentModel() const;
   QString localStatus() const;
   QVariantList localModels() const;
@@ -95,6 +99,7 @@ class ChatHeaderView : public ModelView {
   Q_SIGNAL void columnsChanged();
   // The provider, its models and where it runs.
   Q_SIGNAL void providerChanged();
+  Q_SIGNAL void sendingChanged();
   // The open chat's lock and the lock menu.
   Q_SIGNAL void lockChanged();
 

@@ -65,6 +65,7 @@ void ChatPage::setModel(QObject* object) {
   model_.on({&AppModel::selectedIDChanged, &AppModel::isDigestingChanged}, this, &ChatPage::sendControlChanged);
   model_.on({&ReplyStream::stateChanged}, this, &ChatPage::sendControlChanged);
   model_.on({&AppModel::conversationsChanged, &AppModel::selectedIDChanged}, this, &ChatPage::attachmentsChanged);
+  model_.on({&AppModel::sendUnderWayChanged}, this, &ChatPage::canAttachChanged);
   model_.on({&AppModel::draftToRestoreChanged}, this, &ChatPage::restoreDraft);
   // The held-back note lasts while the answer that held the draft goes on, in the chat it was typed in.
   model_.on({&AppModel::selectedIDChanged}, this, [this] { setHeldBack(false); });
@@ -76,7 +77,10 @@ void ChatPage::setModel(QObject* object) {
   emit modelChanged();
   emit sendControlChanged();
   emit attachmentsChanged();
+  emit canAttachChanged();
 }
+
+bool ChatPage::canAttach() const { return model_ && !model_->sendUnderWay(); }
 
 void ChatPage::setDraft(const QString& draft) {
   if (draft == draft_) return;

@@ -28,6 +28,8 @@ class ChatPage : public QObject {
   Q_PROPERTY(QString composerNote READ composerNote NOTIFY composerNoteChanged)
   // The open chat's attachments: maps of "id", "name" and "tooltip".
   Q_PROPERTY(QVariantList attachments READ attachments NOTIFY attachmentsChanged)
+  // Whether documents may be attached now: not while a message is on its way (AppModel::sendUnderWay).
+  Q_PROPERTY(bool canAttach READ canAttach NOTIFY canAttachChanged)
   // Whether dictation and the voice conversation work yet; their controls are disabled until they do,
   // with the matching sentence as their tooltip.
   Q_PROPERTY(bool canDictate READ canDictate CONSTANT)
@@ -45,6 +47,7 @@ class ChatPage : public QObject {
   QString sendControl() const;
   QString composerNote() const;
   QVariantList attachments() const;
+  bool canAttach() const;
   static bool canDictate();
   static bool canVoiceChat();
   static QString dictationUnavailable();
@@ -90,6 +93,7 @@ class ChatPage : public QObject {
   Q_SIGNAL void sendControlChanged();
   Q_SIGNAL void composerNoteChanged();
   Q_SIGNAL void attachmentsChanged();
+  Q_SIGNAL void canAttachChanged();
 
  private:
   // Takes a text that the app model hands back into the draft, and clears the hand-back.

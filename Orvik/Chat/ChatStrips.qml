@@ -143,7 +143,7 @@ ColumnLayout {
                 objectName: "wakeText"
                 text: rules.wakeStrip.text || ""
             }
-            Button {
+            PlainButton {
                 objectName: "wakeMute"
                 text: rules.wakeStrip.button || ""
                 font.pixelSize: Theme.caption

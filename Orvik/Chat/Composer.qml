@@ -69,6 +69,7 @@ Item {
                 symbol: "paperclip"
                 symbolSize: Theme.title3
                 help: ChatWords.attachHelp
+                enabled: composer.chat.canAttach
                 onClicked: composer.chat.attachFiles()
             }
 

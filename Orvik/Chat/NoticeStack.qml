@@ -66,7 +66,7 @@ ColumnLayout {
                 }
                 Repeater {
                     model: row.modelData.actions
-                    delegate: Button {
+                    delegate: PlainButton {
                         required property string modelData
                         required property int index
                         objectName: "noticeAction"

@@ -21,6 +21,7 @@ Control {
     required property ChatHeaderView header
 
     objectName: "modelCapsule"
+    enabled: capsule.header.canChooseModel
     leftPadding: 6
     rightPadding: 6
     topPadding: 3
@@ -36,7 +37,7 @@ Control {
     contentItem: RowLayout {
         spacing: 0
 
-        ComboBox {
+        PlainComboBox {
             id: providerPicker
             objectName: "providerPicker"
             Accessible.name: ChatWords.provider

@@ -1,7 +1,9 @@
 import QtQuick
 import QtQuick.Controls
+import Orvik
 
-// A menu as wide as its widest item, so no label is cut.
+// A menu as wide as its widest item, so no label is cut. A menu inside it is shown by one of its items,
+// drawn as plain text: a submenu's title may name something from outside.
 Menu {
     width: {
         let widest = 0
@@ -12,4 +14,5 @@ Menu {
         }
         return Math.max(160, widest + leftPadding + rightPadding)
     }
+    delegate: PlainMenuItem {}
 }

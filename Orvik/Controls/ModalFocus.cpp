@@ -32,6 +32,42 @@ bool isTextEditor(const QQuickItem* item) { return item && item->inherits("QQuic
 
 bool isButton(const QQuickItem* item) { return item && item->inherits("QQuickAbstractButton"); }
 
+// Scrolls every view that holds `item` (a sheet's rows, a list inside them) just far enough to show it
+// whole; one taller than the view is scrolled to its top only when none of it is in sight.
+void bringIntoSight(QQuickItem* item) {
+  for (QQuickItem* view = item->parentItem(); view; view = view->parentItem()) {
+    if (!view->inherits("QQuickFlickable") || view->inherits("QQuickTextEdit")) continue;
+    if (!view->property("interactive").toBool() && view->property("contentHeight").toReal() <= view->height())
+      continue;
+    const QRectF shown = item->mapRectToItem(view, QRectF(0, 0, item->width(), item->height()));
+    const qreal contentY = view->property("contentY").toReal();
+    const qreal room = view->property("contentHeight").toReal() - view->height();
+    qreal wanted = contentY;
+    if (shown.height() > view->height()) {
+      // A long text partly in sight stays where the user put it.
+      if (shown.bottom() > 0 && shown.top() < view->height()) continue;
+      wanted = contentY + shown.top();
+    } else if (shown.top() < 0) {
+      wanted = contentY + shown.top();
+    } else if (shown.bottom() > view->height()) {
+      wanted = contentY + shown.bottom() - view->height();
+    }
+    wanted = std::clamp(wanted, 0.0, std::max(0.0, room));
+    if (wanted != contentY) view->setProperty("contentY", wanted);
+  }
+}
+
+// Closes the popups that hang on a control (menus, a control's popup of more buttons, tooltips) when a
+// sheet comes up over them: they would stand behind its dimmer, or a tooltip over it.
+void closeLoosePopups(QQuickItem* overlay, QQuickItem* modal) {
+  for (QQuickItem* item : overlay->childItems()) {
+    if (item == modal || !isPopupItem(item) || !item->isVisible()) continue;
+    QObject* popup = item->parent();
+    if (!popup || popup->property("modal").toBool()) continue;
+    QMetaObject::invokeMethod(popup, "close");
+  }
+}
+
 }  // namespace
 
 ModalFocus::ModalFocus(QQuickItem* parent) : QQuickItem(parent) {}
@@ -97,8 +133,11 @@ void ModalFocus::focusChanged() {
     if (focus && !insidePopup(focus)) outside_ = focus;
     return;
   }
-  modalWasOpen_ = true;
-  if (focus && insidePopup(focus)) return;
+  if (!std::exchange(modalWasOpen_, true)) closeLoosePopups(overlayOf(window_), top);
+  if (focus && insidePopup(focus)) {
+    bringIntoSight(focus);
+    return;
+  }
   // Behind the dimmer: moved in once Qt has finished this change of focus.
   QMetaObject::invokeMethod(
       this,

@@ -2,12 +2,28 @@ import QtQuick
 import QtQuick.Controls
 import Orvik
 
-// A menu item with a symbol of the icon table before its text; faded while it cannot be chosen.
+// A menu item with a symbol of the icon table before its text; faded while it cannot be chosen. The text
+// is drawn as plain text, where the style's own label would read markup in it.
 MenuItem {
+    id: item
     property string symbol
     opacity: enabled ? 1 : 0.45
-    icon.source: symbol === "" ? "" : "image://icon/" + symbol + "?color=" + String(Theme.text).substring(1)
-    icon.width: 16
-    icon.height: 16
-    icon.color: "transparent"
+    contentItem: Row {
+        spacing: item.spacing
+        Icon {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: item.symbol !== ""
+            name: item.symbol
+            size: 16
+            color: Theme.text
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: item.text
+            textFormat: Text.PlainText
+            font: item.font
+            color: item.palette.windowText
+            elide: Text.ElideRight
+        }
+    }
 }

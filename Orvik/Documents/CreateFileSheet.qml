@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Orvik
 import Orvik.Chat
@@ -18,7 +17,11 @@ Popup {
     Component.onCompleted: if (up) open()
     onAboutToShow: rules.start()
     onOpened: focusFirst()
-    onClosed: view.closeSheet("createFile")
+    onClosed: {
+        // A save dialog still asking goes with the sheet, as a Cancel.
+        if (rules.savePanel.message !== undefined) rules.answerSavePanel("")
+        view.closeSheet("createFile")
+    }
 
     function focusFirst() {
         if (rules.drafted) titleField.forceActiveFocus()
@@ -89,18 +92,11 @@ Popup {
         }
     }
 
-    // The save panel the model asks for; a Linux file chooser has no message area, so the message is its
-    // title.
-    FileDialog {
+    // The save dialog the model asks for, where the desktop's own is not shown.
+    SaveDialog {
         objectName: "createFileSavePanel"
-        readonly property bool asked: rules.savePanel.message !== undefined
-        title: asked ? rules.savePanel.message : ""
-        fileMode: FileDialog.SaveFile
-        nameFilters: asked ? [rules.savePanel.nameFilter] : []
-        selectedFile: asked ? rules.savePanel.startFile : ""
-        onAskedChanged: if (asked) open()
-        onAccepted: rules.answerSavePanel(selectedFile)
-        onRejected: rules.answerSavePanel("")
+        request: rules.savePanel
+        onAnswered: (file) => rules.answerSavePanel(file)
     }
 
     contentItem: ColumnLayout {
@@ -321,7 +317,10 @@ Popup {
                 clip: true
                 ScrollBar.vertical.policy: ScrollBar.AlwaysOn
                 contentWidth: availableWidth
+                // The text's margins are part of what scrolls, so its last line comes fully into view.
+                contentHeight: previewText.height + 24
                 RichText {
+                    id: previewText
                     x: 12
                     y: 12
                     chat: rules
@@ -346,7 +345,7 @@ Popup {
                 font.pixelSize: Theme.body
                 color: Theme.text
             }
-            ComboBox {
+            PlainComboBox {
                 id: formatPicker
                 objectName: "createFileFormat"
                 Layout.preferredWidth: 220

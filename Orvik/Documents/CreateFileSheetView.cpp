@@ -1,9 +1,8 @@
 #include "CreateFileSheetView.hpp"
 
 #include <QCoroTask>
-#include <QDir>
+#include <QFile>
 #include <QPointer>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <utility>
@@ -15,17 +14,6 @@
 namespace orvik {
 
 using namespace sundrelane;
-
-namespace {
-
-// The suggested file in the user's documents folder (the home folder when there is none).
-QUrl startFile(const std::string& name) {
-  QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
-  return QUrl::fromLocalFile(QDir(folder).filePath(qmlvalue::text(name)));
-}
-
-}  // namespace
 
 CreateFileSheetView::CreateFileSheetView(QObject* parent)
     : QObject(parent), blocks_(new RichTextModel(linkColour_, this)) {}
@@ -46,7 +34,7 @@ void CreateFileSheetView::renderPreview() {
 
 CreateFileSheetView::~CreateFileSheetView() {
   if (model_) model_->installSavePanel({});
-  if (auto answer = std::exchange(savePanelAnswer_, {})) answer(std::nullopt);
+  if (saveChooser_) saveChooser_->answerOwn(std::nullopt);
 }
 
 QObject* CreateFileSheetView::model() const { return model_.get(); }
@@ -56,15 +44,21 @@ void CreateFileSheetView::setModel(QObject* object) {
   if (!model_.follow(object)) return;
   if (AppModel* m = model_.get()) {
     QPointer<CreateFileSheetView> self(this);
+    saveChooser_ = std::make_unique<ChooserSession>(m->filePortal);
     m->installSavePanel([self](SavePanelRequest request, std::function<void(std::optional<std::filesystem::path>)> answer) {
-      if (!self) return answer(std::nullopt);
-      // The panel is modal: a second request while one is up cancels the first.
-      if (auto earlier = std::exchange(self->savePanelAnswer_, std::move(answer))) earlier(std::nullopt);
-      self->savePanel_ = {{QStringLiteral("message"), qmlvalue::text(request.message)},
-                          {QStringLiteral("suggestedName"), qmlvalue::text(request.suggestedName)},
-                          {QStringLiteral("nameFilter"), qmlvalue::text(request.nameFilter)},
-                          {QStringLiteral("startFile"), startFile(request.suggestedName)}};
-      emit self->savePanelChanged();
+      if (!self || !self->model_) return answer(std::nullopt);
+      const std::filesystem::path folder = self->model_->documentsFolder();
+      // The desktop's save dialog where it has one; else the app's own, from the request kept here.
+      self->saveChooser_->askSave(request, folder, std::move(answer), [self, request, folder] {
+        if (!self) return;
+        self->savePanel_ = {
+            {QStringLiteral("message"), qmlvalue::text(request.message)},
+            {QStringLiteral("suggestedName"), qmlvalue::text(request.suggestedName)},
+            {QStringLiteral("filterName"), qmlvalue::text(request.nameFilter)},
+            {QStringLiteral("extension"), qmlvalue::text(std::filesystem::path(request.suggestedName).extension().string())},
+            {QStringLiteral("startFolder"), QUrl::fromLocalFile(QFile::decodeName(folder.c_str()))}};
+        emit self->savePanelChanged();
+      });
     });
   }
   emit modelChanged();
@@ -206,12 +200,11 @@ void CreateFileSheetView::save() {
 }
 
 void CreateFileSheetView::answerSavePanel(const QUrl& file) {
-  auto answer = std::exchange(savePanelAnswer_, {});
   savePanel_.clear();
   emit savePanelChanged();
-  if (!answer) return;
-  if (file.isLocalFile()) answer(std::filesystem::path(file.toLocalFile().toStdString()));
-  else answer(std::nullopt);
+  if (!saveChooser_) return;
+  if (file.isLocalFile()) saveChooser_->answerOwn(std::filesystem::path(QFile::encodeName(file.toLocalFile()).toStdString()));
+  else saveChooser_->answerOwn(std::nullopt);
 }
 
 }  // namespace orvik

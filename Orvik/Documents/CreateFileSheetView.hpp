@@ -10,9 +10,11 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "AppModel/ModelLink.hpp"
+#include "Controls/PortalFileChooser.hpp"
 #include "Documents/DocumentFormat.hpp"
 
 namespace orvik {
@@ -52,7 +54,8 @@ class CreateFileSheetView : public QObject {
   // The body's rendered blocks (a RichTextModel) for the preview, kept up to date while it shows.
   Q_PROPERTY(QObject* blocks READ blocks CONSTANT)
   Q_PROPERTY(QColor linkColour READ linkColour WRITE setLinkColour NOTIFY linkColourChanged)
-  // The save panel asked for: {"message", "suggestedName", "nameFilter", "startFile"}, or empty while none is.
+  // The save dialog asked for while the app's own shows it: {"message", "suggestedName", "filterName",
+  // "extension", "startFolder"}, or empty while none is.
   Q_PROPERTY(QVariantMap savePanel READ savePanel NOTIFY savePanelChanged)
 
  public:
@@ -137,7 +140,8 @@ class CreateFileSheetView : public QObject {
   QVariantMap savePanel_;
   QColor linkColour_{0x2f, 0x6f, 0xd6};
   RichTextModel* blocks_;
-  std::function<void(std::optional<std::filesystem::path>)> savePanelAnswer_;
+  // The save dialog's answers: the desktop portal's, or the app's own through answerSavePanel.
+  std::unique_ptr<ChooserSession> saveChooser_;
 };
 
 }  // namespace orvik

@@ -190,7 +190,7 @@ Popup {
                 font.pixelSize: Theme.body
                 color: Theme.text
             }
-            ComboBox {
+            PlainComboBox {
                 objectName: "importSection"
                 Layout.fillWidth: true
                 model: rules.sections
@@ -209,7 +209,7 @@ Popup {
                 font.pixelSize: Theme.body
                 color: Theme.text
             }
-            ComboBox {
+            PlainComboBox {
                 id: folderPicker
                 objectName: "importFolder"
                 Layout.fillWidth: true

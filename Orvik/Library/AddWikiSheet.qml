@@ -127,7 +127,7 @@ Popup {
                 font.pixelSize: Theme.body
                 color: Theme.text
             }
-            ComboBox {
+            PlainComboBox {
                 id: structure
                 objectName: "addWikiStructure"
                 Layout.fillWidth: true

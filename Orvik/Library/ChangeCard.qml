@@ -25,6 +25,7 @@ Rectangle {
     required property string note
     required property bool offered
     required property bool editing
+    required property bool replaces
 
     objectName: "changeCard_" + path
     width: parent ? parent.width : 0
@@ -170,6 +171,26 @@ Rectangle {
             }
         }
 
+        // The review's header promises additions only: a wording that takes text away says so.
+        RowLayout {
+            visible: card.replaces && !card.editing
+            Layout.fillWidth: true
+            spacing: 6
+            Icon { name: "exclamationmark.triangle.fill"; size: 12; color: Theme.orange; Layout.alignment: Qt.AlignTop }
+            Text {
+                objectName: "replaces_" + card.path
+                text: ReviewWords.replacesText
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+                font.family: Theme.uiFont
+                font.pixelSize: Theme.callout
+                color: Theme.orange
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+        }
+
         // ---- The editor of the user's own wording ----
         ScrollView {
             id: editorScroll
@@ -277,7 +298,10 @@ Rectangle {
                 font.pixelSize: Theme.callout
                 color: Theme.text
                 Accessible.name: ReviewWords.instructionPrompt
-                onAccepted: card.go()
+                // Return asks for the revision and goes no further: the sheet's Return would save the
+                // review with the text as it stands.
+                Keys.onReturnPressed: card.go()
+                Keys.onEnterPressed: card.go()
                 background: Rectangle {
                     implicitHeight: 26
                     radius: 5

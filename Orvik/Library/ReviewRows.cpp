@@ -55,6 +55,7 @@ void ReviewRows::load(const KBReview& review) {
   beginResetModel();
   rows_.clear();
   cards_.clear();
+  instruction_ = review.isInstruction;
   for (const WikiProposal& group : review.groups) {
     rows_.push_back({Section, qmlvalue::text(ReviewTexts::savingTo(group.workspaceName)), {}, -1, {}, {}});
     for (const PageChange& change : group.proposal.changes) {
@@ -114,6 +115,7 @@ QVariant ReviewRows::data(const QModelIndex& index, int role) const {
     case NoteRole: return card.note ? qmlvalue::text(*card.note) : QString();
     case OfferedRole: return card.offered.has_value();
     case EditingRole: return card.editing;
+    case ReplacesRole: return ChangeCardRules::replacesExistingText(shown ? shown->change : card.change, instruction_);
     default: return {};
   }
 }
@@ -124,7 +126,7 @@ QHash<int, QByteArray> ReviewRows::roleNames() const {
           {ReasonRole, "reason"},     {SourceRole, "source"},     {WarningsRole, "warnings"},
           {TickedRole, "ticked"},     {EditedRole, "edited"},     {ExcerptRole, "excerpt"},
           {RevisingRole, "revising"}, {NoteRole, "note"},         {OfferedRole, "offered"},
-          {EditingRole, "editing"}};
+          {EditingRole, "editing"}, {ReplacesRole, "replaces"}};
 }
 
 ReviewRows::Card* ReviewRows::card(int row) {
@@ -160,7 +162,7 @@ void ReviewRows::setEdit(int row, std::optional<std::string> text) {
   }
   c->edit = std::move(text);
   ++c->editSerial;
-  cardChanged(row, {EditedRole, ExcerptRole});
+  cardChanged(row, {EditedRole, ExcerptRole, ReplacesRole});
 }
 
 std::size_t ReviewRows::tickedCount() const noexcept {

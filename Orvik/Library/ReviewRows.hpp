@@ -47,6 +47,7 @@ class ReviewRows : public QAbstractListModel {
     NoteRole,        // the line under the revision row, or empty
     OfferedRole,     // a revision arrived after the user changed the wording: it waits to be taken
     EditingRole,     // the wording editor is open
+    ReplacesRole,    // the shown change replaces text of the page in a review that promises only additions
   };
 
   // One card's state.
@@ -104,6 +105,7 @@ class ReviewRows : public QAbstractListModel {
 
   std::vector<Row> rows_;
   std::vector<Card> cards_;
+  bool instruction_ = false;  // the review's changes may replace text, as its header says
 };
 
 }  // namespace orvik

@@ -50,6 +50,11 @@ Item {
         onEntered: reveal.view.peek = "trailing"
     }
 
+    Component {
+        id: compactCalendar
+        CalendarPanel { compact: true }
+    }
+
     // A soft shadow of black at 30% along the floating column's open edge.
     component Shadow: Rectangle {
         required property bool towardsRight
@@ -66,7 +71,7 @@ Item {
         objectName: "floatingSidebar"
         view: reveal.view
         floating: true
-        calendarPanel: Component { CalendarPanel { compact: true } }
+        calendarPanel: reveal.view.page === "calendar" ? null : compactCalendar
         width: 252
         height: reveal.height
         // How far the column is in, 0 to 1. Only a reveal moves it: the window's size never slides it.

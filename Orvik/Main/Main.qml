@@ -30,10 +30,16 @@ ThemedWindow {
     }
     component CommandKey: Shortcut {
         required property Command action
+        objectName: action.command + "Key"
         sequence: action.keys
         enabled: action.enabled
         onActivated: action.trigger()
+        onActivatedAmbiguously: mainWindow.shiftedKey()
     }
+
+    // On X11 one press of Shift+Ctrl+/ stands for both Shift+Ctrl+? and Ctrl+/, so the help key and the
+    // shortcuts key both match it and neither fires by itself. With Shift held the help is meant.
+    function shiftedKey() { (content.shiftHeld() ? help : shortcuts).trigger() }
 
     Command { id: newConversation; command: "newConversation"; text: MainWords.newConversation; keys: "Ctrl+N" }
     Command { id: newIncognito; command: "newIncognitoConversation"; text: MainWords.newIncognitoConversation; keys: "Shift+Ctrl+N" }
@@ -48,11 +54,11 @@ ThemedWindow {
     }
     Command {
         id: sidePanel; command: "sidePanel"; keys: "Alt+Ctrl+0"
-        text: AppModel.preferences.showContextPanel ? MainWords.hideSidePanel : MainWords.showSidePanel
+        text: content.panelShown ? MainWords.hideSidePanel : MainWords.showSidePanel
     }
     Command {
         id: sidebar; command: "sidebar"; keys: "Meta+Ctrl+S"
-        text: AppModel.preferences.showSidebar ? MainWords.hideSidebar : MainWords.showSidebar
+        text: content.sidebarShown ? MainWords.hideSidebar : MainWords.showSidebar
     }
     Command { id: search; command: "search"; text: MainWords.search; keys: "Ctrl+K" }
     Command { id: browser; command: "browser"; text: MainWords.browser; keys: "Ctrl+B" }
@@ -88,7 +94,12 @@ ThemedWindow {
     CommandKey { action: help }
     CommandKey { action: shortcuts }
     // Shift+/ types "?" on most layouts, so the help key also answers to the character it makes.
-    Shortcut { sequences: ["Ctrl+?", "Shift+Ctrl+?"]; onActivated: help.trigger() }
+    Shortcut {
+        objectName: "helpCharacterKey"
+        sequences: ["Ctrl+?", "Shift+Ctrl+?"]
+        onActivated: help.trigger()
+        onActivatedAmbiguously: mainWindow.shiftedKey()
+    }
 
     Action { id: quit; objectName: "quitCommand"; text: MainWords.quit; shortcut: StandardKey.Quit; onTriggered: Qt.quit() }
 

@@ -70,15 +70,11 @@ Item {
         onRejected: sheets.view.answerFilePanel([])
     }
 
-    // The folder chooser of a new Library section; as above, its message is its title.
-    FolderDialog {
+    // The folder chooser of a new Library section and of the notes folder, where the desktop's own is not
+    // shown.
+    FolderChooser {
         objectName: "folderPanel"
-        readonly property bool up: sheets.view.folderPanel.message !== undefined
-        title: up ? sheets.view.folderPanel.message.replace(/\n/g, " ") : ""
-        acceptLabel: up ? sheets.view.folderPanel.confirmTitle : ""
-        currentFolder: up ? sheets.view.folderPanel.startFolder : ""
-        onUpChanged: if (up) open()
-        onAccepted: sheets.view.answerFolderPanel(selectedFolder)
-        onRejected: sheets.view.answerFolderPanel("")
+        request: sheets.view.folderPanel
+        onAnswered: (folder) => sheets.view.answerFolderPanel(folder)
     }
 }

@@ -23,6 +23,11 @@ Item {
                                                     view.sidebarHidden ? -1 : AppModel.preferences.sidebarWidth,
                                                     view.panelHidden ? -1 : AppModel.preferences.panelWidth)
 
+    Component {
+        id: compactCalendar
+        CalendarPanel { compact: true }
+    }
+
     Row {
         id: columns
         objectName: "columns"
@@ -34,7 +39,8 @@ Item {
             width: root.drawn.sidebar
             height: parent.height
             view: root.view
-            calendarPanel: Component { CalendarPanel { compact: true } }
+            // Beside the full calendar the small one would only repeat it.
+            calendarPanel: root.view.page === "calendar" ? null : compactCalendar
         }
         ResizeHandle {
             objectName: "sidebarHandle"

@@ -30,7 +30,7 @@ Rectangle {
         NoteListColumn {
             id: listColumn
             // Narrower on a small window, so the editor keeps room.
-            width: Math.min(260, Math.max(200, page.width * 0.45))
+            width: Math.min(260, Math.max(200, page.width * 0.28))
             height: parent.height
             view: notes
             onDeleteAsked: (key, title) => page.askDelete(key, title)

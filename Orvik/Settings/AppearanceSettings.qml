@@ -39,7 +39,7 @@ SettingsForm {
             font.pixelSize: Theme.body
             color: picker.open ? Theme.text : Theme.secondaryText
         }
-        ComboBox {
+        PlainComboBox {
             id: box
             objectName: picker.setting
             enabled: picker.open

@@ -32,7 +32,7 @@ SettingsForm {
             }
             // A stored value that no choice holds shows no choice; the calendars treat it as the
             // computer's own setting.
-            ComboBox {
+            PlainComboBox {
                 objectName: "weekStart"
                 Layout.preferredWidth: 250
                 model: PaneChoices.weekStarts

@@ -132,7 +132,7 @@ SettingsForm {
                 color: Theme.text
                 Layout.fillWidth: true
             }
-            ComboBox {
+            PlainComboBox {
                 objectName: "historyLimit"
                 model: pane.historyChoices
                 textRole: "label"
@@ -194,7 +194,7 @@ SettingsForm {
                 color: Theme.text
                 Layout.fillWidth: true
             }
-            ComboBox {
+            PlainComboBox {
                 objectName: "kbProvider"
                 model: pane.providers
                 currentIndex: pane.providerIndex
@@ -215,7 +215,7 @@ SettingsForm {
                 color: Theme.text
                 Layout.fillWidth: true
             }
-            ComboBox {
+            PlainComboBox {
                 objectName: "kbLocalModel"
                 model: pane.localModels
                 textRole: "label"

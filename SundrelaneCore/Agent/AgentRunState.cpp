@@ -29,8 +29,8 @@ std::optional<AgentLogEntry> lineFor(const AgentEvent& event) {
     std::optional<AgentLogEntry> operator()(const Planned&) const { return std::nullopt; }
     std::optional<AgentLogEntry> operator()(const Finished&) const { return std::nullopt; }
     std::optional<AgentLogEntry> operator()(const StepStarted& step) const {
-      std::string text = "Step " + std::to_string(step.number) + ": " + std::string(rawValue(step.tool)) + " \u2014 " +
-                         step.summary;
+      std::string text = "Step " + std::to_string(step.number) + ": " + std::string(title(step.tool));
+      if (!step.summary.empty()) text += " \u2014 " + step.summary;
       if (!step.why.empty()) text += "\n" + step.why;
       return AgentLogEntry{AgentLogKind::step, std::move(text)};
     }

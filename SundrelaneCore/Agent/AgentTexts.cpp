@@ -40,6 +40,10 @@ std::string goalLine(std::string_view goal) { return "Goal: " + std::string(goal
 
 std::string planningLine(std::string_view model) { return "Making a plan with " + std::string(model) + "\u2026"; }
 
+std::string workingLine(std::string_view model) {
+  return "Deciding the next step with " + std::string(model) + "\u2026";
+}
+
 std::string planLine(std::size_t number, std::string_view step) {
   return std::to_string(number) + ". " + std::string(step);
 }
@@ -47,7 +51,7 @@ std::string planLine(std::size_t number, std::string_view step) {
 std::string draftTitle(std::string_view subject) { return "Email draft (not sent): " + std::string(subject); }
 
 std::string reviewButton(std::size_t changes) {
-  return "Review " + std::to_string(changes) + (changes == 1 ? " wiki change\u2026" : " wiki changes\u2026");
+  return "Review " + std::to_string(changes) + (changes == 1 ? " Library change\u2026" : " Library changes\u2026");
 }
 
 std::string reviewTitle(std::string_view goal) { return "Agent run: " + Text::prefixCharacters(goal, 40); }

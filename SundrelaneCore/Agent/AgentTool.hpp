@@ -25,6 +25,10 @@ std::string_view rawValue(AgentTool tool) noexcept;
 // The tool of exactly that name (letter case and blanks count); nothing for any other text.
 std::optional<AgentTool> agentToolFromRawValue(std::string_view name) noexcept;
 
+// What the tool does, as the user reads it in the run's log: "Search the Library", "Read a Library page",
+// "Read an attached document", "List your to-dos", "Add a to-do", "Draft an email", "Propose a Library
+// change".
+std::string_view title(AgentTool tool) noexcept;
 // The line that introduces the tool to the model: its name, an example of its arguments and what it does.
 std::string_view promptLine(AgentTool tool) noexcept;
 
@@ -33,7 +37,7 @@ std::string_view promptLine(AgentTool tool) noexcept;
 bool changesSomething(AgentTool tool) noexcept;
 
 // The question put to the user before a changing step, with the argument values inserted as they are (a
-// missing one reads as empty); "Run <name>" for a read-only tool. Extra arguments are ignored.
+// missing one reads as empty); the tool's title for a read-only tool. Extra arguments are ignored.
 std::string approvalSentence(AgentTool tool, const AgentArgs& args);
 
 }  // namespace sundrelane

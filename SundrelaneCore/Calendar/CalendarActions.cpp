@@ -74,15 +74,18 @@ std::optional<std::string> matchingStem(const std::string& word) {
   return stem;
 }
 
-// The message side of the match, prepared once: its distinct words and stems, sorted for prefix searches.
+// The message side of the match, prepared once: its distinct words, and those words together with their
+// stems, each sorted for prefix searches. Matching a to-do word costs time in proportion to its length
+// times the logarithm of the message's word count, however long the words are.
 class MessageWords {
  public:
   explicit MessageWords(const std::vector<std::string>& words) : words_(words.begin(), words.end()) {
     std::sort(words_.begin(), words_.end());
     words_.erase(std::unique(words_.begin(), words_.end()), words_.end());
+    wordsAndStems_ = words_;
     for (const std::string& word : words_)
-      if (auto stem = matchingStem(word)) stems_.push_back(std::move(*stem));
-    std::sort(stems_.begin(), stems_.end());
+      if (auto stem = matchingStem(word)) wordsAndStems_.push_back(std::move(*stem));
+    std::sort(wordsAndStems_.begin(), wordsAndStems_.end());
   }
 
   // Whether a message word starts with `todoWord` or its stem, or `todoWord` starts with a message word or a
@@ -90,17 +93,7 @@ class MessageWords {
   bool matches(const std::string& todoWord) const {
     if (hasWordStartingWith(todoWord)) return true;
     if (auto stem = matchingStem(todoWord); stem && hasWordStartingWith(*stem)) return true;
-    // Every character-boundary prefix of the to-do word, looked up whole.
-    const std::vector<std::string_view> characters = Text::characters(todoWord);
-    std::size_t length = 0;
-    for (std::string_view character : characters) {
-      length += character.size();
-      const std::string_view prefix(todoWord.data(), length);
-      if (std::binary_search(words_.begin(), words_.end(), prefix, std::less<>()) ||
-          std::binary_search(stems_.begin(), stems_.end(), prefix, std::less<>()))
-        return true;
-    }
-    return false;
+    return startsWithWordOrStem(todoWord);
   }
 
  private:
@@ -109,8 +102,34 @@ class MessageWords {
     return found != words_.end() && std::string_view(*found).starts_with(prefix);
   }
 
+  // Whether some message word or stem is a prefix of `todoWord` that ends between two of its characters.
+  // Walks the word byte by byte, narrowing the sorted list to the entries that share the bytes read so far;
+  // an entry as long as the bytes read sorts first among them.
+  bool startsWithWordOrStem(std::string_view todoWord) const {
+    auto low = wordsAndStems_.begin(), high = wordsAndStems_.end();
+    std::vector<std::size_t> ends;  // the character ends of todoWord, found on first need
+    const auto endsACharacter = [&](std::size_t length) {
+      if (ends.empty()) {
+        std::size_t end = 0;
+        for (std::string_view character : Text::characters(todoWord)) ends.push_back(end += character.size());
+      }
+      return std::binary_search(ends.begin(), ends.end(), length);
+    };
+    for (std::size_t read = 0; low != high; ++read) {
+      if (read > 0 && low->size() == read && endsACharacter(read)) return true;
+      if (read == todoWord.size()) return false;
+      const auto byte = static_cast<unsigned char>(todoWord[read]);
+      const auto byteAt = [read](const std::string& entry) {
+        return entry.size() > read ? static_cast<int>(static_cast<unsigned char>(entry[read])) : -1;
+      };
+      low = std::partition_point(low, high, [&](const std::string& entry) { return byteAt(entry) < byte; });
+      high = std::partition_point(low, high, [&](const std::string& entry) { return byteAt(entry) == byte; });
+    }
+    return false;
+  }
+
   std::vector<std::string> words_;
-  std::vector<std::string> stems_;
+  std::vector<std::string> wordsAndStems_;
 };
 
 }  // namespace

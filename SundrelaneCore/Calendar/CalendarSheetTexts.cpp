@@ -15,6 +15,7 @@ constexpr Word kWords[] = {
     {"eventReviewExplanation",
      "From “%1”. Untick anything you don’t want; check each date. Nothing is added until you approve."},
     {"addToCalendar", "Add %1 to my calendar"},
+    {"alreadyInCalendar", "Already in your calendar"},
     {"cancel", "Cancel"},
     // The event sheet.
     {"newEvent", "New event"},
@@ -56,7 +57,6 @@ constexpr Word kWords[] = {
                "from anywhere with Alt+Ctrl+T."},
     {"markDone", "Mark as done"},
     {"markNotDone", "Mark as not done"},
-    {"fromSource", "From “%1”"},
     {"goBackHelp", "Go back to that conversation"},
     {"actionsHelp", "Move to the calendar, give to someone, or delete"},
     {"moveToCalendar", "Move to my calendar…"},

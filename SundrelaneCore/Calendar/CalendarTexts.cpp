@@ -34,6 +34,8 @@ std::string nothingFound(Finding finding, std::string_view title) {
   return "Orvik didn’t find any dates for your calendar in “" + std::string(title) + "”.";
 }
 
+std::string fromSource(std::string_view title) { return "From “" + std::string(title) + "”"; }
+
 std::string added(Finding finding, std::size_t count) {
   return "Added " + std::to_string(count) + (finding == Finding::todos ? " to your to-do list." : " to your calendar.");
 }

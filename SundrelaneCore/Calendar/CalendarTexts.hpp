@@ -34,6 +34,11 @@ std::string added(Finding finding, std::size_t count);
 // available yet, so nothing was added." (or "dates", "1 action item", "1 date").
 std::string reviewWaiting(Finding finding, std::size_t count, std::string_view title);
 
+// The line under a to-do that says where it came from: "From “<title>”".
+std::string fromSource(std::string_view title);
+// The same line for a to-do of a locked or hidden chat, which is never named outside it.
+inline constexpr std::string_view fromHiddenChat = "From a hidden chat";
+
 inline constexpr std::string_view moved = "Moved to your calendar.";
 inline constexpr std::string_view conversationGone = "That conversation isn’t there any more.";
 inline constexpr std::string_view todoGone = "That to-do isn’t on your list any more.";

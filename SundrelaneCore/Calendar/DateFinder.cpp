@@ -16,6 +16,10 @@ namespace {
 
 using namespace std::chrono;
 
+// White space that may repeat without bound is written "[\s]", never "\s": ICU keeps a backtracking state
+// for every character a repeated "\s" takes, so a long run of spaces overflows its stack and the match
+// fails, while a repeated set is one loop that keeps a single state however far it runs.
+//
 // Word edges: a piece starts and ends where no letter, digit or underscore touches it.
 #define ORVIK_B R"((?<![\p{L}\p{N}_]))"
 #define ORVIK_E R"((?![\p{L}\p{N}_]))"
@@ -125,7 +129,7 @@ class Collector {
 
   void days() {
     static const Regex relative = caseless(ORVIK_B
-        R"((?:(?:the\s+)?day\s+after\s+(tomorrow|tmrw)|(today)|(tonight|tonite)|tomorrow|tmrw|tomorow|tommorow|tommorrow))" ORVIK_E);
+        R"((?:(?:the[\s]+)?day[\s]+after[\s]+(tomorrow|tmrw)|(today)|(tonight|tonite)|tomorrow|tmrw|tomorow|tommorow|tommorrow))" ORVIK_E);
     each(relative, [&](const Regex::Match& m, Piece& p) {
       p.kind = Kind::day;
       if (m.range(1).found()) {
@@ -143,7 +147,7 @@ class Collector {
       return true;
     });
 
-    static const Regex thisPart = caseless(ORVIK_B R"(this\s+(morning|afternoon|evening))" ORVIK_E);
+    static const Regex thisPart = caseless(ORVIK_B R"(this[\s]+(morning|afternoon|evening))" ORVIK_E);
     each(thisPart, [&](const Regex::Match& m, Piece& p) {
       p.kind = Kind::day;
       p.day = today_.date;
@@ -153,7 +157,7 @@ class Collector {
     });
 
     static const Regex weekdays = caseless(ORVIK_B
-        R"((?:(next)\s+|(?:this\s+coming|this|coming)\s+)?(monday|tuesday|wednesday|thursday|friday|saturday|sunday|mon|tues|tue|wed|thurs|thur|thu|fri|sat|sun)(\.)?)" ORVIK_E);
+        R"((?:(next)[\s]+|(?:this[\s]+coming|this|coming)[\s]+)?(monday|tuesday|wednesday|thursday|friday|saturday|sunday|mon|tues|tue|wed|thurs|thur|thu|fri|sat|sun)(\.)?)" ORVIK_E);
     each(weekdays, [&](const Regex::Match& m, Piece& p) {
       const std::string name = m.text(2);
       const bool fullName = Text::lowercased(name).ends_with("day");
@@ -173,14 +177,14 @@ class Collector {
     });
 
     static const Regex monthDay = caseless(ORVIK_B ORVIK_MONTHS
-        R"(\.?\s+(?:the\s+)?([0-9]{1,2})(?:st|nd|rd|th)?(?![\p{L}\p{N}_:])(?:,?\s+([0-9]{4}))" ORVIK_E ")?");
+        R"(\.?[\s]+(?:the[\s]+)?([0-9]{1,2})(?:st|nd|rd|th)?(?![\p{L}\p{N}_:])(?:,?[\s]+([0-9]{4}))" ORVIK_E ")?");
     each(monthDay, [&](const Regex::Match& m, Piece& p) {
       return dated(m.text(3), monthNumber(m.text(1)), std::stoi(m.text(2)), p);
     });
 
     static const Regex dayMonth = caseless(ORVIK_B
-        R"((?:the\s+)?([0-9]{1,2})(?:st|nd|rd|th)?\s+(?:of\s+)?)" ORVIK_MONTHS R"((\.)?)" ORVIK_E
-        R"((?:,?\s+([0-9]{4}))" ORVIK_E ")?");
+        R"((?:the[\s]+)?([0-9]{1,2})(?:st|nd|rd|th)?[\s]+(?:of[\s]+)?)" ORVIK_MONTHS R"((\.)?)" ORVIK_E
+        R"((?:,?[\s]+([0-9]{4}))" ORVIK_E ")?");
     each(dayMonth, [&](const Regex::Match& m, Piece& p) {
       if (m.range(3).found() && !m.range(4).found() && m.text(2).size() > 4) p.end -= 1;
       return dated(m.text(4), monthNumber(m.text(2)), std::stoi(m.text(1)), p);
@@ -188,7 +192,7 @@ class Collector {
 
     // Only after a word that sets a date, so "the 3rd quarter" and "the 2nd floor" stay what they are.
     static const Regex dayOfMonth = caseless(
-        R"((?<=\b(?:on|by|before|after|until|till|due|from|starting)\s{1,3})the\s+([0-9]{1,2})(?:st|nd|rd|th))" ORVIK_E);
+        R"((?<=\b(?:on|by|before|after|until|till|due|from|starting)\s{1,3})the[\s]+([0-9]{1,2})(?:st|nd|rd|th))" ORVIK_E);
     each(dayOfMonth, [&](const Regex::Match& m, Piece& p) {
       const int wanted = std::stoi(m.text(1));
       if (wanted < 1 || wanted > 31) return false;
@@ -206,7 +210,7 @@ class Collector {
     });
 
     static const Regex numeric =
-        Regex(R"((?<![\p{L}\p{N}_/.\-:])([0-9]{1,2})/([0-9]{1,2})(?:/([0-9]{4}|[0-9]{2}))?(?![\p{L}\p{N}_/%])(\s+(?:cups?|tsps?|tbsps?|teaspoons?|tablespoons?|of|inch(?:es)?|in|lbs?|oz|kg|g|miles?|mi|km)\b)?)",
+        Regex(R"((?<![\p{L}\p{N}_/.\-:])([0-9]{1,2})/([0-9]{1,2})(?:/([0-9]{4}|[0-9]{2}))?(?![\p{L}\p{N}_/%])([\s]+(?:cups?|tsps?|tbsps?|teaspoons?|tablespoons?|of|inch(?:es)?|in|lbs?|oz|kg|g|miles?|mi|km)\b)?)",
               Regex::Options{.caseInsensitive = true});
     each(numeric, [&](const Regex::Match& m, Piece& p) {
       if (m.range(4).found()) return false;  // a fraction: "1/2 cup", "3/4 of"
@@ -235,7 +239,7 @@ class Collector {
       return true;
     });
 
-    static const Regex nextUnit = caseless(ORVIK_B R"(next\s+(week|month|weekend))" ORVIK_E);
+    static const Regex nextUnit = caseless(ORVIK_B R"(next[\s]+(week|month|weekend))" ORVIK_E);
     each(nextUnit, [&](const Regex::Match& m, Piece& p) {
       const std::string unit = Text::lowercased(m.text(1));
       p.kind = Kind::day;
@@ -250,14 +254,14 @@ class Collector {
       return true;
     });
 
-    static const Regex weekend = caseless(ORVIK_B R"((?:this\s+coming|this|the)\s+weekend)" ORVIK_E);
+    static const Regex weekend = caseless(ORVIK_B R"((?:this[\s]+coming|this|the)[\s]+weekend)" ORVIK_E);
     each(weekend, [&](const Regex::Match&, Piece& p) {
       p.kind = Kind::day;
       p.day = comingWeekend();
       return true;
     });
 
-    static const Regex endOf = caseless(ORVIK_B R"((?:the\s+)?end\s+of\s+(?:the\s+)?(month|week))" ORVIK_E);
+    static const Regex endOf = caseless(ORVIK_B R"((?:the[\s]+)?end[\s]+of[\s]+(?:the[\s]+)?(month|week))" ORVIK_E);
     each(endOf, [&](const Regex::Match& m, Piece& p) {
       p.kind = Kind::day;
       if (Text::lowercased(m.text(1)) == "month") {
@@ -268,7 +272,7 @@ class Collector {
       return true;
     });
 
-    static const Regex endOfDay = caseless(ORVIK_B R"((?:eod|cob|(?:the\s+)?end\s+of\s+(?:the\s+)?day))" ORVIK_E);
+    static const Regex endOfDay = caseless(ORVIK_B R"((?:eod|cob|(?:the[\s]+)?end[\s]+of[\s]+(?:the[\s]+)?day))" ORVIK_E);
     each(endOfDay, [&](const Regex::Match&, Piece& p) {
       p.kind = Kind::day;
       p.day = today_.date;
@@ -279,7 +283,7 @@ class Collector {
     });
 
     static const Regex inSome = caseless(ORVIK_B
-        R"(in\s+(a|an|one|two|three|four|five|six|seven|eight|nine|ten|[0-9]{1,3})\s+(days?|weeks?))" ORVIK_E);
+        R"(in[\s]+(a|an|one|two|three|four|five|six|seven|eight|nine|ten|[0-9]{1,3})[\s]+(days?|weeks?))" ORVIK_E);
     each(inSome, [&](const Regex::Match& m, Piece& p) {
       const int count = smallNumber(m.text(1));
       const bool weeks = Text::lowercased(m.text(2)).starts_with("week");
@@ -290,7 +294,7 @@ class Collector {
   }
 
   void partsAndTimes() {
-    static const Regex parts = caseless(ORVIK_B R"((?:in\s+the\s+)?(morning|afternoon|evening|night))" ORVIK_E);
+    static const Regex parts = caseless(ORVIK_B R"((?:in[\s]+the[\s]+)?(morning|afternoon|evening|night))" ORVIK_E);
     each(parts, [&](const Regex::Match& m, Piece& p) {
       p.kind = Kind::part;
       setPart(Text::lowercased(m.text(1)), p);
@@ -332,7 +336,7 @@ class Collector {
       return true;
     });
 
-    static const Regex named = caseless(ORVIK_B R"((?:12\s*)?(noon|midday|mid-day|midnight))" ORVIK_E);
+    static const Regex named = caseless(ORVIK_B R"((?:12[\s]*)?(noon|midday|mid-day|midnight))" ORVIK_E);
     each(named, [&](const Regex::Match& m, Piece& p) {
       p.kind = Kind::time;
       p.minute = 0;
@@ -415,13 +419,13 @@ bool gapIs(const Regex& joiner, const icu::UnicodeString& text, std::size_t from
 
 // What may stand between two pieces of one expression.
 bool joins(const icu::UnicodeString& text, std::size_t from, std::size_t to) {
-  static const Regex joiner = caseless(R"(\s*,?\s*(?:(?:at|on|by|around|about)\s+|@\s*)?)");
+  static const Regex joiner = caseless(R"([\s]*,?[\s]*(?:(?:at|on|by|around|about)[\s]+|@[\s]*)?)");
   return gapIs(joiner, text, from, to);
 }
 
 // What may stand between a weekday and the date it names ("Friday, March 6", "Fri 3/6").
 bool adjoins(const icu::UnicodeString& text, std::size_t from, std::size_t to) {
-  static const Regex joiner(R"(\s*,?\s*)");
+  static const Regex joiner(R"([\s]*,?[\s]*)");
   return gapIs(joiner, text, from, to);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <span>
 #include <string>
 
+#include "Calendar/CalendarEvent.hpp"
 #include "Platform/Dates.hpp"
 
 namespace sundrelane {
@@ -16,5 +18,10 @@ struct ProposedEvent {
 
   bool operator==(const ProposedEvent&) const = default;
 };
+
+// Whether the calendar already holds `proposal`: an event with the same start whose title is the same when
+// letter case, accents and blanks at the ends are ignored. Finding the dates of one text twice proposes
+// these again; the review shows them unticked.
+bool isAlreadyIn(const ProposedEvent& proposal, std::span<const CalendarEvent> calendar);
 
 }  // namespace sundrelane

@@ -15,6 +15,7 @@ class DocumentWriteError : public std::exception {
     noTable,         // a spreadsheet file was asked for a body without a table
     tooManyPages,    // a PDF would pass maxPdfPages
     cannotFit,       // a line of a PDF is taller than a page's text area
+    noFont,          // no installed font has a glyph for a character of a PDF; `detail()` names it ("U+20000")
   };
 
   static DocumentWriteError failed(std::string detail) { return DocumentWriteError(Case::failed, std::move(detail)); }
@@ -22,9 +23,10 @@ class DocumentWriteError : public std::exception {
   static DocumentWriteError noTable() { return DocumentWriteError(Case::noTable); }
   static DocumentWriteError tooManyPages() { return DocumentWriteError(Case::tooManyPages); }
   static DocumentWriteError cannotFit() { return DocumentWriteError(Case::cannotFit); }
+  static DocumentWriteError noFont(char32_t character);
 
   Case kind() const noexcept { return kind_; }
-  // What went wrong, for `failed`; empty for the other cases.
+  // What went wrong, for `failed`; the character, for `noFont`; empty for the other cases.
   const std::string& detail() const noexcept { return detail_; }
   const char* what() const noexcept override { return sentence_.c_str(); }
 

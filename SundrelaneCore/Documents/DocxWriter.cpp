@@ -2,9 +2,13 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 

@@ -3,11 +3,14 @@
 #include <cairo-pdf.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "Documents/DocumentWriteError.hpp"
 #include "Documents/DocumentWriter.hpp"
-#include "Platform/Text.hpp"
 
 namespace sundrelane::PdfWriter {
 
@@ -22,8 +25,11 @@ constexpr double kPageNumberBaseline = 40;  // above the bottom edge
 constexpr double kPageNumberSize = 9;
 constexpr double kPageNumberWhite = 0.35;
 
-constexpr const char* kSerifFamily = "Noto Serif,serif";
-constexpr const char* kMonoFamily = "JetBrains Mono,monospace";
+// The document's faces, then the Noto faces of Chinese, Japanese and Korean in the same style (fontconfig
+// would pick the sans-serif ones), then the generic families; fontconfig finds the Noto face of any other
+// script, and of emoji, itself. Naming the emoji face here would have Pango take digits and spaces from it.
+constexpr const char* kSerifFamily = "Noto Serif,Noto Serif CJK SC,serif";
+constexpr const char* kMonoFamily = "JetBrains Mono,Noto Sans Mono CJK SC,monospace";
 
 template <class T, void (*Free)(T*)>
 struct Freer {
@@ -60,52 +66,86 @@ guint16 channel(double whiteLevel) {
   return static_cast<guint16>(std::clamp(whiteLevel, 0.0, 1.0) * 65535 + 0.5);
 }
 
-// One paragraph laid out in its share of the text area: `left` is where its layout starts, left of the
-// text area's edge.
+// A paragraph is laid out a piece of at most this many bytes at a time (more only when one line needs more).
+// Pango breaks a stretch of text that offers no break within a line (an address, a hash, base64) by looking
+// through all that is left of the stretch again for every line it makes, which costs time with the square of
+// the stretch's length; in pieces, the cost grows in step with the text.
+constexpr std::size_t kPieceBytes = 384;
+
+// The end of the piece of `text` that starts at `from` and is at most `bytes` long, at the start of a scalar.
+std::size_t pieceEnd(std::string_view text, std::size_t from, std::size_t bytes) {
+  if (text.size() - from <= bytes) return text.size();
+  std::size_t end = from + bytes;
+  while (end > from + 1 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return end;
+}
+
+// A stretch of a paragraph laid out in its share of the text area: `left` is where its layout starts, left
+// of the text area's edge.
 struct LaidOut {
   Layout layout;
   double left = 0;
 };
 
-LaidOut layOut(PangoContext* context, const StyledParagraph& paragraph) {
+// Lays out the bytes `from` to `to` of `text`, the characters of `paragraph`. A piece that continues the
+// paragraph (`from` above 0) starts a line that is not the paragraph's first, so all of its lines take the
+// indent of the lines after the first.
+LaidOut layOut(PangoContext* context, const StyledParagraph& paragraph, std::string_view text, std::size_t from,
+               std::size_t to) {
   const ParagraphStyle& style = paragraph.style;
-  LaidOut laid{Layout(pango_layout_new(context)), std::min(style.firstLineIndent, style.indent)};
+  const bool continues = from > 0;
+  LaidOut laid{Layout(pango_layout_new(context)), continues ? style.indent : std::min(style.firstLineIndent, style.indent)};
   PangoLayout* layout = laid.layout.get();
   pango_layout_set_width(layout, pangoUnits(kTextWidth - laid.left));
   pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
   pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
   pango_layout_set_auto_dir(layout, FALSE);
   // A negative indent hangs: the first line starts at the layout's edge and the others further in.
-  pango_layout_set_indent(layout, pangoUnits(style.firstLineIndent - style.indent));
+  if (!continues) pango_layout_set_indent(layout, pangoUnits(style.firstLineIndent - style.indent));
   pango_layout_set_line_spacing(layout, static_cast<float>(style.lineHeightMultiple));
   const FontDescription mark = font(paragraph.markFace, paragraph.markSize, false, false);
   pango_layout_set_font_description(layout, mark.get());
   if (!style.tabStops.empty()) {
+    // Pango measures tab stops from the layout's edge, whatever the line's indent.
     const TabArray tabs(pango_tab_array_new(static_cast<gint>(style.tabStops.size()), FALSE));
     for (std::size_t i = 0; i < style.tabStops.size(); ++i)
       pango_tab_array_set_tab(tabs.get(), static_cast<gint>(i), PANGO_TAB_LEFT, pangoUnits(style.tabStops[i] - laid.left));
     pango_layout_set_tabs(layout, tabs.get());
   }
-  std::string text;
   const AttributeList attributes(pango_attr_list_new());
+  std::size_t spanStart = 0;
   for (const StyledSpan& span : paragraph.spans) {
-    const auto start = static_cast<guint>(text.size());
-    text += span.text;
-    const auto end = static_cast<guint>(text.size());
+    const std::size_t spanEnd = spanStart + span.text.size();
+    const std::size_t start = std::max(spanStart, from), end = std::min(spanEnd, to);
+    spanStart = spanEnd;
+    if (start >= end) continue;
     const FontDescription description = font(span.face, span.size, span.bold, span.italic);
     PangoAttribute* fontAttribute = pango_attr_font_desc_new(description.get());
-    fontAttribute->start_index = start;
-    fontAttribute->end_index = end;
+    fontAttribute->start_index = static_cast<guint>(start - from);
+    fontAttribute->end_index = static_cast<guint>(end - from);
     pango_attr_list_insert(attributes.get(), fontAttribute);
     const guint16 grey = channel(span.whiteLevel);
     PangoAttribute* colourAttribute = pango_attr_foreground_new(grey, grey, grey);
-    colourAttribute->start_index = start;
-    colourAttribute->end_index = end;
+    colourAttribute->start_index = static_cast<guint>(start - from);
+    colourAttribute->end_index = static_cast<guint>(end - from);
     pango_attr_list_insert(attributes.get(), colourAttribute);
   }
-  pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+  pango_layout_set_text(layout, text.data() + from, static_cast<int>(to - from));
   pango_layout_set_attributes(layout, attributes.get());
   return laid;
+}
+
+// Throws noFont for the first character of `line` that no font could give a glyph (Pango would draw a box
+// with its code in place of it).
+void requireGlyphs(PangoLayoutLine* line) {
+  for (GSList* run = line->runs; run != nullptr; run = run->next) {
+    const PangoGlyphString* glyphs = static_cast<PangoGlyphItem*>(run->data)->glyphs;
+    for (int i = 0; i < glyphs->num_glyphs; ++i) {
+      const PangoGlyph glyph = glyphs->glyphs[i].glyph;
+      if (glyph == PANGO_GLYPH_INVALID_INPUT) throw DocumentWriteError::noFont(U'\uFFFD');
+      if (glyph & PANGO_GLYPH_UNKNOWN_FLAG) throw DocumentWriteError::noFont(glyph & ~PANGO_GLYPH_UNKNOWN_FLAG);
+    }
+  }
 }
 
 // Draws the pages and keeps the place on the current one.
@@ -113,24 +153,39 @@ class Pages {
  public:
   Pages(cairo_t* cairo, PangoContext* context) : cairo_(cairo), context_(context) {}
 
-  // Draws `paragraph` from the current place, starting new pages as its lines need.
+  // Draws `paragraph` from the current place, starting new pages as its lines need. Each piece's lines
+  // are drawn but its last, where the next piece starts, so the lines break where they would in one layout.
   void draw(const StyledParagraph& paragraph) {
     if (used_ > 0) used_ += paragraph.style.spaceBefore;
-    const LaidOut laid = layOut(context_, paragraph);
-    const LayoutIter iter(pango_layout_get_iter(laid.layout.get()));
-    do {
-      int top = 0, bottom = 0;
-      pango_layout_iter_get_line_yrange(iter.get(), &top, &bottom);
-      const double height = points(bottom - top);
-      if (height > kTextHeight) throw DocumentWriteError::cannotFit();
-      if (used_ > 0 && used_ + height > kTextHeight) nextPage();
-      PangoRectangle logical;
-      pango_layout_iter_get_line_extents(iter.get(), nullptr, &logical);
-      const double baseline = points(pango_layout_iter_get_baseline(iter.get()) - top);
-      cairo_move_to(cairo_, kMargin + laid.left + points(logical.x), kMargin + used_ + baseline);
-      pango_cairo_show_layout_line(cairo_, pango_layout_iter_get_line_readonly(iter.get()));
-      used_ += height;
-    } while (pango_layout_iter_next_line(iter.get()));
+    std::string text;
+    for (const StyledSpan& span : paragraph.spans) text += span.text;
+    std::size_t from = 0;
+    std::size_t bytes = kPieceBytes;
+    for (;;) {
+      const std::size_t to = pieceEnd(text, from, bytes);
+      const LaidOut laid = layOut(context_, paragraph, text, from, to);
+      const bool whole = to == text.size();
+      if (!whole && pango_layout_get_line_count(laid.layout.get()) < 2) {
+        bytes *= 2;  // one line holds more than the piece
+        continue;
+      }
+      const bool missing = pango_layout_get_unknown_glyphs_count(laid.layout.get()) > 0;
+      const LayoutIter iter(pango_layout_get_iter(laid.layout.get()));
+      for (;;) {
+        PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter.get());
+        const bool lastOfPiece = pango_layout_iter_at_last_line(iter.get());
+        if (lastOfPiece && !whole) {
+          from += static_cast<std::size_t>(line->start_index);
+          break;
+        }
+        if (missing) requireGlyphs(line);
+        drawLine(iter.get(), laid.left);
+        if (lastOfPiece) break;
+        pango_layout_iter_next_line(iter.get());
+      }
+      if (whole) break;
+      bytes = kPieceBytes;
+    }
     used_ += paragraph.style.spaceAfter;
   }
 
@@ -138,6 +193,20 @@ class Pages {
   void finish() { endPage(); }
 
  private:
+  void drawLine(PangoLayoutIter* iter, double left) {
+    int top = 0, bottom = 0;
+    pango_layout_iter_get_line_yrange(iter, &top, &bottom);
+    const double height = points(bottom - top);
+    if (height > kTextHeight) throw DocumentWriteError::cannotFit();
+    if (used_ > 0 && used_ + height > kTextHeight) nextPage();
+    PangoRectangle logical;
+    pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+    const double baseline = points(pango_layout_iter_get_baseline(iter) - top);
+    cairo_move_to(cairo_, kMargin + left + points(logical.x), kMargin + used_ + baseline);
+    pango_cairo_show_layout_line(cairo_, pango_layout_iter_get_line_readonly(iter));
+    used_ += height;
+  }
+
   void nextPage() {
     if (page_ >= DocumentWriter::maxPdfPages) throw DocumentWriteError::tooManyPages();
     endPage();
@@ -172,7 +241,7 @@ std::string write(const StyledDocument& document, std::string_view title) {
   const Surface surface(cairo_pdf_surface_create_for_stream(appendBytes, &bytes, kPageWidth, kPageHeight));
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
     throw DocumentWriteError::failed("couldn't start the PDF");
-  const std::string safeTitle = Text::decodeUTF8Lossy(title);
+  const std::string safeTitle = StyledDocument::printable(title);
   cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, safeTitle.c_str());
   cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Orvik");
   const Cairo cairo(cairo_create(surface.get()));
@@ -191,6 +260,9 @@ std::string write(const StyledDocument& document, std::string_view title) {
   Pages pages(cairo.get(), context.get());
   for (const StyledParagraph& paragraph : document.paragraphs) pages.draw(paragraph);
   pages.finish();
+  // cairo stops drawing at its first error and keeps it on the context, not on the surface.
+  if (const cairo_status_t status = cairo_status(cairo.get()); status != CAIRO_STATUS_SUCCESS)
+    throw DocumentWriteError::failed(cairo_status_to_string(status));
   cairo_surface_finish(surface.get());
   if (const cairo_status_t status = cairo_surface_status(surface.get()); status != CAIRO_STATUS_SUCCESS)
     throw DocumentWriteError::failed(cairo_status_to_string(status));

@@ -1,7 +1,11 @@
 #include "Documents/RtfWriter.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
+#include <string>
+#include <string_view>
 
 #include "Platform/Text.hpp"
 

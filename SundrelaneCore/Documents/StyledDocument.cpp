@@ -76,6 +76,7 @@ struct Builder {
   void add(ParagraphStyle style, std::vector<StyledSpan> spans, double markSize, FontFace markFace = FontFace::serif) {
     std::vector<StyledSpan> joined;
     for (StyledSpan& span : spans) {
+      span.text = StyledDocument::printable(span.text);
       if (span.text.empty()) continue;
       StyledSpan* last = joined.empty() ? nullptr : &joined.back();
       if (last && last->face == span.face && last->size == span.size && last->bold == span.bold &&
@@ -145,6 +146,19 @@ StyledDocument StyledDocument::of(const DocumentDraft& draft) {
     builder.add(spacing(0, 14), {serif(Typographer::refine(Text::decodeUTF8Lossy(draft.title)), 22, true)}, 22);
   for (const MarkdownBlock& block : MarkdownBlocks::parse(draft.markdown)) std::visit(builder, block.value);
   return std::move(builder.document);
+}
+
+std::string StyledDocument::printable(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  Text::forEachScalar(text, [&](char32_t scalar) {
+    const bool noncharacter = (scalar >= 0xFDD0 && scalar <= 0xFDEF) || (scalar & 0xFFFE) == 0xFFFE;
+    if (scalar == U'\r' || scalar == U'\v' || scalar == U'\f' || scalar == 0x85)
+      out += ' ';
+    else if (scalar == U'\t' || scalar == U'\n' || !(scalar < 0x20 || (scalar >= 0x7F && scalar <= 0x9F) || noncharacter))
+      Text::appendScalar(out, scalar);
+  });
+  return out;
 }
 
 std::string StyledDocument::text() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Documents/DocumentDraft.hpp"
@@ -11,7 +12,7 @@ namespace sundrelane {
 enum class FontFace { serif, mono };
 
 // A stretch of text in one font and colour. Its text may hold tabs (to the paragraph's next tab stop) and
-// line feeds (a line break inside the paragraph); it is well-formed UTF-8.
+// line feeds (a line break inside the paragraph); it is well-formed UTF-8 and printable (StyledDocument::printable).
 struct StyledSpan {
   std::string text;
   FontFace face = FontFace::serif;
@@ -54,9 +55,16 @@ struct StyledDocument {
   // 18, 15 or 13 pt bold; paragraphs, list items and quotes 11.5 pt with emphasis as italic, strong as bold
   // and code spans in the monospaced face at 0.85 times the size; code blocks 9.5 pt monospaced and dark
   // grey, as written; tables as tab-separated lines with a bold header; rules as a two-em dash. Prose is
-  // refined by Typographer::refine; links show as SafeMarkdown::render shows them. Throws only
-  // std::bad_alloc.
+  // refined by Typographer::refine; links show as SafeMarkdown::render shows them. Every span's text is
+  // printable. Throws only std::bad_alloc.
   static StyledDocument of(const DocumentDraft& draft);
+
+  // `text` as the Word, RTF and PDF files carry it, so that the three show the same characters: the
+  // controls that part words (carriage return, vertical tab, form feed, next line) become a space, as a
+  // carriage return that ends no line is no line break in Markdown either; every other control character
+  // but tab and line feed, and every noncharacter (U+FDD0 to U+FDEF, and the last two scalars of each
+  // plane), is dropped. Ill-formed UTF-8 reads as U+FFFD. Throws only std::bad_alloc.
+  static std::string printable(std::string_view text);
 
   // The characters of the document, paragraphs ended by line feeds: for tests and text search.
   std::string text() const;

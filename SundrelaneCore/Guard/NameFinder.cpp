@@ -20,6 +20,10 @@ const std::unordered_set<std::string> particles{"of",  "de",  "van", "von", "der
                                                 "du",  "del", "di",  "della", "dos", "das", "bin", "al", "y",
                                                 "ter", "ten", "ibn", "zu",  "dei", "degli", "do", "des", "el"};
 
+// Articles of Romance languages that join a given name to a family name that is no common word: "Simone de
+// Beauvoir", "Fatima al Zahra".
+const std::unordered_set<std::string> romanceParticles{"de", "du", "la", "le", "al", "el"};
+
 // Particles that are no article or preposition of a language the finder reads: they join a name after a given
 // name on their own ("Giovanni di Stefano", "Ursula von Brandt").
 const std::unordered_set<std::string> nameOnlyParticles{"van", "von", "da", "di", "dos", "das", "ibn", "bin",
@@ -29,7 +33,28 @@ const std::unordered_set<std::string> nameOnlyParticles{"van", "von", "da", "di"
 // person: "call john", "a message from Oluwaseun Bakare", "Hi Marcus".
 const std::unordered_set<std::string> personLeads{"call", "text", "email", "ask", "tell", "remind", "meet", "met",
                                                   "with", "from", "thank", "thanks", "invite", "dear", "hi", "hello",
-                                                  "hey", "told", "asked", "cc", "ping", "message", "by", "and"};
+                                                  "hey", "told", "asked", "cc", "ping", "message", "by", "and", "to",
+                                                  "did", "does", "visit", "see", "pick", "miss", "brother", "sister",
+                                                  "mum", "mom", "dad", "mother", "father", "son", "daughter", "wife",
+                                                  "husband", "partner", "cousin", "uncle", "aunt", "auntie", "grandma",
+                                                  "grandpa", "grandmother", "grandfather", "niece", "nephew", "friend",
+                                                  "colleague", "boss", "neighbour", "neighbor", "landlord", "landlady",
+                                                  "boyfriend", "girlfriend", "fiance", "fiancee", "roommate",
+                                                  "flatmate", "housemate"};
+
+// The person leads after which one unknown word is a person too ("my brother Tendai", "Hi Tendai"), not only
+// a run of them: the rest ("to", "from", "with") as often lead to a place or a product.
+const std::unordered_set<std::string> oneWordPersonLeads{
+    "call", "text", "email", "ask", "tell", "remind", "meet", "met", "thank", "thanks", "invite", "dear", "hi",
+    "hello", "hey", "told", "asked", "cc", "ping", "brother", "sister", "mum", "mom", "dad", "mother", "father",
+    "son", "daughter", "wife", "husband", "cousin", "uncle", "aunt", "auntie", "grandma", "grandpa", "grandmother",
+    "grandfather", "niece", "nephew", "boyfriend", "girlfriend", "fiance", "fiancee", "roommate", "flatmate",
+    "housemate"};
+
+// Words right before a well-known organisation whose name is also a common word that make it the
+// organisation: "works at Shell", "a call from Oracle".
+const std::unordered_set<std::string> organizationLeads{"at", "from", "of", "with", "for", "by", "joined", "left",
+                                                        "via", "to"};
 
 // The person leads that are verbs taking a person as their object.
 const std::unordered_set<std::string> personVerbLeads{"call", "text", "email", "ask", "tell", "remind", "meet",
@@ -40,10 +65,26 @@ const std::unordered_set<std::string> personVerbs{
     "said", "says", "asked", "asks", "called", "calls", "sent", "sends", "wrote", "writes", "told", "tells",
     "wants", "wanted", "replied", "emailed", "texted", "thinks", "thought", "signed", "left", "joined", "went"};
 
+// The last word of a line that signs a message before the writer's name: "Thanks,", "Best regards,".
+const std::unordered_set<std::string> signOffs{"thanks", "thank", "cheers", "regards", "best", "sincerely", "faithfully",
+                                               "truly", "love", "soon", "wishes", "thx", "ta", "bye", "xx", "later"};
+
+// Words after an organisation's name that make it a product's: "Google Maps", "Microsoft Teams", "YouTube
+// videos". A product is no organisation.
+const std::unordered_set<std::string> productWords{
+    "maps",   "docs",     "drive",   "prime",   "teams",    "music",   "photos",  "pay",       "wallet",  "store",
+    "play",   "cloud",    "office",  "search",  "translate", "meet",   "chat",    "assistant", "home",    "pixel",
+    "galaxy", "watch",    "tv",      "plus",    "premium",  "wrapped", "marketplace", "messenger", "reels", "stories",
+    "shorts", "eats",     "app",     "apps",    "video",    "videos",  "account", "subscription", "playlist",
+    "phone",  "phones",   "laptop",  "laptops", "tablet",   "console", "browser", "headphones", "earbuds", "notifications",
+    "sync",   "update",   "updates", "backup",  "backups"};
+
 // Organisation words that also name a unit inside any organisation: "the Accounts Department", "the Steering
 // Committee" are no organisation's name unless some other word of the run is a name.
 const std::unordered_set<std::string> unitHeads{"department", "committee", "team", "office", "desk", "division",
-                                                "unit", "center", "centre", "council", "board", "group"};
+                                                "unit", "center", "centre", "council", "board", "group", "service",
+                                                "services", "transport", "energy", "communications", "practice",
+                                                "pharmacy", "surgery"};
 
 // Last words that make a run a place, whatever its first word: "Margaret River", "Lake Victoria" is not.
 const std::unordered_set<std::string> placeHeads{"river",  "lake",   "island", "islands", "bay",   "valley",
@@ -59,7 +100,12 @@ const std::unordered_set<std::string> eponymHeads{
     "series",   "number",    "numbers",    "scale",   "index",    "curve",     "diagram",    "cipher",
     "syndrome", "disease",   "sponge",     "cake",    "pudding",  "sauce",     "salad",      "sandwich",
     "shoes",    "sneakers",  "trainers",   "boots",   "jeans",    "prize",     "award",      "medal",
-    "trophy",   "machine",   "test",       "complex", "fallacy",  "dilemma",   "maneuver",   "manoeuvre"};
+    "trophy",   "machine",   "test",       "complex", "fallacy",  "dilemma",   "maneuver",   "manoeuvre",
+    "ketchup",  "mustard",   "cheese",     "wine",    "ham",      "beans",     "tea",        "rice",
+    "pesto",    "honey",     "pie",        "tart",    "stew",     "soup",      "biscuits",   "sausages",
+    "slippers", "earrings",  "lights",     "alerts",  "league",   "flowers",   "bushes",     "berries",
+    "petals",   "gold",      "silver",     "green",   "blue",     "pink",      "cocktail",   "whisky",
+    "pizza",    "pasta",     "burger",     "nights",  "night"};
 
 // One word of the text as the finder sees it.
 struct Word {
@@ -68,6 +114,19 @@ struct Word {
   std::string key;   // folded, without the possessive
   bool capitalised = false;
   bool allCapitals = false;
+  // Which word lists hold the word (the bits below), each looked up once when first asked.
+  mutable uint16_t looked = 0, lists = 0;
+};
+
+// The word lists a word may stand in, as bits of Word::lists.
+enum : uint16_t {
+  kCommon = 1 << 1, kGiven = 1 << 2, kGivenFirstPart = 1 << 3, kSurname = 1 << 4,
+  kPlace = 1 << 5, kOrganizationWord = 1 << 6, kHonorific = 1 << 7, kFunctionWord = 1 << 8, kNonName = 1 << 9,
+  kAcronym = 1 << 10, kParticle = 1 << 11,
+  // Bits of the finder's lexicon only: the word itself is a common word; a known place or organisation of
+  // several words goes on from these words; the whole key is a well-known organisation (written in capitals
+  // only where kCapitalsOnly is set too).
+  kListedCommon = 1 << 12, kNamePrefix = 1 << 13, kOrganization = 1 << 14, kCapitalsOnly = 1 << 15,
 };
 
 bool sentenceBreakIn(const icu::UnicodeString& text, int32_t from, int32_t to) {
@@ -110,7 +169,8 @@ NameFinder::NameFinder()
       organizationWords_(WordList::foldedSet("organization-words.txt")),
       honorifics_(WordList::foldedSet("honorifics.txt")),
       nonNames_(WordList::foldedSet("non-names.txt")),
-      commonWords_(WordList::foldedSet("english-words.txt")) {
+      commonWords_(WordList::foldedSet("english-words.txt")),
+      acronyms_(WordList::foldedSet("acronyms.txt")) {
   // The packaged lists hold many names that are also common words ("Guy", "Rust"); only the hand-written lists
   // are trusted with those.
   for (auto [list, into] : {std::pair{"given-names-packaged.txt", &givenNames_}, {"surnames-packaged.txt", &surnames_}})
@@ -127,26 +187,81 @@ NameFinder::NameFinder()
     words = tokens.size();
     return key;
   };
+  // The keys of a name's first words, so the look-up of longer names stops where no listed name goes on.
+  auto addPrefixes = [&](const std::string& key) {
+    for (std::size_t space = key.find(' '); space != std::string::npos; space = key.find(' ', space + 1))
+      namePrefixes_.insert(key.substr(0, space));
+  };
   for (const char* list : {"countries.txt", "cities.txt", "places-packaged.txt"}) {
     for (const std::string& place : WordList::entries(list)) {
       std::size_t words = 0;
-      places_.insert(keyOf(place, words));
+      const std::string key = keyOf(place, words);
+      places_.insert(key);
+      addPrefixes(key);
       longestPlace_ = std::max(longestPlace_, words);
     }
   }
-  for (const std::string& name : WordList::entries("organizations.txt")) {
+  for (const char* list : {"fiction-packaged.txt", "products-packaged.txt"})
+    for (const std::string& name : WordList::entries(list)) {
+      std::size_t words = 0;
+      fiction_.insert(keyOf(name, words));
+    }
+  bool handWritten = true;
+  auto addOrganization = [&](const std::string& name) {
     std::size_t words = 0;
     const std::string key = keyOf(name, words);
     const icu::UnicodeString utf16 = Text::toUnicodeString(name);
     const bool capitalsOnly = utf16.length() > 1 && utf16 == icu::UnicodeString(utf16).toUpper();
     // A one-word name that is also a common word ("Shell", "Orange") would be found in every other sentence.
-    if (words == 1 && !capitalsOnly && commonWords_.contains(key)) continue;
+    if (words == 1 && !capitalsOnly && commonWords_.contains(key)) {
+      if (handWritten) commonWordOrganizations_.insert(key);
+      return;
+    }
     auto [entry, added] = organizations_.emplace(key, capitalsOnly);
     if (!added) entry->second = entry->second && capitalsOnly;
+    addPrefixes(key);
     longestPlace_ = std::max(longestPlace_, words);
-  }
+  };
+  for (const std::string& name : WordList::entries("organizations.txt")) addOrganization(name);
+  handWritten = false;
+  for (const std::string& name : WordList::entries("organizations-packaged.txt")) addOrganization(name);
+  for (const char* list : {"organization-forms.txt", "organization-forms-packaged.txt"})
+    for (const std::string& form : WordList::entries(list)) {
+      const icu::UnicodeString utf16 = Text::toUnicodeString(form);
+      auto& forms = legalForms_[utf16.charAt(0)];
+      if (std::find(forms.begin(), forms.end(), utf16) == forms.end()) forms.push_back(utf16);
+    }
+  for (auto& [first, forms] : legalForms_)
+    std::sort(forms.begin(), forms.end(), [](const auto& a, const auto& b) { return a.length() > b.length(); });
   for (const char* language : {"en", "de", "fr", "es", "it", "nl", "pt"})
     functionWords_.emplace(language, WordList::foldedSet(std::string("stopwords-") + language + ".txt"));
+  // One look-up answers for every list a word is in.
+  for (auto [set, bit] : {std::pair{&givenNames_, kGiven}, {&surnames_, kSurname}, {&places_, kPlace},
+                          {&organizationWords_, kOrganizationWord}, {&honorifics_, kHonorific}, {&nonNames_, kNonName},
+                          {&acronyms_, kAcronym}, {&commonWords_, kListedCommon}, {&namePrefixes_, kNamePrefix}})
+    for (const std::string& word : *set) lexicon_[word] |= bit;
+  for (const auto& [name, capitalsOnly] : organizations_)
+    lexicon_[name] |= static_cast<uint16_t>(kOrganization | (capitalsOnly ? kCapitalsOnly : 0));
+}
+
+uint16_t NameFinder::listsOf(std::string_view key) const {
+  const auto found = lexicon_.find(key);
+  return found == lexicon_.end() ? 0 : found->second;
+}
+
+int32_t NameFinder::legalFormAt(const icu::UnicodeString& text, int32_t at) const {
+  // One space (or a comma and a space) between the name and its form: "Vitale S.p.A.", "Acme, Inc.".
+  if (at + 1 < text.length() && text.charAt(at) == u',') ++at;
+  if (at + 1 >= text.length() || text.charAt(at) != u' ') return 0;
+  const auto forms = legalForms_.find(text.charAt(at + 1));
+  if (forms == legalForms_.end()) return 0;
+  for (const icu::UnicodeString& form : forms->second) {
+    const int32_t end = at + 1 + form.length();
+    if (end > text.length() || text.compare(at + 1, form.length(), form) != 0) continue;
+    if (end < text.length() && (u_isalnum(text.char32At(end)) || text.charAt(end) == u'-')) continue;
+    return end;
+  }
+  return 0;
 }
 
 const NameFinder::WordSet& NameFinder::functionWords(std::string_view language) const {
@@ -163,7 +278,11 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
   for (const Token& token : tokens) {
     Word word{token, token.end, {}, false, false};
     const UChar32 first = text.char32At(token.start);
-    word.capitalised = u_isupper(first) || u_istitle(first);
+    // "al-Zahra", "el-Amin": an Arabic article written in lower case before a capitalised name.
+    const bool articleName = (first == u'a' || first == u'e') && token.end - token.start > 4 &&
+                             text.charAt(token.start + 1) == u'l' && text.charAt(token.start + 2) == u'-' &&
+                             u_isupper(text.char32At(token.start + 3));
+    word.capitalised = u_isupper(first) || u_istitle(first) || articleName;
     if (!word.capitalised) {
       // Lower-case words are looked up as particles, as the words around a name, and as given names.
       if ((token.end - token.start >= 2 || first == u'y') && token.end - token.start <= 12 && u_isalpha(first))
@@ -182,6 +301,47 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
     words.push_back(std::move(word));
   }
 
+  // The lists that hold a word, looked up once: a run is judged by several rules that ask the same of its
+  // words. The lexicon answers for most lists at once; the text's function words, the inflected forms of common
+  // words and the first part of a hyphenated given name are looked up only when asked for.
+  constexpr uint16_t kLooked = kListedCommon;  // in Word::looked: the lexicon was asked
+  auto in = [&](const Word& w, uint16_t wanted) {
+    if (w.key.empty()) return false;
+    // Most words asked about are lower-case words between names, asked whether they are particles: the short
+    // list answers without the lexicon.
+    if (wanted == kParticle) return particles.contains(w.key);
+    if (!(w.looked & kLooked)) {
+      w.lists |= listsOf(w.key) & ~(kCommon | kFunctionWord | kGivenFirstPart);
+      w.looked |= kLooked;
+    }
+    const std::string& k = w.key;
+    if ((wanted & (kFunctionWord | kCommon)) && !(w.looked & kFunctionWord)) {
+      if (stop.contains(k)) w.lists |= kFunctionWord;
+      w.looked |= kFunctionWord;
+    }
+    if ((wanted & kCommon) && !(w.looked & kCommon)) {
+      // A common word, or an inflected form of one (the list keeps stems only): "Accounts", "Meetings".
+      auto stemListed = [&](std::size_t cut) {
+        return k.size() > cut + 2 && (listsOf(std::string_view(k).substr(0, k.size() - cut)) & kListedCommon);
+      };
+      if ((w.lists & (kListedCommon | kFunctionWord)) || (k.ends_with("s") && stemListed(1)) ||
+          (k.ends_with("es") && stemListed(2)) || (k.ends_with("ed") && (stemListed(2) || stemListed(1))) ||
+          (k.ends_with("ing") && stemListed(3)) || (k.ends_with("ly") && stemListed(2)))
+        w.lists |= kCommon;
+      w.looked |= kCommon;
+    }
+    if ((wanted & kGivenFirstPart) && !(w.looked & kGivenFirstPart)) {
+      // "Jean-Luc" counts as a given name through its first part.
+      if (const std::size_t hyphen = k.find('-'); hyphen != std::string::npos)
+        if (listsOf(std::string_view(k).substr(0, hyphen)) & kGiven) w.lists |= kGivenFirstPart;
+      w.looked |= kGivenFirstPart;
+    }
+    return (w.lists & wanted) != 0;
+  };
+  auto givenName = [&](const Word& w) { return in(w, kGiven | kGivenFirstPart); };
+  auto knownName = [&](const Word& w) { return in(w, kGiven | kGivenFirstPart | kSurname | kPlace); };
+  auto common = [&](const Word& w) { return in(w, kCommon); };
+
   // Known places and organisations may span words that are no names alone ("New York", "Wells Fargo"): mark
   // them first, each as one unit of words [i, unitEnd[i]), the longest known name from each word.
   enum class Known : uint8_t { none, place, organization };
@@ -193,56 +353,64 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
     bool capitals = true;
     for (std::size_t n = 0; n < longestPlace_ && i + n < words.size(); ++n) {
       const Word& word = words[i + n];
-      if (n > 0 && !(word.capitalised || particles.contains(word.key))) break;
+      if (n > 0 && !(word.capitalised || in(word, kParticle))) break;
       if (n > 0 && !joinsName(text, words[i + n - 1], word)) break;
       key += (n > 0 ? " " : "") + word.key;
       capitals = capitals && (word.allCapitals || !word.capitalised);
       if (!word.capitalised) continue;
-      if (places_.contains(key)) {
+      // A one-word key is the word's own, whose lists the word keeps for the rules below.
+      const uint16_t lists = n == 0 ? (in(word, kPlace), word.lists) : listsOf(key);
+      if (lists & kPlace) {
         unitEnd[i] = i + n + 1;
         known[i] = Known::place;
       }
-      if (auto organization = organizations_.find(key); organization != organizations_.end() &&
-                                                         (!organization->second || capitals)) {
+      if ((lists & kOrganization) && (!(lists & kCapitalsOnly) || capitals)) {
         unitEnd[i] = i + n + 1;
         known[i] = Known::organization;
+      } else if (n == 0 && word.end != word.token.end &&
+                 (listsOf(WordTokens::folded(text, word.token)) & kOrganization)) {
+        // A name that ends in a possessive of its own: "Sainsbury's".
+        unitEnd[i] = i + 1;
+        known[i] = Known::organization;
+        words[i].end = words[i].token.end;
       }
+      if (!(lists & kNamePrefix)) break;
     }
   }
 
-  // "Jean-Luc" counts as a given name through its first part.
-  auto givenName = [&](const Word& w) {
-    if (givenNames_.contains(w.key)) return true;
-    const std::size_t hyphen = w.key.find('-');
-    return hyphen != std::string::npos && givenNames_.contains(w.key.substr(0, hyphen));
-  };
-  auto knownName = [&](const Word& w) {
-    return givenName(w) || surnames_.contains(w.key) || places_.contains(w.key);
-  };
-  // A common word, or an inflected form of one (the list keeps stems only): "Accounts", "Meetings".
-  auto common = [&](const Word& w) {
-    if (commonWords_.contains(w.key) || stop.contains(w.key)) return true;
-    const std::string& k = w.key;
-    auto stemListed = [&](std::size_t cut) { return k.size() > cut + 2 && commonWords_.contains(k.substr(0, k.size() - cut)); };
-    return (k.ends_with("s") && stemListed(1)) || (k.ends_with("es") && stemListed(2)) ||
-           (k.ends_with("ed") && (stemListed(2) || stemListed(1))) || (k.ends_with("ing") && stemListed(3)) ||
-           (k.ends_with("ly") && stemListed(2));
+  // A capitalised organisation word among the next few words of a name, or the two before: "PKO Bank", "RBC
+  // Royal Bank", "Bank PKO".
+  auto organizationWordNear = [&](std::size_t i) {
+    for (std::size_t k = i; k + 1 < words.size() && k < i + 3; ++k) {
+      if (!words[k + 1].capitalised || !joinsName(text, words[k], words[k + 1])) break;
+      if (in(words[k + 1], kOrganizationWord)) return true;
+    }
+    for (std::size_t k = i; k > 0 && k + 2 > i; --k) {
+      if (!words[k - 1].capitalised || !joinsName(text, words[k - 1], words[k])) break;
+      if (in(words[k - 1], kOrganizationWord)) return true;
+    }
+    return false;
   };
   auto nameLike = [&](std::size_t i) {
     const Word& w = words[i];
     if (!w.capitalised) return false;
     if (unitEnd[i]) return true;
-    if (honorifics_.contains(w.key)) return false;
-    if (w.allCapitals) return organizationWords_.contains(w.key) || places_.contains(w.key);
-    if (stop.contains(w.key)) {
+    if (in(w, kHonorific)) return false;
+    // "PDF", "SaaS", but not the name "Lan".
+    if (in(w, kAcronym) && (w.allCapitals || (w.end - w.token.start > 1 && u_isupper(text.char32At(w.end - 1)))))
+      return false;
+    if (w.allCapitals)
+      return in(w, kOrganizationWord) || in(w, kPlace) ||
+             (w.end - w.token.start <= 6 && organizationWordNear(i));
+    if (in(w, kFunctionWord)) {
       // "Nguyễn Văn An": a given name that is also a function word counts right after a name on its line.
-      return givenNames_.contains(w.key) && i > 0 && words[i - 1].capitalised && !words[i - 1].allCapitals &&
-             (givenNames_.contains(words[i - 1].key) || surnames_.contains(words[i - 1].key)) &&
+      return in(w, kGiven) && i > 0 && words[i - 1].capitalised && !words[i - 1].allCapitals &&
+             (in(words[i - 1], kGiven) || in(words[i - 1], kSurname)) &&
              joinsName(text, words[i - 1], w) && !sentenceBreakIn(text, words[i - 1].token.end, w.token.start);
     }
-    if (nonNames_.contains(w.key)) {
+    if (in(w, kNonName)) {
       // "May Lin", "Mark Twain": a given name that is also a common word counts before a family name.
-      return givenNames_.contains(w.key) && i + 1 < words.size() && surnames_.contains(words[i + 1].key) &&
+      return in(w, kGiven) && i + 1 < words.size() && in(words[i + 1], kSurname) &&
              words[i + 1].capitalised && joinsName(text, w, words[i + 1]);
     }
     return true;
@@ -251,12 +419,12 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
     if (i == 0) return true;
     const Word& before = words[i - 1];
     if (!sentenceBreakIn(text, before.token.end, words[i].token.start)) return false;
-    return !(honorifics_.contains(before.key) && before.capitalised) && before.token.end - before.token.start > 1;
+    return !(in(before, kHonorific) && before.capitalised) && before.token.end - before.token.start > 1;
   };
   auto afterTitle = [&](std::size_t i) {
     if (i == 0) return false;
     const Word& before = words[i - 1];
-    if (!before.capitalised || !honorifics_.contains(before.key)) return false;
+    if (!before.capitalised || !in(before, kHonorific)) return false;
     const int32_t gap = words[i].token.start - before.token.end;
     if (gap < 1 || gap > 2) return false;
     for (int32_t k = before.token.end; k < words[i].token.start; ++k)
@@ -273,7 +441,6 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
     const Word& next = words[last + 1];
     return !next.capitalised && personVerbs.contains(next.key) && !sentenceBreakIn(text, words[last].token.end, next.token.start);
   };
-
   // A lower-case noun right after the run that makes it a thing named after someone ("Monty Hall problem"); a
   // possessive keeps the name ("Anna's shoes").
   auto eponymAfter = [&](std::size_t last) {
@@ -281,8 +448,78 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
     const Word& next = words[last + 1];
     return !next.capitalised && eponymHeads.contains(next.key) && joinsName(text, words[last], next);
   };
+  // A product's word right after an organisation's name: "Google Maps", "BBC iPlayer", "YouTube videos".
+  auto productAfter = [&](std::size_t last) {
+    if (last + 1 >= words.size() || words[last].end != words[last].token.end ||
+        !joinsName(text, words[last], words[last + 1]))
+      return false;
+    const Word& next = words[last + 1];
+    const int32_t start = next.token.start;
+    const bool brandedWord = next.token.end - start > 2 && (text.charAt(start) == u'i' || text.charAt(start) == u'e') &&
+                             u_isupper(text.char32At(start + 1));
+    return brandedWord || productWords.contains(next.key);
+  };
+  // A single capital and its full stop: "T. S. Eliot".
+  auto initial = [&](std::size_t i) {
+    return words[i].token.end - words[i].token.start == 1 && words[i].capitalised &&
+           words[i].token.end < text.length() && text.charAt(words[i].token.end) == u'.';
+  };
+  auto blank = [&](int32_t k) { return text.charAt(k) == u' ' || text.charAt(k) == u'\t'; };
+  // Word `i` starts a line that signs a message: after a line ending in "Thanks," or "Best regards,", or
+  // after a dash at the start of its line ("— Kit").
+  auto signedAfter = [&](std::size_t i) {
+    int32_t k = words[i].token.start - 1;
+    while (k >= 0 && blank(k)) --k;
+    if (k >= 0 && (text.charAt(k) == u'\u2014' || text.charAt(k) == u'\u2013' || text.charAt(k) == u'-' ||
+                   text.charAt(k) == u'~')) {
+      --k;
+      while (k >= 0 && blank(k)) --k;
+      return k < 0 || text.charAt(k) == u'\n';
+    }
+    if (k < 0 || text.charAt(k) != u'\n') return false;
+    while (k >= 0 && (blank(k) || text.charAt(k) == u'\n' || text.charAt(k) == u'\r')) --k;
+    if (k >= 0 && (text.charAt(k) == u',' || text.charAt(k) == u'!' || text.charAt(k) == u'.')) --k;
+    return i > 0 && words[i - 1].token.end == k + 1 && signOffs.contains(words[i - 1].key);
+  };
+  // The name ending with word `last` ends its line (or a comma follows it: "Julia Novak, Head of Sales").
+  auto endsLine = [&](std::size_t last) {
+    int32_t k = words[last].token.end;
+    while (k < text.length() && blank(k)) ++k;
+    return k == text.length() || text.charAt(k) == u'\n' || text.charAt(k) == u'\r' || text.charAt(k) == u',';
+  };
+  auto signature = [&](std::size_t first, std::size_t last) { return signedAfter(first) && endsLine(last); };
+  // Words `k - 1` and `k` stand in one organisation's name across a possessive: "St Mary's Hospital", "Guy's
+  // and St Thomas' Hospital".
+  auto possessiveJoin = [&](std::size_t k) {
+    const Word& left = words[k - 1];
+    const Word& right = words[k];
+    if (!right.capitalised || !in(right, kOrganizationWord)) return false;
+    const int32_t gap = right.token.start - left.token.end;
+    if (left.end != left.token.end) return gap == 1 && text.charAt(left.token.end) == u' ';
+    return gap == 2 && (text.charAt(left.token.end) == u'\'' || text.charAt(left.token.end) == u'\u2019') &&
+           text.charAt(left.token.end + 1) == u' ';
+  };
+  // A capitalised organisation word among the next few joined capitalised words from `k`.
+  auto organizationWordAhead = [&](std::size_t k) {
+    for (std::size_t n = k; n < words.size() && n < k + 4 && words[n].capitalised; ++n) {
+      if (in(words[n], kOrganizationWord)) return true;
+      if (n + 1 < words.size() && !joinsName(text, words[n], words[n + 1])) break;
+    }
+    return false;
+  };
+
+  // Sentences by number, to tell whether an unknown abbreviation stands beside a person's or a place's name.
+  std::vector<uint32_t> sentenceOf(words.size(), 0);
+  for (std::size_t k = 1; k < words.size(); ++k)
+    sentenceOf[k] = sentenceOf[k - 1] + (sentenceBreakIn(text, words[k - 1].token.end, words[k].token.start) ? 1 : 0);
+  std::vector<bool> namesSomeone(words.empty() ? 0 : sentenceOf.back() + 1, false);
+  std::vector<std::size_t> abbreviations;  // unknown runs of capitals ("SEB"), judged by their sentence at the end
 
   std::vector<EntityMatch> matches;
+  auto add = [&](PIIKind kind, std::size_t first, int32_t start, int32_t end) {
+    if (kind != PIIKind::organization) namesSomeone[sentenceOf[first]] = true;
+    matches.push_back(EntityMatch{kind, Text::Range{static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)}});
+  };
   std::vector<bool> lowerCaseName(words.size(), false);
   std::size_t i = 0;
   while (i < words.size()) {
@@ -296,8 +533,20 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
           !sentenceBreakIn(text, words[i - 1].token.end, w.token.start) && givenName(w) &&
           (personVerbLeads.contains(words[i - 1].key) || !common(w))) {
         lowerCaseName[i] = true;
-        matches.push_back(EntityMatch{PIIKind::personName, Text::Range{static_cast<std::size_t>(w.token.start),
-                                                                       static_cast<std::size_t>(w.end - w.token.start)}});
+        // "call sarah jones": a lower-case family name that is no common word goes with it.
+        std::size_t last = i;
+        if (i + 1 < words.size() && !words[i + 1].capitalised && !words[i + 1].key.empty() &&
+            in(words[i + 1], kSurname) && !common(words[i + 1]) && joinsName(text, w, words[i + 1]))
+          last = i + 1;
+        add(PIIKind::personName, i, w.token.start, words[last].end);
+        i = last + 1;
+        continue;
+      }
+      if (w.allCapitals && w.end - w.token.start >= 3 && w.end - w.token.start <= 6 && !in(w, kAcronym) &&
+          !common(w)) {
+        bool letters = true;
+        for (int32_t k = w.token.start; k < w.end && letters; ++k) letters = u_isalpha(text.charAt(k));
+        if (letters) abbreviations.push_back(i);
       }
       ++i;
       continue;
@@ -305,12 +554,41 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
     // Gather the run as units: a known place or organisation counts as one unit.
     std::vector<std::pair<std::size_t, std::size_t>> units;  // [first word, end word)
     std::size_t j = i;
+    int32_t formEnd = 0;  // where a legal form after the run ends ("Vitale S.p.A.")
+    bool sawOrganizationWord = false, inComplement = false;
     while (true) {
       const std::size_t end = unitEnd[j] ? unitEnd[j] : j + 1;
       units.emplace_back(j, end);
-      if (end >= words.size() || !joinsName(text, words[end - 1], words[end])) break;
+      for (std::size_t k = j; k < end; ++k)
+        sawOrganizationWord = sawOrganizationWord || (words[k].capitalised && in(words[k], kOrganizationWord));
+      if (words[end - 1].end == words[end - 1].token.end)
+        if ((formEnd = legalFormAt(text, words[end - 1].token.end))) {
+          // "Hargreaves & Sons Ltd": one form may follow another.
+          while (const int32_t further = legalFormAt(text, formEnd)) formEnd = further;
+          break;
+        }
+      if (end >= words.size()) break;
+      if (!joinsName(text, words[end - 1], words[end])) {
+        if (possessiveJoin(end)) {
+          j = end;
+          continue;
+        }
+        break;
+      }
       if (nameLike(end)) {
         j = end;
+        continue;
+      }
+      // "Transport for Wales", "Department for Work and Pensions", "Food and Drug Administration": "for" and
+      // "and" inside an organisation's name, after its organisation word or before it.
+      // The word after them may be a capitalised function word: "Department for Work and Pensions".
+      if ((words[end].key == "for" || words[end].key == "and") && !words[end].capitalised && end + 1 < words.size() &&
+          joinsName(text, words[end], words[end + 1]) &&
+          (nameLike(end + 1) || (sawOrganizationWord && words[end + 1].capitalised && !words[end + 1].allCapitals &&
+                                 !in(words[end + 1], kHonorific))) &&
+          ((sawOrganizationWord && (words[end].key == "for" || inComplement)) || organizationWordAhead(end + 1))) {
+        inComplement = inComplement || sawOrganizationWord;
+        j = end + 1;
         continue;
       }
       // Particles inside a name, followed by a capitalised word: any such word after "of" ("Institute of
@@ -318,15 +596,19 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
       // a known name ("Pieter van der Berg", "Maria de Sousa", but not "Will Brandt den Vertrag").
       std::size_t after = end;
       while (after < words.size() && after < end + 3 && !words[after].capitalised &&
-             particles.contains(words[after].key) && after + 1 < words.size() &&
+             in(words[after], kParticle) && after + 1 < words.size() &&
              joinsName(text, words[after], words[after + 1]))
         ++after;
-      // Articles among the particles ("de", "den", "la") join only before a known name or after another
-      // particle: "Luis de León", "Anne-Marie de la Cruz", not "Brandt den Vertrag".
-      const bool nameParticles = after > end + 1 || nameOnlyParticles.contains(words[end].key);
+      // Articles among the particles ("de", "den", "la") join only before a known name, after another particle
+      // or, for the Romance ones, between a given name and a word that is no common one: "Luis de León",
+      // "Anne-Marie de la Cruz", "Simone de Beauvoir", not "Brandt den Vertrag".
+      const bool nameParticles = after > end + 1 || nameOnlyParticles.contains(words[end].key) ||
+                                 (romanceParticles.contains(words[end].key) && after < words.size() &&
+                                  !common(words[after]));
       if (after > end && after < words.size() && nameLike(after) &&
           ((after == end + 1 && words[end].key == "of") || knownName(words[after]) ||
            (nameParticles && givenName(words[units.front().first])))) {
+        inComplement = inComplement || (sawOrganizationWord && words[end].key == "of");
         j = after;
         continue;
       }
@@ -335,24 +617,36 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
     const std::size_t runEnd = units.back().second;
 
     i = runEnd;
+    if (formEnd) {
+      while (i < words.size() && words[i].token.start < formEnd) ++i;
+      add(PIIKind::organization, units.front().first, words[units.front().first].token.start, formEnd);
+      continue;
+    }
     bool hasOrganizationWord = false;
     for (std::size_t k = units.front().first; k < runEnd; ++k)
-      if (words[k].capitalised && organizationWords_.contains(words[k].key)) hasOrganizationWord = true;
+      if (words[k].capitalised && in(words[k], kOrganizationWord)) hasOrganizationWord = true;
     // A capitalised word that merely starts a sentence is judged by what follows. A known given name or place
     // stays unless it is also a common word standing alone ("Grace periods", "Nice work"); an unknown word
-    // stays only before a family name ("Bartholomew Quinn"); a family name alone is too often a common word
-    // ("Park", "Young").
+    // stays only before a family name ("Bartholomew Quinn") or a verb that tells of a person ("Femi asked"); a
+    // family name alone is too often a common word ("Park", "Young").
     const std::size_t lead = units.front().first;
+    const std::size_t runLast = runEnd - 1;
+    bool runUncommon = true;
+    for (std::size_t k = lead; k < runEnd; ++k)
+      if (words[k].capitalised && common(words[k]) && !knownName(words[k])) runUncommon = false;
     if (startsSentence(lead) && units.front().second == lead + 1 && !hasOrganizationWord) {
-      const std::size_t runLast = units.back().second - 1;
       // A given name that is also a common word counts before a family name: "Yaw Boateng", "Clément Roux".
       const bool knownLead = givenName(words[lead]) || unitEnd[lead] ||
                              (units.size() == 2 && commonGivenNames_.contains(words[lead].key) &&
-                              surnames_.contains(words[runLast].key));
+                              in(words[runLast], kSurname));
       const bool keep =
-          knownLead ? !common(words[lead]) || units.size() > 1 || personVerbAfter(lead)
-                    : units.size() > 1 && !common(words[lead]) &&
-                          (surnames_.contains(words[runLast].key) || surnames_.contains(words[lead].key));
+          (initial(lead) && units.size() > 1) || signature(lead, runLast) ||
+          (known[lead] == Known::organization && words[lead].allCapitals) ||
+          (knownLead ? !common(words[lead]) || units.size() > 1 || personVerbAfter(lead)
+                     : !common(words[lead]) &&
+                           ((units.size() > 1 &&
+                             (in(words[runLast], kSurname) || in(words[lead], kSurname))) ||
+                            (runUncommon && known[lead] == Known::none && personVerbAfter(runLast))));
       if (!keep) units.erase(units.begin());
     }
     if (units.empty()) continue;
@@ -370,7 +664,7 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
       const std::size_t first = segment.front().first, last = segment.back().second - 1;
       // A place name right after a capitalised common word is part of a title ("Project Phoenix").
       const bool inTitle = first > 0 && words[first - 1].capitalised && !nameLike(first - 1) &&
-                           !stop.contains(words[first - 1].key) && !honorifics_.contains(words[first - 1].key) &&
+                           !in(words[first - 1], kFunctionWord) && !in(words[first - 1], kHonorific) &&
                            joinsName(text, words[first - 1], words[first]);
       bool allUncommon = true;
       for (std::size_t k = first; k <= last; ++k)
@@ -379,35 +673,58 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
       // A capitalised function word inside a sentence right before the run makes it part of a longer name
       // this language cannot judge ("hat Will Brandt" read as English); another language's pass may.
       const bool afterCapitalisedFunctionWord = first > 0 && words[first - 1].capitalised &&
-                                                stop.contains(words[first - 1].key) && !startsSentence(first - 1) &&
+                                                in(words[first - 1], kFunctionWord) && !startsSentence(first - 1) &&
                                                 joinsName(text, words[first - 1], words[first]);
       std::optional<PIIKind> kind;
       bool onlyCommonBeforeUnit = unitHeads.contains(words[last].key) && !allUncommon;
       for (std::size_t k = first; k < last && onlyCommonBeforeUnit; ++k)
         if (words[k].capitalised && !common(words[k])) onlyCommonBeforeUnit = false;
       if (hasOrganizationWord && last > first && onlyCommonBeforeUnit) continue;
+      // A title before one word that is a common word and no family name, or a place, makes a character or a
+      // body, not a person: "Captain Hook", "Captain America", "General Assembly" (but "Dr Brown").
+      const bool titledThing = first == last && afterTitle(first) && !in(words[first], kSurname) &&
+                               (common(words[first]) || unitEnd[first]);
       if (hasOrganizationWord && last > first) kind = PIIKind::organization;
-      else if (oneKnownUnit && known[first] == Known::organization) kind = PIIKind::organization;
+      else if (titledThing) kind = std::nullopt;
+      else if (oneKnownUnit && known[first] == Known::organization)
+        kind = productAfter(last) ? std::nullopt : std::optional(PIIKind::organization);
+      else if (signature(first, last)) kind = PIIKind::personName;
+      else if (first == last && commonWordOrganizations_.contains(words[first].key) && first > 0 &&
+               !words[first - 1].capitalised && organizationLeads.contains(words[first - 1].key) &&
+               joinsName(text, words[first - 1], words[first]))
+        kind = PIIKind::organization;
       else if (oneKnownUnit && givenName(words[first]) && personVerbAfter(last)) kind = PIIKind::personName;
       else if (oneKnownUnit) kind = inTitle ? std::nullopt : std::optional(PIIKind::placeName);
       else if (last > first && placeHeads.contains(words[last].key)) kind = PIIKind::placeName;
-      else if (afterTitle(first) || givenName(words[first]) || surnames_.contains(words[last].key))
+      else if (afterTitle(first) || givenName(words[first]) || in(words[last], kSurname) ||
+               (last > first && initial(first) && !common(words[last])))
         kind = PIIKind::personName;
-      else if (last > first && allUncommon &&
-               (surnames_.contains(words[first].key) || personLeadBefore(first) || personVerbAfter(last)))
+      else if (allUncommon && (last > first || !unitEnd[first]) &&
+               ((last > first && (in(words[first], kSurname) || personLeadBefore(first))) ||
+                (personLeadBefore(first) && oneWordPersonLeads.contains(words[first - 1].key)) ||
+                personVerbAfter(last)))
         kind = PIIKind::personName;
       if (!kind || (*kind == PIIKind::personName && afterCapitalisedFunctionWord)) continue;
+      // A run of capitals alone is no one's name ("SAS lost my bag").
+      if (*kind == PIIKind::personName && first == last && words[first].allCapitals) continue;
+      if (*kind != PIIKind::organization) {
+        std::string key;
+        for (std::size_t k = first; k <= last; ++k) key += (k > first ? " " : "") + words[k].key;
+        if (fiction_.contains(key) && !(oneKnownUnit && known[first] == Known::place)) continue;
+      }
       if ((*kind == PIIKind::personName || *kind == PIIKind::placeName) && eponymAfter(last)) continue;
       // One name after "in" or "near" is where something is, not who: "flats in Brooklyn", "a hotel in Victoria".
       if (*kind == PIIKind::personName && first == last && words[last].end == words[last].token.end && first > 0 &&
           !words[first - 1].capitalised && (words[first - 1].key == "in" || words[first - 1].key == "near") &&
           joinsName(text, words[first - 1], words[first]))
         kind = PIIKind::placeName;
-      const int32_t start = words[first].token.start;
-      matches.push_back(EntityMatch{*kind, Text::Range{static_cast<std::size_t>(start),
-                                                       static_cast<std::size_t>(words[last].end - start)}});
+      add(*kind, first, words[first].token.start, words[last].end);
     }
   }
+  // An unknown run of three to six capitals names an organisation in a sentence that names a person or a
+  // place: "Karin from SEB called", not "the SQL export failed".
+  for (const std::size_t k : abbreviations)
+    if (namesSomeone[sentenceOf[k]]) add(PIIKind::organization, k, words[k].token.start, words[k].end);
   std::sort(matches.begin(), matches.end(), [](const EntityMatch& a, const EntityMatch& b) {
     return a.range.location < b.range.location;
   });

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "Guard/EntityFinder.hpp"
 
@@ -15,14 +18,18 @@ namespace sundrelane {
 // A run is capitalised words joined by single spaces (an initial's full stop, "&" and particles such as
 // "of", "van" or "de" may stand inside); a run's first word is dropped when it merely starts a sentence and
 // is no known name. A run is:
-//   - an organisation when it holds an organisation word ("Acme Corp", "University of Oslo") or the whole run
-//     is a well-known organisation ("Deloitte", "Wells Fargo", "NHS");
+//   - an organisation when it holds an organisation word ("Acme Corp", "University of Oslo", "Transport for
+//     Wales", "St Mary's Hospital", with an abbreviation beside it: "PKO Bank Polski"), is followed by a legal
+//     form ("Vitale S.p.A.", "Dubois et Fils"), or the whole run is a well-known organisation ("Deloitte",
+//     "Wells Fargo", "NHS"); an unknown abbreviation of three to six capitals is one in a sentence that names
+//     a person or a place ("Karin from SEB"), unless it is a common one ("PDF", "VAT");
 //   - a place when the whole run is a known country, region or city ("New York"), or ends in a word such as
 //     "River" ("Margaret River");
 //   - a person after a title ("Dr. Okafor"), when it starts with a known given name or ends with a known
 //     family name ("Anna Berg", "Smith"), when it starts with a family name ("Nguyễn Văn An"), or when
-//     words around it make it one ("a note from Oluwaseun Bakare", "Georgia said"); a lower-case given name
-//     counts after such a word ("call john").
+//     words around it make it one ("a note from Oluwaseun Bakare", "Georgia said", "Femi asked"), when it is
+//     initials before a name ("T. S. Eliot"), or when it signs a message (a line after "Thanks," or "— Kit");
+//     a lower-case given name counts after such a word ("call john", "call sarah jones").
 // A capitalised word that opens a sentence is judged by what follows: "Grace periods" and "Nice work" hold
 // common words, "Bartholomew Quinn left" a name.
 // Other runs (product names, headings) are left alone. Function words of the text's language, months,
@@ -40,11 +47,33 @@ class NameFinder final : public EntityFinder {
   using WordSet = std::unordered_set<std::string>;
   const WordSet& functionWords(std::string_view language) const;
 
-  WordSet givenNames_, surnames_, places_, organizationWords_, honorifics_, nonNames_, commonWords_;
+  // The lists of the lexicon that hold a folded word or name (bits of NameFinder.cpp's list enumeration).
+  uint16_t listsOf(std::string_view key) const;
+
+  // Where the legal form of a company's name ends that follows the name's last word, which ends at `at` in
+  // `text` (" S.p.A.", " et Fils", ", Inc."); 0 when none follows.
+  int32_t legalFormAt(const icu::UnicodeString& text, int32_t at) const;
+
+  WordSet givenNames_, surnames_, places_, organizationWords_, honorifics_, nonNames_, commonWords_, acronyms_;
+  // Folded names of fiction and of products ("harry potter", "mordor", "caesar salad"), words joined by single
+  // spaces: no person's or place's, however they look.
+  WordSet fiction_;
+  // Well-known organisations whose one-word name is also a common word ("Shell", "Boots"): found only where
+  // words around them make them one ("works at Shell").
+  WordSet commonWordOrganizations_;
+  // Legal forms by their first character, longest first.
+  std::unordered_map<char16_t, std::vector<icu::UnicodeString>> legalForms_;
   WordSet commonGivenNames_;  // packaged given names that are also common words ("yaw", "clement")
   std::unordered_map<std::string, bool> organizations_;  // folded name -> written in capitals only ("NHS")
   std::size_t longestPlace_ = 1;  // words in the longest place or organisation name
+  WordSet namePrefixes_;          // the first words of the places and organisations of several words
   std::map<std::string, WordSet, std::less<>> functionWords_;
+  // Every folded word and name of the lists above with the lists that hold it, for one look-up per word.
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+  };
+  std::unordered_map<std::string, uint16_t, Hash, std::equal_to<>> lexicon_;
 };
 
 }  // namespace sundrelane

@@ -1,5 +1,7 @@
 #include "Library/ChangeCardRules.hpp"
 
+#include <algorithm>
+
 #include "Library/KBUpdateLimits.hpp"
 #include "Platform/Text.hpp"
 
@@ -45,6 +47,14 @@ std::string_view kindName(DiffLine::Kind kind) noexcept {
     case DiffLine::Kind::same: return "same";
   }
   return "same";
+}
+
+bool replacesExistingText(const PageChange& shown, bool isInstruction) noexcept {
+  return !isInstruction && !shown.isNew() &&
+         std::any_of(shown.diff.begin(), shown.diff.end(),
+                     [](const DiffLine& line) {
+                       return line.kind == DiffLine::Kind::removed && !Text::trimWhitespace(line.text).empty();
+                     });
 }
 
 bool startsTicked(const PageChange& change) noexcept { return !change.needsAttention; }

@@ -46,6 +46,12 @@ std::string_view prefix(DiffLine::Kind kind) noexcept;
 // The name QML styles a diff row by: "added", "removed" or "same".
 std::string_view kindName(DiffLine::Kind kind) noexcept;
 
+// Whether the card of `shown` (the change as the card shows it: with the user's wording or a revision
+// when one is in force) must say that it replaces text of the page: it takes away or changes a line the
+// page has now (a blank line does not count), in a review whose header promises that existing pages only get text added (a save, not
+// an instruction).
+bool replacesExistingText(const PageChange& shown, bool isInstruction) noexcept;
+
 // Whether the review opens with `change` ticked: only a change that needs no attention.
 bool startsTicked(const PageChange& change) noexcept;
 

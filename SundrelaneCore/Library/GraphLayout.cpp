@@ -1,8 +1,14 @@
 #include "Library/GraphLayout.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
+#include <thread>
+
+#include "Platform/Crypto.hpp"
+#include "Platform/WorkerPool.hpp"
 
 namespace sundrelane::GraphLayout {
 namespace {
@@ -70,11 +76,214 @@ int defaultIterations(std::size_t n) {
   return 60;
 }
 
-// Positions and displacements as separate coordinate arrays, so the pair loop runs over contiguous doubles.
+// How far a group of nodes must be to push as one: its side below this fraction of its distance.
+constexpr double kOpening = 1.0;
+// A quadtree cell with at most this many nodes is not divided; its nodes push one by one.
+constexpr std::uint32_t kLeafSize = 4;
+// From this many nodes the pushes of a step are shared among the helper threads, in runs of kRun nodes.
+constexpr std::size_t kParallelFrom = 2048;
+constexpr std::size_t kRun = 128;
+
+// Positions and displacements as separate coordinate arrays, so the loops run over contiguous doubles.
 struct Vectors {
   std::vector<double> x, y;
   explicit Vectors(std::size_t n) : x(n, 0.0), y(n, 0.0) {}
 };
+
+// A square of the quadtree: its nodes are at [begin, end) of the tree's order; a divided cell's four
+// quarters are the cells from `children` on, in the order (left, top), (right, top), (left, bottom),
+// (right, bottom).
+struct Cell {
+  double massX = 0, massY = 0;  // the centre of its nodes
+  double mass = 0;              // their number
+  double reach = 0;             // beyond this squared distance from that centre, its nodes push as one
+  double centreX = 0, centreY = 0, half = 0;
+  std::uint32_t begin = 0, end = 0;
+  std::uint32_t children = 0;   // 0 for a cell not divided (the root is no one's child)
+};
+
+class QuadTree {
+ public:
+  // Rebuilds the tree over `p`. The order of the nodes is kept from the last build, which it mostly
+  // already is after a small step, and every division is stable: the tree is a function of the positions
+  // and of the steps before, never of timing.
+  void build(const Vectors& p) {
+    const std::size_t n = p.x.size();
+    if (order_.size() != n) {
+      order_.resize(n);
+      for (std::size_t i = 0; i < n; ++i) order_[i] = static_cast<std::uint32_t>(i);
+      scratch_.resize(n);
+      where_.resize(n);
+      x_.resize(n);
+      y_.resize(n);
+    }
+    double minX = p.x[0], maxX = p.x[0], minY = p.y[0], maxY = p.y[0];
+    for (std::size_t i = 1; i < n; ++i) {
+      minX = std::min(minX, p.x[i]);
+      maxX = std::max(maxX, p.x[i]);
+      minY = std::min(minY, p.y[i]);
+      maxY = std::max(maxY, p.y[i]);
+    }
+    const double half = std::max(maxX - minX, maxY - minY) * 0.5;
+    cells_.clear();
+    Cell root;
+    root.centreX = (minX + maxX) * 0.5;
+    root.centreY = (minY + maxY) * 0.5;
+    root.half = half;
+    root.end = static_cast<std::uint32_t>(n);
+    cells_.push_back(root);
+    // Cells this small hold nodes that lie on top of each other, however many: they push one by one.
+    divide(p, 0, half * 0x1p-40);
+    // The positions in the tree's order, so that a cell's nodes are read from one run of memory.
+    for (std::size_t at = 0; at < n; ++at) {
+      const std::uint32_t node = order_[at];
+      where_[node] = static_cast<std::uint32_t>(at);
+      x_[at] = p.x[node];
+      y_[at] = p.y[node];
+    }
+  }
+
+  // The push of every other node on node `i`, added to (pushX, pushY): each node or group at Δ from it
+  // pushes with k² × its nodes ÷ |Δ|, along Δ. Two nodes closer than 0.01 part in a direction fixed by
+  // their indices, each push the opposite of the other's.
+  void push(std::uint32_t i, double kSquared, double& pushX, double& pushY) const {
+    const double x = x_[where_[i]];
+    const double y = y_[where_[i]];
+    std::uint32_t stack[256];
+    int top = 0;
+    stack[top++] = 0;
+    while (top > 0) {
+      const Cell& cell = cells_[stack[--top]];
+      if (cell.children == 0) {
+        for (std::uint32_t at = cell.begin; at < cell.end; ++at) {
+          const double deltaX = x - x_[at];
+          const double deltaY = y - y_[at];
+          const double squared = deltaX * deltaX + deltaY * deltaY;
+          if (squared >= 0.0001) {
+            const double force = kSquared / squared;
+            pushX += deltaX * force;
+            pushY += deltaY * force;
+          } else if (const std::uint32_t j = order_[at]; j != i) {
+            parting(i, j, kSquared, pushX, pushY);
+          }
+        }
+        continue;
+      }
+      const double deltaX = x - cell.massX;
+      const double deltaY = y - cell.massY;
+      const double squared = deltaX * deltaX + deltaY * deltaY;
+      if (squared > cell.reach && (std::abs(x - cell.centreX) > cell.half || std::abs(y - cell.centreY) > cell.half)) {
+        const double force = kSquared * cell.mass / squared;
+        pushX += deltaX * force;
+        pushY += deltaY * force;
+        continue;
+      }
+      for (std::uint32_t quarter = 4; quarter-- > 0;) {
+        const std::uint32_t child = cell.children + quarter;
+        if (cells_[child].mass > 0) stack[top++] = child;
+      }
+    }
+  }
+
+  // The nodes in the tree's order: neighbours in it are near each other on the plane.
+  const std::vector<std::uint32_t>& order() const noexcept { return order_; }
+
+ private:
+  // The push of node j on node i when they lie on top of each other (Δ from a fixed table, |Δ| 0.05).
+  static void parting(std::uint32_t i, std::uint32_t j, double kSquared, double& pushX, double& pushY) {
+    const std::uint32_t low = std::min(i, j), high = std::max(i, j);
+    const double sign = i < j ? 1.0 : -1.0;
+    const double deltaX = sign * (static_cast<double>(low % 7) - 3) * 0.01;
+    const double deltaY = sign * (static_cast<double>(high % 5) - 2) * 0.01;
+    const double force = kSquared / (0.05 * 0.05);
+    pushX += deltaX * force;
+    pushY += deltaY * force;
+  }
+
+  void divide(const Vectors& p, std::size_t index, double smallest) {
+    Cell cell = cells_[index];
+    cell.mass = static_cast<double>(cell.end - cell.begin);
+    cell.reach = (2 * cell.half) * (2 * cell.half) / (kOpening * kOpening);
+    if (cell.end - cell.begin <= kLeafSize || cell.half <= smallest) {
+      double sumX = 0, sumY = 0;
+      for (std::uint32_t at = cell.begin; at < cell.end; ++at) {
+        sumX += p.x[order_[at]];
+        sumY += p.y[order_[at]];
+      }
+      cell.massX = sumX / cell.mass;
+      cell.massY = sumY / cell.mass;
+      cells_[index] = cell;
+      return;
+    }
+    // A stable division into the four quarters.
+    const auto quarterOf = [&](std::uint32_t node) {
+      return (p.x[node] >= cell.centreX ? 1u : 0u) + (p.y[node] >= cell.centreY ? 2u : 0u);
+    };
+    std::uint32_t counts[4] = {0, 0, 0, 0};
+    for (std::uint32_t at = cell.begin; at < cell.end; ++at) ++counts[quarterOf(order_[at])];
+    std::uint32_t starts[4];
+    starts[0] = cell.begin;
+    for (int q = 1; q < 4; ++q) starts[q] = starts[q - 1] + counts[q - 1];
+    std::uint32_t next[4] = {starts[0], starts[1], starts[2], starts[3]};
+    for (std::uint32_t at = cell.begin; at < cell.end; ++at) {
+      const std::uint32_t node = order_[at];
+      scratch_[next[quarterOf(node)]++] = node;
+    }
+    std::copy(scratch_.begin() + cell.begin, scratch_.begin() + cell.end, order_.begin() + cell.begin);
+
+    cell.children = static_cast<std::uint32_t>(cells_.size());
+    const double quarterHalf = cell.half * 0.5;
+    for (std::uint32_t q = 0; q < 4; ++q) {
+      Cell child;
+      child.centreX = cell.centreX + ((q & 1) ? quarterHalf : -quarterHalf);
+      child.centreY = cell.centreY + ((q & 2) ? quarterHalf : -quarterHalf);
+      child.half = quarterHalf;
+      child.begin = starts[q];
+      child.end = starts[q] + counts[q];
+      cells_.push_back(child);
+    }
+    double sumX = 0, sumY = 0;
+    for (std::uint32_t q = 0; q < 4; ++q) {
+      const std::size_t child = std::size_t{cell.children} + q;
+      if (cells_[child].begin == cells_[child].end) continue;
+      divide(p, child, smallest);
+      sumX += cells_[child].massX * cells_[child].mass;
+      sumY += cells_[child].massY * cells_[child].mass;
+    }
+    cell.massX = sumX / cell.mass;
+    cell.massY = sumY / cell.mass;
+    cells_[index] = cell;
+  }
+
+  std::vector<Cell> cells_;
+  std::vector<std::uint32_t> order_;     // the nodes in the tree's order
+  std::vector<std::uint32_t> where_;     // each node's place in that order
+  std::vector<double> x_, y_;            // the positions in that order
+  std::vector<std::uint32_t> scratch_;
+};
+
+// Scales and moves the points, keeping their shape, so that they fill the square of side `size` along the
+// longer of their two spreads and sit in its middle along the other.
+void fitInto(Vectors& p, double size) {
+  const std::size_t n = p.x.size();
+  const auto [minX, maxX] = std::minmax_element(p.x.begin(), p.x.end());
+  const auto [minY, maxY] = std::minmax_element(p.y.begin(), p.y.end());
+  const double spread = std::max(*maxX - *minX, *maxY - *minY);
+  const double c = size * 0.5;
+  if (!(spread > 0) || !std::isfinite(spread)) {
+    std::fill(p.x.begin(), p.x.end(), c);
+    std::fill(p.y.begin(), p.y.end(), c);
+    return;
+  }
+  const double scale = size / spread;
+  const double middleX = (*minX + *maxX) * 0.5;
+  const double middleY = (*minY + *maxY) * 0.5;
+  // The last clamp only takes back a rounding error at the far edge.
+  for (std::size_t i = 0; i < n; ++i) {
+    p.x[i] = std::clamp(c + (p.x[i] - middleX) * scale, 0.0, size);
+    p.y[i] = std::clamp(c + (p.y[i] - middleY) * scale, 0.0, size);
+  }
+}
 
 }  // namespace
 
@@ -99,41 +308,46 @@ std::vector<Point> positions(const LibraryGraph& graph, double size, std::option
   }
 
   const int rounds = iterations ? *iterations : defaultIterations(n);
+  if (rounds == 0) {
+    std::vector<Point> points(n);
+    for (std::size_t i = 0; i < n; ++i) points[i] = {p.x[i], p.y[i]};
+    return points;
+  }
   const double k = std::sqrt(S * S / static_cast<double>(n)) * 0.8;
   const double kSquared = k * k;
+  // The pull to the centre holds a cloud of nodes at about the spiral's radius (the push out of n nodes,
+  // k² n ÷ r at its rim, equals the pull there), so parts of the graph that no edge joins stay near.
+  const double gravity = kSquared * static_cast<double>(n) / (S * 0.45 * S * 0.45);
+  // The temperature falls from a tenth of the side to its floor at the last step, fast at first and
+  // slowly at the end, so that the nodes come to rest whatever the count.
   const double floor = S / 500;
-  double t = S / 10;
+  const double hottest = S / 10;
 
   Vectors d(n);
+  QuadTree tree;
+  const unsigned helpers = n >= kParallelFrom ? std::max(1u, std::thread::hardware_concurrency()) - 1 : 0;
   for (int round = 0; round < rounds; ++round) {
-    std::fill(d.x.begin(), d.x.end(), 0.0);
-    std::fill(d.y.begin(), d.y.end(), 0.0);
+    const double left = rounds > 1 ? 1.0 - static_cast<double>(round) / static_cast<double>(rounds - 1) : 1.0;
+    const double t = floor + (hottest - floor) * (left * left);
 
-    // Repulsion between every pair. Nodes on top of each other part in a direction fixed by their indices.
-    for (std::size_t i = 0; i < n; ++i) {
-      const double xi = p.x[i];
-      const double yi = p.y[i];
-      double dxi = d.x[i];
-      double dyi = d.y[i];
-      for (std::size_t j = i + 1; j < n; ++j) {
-        double deltaX = xi - p.x[j];
-        double deltaY = yi - p.y[j];
-        double distance = std::sqrt(deltaX * deltaX + deltaY * deltaY);
-        if (distance < 0.01) {
-          deltaX = (static_cast<double>(i % 7) - 3) * 0.01;
-          deltaY = (static_cast<double>(j % 5) - 2) * 0.01;
-          distance = 0.05;
-        }
-        const double force = kSquared / distance;
-        const double pushX = deltaX / distance * force;
-        const double pushY = deltaY / distance * force;
-        dxi += pushX;
-        dyi += pushY;
-        d.x[j] -= pushX;
-        d.y[j] -= pushY;
+    // Repulsion, node by node in the tree's order, each node's push summed on one thread.
+    tree.build(p);
+    const std::vector<std::uint32_t>& order = tree.order();
+    const auto repel = [&](std::size_t run) {
+      const std::size_t end = std::min(n, (run + 1) * kRun);
+      for (std::size_t at = run * kRun; at < end; ++at) {
+        const std::uint32_t i = order[at];
+        double pushX = 0, pushY = 0;
+        tree.push(i, kSquared, pushX, pushY);
+        d.x[i] = pushX;
+        d.y[i] = pushY;
       }
-      d.x[i] = dxi;
-      d.y[i] = dyi;
+    };
+    const std::size_t runs = (n + kRun - 1) / kRun;
+    if (helpers > 0) {
+      WorkerPool::shared().forEach(runs, helpers, repel);
+    } else {
+      for (std::size_t run = 0; run < runs; ++run) repel(run);
     }
 
     // Attraction along the edges; links pull harder than the folder structure.
@@ -159,29 +373,40 @@ std::vector<Point> positions(const LibraryGraph& graph, double size, std::option
       d.y[b] += pullY;
     }
 
-    // A gentle pull to the centre, then a step of at most the temperature, kept inside the square.
+    // The pull to the centre, then a step of at most the temperature.
     for (std::size_t i = 0; i < n; ++i) {
-      d.x[i] += k * ((c - p.x[i]) * 0.02) / S * 10;
-      d.y[i] += k * ((c - p.y[i]) * 0.02) / S * 10;
+      d.x[i] += gravity * (c - p.x[i]);
+      d.y[i] += gravity * (c - p.y[i]);
       double length = std::sqrt(d.x[i] * d.x[i] + d.y[i] * d.y[i]);
       if (length <= 0.0001) length = 0.0001;
       const double step = std::min(t, length);
-      const auto move = [&](double position, double displacement) {
-        const double moved = position + step * (displacement / length);
-        if (moved <= 0) return 0.0;
-        if (moved > S) return S;
-        return moved;
-      };
-      p.x[i] = move(p.x[i], d.x[i]);
-      p.y[i] = move(p.y[i], d.y[i]);
+      p.x[i] += step * (d.x[i] / length);
+      p.y[i] += step * (d.y[i] / length);
     }
-
-    t = std::max(t * 0.97, floor);
   }
 
+  fitInto(p, S);
   std::vector<Point> points(n);
   for (std::size_t i = 0; i < n; ++i) points[i] = {p.x[i], p.y[i]};
   return points;
+}
+
+std::string key(const LibraryGraph& graph, double size, std::optional<int> iterations) {
+  // The way of laying out is named first: a change to it must give new keys.
+  std::string input = "quadtree layout 1\n";
+  const auto append = [&](std::uint64_t value) {
+    for (int shift = 0; shift < 64; shift += 8) input += static_cast<char>((value >> shift) & 0xFF);
+  };
+  append(graph.nodes.size());
+  append(std::bit_cast<std::uint64_t>(size));
+  append(static_cast<std::uint64_t>(iterations ? *iterations : defaultIterations(graph.nodes.size())));
+  input.reserve(input.size() + graph.edges.size() * 17);
+  for (const LibraryGraph::Edge& edge : graph.edges) {
+    append(edge.from);
+    append(edge.to);
+    input += edge.isLink ? '\1' : '\0';
+  }
+  return Crypto::sha256Hex(input);
 }
 
 }  // namespace sundrelane::GraphLayout

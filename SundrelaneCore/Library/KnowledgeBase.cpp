@@ -320,19 +320,38 @@ std::set<PageID> KnowledgeBase::pagesContaining(std::string_view term) const {
   return found;
 }
 
-std::vector<PageID> KnowledgeBase::backlinks(const PageID& target) const {
+std::vector<PageID> KnowledgeBase::backlinks(const PageID& target) {
   const std::lock_guard lock(mutex_);
-  const std::string slug = target.slug();
+  if (!lastScanHolds()) scanFolder();
   std::vector<PageID> sources;
-  for (const PageID& id : listPages()) {
-    if (id == target) continue;
-    try {
-      const std::vector<std::string> targets = WikiLinks::targets(readPage(id).body);
-      if (std::find(targets.begin(), targets.end(), slug) != targets.end()) sources.push_back(id);
-    } catch (const KBError&) {
-    }
-  }
+  const auto linking = linkedFrom_.find(target.slug());
+  if (linking == linkedFrom_.end()) return sources;
+  const std::string self = target.path();
+  for (const std::string& path : linking->second)
+    if (path != self) sources.push_back(PageID::fromPath(path));
   return sources;
+}
+
+void KnowledgeBase::forgetLinks(const std::string& path, const CachedEntry& entry) {
+  for (const std::string& slug : entry.links) {
+    const auto linking = linkedFrom_.find(slug);
+    if (linking == linkedFrom_.end()) continue;
+    linking->second.erase(path);
+    if (linking->second.empty()) linkedFrom_.erase(linking);
+  }
+}
+
+void KnowledgeBase::learnLinks(const std::string& path, const CachedEntry& entry) {
+  for (const std::string& slug : entry.links) {
+    auto linking = linkedFrom_.find(slug);
+    if (linking == linkedFrom_.end()) linking = linkedFrom_.emplace(slug, std::set<std::string>{}).first;
+    linking->second.insert(path);
+  }
+}
+
+void KnowledgeBase::eraseCached(CacheIterator entry) {
+  forgetLinks(entry->first, entry->second);
+  scanCache_.erase(entry);
 }
 
 // ---- Scan ----
@@ -478,26 +497,34 @@ void splitAcrossThreads(WorkerPool& pool, std::size_t count, const Spread& sprea
 
 LibraryScan KnowledgeBase::scan() {
   const std::lock_guard lock(mutex_);
-  // The kernel tells what changed in the section's folders since the last scan. Nothing: that scan is
-  // still the answer, and no file is looked at. Changed pages lose their cache entries, so they are read
-  // again even when their modification time was put back.
-  if (lastScan_) {
-    const std::optional<std::vector<std::string>> changed = watch_.changes();
-    if (changed && changed->empty()) {
-      LibraryScan result = *lastScan_;
-      result.pagesRead = 0;
-      result.scannedAt = currentDate();
-      return result;
-    }
-    if (changed)
-      for (const std::string& path : *changed) {
-        if (!path.ends_with(".md")) continue;
-        if (const auto found = scanCache_.find(std::string_view(path).substr(0, path.size() - 3)); found != scanCache_.end()) {
-          scanCache_.erase(found);
-          scanOrder_.clear();  // it may point at the entry gone
-        }
-      }
+  if (lastScanHolds()) {
+    LibraryScan result = *lastScan_;
+    result.pagesRead = 0;
+    result.scannedAt = currentDate();
+    return result;
   }
+  return scanFolder();
+}
+
+// The kernel tells what changed in the section's folders since the last scan. Nothing: that scan is still
+// the answer, and no file is looked at. Changed pages lose their cache entries, so they are read again even
+// when their modification time was put back.
+bool KnowledgeBase::lastScanHolds() {
+  if (!lastScan_) return false;
+  const std::optional<std::vector<std::string>> changed = watch_.changes();
+  if (changed && changed->empty()) return true;
+  if (changed)
+    for (const std::string& path : *changed) {
+      if (!path.ends_with(".md")) continue;
+      if (const auto found = scanCache_.find(std::string_view(path).substr(0, path.size() - 3)); found != scanCache_.end()) {
+        eraseCached(found);
+        scanOrder_.clear();  // it may point at the entry gone
+      }
+    }
+  return false;
+}
+
+LibraryScan KnowledgeBase::scanFolder() {
   lastScan_.reset();
   watch_.restart();
   // Taken out for the length of the scan: a scan that ends by an exception may have dropped entries
@@ -542,7 +569,14 @@ LibraryScan KnowledgeBase::scan() {
   // Pages not met in this scan: deleted, renamed, turned into links or given names not allowed. Every
   // page met has its own entry, so there are none when the counts agree.
   if (scanCache_.size() != pass.usable.size()) {
-    std::erase_if(scanCache_, [&](const auto& node) { return node.second.lastScan != pass.number; });
+    for (auto entry = scanCache_.begin(); entry != scanCache_.end();) {
+      if (entry->second.lastScan != pass.number) {
+        forgetLinks(entry->first, entry->second);
+        entry = scanCache_.erase(entry);
+      } else {
+        ++entry;
+      }
+    }
     pass.cacheChanged = true;
   }
 
@@ -599,6 +633,7 @@ void KnowledgeBase::settle(ScanPass& pass) {
   // than a file's (std::bad_alloc) is raised where that thread would have met it.
   struct Reading {
     std::shared_ptr<const PageSearchEntry> entry;  // nothing when the page cannot be used
+    std::vector<std::string> links;                // the slugs its body links to, sorted, each once
     FileTime modified = FileTime::min();           // of the file that was read
     bool turnedLink = false;                       // a link since the listing
     std::exception_ptr failure;
@@ -632,6 +667,8 @@ void KnowledgeBase::settle(ScanPass& pass) {
         }
         if (!page) continue;
         reading.modified = modificationDate(attributes).value_or(FileTime::min());
+        reading.links = WikiLinks::targets(page->body);
+        std::sort(reading.links.begin(), reading.links.end());
         reading.entry = std::make_shared<const PageSearchEntry>(
             PageSearchEntry{{std::move(id), std::move(page->title), page->updated}, std::move(page->tags),
                             std::move(page->body)});
@@ -665,21 +702,23 @@ void KnowledgeBase::settle(ScanPass& pass) {
     const std::string_view base = relative.substr(0, relative.size() - 3);
     if (!reading.entry) {
       if (check.cached != nullptr) {
-        scanCache_.erase(scanCache_.find(base));
+        eraseCached(scanCache_.find(base));
         pass.cacheChanged = true;
       }
       pass.skip(relative, SkippedFile::Reason::unreadable);
       continue;
     }
     ++pass.result.pagesRead;
-    CachedEntry fresh{reading.modified, std::move(reading.entry), pass.number};
+    CachedEntry fresh{reading.modified, std::move(reading.entry), pass.number, std::move(reading.links)};
     CacheNode* node = check.cached;
     if (node != nullptr) {
+      forgetLinks(node->first, node->second);
       node->second = std::move(fresh);
     } else {
       node = &*scanCache_.emplace(std::string(base), std::move(fresh)).first;
       pass.cacheChanged = true;
     }
+    learnLinks(node->first, node->second);
     pass.usable.push_back(node);
   }
   pass.clear();

@@ -17,11 +17,13 @@
 #include "Library/AppliedChange.hpp"
 #include "Library/KBTemplate.hpp"
 #include "Library/FolderWatch.hpp"
+#include "Library/InterruptedSave.hpp"
 #include "Library/LibraryScan.hpp"
 #include "Library/Page.hpp"
 #include "Library/PageID.hpp"
 #include "Library/PageSummary.hpp"
 #include "Library/PageVersion.hpp"
+#include "Library/SaveJournal.hpp"
 #include "Platform/Dates.hpp"
 
 namespace sundrelane {
@@ -100,7 +102,10 @@ class KnowledgeBase {
 
   // The pages other than `target` whose body links to `target`'s slug (from any folder), in the order of
   // `list()`. Pages that cannot be read are left out.
-  std::vector<PageID> backlinks(const PageID& target) const;
+  // Answered from the scan cache, which keeps each page's links: the cache is first brought up to date as
+  // `scan` does (nothing to do while the folder watch reports no change), so the answer is that of reading
+  // every page now, at the cost of one look-up.
+  std::vector<PageID> backlinks(const PageID& target);
 
   // The summary of every readable page, in the order of `list()`. Does not use the scan cache.
   std::vector<PageSummary> summaries() const;
@@ -173,6 +178,34 @@ class KnowledgeBase {
   // not touched.
   void undo(const std::vector<AppliedChange>& changes);
 
+  // ---- Saves of several pages ----
+  // A reviewed save is all or nothing, also when the program is killed or the power goes in the middle:
+  // its journal is written in each of its sections before its first page, and the next opening puts back
+  // what an unfinished save wrote (KBUpdateEngine::settleInterruptedSaves).
+
+  // Writes `journal` (with `started` set to the clock's time) to ".sundrelane/save-journal", durably,
+  // replacing any journal there. Throws SafeFileWriteError when it cannot be written (unsafePath when
+  // ".sundrelane" is a link or no folder), JsonError(unencodable) for a text that is not UTF-8.
+  void beginSave(SaveJournal journal);
+
+  // The save `save` has ended: its journal goes, durably. A journal of another save stays. A journal
+  // that cannot be removed stays too; the next opening then finds every page of the save written.
+  void endSave(const Uuid& save) noexcept;
+
+  // The journal a save cut short left here; nothing when there is none, or when it cannot be read (its
+  // writes are atomic, so only one of a newer format can be unreadable), which is then left alone.
+  std::optional<SaveJournal> interruptedSave() const;
+
+  // Whether every page of `journal` holds the text its save writes.
+  bool holdsSave(const SaveJournal& journal) const;
+
+  // Ends the save of `journal` here, then removes the journal (left for the next opening only when that
+  // fails). With `keep` nothing is written: the result is finished, with the undo record of the pages
+  // that hold the save's text. Otherwise every page that holds the save's text is put back: deleted
+  // when the save made it, else given its earlier text from its history, either way keeping the save's
+  // text as a version; a page that holds anything else is left alone. Throws std::bad_alloc only.
+  InterruptedSave settleSave(const SaveJournal& journal, bool keep);
+
   // ---- History ----
 
   // How many versions each page keeps from the next snapshot or compaction on; nothing keeps all (the
@@ -216,7 +249,8 @@ class KnowledgeBase {
   struct CachedEntry {
     FileTime modified;
     std::shared_ptr<const PageSearchEntry> entry;
-    std::uint64_t lastScan = 0;  // the number of the scan that last met the page
+    std::uint64_t lastScan = 0;      // the number of the scan that last met the page
+    std::vector<std::string> links;  // the slugs its body links to, sorted, each once
   };
 
   struct PathHash {
@@ -272,6 +306,22 @@ class KnowledgeBase {
   std::optional<PageVersion> writePage(const Page& page, const PageID& id);
   void removePage(const PageID& id);
   Page readStoredVersion(const PageVersion& version, const PageID& id) const;
+  // The newest version of the page whose fingerprint (SaveJournal::fingerprint) is `fingerprint`;
+  // nothing when there is none or the history cannot be read.
+  std::optional<PageVersion> versionWithFingerprint(const PageID& id, std::string_view fingerprint) const;
+  // Whether the page holds a page with that fingerprint; false when it is missing, refused or unreadable.
+  bool holdsFingerprint(const PageID& id, std::string_view fingerprint) const;
+
+  // Whether the last scan's result still holds: the folder watch reports no change since. Drops the cache
+  // entries of the pages it reports changed.
+  bool lastScanHolds();
+  // Reads the whole section as `scan` describes, without asking the watch first; keeps the result.
+  LibraryScan scanFolder();
+  // Every change of the scan cache goes through these, so that the link index follows it.
+  using CacheIterator = std::unordered_map<std::string, CachedEntry, PathHash, std::equal_to<>>::iterator;
+  void forgetLinks(const std::string& path, const CachedEntry& entry);
+  void learnLinks(const std::string& path, const CachedEntry& entry);
+  void eraseCached(CacheIterator entry);
 
   // The state of one scan; see KnowledgeBase.cpp.
   struct ScanPass;
@@ -295,6 +345,8 @@ class KnowledgeBase {
   using CacheNode = decltype(scanCache_)::value_type;
   std::vector<const CacheNode*> scanOrder_;
   std::uint64_t scanCount_ = 0;
+  // The link index of the scan cache: for each slug, the paths of the cached pages that link to it.
+  std::unordered_map<std::string, std::set<std::string>, PathHash, std::equal_to<>> linkedFrom_;
   std::optional<int> historyLimit_;
   Clock clock_;
   // The folders of the last scan, watched for changes, and that scan's result while nothing changed.

@@ -70,6 +70,23 @@ std::string partialSaveError(const std::string& reason, const std::vector<std::p
   return out;
 }
 
+std::string interruptedSaveNotice(const InterruptedSaveReport& report) {
+  if (report.finished)
+    return "Orvik closed at the end of your last save to the Library; all of it was written. " + savedNotice(report.saved);
+  const auto pages = [](std::size_t count) { return std::to_string(count) + (count == 1 ? " page" : " pages"); };
+  std::string out = "Orvik closed before your last save to the Library was done";
+  if (report.putBack == 0 && report.left == 0) {
+    out += "; nothing of it was written.";
+  } else {
+    out += ", so the " + pages(report.putBack + report.left) + " it had written " +
+           (report.putBack + report.left == 1 ? "was" : "were") + " put back";
+    if (report.left == 0) out += " and nothing of it is in your Library.";
+    else out += ", but " + std::to_string(report.left) + " could not be: " + report.failure + " You can undo " +
+                (report.left == 1 ? "it." : "them.");
+  }
+  return out + " Save the chat again to add it.";
+}
+
 std::string saveDetail(std::string_view model, bool local, std::string_view recipients) {
   const std::string where = local ? "running on this computer" : "a cloud service (" + std::string(recipients) + ")";
   const std::string note = local ? "A local model can take a minute or two; the time depends on how long the "

@@ -42,6 +42,22 @@ std::string savedNotice(const std::vector<std::pair<std::string, std::size_t>>& 
 // user knows what stayed written.
 std::string partialSaveError(const std::string& reason, const std::vector<std::pair<std::string, std::size_t>>& written);
 
+// What became of a save that Orvik closed in the middle of, once its sections opened again
+// (KBUpdateEngine::settleInterruptedSaves).
+struct InterruptedSaveReport {
+  bool finished = false;  // every page was written before Orvik closed: the save is kept
+  // Finished: per section (name, pages), in list order.
+  std::vector<std::pair<std::string, std::size_t>> saved;
+  // Put back: how many pages were put back, and how many could not be, with the failure's sentence.
+  std::size_t putBack = 0;
+  std::size_t left = 0;
+  std::string failure;
+};
+// Finished: "Orvik closed at the end of your last save to the Library; all of it was written. " and the
+// saved notice. Put back: what was put back, that nothing of it is in the Library (or what could not be
+// put back and can be undone), and "Save the chat again to add it."
+std::string interruptedSaveNotice(const InterruptedSaveReport& report);
+
 // The Library job's detail line: which model works where. `recipients` names the cloud service's
 // receivers (empty for a local provider).
 std::string saveDetail(std::string_view model, bool local, std::string_view recipients);

@@ -22,6 +22,8 @@ constexpr Word kWords[] = {
     {"revised", "Revised. Check the comparison above; you can ask again or go back to the original."},
     {"revisionOffered", "The revision arrived after you changed this page’s text, so your wording stays."},
     {"useRevision", "Use the Revision"},
+    {"replacesText", "This wording replaces text that is on the page now. The earlier text is kept in the page "
+                     "history, and you can undo it."},
     {"revisedTooLong", "The revised page came out too long to save. Ask for something shorter."},
     {"tick", "Save this change"},
     {"diffLabel", "Comparison"},

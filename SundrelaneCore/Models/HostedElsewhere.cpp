@@ -41,7 +41,8 @@ void HostedElsewhere::streamEvents(const ChatRequest& request, const EventSink& 
 }
 
 void HostedElsewhere::verifyPrivate(const std::string& model, std::stop_token) const {
-  throw PrivateModeError::modelNotLocal(model);
+  if (known_ == Known::forwarded) throw PrivateModeError::modelNotLocal(model);
+  throw PrivateModeError::cannotConfirm(model);
 }
 
 }  // namespace sundrelane

@@ -307,22 +307,33 @@ std::vector<std::string> OllamaProvider::installedModels(std::string_view baseUR
 std::map<std::string, std::string> OllamaProvider::installedModelSizes(std::string_view baseURL,
                                                                        const HostResolver& resolver,
                                                                        std::stop_token stop) {
+  return installedListing(baseURL, resolver, std::move(stop)).sizes;
+}
+
+OllamaProvider::Listing OllamaProvider::installedListing(std::string_view baseURL, const HostResolver& resolver,
+                                                         std::stop_token stop) {
   const std::string pinned = LocalEndpoint::pin(baseURL, resolver);
   const HttpResponse response = HttpStream::fetch(
       LocalEndpoint::makeSession(kListTimeout), jsonRequest(endpoint(pinned, "api/tags"), std::nullopt, kListTimeout),
       std::move(stop));
   if (response.status != 200) throw ProviderError::invalidResponse();
-  const nlohmann::json reply = nlohmann::json::parse(response.body);
-  std::map<std::string, std::string> sizes;
+  return parseListing(response.body);
+}
+
+OllamaProvider::Listing OllamaProvider::parseListing(std::string_view body) {
+  const nlohmann::json reply = nlohmann::json::parse(body);
+  Listing listing;
   const nlohmann::json* models = modelsArray(reply);
-  if (models == nullptr) return sizes;
+  if (models == nullptr) return listing;
   for (const nlohmann::json& entry : *models) {
     const std::string* name = textAt(entry, "name");
+    if (name == nullptr) continue;
+    (reportsRemote(entry) ? listing.remote : listing.local).insert(*name);
     const auto details = entry.find("details");
-    if (name == nullptr || details == entry.end()) continue;
-    if (const std::string* size = textAt(*details, "parameter_size")) sizes[*name] = *size;
+    if (details == entry.end()) continue;
+    if (const std::string* size = textAt(*details, "parameter_size")) listing.sizes[*name] = *size;
   }
-  return sizes;
+  return listing;
 }
 
 OllamaProvider::ModelShows OllamaProvider::showsOf(const std::vector<std::string>& names,
@@ -344,7 +355,7 @@ OllamaProvider::ModelShows OllamaProvider::showsOf(const std::vector<std::string
       if (response.status != 200) continue;
       const auto reply = parseObject(response.body);
       if (!reply) continue;
-      if (reportsRemote(*reply)) known.remote.insert(name);
+      (reportsRemote(*reply) ? known.remote : known.local).insert(name);
       if (auto list = capabilities(*reply); !list.empty()) known.capabilities[name] = std::move(list);
     } catch (const std::bad_alloc&) {
       throw;
@@ -353,6 +364,17 @@ OllamaProvider::ModelShows OllamaProvider::showsOf(const std::vector<std::string
     }
   }
   return known;
+}
+
+OllamaProvider::Places OllamaProvider::placesOf(const Listing& listing, const ModelShows& shows) {
+  Places places;
+  places.remote = listing.remote;
+  places.remote.insert(shows.remote.begin(), shows.remote.end());
+  // A name listed twice, or said to be elsewhere by one answer and here by the other, is elsewhere.
+  for (const auto* read : {&listing.local, &shows.local})
+    for (const std::string& name : *read)
+      if (!places.remote.contains(name)) places.local.insert(name);
+  return places;
 }
 
 std::set<std::string> OllamaProvider::thinkingAmong(const CapabilityMap& known) {

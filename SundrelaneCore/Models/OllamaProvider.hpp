@@ -97,6 +97,19 @@ class OllamaProvider final : public LLMProvider {
   static std::map<std::string, std::string> installedModelSizes(std::string_view baseURL, const HostResolver& resolver,
                                                                 std::stop_token stop = {});
 
+  // What the model list says of each installed model.
+  struct Listing {
+    std::map<std::string, std::string> sizes;  // name to its parameter-size text
+    std::set<std::string> remote;              // an entry of the name names a host elsewhere
+    std::set<std::string> local;               // an entry of the name was read and names none
+  };
+
+  // The model list read as installedModelSizes reads it, with where each entry says its model runs (an
+  // entry without a name text is skipped). Throws as installedModelSizes.
+  static Listing installedListing(std::string_view baseURL, const HostResolver& resolver, std::stop_token stop = {});
+  // `installedListing` of an "api/tags" body. Throws nlohmann::json::parse_error for a body that is not JSON.
+  static Listing parseListing(std::string_view body);
+
   // Model name to what its "api/show" says it can do ("completion", "thinking", "embedding", ...).
   using CapabilityMap = std::map<std::string, std::vector<std::string>>;
 
@@ -104,14 +117,24 @@ class OllamaProvider final : public LLMProvider {
   struct ModelShows {
     CapabilityMap capabilities;     // a name with a non-empty list of texts
     std::set<std::string> remote;   // a name the server forwards to a host elsewhere (its details say so)
+    std::set<std::string> local;    // a name whose details were read and name no host elsewhere
   };
 
   // Asks "api/show" of each of `names`, one at a time in the given order. A name is left out of the
   // capabilities when they cannot be read: a failed request, a reply that is not an object, or no non-empty
-  // list of texts (servers older than the list). Never throws but std::bad_alloc: a failed pin gives empty
-  // shows, a stop ends the asking.
+  // list of texts (servers older than the list); it is left out of `remote` and `local` on a failed request
+  // or a reply that is not an object. Never throws but std::bad_alloc: a failed pin gives empty shows, a
+  // stop ends the asking.
   static ModelShows showsOf(const std::vector<std::string>& names, std::string_view baseURL,
                             const HostResolver& resolver, std::stop_token stop = {});
+
+  // Where the installed models run, by the list and the details together.
+  struct Places {
+    std::set<std::string> remote;  // named as forwarded elsewhere by either
+    std::set<std::string> local;   // read by either, and named as forwarded by neither
+  };
+  // Any name in neither set is not known to run here: nothing the server said shows where it runs.
+  static Places placesOf(const Listing& listing, const ModelShows& shows);
 
   // The names of `known` that list "thinking", leaving out names containing "embed" (any case).
   static std::set<std::string> thinkingAmong(const CapabilityMap& known);

@@ -20,7 +20,8 @@ std::span<const Word> words();
 inline constexpr std::string_view unreadable =
     "Couldn\u2019t read your saved notes, so none are shown. The file was left as it is.";
 inline constexpr std::string_view folderMissing =
-    "The notes folder isn\u2019t available, so plain-file notes are empty. Choose it again in Settings \u2192 Notes.";
+    "The notes folder isn\u2019t available, so plain-file notes are empty. To choose it again, pick \u201CPlain "
+    "Markdown file\u201D in a note\u2019s storage menu.";
 inline constexpr std::string_view sectionFolder = "That folder is a Library section. Choose a separate folder for notes.";
 inline constexpr std::string_view nestedSectionFolder =
     "That folder is inside, or contains, a Library section. Choose a separate folder for notes.";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 
@@ -100,6 +101,14 @@ bool startsWithWordOrStem(std::string_view token, const std::string& word, const
   return token.starts_with(word) || (stem && token.starts_with(*stem));
 }
 
+// Whether `word` occurs in `text`. glibc's memmem takes time in proportion to the text's length whatever the
+// word (two-way matching for long words), where std::string::find compares the word again at every place its
+// first character occurs: a long title of one repeated letter against a long query word would take the
+// product of their lengths.
+bool contains(std::string_view text, std::string_view word) noexcept {
+  return word.empty() || ::memmem(text.data(), text.size(), word.data(), word.size()) != nullptr;
+}
+
 bool hasWordOrStem(const SearchText& text, const std::string& word, const std::optional<std::string>& stem) {
   return text.hasTokenWithPrefix(word) || (stem && text.hasTokenWithPrefix(*stem));
 }
@@ -115,9 +124,9 @@ std::optional<int> PaletteRanking::rank(const Query& query, const SearchText& ti
     int tier = 0;
     if (hasWordOrStem(title, word, stem))
       tier = 1;
-    else if (title.folded().find(word) != std::string::npos)
+    else if (contains(title.folded(), word))
       tier = 2;
-    else if (details.folded().find(word) != std::string::npos || (stem && details.hasTokenWithPrefix(*stem)))
+    else if (contains(details.folded(), word) || (stem && details.hasTokenWithPrefix(*stem)))
       tier = 3;
     else if (text != nullptr && hasWordOrStem(*text, word, stem))
       tier = 4;

@@ -194,11 +194,11 @@ void replaceInFolder(int folder, const char* name, std::string_view bytes, mode_
     throw FileWriteError(step, errorNumber, reported);
   };
   if (const int error = writeAll(file.get(), bytes)) fail(Case::write, error);
-  if (::fsync(file.get()) != 0) fail(Case::sync, errno);
+  if (sync != Files::FolderSync::never && ::fsync(file.get()) != 0) fail(Case::sync, errno);
   if (const int error = file.close()) fail(Case::close, error);
   if (::renameat(folder, temporary.c_str(), folder, name) != 0) fail(Case::rename, errno);
   lockHolder.close();
-  if (sync == Files::FolderSync::deferred) return;
+  if (sync != Files::FolderSync::immediate) return;
   if (const int error = flushFolder(folder)) throw FileWriteError(Case::syncFolder, error, reported);
 }
 

@@ -87,8 +87,10 @@ namespace Files {
 void replaceAtomically(const std::filesystem::path& target, std::string_view bytes, mode_t mode = 0600);
 
 // When a replacement flushes its folder: at once (the default), or later by the caller with syncFolder,
-// so that many files written into one folder share one flush.
-enum class FolderSync { immediate, deferred };
+// so that many files written into one folder share one flush. `never` flushes neither the file nor its
+// folder, for a file that only saves work and is checked whenever it is read: after a crash its name may
+// hold the old file, the new one or an empty or partly written one, never a mixture of the two.
+enum class FolderSync { immediate, deferred, never };
 
 // The same replacement of the entry `name` inside the open folder `folderFd`, named relative to the
 // descriptor, so the write lands in the very folder the caller holds, wherever it has moved and whatever

@@ -59,16 +59,19 @@ std::vector<std::size_t> visibleConversations(const std::vector<Conversation>& c
   return out;
 }
 
+bool isSearchable(const Uuid& id, const std::map<Uuid, LockRecord>& lockRecords,
+                  const std::map<Uuid, LockedChatHeader>& lockedHeaders, const std::set<Uuid>& hiddenIDs) {
+  return !lockRecords.contains(id) && !lockedHeaders.contains(id) && !hiddenIDs.contains(id);
+}
+
 std::vector<std::size_t> searchableConversations(const std::vector<Conversation>& conversations,
                                                  const std::map<Uuid, LockRecord>& lockRecords,
                                                  const std::map<Uuid, LockedChatHeader>& lockedHeaders,
                                                  const std::set<Uuid>& hiddenIDs) {
   std::vector<std::size_t> out;
   out.reserve(conversations.size());
-  for (std::size_t i = 0; i < conversations.size(); ++i) {
-    const Uuid& id = conversations[i].id;
-    if (!lockRecords.contains(id) && !lockedHeaders.contains(id) && !hiddenIDs.contains(id)) out.push_back(i);
-  }
+  for (std::size_t i = 0; i < conversations.size(); ++i)
+    if (isSearchable(conversations[i].id, lockRecords, lockedHeaders, hiddenIDs)) out.push_back(i);
   return out;
 }
 

@@ -57,9 +57,13 @@ std::vector<std::size_t> visibleConversations(const std::vector<Conversation>& c
                                               const std::set<Uuid>& hiddenIDs, const std::set<Uuid>& hiddenRevealed,
                                               const std::optional<Uuid>& selectedID);
 
+// Whether chat `id` is neither locked (no record in `lockRecords`, no header in `lockedHeaders`) nor hidden:
+// only such a chat may be named outside its own page.
+bool isSearchable(const Uuid& id, const std::map<Uuid, LockRecord>& lockRecords,
+                  const std::map<Uuid, LockedChatHeader>& lockedHeaders, const std::set<Uuid>& hiddenIDs);
+
 // The chats search, the palette and the related chats may see, as positions in `conversations`, in order:
-// those that are not locked (no record in `lockRecords`, no header in `lockedHeaders`) and not hidden.
-// An unlocked locked chat is open but never searchable.
+// those that are searchable (isSearchable). An unlocked locked chat is open but never searchable.
 std::vector<std::size_t> searchableConversations(const std::vector<Conversation>& conversations,
                                                  const std::map<Uuid, LockRecord>& lockRecords,
                                                  const std::map<Uuid, LockedChatHeader>& lockedHeaders,

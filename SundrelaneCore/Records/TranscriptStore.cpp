@@ -1,6 +1,8 @@
 #include "Records/TranscriptStore.hpp"
 
 #include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -35,6 +37,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kExtension = ".sundrelane";
+constexpr std::string_view kSummaryExtension = ".summary";
+constexpr std::string_view kSummaryContext = " summary";
+constexpr std::int64_t kSummaryFormat = 1;
 constexpr std::string_view kLockedKind = "locked";
 constexpr std::int64_t kEnvelopeFormatVersion = 1;
 
@@ -326,6 +331,51 @@ void sortNewestFirst(std::vector<StoredChat>& chats) {
                    [](const StoredChat& a, const StoredChat& b) { return a.updatedAt() > b.updatedAt(); });
 }
 
+Date updatedAtOf(const StoredChatSummary& summary) noexcept {
+  if (const ChatSummary* open = summary.summary()) return open->updatedAt;
+  return summary.lockedHeader()->updatedAt;
+}
+
+// What tells one chat file from another: every save replaces the file with a new one, which has an inode
+// and a change time of its own. Nothing for anything but a regular file (a link is never followed).
+std::optional<nlohmann::json> identityOf(const fs::path& file) {
+  struct stat info {};
+  if (::lstat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return nlohmann::json::array({static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+                                static_cast<std::int64_t>(info.st_size), static_cast<std::int64_t>(info.st_mtim.tv_sec),
+                                static_cast<std::int64_t>(info.st_mtim.tv_nsec), static_cast<std::int64_t>(info.st_ctim.tv_sec),
+                                static_cast<std::int64_t>(info.st_ctim.tv_nsec)});
+}
+
+// An open chat's summary holds the fields of its row, a locked chat's the fields of its header.
+nlohmann::json summaryJson(const StoredChatSummary& summary) {
+  if (const ChatSummary* open = summary.summary())
+    return {{"chat",
+             {{"id", open->id},
+              {"title", open->title},
+              {"createdAt", open->createdAt},
+              {"updatedAt", open->updatedAt},
+              {"sensitivity", rawValue(open->sensitivity)},
+              {"messageCount", open->messageCount}}}};
+  const LockedChatHeader& header = *summary.lockedHeader();
+  return {{"locked", {{"updatedAt", header.updatedAt}, {"hidden", header.hidden}}}};
+}
+
+// The summary in `document`, the summary of the chat `id`. Throws JsonError when it holds none.
+StoredChatSummary summaryFrom(const nlohmann::json& document, const Uuid& id) {
+  if (const auto open = document.find("chat"); open != document.end())
+    return StoredChatSummary{ChatSummary{Json::require<Uuid>(*open, "id"), Json::require<std::string>(*open, "title"),
+                                         Json::require<Date>(*open, "createdAt"), Json::require<Date>(*open, "updatedAt"),
+                                         Json::requireRawValue<Sensitivity>(*open, "sensitivity", &sensitivityFromRawValue),
+                                         static_cast<std::size_t>(Json::require<std::uint64_t>(*open, "messageCount"))}};
+  const auto locked = document.find("locked");
+  if (locked == document.end()) throw JsonError(JsonError::Case::missingKey, "locked");
+  return StoredChatSummary{LockedChatHeader{id, Json::require<Date>(*locked, "updatedAt"), Json::require<bool>(*locked, "hidden")}};
+}
+
+// A date as a reader of the file it was written into gets it back.
+Date asStored(Date date) { return Json::decode<Date>(nlohmann::json(date)); }
+
 }  // namespace
 
 nlohmann::json TranscriptStore::envelopeJson(const LockedEnvelope& locked) {
@@ -391,9 +441,12 @@ void TranscriptStore::saveLocked(const Conversation& conversation, const LockRec
   const Conversation copy = stamped(conversation);
   const std::string context = copy.id.string();
   const Bytes body = SealedRecordFile::seal(chatBox, context, copy);
+  // The open chat's summary (its title) must not outlast the lock, not even through a crash.
+  dropSummary(copy.id);
   SealedRecordFile::write(fileOf(copy.id), box_, context,
                           envelopeJson(LockedEnvelope{copy.id, copy.updatedAt, hidden, record, body}));
   rememberLocked(copy.id);
+  keepSummary(copy.id, StoredChatSummary{LockedChatHeader{copy.id, asStored(copy.updatedAt), hidden}});
 }
 
 LockRecord TranscriptStore::lockRecord(const Uuid& id) {
@@ -428,23 +481,10 @@ std::vector<StoredChat> TranscriptStore::listAll() {
   return readAll(true);
 }
 
-std::vector<StoredChatSummary> TranscriptStore::listSummaries() {
-  std::lock_guard lock(mutex_);
-  std::vector<StoredChatSummary> summaries;
-  std::vector<StoredChat> chats = readAll(true, {}, Reading::withoutMessageTexts);
-  summaries.reserve(chats.size());
-  for (const StoredChat& chat : chats) {
-    if (const Conversation* open = chat.conversation())
-      summaries.push_back(StoredChatSummary{ChatSummary::of(*open)});
-    else
-      summaries.push_back(StoredChatSummary{*chat.lockedHeader()});
-  }
-  return summaries;
-}
-
 void TranscriptStore::remove(const Uuid& id) {
   std::lock_guard lock(mutex_);
   forgetLocked(id);
+  dropSummary(id);
   // unlink, not a recursive removal: only a file is ever taken away.
   if (::unlink(fileOf(id).c_str()) == 0) return;
   const int error = errno;
@@ -554,11 +594,16 @@ void TranscriptStore::saveOpen(const Conversation& conversation, bool mayReplace
   // A save mostly adds a little to the earlier file: room for that, so the buffer is sized once.
   SealedRecordFile::write(fileOf(conversation.id), box_, conversation.id.string(), document,
                           previousBytes + previousBytes / 8 + 4096);
+  keepSummary(conversation.id,
+              StoredChatSummary{ChatSummary{conversation.id, conversation.title, asStored(conversation.createdAt),
+                                            Json::decode<Date>(document["updatedAt"]), conversation.sensitivity,
+                                            conversation.messages.size()}});
 }
 
 // The identifiers named by the folder's "<UUID>.sundrelane" entries (either letter case; the extension
 // exactly so), each once, in the byte order of the names; nothing when the folder cannot be listed.
-std::vector<Uuid> TranscriptStore::chatIdentifiers() const {
+// With `summarised`, also those named by "<UUID>.summary" entries there.
+std::vector<Uuid> TranscriptStore::chatIdentifiers(std::vector<Uuid>* summarised) const {
   std::vector<std::string> names;
   std::error_code error;
   for (fs::directory_iterator entry(directory_, error), end; !error && entry != end; entry.increment(error))
@@ -569,6 +614,9 @@ std::vector<Uuid> TranscriptStore::chatIdentifiers() const {
   std::vector<Uuid> ids;
   std::unordered_set<Uuid> seen;
   for (const std::string& name : names) {
+    if (summarised != nullptr && name.size() > kSummaryExtension.size() && name.ends_with(kSummaryExtension))
+      if (const std::optional<Uuid> id = Uuid::parse(std::string_view(name).substr(0, name.size() - kSummaryExtension.size())))
+        summarised->push_back(*id);
     if (name.size() <= kExtension.size() || !name.ends_with(kExtension)) continue;
     const std::optional<Uuid> id = Uuid::parse(std::string_view(name).substr(0, name.size() - kExtension.size()));
     if (id && seen.insert(*id).second) ids.push_back(*id);
@@ -629,25 +677,12 @@ TranscriptStore::FileOutcome TranscriptStore::readOne(const Uuid& id, bool withL
 std::vector<StoredChat> TranscriptStore::readAll(bool withLocked, const ChatFilter& keep, Reading reading) {
   const std::vector<Uuid> ids = chatIdentifiers();
   std::vector<FileOutcome> outcomes(ids.size());
-  std::atomic<std::size_t> next = 0;
   std::atomic<bool> failed = false;
-  const auto work = [&] {
-    for (std::size_t i = 0; !failed.load(std::memory_order_relaxed) && (i = next++) < ids.size();) {
-      outcomes[i] = readOne(ids[i], withLocked, keep, reading);
-      if (outcomes[i].failure) failed = true;
-    }
-  };
-  {
-    const std::size_t readers =
-        std::min<std::size_t>({std::max(1U, std::thread::hardware_concurrency()), kMaxReaders, ids.size()});
-    std::vector<std::jthread> helpers;
-    try {
-      for (std::size_t n = 1; n < readers; ++n) helpers.emplace_back(work);
-    } catch (const std::system_error&) {
-      // No more threads to be had: the ones running and this one read the rest.
-    }
-    work();
-  }  // the helpers are joined here
+  onReaders(ids.size(), [&](std::size_t i) {
+    if (failed.load(std::memory_order_relaxed)) return;
+    outcomes[i] = readOne(ids[i], withLocked, keep, reading);
+    if (outcomes[i].failure) failed = true;
+  });
 
   std::vector<StoredChat> chats;
   chats.reserve(ids.size());
@@ -660,5 +695,140 @@ std::vector<StoredChat> TranscriptStore::readAll(bool withLocked, const ChatFilt
   sortNewestFirst(chats);
   return chats;
 }
+
+void TranscriptStore::onReaders(std::size_t count, const std::function<void(std::size_t)>& work) {
+  std::atomic<std::size_t> next = 0;
+  const auto run = [&] {
+    for (std::size_t i; (i = next++) < count;) work(i);
+  };
+  const std::size_t readers = std::min<std::size_t>({std::max(1U, std::thread::hardware_concurrency()), kMaxReaders, count});
+  std::vector<std::jthread> helpers;
+  try {
+    for (std::size_t n = 1; n < readers; ++n) helpers.emplace_back(run);
+  } catch (const std::system_error&) {
+    // No more threads to be had: the ones running and this one read the rest.
+  }
+  run();
+  // The helpers are joined as they go.
+}
+
+// ---- Summaries ----
+
+std::vector<StoredChatSummary> TranscriptStore::listSummaries() {
+  std::lock_guard lock(mutex_);
+  std::vector<Uuid> summarised;
+  const std::vector<Uuid> ids = chatIdentifiers(&summarised);
+  struct Found {
+    std::optional<StoredChatSummary> summary;
+    bool locked = false;
+    std::exception_ptr failure;
+  };
+  std::vector<Found> found(ids.size());
+  std::atomic<bool> failed = false;
+  onReaders(ids.size(), [&](std::size_t i) {
+    if (failed.load(std::memory_order_relaxed)) return;
+    Found& one = found[i];
+    try {
+      if (std::optional<StoredChatSummary> kept = keptSummary(ids[i])) {
+        one.locked = kept->lockedHeader() != nullptr;
+        one.summary = std::move(kept);
+        return;
+      }
+      FileOutcome outcome = readOne(ids[i], true, {}, Reading::withoutMessageTexts);
+      one.locked = outcome.locked;
+      if (outcome.failure) {
+        one.failure = outcome.failure;
+        failed = true;
+        return;
+      }
+      if (!outcome.chat) {
+        dropSummary(ids[i]);
+        return;
+      }
+      if (const Conversation* open = outcome.chat->conversation())
+        one.summary = StoredChatSummary{ChatSummary::of(*open)};
+      else
+        one.summary = StoredChatSummary{*outcome.chat->lockedHeader()};
+      keepSummary(ids[i], *one.summary);
+    } catch (...) {
+      one.failure = std::current_exception();
+      failed = true;
+    }
+  });
+
+  // The summaries of chats whose files are gone (deleted by an older version, say) go too.
+  const std::unordered_set<Uuid> listed(ids.begin(), ids.end());
+  for (const Uuid& id : summarised)
+    if (!listed.contains(id)) dropSummary(id);
+
+  std::vector<StoredChatSummary> summaries;
+  summaries.reserve(ids.size());
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    Found& one = found[i];
+    if (one.locked) rememberLocked(ids[i]);
+    if (one.failure) std::rethrow_exception(one.failure);
+    if (one.summary) summaries.push_back(std::move(*one.summary));
+  }
+  std::stable_sort(summaries.begin(), summaries.end(), [](const StoredChatSummary& a, const StoredChatSummary& b) {
+    return updatedAtOf(a) > updatedAtOf(b);
+  });
+  return summaries;
+}
+
+
+fs::path TranscriptStore::summaryFileOf(const Uuid& id) const {
+  return directory_ / (id.string() + std::string(kSummaryExtension));
+}
+
+std::optional<StoredChatSummary> TranscriptStore::keptSummary(const Uuid& id) const {
+  try {
+    const std::optional<nlohmann::json> identity = identityOf(fileOf(id));
+    if (!identity) return std::nullopt;
+    const std::optional<nlohmann::json> document =
+        SealedRecordFile::read(summaryFileOf(id), box_, id.string() + std::string(kSummaryContext));
+    if (!document || !document->is_object() || Json::require<std::int64_t>(*document, "summaryFormat") != kSummaryFormat)
+      return std::nullopt;
+    const auto made = document->find("chatFile");
+    if (made == document->end() || *made != *identity) return std::nullopt;
+    return summaryFrom(*document, id);
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+void TranscriptStore::keepSummary(const Uuid& id, const StoredChatSummary& summary) const noexcept {
+  try {
+    const std::optional<nlohmann::json> identity = identityOf(fileOf(id));
+    if (!identity) {
+      dropSummary(id);
+      return;
+    }
+    nlohmann::json document = summaryJson(summary);
+    document["summaryFormat"] = kSummaryFormat;
+    document["chatFile"] = *identity;
+    const Bytes sealed = SealedRecordFile::seal(box_, id.string() + std::string(kSummaryContext), document);
+    const int folder = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) {
+      dropSummary(id);
+      return;
+    }
+    try {
+      Files::replaceAtomicallyAt(folder, id.string() + std::string(kSummaryExtension),
+                                 std::string_view(reinterpret_cast<const char*>(sealed.data()), sealed.size()), 0600,
+                                 Files::FolderSync::never);
+    } catch (...) {
+      ::close(folder);
+      throw;
+    }
+    ::close(folder);
+  } catch (...) {
+    // A summary that cannot be kept is not left behind: the next listing reads the chat itself.
+    dropSummary(id);
+  }
+}
+
+void TranscriptStore::dropSummary(const Uuid& id) const noexcept { ::unlink(summaryFileOf(id).c_str()); }
 
 }  // namespace sundrelane

@@ -4,6 +4,7 @@
 #include <functional>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -33,6 +34,14 @@ namespace sundrelane {
 // as one, so no operation reaches outside the folder; a chat file that is a symbolic link is refused.
 // Writes are atomic (0600), so a reader sees the old file or the new one; a file that does not open,
 // does not decode or was cut short is refused whole, never shown in part.
+//
+// Beside each chat file the store keeps the chat's summary, what a row of the chat list shows ("<UUID>.summary":
+// an open chat's ChatSummary, or a locked chat's header and nothing more), sealed under the master box with
+// the identifier text and " summary" as context, with the identity of the chat file it was made from
+// (inode, size, modification and change times). A summary whose chat file has changed since (written by an
+// older version, say, which leaves summaries alone) is not used: the chat file itself is read, and its
+// summary made again. Summaries are not flushed to disk: one lost or cut short in a crash fails its seal or
+// its identity check and is made again. Older versions list only the chat files and never read a summary.
 //
 // The store remembers which chats it has met locked on disk (in memory only) and refuses to save any of
 // them as open; every save also looks at the file it would replace first, so a locked chat's file is
@@ -116,13 +125,15 @@ class TranscriptStore {
   // Throws nothing but std::bad_alloc.
   std::vector<StoredChat> listAll();
 
-  // `listAll` as summaries: the same chats in the same order, each open one read without keeping its
-  // messages' texts, so a listing of thousands of chats holds only what the rows show. A chat is left out
-  // exactly when `listAll` leaves it out (it is checked as strictly). Locked files met are remembered.
+  // `listAll` as summaries: the same chats in the same order, from the summaries kept beside the chat
+  // files, so a listing of thousands of chats reads only what the rows show. A chat without a usable
+  // summary is read without keeping its messages' texts, as strictly as `listAll` reads it, and its
+  // summary is kept for the next listing; a chat is left out exactly when `listAll` leaves it out. The
+  // summaries of chat files that are gone are removed. Locked files met are remembered.
   // Throws nothing but std::bad_alloc.
   std::vector<StoredChatSummary> listSummaries();
 
-  // Deletes the chat's file and forgets that it was locked; a missing file is no error.
+  // Deletes the chat's file and its summary and forgets that it was locked; a missing file is no error.
   // Throws std::system_error when an existing file cannot be removed (a folder of that name included).
   void remove(const Uuid& id);
 
@@ -154,13 +165,24 @@ class TranscriptStore {
   Conversation stamped(const Conversation& conversation) const;
   std::size_t checkBeforeReplacing(const Uuid& id, bool mayReplaceLocked);
   void saveOpen(const Conversation& conversation, bool mayReplaceLocked);
-  std::vector<Uuid> chatIdentifiers() const;
+  std::vector<Uuid> chatIdentifiers(std::vector<Uuid>* summarised = nullptr) const;
   // Which open chats a listing keeps; an empty filter keeps all.
   using ChatFilter = std::function<bool(const Conversation&)>;
   struct FileOutcome;
   // What a listing reads of each file: the whole chat, or all but its messages' texts.
   enum class Reading { whole, withoutMessageTexts };
   FileOutcome readOne(const Uuid& id, bool withLocked, const ChatFilter& keep, Reading reading) const;
+  // Runs `work(i)` for every i below `count` on a few threads (at most kMaxReaders, this one included);
+  // `work` must not throw.
+  static void onReaders(std::size_t count, const std::function<void(std::size_t)>& work);
+
+  // The chat's summary file, and its summary when the file holds one made from the chat file now there.
+  // Touch nothing of the store but its constant folder and box, so several threads may run them at once.
+  std::filesystem::path summaryFileOf(const Uuid& id) const;
+  std::optional<StoredChatSummary> keptSummary(const Uuid& id) const;
+  // Keeps `summary` as the summary of the chat file now there; removes the summary file when it cannot.
+  void keepSummary(const Uuid& id, const StoredChatSummary& summary) const noexcept;
+  void dropSummary(const Uuid& id) const noexcept;
   std::vector<StoredChat> readAll(bool withLocked, const ChatFilter& keep = {}, Reading reading = Reading::whole);
 
   mutable std::mutex mutex_;

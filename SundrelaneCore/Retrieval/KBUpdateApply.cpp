@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <exception>
+#include <new>
 
 #include "Library/KBError.hpp"
 #include "Library/KnowledgeBase.hpp"
@@ -55,6 +57,87 @@ std::vector<AppliedChange> KBUpdateEngine::apply(const KBUpdateProposal& proposa
     }
   }
   return applied;
+}
+
+KBUpdateEngine::SaveResult KBUpdateEngine::applyAll(const std::vector<SectionSave>& sections) {
+  SaveResult result;
+  std::vector<std::pair<const SectionSave*, SaveJournal>> journals;
+  const Uuid save = Uuid::random();
+  std::vector<Uuid> written;
+  for (const SectionSave& section : sections) {
+    SaveJournal journal{save, {}, {}, {}};
+    for (const PageChange& change : section.proposal.changes)
+      if (section.accepting.contains(change.pageID))
+        journal.entries.push_back(SaveJournal::entry(change.pageID, change.before, change.after));
+    if (journal.entries.empty()) continue;
+    written.push_back(section.section);
+    journals.emplace_back(&section, std::move(journal));
+  }
+
+  std::vector<const SectionSave*> begun;
+  const auto endAll = [&] {
+    for (const SectionSave* section : begun) section->kb->endSave(save);
+  };
+  try {
+    for (auto& [section, journal] : journals) {
+      journal.sections = written;
+      begun.push_back(section);
+      section->kb->beginSave(std::move(journal));
+    }
+  } catch (const std::bad_alloc&) {
+    throw;  // the journals stay: the next opening deals with what this save left
+  } catch (...) {
+    result.failure = std::current_exception();
+    endAll();
+    return result;
+  }
+
+  for (const SectionSave& section : sections) {
+    try {
+      result.written.emplace_back(section.section, apply(section.proposal, section.accepting, *section.kb));
+    } catch (const PartialSaveError& partial) {
+      result.written.emplace_back(section.section, partial.stillWritten());
+      result.failure = std::current_exception();
+      break;
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (...) {
+      result.failure = std::current_exception();
+      break;
+    }
+  }
+  endAll();
+  return result;
+}
+
+std::vector<std::pair<Uuid, InterruptedSave>> KBUpdateEngine::settleInterruptedSaves(
+    const std::vector<std::pair<Uuid, std::shared_ptr<KnowledgeBase>>>& sections, const std::set<Uuid>& unavailable) {
+  struct Found {
+    Uuid section;
+    KnowledgeBase* kb;
+    SaveJournal journal;
+  };
+  std::vector<Found> found;
+  for (const auto& [id, kb] : sections)
+    if (std::optional<SaveJournal> journal = kb->interruptedSave()) found.push_back({id, kb.get(), std::move(*journal)});
+
+  std::vector<std::pair<Uuid, InterruptedSave>> settled;
+  std::set<Uuid> seen;
+  for (const Found& first : found) {
+    const Uuid& save = first.journal.save;
+    if (!seen.insert(save).second) continue;
+    // Its pages in a section that is away may be written: it waits for that section, journals kept.
+    if (std::any_of(first.journal.sections.begin(), first.journal.sections.end(),
+                    [&](const Uuid& section) { return unavailable.contains(section); }))
+      continue;
+    // Whole where its journals are: it was cut short only while those journals were being removed.
+    bool whole = true;
+    for (const Found& part : found)
+      if (part.journal.save == save) whole = whole && part.kb->holdsSave(part.journal);
+    for (const Found& part : found)
+      if (part.journal.save == save) settled.emplace_back(part.section, part.kb->settleSave(part.journal, whole));
+  }
+  return settled;
 }
 
 }  // namespace sundrelane

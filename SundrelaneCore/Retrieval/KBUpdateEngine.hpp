@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -11,11 +12,13 @@
 #include <vector>
 
 #include "Library/AppliedChange.hpp"
+#include "Library/InterruptedSave.hpp"
 #include "Library/KBUpdateLimits.hpp"
 #include "Library/KBUpdateProposal.hpp"
 #include "Library/Page.hpp"
 #include "Library/PageID.hpp"
 #include "Models/LLMProvider.hpp"
+#include "Platform/Uuid.hpp"
 #include "Records/Conversation.hpp"
 #include "Retrieval/OutboundPrivacy.hpp"
 #include "Retrieval/PIIPolicy.hpp"
@@ -106,6 +109,41 @@ struct KBUpdateEngine {
   // too, throws PartialSaveError naming the pages that stayed written, so they can still be undone.
   static std::vector<AppliedChange> apply(const KBUpdateProposal& proposal, const std::set<PageID>& accepting,
                                           KnowledgeBase& kb);
+
+  // One section's part of a reviewed save: its store, the proposal made for it and the pages ticked.
+  struct SectionSave {
+    Uuid section;
+    std::shared_ptr<KnowledgeBase> kb;
+    KBUpdateProposal proposal;
+    std::set<PageID> accepting;
+  };
+  // What a save of several sections wrote.
+  struct SaveResult {
+    // Per section written, in save order: the section and the undo record of its pages.
+    std::vector<std::pair<Uuid, std::vector<AppliedChange>>> written;
+    // What stopped the save (a PartialSaveError when some pages of the failed section stayed written);
+    // empty when it ended.
+    std::exception_ptr failure;
+  };
+
+  // Writes every section's ticked changes, one section after another with `apply`, and stops at the
+  // first section that fails: sections written before it stay written (they are in `written`), and so do
+  // the pages of that section that could not be put back (PartialSaveError). Before the first page, each
+  // section's part of the save is recorded in its journal (KnowledgeBase::beginSave); the journals go
+  // when the save has ended, so a save cut short by a crash is settled by settleInterruptedSaves at the
+  // next opening. A journal that cannot be written stops the save before anything is written. Never
+  // throws but std::bad_alloc: failures are in the result.
+  static SaveResult applyAll(const std::vector<SectionSave>& sections);
+
+  // Settles the saves that a crash cut short, whose journals are in `sections` (the open sections, by
+  // id): a save is finished when its pages hold what it wrote in every section where its journal is (it
+  // was then cut short while its journals were being removed), and put back in all of them otherwise
+  // (KnowledgeBase::settleSave), so the Library holds all of it or none. A save that also wrote into a
+  // section of `unavailable` (listed, its folder away) waits, journals kept, so its pages there are
+  // never left behind. Gives each section's outcome. Call it before the sections are used. Throws
+  // std::bad_alloc only.
+  static std::vector<std::pair<Uuid, InterruptedSave>> settleInterruptedSaves(
+      const std::vector<std::pair<Uuid, std::shared_ptr<KnowledgeBase>>>& sections, const std::set<Uuid>& unavailable);
 
   // Proposes edits of `kb` from `conversation`: reads every readable page, lets the selector choose what
   // the model is shown within the limits, asks the model once (twice when insisting on saving and the

@@ -42,6 +42,7 @@ class AgentRunTest : public ChatModelTest {
     scripted = std::make_shared<ScriptedProvider>(local, std::move(replies));
     providerFactory = forwardingFactory(scripted);
     model->setModelNames({{"ollama", "m1"}, {"anthropic", "c1"}});
+    model->setLocalModels({"m1"});  // the local server said so
   }
 
   AgentRun& run() { return *model->agentRun(); }
@@ -178,9 +179,9 @@ TEST_F(AgentRunTest, ARunMovesThroughItsPhasesAndLogsEachStep) {
                                            AgentPhase::finished}));
   EXPECT_EQ(log(), (std::vector<AgentLogEntry>{
                        {AgentLogKind::note, "Plan ready. Nothing has happened yet."},
-                       {AgentLogKind::step, "Step 1: list_todos \u2014 \nTo see."},
+                       {AgentLogKind::step, "Step 1: List your to-dos\nTo see."},
                        {AgentLogKind::result, "The to-do list is empty."},
-                       {AgentLogKind::step, "Step 2: add_todo \u2014 text: Water roses\nAsked."},
+                       {AgentLogKind::step, "Step 2: Add a to-do \u2014 text: Water roses\nAsked."},
                        {AgentLogKind::approval, "Add to your to-do list: \u201CWater roses\u201D"},
                        {AgentLogKind::note, "You approved it."},
                        {AgentLogKind::result, "Added to the to-do list."},

@@ -10,6 +10,8 @@
 #include <thread>
 
 #include "MainWindowFixture.hpp"
+#include "support/DesktopEnv.hpp"
+#include "support/FileText.hpp"
 #include "core/Retrieval/ScriptedProvider.hpp"
 
 namespace agent_sheet_tests {
@@ -17,8 +19,14 @@ namespace agent_sheet_tests {
 using namespace orvik;
 using namespace orvik::test;
 using namespace sundrelane;
+namespace fs = std::filesystem;
 
 namespace {
+
+void writeFile(const fs::path& file, const std::string& text) {
+  fs::create_directories(file.parent_path());
+  writeText(file, text);
+}
 
 // Answers from a shared scripted provider once released; a stop ends a held request with no answer.
 class HeldProvider final : public LLMProvider {
@@ -63,6 +71,7 @@ class AgentSheetTest : public MainWindowTest {
     model->setConversations({chat});
     model->setSelectedID(chat.id);
     model->setModelNames({{"ollama", "m1"}});
+    model->setLocalModels({"m1"});  // the local server said so
   }
 
   void answerWith(std::vector<ScriptedProvider::Reply> replies) {
@@ -180,6 +189,99 @@ TEST_F(AgentSheetTest, EscapeStopsAPlanningRunThenClosesTheSheet) {
   key(Qt::Key_Escape);
   ASSERT_TRUE(waitFor([&] { return !model->showAgent(); }));
   EXPECT_TRUE(phaseIs(AgentPhase::stopped));
+}
+
+// A run that ends in an answer and an e-mail draft, at the default size and the smallest: the sheet stays
+// inside the window, and Tab reaches every control of the approval and of the results, each scrolled into
+// sight.
+TEST_F(AgentSheetTest, EveryControlOfTheSheetIsInTheWindowAndReachedByTabAtBothSizes) {
+  for (const QSize size : {QSize(1100, 720), QSize(900, 580)}) {
+    SCOPED_TRACE(size.width());
+    resizeTo(size.width(), size.height());
+    answerWith({R"({"plan":["Read the list.","Draft the mail.","Answer."]})",
+                R"({"tool":"list_todos","args":{},"why":"To see what is open."})",
+                R"({"tool":"draft_email","args":{"instruction":"Ask Ana about roses"},"why":"Asked."})",
+                R"({"subject":"Roses","body":"Dear Ana,\nhow are the roses?\nBest,\nMe"})",
+                R"({"final":"Drafted a mail to Ana and listed the open to-dos, which are none at all yet."})"});
+    model->openAgent(std::string("Write to Ana about the roses"));
+    ASSERT_TRUE(waitFor([&] { return phaseIs(AgentPhase::planReady) && focused("agentRun"); }));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return showing("agentApproval") && focused("agentApprove"); }));
+    settle();
+    EXPECT_TRUE(inSight(part("agentApprove")));
+    const TabRound asking = tabRound(sheet());
+    EXPECT_TRUE(asking.outOfSight.isEmpty()) << asking.outOfSight.join(", ").toStdString();
+    EXPECT_TRUE(asking.unreached.isEmpty()) << asking.unreached.join(", ").toStdString();
+    EXPECT_TRUE(asking.reached.contains("agentDecline"));
+
+    model->answerAgentApproval(true);
+    ASSERT_TRUE(waitFor([&] { return phaseIs(AgentPhase::finished); }));
+    settle();
+    auto* frame = sheet()->property("contentItem").value<QQuickItem*>()->parentItem();
+    EXPECT_TRUE(QRectF(0, 0, window->width(), window->height())
+                    .contains(frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height()))));
+    const TabRound done = tabRound(sheet());
+    EXPECT_TRUE(done.outOfSight.isEmpty()) << done.outOfSight.join(", ").toStdString();
+    EXPECT_TRUE(done.unreached.isEmpty()) << done.unreached.join(", ").toStdString();
+    for (const char* name : {"agentAddToChat", "agentDone", "agentOpenInMail", "agentCopyDraft"})
+      EXPECT_TRUE(done.reached.contains(name)) << name;
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !sheet()->property("visible").toBool(); }));
+    parts.clear();
+  }
+}
+
+// While the model decides the next step the sheet says so, and the log's step lines name what the step
+// does in the app's words.
+TEST_F(AgentSheetTest, TheSheetShowsWorkWhileTheModelDecidesAStep) {
+  answerWith({R"({"plan":["Look at the to-dos."]})", R"({"tool":"list_todos","args":{},"why":""})",
+              R"({"final":"None open."})"});
+  model->openAgent(std::string("What is open?"));
+  ASSERT_TRUE(waitFor([&] { return phaseIs(AgentPhase::planReady) && focused("agentRun"); }));
+  released->store(false);
+  key(Qt::Key_Return);
+  ASSERT_TRUE(waitFor([&] { return showing("agentWorking"); }));
+  EXPECT_EQ(textOf("agentWorkingLine"), "Deciding the next step with m1\u2026");
+  released->store(true);
+  ASSERT_TRUE(waitFor([&] { return phaseIs(AgentPhase::finished); }));
+  settle();
+  EXPECT_FALSE(showing("agentWorking"));
+  const auto* step = qobject_cast<QQuickItem*>(findIn(window, QStringLiteral("agentLogStep")));
+  ASSERT_NE(step, nullptr);
+  EXPECT_EQ(step->property("text").toString(), "Step 1: List your to-dos");
+}
+
+// "Open in Mail" hands the draft to the mail program the desktop names for mailto links, and says so when
+// there is none instead of doing nothing.
+TEST_F(AgentSheetTest, OpenInMailSaysWhenNoMailProgramIsSetUp) {
+  const fs::path config = dir / "config";
+  const fs::path data = dir / "xdg-data";
+  const ScopedEnv env[] = {{"XDG_CONFIG_HOME", config.string()}, {"XDG_CONFIG_DIRS", (dir / "etc").string()},
+                           {"XDG_DATA_HOME", data.string()},     {"XDG_DATA_DIRS", (dir / "share").string()},
+                           {"XDG_CURRENT_DESKTOP", ""}};
+  answerWith({R"({"plan":["Draft it."]})", R"({"tool":"draft_email","args":{"instruction":"Ask Ana"},"why":""})",
+              R"({"subject":"Roses","body":"Dear Ana"})", R"({"final":"Drafted."})"});
+  model->openAgent(std::string("Write to Ana"));
+  ASSERT_TRUE(waitFor([&] { return phaseIs(AgentPhase::planReady) && focused("agentRun"); }));
+  key(Qt::Key_Return);
+  ASSERT_TRUE(waitFor([&] { return focused("agentApprove"); }));
+  key(Qt::Key_Return);
+  ASSERT_TRUE(waitFor([&] { return phaseIs(AgentPhase::finished); }));
+  settle();
+
+  QMetaObject::invokeMethod(part("agentOpenInMail"), "clicked");
+  ASSERT_TRUE(waitFor([&] { return showing("agentMailProblem"); }));
+  EXPECT_EQ(textOf("agentMailProblem"),
+            "No mail program is set up on this computer. Press Copy and paste the draft into a new message.");
+  EXPECT_TRUE(openedUrls.empty());
+
+  writeFile(data / "applications" / "mail.desktop", "[Desktop Entry]\nType=Application\nName=Mail\nExec=mail %u\n");
+  writeFile(config / "mimeapps.list", "[Default Applications]\nx-scheme-handler/mailto=mail.desktop;\n");
+  QMetaObject::invokeMethod(part("agentOpenInMail"), "clicked");
+  ASSERT_EQ(openedUrls.size(), 1u);
+  EXPECT_TRUE(openedUrls.front().starts_with("mailto:?subject=Roses"));
+  settle();
+  EXPECT_FALSE(showing("agentMailProblem"));
 }
 
 }  // namespace agent_sheet_tests

@@ -59,6 +59,7 @@ class AgentToolboxTest : public ChatModelTest {
     providerFactory = forwardingFactory(scripted);
     model->setModelNames({{"ollama", "m1"}, {"anthropic", "c1"}});
     model->setKbModelNames({{"ollama", "m1"}, {"anthropic", "c1"}});
+    model->setLocalModels({"m1"});  // the local server said so
   }
 
   Conversation addChat(std::string title, std::vector<ChatMessage> messages,
@@ -108,8 +109,8 @@ TEST_F(AgentToolboxTest, ReadOnlyToolsAnswerOrRefuseWithTheirSentences) {
       {call(AgentTool::readPage), "error: read_page needs a page."},
       {call(AgentTool::readPage, {{"page", "work/projects/plan"}}), "Project plan\n\nPlan of the projects."},
       {call(AgentTool::readPage, {{"page", "Work/notes/plan"}}), "Notes plan\n\nPlan of the notes."},
-      {call(AgentTool::readPage, {{"page", "ideas/plan"}}), "error: Not found: a wiki for \u201Cideas/plan\u201D"},
-      {call(AgentTool::readPage, {{"page", "Closed/plan"}}), "error: Not found: a wiki for \u201CClosed/plan\u201D"},
+      {call(AgentTool::readPage, {{"page", "ideas/plan"}}), "error: Not found: a Library section for \u201Cideas/plan\u201D"},
+      {call(AgentTool::readPage, {{"page", "Closed/plan"}}), "error: Not found: a Library section for \u201CClosed/plan\u201D"},
       {call(AgentTool::readPage, {{"page", "Work/Bad Name"}}), "error: \u201CBad Name\u201D is not a valid page name."},
       {call(AgentTool::readPage, {{"page", "WORK/missing"}}), "error: Not found: page \u201Cmissing\u201D"},
       {call(AgentTool::searchWikis), "error: search_wikis needs a query."},
@@ -182,8 +183,9 @@ TEST_F(AgentToolboxTest, AddsATodoFirstWithTheChatAsItsSource) {
   ASSERT_EQ(model->todos().size(), 2u);
   const TodoItem& added = model->todos().front();
   EXPECT_EQ(added.text, std::string(300, 'b'));
-  EXPECT_EQ(added.source, "Garden chat");
+  EXPECT_EQ(added.source, std::nullopt);
   EXPECT_EQ(added.conversationID, chat.id);
+  EXPECT_EQ(model->todoOrigin(added).line, "From “Garden chat”");
   EXPECT_FALSE(added.done);
   EXPECT_EQ(added.assignee, std::nullopt);
   const auto stored = store->load();
@@ -267,11 +269,11 @@ TEST_F(AgentToolboxTest, ProposesLibraryChangesOnlyWhereTheyMayGo) {
       {"no wiki", true, ProviderKind::ollama, true, false, normal.id, {{"instruction", "x"}}, {},
        "error: propose_wiki_change needs a wiki and an instruction.", 0},
       {"partial name", true, ProviderKind::ollama, true, false, normal.id, {{"wiki", "Wor"}, {"instruction", "x"}}, {},
-       "error: Not found: a wiki called \u201CWor\u201D", 0},
+       "error: Not found: a Library section called \u201CWor\u201D", 0},
       {"closed section", true, ProviderKind::ollama, true, false, normal.id, {{"wiki", "closed"}, {"instruction", "x"}},
-       {}, "error: Not found: a wiki called \u201Cclosed\u201D", 0},
+       {}, "error: Not found: a Library section called \u201Cclosed\u201D", 0},
       {"cloud without a key", false, ProviderKind::anthropic, false, false, normal.id,
-       {{"wiki", "work"}, {"instruction", "Add roses"}}, {}, "error: no model is set up for wiki changes.", 0},
+       {{"wiki", "work"}, {"instruction", "Add roses"}}, {}, "error: no model is set up for Library changes.", 0},
       {"cloud while the hide list is unreadable", false, ProviderKind::anthropic, true, true, normal.id,
        {{"wiki", "work"}, {"instruction", "Add roses"}}, {},
        std::string("error: ") + KBUpdateError::hideListUnreadable().what(), 0},

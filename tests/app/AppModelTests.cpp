@@ -119,7 +119,7 @@ TEST_F(AppModelTest, ModifyAccessOfThePendingReviewNotifiesOnceAndOnlyWhileOneIs
   model->modifyPendingReview([](PendingSend& held) { held.findings.clear(); });
   EXPECT_EQ(spy.count(), 0);
   model->setPendingReview(PendingSend{Uuid::random(), "Call Anna", {}, std::nullopt, Uuid::random(),
-                                      ProviderKind::anthropic, {}});
+                                      ProviderKind::anthropic, {}, {}, {}});
   model->modifyPendingReview([](PendingSend& held) {
     held.findings.push_back(PIIFinding{PIIKind::personName, "Anna", {5, 4}});
   });

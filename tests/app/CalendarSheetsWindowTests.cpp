@@ -87,6 +87,7 @@ TEST_F(CalendarSheetsWindowTest, TheToDoQuickButtonEndsInTheReviewWhichAddsTheTi
         R"({"todos":[{"text":"Book the room","who":"me"},{"text":"Send figures","who":"Vesna"},{"text":"Print <b>tickets</b>","who":"me"}]})");
   };
   model->setKbModelNames({{"ollama", "m1"}});
+  model->setLocalModels({"m1"});  // the local server said so
   Conversation chat = Conversation::make(Uuid::random(), "Planning", currentDate(), Sensitivity::normal,
                                          {ChatMessage{Role::user, "Vesna sends the figures, I book the room.", {}, {}}},
                                          std::nullopt, std::nullopt);
@@ -132,10 +133,11 @@ TEST_F(CalendarSheetsWindowTest, TheDateReviewShowsEachStartAndAddsTheTickedOnes
   ASSERT_TRUE(waitFor([&] { return opened("eventReviewSheet") && part("dateProposal1") != nullptr; }));
   settle();
   EXPECT_EQ(part("dateReviewAdd")->property("text").toString(), "Add 2 to my calendar");
-  const QLocale locale = QLocale::system();
-  EXPECT_EQ(part("dateWhen0")->property("text").toString(),
-            locale.toString(QDate(2026, 5, 4), QLocale::LongFormat) + " " + locale.toString(QTime(9, 30), QLocale::ShortFormat));
-  EXPECT_EQ(part("dateWhen1")->property("text").toString(), locale.toString(QDate(2026, 5, 6), QLocale::LongFormat));
+  // The day in full, and the time in hours and minutes without seconds.
+  EXPECT_EQ(part("dateWhen0")->property("text").toString().toStdString(),
+            calendar.formatted(nine, "yMMMMEEEEd") + " " + calendar.formatted(nine, "jmm"));
+  EXPECT_FALSE(part("dateWhen0")->property("text").toString().contains(QStringLiteral("30:00")));
+  EXPECT_EQ(part("dateWhen1")->property("text").toString().toStdString(), calendar.formatted(day, "yMMMMEEEEd"));
 
   key(Qt::Key_Escape);
   ASSERT_TRUE(waitFor([&] { return !model->eventReview().has_value(); }));
@@ -287,6 +289,118 @@ TEST_F(CalendarSheetsWindowTest, TheEventSheetSavesByItsRulesAndItsPickerWorksBy
   key(Qt::Key_Escape);
   ASSERT_TRUE(waitFor([&] { return !model->eventDraft().has_value(); }));
   EXPECT_EQ(model->calendarEvents()[0].title, "Retreat");
+}
+
+// Finding the dates of a text twice: an event the calendar holds already (same start, the title the same
+// but for letter case and blanks) comes unticked and says so, so Return adds only the new ones; the user
+// can still tick it.
+TEST_F(CalendarSheetsWindowTest, TheDateReviewLeavesWhatTheCalendarHoldsUntickedAndSaysSo) {
+  LocalCalendar::Cursor cursor(model->appCalendar());
+  const Date nine = *cursor.wallTime(2026, 5, 4, 9, 30);
+  model->setCalendarEvents({CalendarEvent::make("Dentist", nine, nine + 1h, false)});
+  const struct {
+    const char* title;
+    Date start;
+    bool already;
+  } proposals[] = {{" dentist", nine, true}, {"Dentist", nine + 1h, false}, {"Dentist check", nine, false}};
+  EventReview review{Uuid::random(), "Trip", {}};
+  for (const auto& p : proposals) review.items.push_back({p.title, p.start, p.start + 1h, false});
+  model->setEventReview(review);
+  ASSERT_TRUE(waitFor([&] { return opened("eventReviewSheet") && part("dateProposal2") != nullptr; }));
+  settle();
+  for (int i = 0; i < 3; ++i) {
+    const std::string index = std::to_string(i);
+    EXPECT_EQ(part(("dateProposal" + index).c_str())->property("checked").toBool(), !proposals[i].already) << i;
+    QQuickItem* note = part(("dateAlready" + index).c_str());
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->isVisible(), proposals[i].already) << i;
+    if (proposals[i].already) {
+      EXPECT_EQ(note->property("text").toString(), "Already in your calendar");
+    }
+  }
+  EXPECT_EQ(part("dateReviewAdd")->property("text").toString(), "Add 2 to my calendar");
+  key(Qt::Key_Return);
+  ASSERT_TRUE(waitFor([&] { return !model->eventReview().has_value(); }));
+  EXPECT_EQ(model->calendarEvents().size(), 3u);
+
+  model->setEventReview(review);
+  ASSERT_TRUE(waitFor([&] { return opened("eventReviewSheet") && part("dateProposal0") != nullptr; }));
+  settle();
+  click(part("dateProposal0"));
+  EXPECT_EQ(part("dateReviewAdd")->property("text").toString(), "Add 1 to my calendar");
+  key(Qt::Key_Escape);
+  ASSERT_TRUE(waitFor([&] { return !model->eventReview().has_value(); }));
+}
+
+// The event sheet holds the longest dates its pickers show ("Wednesday, 16 December 2026" and a time)
+// inside the window at the default size and the smallest, and Tab reaches each of its controls in sight.
+TEST_F(CalendarSheetsWindowTest, TheEventSheetHoldsItsLongestDatesInsideTheWindowAtBothSizes) {
+  LocalCalendar::Cursor cursor(model->appCalendar());
+  const Date start = *cursor.wallTime(2026, 12, 16, 10, 0);
+  CalendarEvent event = CalendarEvent::make("Winter market", start, start + 1h, false);
+  event.repeatRule = EventRepeat::weekly;
+  event.repeatUntil = *cursor.wallTime(2026, 12, 30, 10, 0);
+  for (const QSize size : {QSize(1100, 720), QSize(900, 580)}) {
+    SCOPED_TRACE(size.width());
+    resizeTo(size.width(), size.height());
+    model->setEventDraft(event);
+    ASSERT_TRUE(waitFor([&] { return opened("eventEditSheet"); }));
+    settle();
+    QObject* sheet = find("eventEditSheet");
+    auto* frame = sheet->property("contentItem").value<QQuickItem*>()->parentItem();
+    EXPECT_TRUE(QRectF(0, 0, size.width(), size.height())
+                    .contains(frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height()))));
+    for (const char* picker : {"eventStartDay", "eventEndDay", "eventLastDayDay", "eventStartMinute"}) {
+      QQuickItem* control = part(picker);
+      ASSERT_NE(control, nullptr) << picker;
+      EXPECT_TRUE(inSight(control)) << picker;
+    }
+    // The day's button shows its whole date.
+    QQuickItem* day = part("eventStartDay");
+    auto* label = day->property("contentItem").value<QQuickItem*>();
+    EXPECT_LE(label->implicitWidth(), label->width() + 0.5);
+    const TabRound round = tabRound(sheet);
+    EXPECT_TRUE(round.outOfSight.isEmpty()) << round.outOfSight.join(", ").toStdString();
+    EXPECT_TRUE(round.unreached.isEmpty()) << round.unreached.join(", ").toStdString() << " of "
+                                           << round.reached.join(", ").toStdString();
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !model->eventDraft().has_value(); }));
+  }
+}
+
+// A click on a day of the picker's month picks that day and nothing else: the full calendar's day under
+// it keeps its selection.
+TEST_F(CalendarSheetsWindowTest, PickingADayInThePickerLeavesTheCalendarBehindAlone) {
+  LocalCalendar::Cursor cursor(model->appCalendar());
+  const Date start = *cursor.wallTime(2026, 3, 3, 10, 0);
+  model->setCalendarMonth(start);
+  model->setCalendarSelectedDay(start);
+  model->setSidebarMode(SidebarMode::calendar);
+  ASSERT_TRUE(waitFor([&] { return part("calendarPage") != nullptr; }));
+  model->setEventDraft(CalendarEvent::make("Retreat", start, start + 1h, false));
+  ASSERT_TRUE(waitFor([&] { return opened("eventEditSheet"); }));
+  settle();
+  click(part("eventStartDay"));
+  ASSERT_TRUE(waitFor([&] { return find("eventStartMonth")->property("opened").toBool(); }));
+  settle();
+  for (const char* dayName : {"eventStartCell20", "eventStartCell25"}) {
+    SCOPED_TRACE(dayName);
+    if (!find("eventStartMonth")->property("opened").toBool()) {
+      click(part("eventStartDay"));
+      ASSERT_TRUE(waitFor([&] { return find("eventStartMonth")->property("opened").toBool(); }));
+      settle();
+    }
+    QQuickItem* cell = part(dayName);
+    ASSERT_NE(cell, nullptr);
+    click(cell);
+    ASSERT_TRUE(waitFor([&] { return !find("eventStartMonth")->property("visible").toBool(); }));
+    settle();
+    EXPECT_EQ(find("eventStart")->property("value").toDateTime().date().day(), QString(dayName).mid(14).toInt());
+    EXPECT_EQ(model->calendarSelectedDay(), start);
+    EXPECT_TRUE(opened("eventEditSheet"));
+  }
+  key(Qt::Key_Escape);
+  ASSERT_TRUE(waitFor([&] { return !model->eventDraft().has_value(); }));
 }
 
 }  // namespace calendar_sheets_window_tests

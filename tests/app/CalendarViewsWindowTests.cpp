@@ -211,4 +211,62 @@ TEST_F(CalendarViewsWindowTest, TheFullPageOpensWithCtrlYShowsTheMonthAndGoesBac
   EXPECT_EQ(model->sidebarMode(), SidebarMode::notes);
 }
 
+// At full size the calendar takes the window's width: the sidebar with its small calendar and the side
+// panel give way, so an entry reads with its time and title and the day's heading whole, at the default
+// size and the smallest. The View menu's commands bring a column back over the page; another page has
+// them back as they were.
+TEST_F(CalendarViewsWindowTest, TheFullPageTakesTheWindowAndItsEntriesReadWhole) {
+  model->preferences().setShowSidebar(true);
+  model->preferences().setShowContextPanel(true);
+  model->preferences().setShowCalendar(true);
+  model->preferences().setCalendarSide(CalendarSide::left);
+  model->setCalendarEvents({CalendarEvent::make("Annual review", at(12, 16, 9), at(12, 16, 10), false)});
+  model->setCalendarMonth(at(12, 15, 12));
+  model->setCalendarSelectedDay(at(12, 16, 12));  // a Wednesday, the longest day's name
+  for (const QSize size : {QSize(1100, 720), QSize(900, 580)}) {
+    SCOPED_TRACE(size.width());
+    resizeTo(size.width(), size.height());
+    model->setSidebarMode(SidebarMode::chats);
+    settle();
+    EXPECT_FALSE(view->sidebarHidden());
+    EXPECT_FALSE(view->panelHidden());
+    model->setSidebarMode(SidebarMode::calendar);
+    ASSERT_TRUE(waitFor([&] { return part("calendarPage") != nullptr; }));
+    settle();
+    EXPECT_TRUE(view->sidebarHidden());
+    EXPECT_TRUE(view->panelHidden());
+    QQuickItem* page = part("calendarPage");
+    EXPECT_NEAR(page->width(), size.width(), 1);
+    const QList<QQuickItem*> lines = itemsWith(page, "objectName", "calendarPageLine");
+    ASSERT_EQ(lines.size(), 1);
+    // The time and the title where the day has room for both, else the title alone, never cut.
+    auto* text = lines[0]->property("contentItem").value<QQuickItem*>();
+    EXPECT_FALSE(text->property("truncated").toBool()) << text->property("text").toString().toStdString();
+    EXPECT_TRUE(text->property("text").toString().endsWith("Annual review"));
+    if (size.width() == 1100) {
+      EXPECT_EQ(text->property("text").toString(), lines[0]->property("text").toString());
+    }
+    QQuickItem* title = part(page, "calendarDayTitle");
+    EXPECT_FALSE(title->property("truncated").toBool());
+    EXPECT_TRUE(inSight(title));
+  }
+  // The commands bring the columns back over the page, without the small calendar beside the big one.
+  view->run("sidebar");
+  settle();
+  EXPECT_FALSE(view->sidebarHidden());
+  EXPECT_EQ(find("sidebarCommand")->property("text").toString(), "Hide Sidebar");
+  QQuickItem* small = part(find("sidebar"), "compactCalendar");
+  EXPECT_TRUE(small == nullptr || !small->isVisible());
+  view->run("sidePanel");
+  EXPECT_FALSE(view->panelHidden());
+  view->run("sidebar");
+  EXPECT_TRUE(view->sidebarHidden());
+  EXPECT_TRUE(model->preferences().showSidebar());
+  model->setSidebarMode(SidebarMode::chats);
+  settle();
+  EXPECT_FALSE(view->sidebarHidden());
+  EXPECT_FALSE(view->panelHidden());
+  EXPECT_NE(part(find("sidebar"), "compactCalendar"), nullptr);
+}
+
 }  // namespace calendar_views_window_tests

@@ -119,6 +119,12 @@ TEST_F(ChatPipelineTest, ProviderCarriesTheKeyReadOnceFromTheKeychain) {
 TEST_F(ChatPipelineTest, RealFactoryGivesNoCloudProviderWithoutAKeyAndTheStandInWhileBlocked) {
   EXPECT_EQ(QCoro::waitFor(model->provider(ProviderKind::openrouter)), nullptr);
   EXPECT_EQ(missingKeySentence(ProviderKind::openrouter), "Add your OpenRouter API key in Settings first (Ctrl+,).");
+  // No local server answers here, so nothing says where the local model runs: it counts as elsewhere.
+  model->setModel("qwen3:8b");
+  auto unconfirmed = QCoro::waitFor(model->provider(ProviderKind::ollama));
+  ASSERT_NE(unconfirmed, nullptr);
+  EXPECT_FALSE(unconfirmed->isLocal());
+  model->setLocalModels({"qwen3:8b"});  // as when the server has said it runs here
   auto local = QCoro::waitFor(model->provider(ProviderKind::ollama));
   ASSERT_NE(local, nullptr);
   EXPECT_TRUE(local->isLocal());
@@ -664,6 +670,7 @@ TEST_F(ChatPipelineTest, DraftEmailUsesTheChatModelAndRefusesCloudSendsWithoutAR
   model->setSelectedID(chat.id);
   model->setProviderKind(ProviderKind::ollama);
   model->setModel("qwen3:8b");
+  model->setLocalModels({"qwen3:8b"});  // the local server said so
   model->setHideListFailed(true);
   EXPECT_EQ(QCoro::waitFor(draftOf(*model, chat.id, "to Ann")), Result(EmailDraft{"Lunch", "See you at noon."}))
       << "the local model is used even while the hide list cannot be read";

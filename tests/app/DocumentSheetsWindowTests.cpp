@@ -10,6 +10,8 @@
 
 #include "MainWindowFixture.hpp"
 #include "Platform/Bytes.hpp"
+#include "Documents/DocumentSheetTexts.hpp"
+#include "support/DesktopEnv.hpp"
 #include "support/FileText.hpp"
 
 namespace document_sheets_window_tests {
@@ -57,6 +59,8 @@ class DocumentSheetsWindowTest : public MainWindowTest {
     return chat;
   }
   QObject* part(const char* name) { return findIn(window, QString::fromUtf8(name)); }
+  // A part of the save dialog: the window holds the folder chooser's browser too.
+  QObject* savePart(const char* name) { return findIn(find("createFileSavePanel"), QString::fromUtf8(name)); }
   bool shows(const char* name) {
     auto* shown = qobject_cast<QQuickItem*>(part(name));
     return shown && shown->isVisible();
@@ -104,6 +108,109 @@ TEST_F(DocumentSheetsWindowTest, AnInstructionBecomesADraftThatIsSavedAndReveale
   EXPECT_EQ(readText(file), "# Tomato memo\n\nNo table now.");
   EXPECT_EQ(revealedFiles, std::vector<fs::path>{file});
   EXPECT_EQ(model->infoNotice(), "Saved “Tomato memo.md”.");
+}
+
+// Where the desktop shows no save dialog of its own, the app's does the saving: it says what is saved,
+// starts in the user's documents folder with the suggested name typed, saves under a new name in another
+// folder with the kind's extension added, and asks before it replaces a file, which Return never does.
+TEST_F(DocumentSheetsWindowTest, TheSaveDialogSavesUnderANewNameAndAsksBeforeReplacing) {
+  const fs::path documents = dir / "My documents";
+  fs::create_directories(documents / "Letters");
+  fs::create_directories(dir / "config");
+  writeText(documents / "Old.md", "old");
+  writeText(dir / "config" / "user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"" + documents.string() + "\"\n");
+  const ScopedEnv config("XDG_CONFIG_HOME", (dir / "config").string());
+  selectChat();
+  QObject* dialog = find("createFileSavePanel");
+  ASSERT_NE(dialog, nullptr);
+  QObject* rules = part("createFileRules");
+  const auto saveAs = [&](const char* title) {
+    model->openCreateFile({}, std::nullopt);
+    ASSERT_TRUE(waitFor([&] { return find("createFileSheet")->property("opened").toBool(); }));
+    rules->setProperty("drafted", true);
+    rules->setProperty("title", title);
+    rules->setProperty("text", "Hello.");
+    rules->setProperty("format", "markdown");
+    settle();
+    click("createFileSave");
+    ASSERT_TRUE(waitFor([&] { return dialog->property("opened").toBool(); }));
+    settle();
+  };
+
+  saveAs("Memo");
+  EXPECT_EQ(part("saveDialogTitle")->property("text").toString().toStdString(),
+            DocumentSheetTexts::savePanelMessage(DocumentFormat::markdown));
+  EXPECT_EQ(savePart("chooserPath")->property("text").toString().toStdString(), documents.string());
+  auto* name = qobject_cast<QQuickItem*>(part("saveDialogName"));
+  EXPECT_EQ(name->property("text").toString(), "Memo.md");
+  EXPECT_TRUE(name->hasActiveFocus());
+  EXPECT_EQ(name->property("selectedText").toString(), "Memo");
+  // Into a folder, then a new name typed without its extension.
+  QTest::mouseClick(window, Qt::LeftButton, {}, centre(qobject_cast<QQuickItem*>(savePart("chooserEntry_Letters"))));
+  ASSERT_TRUE(waitFor([&] { return savePart("chooserPath")->property("text").toString().endsWith("Letters"); }));
+  name->forceActiveFocus();
+  key(Qt::Key_A, Qt::ControlModifier);
+  for (const char c : std::string("To Ana")) QTest::keyClick(window, c);
+  key(Qt::Key_Return);
+  ASSERT_TRUE(waitFor([&] { return !model->fileSheet().has_value(); }));
+  EXPECT_EQ(readText(documents / "Letters" / "To Ana.md"), "# Memo\n\nHello.");
+
+  // An existing name: the question comes, Return leaves the file, Replace writes it.
+  saveAs("Old");
+  EXPECT_EQ(name->property("text").toString(), "Old.md");
+  key(Qt::Key_Return);
+  ASSERT_TRUE(waitFor([&] { return shows("saveDialogReplace"); }));
+  EXPECT_EQ(part("saveDialogReplaceQuestion")->property("text").toString(),
+            "\u201COld.md\u201D already exists. Do you want to replace it?");
+  key(Qt::Key_Return);
+  settle();
+  EXPECT_TRUE(dialog->property("opened").toBool());
+  EXPECT_EQ(readText(documents / "Old.md"), "old");
+  click("saveDialogReplaceButton");
+  ASSERT_TRUE(waitFor([&] { return !model->fileSheet().has_value(); }));
+  EXPECT_EQ(readText(documents / "Old.md"), "# Old\n\nHello.");
+
+  // Escape is a Cancel: nothing is written and the sheet stays.
+  saveAs("Later");
+  key(Qt::Key_Escape);
+  ASSERT_TRUE(waitFor([&] { return !dialog->property("visible").toBool(); }));
+  EXPECT_TRUE(model->fileSheet().has_value());
+  EXPECT_FALSE(fs::exists(documents / "Later.md"));
+
+  // The sheet closed from elsewhere takes its save dialog with it.
+  saveAs("Later");
+  model->setFileSheet(std::nullopt);
+  ASSERT_TRUE(waitFor([&] { return !dialog->property("visible").toBool(); }));
+  EXPECT_TRUE(rules->property("savePanel").toMap().isEmpty());
+}
+
+// The preview scrolls far enough to show its last line whole, below the text's margin.
+TEST_F(DocumentSheetsWindowTest, ThePreviewScrollsToItsLastLineInFull) {
+  selectChat();
+  std::string body;
+  for (int i = 1; i <= 40; ++i) body += "Line " + std::to_string(i) + " of the memo.\n\n";
+  body += "The very last line.";
+  model->openCreateFile({}, DocumentDraft{"Memo", body});
+  ASSERT_TRUE(waitFor([&] { return find("createFileSheet")->property("opened").toBool(); }));
+  part("createFileRules")->setProperty("preview", true);
+  auto* pane = qobject_cast<QQuickItem*>(part("createFilePreviewPane"));
+  ASSERT_TRUE(waitFor([&] { return pane->isVisible(); }));
+  settle();
+  auto* flick = pane->property("contentItem").value<QQuickItem*>();
+  ASSERT_NE(flick, nullptr);
+  const qreal contentHeight = flick->property("contentHeight").toReal();
+  ASSERT_GT(contentHeight, flick->height());
+  flick->setProperty("contentY", contentHeight - flick->height());
+  settle();
+  // The paragraphs in their order; the last is the memo's last line.
+  const QList<QQuickItem*> paragraphs = itemsWith(pane, "objectName", QStringLiteral("paragraph"));
+  ASSERT_FALSE(paragraphs.isEmpty());
+  QQuickItem* last = paragraphs.back();
+  for (QQuickItem* paragraph : paragraphs)
+    if (paragraph->mapToItem(flick, QPointF(0, 0)).y() > last->mapToItem(flick, QPointF(0, 0)).y()) last = paragraph;
+  const QRectF shown = last->mapRectToItem(flick, QRectF(0, 0, last->width(), last->height()));
+  EXPECT_LE(shown.bottom(), flick->height()) << "the last line ends " << shown.bottom() << " in a view "
+                                             << flick->height() << " high";
 }
 
 TEST_F(DocumentSheetsWindowTest, EachWayInSeedsTheSheet) {

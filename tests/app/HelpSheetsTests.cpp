@@ -250,6 +250,35 @@ TEST_F(MainWindowTest, TheHelpSheetListsEveryTopicAndShortcutAndWorksByKeyboard)
   ASSERT_TRUE(waitFor([&] { return !model->showHelp(); }));
 }
 
+// On X11 a press of Shift+Ctrl+/ also reads as Ctrl+/ (the shortcuts key) beside Shift+Ctrl+? (the help
+// key), so the window's shortcut map finds two matches and hands one of them an ambiguous activation; the
+// help key shown in the Help menu must still open the help, and Ctrl+/ alone the shortcuts.
+TEST_F(MainWindowTest, ShiftCtrlSlashOpensTheHelpWhenItAlsoReadsAsCtrlSlash) {
+  for (const char* matched : {"helpCharacterKey", "shortcutsKey"}) {
+    SCOPED_TRACE(matched);
+    QObject* shortcut = find(matched);
+    ASSERT_NE(shortcut, nullptr);
+    QTest::keyPress(window, Qt::Key_Shift);
+    QTest::keyPress(window, Qt::Key_Control, Qt::ShiftModifier);
+    // What the shortcut map does with two matches: one of them is activated ambiguously.
+    QMetaObject::invokeMethod(shortcut, "activatedAmbiguously");
+    QTest::keyRelease(window, Qt::Key_Control, Qt::ShiftModifier);
+    QTest::keyRelease(window, Qt::Key_Shift);
+    EXPECT_TRUE(model->showHelp());
+    EXPECT_FALSE(model->showShortcuts());
+    model->setShowHelp(false);
+    settle();
+
+    QTest::keyPress(window, Qt::Key_Control);
+    QMetaObject::invokeMethod(shortcut, "activatedAmbiguously");
+    QTest::keyRelease(window, Qt::Key_Control);
+    EXPECT_TRUE(model->showShortcuts());
+    EXPECT_FALSE(model->showHelp());
+    model->setShowShortcuts(false);
+    settle();
+  }
+}
+
 TEST_F(MainWindowTest, TheShortcutSheetShowsTheGlobalShortcutAsItIsNow) {
   model->preferences().setGlobalShortcut(AppModel::defaultGlobalShortcut());
   model->preferences().setGlobalShortcutAction(GlobalShortcutAction::front);

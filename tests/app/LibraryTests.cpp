@@ -11,6 +11,8 @@
 #include <thread>
 
 #include "ChatModelFixture.hpp"
+#include "Library/GraphLayout.hpp"
+#include "Library/GraphLayoutCache.hpp"
 #include "Library/LibraryTexts.hpp"
 #include "Platform/Json.hpp"
 
@@ -98,6 +100,7 @@ class LibraryTest : public ChatModelTest {
     auto m = makeModel(std::move(services));
     m->homeFolder = dir / "home";
     m->setKbModelNames({{"ollama", "m1"}});
+    m->setLocalModels({"m1"});  // the local server said so
     return m;
   }
 
@@ -287,6 +290,40 @@ TEST_F(LibraryTest, ALateOlderRefreshNeverReplacesANewerOne) {
                            [&](const LibraryGraph::Node& node) { return node.sectionID == home; }));
 }
 
+// A start whose graph has not changed since the last run takes the layout kept then; a changed graph is
+// laid out again, and its layout kept in turn.
+TEST_F(LibraryTest, TheGraphsLayoutIsKeptBetweenRunsWhileTheGraphIsUnchanged) {
+  const fs::path data = dir / "data";
+  model->graphLayoutFolder = [data] { return data; };
+  const fs::path file = data / "library-graph.layout";
+  section("Work", dir / "Work");
+  writeFile(dir / "Work" / "tulips.md", "Tulips, see [[roses]].");
+  writeFile(dir / "Work" / "roses.md", "Roses.");
+  refresh();
+  const LibraryGraph graph = model->libraryGraph();
+  ASSERT_EQ(graph.nodes.size(), 3u);
+  EXPECT_EQ(model->libraryGraphPositions(), GraphLayout::positions(graph, 1000));
+  const std::string key = GraphLayout::key(graph, 1000);
+  EXPECT_EQ(GraphLayoutCache::read(file, key, 3, 1000), GraphLayout::positions(graph, 1000));
+
+  // The next run: a layout kept under this graph's key is shown as it was kept.
+  const std::vector<GraphLayout::Point> kept = {{1, 2}, {3, 4}, {5, 6}};
+  GraphLayoutCache::write(file, key, kept);
+  model->setLibraryGraph({});
+  model->setLibraryGraphPositions({});
+  refresh();
+  EXPECT_EQ(model->libraryGraph(), graph);
+  EXPECT_EQ(model->libraryGraphPositions(), kept);
+
+  // A new page changes the graph: laid out afresh and kept.
+  writeFile(dir / "Work" / "lilies.md", "Lilies, see [[tulips]].");
+  refresh();
+  const LibraryGraph grown = model->libraryGraph();
+  ASSERT_EQ(grown.nodes.size(), 4u);
+  EXPECT_EQ(model->libraryGraphPositions(), GraphLayout::positions(grown, 1000));
+  EXPECT_EQ(GraphLayoutCache::read(file, GraphLayout::key(grown, 1000), 4, 1000), GraphLayout::positions(grown, 1000));
+}
+
 TEST_F(LibraryTest, EnteringTheLibraryPlaceReadsTheSectionsAgainEveryTime) {
   const Uuid work = section("Work", dir / "Work");
   refresh();
@@ -415,6 +452,54 @@ TEST_F(LibraryTest, ASecondSectionFailingAfterTheFirstWasWrittenNamesWhatStayed)
   EXPECT_EQ(*model->kbNotice(), "Undid the last save. The undone text is kept in each page’s history.");
   EXPECT_FALSE(fs::exists(dir / "Work" / "one.md"));
   EXPECT_EQ(model->lastApplied(), std::nullopt);
+}
+
+// Lists "Work" and "Home" as stored sections and leaves in their folders what a save of the page "one" into
+// Work and "garden" into Home leaves when Orvik is killed after its first `written` pages.
+std::vector<Workspace> cutShortSave(const fs::path& root, int written) {
+  const std::vector<Workspace> stored = {
+      {Uuid::random(), "Work", bytesOf((root / "Work").string()), "Work", "other", std::nullopt},
+      {Uuid::random(), "Home", bytesOf((root / "Home").string()), "Home", "other", std::nullopt}};
+  const Uuid save = Uuid::random();
+  const PageChange changes[] = {newPage("one", "One."), newPage("garden", "Mine.")};
+  for (int index = 0; index < 2; ++index) {
+    KnowledgeBase kb(root / stored[index].name);
+    kb.beginSave({save, {stored[0].id, stored[1].id}, {}, {SaveJournal::entry(changes[index].pageID, std::nullopt, changes[index].after)}});
+  }
+  for (int index = 0; index < written; ++index)
+    KnowledgeBase(root / stored[index].name).write(changes[index].after, changes[index].pageID);
+  SettingsStore(root / "settings.json").write("workspaces", bytesOf(nlohmann::json(stored).dump()));
+  return stored;
+}
+
+TEST_F(LibraryTest, AStartAfterASaveWasCutShortPutsBackWhatItWroteAndSaysSo) {
+  cutShortSave(dir.path(), 1);
+  model = libraryModel();
+  model->restoreWorkspaces();
+  ASSERT_TRUE(waitUntil([&] { return model->errorMessage().has_value() && model->refreshesRunning() == 0; }));
+  EXPECT_EQ(*model->errorMessage(),
+            "Orvik closed before your last save to the Library was done, so the 1 page it had written was put back "
+            "and nothing of it is in your Library. Save the chat again to add it.");
+  EXPECT_FALSE(fs::exists(dir / "Work" / "one.md"));
+  EXPECT_FALSE(fs::exists(dir / "Home" / "garden.md"));
+  EXPECT_EQ(model->lastApplied(), std::nullopt);
+  EXPECT_FALSE(fs::exists(dir / "Work" / ".sundrelane" / "save-journal"));
+}
+
+TEST_F(LibraryTest, AStartAfterASaveWasCutShortAtItsEndKeepsItWithItsUndo) {
+  cutShortSave(dir.path(), 2);
+  model = libraryModel();
+  model->restoreWorkspaces();
+  ASSERT_TRUE(waitUntil([&] { return model->kbNotice().has_value() && model->refreshesRunning() == 0; }));
+  EXPECT_EQ(*model->kbNotice(),
+            "Orvik closed at the end of your last save to the Library; all of it was written. Saved 2 pages: 1 to "
+            "“Work”, 1 to “Home”.");
+  EXPECT_EQ(model->errorMessage(), std::nullopt);
+  ASSERT_TRUE(model->lastApplied().has_value());
+  model->undoLastSave();
+  ASSERT_TRUE(waitUntil([&] { return !model->lastApplied().has_value(); }));
+  EXPECT_FALSE(fs::exists(dir / "Work" / "one.md"));
+  EXPECT_FALSE(fs::exists(dir / "Home" / "garden.md"));
 }
 
 TEST_F(LibraryTest, AnUndoRacingANewerSaveLeavesTheNewerSavesRecord) {

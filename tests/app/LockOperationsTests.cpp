@@ -4,7 +4,10 @@
 
 #include <QCoroTask>
 
+#include "Calendar/TodoPanelView.hpp"
+#include "Calendar/TodoStore.hpp"
 #include "Records/ChatLock.hpp"
+#include "Records/SecretBox.hpp"
 #include "Records/TranscriptError.hpp"
 #include "SendingFixture.hpp"
 
@@ -161,6 +164,59 @@ TEST_F(LockOperationsTest, AChatLockedWithHidingIsListedNowhereOnceLeft) {
   ASSERT_TRUE(waitUntil([&] { return isSealed(chat.id); }));
   EXPECT_FALSE(listedAnywhere(chat.id));
   EXPECT_FALSE(searchable(chat.id));
+}
+
+// A to-do found in a chat says where it came from by the chat's title only while the chat is neither locked
+// nor hidden: locking it, with hiding or without, leaves "From a hidden chat" in the list, and the title is
+// not kept with the to-dos, also not one an older version kept there.
+TEST_F(LockOperationsTest, AChatsToDosNoLongerNameItOnceItIsLockedOrHidden) {
+  const std::string title = "Divorce lawyer Smith";
+  script->answer = [](const ChatRequest&, std::stop_token) {
+    return std::string(R"({"todos":[{"text":"Send the papers","who":"me"}]})");
+  };
+  model->setKbModelNames({{"ollama", "qwen3:8b"}});
+  TodoPanelView panel;
+  panel.setModel(model.get());
+  const auto lines = [&] {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (int i = 0; i < panel.rows()->rowCount(); ++i) {
+      const QModelIndex at = panel.rows()->index(i);
+      out.emplace_back(at.data(TodoRows::SourceRole).toString().toStdString(),
+                       at.data(TodoRows::ConversationRole).toString().toStdString());
+    }
+    return out;
+  };
+  int run = 0;
+  for (const bool hide : {false, true}) {
+    SCOPED_TRACE(hide ? "locked and hidden" : "locked");
+    const auto todos = std::make_shared<TodoStore>(dir / ("todos" + std::to_string(++run)), SecretBox(SecretBox::generateKey()));
+    model->setTodoStore(todos);
+    const Conversation other = add(chatWith({user("other")}));
+    const Conversation chat = add(chatWith({user("Send the papers to the lawyer."), assistant("Noted.")}, title));
+    model->setSelectedID(chat.id);
+    // What an older version kept: the chat's title with the to-do.
+    model->setTodos({TodoItem::make("Call the court", title, chat.id, std::nullopt, currentDate())});
+
+    model->extractTodos();
+    ASSERT_TRUE(waitUntil([&] { return model->todoReview().has_value(); }));
+    const TodoReview review = *model->todoReview();
+    model->applyTodoReview(review, review.items);
+    const std::pair<std::string, std::string> named{"From “" + title + "”", chat.id.string()};
+    ASSERT_EQ(lines(), (std::vector{named, named}));
+
+    ASSERT_TRUE(lockChat(chat.id, kPassword, hide));
+    const std::pair<std::string, std::string> unnamed{"From a hidden chat", ""};
+    EXPECT_EQ(lines(), (std::vector{unnamed, unnamed}));
+    model->setSelectedID(other.id);  // left, so it is sealed
+    ASSERT_TRUE(waitUntil([&] { return isSealed(chat.id); }));
+    EXPECT_EQ(lines(), (std::vector{unnamed, unnamed}));
+
+    ASSERT_TRUE(waitUntil([&] { return todos->load().size() == 2; }));
+    for (const TodoItem& item : todos->load()) {
+      EXPECT_EQ(item.source, std::nullopt) << item.text;
+      EXPECT_EQ(item.conversationID, chat.id) << item.text;
+    }
+  }
 }
 
 // The copy sealed is the chat as it is once the keys exist, so a message saved meanwhile is not left behind

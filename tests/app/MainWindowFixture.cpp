@@ -50,6 +50,8 @@ void MainWindowTest::SetUp() {
     return true;
   };
   services.revealFile = [this](const std::filesystem::path& file) { revealedFiles.push_back(file); };
+  // Never the desktop's own portal: the window shows its own save dialog and folder chooser.
+  services.filePortal = "org.orvik.test.NoPortal";
   auto recording = std::make_unique<RecordingSpeaker>(spoken);
   speaker = recording.get();
   services.speaker = std::move(recording);
@@ -151,6 +153,71 @@ QPoint MainWindowTest::centreOf(const char* name) const {
   QQuickItem* found = item(name);
   if (found == nullptr) return {};
   return found->mapToScene(QPointF(found->width() / 2, found->height() / 2)).toPoint();
+}
+
+QString MainWindowTest::nameOf(const QQuickItem* item) {
+  if (!item->objectName().isEmpty()) return item->objectName();
+  const QString text = item->property("text").toString();
+  if (!text.isEmpty()) return text;
+  return QString::fromUtf8(item->metaObject()->className());
+}
+
+bool MainWindowTest::inSight(QQuickItem* item) const {
+  const QRectF whole = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+  QRectF seen = whole.intersected(QRectF(0, 0, window->width(), window->height()));
+  for (QQuickItem* view = item->parentItem(); view; view = view->parentItem())
+    if (view->clip()) seen = seen.intersected(view->mapRectToScene(QRectF(0, 0, view->width(), view->height())));
+  constexpr qreal slack = 1;
+  if (seen.width() < whole.width() - slack) return false;
+  if (seen.height() >= whole.height() - slack) return true;
+  // Taller than what shows it: its top fills the view.
+  return seen.top() <= whole.top() + slack && seen.height() >= 40;
+}
+
+void MainWindowTest::resizeTo(int width, int height) {
+  window->resize(width, height);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window->width() == width && window->height() == height; }, 3000));
+  settle();
+}
+
+namespace {
+
+// The controls at or below `root` that Tab stops at.
+void tabStops(QQuickItem* root, QList<QQuickItem*>& out) {
+  if (!root->isVisible() || !root->isEnabled()) return;
+  if (root->activeFocusOnTab()) out.append(root);
+  for (QQuickItem* child : root->childItems()) tabStops(child, out);
+}
+
+}  // namespace
+
+MainWindowTest::TabRound MainWindowTest::tabRound(QObject* popup) {
+  TabRound round;
+  auto* content = popup->property("contentItem").value<QQuickItem*>();
+  if (content == nullptr || content->parentItem() == nullptr) return round;
+  QQuickItem* frame = content->parentItem();
+  QList<QQuickItem*> stops;
+  tabStops(frame, stops);
+  QList<QQuickItem*> reached;
+  for (int press = 0; press <= stops.size() + 2; ++press) {
+    key(Qt::Key_Tab);
+    settle();
+    QQuickItem* focus = window->activeFocusItem();
+    // A control's inner field (a spin box's text) stands for the control.
+    for (QQuickItem* outer = focus ? focus->parentItem() : nullptr; outer && outer != frame; outer = outer->parentItem())
+      if (stops.contains(outer) && outer->inherits("QQuickControl")) focus = outer;
+    if (focus == nullptr || reached.contains(focus)) break;
+    reached.append(focus);
+    round.reached.append(nameOf(focus));
+    if (!inSight(focus)) round.outOfSight.append(nameOf(focus));
+  }
+  for (QQuickItem* stop : stops) {
+    // An inner field counts with its control, and a list with the row of it that took the keys.
+    bool within = false;
+    for (QQuickItem* control : reached) within = within || control->isAncestorOf(stop) || stop->isAncestorOf(control);
+    if (!reached.contains(stop) && !within) round.unreached.append(nameOf(stop));
+  }
+  return round;
 }
 
 }  // namespace orvik::test

@@ -87,6 +87,23 @@ class MainWindowTest : public ::testing::Test {
   void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const {
     QTest::keyClick(window, key, modifiers);
   }
+
+  // What Tab does in the open popup `popup` (a sheet), from the control that has the keys: the controls it
+  // stops at, once round; the controls of the popup that take Tab but were never reached; and the stops
+  // at which the control was not in sight, inside the window and inside every view that clips it (a
+  // sheet's scrolled rows). Each is named by its objectName, else its text, else its type.
+  struct TabRound {
+    QStringList reached;
+    QStringList unreached;
+    QStringList outOfSight;
+  };
+  TabRound tabRound(QObject* popup);
+  // Whether `item` is seen whole, inside the window and every view that clips it; an item taller than such
+  // a view counts while its top part fills the view.
+  bool inSight(QQuickItem* item) const;
+  // The window at this size, laid out again.
+  void resizeTo(int width, int height);
+  static QString nameOf(const QQuickItem* item);
 };
 
 }  // namespace orvik::test

@@ -40,7 +40,7 @@ class PrivacyReviewSheetTest : public MainWindowTest {
     model->setSelectedID(chat.id);
     model->setProviderKind(ProviderKind::openrouter);
     model->setPendingReview(
-        PendingSend{Uuid::random(), text, std::move(findings), std::nullopt, chat.id, ProviderKind::openrouter, {}});
+        PendingSend{Uuid::random(), text, std::move(findings), std::nullopt, chat.id, ProviderKind::openrouter, {}, {}, {}});
     ASSERT_TRUE(waitFor([&] { return sheetOpen(); }));
   }
   bool sheetOpen() const {

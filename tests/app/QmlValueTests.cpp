@@ -60,7 +60,7 @@ TEST_F(QmlValueTest, QmlReadsEachKindOfValueInItsOwnForm) {
   const QVariantMap header = read("lockedHeaders").toMap().value(QString::fromStdString(lockedID.string())).toMap();
   EXPECT_EQ(header.value("hidden"), QVariant(true));
   model->setPendingReview(PendingSend{Uuid::random(), "Call Anna", {PIIFinding{PIIKind::personName, "Anna", {5, 4}}},
-                                      std::nullopt, chat.id, ProviderKind::openai, {}});
+                                      std::nullopt, chat.id, ProviderKind::openai, {}, {}, {}});
   const QVariantMap review = read("pendingReview").toMap();
   EXPECT_EQ(review.value("providerKind").toString(), QStringLiteral("openai"));
   const QVariantMap finding = review.value("findings").toList().value(0).toMap();

@@ -15,6 +15,7 @@
 #include "Library/ReaderTexts.hpp"
 #include "Library/ReaderView.hpp"
 #include "Platform/Bytes.hpp"
+#include "support/DesktopEnv.hpp"
 
 namespace reader_tests {
 
@@ -30,23 +31,6 @@ void writeFile(const fs::path& file, const std::string& text) {
   fs::create_directories(file.parent_path());
   std::ofstream(file) << text;
 }
-
-// Sets an environment variable for the life of the value and puts back what it was.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
-    qputenv(name, QByteArray::fromStdString(value));
-  }
-  ~ScopedEnv() {
-    if (had_) qputenv(name_, old_);
-    else qunsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  bool had_;
-  QByteArray old_;
-};
 
 class ReaderTest : public ChatModelTest {
  protected:
@@ -411,25 +395,6 @@ class FakeFileManager final : public QObject {
 
  public Q_SLOTS:
   void ShowItems(const QStringList& uris, const QString&) { shown += uris; }
-};
-
-// A private session bus for one test.
-class PrivateBus {
- public:
-  PrivateBus() {
-    daemon_.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-    if (!daemon_.waitForReadyRead(5000)) return;
-    address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
-  }
-  ~PrivateBus() {
-    daemon_.kill();
-    daemon_.waitForFinished();
-  }
-  QString address() const { return address_; }
-
- private:
-  QProcess daemon_;
-  QString address_;
 };
 
 TEST(OutsideApps, RevealAsksTheFileManagerAndElseOpensTheFolder) {

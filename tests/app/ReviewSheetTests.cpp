@@ -83,6 +83,7 @@ class ReviewSheetTest : public ChatModelTest {
     };
     model = makeModel();
     model->setKbModelNames({{"ollama", "m1"}});
+    model->setLocalModels({"m1"});  // the local server said so
     view.setModel(model.get());
     tester = std::make_unique<QAbstractItemModelTester>(view.rows(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   }
@@ -255,8 +256,10 @@ TEST_F(ReviewSheetTest, ARevisionReplacesTheWordingAndAFailedOneKeepsIt) {
 
   view.revise(row, " \t ");  // blank: nothing asked
   EXPECT_FALSE(role(row, ReviewRows::RevisingRole).toBool());
+  gated->open = false;  // held, so the revision is caught while it runs
   view.revise(row, " shorter ");
   EXPECT_TRUE(role(row, ReviewRows::RevisingRole).toBool());
+  gated->open = true;
   ASSERT_TRUE(waitUntil([&] { return !role(row, ReviewRows::RevisingRole).toBool(); }, 10s));
   EXPECT_EQ(revised.count(), 1);
   EXPECT_EQ(role(row, ReviewRows::NoteRole).toString(),

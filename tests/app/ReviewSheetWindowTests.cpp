@@ -17,6 +17,20 @@ using namespace orvik::test;
 using namespace sundrelane;
 namespace fs = std::filesystem;
 
+// A local Library model whose every answer is `answer`.
+class Reviser final : public LLMProvider {
+ public:
+  explicit Reviser(std::string answer) : answer_(std::move(answer)) {}
+  std::string id() const override { return "ollama"; }
+  std::string displayName() const override { return "Reviser"; }
+  bool isLocal() const override { return true; }
+  void verifyPrivate(const std::string&, std::stop_token) const override {}
+  void stream(const ChatRequest&, const TextSink& onText, std::stop_token) const override { onText(answer_); }
+
+ private:
+  std::string answer_;
+};
+
 class ReviewSheetWindowTest : public MainWindowTest {
  protected:
   Uuid work;
@@ -122,6 +136,66 @@ TEST_F(ReviewSheetWindowTest, TheEditorRefusesABlankPageAndTakesTheUsersWording)
   click("backToOriginal_one");
   ASSERT_TRUE(waitFor([&] { return !part("backToOriginal_one")->isVisible(); }));
   EXPECT_EQ(textOf("editText_one"), "Edit text…");
+}
+
+TEST_F(ReviewSheetWindowTest, ReturnInTheInstructionFieldRevisesThePageAndKeepsTheReviewOpen) {
+  providerFactory = [](ProviderKind, const std::optional<std::string>&) -> std::unique_ptr<LLMProvider> {
+    return std::make_unique<Reviser>("One, shorter.");
+  };
+  model->setKbModelNames({{"ollama", "m1"}});
+  openReview({newPage("one", "One.")});
+  QQuickItem* field = part("instruction_one");
+  ASSERT_NE(field, nullptr);
+  field->forceActiveFocus(Qt::TabFocusReason);
+  for (const char c : std::string("shorter")) QTest::keyClick(window, c);
+  key(Qt::Key_Return);
+  // The revision comes back into the open review; nothing is saved.
+  ASSERT_TRUE(waitFor([&] {
+    QQuickItem* back = part("backToOriginal_one");
+    return model->kbJob().isIdle() || (back && back->isVisible());
+  }));
+  ASSERT_FALSE(model->kbJob().isIdle());
+  EXPECT_EQ(field->property("text").toString(), "");
+  EXPECT_EQ(textOf("reviseNote_one"), "Revised. Check the comparison above; you can ask again or go back to the original.");
+  EXPECT_FALSE(fs::exists(dir / "Work" / "one.md"));
+  // Return on the save button then saves the revised text.
+  part("reviewSave")->forceActiveFocus(Qt::TabFocusReason);
+  key(Qt::Key_Return);
+  ASSERT_TRUE(waitFor([&] { return model->kbNotice().has_value(); }));
+  EXPECT_EQ(KnowledgeBase(dir / "Work").read(PageID::fromPath("one")).body, "One, shorter.\n");
+}
+
+TEST_F(ReviewSheetWindowTest, AWordingThatTakesTextAwayFromAPageSaysItReplacesIt) {
+  const PageID plan = PageID::fromPath("plan");
+  KnowledgeBase(dir / "Work").write(Page{"Plan", {}, {}, {}, "Dig the beds."}, plan);
+  PageChange change;
+  change.pageID = plan;
+  change.before = KnowledgeBase(dir / "Work").read(plan);
+  change.after = *change.before;
+  change.after.body = change.before->body + "\nPlant beans.\n";
+  change.diff = LineDiff::diff(change.before->body, change.after.body);
+  openReview({change});
+  // The proposal only adds.
+  ASSERT_NE(part("replaces_plan"), nullptr);
+  EXPECT_FALSE(part("replaces_plan")->isVisible());
+  click("editText_plan");
+  QQuickItem* editor = part("editor_plan");
+  ASSERT_TRUE(waitFor([&] { return editor->isVisible(); }));
+  editor->setProperty("text", "Plant beans.");
+  settle();
+  click("useWording_plan");
+  ASSERT_TRUE(waitFor([&] { return part("replaces_plan")->isVisible(); }));
+  EXPECT_EQ(textOf("replaces_plan"),
+            "This wording replaces text that is on the page now. The earlier text is kept in the page history, and "
+            "you can undo it.");
+  // A wording that keeps the page's text and adds to it says nothing.
+  click("editText_plan");
+  ASSERT_TRUE(waitFor([&] { return editor->isVisible(); }));
+  editor->setProperty("text", "Dig the beds.\nPlant beans.\nWater.");
+  settle();
+  click("useWording_plan");
+  ASSERT_TRUE(waitFor([&] { return !editor->isVisible(); }));
+  EXPECT_FALSE(part("replaces_plan")->isVisible());
 }
 
 }  // namespace review_sheet_window_tests

@@ -136,8 +136,9 @@ class SendingFixture : public ChatModelTest {
     };
     model->setProviderKind(ProviderKind::ollama);
     model->setModel("qwen3:8b");
-    // The scripted local server has answered: its models are known to run here.
+    // The scripted local server has answered: its model is known to run here.
     model->setOllamaRunning(true);
+    model->setLocalModels({"qwen3:8b"});
   }
 
   // Chooses a cloud kind whose key (if any) has been read once, so sending decides at once.

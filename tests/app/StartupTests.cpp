@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QQuickWindow>
 #include <QWindow>
 
 #include "App/Startup.hpp"
@@ -542,6 +543,33 @@ TEST_F(StartupTest, TheVoiceShortcutOpensTheWindowOnlyForTheWindowSurface) {
   answerHotkey(*model, &window, 7);  // an id nobody registered
   EXPECT_EQ(model->voiceChatRequestToken(), 1);
   EXPECT_EQ(model->dictationRequestToken(), 0);
+}
+
+// ---- The first frame ----
+
+// Start-up reads nothing before the window has shown a frame, then runs once however many frames follow;
+// a window that shows none still starts after the longest wait.
+TEST_F(StartupTest, StartUpWaitsForTheFirstFrameAndRunsOnce) {
+  QQuickWindow shown;
+  shown.resize(200, 100);
+  int started = 0;
+  afterFirstFrame(shown, [&] { ++started; }, std::chrono::minutes(1));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(started, 0);
+  int frames = 0;
+  QObject::connect(&shown, &QQuickWindow::frameSwapped, &shown, [&] { ++frames; }, Qt::QueuedConnection);
+  shown.show();
+  ASSERT_TRUE(test::waitUntil([&] { return started == 1; }));
+  for (int more = 0; more < 3; ++more) {
+    const int before = frames;
+    shown.update();
+    ASSERT_TRUE(test::waitUntil([&] { return frames > before; }));
+  }
+  EXPECT_EQ(started, 1);
+
+  QQuickWindow hidden;
+  afterFirstFrame(hidden, [&] { ++started; }, std::chrono::milliseconds(50));
+  ASSERT_TRUE(test::waitUntil([&] { return started == 2; }));
 }
 
 }  // namespace startup_tests

@@ -82,6 +82,7 @@ class TodosTest : public ChatModelTest {
     };
     model = makeModel();
     model->setKbModelNames({{"ollama", "m1"}, {"anthropic", "claude"}});
+    model->setLocalModels({"m1"});  // the local server said so
   }
 
   void answer(std::string reply, bool local = true) { answering = std::make_shared<AnsweringModel>(std::move(reply), local); }
@@ -333,7 +334,8 @@ TEST_F(TodosTest, AcceptedTodosGoAboveTheListInReviewOrder) {
   EXPECT_FALSE(model->todoReview());
   EXPECT_EQ(textsOf(model->todos()), (std::vector<std::string>{"A", "B", "C", "X", "Y"}));
   for (std::size_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(model->todos()[i].source, "Planning");
+    // The chat is kept by its id only: its title is looked up when the list is shown.
+    EXPECT_EQ(model->todos()[i].source, std::nullopt);
     EXPECT_EQ(model->todos()[i].conversationID, source);
     EXPECT_FALSE(model->todos()[i].done);
   }
@@ -464,6 +466,27 @@ TEST_F(TodosTest, ATodoStaysWhenItsEventIsNotSavedOrItIsGone) {
   model->moveSuggestedTodo();
   EXPECT_FALSE(model->calendarMoveSuggestion());
   EXPECT_EQ(model->infoNotice(), std::string(CalendarTexts::todoGone));
+}
+
+// A to-do pasted with a long run of spaces after a word that starts a date, and a message sharing a long word
+// with a to-do: the offer and the move work on them like on any other.
+TEST_F(TodosTest, LongTodosAndMessagesAreMovedLikeShortOnes) {
+  const std::string spaces(200'000, ' ');
+  const TodoItem pasted = todo("Call Dana day" + spaces + "after tomorrow");
+  const std::string longWord(100'000, 'x');
+  const TodoItem shared = todo("Check " + longWord);
+  model->setTodos({pasted, shared});
+  selectChat({user("Hello")});
+
+  model->send("Move " + longWord + " to my calendar");
+  ASSERT_TRUE(model->calendarMoveSuggestion());
+  EXPECT_EQ(model->calendarMoveSuggestion()->id, shared.id);
+
+  model->moveTodoToCalendar(pasted.id);
+  ASSERT_TRUE(model->eventDraft());
+  EXPECT_EQ(model->eventDraft()->title, "Call Dana");
+  EXPECT_TRUE(model->eventDraft()->allDay);
+  EXPECT_EQ(model->eventDraftTodo(), pasted.id);
 }
 
 // ---- Writing the list ----

@@ -123,6 +123,42 @@ TEST_F(WindowLayoutTest, TheChatHeaderKeepsEveryControlInsideTheChatColumnAndThe
   }
 }
 
+// The popup of the header's "More controls" takes the keys when it opens by keyboard, keeps Tab among its
+// controls, closes on Escape with the keys back on its button, and gives way to a sheet that comes up.
+TEST_F(WindowLayoutTest, TheMoreControlsPopupWorksByKeyboardAndGivesWayToASheet) {
+  resizeTo(1100, 720);
+  QQuickItem* more = inPage("headerOverflowButton");
+  ASSERT_TRUE(more->isVisible());
+  QObject* popup = findIn(item("chatView"), "headerOverflow");
+  auto* frame = popup->property("contentItem").value<QQuickItem*>()->parentItem();
+  const auto insidePopup = [&] {
+    QQuickItem* focus = window->activeFocusItem();
+    return focus != nullptr && (focus == frame || frame->isAncestorOf(focus));
+  };
+
+  more->forceActiveFocus(Qt::TabFocusReason);
+  key(Qt::Key_Space);
+  ASSERT_TRUE(waitFor([&] { return popup->property("opened").toBool(); }));
+  ASSERT_TRUE(waitFor(insidePopup));
+  for (int press = 0; press < 6; ++press) {
+    key(Qt::Key_Tab);
+    EXPECT_TRUE(insidePopup()) << press;
+  }
+  key(Qt::Key_Escape);
+  ASSERT_TRUE(waitFor([&] { return !popup->property("visible").toBool(); }));
+  EXPECT_TRUE(more->hasActiveFocus());
+
+  // A review sheet comes up while the popup is open: the popup closes, nothing of it over the sheet.
+  key(Qt::Key_Space);
+  ASSERT_TRUE(waitFor([&] { return popup->property("opened").toBool(); }));
+  const Date start = currentDate() + std::chrono::hours(24);
+  model->setEventReview(EventReview{Uuid::random(), "Garden", {{"Plant", start, start + std::chrono::hours(1), false}}});
+  ASSERT_TRUE(waitFor([&] { return find("eventReviewSheet")->property("opened").toBool(); }));
+  ASSERT_TRUE(waitFor([&] { return !popup->property("visible").toBool(); }));
+  key(Qt::Key_Escape);
+  ASSERT_TRUE(waitFor([&] { return !model->eventReview().has_value(); }));
+}
+
 TEST_F(WindowLayoutTest, EveryMenuIsAsWideAsItsWidestRow) {
   // Wide enough for the header to hold every control, so each menu's button shows.
   window->resize(1800, 1000);

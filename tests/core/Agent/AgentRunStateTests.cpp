@@ -44,8 +44,11 @@ TEST(AgentLog, EachEventGivesItsLineOrNone) {
   const std::vector<Case> cases{
       {Planned{{"a", "b"}}, std::nullopt},
       {StepStarted{3, AgentTool::readPage, "page: Home/x", "To read it."},
-       AgentLogEntry{AgentLogKind::step, "Step 3: read_page \u2014 page: Home/x\nTo read it."}},
-      {StepStarted{1, AgentTool::listTodos, "", ""}, AgentLogEntry{AgentLogKind::step, "Step 1: list_todos \u2014 "}},
+       AgentLogEntry{AgentLogKind::step, "Step 3: Read a Library page \u2014 page: Home/x\nTo read it."}},
+      // Without arguments no dash is left dangling.
+      {StepStarted{1, AgentTool::listTodos, "", ""}, AgentLogEntry{AgentLogKind::step, "Step 1: List your to-dos"}},
+      {StepStarted{2, AgentTool::listTodos, "", "To see."},
+       AgentLogEntry{AgentLogKind::step, "Step 2: List your to-dos\nTo see."}},
       {AwaitingApproval{"Add to your to-do list: \u201Cx\u201D"},
        AgentLogEntry{AgentLogKind::approval, "Add to your to-do list: \u201Cx\u201D"}},
       {Observed{"found"}, AgentLogEntry{AgentLogKind::result, "found"}},
@@ -62,8 +65,8 @@ TEST(AgentTexts, WorkOutTheSheetsSentences) {
   EXPECT_FALSE(AgentTexts::canPlan(" \t \u00A0"));
   EXPECT_TRUE(AgentTexts::canPlan("\n"));  // allowed, though planning then finds nothing to do
   EXPECT_TRUE(AgentTexts::canPlan(" x "));
-  EXPECT_EQ(AgentTexts::reviewButton(1), "Review 1 wiki change\u2026");
-  EXPECT_EQ(AgentTexts::reviewButton(5), "Review 5 wiki changes\u2026");
+  EXPECT_EQ(AgentTexts::reviewButton(1), "Review 1 Library change\u2026");
+  EXPECT_EQ(AgentTexts::reviewButton(5), "Review 5 Library changes\u2026");
   EXPECT_EQ(AgentTexts::reviewTitle("Short goal"), "Agent run: Short goal");
   EXPECT_EQ(AgentTexts::reviewTitle(std::string(38, 'a') + "\u00E9\u00E9zz"),
             "Agent run: " + std::string(38, 'a') + "\u00E9\u00E9");

@@ -47,10 +47,10 @@ TEST(AgentTool, ApprovalSentencesInsertTheValuesAsTheyAre) {
       {AgentTool::draftEmail, {{"instruction", "To Ana: thanks"}, {"extra", "x"}},
        "Draft an email (it will not be sent): To Ana: thanks"},
       {AgentTool::proposeWikiChange, {{"wiki", "Home"}, {"instruction", "Add the plan"}},
-       "Prepare a change to your \u201CHome\u201D wiki for you to review: Add the plan"},
-      {AgentTool::proposeWikiChange, {}, "Prepare a change to your \u201C\u201D wiki for you to review: "},
-      {AgentTool::searchWikis, {{"query", "garden"}}, "Run search_wikis"},
-      {AgentTool::listTodos, {}, "Run list_todos"},
+       "Prepare a change to your \u201CHome\u201D Library section for you to review: Add the plan"},
+      {AgentTool::proposeWikiChange, {}, "Prepare a change to your \u201C\u201D Library section for you to review: "},
+      {AgentTool::searchWikis, {{"query", "garden"}}, "Search the Library"},
+      {AgentTool::listTodos, {}, "List your to-dos"},
   };
   for (const Case& c : cases) EXPECT_EQ(approvalSentence(c.tool, c.args), c.expected);
 }

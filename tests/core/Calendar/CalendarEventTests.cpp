@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Calendar/CalendarEvent.hpp"
+#include "Calendar/ProposedEvent.hpp"
 #include "Platform/Json.hpp"
 #include "support/TestDates.hpp"
 
@@ -125,6 +126,27 @@ TEST(EventOccurrence, IdTruncatesSecondsTowardZero) {
   EXPECT_NE(a, (EventOccurrence{event, at(10), at(21)}));
   event.title = "Other";
   EXPECT_NE(a, (EventOccurrence{event, at(10), at(20)}));
+}
+
+TEST(ProposedEvent, IsAlreadyInTheCalendarWithTheSameStartAndTitleButForCaseAccentsAndBlanks) {
+  const Date nine = at(k2026_03_01_093000);
+  const std::vector<CalendarEvent> calendar{CalendarEvent::make("Café with Ana", nine, nine + std::chrono::hours(1), false)};
+  struct Case {
+    const char* title;
+    Date start;
+    bool already;
+  };
+  const Case cases[] = {
+      {"Café with Ana", nine, true},
+      {"  CAFE WITH ANA\n", nine, true},
+      {"Café with Ana", nine + std::chrono::minutes(30), false},  // another time
+      {"Café with Anna", nine, false},
+      {"", nine, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(isAlreadyIn(ProposedEvent{c.title, c.start, c.start + std::chrono::hours(1), false}, calendar), c.already)
+        << c.title;
+  EXPECT_FALSE(isAlreadyIn(ProposedEvent{"Café with Ana", nine, nine, false}, {}));
 }
 
 }  // namespace calendar_event_tests

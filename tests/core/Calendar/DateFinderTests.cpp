@@ -174,6 +174,43 @@ TEST(DateFinder, RangesCountUTF16UnitsAndTheFirstExpressionWins) {
   EXPECT_FALSE(DateFinder::first("", now(), calendar));
 }
 
+// A word that starts a date followed by a long run of spaces, as a pasted to-do can hold: the finder reads
+// the run like any other white space and never gives up on it.
+TEST(DateFinder, LongRunsOfSpacesAreReadWithoutFailing) {
+  const LocalCalendar calendar(kZone, "en_US");
+  struct SpaceCase {
+    const char* before;
+    const char* after;
+    const char* when;  // "-" for none
+  };
+  const SpaceCase cases[] = {
+      {"9", "", "-"},
+      {"the", "", "-"},
+      {"march", "", "-"},
+      {"next", "", "-"},
+      {"this", "", "-"},
+      {"day", "", "-"},
+      {"9", "x", "-"},
+      {"the", "day after tomorrow", "2026-06-12 12:00"},
+      {"march", "3", "2027-03-03 12:00"},
+      {"next", "Friday", "2026-06-12 12:00"},
+      {"this", "weekend", "2026-06-13 12:00"},
+      {"day", "after tomorrow", "2026-06-12 12:00"},
+      {"3", "of March", "2027-03-03 12:00"},
+  };
+  for (const std::size_t spaces : {std::size_t(150'000), std::size_t(200'000), std::size_t(1'000'000)}) {
+    for (const SpaceCase& c : cases) {
+      const std::string text = std::string(c.before) + std::string(spaces, ' ') + c.after;
+      std::optional<DateFinder::Found> found;
+      ASSERT_NO_THROW(found = DateFinder::first(text, now(), calendar)) << c.before << " / " << spaces;
+      EXPECT_EQ(found ? localText(found->date, kZone) : "-", c.when) << c.before << " / " << spaces;
+      if (found) {
+        EXPECT_EQ(found->range, (Text::Range{0, Text::utf16Length(text)})) << c.before << " / " << spaces;
+      }
+    }
+  }
+}
+
 TEST(DateFinder, TimesFallInTheCalendarsZone) {
   const LocalCalendar berlin("Europe/Berlin", "en_GB");
   // 29 March 2026: 02:00 to 03:00 does not exist in Berlin.

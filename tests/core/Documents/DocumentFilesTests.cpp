@@ -6,7 +6,10 @@
 #include <regex>
 
 #include "Documents/DocumentWriter.hpp"
+#include "Documents/DocxText.hpp"
+#include "Documents/PdfFile.hpp"
 #include "Documents/PdfWriter.hpp"
+#include "Documents/RtfText.hpp"
 #include "Documents/RtfWriter.hpp"
 #include "Platform/Text.hpp"
 #include "support/ErrorOf.hpp"
@@ -95,7 +98,162 @@ std::string runPropertiesOf(const std::string& xml, const std::string& text) {
   return xml.substr(start, at - start);
 }
 
+// The lines of `text` with runs of spaces and tabs as one space, each trimmed, empty lines left out, and
+// without the direction marks that poppler puts around right-to-left text.
+std::vector<std::string> lines(std::string text) {
+  text = std::regex_replace(text, std::regex("\u202A|\u202B|\u202C|\u202D|\u202E"), "");
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find_first_of("\n\f", start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = std::regex_replace(text.substr(start, end - start), std::regex("[ \t\r]+"), " ");
+    line = std::regex_replace(line, std::regex("^ | $"), "");
+    if (!line.empty()) out.push_back(line);
+    start = end + 1;
+  }
+  return out;
+}
+
+// The text of every page of a PDF without its page number (the page's last line), in the project's reader
+// and in poppler's pdftotext.
+struct PdfText {
+  std::vector<std::string> reader;
+  std::vector<std::string> pdftotext;
+};
+
+PdfText pdfText(const std::string& bytes, const TempDir& dir) {
+  PdfText text;
+  const PdfFile file(bytes);
+  writeText(dir / "read.pdf", bytes);
+  for (int page = 0; page < file.pageCount(); ++page) {
+    std::vector<std::string> own = lines(file.pageText(page));
+    std::vector<std::string> poppler = lines(run("pdftotext -f " + std::to_string(page + 1) + " -l " +
+                                                 std::to_string(page + 1) + " " + quoted(dir / "read.pdf") + " -").output);
+    for (auto* pageLines : {&own, &poppler}) {
+      EXPECT_EQ(pageLines->empty() ? "" : pageLines->back(), std::to_string(page + 1)) << "the page number";
+      if (!pageLines->empty()) pageLines->pop_back();
+    }
+    text.reader.insert(text.reader.end(), own.begin(), own.end());
+    text.pdftotext.insert(text.pdftotext.end(), poppler.begin(), poppler.end());
+  }
+  return text;
+}
+
+// Three hundred short paragraphs, the hundredth holding `hostile`.
+std::string threeHundredParagraphs(const std::string& hostile) {
+  std::string body;
+  for (int i = 1; i <= 300; ++i) body += "Paragraph " + std::to_string(i) + (i == 100 ? hostile : "") + ".\n\n";
+  return body;
+}
+
+std::vector<std::string> threeHundredLines(const std::string& title) {
+  std::vector<std::string> expected{title};
+  for (int i = 1; i <= 300; ++i) expected.push_back("Paragraph " + std::to_string(i) + ".");
+  return expected;
+}
+
 }  // namespace
+
+// Drafts holding what a model or a paste can put in them: each Word, RTF and PDF file holds all of the draft's
+// text, with noncharacters and controls dropped and the controls that part words as spaces, the same in each,
+// read back by the project's readers and by poppler.
+TEST(DocumentFiles, HostileDraftsReadBackWhole) {
+  struct Case {
+    const char* name;
+    DocumentDraft draft;
+    std::vector<std::string> expected;  // the lines read back
+  };
+  const std::string nul(1, '\0');
+  const Case cases[] = {
+      {"a noncharacter in paragraph 100 of 300", {"Long", threeHundredParagraphs("\uFFFE")}, threeHundredLines("Long")},
+      {"U+FFFF in paragraph 100 of 300", {"Long", threeHundredParagraphs("\uFFFF")}, threeHundredLines("Long")},
+      {"U+FDD0 in paragraph 100 of 300", {"Long", threeHundredParagraphs("\uFDD0")}, threeHundredLines("Long")},
+      {"noncharacters of other planes and the title",
+       {"Ti\uFDEFtle", "one\U0001FFFE two\U0010FFFF three"},
+       {"Title", "one two three"}},
+      {"NUL in the title and a code block",
+       {"Ti" + nul + "tle", "```\ncode" + nul + "block and the rest\n```\n\nAfter " + nul + "it."},
+       {"Title", "codeblock and the rest", "After \uFFFDit."}},  // Markdown reads a NUL in prose as U+FFFD
+      {"controls and DEL",
+       {"Controls", "a\x01" "b\x07" "c\x1B[31md\x7F e\u0080f\u009F g\n\n> one\x02 two\x03\n\n```\n1\x04 2\x05\n```"},
+       {"Controls", "abc[31md ef g", "one two", "1 2"}},
+      {"controls that part words",
+       {"Parted", "one\vtwo\fthree\u0085four"},
+       {"Parted", "one two three four"}},
+      {"a lone carriage return in a paragraph, a code block and the title",
+       {"Lone\rreturn", "one\rtwo\n\n```\nx\ry\n```"},
+       {"Lone return", "one two", "x y"}},
+      {"every script the fonts cover",
+       {"Scripts",
+        "Latin café, Greek Ελληνικά, Cyrillic Русский\n\n"
+        "Armenian Հայերեն, Georgian ქართული\n\n"
+        "Hebrew עברית\n\nArabic كتب\n\n"
+        "Devanagari नमस्ते, Bengali বাংলা, Tamil தமிழ்\n\n"
+        "Thai ภาษาไทย, Ethiopic አማርኛ\n\n"
+        "Hangul 한국어, Han 漢字 𠮟, Kana ひらがな カタカナ\n\n"
+        "```\nmono 漢字 한국어 Ελληνικά\n```"},
+       {"Scripts", "Latin café, Greek Ελληνικά, Cyrillic Русский", "Armenian Հայերեն, Georgian ქართული",
+        "Hebrew עברית", "Arabic كتب", "Devanagari नमस्ते, Bengali বাংলা, Tamil தமிழ்",
+        "Thai ภาษาไทย, Ethiopic አማርኛ", "Hangul 한국어, Han 漢字 𠮟, Kana ひらがな カタカナ",
+        "mono 漢字 한국어 Ελληνικά"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(lines(DocxText::plainText(DocumentWriter::data(c.draft, DocumentFormat::docx))), c.expected) << "Word";
+    EXPECT_EQ(lines(RtfText::plainText(DocumentWriter::data(c.draft, DocumentFormat::rtf))), c.expected) << "RTF";
+    TempDir dir;
+    const PdfText pdf = pdfText(DocumentWriter::data(c.draft, DocumentFormat::pdf), dir);
+    EXPECT_EQ(pdf.reader, c.expected) << "PDF, the project's reader";
+    EXPECT_EQ(pdf.pdftotext, c.expected) << "PDF, pdftotext";
+  }
+}
+
+// A character that no installed font has (one of the rarest Chinese characters, an unassigned one) would be a box with its code in a PDF: the PDF is refused with a sentence naming it, while
+// Word and RTF, which leave the fonts to the program that opens them, keep it.
+TEST(DocumentFiles, PdfRefusesACharacterNoFontCanShowAndNamesIt) {
+  struct Case {
+    const char* text;
+    const char* sentence;
+  };
+  const Case cases[] = {
+      {"Rare \U00020000 character",
+       "No font on this computer can show the character U+20000 in a PDF. Remove it, or choose another format."},
+      {"Unassigned \u0378 here",
+       "No font on this computer can show the character U+0378 in a PDF. Remove it, or choose another format."},
+  };
+  for (const Case& c : cases) {
+    const DocumentDraft draft{"T", std::string("Fine text.\n\n") + c.text};
+    const auto error = errorOf<DocumentWriteError>([&] { DocumentWriter::data(draft, DocumentFormat::pdf); });
+    ASSERT_TRUE(error) << c.text;
+    EXPECT_EQ(error->kind(), DocumentWriteError::Case::noFont);
+    EXPECT_STREQ(error->what(), c.sentence);
+    const std::vector<std::string> expected{"T", "Fine text.", c.text};
+    EXPECT_EQ(lines(DocxText::plainText(DocumentWriter::data(draft, DocumentFormat::docx))), expected) << c.text;
+    EXPECT_EQ(lines(RtfText::plainText(DocumentWriter::data(draft, DocumentFormat::rtf))), expected) << c.text;
+  }
+}
+
+// Text without a break for many lines (an address, a hash) and paragraphs of many lines, wrapped over
+// several pages, read back whole and in order.
+TEST(DocumentFiles, PdfHoldsLongTokensAndLongParagraphsWhole) {
+  std::string token;
+  for (int i = 0; i < 20'000; ++i) token += static_cast<char>('a' + i % 26);
+  std::string prose;
+  for (int i = 0; i < 700; ++i) prose += "word" + std::to_string(i) + " ";
+  const DocumentDraft draft{"Long", token + "\n\n- " + prose + "\n\n" + prose + "\n\nEnd."};
+  TempDir dir;
+  const PdfText pdf = pdfText(DocumentWriter::data(draft, DocumentFormat::pdf), dir);
+  for (const auto* read : {&pdf.reader, &pdf.pdftotext}) {
+    std::string all;
+    for (const std::string& line : *read) all += line + "\n";
+    // The token's lines, joined without the breaks the wrapping made.
+    const std::size_t tokenEnd = all.find("\n•");
+    ASSERT_NE(tokenEnd, std::string::npos);
+    EXPECT_EQ(std::regex_replace(all.substr(0, tokenEnd), std::regex("^Long\n|\n"), ""), token);
+    EXPECT_EQ(words(all.substr(tokenEnd)), words("• " + prose + prose + "End."));
+  }
+}
 
 TEST(DocumentFiles, WordAndRtfReadBackAsTheDraftsText) {
   TempDir dir;
@@ -165,7 +323,7 @@ TEST(DocumentFiles, WordDropsWhatXmlForbidsAndRtfEscapesWhatItMust) {
 
   const std::string rtf = DocumentWriter::data(draft, DocumentFormat::rtf);
   EXPECT_TRUE(rtf.starts_with("{\\rtf1"));
-  for (const char* part : {"bellhere \\u-2? x", "Braces \\{x\\} \\\\ back \\u-10179?\\u-8704? \\u1046?", "\\fs44\\b\\i0"})
+  for (const char* part : {"bellhere  x", "Braces \\{x\\} \\\\ back \\u-10179?\\u-8704? \\u1046?", "\\fs44\\b\\i0"})
     EXPECT_NE(rtf.find(part), std::string::npos) << part;
   for (const unsigned char byte : rtf) EXPECT_LT(byte, 0x80);
 }

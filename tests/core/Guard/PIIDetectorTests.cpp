@@ -33,6 +33,16 @@ std::vector<std::pair<PIIKind, std::string>> kindsAndTexts(const std::vector<PII
 
 using Found = std::vector<std::pair<PIIKind, std::string>>;
 
+// A text and what a scan with the name and address finders on finds in it.
+struct FoundCase {
+  std::string text;
+  Found expected;
+};
+
+void expectFound(const std::vector<FoundCase>& cases) {
+  for (const FoundCase& c : cases) EXPECT_EQ(kindsAndTexts(scan(c.text, {}, true)), c.expected) << c.text;
+}
+
 }  // namespace
 
 TEST(PIIDetector, EmptyTextHasNoFindingsWhateverTheList) {
@@ -158,11 +168,7 @@ TEST(PIIDetector, NameStageAlsoRunsInTheTextsDominantLanguage) {
 
 // Names, places, organisations and addresses that rules over capitalised words alone get wrong.
 TEST(PIIDetector, NameAndAddressFindersReadContext) {
-  struct Case {
-    std::string text;
-    Found expected;
-  };
-  const std::vector<Case> cases{
+  expectFound({
       {"Send it to Pieter van der Berg today.", {{PIIKind::personName, "Pieter van der Berg"}}},
       {"I had lunch with Nguyễn Văn An yesterday.", {{PIIKind::personName, "Nguyễn Văn An"}}},
       {"remind me to call john tomorrow", {{PIIKind::personName, "john"}}},
@@ -189,8 +195,50 @@ TEST(PIIDetector, NameAndAddressFindersReadContext) {
       {"Write to 5 Elm Road\nAshbourne\nDE6 1AB.", {{PIIKind::streetAddress, "5 Elm Road\nAshbourne\nDE6 1AB"}}},
       {"Visit 4 High Street\nOxford\nEngland.", {{PIIKind::streetAddress, "4 High Street\nOxford\nEngland"}}},
       {"Visit 4 High Street\nthe shop is open.", {{PIIKind::streetAddress, "4 High Street"}}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(kindsAndTexts(scan(c.text, {}, true)), c.expected) << c.text;
+  });
+}
+
+// Shapes of organisations' and people's names that a word list alone misses, beside the look-alikes that
+// must stay unmasked: a capitalised sentence start, a product, a month, a title alone, a character of fiction,
+// a common abbreviation in a sentence that names people.
+TEST(PIIDetector, OrganisationAndPersonShapesAndTheirNearMisses) {
+  expectFound({
+      {"Vitale S.p.A. makes the espresso machines.", {{PIIKind::organization, "Vitale S.p.A."}}},
+      {"Hargreaves & Sons Ltd supplied the timber.", {{PIIKind::organization, "Hargreaves & Sons Ltd"}}},
+      {"Our supplier, Nordic Timber AB, shipped it.", {{PIIKind::organization, "Nordic Timber AB"}}},
+      {"The Food and Drug Administration approved it.", {{PIIKind::organization, "Food and Drug Administration"}}},
+      {"My claim with the Department for Work and Pensions is pending.",
+       {{PIIKind::organization, "Department for Work and Pensions"}}},
+      {"Transport for Wales cancelled the train.", {{PIIKind::organization, "Transport for Wales"}}},
+      {"PKO Bank Polski approved the loan.", {{PIIKind::organization, "PKO Bank Polski"}}},
+      {"She is a nurse at St Mary's Hospital.", {{PIIKind::organization, "St Mary's Hospital"}}},
+      {"Sainsbury's sent a voucher.", {{PIIKind::organization, "Sainsbury's"}}},
+      {"SAP is hiring consultants.", {{PIIKind::organization, "SAP"}}},
+      {"Karin from SEB called about the loan.", {{PIIKind::personName, "Karin"}, {PIIKind::organization, "SEB"}}},
+      {"Greg Thompson of Shell called.", {{PIIKind::personName, "Greg Thompson"}, {PIIKind::organization, "Shell"}}},
+      {"T. S. Eliot wrote it.", {{PIIKind::personName, "T. S. Eliot"}}},
+      {"Simone de Beauvoir wrote about freedom.", {{PIIKind::personName, "Simone de Beauvoir"}}},
+      {"Fatima al-Zahra runs the bakery.", {{PIIKind::personName, "Fatima al-Zahra"}}},
+      {"Femi asked about the parking.", {{PIIKind::personName, "Femi"}}},
+      {"Chidubem Okeke asked for the invoice.", {{PIIKind::personName, "Chidubem Okeke"}}},
+      {"My brother Tendai works nights.", {{PIIKind::personName, "Tendai"}}},
+      {"Cheers,\nKit", {{PIIKind::personName, "Kit"}}},
+      {"Warm regards,\nPriyanka", {{PIIKind::personName, "Priyanka"}}},
+      {"See you there\n\u2014 Sanne", {{PIIKind::personName, "Sanne"}}},
+      {"Grant applications close on Friday.", {}},
+      {"Microsoft Teams keeps crashing.", {}},
+      {"Google Maps sent us the wrong way.", {}},
+      {"YouTube videos buffer all the time.", {}},
+      {"March is busy, and May is worse.", {}},
+      {"The Doctor will see you now.", {}},
+      {"Captain Hook fights the crocodile.", {}},
+      {"Frodo Baggins walked to Mordor.", {}},
+      {"Earl Grey tea with lemon, please.", {}},
+      {"Thanks,\nthe team", {}},
+      {"Anna sent the PDF to Tom.", {{PIIKind::personName, "Anna"}, {PIIKind::personName, "Tom"}}},
+      {"The SQL export failed again.", {}},
+      {"The SaaS contract renews in May.", {}},
+  });
 }
 
 TEST(PIIDetector, ScansRunConcurrentlyOnOneDetector) {

@@ -22,6 +22,15 @@ GuardSample::Report scored(const char* fileName) {
   return report;
 }
 
+// The sample of `fileName`, of at least `records` records, scores at least `floors` (F1 per kind) with at most
+// `falseFindings` findings on its records without personal data.
+void expectScores(const char* fileName, std::size_t records, const std::map<PIIKind, double>& floors, int falseFindings) {
+  ASSERT_GE(GuardSample::load(fileName).size(), records);
+  GuardSample::Report report = scored(fileName);
+  for (const auto& [kind, floor] : floors) EXPECT_GE(report.kinds[kind].f1(), floor) << rawValue(kind);
+  EXPECT_LE(report.findingsOnClean, falseFindings) << "false findings on " << report.cleanRecords << " records";
+}
+
 }  // namespace
 
 // The name and address finders are heuristics; this pins how well they do on a labelled sample of
@@ -38,15 +47,19 @@ TEST(PIISample, NameAndAddressFindersReachPrecisionAndRecallOnTheLabelledSample)
 // The held-out chat sample: floors just under what the finders reach today, so a change that loses quality
 // fails here. CoreBench --benchmark_filter=ChatSampleScore prints the same figures.
 TEST(PIISample, FindersKeepTheirScoresOnTheHeldOutChatSample) {
-  const std::vector<GuardSample::Labelled> records = GuardSample::load("chat-sample.txt");
-  ASSERT_GE(records.size(), 600u);
-  GuardSample::Report report = scored("chat-sample.txt");
-  const std::map<PIIKind, double> floors{
-      {PIIKind::personName, 0.91}, {PIIKind::placeName, 0.91}, {PIIKind::organization, 0.91},
-      {PIIKind::streetAddress, 0.95}, {PIIKind::email, 1.0}, {PIIKind::phone, 1.0}, {PIIKind::ipAddress, 1.0},
-  };
-  for (const auto& [kind, floor] : floors) EXPECT_GE(report.kinds[kind].f1(), floor) << rawValue(kind);
-  EXPECT_LE(report.findingsOnClean, 4) << "false findings on " << report.cleanRecords << " records";
+  expectScores("chat-sample.txt", 600,
+               {{PIIKind::personName, 0.94}, {PIIKind::placeName, 0.92}, {PIIKind::organization, 0.95},
+                {PIIKind::streetAddress, 0.95}, {PIIKind::email, 1.0}, {PIIKind::phone, 1.0}, {PIIKind::ipAddress, 1.0}},
+               4);
+}
+
+// The second held-out chat sample, written before the organisation and person finders were tuned and never
+// fitted to: floors just under what the finders reach on it.
+TEST(PIISample, FindersKeepTheirScoresOnTheSecondHeldOutChatSample) {
+  expectScores("chat-sample-2.txt", 700,
+               {{PIIKind::personName, 0.92}, {PIIKind::placeName, 0.87}, {PIIKind::organization, 0.88},
+                {PIIKind::streetAddress, 0.91}, {PIIKind::email, 1.0}, {PIIKind::phone, 1.0}, {PIIKind::ipAddress, 1.0}},
+               17);
 }
 
 }  // namespace pii_sample_tests

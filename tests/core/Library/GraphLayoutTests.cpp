@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <string>
 #include <stdexcept>
 #include <vector>
 
@@ -45,6 +47,34 @@ LibraryGraph smallLibrary() {
   return LibraryGraph::build(
       {{one, "One", {entry("a/b", "B", "[[c]] [[d]]"), entry("c", "C", "[[b]]"), entry("top", "Top", "")}},
        {two, "Two", {entry("d", "D", "[[b]] [[c]]"), entry("x/y/z", "Z", "[[d]]")}}});
+}
+
+// `pages` pages in three sections, a dozen folders, each page linking to two others: mostly pages near it
+// in build order, every tenth link anywhere.
+LibraryGraph library(int pages) {
+  std::vector<LibraryGraph::Section> sections = {
+      {*Uuid::parse("00000000-0000-4000-8000-0000000000C1"), "One", {}},
+      {*Uuid::parse("00000000-0000-4000-8000-0000000000C2"), "Two", {}},
+      {*Uuid::parse("00000000-0000-4000-8000-0000000000C3"), "Three", {}},
+  };
+  unsigned seed = 7;
+  const auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xFFFFFF; };
+  for (int i = 0; i < pages; ++i) {
+    std::string path = "page-" + std::to_string(i);
+    if (i % 12 != 0) path = "topic-" + std::to_string(i % 12) + "/" + path;
+    std::string body;
+    for (int link = 0; link < 2; ++link) {
+      const unsigned target = next() % 10 == 0 ? next() % static_cast<unsigned>(pages)
+                                                : (static_cast<unsigned>(i) + 3 * (1 + next() % 20)) % static_cast<unsigned>(pages);
+      body += "[[page-" + std::to_string(target) + "]] ";
+    }
+    auto page = std::make_shared<PageSearchEntry>();
+    page->summary.pageID = PageID::fromPath(path);
+    page->summary.title = "Page " + std::to_string(i);
+    page->body = body;
+    sections[static_cast<std::size_t>(i % 3)].pages.push_back(std::move(page));
+  }
+  return LibraryGraph::build(sections);
 }
 
 void expectWithin(const std::vector<Point>& points, double size, const char* name) {
@@ -95,7 +125,8 @@ TEST(GraphLayout, DefaultIterationCountFallsAsTheGraphGrows) {
 
 // Pinned to the bit: a change in the order of the arithmetic, a fused multiply-add or the C library's
 // trigonometry shows here. The tiny square makes nodes land on each other, so their index-derived parting
-// direction is part of the result.
+// direction is part of the result; the large library's pushes are summed on several threads, whose number
+// must not show.
 TEST(GraphLayout, PositionsAreReproducibleToTheBit) {
   struct Case {
     const char* name;
@@ -109,19 +140,23 @@ TEST(GraphLayout, PositionsAreReproducibleToTheBit) {
        smallLibrary(),
        1000,
        std::nullopt,
-       {{0, {0x0p+0, 0x1.ee523708d7b6ap+8}},
-        {4, {0x0p+0, 0x1.69300184b83abp+5}},
-        {9, {0x1.f4p+9, 0x1.6f09eaa2487a1p+9}}}},
+       {{0, {0x1.c3ae1cfeb5c74p+6, 0x1.55defa27468cep+8}},
+        {4, {0x1.2e43b2db740afp+8, 0x1.c441f2e7f7f08p+5}},
+        {9, {0x1.c286b888fabf2p+9, 0x1.9d2f3da43539p+9}}}},
       {"nodes on top of each other",
        chain(30),
        0.05,
        40,
-       {{0, {0x1.3d05686b8ea4bp-6, 0x1.999999999999ap-5}}, {17, {0x1.c18be40c3bfa2p-9, 0x0p+0}}}},
+       {{0, {0x0p+0, 0x1.5cf8526f9d2fep-5}}, {17, {0x1.cade106ce240ap-7, 0x1.21a26d4fa8cf8p-8}}}},
       {"large spiral",
        nodesOnly(2000),
        1000,
        0,
        {{1479, {0x1.a7e8be05927bbp+9, 0x1.4a3aea5b1e608p+8}}, {1999, {0x1.208280d22c51p+6, 0x1.68ced00b2f027p+8}}}},
+      {"large library, its pushes shared among threads", library(2500),
+       1000,
+       12,
+       {{0, {0x1.ad73fdf1cf64ep+8, 0x1.03bfe814ab918p+9}}, {1700, {0x1.24e548868c167p+9, 0x1.63cfccf92cadep+9}}}},
   };
   for (const Case& c : cases) {
     const std::vector<Point> first = GraphLayout::positions(c.graph, c.size, c.iterations);
@@ -154,6 +189,85 @@ TEST(GraphLayout, EveryCoordinateStaysInsideTheSquare) {
     const std::vector<Point> points = GraphLayout::positions(c.graph, c.size);
     ASSERT_EQ(points.size(), c.graph.nodes.size()) << c.name;
     expectWithin(points, c.size, c.name);
+  }
+}
+
+// Nothing holds a node inside the square while the layout runs: once the settled picture is fitted in, it
+// fills the square along its longer spread and only the outermost node on each side reaches an edge (a
+// layout that clamps its steps leaves rows of nodes on the edges).
+TEST(GraphLayout, NodesSettleInsteadOfPressingAgainstTheEdges) {
+  struct Case {
+    const char* name;
+    LibraryGraph graph;
+  };
+  LibraryGraph star = nodesOnly(120);
+  for (std::size_t i = 1; i < 120; ++i) star.edges.push_back({0, i, i % 2 == 0});
+  const std::vector<Case> cases = {{"small library", smallLibrary()}, {"chain", chain(150)},     {"star", star},
+                                   {"loose nodes", nodesOnly(40)},    {"1,000 pages", library(1000)},
+                                   {"3,000 pages", library(3000)}};
+  const double size = 1000;
+  for (const Case& c : cases) {
+    const std::vector<Point> points = GraphLayout::positions(c.graph, size);
+    int left = 0, right = 0, top = 0, bottom = 0;
+    double minX = size, maxX = 0, minY = size, maxY = 0;
+    for (const Point& point : points) {
+      left += point.x == 0;
+      right += point.x == size;
+      top += point.y == 0;
+      bottom += point.y == size;
+      minX = std::min(minX, point.x);
+      maxX = std::max(maxX, point.x);
+      minY = std::min(minY, point.y);
+      maxY = std::max(maxY, point.y);
+    }
+    EXPECT_LE(left, 1) << c.name;
+    EXPECT_LE(right, 1) << c.name;
+    EXPECT_LE(top, 1) << c.name;
+    EXPECT_LE(bottom, 1) << c.name;
+    EXPECT_DOUBLE_EQ(std::max(maxX - minX, maxY - minY), size) << c.name;
+  }
+}
+
+// The key names what the points depend on and nothing else: the way of laying out, the node count, the
+// edges, the size and the iteration count, an absent count being the default one.
+TEST(GraphLayout, KeysAreEqualExactlyWhenThePositionsMustBe) {
+  const LibraryGraph base = smallLibrary();
+  LibraryGraph renamed = base;
+  for (LibraryGraph::Node& node : renamed.nodes) node.title += " (renamed)", node.id += "x";
+  LibraryGraph linkTurned = base;
+  linkTurned.edges.front().isLink = !linkTurned.edges.front().isLink;
+  LibraryGraph edgeMoved = base;
+  edgeMoved.edges.back().to = edgeMoved.edges.back().from + 1 == edgeMoved.edges.back().to ? edgeMoved.edges.back().to + 1
+                                                                                           : edgeMoved.edges.back().from + 1;
+  LibraryGraph edgeGone = base;
+  edgeGone.edges.pop_back();
+  LibraryGraph nodeAdded = base;
+  nodeAdded.nodes.push_back(nodeAdded.nodes.back());
+  struct Case {
+    const char* name;
+    const LibraryGraph& graph;
+    double size;
+    std::optional<int> iterations;
+    bool sameKey;
+  };
+  const std::vector<Case> cases = {
+      {"the same graph", base, 1000, std::nullopt, true},
+      {"names and identifiers changed", renamed, 1000, std::nullopt, true},
+      {"the default count given", base, 1000, 250, true},
+      {"another count", base, 1000, 249, false},
+      {"another size", base, 999, std::nullopt, false},
+      {"a link made a structure edge", linkTurned, 1000, std::nullopt, false},
+      {"an edge moved", edgeMoved, 1000, std::nullopt, false},
+      {"an edge gone", edgeGone, 1000, std::nullopt, false},
+      {"a node more", nodeAdded, 1000, std::nullopt, false},
+  };
+  const std::string key = GraphLayout::key(base, 1000);
+  EXPECT_EQ(key.size(), 64u);
+  for (const Case& c : cases) {
+    EXPECT_EQ(GraphLayout::key(c.graph, c.size, c.iterations) == key, c.sameKey) << c.name;
+    if (c.sameKey) {
+      EXPECT_EQ(GraphLayout::positions(c.graph, c.size, c.iterations), GraphLayout::positions(base, 1000)) << c.name;
+    }
   }
 }
 

@@ -226,7 +226,7 @@ TEST(KnowledgeBase, SearchesTitlesAndBodiesIgnoringCase) {
 
 TEST(KnowledgeBase, FindsBacklinksBySlugFromAnyFolder) {
   TempDir temp;
-  const KnowledgeBase kb(temp.path());
+  KnowledgeBase kb(temp.path());
   writeText(temp / "x/plan.md", pageText("Plan", "Links to [[Plan]] itself."));
   writeText(temp / "a.md", pageText("A", "See [[Plan]]."));
   writeText(temp / "y/b.md", pageText("B", "See [[other/plan#top|here]]."));

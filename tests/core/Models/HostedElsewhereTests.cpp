@@ -3,6 +3,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -48,11 +49,20 @@ class HostedElsewhereTest : public ::testing::Test {
 TEST_F(HostedElsewhereTest, IsACloudModelToTheGateAndThePrivateRule) {
   EXPECT_FALSE(remote.isLocal());
   EXPECT_EQ(remote.id(), "ollama");
-  try {
-    remote.verifyPrivate("big:cloud", {});
-    ADD_FAILURE() << "a model hosted elsewhere passed the Private check";
-  } catch (const PrivateModeError& error) {
-    EXPECT_EQ(error, PrivateModeError::modelNotLocal("big:cloud"));
+  // The refusal says what the server said: the model runs elsewhere, or nothing shows it runs here.
+  const HostedElsewhere unconfirmed{server, HostedElsewhere::Known::unconfirmed};
+  EXPECT_FALSE(unconfirmed.isLocal());
+  const std::pair<const HostedElsewhere*, PrivateModeError> refusals[] = {
+      {&remote, PrivateModeError::modelNotLocal("big:cloud")},
+      {&unconfirmed, PrivateModeError::cannotConfirm("big:cloud")},
+  };
+  for (const auto& [provider, expected] : refusals) {
+    try {
+      provider->verifyPrivate("big:cloud", {});
+      ADD_FAILURE() << "a model that may run elsewhere passed the Private check";
+    } catch (const PrivateModeError& error) {
+      EXPECT_EQ(error, expected);
+    }
   }
   const PrivacyGate gate{PIIDetector(false, HideList{})};
   const std::vector<ChatMessage> messages = {{Role::user, "Mail me at ada@example.com", {}, {}}};

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -335,6 +338,55 @@ TEST_F(OllamaProviderTest, ListsInstalledModelsInOrder) {
   EXPECT_EQ(OllamaProvider::installedModelSizes(server.baseURL(), none),
             (std::map<std::string, std::string>{{"gemma3:12b", "12B"}, {"qwen3:8b", "8.2B"}}));
   EXPECT_EQ(server.requests().at(0).method, "GET");
+  // Every entry with a name was read, and none names a host elsewhere.
+  const auto listing = OllamaProvider::installedListing(server.baseURL(), none);
+  EXPECT_EQ(listing.sizes, OllamaProvider::installedModelSizes(server.baseURL(), none));
+  EXPECT_EQ(listing.local, (std::set<std::string>{"gemma3:12b", "llama3.2:3b", "qwen3:8b"}));
+  EXPECT_TRUE(listing.remote.empty());
+}
+
+TEST(OllamaProvider, AListEntryThatNamesAHostElsewhereIsRemote) {
+  const auto listing = OllamaProvider::parseListing(R"({"models":[
+      {"name":"qwen3:8b","size":5225388164},
+      {"name":"big:cloud","size":384,"remote_model":"big","remote_host":"https://models.example"},
+      {"name":"far:1b","details":{"remote_host":"https://models.example","parameter_size":"1B"}},
+      {"name":"empty:1b","remote_host":""},
+      {"model":"nameless","remote_host":"https://models.example"}]})");
+  EXPECT_EQ(listing.remote, (std::set<std::string>{"big:cloud", "far:1b"}));
+  EXPECT_EQ(listing.local, (std::set<std::string>{"empty:1b", "qwen3:8b"}));
+  EXPECT_EQ(listing.sizes, (std::map<std::string, std::string>{{"far:1b", "1B"}}));
+  EXPECT_TRUE(OllamaProvider::parseListing(R"({"models":3})").local.empty());
+}
+
+// A model runs here only when something the server said shows it, and nothing it said puts it elsewhere.
+TEST(OllamaProvider, PlacesJoinTheListAndTheDetails) {
+  struct Case {
+    const char* name;
+    std::set<std::string> listedHere, listedElsewhere, shownHere, shownElsewhere;
+    std::optional<bool> here;  // none: not known
+  };
+  const Case cases[] = {
+      {"both say here", {"m"}, {}, {"m"}, {}, true},
+      {"only the list was read", {"m"}, {}, {}, {}, true},
+      {"only the details were read", {}, {}, {"m"}, {}, true},
+      {"the list says elsewhere, the details failed", {}, {"m"}, {}, {}, false},
+      {"the list says here, the details say elsewhere", {"m"}, {}, {}, {"m"}, false},
+      {"the details say here, the list says elsewhere", {}, {"m"}, {"m"}, {}, false},
+      {"neither was read", {}, {}, {}, {}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    OllamaProvider::Listing listing;
+    listing.local = c.listedHere;
+    listing.remote = c.listedElsewhere;
+    OllamaProvider::ModelShows shows;
+    shows.local = c.shownHere;
+    shows.remote = c.shownElsewhere;
+    const auto places = OllamaProvider::placesOf(listing, shows);
+    const std::optional<bool> here =
+        places.local.contains("m") ? std::optional(true) : places.remote.contains("m") ? std::optional(false) : std::nullopt;
+    EXPECT_EQ(here, c.here) << c.name;
+    EXPECT_FALSE(places.local.contains("m") && places.remote.contains("m")) << c.name;
+  }
 }
 
 TEST_F(OllamaProviderTest, ListingFailuresFollowEachListingsRules) {
@@ -473,6 +525,8 @@ TEST_F(OllamaProviderTest, ReadsEachModelsCapabilitiesAndWhereItRunsAndLeavesOut
                                                                {"nomic-embed-text:latest", {"embedding"}},
                                                                {"big:cloud", {"completion"}}}));
   EXPECT_EQ(known.remote, (std::set<std::string>{"big:cloud", "far"}));
+  // A failed request says nothing of where a model runs; any reply that is an object does.
+  EXPECT_EQ(known.local, (std::set<std::string>{"nomic-embed-text:latest", "odd", "old:7b", "qwen3:8b"}));
   std::vector<std::string> asked;
   for (const Request& request : server.requests()) asked.push_back(json::parse(request.body).at("model"));
   EXPECT_EQ(asked, names) << "every model is asked once, embedders included";
@@ -484,6 +538,7 @@ TEST_F(OllamaProviderTest, ReadsEachModelsCapabilitiesAndWhereItRunsAndLeavesOut
     const auto none_known = OllamaProvider::showsOf(names, address, none);
     EXPECT_TRUE(none_known.capabilities.empty());
     EXPECT_TRUE(none_known.remote.empty());
+    EXPECT_TRUE(none_known.local.empty());
   }
 }
 

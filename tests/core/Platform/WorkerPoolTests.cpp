@@ -83,27 +83,59 @@ TEST(WorkerPool, ARunDuringAnotherDoesItsJobOnItsCaller) {
 }
 
 // Each item once; a failing item stops the items not yet taken, and its failure reaches the caller after
-// every thread has left the work.
+// every thread has left the work. How many items the other threads take before the failure stops them is up
+// to the scheduler, so the cases below pin only what no scheduling changes.
 TEST(WorkerPool, ForEachDoesEveryItemOnceAndThrowsAFailureAtTheEnd) {
   WorkerPool pool(3);
   std::vector<std::atomic<int>> done(1000);
   pool.forEach(done.size(), 3, [&](std::size_t i) { ++done[i]; });
   EXPECT_TRUE(std::all_of(done.begin(), done.end(), [](const std::atomic<int>& n) { return n.load() == 1; }));
 
-  std::atomic<int> inside = 0, taken = 0;
-  EXPECT_THROW(pool.forEach(100000, 3,
+  // On its caller alone, the items after the failing one are never taken.
+  std::vector<std::size_t> taken;
+  EXPECT_THROW(pool.forEach(100000, 0,
+                            [&](std::size_t i) {
+                              taken.push_back(i);
+                              if (i == 10) throw std::runtime_error("item 10");
+                            }),
+               std::runtime_error);
+  EXPECT_EQ(taken.size(), 11u);
+}
+
+// A failure met while other threads are inside their items: those items finish, nothing is taken twice,
+// the items taken are the first ones in order (none past a gap), and the failure reaches the caller only
+// once no thread is inside the work.
+TEST(WorkerPool, AFailureWhileOthersWorkReachesTheCallerAfterThemAll) {
+  WorkerPool pool(3);
+  constexpr std::size_t kItems = 100000;
+  constexpr std::size_t kFailing = 10;
+  std::vector<std::atomic<int>> done(kItems);
+  std::atomic<int> inside = 0, held = 0;
+  std::atomic<bool> thrown = false;
+  EXPECT_THROW(pool.forEach(kItems, 3,
                             [&](std::size_t i) {
                               ++inside;
-                              ++taken;
-                              if (i == 10) {
+                              ++done[i];
+                              if (i == kFailing) {
+                                // Fail only while another thread is in the middle of an item.
+                                while (held.load() == 0) std::this_thread::yield();
                                 --inside;
+                                thrown = true;
                                 throw std::runtime_error("item 10");
+                              }
+                              if (i > kFailing && !thrown) {
+                                ++held;
+                                while (!thrown) std::this_thread::yield();
                               }
                               --inside;
                             }),
                std::runtime_error);
   EXPECT_EQ(inside.load(), 0);
-  EXPECT_LT(taken.load(), 100000);
+  EXPECT_GE(held.load(), 1);
+  const auto firstNotDone =
+      std::find_if(done.begin(), done.end(), [](const std::atomic<int>& n) { return n.load() == 0; });
+  EXPECT_TRUE(std::all_of(done.begin(), firstNotDone, [](const std::atomic<int>& n) { return n.load() == 1; }));
+  EXPECT_TRUE(std::all_of(firstNotDone, done.end(), [](const std::atomic<int>& n) { return n.load() == 0; }));
 }
 
 }  // namespace worker_pool_tests

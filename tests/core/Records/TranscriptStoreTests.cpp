@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <set>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -65,6 +66,12 @@ std::map<std::string, std::string> treeOf(const fs::path& folder) {
   for (const auto& entry : fs::directory_iterator(folder))
     entries[entry.path().filename().string()] = entry.is_directory() ? "(folder)" : readText(entry.path());
   return entries;
+}
+
+std::set<std::string> namesIn(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
 }
 
 unsigned modeOf(const fs::path& path) { return static_cast<unsigned>(fs::symlink_status(path).permissions()); }
@@ -141,7 +148,9 @@ TEST_F(TranscriptStoreTest, SavesASealedStampedCopyUnderTheChatsNameAndLeavesThe
   store.save(original);
 
   EXPECT_EQ(original, chat(idNumber(1), "Garden", {message(Role::user, "Tomatoes?")}));
-  EXPECT_EQ(treeOf(folder).size(), 1u) << "one file, no temporary left behind";
+  // The chat's file and its summary beside it, no temporary left behind.
+  EXPECT_EQ(namesIn(folder), (std::set<std::string>{"00000000-0000-4000-8000-000000000001.sundrelane",
+                                                     "00000000-0000-4000-8000-000000000001.summary"}));
   const fs::path file = folder / "00000000-0000-4000-8000-000000000001.sundrelane";
   EXPECT_EQ(store.fileOf(original.id), file);
   EXPECT_EQ(modeOf(file), 0600u);
@@ -162,7 +171,8 @@ TEST_F(TranscriptStoreTest, SavingAgainReplacesTheChatsFile) {
   now = at(5);
   store.save(conversation);
   EXPECT_EQ(store.load(conversation.id), asSaved(conversation, at(5)));
-  EXPECT_EQ(treeOf(folder).size(), 1u);
+  EXPECT_EQ(namesIn(folder), (std::set<std::string>{"00000000-0000-4000-8000-000000000001.sundrelane",
+                                                     "00000000-0000-4000-8000-000000000001.summary"}));
 }
 
 TEST_F(TranscriptStoreTest, NeverWritesAnIncognitoChat) {
@@ -806,7 +816,9 @@ TEST_F(TranscriptStoreTest, SavesAndListingsFromManyThreadsNeverSeeAChatInPart) 
 
   EXPECT_EQ(badListings, 0);
   for (int w = 0; w < kWriters; ++w) EXPECT_EQ(shared.load(idNumber(w + 1)).messages.size(), std::size_t{kSaves});
-  EXPECT_EQ(treeOf(folder).size(), std::size_t{kWriters});
+  // Each writer's chat and its summary, no temporary left behind.
+  EXPECT_EQ(treeOf(folder).size(), std::size_t{2 * kWriters});
+  for (const auto& [name, bytes] : treeOf(folder)) EXPECT_FALSE(name.starts_with(Files::temporaryPrefix)) << name;
 }
 
 // A save looks only at the top level of the file it replaces unless that may hold a lock or a newer
@@ -931,4 +943,117 @@ TEST_F(TranscriptStoreTest, SummariesAgreeWithTheWholeListingOnGoodAndDamagedCha
             TranscriptError::wouldOverwriteLockedChat());
 }
 
+}  // namespace transcript_store_tests
+
+namespace transcript_store_tests {
+namespace {
+
+std::vector<StoredChatSummary> summariesOf(const std::vector<StoredChat>& chats) {
+  std::vector<StoredChatSummary> summaries;
+  for (const StoredChat& c : chats)
+    summaries.push_back(c.conversation() ? StoredChatSummary{ChatSummary::of(*c.conversation())}
+                                         : StoredChatSummary{*c.lockedHeader()});
+  return summaries;
+}
+
+fs::path summaryFileOf(const fs::path& folder, const Uuid& id) { return folder / (id.string() + ".summary"); }
+
+// The summaries kept beside the chats answer as reading every chat whole does, through every change this
+// store and an older version (which leaves summaries alone) can make, and through damage to the summaries.
+TEST_F(TranscriptStoreTest, KeptSummariesAgreeWithTheWholeListingThroughEveryChange) {
+  const auto saveChat = [&](int n, int messages, std::int64_t when) {
+    std::vector<ChatMessage> list;
+    for (int m = 0; m < messages; ++m) list.push_back(message(m % 2 == 0 ? Role::user : Role::assistant, "text " + std::to_string(m)));
+    Conversation c = chat(idNumber(n), "Chat " + std::to_string(n), std::move(list));
+    if (n % 4 == 0) c.sensitivity = Sensitivity::sensitive;
+    now = at(when, n % 3 * 250);
+    store.save(c);
+  };
+  for (int n = 0; n < 40; ++n) saveChat(n, n % 6, n % 7 * 60);
+  for (int n = 40; n < 44; ++n) {
+    now = at(n * 60);
+    store.saveLocked(chat(idNumber(n), "Locked " + std::to_string(n)), someLockRecord(), chatKey, n % 2 == 0);
+  }
+  // As an older version writes: the chat file alone.
+  const auto olderVersionSaves = [&](int n, const std::string& title) {
+    Conversation c = asSaved(chat(idNumber(n), title, {message(Role::user, "from before")}), at(9000 + n));
+    plant(idNumber(n), c);
+  };
+  for (int n = 44; n < 50; ++n) olderVersionSaves(n, "Older " + std::to_string(n));
+
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+  };
+  const std::vector<Step> steps = {
+      {"chats without summaries", [] {}},
+      {"every chat summarised", [] {}},
+      {"saved again with more messages", [&] { for (int n = 0; n < 40; n += 5) saveChat(n, 9, 20000 + n); }},
+      {"removed", [&] { for (int n = 1; n < 40; n += 9) store.remove(idNumber(n)); }},
+      {"locked",
+       [&] {
+         now = at(30000);
+         store.saveLocked(chat(idNumber(2), "Now locked"), someLockRecord(), chatKey, true);
+       }},
+      {"unlocked",
+       [&] {
+         now = at(30100);
+         store.removeLock(chat(idNumber(41), "Free again", {message(Role::user, "hi")}));
+       }},
+      {"an older version saves summarised chats", [&] { for (int n = 3; n < 40; n += 8) olderVersionSaves(n, "Rewritten " + std::to_string(n)); }},
+      {"an older version deletes summarised chats", [&] { for (int n = 6; n < 40; n += 11) fs::remove(fileOf(idNumber(n))); }},
+      {"summaries damaged", [&] {
+         Files::replaceAtomically(summaryFileOf(folder, idNumber(7)), "");
+         const std::string whole = readText(summaryFileOf(folder, idNumber(8)));
+         Files::replaceAtomically(summaryFileOf(folder, idNumber(8)), whole.substr(0, whole.size() - 1));
+         fs::remove(summaryFileOf(folder, idNumber(9)));
+       }},
+      {"another chat's summary in its place",
+       [&] { fs::copy_file(summaryFileOf(folder, idNumber(20)), summaryFileOf(folder, idNumber(21)), fs::copy_options::overwrite_existing); }},
+      {"an earlier summary of the same chat put back",
+       [&] {
+         const std::string earlier = readText(summaryFileOf(folder, idNumber(12)));
+         saveChat(12, 3, 40000);
+         Files::replaceAtomically(summaryFileOf(folder, idNumber(12)), earlier);
+       }},
+      {"a chat file damaged", [&] { Files::replaceAtomically(fileOf(idNumber(13)), "not a sealed chat"); }},
+      {"a link in a chat file's place",
+       [&] {
+         fs::remove(fileOf(idNumber(14)));
+         fs::create_symlink(fileOf(idNumber(15)), fileOf(idNumber(14)));
+       }},
+      {"a folder in a summary's place",
+       [&] {
+         fs::remove(summaryFileOf(folder, idNumber(16)));
+         fs::create_directory(summaryFileOf(folder, idNumber(16)));
+       }},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    const std::vector<StoredChatSummary> expected = summariesOf(freshStore().listAll());
+    EXPECT_EQ(store.listSummaries(), expected) << step.name;
+    // The listing after it uses the summaries the first one kept, and still agrees.
+    EXPECT_EQ(freshStore().listSummaries(), expected) << step.name << ", listed again";
+  }
+  // No summary stays without its chat.
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.ends_with(".summary")) continue;
+    EXPECT_TRUE(fs::exists(folder / (name.substr(0, name.size() - 8) + ".sundrelane"))) << name;
+  }
+}
+
+// A locked chat's summary tells what its envelope tells and nothing more: its title is not there for the
+// master key alone to read, and the open chat's summary does not outlast the lock.
+TEST_F(TranscriptStoreTest, ALockedChatsSummaryHoldsNoTitle) {
+  store.save(chat(idNumber(1), "A secret title", {message(Role::user, "hi")}));
+  ASSERT_TRUE(fs::exists(summaryFileOf(folder, idNumber(1))));
+  store.saveLocked(chat(idNumber(1), "A secret title"), someLockRecord(), chatKey, false);
+  const nlohmann::json summary =
+      SealedRecordFile::open(box, idNumber(1).string() + " summary", bytesOf(readText(summaryFileOf(folder, idNumber(1)))));
+  EXPECT_EQ(summary.dump().find("secret"), std::string::npos) << summary.dump();
+  EXPECT_EQ(store.listSummaries(), (std::vector<StoredChatSummary>{StoredChatSummary{LockedChatHeader{idNumber(1), at(0), false}}}));
+}
+
+}  // namespace
 }  // namespace transcript_store_tests

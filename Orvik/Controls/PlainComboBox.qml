@@ -1,0 +1,25 @@
+import QtQuick
+import QtQuick.Controls
+
+// A combo box whose choices may name something from outside (a model, a person, a section): its list draws
+// each as plain text, where the style's own rows would read markup in it. The box itself shows its choice
+// in a text field, which never does.
+ComboBox {
+    id: box
+    delegate: ItemDelegate {
+        id: row
+        width: ListView.view.width
+        text: box.textRole ? (Array.isArray(box.model) ? modelData[box.textRole] : model[box.textRole]) : modelData
+        font.weight: box.currentIndex === index ? Font.DemiBold : Font.Normal
+        highlighted: box.highlightedIndex === index
+        hoverEnabled: box.hoverEnabled
+        contentItem: Text {
+            text: row.text
+            textFormat: Text.PlainText
+            font: row.font
+            color: row.highlighted ? box.palette.highlightedText : box.palette.text
+            elide: Text.ElideRight
+            verticalAlignment: Text.AlignVCenter
+        }
+    }
+}
