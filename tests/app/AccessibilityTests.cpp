@@ -6,6 +6,9 @@
 
 #include <QAccessible>
 #include <QRegularExpression>
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 #include <set>
 
@@ -394,6 +397,87 @@ TEST_F(AccessibleTreeTest, ANoticeIsAnAlertAndAFinishedReplyIsToldOnce) {
   model->mutateSelected([](sundrelane::Conversation& c) { c.messages.push_back(user("And another?")); });
   settle();
   EXPECT_EQ(told.size(), 1u);
+}
+
+// What a screen reader says without the keyboard moving, as the platform's bridge would be sent it: each
+// notification that appears, with its name then. (A reader says a notification as it shows; the alert rows
+// of the notices are made again whenever the notices change, so their showing tells nothing new.)
+std::vector<QString>* toldLog = nullptr;
+
+void recordTold(QAccessibleEvent* event) {
+  if (toldLog == nullptr || event->type() != QAccessible::ObjectShow) return;
+  QAccessibleInterface* at = event->accessibleInterface();
+  if (at == nullptr) return;
+  if (at->role() == QAccessible::Notification) toldLog->push_back(at->text(QAccessible::Name));
+}
+
+// Takes the events Qt would give the platform's bridge while it lives. Qt sends events only while the
+// platform says a reader listens, which the offscreen platform never does by itself.
+class ToldEvents {
+ public:
+  ToldEvents() : previous_(QAccessible::installUpdateHandler(&recordTold)) {
+    toldLog = &told_;
+    wasActive_ = platform()->isActive();
+    platform()->setActive(true);
+  }
+  ~ToldEvents() {
+    platform()->setActive(wasActive_);
+    toldLog = nullptr;
+    QAccessible::installUpdateHandler(previous_);
+  }
+  // How often each of `words` was told, in the order asked.
+  std::vector<int> counts(const std::vector<QString>& words) const {
+    std::vector<int> out;
+    for (const QString& w : words)
+      out.push_back(int(std::count(told_.begin(), told_.end(), w)));
+    return out;
+  }
+  const std::vector<QString>& all() const { return told_; }
+
+ private:
+  static QPlatformAccessibility* platform() { return QGuiApplicationPrivate::platformIntegration()->accessibility(); }
+
+  std::vector<QString> told_;
+  QAccessible::UpdateHandler previous_;
+  bool wasActive_ = false;
+};
+
+// A reader learns of a notice and of a finished reply from the node that appears for it, without the keyboard
+// moving: each is told once when it comes, a notice that stays is not told again when another joins it, and
+// the pieces of a streamed reply are not told.
+TEST_F(AccessibleTreeTest, EachNoticeAndEachFinishedReplyIsToldOnceAsItComes) {
+  const auto chat = chatWith({user("Name a fjord.")});
+  show(chat);
+  settle();
+  ToldEvents events;
+  const QString stopped = QStringLiteral("The model server stopped.");
+  const QString saved = QStringLiteral("Saved 2 pages to your Library.");
+  model->setErrorMessage(stopped.toStdString());
+  ASSERT_TRUE(waitFor([&] { return events.counts({stopped}) == std::vector<int>{1}; }));
+  model->setKbNotice(saved.toStdString());
+  ASSERT_TRUE(waitFor([&] { return events.counts({saved}) == std::vector<int>{1}; }));
+  settle();
+  EXPECT_EQ(events.counts({stopped, saved}), (std::vector<int>{1, 1}));
+
+  model->reply().begin(chat.id);
+  model->reply().open([](std::string_view piece) { return std::string(piece); }, sundrelane::currentDate());
+  for (const char* piece : {"The ", "**Geiranger", "fjord**."}) {
+    model->reply().apply({sundrelane::StreamEvent::text(piece)});
+    settle();
+  }
+  model->mutateSelected([](sundrelane::Conversation& c) { c.messages.push_back(assistant("The **Geirangerfjord**.")); });
+  model->reply().end();
+  const QString reply = QStringLiteral("The Geirangerfjord.");
+  ASSERT_TRUE(waitFor([&] { return events.counts({reply}) == std::vector<int>{1}; }));
+  settle();
+  EXPECT_EQ(events.counts({stopped, saved, reply}), (std::vector<int>{1, 1, 1}));
+  // Nothing else was told: no piece of the reply, no empty node.
+  EXPECT_EQ(events.all().size(), 3u);
+  // The same notice again after it went is new again.
+  model->setErrorMessage(std::nullopt);
+  settle();
+  model->setErrorMessage(stopped.toStdString());
+  EXPECT_TRUE(waitFor([&] { return events.counts({stopped}) == std::vector<int>{2}; }));
 }
 
 // A reader meets each sheet as a modal dialog named by its title, and nothing of the window behind its
