@@ -57,8 +57,9 @@ void scrolling(QQuickItem* item, std::vector<QQuickItem*>& out) {
 SheetAudit::SheetAudit(QQuickWindow& window) : window_(window) {
   lastOutside_ = window_.activeFocusItem();
   connect(&window_, &QQuickWindow::activeFocusItemChanged, this, [this] {
+    // Nothing at all having the keyboard counts as outside: a sheet that closes into nothing has lost it.
     QQuickItem* focus = window_.activeFocusItem();
-    if (focus != nullptr && !insidePopup(focus)) lastOutside_ = focus;
+    if (!insidePopup(focus)) lastOutside_ = focus;
   });
   watchPopups();
 }
@@ -92,7 +93,12 @@ void SheetAudit::opening(QObject* popup) {
 void SheetAudit::closed(QObject* popup) {
   if (!returnTo_.contains(popup)) return;
   settleReturn();
-  pending_ = Return{popup->objectName(), returnTo_.take(popup)};
+  QPointer<QQuickItem> to = returnTo_.take(popup);
+  // Back already as the sheet closes: where the app moves the keyboard next (to a chat the sheet chose, say)
+  // is no concern of the sheet's. The item that has it now, not the last one outside, which is still the
+  // one from before the sheet opened.
+  if (to != nullptr && window_.activeFocusItem() == to) return;
+  pending_ = Return{popup->objectName(), to};
   // Checked once the closing has run its course, or before the next sheet opens, whichever is first.
   QTimer::singleShot(0, this, [this] { settleReturn(); });
 }

@@ -55,7 +55,7 @@ class SheetAudit final : public QObject {
   QHash<QObject*, QPointer<QQuickItem>> returnTo_;
   QHash<QObject*, bool> watched_;
   QHash<QObject*, bool> audited_;
-  // The last item outside every popup that had the keyboard.
+  // The last item outside every popup that had the keyboard (null when nothing had it).
   QPointer<QQuickItem> lastOutside_;
   std::optional<Return> pending_;
 };

@@ -102,8 +102,11 @@ class AccessibleItem final : public QAccessibleQuickItem {
   QString text(QAccessible::Text kind) const override {
     QString text = QAccessibleQuickItem::text(kind);
     if (kind == QAccessible::Accelerator && text.isEmpty()) text = shortcutOf(*item());
-    // A sheet is named by its title: the popup's own title or, for one that draws it as text, its first
-    // heading.
+    // A combo box or a spin box is worth what it shows, as a reader should say it ("09", not 9).
+    if (kind == QAccessible::Value && text.isEmpty()) {
+      const QAccessible::Role role = this->role();
+      if (role == QAccessible::ComboBox || role == QAccessible::SpinBox) text = item()->property("displayText").toString();
+    }
     if (kind != QAccessible::Name || !text.isEmpty()) return text;
     // A sheet is named by its title: the popup's own title or, for one that draws it as text, its first
     // heading, or while it has none (a job at work), the first line it shows.

@@ -12,4 +12,5 @@ Text {
     font.family: Theme.uiFont
     font.pixelSize: small ? Theme.caption : Theme.callout
     color: Theme.secondaryText
+    Accessible.role: Accessible.StaticText
 }

@@ -46,6 +46,8 @@ ToolButton {
         readonly property var entry: button.item(itemID)
         objectName: "action_" + itemID
         text: entry.label || ""
+        Accessible.name: entry.name || ""
+        property string accessibleShortcut: entry.keys || ""
         symbol: entry.symbol || ""
         enabled: entry.enabled === true
         onTriggered: actions.run(itemID)

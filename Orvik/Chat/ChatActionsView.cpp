@@ -59,12 +59,18 @@ QString ChatActionsView::saveHint() const { return model_ ? ContentView::saveHin
 
 QVariantList ChatActionsView::items() const {
   QVariantList out;
-  for (const auto& item : ChatActions::items(menuState(model_.get())))
+  for (const auto& item : ChatActions::items(menuState(model_.get()))) {
+    // A label shows its keys after two spaces; a reader is told them as the item's shortcut, not its name.
+    const QString label = qmlvalue::text(item.label);
+    const qsizetype gap = label.indexOf(QStringLiteral("  "));
     out.append(QVariantMap{{"id", qmlvalue::text(item.id)},
                            {"section", qmlvalue::text(item.section)},
-                           {"label", qmlvalue::text(item.label)},
+                           {"label", label},
+                           {"name", gap < 0 ? label : label.left(gap)},
+                           {"keys", gap < 0 ? QString() : label.mid(gap).trimmed()},
                            {"symbol", qmlvalue::text(item.symbol)},
                            {"enabled", item.enabled}});
+  }
   return out;
 }
 

@@ -16,7 +16,8 @@ class ChatActionsView : public QObject {
   QML_ELEMENT
 
   Q_PROPERTY(QObject* model READ model WRITE setModel NOTIFY modelChanged)
-  // {id, section, label, symbol, enabled} per item in menu order; "wikiMode" is the Library-use submenu.
+  // {id, section, label, name, keys, symbol, enabled} per item in menu order: the label as shown, and for a
+  // reader its words apart from the keys it shows; "wikiMode" is the Library-use submenu.
   Q_PROPERTY(QVariantList items READ items NOTIFY itemsChanged)
   // {label, checked} per Library-use mode, in order.
   Q_PROPERTY(QVariantList wikiModes READ wikiModes NOTIFY itemsChanged)

@@ -70,6 +70,10 @@ Rectangle {
                 id: answerAnnouncement
                 objectName: "answerAnnouncement"
             }
+            Announcement {
+                id: noticeAnnouncement
+                objectName: "noticeAnnouncement"
+            }
 
             // An open chat without messages greets the user; a suggestion only fills the composer.
             Flickable {
@@ -89,7 +93,11 @@ Rectangle {
             }
         }
 
-        NoticeStack { Layout.fillWidth: true; Layout.fillHeight: false }
+        NoticeStack {
+            Layout.fillWidth: true
+            Layout.fillHeight: false
+            onAppeared: (text) => noticeAnnouncement.tell(text)
+        }
 
         AttachmentStrip {
             Layout.fillWidth: true

@@ -10,10 +10,13 @@ ColumnLayout {
     id: stack
     objectName: "notices"
     spacing: 0
+    // A notice came: its words, for a screen reader to say once.
+    signal appeared(string text)
 
     NoticesView {
         id: notices
         model: AppModel
+        onAppeared: (text) => stack.appeared(text)
     }
 
     Repeater {

@@ -54,7 +54,19 @@ NoticeState stateOf(const AppModel& m) {
 
 }  // namespace
 
-NoticesView::NoticesView(QObject* parent) : ModelView(parent) {}
+NoticesView::NoticesView(QObject* parent) : ModelView(parent) {
+  connect(this, &NoticesView::rowsChanged, this, &NoticesView::tellNew);
+}
+
+void NoticesView::tellNew() {
+  QStringList texts;
+  for (const QVariant& row : rows()) texts << row.toMap().value(QStringLiteral("text")).toString();
+  if (following_)
+    for (const QString& text : texts)
+      if (!shownTexts_.contains(text)) emit appeared(text);
+  following_ = appModel() != nullptr;
+  shownTexts_ = std::move(texts);
+}
 
 void NoticesView::follow() {
   group({&AppModel::kbJobChanged, &AppModel::kbSheetVisibleChanged, &Preferences::showSidebarChanged,

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -32,9 +33,18 @@ class NoticesView : public ModelView {
   Q_INVOKABLE void act(const QString& kind, int index);
 
   Q_SIGNAL void rowsChanged();
+  // A row came that did not show just before (its text), once: for a screen reader to say it. The rows
+  // there as the view starts following its model are not news.
+  Q_SIGNAL void appeared(const QString& text);
 
  protected:
   void follow() override;
+
+ private:
+  void tellNew();
+
+  QStringList shownTexts_;
+  bool following_ = false;
 };
 
 }  // namespace orvik

@@ -42,6 +42,8 @@ RichBlock {
                     chat: list.chat
                     html: listItem.part.html
                     Accessible.role: Accessible.ListItem
+                    // A number or letter that orders the item is said; a bullet only marks it.
+                    Accessible.description: /[0-9A-Za-z]/.test(listItem.part.marker) ? listItem.part.marker : ""
                 }
             }
         }

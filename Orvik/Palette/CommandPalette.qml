@@ -121,6 +121,7 @@ FocusScope {
 
             Text {
                 objectName: "paletteEmpty"
+                Accessible.role: Accessible.StaticText
                 Layout.fillWidth: true
                 visible: view.emptyText !== ""
                 padding: 14
@@ -146,6 +147,7 @@ FocusScope {
                 spacing: 6
                 Text {
                     objectName: "paletteFooter"
+                    Accessible.role: Accessible.StaticText
                     Layout.fillWidth: true
                     text: view.footer
                     textFormat: Text.PlainText

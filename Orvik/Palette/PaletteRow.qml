@@ -48,6 +48,9 @@ Column {
         Accessible.role: Accessible.ListItem
         Accessible.name: row.subtitle === "" ? row.title : row.title + ", " + row.subtitle
         Accessible.selected: row.highlighted
+        // The key shown at the right is the row's shortcut, the badge's Ctrl+digit is said with its help.
+        Accessible.description: row.badgeHelp
+        property string accessibleShortcut: row.shortcut
 
         MouseArea {
             anchors.fill: parent

@@ -6,6 +6,10 @@
 
 #include <QAccessible>
 #include <QRegularExpression>
+#include <QTextDocument>
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 #include <set>
 
@@ -193,11 +197,16 @@ void walk(QAccessibleInterface* at, std::vector<Node>& out) {
   for (int i = 0; i < at->childCount(); ++i) walk(at->child(i), out);
 }
 
-// Accessibility is on before the window is made, as when a screen reader runs.
+// The platform's accessibility, which the offscreen platform never turns on by itself.
+QPlatformAccessibility* platformAccessibility() { return QGuiApplicationPrivate::platformIntegration()->accessibility(); }
+
+// Accessibility is on before the window is made, as when a screen reader runs: the platform says a reader
+// listens, so that what is made later (a control, a row) enters the tree as it would for a reader, and Qt
+// sends its events.
 class AccessibleTreeTest : public MainWindowTest {
  protected:
-  AccessibleTreeTest() { QAccessible::setActive(true); }
-  ~AccessibleTreeTest() override { QAccessible::setActive(false); }
+  AccessibleTreeTest() { platformAccessibility()->setActive(true); }
+  ~AccessibleTreeTest() override { platformAccessibility()->setActive(false); }
 
   std::vector<Node> tree() const {
     std::vector<Node> nodes;
@@ -394,6 +403,174 @@ TEST_F(AccessibleTreeTest, ANoticeIsAnAlertAndAFinishedReplyIsToldOnce) {
   model->mutateSelected([](sundrelane::Conversation& c) { c.messages.push_back(user("And another?")); });
   settle();
   EXPECT_EQ(told.size(), 1u);
+}
+
+// What a screen reader says without the keyboard moving, as the platform's bridge would be sent it: each
+// notification that appears, with its name then. (A reader says a notification as it shows; the alert rows
+// of the notices are made again whenever the notices change, so their showing tells nothing new.)
+std::vector<QString>* toldLog = nullptr;
+
+void recordTold(QAccessibleEvent* event) {
+  if (toldLog == nullptr || event->type() != QAccessible::ObjectShow) return;
+  QAccessibleInterface* at = event->accessibleInterface();
+  if (at == nullptr) return;
+  if (at->role() == QAccessible::Notification) toldLog->push_back(at->text(QAccessible::Name));
+}
+
+// Takes the events Qt would give the platform's bridge while it lives (while the platform says a reader
+// listens).
+class ToldEvents {
+ public:
+  ToldEvents() : previous_(QAccessible::installUpdateHandler(&recordTold)) { toldLog = &told_; }
+  ~ToldEvents() {
+    toldLog = nullptr;
+    QAccessible::installUpdateHandler(previous_);
+  }
+  // How often each of `words` was told, in the order asked.
+  std::vector<int> counts(const std::vector<QString>& words) const {
+    std::vector<int> out;
+    for (const QString& w : words)
+      out.push_back(int(std::count(told_.begin(), told_.end(), w)));
+    return out;
+  }
+  const std::vector<QString>& all() const { return told_; }
+
+ private:
+  std::vector<QString> told_;
+  QAccessible::UpdateHandler previous_;
+};
+
+// A reader learns of a notice and of a finished reply from the node that appears for it, without the keyboard
+// moving: each is told once when it comes, a notice that stays is not told again when another joins it, and
+// the pieces of a streamed reply are not told.
+TEST_F(AccessibleTreeTest, EachNoticeAndEachFinishedReplyIsToldOnceAsItComes) {
+  const auto chat = chatWith({user("Name a fjord.")});
+  show(chat);
+  settle();
+  ToldEvents events;
+  const QString stopped = QStringLiteral("The model server stopped.");
+  const QString saved = QStringLiteral("Saved 2 pages to your Library.");
+  model->setErrorMessage(stopped.toStdString());
+  ASSERT_TRUE(waitFor([&] { return events.counts({stopped}) == std::vector<int>{1}; }));
+  model->setKbNotice(saved.toStdString());
+  ASSERT_TRUE(waitFor([&] { return events.counts({saved}) == std::vector<int>{1}; }));
+  settle();
+  EXPECT_EQ(events.counts({stopped, saved}), (std::vector<int>{1, 1}));
+
+  model->reply().begin(chat.id);
+  model->reply().open([](std::string_view piece) { return std::string(piece); }, sundrelane::currentDate());
+  for (const char* piece : {"The ", "**Geiranger", "fjord**."}) {
+    model->reply().apply({sundrelane::StreamEvent::text(piece)});
+    settle();
+  }
+  model->mutateSelected([](sundrelane::Conversation& c) { c.messages.push_back(assistant("The **Geirangerfjord**.")); });
+  model->reply().end();
+  const QString reply = QStringLiteral("The Geirangerfjord.");
+  ASSERT_TRUE(waitFor([&] { return events.counts({reply}) == std::vector<int>{1}; }));
+  settle();
+  EXPECT_EQ(events.counts({stopped, saved, reply}), (std::vector<int>{1, 1, 1}));
+  // Nothing else was told: no piece of the reply, no empty node.
+  EXPECT_EQ(events.all().size(), 3u);
+  // The same notice again after it went is new again.
+  model->setErrorMessage(std::nullopt);
+  settle();
+  model->setErrorMessage(stopped.toStdString());
+  EXPECT_TRUE(waitFor([&] { return events.counts({stopped}) == std::vector<int>{2}; }));
+}
+
+// The words a reader can be given at or below `at`: each node's name, description, value and shortcut, and
+// the text of a node that has a text interface.
+void toldWords(QAccessibleInterface* at, QStringList& out, int depth = 0) {
+  if (at == nullptr || !at->isValid() || at->state().invisible || depth > 128) return;
+  for (QAccessible::Text kind : {QAccessible::Name, QAccessible::Description, QAccessible::Value, QAccessible::Accelerator})
+    if (const QString words = at->text(kind).simplified(); !words.isEmpty()) out << words;
+  if (QAccessibleTextInterface* text = at->textInterface(); text && text->characterCount() > 0)
+    out << text->text(0, text->characterCount()).simplified();
+  for (int i = 0; i < at->childCount(); ++i) toldWords(at->child(i), out, depth + 1);
+}
+
+// Whether any part of `item` can be seen: it and its parents show and are not see-through, and some of it lies
+// inside the window and every view that clips it.
+bool seen(const QQuickWindow& window, const QQuickItem* item) {
+  QRectF area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()))
+                    .intersected(QRectF(0, 0, window.width(), window.height()));
+  for (const QQuickItem* at = item; at != nullptr; at = at->parentItem()) {
+    if (!at->isVisible() || at->opacity() <= 0) return false;
+    if (at != item && at->clip()) area = area.intersected(at->mapRectToScene(QRectF(0, 0, at->width(), at->height())));
+  }
+  return area.width() > 0 && area.height() > 0;
+}
+
+// The words a text item shows, without the markup of rich text.
+QString plainWords(const QQuickItem& item) {
+  const QString text = item.property("text").toString();
+  QVariant format = item.property("textFormat");
+  if (!format.convert(QMetaType::fromType<int>()) || format.toInt() == Qt::PlainText) return text;
+  QTextDocument document;
+  document.setHtml(text);
+  return document.toPlainText();
+}
+
+// Each line of text that shows at or below `root`: every text item with words that can be seen.
+void shownWords(const QQuickWindow& window, QQuickItem* root, QStringList& out) {
+  if (!root->isVisible()) return;
+  const bool text = root->inherits("QQuickText") || root->inherits("QQuickTextEdit") || root->inherits("QQuickTextInput");
+  // Only words: a separator or a bullet (":", "•") marks, it is not read.
+  static const QRegularExpression word(QStringLiteral(R"([\p{L}\p{N}])"));
+  if (text && seen(window, root))
+    if (const QString words = plainWords(*root).simplified(); words.contains(word)) out << words;
+  for (QQuickItem* child : root->childItems()) shownWords(window, child, out);
+}
+
+// Every line a sighted user reads on a screen is in the accessibility tree, in a node's words or its text:
+// the palette with its rows, the event sheet and a chat page. Each screen is named by the item that holds it.
+TEST_F(AccessibleTreeTest, EveryLineAScreenShowsIsInTheTree) {
+  show(chatWith({user("Plan a trip to **Bergen**."), assistant("## Day one\n\nTake the *Fløibanen* up.\n\n1. Fish market\n2. Bryggen")},
+                "Bergen"));
+  model->setInfoNotice("Saved 2 pages to your Library.");
+  struct Case {
+    const char* screen;
+    std::function<void()> open;
+    std::function<void()> close;
+    const char* holder;
+  };
+  const Case cases[] = {
+      {"chat page", [] {}, [] {}, "chatView"},
+      {"palette", [&] { model->setShowPalette(true); }, [&] { model->setShowPalette(false); }, "palette"},
+      {"palette with a query", [&] { model->setShowPalette(true); for (const char c : {'b', 'e', 'r', 'g'}) QTest::keyClick(window, c); },
+       [&] { model->setShowPalette(false); }, "palette"},
+      {"event sheet",
+       [&] {
+         QQuickItem* add = item("calendarNewEvent");
+         ASSERT_NE(add, nullptr);
+         add->forceActiveFocus(Qt::TabFocusReason);
+         key(Qt::Key_Space);
+       },
+       [&] { key(Qt::Key_Escape); }, "eventEditSheet"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screen);
+    c.open();
+    QQuickItem* holder = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+      QObject* found = find(c.holder);
+      holder = qobject_cast<QQuickItem*>(found);
+      if (holder == nullptr && found != nullptr) holder = found->property("contentItem").value<QQuickItem*>();
+      return holder != nullptr && seen(*window, holder);
+    }));
+    settle();
+    QStringList shown;
+    shownWords(*window, holder, shown);
+    EXPECT_FALSE(shown.isEmpty());
+    QStringList told;
+    toldWords(QAccessible::queryAccessibleInterface(window), told);
+    QStringList missing;
+    for (const QString& line : shown)
+      if (std::none_of(told.begin(), told.end(), [&](const QString& words) { return words.contains(line); })) missing << line;
+    EXPECT_TRUE(missing.isEmpty()) << "shown but not in the tree: " << missing.join(QStringLiteral(" | ")).toStdString();
+    c.close();
+    settle();
+  }
 }
 
 // A reader meets each sheet as a modal dialog named by its title, and nothing of the window behind its
