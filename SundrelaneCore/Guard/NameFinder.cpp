@@ -65,6 +65,24 @@ const std::unordered_set<std::string> personVerbs{
     "said", "says", "asked", "asks", "called", "calls", "sent", "sends", "wrote", "writes", "told", "tells",
     "wants", "wanted", "replied", "emailed", "texted", "thinks", "thought", "signed", "left", "joined", "went"};
 
+// Verbs right after a well-known organisation's name that make it the organisation also where it opens a
+// sentence or is a common word too: "Oracle sent an audit letter", "Currys won't repair it", "SAS lost my
+// suitcase".
+const std::unordered_set<std::string> organizationVerbs{
+    "announced", "announces", "sent",     "sends",     "closed",   "closes",   "raised",   "raises",  "charged",
+    "charges",   "paid",      "pays",     "bought",    "buys",     "sold",     "sells",    "cancelled", "canceled",
+    "cancels",   "issued",    "published", "hired",    "hires",    "launched", "launches", "released", "refunded",
+    "refunds",   "rejected",  "rejects",  "approved",  "approves", "blocked",  "blocks",   "froze",   "freezes",
+    "delayed",   "delays",    "confirmed", "denied",   "denies",   "offered",  "offers",   "owns",    "owned",
+    "acquired",  "acquires",  "sued",     "sues",      "won't",    "wouldn't", "didn't",   "doesn't", "lost",
+    "manages",   "emailed",   "replied",  "wrote",     "said",     "says",     "texted",   "called"};
+
+// Possessive determiners.
+const std::unordered_set<std::string> possessives{"my", "our", "your", "his", "her", "their", "its"};
+
+// Verbs right after a place's name that make it the place's team: "Tottenham lost again".
+const std::unordered_set<std::string> teamVerbs{"won", "lost", "beat", "drew", "thrashed"};
+
 // The last word of a line that signs a message before the writer's name: "Thanks,", "Best regards,".
 const std::unordered_set<std::string> signOffs{"thanks", "thank", "cheers", "regards", "best", "sincerely", "faithfully",
                                                "truly", "love", "soon", "wishes", "thx", "ta", "bye", "xx", "later"};
@@ -395,7 +413,8 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
       if (n > 0 && !(word.capitalised || in(word, kParticle))) break;
       if (n > 0 && !joinsName(text, words[i + n - 1], word)) break;
       key += (n > 0 ? " " : "") + word.key;
-      capitals = capitals && (word.allCapitals || !word.capitalised);
+      // A single capital counts as written in capitals: "H&M", "AT&T".
+      capitals = capitals && (word.allCapitals || !word.capitalised || word.end - word.token.start == 1);
       if (!word.capitalised) continue;
       // A one-word key is the word's own, whose lists the word keeps for the rules below.
       const uint16_t lists = n == 0 ? (in(word, kPlace), word.lists) : listsOf(key);
@@ -475,10 +494,27 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
     if (i == 0 || sentenceBreakIn(text, words[i - 1].token.end, words[i].token.start)) return false;
     return personLeads.contains(words[i - 1].key) && words[i].token.start - words[i - 1].token.end <= 2;
   };
-  auto personVerbAfter = [&](std::size_t last) {
+  // One of `verbs` right after word `last` in its sentence.
+  auto verbAfter = [&](std::size_t last, const std::unordered_set<std::string>& verbs) {
     if (last + 1 >= words.size() || words[last].end != words[last].token.end) return false;
     const Word& next = words[last + 1];
-    return !next.capitalised && personVerbs.contains(next.key) && !sentenceBreakIn(text, words[last].token.end, next.token.start);
+    return !next.capitalised && verbs.contains(next.key) && !sentenceBreakIn(text, words[last].token.end, next.token.start);
+  };
+  auto personVerbAfter = [&](std::size_t last) { return verbAfter(last, personVerbs); };
+  // The unit of words [first, last] is an organisation by what it does: a well-known organisation (also one
+  // whose name is a common word) or an unknown run of three to six capitals before an organisation's verb, or
+  // a place before a team's.
+  auto organizationSubject = [&](std::size_t first, std::size_t last) {
+    if (known[first] == Known::place) return verbAfter(last, teamVerbs);
+    const Word& w = words[first];
+    // After "our" or "my" a run of capitals is a kind of body, not one of them: "our HOA raised the fees".
+    const bool owned = first > 0 && possessives.contains(words[first - 1].key);
+    const bool organization =
+        known[first] == Known::organization ||
+        (first == last && (commonWordOrganizations_.contains(w.key) ||
+                           (w.allCapitals && w.end - w.token.start >= 3 && w.end - w.token.start <= 6 &&
+                            !in(w, kAcronym) && !owned)));
+    return organization && verbAfter(last, organizationVerbs);
   };
   // A lower-case noun right after the run that makes it a thing named after someone ("Monty Hall problem"); a
   // possessive keeps the name ("Anna's shoes").
@@ -585,7 +621,8 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
           !common(w)) {
         bool letters = true;
         for (int32_t k = w.token.start; k < w.end && letters; ++k) letters = u_isalpha(text.charAt(k));
-        if (letters) abbreviations.push_back(i);
+        if (letters && organizationSubject(i, i)) add(PIIKind::organization, i, w.token.start, w.end);
+        else if (letters) abbreviations.push_back(i);
       }
       ++i;
       continue;
@@ -680,6 +717,7 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
                               in(words[runLast], kSurname));
       const bool keep =
           (initial(lead) && units.size() > 1) || signature(lead, runLast) ||
+          (units.size() == 1 && organizationSubject(lead, runLast)) ||
           (known[lead] == Known::organization && words[lead].allCapitals) ||
           (knownLead ? !common(words[lead]) || units.size() > 1 || personVerbAfter(lead)
                      : !common(words[lead]) &&
@@ -725,6 +763,7 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
                                (common(words[first]) || unitEnd[first]);
       if (hasOrganizationWord && last > first) kind = PIIKind::organization;
       else if (titledThing) kind = std::nullopt;
+      else if ((oneKnownUnit || first == last) && organizationSubject(first, last)) kind = PIIKind::organization;
       else if (oneKnownUnit && known[first] == Known::organization)
         kind = productAfter(last) ? std::nullopt : std::optional(PIIKind::organization);
       else if (signature(first, last)) kind = PIIKind::personName;
