@@ -583,6 +583,17 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
     return false;
   };
 
+  // Names joined by "&" before a word that is no given name are a firm's: "Marks & Spencer", "Procter &
+  // Gamble", "Ernst & Young", not "Tom & Anna".
+  auto ampersandBeforeFamilyName = [&](std::size_t first, std::size_t last) {
+    for (std::size_t k = first + 1; k <= last; ++k) {
+      if (!words[k].capitalised || givenName(words[k]) || in(words[k], kFunctionWord)) continue;
+      for (int32_t at = words[k - 1].token.end; at < words[k].token.start; ++at)
+        if (text.charAt(at) == u'&') return true;
+    }
+    return false;
+  };
+
   // Sentences by number, to tell whether an unknown abbreviation stands beside a person's or a place's name.
   std::vector<uint32_t> sentenceOf(words.size(), 0);
   for (std::size_t k = 1; k < words.size(); ++k)
@@ -771,6 +782,7 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
                !words[first - 1].capitalised && organizationLeads.contains(words[first - 1].key) &&
                joinsName(text, words[first - 1], words[first]))
         kind = PIIKind::organization;
+      else if (ampersandBeforeFamilyName(first, last)) kind = PIIKind::organization;
       else if (oneKnownUnit && givenName(words[first]) && personVerbAfter(last)) kind = PIIKind::personName;
       else if (oneKnownUnit) kind = inTitle ? std::nullopt : std::optional(PIIKind::placeName);
       else if (last > first && placeHeads.contains(words[last].key)) kind = PIIKind::placeName;
