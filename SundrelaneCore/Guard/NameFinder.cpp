@@ -77,8 +77,16 @@ const std::unordered_set<std::string> organizationVerbs{
     "acquired",  "acquires",  "sued",     "sues",      "won't",    "wouldn't", "didn't",   "doesn't", "lost",
     "manages",   "emailed",   "replied",  "wrote",     "said",     "says",     "texted",   "called"};
 
-// Possessive determiners.
+// Possessive determiners, and the other words that make a noun phrase of what follows them.
 const std::unordered_set<std::string> possessives{"my", "our", "your", "his", "her", "their", "its"};
+const std::unordered_set<std::string> determiners{"the", "a", "an", "this", "that", "these", "those", "each", "every", "any", "no"};
+
+// Verbs that tell of what a firm or a body did, and seldom of a person: a run of capitalised words before one
+// is an organisation's name when no word of it is a known person's ("Harbourside Lettings charged a fee").
+const std::unordered_set<std::string> businessVerbs{
+    "announced", "announces", "charged",  "charges",  "issued",   "published", "hired",   "hires",  "launched",
+    "launches",  "refunded",  "refunds",  "acquired", "acquires", "sued",      "insures", "manage", "shipped",
+    "sponsors",  "sponsored", "froze"};
 
 // Verbs right after a place's name that make it the place's team: "Tottenham lost again".
 const std::unordered_set<std::string> teamVerbs{"won", "lost", "beat", "drew", "thrashed"};
@@ -505,16 +513,18 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
   // whose name is a common word) or an unknown run of three to six capitals before an organisation's verb, or
   // a place before a team's.
   auto organizationSubject = [&](std::size_t first, std::size_t last) {
-    if (known[first] == Known::place) return verbAfter(last, teamVerbs);
+    if (known[first] == Known::place) return unitEnd[first] == last + 1 && verbAfter(last, teamVerbs);
     const Word& w = words[first];
     // After "our" or "my" a run of capitals is a kind of body, not one of them: "our HOA raised the fees".
     const bool owned = first > 0 && possessives.contains(words[first - 1].key);
     const bool organization =
-        known[first] == Known::organization ||
+        (known[first] == Known::organization && unitEnd[first] == last + 1) ||
         (first == last && (commonWordOrganizations_.contains(w.key) ||
                            (w.allCapitals && w.end - w.token.start >= 3 && w.end - w.token.start <= 6 &&
                             !in(w, kAcronym) && !owned)));
-    return organization && verbAfter(last, organizationVerbs);
+    if (organization) return verbAfter(last, organizationVerbs);
+    return last > first && known[first] == Known::none && !givenName(w) && !in(words[last], kSurname) &&
+           !in(w, kSurname) && verbAfter(last, businessVerbs);
   };
   // A lower-case noun right after the run that makes it a thing named after someone ("Monty Hall problem"); a
   // possessive keeps the name ("Anna's shoes").
@@ -728,7 +738,7 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
                               in(words[runLast], kSurname));
       const bool keep =
           (initial(lead) && units.size() > 1) || signature(lead, runLast) ||
-          (units.size() == 1 && organizationSubject(lead, runLast)) ||
+          organizationSubject(lead, runLast) ||
           (known[lead] == Known::organization && words[lead].allCapitals) ||
           (knownLead ? !common(words[lead]) || units.size() > 1 || personVerbAfter(lead)
                      : !common(words[lead]) &&
@@ -767,14 +777,18 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
       bool onlyCommonBeforeUnit = unitHeads.contains(words[last].key) && !allUncommon;
       for (std::size_t k = first; k < last && onlyCommonBeforeUnit; ++k)
         if (words[k].capitalised && !common(words[k])) onlyCommonBeforeUnit = false;
-      if (hasOrganizationWord && last > first && onlyCommonBeforeUnit) continue;
+      // "the Accounts Department" is a unit of some organisation; without an article or a possessive before
+      // it the run is a name: "Riverside Medical Centre moved my appointment", "at Riverside Medical Centre".
+      const bool determined = first > 0 && !startsSentence(first) &&
+                              (possessives.contains(words[first - 1].key) || determiners.contains(words[first - 1].key));
+      if (hasOrganizationWord && last > first && onlyCommonBeforeUnit && determined) continue;
       // A title before one word that is a common word and no family name, or a place, makes a character or a
       // body, not a person: "Captain Hook", "Captain America", "General Assembly" (but "Dr Brown").
       const bool titledThing = first == last && afterTitle(first) && !in(words[first], kSurname) &&
                                (common(words[first]) || unitEnd[first]);
       if (hasOrganizationWord && last > first) kind = PIIKind::organization;
       else if (titledThing) kind = std::nullopt;
-      else if ((oneKnownUnit || first == last) && organizationSubject(first, last)) kind = PIIKind::organization;
+      else if (organizationSubject(first, last)) kind = PIIKind::organization;
       else if (oneKnownUnit && known[first] == Known::organization)
         kind = productAfter(last) ? std::nullopt : std::optional(PIIKind::organization);
       else if (signature(first, last)) kind = PIIKind::personName;

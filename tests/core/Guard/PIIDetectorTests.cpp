@@ -267,6 +267,12 @@ TEST(PIIDetector, OrganisationsFoundByWhatTheyDo) {
       {"The CSV lost its header row.", {}},
       {"Sent from my phone.", {}},
       {"Tottenham is lovely in spring.", {{PIIKind::placeName, "Tottenham"}}},
+      {"Harbourside Lettings charged a fee.", {{PIIKind::organization, "Harbourside Lettings"}}},
+      {"Riverside Medical Centre moved my appointment.", {{PIIKind::organization, "Riverside Medical Centre"}}},
+      {"The Accounts Department moved my desk.", {}},
+      {"Uber Eats charged twice.", {}},
+      {"Anna Berg hired a lawyer.", {{PIIKind::personName, "Anna Berg"}}},
+      {"Anna Berg cancelled the meeting.", {{PIIKind::personName, "Anna Berg"}}},
   });
 }
 
