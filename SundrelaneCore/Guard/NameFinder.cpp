@@ -65,6 +65,32 @@ const std::unordered_set<std::string> personVerbs{
     "said", "says", "asked", "asks", "called", "calls", "sent", "sends", "wrote", "writes", "told", "tells",
     "wants", "wanted", "replied", "emailed", "texted", "thinks", "thought", "signed", "left", "joined", "went"};
 
+// Verbs right after a well-known organisation's name that make it the organisation also where it opens a
+// sentence or is a common word too: "Oracle sent an audit letter", "Currys won't repair it", "SAS lost my
+// suitcase".
+const std::unordered_set<std::string> organizationVerbs{
+    "announced", "announces", "sent",     "sends",     "closed",   "closes",   "raised",   "raises",  "charged",
+    "charges",   "paid",      "pays",     "bought",    "buys",     "sold",     "sells",    "cancelled", "canceled",
+    "cancels",   "issued",    "published", "hired",    "hires",    "launched", "launches", "released", "refunded",
+    "refunds",   "rejected",  "rejects",  "approved",  "approves", "blocked",  "blocks",   "froze",   "freezes",
+    "delayed",   "delays",    "confirmed", "denied",   "denies",   "offered",  "offers",   "owns",    "owned",
+    "acquired",  "acquires",  "sued",     "sues",      "won't",    "wouldn't", "didn't",   "doesn't", "lost",
+    "manages",   "emailed",   "replied",  "wrote",     "said",     "says",     "texted",   "called"};
+
+// Possessive determiners, and the other words that make a noun phrase of what follows them.
+const std::unordered_set<std::string> possessives{"my", "our", "your", "his", "her", "their", "its"};
+const std::unordered_set<std::string> determiners{"the", "a", "an", "this", "that", "these", "those", "each", "every", "any", "no"};
+
+// Verbs that tell of what a firm or a body did, and seldom of a person: a run of capitalised words before one
+// is an organisation's name when no word of it is a known person's ("Harbourside Lettings charged a fee").
+const std::unordered_set<std::string> businessVerbs{
+    "announced", "announces", "charged",  "charges",  "issued",   "published", "hired",   "hires",  "launched",
+    "launches",  "refunded",  "refunds",  "acquired", "acquires", "sued",      "insures", "manage", "shipped",
+    "sponsors",  "sponsored", "froze"};
+
+// Verbs right after a place's name that make it the place's team: "Tottenham lost again".
+const std::unordered_set<std::string> teamVerbs{"won", "lost", "beat", "drew", "thrashed"};
+
 // The last word of a line that signs a message before the writer's name: "Thanks,", "Best regards,".
 const std::unordered_set<std::string> signOffs{"thanks", "thank", "cheers", "regards", "best", "sincerely", "faithfully",
                                                "truly", "love", "soon", "wishes", "thx", "ta", "bye", "xx", "later"};
@@ -395,7 +421,8 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
       if (n > 0 && !(word.capitalised || in(word, kParticle))) break;
       if (n > 0 && !joinsName(text, words[i + n - 1], word)) break;
       key += (n > 0 ? " " : "") + word.key;
-      capitals = capitals && (word.allCapitals || !word.capitalised);
+      // A single capital counts as written in capitals: "H&M", "AT&T".
+      capitals = capitals && (word.allCapitals || !word.capitalised || word.end - word.token.start == 1);
       if (!word.capitalised) continue;
       // A one-word key is the word's own, whose lists the word keeps for the rules below.
       const uint16_t lists = n == 0 ? (in(word, kPlace), word.lists) : listsOf(key);
@@ -475,10 +502,29 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
     if (i == 0 || sentenceBreakIn(text, words[i - 1].token.end, words[i].token.start)) return false;
     return personLeads.contains(words[i - 1].key) && words[i].token.start - words[i - 1].token.end <= 2;
   };
-  auto personVerbAfter = [&](std::size_t last) {
+  // One of `verbs` right after word `last` in its sentence.
+  auto verbAfter = [&](std::size_t last, const std::unordered_set<std::string>& verbs) {
     if (last + 1 >= words.size() || words[last].end != words[last].token.end) return false;
     const Word& next = words[last + 1];
-    return !next.capitalised && personVerbs.contains(next.key) && !sentenceBreakIn(text, words[last].token.end, next.token.start);
+    return !next.capitalised && verbs.contains(next.key) && !sentenceBreakIn(text, words[last].token.end, next.token.start);
+  };
+  auto personVerbAfter = [&](std::size_t last) { return verbAfter(last, personVerbs); };
+  // The unit of words [first, last] is an organisation by what it does: a well-known organisation (also one
+  // whose name is a common word) or an unknown run of three to six capitals before an organisation's verb, or
+  // a place before a team's.
+  auto organizationSubject = [&](std::size_t first, std::size_t last) {
+    if (known[first] == Known::place) return unitEnd[first] == last + 1 && verbAfter(last, teamVerbs);
+    const Word& w = words[first];
+    // After "our" or "my" a run of capitals is a kind of body, not one of them: "our HOA raised the fees".
+    const bool owned = first > 0 && possessives.contains(words[first - 1].key);
+    const bool organization =
+        (known[first] == Known::organization && unitEnd[first] == last + 1) ||
+        (first == last && (commonWordOrganizations_.contains(w.key) ||
+                           (w.allCapitals && w.end - w.token.start >= 3 && w.end - w.token.start <= 6 &&
+                            !in(w, kAcronym) && !owned)));
+    if (organization) return verbAfter(last, organizationVerbs);
+    return last > first && known[first] == Known::none && !givenName(w) && !in(words[last], kSurname) &&
+           !in(w, kSurname) && verbAfter(last, businessVerbs);
   };
   // A lower-case noun right after the run that makes it a thing named after someone ("Monty Hall problem"); a
   // possessive keeps the name ("Anna's shoes").
@@ -547,6 +593,17 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
     return false;
   };
 
+  // Names joined by "&" before a word that is no given name are a firm's: "Marks & Spencer", "Procter &
+  // Gamble", "Ernst & Young", not "Tom & Anna".
+  auto ampersandBeforeFamilyName = [&](std::size_t first, std::size_t last) {
+    for (std::size_t k = first + 1; k <= last; ++k) {
+      if (!words[k].capitalised || givenName(words[k]) || in(words[k], kFunctionWord)) continue;
+      for (int32_t at = words[k - 1].token.end; at < words[k].token.start; ++at)
+        if (text.charAt(at) == u'&') return true;
+    }
+    return false;
+  };
+
   // Sentences by number, to tell whether an unknown abbreviation stands beside a person's or a place's name.
   std::vector<uint32_t> sentenceOf(words.size(), 0);
   for (std::size_t k = 1; k < words.size(); ++k)
@@ -585,7 +642,8 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
           !common(w)) {
         bool letters = true;
         for (int32_t k = w.token.start; k < w.end && letters; ++k) letters = u_isalpha(text.charAt(k));
-        if (letters) abbreviations.push_back(i);
+        if (letters && organizationSubject(i, i)) add(PIIKind::organization, i, w.token.start, w.end);
+        else if (letters) abbreviations.push_back(i);
       }
       ++i;
       continue;
@@ -680,6 +738,7 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
                               in(words[runLast], kSurname));
       const bool keep =
           (initial(lead) && units.size() > 1) || signature(lead, runLast) ||
+          organizationSubject(lead, runLast) ||
           (known[lead] == Known::organization && words[lead].allCapitals) ||
           (knownLead ? !common(words[lead]) || units.size() > 1 || personVerbAfter(lead)
                      : !common(words[lead]) &&
@@ -718,13 +777,18 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
       bool onlyCommonBeforeUnit = unitHeads.contains(words[last].key) && !allUncommon;
       for (std::size_t k = first; k < last && onlyCommonBeforeUnit; ++k)
         if (words[k].capitalised && !common(words[k])) onlyCommonBeforeUnit = false;
-      if (hasOrganizationWord && last > first && onlyCommonBeforeUnit) continue;
+      // "the Accounts Department" is a unit of some organisation; without an article or a possessive before
+      // it the run is a name: "Riverside Medical Centre moved my appointment", "at Riverside Medical Centre".
+      const bool determined = first > 0 && !startsSentence(first) &&
+                              (possessives.contains(words[first - 1].key) || determiners.contains(words[first - 1].key));
+      if (hasOrganizationWord && last > first && onlyCommonBeforeUnit && determined) continue;
       // A title before one word that is a common word and no family name, or a place, makes a character or a
       // body, not a person: "Captain Hook", "Captain America", "General Assembly" (but "Dr Brown").
       const bool titledThing = first == last && afterTitle(first) && !in(words[first], kSurname) &&
                                (common(words[first]) || unitEnd[first]);
       if (hasOrganizationWord && last > first) kind = PIIKind::organization;
       else if (titledThing) kind = std::nullopt;
+      else if (organizationSubject(first, last)) kind = PIIKind::organization;
       else if (oneKnownUnit && known[first] == Known::organization)
         kind = productAfter(last) ? std::nullopt : std::optional(PIIKind::organization);
       else if (signature(first, last)) kind = PIIKind::personName;
@@ -732,6 +796,7 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
                !words[first - 1].capitalised && organizationLeads.contains(words[first - 1].key) &&
                joinsName(text, words[first - 1], words[first]))
         kind = PIIKind::organization;
+      else if (ampersandBeforeFamilyName(first, last)) kind = PIIKind::organization;
       else if (oneKnownUnit && givenName(words[first]) && personVerbAfter(last)) kind = PIIKind::personName;
       else if (oneKnownUnit) kind = inTitle ? std::nullopt : std::optional(PIIKind::placeName);
       else if (last > first && placeHeads.contains(words[last].key)) kind = PIIKind::placeName;

@@ -241,6 +241,41 @@ TEST(PIIDetector, OrganisationAndPersonShapesAndTheirNearMisses) {
   });
 }
 
+// A one-word organisation's name is found by what it does, where it opens a sentence or is also a common word;
+// the same words before other verbs, or as the things they name, stay unmasked.
+TEST(PIIDetector, OrganisationsFoundByWhatTheyDo) {
+  expectFound({
+      {"Oracle sent an audit letter.", {{PIIKind::organization, "Oracle"}}},
+      {"Currys won't repair the fridge.", {{PIIKind::organization, "Currys"}}},
+      {"SAS lost my suitcase.", {{PIIKind::organization, "SAS"}}},
+      {"IKEA cancelled the delivery.", {{PIIKind::organization, "IKEA"}}},
+      {"Wells Fargo closed my account.", {{PIIKind::organization, "Wells Fargo"}}},
+      {"I think Intel announced layoffs.", {{PIIKind::organization, "Intel"}}},
+      {"Tottenham lost again.", {{PIIKind::organization, "Tottenham"}}},
+      {"The CRA sent a refund.", {{PIIKind::organization, "CRA"}}},
+      {"Our HOA raised the fees.", {}},
+      {"I bought it at H&M yesterday.", {{PIIKind::organization, "H&M"}}},
+      {"Prices at AT&T went up.", {{PIIKind::organization, "AT&T"}}},
+      {"Q&A is at noon.", {}},
+      {"The audit went to Ernst & Young this year.", {{PIIKind::organization, "Ernst & Young"}}},
+      {"I ordered it from Dolce & Gabbana.", {{PIIKind::organization, "Dolce & Gabbana"}}},
+      {"Dinner with Tom & Anna tonight.", {{PIIKind::personName, "Tom & Anna"}}},
+      {"Oracle bones were used to tell the future.", {}},
+      {"Stripe patterns look good on you.", {}},
+      {"Intel from the field was thin.", {}},
+      {"PDF sent by mail is fine.", {}},
+      {"The CSV lost its header row.", {}},
+      {"Sent from my phone.", {}},
+      {"Tottenham is lovely in spring.", {{PIIKind::placeName, "Tottenham"}}},
+      {"Harbourside Lettings charged a fee.", {{PIIKind::organization, "Harbourside Lettings"}}},
+      {"Riverside Medical Centre moved my appointment.", {{PIIKind::organization, "Riverside Medical Centre"}}},
+      {"The Accounts Department moved my desk.", {}},
+      {"Uber Eats charged twice.", {}},
+      {"Anna Berg hired a lawyer.", {{PIIKind::personName, "Anna Berg"}}},
+      {"Anna Berg cancelled the meeting.", {{PIIKind::personName, "Anna Berg"}}},
+  });
+}
+
 TEST(PIIDetector, ScansRunConcurrentlyOnOneDetector) {
   const PIIDetector detector(true, HideList{.terms = {"Acme"}});
   const std::string text = "Anna Schmidt of Acme at 42 Oak Street, mail anna@example.com, host 10.1.2.3.";
