@@ -14,6 +14,7 @@
 #include "Library/GraphLayout.hpp"
 #include "Library/GraphLayoutCache.hpp"
 #include "Library/LibraryTexts.hpp"
+#include "Navigation/SidebarTexts.hpp"
 #include "Platform/Json.hpp"
 
 namespace library_tests {
@@ -242,6 +243,40 @@ TEST_F(LibraryTest, AddingAnEmptyFolderLaysOutItsStructureAndListsTheSection) {
   ASSERT_TRUE(waitUntil([&] { return blank.has_value(); }));
   EXPECT_FALSE(*blank);
   EXPECT_EQ(panelRequests.size(), 1u);
+}
+
+// Files whose names cannot be pages are named where the section is added, not only in the sidebar's tree;
+// a folder whose files all show says nothing.
+TEST_F(LibraryTest, AddingAFolderWithFilesThatCannotBePagesSaysSo) {
+  struct Case {
+    const char* folder;
+    std::vector<const char*> files;
+    std::optional<std::string> notice;
+  };
+  const std::vector<Case> cases = {
+      {"Plain", {"garden-plan.md", "seeds.md"}, std::nullopt},
+      {"Capitals", {"Garden Plan.md", "seeds.md"},
+       "“Capitals” was added, but 1 of its files is not shown. " +
+           SidebarTexts::filesNotShownDetail("Garden Plan.md")},
+      {"Spaces", {"garden plan.md", "My Seeds.md"},
+       "“Spaces” was added, but 2 of its files are not shown. " +
+           SidebarTexts::filesNotShownDetail("My Seeds.md")},
+  };
+  for (const Case& c : cases) {
+    fs::create_directories(dir / c.folder);
+    for (const char* file : c.files) std::ofstream(dir / c.folder / file) << "# Notes\n";
+    model->setInfoNotice(std::nullopt);
+    chosenFolders = {dir / c.folder};
+    std::optional<bool> added;
+    answerInto(model->addWorkspace(c.folder, "personal", ""), &added);
+    ASSERT_TRUE(waitUntil([&] { return added.has_value() && model->refreshesRunning() == 0; })) << c.folder;
+    ASSERT_TRUE(*added) << c.folder;
+    if (c.notice)
+      EXPECT_TRUE(waitUntil([&] { return model->infoNotice() == c.notice; }))
+          << c.folder << ": " << model->infoNotice().value_or("none");
+    else
+      EXPECT_EQ(model->infoNotice(), std::nullopt) << c.folder;
+  }
 }
 
 TEST_F(LibraryTest, RemovingASectionDropsItsUndoRecordAndSelection) {

@@ -91,21 +91,7 @@ TEST_F(ReaderWindowTest, APageLinkInAReplyOpensThePageInTheReader) {
   ASSERT_TRUE(waitFor([&] { return shownTitle() == "Garden plan"; }));
 }
 
-TEST_F(ReaderWindowTest, ASourceInTheCitationsTabOpensThePageInTheReader) {
-  Conversation chat = Conversation::started(false, false);
-  chat.messages = {{Role::user, "Plants?", {}, {}},
-                   {Role::assistant, "Water them on Mondays.", std::vector<std::string>{work.string() + "#office/plants"}, {}}};
-  model->setConversations({chat});
-  model->setSelectedID(chat.id);
-  SidePanelView* panel = nullptr;
-  ASSERT_TRUE(waitFor([&] { return (panel = window->findChild<SidePanelView*>()) != nullptr; }));
-  ASSERT_TRUE(waitFor([&] { return panel->lastSources().size() == 1; }));
-  panel->openSource(panel->lastSources().front().toMap().value("source").toString());
-  ASSERT_TRUE(waitFor([&] { return shownTitle() == "Plants"; }));
-  EXPECT_EQ(model->selectedPage(), (PageRef{work, PageID::fromPath("office/plants")}));
-}
-
-TEST_F(ReaderWindowTest, APageOpenedFromAChatLeadsBackToItByKeyOrButton) {
+TEST_F(ReaderWindowTest, ASourceInTheCitationsTabOpensThePageAndThePageLeadsBackToTheChat) {
   Conversation chat = Conversation::started(false, false);
   chat.messages = {{Role::user, "Plants?", {}, {}},
                    {Role::assistant, "Water them on Mondays.", std::vector<std::string>{work.string() + "#office/plants"}, {}}};
@@ -116,9 +102,11 @@ TEST_F(ReaderWindowTest, APageOpenedFromAChatLeadsBackToItByKeyOrButton) {
   ASSERT_TRUE(waitFor([&] { return panel->lastSources().size() == 1; }));
   const QString source = panel->lastSources().front().toMap().value("source").toString();
 
+  // The page leads back to the chat it was opened from, by Alt+Left or its button.
   for (const bool byKey : {true, false}) {
     panel->openSource(source);
     ASSERT_TRUE(waitFor([&] { return shownTitle() == "Plants"; }));
+    EXPECT_EQ(model->selectedPage(), (PageRef{work, PageID::fromPath("office/plants")}));
     QQuickItem* back = item("backToChat");
     ASSERT_NE(back, nullptr);
     ASSERT_TRUE(waitFor([&] { return back->isVisible(); }));
