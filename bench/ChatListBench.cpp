@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-#include "BenchText.hpp"
+#include "LargeCase.hpp"
 #include "Platform/Files.hpp"
 #include "Records/Conversation.hpp"
 #include "Records/SealedRecordFile.hpp"
@@ -37,48 +37,18 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kChats = 10000;
-constexpr int kLockedEvery = 20;
-
-using bench_text::sentence;
 
 struct History {
   Crypto::SecureBytes key = SecretBox::generateKey();
   SecretBox box{key};
-  fs::path folder;
+  large_case::TempFolder root{"chatlist-bench"};
+  fs::path folder = root.path() / "Transcripts";
   std::vector<fs::path> files;
 
   History() {
-    std::string pattern = (fs::temp_directory_path() / "chatlist-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    folder = fs::path(pattern) / "Transcripts";
-    TranscriptStore store(folder, box);
-    std::mt19937 random(11);
-    std::uniform_int_distribution<int> messageCount(2, 40);
-    const LockRecord record{1, 600000, Bytes(16, 1), Bytes(60, 2), 200000, Bytes(16, 3), Bytes(60, 4)};
-    const Crypto::SecureBytes chatKey = SecretBox::generateKey();
-    for (int n = 0; n < kChats; ++n) {
-      const Date start = Date{std::chrono::seconds{1772357400 - n * 600}};
-      Conversation chat = Conversation::make(Uuid::random(), "Chat about " + sentence(random, 20), start,
-                                             Sensitivity::normal, {}, std::nullopt, std::nullopt);
-      const int messages = messageCount(random);
-      for (int i = 0; i < messages; ++i)
-        chat.messages.push_back(ChatMessage{i % 2 == 0 ? Role::user : Role::assistant,
-                                            sentence(random, i % 2 == 0 ? 80 : 360), std::nullopt, std::nullopt});
-      chat.updatedAt = start + std::chrono::seconds{n % 97};
-      chat.formatVersion = 1;
-      if (n % kLockedEvery == 0) {
-        store.saveLocked(chat, record, chatKey, false);
-        continue;
-      }
-      // Written without the store's flush to disk, to keep the set-up short: the same bytes `save` writes.
-      const std::string context = chat.id.string();
-      const Bytes sealed = SealedRecordFile::seal(box, context, chat);
-      std::ofstream(folder / (context + ".sundrelane"), std::ios::binary)
-          .write(reinterpret_cast<const char*>(sealed.data()), static_cast<std::streamsize>(sealed.size()));
-    }
+    large_case::writeChats(folder, box, kChats);
     for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path());
   }
-  ~History() { fs::remove_all(folder.parent_path()); }
 
   // Every chat file read whole, on as many threads as a listing uses; with `check`, also opened and its
   // text run through the JSON parser's syntax check alone (no document built): the floor of any reading

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "LargeCase.hpp"
 #include "Library/HistoryDiff.hpp"
 #include "Library/KnowledgeBase.hpp"
 #include "Library/PageHistory.hpp"
@@ -45,25 +46,7 @@ void writeFile(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;  // a fixture needs no safe write
 }
 
-// A temporary folder removed with everything in it when the fixture goes.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "orvik-historybench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using large_case::TempFolder;
 
 // The page text of version `version` of page `page`: each version rewrites two of its lines.
 std::string versionText(int page, int version) {

@@ -45,7 +45,7 @@ inline const char* const kSectionNames[] = {"Work", "Home", "Reading"};
 // A fresh folder in the temporary folder, removed with everything in it when the value goes.
 class TempFolder {
  public:
-  explicit TempFolder(const char* name) {
+  explicit TempFolder(const char* name = "orvik-bench") {
     std::string pattern = (fs::temp_directory_path() / (std::string(name) + "-XXXXXX")).string();
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
     path_ = pattern;
