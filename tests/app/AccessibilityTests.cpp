@@ -512,15 +512,15 @@ QString plainWords(const QQuickItem& item) {
   return document.toPlainText();
 }
 
-// Each line of text that shows at or below `root`: every text item with words that can be seen.
-void shownWords(const QQuickWindow& window, QQuickItem* root, QStringList& out) {
-  if (!root->isVisible()) return;
-  const bool text = root->inherits("QQuickText") || root->inherits("QQuickTextEdit") || root->inherits("QQuickTextInput");
-  // Only words: a separator or a bullet (":", "•") marks, it is not read.
+// Each text item at or below `root` that shows words a user can see (not a separator or a bullet, such as
+// ":" or "•", which only mark); with `usableOnly`, none of a control that cannot be used.
+void shownTexts(const QQuickWindow& window, QQuickItem* root, QList<QQuickItem*>& out, bool usableOnly = false) {
+  if (!root->isVisible() || (usableOnly && !root->isEnabled())) return;
   static const QRegularExpression word(QStringLiteral(R"([\p{L}\p{N}])"));
-  if (text && seen(window, root))
-    if (const QString words = plainWords(*root).simplified(); words.contains(word)) out << words;
-  for (QQuickItem* child : root->childItems()) shownWords(window, child, out);
+  if ((root->inherits("QQuickText") || root->inherits("QQuickTextEdit") || root->inherits("QQuickTextInput")) &&
+      plainWords(*root).contains(word) && seen(window, root))
+    out << root;
+  for (QQuickItem* child : root->childItems()) shownTexts(window, child, out, usableOnly);
 }
 
 // Every line a sighted user reads on a screen is in the accessibility tree, in a node's words or its text:
@@ -560,8 +560,10 @@ TEST_F(AccessibleTreeTest, EveryLineAScreenShowsIsInTheTree) {
       return holder != nullptr && seen(*window, holder);
     }));
     settle();
+    QList<QQuickItem*> texts;
+    shownTexts(*window, holder, texts);
     QStringList shown;
-    shownWords(*window, holder, shown);
+    for (const QQuickItem* text : texts) shown << plainWords(*text).simplified();
     EXPECT_FALSE(shown.isEmpty());
     QStringList told;
     toldWords(QAccessible::queryAccessibleInterface(window), told);
@@ -639,16 +641,8 @@ TEST_F(ContrastTest, EveryLineOfTheChatPageAndThePaletteCanBeReadInTheDefaultLig
     ASSERT_TRUE(waitFor([&] { return (holder = item(c.holder)) != nullptr && holder->isVisible() && opacityOf(holder) == 1; }));
     settle();
     QList<QQuickItem*> texts;
-    std::function<void(QQuickItem*)> collect = [&](QQuickItem* at) {
-      if (!at->isVisible() || !at->isEnabled()) return;
-      if (at->inherits("QQuickText") || at->inherits("QQuickTextEdit") || at->inherits("QQuickTextInput")) texts << at;
-      for (QQuickItem* child : at->childItems()) collect(child);
-    };
-    collect(holder);
-    int met = 0;
+    shownTexts(*window, holder, texts, true);
     for (QQuickItem* text : texts) {
-      if (plainWords(*text).trimmed().isEmpty() || !seen(*window, text)) continue;
-      ++met;
       const QColor ground = groundOf(text, windowGround);
       QColor colour = text->property("color").value<QColor>();
       colour.setAlphaF(float(colour.alphaF() * opacityOf(text)));
@@ -659,7 +653,7 @@ TEST_F(ContrastTest, EveryLineOfTheChatPageAndThePaletteCanBeReadInTheDefaultLig
                                           << nameOf(text).toStdString() << ") " << colour.name(QColor::HexArgb).toStdString()
                                           << " on " << ground.name().toStdString();
     }
-    EXPECT_GT(met, 3);
+    EXPECT_GT(texts.size(), 3);
   }
 }
 
