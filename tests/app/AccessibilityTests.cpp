@@ -17,6 +17,7 @@
 #include "Controls/ModalFocus.hpp"
 #include "Library/KnowledgeBase.hpp"
 #include "MainWindowFixture.hpp"
+#include "Theme/ThemePalette.hpp"
 
 namespace accessibility_tests {
 
@@ -511,15 +512,15 @@ QString plainWords(const QQuickItem& item) {
   return document.toPlainText();
 }
 
-// Each line of text that shows at or below `root`: every text item with words that can be seen.
-void shownWords(const QQuickWindow& window, QQuickItem* root, QStringList& out) {
-  if (!root->isVisible()) return;
-  const bool text = root->inherits("QQuickText") || root->inherits("QQuickTextEdit") || root->inherits("QQuickTextInput");
-  // Only words: a separator or a bullet (":", "•") marks, it is not read.
+// Each text item at or below `root` that shows words a user can see (not a separator or a bullet, such as
+// ":" or "•", which only mark); with `usableOnly`, none of a control that cannot be used.
+void shownTexts(const QQuickWindow& window, QQuickItem* root, QList<QQuickItem*>& out, bool usableOnly = false) {
+  if (!root->isVisible() || (usableOnly && !root->isEnabled())) return;
   static const QRegularExpression word(QStringLiteral(R"([\p{L}\p{N}])"));
-  if (text && seen(window, root))
-    if (const QString words = plainWords(*root).simplified(); words.contains(word)) out << words;
-  for (QQuickItem* child : root->childItems()) shownWords(window, child, out);
+  if ((root->inherits("QQuickText") || root->inherits("QQuickTextEdit") || root->inherits("QQuickTextInput")) &&
+      plainWords(*root).contains(word) && seen(window, root))
+    out << root;
+  for (QQuickItem* child : root->childItems()) shownTexts(window, child, out, usableOnly);
 }
 
 // Every line a sighted user reads on a screen is in the accessibility tree, in a node's words or its text:
@@ -559,8 +560,10 @@ TEST_F(AccessibleTreeTest, EveryLineAScreenShowsIsInTheTree) {
       return holder != nullptr && seen(*window, holder);
     }));
     settle();
+    QList<QQuickItem*> texts;
+    shownTexts(*window, holder, texts);
     QStringList shown;
-    shownWords(*window, holder, shown);
+    for (const QQuickItem* text : texts) shown << plainWords(*text).simplified();
     EXPECT_FALSE(shown.isEmpty());
     QStringList told;
     toldWords(QAccessible::queryAccessibleInterface(window), told);
@@ -570,6 +573,87 @@ TEST_F(AccessibleTreeTest, EveryLineAScreenShowsIsInTheTree) {
     EXPECT_TRUE(missing.isEmpty()) << "shown but not in the tree: " << missing.join(QStringLiteral(" | ")).toStdString();
     c.close();
     settle();
+  }
+}
+
+// `top` drawn over the opaque `ground`.
+QColor over(const QColor& top, const QColor& ground) {
+  const double a = top.alphaF();
+  return QColor::fromRgbF(float(top.redF() * a + ground.redF() * (1 - a)), float(top.greenF() * a + ground.greenF() * (1 - a)),
+                          float(top.blueF() * a + ground.blueF() * (1 - a)));
+}
+
+// The WCAG contrast of two opaque colours.
+double contrastOf(const QColor& a, const QColor& b) {
+  return sundrelane::ThemePalette::contrast(a.rgb() & 0xFFFFFF, b.rgb() & 0xFFFFFF);
+}
+
+// What `item` is drawn on: the rectangles behind it (each filled rectangle it lies in, and the background of
+// each control it is part of), laid over one another from the window's ground up.
+QColor groundOf(const QQuickItem* item, const QColor& windowGround) {
+  std::vector<QColor> layers;
+  for (const QQuickItem* at = item->parentItem(); at != nullptr; at = at->parentItem()) {
+    if (at->inherits("QQuickRectangle")) layers.push_back(at->property("color").value<QColor>());
+    if (const auto* background = at->property("background").value<QQuickItem*>();
+        background && background != item && background->isVisible() && !background->isAncestorOf(item) &&
+        background->inherits("QQuickRectangle"))
+      layers.push_back(background->property("color").value<QColor>());
+  }
+  QColor ground = windowGround;
+  for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) ground = over(*layer, ground);
+  return ground;
+}
+
+// The opacity `item` is drawn with, its own and its parents'.
+double opacityOf(const QQuickItem* item) {
+  double opacity = 1;
+  for (; item != nullptr; item = item->parentItem()) opacity *= item->opacity();
+  return opacity;
+}
+
+// Each line of text of a screen in the default light theme reaches 4.5:1 on what it is drawn on (3:1 when
+// large). A control that cannot be used is left out, as it asks nothing of the user.
+using ContrastTest = AccessibleTreeTest;
+
+TEST_F(ContrastTest, EveryLineOfTheChatPageAndThePaletteCanBeReadInTheDefaultLightTheme) {
+  model->preferences().setThemeFamily(sundrelane::ThemeFamily::standard);
+  model->preferences().setAppearance(sundrelane::AppearanceChoice::lightEditorial);
+  const auto chat = chatWith({user("Plan a trip to **Bergen**."), assistant("## Day one\n\nTake the *Fløibanen* up.\n\n> Bring a coat.\n\n`umbrella`\n\n1. Fish market\n2. Bryggen")},
+                             "Bergen");
+  show(chat);
+  model->setInfoNotice("Saved 2 pages to your Library.");
+  model->setErrorMessage("The model server stopped.");
+  const QColor windowGround = window->color();
+  struct Case {
+    const char* screen;
+    std::function<void()> open;
+    const char* holder;
+  };
+  const Case cases[] = {
+      {"chat page", [] {}, "chatView"},
+      {"palette", [&] { model->setShowPalette(true); }, "palette"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screen);
+    c.open();
+    QQuickItem* holder = nullptr;
+    // Once it has faded in.
+    ASSERT_TRUE(waitFor([&] { return (holder = item(c.holder)) != nullptr && holder->isVisible() && opacityOf(holder) == 1; }));
+    settle();
+    QList<QQuickItem*> texts;
+    shownTexts(*window, holder, texts, true);
+    for (QQuickItem* text : texts) {
+      const QColor ground = groundOf(text, windowGround);
+      QColor colour = text->property("color").value<QColor>();
+      colour.setAlphaF(float(colour.alphaF() * opacityOf(text)));
+      const QFont font = text->property("font").value<QFont>();
+      const bool large = font.pixelSize() >= 24 || (font.pixelSize() >= 19 && font.weight() >= QFont::Bold);
+      const double ratio = contrastOf(over(colour, ground), ground);
+      EXPECT_GE(ratio, large ? 3.0 : 4.5) << "\"" << plainWords(*text).left(40).toStdString() << "\" ("
+                                          << nameOf(text).toStdString() << ") " << colour.name(QColor::HexArgb).toStdString()
+                                          << " on " << ground.name().toStdString();
+    }
+    EXPECT_GT(texts.size(), 3);
   }
 }
 
