@@ -22,7 +22,12 @@ namespace sundrelane {
 //     Wales", "St Mary's Hospital", with an abbreviation beside it: "PKO Bank Polski"), is followed by a legal
 //     form ("Vitale S.p.A.", "Dubois et Fils"), or the whole run is a well-known organisation ("Deloitte",
 //     "Wells Fargo", "NHS"); an unknown abbreviation of three to six capitals is one in a sentence that names
-//     a person or a place ("Karin from SEB"), unless it is a common one ("PDF", "VAT");
+//     a person or a place ("Karin from SEB"), unless it is a common one ("PDF", "VAT"); a well-known
+//     organisation (also one whose name is a common word), an unknown abbreviation or an unknown run of words
+//     that no person's name starts or ends is one before a verb that tells what a firm did ("Oracle sent an
+//     audit letter", "SAS lost my suitcase", "Harbourside Lettings charged a fee"), a place before a team's
+//     ("Tottenham lost again"); names joined by "&" before a word that is no given name are a firm's ("Ernst &
+//     Young");
 //   - a place when the whole run is a known country, region or city ("New York"), or ends in a word such as
 //     "River" ("Margaret River");
 //   - a person after a title ("Dr. Okafor"), when it starts with a known given name or ends with a known
