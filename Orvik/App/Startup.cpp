@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QTimer>
@@ -20,8 +21,17 @@ QQuickWindow* loadMainWindow(QQmlApplicationEngine& engine) {
   engine.setNetworkAccessManagerFactory(&refusing);
   // Where the feature modules (Orvik.Chat, ...) keep their qmldir; Qt 6.5 looks there by itself.
   engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+  // Qt Quick Controls install their accessibility factory as their module loads, and an interface once made
+  // is kept: with a screen reader running, the sheets made while the window loads would be answered for by
+  // theirs. The module is loaded first, so that ours is ahead of it before any item is made.
+  {
+    QQmlComponent controls(&engine);
+    controls.setData("import QtQuick.Controls\nimport QtQml\nQtObject {}", QUrl());
+    delete controls.create();
+  }
+  installAccessibleItems();
   engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Orvik/Main/Main.qml")));
-  // Ahead of Qt Quick Controls' factory, which its module installed as it loaded.
+  // Ahead of any factory a module installed as the window loaded.
   installAccessibleItems();
   const auto roots = engine.rootObjects();
   if (roots.isEmpty()) return nullptr;
