@@ -315,10 +315,17 @@ TEST_F(SidebarTest, FoldsLastAcrossRefreshesAndRevealingShowsEverySectionsTopLev
 // section with its first pages above the compact calendar, which gives way in a short window.
 TEST_F(SidebarTest, RevealingTheLibraryShowsItsSectionAboveTheCalendarAtEverySize) {
   const Workspace notes = section("Notes");
-  model->setWorkspaces({notes});
-  model->setKbs({{notes.id, std::make_shared<KnowledgeBase>(dir / "Notes")}});
+  // The pages are on disk too, so the refresh that entering the Library place starts finds the same lists.
+  const fs::path folder = dir / "Notes";
+  fs::create_directories(folder);
   std::vector<PageSummary> pages;
-  for (int i = 0; i < 30; ++i) pages.push_back(page("topic-" + std::to_string(i), "Topic " + std::to_string(i)));
+  for (int i = 0; i < 30; ++i) {
+    const std::string name = "topic-" + std::to_string(i), title = "Topic " + std::to_string(i);
+    std::ofstream(folder / (name + ".md")) << "# " << title << "\n\nText.\n";
+    pages.push_back(page(name, title));
+  }
+  model->setWorkspaces({notes});
+  model->setKbs({{notes.id, std::make_shared<KnowledgeBase>(folder)}});
   model->setAllWikiPages({{notes.id, pages}});
   QQuickItem* places = inSidebar("places");
   QQuickItem* calendar = inSidebar("sidebarCalendarFrame");
