@@ -111,6 +111,19 @@ class InterruptedSaveTest : public ::testing::Test {
   bool allBefore() const { return held().second == 4; }
   bool allAfter() const { return held().first == 4; }
 
+  // Writes each section's journal of `save` as a save over both sections does before its first page; gives
+  // the save's id.
+  Uuid beginJournals(const std::vector<KBUpdateEngine::SectionSave>& save) const {
+    const Uuid id = Uuid::random();
+    for (const auto& section : save) {
+      SaveJournal journal{id, {workID, homeID}, {}, {}};
+      for (const PageChange& change : section.proposal.changes)
+        journal.entries.push_back(SaveJournal::entry(change.pageID, change.before, change.after));
+      section.kb->beginSave(journal);
+    }
+    return id;
+  }
+
   static std::size_t putBackIn(const Settled& settled) {
     return std::accumulate(settled.begin(), settled.end(), std::size_t{0},
                            [](std::size_t sum, const auto& part) { return sum + part.second.putBack; });
@@ -173,13 +186,7 @@ TEST_F(InterruptedSaveTest, ASaveCutShortAfterItsLastPageIsKeptWithAnUndoRecord)
   const auto w = std::make_shared<KnowledgeBase>(work);
   const auto h = std::make_shared<KnowledgeBase>(home);
   const auto save = saveOn(w, h);
-  const Uuid id = Uuid::random();
-  for (const auto& section : save) {
-    SaveJournal journal{id, {workID, homeID}, {}, {}};
-    for (const PageChange& change : section.proposal.changes)
-      journal.entries.push_back(SaveJournal::entry(change.pageID, change.before, change.after));
-    section.kb->beginSave(journal);
-  }
+  const Uuid id = beginJournals(save);
   for (const auto& section : save) KBUpdateEngine::apply(section.proposal, section.accepting, *section.kb);
 
   const Settled settled = restart();
@@ -201,13 +208,7 @@ TEST_F(InterruptedSaveTest, APageChangedByAnotherProgramAfterTheKillIsLeftAlone)
   const auto w = std::make_shared<KnowledgeBase>(work);
   const auto h = std::make_shared<KnowledgeBase>(home);
   const auto save = saveOn(w, h);
-  const Uuid id = Uuid::random();
-  for (const auto& section : save) {
-    SaveJournal journal{id, {workID, homeID}, {}, {}};
-    for (const PageChange& change : section.proposal.changes)
-      journal.entries.push_back(SaveJournal::entry(change.pageID, change.before, change.after));
-    section.kb->beginSave(journal);
-  }
+  beginJournals(save);
   KBUpdateEngine::apply(save[0].proposal, save[0].accepting, *w);
   writeText(work / "plan.md", "Someone else's plan.");
 
@@ -223,13 +224,7 @@ TEST_F(InterruptedSaveTest, ASaveWaitsForASectionThatIsAwayAndIsPutBackWhenItIsB
   const auto w = std::make_shared<KnowledgeBase>(work);
   const auto h = std::make_shared<KnowledgeBase>(home);
   const auto save = saveOn(w, h);
-  const Uuid id = Uuid::random();
-  for (const auto& section : save) {
-    SaveJournal journal{id, {workID, homeID}, {}, {}};
-    for (const PageChange& change : section.proposal.changes)
-      journal.entries.push_back(SaveJournal::entry(change.pageID, change.before, change.after));
-    section.kb->beginSave(journal);
-  }
+  beginJournals(save);
   KBUpdateEngine::apply(save[0].proposal, save[0].accepting, *w);
   h->write(pageOf("Recipes", "Soup.\n\nBread."), recipes);  // Home was written partway too
 
