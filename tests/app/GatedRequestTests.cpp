@@ -97,7 +97,7 @@ TEST_F(GatedRequestTest, WhatChangesDuringTheLibrarySearchStaysOutOfTheRequest) 
     Conversation chat = chatWith({});
     chat.wikiMode = WikiMode::always;
     select(chat);
-    const auto before = server.chatBodies().size();
+    const auto before = server.replyBodies().size();
 
     ASSERT_TRUE(model->send("How do I feed the sourdough starter?"));
     ASSERT_TRUE(waitUntil([&] { return embedder->calls > 0; })) << "the Library search never started";
@@ -110,7 +110,7 @@ TEST_F(GatedRequestTest, WhatChangesDuringTheLibrarySearchStaysOutOfTheRequest) 
     EXPECT_TRUE(page.canAttach());
     EXPECT_TRUE(header.canChooseModel());
 
-    const auto bodies = server.chatBodies();
+    const auto bodies = server.replyBodies();
     ASSERT_GT(bodies.size(), before);
     const nlohmann::json request = nlohmann::json::parse(bodies[before]);
     EXPECT_EQ(request.at("model"), kHere);
@@ -132,14 +132,14 @@ TEST_F(GatedRequestTest, TheReviewedRequestIsTheOneSentWhateverArrivedDuringTheR
     SCOPED_TRACE(c.action);
     model->setModel(kElsewhere);
     select(chatWith({}));
-    const auto before = server.chatBodies().size();
+    const auto before = server.replyBodies().size();
     ASSERT_TRUE(model->send("Write to " + kEmail + " please"));
     ASSERT_TRUE(waitUntil([&] { return model->pendingReview().has_value(); }));
     documentJoins();
     model->resolveReview(QString::fromStdString(model->pendingReview()->id.string()), QString::fromLatin1(c.action));
-    ASSERT_TRUE(waitUntil([&] { return server.chatBodies().size() > before; }));
+    ASSERT_TRUE(waitUntil([&] { return server.replyBodies().size() > before; }));
     waitIdle();
-    const std::string body = server.chatBodies()[before];
+    const std::string body = server.replyBodies()[before];
     EXPECT_EQ(nlohmann::json::parse(body).at("model"), kElsewhere);
     EXPECT_EQ(body.find(kLateDocument), std::string::npos);
     EXPECT_EQ(body.find(kEmail) != std::string::npos, c.detailShown);

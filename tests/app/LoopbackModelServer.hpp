@@ -53,6 +53,15 @@ class LoopbackModelServer {
     return bodies;
   }
 
+  // The bodies of the reply requests, in order: a chat's title is asked of the same server after its first
+  // reply, whenever the model gets to it, so it can land between two replies.
+  std::vector<std::string> replyBodies() const {
+    std::vector<std::string> bodies;
+    for (std::string& body : chatBodies())
+      if (body.find("Write a short title") == std::string::npos) bodies.push_back(std::move(body));
+    return bodies;
+  }
+
   // A provider factory whose every provider is the real client of this server.
   auto factory() const {
     return [url = http.baseURL()](sundrelane::ProviderKind, const std::optional<std::string>&)
