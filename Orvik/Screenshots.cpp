@@ -18,6 +18,7 @@
 #include <filesystem>
 
 #include "App/AccessibleItem.hpp"
+#include "App/App.hpp"
 #include "App/QmlTypes.hpp"
 #include "App/Startup.hpp"
 #include "AppModel/AppModel.hpp"
@@ -638,10 +639,12 @@ bool showCalendarScreens(orvik::AppModel& model, QQuickWindow& window, const QSt
 
 // The notes page, empty and with notes (a pinned one, a plain file, a search-free list), light and dark; with
 // notes also at the smallest window and a large one.
-bool showNotesScreens(orvik::AppModel& model, QQuickWindow& window, const QString& folder) {
+bool showNotesScreens(orvik::App& app, QQuickWindow& window, const QString& folder) {
+  orvik::AppModel& model = app.model();
+  orvik::NotesState& notes = app.notes();
   const auto both = [&](const QString& name) { return writeLightAndDark(model, window, folder, name); };
-  model.setNotes({});
-  model.setSelectedNoteID(std::nullopt);
+  notes.setNotes({});
+  notes.setSelectedNoteID(std::nullopt);
   model.setSidebarMode(SidebarMode::notes);
   if (!both(QStringLiteral("notes-empty"))) return false;
 
@@ -657,9 +660,9 @@ bool showNotesScreens(orvik::AppModel& model, QQuickWindow& window, const QStrin
   reading.fileName = "reading-list-0a1b2c.md";
   Note call = Note::make("Call with Rosa\nShe prefers the Tuesday slot; send the draft contract first.",
                          now - std::chrono::hours(52));
-  model.setNotes({groceries, plan, reading, call});
-  model.setSelectedNoteID(plan.id);
-  model.setNotesMessage(std::string(NotesTexts::folderMissing));
+  notes.setNotes({groceries, plan, reading, call});
+  notes.setSelectedNoteID(plan.id);
+  notes.setMessage(std::string(NotesTexts::folderMissing));
   if (!both(QStringLiteral("notes"))) return false;
   const QSize size = window.size();
   window.resize(900, 580);
@@ -671,7 +674,7 @@ bool showNotesScreens(orvik::AppModel& model, QQuickWindow& window, const QStrin
   if (!write(window, folder, QStringLiteral("notes-large-dark.png"))) return false;
   setLook(model, ThemeFamily::standard, false);
   window.resize(size);
-  model.setNotesMessage(std::nullopt);
+  notes.setMessage(std::nullopt);
   model.setSidebarMode(SidebarMode::chats);
   QTest::qWait(100);
   return true;
@@ -800,9 +803,11 @@ int main(int argc, char* argv[]) {
   settingsStore->write("onboardingDone", true);
   settingsStore->write("showIntro", false);
   orvik::AppModel model(std::move(settingsStore), std::move(services));
+  orvik::App top(model);
   qml_register_types_Orvik();
   qmlRegisterSingletonInstance("Orvik", 1, 0, "AppModel", &model);
   QQmlApplicationEngine engine;
+  top.expose(engine);
   QQuickWindow* window = orvik::loadMainWindow(engine);
   if (window == nullptr) return 1;
   window->resize(1280, 800);
@@ -1045,7 +1050,7 @@ int main(int argc, char* argv[]) {
   setLook(model, ThemeFamily::standard, false);
   if (!showAgentSheet(model, *window, folder)) return 1;
 
-  if (!showNotesScreens(model, *window, folder)) {
+  if (!showNotesScreens(top, *window, folder)) {
     std::fprintf(stderr, "the notes screens did not show\n");
     return 1;
   }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "App/AccessibleItem.hpp"
+#include "App/App.hpp"
 #include "App/QmlTypes.hpp"
 #include "App/SingleInstance.hpp"
 #include "App/Startup.hpp"
@@ -40,11 +41,13 @@ int main(int argc, char* argv[]) {
     return 1;
   }
   orvik::AppModel model(defaults);
+  orvik::App top(model);
   qml_register_types_Orvik();
   qmlRegisterSingletonInstance("Orvik", 1, 0, "AppModel", &model);
   auto& hotKeys = orvik::GlobalHotkey::shared();
 
   QQmlApplicationEngine engine;
+  top.expose(engine);
   // Installed before the main window loads, so the settings command works from the first moment.
   orvik::installSettingsWindow(engine, model);
   QQuickWindow* window = orvik::loadMainWindow(engine);

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "AppModel/AppModel.hpp"
 #include "Notes/NotesPageView.hpp"
+#include "Notes/NotesState.hpp"
 #include "support/TempDir.hpp"
 
 using namespace orvik;
@@ -27,9 +27,18 @@ std::string body(int i) {
   return text;
 }
 
+// The notes state alone, made from a context with a settings file in `dir` and the app's own timers.
+std::unique_ptr<NotesState> notesIn(const std::filesystem::path& dir) {
+  AppContext context;
+  context.settings = std::make_shared<SettingsStore>(dir / "settings.json");
+  context.timers = makeQtTimers();
+  return std::make_unique<NotesState>(std::move(context));
+}
+
 struct Fixture {
   test::TempDir dir;
-  AppModel model{std::make_shared<SettingsStore>(dir / "settings.json")};
+  std::unique_ptr<NotesState> owned = notesIn(dir.path());
+  NotesState& model = *owned;
   NotesPageView view;
 
   explicit Fixture(bool plainFolder = false) {
@@ -46,7 +55,7 @@ struct Fixture {
       notes[0].storage = NoteStorage::plainFile;
       notes[0].fileName = PlainNoteFolder::fileName(notes[0]);
     }
-    model.setNoteStore(std::make_shared<NoteStore>(dir / "data", SecretBox(SecretBox::generateKey())));
+    model.setStore(std::make_shared<NoteStore>(dir / "data", SecretBox(SecretBox::generateKey())));
     model.setNotes(std::move(notes));
     model.setSelectedNoteID(model.notes()[0].id);
     view.setModel(&model);
@@ -87,7 +96,7 @@ void BM_DebouncedSaveOf1000Notes(benchmark::State& state) {
     text.push_back('x');
     f.model.updateNote(id, text);
     state.ResumeTiming();
-    f.model.flushNotes();
+    f.model.flush();
   }
 }
 BENCHMARK(BM_DebouncedSaveOf1000Notes)->Unit(benchmark::kMillisecond);
@@ -123,7 +132,8 @@ void LargeNotesLoad(benchmark::State& state) {
   for (auto _ : state) {
     parses += millisecondsOf([&] { benchmark::DoNotOptimize(Json::decode<std::vector<Note>>(*Json::parse(stored))); });
     test::TempDir dir;
-    AppModel model{std::make_shared<SettingsStore>(dir / "settings.json")};
+    std::unique_ptr<NotesState> owned = notesIn(dir.path());
+    NotesState& model = *owned;
     NotesPageView view;
     view.setModel(&model);
     std::vector<Note> copy = notes;
@@ -140,7 +150,8 @@ BENCHMARK(LargeNotesLoad)->Arg(500)->Arg(5000)->UseManualTime()->Unit(benchmark:
 
 void LargeNotesSearch(benchmark::State& state) {
   test::TempDir dir;
-  AppModel model{std::make_shared<SettingsStore>(dir / "settings.json")};
+  std::unique_ptr<NotesState> owned = notesIn(dir.path());
+  NotesState& model = *owned;
   NotesPageView view;
   view.setModel(&model);
   model.setNotes(large_case::notes(static_cast<int>(state.range(0))));

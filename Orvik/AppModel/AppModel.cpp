@@ -71,8 +71,6 @@ AppModel::~AppModel() {
   if (agentRun_) agentRun_->stopTask();
   // Document reading on the thread pool ends at its next check instead of running on for nobody.
   for (auto& run : attachRuns_) run.request_stop();
-  // A note change still waiting for its delayed save is written now.
-  flushNotes();
   // A typed model name still waiting for its write is kept.
   if (modelsUnwritten_) writeSetting<SettingForm::StringMap>("models", modelNames_);
 }
@@ -80,9 +78,6 @@ AppModel::~AppModel() {
 void AppModel::restoreSettings() {
   SettingsStore::Batch batch(*defaults);
   preferences_.restore();
-  defaultNoteStorage_ = defaults->readString("defaultNoteStorage") == "plainFile" ? NoteStorage::plainFile
-                                                                                   : NoteStorage::encrypted;
-  restoreNotesFolder();
 
   // Settings written by their feature operations, read here only.
   using SettingForm::Provider;
@@ -122,16 +117,6 @@ void AppModel::settingRestored(Preferences::Setting setting) {
     // The setup checklist greets every launch until its "Done" or "Add a section" stored this.
     setShowOnboarding(!defaults->readBool("onboardingDone"));
   }
-}
-
-void AppModel::restoreNotesFolder() {
-  // A folder bookmark is the folder's absolute path; a folder that is gone leaves plain notes without one.
-  const auto bookmark = defaults->readBytes("notesFolderBookmark");
-  if (!bookmark || bookmark->empty()) return;
-  const std::filesystem::path folder(stringOf(*bookmark));
-  std::error_code error;
-  if (!folder.is_absolute() || !std::filesystem::is_directory(folder, error)) return;
-  setPlainNoteFolder(PlainNoteFolder(folder));
 }
 
 void AppModel::chooseLaunchPlace() {

@@ -257,12 +257,6 @@ enum class Publish {
   X(FeedStoreHandle, feedStore, FeedStore, {}, Publish::always)                                \
   X(OptionalString, feedMessage, FeedMessage, {}, Publish::ifChanged)                           \
   X(OptionalString, selectedFeedItemID, SelectedFeedItemID, {}, Publish::ifChanged)             \
-  X(NoteList, notes, Notes, {}, Publish::ifChanged)                                             \
-  X(NoteStoreHandle, noteStore, NoteStore, {}, Publish::always)                                \
-  X(OptionalString, notesMessage, NotesMessage, {}, Publish::ifChanged)                         \
-  X(OptionalPlainNoteFolder, plainNoteFolder, PlainNoteFolder, {}, Publish::always)            \
-  X(OptionalUuid, selectedNoteID, SelectedNoteID, {}, Publish::ifChanged)                       \
-  X(OptionalUuid, recordingNoteID, RecordingNoteID, {}, Publish::ifChanged)                     \
   X(FriendsBox, friendsBox, FriendsBox, types::emptyFriendsBox(), Publish::ifChanged)           \
   X(FriendsStoreHandle, friendsStore, FriendsStore, {}, Publish::always)                       \
   X(OptionalString, friendsMessage, FriendsMessage, {}, Publish::ifChanged)                     \
@@ -486,6 +480,11 @@ class AppModel final : public QObject {
   // failed settings write does. A second hold while one is held, or a release without one, does nothing.
   void holdSettingsWrites();
   void releaseSettingsWrites();
+  // Says that the settings file could not be written (errorMessage), as every failed settings write does.
+  void reportSettingsFailure(const std::exception& error);
+  // The clock of delayed work and the speech recogniser the model was made with; feature states share them.
+  const std::shared_ptr<Timers>& timers() const noexcept { return timers_; }
+  const std::shared_ptr<DictationSession>& dictation() const noexcept { return dictation_; }
 
   // The sidebar places shown: the members of tabOrder, in order, that are not in hiddenTabs.
   std::vector<sundrelane::SidebarTab> visibleTabs() const;
@@ -545,6 +544,8 @@ class AppModel final : public QObject {
   // store fails, no store is set, a new unsaved conversation is selected and errorMessage says that
   // conversations won't be saved. Called once, at start; main thread.
   void openStore(sundrelane::KeychainStore keychain, DataFolderSource dataFolder);
+  // The sealed notes file opened with the other stores, for the notes feature to read.
+  Q_SIGNAL void noteStoreOpened(std::shared_ptr<sundrelane::NoteStore> store);
 
   // Reopens the Library sections stored under "workspaces" (or the older "kbBookmark") in the background:
   // each section whose folder still exists is opened as a KnowledgeBase into kbs and scopedURLs; the others
@@ -620,14 +621,12 @@ class AppModel final : public QObject {
     }
   }
 
-  void reportSettingsFailure(const std::exception& error);
   // The writes held back by holdSettingsWrites, while they are.
   std::optional<sundrelane::SettingsStore::Batch> settingsHold_;
   // The extra step that goes with writing `setting`, for the settings that have one.
   void settingStored(Preferences::Setting setting);
   // The start-up steps that follow reading `setting`.
   void settingRestored(Preferences::Setting setting);
-  void restoreNotesFolder();
   void chooseLaunchPlace();
   void seedShortcuts();
   void registerHotkey(std::uint32_t id);
@@ -712,7 +711,8 @@ class AppModel final : public QObject {
 
   // Keys of the unlocked locked chats, in memory only; kept out of QML's reach.
   std::map<sundrelane::Uuid, sundrelane::Crypto::SecureBytes> chatKeys_;
-  std::unique_ptr<Timers> timers_;
+  std::shared_ptr<Timers> timers_;
+  std::shared_ptr<DictationSession> dictation_;
   // One pending clearing per notice line; an entry is replaced by the next scheduling and never removed.
   std::vector<std::pair<OptionalString AppModel::*, std::unique_ptr<TimerHandle>>> clearTasks_;
   // One entry per chat whose saves run: the newest write still waiting, if any.
@@ -1598,118 +1598,27 @@ class AppModel final : public QObject {
   const sundrelane::PageSources::Index& pageIndex() const;
   mutable std::shared_ptr<const sundrelane::PageSources::Index> pageIndex_;
   std::shared_ptr<const sundrelane::PageSources::Index> preparedIndex_;
-  // ---- Notes (Notes.cpp) ----
-  // Every change of a note goes through these operations, which never fail to their caller: a failure
-  // becomes the sentence in notesMessage. Each change schedules the delayed save (saveNotesSoon). Main
-  // thread.
  public:
-  // The first note of `notes` whose id is selectedNoteID; nothing without a selection or a match.
-  std::optional<sundrelane::Note> selectedNote() const;
-  // The note with `id`, or nullptr; valid until `notes` next changes.
-  const sundrelane::Note* findNote(const sundrelane::Uuid& id) const;
-
-  // Where new notes live: read once at start from "defaultNoteStorage" ("plainFile", else encrypted);
-  // setting it stores its raw value there.
-  NoteStorage defaultNoteStorage() const noexcept { return defaultNoteStorage_; }
-  void setDefaultNoteStorage(NoteStorage storage);
-
-  // What the change of `notes` being published touched: one note's content, only which notes there are
-  // (a note added or removed, the others unchanged), or anything (every other assignment). Read while
-  // notesChanged is delivered, so a cache of derived note texts redoes only what changed.
-  struct NoteChange {
-    enum class Kind { whole, arrangement, one } kind = Kind::whole;
-    sundrelane::Uuid id{};  // the note of `one`
+  // ---- The notes, as the palette sees them ----
+  // The notes feature lives in its own state; the App links here what the palette needs of it.
+  struct NotesLink {
+    std::function<const std::vector<sundrelane::Note>&()> list;  // every note
+    std::function<void(const sundrelane::Uuid&)> open;           // shows the notes page on a note
+    std::function<void()> create;                                 // "New note"
   };
-  const NoteChange& lastNoteChange() const noexcept { return noteChange_; }
-
-  // At start, once `notes` is loaded: reads the text of each plain-file note from the notes folder. A note
-  // whose file cannot be read keeps its empty body and is never written until the user changes it; the
-  // notes line names its file, or says that the folder itself is missing.
-  void loadPlainNoteBodies();
-  // Shows the notes page and selects a blank note, or makes one (first in the list) and selects it. New
-  // notes are plain files when defaultNoteStorage says so and a folder is there or chosen now; otherwise
-  // encrypted.
-  QCoro::Task<> newNote();
-  // Sets the body of note `id` and its `updated` to now, marks it changed and schedules the save; nothing
-  // for an unknown id or an equal body.
-  void updateNote(const sundrelane::Uuid& id, std::string body);
-  // Flips the pin of note `id` and schedules the save; `updated` stays.
-  void togglePin(const sundrelane::Uuid& id);
-  // Moves note `id` to `storage`: into the notes folder (asking for one when none is set; nothing when the
-  // user cancels) under a name made from its title, or back into the sealed file, its file going to the
-  // Trash. Nothing when it is there already.
-  QCoro::Task<> setStorage(sundrelane::Uuid id, NoteStorage storage);
-  // Asks for the notes folder and takes it into use: gives false when the user cancels or the folder is,
-  // holds or lies in a Library section (notesMessage says so). The plain-file notes are written into the
-  // chosen folder at once; those whose text was never read take the folder's file first when it has one.
-  QCoro::Task<bool> chooseNotesFolder();
+  void linkNotes(NotesLink link) { notesLink_ = std::move(link); }
+  // The notes changed (the App relays the notes feature's change): the palette's rows follow.
+  Q_SIGNAL void notesChanged();
   // The folder the user picks in the folder chooser (`folderPanel`, which must be set), lexically normal;
   // none when they cancel. The caller checks that the model still exists when it resumes, and passes a named
   // request (GCC 12 destroys a temporary inside a co_await expression twice).
   QCoro::Task<std::optional<std::filesystem::path>> askForFolder(const FolderPanelRequest& request);
-  // Hands note `id` to the Library review as new pages of section `section` in the folder "notes".
-  void saveNoteToLibrary(const sundrelane::Uuid& id, const sundrelane::Uuid& section);
-  // Removes note `id` (its file goes to the Trash), ends a recording into it, selects the first note of
-  // the display order when it was selected, and schedules the save.
-  void deleteNote(const sundrelane::Uuid& id);
-  // Replaces any pending save by one 0.8 seconds from now: the sealed notes file (the newest list is the
-  // last written), then the changed plain files.
-  void saveNotesSoon();
-  // Writes the file of every changed plain-file note into the notes folder; a failed write stays marked
-  // and is tried again at the next save. Nothing without a folder.
-  void writePlainNotes();
-  // Writes a save still waiting for its delay (or whose sealed write runs) now, and every changed plain
-  // file, blocking until they are on disk. At quit, so that no change is lost.
-  void flushNotes();
-  // Whether a delayed save waits or a sealed write runs.
-  bool isSavingNotes() const noexcept { return noteSavePending_ || noteWritesRunning_ > 0; }
-  const std::set<sundrelane::Uuid>& dirtyNoteIDs() const noexcept { return dirtyNoteIDs_; }
-
-  // Puts the text of note `id` on the clipboard as plain text, its web links without tracking parameters;
-  // the note stays as it is.
-  void copyNote(const sundrelane::Uuid& id) const;
-
-  // Whether dictation is there to offer.
-  bool canDictate() const noexcept { return dictation_ != nullptr; }
-  // Ends the running recording (whichever note it writes into); else starts recording into note `id` with
-  // a start marker. Failures end the recording with their sentence in notesMessage.
-  void toggleNoteRecording(const sundrelane::Uuid& id);
+  // Whether a folder chooser is installed.
+  bool canAskForFolder() const { return static_cast<bool>(folderPanel); }
 
  private:
-  // Changes `notes` in place through `edit` (given the list) and publishes notesChanged as `change`.
-  template <class Edit>
-  void modifyNotes(NoteChange change, Edit&& edit) {
-    std::forward<Edit>(edit)(notes_);
-    noteChange_ = change;
-    emit notesChanged();
-    noteChange_ = NoteChange{};
-  }
-  // Changes note `id` in place through `edit` and publishes it; nothing for an unknown id.
-  template <class Edit>
-  void modifyNote(const sundrelane::Uuid& id, Edit&& edit) {
-    auto found = std::find_if(notes_.begin(), notes_.end(), [&](const sundrelane::Note& n) { return n.id == id; });
-    if (found == notes_.end()) return;
-    modifyNotes({NoteChange::Kind::one, id}, [&](auto&) { std::forward<Edit>(edit)(*found); });
-  }
-  // One listening session into note `id`, while it is still the recording note.
-  QCoro::Task<> listenIntoNote(sundrelane::Uuid id);
-  void stopNoteRecording();
-  QCoro::Task<> saveNotesNow();
-  std::vector<sundrelane::Note> sealedNotes() const;
-  struct NoteFileWrites;  // orders the sealed file's writes: an older list never lands after a newer one
-  std::shared_ptr<NoteFileWrites> noteFileWrites_;
-  std::uint64_t noteWriteSerial_ = 0;
-  int noteWritesRunning_ = 0;
-  std::unique_ptr<TimerHandle> noteSaveTask_;
-  bool noteSavePending_ = false;
-  std::set<sundrelane::Uuid> dirtyNoteIDs_;
-  // Plain-file notes whose text was never read from a file nor written by the user: never written.
-  std::set<sundrelane::Uuid> unreadNoteIDs_;
-  NoteStorage defaultNoteStorage_ = NoteStorage::encrypted;
-  NoteChange noteChange_;
-  std::shared_ptr<DictationSession> dictation_;
-  // The session of the running recording, so that a session that ended stops touching the note.
-  std::uint64_t dictationSession_ = 0;
+  const std::vector<sundrelane::Note>& linkedNotes() const;
+  NotesLink notesLink_;
 
  public:
   // ---- The calendar and the to-do list (Calendar.cpp, Todos.cpp) ----

@@ -83,16 +83,7 @@ void AppModel::storesOpened(OpenedStores stores) {
                    setFeedMessage(
                        "Couldn’t read your saved feeds, so the RSS Reader starts empty. The file was left as it is.");
                  });
-  setNoteStore(stores.notes);
-  runStartupTask([s = stores.notes] { return s->load(); },
-                 [this](auto loaded) {
-                   setNotes(std::move(loaded));
-                   loadPlainNoteBodies();
-                 },
-                 [this](const JobError&) {
-                   setNotesMessage(std::string(NotesTexts::unreadable));
-                   setNoteStore(nullptr);  // never used again this run, so the file is never written
-                 });
+  emit noteStoreOpened(stores.notes);
   setFriendsStore(stores.friends);
   runStartupTask([s = stores.friends] { return s->load(); },
                  [this](auto loaded) {

@@ -53,7 +53,7 @@ QCoro::Task<> AppModel::rebuildPaletteIndex() {
     const auto scan = libraryScans_.find(workspace.id);
     if (scan != libraryScans_.end()) sections.push_back({workspace.id, workspace.name, scan->second.pages});
   }
-  auto building = onPool([chats = std::move(chats), sections = std::move(sections), notes = notes_] {
+  auto building = onPool([chats = std::move(chats), sections = std::move(sections), notes = linkedNotes()] {
     auto data = std::make_shared<PaletteIndexData>();
     data->index = PaletteIndex(PaletteSearch::candidates(chats, sections, notes));
     data->targets.reserve(data->index.size());
@@ -75,6 +75,11 @@ std::vector<PaletteTexts::Action> AppModel::paletteActions() const {
   return PaletteTexts::actions(lastApplied_.has_value(), !hiddenRevealed_.empty());
 }
 
+const std::vector<Note>& AppModel::linkedNotes() const {
+  static const std::vector<Note> none;
+  return notesLink_.list ? notesLink_.list() : none;
+}
+
 const std::vector<bool>& AppModel::paletteLive() {
   if (!paletteWatching_) {
     paletteWatching_ = true;
@@ -90,7 +95,7 @@ const std::vector<bool>& AppModel::paletteLive() {
   if (!paletteIndex_) return paletteLive_;
   std::unordered_set<Uuid> chats, notes;
   for (const Conversation* chat : searchableConversations()) chats.insert(chat->id);
-  for (const Note& note : notes_) notes.insert(note.id);
+  for (const Note& note : linkedNotes()) notes.insert(note.id);
   std::unordered_set<PageRef> pages;
   for (const Workspace& workspace : workspaces_)
     if (const auto listed = allWikiPages_.find(workspace.id); listed != allWikiPages_.end())
@@ -182,11 +187,14 @@ void AppModel::runPaletteItem(const PaletteItem& item) {
       setSelectedPage(PageRef{item.target, *item.page});
       return;
     case Kind::note:
-      if (std::none_of(notes_.begin(), notes_.end(), [&](const Note& note) { return note.id == item.target; }))
+    {
+      const auto& notes = linkedNotes();
+      if (std::none_of(notes.begin(), notes.end(), [&](const Note& note) { return note.id == item.target; }))
         return;
       setSidebarMode(SidebarMode::notes);
-      setSelectedNoteID(item.target);
+      if (notesLink_.open) notesLink_.open(item.target);
       return;
+    }
   }
 }
 
@@ -214,7 +222,7 @@ void AppModel::runPaletteAction(std::string_view id) {
   } else if (id == "notes") {
     setSidebarMode(SidebarMode::notes);
   } else if (id == "newnote") {
-    newNote();
+    if (notesLink_.create) notesLink_.create();
   } else if (id == "save") {
     saveToKnowledgeBase();
   } else if (id == "undo") {

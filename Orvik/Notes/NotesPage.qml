@@ -13,7 +13,7 @@ Rectangle {
     NotesPageView {
         id: notes
         objectName: "notesView"
-        model: AppModel
+        model: NotesState
     }
     Component.onCompleted: notes.pageShown()
 

@@ -17,14 +17,14 @@ std::optional<Uuid> idOf(const QString& key) { return Uuid::parse(key.toStdStrin
 
 NotesPageView::NotesPageView(QObject* parent) : QObject(parent), rows_(this) {}
 
-void NotesPageView::setModel(QObject* object) {
+void NotesPageView::setModel(NotesState* object) {
   if (!model_.follow(object)) return;
   derived_.clear();
-  model_.on({&AppModel::notesChanged}, this, &NotesPageView::notesChanged);
-  model_.on({&AppModel::selectedNoteIDChanged}, this, &NotesPageView::refresh);
-  model_.on({&AppModel::recordingNoteIDChanged}, this, &NotesPageView::noteChanged);
-  model_.on({&AppModel::notesMessageChanged}, this, &NotesPageView::messageChanged);
-  model_.on({&AppModel::workspacesChanged}, this, &NotesPageView::sectionsChanged);
+  model_.on(&NotesState::notesChanged, this, &NotesPageView::notesChanged);
+  model_.on(&NotesState::selectedNoteIDChanged, this, &NotesPageView::refresh);
+  model_.on(&NotesState::recordingNoteIDChanged, this, &NotesPageView::noteChanged);
+  model_.on(&NotesState::messageChanged, this, &NotesPageView::messageChanged);
+  model_.on(&NotesState::librarySectionsChanged, this, &NotesPageView::sectionsChanged);
   emit modelChanged();
   emit messageChanged();
   emit sectionsChanged();
@@ -50,8 +50,8 @@ bool NotesPageView::matches(const Note& note, const PaletteRanking::Query& query
 }
 
 void NotesPageView::notesChanged() {
-  const AppModel::NoteChange& change = model_->lastNoteChange();
-  using Kind = AppModel::NoteChange::Kind;
+  const NotesState::NoteChange& change = model_->lastNoteChange();
+  using Kind = NotesState::NoteChange::Kind;
   if (change.kind == Kind::whole) derived_.clear();
   else if (change.kind == Kind::one) derived_.erase(change.id);
   // Notes that left take their kept texts with them.
@@ -97,7 +97,7 @@ QString NotesPageView::emptyLine() const {
 }
 
 QString NotesPageView::message() const {
-  return model_ && model_->notesMessage() ? qmlvalue::text(*model_->notesMessage()) : QString();
+  return model_ && model_->message() ? qmlvalue::text(*model_->message()) : QString();
 }
 
 bool NotesPageView::hasSelection() const { return model_ && model_->selectedNote().has_value(); }
@@ -145,7 +145,7 @@ bool NotesPageView::canDictate() const { return model_ && model_->canDictate(); 
 QVariantList NotesPageView::sections() const {
   QVariantList out;
   if (!model_) return out;
-  for (const Workspace& section : model_->workspaces())
+  for (const Workspace& section : model_->librarySections())
     out.append(QVariantMap{{QStringLiteral("id"), qmlvalue::text(section.id.string())},
                            {QStringLiteral("name"), qmlvalue::text(section.name)}});
   return out;
@@ -193,11 +193,11 @@ void NotesPageView::toggleRecording() {
 }
 
 void NotesPageView::findTodos() {
-  if (const auto note = model_ ? model_->selectedNote() : std::nullopt) model_->extractTodos(note->body, note->title());
+  if (model_) model_->findTodos();
 }
 
 void NotesPageView::findDates() {
-  if (const auto note = model_ ? model_->selectedNote() : std::nullopt) model_->extractEvents(note->body, note->title());
+  if (model_) model_->findDates();
 }
 
 void NotesPageView::copy() {

@@ -9,20 +9,21 @@
 #include <optional>
 #include <string>
 
-#include "AppModel/ModelLink.hpp"
+#include "Base/StateLink.hpp"
 #include "NoteRows.hpp"
+#include "NotesState.hpp"
 #include "Palette/PaletteRanking.hpp"
 
 namespace orvik {
 
 // What the notes page shows and does: the list of notes under the search (rows), the selected note's
-// editor line, and the notes operations of the model. The titles, previews and search texts of the notes
+// editor line, and the notes operations of the notes state. The titles, previews and search texts of the notes
 // are kept per note and worked out again only for a note whose text changed. Main thread only.
 class NotesPageView : public QObject {
   Q_OBJECT
   QML_ELEMENT
 
-  Q_PROPERTY(QObject* model READ model WRITE setModel NOTIFY modelChanged)
+  Q_PROPERTY(orvik::NotesState* model READ model WRITE setModel NOTIFY modelChanged)
   Q_PROPERTY(NoteRows* rows READ rows CONSTANT)
   // The search as typed; the list follows it at once.
   Q_PROPERTY(QString filter READ filter WRITE setFilter NOTIFY listChanged)
@@ -47,8 +48,8 @@ class NotesPageView : public QObject {
  public:
   explicit NotesPageView(QObject* parent = nullptr);
 
-  QObject* model() const { return model_.get(); }
-  void setModel(QObject* model);
+  NotesState* model() const { return model_.get(); }
+  void setModel(NotesState* model);
   NoteRows* rows() { return &rows_; }
   QString filter() const { return filter_; }
   void setFilter(const QString& filter);
@@ -104,7 +105,7 @@ class NotesPageView : public QObject {
   // Whether `note` stays listed under the search: every word found in its title or its text.
   bool matches(const sundrelane::Note& note, const sundrelane::PaletteRanking::Query& query);
 
-  ModelLink model_;
+  StateLink<NotesState> model_;
   NoteRows rows_;
   QString filter_;
   std::map<sundrelane::Uuid, Derived> derived_;

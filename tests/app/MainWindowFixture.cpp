@@ -63,11 +63,13 @@ void MainWindowTest::SetUp() {
     settings->write("showIntro", false);
   }
   model = std::make_unique<AppModel>(std::move(settings), std::move(services));
+  app = std::make_unique<App>(*model);
   currentModel = model.get();
   registerModelType();
   // Our accessible interface for items, installed before the window is made, as main() does.
   installAccessibleItems();
   engine = std::make_unique<QQmlApplicationEngine>();
+  app->expose(*engine);
   window = loadMainWindow(*engine);
   ASSERT_NE(window, nullptr);
   window->resize(1400, 800);
@@ -80,6 +82,7 @@ void MainWindowTest::SetUp() {
 void MainWindowTest::TearDown() {
   engine.reset();
   currentModel = nullptr;
+  app.reset();
   model.reset();
 }
 

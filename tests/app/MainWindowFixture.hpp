@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "App/App.hpp"
 #include "App/Startup.hpp"
 #include "AppModel/AppModel.hpp"
 #include "AppModel/ContentView.hpp"
@@ -58,11 +59,13 @@ class MainWindowTest : public ::testing::Test {
   // and the launch intro come up.
   bool firstRun = false;
   std::unique_ptr<AppModel> model;
+  std::unique_ptr<App> app;
   std::unique_ptr<QQmlApplicationEngine> engine;
   QQuickWindow* window = nullptr;
   ContentView* view = nullptr;
 
   void SetUp() override;
+  NotesState& notes() { return app->notes(); }
   void TearDown() override;
 
   // The object of the window named `name`, or nullptr.

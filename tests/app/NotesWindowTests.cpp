@@ -48,21 +48,21 @@ TEST_F(NotesWindowTest, NewTypePinSearchAndDeleteWithConfirmation) {
             "No notes yet. Press the pencil to write one.");
 
   click("newNoteButton");
-  ASSERT_EQ(model->notes().size(), 1u);
+  ASSERT_EQ(notes().notes().size(), 1u);
   ASSERT_TRUE(item("noteText")->hasActiveFocus());  // the editor takes the keys at once
   type(QStringLiteral("Groceries"));
   key(Qt::Key_Return);
   type(QStringLiteral("caf\u00e9 milk"));
-  EXPECT_EQ(model->notes()[0].body, "Groceries\ncaf\u00e9 milk");
+  EXPECT_EQ(notes().notes()[0].body, "Groceries\ncaf\u00e9 milk");
   EXPECT_EQ(notesView()->rows()->data(notesView()->rows()->index(0), NoteRows::TitleRole).toString(), "Groceries");
 
   click("newNoteButton");  // a second note to order against
   type(QStringLiteral("Later"));
-  ASSERT_EQ(model->notes().size(), 2u);
-  model->setSelectedNoteID(model->notes()[1].id);  // the groceries
+  ASSERT_EQ(notes().notes().size(), 2u);
+  notes().setSelectedNoteID(notes().notes()[1].id);  // the groceries
   settle();
   click("notePinButton");
-  EXPECT_TRUE(model->findNote(model->notes()[1].id)->pinned);
+  EXPECT_TRUE(notes().findNote(notes().notes()[1].id)->pinned);
   EXPECT_EQ(notesView()->rows()->data(notesView()->rows()->index(0), NoteRows::TitleRole).toString(), "Groceries");
 
   // The search folds accents and never reorders; a word found nowhere hides every row.
@@ -83,31 +83,31 @@ TEST_F(NotesWindowTest, NewTypePinSearchAndDeleteWithConfirmation) {
   click("noteDeleteButton");
   ASSERT_TRUE(waitFor([&] { return item("noteDeleteCancel") && item("noteDeleteCancel")->isVisible(); }));
   click("noteDeleteCancel");
-  EXPECT_EQ(model->notes().size(), 2u);
+  EXPECT_EQ(notes().notes().size(), 2u);
   click("noteDeleteButton");
   ASSERT_TRUE(waitFor([&] { return item("noteDeleteConfirm") && item("noteDeleteConfirm")->isVisible(); }));
   click("noteDeleteConfirm");
-  ASSERT_EQ(model->notes().size(), 1u);
-  EXPECT_EQ(model->notes()[0].body, "Later");
-  EXPECT_EQ(model->selectedNoteID(), model->notes()[0].id);
+  ASSERT_EQ(notes().notes().size(), 1u);
+  EXPECT_EQ(notes().notes()[0].body, "Later");
+  EXPECT_EQ(notes().selectedNoteID(), notes().notes()[0].id);
 
   // By keyboard alone: from the search into the list, a row chosen with Return, its menu by the Menu key,
   // and its deletion confirmed from the keyboard.
   click("newNoteButton");
   type(QStringLiteral("Second"));
-  const Uuid later = model->notes()[1].id;
+  const Uuid later = notes().notes()[1].id;
   item("noteSearch")->forceActiveFocus();
   key(Qt::Key_Down);
   ASSERT_TRUE(item("noteList")->hasActiveFocus());
   key(Qt::Key_Down);
   key(Qt::Key_Return);
-  EXPECT_EQ(model->selectedNoteID(), later);
+  EXPECT_EQ(notes().selectedNoteID(), later);
   key(Qt::Key_Menu);
   settle();
   key(Qt::Key_Down);
   key(Qt::Key_Return);
   settle();
-  EXPECT_TRUE(model->findNote(later)->pinned);
+  EXPECT_TRUE(notes().findNote(later)->pinned);
   key(Qt::Key_Menu);  // the pinned note now leads, and the list's current row stayed on it
   settle();
   key(Qt::Key_Down);
@@ -118,8 +118,8 @@ TEST_F(NotesWindowTest, NewTypePinSearchAndDeleteWithConfirmation) {
   key(Qt::Key_Tab);
   key(Qt::Key_Space);
   settle();
-  ASSERT_EQ(model->notes().size(), 1u);
-  EXPECT_EQ(model->notes()[0].body, "Second");
+  ASSERT_EQ(notes().notes().size(), 1u);
+  EXPECT_EQ(notes().notes()[0].body, "Second");
 }
 
 // The side panel holds what belongs to a chat: on the notes page it gives way, so the editor keeps room for
@@ -177,14 +177,14 @@ TEST_F(NotesWindowTest, AMissingNotesFolderIsChosenAgainFromTheStorageMenu) {
   Note note = Note::make("Plans", currentDate());
   note.storage = NoteStorage::plainFile;
   note.fileName = "Plans.md";
-  model->setNotes({note});
-  model->loadPlainNoteBodies();
-  ASSERT_TRUE(model->notesMessage().has_value());
-  EXPECT_EQ(*model->notesMessage(), "The notes folder isn\u2019t available, so plain-file notes are empty. To choose "
+  notes().setNotes({note});
+  notes().loadPlainNoteBodies();
+  ASSERT_TRUE(notes().message().has_value());
+  EXPECT_EQ(*notes().message(), "The notes folder isn\u2019t available, so plain-file notes are empty. To choose "
                                     "it again, pick \u201CPlain Markdown file\u201D in a note\u2019s storage menu.");
   model->setSidebarMode(SidebarMode::notes);
   settle();
-  model->setStorage(note.id, NoteStorage::plainFile);
+  notes().setStorage(note.id, NoteStorage::plainFile);
   ASSERT_TRUE(waitFor([&] { return !view->folderPanel().isEmpty(); }));
   EXPECT_EQ(view->folderPanel().value("message").toString().toStdString(), NotesTexts::folderPanelMessage);
   view->answerFolderPanel({});
@@ -199,7 +199,7 @@ TEST_F(NotesWindowTest, TheFolderChooserStartsInDocumentsAndTakesTheFolderItIsIn
   fs::create_directories(dir / "config");
   writeText(dir / "config" / "user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"" + documents.string() + "\"\n");
   const ScopedEnv config("XDG_CONFIG_HOME", (dir / "config").string());
-  model->setDefaultNoteStorage(NoteStorage::plainFile);
+  notes().setDefaultNoteStorage(NoteStorage::plainFile);
   model->setSidebarMode(SidebarMode::notes);
   settle();
   click("newNoteButton");
@@ -223,8 +223,8 @@ TEST_F(NotesWindowTest, TheFolderChooserStartsInDocumentsAndTakesTheFolderItIsIn
   ASSERT_TRUE(waitFor([&] { return part("folderChooserChosen")->property("text").toString() == "Journal"; }));
   EXPECT_TRUE(fs::is_directory(documents / "Notes" / "Journal"));
   QTest::mouseClick(window, Qt::LeftButton, {}, centre(part("folderChooserAccept")));
-  ASSERT_TRUE(waitFor([&] { return model->notes().size() == 1; }));
-  EXPECT_EQ(model->notes()[0].storage, NoteStorage::plainFile);
+  ASSERT_TRUE(waitFor([&] { return notes().notes().size() == 1; }));
+  EXPECT_EQ(notes().notes()[0].storage, NoteStorage::plainFile);
   const auto bookmark = SettingsStore(dir / "settings.json").readBytes("notesFolderBookmark");
   ASSERT_TRUE(bookmark.has_value());
   EXPECT_EQ(std::string(bookmark->begin(), bookmark->end()), (documents / "Notes" / "Journal").string());

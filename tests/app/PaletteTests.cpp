@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "App/App.hpp"
 #include "ChatModelFixture.hpp"
 #include "Palette/PaletteRows.hpp"
 #include "Palette/PaletteView.hpp"
@@ -24,6 +25,8 @@ using namespace orvik::test;
 class PaletteTest : public ChatModelTest {
  protected:
   Uuid section = Uuid::random();
+  // The notes the palette searches and opens come from the notes feature, which the App links in.
+  App app{*model};
 
   void rebuild() { QCoro::waitFor(model->rebuildPaletteIndex()); }
 
@@ -67,7 +70,7 @@ TEST_F(PaletteTest, RowsOpenTheirChatPageOrNoteAndNameWhereTheTextWasFound) {
   model->modifyConversations([&](auto& list) { list.push_back(trip); });
   library({{"projects/alpha", "Alpha launch", "the harbour crane"}});
   const Note note = Note::make("Shopping list\nharbour fish", currentDate());
-  model->setNotes({note});
+  app.notes().setNotes({note});
   rebuild();
   ASSERT_TRUE(model->paletteIndexBuiltAt());
 
@@ -93,7 +96,7 @@ TEST_F(PaletteTest, RowsOpenTheirChatPageOrNoteAndNameWhereTheTextWasFound) {
   EXPECT_EQ(model->selectedPage(), (PageRef{section, PageID::fromPath("projects/alpha")}));
   model->runPaletteItem(*row("shopping", "Shopping list"));
   EXPECT_EQ(model->sidebarMode(), SidebarMode::notes);
-  EXPECT_EQ(model->selectedNoteID(), note.id);
+  EXPECT_EQ(app.notes().selectedNoteID(), note.id);
   model->runPaletteItem(*row("oslo", "Trip to Oslo"));
   EXPECT_EQ(model->sidebarMode(), SidebarMode::chats);
   EXPECT_EQ(model->selectedID(), trip.id);
@@ -105,14 +108,14 @@ TEST_F(PaletteTest, WhatIsGoneSinceTheBuildGivesNoRow) {
   model->modifyConversations([&](auto& list) { list = {kept, hidden}; });
   library({{"garden", "Garden beds", ""}, {"gardening", "Gardening tools", ""}});
   const Note note = Note::make("Garden shopping", currentDate());
-  model->setNotes({note});
+  app.notes().setNotes({note});
   rebuild();
   for (const char* title : {"Garden plan", "Garden secrets", "Garden beds", "Gardening tools", "Garden shopping"})
     EXPECT_TRUE(shows("garden", title)) << title;
 
   model->setHiddenIDs({hidden.id});                                        // hidden since
   model->setAllWikiPages({{section, {PageSummary{PageID::fromPath("garden"), "Garden beds", {}}}}});  // removed
-  model->setNotes({});                                                     // deleted
+  app.notes().setNotes({});                                                     // deleted
   EXPECT_EQ(titles("garden"), (std::vector<std::string>{"Garden beds", "Garden plan"}));
   EXPECT_FALSE(shows("", "Garden shopping"));
 }
@@ -121,9 +124,9 @@ TEST_F(PaletteTest, TheNewestBuildWinsWhicheverFinishesLast) {
   // The first build has far more to fold, so it is still running when the second, small one is done.
   std::vector<Note> many;
   for (int i = 0; i < 20000; ++i) many.push_back(Note::make("Old note " + std::to_string(i), currentDate()));
-  model->setNotes(many);
+  app.notes().setNotes(many);
   QCoro::Task<> older = model->rebuildPaletteIndex();
-  model->setNotes({Note::make("Fresh note", currentDate())});
+  app.notes().setNotes({Note::make("Fresh note", currentDate())});
   QCoro::waitFor(model->rebuildPaletteIndex());
   QCoro::waitFor(std::move(older));
   ASSERT_TRUE(model->paletteIndex());
@@ -162,8 +165,8 @@ TEST_F(PaletteTest, NotesAndCalendarActionsOpenTheirPlaces) {
   };
   run("new note", "New note");
   EXPECT_EQ(model->sidebarMode(), SidebarMode::notes);
-  ASSERT_EQ(model->notes().size(), 1u);
-  EXPECT_EQ(model->selectedNoteID(), model->notes().front().id);
+  ASSERT_EQ(app.notes().notes().size(), 1u);
+  EXPECT_EQ(app.notes().selectedNoteID(), app.notes().notes().front().id);
   model->setSidebarMode(SidebarMode::chats);
   run("notes", "Show Notes");
   EXPECT_EQ(model->sidebarMode(), SidebarMode::notes);

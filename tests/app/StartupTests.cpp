@@ -5,6 +5,7 @@
 #include <QQuickWindow>
 #include <QWindow>
 
+#include "App/App.hpp"
 #include "App/Startup.hpp"
 #include "AppModel/AppModel.hpp"
 #include "ChatModelFixture.hpp"
@@ -47,7 +48,12 @@ class StartupTest : public ::testing::Test {
   std::vector<std::string> settings;  // entries ("\"key\":{...}") stored before start
   std::string localServer = "http://127.0.0.1:9";  // where the local model server is asked; nothing listens
 
+  // The App of each model made, as main() makes one beside it: the notes live in their own state.
+  std::map<const AppModel*, std::unique_ptr<App>> apps;
+
   void TearDown() override { NetworkGate::shared().configure(false, VPNStatus::unknown); }
+
+  NotesState& notesOf(const std::unique_ptr<AppModel>& model) { return apps.at(model.get())->notes(); }
 
   void store(const std::string& key, const std::string& entry) { settings.push_back("\"" + key + "\":" + entry); }
 
@@ -71,7 +77,9 @@ class StartupTest : public ::testing::Test {
     Services services;
     services.timers = std::make_unique<test::FakeTimers>(clock);
     services.localServerURL = localServer;
-    return std::make_unique<AppModel>(std::make_shared<SettingsStore>(settingsFile), std::move(services));
+    auto model = std::make_unique<AppModel>(std::make_shared<SettingsStore>(settingsFile), std::move(services));
+    apps[model.get()] = std::make_unique<App>(*model);
+    return model;
   }
 
   // Builds the model as main() does, runs start-up and waits for every loading task.
@@ -91,15 +99,16 @@ class StartupTest : public ::testing::Test {
     startAppModel(*model, std::move(services));
     QElapsedTimer waited;
     waited.start();
-    while (model->isStarting() && waited.elapsed() < 10000)
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_FALSE(model->isStarting());
+    const auto busy = [&] { return model->isStarting() || notesOf(model).isLoading(); };
+    while (busy() && waited.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(busy());
     return model;
   }
 
-  static bool noStoreIsOpen(const AppModel& m) {
+  bool noStoreIsOpen(const std::unique_ptr<AppModel>& model) {
+    const AppModel& m = *model;
     return !m.store() && !m.hideStore() && !m.todoStore() && !m.calendarStore() && !m.feedStore() &&
-           !m.noteStore() && !m.friendsStore() && !m.mailStore() && !m.ledger();
+           !notesOf(model).store() && !m.friendsStore() && !m.mailStore() && !m.ledger();
   }
 };
 
@@ -130,11 +139,11 @@ TEST_F(StartupTest, FirstLaunchMakesTheKeyAndFoldersAndStartsOneConversation) {
   EXPECT_EQ(fs::status(data / "Transcripts").permissions() & fs::perms::all, fs::perms::owner_all);
 
   EXPECT_EQ(model->errorMessage(), std::nullopt);
-  for (const auto& line : {model->calendarMessage(), model->feedMessage(), model->notesMessage(),
+  for (const auto& line : {model->calendarMessage(), model->feedMessage(), notesOf(model).message(),
                            model->friendsMessage(), model->mailMessage()})
     EXPECT_EQ(line, std::nullopt);
   EXPECT_TRUE(model->store() && model->hideStore() && model->todoStore() && model->calendarStore() &&
-              model->feedStore() && model->noteStore() && model->friendsStore() && model->mailStore() &&
+              model->feedStore() && notesOf(model).store() && model->friendsStore() && model->mailStore() &&
               model->ledger());
   EXPECT_EQ(model->hideList(), HideList{});
   EXPECT_FALSE(model->hideListFailed());
@@ -189,7 +198,7 @@ TEST_F(StartupTest, AKeychainThatFailsOrHoldsAnUnusableKeyNeverGetsANewKey) {
     EXPECT_EQ(keychain->itemCount(), itemsBefore);
     EXPECT_EQ(model->errorMessage(), "Couldn’t open secure storage: " + std::string(KeychainError(c.error).what()) +
                                          ". Conversations won’t be saved.");
-    EXPECT_TRUE(noStoreIsOpen(*model));
+    EXPECT_TRUE(noStoreIsOpen(model));
     ASSERT_EQ(model->conversations().size(), 1u);
     EXPECT_EQ(model->selectedID(), model->conversations().front().id);
     EXPECT_EQ(model->sidebarMode(), SidebarMode::chats);
@@ -210,7 +219,7 @@ TEST_F(StartupTest, AConversationFolderThatCannotBeMadeStopsEveryStore) {
   EXPECT_EQ(line.rfind("Couldn’t open secure storage: ", 0), 0u) << line;
   EXPECT_TRUE(line.ends_with(". Conversations won’t be saved.")) << line;
   EXPECT_EQ(line.find((data / "Transcripts").string()), std::string::npos) << "no path in the sentence";
-  EXPECT_TRUE(noStoreIsOpen(*model));
+  EXPECT_TRUE(noStoreIsOpen(model));
   EXPECT_EQ(model->conversations().size(), 1u);
 }
 
@@ -229,17 +238,17 @@ TEST_F(StartupTest, UnreadableFilesGiveTheirSentencesAndAreLeftAsTheyAre) {
             "Couldn’t read your saved calendar, so it starts empty. The file was left as it is.");
   EXPECT_EQ(model->feedMessage(),
             "Couldn’t read your saved feeds, so the RSS Reader starts empty. The file was left as it is.");
-  EXPECT_EQ(model->notesMessage(), "Couldn’t read your saved notes, so none are shown. The file was left as it is.");
+  EXPECT_EQ(notesOf(model).message(), "Couldn’t read your saved notes, so none are shown. The file was left as it is.");
   EXPECT_EQ(model->friendsMessage(),
             "Couldn’t read the saved test friends, so they start fresh. The file was left as it is.");
   EXPECT_EQ(model->mailMessage(),
             "Couldn’t read the saved test mailbox, so it starts fresh. The file was left as it is.");
   EXPECT_TRUE(model->hideListFailed());
-  EXPECT_TRUE(model->notes().empty());
+  EXPECT_TRUE(notesOf(model).notes().empty());
   EXPECT_FALSE(model->friendsBox().friends.empty());
   EXPECT_FALSE(model->mailbox().messages.empty());
   // The note, friends and mailbox stores are dropped; the others stay and keep or set aside their files.
-  EXPECT_FALSE(model->noteStore());
+  EXPECT_FALSE(notesOf(model).store());
   EXPECT_FALSE(model->friendsStore());
   EXPECT_FALSE(model->mailStore());
   EXPECT_TRUE(model->todoStore() && model->calendarStore() && model->feedStore() && model->hideStore());
@@ -435,12 +444,12 @@ TEST_F(StartupTest, ThePlainNotesFolderReopensFromItsBookmark) {
   const std::string path = (dir / "My notes").string();
   store("notesFolderBookmark", R"({"kind":"bytes","value":")" + Base64::encode(Bytes(path.begin(), path.end())) + "\"}");
   auto model = launch();
-  ASSERT_TRUE(model->plainNoteFolder().has_value());
-  EXPECT_EQ(model->plainNoteFolder()->root(), dir / "My notes");
+  ASSERT_TRUE(notesOf(model).plainNoteFolder().has_value());
+  EXPECT_EQ(notesOf(model).plainNoteFolder()->root(), dir / "My notes");
 
   fs::remove(dir / "My notes");
   auto gone = launch();
-  EXPECT_FALSE(gone->plainNoteFolder().has_value());
+  EXPECT_FALSE(notesOf(gone).plainNoteFolder().has_value());
 }
 
 }  // namespace

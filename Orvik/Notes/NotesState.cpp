@@ -1,18 +1,24 @@
-// The notes operations: making, editing, pinning, moving and deleting notes, the notes folder, the delayed
-// save, handing a note to the Library review, and dictation into a note.
+// The notes: making, editing, pinning, moving and deleting notes, the notes folder, the delayed save,
+// handing a note to the Library review, and dictation into a note.
+#include "NotesState.hpp"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPointer>
+#include <QQmlEngine>
 #include <QTime>
 
 #include <algorithm>
 #include <mutex>
 
-#include "AppModel/AppModel.hpp"
+#include "AppModel/BackgroundJob.hpp"
 #include "AppModel/QmlValue.hpp"
 #include "Library/LinkCleaner.hpp"
 #include "Library/SectionFolders.hpp"
+#include "Notes/NotesTexts.hpp"
+#include "Platform/Bytes.hpp"
+#include "Platform/Dates.hpp"
 #include "Platform/Text.hpp"
 
 namespace orvik {
@@ -31,7 +37,7 @@ bool isPlainFile(const Note& note) { return note.storage == NoteStorage::plainFi
 
 // The sealed file's writes run on the thread pool, so two may overlap: each takes a serial when its list
 // is taken, and a write whose list is older than the one already on disk is dropped.
-struct AppModel::NoteFileWrites {
+struct NotesState::NoteFileWrites {
   std::mutex mutex;
   std::uint64_t written = 0;
 
@@ -43,28 +49,121 @@ struct AppModel::NoteFileWrites {
   }
 };
 
-std::optional<Note> AppModel::selectedNote() const {
+NotesState::NotesState(AppContext context, QObject* parent) : QObject(parent), context_(std::move(context)) {
+  restoreSettings();
+}
+
+NotesState::~NotesState() {
+  // A note change still waiting for its delayed save is written now.
+  flush();
+}
+
+NotesState* NotesState::create(QQmlEngine* engine, QJSEngine*) {
+  auto* state = engine->property("orvikNotesState").value<NotesState*>();
+  if (state) QJSEngine::setObjectOwnership(state, QJSEngine::CppOwnership);
+  return state;
+}
+
+void NotesState::expose(QQmlEngine& engine, NotesState& state) {
+  engine.setProperty("orvikNotesState", QVariant::fromValue(&state));
+}
+
+void NotesState::restoreSettings() {
+  defaultNoteStorage_ = context_.settings->readString("defaultNoteStorage") == "plainFile" ? NoteStorage::plainFile
+                                                                                           : NoteStorage::encrypted;
+  // A folder bookmark is the folder's absolute path; a folder that is gone leaves plain notes without one.
+  const auto bookmark = context_.settings->readBytes("notesFolderBookmark");
+  if (!bookmark || bookmark->empty()) return;
+  const fs::path folder(stringOf(*bookmark));
+  std::error_code error;
+  if (folder.is_absolute() && fs::is_directory(folder, error)) plainNoteFolder_ = PlainNoteFolder(folder);
+}
+
+void NotesState::setNotes(std::vector<Note> notes) {
+  if (notes == notes_) return;
+  modifyNotes({}, [&](std::vector<Note>& list) { list = std::move(notes); });
+}
+
+void NotesState::setSelectedNoteID(std::optional<Uuid> id) {
+  if (id == selectedNoteID_) return;
+  selectedNoteID_ = id;
+  emit selectedNoteIDChanged();
+}
+
+void NotesState::setMessage(std::optional<std::string> message) {
+  if (message == message_) return;
+  message_ = std::move(message);
+  emit messageChanged();
+}
+
+QString NotesState::messageForQml() const { return message_ ? qmlvalue::text(*message_) : QString(); }
+
+void NotesState::setRecordingNoteID(std::optional<Uuid> id) {
+  if (id == recordingNoteID_) return;
+  recordingNoteID_ = id;
+  emit recordingNoteIDChanged();
+}
+
+void NotesState::setDictating(bool dictating) {
+  if (dictating == dictating_) return;
+  dictating_ = dictating;
+  emit dictatingChanged(dictating);
+}
+
+void NotesState::setLibrary(std::vector<Workspace> sections, std::vector<fs::path> folders) {
+  sectionFolders_ = std::move(folders);
+  if (sections == sections_) return;
+  sections_ = std::move(sections);
+  emit librarySectionsChanged();
+}
+
+QCoro::Task<> NotesState::open(std::shared_ptr<NoteStore> store) {
+  store_ = store;
+  loading_ = true;
+  QPointer<NotesState> self(this);
+  auto loading = onPool([store] { return store->load(); });
+  auto loaded = co_await loading;
+  if (!self) co_return;
+  loading_ = false;
+  if (!loaded) {
+    setMessage(std::string(NotesTexts::unreadable));
+    store_ = nullptr;  // never used again this run, so the file is never written
+    co_return;
+  }
+  setNotes(std::move(loaded).value());
+  loadPlainNoteBodies();
+}
+
+void NotesState::findTodos() {
+  if (const auto note = selectedNote()) emit todosAsked(note->body, note->title());
+}
+
+void NotesState::findDates() {
+  if (const auto note = selectedNote()) emit datesAsked(note->body, note->title());
+}
+
+std::optional<Note> NotesState::selectedNote() const {
   if (!selectedNoteID_) return std::nullopt;
   if (const Note* note = findNote(*selectedNoteID_)) return *note;
   return std::nullopt;
 }
 
-const Note* AppModel::findNote(const Uuid& id) const {
+const Note* NotesState::findNote(const Uuid& id) const {
   const auto found = std::find_if(notes_.begin(), notes_.end(), [&](const Note& n) { return n.id == id; });
   return found == notes_.end() ? nullptr : &*found;
 }
 
-void AppModel::setDefaultNoteStorage(NoteStorage storage) {
+void NotesState::setDefaultNoteStorage(NoteStorage storage) {
   defaultNoteStorage_ = storage;
-  writeSetting<SettingForm::String>("defaultNoteStorage", std::string(rawValue(storage)));
+  context_.writeSetting([&](SettingsStore& settings) { settings.write("defaultNoteStorage", std::string(rawValue(storage))); });
 }
 
-void AppModel::loadPlainNoteBodies() {
+void NotesState::loadPlainNoteBodies() {
   const bool anyPlain = std::any_of(notes_.begin(), notes_.end(), isPlainFile);
   for (const Note& note : notes_)
     if (isPlainFile(note)) unreadNoteIDs_.insert(note.id);
   if (!plainNoteFolder_) {
-    if (anyPlain) setNotesMessage(std::string(NotesTexts::folderMissing));
+    if (anyPlain) setMessage(std::string(NotesTexts::folderMissing));
     return;
   }
   std::optional<std::string> missing;
@@ -80,11 +179,11 @@ void AppModel::loadPlainNoteBodies() {
       }
     }
   });
-  if (missing) setNotesMessage(missing);
+  if (missing) setMessage(missing);
 }
 
-QCoro::Task<> AppModel::newNote() {
-  setSidebarMode(SidebarMode::notes);
+QCoro::Task<> NotesState::newNote() {
+  emit pageWanted();
   const auto blank = std::find_if(notes_.begin(), notes_.end(),
                                   [](const Note& n) { return Text::trimWhitespaceAndNewlines(n.body).empty(); });
   if (blank != notes_.end()) {
@@ -95,7 +194,7 @@ QCoro::Task<> AppModel::newNote() {
   if (defaultNoteStorage_ == NoteStorage::plainFile) {
     bool folder = plainNoteFolder_.has_value();
     if (!folder) {
-      QPointer<AppModel> self(this);
+      QPointer<NotesState> self(this);
       folder = co_await chooseNotesFolder();
       if (!self) co_return;
     }
@@ -111,7 +210,7 @@ QCoro::Task<> AppModel::newNote() {
   saveNotesSoon();
 }
 
-void AppModel::updateNote(const Uuid& id, std::string body) {
+void NotesState::updateNote(const Uuid& id, std::string body) {
   const Note* note = findNote(id);
   if (note == nullptr || note->body == body) return;
   modifyNote(id, [&](Note& n) {
@@ -124,13 +223,13 @@ void AppModel::updateNote(const Uuid& id, std::string body) {
   saveNotesSoon();
 }
 
-void AppModel::togglePin(const Uuid& id) {
+void NotesState::togglePin(const Uuid& id) {
   if (findNote(id) == nullptr) return;
   modifyNote(id, [](Note& n) { n.pinned = !n.pinned; });
   saveNotesSoon();
 }
 
-QCoro::Task<> AppModel::setStorage(Uuid id, NoteStorage storage) {
+QCoro::Task<> NotesState::setStorage(Uuid id, NoteStorage storage) {
   const Note* note = findNote(id);
   if (note == nullptr) co_return;
   if (note->effectiveStorage() == storage) {
@@ -140,7 +239,7 @@ QCoro::Task<> AppModel::setStorage(Uuid id, NoteStorage storage) {
   }
   if (storage == NoteStorage::plainFile) {
     if (!plainNoteFolder_) {
-      QPointer<AppModel> self(this);
+      QPointer<NotesState> self(this);
       const bool chosen = co_await chooseNotesFolder();
       if (!self || !chosen) co_return;
       note = findNote(id);
@@ -163,30 +262,25 @@ QCoro::Task<> AppModel::setStorage(Uuid id, NoteStorage storage) {
   saveNotesSoon();
 }
 
-QCoro::Task<bool> AppModel::chooseNotesFolder() {
-  if (!folderPanel) co_return false;
-  QPointer<AppModel> self(this);
-  const FolderPanelRequest request{std::string(NotesTexts::folderPanelMessage),
-                                   std::string(NotesTexts::folderPanelButton), documentsFolder()};
-  const std::optional<fs::path> chosen = co_await askForFolder(request);
+QCoro::Task<bool> NotesState::chooseNotesFolder() {
+  if (!context_.askForFolder) co_return false;
+  QPointer<NotesState> self(this);
+  FolderPanelRequest request{std::string(NotesTexts::folderPanelMessage), std::string(NotesTexts::folderPanelButton),
+                             context_.documentsFolder ? context_.documentsFolder() : fs::path()};
+  const std::optional<fs::path> chosen = co_await context_.askForFolder(std::move(request));
   if (!self || !chosen) co_return false;
   const fs::path& folder = *chosen;
   if (!folder.is_absolute()) co_return false;
 
   // A folder that is, holds or lies in a Library section would mix notes with pages.
-  std::vector<fs::path> sections;
-  for (const auto& [id, path] : scopedURLs_) sections.push_back(path);
-  switch (SectionFolders::overlap(folder, sections)) {
-    case SectionFolders::Overlap::same: setNotesMessage(std::string(NotesTexts::sectionFolder)); co_return false;
-    case SectionFolders::Overlap::nested: setNotesMessage(std::string(NotesTexts::nestedSectionFolder)); co_return false;
+  switch (SectionFolders::overlap(folder, sectionFolders_)) {
+    case SectionFolders::Overlap::same: setMessage(std::string(NotesTexts::sectionFolder)); co_return false;
+    case SectionFolders::Overlap::nested: setMessage(std::string(NotesTexts::nestedSectionFolder)); co_return false;
     case SectionFolders::Overlap::none: break;
   }
   const std::string bookmark = folder.string();
-  try {
-    defaults->write("notesFolderBookmark", Bytes(bookmark.begin(), bookmark.end()));
-  } catch (const std::exception& error) {
-    reportSettingsFailure(error);
-  }
+  context_.writeSetting(
+      [&](SettingsStore& settings) { settings.write("notesFolderBookmark", Bytes(bookmark.begin(), bookmark.end())); });
   setPlainNoteFolder(PlainNoteFolder(folder));
 
   // A note whose text was never read takes the chosen folder's file when it has one; one that has none
@@ -207,14 +301,13 @@ QCoro::Task<bool> AppModel::chooseNotesFolder() {
   co_return true;
 }
 
-void AppModel::saveNoteToLibrary(const Uuid& id, const Uuid& section) {
+void NotesState::saveNoteToLibrary(const Uuid& id, const Uuid& section) {
   const Note* note = findNote(id);
   if (note == nullptr) return;
-  const std::string title = note->title();
-  reviewImport(note->body, title, title, section, std::string("notes"));
+  emit libraryImportAsked(note->body, note->title(), section);
 }
 
-void AppModel::copyNote(const Uuid& id) const {
+void NotesState::copyNote(const Uuid& id) const {
   const Note* note = findNote(id);
   if (note == nullptr) return;
   QClipboard* clipboard = QGuiApplication::clipboard();
@@ -222,7 +315,7 @@ void AppModel::copyNote(const Uuid& id) const {
   clipboard->setText(qmlvalue::text(LinkCleaner::cleanLinks(note->body)));
 }
 
-void AppModel::deleteNote(const Uuid& id) {
+void NotesState::deleteNote(const Uuid& id) {
   const Note* note = findNote(id);
   if (note == nullptr) return;
   if (recordingNoteID_ == id) stopNoteRecording();
@@ -232,45 +325,45 @@ void AppModel::deleteNote(const Uuid& id) {
   unreadNoteIDs_.erase(id);
   if (selectedNoteID_ == id) {
     const auto first = std::min_element(notes_.begin(), notes_.end(), &Note::comesBefore);
-    setSelectedNoteID(first == notes_.end() ? OptionalUuid() : OptionalUuid(first->id));
+    setSelectedNoteID(first == notes_.end() ? std::optional<Uuid>() : std::optional<Uuid>(first->id));
   }
   saveNotesSoon();
 }
 
-void AppModel::saveNotesSoon() {
-  noteSavePending_ = true;
-  noteSaveTask_ = timers_->start(noteSaveDelay, [this] {
+void NotesState::saveNotesSoon() {
+  savePending_ = true;
+  saveTask_ = context_.timers->start(noteSaveDelay, [this] {
     // The fired timer's handle stays until the next change replaces it.
-    noteSavePending_ = false;
+    savePending_ = false;
     saveNotesNow();
   });
 }
 
-std::vector<Note> AppModel::sealedNotes() const {
+std::vector<Note> NotesState::sealedNotes() const {
   std::vector<Note> sealed;
   sealed.reserve(notes_.size());
   for (const Note& note : notes_) sealed.push_back(note.forEncryptedFile());
   return sealed;
 }
 
-QCoro::Task<> AppModel::saveNotesNow() {
-  QPointer<AppModel> self(this);
-  if (noteStore_) {
+QCoro::Task<> NotesState::saveNotesNow() {
+  QPointer<NotesState> self(this);
+  if (store_) {
     if (!noteFileWrites_) noteFileWrites_ = std::make_shared<NoteFileWrites>();
-    ++noteWritesRunning_;
-    auto saving = onPool([writes = noteFileWrites_, store = noteStore_, notes = sealedNotes(), serial = ++noteWriteSerial_] {
+    ++writesRunning_;
+    auto saving = onPool([writes = noteFileWrites_, store = store_, notes = sealedNotes(), serial = ++noteWriteSerial_] {
       writes->write(*store, notes, serial);
     });
     auto saved = co_await saving;
     if (!self) co_return;
-    --noteWritesRunning_;
-    if (!saved) setNotesMessage(NotesTexts::saveFailed(saved.error().sentence()));
+    --writesRunning_;
+    if (!saved) setMessage(NotesTexts::saveFailed(saved.error().sentence()));
   }
   writePlainNotes();
-  co_await rebuildPaletteIndex();  // so the palette finds the notes' new text
+  emit saved();
 }
 
-void AppModel::writePlainNotes() {
+void NotesState::writePlainNotes() {
   if (!plainNoteFolder_) return;
   std::optional<std::string> failure;
   for (const Note& note : notes_) {
@@ -284,62 +377,62 @@ void AppModel::writePlainNotes() {
       failure = NotesTexts::writeFailed(note.title(), JobError(std::current_exception()).sentenceOr(error.what()));
     }
   }
-  if (failure) setNotesMessage(failure);
+  if (failure) setMessage(failure);
 }
 
-void AppModel::flushNotes() {
-  noteSaveTask_.reset();
+void NotesState::flush() {
+  saveTask_.reset();
   // A sealed write under way may still be followed by the files of its save, which would not come now.
-  if ((noteSavePending_ || noteWritesRunning_ > 0) && noteStore_) {
+  if ((savePending_ || writesRunning_ > 0) && store_) {
     if (!noteFileWrites_) noteFileWrites_ = std::make_shared<NoteFileWrites>();
     try {
-      noteFileWrites_->write(*noteStore_, sealedNotes(), ++noteWriteSerial_);
+      noteFileWrites_->write(*store_, sealedNotes(), ++noteWriteSerial_);
     } catch (const std::exception&) {
       // At quit there is no one left to tell; the file on disk stays whole.
     }
   }
-  noteSavePending_ = false;
+  savePending_ = false;
   writePlainNotes();
 }
 
 // ---- Dictation ----
 
-void AppModel::stopNoteRecording() {
+void NotesState::stopNoteRecording() {
   setRecordingNoteID(std::nullopt);
-  if (dictation_) dictation_->stop();
+  if (context_.dictation) context_.dictation->stop();
 }
 
-void AppModel::toggleNoteRecording(const Uuid& id) {
+void NotesState::toggleNoteRecording(const Uuid& id) {
   if (recordingNoteID_) {
     stopNoteRecording();
     return;
   }
   const Note* note = findNote(id);
-  if (note == nullptr || !dictation_) return;
+  if (note == nullptr || !context_.dictation) return;
   setRecordingNoteID(id);
   const QString time = QLocale().toString(QTime::currentTime(), QLocale::ShortFormat);
   updateNote(id, NotesTexts::recordingStarted(note->body, time.toStdString()));
   listenIntoNote(id);
 }
 
-QCoro::Task<> AppModel::listenIntoNote(Uuid id) {
+QCoro::Task<> NotesState::listenIntoNote(Uuid id) {
   if (recordingNoteID_ != id) co_return;
   const Note* note = findNote(id);
   if (note == nullptr) co_return;
   const std::uint64_t session = ++dictationSession_;
   auto insert = std::make_shared<NotesTexts::DictationInsert>(note->body);
-  setIsDictating(true);
-  QPointer<AppModel> self(this);
+  setDictating(true);
+  QPointer<NotesState> self(this);
   const auto onText = [self, id, insert](const std::string& heard) {
     if (!self) return;
     if (const Note* n = self->findNote(id)) self->updateNote(id, insert->update(n->body, heard));
   };
   const auto onEnd = [self, id, session](std::optional<DictationError> error) {
     if (!self || session != self->dictationSession_) return;
-    self->setIsDictating(false);
+    self->setDictating(false);
     if (error) {
       self->setRecordingNoteID(std::nullopt);
-      self->setNotesMessage(std::string(error->what()));
+      self->setMessage(std::string(error->what()));
       return;
     }
     if (self->recordingNoteID_ != id) return;
@@ -348,16 +441,16 @@ QCoro::Task<> AppModel::listenIntoNote(Uuid id) {
   };
   std::optional<std::string> failure;
   try {
-    co_await dictation_->start(QLocale().bcp47Name().toStdString(), onText, onEnd);
+    co_await context_.dictation->start(QLocale().bcp47Name().toStdString(), onText, onEnd);
   } catch (const DictationError& error) {
     failure = error.what();
   } catch (const std::exception& error) {
     failure = DictationError(DictationError::Case::failed, error.what()).what();
   }
   if (!self || !failure) co_return;
-  setIsDictating(false);
+  setDictating(false);
   setRecordingNoteID(std::nullopt);
-  setNotesMessage(failure);
+  setMessage(failure);
 }
 
 }  // namespace orvik

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QCoroTask>
+
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "AppModel/DictationSession.hpp"
+#include "AppModel/Services.hpp"
+#include "AppModel/Timers.hpp"
+#include "Platform/SettingsStore.hpp"
+
+namespace orvik {
+
+// What every feature state is made from: the settings file, the clock of delayed work, the dialogs it may
+// ask through, the speech recogniser, and the one way a failed settings write is reported. The App makes it
+// from the running application's services; a test makes its own. Main thread only.
+struct AppContext {
+  std::shared_ptr<sundrelane::SettingsStore> settings;
+  std::shared_ptr<Timers> timers;
+  // Reports a settings write that failed; none: the failure is dropped.
+  std::function<void(const std::exception&)> settingsFailed;
+  // Shows the folder chooser and gives the folder picked, lexically normal, or none when the user cancelled
+  // or no chooser is installed.
+  std::function<QCoro::Task<std::optional<std::filesystem::path>>(FolderPanelRequest)> askForFolder;
+  // The user's documents folder, where choosers start.
+  std::function<std::filesystem::path()> documentsFolder;
+  // The recogniser of every dictation feature; none while this system offers none.
+  std::shared_ptr<DictationSession> dictation;
+
+  // Runs `write` on the settings file, reporting a failure through settingsFailed.
+  template <class Write>
+  void writeSetting(Write&& write) const {
+    try {
+      std::forward<Write>(write)(*settings);
+    } catch (const std::exception& error) {
+      if (settingsFailed) settingsFailed(error);
+    }
+  }
+};
+
+}  // namespace orvik
