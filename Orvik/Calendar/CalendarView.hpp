@@ -14,7 +14,7 @@
 
 #include "AppModel/ModelLink.hpp"
 #include "Calendar/LocalCalendar.hpp"
-#include "KeyedRows.hpp"
+#include "Base/KeyedRows.hpp"
 
 namespace orvik {
 

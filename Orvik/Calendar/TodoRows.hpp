@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "KeyedRows.hpp"
+#include "Base/KeyedRows.hpp"
 #include "Calendar/TodoItem.hpp"
 
 namespace orvik {

@@ -132,7 +132,7 @@ Item {
                     MenuButton {
                         id: libraryButton
                         objectName: "noteLibraryButton"
-                        enabled: pane.view.sections.length > 0
+                        enabled: pane.view.sections.count > 0
                         symbol: "tray.and.arrow.down"
                         text: NotesWords.saveToLibrary
                         help: NotesWords.saveToLibraryHelp
@@ -150,9 +150,10 @@ Item {
                             Repeater {
                                 model: pane.view.sections
                                 delegate: PlainMenuItem {
-                                    required property var modelData
-                                    text: modelData.name
-                                    onTriggered: pane.view.saveToLibrary(modelData.id)
+                                    required property string key
+                                    required property string name
+                                    text: name
+                                    onTriggered: pane.view.saveToLibrary(key)
                                 }
                             }
                         }

@@ -15,7 +15,7 @@ std::optional<Uuid> idOf(const QString& key) { return Uuid::parse(key.toStdStrin
 
 }  // namespace
 
-NotesPageView::NotesPageView(QObject* parent) : QObject(parent), rows_(this) {}
+NotesPageView::NotesPageView(QObject* parent) : QObject(parent), rows_(this), sections_(this) {}
 
 void NotesPageView::setModel(NotesState* object) {
   if (!model_.follow(object)) return;
@@ -24,10 +24,10 @@ void NotesPageView::setModel(NotesState* object) {
   model_.on(&NotesState::selectedNoteIDChanged, this, &NotesPageView::refresh);
   model_.on(&NotesState::recordingNoteIDChanged, this, &NotesPageView::noteChanged);
   model_.on(&NotesState::messageChanged, this, &NotesPageView::messageChanged);
-  model_.on(&NotesState::librarySectionsChanged, this, &NotesPageView::sectionsChanged);
+  model_.on(&NotesState::librarySectionsChanged, this, &NotesPageView::showSections);
   emit modelChanged();
   emit messageChanged();
-  emit sectionsChanged();
+  showSections();
   refresh();
 }
 
@@ -142,13 +142,11 @@ bool NotesPageView::recording() const {
 
 bool NotesPageView::canDictate() const { return model_ && model_->canDictate(); }
 
-QVariantList NotesPageView::sections() const {
-  QVariantList out;
-  if (!model_) return out;
-  for (const Workspace& section : model_->librarySections())
-    out.append(QVariantMap{{QStringLiteral("id"), qmlvalue::text(section.id.string())},
-                           {QStringLiteral("name"), qmlvalue::text(section.name)}});
-  return out;
+void NotesPageView::showSections() {
+  std::vector<SectionChoice> rows;
+  if (model_)
+    for (const Workspace& section : model_->librarySections()) rows.push_back({section.id.string(), section.name});
+  sections_.show(std::move(rows));
 }
 
 void NotesPageView::pageShown() {

@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <map>
@@ -12,6 +11,7 @@
 #include "Base/StateLink.hpp"
 #include "NoteRows.hpp"
 #include "NotesState.hpp"
+#include "SectionChoices.hpp"
 #include "Palette/PaletteRanking.hpp"
 
 namespace orvik {
@@ -42,8 +42,8 @@ class NotesPageView : public QObject {
   Q_PROPERTY(bool recording READ recording NOTIFY noteChanged)
   // Dictation is offered only where a recogniser is.
   Q_PROPERTY(bool canDictate READ canDictate NOTIFY modelChanged)
-  // The Library sections the note can be saved into, in order: {id, name}.
-  Q_PROPERTY(QVariantList sections READ sections NOTIFY sectionsChanged)
+  // The Library sections the note can be saved into, in order.
+  Q_PROPERTY(SectionChoices* sections READ sections CONSTANT)
 
  public:
   explicit NotesPageView(QObject* parent = nullptr);
@@ -64,7 +64,7 @@ class NotesPageView : public QObject {
   bool plainFile() const;
   bool recording() const;
   bool canDictate() const;
-  QVariantList sections() const;
+  SectionChoices* sections() { return &sections_; }
 
   // The page came into view: selects the first note of the order when none is selected.
   Q_INVOKABLE void pageShown();
@@ -87,7 +87,6 @@ class NotesPageView : public QObject {
   void listChanged();
   void messageChanged();
   void noteChanged();
-  void sectionsChanged();
 
  private:
   // What is kept per note between refreshes.
@@ -107,6 +106,8 @@ class NotesPageView : public QObject {
 
   StateLink<NotesState> model_;
   NoteRows rows_;
+  SectionChoices sections_;
+  void showSections();
   QString filter_;
   std::map<sundrelane::Uuid, Derived> derived_;
   bool shownEmpty_ = true;

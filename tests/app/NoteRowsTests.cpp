@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "Notes/NoteRows.hpp"
+#include "Notes/NotesPageView.hpp"
+#include "Notes/NotesState.hpp"
+#include "support/TempDir.hpp"
 
 namespace note_rows_tests {
 
@@ -127,3 +130,41 @@ TEST(NoteRows, RowsLeaveAndComeAsRangesOfNeighbours) {
 }  // namespace
 
 }  // namespace note_rows_tests
+
+namespace note_section_tests {
+
+using namespace orvik;
+using namespace sundrelane;
+
+// The sections a note can be saved into follow the notes state's Library sections, with row signals.
+TEST(SectionChoices, FollowTheLibrarySectionsOfTheNotes) {
+  test::TempDir dir;
+  AppContext context;
+  context.settings = std::make_shared<SettingsStore>(dir / "settings.json");
+  NotesState notes(std::move(context));
+  NotesPageView view;
+  QAbstractItemModelTester tester(view.sections(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+  Workspace work, home;
+  work.id = Uuid::random();
+  work.name = "Work";
+  home.id = Uuid::random();
+  home.name = "Home";
+  notes.setLibrary({work, home}, {});
+  view.setModel(&notes);
+  const auto names = [&] {
+    std::vector<std::string> out;
+    for (int i = 0; i < view.sections()->count(); ++i)
+      out.push_back(view.sections()->index(i).data(SectionChoices::NameRole).toString().toStdString());
+    return out;
+  };
+  EXPECT_EQ(names(), (std::vector<std::string>{"Work", "Home"}));
+  QSignalSpy count(view.sections(), &SectionChoices::countChanged);
+  notes.setLibrary({home}, {});
+  EXPECT_EQ(names(), std::vector<std::string>{"Home"});
+  EXPECT_EQ(view.sections()->index(0).data(SectionChoices::KeyRole).toString().toStdString(), home.id.string());
+  EXPECT_EQ(count.count(), 1);
+  view.setModel(nullptr);
+  EXPECT_EQ(view.sections()->count(), 0);
+}
+
+}  // namespace note_section_tests
