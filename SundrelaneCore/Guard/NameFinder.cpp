@@ -112,6 +112,39 @@ const std::unordered_set<std::string> unitHeads{"department", "committee", "team
                                                 "services", "transport", "energy", "communications", "practice",
                                                 "pharmacy", "surgery"};
 
+// Last words of a small firm's name that say its trade: "Northgate Plumbing", "Kestrel Removals". Also common
+// words ("Kitchen Cleaning is on the rota"), so they make a run a firm only where a word of it is no common
+// one, words around it tell what a firm did, or it stands inside a sentence without an article.
+const std::unordered_set<std::string> tradeHeads{
+    "plumbing",   "plumbers",    "dental",     "dentists",  "removals",   "builders",   "estates",
+    "lettings",   "properties",  "logistics",  "kitchens",  "nursery",    "vets",       "veterinary", "roofing",
+    "travel",     "accountants", "solicitors", "electrical", "electricians", "construction", "engineering",
+    "cleaning",   "garage",      "cars",      "taxis",      "couriers",   "landscaping", "opticians",
+    "architects", "interiors",   "joinery",    "glazing",   "scaffolding", "decorators", "homes",     "foods",
+    "digital",    "creative",    "design",     "printing",  "fitness",    "gym",        "salon",     "barbers",
+    "florist",    "florists",    "cafe",       "café",      "coffee",     "deli",       "catering",  "kennels",
+    "cattery",    "storage",     "haulage",    "freight",   "realty",     "mortgages",
+    "recruitment", "security",   "dentistry",  "physio",    "physiotherapy", "tutoring", "childcare", "autos"};
+
+// Verbs right after the name of a firm that says its trade that make it the firm: any verb that tells what
+// someone did ("Kestrel Removals quoted too much", "Redwood Properties wants the deposit").
+const std::unordered_set<std::string> tradeVerbs{
+    "quoted", "quotes", "fixed",   "fixes",   "finished", "fitted",    "replaced", "repaired", "installed", "filed",
+    "moved",  "saw",    "sees",    "lost",    "delivered", "delivers", "closes",   "closed",   "opens",     "opened",
+    "wants",  "wanted", "sent",    "sends",   "charged",  "charges",   "billed",   "invoiced", "refunded",  "refunds",
+    "said",   "says",   "called",  "rang",    "emailed",  "texted",    "replied",  "cancelled", "canceled", "booked",
+    "did",    "does",   "didn't",  "doesn't", "won't",    "never",     "still",    "just",     "came",      "turned",
+    "offered", "offers", "asked",   "told",     "messed",    "damaged",  "needs",    "has",       "had",
+    "collected", "cleaned", "painted", "approved", "rejected", "confirmed", "raised",  "dropped",   "sorted"};
+
+// Words before a name that make it an animal's or a storm's, not a person's: "my cat Luna", "the puppy,
+// Bella,", "Hurricane Milton", "Storm Ciaran".
+const std::unordered_set<std::string> animalWords{"cat",    "dog",    "puppy",  "kitten", "pup",     "pet",
+                                                  "horse",  "pony",   "rabbit", "hamster", "parrot", "budgie",
+                                                  "tortoise", "goldfish", "kitty", "doggo", "mare", "gelding",
+                                                  "stallion", "gerbil", "ferret", "lizard", "snake", "cockatiel"};
+const std::unordered_set<std::string> stormWords{"hurricane", "storm", "typhoon", "cyclone"};
+
 // Last words that make a run a place, whatever its first word: "Margaret River", "Lake Victoria" is not.
 const std::unordered_set<std::string> placeHeads{"river",  "lake",   "island", "islands", "bay",   "valley",
                                                  "beach",  "creek",  "falls",  "coast",   "county", "mountains",
@@ -593,6 +626,33 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
     return false;
   };
 
+  // An article or a possessive right before word `i`: "the Lincoln template", "our Accounts Department".
+  auto determinedBefore = [&](std::size_t i) {
+    return i > 0 && (possessives.contains(words[i - 1].key) || determiners.contains(words[i - 1].key)) &&
+           words[i].token.start - words[i - 1].token.end == 1;
+  };
+  // The run of words [first, last] is a small firm named with its trade ("Northgate Plumbing"): a word of it
+  // is no common word or is a name, a verb or a possessive after it tells what it did or owns, or it stands
+  // inside a sentence without an article ("a quote from Kestrel Removals").
+  auto tradeFirm = [&](std::size_t first, std::size_t last) {
+    if (last == first || !tradeHeads.contains(words[last].key)) return false;
+    if (verbAfter(last, tradeVerbs) || words[last].end != words[last].token.end) return true;
+    for (std::size_t k = first; k < last; ++k)
+      if (!common(words[k]) || knownName(words[k])) return true;
+    return !startsSentence(first) && !determinedBefore(first);
+  };
+  // An animal's or a storm's name: "my cat Luna", "the puppy, Bella,", "Hurricane Milton".
+  auto animalOrStorm = [&](std::size_t first) {
+    if (stormWords.contains(words[first].key)) return true;
+    if (first == 0) return false;
+    const Word& before = words[first - 1];
+    if (stormWords.contains(before.key) && before.capitalised && joinsName(text, before, words[first])) return true;
+    if (!animalWords.contains(before.key) || sentenceBreakIn(text, before.token.end, words[first].token.start))
+      return false;
+    const int32_t gap = words[first].token.start - before.token.end;
+    return gap == 1 || (gap == 2 && text.charAt(before.token.end) == u',');
+  };
+
   // Names joined by "&" before a word that is no given name are a firm's: "Marks & Spencer", "Procter &
   // Gamble", "Ernst & Young", not "Tom & Anna".
   auto ampersandBeforeFamilyName = [&](std::size_t first, std::size_t last) {
@@ -719,7 +779,7 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
       add(PIIKind::organization, units.front().first, words[units.front().first].token.start, formEnd);
       continue;
     }
-    bool hasOrganizationWord = false;
+    bool hasOrganizationWord = tradeFirm(units.front().first, runEnd - 1);
     for (std::size_t k = units.front().first; k < runEnd; ++k)
       if (words[k].capitalised && in(words[k], kOrganizationWord)) hasOrganizationWord = true;
     // A capitalised word that merely starts a sentence is judged by what follows. A known given name or place
@@ -809,6 +869,10 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
                 personVerbAfter(last)))
         kind = PIIKind::personName;
       if (!kind || (*kind == PIIKind::personName && afterCapitalisedFunctionWord)) continue;
+      // One name right after an article or a possessive names a thing ("a Cooper mini", "the Morgan
+      // template"); after an animal or a storm, a pet or a storm.
+      if (*kind == PIIKind::personName && ((first == last && determinedBefore(first)) || animalOrStorm(first)))
+        continue;
       // A run of capitals alone is no one's name ("SAS lost my bag").
       if (*kind == PIIKind::personName && first == last && words[first].allCapitals) continue;
       if (*kind != PIIKind::organization) {
