@@ -137,6 +137,12 @@ const std::unordered_set<std::string> tradeVerbs{
     "offered", "offers", "asked",   "told",     "messed",    "damaged",  "needs",    "has",       "had",
     "collected", "cleaned", "painted", "approved", "rejected", "confirmed", "raised",  "dropped",   "sorted"};
 
+// Words before "at" that make the name after it a workplace: "works at Brightwell", "a job at Novexa".
+const std::unordered_set<std::string> workWords{"work",       "works",    "worked",    "working", "job",
+                                                "jobs",       "interview", "interviews", "intern",  "interning",
+                                                "internship", "placement", "employed",  "shift",   "shifts",
+                                                "contract",   "role",      "position",  "started", "starts"};
+
 // Words before a name that make it an animal's or a storm's, not a person's: "my cat Luna", "the puppy,
 // Bella,", "Hurricane Milton", "Storm Ciaran".
 const std::unordered_set<std::string> animalWords{"cat",    "dog",    "puppy",  "kitten", "pup",     "pet",
@@ -641,6 +647,12 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
       if (!common(words[k]) || knownName(words[k])) return true;
     return !startsSentence(first) && !determinedBefore(first);
   };
+  // Word `first` starts a name right after where someone works: "works at Brightwell", "a job at Novexa".
+  auto workplaceAt = [&](std::size_t first) {
+    if (first < 2 || words[first - 1].key != "at" || !workWords.contains(words[first - 2].key)) return false;
+    return !sentenceBreakIn(text, words[first - 2].token.end, words[first].token.start) &&
+           words[first].token.start - words[first - 1].token.end == 1;
+  };
   // An animal's or a storm's name: "my cat Luna", "the puppy, Bella,", "Hurricane Milton".
   auto animalOrStorm = [&](std::size_t first) {
     if (stormWords.contains(words[first].key)) return true;
@@ -868,6 +880,9 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
                 (personLeadBefore(first) && oneWordPersonLeads.contains(words[first - 1].key)) ||
                 personVerbAfter(last)))
         kind = PIIKind::personName;
+      // Where someone works is a firm, whatever its words: "works at Marlow Kent", not a place it names.
+      if ((!kind || *kind == PIIKind::personName) && workplaceAt(first) && !(oneKnownUnit && known[first] == Known::place))
+        kind = PIIKind::organization;
       if (!kind || (*kind == PIIKind::personName && afterCapitalisedFunctionWord)) continue;
       // One name right after an article or a possessive names a thing ("a Cooper mini", "the Morgan
       // template"); after an animal or a storm, a pet or a storm.
