@@ -170,7 +170,10 @@ const std::unordered_set<std::string> eponymHeads{
     "pesto",    "honey",     "pie",        "tart",    "stew",     "soup",      "biscuits",   "sausages",
     "slippers", "earrings",  "lights",     "alerts",  "league",   "flowers",   "bushes",     "berries",
     "petals",   "gold",      "silver",     "green",   "blue",     "pink",      "cocktail",   "whisky",
-    "pizza",    "pasta",     "burger",     "nights",  "night"};
+    "pizza",    "pasta",     "burger",     "nights",  "night",     "dishwasher", "dishwashers", "vacuum",
+    "fridge",   "oven",      "kettle",     "drill",   "blender",  "cluster",   "clusters",   "pipeline", "pipelines",
+    "server",   "servers",   "theme",      "themes",  "template", "templates", "plugin",     "plugins",  "module",
+    "modules",  "package",   "packages",   "config",  "framework", "handbag",  "jacket",     "perfume",  "guitar"};
 
 // One word of the text as the finder sees it.
 struct Word {
@@ -634,8 +637,11 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
 
   // An article or a possessive right before word `i`: "the Lincoln template", "our Accounts Department".
   auto determinedBefore = [&](std::size_t i) {
-    return i > 0 && (possessives.contains(words[i - 1].key) || determiners.contains(words[i - 1].key)) &&
-           words[i].token.start - words[i - 1].token.end == 1;
+    if (i == 0 || words[i].token.start - words[i - 1].token.end != 1) return false;
+    const Word& before = words[i - 1];
+    // One-letter words have no key: "a" is told by its letter.
+    return possessives.contains(before.key) || determiners.contains(before.key) ||
+           (before.token.end - before.token.start == 1 && (text.charAt(before.token.start) | 0x20) == u'a');
   };
   // The run of words [first, last] is a small firm named with its trade ("Northgate Plumbing"): a word of it
   // is no common word or is a name, a verb or a possessive after it tells what it did or owns, or it stands
