@@ -130,7 +130,7 @@ const std::unordered_set<std::string> tradeHeads{
 // someone did ("Kestrel Removals quoted too much", "Redwood Properties wants the deposit").
 const std::unordered_set<std::string> tradeVerbs{
     "quoted", "quotes", "fixed",   "fixes",   "finished", "fitted",    "replaced", "repaired", "installed", "filed",
-    "moved",  "saw",    "sees",    "lost",    "delivered", "delivers", "closes",   "closed",   "opens",     "opened",
+    "saw",    "sees",    "lost",    "delivered", "delivers", "closes",   "closed",   "opens",     "opened",
     "wants",  "wanted", "sent",    "sends",   "charged",  "charges",   "billed",   "invoiced", "refunded",  "refunds",
     "said",   "says",   "called",  "rang",    "emailed",  "texted",    "replied",  "cancelled", "canceled", "booked",
     "did",    "does",   "didn't",  "doesn't", "won't",    "never",     "still",    "just",     "came",      "turned",
@@ -551,6 +551,19 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
     return !next.capitalised && verbs.contains(next.key) && !sentenceBreakIn(text, words[last].token.end, next.token.start);
   };
   auto personVerbAfter = [&](std::size_t last) { return verbAfter(last, personVerbs); };
+  // The run of words [first, last] joins a word of no list to a common word and holds no known name: a firm's
+  // coined name ("Brightwell Analytics", "Zephyra Mobile"), where a person's unknown name has no common word
+  // ("Chidubem Okeke") and a team's no coined one ("Quality Control").
+  auto coinedFirm = [&](std::size_t first, std::size_t last) {
+    if (last == first) return false;
+    bool sawCommon = false, sawCoined = false;
+    for (std::size_t k = first; k <= last; ++k) {
+      if (!words[k].capitalised) continue;
+      if (known[k] != Known::none || knownName(words[k]) || words[k].allCapitals) return false;
+      (common(words[k]) ? sawCommon : sawCoined) = true;
+    }
+    return sawCommon && sawCoined;
+  };
   // The unit of words [first, last] is an organisation by what it does: a well-known organisation (also one
   // whose name is a common word) or an unknown run of three to six capitals before an organisation's verb, or
   // a place before a team's.
@@ -565,6 +578,9 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
                            (w.allCapitals && w.end - w.token.start >= 3 && w.end - w.token.start <= 6 &&
                             !in(w, kAcronym) && !owned)));
     if (organization) return verbAfter(last, organizationVerbs);
+    if (coinedFirm(first, last))
+      return words[last].end != words[last].token.end || verbAfter(last, organizationVerbs) ||
+             verbAfter(last, businessVerbs) || verbAfter(last, tradeVerbs);
     return last > first && known[first] == Known::none && !givenName(w) && !in(words[last], kSurname) &&
            !in(w, kSurname) && verbAfter(last, businessVerbs);
   };
@@ -875,6 +891,10 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
                joinsName(text, words[first - 1], words[first]))
         kind = PIIKind::organization;
       else if (ampersandBeforeFamilyName(first, last)) kind = PIIKind::organization;
+      // "a call from Marrowby Capital"
+      else if (coinedFirm(first, last) && first > 0 && organizationLeads.contains(words[first - 1].key) &&
+               joinsName(text, words[first - 1], words[first]))
+        kind = PIIKind::organization;
       else if (oneKnownUnit && givenName(words[first]) && personVerbAfter(last)) kind = PIIKind::personName;
       else if (oneKnownUnit) kind = inTitle ? std::nullopt : std::optional(PIIKind::placeName);
       else if (last > first && placeHeads.contains(words[last].key)) kind = PIIKind::placeName;
