@@ -276,6 +276,42 @@ TEST(PIIDetector, OrganisationsFoundByWhatTheyDo) {
   });
 }
 
+// A small firm's name says its trade or joins a coined word to a common one; a name after an article, an
+// animal or a storm, or before a device's noun, names no one. Each shape beside the near-misses it must leave.
+TEST(PIIDetector, NamesWeighedByTheWordsAroundThem) {
+  expectFound({
+      {"Northgate Plumbing fixed the boiler.", {{PIIKind::organization, "Northgate Plumbing"}}},
+      {"Kestrel Removals quoted far too much.", {{PIIKind::organization, "Kestrel Removals"}}},
+      {"I got a quote from Kestrel Removals.", {{PIIKind::organization, "Kestrel Removals"}}},
+      {"Smith Roofing replaced the tiles.", {{PIIKind::organization, "Smith Roofing"}}},
+      {"Kitchen Cleaning is on the rota.", {}},
+      {"The Deep Cleaning guide is online.", {}},
+      {"Brightwell Analytics sent the contract.", {{PIIKind::organization, "Brightwell Analytics"}}},
+      {"Fernhill Software's pricing is steep.", {{PIIKind::organization, "Fernhill Software"}}},
+      {"I had a call from Marrowby Capital.", {{PIIKind::organization, "Marrowby Capital"}}},
+      {"Quality Control rejected the batch.", {}},
+      {"Sprint Planning moved to Thursday.", {}},
+      {"Chidubem Okeke sent the slides.", {{PIIKind::personName, "Chidubem Okeke"}}},
+      {"Brightwell Analytics is a nice name.", {}},
+      {"She works at Novexa now.", {{PIIKind::organization, "Novexa"}}},
+      {"He got a job at Marlow Kent.", {{PIIKind::organization, "Marlow Kent"}}},
+      {"She works at night this week.", {}},
+      {"My cat Luna knocked the glass over.", {}},
+      {"The puppy, Bella, chewed my shoe.", {}},
+      {"Hurricane Milton is heading north.", {}},
+      {"We watched Storm Ciaran from the window.", {}},
+      {"A Cooper mini was parked outside.", {}},
+      {"Set the Morgan template as default.", {}},
+      {"Quinn dishwashers are quieter.", {}},
+      {"Restart the Jenkins pipeline.", {}},
+      {"My brother Tendai is visiting.", {{PIIKind::personName, "Tendai"}}},
+      {"Morgan's car is blocking the drive.", {{PIIKind::personName, "Morgan"}}},
+      {"Tell Imogen the meeting moved.", {{PIIKind::personName, "Imogen"}}},
+      {"I walked the dog with Luna.", {{PIIKind::personName, "Luna"}}},
+      {"Marisol plays guitar on Sundays.", {{PIIKind::personName, "Marisol"}}},
+  });
+}
+
 TEST(PIIDetector, ScansRunConcurrentlyOnOneDetector) {
   const PIIDetector detector(true, HideList{.terms = {"Acme"}});
   const std::string text = "Anna Schmidt of Acme at 42 Oak Street, mail anna@example.com, host 10.1.2.3.";
