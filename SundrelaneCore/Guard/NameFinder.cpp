@@ -175,6 +175,15 @@ const std::unordered_set<std::string> eponymHeads{
     "server",   "servers",   "theme",      "themes",  "template", "templates", "plugin",     "plugins",  "module",
     "modules",  "package",   "packages",   "config",  "framework", "handbag",  "jacket",     "perfume",  "guitar"};
 
+// Nouns after a possessive name that still make it a thing named after someone: "Parkinson's disease", "Murphy's
+// law", "St Patrick's Day" (but "Anna's shoes").
+const std::unordered_set<std::string> possessiveEponymHeads{
+    "disease", "syndrome", "law",  "laws", "theorem",    "principle", "paradox", "razor", "constant",
+    "rule",    "equation", "lemma", "conjecture", "hypothesis", "day", "eve",     "palsy", "ataxia"};
+
+// Plural forms of "be" and "have" after the second word of a run: that word is a plural noun, not a verb.
+const std::unordered_set<std::string> pluralVerbs{"are", "were", "aren't", "weren't", "have", "haven't"};
+
 // One word of the text as the finder sees it.
 struct Word {
   Token token;       // the whole word
@@ -587,9 +596,20 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
   // A lower-case noun right after the run that makes it a thing named after someone ("Monty Hall problem"); a
   // possessive keeps the name ("Anna's shoes").
   auto eponymAfter = [&](std::size_t last) {
-    if (last + 1 >= words.size() || words[last].end != words[last].token.end) return false;
+    if (last + 1 >= words.size()) return false;
     const Word& next = words[last + 1];
-    return !next.capitalised && eponymHeads.contains(next.key) && joinsName(text, words[last], next);
+    if (words[last].end != words[last].token.end) {
+      // "Parkinson's disease", "Murphy's law", "St Patrick's Day".
+      const int32_t gap = next.token.start - words[last].token.end;
+      return possessiveEponymHeads.contains(next.key) && gap == 1 && text.charAt(words[last].token.end) == u' ';
+    }
+    if (next.capitalised || !joinsName(text, words[last], next)) return false;
+    if (eponymHeads.contains(next.key)) return true;
+    // A noun that a plural verb follows makes the name its modifier: "Pandora bracelets are popular".
+    if (last + 2 >= words.size() || next.end != next.token.end || !next.key.ends_with('s') || in(next, kFunctionWord))
+      return false;
+    const Word& verb = words[last + 2];
+    return !verb.capitalised && pluralVerbs.contains(verb.key) && joinsName(text, next, verb);
   };
   // A product's word right after an organisation's name: "Google Maps", "BBC iPlayer", "YouTube videos".
   auto productAfter = [&](std::size_t last) {
