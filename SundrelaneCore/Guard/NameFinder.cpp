@@ -278,7 +278,7 @@ NameFinder::NameFinder()
       longestPlace_ = std::max(longestPlace_, words);
     }
   }
-  for (const char* list : {"fiction-packaged.txt", "products-packaged.txt"})
+  for (const char* list : {"fiction.txt", "fiction-packaged.txt", "products-packaged.txt"})
     for (const std::string& name : WordList::entries(list)) {
       std::size_t words = 0;
       fiction_.insert(keyOf(name, words));
