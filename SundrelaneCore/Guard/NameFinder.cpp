@@ -112,7 +112,8 @@ const std::unordered_set<std::string> unitHeads{"department", "committee", "team
                                                 "services", "transport", "energy", "communications", "practice",
                                                 "pharmacy", "surgery"};
 
-// Last words of a small firm's name that say its trade: "Northgate Plumbing", "Kestrel Removals". Also common
+// Last words of a small firm's, a school's, a utility's or a club's name that say what it is: "Northgate
+// Plumbing", "Oakwood High", "Bristol Water", "Wycombe Wanderers". Also common
 // words ("Kitchen Cleaning is on the rota"), so they make a run a firm only where a word of it is no common
 // one, words around it tell what a firm did, or it stands inside a sentence without an article.
 const std::unordered_set<std::string> tradeHeads{
@@ -124,7 +125,10 @@ const std::unordered_set<std::string> tradeHeads{
     "digital",    "creative",    "design",     "printing",  "fitness",    "gym",        "salon",     "barbers",
     "florist",    "florists",    "cafe",       "café",      "coffee",     "deli",       "catering",  "kennels",
     "cattery",    "storage",     "haulage",    "freight",   "realty",     "mortgages",
-    "recruitment", "security",   "dentistry",  "physio",    "physiotherapy", "tutoring", "childcare", "autos"};
+    "recruitment", "security",   "dentistry",  "physio",    "physiotherapy", "tutoring", "childcare", "autos",
+    "mobile",     "broadband",   "water",      "gas",       "power",      "electric",   "rail",      "trains",
+    "buses",      "housing",     "primary",    "secondary", "elementary", "high",       "montessori", "united",
+    "rovers",     "wanderers",   "athletic",   "albion"};
 
 // Verbs right after the name of a firm that says its trade that make it the firm: any verb that tells what
 // someone did ("Kestrel Removals quoted too much", "Redwood Properties wants the deposit").
@@ -526,9 +530,10 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
              joinsName(text, words[i - 1], w) && !sentenceBreakIn(text, words[i - 1].token.end, w.token.start);
     }
     if (in(w, kNonName)) {
-      // "May Lin", "Mark Twain": a given name that is also a common word counts before a family name.
-      return in(w, kGiven) && i + 1 < words.size() && in(words[i + 1], kSurname) &&
-             words[i + 1].capitalised && joinsName(text, w, words[i + 1]);
+      // "May Lin", "Mark Twain": a given name that is also a common word counts before a family name; "Northern
+      // Rail", "Scottish Power": any before the word of a trade.
+      if (i + 1 >= words.size() || !words[i + 1].capitalised || !joinsName(text, w, words[i + 1])) return false;
+      return (in(w, kGiven) && in(words[i + 1], kSurname)) || tradeHeads.contains(words[i + 1].key);
     }
     return true;
   };
@@ -686,7 +691,7 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
     if (last == first || !tradeHeads.contains(words[last].key)) return false;
     if (verbAfter(last, tradeVerbs) || words[last].end != words[last].token.end) return true;
     for (std::size_t k = first; k < last; ++k)
-      if (!common(words[k]) || knownName(words[k])) return true;
+      if (!common(words[k])) return true;
     return !startsSentence(first) && !determinedBefore(first);
   };
   // Word `first` starts a name right after where someone works: "works at Brightwell", "a job at Novexa".

@@ -309,6 +309,11 @@ TEST(PIIDetector, NamesWeighedByTheWordsAroundThem) {
       {"Tell Imogen the meeting moved.", {{PIIKind::personName, "Imogen"}}},
       {"I walked the dog with Luna.", {{PIIKind::personName, "Luna"}}},
       {"Marisol plays guitar on Sundays.", {{PIIKind::personName, "Marisol"}}},
+      {"Northern Rail cancelled my train.", {{PIIKind::organization, "Northern Rail"}}},
+      {"Oakwood High sent a letter.", {{PIIKind::organization, "Oakwood High"}}},
+      {"Bristol Rovers lost at home.", {{PIIKind::organization, "Bristol Rovers"}}},
+      {"Green Power is the future.", {}},
+      {"Primary school places are tight.", {}},
   });
 }
 
