@@ -141,11 +141,15 @@ const std::unordered_set<std::string> tradeVerbs{
     "offered", "offers", "asked",   "told",     "messed",    "damaged",  "needs",    "has",       "had",
     "collected", "cleaned", "painted", "approved", "rejected", "confirmed", "raised",  "dropped",   "sorted"};
 
-// Words before "at" that make the name after it a workplace: "works at Brightwell", "a job at Novexa".
-const std::unordered_set<std::string> workWords{"work",       "works",    "worked",    "working", "job",
-                                                "jobs",       "interview", "interviews", "intern",  "interning",
-                                                "internship", "placement", "employed",  "shift",   "shifts",
-                                                "contract",   "role",      "position",  "started", "starts"};
+// Words before "at" that make the name after it a workplace, a place of study or a firm one deals with: "works
+// at Brightwell", "a job at Novexa", "studied at Stanwick", "my account at Kelvin Hughes".
+const std::unordered_set<std::string> workWords{
+    "work",      "works",     "worked",    "working",  "job",        "jobs",     "interview", "interviews",
+    "intern",    "interning", "internship", "placement", "employed", "shift",    "shifts",    "contract",
+    "role",      "position",  "started",   "starts",   "study",      "studied",  "studies",   "studying",
+    "student",   "students",  "degree",    "teach",    "teaches",    "taught",   "teaching",  "lecturer",
+    "professor", "researcher", "appointment", "appointments", "account", "accounts", "volunteer", "volunteers",
+    "volunteering", "nurse",  "doctor",    "engineer", "manager",    "analyst",  "developer"};
 
 // Words before a name that make it an animal's or a storm's, not a person's: "my cat Luna", "the puppy,
 // Bella,", "Hurricane Milton", "Storm Ciaran".
@@ -932,7 +936,8 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
                 personVerbAfter(last)))
         kind = PIIKind::personName;
       // Where someone works is a firm, whatever its words: "works at Marlow Kent", not a place it names.
-      if ((!kind || *kind == PIIKind::personName) && workplaceAt(first) && !(oneKnownUnit && known[first] == Known::place))
+      if ((!kind || *kind == PIIKind::personName) && workplaceAt(first) && words[last].end == words[last].token.end &&
+          !(oneKnownUnit && known[first] == Known::place))
         kind = PIIKind::organization;
       if (!kind || (*kind == PIIKind::personName && afterCapitalisedFunctionWord)) continue;
       // One name right after an article or a possessive names a thing ("a Cooper mini", "the Morgan
