@@ -88,6 +88,10 @@ const std::unordered_set<std::string> businessVerbs{
     "launches",  "refunded",  "refunds",  "acquired", "acquires", "sued",      "insures", "manage", "shipped",
     "sponsors",  "sponsored", "froze"};
 
+// Verbs in the past tense that tell as often of a meeting or a program as of a firm: "Daily Standup moved".
+const std::unordered_set<std::string> eventVerbs{"moved",  "started", "ended",  "finished", "happened", "crashed",
+                                                 "failed", "changed", "lasted", "passed",   "worked",   "overran"};
+
 // Verbs right after a place's name that make it the place's team: "Tottenham lost again".
 const std::unordered_set<std::string> teamVerbs{"won", "lost", "beat", "drew", "thrashed"};
 
@@ -569,6 +573,13 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
     return !next.capitalised && verbs.contains(next.key) && !sentenceBreakIn(text, words[last].token.end, next.token.start);
   };
   auto personVerbAfter = [&](std::size_t last) { return verbAfter(last, personVerbs); };
+  // A verb in the past tense right after word `last` in its sentence: "relocated", "invoiced".
+  auto pastTenseAfter = [&](std::size_t last) {
+    if (last + 1 >= words.size() || words[last].end != words[last].token.end) return false;
+    const Word& next = words[last + 1];
+    return !next.capitalised && next.key.size() > 4 && next.key.ends_with("ed") && !in(next, kFunctionWord) &&
+           !eventVerbs.contains(next.key) && !sentenceBreakIn(text, words[last].token.end, next.token.start);
+  };
   // The run of words [first, last] joins a word of no list to a common word and holds no known name: a firm's
   // coined name ("Brightwell Analytics", "Zephyra Mobile"), where a person's unknown name has no common word
   // ("Chidubem Okeke") and a team's no coined one ("Quality Control").
@@ -598,8 +609,10 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
     if (organization) return verbAfter(last, organizationVerbs);
     if (coinedFirm(first, last))
       return words[last].end != words[last].token.end || verbAfter(last, organizationVerbs) ||
-             verbAfter(last, businessVerbs) || verbAfter(last, tradeVerbs);
-    return last > first && known[first] == Known::none && !givenName(w) && !in(words[last], kSurname) &&
+             verbAfter(last, businessVerbs) || verbAfter(last, tradeVerbs) || pastTenseAfter(last);
+    // An unknown run, or one word of no list ("Zorbly charged me twice"), before a verb seldom said of a person.
+    const bool unlisted = last > first || (!common(w) && !knownName(w) && !in(w, kNonName));
+    return unlisted && known[first] == Known::none && !givenName(w) && !in(words[last], kSurname) &&
            !in(w, kSurname) && verbAfter(last, businessVerbs);
   };
   // A lower-case noun right after the run that makes it a thing named after someone ("Monty Hall problem"); a
