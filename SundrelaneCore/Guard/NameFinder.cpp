@@ -615,6 +615,16 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
     return unlisted && known[first] == Known::none && !givenName(w) && !in(words[last], kSurname) &&
            !in(w, kSurname) && verbAfter(last, businessVerbs);
   };
+  // A lower-case plural noun right after word `last` that a plural verb follows makes the name its modifier:
+  // "Pandora bracelets are popular", "Hermes bags are expensive".
+  auto pluralNounAfter = [&](std::size_t last) {
+    if (last + 2 >= words.size() || !joinsName(text, words[last], words[last + 1])) return false;
+    const Word& next = words[last + 1];
+    if (next.capitalised || next.end != next.token.end || !next.key.ends_with('s') || in(next, kFunctionWord))
+      return false;
+    const Word& verb = words[last + 2];
+    return !verb.capitalised && pluralVerbs.contains(verb.key) && joinsName(text, next, verb);
+  };
   // A lower-case noun right after the run that makes it a thing named after someone ("Monty Hall problem"); a
   // possessive keeps the name ("Anna's shoes").
   auto eponymAfter = [&](std::size_t last) {
@@ -626,12 +636,7 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
       return possessiveEponymHeads.contains(next.key) && gap == 1 && text.charAt(words[last].token.end) == u' ';
     }
     if (next.capitalised || !joinsName(text, words[last], next)) return false;
-    if (eponymHeads.contains(next.key)) return true;
-    // A noun that a plural verb follows makes the name its modifier: "Pandora bracelets are popular".
-    if (last + 2 >= words.size() || next.end != next.token.end || !next.key.ends_with('s') || in(next, kFunctionWord))
-      return false;
-    const Word& verb = words[last + 2];
-    return !verb.capitalised && pluralVerbs.contains(verb.key) && joinsName(text, next, verb);
+    return eponymHeads.contains(next.key) || pluralNounAfter(last);
   };
   // A product's word right after an organisation's name: "Google Maps", "BBC iPlayer", "YouTube videos".
   auto productAfter = [&](std::size_t last) {
