@@ -829,6 +829,16 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
         j = end + 1;
         continue;
       }
+      // "Museum of the Moving Image", "Royal Society for the Protection of Birds": "of the" and "for the" inside
+      // an organisation's name after its organisation word.
+      if (sawOrganizationWord && (words[end].key == "of" || words[end].key == "for") && !words[end].capitalised &&
+          end + 2 < words.size() && words[end + 1].key == "the" && joinsName(text, words[end], words[end + 1]) &&
+          joinsName(text, words[end + 1], words[end + 2]) && words[end + 2].capitalised &&
+          !in(words[end + 2], kHonorific) && !in(words[end + 2], kFunctionWord)) {
+        inComplement = true;
+        j = end + 2;
+        continue;
+      }
       // Particles inside a name, followed by a capitalised word: any such word after "of" ("Institute of
       // Technology"), a name after the others when the run starts with a given name or the word after them is
       // a known name ("Pieter van der Berg", "Maria de Sousa", but not "Will Brandt den Vertrag").
