@@ -155,6 +155,12 @@ const std::unordered_set<std::string> workWords{
     "professor", "researcher", "appointment", "appointments", "account", "accounts", "volunteer", "volunteers",
     "volunteering", "nurse",  "doctor",    "engineer", "manager",    "analyst",  "developer"};
 
+// Words before "at", "with" or "from" that make the name after it a firm one buys from, banks or is insured
+// with: "bank with Zorbly", "ordered from Plumio", "shop at Brackley".
+const std::unordered_set<std::string> dealingWords{"bank",   "banks",    "banking",  "banked", "insured", "insure",
+                                                   "ordered", "order",   "ordering", "bought", "buy",     "buying",
+                                                   "shop",   "shops",    "shopping", "shopped", "mortgage"};
+
 // Words before a name that make it an animal's or a storm's, not a person's: "my cat Luna", "the puppy,
 // Bella,", "Hurricane Milton", "Storm Ciaran".
 const std::unordered_set<std::string> animalWords{"cat",    "dog",    "puppy",  "kitten", "pup",     "pet",
@@ -717,8 +723,14 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
     return !startsSentence(first) && !determinedBefore(first);
   };
   // Word `first` starts a name right after where someone works: "works at Brightwell", "a job at Novexa".
+  // "bank with Zorbly", "ordered from Plumio", "shop at Brackley".
   auto workplaceAt = [&](std::size_t first) {
-    if (first < 2 || words[first - 1].key != "at" || !workWords.contains(words[first - 2].key)) return false;
+    if (first < 2) return false;
+    const std::string& preposition = words[first - 1].key;
+    const std::string& lead = words[first - 2].key;
+    if (!(preposition == "at" && workWords.contains(lead)) &&
+        !((preposition == "at" || preposition == "with" || preposition == "from") && dealingWords.contains(lead)))
+      return false;
     return !sentenceBreakIn(text, words[first - 2].token.end, words[first].token.start) &&
            words[first].token.start - words[first - 1].token.end == 1;
   };
