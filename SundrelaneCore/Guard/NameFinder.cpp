@@ -86,7 +86,10 @@ const std::unordered_set<std::string> determiners{"the", "a", "an", "this", "tha
 const std::unordered_set<std::string> businessVerbs{
     "announced", "announces", "charged",  "charges",  "issued",   "published", "hired",   "hires",  "launched",
     "launches",  "refunded",  "refunds",  "acquired", "acquires", "sued",      "insures", "manage", "shipped",
-    "sponsors",  "sponsored", "froze"};
+    "sponsors",  "sponsored", "froze",    "overcharged", "overcharges", "dispatched", "waived", "reimbursed",
+    "credited",  "debited",   "deducted", "throttled", "disconnected", "repossessed", "restocked", "discontinued",
+    "rebranded", "merged",    "relocated", "outsourced", "downsized", "invoiced", "billed", "doubled", "tripled",
+    "recalled",  "delisted",  "compensated", "price-matched"};
 
 // Verbs in the past tense that tell as often of a meeting or a program as of a firm: "Daily Standup moved".
 const std::unordered_set<std::string> eventVerbs{"moved",  "started", "ended",  "finished", "happened", "crashed",
