@@ -137,8 +137,8 @@ const std::unordered_set<std::string> tradeHeads{
     "buses",      "housing",     "primary",    "secondary", "elementary", "high",       "montessori", "united",
     "rovers",     "wanderers",   "athletic",   "albion"};
 
-// Verbs right after the name of a firm that says its trade that make it the firm: any verb that tells what
-// someone did ("Kestrel Removals quoted too much", "Redwood Properties wants the deposit").
+// Words right after the name of a firm that says its trade that make it the firm: a verb that tells what someone
+// did, or an adverb before one ("Kestrel Removals quoted too much", "Redwood Properties wants the deposit").
 const std::unordered_set<std::string> tradeVerbs{
     "quoted", "quotes", "fixed",   "fixes",   "finished", "fitted",    "replaced", "repaired", "installed", "filed",
     "saw",    "sees",    "lost",    "delivered", "delivers", "closes",   "closed",   "opens",     "opened",
@@ -945,8 +945,7 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
         if (words[k].capitalised && !common(words[k])) onlyCommonBeforeUnit = false;
       // "the Accounts Department" is a unit of some organisation; without an article or a possessive before
       // it the run is a name: "Riverside Medical Centre moved my appointment", "at Riverside Medical Centre".
-      const bool determined = first > 0 && !startsSentence(first) &&
-                              (possessives.contains(words[first - 1].key) || determiners.contains(words[first - 1].key));
+      const bool determined = !startsSentence(first) && determinedBefore(first);
       if (hasOrganizationWord && last > first && onlyCommonBeforeUnit && determined) continue;
       // A title before one word that is a common word and no family name, or a place, makes a character or a
       // body, not a person: "Captain Hook", "Captain America", "General Assembly" (but "Dr Brown").
