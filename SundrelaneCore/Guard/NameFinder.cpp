@@ -77,6 +77,12 @@ const std::unordered_set<std::string> organizationVerbs{
     "acquired",  "acquires",  "sued",     "sues",      "won't",    "wouldn't", "didn't",   "doesn't", "lost",
     "manages",   "emailed",   "replied",  "wrote",     "said",     "says",     "texted",   "called"};
 
+// Greetings before the name of the one greeted, and the auxiliaries that open a question about what someone did.
+const std::unordered_set<std::string> greetings{"hi",     "hello",  "hey",  "dear",     "thanks",       "thank",
+                                                "morning", "evening", "bye", "congrats", "congratulations"};
+const std::unordered_set<std::string> questionAuxiliaries{"did",   "does", "can",  "could", "will",
+                                                          "would", "has",  "have", "should"};
+
 // Possessive determiners, and the other words that make a noun phrase of what follows them.
 const std::unordered_set<std::string> possessives{"my", "our", "your", "his", "her", "their", "its"};
 const std::unordered_set<std::string> determiners{"the", "a", "an", "this", "that", "these", "those", "each", "every", "any", "no"};
@@ -737,6 +743,16 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
     return !sentenceBreakIn(text, words[first - 2].token.end, words[first].token.start) &&
            words[first].token.start - words[first - 1].token.end == 1;
   };
+  // The word before word `first` makes a given name that is also a place someone spoken to or asked about:
+  // "Tell Sydney", "Hi Georgia", "Did Florence get the parcel?" (but "Is Florence nice?").
+  auto addressedBefore = [&](std::size_t first) {
+    if (first == 0 || sentenceBreakIn(text, words[first - 1].token.end, words[first].token.start) ||
+        words[first].token.start - words[first - 1].token.end > 2)
+      return false;
+    const std::string& before = words[first - 1].key;
+    return personVerbLeads.contains(before) || greetings.contains(before) ||
+           (questionAuxiliaries.contains(before) && startsSentence(first - 1));
+  };
   // An animal's or a storm's name: "my cat Luna", "the puppy, Bella,", "Hurricane Milton".
   auto animalOrStorm = [&](std::size_t first) {
     if (stormWords.contains(words[first].key)) return true;
@@ -966,7 +982,8 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
       else if (coinedFirm(first, last) && first > 0 && organizationLeads.contains(words[first - 1].key) &&
                joinsName(text, words[first - 1], words[first]))
         kind = PIIKind::organization;
-      else if (oneKnownUnit && givenName(words[first]) && personVerbAfter(last)) kind = PIIKind::personName;
+      else if (oneKnownUnit && givenName(words[first]) && (personVerbAfter(last) || addressedBefore(first)))
+        kind = PIIKind::personName;
       else if (oneKnownUnit) kind = inTitle ? std::nullopt : std::optional(PIIKind::placeName);
       else if (last > first && placeHeads.contains(words[last].key)) kind = PIIKind::placeName;
       else if (afterTitle(first) || givenName(words[first]) || in(words[last], kSurname) ||
