@@ -126,9 +126,9 @@ const std::unordered_set<std::string> unitHeads{"department", "committee", "team
                                                 "pharmacy", "surgery"};
 
 // Last words of a small firm's, a school's, a utility's or a club's name that say what it is: "Northgate
-// Plumbing", "Oakwood High", "Bristol Water", "Wycombe Wanderers". Also common
-// words ("Kitchen Cleaning is on the rota"), so they make a run a firm only where a word of it is no common
-// one, words around it tell what a firm did, or it stands inside a sentence without an article.
+// Plumbing", "Oakwood High", "Bristol Water", "Wycombe Wanderers". They are common words too ("Kitchen Cleaning
+// is on the rota"), so they make a run a firm only where a word of it is no common one, words around it tell
+// what a firm did, or it stands inside a sentence without an article.
 const std::unordered_set<std::string> tradeHeads{
     "plumbing",   "plumbers",    "dental",     "dentists",  "removals",   "builders",   "estates",
     "lettings",   "properties",  "logistics",  "kitchens",  "nursery",    "vets",       "veterinary", "roofing",
@@ -596,7 +596,7 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
            !eventVerbs.contains(next.key) && !sentenceBreakIn(text, words[last].token.end, next.token.start);
   };
   // The run of words [first, last] joins a word of no list to a common word and holds no known name: a firm's
-  // coined name ("Brightwell Analytics", "Zephyra Mobile"), where a person's unknown name has no common word
+  // coined name ("Brightwell Analytics", "Fernhill Software"), where a person's unknown name has no common word
   // ("Chidubem Okeke") and a team's no coined one ("Quality Control").
   auto coinedFirm = [&](std::size_t first, std::size_t last) {
     if (last == first) return false;
@@ -722,8 +722,8 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
            (before.token.end - before.token.start == 1 && (text.charAt(before.token.start) | 0x20) == u'a');
   };
   // The run of words [first, last] is a small firm named with its trade ("Northgate Plumbing"): a word of it
-  // is no common word or is a name, a verb or a possessive after it tells what it did or owns, or it stands
-  // inside a sentence without an article ("a quote from Kestrel Removals").
+  // is no common word, a verb or a possessive after it tells what it did or owns, or it stands inside a
+  // sentence without an article ("a quote from Kestrel Removals").
   auto tradeFirm = [&](std::size_t first, std::size_t last) {
     if (last == first || !tradeHeads.contains(words[last].key)) return false;
     if (verbAfter(last, tradeVerbs) || words[last].end != words[last].token.end) return true;
@@ -731,8 +731,8 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
       if (!common(words[k])) return true;
     return !startsSentence(first) && !determinedBefore(first);
   };
-  // Word `first` starts a name right after where someone works: "works at Brightwell", "a job at Novexa".
-  // "bank with Zorbly", "ordered from Plumio", "shop at Brackley".
+  // Word `first` starts a name right after words that make it where someone works, studies or shops: "works
+  // at Brightwell", "a job at Novexa", "bank with Zorbly", "ordered from Plumio".
   auto workplaceAt = [&](std::size_t first) {
     if (first < 2) return false;
     const std::string& preposition = words[first - 1].key;
@@ -994,7 +994,8 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
                 (personLeadBefore(first) && oneWordPersonLeads.contains(words[first - 1].key)) ||
                 personVerbAfter(last)))
         kind = PIIKind::personName;
-      // Where someone works is a firm, whatever its words: "works at Marlow Kent", not a place it names.
+      // Where someone works, studies or shops is a firm whatever its words ("works at Marlow Kent"), unless it
+      // is a known place.
       if ((!kind || *kind == PIIKind::personName) && workplaceAt(first) && words[last].end == words[last].token.end &&
           !(oneKnownUnit && known[first] == Known::place))
         kind = PIIKind::organization;
