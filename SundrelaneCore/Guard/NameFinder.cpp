@@ -77,6 +77,12 @@ const std::unordered_set<std::string> organizationVerbs{
     "acquired",  "acquires",  "sued",     "sues",      "won't",    "wouldn't", "didn't",   "doesn't", "lost",
     "manages",   "emailed",   "replied",  "wrote",     "said",     "says",     "texted",   "called"};
 
+// Greetings before the name of the one greeted, and the auxiliaries that open a question about what someone did.
+const std::unordered_set<std::string> greetings{"hi",     "hello",  "hey",  "dear",     "thanks",       "thank",
+                                                "morning", "evening", "bye", "congrats", "congratulations"};
+const std::unordered_set<std::string> questionAuxiliaries{"did",   "does", "can",  "could", "will",
+                                                          "would", "has",  "have", "should"};
+
 // Possessive determiners, and the other words that make a noun phrase of what follows them.
 const std::unordered_set<std::string> possessives{"my", "our", "your", "his", "her", "their", "its"};
 const std::unordered_set<std::string> determiners{"the", "a", "an", "this", "that", "these", "those", "each", "every", "any", "no"};
@@ -86,7 +92,14 @@ const std::unordered_set<std::string> determiners{"the", "a", "an", "this", "tha
 const std::unordered_set<std::string> businessVerbs{
     "announced", "announces", "charged",  "charges",  "issued",   "published", "hired",   "hires",  "launched",
     "launches",  "refunded",  "refunds",  "acquired", "acquires", "sued",      "insures", "manage", "shipped",
-    "sponsors",  "sponsored", "froze"};
+    "sponsors",  "sponsored", "froze",    "overcharged", "overcharges", "dispatched", "waived", "reimbursed",
+    "credited",  "debited",   "deducted", "throttled", "disconnected", "repossessed", "restocked", "discontinued",
+    "rebranded", "merged",    "relocated", "outsourced", "downsized", "invoiced", "billed", "doubled", "tripled",
+    "recalled",  "delisted",  "compensated", "price-matched"};
+
+// Verbs in the past tense that tell as often of a meeting or a program as of a firm: "Daily Standup moved".
+const std::unordered_set<std::string> eventVerbs{"moved",  "started", "ended",  "finished", "happened", "crashed",
+                                                 "failed", "changed", "lasted", "passed",   "worked",   "overran"};
 
 // Verbs right after a place's name that make it the place's team: "Tottenham lost again".
 const std::unordered_set<std::string> teamVerbs{"won", "lost", "beat", "drew", "thrashed"};
@@ -112,6 +125,59 @@ const std::unordered_set<std::string> unitHeads{"department", "committee", "team
                                                 "services", "transport", "energy", "communications", "practice",
                                                 "pharmacy", "surgery"};
 
+// Last words of a small firm's, a school's, a utility's or a club's name that say what it is: "Northgate
+// Plumbing", "Oakwood High", "Bristol Water", "Wycombe Wanderers". They are common words too ("Kitchen Cleaning
+// is on the rota"), so they make a run a firm only where a word of it is no common one, words around it tell
+// what a firm did, or it stands inside a sentence without an article.
+const std::unordered_set<std::string> tradeHeads{
+    "plumbing",   "plumbers",    "dental",     "dentists",  "removals",   "builders",   "estates",
+    "lettings",   "properties",  "logistics",  "kitchens",  "nursery",    "vets",       "veterinary", "roofing",
+    "travel",     "accountants", "solicitors", "electrical", "electricians", "construction", "engineering",
+    "cleaning",   "garage",      "cars",      "taxis",      "couriers",   "landscaping", "opticians",
+    "architects", "interiors",   "joinery",    "glazing",   "scaffolding", "decorators", "homes",     "foods",
+    "digital",    "creative",    "design",     "printing",  "fitness",    "gym",        "salon",     "barbers",
+    "florist",    "florists",    "cafe",       "café",      "coffee",     "deli",       "catering",  "kennels",
+    "cattery",    "storage",     "haulage",    "freight",   "realty",     "mortgages",
+    "recruitment", "security",   "dentistry",  "physio",    "physiotherapy", "tutoring", "childcare", "autos",
+    "mobile",     "broadband",   "water",      "gas",       "power",      "electric",   "rail",      "trains",
+    "buses",      "housing",     "primary",    "secondary", "elementary", "high",       "montessori", "united",
+    "rovers",     "wanderers",   "athletic",   "albion"};
+
+// Words right after the name of a firm that says its trade that make it the firm: a verb that tells what someone
+// did, or an adverb before one ("Kestrel Removals quoted too much", "Redwood Properties wants the deposit").
+const std::unordered_set<std::string> tradeVerbs{
+    "quoted", "quotes", "fixed",   "fixes",   "finished", "fitted",    "replaced", "repaired", "installed", "filed",
+    "saw",    "sees",    "lost",    "delivered", "delivers", "closes",   "closed",   "opens",     "opened",
+    "wants",  "wanted", "sent",    "sends",   "charged",  "charges",   "billed",   "invoiced", "refunded",  "refunds",
+    "said",   "says",   "called",  "rang",    "emailed",  "texted",    "replied",  "cancelled", "canceled", "booked",
+    "did",    "does",   "didn't",  "doesn't", "won't",    "never",     "still",    "just",     "came",      "turned",
+    "offered", "offers", "asked",   "told",     "messed",    "damaged",  "needs",    "has",       "had",
+    "collected", "cleaned", "painted", "approved", "rejected", "confirmed", "raised",  "dropped",   "sorted"};
+
+// Words before "at" that make the name after it a workplace, a place of study or a firm one deals with: "works
+// at Brightwell", "a job at Novexa", "studied at Stanwick", "my account at Kelvin Hughes".
+const std::unordered_set<std::string> workWords{
+    "work",      "works",     "worked",    "working",  "job",        "jobs",     "interview", "interviews",
+    "intern",    "interning", "internship", "placement", "employed", "shift",    "shifts",    "contract",
+    "role",      "position",  "started",   "starts",   "study",      "studied",  "studies",   "studying",
+    "student",   "students",  "degree",    "teach",    "teaches",    "taught",   "teaching",  "lecturer",
+    "professor", "researcher", "appointment", "appointments", "account", "accounts", "volunteer", "volunteers",
+    "volunteering", "nurse",  "doctor",    "engineer", "manager",    "analyst",  "developer"};
+
+// Words before "at", "with" or "from" that make the name after it a firm one buys from, banks or is insured
+// with: "bank with Zorbly", "ordered from Plumio", "shop at Brackley".
+const std::unordered_set<std::string> dealingWords{"bank",   "banks",    "banking",  "banked", "insured", "insure",
+                                                   "ordered", "order",   "ordering", "bought", "buy",     "buying",
+                                                   "shop",   "shops",    "shopping", "shopped", "mortgage"};
+
+// Words before a name that make it an animal's or a storm's, not a person's: "my cat Luna", "the puppy,
+// Bella,", "Hurricane Milton", "Storm Ciaran".
+const std::unordered_set<std::string> animalWords{"cat",    "dog",    "puppy",  "kitten", "pup",     "pet",
+                                                  "horse",  "pony",   "rabbit", "hamster", "parrot", "budgie",
+                                                  "tortoise", "goldfish", "kitty", "doggo", "mare", "gelding",
+                                                  "stallion", "gerbil", "ferret", "lizard", "snake", "cockatiel"};
+const std::unordered_set<std::string> stormWords{"hurricane", "storm", "typhoon", "cyclone"};
+
 // Last words that make a run a place, whatever its first word: "Margaret River", "Lake Victoria" is not.
 const std::unordered_set<std::string> placeHeads{"river",  "lake",   "island", "islands", "bay",   "valley",
                                                  "beach",  "creek",  "falls",  "coast",   "county", "mountains",
@@ -131,7 +197,19 @@ const std::unordered_set<std::string> eponymHeads{
     "pesto",    "honey",     "pie",        "tart",    "stew",     "soup",      "biscuits",   "sausages",
     "slippers", "earrings",  "lights",     "alerts",  "league",   "flowers",   "bushes",     "berries",
     "petals",   "gold",      "silver",     "green",   "blue",     "pink",      "cocktail",   "whisky",
-    "pizza",    "pasta",     "burger",     "nights",  "night"};
+    "pizza",    "pasta",     "burger",     "nights",  "night",     "dishwasher", "dishwashers", "vacuum",
+    "fridge",   "oven",      "kettle",     "drill",   "blender",  "cluster",   "clusters",   "pipeline", "pipelines",
+    "server",   "servers",   "theme",      "themes",  "template", "templates", "plugin",     "plugins",  "module",
+    "modules",  "package",   "packages",   "config",  "framework", "handbag",  "jacket",     "perfume",  "guitar"};
+
+// Nouns after a possessive name that still make it a thing named after someone: "Parkinson's disease", "Murphy's
+// law", "St Patrick's Day" (but "Anna's shoes").
+const std::unordered_set<std::string> possessiveEponymHeads{
+    "disease", "syndrome", "law",  "laws", "theorem",    "principle", "paradox", "razor", "constant",
+    "rule",    "equation", "lemma", "conjecture", "hypothesis", "day", "eve",     "palsy", "ataxia"};
+
+// Plural forms of "be" and "have" after the second word of a run: that word is a plural noun, not a verb.
+const std::unordered_set<std::string> pluralVerbs{"are", "were", "aren't", "weren't", "have", "haven't"};
 
 // One word of the text as the finder sees it.
 struct Word {
@@ -227,7 +305,7 @@ NameFinder::NameFinder()
       longestPlace_ = std::max(longestPlace_, words);
     }
   }
-  for (const char* list : {"fiction-packaged.txt", "products-packaged.txt"})
+  for (const char* list : {"fiction.txt", "fiction-packaged.txt", "products-packaged.txt"})
     for (const std::string& name : WordList::entries(list)) {
       std::size_t words = 0;
       fiction_.insert(keyOf(name, words));
@@ -475,9 +553,10 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
              joinsName(text, words[i - 1], w) && !sentenceBreakIn(text, words[i - 1].token.end, w.token.start);
     }
     if (in(w, kNonName)) {
-      // "May Lin", "Mark Twain": a given name that is also a common word counts before a family name.
-      return in(w, kGiven) && i + 1 < words.size() && in(words[i + 1], kSurname) &&
-             words[i + 1].capitalised && joinsName(text, w, words[i + 1]);
+      // "May Lin", "Mark Twain": a given name that is also a common word counts before a family name; "Northern
+      // Rail", "Scottish Power": any before the word of a trade.
+      if (i + 1 >= words.size() || !words[i + 1].capitalised || !joinsName(text, w, words[i + 1])) return false;
+      return (in(w, kGiven) && in(words[i + 1], kSurname)) || tradeHeads.contains(words[i + 1].key);
     }
     return true;
   };
@@ -509,6 +588,26 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
     return !next.capitalised && verbs.contains(next.key) && !sentenceBreakIn(text, words[last].token.end, next.token.start);
   };
   auto personVerbAfter = [&](std::size_t last) { return verbAfter(last, personVerbs); };
+  // A verb in the past tense right after word `last` in its sentence: "relocated", "invoiced".
+  auto pastTenseAfter = [&](std::size_t last) {
+    if (last + 1 >= words.size() || words[last].end != words[last].token.end) return false;
+    const Word& next = words[last + 1];
+    return !next.capitalised && next.key.size() > 4 && next.key.ends_with("ed") && !in(next, kFunctionWord) &&
+           !eventVerbs.contains(next.key) && !sentenceBreakIn(text, words[last].token.end, next.token.start);
+  };
+  // The run of words [first, last] joins a word of no list to a common word and holds no known name: a firm's
+  // coined name ("Brightwell Analytics", "Fernhill Software"), where a person's unknown name has no common word
+  // ("Chidubem Okeke") and a team's no coined one ("Quality Control").
+  auto coinedFirm = [&](std::size_t first, std::size_t last) {
+    if (last == first) return false;
+    bool sawCommon = false, sawCoined = false;
+    for (std::size_t k = first; k <= last; ++k) {
+      if (!words[k].capitalised) continue;
+      if (known[k] != Known::none || knownName(words[k]) || words[k].allCapitals) return false;
+      (common(words[k]) ? sawCommon : sawCoined) = true;
+    }
+    return sawCommon && sawCoined;
+  };
   // The unit of words [first, last] is an organisation by what it does: a well-known organisation (also one
   // whose name is a common word) or an unknown run of three to six capitals before an organisation's verb, or
   // a place before a team's.
@@ -523,15 +622,36 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
                            (w.allCapitals && w.end - w.token.start >= 3 && w.end - w.token.start <= 6 &&
                             !in(w, kAcronym) && !owned)));
     if (organization) return verbAfter(last, organizationVerbs);
-    return last > first && known[first] == Known::none && !givenName(w) && !in(words[last], kSurname) &&
+    if (coinedFirm(first, last))
+      return words[last].end != words[last].token.end || verbAfter(last, organizationVerbs) ||
+             verbAfter(last, businessVerbs) || verbAfter(last, tradeVerbs) || pastTenseAfter(last);
+    // An unknown run, or one word of no list ("Zorbly charged me twice"), before a verb seldom said of a person.
+    const bool unlisted = last > first || (!common(w) && !knownName(w) && !in(w, kNonName));
+    return unlisted && known[first] == Known::none && !givenName(w) && !in(words[last], kSurname) &&
            !in(w, kSurname) && verbAfter(last, businessVerbs);
+  };
+  // A lower-case plural noun right after word `last` that a plural verb follows makes the name its modifier:
+  // "Pandora bracelets are popular", "Hermes bags are expensive".
+  auto pluralNounAfter = [&](std::size_t last) {
+    if (last + 2 >= words.size() || !joinsName(text, words[last], words[last + 1])) return false;
+    const Word& next = words[last + 1];
+    if (next.capitalised || next.end != next.token.end || !next.key.ends_with('s') || in(next, kFunctionWord))
+      return false;
+    const Word& verb = words[last + 2];
+    return !verb.capitalised && pluralVerbs.contains(verb.key) && joinsName(text, next, verb);
   };
   // A lower-case noun right after the run that makes it a thing named after someone ("Monty Hall problem"); a
   // possessive keeps the name ("Anna's shoes").
   auto eponymAfter = [&](std::size_t last) {
-    if (last + 1 >= words.size() || words[last].end != words[last].token.end) return false;
+    if (last + 1 >= words.size()) return false;
     const Word& next = words[last + 1];
-    return !next.capitalised && eponymHeads.contains(next.key) && joinsName(text, words[last], next);
+    if (words[last].end != words[last].token.end) {
+      // "Parkinson's disease", "Murphy's law", "St Patrick's Day".
+      const int32_t gap = next.token.start - words[last].token.end;
+      return possessiveEponymHeads.contains(next.key) && gap == 1 && text.charAt(words[last].token.end) == u' ';
+    }
+    if (next.capitalised || !joinsName(text, words[last], next)) return false;
+    return eponymHeads.contains(next.key) || pluralNounAfter(last);
   };
   // A product's word right after an organisation's name: "Google Maps", "BBC iPlayer", "YouTube videos".
   auto productAfter = [&](std::size_t last) {
@@ -591,6 +711,58 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
       if (n + 1 < words.size() && !joinsName(text, words[n], words[n + 1])) break;
     }
     return false;
+  };
+
+  // An article or a possessive right before word `i`: "the Lincoln template", "our Accounts Department".
+  auto determinedBefore = [&](std::size_t i) {
+    if (i == 0 || words[i].token.start - words[i - 1].token.end != 1) return false;
+    const Word& before = words[i - 1];
+    // One-letter words have no key: "a" is told by its letter.
+    return possessives.contains(before.key) || determiners.contains(before.key) ||
+           (before.token.end - before.token.start == 1 && (text.charAt(before.token.start) | 0x20) == u'a');
+  };
+  // The run of words [first, last] is a small firm named with its trade ("Northgate Plumbing"): a word of it
+  // is no common word, a verb or a possessive after it tells what it did or owns, or it stands inside a
+  // sentence without an article ("a quote from Kestrel Removals").
+  auto tradeFirm = [&](std::size_t first, std::size_t last) {
+    if (last == first || !tradeHeads.contains(words[last].key)) return false;
+    if (verbAfter(last, tradeVerbs) || words[last].end != words[last].token.end) return true;
+    for (std::size_t k = first; k < last; ++k)
+      if (!common(words[k])) return true;
+    return !startsSentence(first) && !determinedBefore(first);
+  };
+  // Word `first` starts a name right after words that make it where someone works, studies or shops: "works
+  // at Brightwell", "a job at Novexa", "bank with Zorbly", "ordered from Plumio".
+  auto workplaceAt = [&](std::size_t first) {
+    if (first < 2) return false;
+    const std::string& preposition = words[first - 1].key;
+    const std::string& lead = words[first - 2].key;
+    if (!(preposition == "at" && workWords.contains(lead)) &&
+        !((preposition == "at" || preposition == "with" || preposition == "from") && dealingWords.contains(lead)))
+      return false;
+    return !sentenceBreakIn(text, words[first - 2].token.end, words[first].token.start) &&
+           words[first].token.start - words[first - 1].token.end == 1;
+  };
+  // The word before word `first` makes a given name that is also a place someone spoken to or asked about:
+  // "Tell Sydney", "Hi Georgia", "Did Florence get the parcel?" (but "Is Florence nice?").
+  auto addressedBefore = [&](std::size_t first) {
+    if (first == 0 || sentenceBreakIn(text, words[first - 1].token.end, words[first].token.start) ||
+        words[first].token.start - words[first - 1].token.end > 2)
+      return false;
+    const std::string& before = words[first - 1].key;
+    return personVerbLeads.contains(before) || greetings.contains(before) ||
+           (questionAuxiliaries.contains(before) && startsSentence(first - 1));
+  };
+  // An animal's or a storm's name: "my cat Luna", "the puppy, Bella,", "Hurricane Milton".
+  auto animalOrStorm = [&](std::size_t first) {
+    if (stormWords.contains(words[first].key)) return true;
+    if (first == 0) return false;
+    const Word& before = words[first - 1];
+    if (stormWords.contains(before.key) && before.capitalised && joinsName(text, before, words[first])) return true;
+    if (!animalWords.contains(before.key) || sentenceBreakIn(text, before.token.end, words[first].token.start))
+      return false;
+    const int32_t gap = words[first].token.start - before.token.end;
+    return gap == 1 || (gap == 2 && text.charAt(before.token.end) == u',');
   };
 
   // Names joined by "&" before a word that is no given name are a firm's: "Marks & Spencer", "Procter &
@@ -688,6 +860,16 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
         j = end + 1;
         continue;
       }
+      // "Museum of the Moving Image", "Royal Society for the Protection of Birds": "of the" and "for the" inside
+      // an organisation's name after its organisation word.
+      if (sawOrganizationWord && (words[end].key == "of" || words[end].key == "for") && !words[end].capitalised &&
+          end + 2 < words.size() && words[end + 1].key == "the" && joinsName(text, words[end], words[end + 1]) &&
+          joinsName(text, words[end + 1], words[end + 2]) && words[end + 2].capitalised &&
+          !in(words[end + 2], kHonorific) && !in(words[end + 2], kFunctionWord)) {
+        inComplement = true;
+        j = end + 2;
+        continue;
+      }
       // Particles inside a name, followed by a capitalised word: any such word after "of" ("Institute of
       // Technology"), a name after the others when the run starts with a given name or the word after them is
       // a known name ("Pieter van der Berg", "Maria de Sousa", but not "Will Brandt den Vertrag").
@@ -719,7 +901,7 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
       add(PIIKind::organization, units.front().first, words[units.front().first].token.start, formEnd);
       continue;
     }
-    bool hasOrganizationWord = false;
+    bool hasOrganizationWord = tradeFirm(units.front().first, runEnd - 1);
     for (std::size_t k = units.front().first; k < runEnd; ++k)
       if (words[k].capitalised && in(words[k], kOrganizationWord)) hasOrganizationWord = true;
     // A capitalised word that merely starts a sentence is judged by what follows. A known given name or place
@@ -779,8 +961,7 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
         if (words[k].capitalised && !common(words[k])) onlyCommonBeforeUnit = false;
       // "the Accounts Department" is a unit of some organisation; without an article or a possessive before
       // it the run is a name: "Riverside Medical Centre moved my appointment", "at Riverside Medical Centre".
-      const bool determined = first > 0 && !startsSentence(first) &&
-                              (possessives.contains(words[first - 1].key) || determiners.contains(words[first - 1].key));
+      const bool determined = !startsSentence(first) && determinedBefore(first);
       if (hasOrganizationWord && last > first && onlyCommonBeforeUnit && determined) continue;
       // A title before one word that is a common word and no family name, or a place, makes a character or a
       // body, not a person: "Captain Hook", "Captain America", "General Assembly" (but "Dr Brown").
@@ -797,7 +978,12 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
                joinsName(text, words[first - 1], words[first]))
         kind = PIIKind::organization;
       else if (ampersandBeforeFamilyName(first, last)) kind = PIIKind::organization;
-      else if (oneKnownUnit && givenName(words[first]) && personVerbAfter(last)) kind = PIIKind::personName;
+      // "a call from Marrowby Capital"
+      else if (coinedFirm(first, last) && first > 0 && organizationLeads.contains(words[first - 1].key) &&
+               joinsName(text, words[first - 1], words[first]))
+        kind = PIIKind::organization;
+      else if (oneKnownUnit && givenName(words[first]) && (personVerbAfter(last) || addressedBefore(first)))
+        kind = PIIKind::personName;
       else if (oneKnownUnit) kind = inTitle ? std::nullopt : std::optional(PIIKind::placeName);
       else if (last > first && placeHeads.contains(words[last].key)) kind = PIIKind::placeName;
       else if (afterTitle(first) || givenName(words[first]) || in(words[last], kSurname) ||
@@ -808,7 +994,16 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
                 (personLeadBefore(first) && oneWordPersonLeads.contains(words[first - 1].key)) ||
                 personVerbAfter(last)))
         kind = PIIKind::personName;
+      // Where someone works, studies or shops is a firm whatever its words ("works at Marlow Kent"), unless it
+      // is a known place.
+      if ((!kind || *kind == PIIKind::personName) && workplaceAt(first) && words[last].end == words[last].token.end &&
+          !(oneKnownUnit && known[first] == Known::place))
+        kind = PIIKind::organization;
       if (!kind || (*kind == PIIKind::personName && afterCapitalisedFunctionWord)) continue;
+      // One name right after an article or a possessive names a thing ("a Cooper mini", "the Morgan
+      // template"); after an animal or a storm, a pet or a storm.
+      if (*kind == PIIKind::personName && ((first == last && determinedBefore(first)) || animalOrStorm(first)))
+        continue;
       // A run of capitals alone is no one's name ("SAS lost my bag").
       if (*kind == PIIKind::personName && first == last && words[first].allCapitals) continue;
       if (*kind != PIIKind::organization) {

@@ -27,7 +27,9 @@ namespace sundrelane {
 //     that no person's name starts or ends is one before a verb that tells what a firm did ("Oracle sent an
 //     audit letter", "SAS lost my suitcase", "Harbourside Lettings charged a fee"), a place before a team's
 //     ("Tottenham lost again"); names joined by "&" before a word that is no given name are a firm's ("Ernst &
-//     Young");
+//     Young"); a run that ends in a word of its trade ("Northgate Plumbing", "Oakwood High", "Bristol Water") or
+//     joins a coined word to a common one before a firm's verb ("Brightwell Analytics sent the contract") is
+//     one, and so is whatever follows "works at", "studied at", "bank with" or "ordered from";
 //   - a place when the whole run is a known country, region or city ("New York"), or ends in a word such as
 //     "River" ("Margaret River");
 //   - a person after a title ("Dr. Okafor"), when it starts with a known given name or ends with a known
@@ -37,6 +39,9 @@ namespace sundrelane {
 //     a lower-case given name counts after such a word ("call john", "call sarah jones").
 // A capitalised word that opens a sentence is judged by what follows: "Grace periods" and "Nice work" hold
 // common words, "Bartholomew Quinn left" a name.
+// One name after an article or a possessive ("a Cooper mini"), after an animal or a storm ("my cat Luna",
+// "Hurricane Milton") or before a device's noun or an eponym's ("Jenkins pipeline", "Parkinson's disease")
+// names no one.
 // Other runs (product names, headings) are left alone. Function words of the text's language, months,
 // weekdays and other common capitalised words never count as names.
 class NameFinder final : public EntityFinder {

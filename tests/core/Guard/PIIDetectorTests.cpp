@@ -276,6 +276,72 @@ TEST(PIIDetector, OrganisationsFoundByWhatTheyDo) {
   });
 }
 
+// A small firm's name says its trade or joins a coined word to a common one; a name after an article, an
+// animal or a storm, or before a device's noun, names no one. Each shape beside the near-misses it must leave.
+TEST(PIIDetector, NamesWeighedByTheWordsAroundThem) {
+  expectFound({
+      {"Northgate Plumbing fixed the boiler.", {{PIIKind::organization, "Northgate Plumbing"}}},
+      {"Kestrel Removals quoted far too much.", {{PIIKind::organization, "Kestrel Removals"}}},
+      {"I got a quote from Kestrel Removals.", {{PIIKind::organization, "Kestrel Removals"}}},
+      {"Smith Roofing replaced the tiles.", {{PIIKind::organization, "Smith Roofing"}}},
+      {"Kitchen Cleaning is on the rota.", {}},
+      {"The Deep Cleaning guide is online.", {}},
+      {"Brightwell Analytics sent the contract.", {{PIIKind::organization, "Brightwell Analytics"}}},
+      {"Fernhill Software's pricing is steep.", {{PIIKind::organization, "Fernhill Software"}}},
+      {"I had a call from Marrowby Capital.", {{PIIKind::organization, "Marrowby Capital"}}},
+      {"Quality Control rejected the batch.", {}},
+      {"Sprint Planning moved to Thursday.", {}},
+      {"Chidubem Okeke sent the slides.", {{PIIKind::personName, "Chidubem Okeke"}}},
+      {"Brightwell Analytics is a nice name.", {}},
+      {"Fernhill Software relocated last year.", {{PIIKind::organization, "Fernhill Software"}}},
+      {"Daily Standup moved to ten.", {}},
+      {"Kindle Paperwhite died after a year.", {}},
+      {"Zorbly charged me twice.", {{PIIKind::organization, "Zorbly"}}},
+      {"Oyelaran asked for the invoice.", {{PIIKind::personName, "Oyelaran"}}},
+      {"She studied at Stanwick.", {{PIIKind::organization, "Stanwick"}}},
+      {"We had dinner at Tom's.", {{PIIKind::personName, "Tom"}}},
+      {"My uncle has Parkinson's disease.", {}},
+      {"Murphy's law strikes again.", {}},
+      {"Pandora bracelets are popular.", {}},
+      {"Anna's bracelets are lovely.", {{PIIKind::personName, "Anna"}}},
+      {"Anna and Tom are here.", {{PIIKind::personName, "Anna"}, {PIIKind::personName, "Tom"}}},
+      {"Atticus Finch is a lawyer in the novel.", {}},
+      {"The Museum of the Moving Image reopened.", {{PIIKind::organization, "Museum of the Moving Image"}}},
+      {"Bank of the West closed the branch.", {{PIIKind::organization, "Bank of the West"}}},
+      {"The Head of the Department signed it.", {}},
+      {"I bank with Zorbly now.", {{PIIKind::organization, "Zorbly"}}},
+      {"We ordered from Plumio again.", {{PIIKind::organization, "Plumio"}}},
+      {"I got a letter from Tomasz today.", {{PIIKind::personName, "Tomasz"}}},
+      {"Trevanto overcharged me for the repair.", {{PIIKind::organization, "Trevanto"}}},
+      {"Oyelaran texted me from the airport.", {{PIIKind::personName, "Oyelaran"}}},
+      {"Did Florence get the parcel?", {{PIIKind::personName, "Florence"}}},
+      {"Hi Georgia, welcome back!", {{PIIKind::personName, "Georgia"}}},
+      {"Is Florence nice in May?", {{PIIKind::placeName, "Florence"}}},
+      {"We visited Florence in May.", {{PIIKind::placeName, "Florence"}}},
+      {"She works at Novexa now.", {{PIIKind::organization, "Novexa"}}},
+      {"He got a job at Marlow Kent.", {{PIIKind::organization, "Marlow Kent"}}},
+      {"She works at night this week.", {}},
+      {"My cat Luna knocked the glass over.", {}},
+      {"The puppy, Bella, chewed my shoe.", {}},
+      {"Hurricane Milton is heading north.", {}},
+      {"We watched Storm Ciaran from the window.", {}},
+      {"A Cooper mini was parked outside.", {}},
+      {"Set the Morgan template as default.", {}},
+      {"Quinn dishwashers are quieter.", {}},
+      {"Restart the Jenkins pipeline.", {}},
+      {"My brother Tendai is visiting.", {{PIIKind::personName, "Tendai"}}},
+      {"Morgan's car is blocking the drive.", {{PIIKind::personName, "Morgan"}}},
+      {"Tell Imogen the meeting moved.", {{PIIKind::personName, "Imogen"}}},
+      {"I walked the dog with Luna.", {{PIIKind::personName, "Luna"}}},
+      {"Marisol plays guitar on Sundays.", {{PIIKind::personName, "Marisol"}}},
+      {"Northern Rail cancelled my train.", {{PIIKind::organization, "Northern Rail"}}},
+      {"Oakwood High sent a letter.", {{PIIKind::organization, "Oakwood High"}}},
+      {"Bristol Rovers lost at home.", {{PIIKind::organization, "Bristol Rovers"}}},
+      {"Green Power is the future.", {}},
+      {"Primary school places are tight.", {}},
+  });
+}
+
 TEST(PIIDetector, ScansRunConcurrentlyOnOneDetector) {
   const PIIDetector detector(true, HideList{.terms = {"Acme"}});
   const std::string text = "Anna Schmidt of Acme at 42 Oak Street, mail anna@example.com, host 10.1.2.3.";

@@ -48,18 +48,18 @@ TEST(PIISample, NameAndAddressFindersReachPrecisionAndRecallOnTheLabelledSample)
 // fails here. CoreBench --benchmark_filter=ChatSampleScore prints the same figures.
 TEST(PIISample, FindersKeepTheirScoresOnTheHeldOutChatSample) {
   expectScores("chat-sample.txt", 600,
-               {{PIIKind::personName, 0.94}, {PIIKind::placeName, 0.92}, {PIIKind::organization, 0.95},
+               {{PIIKind::personName, 0.95}, {PIIKind::placeName, 0.92}, {PIIKind::organization, 0.95},
                 {PIIKind::streetAddress, 0.95}, {PIIKind::email, 1.0}, {PIIKind::phone, 1.0}, {PIIKind::ipAddress, 1.0}},
-               4);
+               2);
 }
 
 // The second held-out chat sample, written before the organisation and person finders were tuned and never
 // fitted to: floors just under what the finders reach on it.
 TEST(PIISample, FindersKeepTheirScoresOnTheSecondHeldOutChatSample) {
   expectScores("chat-sample-2.txt", 700,
-               {{PIIKind::personName, 0.92}, {PIIKind::placeName, 0.87}, {PIIKind::organization, 0.89},
+               {{PIIKind::personName, 0.93}, {PIIKind::placeName, 0.87}, {PIIKind::organization, 0.90},
                 {PIIKind::streetAddress, 0.91}, {PIIKind::email, 1.0}, {PIIKind::phone, 1.0}, {PIIKind::ipAddress, 1.0}},
-               17);
+               14);
 }
 
 }  // namespace pii_sample_tests
