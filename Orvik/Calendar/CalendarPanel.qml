@@ -75,10 +75,11 @@ Rectangle {
                 font.family: Theme.uiFont
                 font.pixelSize: Theme.callout
                 font.weight: Font.DemiBold
+                // Smaller first, then on two lines, so the narrowest sidebar still shows the whole month.
                 fontSizeMode: Text.HorizontalFit
                 minimumPixelSize: Math.round(Theme.callout * 0.8)
-                elide: Text.ElideRight
-                maximumLineCount: 1
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
                 color: Theme.text
                 Accessible.role: Accessible.Heading
                 Accessible.name: text

@@ -26,32 +26,43 @@ Rectangle {
         width: card.width - 20
         spacing: 6
 
-        RowLayout {
+        // The date beside the buttons where the card has room for all three, else above them, wrapping
+        // where even the card's whole width is too narrow.
+        GridLayout {
+            id: head
+            readonly property bool roomy: content.width >= dateText.implicitWidth + columnSpacing + buttons.implicitWidth
             Layout.fillWidth: true
-            spacing: 8
+            columns: roomy ? 2 : 1
+            columnSpacing: 8
+            rowSpacing: 6
             Text {
+                id: dateText
                 objectName: "versionDate"
                 Layout.fillWidth: true
-                elide: Text.ElideRight
+                wrapMode: Text.Wrap
                 text: card.modelData.date
                 textFormat: Text.PlainText
                 font.family: Theme.uiFont
                 font.pixelSize: Theme.callout
                 color: Theme.text
             }
-            DialogButton {
-                id: compareButton
-                objectName: "compare"
-                text: card.modelData.comparing ? ReaderWords.hideChanges : ReaderWords.compare
-                onActiveFocusChanged: if (activeFocus) card.focused(compareButton)
-                onClicked: card.view.compare(card.index)
-            }
-            DialogButton {
-                id: restoreButton
-                objectName: "restore"
-                text: ReaderWords.restore
-                onActiveFocusChanged: if (activeFocus) card.focused(restoreButton)
-                onClicked: card.view.restore(card.index)
+            RowLayout {
+                id: buttons
+                spacing: 8
+                DialogButton {
+                    id: compareButton
+                    objectName: "compare"
+                    text: card.modelData.comparing ? ReaderWords.hideChanges : ReaderWords.compare
+                    onActiveFocusChanged: if (activeFocus) card.focused(compareButton)
+                    onClicked: card.view.compare(card.index)
+                }
+                DialogButton {
+                    id: restoreButton
+                    objectName: "restore"
+                    text: ReaderWords.restore
+                    onActiveFocusChanged: if (activeFocus) card.focused(restoreButton)
+                    onClicked: card.view.restore(card.index)
+                }
             }
         }
 

@@ -125,7 +125,7 @@ void ReaderView::pageShown() {
     startComparison(*compared_);
   }
   shownRef_ = ref;
-  blocks_->setText(shown ? shown->page.body : std::string());
+  blocks_->setText(shown ? Page::bodyBelowTitle(shown->page.body, shown->page.title) : std::string_view());
   emit changed();
 }
 

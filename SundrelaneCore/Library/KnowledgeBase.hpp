@@ -189,8 +189,13 @@ class KnowledgeBase {
   // ".sundrelane" is a link or no folder), JsonError(unencodable) for a text that is not UTF-8.
   void beginSave(SaveJournal journal);
 
+  // Marks this section's journal of `save` as ended (SaveJournal::ended), durably: the one step that ends
+  // a save in all its sections at once, taken in its first section before any journal goes. False when
+  // the journal here is of another save or none, or cannot be rewritten.
+  bool markSaveEnded(const Uuid& save) noexcept;
+
   // The save `save` has ended: its journal goes, durably. A journal of another save stays. A journal
-  // that cannot be removed stays too; the next opening then finds every page of the save written.
+  // that cannot be removed stays too, for the next opening to settle.
   void endSave(const Uuid& save) noexcept;
 
   // The journal a save cut short left here; nothing when there is none, or when it cannot be read (its

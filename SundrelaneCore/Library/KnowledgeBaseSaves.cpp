@@ -25,6 +25,22 @@ void KnowledgeBase::beginSave(SaveJournal journal) {
   FolderHandle::open(root_, {std::string(kJournalFolder)}, /*create=*/true).replaceFile(kJournalName, text);
 }
 
+bool KnowledgeBase::markSaveEnded(const Uuid& save) noexcept {
+  const std::lock_guard lock(mutex_);
+  try {
+    const FolderHandle store = FolderHandle::open(root_, {std::string(kJournalFolder)}, /*create=*/false);
+    const std::optional<std::string> text = store.readFile(kJournalName);
+    if (!text) return false;
+    SaveJournal journal = SaveJournal::decoded(*text);
+    if (journal.save != save) return false;
+    journal.ended = true;
+    store.replaceFile(kJournalName, journal.encoded());
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
 void KnowledgeBase::endSave(const Uuid& save) noexcept {
   const std::lock_guard lock(mutex_);
   try {

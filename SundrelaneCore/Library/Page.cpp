@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "Platform/Text.hpp"
 
@@ -172,29 +173,43 @@ std::size_t readFrontMatter(std::string_view working, Page& page) {
   return bodyStart;
 }
 
-}  // namespace
-
-std::optional<std::string> Page::headingTitle(std::string_view text) {
+// Where the first line of `text` that is not blank starts, and where its line feed is (the text's end
+// when it has none); nothing for a blank text.
+std::optional<std::pair<std::size_t, std::size_t>> firstFilledLine(std::string_view text) {
   std::size_t start = 0;
   for (;;) {
     const std::size_t end = std::min(text.find('\n', start), text.size());
     std::string_view line = text.substr(start, end - start);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (!Text::trimWhitespace(line).empty()) {
-      if (line.size() < 2 || line[0] != '#' || (line[1] != ' ' && line[1] != '\t')) return std::nullopt;
-      std::string title = Text::trimWhitespace(line.substr(2));
-      // A closing sequence of "#"s after a space is no part of the heading.
-      const std::size_t hashes = title.find_last_not_of('#');
-      if (hashes != std::string::npos && hashes + 1 < title.size() && (title[hashes] == ' ' || title[hashes] == '\t'))
-        title = Text::trimWhitespace(std::string_view(title).substr(0, hashes));
-      else if (hashes == std::string::npos)
-        title.clear();
-      if (title.empty()) return std::nullopt;
-      return title;
-    }
+    if (!Text::trimWhitespace(line).empty()) return std::pair{start, end};
     if (end >= text.size()) return std::nullopt;
     start = end + 1;
   }
+}
+
+}  // namespace
+
+std::optional<std::string> Page::headingTitle(std::string_view text) {
+  const auto filled = firstFilledLine(text);
+  if (!filled) return std::nullopt;
+  std::string_view line = text.substr(filled->first, filled->second - filled->first);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  if (line.size() < 2 || line[0] != '#' || (line[1] != ' ' && line[1] != '\t')) return std::nullopt;
+  std::string title = Text::trimWhitespace(line.substr(2));
+  // A closing sequence of "#"s after a space is no part of the heading.
+  const std::size_t hashes = title.find_last_not_of('#');
+  if (hashes != std::string::npos && hashes + 1 < title.size() && (title[hashes] == ' ' || title[hashes] == '\t'))
+    title = Text::trimWhitespace(std::string_view(title).substr(0, hashes));
+  else if (hashes == std::string::npos)
+    title.clear();
+  if (title.empty()) return std::nullopt;
+  return title;
+}
+
+std::string_view Page::bodyBelowTitle(std::string_view body, std::string_view title) {
+  if (headingTitle(body) != title) return body;
+  const std::size_t end = firstFilledLine(body)->second;
+  return end < body.size() ? body.substr(end + 1) : std::string_view();
 }
 
 Page Page::parse(std::string_view text, std::string_view fallbackTitle) {

@@ -37,6 +37,10 @@ struct Page {
   // text does not begin so (a front-matter line "---" included) or the heading is empty.
   static std::optional<std::string> headingTitle(std::string_view text);
 
+  // `body` as it reads under its title `title`: from the line after its first heading when that heading
+  // (as headingTitle reads it) is the title itself, so it is not shown twice; else all of it.
+  static std::string_view bodyBelowTitle(std::string_view body, std::string_view title);
+
   // Reads a page file's text. Never fails: whatever is malformed falls back, one field at a time, to
   // title `fallbackTitle`, no tags, both dates 1970-01-01T00:00:00Z and the whole text as body.
   // A text without a complete front matter ("---" line, header lines, "---" line) is all body, its line

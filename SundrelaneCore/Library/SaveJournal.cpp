@@ -30,11 +30,11 @@ std::string SaveJournal::encoded() const {
     Json::putOptional(page, "before", entry.before);
     pages.push_back(std::move(page));
   }
-  return Json::dump({{"version", kVersion},
-                     {"save", save},
-                     {"sections", sections},
-                     {"started", started},
-                     {"pages", std::move(pages)}});
+  nlohmann::json document = {
+      {"version", kVersion}, {"save", save}, {"sections", sections}, {"started", started}, {"pages", std::move(pages)}};
+  // Written only when set, as journals from before the mark existed have none.
+  if (ended) document["ended"] = true;
+  return Json::dump(document);
 }
 
 SaveJournal SaveJournal::decoded(std::string_view text) {
@@ -45,6 +45,7 @@ SaveJournal SaveJournal::decoded(std::string_view text) {
   journal.save = Json::require<Uuid>(*document, "save");
   journal.sections = Json::require<std::vector<Uuid>>(*document, "sections");
   journal.started = Json::require<Date>(*document, "started");
+  journal.ended = Json::optional<bool>(*document, "ended").value_or(false);
   const auto pages = Json::require<std::vector<nlohmann::json>>(*document, "pages");
   for (std::size_t index = 0; index < pages.size(); ++index) {
     try {

@@ -33,6 +33,10 @@ struct SaveJournal {
   std::vector<Uuid> sections;  // every section the save writes, in the order written
   Date started{};              // set by the section when the journal is written
   std::vector<Entry> entries;  // this section's pages, in the order written
+  // Set only in the journal of the save's first section, once every page has been written or put back:
+  // from then on the save has ended in all its sections, and a journal of it still found anywhere is
+  // only left over from taking them away (KnowledgeBase::markSaveEnded).
+  bool ended = false;
 
   // The entry of a page the save changes from `before` (nothing for a new page) to `after`, both as the
   // update engine holds them (`after` is taken as it reads back once written).

@@ -75,8 +75,13 @@ KBUpdateEngine::SaveResult KBUpdateEngine::applyAll(const std::vector<SectionSav
   }
 
   std::vector<const SectionSave*> begun;
+  // The first section's journal is marked ended before any journal goes, so a kill while they go leaves
+  // a save that has plainly ended rather than one whose Undo covers only the sections still journaled.
+  // That journal goes last, as the others are known for leftovers only while it is there; when it
+  // cannot be marked, all stay for the next opening.
   const auto endAll = [&] {
-    for (const SectionSave* section : begun) section->kb->endSave(save);
+    if (begun.empty() || !begun.front()->kb->markSaveEnded(save)) return;
+    for (auto section = begun.rbegin(); section != begun.rend(); ++section) (*section)->kb->endSave(save);
   };
   try {
     for (auto& [section, journal] : journals) {
@@ -130,6 +135,17 @@ std::vector<std::pair<Uuid, InterruptedSave>> KBUpdateEngine::settleInterruptedS
     if (std::any_of(first.journal.sections.begin(), first.journal.sections.end(),
                     [&](const Uuid& section) { return unavailable.contains(section); }))
       continue;
+    // Ended in all its sections: what is left are journals a kill kept from going, the first section's
+    // last, as the save itself takes them away.
+    const auto marked = std::find_if(found.begin(), found.end(), [&](const Found& part) {
+      return part.journal.save == save && part.journal.ended && part.section == part.journal.sections.front();
+    });
+    if (marked != found.end()) {
+      for (const Found& part : found)
+        if (part.journal.save == save && &part != &*marked) part.kb->endSave(save);
+      marked->kb->endSave(save);
+      continue;
+    }
     // Whole where its journals are: it was cut short only while those journals were being removed.
     bool whole = true;
     for (const Found& part : found)

@@ -129,19 +129,22 @@ struct KBUpdateEngine {
   // Writes every section's ticked changes, one section after another with `apply`, and stops at the
   // first section that fails: sections written before it stay written (they are in `written`), and so do
   // the pages of that section that could not be put back (PartialSaveError). Before the first page, each
-  // section's part of the save is recorded in its journal (KnowledgeBase::beginSave); the journals go
-  // when the save has ended, so a save cut short by a crash is settled by settleInterruptedSaves at the
-  // next opening. A journal that cannot be written stops the save before anything is written. Never
-  // throws but std::bad_alloc: failures are in the result.
+  // section's part of the save is recorded in its journal (KnowledgeBase::beginSave); when the save has
+  // ended, the first section's journal is marked so in one atomic step (KnowledgeBase::markSaveEnded)
+  // and then the journals go, that one last. A save cut short by a crash before that step is settled by
+  // settleInterruptedSaves at the next opening, with every section's journal still there. A journal that
+  // cannot be written stops the save before anything is written. Never throws but std::bad_alloc:
+  // failures are in the result.
   static SaveResult applyAll(const std::vector<SectionSave>& sections);
 
   // Settles the saves that a crash cut short, whose journals are in `sections` (the open sections, by
   // id): a save is finished when its pages hold what it wrote in every section where its journal is (it
-  // was then cut short while its journals were being removed), and put back in all of them otherwise
-  // (KnowledgeBase::settleSave), so the Library holds all of it or none. A save that also wrote into a
-  // section of `unavailable` (listed, its folder away) waits, journals kept, so its pages there are
-  // never left behind. Gives each section's outcome. Call it before the sections are used. Throws
-  // std::bad_alloc only.
+  // was then cut short after its last page), and put back in all of them otherwise
+  // (KnowledgeBase::settleSave), so the Library holds all of it or none. A save whose first section's
+  // journal is marked ended had ended: its journals go, and nothing is said of it. A save that also
+  // wrote into a section of `unavailable` (listed, its folder away) waits, journals kept, so its pages
+  // there are never left behind. Gives each section's outcome. Call it before the sections are used.
+  // Throws std::bad_alloc only.
   static std::vector<std::pair<Uuid, InterruptedSave>> settleInterruptedSaves(
       const std::vector<std::pair<Uuid, std::shared_ptr<KnowledgeBase>>>& sections, const std::set<Uuid>& unavailable);
 

@@ -211,6 +211,28 @@ TEST_F(CalendarViewsWindowTest, TheFullPageOpensWithCtrlYShowsTheMonthAndGoesBac
   EXPECT_EQ(model->sidebarMode(), SidebarMode::notes);
 }
 
+// The sidebar calendar's month reads whole at every window size, on two lines where the narrowest sidebar
+// has no room for it on one.
+TEST_F(CalendarViewsWindowTest, TheSidebarCalendarsMonthReadsWholeAtEverySize) {
+  model->preferences().setShowSidebar(true);
+  model->preferences().setShowCalendar(true);
+  model->preferences().setCalendarSide(CalendarSide::left);
+  model->setCalendarMonth(at(9, 15, 12));  // the longest month's name
+  for (const QSize size : {QSize(900, 580), QSize(1100, 720), QSize(1440, 900)}) {
+    SCOPED_TRACE(size.width());
+    resizeTo(size.width(), size.height());
+    settle();
+    QQuickItem* panel = part(find("sidebar"), "compactCalendar");
+    ASSERT_NE(panel, nullptr);
+    QQuickItem* title = part(panel, "calendarTitle");
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(title->property("text").toString().startsWith("September"));
+    EXPECT_FALSE(title->property("truncated").toBool());
+    EXPECT_LE(title->property("contentWidth").toDouble(), title->width() + 0.5);
+    EXPECT_TRUE(inSight(title));
+  }
+}
+
 // At full size the calendar takes the window's width: the sidebar with its small calendar and the side
 // panel give way, so an entry reads with its time and title and the day's heading whole, at the default
 // size and the smallest. The View menu's commands bring a column back over the page; another page has

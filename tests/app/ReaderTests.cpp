@@ -11,6 +11,8 @@
 #include <thread>
 
 #include "ChatModelFixture.hpp"
+#include "Chat/RichTextBlocks.hpp"
+#include "Chat/RichTextModel.hpp"
 #include "AppModel/OutsideApps.hpp"
 #include "Library/ReaderTexts.hpp"
 #include "Library/ReaderView.hpp"
@@ -286,6 +288,40 @@ TEST_F(ReaderTest, RestoringRecomputesAnOpenComparison) {
   write(home, "b", "B", "other");
   show(home, "b");
   EXPECT_TRUE(view.diffRows().isEmpty());
+}
+
+TEST_F(ReaderTest, ATitleTakenFromTheFirstHeadingIsShownOnce) {
+  const Uuid home = section("Home", dir / "Home");
+  struct Case {
+    const char* file;
+    std::string title;
+    const char* shown;  // the text drawn below the title
+  };
+  const std::vector<Case> cases = {
+      {"# Garden plan\n\nDig the beds.\n", "Garden plan", "\nDig the beds.\n"},
+      {"\n  \n# Garden plan ##\r\nDig the beds.\n", "Garden plan", "Dig the beds.\n"},
+      {"# Garden plan", "Garden plan", ""},
+      // Only the heading that gave the title goes.
+      {"# Garden plan\n# Garden plan\nDig.\n", "Garden plan", "# Garden plan\nDig.\n"},
+      // A heading that gave no title stays.
+      {"## Garden plan\n\nDig.\n", "page", "## Garden plan\n\nDig.\n"},
+      {"Dig first.\n# Garden plan\n", "page", "Dig first.\n# Garden plan\n"},
+      {"---\ntitle: Plans\n---\n\n# Garden plan\nDig.\n", "Plans", "# Garden plan\nDig.\n"},
+      // A header titling the page as its first heading does is the same sight: the heading goes.
+      {"---\ntitle: Garden plan\n---\n\n# Garden plan\nDig.\n", "Garden plan", "Dig.\n"},
+  };
+  ReaderView view;
+  view.setModel(model.get());
+  const auto* blocks = static_cast<const RichTextModel*>(view.blocks());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    writeFile(dir / "Home" / "page.md", c.file);
+    model->setSelectedPage(std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return !model->shownPage(); }));
+    show(home, "page");
+    EXPECT_EQ(view.title(), QString::fromStdString(c.title));
+    EXPECT_EQ(blocks->blocks(), RichTextBlocks::blocks(c.shown, view.linkColour()));
+  }
 }
 
 TEST_F(ReaderTest, APageThatCannotBeReadLeavesTheReaderEmpty) {

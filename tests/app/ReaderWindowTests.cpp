@@ -210,6 +210,38 @@ TEST_F(ReaderWindowTest, ComparedLinesThatWrapTakeTheirOwnHeight) {
   }
 }
 
+// A stored version's date reads whole at every window size, beside its buttons where the card has room
+// and above them where it has not, never under them or past the card.
+TEST_F(ReaderWindowTest, AVersionsDateReadsWholeBesideOrAboveItsButtons) {
+  page(garden, "projects/garden-plan", "Garden plan", "Beds go south.");
+  model->setSidebarMode(SidebarMode::wiki);
+  model->setSelectedPage(PageRef{garden, PageID::fromPath("projects/garden-plan")});
+  ASSERT_TRUE(waitFor([&] { return shownTitle() == "Garden plan"; }));
+  const auto scene = [](QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+  for (const QSize size : {QSize(900, 580), QSize(1100, 720), QSize(1440, 900)}) {
+    resizeTo(size.width(), size.height());
+    const std::string at = std::to_string(size.width()) + "x" + std::to_string(size.height());
+    QQuickItem* date = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (date = visibleWith("versionDate", "visible", true)) != nullptr && date->width() > 0; }))
+        << at;
+    settle();
+    EXPECT_FALSE(date->property("truncated").toBool()) << at;
+    EXPECT_LE(date->property("contentWidth").toDouble(), date->width() + 0.5) << at;
+    EXPECT_GE(date->height() + 0.5, date->property("contentHeight").toDouble()) << at;
+    QQuickItem* card = date;
+    while (card != nullptr && card->objectName() != QLatin1String("versionCard")) card = card->parentItem();
+    ASSERT_NE(card, nullptr);
+    const QRectF inCard = scene(card).adjusted(-0.5, -0.5, 0.5, 0.5);
+    EXPECT_TRUE(inCard.contains(scene(date))) << at;
+    for (const char* name : {"compare", "restore"}) {
+      QQuickItem* button = visibleWith(name, "visible", true);
+      ASSERT_NE(button, nullptr) << at << " " << name;
+      EXPECT_TRUE(inCard.contains(scene(button))) << at << " " << name;
+      EXPECT_FALSE(scene(button).intersects(scene(date))) << at << " " << name;
+    }
+  }
+}
+
 TEST_F(ReaderWindowTest, WithoutASectionTheReaderSaysHowToAddOne) {
   model->setKbs({});
   model->setWorkspaces({});

@@ -55,6 +55,17 @@ TEST(SaveJournal, ReadsBackWhatItWroteAndRefusesAnythingElse) {
   journal.entries = {SaveJournal::entry(PageID::fromPath("plan"), pageOf("Plan", "Dig.\n"), pageOf("Plan", "Dig.\n\nPlant.")),
                      SaveJournal::entry(PageID::fromPath("ideas/kale"), std::nullopt, pageOf("Kale", "Grow kale."))};
   EXPECT_EQ(SaveJournal::decoded(journal.encoded()), journal);
+  SaveJournal ended = journal;
+  ended.ended = true;
+  EXPECT_EQ(SaveJournal::decoded(ended.encoded()), ended);
+
+  // As journals were written before a save could be marked ended.
+  const SaveJournal earlier = SaveJournal::decoded(
+      R"({"version":1,"save":"6f1d2c3e-8a4b-4c5d-9e6f-0a1b2c3d4e5f","sections":["6f1d2c3e-8a4b-4c5d-9e6f-0a1b2c3d4e5f"],)"
+      R"("started":"2026-03-14T09:26:53Z","pages":[{"page":{"components":["plan"]},"after":")" +
+      std::string(64, 'a') + R"("}]})");
+  EXPECT_FALSE(earlier.ended);
+  EXPECT_EQ(earlier.entries.size(), 1u);
 
   nlohmann::json newer = nlohmann::json::parse(journal.encoded());
   newer["version"] = 2;

@@ -97,16 +97,21 @@ class InterruptedSaveTest : public ::testing::Test {
     int after = 0;
     int before = 0;
     for (const Text& text : texts()) {
-      const KnowledgeBase kb(folderOf(text.page));
-      std::optional<std::string> body;
-      try {
-        body = kb.read(text.page).body;
-      } catch (const KBError&) {
-      }
-      after += body == text.after;
-      before += text.before ? body == text.before : !body.has_value();
+      after += bodyOf(text.page) == text.after;
+      before += holdsBefore(text);
     }
     return {after, before};
+  }
+  std::optional<std::string> bodyOf(const PageID& page) const {
+    try {
+      return KnowledgeBase(folderOf(page)).read(page).body;
+    } catch (const KBError&) {
+      return std::nullopt;
+    }
+  }
+  bool holdsBefore(const Text& text) const {
+    const std::optional<std::string> body = bodyOf(text.page);
+    return text.before ? body == text.before : !body.has_value();
   }
   bool allBefore() const { return held().second == 4; }
   bool allAfter() const { return held().first == 4; }
@@ -122,6 +127,10 @@ class InterruptedSaveTest : public ::testing::Test {
       section.kb->beginSave(journal);
     }
     return id;
+  }
+
+  bool journalLeft() const {
+    return fs::exists(work / ".sundrelane" / "save-journal") || fs::exists(home / ".sundrelane" / "save-journal");
   }
 
   static std::size_t putBackIn(const Settled& settled) {
@@ -204,6 +213,70 @@ TEST_F(InterruptedSaveTest, ASaveCutShortAfterItsLastPageIsKeptWithAnUndoRecord)
   EXPECT_TRUE(restart().empty());
 }
 
+TEST_F(InterruptedSaveTest, AKillWhileTheSaveEndsLeavesItWholeWithAnUndoOfAllOfItOrEnded) {
+  // The save has written every page; the kill lands at a step of its end, which marks Work's journal (the
+  // first section's) ended, then removes Home's journal, then Work's.
+  struct Case {
+    const char* what;
+    void (*end)(KnowledgeBase& work, KnowledgeBase& home, const Uuid& save);
+    std::set<Uuid> reported;  // the sections said of as finished, with an Undo of their pages
+    bool homeAwayFirst;       // the first restart finds Home's folder away
+  };
+  const std::vector<Case> cases = {
+      {"before the end", [](KnowledgeBase&, KnowledgeBase&, const Uuid&) {}, {workID, homeID}, false},
+      {"after the mark", [](KnowledgeBase& w, KnowledgeBase&, const Uuid& save) { w.markSaveEnded(save); }, {}, false},
+      {"between the two journal removals",
+       [](KnowledgeBase& w, KnowledgeBase& h, const Uuid& save) {
+         w.markSaveEnded(save);
+         h.endSave(save);
+       },
+       {},
+       false},
+      {"between the two journal removals, Home away at first",
+       [](KnowledgeBase& w, KnowledgeBase& h, const Uuid& save) {
+         w.markSaveEnded(save);
+         h.endSave(save);
+       },
+       {},
+       true},
+      {"after the mark, Home away at first",
+       [](KnowledgeBase& w, KnowledgeBase&, const Uuid& save) { w.markSaveEnded(save); }, {}, true},
+      // Journals written before the mark existed: one removal, Work's first, was all they had.
+      {"between the two removals of journals without the mark",
+       [](KnowledgeBase& w, KnowledgeBase&, const Uuid& save) { w.endSave(save); }, {homeID}, false},
+  };
+  for (const Case& c : cases) {
+    lay();
+    const auto w = std::make_shared<KnowledgeBase>(work);
+    const auto h = std::make_shared<KnowledgeBase>(home);
+    const auto save = saveOn(w, h);
+    const Uuid id = beginJournals(save);
+    for (const auto& section : save) KBUpdateEngine::apply(section.proposal, section.accepting, *section.kb);
+    c.end(*w, *h, id);
+
+    if (c.homeAwayFirst) {
+      EXPECT_TRUE(restart({homeID}).empty()) << c.what;
+      EXPECT_TRUE(fs::exists(work / ".sundrelane" / "save-journal")) << c.what << ": the mark must wait for Home";
+    }
+    const Settled settled = restart();
+    EXPECT_TRUE(allAfter()) << c.what;
+    std::set<Uuid> reported;
+    for (const auto& [section, outcome] : settled) {
+      reported.insert(section);
+      EXPECT_EQ(outcome.save, id) << c.what;
+      EXPECT_EQ(outcome.outcome, InterruptedSave::Outcome::finished) << c.what;
+      KnowledgeBase(section == workID ? work : home).undo(outcome.written);
+    }
+    EXPECT_EQ(reported, c.reported) << c.what;
+    // The Undo put back exactly the pages of the sections said of.
+    for (const Text& text : texts())
+      EXPECT_EQ(holdsBefore(text), reported.contains(folderOf(text.page) == work ? workID : homeID))
+          << c.what << ": " << text.page.path();
+    EXPECT_FALSE(journalLeft()) << c.what;
+    EXPECT_TRUE(restart().empty()) << c.what;
+  }
+}
+
 TEST_F(InterruptedSaveTest, APageChangedByAnotherProgramAfterTheKillIsLeftAlone) {
   const auto w = std::make_shared<KnowledgeBase>(work);
   const auto h = std::make_shared<KnowledgeBase>(home);
@@ -263,9 +336,7 @@ TEST_F(InterruptedSaveTest, KillsAtRandomMomentsLeaveTheSaveWholeOrNoneOfIt) {
         for (;;) ::pause();
       },
       [&] {
-        bool inside = false;
-        for (const fs::path& section : {work, home})
-          inside = inside || fs::exists(section / ".sundrelane" / "save-journal");
+        const bool inside = journalLeft();
         const Settled settled = restart();
         const bool whole = allAfter();
         EXPECT_TRUE(whole || allBefore());
@@ -274,11 +345,11 @@ TEST_F(InterruptedSaveTest, KillsAtRandomMomentsLeaveTheSaveWholeOrNoneOfIt) {
           EXPECT_EQ(outcome.failure, std::nullopt);
           if (whole) KnowledgeBase(section == workID ? work : home).undo(outcome.written);
         }
-        // A kill between the removal of the two journals leaves one: its Undo covers its own section only,
-        // a gap still to be closed, so the whole save is checked as put back where both journals stayed.
-        if (whole && settled.size() == 2) {
+        // A save kept whole and said of comes with an Undo of all of it; one that had ended says nothing.
+        if (whole && !settled.empty()) {
           EXPECT_TRUE(allBefore());
         }
+        EXPECT_FALSE(journalLeft());
         lay();
         return inside;
       });
