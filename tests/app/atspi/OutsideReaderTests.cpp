@@ -176,11 +176,12 @@ TEST_F(OutsideReaderTest, ANoticeIsHeardOnceAsItComes) {
   const QString saved = QStringLiteral("Saved 2 pages to your Library.");
   reader.listen();
   model->setErrorMessage(stopped.toStdString());
-  EXPECT_EQ(heardShowing([](const QStringList& heard) { return heard.size() >= 2; }),
-            (QStringList{"alert: " + stopped, "notification: " + stopped}));
+  const auto twoHeard = [](const QStringList& heard) { return heard.size() >= 2; };
+  EXPECT_EQ(heardShowing(twoHeard).join(" | ").toStdString(),
+            ("alert: " + stopped + " | notification: " + stopped).toStdString());
   model->setKbNotice(saved.toStdString());
-  EXPECT_EQ(heardShowing([](const QStringList& heard) { return heard.size() >= 2; }),
-            (QStringList{"alert: " + saved, "notification: " + saved}));
+  EXPECT_EQ(heardShowing(twoHeard).join(" | ").toStdString(),
+            ("alert: " + saved + " | notification: " + saved).toStdString());
 }
 
 }  // namespace outside_reader_tests
