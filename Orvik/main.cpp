@@ -69,5 +69,7 @@ int main(int argc, char* argv[]) {
   if (instance) QObject::connect(instance.get(), &orvik::SingleInstance::activationRequested, window, bringForward);
 
   hotKeys.onPress = [&model, window](std::uint32_t id) { orvik::answerHotkey(model, window, id); };
-  return QGuiApplication::exec();
+  const int code = QGuiApplication::exec();
+  orvik::stopTellingReaders();
+  return code;
 }

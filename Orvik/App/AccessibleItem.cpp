@@ -6,6 +6,7 @@
 #include <QQuickWindow>
 #include <QtQuick/private/qaccessiblequickitem_p.h>
 #include <QtQuick/private/qquickitem_p.h>
+#include <QtQuick/private/qquickwindow_p.h>
 
 #include "Controls/ModalFocus.hpp"
 
@@ -131,10 +132,12 @@ class AccessibleItem final : public QAccessibleQuickItem {
     return items;
   }
 
-  // Whether a modal sheet is open over this item (an item of the window's content, not of a popup).
+  // Whether a modal sheet is open over this item (an item of the window's content, not of a popup). A window
+  // being taken down, whose items a reader still hears hide, has no sheets left to ask about.
   bool behindModal() const {
     QQuickWindow* window = item()->window();
-    return window != nullptr && item() != window->contentItem() && !insidePopup(item()) &&
+    return window != nullptr && !QQuickWindowPrivate::get(window)->inDestructor && item() != window->contentItem() &&
+           !insidePopup(item()) &&
            ModalFocus::topModal(window) != nullptr && !item()->inherits("QQuickOverlay");
   }
 };
@@ -174,6 +177,10 @@ void installAccessibleItems() {
   // first loads.
   QAccessible::removeFactory(&makeInterface);
   QAccessible::installFactory(&makeInterface);
+}
+
+QAccessible::UpdateHandler stopTellingReaders() {
+  return QAccessible::installUpdateHandler([](QAccessibleEvent*) {});
 }
 
 }  // namespace orvik

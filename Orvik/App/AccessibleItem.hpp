@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QAccessible>
+
 class QQuickItem;
 
 namespace orvik {
@@ -18,5 +20,10 @@ void installAccessibleItems();
 // Puts the item of a modal popup (a sheet or dialog) in the accessibility tree, as the parent of what it
 // shows. Call once it is open; calling again does nothing more.
 void exposeSheet(QQuickItem& popupItem);
+
+// Tells assistive technology nothing more, and gives the handler that was told before. Call before the
+// window is taken down: Qt 6.4's bridge to the accessibility bus, asked about each item that hides as the
+// window goes, reads items already gone and crashes the app as it quits while a screen reader runs.
+QAccessible::UpdateHandler stopTellingReaders();
 
 }  // namespace orvik

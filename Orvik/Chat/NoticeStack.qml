@@ -23,17 +23,21 @@ ColumnLayout {
         model: notices.rows
         delegate: Rectangle {
             id: row
-            required property var modelData
-            readonly property color tint: modelData.tint === "green" ? Theme.green
-                                        : modelData.tint === "blue" ? Theme.blue
-                                        : modelData.tint === "accent" ? Theme.accent : Theme.warning
-            objectName: "notice_" + modelData.kind
+            required property string kind
+            required property string symbol
+            required property string tint
+            required property string text
+            required property var actions
+            readonly property color tintColor: tint === "green" ? Theme.green
+                                             : tint === "blue" ? Theme.blue
+                                             : tint === "accent" ? Theme.accent : Theme.warning
+            objectName: "notice_" + kind
             // A screen reader speaks a notice as an alert when it appears.
             Accessible.role: Accessible.AlertMessage
-            Accessible.name: modelData.text
+            Accessible.name: text
             Layout.fillWidth: true
             implicitHeight: line.implicitHeight + 20
-            color: Qt.rgba(tint.r, tint.g, tint.b, 0.12)
+            color: Qt.rgba(tintColor.r, tintColor.g, tintColor.b, 0.12)
 
             RowLayout {
                 id: line
@@ -48,15 +52,15 @@ ColumnLayout {
                 Icon {
                     Layout.alignment: Qt.AlignTop
                     Layout.topMargin: 1
-                    name: row.modelData.symbol
-                    color: row.tint
+                    name: row.symbol
+                    color: row.tintColor
                     size: 14
                 }
                 TextEdit {
                     objectName: "noticeText"
                     Layout.fillWidth: true
                     Layout.alignment: Qt.AlignTop
-                    text: row.modelData.text
+                    text: row.text
                     textFormat: TextEdit.PlainText
                     readOnly: true
                     selectByMouse: true
@@ -68,7 +72,7 @@ ColumnLayout {
                     selectedTextColor: Theme.text
                 }
                 Repeater {
-                    model: row.modelData.actions
+                    model: row.actions
                     delegate: PlainButton {
                         required property string modelData
                         required property int index
@@ -77,7 +81,7 @@ ColumnLayout {
                         text: modelData
                         font.family: Theme.uiFont
                         font.pixelSize: Theme.callout
-                        onClicked: notices.act(row.modelData.kind, index)
+                        onClicked: notices.act(row.kind, index)
                     }
                 }
                 ToolButton {
@@ -98,7 +102,7 @@ ColumnLayout {
                         color: parent.hovered ? Theme.selection : "transparent"
                         border.color: parent.visualFocus ? Theme.accent : "transparent"
                     }
-                    onClicked: notices.dismiss(row.modelData.kind)
+                    onClicked: notices.dismiss(row.kind)
                 }
             }
         }

@@ -54,13 +54,34 @@ NoticeState stateOf(const AppModel& m) {
 
 }  // namespace
 
-NoticesView::NoticesView(QObject* parent) : ModelView(parent) {
+QVariant NoticeList::data(const QModelIndex& index, int role) const {
+  const NoticeListRow* row = rowAt(index);
+  if (!row) return {};
+  switch (role) {
+    case KindRole: return row->key;
+    case SymbolRole: return row->symbol;
+    case TintRole: return row->tint;
+    case TextRole: return row->text;
+    case ActionsRole: return row->actions;
+    default: return {};
+  }
+}
+
+QHash<int, QByteArray> NoticeList::roleNames() const {
+  return {{KindRole, "kind"}, {SymbolRole, "symbol"}, {TintRole, "tint"}, {TextRole, "text"}, {ActionsRole, "actions"}};
+}
+
+void NoticeList::show(std::vector<NoticeListRow> rows) { replaceRows(std::move(rows)); }
+
+NoticesView::NoticesView(QObject* parent) : ModelView(parent), rows_(this) {
   connect(this, &NoticesView::rowsChanged, this, &NoticesView::tellNew);
 }
 
 void NoticesView::tellNew() {
+  std::vector<NoticeListRow> rows = shownRows();
   QStringList texts;
-  for (const QVariant& row : rows()) texts << row.toMap().value(QStringLiteral("text")).toString();
+  for (const NoticeListRow& row : rows) texts << row.text;
+  rows_.show(std::move(rows));
   if (following_)
     for (const QString& text : texts)
       if (!shownTexts_.contains(text)) emit appeared(text);
@@ -76,17 +97,13 @@ void NoticesView::follow() {
         &NoticesView::rowsChanged);
 }
 
-QVariantList NoticesView::rows() const {
-  QVariantList out;
+std::vector<NoticeListRow> NoticesView::shownRows() const {
+  std::vector<NoticeListRow> out;
   if (!appModel()) return out;
   for (const auto& row : noticeRows(stateOf(*appModel()))) {
     QStringList actions;
     for (const auto& action : row.actions) actions.append(qmlvalue::text(action));
-    out.append(QVariantMap{{"kind", kindName(row.kind)},
-                           {"symbol", qmlvalue::text(row.symbol)},
-                           {"tint", tintName(row.tint)},
-                           {"text", qmlvalue::text(row.text)},
-                           {"actions", actions}});
+    out.push_back({kindName(row.kind), qmlvalue::text(row.symbol), tintName(row.tint), qmlvalue::text(row.text), actions});
   }
   return out;
 }

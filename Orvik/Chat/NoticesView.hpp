@@ -3,12 +3,41 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
+#include <vector>
 #include <QtQml/qqmlregistration.h>
 
 #include "AppModel/ModelView.hpp"
+#include "Calendar/KeyedRows.hpp"
 
 namespace orvik {
+
+// One notice row. Kinds: "saveReady", "saveRunning", "library", "info", "calendar", "error"; tints "green",
+// "blue", "accent", "warning".
+struct NoticeListRow {
+  QString key;  // the kind
+  QString symbol;
+  QString tint;
+  QString text;
+  QStringList actions;  // the buttons' texts
+
+  bool operator==(const NoticeListRow&) const = default;
+};
+
+// The notice rows as a list model keyed by kind: a row that stays while others come and go keeps its
+// delegate, so a screen reader is not told its alert again. Main thread.
+class NoticeList : public KeyedRows<NoticeListRow> {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("made by NoticesView")
+
+ public:
+  enum Role { KindRole = Qt::UserRole + 1, SymbolRole, TintRole, TextRole, ActionsRole };
+
+  using KeyedRows::KeyedRows;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QHash<int, QByteArray> roleNames() const override;
+  void show(std::vector<NoticeListRow> rows);
+};
 
 // The notice rows above a chat's composer, from the AppModel `model`, and what their buttons do. Main
 // thread only.
@@ -16,15 +45,13 @@ class NoticesView : public ModelView {
   Q_OBJECT
   QML_ELEMENT
 
-  // The rows that show, top to bottom: {kind, symbol, tint, text, actions (button texts)}. Kinds:
-  // "saveReady", "saveRunning", "library", "info", "calendar", "error"; tints "green", "blue", "accent",
-  // "warning".
-  Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
+  // The rows that show, top to bottom.
+  Q_PROPERTY(orvik::NoticeList* rows READ rows CONSTANT)
 
  public:
   explicit NoticesView(QObject* parent = nullptr);
 
-  QVariantList rows() const;
+  NoticeList* rows() { return &rows_; }
 
   // The close button of row `kind`: brings up the ready review, cancels the running save, or clears the
   // row's line (the error line with its settings location).
@@ -32,6 +59,7 @@ class NoticesView : public ModelView {
   // Button `index` of row `kind`'s actions.
   Q_INVOKABLE void act(const QString& kind, int index);
 
+  // The rows may have changed.
   Q_SIGNAL void rowsChanged();
   // A row came that did not show just before (its text), once: for a screen reader to say it. The rows
   // there as the view starts following its model are not news.
@@ -42,7 +70,9 @@ class NoticesView : public ModelView {
 
  private:
   void tellNew();
+  std::vector<NoticeListRow> shownRows() const;
 
+  NoticeList rows_;
   QStringList shownTexts_;
   bool following_ = false;
 };

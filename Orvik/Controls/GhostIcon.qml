@@ -20,8 +20,9 @@ Item {
 
         Shape {
             anchors.fill: parent
-            layer.enabled: true
-            layer.samples: 4
+            // Smoothed by the shape itself: drawn through a multisampled layer, the dotted outline is lost
+            // at twice the scale and only the eyes show.
+            antialiasing: true
             ShapePath {
                 strokeColor: ghost.color
                 strokeWidth: ghost.lineWidth

@@ -407,22 +407,27 @@ TEST_F(AccessibleTreeTest, ANoticeIsAnAlertAndAFinishedReplyIsToldOnce) {
 }
 
 // What a screen reader says without the keyboard moving, as the platform's bridge would be sent it: each
-// notification that appears, with its name then. (A reader says a notification as it shows; the alert rows
-// of the notices are made again whenever the notices change, so their showing tells nothing new.)
+// node of one role (a notification, which every reader says as it shows, or an alert, which some do) that
+// appears, with its name then.
 std::vector<QString>* toldLog = nullptr;
+QAccessible::Role toldRole = QAccessible::Notification;
 
 void recordTold(QAccessibleEvent* event) {
   if (toldLog == nullptr || event->type() != QAccessible::ObjectShow) return;
   QAccessibleInterface* at = event->accessibleInterface();
   if (at == nullptr) return;
-  if (at->role() == QAccessible::Notification) toldLog->push_back(at->text(QAccessible::Name));
+  if (at->role() == toldRole) toldLog->push_back(at->text(QAccessible::Name));
 }
 
 // Takes the events Qt would give the platform's bridge while it lives (while the platform says a reader
-// listens).
+// listens), of the nodes of `role`.
 class ToldEvents {
  public:
-  ToldEvents() : previous_(QAccessible::installUpdateHandler(&recordTold)) { toldLog = &told_; }
+  explicit ToldEvents(QAccessible::Role role = QAccessible::Notification)
+      : previous_(QAccessible::installUpdateHandler(&recordTold)) {
+    toldLog = &told_;
+    toldRole = role;
+  }
   ~ToldEvents() {
     toldLog = nullptr;
     QAccessible::installUpdateHandler(previous_);
@@ -477,6 +482,36 @@ TEST_F(AccessibleTreeTest, EachNoticeAndEachFinishedReplyIsToldOnceAsItComes) {
   settle();
   model->setErrorMessage(stopped.toStdString());
   EXPECT_TRUE(waitFor([&] { return events.counts({stopped}) == std::vector<int>{2}; }));
+}
+
+// A notice's row is an alert, which a reader may say when it shows: a row that stays when the notices change
+// shows once, so only the notice that came is said, and a notice that went and came again is new.
+TEST_F(AccessibleTreeTest, ANoticeRowShowsOnceWhileItStaysAsOthersComeAndGo) {
+  show(chatWith({user("Name a fjord.")}));
+  settle();
+  ToldEvents alerts(QAccessible::AlertMessage);
+  const QString stopped = QStringLiteral("The model server stopped.");
+  const QString saved = QStringLiteral("Saved 2 pages to your Library.");
+  const QString moved = QStringLiteral("Moved to the Library.");
+  const struct {
+    const char* step;
+    std::function<void()> change;
+    std::vector<int> shown;  // how often each of stopped, saved and moved has shown so far
+  } steps[] = {
+      {"an error comes", [&] { model->setErrorMessage(stopped.toStdString()); }, {1, 0, 0}},
+      {"a Library notice joins above it", [&] { model->setKbNotice(saved.toStdString()); }, {1, 1, 0}},
+      {"an information notice joins between", [&] { model->setInfoNotice(moved.toStdString()); }, {1, 1, 1}},
+      {"the Library notice goes", [&] { model->setKbNotice(std::nullopt); }, {1, 1, 1}},
+      {"the error goes", [&] { model->setErrorMessage(std::nullopt); }, {1, 1, 1}},
+      {"the error comes again", [&] { model->setErrorMessage(stopped.toStdString()); }, {2, 1, 1}},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.step);
+    s.change();
+    EXPECT_TRUE(waitFor([&] { return alerts.counts({stopped, saved, moved}) == s.shown; }));
+    settle();
+    EXPECT_EQ(alerts.counts({stopped, saved, moved}), s.shown);
+  }
 }
 
 // The words a reader can be given at or below `at`: each node's name, description, value and shortcut, and
