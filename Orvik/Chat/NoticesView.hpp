@@ -7,7 +7,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "AppModel/ModelView.hpp"
-#include "Calendar/KeyedRows.hpp"
+#include "Base/KeyedRows.hpp"
 
 namespace orvik {
 
