@@ -101,6 +101,7 @@ struct Cell {
   double centreX = 0, centreY = 0, half = 0;
   std::uint32_t begin = 0, end = 0;
   std::uint32_t children = 0;   // 0 for a cell not divided (the root is no one's child)
+  std::uint32_t filled = 0;     // of a divided cell: bit q set when quarter q holds nodes
 };
 
 class QuadTree {
@@ -179,10 +180,8 @@ class QuadTree {
         pushY += deltaY * force;
         continue;
       }
-      for (std::uint32_t quarter = 4; quarter-- > 0;) {
-        const std::uint32_t child = cell.children + quarter;
-        if (cells_[child].mass > 0) stack[top++] = child;
-      }
+      for (std::uint32_t quarter = 4; quarter-- > 0;)
+        if (cell.filled & (1u << quarter)) stack[top++] = cell.children + quarter;
     }
   }
 
@@ -247,6 +246,7 @@ class QuadTree {
     for (std::uint32_t q = 0; q < 4; ++q) {
       const std::size_t child = std::size_t{cell.children} + q;
       if (cells_[child].begin == cells_[child].end) continue;
+      cell.filled |= 1u << q;
       divide(p, child, smallest);
       sumX += cells_[child].massX * cells_[child].mass;
       sumY += cells_[child].massY * cells_[child].mass;
