@@ -346,6 +346,7 @@ std::vector<PageID> KnowledgeBase::backlinks(const PageID& target) {
 void KnowledgeBase::indexLinks() {
   linkedFrom_.clear();
   linksIndexed_ = true;
+  linkedFrom_.reserve(scanCache_.size());  // most pages are linked to, so about a slug a page
   for (const CacheNode& node : scanCache_) learnLinks(node);
 }
 
