@@ -3,7 +3,8 @@
 // - LargeGraphLayout: laying out the graph of every page, against a cold scan of the three sections
 //   (xColdScan; goal under 300 ms at scale 10); LargeGraphLayoutKept: the kept layout read back instead.
 // - LargeOpenPage: what opening a page in the reader reads (the page, its history and its backlinks, the
-//   stores' scans warm as the app keeps them), against reading the page alone (xRead; goal under 20 ms).
+//   stores' scans warm as the app keeps them), against reading the page alone (xRead; goal under 20 ms);
+//   firstOpenMs is the slowest first open of a store, which also makes the store's link index.
 // - LargeChatSummaries: listing the chats from their kept summaries; LargeChatSummariesFirst: the first
 //   listing, which reads every chat and keeps its summary; LargeChatListAll: every chat read whole; all
 //   against reading every chat file on as many threads (xParallelRead; goal under 150 ms at scale 10).
@@ -116,7 +117,7 @@ void LargeOpenPage(benchmark::State& state) {
     stores.back()->scan();  // as the app's refresh leaves it
   }
   std::size_t turn = 0, backlinks = 0;
-  double opens = 0, reads = 0;
+  double opens = 0, reads = 0, firstOpens = 0;
   for (auto _ : state) {
     KnowledgeBase& kb = *stores[turn % stores.size()];
     const PageID& id = pages[turn % stores.size()][(turn * 37) % pages[turn % stores.size()].size()];
@@ -128,8 +129,11 @@ void LargeOpenPage(benchmark::State& state) {
       backlinks += kb.backlinks(id).size();
     });
     opens += seconds;
+    if (turn <= stores.size()) firstOpens = std::max(firstOpens, seconds);
     state.SetIterationTime(seconds);
   }
+  // A store's first backlinks after its scan make its link index: the slowest of those opens.
+  state.counters["firstOpenMs"] = firstOpens * 1000;
   state.counters["backlinks"] = static_cast<double>(backlinks) / static_cast<double>(state.iterations());
   state.counters["xRead"] = opens / reads;
 }

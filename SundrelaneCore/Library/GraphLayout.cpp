@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <thread>
 
@@ -100,6 +101,7 @@ struct Cell {
   double centreX = 0, centreY = 0, half = 0;
   std::uint32_t begin = 0, end = 0;
   std::uint32_t children = 0;   // 0 for a cell not divided (the root is no one's child)
+  std::uint32_t filled = 0;     // of a divided cell: bit q set when quarter q holds nodes
 };
 
 class QuadTree {
@@ -178,10 +180,8 @@ class QuadTree {
         pushY += deltaY * force;
         continue;
       }
-      for (std::uint32_t quarter = 4; quarter-- > 0;) {
-        const std::uint32_t child = cell.children + quarter;
-        if (cells_[child].mass > 0) stack[top++] = child;
-      }
+      for (std::uint32_t quarter = 4; quarter-- > 0;)
+        if (cell.filled & (1u << quarter)) stack[top++] = cell.children + quarter;
     }
   }
 
@@ -246,6 +246,7 @@ class QuadTree {
     for (std::uint32_t q = 0; q < 4; ++q) {
       const std::size_t child = std::size_t{cell.children} + q;
       if (cells_[child].begin == cells_[child].end) continue;
+      cell.filled |= 1u << q;
       divide(p, child, smallest);
       sumX += cells_[child].massX * cells_[child].mass;
       sumY += cells_[child].massY * cells_[child].mass;
@@ -326,6 +327,39 @@ std::vector<Point> positions(const LibraryGraph& graph, double size, std::option
   Vectors d(n);
   QuadTree tree;
   const unsigned helpers = n >= kParallelFrom ? std::max(1u, std::thread::hardware_concurrency()) - 1 : 0;
+  const std::size_t runs = (n + kRun - 1) / kRun;
+  // Runs work(run) for every run of kRun nodes, on the helper threads too for a large graph.
+  const auto forEachRun = [&](std::size_t count, const std::function<void(std::size_t)>& work) {
+    if (helpers > 0) {
+      WorkerPool::shared().forEach(count, helpers, work);
+    } else {
+      for (std::size_t run = 0; run < count; ++run) work(run);
+    }
+  };
+
+  // Each node's edges in the order of graph.edges, an edge's own end before its far end, so that a node
+  // sums its pulls in the order one pass over the edges would, whichever thread sums them.
+  struct EdgeEnd {
+    std::uint32_t edge;
+    bool from;  // the node is the edge's `from`: the pull is taken off
+  };
+  std::vector<std::uint32_t> firstEnd(n + 1, 0);
+  for (const LibraryGraph::Edge& edge : graph.edges) {
+    ++firstEnd[edge.from + 1];
+    ++firstEnd[edge.to + 1];
+  }
+  for (std::size_t i = 0; i < n; ++i) firstEnd[i + 1] += firstEnd[i];
+  std::vector<EdgeEnd> ends(firstEnd[n]);
+  {
+    std::vector<std::uint32_t> next(firstEnd.begin(), firstEnd.end() - 1);
+    for (std::uint32_t e = 0; e < graph.edges.size(); ++e) {
+      ends[next[graph.edges[e].from]++] = {e, true};
+      ends[next[graph.edges[e].to]++] = {e, false};
+    }
+  }
+  Vectors pulls(graph.edges.size());
+  const std::size_t edgeRuns = (graph.edges.size() + kRun - 1) / kRun;
+
   for (int round = 0; round < rounds; ++round) {
     const double left = rounds > 1 ? 1.0 - static_cast<double>(round) / static_cast<double>(rounds - 1) : 1.0;
     const double t = floor + (hottest - floor) * (left * left);
@@ -333,7 +367,7 @@ std::vector<Point> positions(const LibraryGraph& graph, double size, std::option
     // Repulsion, node by node in the tree's order, each node's push summed on one thread.
     tree.build(p);
     const std::vector<std::uint32_t>& order = tree.order();
-    const auto repel = [&](std::size_t run) {
+    forEachRun(runs, [&](std::size_t run) {
       const std::size_t end = std::min(n, (run + 1) * kRun);
       for (std::size_t at = run * kRun; at < end; ++at) {
         const std::uint32_t i = order[at];
@@ -342,47 +376,52 @@ std::vector<Point> positions(const LibraryGraph& graph, double size, std::option
         d.x[i] = pushX;
         d.y[i] = pushY;
       }
-    };
-    const std::size_t runs = (n + kRun - 1) / kRun;
-    if (helpers > 0) {
-      WorkerPool::shared().forEach(runs, helpers, repel);
-    } else {
-      for (std::size_t run = 0; run < runs; ++run) repel(run);
-    }
+    });
 
     // Attraction along the edges; links pull harder than the folder structure.
-    for (const LibraryGraph::Edge& edge : graph.edges) {
-      const std::size_t a = edge.from;
-      const std::size_t b = edge.to;
-      const double deltaX = p.x[a] - p.x[b];
-      const double deltaY = p.y[a] - p.y[b];
-      double distance = std::sqrt(deltaX * deltaX + deltaY * deltaY);
-      double force;
-      if (distance <= 0.01) {
-        distance = 0.01;
-        force = 0.0001 / k;
-      } else {
-        force = distance * distance / k;
+    forEachRun(edgeRuns, [&](std::size_t run) {
+      const std::size_t end = std::min(graph.edges.size(), (run + 1) * kRun);
+      for (std::size_t e = run * kRun; e < end; ++e) {
+        const LibraryGraph::Edge& edge = graph.edges[e];
+        const double deltaX = p.x[edge.from] - p.x[edge.to];
+        const double deltaY = p.y[edge.from] - p.y[edge.to];
+        double distance = std::sqrt(deltaX * deltaX + deltaY * deltaY);
+        double force;
+        if (distance <= 0.01) {
+          distance = 0.01;
+          force = 0.0001 / k;
+        } else {
+          force = distance * distance / k;
+        }
+        force *= edge.isLink ? 1.0 : 0.6;
+        pulls.x[e] = deltaX / distance * force;
+        pulls.y[e] = deltaY / distance * force;
       }
-      force *= edge.isLink ? 1.0 : 0.6;
-      const double pullX = deltaX / distance * force;
-      const double pullY = deltaY / distance * force;
-      d.x[a] -= pullX;
-      d.y[a] -= pullY;
-      d.x[b] += pullX;
-      d.y[b] += pullY;
-    }
+    });
 
-    // The pull to the centre, then a step of at most the temperature.
-    for (std::size_t i = 0; i < n; ++i) {
-      d.x[i] += gravity * (c - p.x[i]);
-      d.y[i] += gravity * (c - p.y[i]);
-      double length = std::sqrt(d.x[i] * d.x[i] + d.y[i] * d.y[i]);
-      if (length <= 0.0001) length = 0.0001;
-      const double step = std::min(t, length);
-      p.x[i] += step * (d.x[i] / length);
-      p.y[i] += step * (d.y[i] / length);
-    }
+    // Each node's pulls, the pull to the centre, then a step of at most the temperature.
+    forEachRun(runs, [&](std::size_t run) {
+      const std::size_t end = std::min(n, (run + 1) * kRun);
+      for (std::size_t i = run * kRun; i < end; ++i) {
+        for (std::uint32_t at = firstEnd[i]; at < firstEnd[i + 1]; ++at) {
+          const EdgeEnd edgeEnd = ends[at];
+          if (edgeEnd.from) {
+            d.x[i] -= pulls.x[edgeEnd.edge];
+            d.y[i] -= pulls.y[edgeEnd.edge];
+          } else {
+            d.x[i] += pulls.x[edgeEnd.edge];
+            d.y[i] += pulls.y[edgeEnd.edge];
+          }
+        }
+        d.x[i] += gravity * (c - p.x[i]);
+        d.y[i] += gravity * (c - p.y[i]);
+        double length = std::sqrt(d.x[i] * d.x[i] + d.y[i] * d.y[i]);
+        if (length <= 0.0001) length = 0.0001;
+        const double step = std::min(t, length);
+        p.x[i] += step * (d.x[i] / length);
+        p.y[i] += step * (d.y[i] / length);
+      }
+    });
   }
 
   fitInto(p, S);

@@ -328,34 +328,53 @@ std::set<PageID> KnowledgeBase::pagesContaining(std::string_view term) const {
 std::vector<PageID> KnowledgeBase::backlinks(const PageID& target) {
   const std::lock_guard lock(mutex_);
   if (!lastScanHolds()) scanFolder();
+  if (!linksIndexed_) indexLinks();
   std::vector<PageID> sources;
   const auto linking = linkedFrom_.find(target.slug());
   if (linking == linkedFrom_.end()) return sources;
   const std::string self = target.path();
-  for (const std::string& path : linking->second)
-    if (path != self) sources.push_back(PageID::fromPath(path));
+  std::vector<std::string_view> paths;
+  paths.reserve(linking->second.size());
+  for (const CacheNode* node : linking->second)
+    if (node->first != self) paths.push_back(node->first);
+  std::sort(paths.begin(), paths.end());
+  sources.reserve(paths.size());
+  for (const std::string_view path : paths) sources.push_back(PageID::fromPath(std::string(path)));
   return sources;
 }
 
-void KnowledgeBase::forgetLinks(const std::string& path, const CachedEntry& entry) {
-  for (const std::string& slug : entry.links) {
+void KnowledgeBase::indexLinks() {
+  linkedFrom_.clear();
+  linksIndexed_ = true;
+  linkedFrom_.reserve(scanCache_.size());  // most pages are linked to, so about a slug a page
+  for (const CacheNode& node : scanCache_) learnLinks(node);
+}
+
+void KnowledgeBase::forgetLinks(const CacheNode& node) {
+  if (!linksIndexed_) return;
+  for (const std::string& slug : node.second.links) {
     const auto linking = linkedFrom_.find(slug);
     if (linking == linkedFrom_.end()) continue;
-    linking->second.erase(path);
-    if (linking->second.empty()) linkedFrom_.erase(linking);
+    std::vector<const CacheNode*>& sources = linking->second;
+    if (const auto found = std::find(sources.begin(), sources.end(), &node); found != sources.end()) {
+      *found = sources.back();
+      sources.pop_back();
+    }
+    if (sources.empty()) linkedFrom_.erase(linking);
   }
 }
 
-void KnowledgeBase::learnLinks(const std::string& path, const CachedEntry& entry) {
-  for (const std::string& slug : entry.links) {
+void KnowledgeBase::learnLinks(const CacheNode& node) {
+  if (!linksIndexed_) return;
+  for (const std::string& slug : node.second.links) {
     auto linking = linkedFrom_.find(slug);
-    if (linking == linkedFrom_.end()) linking = linkedFrom_.emplace(slug, std::set<std::string>{}).first;
-    linking->second.insert(path);
+    if (linking == linkedFrom_.end()) linking = linkedFrom_.emplace(slug, std::vector<const CacheNode*>{}).first;
+    linking->second.push_back(&node);
   }
 }
 
 void KnowledgeBase::eraseCached(CacheIterator entry) {
-  forgetLinks(entry->first, entry->second);
+  forgetLinks(*entry);
   scanCache_.erase(entry);
 }
 
@@ -538,7 +557,6 @@ LibraryScan KnowledgeBase::scanFolder() {
   ScanPass pass;
   pass.number = ++scanCount_;
   pass.usable.reserve(scanCache_.size());
-
   walk([&](const WalkItem& item) {
     const std::string_view extension = extensionOf(item.name);
     if (!isMarkdownInAnyCase(extension)) return true;
@@ -576,7 +594,7 @@ LibraryScan KnowledgeBase::scanFolder() {
   if (scanCache_.size() != pass.usable.size()) {
     for (auto entry = scanCache_.begin(); entry != scanCache_.end();) {
       if (entry->second.lastScan != pass.number) {
-        forgetLinks(entry->first, entry->second);
+        forgetLinks(*entry);
         entry = scanCache_.erase(entry);
       } else {
         ++entry;
@@ -717,13 +735,13 @@ void KnowledgeBase::settle(ScanPass& pass) {
     CachedEntry fresh{reading.modified, std::move(reading.entry), pass.number, std::move(reading.links)};
     CacheNode* node = check.cached;
     if (node != nullptr) {
-      forgetLinks(node->first, node->second);
+      forgetLinks(*node);
       node->second = std::move(fresh);
     } else {
       node = &*scanCache_.emplace(std::string(base), std::move(fresh)).first;
       pass.cacheChanged = true;
     }
-    learnLinks(node->first, node->second);
+    learnLinks(*node);
     pass.usable.push_back(node);
   }
   pass.clear();

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <type_traits>
 #include <vector>
 
 #include "Library/AppliedChange.hpp"
@@ -327,10 +328,14 @@ class KnowledgeBase {
   bool lastScanHolds();
   // Reads the whole section as `scan` describes, without asking the watch first; keeps the result.
   LibraryScan scanFolder();
-  // Every change of the scan cache goes through these, so that the link index follows it.
+  // Every change of the scan cache goes through these, so that the link index, once made, follows it.
+  // It is made from the whole cache when backlinks are first asked for, so a scan that nobody asks for
+  // backlinks after spends nothing on it.
   using CacheIterator = std::unordered_map<std::string, CachedEntry, PathHash, std::equal_to<>>::iterator;
-  void forgetLinks(const std::string& path, const CachedEntry& entry);
-  void learnLinks(const std::string& path, const CachedEntry& entry);
+  using CacheNode = std::pair<const std::string, CachedEntry>;
+  void forgetLinks(const CacheNode& node);
+  void learnLinks(const CacheNode& node);
+  void indexLinks();
   void eraseCached(CacheIterator entry);
 
   // The state of one scan; see KnowledgeBase.cpp.
@@ -352,11 +357,13 @@ class KnowledgeBase {
   std::unordered_map<std::string, CachedEntry, PathHash, std::equal_to<>> scanCache_;
   // Every node of the scan cache in path order, as the last scan left them: still the order of the
   // next scan when that one adds and drops no entry, so a rescan of an unchanged section sorts nothing.
-  using CacheNode = decltype(scanCache_)::value_type;
+  static_assert(std::is_same_v<CacheNode, decltype(scanCache_)::value_type>);
   std::vector<const CacheNode*> scanOrder_;
   std::uint64_t scanCount_ = 0;
-  // The link index of the scan cache: for each slug, the paths of the cached pages that link to it.
-  std::unordered_map<std::string, std::set<std::string>, PathHash, std::equal_to<>> linkedFrom_;
+  // The link index of the scan cache: for each slug, the cached pages that link to it, in no order (a
+  // page's node stays put while it is cached, and leaves this index before it leaves the cache).
+  std::unordered_map<std::string, std::vector<const CacheNode*>, PathHash, std::equal_to<>> linkedFrom_;
+  bool linksIndexed_ = false;
   std::optional<int> historyLimit_;
   Clock clock_;
   // The folders of the last scan, watched for changes, and that scan's result while nothing changed.

@@ -81,9 +81,10 @@ std::string Note::preview() const {
     joined += text;
     // Once there are more characters than the preview shows, what follows cannot change those it shows:
     // text added at the end moves no character boundary but the last one. A character takes at least a
-    // byte, so counting waits for enough bytes, and for twice as many after a count that fell short.
+    // byte, so counting waits for enough bytes, and for twice as many after a count that fell short; and
+    // only the characters the preview shows are counted, however long the line just added.
     if (joined.size() < countFrom) return true;
-    if (Text::characterCount(joined) > kPreviewCharacters) return false;
+    if (Text::prefixCharacters(joined, kPreviewCharacters).size() < joined.size()) return false;
     countFrom = 2 * joined.size();
     return true;
   });

@@ -336,12 +336,15 @@ std::vector<std::string_view> characters(std::string_view text) {
 std::size_t findCharacters(std::string_view text, std::string_view needle, std::size_t from) {
   std::size_t found = text.find(needle, from);
   if (found == std::string_view::npos || needle.empty()) return found;
-  // In ASCII only a CR LF pair is one character of two bytes; other text asks the break rules.
+  // Between two ASCII characters there is always a boundary, except inside CR LF; only an offset next to
+  // other text asks the break rules, set up once, so a search of a long text stays linear.
   std::optional<CharacterBreaks> breaks;
-  if (!isASCII(text)) breaks.emplace(text);
   const auto isBoundary = [&](std::size_t offset) {
     if (offset == 0 || offset == text.size()) return true;
-    if (!breaks) return !(text[offset - 1] == '\r' && text[offset] == '\n');
+    const auto before = static_cast<unsigned char>(text[offset - 1]);
+    const auto after = static_cast<unsigned char>(text[offset]);
+    if (before < 0x80 && after < 0x80) return !(before == '\r' && after == '\n');
+    if (!breaks) breaks.emplace(text);
     return (*breaks)->isBoundary(static_cast<std::int32_t>(offset)) != 0;
   };
   for (; found != std::string_view::npos; found = text.find(needle, found + 1))

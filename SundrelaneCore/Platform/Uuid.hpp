@@ -24,8 +24,20 @@ struct Uuid {
   // The upper-case text form.
   std::string string() const;
 
-  auto operator<=>(const Uuid&) const = default;
+  // Byte by byte, as the bytes read as one big-endian number: ordered maps of notes and chats compare
+  // identifiers on every lookup, so each half is compared as a whole word.
+  std::strong_ordering operator<=>(const Uuid& other) const noexcept {
+    if (const auto high = half(0) <=> other.half(0); high != 0) return high;
+    return half(8) <=> other.half(8);
+  }
   bool operator==(const Uuid&) const = default;
+
+ private:
+  std::uint64_t half(std::size_t from) const noexcept {
+    std::uint64_t value = 0;
+    for (std::size_t i = from; i < from + 8; ++i) value = value << 8 | bytes[i];
+    return value;
+  }
 };
 
 }  // namespace sundrelane

@@ -1,6 +1,8 @@
 #include "Settings/HideListEditor.hpp"
 
 #include <unicode/datefmt.h>
+#include <unicode/locid.h>
+#include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
@@ -90,8 +92,20 @@ std::string historyLine(const LedgerEntry& entry, std::string_view timeText) {
 }
 
 std::string abbreviatedDateTime(Date date) {
-  const std::unique_ptr<icu::DateFormat> format(
-      icu::DateFormat::createDateTimeInstance(icu::DateFormat::kMedium, icu::DateFormat::kShort));
+  // Making a formatter reads locale data and costs many times a formatting (a list of thousands of notes
+  // formats a date for each): each thread keeps one while the default locale and time zone stay the same.
+  struct Kept {
+    std::string locale;
+    std::unique_ptr<icu::DateFormat> format;
+  };
+  thread_local Kept kept;
+  const std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
+  const char* const locale = icu::Locale::getDefault().getName();
+  if (!kept.format || kept.locale != locale || !zone || kept.format->getTimeZone() != *zone) {
+    kept.format.reset(icu::DateFormat::createDateTimeInstance(icu::DateFormat::kMedium, icu::DateFormat::kShort));
+    kept.locale = locale;
+  }
+  icu::DateFormat* const format = kept.format.get();
   if (!format) return formatISO8601(date);
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(date.time_since_epoch()).count();
   icu::UnicodeString text;

@@ -136,6 +136,26 @@ TEST(Backlinks, TheLinkIndexAnswersAsReadingEveryPageDoesThroughEveryChange) {
   }
 }
 
+// The index is made when backlinks are first asked for: a store that scanned through many changes first
+// must answer as one asked all along.
+TEST(Backlinks, AnIndexMadeAfterManyScansAnswersAsReadingEveryPageDoes) {
+  Section section(200);
+  KnowledgeBase kb(section.root());
+  const fs::path root = section.root();
+  kb.scan();
+  for (int i = 0; i < 30; i += 3)
+    kb.write(pageOf("Page " + std::to_string(i), "Now [[page-7]] and [[page-" + std::to_string(i + 1) + "]]."),
+             PageID::fromPath(section.pathOf(i)));
+  kb.scan();
+  for (int i = 1; i < 40; i += 9) kb.deletePage(PageID::fromPath(section.pathOf(i)));
+  for (int i = 40; i < 60; i += 4) section.writePage(section.pathOf(i), 1000 + i);
+  kb.scan();
+  fs::rename(root / "trips", root / "travel");
+  writeText(root / (section.pathOf(70) + ".md"), "[[page-1]] caf\xe9");
+  kb.scan();
+  expectAgreement(kb, "first asked after the scans");
+}
+
 }  // namespace
 
 }  // namespace backlinks_tests

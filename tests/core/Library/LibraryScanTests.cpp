@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Library/KBError.hpp"
 #include "Library/KnowledgeBase.hpp"
 #include "Library/LibraryScan.hpp"
 #include "Library/SafeFileWrite.hpp"
@@ -297,6 +298,52 @@ TEST(LibraryScan, RescansALargeSectionAsAFreshScanSeesIt) {
   const LibraryScan unchanged = kb.scan();
   EXPECT_EQ(unchanged.pagesRead, 0);
   EXPECT_EQ(unchanged.pages, rescan.pages);  // the very entries, in the same order
+}
+
+// A cold scan reads and parses its pages on several threads; what it gives must be what reading each page
+// alone gives, one after another, over a section with links, pages titled by front matter or by a first
+// heading or by nothing, Windows line ends, text beyond ASCII, and files that are no pages.
+TEST(LibraryScan, AColdScanGivesWhatReadingEachPageAloneGives) {
+  TempDir temp;
+  const auto write = [&](int i) {
+    const std::string folder = i % 3 == 0 ? "" : "topic-" + std::to_string(i % 7) + "/";
+    const std::string path = folder + "page-" + std::to_string(i) + ".md";
+    const std::string link = "[[page-" + std::to_string((i * 7) % 400) + "]]";
+    switch (i % 6) {
+      case 0: writeText(temp / path, pageText("Page " + std::to_string(i), {"t" + std::to_string(i % 4)}, "See " + link)); break;
+      case 1: writeText(temp / path, "# Heading " + std::to_string(i) + "\n\nBody " + link + "\n"); break;
+      case 2: writeText(temp / path, "No heading, only " + link + " and [[caf\u00E9|x]]\u0301."); break;
+      case 3: writeText(temp / path, "---\r\ntitle: Crlf " + std::to_string(i) + "\r\n---\r\n" + link + "\r\n"); break;
+      case 4: writeText(temp / path, ""); break;
+      default: writeText(temp / path, "---\ntitle: [unclosed\n" + link); break;
+    }
+  };
+  for (int i = 0; i < 400; ++i) write(i);
+  writeText(temp / "topic-1/not utf8.md", "\xff");
+  writeText(temp / "topic-1/page-bad.md", "caf\xe9");
+  writeText(temp / "topic-2/Capital.MD", "x");
+  writeText(temp / ".hidden/page-1.md", "x");
+  writeText(temp / "topic-3/notes.txt", "x");
+  fs::create_symlink(temp / "page-0.md", temp / "topic-4/linked.md");
+
+  KnowledgeBase kb(temp.path());
+  const LibraryScan scan = kb.scan();
+  std::vector<PageSearchEntry> oneByOne;
+  for (const PageID& id : kb.list()) {
+    try {
+      Page page = kb.read(id);
+      oneByOne.push_back({{id, std::move(page.title), page.updated}, std::move(page.tags), std::move(page.body)});
+    } catch (const KBError&) {
+    }
+  }
+  std::vector<PageSearchEntry> scanned;
+  for (const auto& entry : scan.pages) scanned.push_back(*entry);
+  EXPECT_EQ(scanned, oneByOne);
+  EXPECT_EQ(scan.pagesRead, static_cast<int>(oneByOne.size()));
+  EXPECT_EQ(scan.skipped, (std::vector<SkippedFile>{{"topic-1/not utf8.md", SkippedFile::Reason::nameNotAllowed},
+                                                     {"topic-1/page-bad.md", SkippedFile::Reason::unreadable},
+                                                     {"topic-2/Capital.MD", SkippedFile::Reason::nameNotAllowed},
+                                                     {"topic-4/linked.md", SkippedFile::Reason::symbolicLink}}));
 }
 
 // Between scans the section's folders are watched: a rescan with nothing changed reads nothing, and it

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "Notes/Note.hpp"
 #include "Platform/Json.hpp"
+#include "Platform/Text.hpp"
 #include "support/TestDates.hpp"
 
 namespace note_tests {
@@ -94,6 +97,48 @@ TEST(Note, TitleAndPreviewFromTheLines) {
     const Note note = withBody(c.body);
     EXPECT_EQ(note.title(), c.title) << c.body;
     EXPECT_EQ(note.preview(), c.preview) << c.body;
+  }
+}
+
+// The preview stops counting characters once it has enough; it must give what joining every line and
+// then cutting gives, over bodies of long and short lines of ASCII, Latin letters, combining accents,
+// flags and CJK, with the cut falling on every kind of character.
+TEST(Note, PreviewIsTheCutOfEveryLineJoined) {
+  const auto slowPreview = [](const std::string& body) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (const std::string_view character : Text::characters(body)) {
+      std::size_t offset = 0;
+      if (Text::isNewline(Text::nextScalar(character, offset))) {
+        lines.push_back(std::move(line));
+        line.clear();
+      } else {
+        line += character;
+      }
+    }
+    lines.push_back(line);
+    std::string joined;
+    bool first = true;
+    for (const std::string& piece : lines) {
+      const std::string text = Text::trimWhitespace(piece);
+      if (text.empty()) continue;
+      if (first) {
+        first = false;
+        continue;
+      }
+      if (!joined.empty()) joined += ' ';
+      joined += text;
+    }
+    return Text::prefixCharacters(joined, 140);
+  };
+  const char* const pieces[] = {"word ", "caf\u00E9 ", "e\u0301", "\U0001F1EB\U0001F1F7", "\u65E5\u672C ", "x", "\n", "\r\n", "  \n"};
+  std::mt19937 random(11);
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
+  std::uniform_int_distribution<int> length(0, 600);
+  for (int round = 0; round < 300; ++round) {
+    std::string body = "Title\n";
+    for (int count = length(random); count > 0; --count) body += pieces[pick(random)];
+    EXPECT_EQ(withBody(body).preview(), slowPreview(body)) << body;
   }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 #include <thread>
 
 #include "Platform/Text.hpp"
@@ -198,6 +199,36 @@ TEST(Text, TakesWholeCharactersFromEitherEnd) {
     EXPECT_EQ(Text::prefixCharacters(c.text, c.count), c.prefix) << c.text << " " << c.count;
     EXPECT_EQ(Text::suffixCharacters(c.text, c.count), c.suffix) << c.text << " " << c.count;
   }
+}
+
+// A search for whole characters answers as one made from the text's characters does: every match of
+// the bytes kept only where it starts and ends between two characters. The texts mix plain ASCII with
+// marks, joiners, flags and CR LF right beside the needles, and other text far from them.
+TEST(Text, FindsWholeCharactersAsTheCharacterSplitDoes) {
+  const auto slowFind = [](std::string_view text, std::string_view needle, std::size_t from) {
+    std::set<std::size_t> boundaries = {0};
+    std::size_t offset = 0;
+    for (const std::string_view character : Text::characters(text)) boundaries.insert(offset += character.size());
+    for (std::size_t at = text.find(needle, from); at != std::string_view::npos; at = text.find(needle, at + 1))
+      if (boundaries.contains(at) && boundaries.contains(at + needle.size())) return at;
+    return std::string_view::npos;
+  };
+  const char* const texts[] = {
+      "see [[a]] and [[b|c]] then [[d#e]]",
+      "[[a\u0301]] [[a]] \u00E9 far away",
+      "x[[\u0301[[y]]\u0301]]z]]",
+      "caf\u00E9 [[caf\u00E9]] and [[cafe]]\u0301",
+      "\r\n[[a]]\r\n]]\r\n\r[[\n",
+      "\u200D[[a]]\u200D 👩\u200D👩 [[👍🏽]] 🇫🇷[[🇫🇷]]",
+      "1\u20E3[[1]]1\u20E3 | # / a|b#c/d",
+      "नि[[क्]]a/b|c",
+      "plain ascii with no marks at all: [[x]] | # /",
+  };
+  for (const char* text : texts)
+    for (const std::string_view needle : {"[[", "]]", "|", "#", "/", "a", "1", "\r", "\n"})
+      for (std::size_t from = 0; from <= std::string_view(text).size(); ++from)
+        EXPECT_EQ(Text::findCharacters(text, needle, from), slowFind(text, needle, from))
+            << text << " / " << needle << " from " << from;
 }
 
 TEST(Text, ReadsWholeNumberValuesOfSingleScalars) {

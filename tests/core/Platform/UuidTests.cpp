@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <compare>
+#include <random>
 #include <set>
 
 #include "Platform/Uuid.hpp"
@@ -7,6 +10,26 @@
 namespace uuid_tests {
 
 using sundrelane::Uuid;
+
+// Identifiers order as their bytes do, compared one by one as unsigned numbers; the pairs share ever longer
+// beginnings and differ in bytes on either side of 0x80.
+TEST(Uuid, OrdersAsItsBytesCompareOneByOne) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> byte(0, 255);
+  for (int round = 0; round < 2000; ++round) {
+    Uuid a, b;
+    for (auto& value : a.bytes) value = static_cast<std::uint8_t>(byte(random));
+    b = a;
+    const std::size_t shared = static_cast<std::size_t>(round % 17);  // 16: equal
+    if (shared < 16) b.bytes[shared] = static_cast<std::uint8_t>(byte(random));
+    for (std::size_t i = shared + 1; i < 16; ++i) b.bytes[i] = static_cast<std::uint8_t>(byte(random));
+    const std::strong_ordering bytewise = std::lexicographical_compare_three_way(
+        a.bytes.begin(), a.bytes.end(), b.bytes.begin(), b.bytes.end());
+    EXPECT_EQ(a <=> b, bytewise) << a.string() << " " << b.string();
+    EXPECT_EQ(b <=> a, 0 <=> bytewise) << a.string() << " " << b.string();
+    EXPECT_EQ(a < b, bytewise < 0);
+  }
+}
 
 TEST(Uuid, RandomIdentifiersAreVersionFourUpperCaseAndDistinct) {
   std::set<std::string> seen;

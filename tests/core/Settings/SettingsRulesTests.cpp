@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include <unicode/datefmt.h>
 #include <unicode/locid.h>
 #include <unicode/timezone.h>
 
@@ -81,6 +82,34 @@ TEST(HideListEditor, AbbreviatedDateTimeFollowsTheDefaultLocaleAndZone) {
   EXPECT_EQ(text.substr(0, 12), "Dec 14, 2026");
   EXPECT_NE(text.find("4:05"), std::string::npos) << text;
   EXPECT_NE(text.find("PM"), std::string::npos) << text;
+}
+
+// The formatter is kept between calls: each change of the default locale or time zone must still show,
+// as a formatter made afresh for the call shows it.
+TEST(HideListEditor, AbbreviatedDateTimeFollowsEachChangeOfTheDefaults) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Locale locale = icu::Locale::getDefault();
+  std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
+  const Date date = *parseISO8601("2026-12-14T16:05:30Z");
+  const auto fresh = [&] {
+    const std::unique_ptr<icu::DateFormat> format(
+        icu::DateFormat::createDateTimeInstance(icu::DateFormat::kMedium, icu::DateFormat::kShort));
+    icu::UnicodeString text;
+    format->format(static_cast<UDate>(std::chrono::duration_cast<std::chrono::milliseconds>(date.time_since_epoch()).count()), text);
+    std::string out;
+    return text.toUTF8String(out);
+  };
+  const std::pair<const char*, const char*> defaults[] = {
+      {"en_US", "UTC"}, {"en_US", "UTC"}, {"de_DE", "UTC"}, {"de_DE", "Asia/Tokyo"},
+      {"en_US", "Asia/Tokyo"}, {"fr_FR", "America/New_York"}, {"en_US", "UTC"},
+  };
+  for (const auto& [localeName, zoneName] : defaults) {
+    icu::Locale::setDefault(icu::Locale(localeName), status);
+    icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone(zoneName));
+    EXPECT_EQ(HideListEditor::abbreviatedDateTime(date), fresh()) << localeName << " " << zoneName;
+  }
+  icu::Locale::setDefault(locale, status);
+  icu::TimeZone::setDefault(*zone);
 }
 
 // ---- Local models ----
