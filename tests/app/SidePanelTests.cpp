@@ -284,7 +284,9 @@ TEST_F(SidePanelTest, TheCitationsTabListsTheNewestSourcesAndEveryAttachment) {
   EXPECT_FALSE(sources.contains("None in the last answer."));
   EXPECT_TRUE(shownTexts("documentsAttached").contains("plan.pdf"));
 
-  // A source opens its page in the Library's reader.
+  // A source opens its page in the Library's reader. The refresh the new section started ends first: it drops a
+  // selected page the section does not hold.
+  ASSERT_TRUE(waitFor([&] { return model->refreshesRunning() == 0; }));
   const auto rows = itemsWith(panelItem("sourcesUsed"), "label", QString("garden/tomatoes"));
   ASSERT_EQ(rows.size(), 1);
   QTest::mouseClick(window, Qt::LeftButton, {}, centre(rows.front()));
