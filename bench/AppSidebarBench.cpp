@@ -8,7 +8,7 @@
 #include <string>
 
 #include "AppModel/AppModel.hpp"
-#include "AppModel/Timers.hpp"
+#include "Base/Timers.hpp"
 #include "Sidebar/SidebarRows.hpp"
 #include "support/TempDir.hpp"
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "AppModel/BackgroundJob.hpp"
+#include "Base/BackgroundJob.hpp"
 
 namespace orvik {
 

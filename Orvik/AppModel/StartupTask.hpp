@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "AppModel/AppModel.hpp"
-#include "AppModel/BackgroundJob.hpp"
+#include "Base/BackgroundJob.hpp"
 
 namespace orvik {
 

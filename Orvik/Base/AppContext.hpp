@@ -8,9 +8,9 @@
 #include <memory>
 #include <optional>
 
-#include "AppModel/DictationSession.hpp"
-#include "AppModel/Services.hpp"
-#include "AppModel/Timers.hpp"
+#include "Base/DictationSession.hpp"
+#include "Base/Services.hpp"
+#include "Base/Timers.hpp"
 #include "Platform/SettingsStore.hpp"
 
 namespace orvik {

@@ -9,7 +9,7 @@
 
 #include "AppModel/AppModel.hpp"
 #include "AppModel/QmlValue.hpp"
-#include "AppModel/Speaker.hpp"
+#include "Base/Speaker.hpp"
 #include "Platform/Text.hpp"
 
 namespace orvik {

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "AppModel/Services.hpp"
+#include "Base/Services.hpp"
 
 class QDBusMessage;
 

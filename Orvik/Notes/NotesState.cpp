@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "AppModel/BackgroundJob.hpp"
+#include "Base/BackgroundJob.hpp"
 #include "AppModel/QmlValue.hpp"
 #include "Library/LinkCleaner.hpp"
 #include "Library/SectionFolders.hpp"

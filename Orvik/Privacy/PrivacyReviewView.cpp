@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "AppModel/BackgroundJob.hpp"
+#include "Base/BackgroundJob.hpp"
 #include "AppModel/QmlValue.hpp"
 #include "Guard/LedgerEntry.hpp"
 #include "Guard/PrivacyReview.hpp"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "AppModel/Speaker.hpp"
+#include "Base/Speaker.hpp"
 
 namespace orvik {
 

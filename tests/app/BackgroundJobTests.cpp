@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "AppModel/BackgroundJob.hpp"
+#include "Base/BackgroundJob.hpp"
 #include "Models/ProviderError.hpp"
 #include "Platform/Files.hpp"
 

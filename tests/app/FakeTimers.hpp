@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "AppModel/Timers.hpp"
+#include "Base/Timers.hpp"
 
 namespace orvik::test {
 

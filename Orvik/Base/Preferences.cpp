@@ -1,5 +1,5 @@
 // The setters and QML forms of the settings table, generated here once, and the start-up read.
-#include "AppModel/Preferences.hpp"
+#include "Base/Preferences.hpp"
 
 #include "AppModel/QmlValue.hpp"
 

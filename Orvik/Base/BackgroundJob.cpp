@@ -1,4 +1,4 @@
-#include "AppModel/BackgroundJob.hpp"
+#include "Base/BackgroundJob.hpp"
 
 #include <typeinfo>
 

@@ -1,4 +1,4 @@
-#include "AppModel/Timers.hpp"
+#include "Base/Timers.hpp"
 
 #include <QTimer>
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "AppModel/GeneratedProperty.hpp"
-#include "AppModel/SettingForms.hpp"
+#include "Base/GeneratedProperty.hpp"
+#include "Base/SettingForms.hpp"
 #include "Navigation/Places.hpp"
 #include "Navigation/ShortcutKey.hpp"
 #include "Onboarding/IntroContent.hpp"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "AppModel/DictationSession.hpp"
-#include "AppModel/Speaker.hpp"
-#include "AppModel/Timers.hpp"
+#include "Base/DictationSession.hpp"
+#include "Base/Speaker.hpp"
+#include "Base/Timers.hpp"
 #include "Guard/VPNStatusMonitor.hpp"
 #include "Models/AppleEmbeddingProvider.hpp"
 #include "Models/LLMProvider.hpp"
