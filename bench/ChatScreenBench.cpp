@@ -24,8 +24,8 @@
 #include "App/Startup.hpp"
 #include "AppModel/AppModel.hpp"
 #include "Chat/MessageListModel.hpp"
-#include "Chat/RichTextBlocks.hpp"
-#include "Chat/RichTextModel.hpp"
+#include "Base/RichTextBlocks.hpp"
+#include "Base/RichTextModel.hpp"
 
 using namespace sundrelane;
 

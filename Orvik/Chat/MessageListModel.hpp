@@ -11,7 +11,7 @@
 
 #include "AppModel/Confirmations.hpp"
 #include "Chat/FrameCoalescer.hpp"
-#include "Chat/RichTextModel.hpp"
+#include "Base/RichTextModel.hpp"
 #include "Models/ChatMessage.hpp"
 #include "Platform/Dates.hpp"
 #include "Platform/Uuid.hpp"

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Orvik
-import Orvik.Chat
 import Orvik.Documents
 
 // The create-file sheet: describe the document and have it drafted from the chat (or start from a blank

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "AppModel/AppModel.hpp"
-#include "Chat/RichTextModel.hpp"
+#include "Base/RichTextModel.hpp"
 #include "Documents/DocumentSheetTexts.hpp"
 
 namespace orvik {

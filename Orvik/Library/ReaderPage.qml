@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Orvik
-import Orvik.Chat
 import Orvik.Library
 
 // The open page as a column at most 760 wide, centred: title, location and date, tags, the rendered

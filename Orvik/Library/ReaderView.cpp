@@ -3,7 +3,7 @@
 #include <QPointer>
 
 #include "AppModel/QmlValue.hpp"
-#include "Chat/RichTextModel.hpp"
+#include "Base/RichTextModel.hpp"
 #include "Library/ChangeCardRules.hpp"
 #include "Library/LineDiff.hpp"
 #include "Library/ReaderTexts.hpp"

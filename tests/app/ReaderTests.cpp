@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "ChatModelFixture.hpp"
-#include "Chat/RichTextBlocks.hpp"
-#include "Chat/RichTextModel.hpp"
+#include "Base/RichTextBlocks.hpp"
+#include "Base/RichTextModel.hpp"
 #include "AppModel/OutsideApps.hpp"
 #include "Library/ReaderTexts.hpp"
 #include "Library/ReaderView.hpp"

@@ -1,4 +1,4 @@
-#include "Chat/RichTextModel.hpp"
+#include "Base/RichTextModel.hpp"
 
 #include <QVariantMap>
 

@@ -1,4 +1,4 @@
-#include "Chat/VariantSplice.hpp"
+#include "Base/VariantSplice.hpp"
 
 #include <algorithm>
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string_view>
 
-#include "Chat/RichTextBlocks.hpp"
-#include "Chat/VariantSplice.hpp"
+#include "Base/RichTextBlocks.hpp"
+#include "Base/VariantSplice.hpp"
 
 namespace orvik {
 

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import Orvik
-import Orvik.Chat
 
 // A table of rendered Markdown: its cells in a grid, each where its column's alignment puts it, the header
 // row over a divider.

@@ -1,6 +1,5 @@
 import QtQuick
 import Orvik
-import Orvik.Chat
 
 // A paragraph of rendered Markdown.
 RichBlock {

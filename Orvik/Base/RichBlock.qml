@@ -1,6 +1,5 @@
 import QtQuick
 import Orvik
-import Orvik.Chat
 
 // What every block of rendered Markdown (RichTextBlocks::blocks) is given: its map, the page that opens its
 // links, and its width: `maxWidth` when it `fillsWidth`, else only as wide as its text needs, never wider

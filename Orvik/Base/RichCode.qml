@@ -1,6 +1,5 @@
 import QtQuick
 import Orvik
-import Orvik.Chat
 
 // A code block of rendered Markdown: its verbatim text, scrolled sideways when wider than the column.
 RichBlock {

@@ -1,7 +1,6 @@
 import QtQuick
 import Qt.labs.qmlmodels
 import Orvik
-import Orvik.Chat
 
 // Markdown drawn as a column of blocks (RichBlock), each by the delegate of its kind. A user's message is
 // drawn so; an answer's blocks are rows of the message list.

@@ -1,6 +1,5 @@
 import QtQuick
 import Orvik
-import Orvik.Chat
 
 // A rule of rendered Markdown across the column.
 RichBlock {

@@ -1,6 +1,5 @@
 import QtQuick
 import Orvik
-import Orvik.Chat
 
 // A heading of rendered Markdown, sized by its level.
 RichBlock {

@@ -1,6 +1,5 @@
 import QtQuick
 import Orvik
-import Orvik.Chat
 
 // A block's inline text: the HTML fragment of the safe renderer, in the reading font, selectable. A page
 // link opens its Library page and every other link is refused (ChatPage.openLink).

@@ -1,4 +1,4 @@
-#include "Chat/RichPartsModel.hpp"
+#include "Base/RichPartsModel.hpp"
 
 namespace orvik {
 

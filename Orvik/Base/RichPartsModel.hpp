@@ -3,7 +3,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-#include "Chat/VariantSplice.hpp"
+#include "Base/VariantSplice.hpp"
 
 namespace orvik {
 

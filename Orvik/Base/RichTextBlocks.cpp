@@ -1,4 +1,4 @@
-#include "Chat/RichTextBlocks.hpp"
+#include "Base/RichTextBlocks.hpp"
 
 #include <QVariantMap>
 

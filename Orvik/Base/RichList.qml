@@ -1,6 +1,5 @@
 import QtQuick
 import Orvik
-import Orvik.Chat
 
 // A list of rendered Markdown: each item indented by its level, behind its bullet or number.
 RichBlock {

@@ -1,6 +1,5 @@
 import QtQuick
 import Orvik
-import Orvik.Chat
 
 // A quote of rendered Markdown, behind a bar.
 RichBlock {
