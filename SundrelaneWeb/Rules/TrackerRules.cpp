@@ -70,18 +70,20 @@ const std::vector<std::string>& hiddenSelectors() {
 std::string json() { return json(domains(), hiddenSelectors()); }
 
 std::string json(const std::vector<std::string>& hosts, const std::vector<std::string>& selectors) {
+  const nlohmann::json thirdParty = nlohmann::json::array({"third-party"});
   nlohmann::json rules = nlohmann::json::array();
   for (const std::string& host : hosts)
-    rules.push_back({{"trigger", {{"url-filter", hostFilter(host)}, {"load-type", nlohmann::json::array({"third-party"})}}},
+    rules.push_back({{"trigger", {{"url-filter", hostFilter(host)}, {"load-type", thirdParty}}},
                      {"action", {{"type", "block"}}}});
-  rules.push_back({{"trigger", {{"url-filter", ".*"}, {"load-type", nlohmann::json::array({"third-party"})}}},
+  rules.push_back({{"trigger", {{"url-filter", ".*"}, {"load-type", thirdParty}}},
                    {"action", {{"type", "block-cookies"}}}});
   std::string joined;
   for (const std::string& selector : selectors) {
     if (!joined.empty()) joined += ", ";
     joined += selector;
   }
-  rules.push_back({{"trigger", {{"url-filter", ".*"}}}, {"action", {{"type", "css-display-none"}, {"selector", joined}}}});
+  rules.push_back({{"trigger", {{"url-filter", ".*"}}},
+                   {"action", {{"type", "css-display-none"}, {"selector", joined}}}});
   try {
     return rules.dump();
   } catch (const nlohmann::json::type_error&) {

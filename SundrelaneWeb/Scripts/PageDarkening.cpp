@@ -12,8 +12,8 @@ namespace {
 constexpr std::string_view inversion = "invert(1) hue-rotate(180deg)";
 
 constexpr std::array<std::string_view, 10> trueColourMedia = {
-    "img",    "picture", "video",     "canvas", "iframe", "embed", "object", "svg image", "[style*=\"background-image\"]",
-    "[data-orvik-bg]"};
+    "img",   "picture", "video",     "canvas", "iframe", "embed", "object", "svg image",
+    "[style*=\"background-image\"]", "[data-orvik-bg]"};
 
 // Where the script file takes the style sheet.
 constexpr std::string_view cssPlaceholder = "ORVIK_PAGE_DARKENING_CSS";

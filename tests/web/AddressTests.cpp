@@ -148,7 +148,8 @@ TEST(NavigationPolicy, AllowsUpgradesCleansOrBlocksEveryAddress) {
 }
 
 TEST(NavigationPolicy, ReadsOnlyTheTwoAddressSettings) {
-  BrowserSettings everythingElseOff{SearchEngine::brave, false, true, true, false, false, true, PageAppearance::dark, true};
+  const BrowserSettings everythingElseOff{SearchEngine::brave, false, true,  true, false,
+                                          false,               true,  PageAppearance::dark, true};
   EXPECT_EQ(NavigationPolicy::decide(url("http://example.com/?fbclid=1"), everythingElseOff),
             replace("https://example.com/"));
 }

@@ -42,7 +42,8 @@ TEST(BrowserSettings, ReadsMissingAndNullKeysAsDefaultsAndFailsWholeOnAnyBadValu
        BrowserSettings()},
       {"one key only", R"({"httpsOnly":false})", with([](BrowserSettings& s) { s.httpsOnly = false; })},
       {"unknown keys ignored, whitespace and key order free",
-       "{ \"future\": [1, 2],\n \"darkenLightPages\": true, \"pageAppearance\": \"dark\", \"searchEngine\": \"mojeek\" }",
+       "{ \"future\": [1, 2],\n \"darkenLightPages\": true,"
+       " \"pageAppearance\": \"dark\", \"searchEngine\": \"mojeek\" }",
        with([](BrowserSettings& s) {
          s.darkenLightPages = true;
          s.pageAppearance = PageAppearance::dark;
@@ -52,7 +53,8 @@ TEST(BrowserSettings, ReadsMissingAndNullKeysAsDefaultsAndFailsWholeOnAnyBadValu
        with([](BrowserSettings& s) { s.rememberSignIns = true; })},
       {"every field away from its default",
        R"({"searchEngine":"startpage","blockTrackers":false,"stripTrackingParameters":false,"httpsOnly":false,)"
-       R"("blockPopups":false,"javaScript":false,"rememberSignIns":true,"pageAppearance":"light","darkenLightPages":true})",
+       R"("blockPopups":false,"javaScript":false,"rememberSignIns":true,"pageAppearance":"light",)"
+       R"("darkenLightPages":true})",
        BrowserSettings{SearchEngine::startpage, false, false, false, false, false, true, PageAppearance::light, true}},
       {"engine's display name", R"({"searchEngine":"Kagi","httpsOnly":false})", std::nullopt},
       {"engine's raw value in another case", R"({"searchEngine":"duckduckgo"})", std::nullopt},

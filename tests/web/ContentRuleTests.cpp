@@ -41,7 +41,8 @@ TEST(ContentRule, WritesPresentFieldsOnlyUnderTheirFormatKeys) {
       {"filter and type only", {rule(".*", "block")}, R"([{"trigger":{"url-filter":".*"},"action":{"type":"block"}}])"},
       {"every field",
        {full},
-       R"([{"trigger":{"url-filter":"^https?://a\\.com[:/]","url-filter-is-case-sensitive":true,"if-domain":["*a.com"],)"
+       R"([{"trigger":{"url-filter":"^https?://a\\.com[:/]","url-filter-is-case-sensitive":true,)"
+       R"("if-domain":["*a.com"],)"
        R"("unless-domain":["*b.com","*c.org"],"load-type":["third-party"],"resource-type":["image","script"]},)"
        R"("action":{"type":"css-display-none","selector":".ad, #banner"}}])"},
       {"present but empty list", {emptyTypes},

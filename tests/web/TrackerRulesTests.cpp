@@ -61,8 +61,8 @@ TEST(TrackerRules, BlocksEachHostForThirdPartiesThenCookiesThenHidesBoxes) {
     EXPECT_EQ(rules[i]["trigger"]["load-type"], nlohmann::json::array({"third-party"})) << hosts[i];
   }
   const nlohmann::json& cookies = rules[hosts.size()];
-  EXPECT_EQ(cookies, nlohmann::json::parse(
-                         R"({"trigger":{"url-filter":".*","load-type":["third-party"]},"action":{"type":"block-cookies"}})"));
+  EXPECT_EQ(cookies, nlohmann::json::parse(R"({"trigger":{"url-filter":".*","load-type":["third-party"]},)"
+                                           R"("action":{"type":"block-cookies"}})"));
   const nlohmann::json& hiding = rules[hosts.size() + 1];
   EXPECT_EQ(hiding["trigger"], nlohmann::json::parse(R"({"url-filter":".*"})"));
   EXPECT_EQ(hiding["action"]["type"], "css-display-none");

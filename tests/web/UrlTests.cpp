@@ -67,7 +67,13 @@ TEST(Url, PutsPartsTogetherOnlyWhenTheyMakeAUrl) {
       {"no query", [](Url::Parts& p) { p.query.reset(); }, "http://user@example.com:80/path#top"},
       {"relative path under a host", [](Url::Parts& p) { p.path = "path"; }, std::nullopt},
       {"host that is none", [](Url::Parts& p) { p.host = "a b"; }, std::nullopt},
-      {"path like an authority without a host", [](Url::Parts& p) { p.host.reset(); p.userInfo.reset(); p.port.reset(); p.path = "//x"; },
+      {"path like an authority without a host",
+       [](Url::Parts& p) {
+         p.host.reset();
+         p.userInfo.reset();
+         p.port.reset();
+         p.path = "//x";
+       },
        std::nullopt},
   };
   for (const Case& c : cases) {

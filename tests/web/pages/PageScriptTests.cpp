@@ -143,7 +143,8 @@ TEST_F(PageScripts, HidesBoxesWhoseWholeTextIsAnAdLabel) {
       "<div id=\"outer\"><div id=\"middle\"><span id=\"label\">  SpOnSoReD  </span></div></div>"
       "<div id=\"story\"><span id=\"inStory\">Advertisement</span> Our story goes on here.</div>"
       "<p id=\"words\">Advertisement about the new show</p>"
-      "<nav id=\"l4\"><nav id=\"l3\"><nav id=\"l2\"><nav id=\"l1\"><span id=\"deep\">advertising</span></nav></nav></nav></nav>"
+      "<nav id=\"l4\"><nav id=\"l3\"><nav id=\"l2\"><nav id=\"l1\">"
+      "<span id=\"deep\">advertising</span></nav></nav></nav></nav>"
       "<main id=\"main\"><div id=\"inMain\"><span>ads</span></div></main>"
       "<article id=\"article\"><span id=\"inArticle\">Paid content</span></article>"
       "<div id=\"premarked\" data-orvik-ad-checked=\"1\">Sponsored</div>" +
@@ -294,7 +295,8 @@ TEST_F(PageScripts, ScriptsDefineNothingGlobal) {
   ASSERT_TRUE(open("/plain.html", html, {}));
   const QString without = evaluate(globals).toString();
   ASSERT_TRUE(open("/plain-with-scripts.html", html,
-                   {userScript("darkening", PageDarkening::script()), userScript("ad leftovers", AdLeftovers::script())}));
+                   {userScript("darkening", PageDarkening::script()),
+                    userScript("ad leftovers", AdLeftovers::script())}));
   EXPECT_EQ(evaluate(globals).toString(), without);
 }
 
