@@ -1,0 +1,41 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sundrelane::web {
+
+// One content rule of a blocking list in the WebKit content-blocker format: which loads it applies to and
+// what happens to them. Rule lists are only ever written, never read back. A value.
+struct ContentRule {
+  struct Trigger {
+    std::string urlFilter;                                  // a regular expression over the whole URL
+    std::optional<bool> urlFilterIsCaseSensitive;
+    std::optional<std::vector<std::string>> ifDomain;       // "*host" names: the host and its subdomains
+    std::optional<std::vector<std::string>> unlessDomain;
+    std::optional<std::vector<std::string>> loadType;       // "third-party" or "first-party"
+    std::optional<std::vector<std::string>> resourceType;   // "document", "image", "script", ...
+
+    bool operator==(const Trigger&) const = default;
+  };
+
+  struct Action {
+    std::string type;                                       // "block", "ignore-previous-rules", ...
+    std::optional<std::string> selector;                    // with "css-display-none" only
+
+    bool operator==(const Action&) const = default;
+  };
+
+  Trigger trigger;
+  Action action;
+
+  bool operator==(const ContentRule&) const = default;
+};
+
+// The rule's JSON object: "trigger" and "action", each with its always-written key ("url-filter", "type")
+// and the optional ones only when present. A present list is written even when empty.
+void to_json(nlohmann::ordered_json& json, const ContentRule& rule);
+
+}  // namespace sundrelane::web
