@@ -6,6 +6,7 @@
 
 #include "AppModel/AppModel.hpp"
 #include "Notes/NotesState.hpp"
+#include "Palette/PaletteState.hpp"
 
 class QQmlEngine;
 
@@ -24,6 +25,7 @@ class App {
 
   AppModel& model() noexcept { return model_; }
   NotesState& notes() noexcept { return *notes_; }
+  PaletteState& palette() noexcept { return *palette_; }
 
   // Makes the feature states the singletons of `engine`'s QML; before the engine loads anything.
   void expose(QQmlEngine& engine);
@@ -33,10 +35,14 @@ class App {
 
  private:
   void connectNotes();
+  void connectPalette();
+  // Runs the palette's fixed action `id`.
+  void runPaletteAction(std::string_view id);
 
   AppModel& model_;
   QPointer<AppModel> guard_;  // a test may let the model go first
   std::unique_ptr<NotesState> notes_;
+  std::unique_ptr<PaletteState> palette_;
 };
 
 }  // namespace orvik

@@ -31,7 +31,7 @@
 #include "Base/GeneratedProperty.hpp"
 #include "AppModel/KBReview.hpp"
 #include "AppModel/OpenPage.hpp"
-#include "AppModel/PageRef.hpp"
+#include "Base/PageRef.hpp"
 #include "AppModel/PendingSend.hpp"
 #include "Base/Preferences.hpp"
 #include "AppModel/QmlValue.hpp"
@@ -79,7 +79,6 @@
 #include "Notes/NoteStore.hpp"
 #include "Notes/NotesTexts.hpp"
 #include "Notes/PlainNoteFolder.hpp"
-#include "Palette/PaletteIndex.hpp"
 #include "Palette/PaletteTexts.hpp"
 #include "Navigation/LockSheetKind.hpp"
 #include "Navigation/Places.hpp"
@@ -297,7 +296,6 @@ enum class Publish {
   X(OptionalUuid, pageOpenedFromChat, PageOpenedFromChat, {}, Publish::ifChanged)
 
 #define ORVIK_REACTING(X)                                                                       \
-  X(bool, showPalette, ShowPalette, false, Publish::ifChanged)                                  \
   X(sundrelane::SidebarMode, sidebarMode, SidebarMode, sundrelane::SidebarMode::chats,          \
     Publish::ifChanged)                                                                         \
   X(PageSummaryMap, allWikiPages, AllWikiPages, {}, Publish::ifChanged)                         \
@@ -845,59 +843,35 @@ class AppModel final : public QObject {
   // Chooses the page matcher from the installed models; a change drops every cached page selector.
   void updatePageMatching();
 
-  // -- Command palette (Palette.cpp) --
-
-  // The palette's search index with, per candidate, what its row opens: the chat, the note, or the
-  // section and page. Replaced whole by rebuildPaletteIndex; read on the main thread.
-  struct PaletteIndexData {
-    struct Target {
-      sundrelane::Uuid id;                     // the chat, the note or the section
-      std::optional<sundrelane::PageID> page;  // the page, for a page
-    };
-    sundrelane::PaletteIndex index;
-    std::vector<Target> targets;  // in the order of index.candidates()
+  // -- The command palette, as the model reaches it --
+  // The palette lives in its own state; the App links here what the model and the features not yet apart
+  // from it ask of it.
+  struct PaletteLink {
+    std::function<bool()> shown;
+    std::function<void(bool)> show;
+    std::function<QCoro::Task<>()> rebuild;  // the search index, from what the model holds now
+    std::function<std::optional<sundrelane::Date>()> builtAt;
   };
-  // One row of the palette: an action, or a chat, page or note found in the index.
-  struct PaletteItem {
-    sundrelane::PaletteCandidate::Kind kind = sundrelane::PaletteCandidate::Kind::action;
-    std::string id;
-    std::string section;
-    std::string title;
-    std::optional<std::string> subtitle;
-    std::string icon;
-    std::optional<std::string> shortcut;
-    sundrelane::Uuid target{};               // the chat or note; the section of a page
-    std::optional<sundrelane::PageID> page;  // the page, for a page
-  };
-  // The index; null until first built.
-  std::shared_ptr<const PaletteIndexData> paletteIndex() const { return paletteIndex_; }
-  // When the index was last replaced; nothing before the first build.
-  std::optional<sundrelane::Date> paletteIndexBuiltAt() const { return paletteIndexBuiltAt_; }
+  void linkPalette(PaletteLink link) { paletteLink_ = std::move(link); }
+  // Whether the palette shows; showPaletteChanged is relayed by the App.
+  bool showPalette() const { return paletteLink_.shown && paletteLink_.shown(); }
+  void setShowPalette(bool shown) {
+    if (paletteLink_.show) paletteLink_.show(shown);
+  }
+  Q_SIGNAL void showPaletteChanged();
+  // When the palette's index was last replaced; nothing before the first build. paletteIndexChanged is
+  // relayed by the App.
+  std::optional<sundrelane::Date> paletteIndexBuiltAt() const {
+    return paletteLink_.builtAt ? paletteLink_.builtAt() : std::nullopt;
+  }
   Q_SIGNAL void paletteIndexChanged();
-  // Builds the index on the thread pool from copies of the searchable chats, the scanned Library pages and
-  // the notes, then replaces it, unless a build started later has already replaced it.
+  // Builds the palette's index again; done at once without a palette.
   QCoro::Task<> rebuildPaletteIndex();
-  // The fixed actions as they stand now.
-  std::vector<sundrelane::PaletteTexts::Action> paletteActions() const;
-  // The rows for `query`, in display order: the actions and the index ranked (or browsed, for an empty
-  // query), without the chats, pages and notes that are gone or no longer searchable.
-  std::vector<PaletteItem> paletteItems(std::string_view query);
-  // Does what the row stands for: the action, or opening the chat, page or note (nothing when it is gone).
-  void runPaletteItem(const PaletteItem& item);
+  // Moves the Library use on to the next mode, saying which.
+  void cycleLibraryUse();
 
  private:
-  // Which index candidates still stand for a searchable chat, a listed page or a note; worked out again
-  // after any of those changed.
-  const std::vector<bool>& paletteLive();
-  void runPaletteAction(std::string_view id);
-  void cycleLibraryUse();
-  std::shared_ptr<const PaletteIndexData> paletteIndex_;
-  std::optional<sundrelane::Date> paletteIndexBuiltAt_;
-  std::uint64_t paletteBuildsStarted_ = 0;
-  std::uint64_t paletteBuildShown_ = 0;
-  std::vector<bool> paletteLive_;
-  bool paletteLiveStale_ = true;
-  bool paletteWatching_ = false;
+  PaletteLink paletteLink_;
 
  public:
   // -- Conversation operations (Conversations.cpp) --
@@ -1593,26 +1567,13 @@ class AppModel final : public QObject {
   mutable std::shared_ptr<const sundrelane::PageSources::Index> pageIndex_;
   std::shared_ptr<const sundrelane::PageSources::Index> preparedIndex_;
  public:
-  // ---- The notes, as the palette sees them ----
-  // The notes feature lives in its own state; the App links here what the palette needs of it.
-  struct NotesLink {
-    std::function<const std::vector<sundrelane::Note>&()> list;  // every note
-    std::function<void(const sundrelane::Uuid&)> open;           // shows the notes page on a note
-    std::function<void()> create;                                 // "New note"
-  };
-  void linkNotes(NotesLink link) { notesLink_ = std::move(link); }
-  // The notes changed (the App relays the notes feature's change): the palette's rows follow.
-  Q_SIGNAL void notesChanged();
+  // ---- Folder choosing ----
   // The folder the user picks in the folder chooser (`folderPanel`, which must be set), lexically normal;
   // none when they cancel. The caller checks that the model still exists when it resumes, and passes a named
   // request (GCC 12 destroys a temporary inside a co_await expression twice).
   QCoro::Task<std::optional<std::filesystem::path>> askForFolder(const FolderPanelRequest& request);
   // Whether a folder chooser is installed.
   bool canAskForFolder() const { return static_cast<bool>(folderPanel); }
-
- private:
-  const std::vector<sundrelane::Note>& linkedNotes() const;
-  NotesLink notesLink_;
 
  public:
   // ---- The calendar and the to-do list (Calendar.cpp, Todos.cpp) ----

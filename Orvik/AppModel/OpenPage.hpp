@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "AppModel/PageRef.hpp"
+#include "Base/PageRef.hpp"
 #include "Library/Page.hpp"
 #include "Library/PageID.hpp"
 #include "Library/PageVersion.hpp"

@@ -23,7 +23,7 @@
 
 #include "AppModel/CalendarReviews.hpp"
 #include "AppModel/Confirmations.hpp"
-#include "AppModel/PageRef.hpp"
+#include "Base/PageRef.hpp"
 #include "AppModel/PendingSend.hpp"
 #include "Guard/PIIFinding.hpp"
 #include "Library/GraphLayout.hpp"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "AppModel/KBReview.hpp"
-#include "AppModel/PageRef.hpp"
+#include "Base/PageRef.hpp"
 
 namespace orvik {
 

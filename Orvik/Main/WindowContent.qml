@@ -126,7 +126,7 @@ Item {
         property Item returnTo: null
         anchors.fill: parent
         visible: opacity > 0
-        opacity: AppModel.showPalette ? 1 : 0
+        opacity: PaletteState.shown ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: 120; easing.type: Easing.OutQuad } }
 
         Rectangle {
@@ -136,8 +136,8 @@ Item {
             opacity: 0.28
             MouseArea {
                 anchors.fill: parent
-                enabled: AppModel.showPalette
-                onClicked: AppModel.showPalette = false
+                enabled: PaletteState.shown
+                onClicked: PaletteState.shown = false
             }
         }
         CommandPalette {
@@ -181,11 +181,11 @@ Item {
     }
 
     Connections {
-        target: AppModel
+        target: PaletteState
         // The palette's own field takes the keys: nothing else keeps the focus while it opens. When it
         // closes, the keys go back to where they were.
-        function onShowPaletteChanged() {
-            if (AppModel.showPalette) {
+        function onShownChanged() {
+            if (PaletteState.shown) {
                 paletteLayer.returnTo = root.window.activeFocusItem
                 root.window.contentItem.forceActiveFocus()
                 palette.opened()

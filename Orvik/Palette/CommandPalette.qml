@@ -24,7 +24,7 @@ FocusScope {
     PaletteView {
         id: view
         objectName: "paletteView"
-        model: AppModel
+        model: PaletteState
     }
 
     // A soft shadow below the card.
@@ -184,7 +184,7 @@ FocusScope {
     // While the palette shows, wherever the keys are: Escape closes it and Ctrl+1 to Ctrl+9 run the rows.
     Shortcut {
         sequence: "Escape"
-        enabled: AppModel.showPalette
+        enabled: PaletteState.shown
         onActivated: view.close()
     }
     Instantiator {
@@ -192,7 +192,7 @@ FocusScope {
         delegate: Shortcut {
             required property int index
             sequence: "Ctrl+" + (index + 1)
-            enabled: AppModel.showPalette
+            enabled: PaletteState.shown
             onActivated: view.runNumber(index + 1)
         }
     }

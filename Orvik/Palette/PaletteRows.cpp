@@ -5,7 +5,7 @@
 
 namespace orvik {
 
-void PaletteRows::replace(std::vector<AppModel::PaletteItem> items) {
+void PaletteRows::replace(std::vector<PaletteState::Item> items) {
   beginResetModel();
   items_ = std::move(items);
   endResetModel();
@@ -18,7 +18,7 @@ int PaletteRows::rowCount(const QModelIndex& parent) const {
 QVariant PaletteRows::data(const QModelIndex& index, int role) const {
   if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
   const auto row = static_cast<std::size_t>(index.row());
-  const AppModel::PaletteItem& item = items_[row];
+  const PaletteState::Item& item = items_[row];
   switch (role) {
     case IdRole: return qmlvalue::text(item.id);
     case SectionRole: return qmlvalue::text(item.section);

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "AppModel/AppModel.hpp"
+#include "PaletteState.hpp"
 
 namespace orvik {
 
@@ -32,15 +32,15 @@ class PaletteRows : public QAbstractListModel {
 
   explicit PaletteRows(QObject* parent = nullptr) : QAbstractListModel(parent) {}
 
-  void replace(std::vector<AppModel::PaletteItem> items);
-  const std::vector<AppModel::PaletteItem>& items() const noexcept { return items_; }
+  void replace(std::vector<PaletteState::Item> items);
+  const std::vector<PaletteState::Item>& items() const noexcept { return items_; }
 
   int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
   QHash<int, QByteArray> roleNames() const override;
 
  private:
-  std::vector<AppModel::PaletteItem> items_;
+  std::vector<PaletteState::Item> items_;
 };
 
 }  // namespace orvik

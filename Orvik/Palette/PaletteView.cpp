@@ -9,19 +9,17 @@ namespace orvik {
 
 using namespace sundrelane;
 
-PaletteView::PaletteView(QObject* parent) : ModelView(parent) {}
+PaletteView::PaletteView(QObject* parent) : QObject(parent) {}
 
-void PaletteView::follow() {
-  // The rows follow whatever the app model's rows depend on: the index, the chats and their locks, the
-  // Library, the notes, and the conditional actions.
-  link().on({&AppModel::paletteIndexChanged, &AppModel::conversationsChanged, &AppModel::lockRecordsChanged,
-             &AppModel::lockedHeadersChanged, &AppModel::hiddenIDsChanged, &AppModel::hiddenRevealedChanged,
-             &AppModel::allWikiPagesChanged, &AppModel::workspacesChanged, &AppModel::notesChanged,
-             &AppModel::lastAppliedChanged, &AppModel::showPaletteChanged},
-            this, &PaletteView::refresh);
-  group({&AppModel::conversationsChanged, &AppModel::lockRecordsChanged, &AppModel::lockedHeadersChanged,
-         &AppModel::hiddenIDsChanged, &AppModel::allWikiPagesChanged},
-        &PaletteView::footerChanged);
+void PaletteView::setModel(PaletteState* model) {
+  if (!model_.follow(model)) return;
+  // The rows follow whatever they are made from (the index, the chats and their locks, the Library, the
+  // notes, the conditional actions) and whether the palette shows; the footer counts the chats and pages.
+  model_.on(&PaletteState::rowsMayHaveChanged, this, &PaletteView::refresh);
+  model_.on(&PaletteState::rowsMayHaveChanged, this, &PaletteView::footerChanged);
+  model_.on(&PaletteState::shownChanged, this, &PaletteView::refresh);
+  emit modelChanged();
+  emit footerChanged();
   refresh();
 }
 
@@ -35,12 +33,11 @@ void PaletteView::setQuery(const QString& query) {
 }
 
 void PaletteView::refresh() {
-  AppModel* model = appModel();
-  std::vector<AppModel::PaletteItem> items;
-  if (model && model->showPalette()) items = model->paletteItems(query_.toStdString());
+  std::vector<PaletteState::Item> items;
+  if (model_ && model_->shown()) items = model_->items(query_.toStdString());
   ids_.clear();
   ids_.reserve(items.size());
-  for (const AppModel::PaletteItem& item : items) ids_.push_back(item.id);
+  for (const PaletteState::Item& item : items) ids_.push_back(item.id);
   rows_.replace(std::move(items));
   emit rowsChanged();
   emit highlightChanged();
@@ -56,11 +53,8 @@ QString PaletteView::emptyText() const {
 }
 
 QString PaletteView::footer() const {
-  const AppModel* model = appModel();
-  if (!model) return {};
-  std::size_t pages = 0;
-  for (const auto& [section, summaries] : model->allWikiPages()) pages += summaries.size();
-  return qmlvalue::text(PaletteTexts::footer(model->searchableConversations().size(), pages));
+  if (!model_) return {};
+  return qmlvalue::text(PaletteTexts::footer(model_->searchableChats(), model_->listedPages()));
 }
 
 void PaletteView::start() {
@@ -86,27 +80,25 @@ void PaletteView::runRow(int row) {
 }
 
 void PaletteView::run(const std::optional<std::string>& id) {
-  AppModel* model = appModel();
-  if (!model || !id) return;
+  if (!model_ || !id) return;
   const auto& items = rows_.items();
   const auto found =
-      std::find_if(items.begin(), items.end(), [&](const AppModel::PaletteItem& item) { return item.id == *id; });
+      std::find_if(items.begin(), items.end(), [&](const PaletteState::Item& item) { return item.id == *id; });
   if (found == items.end()) return;
   // The palette is gone before the row's action starts, so a sheet the action opens finds it closed.
-  const AppModel::PaletteItem item = *found;
-  model->setShowPalette(false);
-  model->runPaletteItem(item);
+  const PaletteState::Item item = *found;
+  model_->setShown(false);
+  model_->run(item);
 }
 
 void PaletteView::close() {
-  if (AppModel* model = appModel()) model->setShowPalette(false);
+  if (model_) model_->setShown(false);
 }
 
 void PaletteView::checkIndex() {
-  if (AppModel* model = appModel()) {
-    model->setShowPalette(false);
-    model->setShowIndexHealth(true);
-  }
+  if (!model_) return;
+  model_->setShown(false);
+  emit model_->indexHealthAsked();
 }
 
 }  // namespace orvik

@@ -5,20 +5,22 @@
 
 #include <vector>
 
-#include "AppModel/ModelView.hpp"
+#include "Base/StateLink.hpp"
 #include "Palette/PaletteSearch.hpp"
 #include "PaletteRows.hpp"
+#include "PaletteState.hpp"
 #include "PaletteWords.hpp"
 
 namespace orvik {
 
-// The command palette's view model: the query, the rows the app model gives for it (worked out once per
+// The command palette's view model: the query, the rows the palette's state gives for it (worked out once per
 // change, for the list and the keys alike), the highlighted row, and what the keys and clicks do. Every
 // opening starts with an empty query and the first row highlighted. Main thread only.
-class PaletteView : public ModelView {
+class PaletteView : public QObject {
   Q_OBJECT
   QML_ELEMENT
 
+  Q_PROPERTY(orvik::PaletteState* model READ model WRITE setModel NOTIFY modelChanged)
   // The search field's text; each change highlights the first row of the new list.
   Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
   Q_PROPERTY(orvik::PaletteRows* rows READ rows CONSTANT)
@@ -31,6 +33,9 @@ class PaletteView : public ModelView {
 
  public:
   explicit PaletteView(QObject* parent = nullptr);
+
+  PaletteState* model() const { return model_.get(); }
+  void setModel(PaletteState* model);
 
   QString query() const { return query_; }
   void setQuery(const QString& query);
@@ -54,20 +59,19 @@ class PaletteView : public ModelView {
   // Closes the palette and opens the search index's sheet.
   Q_INVOKABLE void checkIndex();
 
+  Q_SIGNAL void modelChanged();
   Q_SIGNAL void queryChanged();
   Q_SIGNAL void rowsChanged();
   Q_SIGNAL void highlightChanged();
   Q_SIGNAL void footerChanged();
 
- protected:
-  void follow() override;
-
  private:
-  // Asks the app model for the rows of the query, while the palette shows.
+  // Asks the palette's state for the rows of the query, while the palette shows.
   void refresh();
   // Closes the palette, then runs the row with `id` when it is still listed; otherwise nothing.
   void run(const std::optional<std::string>& id);
 
+  StateLink<PaletteState> model_;
   QString query_;
   PaletteRows rows_;
   std::vector<std::string> ids_;

@@ -4,7 +4,7 @@
 
 #include "AppModel/Confirmations.hpp"
 #include "AppModel/KBReview.hpp"
-#include "AppModel/PageRef.hpp"
+#include "Base/PageRef.hpp"
 
 namespace app_records_tests {
 

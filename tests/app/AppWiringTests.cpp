@@ -22,7 +22,7 @@ class AppWiringTest : public ChatModelTest {
   NotesState& notes = app.notes();
 
   bool paletteShows(std::string_view query, const std::string& title) {
-    for (const auto& item : model->paletteItems(query))
+    for (const auto& item : app.palette().items(query))
       if (item.title == title) return true;
     return false;
   }
@@ -43,8 +43,8 @@ TEST_F(AppWiringTest, ANewNoteShowsTheNotesPageAndItsSavedTextReachesThePalette)
   // A row of the palette opens its note.
   model->setSidebarMode(SidebarMode::chats);
   notes.setSelectedNoteID(std::nullopt);
-  for (const auto& item : model->paletteItems("harbour"))
-    if (item.title == "Harbour visit") model->runPaletteItem(item);
+  for (const auto& item : app.palette().items("harbour"))
+    if (item.title == "Harbour visit") app.palette().run(item);
   EXPECT_EQ(model->sidebarMode(), SidebarMode::notes);
   EXPECT_EQ(notes.selectedNoteID(), id);
 }

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "App/App.hpp"
 #include "AppModel/AppModel.hpp"
 #include "ChatModelFixture.hpp"
 #include "Models/KillSwitchProvider.hpp"
@@ -383,6 +384,8 @@ TEST_F(ChatPipelineTest, PlacesOpenTheirPagesAndSearchOpensThePaletteOnce) {
   model->open(SidebarTab::notes);
   EXPECT_EQ(model->sidebarMode(), SidebarMode::notes);
 
+  // The palette is its own state, which the App makes beside the model.
+  App app(*model);
   QSignalSpy palette(model.get(), &AppModel::showPaletteChanged);
   model->open(SidebarTab::search);
   model->open(SidebarTab::search);

@@ -14,6 +14,7 @@
 #include "App/App.hpp"
 #include "ChatModelFixture.hpp"
 #include "Palette/PaletteRows.hpp"
+#include "Palette/PaletteState.hpp"
 #include "Palette/PaletteView.hpp"
 
 namespace palette_tests {
@@ -28,20 +29,20 @@ class PaletteTest : public ChatModelTest {
   // The notes the palette searches and opens come from the notes feature, which the App links in.
   App app{*model};
 
-  void rebuild() { QCoro::waitFor(model->rebuildPaletteIndex()); }
+  void rebuild() { QCoro::waitFor(app.palette().rebuildIndex()); }
 
   std::vector<std::string> titles(std::string_view query) {
     std::vector<std::string> out;
-    for (const auto& item : model->paletteItems(query)) out.push_back(item.title);
+    for (const auto& item : app.palette().items(query)) out.push_back(item.title);
     return out;
   }
   bool shows(std::string_view query, const std::string& title) {
     const auto all = titles(query);
     return std::find(all.begin(), all.end(), title) != all.end();
   }
-  const AppModel::PaletteItem* row(std::string_view query, const std::string& title) {
-    static std::vector<AppModel::PaletteItem> items;
-    items = model->paletteItems(query);
+  const PaletteState::Item* row(std::string_view query, const std::string& title) {
+    static std::vector<PaletteState::Item> items;
+    items = app.palette().items(query);
     const auto found = std::find_if(items.begin(), items.end(), [&](const auto& item) { return item.title == title; });
     return found == items.end() ? nullptr : &*found;
   }
@@ -72,7 +73,7 @@ TEST_F(PaletteTest, RowsOpenTheirChatPageOrNoteAndNameWhereTheTextWasFound) {
   const Note note = Note::make("Shopping list\nharbour fish", currentDate());
   app.notes().setNotes({note});
   rebuild();
-  ASSERT_TRUE(model->paletteIndexBuiltAt());
+  ASSERT_TRUE(app.palette().indexBuiltAt());
 
   struct Case {
     std::string title;
@@ -85,19 +86,19 @@ TEST_F(PaletteTest, RowsOpenTheirChatPageOrNoteAndNameWhereTheTextWasFound) {
       {"Shopping list", "Note · found in the text"},
   };
   for (const Case& c : cases) {
-    const AppModel::PaletteItem* found = row("harbour", c.title);
+    const PaletteState::Item* found = row("harbour", c.title);
     ASSERT_NE(found, nullptr) << c.title;
     EXPECT_EQ(found->subtitle, c.subtitle);
   }
   EXPECT_EQ(row("oslo", "Trip to Oslo")->subtitle, "Incognito");
 
-  model->runPaletteItem(*row("alpha", "Alpha launch"));
+  app.palette().run(*row("alpha", "Alpha launch"));
   EXPECT_EQ(model->sidebarMode(), SidebarMode::wiki);
   EXPECT_EQ(model->selectedPage(), (PageRef{section, PageID::fromPath("projects/alpha")}));
-  model->runPaletteItem(*row("shopping", "Shopping list"));
+  app.palette().run(*row("shopping", "Shopping list"));
   EXPECT_EQ(model->sidebarMode(), SidebarMode::notes);
   EXPECT_EQ(app.notes().selectedNoteID(), note.id);
-  model->runPaletteItem(*row("oslo", "Trip to Oslo"));
+  app.palette().run(*row("oslo", "Trip to Oslo"));
   EXPECT_EQ(model->sidebarMode(), SidebarMode::chats);
   EXPECT_EQ(model->selectedID(), trip.id);
 }
@@ -125,19 +126,21 @@ TEST_F(PaletteTest, TheNewestBuildWinsWhicheverFinishesLast) {
   std::vector<Note> many;
   for (int i = 0; i < 20000; ++i) many.push_back(Note::make("Old note " + std::to_string(i), currentDate()));
   app.notes().setNotes(many);
-  QCoro::Task<> older = model->rebuildPaletteIndex();
+  QCoro::Task<> older = app.palette().rebuildIndex();
   app.notes().setNotes({Note::make("Fresh note", currentDate())});
-  QCoro::waitFor(model->rebuildPaletteIndex());
+  QCoro::waitFor(app.palette().rebuildIndex());
   QCoro::waitFor(std::move(older));
-  ASSERT_TRUE(model->paletteIndex());
-  EXPECT_EQ(model->paletteIndex()->index.size(), 1u);
+  ASSERT_TRUE(app.palette().index());
+  EXPECT_EQ(app.palette().index()->index.size(), 1u);
   EXPECT_TRUE(shows("fresh", "Fresh note"));
 }
 
 TEST_F(PaletteTest, ActionsFollowTheUndoableSaveAndTheRevealedChats) {
+  // The actions an empty query lists, which come first, in order.
   const auto ids = [&] {
     std::vector<std::string> out;
-    for (const auto& action : model->paletteActions()) out.push_back(std::string(action.id));
+    for (const auto& item : app.palette().items(""))
+      if (item.kind == PaletteCandidate::Kind::action) out.push_back(item.id);
     return out;
   };
   const std::vector<std::string> plain = ids();
@@ -150,18 +153,17 @@ TEST_F(PaletteTest, ActionsFollowTheUndoableSaveAndTheRevealedChats) {
   EXPECT_EQ(both.size(), plain.size() + 2);
   EXPECT_EQ(*(std::find(both.begin(), both.end(), "save") + 1), "undo");
   EXPECT_EQ(both.back(), "hideagain");
-  // The empty query lists every action first, in order.
-  const auto rows = model->paletteItems("");
-  for (std::size_t i = 0; i < both.size(); ++i) EXPECT_EQ(rows[i].id, both[i]);
+  const auto rows = app.palette().items("");
+  for (std::size_t i = 0; i < both.size(); ++i) EXPECT_EQ(rows[i].kind, PaletteCandidate::Kind::action);
 }
 
 // The notes and calendar actions reach their places: a new note is made there, and the full calendar
 // opens and closes back to where it was opened from.
 TEST_F(PaletteTest, NotesAndCalendarActionsOpenTheirPlaces) {
   const auto run = [&](std::string_view query, const std::string& title) {
-    const AppModel::PaletteItem* item = row(query, title);
+    const PaletteState::Item* item = row(query, title);
     ASSERT_NE(item, nullptr) << title;
-    model->runPaletteItem(*item);
+    app.palette().run(*item);
   };
   run("new note", "New note");
   EXPECT_EQ(model->sidebarMode(), SidebarMode::notes);
@@ -181,9 +183,9 @@ TEST_F(PaletteTest, ChangingTheLibraryUseCyclesAndSaysSo) {
   chat.wikiMode = WikiMode::off;
   model->modifyConversations([&](auto& list) { list.push_back(chat); });
   model->setSelectedID(chat.id);
-  const AppModel::PaletteItem* query = row("library use", "Change how this chat uses my Library");
+  const PaletteState::Item* query = row("library use", "Change how this chat uses my Library");
   ASSERT_NE(query, nullptr);
-  const AppModel::PaletteItem action = *query;
+  const PaletteState::Item action = *query;
   const std::pair<WikiMode, std::string> steps[] = {
       {WikiMode::automatic, "Library: Auto. Orvik reads your Library only when a page clearly relates to what you "
                             "ask, and says which pages it used."},
@@ -191,7 +193,7 @@ TEST_F(PaletteTest, ChangingTheLibraryUseCyclesAndSaysSo) {
       {WikiMode::off, "Library: Off. The model answers alone. Your Library is not read."},
   };
   for (const auto& [mode, notice] : steps) {
-    model->runPaletteItem(action);
+    app.palette().run(action);
     EXPECT_EQ(model->currentWikiMode(), mode);
     EXPECT_EQ(model->infoNotice(), notice);
   }
@@ -200,7 +202,7 @@ TEST_F(PaletteTest, ChangingTheLibraryUseCyclesAndSaysSo) {
 TEST_F(PaletteTest, TheViewsRowsAreAWellFormedList) {
   PaletteView view;
   QAbstractItemModelTester tester(view.rows(), QAbstractItemModelTester::FailureReportingMode::Fatal);
-  view.setModel(model.get());
+  view.setModel(&app.palette());
   model->setShowPalette(true);
   // Opening the palette reads the Library again, which has no folder here: the pages are set after that.
   ASSERT_TRUE(QTest::qWaitFor([&] { return model->refreshesRunning() == 0; }));
@@ -225,6 +227,62 @@ TEST_F(PaletteTest, TheViewsRowsAreAWellFormedList) {
   EXPECT_EQ(view.highlighted(), -1);
   EXPECT_EQ(view.emptyText(), QStringLiteral("Nothing matches “zzqx”."));
   model->setShowPalette(false);
+}
+
+// The palette's state alone, from sources of its own (no app model, no window): what it finds, what it
+// leaves out once gone, and what a row asks for.
+TEST(PaletteStateTest, FindsWhatItsSourcesHoldAndAsksForWhatARowOpens) {
+  const Uuid kept = Uuid::random(), locked = Uuid::random(), work = Uuid::random();
+  std::vector<Uuid> searchable{kept, locked};
+  std::vector<Note> notes{Note::make("Harbour fish\nbuy cod", currentDate())};
+  Workspace section;
+  section.id = work;
+  section.name = "Work";
+  const PageSummary page{PageID::fromPath("harbour"), "Harbour crane", {}};
+  std::map<Uuid, std::vector<PageSummary>> listed{{work, {page}}};
+  PaletteSources sources;
+  sources.chats = [&] {
+    return std::vector<PaletteSearch::ConversationEntry>{{kept, "Harbour trip", false, "the harbour"},
+                                                         {locked, "Harbour secrets", false, "the harbour"}};
+  };
+  sources.chatIDs = [&] { return searchable; };
+  sources.sections = [&] { return std::vector<Workspace>{section}; };
+  sources.scannedPages = [&] {
+    return std::vector<PaletteSearch::SectionPages>{
+        {work, "Work", {std::make_shared<const PageSearchEntry>(PageSearchEntry{page, {}, "the harbour"})}}};
+  };
+  sources.listedPages = [&]() -> const std::map<Uuid, std::vector<PageSummary>>& { return listed; };
+  sources.notes = [&]() -> const std::vector<Note>& { return notes; };
+  PaletteState palette(std::move(sources));
+  QCoro::waitFor(palette.rebuildIndex());
+  ASSERT_TRUE(palette.indexBuiltAt());
+
+  const auto titles = [&] {
+    std::vector<std::string> out;
+    for (const auto& item : palette.items("harbour")) out.push_back(item.title);
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  EXPECT_EQ(titles(), (std::vector<std::string>{"Harbour crane", "Harbour fish", "Harbour secrets", "Harbour trip"}));
+  // A chat locked, a page no longer listed and a note deleted since the build are left out at once.
+  searchable = {kept};
+  listed.clear();
+  palette.sourcesChanged();
+  EXPECT_EQ(titles(), (std::vector<std::string>{"Harbour fish", "Harbour trip"}));
+
+  std::vector<Uuid> chats, opened;
+  QObject::connect(&palette, &PaletteState::chatAsked, [&](const Uuid& id) { chats.push_back(id); });
+  QObject::connect(&palette, &PaletteState::noteAsked, [&](const Uuid& id) { opened.push_back(id); });
+  for (const auto& item : palette.items("harbour")) palette.run(item);
+  EXPECT_EQ(chats, std::vector<Uuid>{kept});
+  EXPECT_EQ(opened, std::vector<Uuid>{notes.front().id});
+  // A row of a note deleted while the rows showed asks for nothing.
+  const auto rows = palette.items("fish");
+  notes.clear();
+  for (const auto& item : rows) palette.run(item);
+  EXPECT_EQ(opened.size(), 1u);
+  EXPECT_EQ(palette.searchableChats(), 1u);
+  EXPECT_EQ(palette.listedPages(), 0u);
 }
 
 }  // namespace palette_tests
