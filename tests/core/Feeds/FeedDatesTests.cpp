@@ -10,6 +10,7 @@
 
 #include "Feeds/FeedDates.hpp"
 #include "support/LocalTimes.hpp"
+#include "support/TestDates.hpp"
 
 namespace feed_dates_tests {
 
@@ -17,12 +18,6 @@ using namespace sundrelane;
 using namespace std::chrono;
 
 namespace {
-
-Date utc(int y, unsigned m, unsigned d, int h, int mi, int s, microseconds extra = microseconds(0)) {
-  return Date(duration_cast<microseconds>(sys_days(year(y) / month(m) / day(d)).time_since_epoch() + hours(h) +
-                                          minutes(mi) + seconds(s)) +
-              extra);
-}
 
 // Reads dates with a known default time zone, and puts the zone back afterwards.
 class FeedDatesTest : public ::testing::Test {
@@ -40,7 +35,7 @@ class FeedDatesTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(FeedDatesTest, ReadsEveryForm) {
-  const Date june10 = utc(2025, 6, 10, 4, 0, 0);
+  const Date june10 = orvik::test::utcDate(2025, 6, 10, 4, 0, 0);
   const std::vector<std::pair<std::string, std::optional<Date>>> cases = {
       {"2025-06-10T04:00:00Z", june10},
       {"2025-06-10T06:00:00+02:00", june10},
