@@ -18,6 +18,10 @@ namespace {
 
 using icu::UnicodeString;
 
+// An empty text with room for `capacity` units. Every replacement here is no longer than what it replaces, so
+// the output of a step fits in its input's length and is never copied to grow.
+UnicodeString withRoomFor(std::int32_t capacity) { return UnicodeString(capacity, UChar32(0), 0); }
+
 // The characters that end a line for a regular expression's dot.
 bool endsLine(char16_t unit) {
   return (unit >= 0x0A && unit <= 0x0D) || unit == 0x85 || unit == 0x2028 || unit == 0x2029;
@@ -65,7 +69,7 @@ UnicodeString removeOneLineSpans(const UnicodeString& text, std::u16string_view 
   const std::int32_t length = text.length();
   const auto closeLength = static_cast<std::int32_t>(close.size());
   ForwardSearch tagEnd, closer, lineEnd;
-  UnicodeString out;
+  UnicodeString out = withRoomFor(length);
   std::int32_t copied = 0;
   std::int32_t at = 0;
   for (;;) {
@@ -132,7 +136,7 @@ UnicodeString replacing(const icu::RegexPattern& pattern, const UnicodeString& t
   std::unique_ptr<icu::RegexMatcher> matcher(pattern.matcher(text, status));
   if (U_FAILURE(status)) throw std::runtime_error("the regular-expression library could not start a match");
   matcher->region(0, searchEnd, status);
-  UnicodeString out;
+  UnicodeString out = withRoomFor(text.length());
   std::int32_t copied = 0;
   while (U_SUCCESS(status) && matcher->find(status)) {
     const std::int32_t start = matcher->start(status);
@@ -163,7 +167,7 @@ UnicodeString replacingLiteral(const UnicodeString& text, std::u16string_view fi
   const UnicodeString needle(false, find.data(), static_cast<std::int32_t>(find.size()));
   std::int32_t found = text.indexOf(needle);
   if (found < 0) return text;
-  UnicodeString out;
+  UnicodeString out = withRoomFor(text.length());
   std::int32_t copied = 0;
   while (found >= 0) {
     out.append(text, copied, found - copied);
