@@ -67,23 +67,19 @@ FeedFetcher trustingFetcher(std::function<void(FeedFetchConfiguration&)> adjust 
   });
 }
 
-// The error a fetch ends with, or nothing when it gave a feed.
-std::optional<FeedFetchError> failureOf(const FeedFetcher& fetcher, const std::string& url, std::stop_token stop = {}) {
+// The error `action` ends with, or nothing when it succeeded.
+template <typename Action>
+std::optional<FeedFetchError> errorOf(Action&& action) {
   try {
-    fetcher.fetch(url, stop);
+    action();
     return std::nullopt;
   } catch (const FeedFetchError& error) {
     return error;
   }
 }
 
-std::optional<FeedFetchError> validationFailureOf(std::string_view text) {
-  try {
-    FeedFetcher::validate(text);
-    return std::nullopt;
-  } catch (const FeedFetchError& error) {
-    return error;
-  }
+std::optional<FeedFetchError> failureOf(const FeedFetcher& fetcher, const std::string& url, std::stop_token stop = {}) {
+  return errorOf([&] { fetcher.fetch(url, stop); });
 }
 
 class FeedFetcherTest : public ::testing::Test {
@@ -139,7 +135,7 @@ TEST(FeedFetcher, ValidatesTypedAddresses) {
     if (const auto* url = std::get_if<std::string>(&expected)) {
       EXPECT_EQ(FeedFetcher::validate(text), *url) << '"' << text << '"';
     } else {
-      const auto failure = validationFailureOf(text);
+      const auto failure = errorOf([&] { FeedFetcher::validate(text); });
       ASSERT_TRUE(failure.has_value()) << '"' << text << '"';
       EXPECT_EQ(failure->kind(), std::get<Case>(expected)) << '"' << text << '"';
     }
