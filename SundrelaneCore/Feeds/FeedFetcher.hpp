@@ -24,7 +24,7 @@ struct FeedFetchConfiguration {
 // feed document.
 //
 // A fetch asks the network gate first and sends nothing while it blocks; the transfer is cut off when the
-// gate closes. It speaks https only, for the first request and for each of at most three redirects (each
+// gate closes (blockedByKillSwitch either way, so the user reads why). It speaks https only, for the first request and for each of at most three redirects (each
 // one checked before it is followed, and none carries a Referer); keeps no cookies, cache or connections
 // from one fetch to the next; stops reading at FeedFetcher::maxBytes of (decoded) body, whatever length the
 // server announced; and fails with one FeedFetchError whose sentence the app shows as it is. Any address
