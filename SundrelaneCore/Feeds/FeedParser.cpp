@@ -1,5 +1,6 @@
 #include "Feeds/FeedParser.hpp"
 
+#include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 
@@ -41,6 +42,7 @@ struct Delegate {
   std::optional<Draft> current;
   bool isAtom = false;
   std::exception_ptr failure;  // an exception (out of memory) kept from crossing the C library
+  xmlParserCtxtPtr parser = nullptr;
 };
 
 std::string_view view(const xmlChar* text) {
@@ -110,18 +112,40 @@ void endElement(Delegate& d, const std::string& name) {
   d.text.clear();
 }
 
-// The C library's callbacks: each runs the delegate and stops the parser on an exception.
+// The C library's callbacks get the delegate (also while an entity's text is read, in a parser of its own);
+// each runs the delegate and stops the parser on an exception.
 template <typename Body>
 void guarded(void* context, Body&& body) {
-  auto* parser = static_cast<xmlParserCtxtPtr>(context);
-  auto& d = *static_cast<Delegate*>(parser->_private);
+  auto& d = *static_cast<Delegate*>(context);
   if (d.failure) return;
   try {
     body(d);
   } catch (...) {
     d.failure = std::current_exception();
-    xmlStopParser(parser);
+    xmlStopParser(d.parser);
   }
+}
+
+// Entities the document declares are kept by libxml2's own handlers, which work on the parser itself, so
+// that their text reaches the handlers above within libxml2's limits on expansion. Outside entities are
+// declared but never loaded (no entity loading is asked for), and an outside DTD is never read.
+void onStartDocument(void* context) { xmlSAX2StartDocument(static_cast<Delegate*>(context)->parser); }
+
+void onInternalSubset(void* context, const xmlChar* name, const xmlChar* publicID, const xmlChar* systemID) {
+  xmlSAX2InternalSubset(static_cast<Delegate*>(context)->parser, name, publicID, systemID);
+}
+
+void onEntityDecl(void* context, const xmlChar* name, int type, const xmlChar* publicID, const xmlChar* systemID,
+                  xmlChar* content) {
+  xmlSAX2EntityDecl(static_cast<Delegate*>(context)->parser, name, type, publicID, systemID, content);
+}
+
+xmlEntityPtr onGetEntity(void* context, const xmlChar* name) {
+  return xmlSAX2GetEntity(static_cast<Delegate*>(context)->parser, name);
+}
+
+xmlEntityPtr onGetParameterEntity(void* context, const xmlChar* name) {
+  return xmlSAX2GetParameterEntity(static_cast<Delegate*>(context)->parser, name);
 }
 
 void onStart(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar*, int, const xmlChar**,
@@ -158,14 +182,20 @@ Delegate read(std::string_view data) {
   handler.ignorableWhitespace = onText;
   handler.cdataBlock = onText;
   handler.serror = onError;
+  handler.startDocument = onStartDocument;
+  handler.internalSubset = onInternalSubset;
+  handler.entityDecl = onEntityDecl;
+  handler.getEntity = onGetEntity;
+  handler.getParameterEntity = onGetParameterEntity;
 
   Delegate delegate;
   // The first bytes go in first, so that the parser detects the encoding from them.
   const int head = static_cast<int>(std::min<std::size_t>(data.size(), 4));
-  xmlParserCtxtPtr parser = xmlCreatePushParserCtxt(&handler, nullptr, data.data(), head, nullptr);
+  xmlParserCtxtPtr parser = xmlCreatePushParserCtxt(&handler, &delegate, data.data(), head, nullptr);
   if (parser == nullptr) throw std::bad_alloc();
-  parser->_private = &delegate;
-  // No network, no outside DTD; entities are not substituted (the parser's own limits hold).
+  delegate.parser = parser;
+  // No network and no outside DTD; entity references are reported, not substituted into the text by the
+  // parser (so its own limits on expansion hold).
   xmlCtxtUseOptions(parser, XML_PARSE_NONET);
   const std::string_view rest = data.substr(static_cast<std::size_t>(head));
   // Fed in slices, so that sizes beyond an int are no concern.
@@ -175,6 +205,8 @@ Delegate read(std::string_view data) {
     if (xmlParseChunk(parser, rest.data() + at, static_cast<int>(length), 0) != 0) break;
   }
   if (!delegate.failure) xmlParseChunk(parser, nullptr, 0, 1);
+  // The document that holds the declared entities; nothing else is built.
+  if (parser->myDoc != nullptr) xmlFreeDoc(parser->myDoc);
   xmlFreeParserCtxt(parser);
   if (delegate.failure) std::rethrow_exception(delegate.failure);
   return delegate;

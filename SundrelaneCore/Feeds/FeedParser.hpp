@@ -28,9 +28,9 @@ namespace FeedParser {
 // description or summary. Markup sent as nested elements (Atom xhtml content, say) is not kept: an element's
 // text is what follows its last nested tag.
 //
-// Nothing is fetched: outside entities and document types are never loaded. Entities the document declares
-// are not expanded either: a reference to one ends the reading as a fault does (in a document that names an
-// outside DTD it is left out instead). Malformed XML keeps what came before the
+// Nothing is fetched: outside entities and DTDs are never loaded (a reference to an outside entity gives no
+// text). Entities the document declares inside itself are expanded within libxml2's limits on expansion;
+// a document that passes them ends there as at any other fault. Malformed XML keeps what came before the
 // fault: the items completed by then are returned. Throws FeedParseError when no feed element came before
 // the end or the fault. Any thread; nothing is kept between calls.
 ParsedFeed parse(std::string_view data);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -193,15 +194,23 @@ TEST(FeedParser, RefusesWhatIsNoFeed) {
   for (const auto& [name, document] : cases) EXPECT_THROW(FeedParser::parse(document), FeedParseError) << name;
 }
 
+TEST(FeedParser, ExpandsEntitiesTheDocumentDeclares) {
+  const std::string document = "<?xml version=\"1.0\"?><!DOCTYPE rss [<!ENTITY nbsp \"&#160;\"><!ENTITY co \"Acme &amp; Co\">]>" +
+                               rss("<item><title>a&nbsp;b by &co;</title></item><item><title>2</title></item>");
+  EXPECT_EQ(titles(FeedParser::parse(document)), (std::vector<std::string>{"a b by Acme & Co", "2"}));
+}
+
 TEST(FeedParser, HostileDocumentsLoadNothingAndFinish) {
   std::string laughs = "<?xml version=\"1.0\"?><!DOCTYPE rss [<!ENTITY a0 \"ha\">";
   for (int i = 1; i <= 30; ++i)
     laughs += "<!ENTITY a" + std::to_string(i) + " \"&a" + std::to_string(i - 1) + ";&a" + std::to_string(i - 1) + ";\">";
   laughs += "]>" + rss("<item><title>1</title></item><item><title>&a30;</title></item>");
 
+  const std::string secretFile = (std::filesystem::temp_directory_path() / "orvik-feed-parser-secret.txt").string();
+  orvik::test::writeText(secretFile, "SECRET-TEXT");
   const std::string outside =
-      "<?xml version=\"1.0\"?><!DOCTYPE rss [<!ENTITY secret SYSTEM \"file:///etc/hostname\">]>" +
-      rss("<item><title>1</title></item><item><title>&secret;</title></item>");
+      "<?xml version=\"1.0\"?><!DOCTYPE rss [<!ENTITY secret SYSTEM \"file://" + secretFile + "\">]>" +
+      rss("<item><title>1</title></item><item><title>[&secret;]</title></item>");
   const std::string outsideDTD =
       "<?xml version=\"1.0\"?><!DOCTYPE rss SYSTEM \"file:///etc/hostname\">" + rss("<item><title>1</title></item>");
 
@@ -217,8 +226,12 @@ TEST(FeedParser, HostileDocumentsLoadNothingAndFinish) {
     ASSERT_NO_THROW(feed = FeedParser::parse(document)) << name;
     ASSERT_FALSE(feed.items.empty()) << name;
     EXPECT_EQ(feed.items[0].title, "1") << name;
-    for (const ParsedItem& entry : feed.items) EXPECT_LT(entry.title.size(), 100u) << name;
+    for (const ParsedItem& entry : feed.items) {
+      EXPECT_LT(entry.title.size(), 100u) << name;
+      EXPECT_EQ(entry.title.find("SECRET"), std::string::npos) << name;
+    }
   }
+  std::filesystem::remove(secretFile);
 }
 
 }  // namespace feed_parser_tests
