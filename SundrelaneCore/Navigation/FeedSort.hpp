@@ -22,4 +22,16 @@ struct RawValueTable<FeedSort> {
   }};
 };
 
+// The order's name in the article-order menu.
+constexpr std::string_view title(FeedSort order) noexcept {
+  switch (order) {
+    case FeedSort::newest: return "Newest first";
+    case FeedSort::oldest: return "Oldest first";
+    case FeedSort::unreadFirst: return "Unread first";
+    case FeedSort::byFeed: return "By feed";
+    case FeedSort::titleAZ: return "Title A to Z";
+  }
+  return {};
+}
+
 }  // namespace sundrelane

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
+#include <string>
 
 namespace sundrelane {
 
@@ -18,6 +20,13 @@ struct HttpSession {
   long maxRedirects = 10;
   // Off: no proxy is used, whatever the environment says.
   bool useProxy = true;
+  // On: the server may compress the body (gzip and the other encodings libcurl knows), and the reader gets
+  // it decoded; a request's maxBodyBytes then counts decoded bytes, so a small compressed body cannot
+  // grow past it.
+  bool decodeContent = false;
+  // Certificate authorities (PEM) trusted in place of the system's; for tests against a loopback server
+  // with a throwaway authority. Certificates are checked either way.
+  std::optional<std::string> trustedCertificates;
 
   bool operator==(const HttpSession&) const = default;
 };

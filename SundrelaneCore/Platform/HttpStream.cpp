@@ -266,6 +266,11 @@ struct HttpStream::Transfer {
     set(CURLOPT_FOLLOWLOCATION, session.followRedirects ? 1L : 0L);
     set(CURLOPT_MAXREDIRS, session.maxRedirects);
     if (!session.useProxy) set(CURLOPT_PROXY, "");
+    if (session.decodeContent) set(CURLOPT_ACCEPT_ENCODING, "");
+    if (session.trustedCertificates) {
+      curl_blob authorities{const_cast<char*>(session.trustedCertificates->data()), session.trustedCertificates->size(), CURL_BLOB_COPY};
+      set(CURLOPT_CAINFO_BLOB, &authorities);
+    }
 
     const auto idle = request.timeout.value_or(session.requestTimeout);
     idleTimeout = idle;

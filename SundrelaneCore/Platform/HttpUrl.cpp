@@ -97,4 +97,20 @@ std::optional<std::string> appendingPath(std::string_view text, std::string_view
   return getPart(url.get(), CURLUPART_URL);
 }
 
+std::optional<std::string> resolving(std::string_view base, std::string_view reference) {
+  const UrlHandle url = parse(base);
+  if (!url || reference.find('\0') != std::string_view::npos) return std::nullopt;
+  const std::string copy(reference);
+  // With a base already set, libcurl reads a relative reference against it.
+  if (curl_url_set(url.get(), CURLUPART_URL, copy.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) return std::nullopt;
+  auto resolved = getPart(url.get(), CURLUPART_URL);
+  if (!resolved || !isValid(*resolved)) return std::nullopt;
+  return resolved;
+}
+
+bool hasUserInfo(std::string_view text) {
+  const UrlHandle url = parse(text);
+  return url && (getPart(url.get(), CURLUPART_USER) || getPart(url.get(), CURLUPART_PASSWORD));
+}
+
 }  // namespace sundrelane::HttpUrl

@@ -29,4 +29,13 @@ std::optional<std::string> withHost(std::string_view url, std::string_view newHo
 // "http://h:1/v1/api/chat"; query and fragment stay.
 std::optional<std::string> appendingPath(std::string_view url, std::string_view component);
 
+// `reference` (a Location header's value, say: absolute, or relative such as "/next" or "../feed") read
+// against `base`, as an absolute URL in libcurl's normal form. Nothing when `base` is not an absolute http or
+// https URL, or the result is none (another scheme included).
+std::optional<std::string> resolving(std::string_view base, std::string_view reference);
+
+// Whether the URL carries a user name or a password ("https://me:secret@host/"); false for a text that is
+// not an absolute http or https URL.
+bool hasUserInfo(std::string_view url);
+
 }  // namespace sundrelane::HttpUrl

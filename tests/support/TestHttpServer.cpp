@@ -3,15 +3,23 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <climits>
+#include <csignal>
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
 #include <ostream>
 #include <system_error>
 #include <utility>
@@ -83,8 +91,21 @@ const char* usualReason(int status) {
   }
 }
 
+// The TLS session of the connection that this thread serves, if it speaks TLS. Each connection has a
+// thread of its own, so the plain socket calls below can turn to it without knowing about it.
+thread_local SSL* connectionTls = nullptr;
+
 // MSG_NOSIGNAL: a client that hung up must give EPIPE here, not a SIGPIPE that ends the test program.
+// (A TLS connection's thread blocks SIGPIPE instead, since the TLS library writes with plain write().)
 bool sendAll(int fd, std::string_view bytes) {
+  if (connectionTls != nullptr) {
+    while (!bytes.empty()) {
+      const int sent = SSL_write(connectionTls, bytes.data(), static_cast<int>(std::min<std::size_t>(bytes.size(), INT_MAX)));
+      if (sent <= 0) return false;
+      bytes.remove_prefix(static_cast<std::size_t>(sent));
+    }
+    return true;
+  }
   while (!bytes.empty()) {
     const ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     if (sent < 0 && errno == EINTR) continue;
@@ -94,7 +115,88 @@ bool sendAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// ---- The throwaway certificate authority and the server certificate it signs ----
+
+void requireTls(bool succeeded, const char* what) {
+  if (!succeeded) throw std::runtime_error(std::string("test TLS setup failed: ") + what);
+}
+
+void addExtension(X509* certificate, X509V3_CTX& context, int nid, const char* value) {
+  X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value);
+  requireTls(extension != nullptr, "certificate extension");
+  X509_add_ext(certificate, extension, -1);
+  X509_EXTENSION_free(extension);
+}
+
+// A certificate for `key` named `commonName`, signed by `issuer` with `issuerKey`, or by itself when there is
+// no issuer; an authority's, or a server's for 127.0.0.1.
+X509* makeCertificate(EVP_PKEY* key, const char* commonName, long serial, X509* issuer, EVP_PKEY* issuerKey) {
+  const bool authority = issuer == nullptr;
+  X509* certificate = X509_new();
+  requireTls(certificate != nullptr, "certificate");
+  X509_set_version(certificate, 2);
+  ASN1_INTEGER_set(X509_get_serialNumber(certificate), serial);
+  X509_gmtime_adj(X509_getm_notBefore(certificate), -3600);
+  X509_gmtime_adj(X509_getm_notAfter(certificate), 7L * 24 * 3600);
+  X509_set_pubkey(certificate, key);
+  X509_NAME* name = X509_get_subject_name(certificate);
+  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName), -1, -1, 0);
+  X509_set_issuer_name(certificate, authority ? name : X509_get_subject_name(issuer));
+  X509V3_CTX context;
+  X509V3_set_ctx_nodb(&context);
+  X509V3_set_ctx(&context, authority ? certificate : issuer, certificate, nullptr, nullptr, 0);
+  addExtension(certificate, context, NID_basic_constraints, authority ? "critical,CA:TRUE" : "critical,CA:FALSE");
+  addExtension(certificate, context, NID_key_usage,
+               authority ? "critical,keyCertSign,cRLSign" : "critical,digitalSignature,keyEncipherment");
+  addExtension(certificate, context, NID_subject_key_identifier, "hash");
+  if (!authority) {
+    addExtension(certificate, context, NID_authority_key_identifier, "keyid:always");
+    addExtension(certificate, context, NID_subject_alt_name, "IP:127.0.0.1");
+    addExtension(certificate, context, NID_ext_key_usage, "serverAuth");
+  }
+  requireTls(X509_sign(certificate, authority ? key : issuerKey, EVP_sha256()) > 0, "signing");
+  return certificate;
+}
+
+struct TlsMaterial {
+  SSL_CTX* server = nullptr;  // lives as long as the test program
+  std::string authorityPEM;
+};
+
+const TlsMaterial& tlsMaterial() {
+  static const TlsMaterial material = [] {
+    TlsMaterial made;
+    EVP_PKEY* authorityKey = EVP_EC_gen("P-256");
+    EVP_PKEY* serverKey = EVP_EC_gen("P-256");
+    requireTls(authorityKey != nullptr && serverKey != nullptr, "key generation");
+    X509* authority = makeCertificate(authorityKey, "Orvik tests' throwaway authority", 1, nullptr, nullptr);
+    X509* server = makeCertificate(serverKey, "127.0.0.1", 2, authority, authorityKey);
+
+    BIO* pem = BIO_new(BIO_s_mem());
+    requireTls(pem != nullptr && PEM_write_bio_X509(pem, authority) == 1, "PEM");
+    BUF_MEM* text = nullptr;
+    BIO_get_mem_ptr(pem, &text);
+    made.authorityPEM.assign(text->data, text->length);
+    BIO_free(pem);
+
+    made.server = SSL_CTX_new(TLS_server_method());
+    requireTls(made.server != nullptr, "context");
+    SSL_CTX_set_min_proto_version(made.server, TLS1_2_VERSION);
+    requireTls(SSL_CTX_use_certificate(made.server, server) == 1 && SSL_CTX_use_PrivateKey(made.server, serverKey) == 1 &&
+                   SSL_CTX_check_private_key(made.server) == 1,
+               "server certificate");
+    X509_free(server);
+    X509_free(authority);
+    EVP_PKEY_free(serverKey);
+    EVP_PKEY_free(authorityKey);
+    return made;
+  }();
+  return material;
+}
+
 }  // namespace
+
+const std::string& TestHttpServer::certificateAuthority() { return tlsMaterial().authorityPEM; }
 
 void PrintTo(const Header& header, std::ostream* out) { *out << header.name << ": " << header.value; }
 
@@ -143,7 +245,8 @@ Response& Response::with(std::string name, std::string value) {
   return *this;
 }
 
-TestHttpServer::TestHttpServer() {
+TestHttpServer::TestHttpServer(Transport transport) : transport_(transport) {
+  if (transport_ == Transport::tls) tlsMaterial();  // fails here, not on a connection's thread
   const auto fail = [this](const char* what) {
     const int error = errno;
     for (int fd : {listenFd_, wakeRead_, wakeWrite_})
@@ -185,7 +288,9 @@ void TestHttpServer::route(std::string method, std::string path, Handler handler
   routes_.push_back({std::move(method), std::move(path), match, std::move(handler)});
 }
 
-std::string TestHttpServer::baseURL() const { return "http://127.0.0.1:" + std::to_string(port_); }
+std::string TestHttpServer::baseURL() const {
+  return (transport_ == Transport::tls ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(port_);
+}
 
 std::vector<Request> TestHttpServer::requests() const {
   std::lock_guard lock(mutex_);
@@ -252,8 +357,20 @@ void TestHttpServer::acceptLoop() {
 }
 
 void TestHttpServer::serve(int fd, std::list<Worker>::iterator self) {
+  SSL* tls = nullptr;
+  bool ready = true;
+  if (transport_ == Transport::tls) {
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+    tls = SSL_new(tlsMaterial().server);
+    // The handshake blocks like every other read here; stop() ends it by shutting the socket down.
+    ready = tls != nullptr && SSL_set_fd(tls, fd) == 1 && SSL_accept(tls) == 1;
+    connectionTls = tls;
+  }
   std::string buffer;
-  while (std::optional<Request> request = readRequest(fd, buffer)) {
+  while (std::optional<Request> request = ready ? readRequest(fd, buffer) : std::nullopt) {
     {
       std::lock_guard lock(mutex_);
       requests_.push_back(*request);
@@ -266,6 +383,8 @@ void TestHttpServer::serve(int fd, std::list<Worker>::iterator self) {
                                                           : hasToken(connection, "keep-alive");
     if (!keepAlive || hasToken(findHeader(response.headers, "Connection").value_or(""), "close")) break;
   }
+  connectionTls = nullptr;
+  SSL_free(tls);
   // Closed under the lock so that stop() never shuts down a descriptor number that was already reused.
   std::lock_guard lock(mutex_);
   openFds_.erase(fd);
@@ -275,14 +394,17 @@ void TestHttpServer::serve(int fd, std::list<Worker>::iterator self) {
 
 bool TestHttpServer::readMore(int fd, std::string& buffer) {
   for (;;) {
+    // Bytes the TLS session has already taken off the socket are not seen by poll().
+    const bool buffered = connectionTls != nullptr && SSL_pending(connectionTls) > 0;
     pollfd fds[2] = {{fd, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
-    if (::poll(fds, 2, -1) < 0) {
+    if (!buffered && ::poll(fds, 2, -1) < 0) {
       if (errno == EINTR) continue;
       return false;
     }
     if (fds[1].revents != 0) return false;
     char chunk[16384];
-    const ssize_t received = ::recv(fd, chunk, sizeof chunk, 0);
+    const ssize_t received = connectionTls != nullptr ? SSL_read(connectionTls, chunk, sizeof chunk)
+                                                      : ::recv(fd, chunk, sizeof chunk, 0);
     if (received < 0 && errno == EINTR) continue;
     if (received <= 0) return false;
     buffer.append(chunk, static_cast<std::size_t>(received));

@@ -13,6 +13,10 @@
 // It listens on 127.0.0.1 only, on a port the system picks, and serves each connection on its own thread
 // (keep-alive included), so a test may hold a stream open while other requests are answered. stop() and the
 // destructor end every connection promptly, even one in the middle of a paused response.
+//
+// TestHttpServer server(TestHttpServer::Transport::tls) speaks HTTPS instead, with a certificate for
+// 127.0.0.1 signed by a throwaway certificate authority made when the test program first needs it; only a
+// client told to trust certificateAuthority() accepts it (HttpSession::trustedCertificates).
 
 #include <chrono>
 #include <condition_variable>
@@ -103,9 +107,12 @@ class TestHttpServer {
     prefix          // the target starts with the route's path
   };
 
+  enum class Transport { plain, tls };
+
   // Binds 127.0.0.1 on a port of the system's choosing and starts serving.
-  // Throws std::system_error when the socket cannot be made, bound or listened on.
-  TestHttpServer();
+  // Throws std::system_error when the socket cannot be made, bound or listened on, and std::runtime_error
+  // when the TLS certificates cannot be made.
+  explicit TestHttpServer(Transport transport = Transport::plain);
   // Calls stop().
   ~TestHttpServer();
   TestHttpServer(const TestHttpServer&) = delete;
@@ -118,8 +125,12 @@ class TestHttpServer {
   void route(std::string method, std::string path, Handler handler, Match match = Match::exact);
 
   std::uint16_t port() const noexcept { return port_; }
-  // "http://127.0.0.1:PORT", without a trailing slash.
+  // "http://127.0.0.1:PORT" ("https://" for TLS), without a trailing slash.
   std::string baseURL() const;
+
+  // The PEM certificate of the authority that signs every TLS server's certificate; the same for the whole
+  // test program, valid from an hour ago for a week.
+  static const std::string& certificateAuthority();
 
   // Every request received so far, in the order they were read. Any thread.
   std::vector<Request> requests() const;
@@ -150,6 +161,7 @@ class TestHttpServer {
   bool respond(int fd, const Response& response);
   bool pause(std::chrono::milliseconds duration);
 
+  Transport transport_;
   int listenFd_ = -1;
   int wakeRead_ = -1;
   int wakeWrite_ = -1;

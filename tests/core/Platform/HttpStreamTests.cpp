@@ -4,6 +4,7 @@
 #include <future>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "Platform/HttpError.hpp"
@@ -311,6 +312,33 @@ TEST(HttpUrl, NeedsTwoSlashesAfterTheScheme) {
     EXPECT_FALSE(HttpUrl::isValid(bad)) << bad;
   for (const char* good : {"http://example.com", "HTTPS://example.com/x", "http://[::1]/"})
     EXPECT_TRUE(HttpUrl::isValid(good)) << good;
+}
+
+TEST(HttpUrl, ResolvesReferencesAgainstABase) {
+  const std::vector<std::tuple<const char*, const char*, std::optional<std::string>>> cases = {
+      {"https://a.example/dir/feed", "/other", "https://a.example/other"},
+      {"https://a.example/dir/feed", "next", "https://a.example/dir/next"},
+      {"https://a.example/dir/sub/feed", "../up", "https://a.example/dir/up"},
+      {"https://a.example:8443/x", "?page=2", "https://a.example:8443/x?page=2"},
+      {"https://a.example/x", "//b.example/y", "https://b.example/y"},
+      {"https://a.example/x", "http://b.example/y", "http://b.example/y"},
+      {"https://a.example/x", "HTTPS://B.example/y", "https://B.example/y"},
+      {"https://a.example/x", "ftp://b.example/y", std::nullopt},
+      {"https://a.example/x", "javascript:alert(1)", std::nullopt},
+      {"https://a.example/x", "https://", std::nullopt},
+      {"not a url", "/x", std::nullopt},
+  };
+  for (const auto& [base, reference, expected] : cases)
+    EXPECT_EQ(HttpUrl::resolving(base, reference), expected) << base << " + " << reference;
+}
+
+TEST(HttpUrl, SeesUserNamesAndPasswords) {
+  const std::vector<std::pair<const char*, bool>> cases = {
+      {"https://example.com/feed", false},  {"https://me@example.com/", true},
+      {"https://me:pw@example.com/", true}, {"https://:pw@example.com/", true},
+      {"https://example.com/@x", false},    {"not a url", false},
+  };
+  for (const auto& [url, expected] : cases) EXPECT_EQ(HttpUrl::hasUserInfo(url), expected) << url;
 }
 
 }  // namespace http_stream_tests
