@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "AppModel/AppModel.hpp"
+#include "Calendar/CalendarState.hpp"
 #include "Notes/NotesState.hpp"
 
 class QQmlEngine;
@@ -24,6 +25,7 @@ class App {
 
   AppModel& model() noexcept { return model_; }
   NotesState& notes() noexcept { return *notes_; }
+  CalendarState& calendar() noexcept { return *calendar_; }
 
   // Makes the feature states the singletons of `engine`'s QML; before the engine loads anything.
   void expose(QQmlEngine& engine);
@@ -33,10 +35,12 @@ class App {
 
  private:
   void connectNotes();
+  void connectCalendar();
 
   AppModel& model_;
   QPointer<AppModel> guard_;  // a test may let the model go first
   std::unique_ptr<NotesState> notes_;
+  std::unique_ptr<CalendarState> calendar_;
 };
 
 }  // namespace orvik
