@@ -44,7 +44,7 @@ AppContext contextIn(const test::TempDir& dir) {
 // The full page over the 5,000 events, laid out once.
 struct FullPage {
   test::TempDir dir;
-  CalendarState model{contextIn(dir)};
+  orvik::CalendarState model{contextIn(dir)};
   std::vector<CalendarEvent> events = calendarOf5000(model.appCalendar());
   CalendarView view;
 

@@ -39,7 +39,7 @@ TodoReview review() {
   return r;
 }
 
-void waitForWrites(const CalendarState& model) {
+void waitForWrites(const orvik::CalendarState& model) {
   while (model.isWritingTodos()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
 }
 
@@ -48,7 +48,7 @@ void BM_ApplyReviewOf20To5000(benchmark::State& state) {
   test::TempDir dir;
   AppContext context;
   context.settings = std::make_shared<SettingsStore>(dir / "settings.json");
-  CalendarState model(std::move(context));
+  orvik::CalendarState model(std::move(context));
   model.setTodoStore(std::make_shared<TodoStore>(dir / "data", SecretBox(SecretBox::generateKey())));
   const std::vector<TodoItem> start = list();
   const TodoReview r = review();

@@ -79,9 +79,13 @@ void App::connectNotes() {
                    });
   CalendarState& calendar = *calendar_;
   QObject::connect(&notes, &NotesState::todosAsked, &calendar,
-                   [&calendar](const std::string& text, const std::string& title) { calendar.extractTodos(text, title); });
+                   [&calendar](const std::string& text, const std::string& title) {
+                     calendar.extractTodos(text, title);
+                   });
   QObject::connect(&notes, &NotesState::datesAsked, &calendar,
-                   [&calendar](const std::string& text, const std::string& title) { calendar.extractEvents(text, title); });
+                   [&calendar](const std::string& text, const std::string& title) {
+                     calendar.extractEvents(text, title);
+                   });
   // So the palette finds the notes' new text.
   QObject::connect(&notes, &NotesState::saved, &model, [&model] { model.rebuildPaletteIndex(); });
   QObject::connect(&notes, &NotesState::notesChanged, &model, &AppModel::notesChanged);

@@ -7,12 +7,12 @@
 #include <QCoroFuture>
 #include <QLocale>
 #include <QPointer>
-#include <QQmlEngine>
 #include <QTimeZone>
 
 #include <algorithm>
 #include <set>
 
+#include "Base/StateSingleton.hpp"
 #include "Calendar/CalendarActions.hpp"
 #include "Calendar/CalendarMath.hpp"
 #include "Calendar/CalendarViewRules.hpp"
@@ -70,13 +70,11 @@ CalendarState::CalendarState(AppContext context, QObject* parent) : QObject(pare
 CalendarState::~CalendarState() = default;
 
 CalendarState* CalendarState::create(QQmlEngine* engine, QJSEngine*) {
-  auto* state = engine->property("orvikCalendarState").value<CalendarState*>();
-  if (state) QJSEngine::setObjectOwnership(state, QJSEngine::CppOwnership);
-  return state;
+  return stateOf<CalendarState>(engine, "orvikCalendarState");
 }
 
 void CalendarState::expose(QQmlEngine& engine, CalendarState& state) {
-  engine.setProperty("orvikCalendarState", QVariant::fromValue(&state));
+  exposeState(engine, "orvikCalendarState", state);
 }
 
 const Conversation* CalendarState::selectedChat() const {

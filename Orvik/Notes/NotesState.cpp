@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "Base/BackgroundJob.hpp"
+#include "Base/StateSingleton.hpp"
 #include "AppModel/QmlValue.hpp"
 #include "Library/LinkCleaner.hpp"
 #include "Library/SectionFolders.hpp"
@@ -59,14 +60,10 @@ NotesState::~NotesState() {
 }
 
 NotesState* NotesState::create(QQmlEngine* engine, QJSEngine*) {
-  auto* state = engine->property("orvikNotesState").value<NotesState*>();
-  if (state) QJSEngine::setObjectOwnership(state, QJSEngine::CppOwnership);
-  return state;
+  return stateOf<NotesState>(engine, "orvikNotesState");
 }
 
-void NotesState::expose(QQmlEngine& engine, NotesState& state) {
-  engine.setProperty("orvikNotesState", QVariant::fromValue(&state));
-}
+void NotesState::expose(QQmlEngine& engine, NotesState& state) { exposeState(engine, "orvikNotesState", state); }
 
 void NotesState::restoreSettings() {
   defaultNoteStorage_ = context_.settings->readString("defaultNoteStorage") == "plainFile" ? NoteStorage::plainFile

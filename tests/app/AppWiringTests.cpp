@@ -16,6 +16,8 @@ using namespace orvik;
 using namespace orvik::test;
 using namespace sundrelane;
 using namespace std::chrono_literals;
+// The state, not the core's record of the saved calendar.
+using orvik::CalendarState;
 
 namespace {
 

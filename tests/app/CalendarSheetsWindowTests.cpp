@@ -124,8 +124,8 @@ TEST_F(CalendarSheetsWindowTest, TheToDoQuickButtonEndsInTheReviewWhichAddsTheTi
 }
 
 TEST_F(CalendarSheetsWindowTest, TheDateReviewShowsEachStartAndAddsTheTickedOnesWhileEscapeAddsNothing) {
-  const LocalCalendar calendar = calendar().appCalendar();
-  LocalCalendar::Cursor cursor(calendar);
+  const LocalCalendar local = calendar().appCalendar();
+  LocalCalendar::Cursor cursor(local);
   const Date nine = *cursor.wallTime(2026, 5, 4, 9, 30);
   const Date day = *cursor.startOfDay(2026, 5, 6);
   const EventReview review{Uuid::random(), "Trip", {{"Dentist", nine, nine + 1h, false}, {"Fair", day, day + 24h, true}}};
@@ -135,9 +135,9 @@ TEST_F(CalendarSheetsWindowTest, TheDateReviewShowsEachStartAndAddsTheTickedOnes
   EXPECT_EQ(part("dateReviewAdd")->property("text").toString(), "Add 2 to my calendar");
   // The day in full, and the time in hours and minutes without seconds.
   EXPECT_EQ(part("dateWhen0")->property("text").toString().toStdString(),
-            calendar.formatted(nine, "yMMMMEEEEd") + " " + calendar.formatted(nine, "jmm"));
+            local.formatted(nine, "yMMMMEEEEd") + " " + local.formatted(nine, "jmm"));
   EXPECT_FALSE(part("dateWhen0")->property("text").toString().contains(QStringLiteral("30:00")));
-  EXPECT_EQ(part("dateWhen1")->property("text").toString().toStdString(), calendar.formatted(day, "yMMMMEEEEd"));
+  EXPECT_EQ(part("dateWhen1")->property("text").toString().toStdString(), local.formatted(day, "yMMMMEEEEd"));
 
   key(Qt::Key_Escape);
   ASSERT_TRUE(waitFor([&] { return !calendar().eventReview().has_value(); }));
@@ -219,8 +219,8 @@ TEST_F(CalendarSheetsWindowTest, TheToDoPanelAddsFiltersGivesMovesAndClearsDone)
 }
 
 TEST_F(CalendarSheetsWindowTest, TheEventSheetSavesByItsRulesAndItsPickerWorksByKeyboard) {
-  const LocalCalendar calendar = calendar().appCalendar();
-  LocalCalendar::Cursor cursor(calendar);
+  const LocalCalendar local = calendar().appCalendar();
+  LocalCalendar::Cursor cursor(local);
   const Date start = *cursor.wallTime(2026, 3, 3, 10, 0);
   CalendarEvent saved = CalendarEvent::make("Retreat", start, start + 1h, false);
   calendar().setCalendarEvents({saved});

@@ -47,8 +47,8 @@ QStringList rowTitles(QAbstractListModel& day) {
 }  // namespace
 
 TEST_F(ChatModelTest, CalendarViewShowsTheMonthsDaysAndTheSelectedDayAndMovesOnlyWhatChanged) {
-  const LocalCalendar calendar = calendar().appCalendar();
-  LocalCalendar::Cursor cursor(calendar);
+  const LocalCalendar local = calendar().appCalendar();
+  LocalCalendar::Cursor cursor(local);
   const auto at = [&](int month, int day, int hour, int minute = 0) { return *cursor.wallTime(2026, month, day, hour, minute); };
   // 10 June 2026 is a Wednesday.
   const CalendarEvent choir = event("Choir", at(6, 3, 19), at(6, 3, 21), EventRepeat::weekly);
@@ -121,8 +121,8 @@ TEST_F(ChatModelTest, CalendarViewShowsTheMonthsDaysAndTheSelectedDayAndMovesOnl
 }
 
 TEST_F(ChatModelTest, CalendarViewMakesOpensAndDeletesEventsThroughTheModel) {
-  const LocalCalendar calendar = calendar().appCalendar();
-  LocalCalendar::Cursor cursor(calendar);
+  const LocalCalendar local = calendar().appCalendar();
+  LocalCalendar::Cursor cursor(local);
   const auto at = [&](int day, int hour) { return *cursor.wallTime(2026, 6, day, hour, 0); };
   const CalendarEvent choir = event("Choir", at(3, 19), at(3, 21), EventRepeat::weekly);
   calendar().setCalendarEvents({choir});

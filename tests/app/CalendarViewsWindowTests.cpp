@@ -96,9 +96,9 @@ TEST_F(CalendarViewsWindowTest, ThePanelStandsWhereTheSettingsPutItAndWorksByKey
   EXPECT_FALSE(part(panel, "calendarToday")->isVisible());
   EXPECT_TRUE(part(panel, "calendarNewEvent")->isVisible());
   EXPECT_TRUE(part(panel, "calendarFullSize")->isVisible());
-  const LocalCalendar calendar = calendar().appCalendar();
+  const LocalCalendar local = calendar().appCalendar();
   EXPECT_EQ(part(panel, "calendarTitle")->property("text").toString().toStdString(),
-            CalendarMath::foldedTitle(currentDate(), calendar, calendar.localeID()));
+            CalendarMath::foldedTitle(currentDate(), local, local.localeID()));
   press(part(panel, "calendarFold"));
   EXPECT_FALSE(model->preferences().calendarCollapsed());
 

@@ -176,7 +176,7 @@ TEST_F(LockOperationsTest, AChatsToDosNoLongerNameItOnceItIsLockedOrHidden) {
   };
   model->setKbModelNames({{"ollama", "qwen3:8b"}});
   TodoPanelView panel;
-  panel.setModel(model.get());
+  panel.setModel(&calendar());
   const auto lines = [&] {
     std::vector<std::pair<std::string, std::string>> out;
     for (int i = 0; i < panel.rows()->rowCount(); ++i) {

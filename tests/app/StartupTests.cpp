@@ -54,7 +54,7 @@ class StartupTest : public ::testing::Test {
   void TearDown() override { NetworkGate::shared().configure(false, VPNStatus::unknown); }
 
   NotesState& notesOf(const std::unique_ptr<AppModel>& model) { return apps.at(model.get())->notes(); }
-  CalendarState& calendarOf(const std::unique_ptr<AppModel>& model) { return apps.at(model.get())->calendar(); }
+  orvik::CalendarState& calendarOf(const std::unique_ptr<AppModel>& model) { return apps.at(model.get())->calendar(); }
 
   void store(const std::string& key, const std::string& entry) { settings.push_back("\"" + key + "\":" + entry); }
 
@@ -108,7 +108,7 @@ class StartupTest : public ::testing::Test {
 
   bool noStoreIsOpen(const std::unique_ptr<AppModel>& model) {
     const AppModel& m = *model;
-    const CalendarState& calendar = calendarOf(model);
+    const orvik::CalendarState& calendar = calendarOf(model);
     return !m.store() && !m.hideStore() && !calendar.todoStore() && !calendar.calendarStore() && !m.feedStore() &&
            !notesOf(model).store() && !m.friendsStore() && !m.mailStore() && !m.ledger();
   }

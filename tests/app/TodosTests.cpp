@@ -308,8 +308,8 @@ TEST_F(TodosTest, TheQuickButtonsAndTheMenuItemStartTheirExtractions) {
 }
 
 TEST_F(TodosTest, FoundDatesBecomeAnEventReview) {
-  const LocalCalendar calendar = calendar().appCalendar();
-  const LocalDay later = calendar.localDay(*calendar.adding(CalendarUnit::day, 2, currentDate()));
+  const LocalCalendar local = calendar().appCalendar();
+  const LocalDay later = local.localDay(*local.adding(CalendarUnit::day, 2, currentDate()));
   char day[16];
   std::snprintf(day, sizeof day, "%04d-%02d-%02d", later.year, later.month, later.day);
   answer(std::string(R"({"events":[{"title":"Far","start":"2099-01-01T09:00"},{"title":"Dentist","start":")") + day +
@@ -452,7 +452,7 @@ TEST_F(TodosTest, ATodoStaysWhenItsEventIsNotSavedOrItIsGone) {
   fs::create_directories(dir / "data");
   {
     EventStore newer(dir / "data", box);
-    newer.save(CalendarState{7, {}});
+    newer.save(sundrelane::CalendarState{7, {}});
   }
   calendar().setCalendarMoveSuggestion(dentist);
   calendar().moveSuggestedTodo();
