@@ -523,8 +523,10 @@ bool showDocumentSheets(orvik::AppModel& model, QQuickWindow& window, const QStr
 // The calendar panel at the foot of the sidebar and of the side panel, and the full calendar page, on a
 // month of this month's events (a daily series, a trip over several days, a crowded day); each light and
 // dark, and the compact panel and the page also at the smallest and a large window.
-bool showCalendarViews(orvik::AppModel& model, QQuickWindow& window, const QString& folder) {
-  const LocalCalendar calendar = model.appCalendar();
+bool showCalendarViews(orvik::App& app, QQuickWindow& window, const QString& folder) {
+  orvik::AppModel& model = app.model();
+  orvik::CalendarState& cal = app.calendar();
+  const LocalCalendar calendar = cal.appCalendar();
   LocalCalendar::Cursor cursor(calendar);
   const Date now = currentDate();
   const LocalDay today = cursor.localDay(now);
@@ -549,9 +551,9 @@ bool showCalendarViews(orvik::AppModel& model, QQuickWindow& window, const QStri
   for (const char* title : {"Call the venue", "Lunch with Rosa", "Budget", "Design crit"})
     events.push_back(CalendarEvent::make(title, at(8, 10 + int(events.size() % 5)), at(8, 11 + int(events.size() % 5)), false));
   events.push_back(CalendarEvent::make("", at(-2, 11), at(-2, 12), false));
-  model.setCalendarEvents(events);
-  model.setCalendarMonth(now);
-  model.setCalendarSelectedDay(now);
+  cal.setCalendarEvents(events);
+  cal.setCalendarMonth(now);
+  cal.setCalendarSelectedDay(now);
   const auto both = [&](const QString& name) { return writeLightAndDark(model, window, folder, name); };
   const auto sized = [&](const QString& name, QSize size) {
     const QSize before = window.size();
@@ -570,21 +572,23 @@ bool showCalendarViews(orvik::AppModel& model, QQuickWindow& window, const QStri
   model.preferences().setCalendarSide(CalendarSide::right);
   if (!both(QStringLiteral("calendar-side-panel"))) return false;
   model.preferences().setCalendarSide(CalendarSide::left);
-  model.toggleFullCalendar();
+  cal.toggleFullCalendar();
   if (!both(QStringLiteral("calendar-page")) || !sized(QStringLiteral("calendar-page-smallest.png"), {900, 580}) ||
       !sized(QStringLiteral("calendar-page-large.png"), {1920, 1200}))
     return false;
-  model.openEvent(review.id);
+  cal.openEvent(review.id);
   if (!both(QStringLiteral("calendar-page-event"))) return false;
-  model.setEditingEvent(std::nullopt);
-  model.toggleFullCalendar();
+  cal.setEditingEvent(std::nullopt);
+  cal.toggleFullCalendar();
   QTest::qWait(100);
   return true;
 }
 
 // The to-do panel with people, a source and a done item; the two review sheets; the event sheet and its
 // month; each light and dark, and the event sheet also at the smallest window.
-bool showCalendarScreens(orvik::AppModel& model, QQuickWindow& window, const QString& folder) {
+bool showCalendarScreens(orvik::App& app, QQuickWindow& window, const QString& folder) {
+  orvik::AppModel& model = app.model();
+  orvik::CalendarState& cal = app.calendar();
   const Conversation* chat = model.selectedChat();
   TodoItem call = TodoItem::make("Call the venue about the projector", std::nullopt, std::nullopt, std::nullopt, currentDate());
   TodoItem figures = TodoItem::make("Send the Q3 figures", "Planning", chat ? std::optional(chat->id) : std::nullopt,
@@ -592,35 +596,35 @@ bool showCalendarScreens(orvik::AppModel& model, QQuickWindow& window, const QSt
   TodoItem mail = TodoItem::make("Answer Rosa’s mail", "A note", std::nullopt, std::nullopt, currentDate());
   TodoItem done = TodoItem::make("Book the train", std::nullopt, std::nullopt, std::nullopt, currentDate());
   done.done = true;
-  model.setTodos({call, figures, mail, done});
+  cal.setTodos({call, figures, mail, done});
   model.setContextTab(ContextTab::todo);
   model.preferences().setShowContextPanel(true);
   const auto both = [&](const QString& name) { return writeLightAndDark(model, window, folder, name); };
   if (!both(QStringLiteral("todo-panel"))) return false;
 
-  model.setTodoReview(orvik::TodoReview{Uuid::random(), "Planning", std::nullopt,
+  cal.setTodoReview(orvik::TodoReview{Uuid::random(), "Planning", std::nullopt,
                                         {{"Book the meeting room for Thursday", std::nullopt},
                                          {"Send the Q3 figures", "Vesna"},
                                          {"Ask Ned about the projector", "Ned"}}});
   if (!both(QStringLiteral("todo-review"))) return false;
-  model.setTodoReview(std::nullopt);
+  cal.setTodoReview(std::nullopt);
 
-  const LocalCalendar calendar = model.appCalendar();
+  const LocalCalendar calendar = cal.appCalendar();
   LocalCalendar::Cursor cursor(calendar);
   const Date ten = cursor.wallTime(2026, 5, 4, 10, 0).value_or(currentDate());
   const Date day = cursor.startOfDay(2026, 5, 8).value_or(currentDate());
-  model.setEventReview(orvik::EventReview{Uuid::random(), "Planning",
+  cal.setEventReview(orvik::EventReview{Uuid::random(), "Planning",
                                           {{"Team review", ten, ten + std::chrono::hours(1), false},
                                            {"Trade fair", day, day + std::chrono::hours(24), true}}});
   if (!both(QStringLiteral("event-review"))) return false;
-  model.setEventReview(std::nullopt);
+  cal.setEventReview(std::nullopt);
 
   CalendarEvent event = CalendarEvent::make("Team review", ten, ten + std::chrono::hours(1), false);
   event.repeatRule = EventRepeat::weekly;
   event.repeatUntil = cursor.startOfDay(2026, 6, 29);
   event.location = "Room 4";
   event.notes = "Bring the figures.";
-  model.setEventDraft(event);
+  cal.setEventDraft(event);
   if (!both(QStringLiteral("event-sheet"))) return false;
   const QSize size = window.size();
   window.resize(900, 580);
@@ -630,7 +634,7 @@ bool showCalendarScreens(orvik::AppModel& model, QQuickWindow& window, const QSt
   if (QQuickItem* ends = findItem(window.contentItem(), QStringLiteral("eventEndDay")))
     QMetaObject::invokeMethod(ends, "clicked");
   if (!both(QStringLiteral("event-picker"))) return false;
-  model.setEventDraft(std::nullopt);
+  cal.setEventDraft(std::nullopt);
   model.setContextTab(ContextTab::context);
   QTest::qWait(100);
   return true;
@@ -1054,11 +1058,11 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "the notes screens did not show\n");
     return 1;
   }
-  if (!showCalendarScreens(model, *window, folder)) {
+  if (!showCalendarScreens(top, *window, folder)) {
     std::fprintf(stderr, "the calendar screens did not show\n");
     return 1;
   }
-  if (!showCalendarViews(model, *window, folder)) {
+  if (!showCalendarViews(top, *window, folder)) {
     std::fprintf(stderr, "the calendar views did not show\n");
     return 1;
   }

@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "AppModel/AppModel.hpp"
+#include "Calendar/CalendarState.hpp"
 #include "Calendar/CalendarView.hpp"
 #include "support/TempDir.hpp"
 
@@ -35,10 +35,16 @@ std::vector<CalendarEvent> calendarOf5000(const LocalCalendar& calendar) {
   return out;
 }
 
+AppContext contextIn(const test::TempDir& dir) {
+  AppContext context;
+  context.settings = std::make_shared<SettingsStore>(dir / "settings.json");
+  return context;
+}
+
 // The full page over the 5,000 events, laid out once.
 struct FullPage {
   test::TempDir dir;
-  AppModel model{std::make_shared<SettingsStore>(dir / "settings.json")};
+  orvik::CalendarState model{contextIn(dir)};
   std::vector<CalendarEvent> events = calendarOf5000(model.appCalendar());
   CalendarView view;
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "AppModel/AppModel.hpp"
+#include "Calendar/CalendarState.hpp"
 #include "Calendar/TodoStore.hpp"
 #include "support/TempDir.hpp"
 
@@ -39,14 +39,16 @@ TodoReview review() {
   return r;
 }
 
-void waitForWrites(const AppModel& model) {
+void waitForWrites(const orvik::CalendarState& model) {
   while (model.isWritingTodos()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
 }
 
 // Applying the review in memory; the writes it starts are awaited outside the timing.
 void BM_ApplyReviewOf20To5000(benchmark::State& state) {
   test::TempDir dir;
-  AppModel model(std::make_shared<SettingsStore>(dir / "settings.json"));
+  AppContext context;
+  context.settings = std::make_shared<SettingsStore>(dir / "settings.json");
+  orvik::CalendarState model(std::move(context));
   model.setTodoStore(std::make_shared<TodoStore>(dir / "data", SecretBox(SecretBox::generateKey())));
   const std::vector<TodoItem> start = list();
   const TodoReview r = review();

@@ -3,6 +3,10 @@
 #include <QPointer>
 #include <QQmlEngine>
 
+#include <algorithm>
+
+#include "Records/ChatList.hpp"
+
 namespace orvik {
 
 using namespace sundrelane;
@@ -15,6 +19,14 @@ namespace {
 QCoro::Task<std::optional<fs::path>> askModelForFolder(QPointer<AppModel> model, FolderPanelRequest request) {
   if (!model || !model->canAskForFolder()) co_return std::nullopt;
   co_return co_await model->askForFolder(request);
+}
+
+// The Library's provider and model for one extraction, while the model is there.
+QCoro::Task<CalendarState::LibraryModel> libraryModelOf(QPointer<AppModel> model) {
+  if (!model) co_return CalendarState::LibraryModel{};
+  QCoro::Task<AppModel::ModelProvider> making = model->libraryProvider();
+  AppModel::ModelProvider made = co_await making;
+  co_return CalendarState::LibraryModel{std::move(made.provider), std::move(made.model)};
 }
 
 }  // namespace
@@ -33,18 +45,27 @@ AppContext App::contextOf(AppModel& model) {
   return context;
 }
 
-App::App(AppModel& model) : model_(model), guard_(&model), notes_(std::make_unique<NotesState>(contextOf(model))) {
+App::App(AppModel& model)
+    : model_(model),
+      guard_(&model),
+      notes_(std::make_unique<NotesState>(contextOf(model))),
+      calendar_(std::make_unique<CalendarState>(contextOf(model))) {
   connectNotes();
+  connectCalendar();
   connectPalette();
 }
 
 App::~App() {
-  // The model must not reach a palette that is gone.
-  if (guard_) model_.linkPalette({});
+  // The model must not reach a palette or a calendar that is gone.
+  if (guard_) {
+    model_.linkPalette({});
+    model_.linkCalendar({});
+  }
 }
 
 void App::expose(QQmlEngine& engine) {
   NotesState::expose(engine, *notes_);
+  CalendarState::expose(engine, *calendar_);
   PaletteState::expose(engine, *palette_);
 }
 
@@ -58,10 +79,15 @@ void App::connectNotes() {
                    [&model](const std::string& text, const std::string& title, const Uuid& section) {
                      model.reviewImport(text, title, title, section, std::string("notes"));
                    });
-  QObject::connect(&notes, &NotesState::todosAsked, &model,
-                   [&model](const std::string& text, const std::string& title) { model.extractTodos(text, title); });
-  QObject::connect(&notes, &NotesState::datesAsked, &model,
-                   [&model](const std::string& text, const std::string& title) { model.extractEvents(text, title); });
+  CalendarState& calendar = *calendar_;
+  QObject::connect(&notes, &NotesState::todosAsked, &calendar,
+                   [&calendar](const std::string& text, const std::string& title) {
+                     calendar.extractTodos(text, title);
+                   });
+  QObject::connect(&notes, &NotesState::datesAsked, &calendar,
+                   [&calendar](const std::string& text, const std::string& title) {
+                     calendar.extractEvents(text, title);
+                   });
   QObject::connect(&notes, &NotesState::dictatingChanged, &model, &AppModel::setIsDictating);
   const auto library = [&notes, &model] {
     std::vector<fs::path> folders;
@@ -158,7 +184,7 @@ void App::runPaletteAction(std::string_view id) {
   } else if (id == "chats") {
     model.setSidebarMode(SidebarMode::chats);
   } else if (id == "fullcalendar") {
-    model.toggleFullCalendar();
+    calendar_->toggleFullCalendar();
   } else if (id == "notes") {
     model.setSidebarMode(SidebarMode::notes);
   } else if (id == "newnote") {
@@ -188,7 +214,7 @@ void App::runPaletteAction(std::string_view id) {
   } else if (id == "todo") {
     model.setContextTab(ContextTab::todo);
     model.preferences().setShowContextPanel(true);
-    model.raiseTodoFocusToken();
+    calendar_->focusTodoField();
   } else if (id == "createfile") {
     model.openCreateFile(std::string(), std::nullopt);
   } else if (id == "agent") {
@@ -212,6 +238,101 @@ void App::runPaletteAction(std::string_view id) {
   } else if (id == "hideagain") {
     model.hideRevealedAgain();
   }
+}
+
+void App::connectCalendar() {
+  CalendarState& calendar = *calendar_;
+  AppModel& model = model_;
+  QPointer<AppModel> guard(&model);
+  CalendarState::Surroundings around;
+  around.selectedChat = [&model] { return model.selectedChat(); };
+  around.findChat = [&model](const Uuid& id) -> const Conversation* {
+    const auto& chats = model.conversations();
+    const auto found = std::find_if(chats.begin(), chats.end(), [&](const Conversation& c) { return c.id == id; });
+    return found == chats.end() ? nullptr : &*found;
+  };
+  around.chatNameable = [&model](const Uuid& id) {
+    return ChatList::isSearchable(id, model.lockRecords(), model.lockedHeaders(), model.hiddenIDs());
+  };
+  around.libraryModel = [guard] { return libraryModelOf(guard); };
+  around.hideList = [&model] { return &model.hideList(); };
+  around.hideListFailed = [&model] { return model.hideListFailed(); };
+  around.place = [&model] { return model.sidebarMode(); };
+  calendar.setSurroundings(std::move(around));
+
+  // Start-up.
+  QObject::connect(&model, &AppModel::todoStoreOpened, &calendar, &CalendarState::openTodos);
+  QObject::connect(&model, &AppModel::todosRead, &calendar, &CalendarState::todosRead);
+  QObject::connect(&model, &AppModel::calendarStoreOpened, &calendar, &CalendarState::openCalendar);
+  QObject::connect(&model, &AppModel::calendarRead, &calendar, &CalendarState::calendarRead);
+  QObject::connect(&model, &AppModel::secureStorageFailed, &calendar, &CalendarState::storageFailed);
+  // The week's first day is a setting.
+  const auto weekStart = [&calendar, &model] { calendar.setWeekStart(model.preferences().weekStart()); };
+  QObject::connect(&model.preferences(), &Preferences::weekStartChanged, &calendar, weekStart);
+  weekStart();
+  // The people a to-do can be given to: the practice mail's and the practice friends.
+  const auto people = [&calendar, &model] {
+    std::vector<std::string> mail, friends;
+    for (const Persona& person : model.mailbox().personas) mail.push_back(person.name);
+    for (const Persona& person : model.friendsBox().friends) friends.push_back(person.name);
+    calendar.setPeople(std::move(mail), std::move(friends));
+  };
+  QObject::connect(&model, &AppModel::mailboxChanged, &calendar, people);
+  QObject::connect(&model, &AppModel::friendsBoxChanged, &calendar, people);
+  people();
+  // The chats a to-do names and the chat an extraction reads; a locked chat's title leaves its to-dos.
+  for (auto changed : {&AppModel::selectedIDChanged, &AppModel::conversationsChanged, &AppModel::lockRecordsChanged,
+                       &AppModel::lockedHeadersChanged, &AppModel::hiddenIDsChanged})
+    QObject::connect(&model, changed, &calendar, &CalendarState::chatsChanged);
+  QObject::connect(&model, &AppModel::chatLocked, &calendar, &CalendarState::forgetChatTitleOnTodos);
+  QObject::connect(&model, &AppModel::messageSending, &calendar, &CalendarState::messageSent);
+
+  // What the calendar does elsewhere.
+  QObject::connect(&calendar, &CalendarState::errorReported, &model,
+                   [&model](const std::optional<std::string>& sentence) { model.setErrorMessage(sentence); });
+  QObject::connect(&calendar, &CalendarState::noticeReported, &model,
+                   [&model](const std::string& sentence) { model.setInfoNotice(sentence); });
+  QObject::connect(&calendar, &CalendarState::placeWanted, &model, &AppModel::setSidebarMode);
+  QObject::connect(&calendar, &CalendarState::conversationWanted, &model, [&model](const Uuid& id) {
+    model.setSidebarMode(SidebarMode::chats);
+    model.setSelectedID(id);
+  });
+  QObject::connect(&calendar, &CalendarState::todoPanelWanted, &model, [&model] {
+    if (model.contextTab() != ContextTab::todo) model.setContextTab(ContextTab::todo);
+    model.preferences().setShowContextPanel(true);
+  });
+
+  // The features still in the model that follow the calendar.
+  QObject::connect(&calendar, &CalendarState::todosChanged, &model, &AppModel::todosChanged);
+  QObject::connect(&calendar, &CalendarState::calendarEventsChanged, &model, &AppModel::calendarEventsChanged);
+  QObject::connect(&calendar, &CalendarState::todoBusyChanged, &model, &AppModel::todoBusyChanged);
+  QObject::connect(&calendar, &CalendarState::calendarMoveSuggestionChanged, &model,
+                   &AppModel::calendarMoveSuggestionChanged);
+  QObject::connect(&calendar, &CalendarState::todoFocusTokenChanged, &model, &AppModel::todoFocusTokenChanged);
+  QObject::connect(&calendar, &CalendarState::eventDraftChanged, &model, &AppModel::eventDraftChanged);
+  for (auto changed : {&CalendarState::eventDraftChanged, &CalendarState::editingEventChanged})
+    QObject::connect(&calendar, changed, &model, &AppModel::eventSheetChanged);
+  model.linkCalendar({
+      .todos = [&calendar]() -> const std::vector<TodoItem>& { return calendar.todos(); },
+      .setTodos = [&calendar](std::vector<TodoItem> todos) { calendar.setTodos(std::move(todos)); },
+      .todoStore = [&calendar] { return calendar.todoStore(); },
+      .persistTodos = [&calendar] { return calendar.persistTodos(); },
+      .calendarEvents = [&calendar]() -> const std::vector<CalendarEvent>& { return calendar.calendarEvents(); },
+      .todoBusy = [&calendar] { return calendar.todoBusy(); },
+      .extractTodos = [&calendar] { calendar.extractTodos(); },
+      .extractEvents = [&calendar] { calendar.extractEvents(); },
+      .calendarMoveSuggestion = [&calendar]() -> const std::optional<TodoItem>& {
+        return calendar.calendarMoveSuggestion();
+      },
+      .dropMoveSuggestion = [&calendar] { calendar.setCalendarMoveSuggestion(std::nullopt); },
+      .moveSuggestedTodo = [&calendar] { calendar.moveSuggestedTodo(); },
+      .toggleFullCalendar = [&calendar] { calendar.toggleFullCalendar(); },
+      .focusTodoField = [&calendar] { calendar.focusTodoField(); },
+      .eventSheetOpen = [&calendar] { return calendar.eventSheetOpen(); },
+      .eventDraft = [&calendar]() -> const std::optional<CalendarEvent>& { return calendar.eventDraft(); },
+      .closeEventSheet = [&calendar] { calendar.closeEventSheet(); },
+      .showSheets = [&calendar] { calendar.calendarSheetsShown = true; },
+  });
 }
 
 }  // namespace orvik

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "AppModel/AppModel.hpp"
+#include "Calendar/CalendarState.hpp"
 #include "Notes/NotesState.hpp"
 #include "Palette/PaletteState.hpp"
 
@@ -26,6 +27,7 @@ class App {
   AppModel& model() noexcept { return model_; }
   NotesState& notes() noexcept { return *notes_; }
   PaletteState& palette() noexcept { return *palette_; }
+  CalendarState& calendar() noexcept { return *calendar_; }
 
   // Makes the feature states the singletons of `engine`'s QML; before the engine loads anything.
   void expose(QQmlEngine& engine);
@@ -38,11 +40,13 @@ class App {
   void connectPalette();
   // Runs the palette's fixed action `id`.
   void runPaletteAction(std::string_view id);
+  void connectCalendar();
 
   AppModel& model_;
   QPointer<AppModel> guard_;  // a test may let the model go first
   std::unique_ptr<NotesState> notes_;
   std::unique_ptr<PaletteState> palette_;
+  std::unique_ptr<CalendarState> calendar_;
 };
 
 }  // namespace orvik

@@ -58,8 +58,6 @@ AppModel::AppModel(std::shared_ptr<SettingsStore> defaultsStore, Services servic
   watchChatLists();
   // Queued, so a document held back joins its chat after the step that ended the send has run to its end.
   connect(this, &AppModel::sendUnderWayChanged, this, &AppModel::addHeldAttachments, Qt::QueuedConnection);
-  // The calendar views' month page is laid out again after any change of the events.
-  connect(this, &AppModel::calendarEventsChanged, this, [this] { shownMonth_.reset(); });
   // The selected chat's Library use follows the chat, its settings and the provider kind.
   for (auto changed : {&AppModel::selectedIDChanged, &AppModel::conversationsChanged, &AppModel::providerKindChanged})
     connect(this, changed, this, &AppModel::currentWikiModeChanged);

@@ -25,7 +25,6 @@
 #include "Agent/AgentRunner.hpp"
 #include "AppModel/AgentRun.hpp"
 #include "Base/BackgroundJob.hpp"
-#include "AppModel/CalendarReviews.hpp"
 #include "AppModel/Confirmations.hpp"
 #include "Base/DictationSession.hpp"
 #include "Base/GeneratedProperty.hpp"
@@ -36,15 +35,13 @@
 #include "Base/Preferences.hpp"
 #include "AppModel/QmlValue.hpp"
 #include "AppModel/ReplyStream.hpp"
-#include "AppModel/SnapshotWriter.hpp"
+#include "Base/SnapshotWriter.hpp"
 #include "Base/Services.hpp"
 #include "Base/Speaker.hpp"
 #include "Base/Timers.hpp"
 #include "Calendar/CalendarEvent.hpp"
 #include "Calendar/CalendarTexts.hpp"
 #include "Calendar/LocalCalendar.hpp"
-#include "Calendar/MonthLayout.hpp"
-#include "Calendar/TodoExtractor.hpp"
 #include "Calendar/EventStore.hpp"
 #include "Calendar/TodoItem.hpp"
 #include "Calendar/TodoStore.hpp"
@@ -138,8 +135,6 @@ using OptionalPageRef = std::optional<PageRef>;
 using OptionalAppliedList = std::optional<std::vector<WikiApplied>>;
 using StoreHandle = std::shared_ptr<TranscriptStore>;
 using HideStoreHandle = std::shared_ptr<HideListStore>;
-using TodoStoreHandle = std::shared_ptr<TodoStore>;
-using EventStoreHandle = std::shared_ptr<EventStore>;
 using FeedStoreHandle = std::shared_ptr<FeedStore>;
 using FriendsStoreHandle = std::shared_ptr<FriendsStore>;
 using MailStoreHandle = std::shared_ptr<MailStore>;
@@ -156,8 +151,6 @@ using TodoList = std::vector<TodoItem>;
 using EventList = std::vector<CalendarEvent>;
 using OptionalEvent = std::optional<CalendarEvent>;
 using OptionalTodo = std::optional<TodoItem>;
-using OptionalTodoReview = std::optional<orvik::TodoReview>;
-using OptionalEventReview = std::optional<orvik::EventReview>;
 using PageSelectorMap = std::map<Uuid, std::shared_ptr<HybridPageSelector>>;
 using RetrievedPageList = std::vector<RetrievedPage>;
 using RelatedChatList = std::vector<ConversationRelator::Match>;
@@ -239,16 +232,6 @@ enum class Publish {
   X(StoreHandle, store, Store, {}, Publish::always)                                             \
   X(HideList, hideList, HideList, {}, Publish::ifChanged)                                      \
   X(HideStoreHandle, hideStore, HideStore, {}, Publish::always)                                \
-  X(TodoStoreHandle, todoStore, TodoStore, {}, Publish::always)                                \
-  X(TodoList, todos, Todos, {}, Publish::ifChanged)                                             \
-  X(EventList, calendarEvents, CalendarEvents, {}, Publish::ifChanged)                          \
-  X(EventStoreHandle, calendarStore, CalendarStore, {}, Publish::always)                       \
-  X(sundrelane::SidebarMode, previousModeBeforeCalendar, PreviousModeBeforeCalendar,            \
-    sundrelane::SidebarMode::chats, Publish::ifChanged)                                         \
-  X(OptionalString, calendarMessage, CalendarMessage, {}, Publish::ifChanged)                   \
-  X(Date, calendarMonth, CalendarMonth, sundrelane::currentDate(), Publish::ifChanged)          \
-  X(Date, calendarSelectedDay, CalendarSelectedDay, sundrelane::currentDate(), Publish::ifChanged) \
-  X(OptionalEvent, editingEvent, EditingEvent, {}, Publish::ifChanged)                          \
   X(FeedState, feedState, FeedState, {}, Publish::ifChanged)                                    \
   X(FeedStoreHandle, feedStore, FeedStore, {}, Publish::always)                                \
   X(OptionalString, feedMessage, FeedMessage, {}, Publish::ifChanged)                           \
@@ -259,13 +242,6 @@ enum class Publish {
   X(Mailbox, mailbox, Mailbox, {}, Publish::ifChanged)                                          \
   X(MailStoreHandle, mailStore, MailStore, {}, Publish::always)                                \
   X(OptionalString, mailMessage, MailMessage, {}, Publish::ifChanged)                           \
-  X(bool, todoBusy, TodoBusy, false, Publish::ifChanged)                                        \
-  X(OptionalString, todoFilter, TodoFilter, {}, Publish::ifChanged)                             \
-  X(OptionalEvent, eventDraft, EventDraft, {}, Publish::ifChanged)                              \
-  X(OptionalUuid, eventDraftTodo, EventDraftTodo, {}, Publish::ifChanged)                       \
-  X(OptionalTodoReview, todoReview, TodoReview, {}, Publish::ifChanged)                         \
-  X(OptionalEventReview, eventReview, EventReview, {}, Publish::ifChanged)                      \
-  X(OptionalTodo, calendarMoveSuggestion, CalendarMoveSuggestion, {}, Publish::ifChanged)       \
   X(LedgerHandle, ledger, Ledger, {}, Publish::always)                                         \
   X(LedgerEntryList, sendHistory, SendHistory, {}, Publish::ifChanged)                         \
   X(bool, hideListFailed, HideListFailed, false, Publish::ifChanged)                            \
@@ -309,7 +285,6 @@ enum class Publish {
   X(OptionalUuid, waitingConvoID, WaitingConvoID, {}, Publish::ifChanged)
 
 #define ORVIK_TOKENS(X)                               \
-  X(todoFocusToken, TodoFocusToken)                   \
   X(composerFocusToken, ComposerFocusToken)           \
   X(browserFocusToken, BrowserFocusToken)             \
   X(dictationRequestToken, DictationRequestToken)     \
@@ -393,8 +368,6 @@ class AppModel final : public QObject {
   using OptionalAppliedList = types::OptionalAppliedList;
   using StoreHandle = types::StoreHandle;
   using HideStoreHandle = types::HideStoreHandle;
-  using TodoStoreHandle = types::TodoStoreHandle;
-  using EventStoreHandle = types::EventStoreHandle;
   using FeedStoreHandle = types::FeedStoreHandle;
   using FriendsStoreHandle = types::FriendsStoreHandle;
   using MailStoreHandle = types::MailStoreHandle;
@@ -412,8 +385,6 @@ class AppModel final : public QObject {
   using EventList = types::EventList;
   using OptionalEvent = types::OptionalEvent;
   using OptionalTodo = types::OptionalTodo;
-  using OptionalTodoReview = types::OptionalTodoReview;
-  using OptionalEventReview = types::OptionalEventReview;
   using PageSelectorMap = types::PageSelectorMap;
   using RetrievedPageList = types::RetrievedPageList;
   using RelatedChatList = types::RelatedChatList;
@@ -1576,133 +1547,74 @@ class AppModel final : public QObject {
   bool canAskForFolder() const { return static_cast<bool>(folderPanel); }
 
  public:
-  // ---- The calendar and the to-do list (Calendar.cpp, Todos.cpp) ----
- public:
-  // The calendar of this computer's time zone and locale, whose weeks start as weekStart says (the
-  // locale's own first weekday for 0).
-  sundrelane::LocalCalendar appCalendar() const;
-
-  // -- The calendar (Calendar.cpp) --
-
-  // The occurrences on the local day holding `day`, in the calendar's order.
-  std::vector<sundrelane::EventOccurrence> occurrences(sundrelane::Date day) const;
-  // Puts `event` in place of the event with its id, or appends it, and saves the calendar.
-  void saveEvent(sundrelane::CalendarEvent event);
-  // Removes every event with `id` (a whole series) and saves the calendar, also when none was removed.
-  void deleteEvent(const sundrelane::Uuid& id);
-  // Today's sentence: the occurrences of today and the open to-dos (CalendarMath::daySummary).
-  std::string todaySummary() const;
-  // Whether a calendar write runs or waits.
-  bool isWritingCalendar() const noexcept { return calendarWriter_.isIdle() == false; }
-  // The page of calendarMonth under appCalendar(): its grid days with their occurrences, from one
-  // expansion kept until the events, the month, the week start or the time zone change.
-  std::shared_ptr<const sundrelane::MonthLayout> shownMonth() const;
-  // Opens the event sheet on the saved event with `id` as it is stored (a series with its first start),
-  // so the whole event is edited; nothing for an unknown id.
-  void openEvent(const sundrelane::Uuid& id);
-  // The full calendar in place of the page shown, or, while it shows, back to the page shown before it.
-  void toggleFullCalendar();
-
-  // -- The to-do list and the extractions (Todos.cpp) --
-
-  // Saves the whole list through the list's one writer (the newest list is the last written); a failure
-  // sets errorMessage. Without a store, says once a run that changes are not kept.
-  // Gives the write's outcome, or nothing without a store.
-  std::optional<QFuture<std::optional<JobError>>> persistTodos();
-  bool isWritingTodos() const noexcept { return todoWriter_.isIdle() == false; }
-  // Flips `done` of the first to-do with `id` and saves; nothing for an unknown id.
-  void toggleTodo(const sundrelane::Uuid& id);
-  // Removes every to-do with `id` and saves, also when none was removed.
-  void deleteTodo(const sundrelane::Uuid& id);
-  // Removes every done to-do and saves.
-  Q_INVOKABLE void clearCompletedTodos();
-  // Gives the first to-do with `id` to `name` trimmed (none or blank: the user again) and saves.
-  void assign(const sundrelane::Uuid& id, std::optional<std::string> name);
-  // The names to offer when giving a to-do to someone: the assignees, the first word of each practice mail
-  // person's name, the practice friends' names; the first written form of a name kept (case aside), then
-  // sorted by character code.
-  std::vector<std::string> assignablePeople() const;
-  // Where a to-do shows it came from: the line under it (none without a source, or when its chat is gone)
-  // and the chat that line goes back to. A chat is named, from its title as it is now, only while it is
-  // neither locked nor hidden; the line of any other chat's to-do names none (fromHiddenChat).
-  struct TodoOrigin {
-    std::optional<std::string> line;
-    std::optional<sundrelane::Uuid> chat;
+  // ---- The calendar and the to-do list, which live in their own state: what the features still here
+  // reach of them, through the link the App makes (CalendarLink.cpp). Without a link they hold nothing
+  // and do nothing. ----
+  struct CalendarLink {
+    std::function<const TodoList&()> todos;
+    std::function<void(TodoList)> setTodos;
+    std::function<std::shared_ptr<sundrelane::TodoStore>()> todoStore;
+    std::function<std::optional<QFuture<std::optional<JobError>>>()> persistTodos;
+    std::function<const EventList&()> calendarEvents;
+    std::function<bool()> todoBusy;
+    std::function<void()> extractTodos;
+    std::function<void()> extractEvents;
+    std::function<const OptionalTodo&()> calendarMoveSuggestion;
+    std::function<void()> dropMoveSuggestion;
+    std::function<void()> moveSuggestedTodo;
+    std::function<void()> toggleFullCalendar;
+    std::function<void()> focusTodoField;
+    std::function<bool()> eventSheetOpen;
+    std::function<const OptionalEvent&()> eventDraft;
+    std::function<void()> closeEventSheet;
+    std::function<void()> showSheets;
   };
-  TodoOrigin todoOrigin(const sundrelane::TodoItem& item) const;
-  // Drops the source kept with chat `chatID`'s to-dos, and saves the list when one had it.
-  void forgetChatTitleOnTodos(const sundrelane::Uuid& chatID);
-  // Shows conversation `id` on the chat page, or says in infoNotice that it is gone.
-  void openConversation(const sundrelane::Uuid& id);
+  void linkCalendar(CalendarLink link) { calendarLink_ = std::move(link); }
 
-  // Proposes to-dos from the selected chat with the Library model into todoReview. Nothing without a chat,
-  // for a chat without messages or while an extraction runs; an incognito chat gets its sentence in
-  // errorMessage. The side panel turns to its To-do tab; todoBusy holds while the model reads.
+  const TodoList& todos() const;
+  void setTodos(TodoList todos);
+  std::shared_ptr<sundrelane::TodoStore> todoStore() const;
+  std::optional<QFuture<std::optional<JobError>>> persistTodos();
+  const EventList& calendarEvents() const;
+  bool todoBusy() const;
   Q_INVOKABLE void extractTodos();
-  // The same from a text (a note, a mail thread, a friend chat) titled `title`; nothing for blank text.
-  void extractTodos(const std::string& text, const std::string& title);
-  // Proposes calendar events from the selected chat into eventReview, as extractTodos (the incognito
-  // sentence comes even while an extraction runs); the side panel is not touched.
   Q_INVOKABLE void extractEvents();
-  void extractEvents(const std::string& text, const std::string& title);
-  // Whether the main window shows the review sheets and the event sheet. Until it does, a review that is
-  // ready also says in infoNotice how much was found and that nothing was added, and "Move…" saves the
-  // event as drafted. Plain field.
-  bool calendarSheetsShown = false;
-
-  // Closes the to-do review and adds the `accepting` proposals (trimmed; blank ones skipped) at the top of
-  // the list in review order, each saved, with the "Added N" notice; nothing more when none is accepted.
-  void applyTodoReview(const TodoReview& review, const std::vector<sundrelane::TodoExtractor::Proposed>& accepting);
-  // Closes the event review and saves one event per accepted proposal, noted "From “<source>”".
-  void applyEventReview(const EventReview& review, const std::vector<sundrelane::ProposedEvent>& accepting);
-
-  // Drafts an event from to-do `id` (eventDraft, eventDraftTodo) and clears calendarMoveSuggestion; the
-  // to-do stays until the event is saved. Nothing for an unknown id.
-  void moveTodoToCalendar(const sundrelane::Uuid& id);
-  // "Move…" of the chat's suggestion: drafts the suggested to-do's event, or, when that to-do is no longer
-  // on the list, clears the suggestion and says so.
+  const OptionalTodo& calendarMoveSuggestion() const;
+  // Withdraws the chat's offer to move a to-do.
+  void dropMoveSuggestion();
   Q_INVOKABLE void moveSuggestedTodo();
-  // Saves the event draft as it is and closes it (what the event sheet's Save does), then finishes it.
-  void commitEventDraft();
-  // After the event sheet for the draft closed: once the event with `eventID` is in the calendar and its
-  // write succeeded, the to-do it was drafted from leaves the list with "Moved to your calendar."; a
-  // cancelled or failed save keeps the to-do. eventDraftTodo is cleared either way.
-  QCoro::Task<> finishEventDraft(sundrelane::Uuid eventID);
+  void toggleFullCalendar();
+  void raiseTodoFocusToken();
+  bool eventSheetOpen() const;
+  const OptionalEvent& eventDraft() const;
+  void closeEventSheet();
+  // The window that shows the calendar's sheets is there.
+  void showCalendarSheets();
+  // The calendar's changes that the features still here follow (the App relays them).
+  Q_SIGNAL void todosChanged();
+  Q_SIGNAL void calendarEventsChanged();
+  Q_SIGNAL void todoBusyChanged();
+  Q_SIGNAL void calendarMoveSuggestionChanged();
+  Q_SIGNAL void todoFocusTokenChanged();
+  Q_SIGNAL void eventSheetChanged();
+  Q_SIGNAL void eventDraftChanged();
+
+  // What start-up, the chat pipeline and the locks tell the calendar (the App connects them).
+  // The sealed to-do and calendar stores opened; their lists follow once read (the calendar: none when
+  // its file could not be read).
+  Q_SIGNAL void todoStoreOpened(std::shared_ptr<sundrelane::TodoStore> store);
+  Q_SIGNAL void todosRead(TodoList todos);
+  Q_SIGNAL void calendarStoreOpened(std::shared_ptr<sundrelane::EventStore> store);
+  Q_SIGNAL void calendarRead(std::optional<EventList> events);
+  // Secure storage did not open: the calendar and the to-do list live in memory only.
+  Q_SIGNAL void secureStorageFailed();
+  // A message is being sent from the chat page.
+  Q_SIGNAL void messageSending(const std::string& message);
+  // Chat `id` was locked: its title is kept nowhere outside it.
+  Q_SIGNAL void chatLocked(const sundrelane::Uuid& id);
 
  private:
-  struct LibraryModelChoice;
-  // What one write of the list or the calendar writes, and with which store.
-  using TodoWrite = std::pair<std::shared_ptr<sundrelane::TodoStore>, TodoList>;
-  using CalendarWrite = std::pair<std::shared_ptr<sundrelane::EventStore>, EventList>;
-  static SnapshotWriter<TodoWrite> todoWriterFor(AppModel* model);
-  static SnapshotWriter<CalendarWrite> calendarWriterFor(AppModel* model);
-  // Makes the Library provider and checks the model and the hide list; on a stop sets its sentence and
-  // gives nothing.
-  QCoro::Task<std::optional<LibraryModelChoice>> chooseExtractionModel(sundrelane::CalendarTexts::Finding finding);
-  QCoro::Task<> extractTodosFrom(Conversation conversation, std::optional<sundrelane::Uuid> sourceID);
-  QCoro::Task<> extractEventsFrom(Conversation conversation);
-  std::string extractionError(const JobError& error, sundrelane::CalendarTexts::Finding finding,
-                              const sundrelane::LLMProvider& provider, const std::string& model) const;
-  // The notice of a review made while no sheet shows it.
-  void noteWaitingReview(sundrelane::CalendarTexts::Finding finding, std::size_t count, const std::string& title);
-  void persistCalendar();
-
-  SnapshotWriter<TodoWrite> todoWriter_ = todoWriterFor(this);
-  SnapshotWriter<CalendarWrite> calendarWriter_ = calendarWriterFor(this);
-  // The outcome of the newest calendar write asked for; none while the calendar is kept in memory only.
-  std::optional<QFuture<std::optional<JobError>>> lastCalendarWrite_;
-  // Secure storage did not open: the calendar and the to-do list live in memory only.
-  bool secureStorageFailed_ = false;
-  bool todosNotKeptSaid_ = false;
-  bool calendarNotKeptSaid_ = false;
-  // shownMonth's page and what it was laid out for; dropped when the events change.
-  struct ShownMonth {
-    sundrelane::LocalDay month;
-    int firstWeekday = 0;
-    std::string zone;
-    std::shared_ptr<const sundrelane::MonthLayout> layout;
-  };
-  mutable std::optional<ShownMonth> shownMonth_;
+  CalendarLink calendarLink_;
 };
 
 }  // namespace orvik

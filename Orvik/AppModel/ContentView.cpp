@@ -101,11 +101,8 @@ const std::vector<Sheet>& sheetTable() {
        [](const AppModel& m, const ContentView&) { return isLockKind(m, LockSheetKind::Case::reveal); },
        clears(&AppModel::setLockSheet)},
       {"eventEdit",
-       [](const AppModel& m, const ContentView&) { return m.eventDraft().has_value() || m.editingEvent().has_value(); },
-       [](AppModel& m, ContentView&) {
-         m.setEventDraft(std::nullopt);
-         m.setEditingEvent(std::nullopt);
-       }},
+       [](const AppModel& m, const ContentView&) { return m.eventSheetOpen(); },
+       [](AppModel& m, ContentView&) { m.closeEventSheet(); }},
       {"attachmentPreview",
        [](const AppModel& m, const ContentView&) { return m.previewedAttachment().has_value(); },
        clears(&AppModel::setPreviewedAttachment)},
@@ -145,7 +142,7 @@ void ContentView::setModel(QObject* object) {
   if (AppModel* m = model_.get()) {
     folderChooser_ = std::make_unique<ChooserSession>(m->filePortal);
     // The window this view belongs to shows the calendar's review sheets and event sheet.
-    m->calendarSheetsShown = true;
+    m->showCalendarSheets();
     model_.on({&AppModel::sidebarModeChanged, &AppModel::selectedIDChanged, &AppModel::lockedHeadersChanged,
                &AppModel::conversationsChanged},
               this, &ContentView::pageChanged);
@@ -166,7 +163,7 @@ void ContentView::setModel(QObject* object) {
               this, &ContentView::enabledCommandsChanged);
     model_.on({&ReplyStream::stateChanged}, this, &ContentView::enabledCommandsChanged);
     model_.on({&AppModel::pendingWikiDeletionChanged, &AppModel::pendingChatDeletionChanged,
-               &AppModel::lockSheetChanged, &AppModel::eventDraftChanged, &AppModel::editingEventChanged,
+               &AppModel::lockSheetChanged, &AppModel::eventSheetChanged,
                &AppModel::importSeedChanged,
                &AppModel::fileSheetChanged, &AppModel::previewedAttachmentChanged, &AppModel::showAgentChanged,
                &AppModel::showHelpChanged, &AppModel::showShortcutsChanged, &AppModel::showIndexHealthChanged,

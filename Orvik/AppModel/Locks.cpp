@@ -246,7 +246,7 @@ QCoro::Task<bool> AppModel::lockChat(Uuid id, std::string password, bool hide) {
   recoveryCode_.reset();
   recoveryCode_.emplace(id, created->recoveryPhrase);
   emit recoveryCodeChanged();
-  forgetChatTitleOnTodos(id);
+  emit chatLocked(id);
   co_return true;
 }
 

@@ -49,7 +49,7 @@ void AppModel::openStore(KeychainStore keychainStore, DataFolderSource dataFolde
 }
 
 void AppModel::storageFailed(const std::string& sentence) {
-  secureStorageFailed_ = true;
+  emit secureStorageFailed();
   // The new conversation's selection clears the error line, so the sentence comes after it.
   newConversation(false);
   setErrorMessage("Couldn’t open secure storage: " + sentence + ". Conversations won’t be saved.");
@@ -61,21 +61,18 @@ void AppModel::storesOpened(OpenedStores stores) {
   // or refuse to write over it, so nothing stored is lost.
   setStore(stores.conversations);
   setHideStore(stores.hideList);
-  setTodoStore(stores.todos);
+  emit todoStoreOpened(stores.todos);
   runStartupTask([s = stores.todos] { return s->load(); },
-                 [this](auto loaded) { setTodos(std::move(loaded)); },
+                 [this](auto loaded) { emit todosRead(std::move(loaded)); },
                  [this](const JobError&) {
-                   setTodos({});
+                   emit todosRead({});
                    // The store refuses to save over the file it could not read, so the list is not lost.
                    setErrorMessage("Couldn’t read your saved to-dos, so none are shown. The file was left as it is.");
                  });
-  setCalendarStore(stores.calendar);
+  emit calendarStoreOpened(stores.calendar);
   runStartupTask([s = stores.calendar] { return s->load(); },
-                 [this](auto loaded) { setCalendarEvents(std::move(loaded.events)); },
-                 [this](const JobError&) {
-                   setCalendarMessage(
-                       "Couldn’t read your saved calendar, so it starts empty. The file was left as it is.");
-                 });
+                 [this](auto loaded) { emit calendarRead(std::move(loaded.events)); },
+                 [this](const JobError&) { emit calendarRead(std::nullopt); });
   setFeedStore(stores.feeds);
   runStartupTask([s = stores.feeds] { return s->load(); },
                  [this](auto loaded) { setFeedState(std::move(loaded)); },

@@ -86,24 +86,4 @@ void refuseFromQml(const char* owner, const char* property, const QVariant& valu
 #endif
 }
 
-QVariantMap qmlFields(const TodoExtractor::Proposed& proposal) {
-  return {{"text", toQml(proposal.text)}, {"assignee", toQml(proposal.assignee)}};
-}
-
-QVariantMap qmlFields(const ProposedEvent& event) {
-  return {{"title", toQml(event.title)}, {"start", toQml(event.start)}, {"end", toQml(event.end)},
-          {"allDay", event.allDay}};
-}
-
-QVariantMap qmlFields(const TodoReview& review) {
-  return {{"id", toQml(review.id)},
-          {"conversationTitle", toQml(review.conversationTitle)},
-          {"conversationID", toQml(review.conversationID)},
-          {"items", toQml(review.items)}};
-}
-
-QVariantMap qmlFields(const EventReview& review) {
-  return {{"id", toQml(review.id)}, {"sourceTitle", toQml(review.sourceTitle)}, {"items", toQml(review.items)}};
-}
-
 }  // namespace orvik

@@ -21,7 +21,6 @@
 #include <type_traits>
 #include <vector>
 
-#include "AppModel/CalendarReviews.hpp"
 #include "AppModel/Confirmations.hpp"
 #include "Base/PageRef.hpp"
 #include "AppModel/PendingSend.hpp"
@@ -68,10 +67,6 @@ QVariantMap qmlFields(const sundrelane::PageSummary& summary);
 QVariantMap qmlFields(const sundrelane::RetrievedPage& page);
 QVariantMap qmlFields(const sundrelane::ConversationRelator::Match& match);
 QVariantMap qmlFields(const sundrelane::GraphLayout::Point& point);
-QVariantMap qmlFields(const sundrelane::TodoExtractor::Proposed& proposal);
-QVariantMap qmlFields(const sundrelane::ProposedEvent& event);
-QVariantMap qmlFields(const TodoReview& review);
-QVariantMap qmlFields(const EventReview& review);
 
 namespace qmlvalue {
 

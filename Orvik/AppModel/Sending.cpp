@@ -3,7 +3,6 @@
 #include <QPointer>
 
 #include "AppModel/AppModel.hpp"
-#include "Calendar/CalendarActions.hpp"
 #include "Models/PrivateModeError.hpp"
 #include "Platform/Text.hpp"
 #include "Records/AttachmentContext.hpp"
@@ -31,7 +30,7 @@ bool AppModel::send(const std::string& text) {
   const auto chat = selectedConversation();
   if (!chat) return false;
   // Every message that names an open to-do with the word calendar offers to move it, sent or refused.
-  setCalendarMoveSuggestion(CalendarActions::todoToMove(message, todos_));
+  emit messageSending(message);
 
   if (!reply_.isStreaming() && !isRetrieving_ && kbJob_.isIdle() && wikiCommandHandler) {
     std::vector<std::string> names;

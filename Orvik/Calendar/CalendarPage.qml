@@ -22,7 +22,7 @@ Rectangle {
     CalendarView {
         id: cal
         objectName: "calendarPageView"
-        model: AppModel
+        model: CalendarState
         fullPage: true
     }
 

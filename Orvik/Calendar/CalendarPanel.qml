@@ -22,7 +22,7 @@ Rectangle {
 
     CalendarView {
         id: cal
-        model: AppModel
+        model: CalendarState
     }
 
     // The compact form lets what lies beneath show through: a thin veil with the sidebar's colour over it.

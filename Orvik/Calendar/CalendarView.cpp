@@ -73,11 +73,11 @@ CalendarView::CalendarView(QObject* parent) : QObject(parent) {
   connect(&midnight_, &QTimer::timeout, this, &CalendarView::refresh);
 }
 
-void CalendarView::setModel(QObject* object) {
+void CalendarView::setModel(CalendarState* object) {
   if (!model_.follow(object)) return;
-  model_.on({&AppModel::calendarEventsChanged, &AppModel::calendarMonthChanged, &AppModel::calendarSelectedDayChanged,
-             &Preferences::weekStartChanged},
-            this, &CalendarView::refresh);
+  for (auto changed : {&CalendarState::calendarEventsChanged, &CalendarState::calendarMonthChanged,
+                       &CalendarState::calendarSelectedDayChanged, &CalendarState::weekStartChanged})
+    model_.on(changed, this, &CalendarView::refresh);
   emit modelChanged();
   refresh();
 }
@@ -90,7 +90,7 @@ void CalendarView::setFullPage(bool fullPage) {
 
 void CalendarView::refresh() {
   if (!model_) return;
-  const AppModel& m = *model_;
+  const CalendarState& m = *model_;
   const LocalCalendar calendar = m.appCalendar();
   LocalCalendar::Cursor cursor(calendar);
   const Date now = currentDate();

@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "AppModel/ModelLink.hpp"
+#include "Base/StateLink.hpp"
+#include "CalendarState.hpp"
 #include "Calendar/LocalCalendar.hpp"
 #include "Base/KeyedRows.hpp"
 
@@ -77,12 +78,12 @@ class DayRows : public KeyedRows<DayRow> {
 // its weekday names and its grid, the selected day's occurrences, and the ways to move through months,
 // select days, make, open and delete events. The month and the selected day are the model's
 // (calendarMonth, calendarSelectedDay), so both views move together; the grid comes from the model's
-// one laid-out page (AppModel::shownMonth). Main thread.
+// one laid-out page (CalendarState::shownMonth). Main thread.
 class CalendarView : public QObject {
   Q_OBJECT
   QML_ELEMENT
 
-  Q_PROPERTY(QObject* model READ model WRITE setModel NOTIFY modelChanged)
+  Q_PROPERTY(orvik::CalendarState* model READ model WRITE setModel NOTIFY modelChanged)
   // The full page's form: short weekday names and new events at 09:00 (the panel: letters, and today's
   // next hour).
   Q_PROPERTY(bool fullPage READ fullPage WRITE setFullPage NOTIFY changed)
@@ -103,8 +104,8 @@ class CalendarView : public QObject {
  public:
   explicit CalendarView(QObject* parent = nullptr);
 
-  QObject* model() const { return model_.get(); }
-  void setModel(QObject* model);
+  CalendarState* model() const { return model_.get(); }
+  void setModel(CalendarState* model);
   bool fullPage() const noexcept { return fullPage_; }
   void setFullPage(bool fullPage);
   QString monthTitle() const { return monthTitle_; }
@@ -140,7 +141,7 @@ class CalendarView : public QObject {
  private:
   void refresh();
 
-  ModelLink model_;
+  StateLink<CalendarState> model_;
   bool fullPage_ = false;
   int focusCell_ = 0;
   QString monthTitle_, todayTitle_, selectedTitle_, agendaTitle_;

@@ -11,7 +11,7 @@ SheetPopup {
     id: sheet
     objectName: "eventEditSheet"
 
-    readonly property EventEditView editor: EventEditView { model: AppModel }
+    readonly property EventEditView editor: EventEditView { model: CalendarState }
 
     shown: editor.shown
     // Wide enough for the longest date the pickers show ("Wednesday, 16 December 2026" and its time).

@@ -23,10 +23,11 @@ Date fromLocal(const QDateTime& date) { return Date{std::chrono::milliseconds{da
 
 EventEditView::EventEditView(QObject* parent) : QObject(parent) {}
 
-void EventEditView::setModel(QObject* object) {
+void EventEditView::setModel(CalendarState* object) {
   if (!model_.follow(object)) return;
-  model_.on({&AppModel::eventDraftChanged, &AppModel::editingEventChanged}, this, &EventEditView::follow);
-  model_.on({&AppModel::calendarEventsChanged}, this, &EventEditView::eventChanged);
+  model_.on(&CalendarState::eventDraftChanged, this, &EventEditView::follow);
+  model_.on(&CalendarState::editingEventChanged, this, &EventEditView::follow);
+  model_.on(&CalendarState::calendarEventsChanged, this, &EventEditView::eventChanged);
   emit modelChanged();
   follow();
 }

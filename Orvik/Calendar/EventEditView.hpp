@@ -8,7 +8,8 @@
 
 #include <optional>
 
-#include "AppModel/ModelLink.hpp"
+#include "Base/StateLink.hpp"
+#include "CalendarState.hpp"
 #include "Calendar/CalendarEvent.hpp"
 
 namespace orvik {
@@ -22,7 +23,7 @@ class EventEditView : public QObject {
   Q_OBJECT
   QML_ELEMENT
 
-  Q_PROPERTY(QObject* model READ model WRITE setModel NOTIFY modelChanged)
+  Q_PROPERTY(orvik::CalendarState* model READ model WRITE setModel NOTIFY modelChanged)
   Q_PROPERTY(bool shown READ shown NOTIFY shownChanged)
   // No saved event has the working copy's id.
   Q_PROPERTY(bool isNew READ isNew NOTIFY eventChanged)
@@ -46,8 +47,8 @@ class EventEditView : public QObject {
  public:
   explicit EventEditView(QObject* parent = nullptr);
 
-  QObject* model() const { return model_.get(); }
-  void setModel(QObject* model);
+  CalendarState* model() const { return model_.get(); }
+  void setModel(CalendarState* model);
 
   bool shown() const { return event_.has_value(); }
   bool isNew() const;
@@ -92,7 +93,7 @@ class EventEditView : public QObject {
   template <class Edit>
   void edit(Edit&& change);
 
-  ModelLink model_;
+  StateLink<CalendarState> model_;
   std::optional<sundrelane::CalendarEvent> event_;
   bool hasUntil_ = false;
   sundrelane::Date until_{};

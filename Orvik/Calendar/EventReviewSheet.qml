@@ -10,7 +10,7 @@ SheetPopup {
     id: sheet
     objectName: "eventReviewSheet"
 
-    readonly property ReviewSheetsView review: ReviewSheetsView { model: AppModel }
+    readonly property ReviewSheetsView review: ReviewSheetsView { model: CalendarState }
     property var ticks: []
     readonly property int count: ticks.filter(t => t).length
 

@@ -35,10 +35,10 @@ QString when(const ProposedEvent& event, const LocalCalendar& calendar) {
 
 ReviewSheetsView::ReviewSheetsView(QObject* parent) : QObject(parent) {}
 
-void ReviewSheetsView::setModel(QObject* object) {
+void ReviewSheetsView::setModel(CalendarState* object) {
   if (!model_.follow(object)) return;
-  model_.on({&AppModel::todoReviewChanged}, this, &ReviewSheetsView::todosChanged);
-  model_.on({&AppModel::eventReviewChanged}, this, &ReviewSheetsView::datesChanged);
+  model_.on(&CalendarState::todoReviewChanged, this, &ReviewSheetsView::todosChanged);
+  model_.on(&CalendarState::eventReviewChanged, this, &ReviewSheetsView::datesChanged);
   emit modelChanged();
   emit todosChanged();
   emit datesChanged();

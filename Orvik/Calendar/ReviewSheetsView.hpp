@@ -6,7 +6,8 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-#include "AppModel/ModelLink.hpp"
+#include "Base/StateLink.hpp"
+#include "CalendarState.hpp"
 
 namespace orvik {
 
@@ -17,7 +18,7 @@ class ReviewSheetsView : public QObject {
   Q_OBJECT
   QML_ELEMENT
 
-  Q_PROPERTY(QObject* model READ model WRITE setModel NOTIFY modelChanged)
+  Q_PROPERTY(orvik::CalendarState* model READ model WRITE setModel NOTIFY modelChanged)
   // The to-do review: whether one is open, its id (a new review starts a new sheet), the source's title,
   // and {text, assignee} per proposal ("" for no assignee).
   Q_PROPERTY(bool todosShown READ todosShown NOTIFY todosChanged)
@@ -34,8 +35,8 @@ class ReviewSheetsView : public QObject {
  public:
   explicit ReviewSheetsView(QObject* parent = nullptr);
 
-  QObject* model() const { return model_.get(); }
-  void setModel(QObject* model);
+  CalendarState* model() const { return model_.get(); }
+  void setModel(CalendarState* model);
 
   bool todosShown() const;
   QString todoReviewID() const;
@@ -61,7 +62,7 @@ class ReviewSheetsView : public QObject {
   void datesChanged();
 
  private:
-  ModelLink model_;
+  StateLink<CalendarState> model_;
 };
 
 }  // namespace orvik

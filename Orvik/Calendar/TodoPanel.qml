@@ -16,11 +16,11 @@ ColumnLayout {
     TodoPanelView {
         id: todo
         objectName: "todoPanelView"
-        model: AppModel
+        model: CalendarState
     }
 
     Connections {
-        target: AppModel
+        target: CalendarState
         function onTodoFocusTokenChanged() { addField.forceActiveFocus() }
     }
 

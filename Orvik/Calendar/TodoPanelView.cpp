@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "AppModel/QmlValue.hpp"
-#include "Platform/Text.hpp"
 
 namespace orvik {
 
@@ -11,20 +10,18 @@ using namespace sundrelane;
 
 TodoPanelView::TodoPanelView(QObject* parent) : QObject(parent), rows_(this) {}
 
-void TodoPanelView::setModel(QObject* object) {
+void TodoPanelView::setModel(CalendarState* object) {
   if (!model_.follow(object)) return;
-  model_.on({&AppModel::todosChanged, &AppModel::todoFilterChanged, &AppModel::todoBusyChanged,
-             &AppModel::selectedIDChanged, &AppModel::conversationsChanged, &AppModel::mailboxChanged,
-             &AppModel::friendsBoxChanged, &AppModel::lockRecordsChanged, &AppModel::lockedHeadersChanged,
-             &AppModel::hiddenIDsChanged},
-            this, &TodoPanelView::refresh);
+  for (auto changed : {&CalendarState::todosChanged, &CalendarState::todoFilterChanged, &CalendarState::todoBusyChanged,
+                       &CalendarState::chatsMoved, &CalendarState::peopleChanged})
+    model_.on(changed, this, &TodoPanelView::refresh);
   emit modelChanged();
   refresh();
 }
 
 void TodoPanelView::refresh() {
   const auto origin = [this](const TodoItem& item) {
-    const AppModel::TodoOrigin found = model_->todoOrigin(item);
+    const CalendarState::TodoOrigin found = model_->todoOrigin(item);
     return std::pair(found.line.value_or(""), found.chat ? found.chat->string() : std::string());
   };
   if (model_) rows_.show(model_->todos(), model_->todoFilter(), origin);
@@ -70,20 +67,10 @@ void TodoPanelView::setFilterIndex(int index) {
 
 bool TodoPanelView::busy() const { return model_ && model_->todoBusy(); }
 
-bool TodoPanelView::canExtract() const {
-  if (!model_ || model_->todoBusy()) return false;
-  const Conversation* chat = model_->selectedChat();
-  return chat != nullptr && !chat->messages.empty();
-}
+bool TodoPanelView::canExtract() const { return model_ && model_->canExtract(); }
 
 void TodoPanelView::add(const QString& text) {
-  if (!model_) return;
-  std::string trimmed = Text::trimWhitespaceAndNewlines(text.toStdString());
-  if (trimmed.empty()) return;
-  std::vector<TodoItem> list = model_->todos();
-  list.insert(list.begin(), TodoItem::make(std::move(trimmed), std::nullopt, std::nullopt, std::nullopt, currentDate()));
-  model_->setTodos(std::move(list));
-  model_->persistTodos();
+  if (model_) model_->addTodo(text.toStdString());
 }
 
 void TodoPanelView::extract() {

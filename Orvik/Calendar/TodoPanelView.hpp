@@ -6,7 +6,8 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
-#include "AppModel/ModelLink.hpp"
+#include "Base/StateLink.hpp"
+#include "CalendarState.hpp"
 #include "TodoRows.hpp"
 
 namespace orvik {
@@ -18,7 +19,7 @@ class TodoPanelView : public QObject {
   Q_OBJECT
   QML_ELEMENT
 
-  Q_PROPERTY(QObject* model READ model WRITE setModel NOTIFY modelChanged)
+  Q_PROPERTY(orvik::CalendarState* model READ model WRITE setModel NOTIFY modelChanged)
   Q_PROPERTY(TodoRows* rows READ rows CONSTANT)
   // The list holds nothing at all (whatever the filter).
   Q_PROPERTY(bool empty READ empty NOTIFY changed)
@@ -36,8 +37,8 @@ class TodoPanelView : public QObject {
  public:
   explicit TodoPanelView(QObject* parent = nullptr);
 
-  QObject* model() const { return model_.get(); }
-  void setModel(QObject* model);
+  CalendarState* model() const { return model_.get(); }
+  void setModel(CalendarState* model);
 
   TodoRows* rows() { return &rows_; }
   bool empty() const;
@@ -68,7 +69,7 @@ class TodoPanelView : public QObject {
  private:
   void refresh();
 
-  ModelLink model_;
+  StateLink<CalendarState> model_;
   TodoRows rows_;
 };
 

@@ -10,7 +10,7 @@ SheetPopup {
     id: sheet
     objectName: "todoReviewSheet"
 
-    readonly property ReviewSheetsView review: ReviewSheetsView { model: AppModel }
+    readonly property ReviewSheetsView review: ReviewSheetsView { model: CalendarState }
     // Per proposal: ticked, and the person typed.
     property var ticks: []
     property var people: []

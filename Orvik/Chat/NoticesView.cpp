@@ -119,7 +119,7 @@ void NoticesView::dismiss(const QString& kind) {
   } else if (kind == "info") {
     appModel()->setInfoNotice(std::nullopt);
   } else if (kind == "calendar") {
-    appModel()->setCalendarMoveSuggestion(std::nullopt);
+    appModel()->dropMoveSuggestion();
   } else if (kind == "error") {
     appModel()->setErrorMessage(std::nullopt);
     appModel()->setErrorActionURL(std::nullopt);

@@ -13,7 +13,7 @@
 #include <mutex>
 
 #include "Base/BackgroundJob.hpp"
-#include "Base/ExposedState.hpp"
+#include "Base/StateSingleton.hpp"
 #include "AppModel/QmlValue.hpp"
 #include "Library/LinkCleaner.hpp"
 #include "Library/SectionFolders.hpp"
@@ -60,7 +60,7 @@ NotesState::~NotesState() {
 }
 
 NotesState* NotesState::create(QQmlEngine* engine, QJSEngine*) {
-  return exposedState<NotesState>(engine, "orvikNotesState");
+  return stateOf<NotesState>(engine, "orvikNotesState");
 }
 
 void NotesState::expose(QQmlEngine& engine, NotesState& state) { exposeState(engine, "orvikNotesState", state); }

@@ -10,7 +10,7 @@
 
 #include "Base/PageRef.hpp"
 #include "Base/BackgroundJob.hpp"
-#include "Base/ExposedState.hpp"
+#include "Base/StateSingleton.hpp"
 
 namespace orvik {
 
@@ -59,7 +59,7 @@ PaletteState::PaletteState(PaletteSources sources, QObject* parent) : QObject(pa
 PaletteState::~PaletteState() = default;
 
 PaletteState* PaletteState::create(QQmlEngine* engine, QJSEngine*) {
-  return exposedState<PaletteState>(engine, "orvikPaletteState");
+  return stateOf<PaletteState>(engine, "orvikPaletteState");
 }
 
 void PaletteState::expose(QQmlEngine& engine, PaletteState& state) { exposeState(engine, "orvikPaletteState", state); }

@@ -34,7 +34,7 @@ class AgentRunTest : public ChatModelTest {
     chat = chatWith({user("Roses need water.")}, "Garden");
     model->setConversations({chat});
     model->setSelectedID(chat.id);
-    model->setTodoStore(std::make_shared<TodoStore>(dir / "data", SecretBox(SecretBox::generateKey())));
+    calendar().setTodoStore(std::make_shared<TodoStore>(dir / "data", SecretBox(SecretBox::generateKey())));
   }
 
   // Every model of the test answers with `replies` in turn, from a provider that runs here or not.
@@ -186,7 +186,7 @@ TEST_F(AgentRunTest, ARunMovesThroughItsPhasesAndLogsEachStep) {
                        {AgentLogKind::note, "You approved it."},
                        {AgentLogKind::result, "Added to the to-do list."},
                    }));
-  EXPECT_EQ(model->todos().front().text, "Water roses");
+  EXPECT_EQ(calendar().todos().front().text, "Water roses");
   // The goal went to the model trimmed; the run keeps it as written.
   EXPECT_NE(scripted->requests()[0].messages[1].content.find("Water the roses"), std::string::npos);
   EXPECT_EQ(run().goal(), "  Water the roses\n");
@@ -216,8 +216,8 @@ TEST_F(AgentRunTest, EachAnswerIsDeliveredOnceAndStopDeclinesTheWaitingStep) {
   const auto lines = log();
   EXPECT_EQ(lines[lines.size() - 2], (AgentLogEntry{AgentLogKind::note, "You declined it."}));
   EXPECT_EQ(run().phase(), AgentPhase::stopped);
-  ASSERT_EQ(model->todos().size(), 1u);
-  EXPECT_EQ(model->todos().front().text, "One");
+  ASSERT_EQ(calendar().todos().size(), 1u);
+  EXPECT_EQ(calendar().todos().front().text, "One");
   // Answers after the end find nothing to deliver.
   model->answerAgentApproval(true);
   model->runAgentPlan();

@@ -130,14 +130,14 @@ TEST_F(AgentToolboxTest, ReadOnlyToolsAnswerOrRefuseWithTheirSentences) {
     EXPECT_EQ(outcome(toolbox, c.call), c.expected) << rawValue(c.call.tool) << " " << AgentRunner::summary(c.call.args);
 
   const Date now = currentDate();
-  model->setTodos({TodoItem::make("Water the roses", {}, {}, {}, now), TodoItem::make("Done one", {}, {}, {}, now),
+  calendar().setTodos({TodoItem::make("Water the roses", {}, {}, {}, now), TodoItem::make("Done one", {}, {}, {}, now),
                    TodoItem::make("Call Ana", {}, {}, "Ana", now)});
-  auto todos = model->todos();
+  auto todos = calendar().todos();
   todos[1].done = true;
-  model->setTodos(todos);
+  calendar().setTodos(todos);
   EXPECT_EQ(outcome(toolbox, call(AgentTool::listTodos)), "- Water the roses\n- Call Ana");
   todos[0].done = todos[2].done = true;
-  model->setTodos(todos);
+  calendar().setTodos(todos);
   EXPECT_EQ(outcome(toolbox, call(AgentTool::listTodos)), "The to-do list is empty.");
 }
 
@@ -162,8 +162,8 @@ TEST_F(AgentToolboxTest, WithOneSectionAPageNeedsNoSectionName) {
 
 TEST_F(AgentToolboxTest, AddsATodoFirstWithTheChatAsItsSource) {
   auto store = std::make_shared<TodoStore>(dir / "data", SecretBox(SecretBox::generateKey()));
-  model->setTodoStore(store);
-  model->setTodos({TodoItem::make("Older", {}, {}, {}, currentDate())});
+  calendar().setTodoStore(store);
+  calendar().setTodos({TodoItem::make("Older", {}, {}, {}, currentDate())});
   const Conversation chat = addChat("Garden chat", {user("hi")});
   AgentToolbox toolbox(*model, chat.id);
 
@@ -180,12 +180,12 @@ TEST_F(AgentToolboxTest, AddsATodoFirstWithTheChatAsItsSource) {
   for (const Case& c : cases) EXPECT_EQ(outcome(toolbox, call(AgentTool::addTodo, {{"text", c.text}})), c.expected);
   EXPECT_EQ(outcome(toolbox, call(AgentTool::addTodo)), "error: add_todo needs short text.");
 
-  ASSERT_EQ(model->todos().size(), 2u);
-  const TodoItem& added = model->todos().front();
+  ASSERT_EQ(calendar().todos().size(), 2u);
+  const TodoItem& added = calendar().todos().front();
   EXPECT_EQ(added.text, std::string(300, 'b'));
   EXPECT_EQ(added.source, std::nullopt);
   EXPECT_EQ(added.conversationID, chat.id);
-  EXPECT_EQ(model->todoOrigin(added).line, "From “Garden chat”");
+  EXPECT_EQ(calendar().todoOrigin(added).line, "From “Garden chat”");
   EXPECT_FALSE(added.done);
   EXPECT_EQ(added.assignee, std::nullopt);
   const auto stored = store->load();
@@ -197,24 +197,24 @@ TEST_F(AgentToolboxTest, AddsATodoFirstWithTheChatAsItsSource) {
   // A chat deleted meanwhile leaves the to-do without a source, still bound to the run's chat.
   model->setConversations({});
   EXPECT_EQ(outcome(toolbox, call(AgentTool::addTodo, {{"text", "Later"}})), "Added to the to-do list.");
-  EXPECT_EQ(model->todos().front().source, std::nullopt);
-  EXPECT_EQ(model->todos().front().conversationID, chat.id);
+  EXPECT_EQ(calendar().todos().front().source, std::nullopt);
+  EXPECT_EQ(calendar().todos().front().conversationID, chat.id);
 }
 
 TEST_F(AgentToolboxTest, ATodoThatCannotBeSavedIsReportedAsNotAdded) {
   fs::create_directories(dir / "data");
   std::ofstream(dir / "data" / "todos.sundrelane") << "not a sealed file";
-  model->setTodoStore(std::make_shared<TodoStore>(dir / "data", SecretBox(SecretBox::generateKey())));
+  calendar().setTodoStore(std::make_shared<TodoStore>(dir / "data", SecretBox(SecretBox::generateKey())));
   const TodoItem older = TodoItem::make("Older", {}, {}, {}, currentDate());
-  model->setTodos({older});
+  calendar().setTodos({older});
   AgentToolbox toolbox(*model, Uuid::random());
   const std::string result = outcome(toolbox, call(AgentTool::addTodo, {{"text", "Water the roses"}}));
   EXPECT_TRUE(result.starts_with("error: The to-do could not be saved, so it was not added: ")) << result;
-  EXPECT_EQ(model->todos(), std::vector<TodoItem>{older});
+  EXPECT_EQ(calendar().todos(), std::vector<TodoItem>{older});
   ASSERT_TRUE(model->errorMessage());
   EXPECT_TRUE(model->errorMessage()->starts_with("Couldn\u2019t save your to-do list: ")) << *model->errorMessage();
 
-  model->setTodoStore(nullptr);
+  calendar().setTodoStore(nullptr);
   EXPECT_EQ(outcome(toolbox, call(AgentTool::addTodo, {{"text", "Water the roses"}})),
             "error: The to-do list can't be saved right now, so nothing was added.");
 }

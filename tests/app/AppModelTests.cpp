@@ -145,10 +145,6 @@ TEST_F(AppModelTest, ValuesWithoutEqualityNotifyOnEveryAssignment) {
   QSignalSpy store(model.get(), &AppModel::storeChanged);
   model->setStore(nullptr);
   EXPECT_EQ(store.count(), 1);
-  QSignalSpy todos(model.get(), &AppModel::todoStoreChanged);
-  model->setTodoStore(nullptr);
-  model->setTodoStore(nullptr);
-  EXPECT_EQ(todos.count(), 2);
   QSignalSpy selectors(model.get(), &AppModel::pageSelectorsChanged);
   model->setPageSelectors({});
   model->setPageSelectors({});

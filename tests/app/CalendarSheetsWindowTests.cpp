@@ -93,7 +93,7 @@ TEST_F(CalendarSheetsWindowTest, TheToDoQuickButtonEndsInTheReviewWhichAddsTheTi
                                          std::nullopt, std::nullopt);
   model->setConversations({chat});
   model->setSelectedID(chat.id);
-  model->setTodos({todo("Older")});
+  calendar().setTodos({todo("Older")});
   ASSERT_TRUE(waitFor([&] { return part("quick_To Do") && part("quick_To Do")->isEnabled(); }));
   click(part("quick_To Do"));
   ASSERT_TRUE(waitFor([&] { return opened("todoReviewSheet") && part("todoProposal2") != nullptr; }));
@@ -107,7 +107,7 @@ TEST_F(CalendarSheetsWindowTest, TheToDoQuickButtonEndsInTheReviewWhichAddsTheTi
   EXPECT_EQ(part("todoReviewAdd")->property("text").toString(), "Add 0 to my list");
   EXPECT_FALSE(part("todoReviewAdd")->isEnabled());
   key(Qt::Key_Return);
-  EXPECT_TRUE(model->todoReview().has_value());
+  EXPECT_TRUE(calendar().todoReview().has_value());
 
   // Ticked third, then first; the first's person typed with stray spaces.
   click(part("todoProposal2"));
@@ -115,51 +115,51 @@ TEST_F(CalendarSheetsWindowTest, TheToDoQuickButtonEndsInTheReviewWhichAddsTheTi
   click(part("todoWho0"));
   type("  Rosa ");
   key(Qt::Key_Return);
-  ASSERT_TRUE(waitFor([&] { return !model->todoReview().has_value(); }));
-  EXPECT_EQ(textsOf(model->todos()), (std::vector<std::string>{"Book the room", "Print <b>tickets</b>", "Older"}));
-  EXPECT_EQ(model->todos()[0].assignee, "Rosa");
-  EXPECT_EQ(model->todos()[1].assignee, std::nullopt);
-  EXPECT_EQ(model->todos()[0].conversationID, chat.id);
+  ASSERT_TRUE(waitFor([&] { return !calendar().todoReview().has_value(); }));
+  EXPECT_EQ(textsOf(calendar().todos()), (std::vector<std::string>{"Book the room", "Print <b>tickets</b>", "Older"}));
+  EXPECT_EQ(calendar().todos()[0].assignee, "Rosa");
+  EXPECT_EQ(calendar().todos()[1].assignee, std::nullopt);
+  EXPECT_EQ(calendar().todos()[0].conversationID, chat.id);
   ASSERT_TRUE(waitFor([&] { return !find("todoReviewSheet")->property("visible").toBool(); }));
 }
 
 TEST_F(CalendarSheetsWindowTest, TheDateReviewShowsEachStartAndAddsTheTickedOnesWhileEscapeAddsNothing) {
-  const LocalCalendar calendar = model->appCalendar();
-  LocalCalendar::Cursor cursor(calendar);
+  const LocalCalendar local = calendar().appCalendar();
+  LocalCalendar::Cursor cursor(local);
   const Date nine = *cursor.wallTime(2026, 5, 4, 9, 30);
   const Date day = *cursor.startOfDay(2026, 5, 6);
   const EventReview review{Uuid::random(), "Trip", {{"Dentist", nine, nine + 1h, false}, {"Fair", day, day + 24h, true}}};
-  model->setEventReview(review);
+  calendar().setEventReview(review);
   ASSERT_TRUE(waitFor([&] { return opened("eventReviewSheet") && part("dateProposal1") != nullptr; }));
   settle();
   EXPECT_EQ(part("dateReviewAdd")->property("text").toString(), "Add 2 to my calendar");
   // The day in full, and the time in hours and minutes without seconds.
   EXPECT_EQ(part("dateWhen0")->property("text").toString().toStdString(),
-            calendar.formatted(nine, "yMMMMEEEEd") + " " + calendar.formatted(nine, "jmm"));
+            local.formatted(nine, "yMMMMEEEEd") + " " + local.formatted(nine, "jmm"));
   EXPECT_FALSE(part("dateWhen0")->property("text").toString().contains(QStringLiteral("30:00")));
-  EXPECT_EQ(part("dateWhen1")->property("text").toString().toStdString(), calendar.formatted(day, "yMMMMEEEEd"));
+  EXPECT_EQ(part("dateWhen1")->property("text").toString().toStdString(), local.formatted(day, "yMMMMEEEEd"));
 
   key(Qt::Key_Escape);
-  ASSERT_TRUE(waitFor([&] { return !model->eventReview().has_value(); }));
-  EXPECT_TRUE(model->calendarEvents().empty());
+  ASSERT_TRUE(waitFor([&] { return !calendar().eventReview().has_value(); }));
+  EXPECT_TRUE(calendar().calendarEvents().empty());
   EXPECT_EQ(model->infoNotice(), std::nullopt);
 
-  model->setEventReview(review);
+  calendar().setEventReview(review);
   ASSERT_TRUE(waitFor([&] { return opened("eventReviewSheet") && part("dateProposal0") != nullptr; }));
   settle();
   click(part("dateProposal0"));
   key(Qt::Key_Return);
-  ASSERT_TRUE(waitFor([&] { return !model->eventReview().has_value(); }));
-  ASSERT_EQ(model->calendarEvents().size(), 1u);
-  EXPECT_EQ(model->calendarEvents()[0].title, "Fair");
-  EXPECT_TRUE(model->calendarEvents()[0].allDay);
+  ASSERT_TRUE(waitFor([&] { return !calendar().eventReview().has_value(); }));
+  ASSERT_EQ(calendar().calendarEvents().size(), 1u);
+  EXPECT_EQ(calendar().calendarEvents()[0].title, "Fair");
+  EXPECT_TRUE(calendar().calendarEvents()[0].allDay);
 }
 
 TEST_F(CalendarSheetsWindowTest, TheToDoPanelAddsFiltersGivesMovesAndClearsDone) {
   const TodoItem mine = todo("Water plants");
   const TodoItem ned = todo("Fix bike", "ned");
   const TodoItem done = todo("Old task", std::nullopt, true);
-  model->setTodos({mine, ned, done});
+  calendar().setTodos({mine, ned, done});
   showTodoTab();
   EXPECT_EQ(shownTodos(), (std::vector<std::string>{"Water plants", "Fix bike", "Old task"}));
   EXPECT_FALSE(part("todoAddField")->hasActiveFocus());
@@ -169,11 +169,11 @@ TEST_F(CalendarSheetsWindowTest, TheToDoPanelAddsFiltersGivesMovesAndClearsDone)
   ASSERT_TRUE(waitFor([&] { return part("todoAddField")->hasActiveFocus(); }));
   type("  Call Rosa  ");
   key(Qt::Key_Return);
-  EXPECT_EQ(textsOf(model->todos()), (std::vector<std::string>{"Call Rosa", "Water plants", "Fix bike", "Old task"}));
+  EXPECT_EQ(textsOf(calendar().todos()), (std::vector<std::string>{"Call Rosa", "Water plants", "Fix bike", "Old task"}));
   EXPECT_EQ(part("todoAddField")->property("text").toString(), "");
   type("   ");
   key(Qt::Key_Return);
-  EXPECT_EQ(model->todos().size(), 4u);
+  EXPECT_EQ(calendar().todos().size(), 4u);
   EXPECT_EQ(part("todoAddField")->property("text").toString(), "");
 
   // The picker: "Mine", then a name written in another case.
@@ -181,12 +181,12 @@ TEST_F(CalendarSheetsWindowTest, TheToDoPanelAddsFiltersGivesMovesAndClearsDone)
   ASSERT_NE(panelView, nullptr);
   EXPECT_EQ(panelView->property("filterNames").toStringList(), QStringList{"ned"});
   panelView->setProperty("filterIndex", 1);
-  EXPECT_EQ(model->todoFilter(), "");
+  EXPECT_EQ(calendar().todoFilter(), "");
   ASSERT_TRUE(waitFor([&] { return shownTodos() == std::vector<std::string>{"Call Rosa", "Water plants", "Old task"}; }));
-  model->setTodoFilter("NED");
+  calendar().setTodoFilter("NED");
   ASSERT_TRUE(waitFor([&] { return shownTodos() == std::vector<std::string>{"Fix bike"}; }));
   EXPECT_FALSE(part("todoEmpty")->isVisible());
-  model->setTodoFilter(std::nullopt);
+  calendar().setTodoFilter(std::nullopt);
 
   // "Someone else…" asks for a name in a dialog whose field has the keys.
   settle();
@@ -194,13 +194,13 @@ TEST_F(CalendarSheetsWindowTest, TheToDoPanelAddsFiltersGivesMovesAndClearsDone)
   ASSERT_TRUE(waitFor([&] { return opened("giveDialog") && part("giveName")->hasActiveFocus(); }));
   type("Vesna");
   key(Qt::Key_Return);
-  ASSERT_TRUE(waitFor([&] { return model->todos()[1].assignee == "Vesna"; }));
+  ASSERT_TRUE(waitFor([&] { return calendar().todos()[1].assignee == "Vesna"; }));
   settle();
   EXPECT_EQ(findIn(rowOf(mine), "todoPerson")->property("text").toString(), "@Vesna");
 
   // "Clear done" takes the done item away at once.
   click(qobject_cast<QQuickItem*>(findIn(part("todoPanel"), "todoClearDone")));
-  EXPECT_EQ(textsOf(model->todos()), (std::vector<std::string>{"Call Rosa", "Water plants", "Fix bike"}));
+  EXPECT_EQ(textsOf(calendar().todos()), (std::vector<std::string>{"Call Rosa", "Water plants", "Fix bike"}));
 
   // "Move to my calendar…" opens the event sheet on the to-do's event; saving it takes the to-do away.
   settle();
@@ -211,20 +211,20 @@ TEST_F(CalendarSheetsWindowTest, TheToDoPanelAddsFiltersGivesMovesAndClearsDone)
   EXPECT_FALSE(part("eventDelete")->isVisible());
   EXPECT_EQ(part("eventTitle")->property("text").toString(), "Fix bike");
   key(Qt::Key_Return);
-  ASSERT_TRUE(waitFor([&] { return model->todos().size() == 2u; }));
-  ASSERT_EQ(model->calendarEvents().size(), 1u);
-  EXPECT_EQ(model->calendarEvents()[0].title, "Fix bike");
-  EXPECT_EQ(model->calendarEvents()[0].notes, "For ned");
+  ASSERT_TRUE(waitFor([&] { return calendar().todos().size() == 2u; }));
+  ASSERT_EQ(calendar().calendarEvents().size(), 1u);
+  EXPECT_EQ(calendar().calendarEvents()[0].title, "Fix bike");
+  EXPECT_EQ(calendar().calendarEvents()[0].notes, "For ned");
   EXPECT_EQ(model->infoNotice(), std::string(CalendarTexts::moved));
 }
 
 TEST_F(CalendarSheetsWindowTest, TheEventSheetSavesByItsRulesAndItsPickerWorksByKeyboard) {
-  const LocalCalendar calendar = model->appCalendar();
-  LocalCalendar::Cursor cursor(calendar);
+  const LocalCalendar local = calendar().appCalendar();
+  LocalCalendar::Cursor cursor(local);
   const Date start = *cursor.wallTime(2026, 3, 3, 10, 0);
   CalendarEvent saved = CalendarEvent::make("Retreat", start, start + 1h, false);
-  model->setCalendarEvents({saved});
-  model->setEventDraft(saved);
+  calendar().setCalendarEvents({saved});
+  calendar().setEventDraft(saved);
   ASSERT_TRUE(waitFor([&] { return opened("eventEditSheet"); }));
   settle();
   EXPECT_EQ(part("eventHeading")->property("text").toString(), "Event");
@@ -236,7 +236,7 @@ TEST_F(CalendarSheetsWindowTest, TheEventSheetSavesByItsRulesAndItsPickerWorksBy
   type("  ");
   EXPECT_FALSE(part("eventSave")->isEnabled());
   key(Qt::Key_Return);
-  EXPECT_TRUE(model->eventDraft().has_value());
+  EXPECT_TRUE(calendar().eventDraft().has_value());
   type("Retreat ");
 
   // All day; the Ends picker, by keyboard: two days on, and never before the start's day.
@@ -269,9 +269,9 @@ TEST_F(CalendarSheetsWindowTest, TheEventSheetSavesByItsRulesAndItsPickerWorksBy
   ASSERT_TRUE(waitFor([&] { return !part("eventLastDayRefused")->isVisible(); }));
 
   QTest::mouseClick(window, Qt::LeftButton, {}, centre(part("eventSave")));
-  ASSERT_TRUE(waitFor([&] { return !model->eventDraft().has_value(); }));
-  ASSERT_EQ(model->calendarEvents().size(), 1u);
-  const CalendarEvent& stored = model->calendarEvents()[0];
+  ASSERT_TRUE(waitFor([&] { return !calendar().eventDraft().has_value(); }));
+  ASSERT_EQ(calendar().calendarEvents().size(), 1u);
+  const CalendarEvent& stored = calendar().calendarEvents()[0];
   EXPECT_EQ(stored.title, "Retreat");
   EXPECT_TRUE(stored.allDay);
   EXPECT_EQ(stored.start, *cursor.startOfDay(2026, 3, 3));
@@ -280,24 +280,24 @@ TEST_F(CalendarSheetsWindowTest, TheEventSheetSavesByItsRulesAndItsPickerWorksBy
   EXPECT_EQ(stored.repeatUntil, *cursor.startOfDay(2026, 4, 1));
 
   // Opened again, Ends shows the last day; Escape closes without saving.
-  model->setEventDraft(stored);
+  calendar().setEventDraft(stored);
   ASSERT_TRUE(waitFor([&] { return opened("eventEditSheet"); }));
   EXPECT_EQ(find("eventEnd")->property("value").toDateTime().date(), QDate(2026, 3, 5));
   EXPECT_TRUE(part("eventStopRepeating")->property("checked").toBool());
   part("eventTitle")->forceActiveFocus();
   type("x");
   key(Qt::Key_Escape);
-  ASSERT_TRUE(waitFor([&] { return !model->eventDraft().has_value(); }));
-  EXPECT_EQ(model->calendarEvents()[0].title, "Retreat");
+  ASSERT_TRUE(waitFor([&] { return !calendar().eventDraft().has_value(); }));
+  EXPECT_EQ(calendar().calendarEvents()[0].title, "Retreat");
 }
 
 // Finding the dates of a text twice: an event the calendar holds already (same start, the title the same
 // but for letter case and blanks) comes unticked and says so, so Return adds only the new ones; the user
 // can still tick it.
 TEST_F(CalendarSheetsWindowTest, TheDateReviewLeavesWhatTheCalendarHoldsUntickedAndSaysSo) {
-  LocalCalendar::Cursor cursor(model->appCalendar());
+  LocalCalendar::Cursor cursor(calendar().appCalendar());
   const Date nine = *cursor.wallTime(2026, 5, 4, 9, 30);
-  model->setCalendarEvents({CalendarEvent::make("Dentist", nine, nine + 1h, false)});
+  calendar().setCalendarEvents({CalendarEvent::make("Dentist", nine, nine + 1h, false)});
   const struct {
     const char* title;
     Date start;
@@ -305,7 +305,7 @@ TEST_F(CalendarSheetsWindowTest, TheDateReviewLeavesWhatTheCalendarHoldsUnticked
   } proposals[] = {{" dentist", nine, true}, {"Dentist", nine + 1h, false}, {"Dentist check", nine, false}};
   EventReview review{Uuid::random(), "Trip", {}};
   for (const auto& p : proposals) review.items.push_back({p.title, p.start, p.start + 1h, false});
-  model->setEventReview(review);
+  calendar().setEventReview(review);
   ASSERT_TRUE(waitFor([&] { return opened("eventReviewSheet") && part("dateProposal2") != nullptr; }));
   settle();
   for (int i = 0; i < 3; ++i) {
@@ -320,22 +320,22 @@ TEST_F(CalendarSheetsWindowTest, TheDateReviewLeavesWhatTheCalendarHoldsUnticked
   }
   EXPECT_EQ(part("dateReviewAdd")->property("text").toString(), "Add 2 to my calendar");
   key(Qt::Key_Return);
-  ASSERT_TRUE(waitFor([&] { return !model->eventReview().has_value(); }));
-  EXPECT_EQ(model->calendarEvents().size(), 3u);
+  ASSERT_TRUE(waitFor([&] { return !calendar().eventReview().has_value(); }));
+  EXPECT_EQ(calendar().calendarEvents().size(), 3u);
 
-  model->setEventReview(review);
+  calendar().setEventReview(review);
   ASSERT_TRUE(waitFor([&] { return opened("eventReviewSheet") && part("dateProposal0") != nullptr; }));
   settle();
   click(part("dateProposal0"));
   EXPECT_EQ(part("dateReviewAdd")->property("text").toString(), "Add 1 to my calendar");
   key(Qt::Key_Escape);
-  ASSERT_TRUE(waitFor([&] { return !model->eventReview().has_value(); }));
+  ASSERT_TRUE(waitFor([&] { return !calendar().eventReview().has_value(); }));
 }
 
 // The event sheet holds the longest dates its pickers show ("Wednesday, 16 December 2026" and a time)
 // inside the window at the default size and the smallest, and Tab reaches each of its controls in sight.
 TEST_F(CalendarSheetsWindowTest, TheEventSheetHoldsItsLongestDatesInsideTheWindowAtBothSizes) {
-  LocalCalendar::Cursor cursor(model->appCalendar());
+  LocalCalendar::Cursor cursor(calendar().appCalendar());
   const Date start = *cursor.wallTime(2026, 12, 16, 10, 0);
   CalendarEvent event = CalendarEvent::make("Winter market", start, start + 1h, false);
   event.repeatRule = EventRepeat::weekly;
@@ -343,7 +343,7 @@ TEST_F(CalendarSheetsWindowTest, TheEventSheetHoldsItsLongestDatesInsideTheWindo
   for (const QSize size : {QSize(1100, 720), QSize(900, 580)}) {
     SCOPED_TRACE(size.width());
     resizeTo(size.width(), size.height());
-    model->setEventDraft(event);
+    calendar().setEventDraft(event);
     ASSERT_TRUE(waitFor([&] { return opened("eventEditSheet"); }));
     settle();
     QObject* sheet = find("eventEditSheet");
@@ -364,20 +364,20 @@ TEST_F(CalendarSheetsWindowTest, TheEventSheetHoldsItsLongestDatesInsideTheWindo
     EXPECT_TRUE(round.unreached.isEmpty()) << round.unreached.join(", ").toStdString() << " of "
                                            << round.reached.join(", ").toStdString();
     key(Qt::Key_Escape);
-    ASSERT_TRUE(waitFor([&] { return !model->eventDraft().has_value(); }));
+    ASSERT_TRUE(waitFor([&] { return !calendar().eventDraft().has_value(); }));
   }
 }
 
 // A click on a day of the picker's month picks that day and nothing else: the full calendar's day under
 // it keeps its selection.
 TEST_F(CalendarSheetsWindowTest, PickingADayInThePickerLeavesTheCalendarBehindAlone) {
-  LocalCalendar::Cursor cursor(model->appCalendar());
+  LocalCalendar::Cursor cursor(calendar().appCalendar());
   const Date start = *cursor.wallTime(2026, 3, 3, 10, 0);
-  model->setCalendarMonth(start);
-  model->setCalendarSelectedDay(start);
+  calendar().setCalendarMonth(start);
+  calendar().setCalendarSelectedDay(start);
   model->setSidebarMode(SidebarMode::calendar);
   ASSERT_TRUE(waitFor([&] { return part("calendarPage") != nullptr; }));
-  model->setEventDraft(CalendarEvent::make("Retreat", start, start + 1h, false));
+  calendar().setEventDraft(CalendarEvent::make("Retreat", start, start + 1h, false));
   ASSERT_TRUE(waitFor([&] { return opened("eventEditSheet"); }));
   settle();
   click(part("eventStartDay"));
@@ -396,11 +396,11 @@ TEST_F(CalendarSheetsWindowTest, PickingADayInThePickerLeavesTheCalendarBehindAl
     ASSERT_TRUE(waitFor([&] { return !find("eventStartMonth")->property("visible").toBool(); }));
     settle();
     EXPECT_EQ(find("eventStart")->property("value").toDateTime().date().day(), QString(dayName).mid(14).toInt());
-    EXPECT_EQ(model->calendarSelectedDay(), start);
+    EXPECT_EQ(calendar().calendarSelectedDay(), start);
     EXPECT_TRUE(opened("eventEditSheet"));
   }
   key(Qt::Key_Escape);
-  ASSERT_TRUE(waitFor([&] { return !model->eventDraft().has_value(); }));
+  ASSERT_TRUE(waitFor([&] { return !calendar().eventDraft().has_value(); }));
 }
 
 }  // namespace calendar_sheets_window_tests

@@ -47,20 +47,20 @@ QStringList rowTitles(QAbstractListModel& day) {
 }  // namespace
 
 TEST_F(ChatModelTest, CalendarViewShowsTheMonthsDaysAndTheSelectedDayAndMovesOnlyWhatChanged) {
-  const LocalCalendar calendar = model->appCalendar();
-  LocalCalendar::Cursor cursor(calendar);
+  const LocalCalendar local = calendar().appCalendar();
+  LocalCalendar::Cursor cursor(local);
   const auto at = [&](int month, int day, int hour, int minute = 0) { return *cursor.wallTime(2026, month, day, hour, minute); };
   // 10 June 2026 is a Wednesday.
   const CalendarEvent choir = event("Choir", at(6, 3, 19), at(6, 3, 21), EventRepeat::weekly);
   const CalendarEvent untitled = event("", at(6, 10, 8), at(6, 10, 9));
   std::vector<CalendarEvent> events{choir, untitled};
   for (int i = 0; i < 4; ++i) events.push_back(event("Busy " + std::to_string(i), at(6, 11, 9 + i), at(6, 11, 10 + i)));
-  model->setCalendarEvents(events);
-  model->setCalendarMonth(at(6, 15, 12));
-  model->setCalendarSelectedDay(at(6, 10, 12));
+  calendar().setCalendarEvents(events);
+  calendar().setCalendarMonth(at(6, 15, 12));
+  calendar().setCalendarSelectedDay(at(6, 10, 12));
 
   CalendarView view;
-  view.setModel(model.get());
+  view.setModel(&calendar());
   QAbstractItemModelTester cellsTester(view.cells(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   QAbstractItemModelTester dayTester(view.day(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   QAbstractListModel& cells = *view.cells();
@@ -95,23 +95,23 @@ TEST_F(ChatModelTest, CalendarViewShowsTheMonthsDaysAndTheSelectedDayAndMovesOnl
 
   // A month away the selection stays, and its day is read from the events when the grid lacks it.
   view.shift(3);
-  EXPECT_EQ(cursor.localDay(model->calendarMonth()).month, 9);
-  EXPECT_EQ(cursor.localDay(model->calendarSelectedDay()), cursor.localDay(at(6, 11, 0)));
-  model->setCalendarSelectedDay(at(9, 2, 12));  // a Wednesday
+  EXPECT_EQ(cursor.localDay(calendar().calendarMonth()).month, 9);
+  EXPECT_EQ(cursor.localDay(calendar().calendarSelectedDay()), cursor.localDay(at(6, 11, 0)));
+  calendar().setCalendarSelectedDay(at(9, 2, 12));  // a Wednesday
   EXPECT_EQ(rowTitles(day), QStringList{"Choir"});
   view.select(cellOf(cells, 30));
-  EXPECT_EQ(cursor.localDay(model->calendarMonth()).month, 9);
+  EXPECT_EQ(cursor.localDay(calendar().calendarMonth()).month, 9);
   view.select(41);
-  EXPECT_EQ(cursor.localDay(model->calendarMonth()).month, 9);
-  EXPECT_EQ(cursor.localDay(model->calendarSelectedDay()).month, 10);
+  EXPECT_EQ(cursor.localDay(calendar().calendarMonth()).month, 9);
+  EXPECT_EQ(cursor.localDay(calendar().calendarSelectedDay()).month, 10);
 
   // Today moves the month and the selection together.
   view.goToToday();
-  EXPECT_EQ(cursor.localDay(model->calendarMonth()), cursor.localDay(currentDate()));
-  EXPECT_EQ(cursor.localDay(model->calendarSelectedDay()), cursor.localDay(currentDate()));
+  EXPECT_EQ(cursor.localDay(calendar().calendarMonth()), cursor.localDay(currentDate()));
+  EXPECT_EQ(cursor.localDay(calendar().calendarSelectedDay()), cursor.localDay(currentDate()));
 
   // The week start decides the first column: June 2026 begins on a Monday.
-  model->setCalendarMonth(at(6, 15, 12));
+  calendar().setCalendarMonth(at(6, 15, 12));
   const struct { std::int64_t weekStart; int firstNumber; } starts[] = {{1, 31}, {2, 1}};
   for (const auto& start : starts) {
     model->preferences().setWeekStart(start.weekStart);
@@ -121,39 +121,39 @@ TEST_F(ChatModelTest, CalendarViewShowsTheMonthsDaysAndTheSelectedDayAndMovesOnl
 }
 
 TEST_F(ChatModelTest, CalendarViewMakesOpensAndDeletesEventsThroughTheModel) {
-  const LocalCalendar calendar = model->appCalendar();
-  LocalCalendar::Cursor cursor(calendar);
+  const LocalCalendar local = calendar().appCalendar();
+  LocalCalendar::Cursor cursor(local);
   const auto at = [&](int day, int hour) { return *cursor.wallTime(2026, 6, day, hour, 0); };
   const CalendarEvent choir = event("Choir", at(3, 19), at(3, 21), EventRepeat::weekly);
-  model->setCalendarEvents({choir});
-  model->setCalendarMonth(at(15, 12));
-  model->setCalendarSelectedDay(at(24, 12));
+  calendar().setCalendarEvents({choir});
+  calendar().setCalendarMonth(at(15, 12));
+  calendar().setCalendarSelectedDay(at(24, 12));
   CalendarView view;
-  view.setModel(model.get());
+  view.setModel(&calendar());
 
   // A later repeat opens the event as stored, with its first start.
   view.open(QString::fromStdString(choir.id.string()));
-  ASSERT_TRUE(model->editingEvent().has_value());
-  EXPECT_EQ(model->editingEvent()->start, choir.start);
-  model->setEditingEvent(std::nullopt);
+  ASSERT_TRUE(calendar().editingEvent().has_value());
+  EXPECT_EQ(calendar().editingEvent()->start, choir.start);
+  calendar().setEditingEvent(std::nullopt);
 
   // The page proposes 09:00 to 10:00 on the selected day and on a double-clicked one; the panel on
   // another day than today proposes 09:00 as well.
   for (const bool fullPage : {false, true}) {
     view.setFullPage(fullPage);
     view.newEvent();
-    ASSERT_TRUE(model->editingEvent().has_value());
-    EXPECT_EQ(model->editingEvent()->start, at(24, 9)) << fullPage;
-    EXPECT_EQ(model->editingEvent()->end, at(24, 10));
-    EXPECT_EQ(model->calendarEvents().size(), 1u);  // not stored before Save
+    ASSERT_TRUE(calendar().editingEvent().has_value());
+    EXPECT_EQ(calendar().editingEvent()->start, at(24, 9)) << fullPage;
+    EXPECT_EQ(calendar().editingEvent()->end, at(24, 10));
+    EXPECT_EQ(calendar().calendarEvents().size(), 1u);  // not stored before Save
   }
   view.newEventOn(cellOf(*view.cells(), 5));
-  EXPECT_EQ(model->editingEvent()->start, at(5, 9));
-  model->setEditingEvent(std::nullopt);
+  EXPECT_EQ(calendar().editingEvent()->start, at(5, 9));
+  calendar().setEditingEvent(std::nullopt);
 
   // Delete takes the whole series at once.
   view.remove(QString::fromStdString(choir.id.string()));
-  EXPECT_TRUE(model->calendarEvents().empty());
+  EXPECT_TRUE(calendar().calendarEvents().empty());
   EXPECT_EQ(view.cells()->index(cellOf(*view.cells(), 10)).data(MonthCells::BusyRole).toBool(), false);
 
   // The full-size button toggles the page and back to where the user was.

@@ -31,8 +31,8 @@ class CalendarViewsWindowTest : public MainWindowTest {
     QTest::keyClick(window, key);
   }
   bool sheetOpen() { return find("eventEditSheet")->property("opened").toBool(); }
-  LocalDay localDay(Date date) { return model->appCalendar().localDay(date); }
-  Date at(int month, int day, int hour) { return *LocalCalendar::Cursor(model->appCalendar()).wallTime(2026, month, day, hour, 0); }
+  LocalDay localDay(Date date) { return calendar().appCalendar().localDay(date); }
+  Date at(int month, int day, int hour) { return *LocalCalendar::Cursor(calendar().appCalendar()).wallTime(2026, month, day, hour, 0); }
 };
 
 TEST_F(CalendarViewsWindowTest, ThePanelStandsWhereTheSettingsPutItAndWorksByKeyboard) {
@@ -58,29 +58,29 @@ TEST_F(CalendarViewsWindowTest, ThePanelStandsWhereTheSettingsPutItAndWorksByKey
   // Next and previous move the month by keyboard and keep the selected day; a day of the next month in the
   // last row is selected without moving the month; Today brings both back.
   const Date selected = at(6, 10, 12);
-  model->setCalendarEvents({CalendarEvent::make("Dentist", at(6, 10, 9), at(6, 10, 10), false),
+  calendar().setCalendarEvents({CalendarEvent::make("Dentist", at(6, 10, 9), at(6, 10, 10), false),
                             CalendarEvent::make("Lunch", at(6, 10, 12), at(6, 10, 13), false),
                             CalendarEvent::make("", at(6, 10, 17), at(6, 10, 18), false)});
-  model->setCalendarMonth(at(6, 15, 12));
-  model->setCalendarSelectedDay(selected);
+  calendar().setCalendarMonth(at(6, 15, 12));
+  calendar().setCalendarSelectedDay(selected);
   press(part(panel, "calendarNext"));
-  EXPECT_EQ(localDay(model->calendarMonth()).month, 7);
+  EXPECT_EQ(localDay(calendar().calendarMonth()).month, 7);
   press(part(panel, "calendarPrevious"));
   press(part(panel, "calendarPrevious"));
-  EXPECT_EQ(localDay(model->calendarMonth()).month, 5);
-  EXPECT_EQ(localDay(model->calendarSelectedDay()), localDay(selected));
+  EXPECT_EQ(localDay(calendar().calendarMonth()).month, 5);
+  EXPECT_EQ(localDay(calendar().calendarSelectedDay()), localDay(selected));
   press(part(panel, "calendarNext"));
   press(part(panel, "calendarDay41"));
-  EXPECT_EQ(localDay(model->calendarMonth()).month, 6);
-  EXPECT_EQ(localDay(model->calendarSelectedDay()).month, 7);
+  EXPECT_EQ(localDay(calendar().calendarMonth()).month, 6);
+  EXPECT_EQ(localDay(calendar().calendarSelectedDay()).month, 7);
   press(part(panel, "calendarToday"));
-  EXPECT_EQ(localDay(model->calendarMonth()), localDay(currentDate()));
-  EXPECT_EQ(localDay(model->calendarSelectedDay()), localDay(currentDate()));
+  EXPECT_EQ(localDay(calendar().calendarMonth()), localDay(currentDate()));
+  EXPECT_EQ(localDay(calendar().calendarSelectedDay()), localDay(currentDate()));
 
   // The agenda folds to its header, which then counts the day's plans; the whole panel folds to a header
   // with today's title, without the month's buttons.
-  model->setCalendarMonth(at(6, 15, 12));
-  model->setCalendarSelectedDay(selected);
+  calendar().setCalendarMonth(at(6, 15, 12));
+  calendar().setCalendarSelectedDay(selected);
   settle();
   EXPECT_EQ(itemsWith(part(panel, "agenda"), "objectName", "agendaRow").size(), 3);
   press(part(panel, "agendaHeader"));
@@ -96,9 +96,9 @@ TEST_F(CalendarViewsWindowTest, ThePanelStandsWhereTheSettingsPutItAndWorksByKey
   EXPECT_FALSE(part(panel, "calendarToday")->isVisible());
   EXPECT_TRUE(part(panel, "calendarNewEvent")->isVisible());
   EXPECT_TRUE(part(panel, "calendarFullSize")->isVisible());
-  const LocalCalendar calendar = model->appCalendar();
+  const LocalCalendar local = calendar().appCalendar();
   EXPECT_EQ(part(panel, "calendarTitle")->property("text").toString().toStdString(),
-            CalendarMath::foldedTitle(currentDate(), calendar, calendar.localeID()));
+            CalendarMath::foldedTitle(currentDate(), local, local.localeID()));
   press(part(panel, "calendarFold"));
   EXPECT_FALSE(model->preferences().calendarCollapsed());
 
@@ -110,10 +110,10 @@ TEST_F(CalendarViewsWindowTest, ThePanelStandsWhereTheSettingsPutItAndWorksByKey
   EXPECT_EQ(find("eventStart")->property("value").toDateTime().time(), QTime(9, 0));
   for (const QChar c : QStringLiteral("Haircut")) QTest::keyClick(window, c.toLatin1());
   key(Qt::Key_Return);
-  ASSERT_TRUE(waitFor([&] { return model->calendarEvents().size() == 4u; }));
-  EXPECT_EQ(model->calendarEvents().back().title, "Haircut");
-  EXPECT_EQ(model->calendarEvents().back().start, at(6, 10, 9));
-  EXPECT_FALSE(model->editingEvent().has_value());
+  ASSERT_TRUE(waitFor([&] { return calendar().calendarEvents().size() == 4u; }));
+  EXPECT_EQ(calendar().calendarEvents().back().title, "Haircut");
+  EXPECT_EQ(calendar().calendarEvents().back().start, at(6, 10, 9));
+  EXPECT_FALSE(calendar().editingEvent().has_value());
 
   // A row opens its event; Edit… does the same; Delete in its menu takes it away at once.
   ASSERT_TRUE(waitFor([&] { return !sheetOpen(); }));
@@ -126,12 +126,12 @@ TEST_F(CalendarViewsWindowTest, ThePanelStandsWhereTheSettingsPutItAndWorksByKey
   EXPECT_EQ(part("eventHeading")->property("text").toString(), "Event");
   EXPECT_TRUE(part("eventDelete")->isVisible());
   key(Qt::Key_Escape);
-  ASSERT_TRUE(waitFor([&] { return !sheetOpen() && !model->editingEvent().has_value(); }));
+  ASSERT_TRUE(waitFor([&] { return !sheetOpen() && !calendar().editingEvent().has_value(); }));
   QMetaObject::invokeMethod(findIn(rows[0], "eventMenuEdit"), "triggered");
-  EXPECT_EQ(model->editingEvent()->title, "Dentist");
-  model->setEditingEvent(std::nullopt);
+  EXPECT_EQ(calendar().editingEvent()->title, "Dentist");
+  calendar().setEditingEvent(std::nullopt);
   QMetaObject::invokeMethod(findIn(rows[0], "eventMenuDelete"), "triggered");
-  EXPECT_EQ(model->calendarEvents().size(), 3u);
+  EXPECT_EQ(calendar().calendarEvents().size(), 3u);
 
   // The full-size button opens the page.
   press(part(panel, "calendarFullSize"));
@@ -144,9 +144,9 @@ TEST_F(CalendarViewsWindowTest, TheFullPageOpensWithCtrlYShowsTheMonthAndGoesBac
   choir.repeatRule = EventRepeat::weekly;
   std::vector<CalendarEvent> events{choir};
   for (int i = 0; i < 4; ++i) events.push_back(CalendarEvent::make("Busy", at(6, 11, 9 + i), at(6, 11, 10 + i), false));
-  model->setCalendarEvents(events);
-  model->setCalendarMonth(at(6, 15, 12));
-  model->setCalendarSelectedDay(at(6, 10, 12));
+  calendar().setCalendarEvents(events);
+  calendar().setCalendarMonth(at(6, 15, 12));
+  calendar().setCalendarSelectedDay(at(6, 10, 12));
   model->setSidebarMode(SidebarMode::notes);
 
   key(Qt::Key_Y, Qt::ControlModifier);
@@ -172,8 +172,8 @@ TEST_F(CalendarViewsWindowTest, TheFullPageOpensWithCtrlYShowsTheMonthAndGoesBac
   QQuickItem* line = itemsWith(cellOf(6, 24), "objectName", "calendarPageLine").value(0);
   click(line);
   ASSERT_TRUE(waitFor([&] { return sheetOpen(); }));
-  EXPECT_EQ(model->editingEvent()->start, choir.start);
-  EXPECT_EQ(localDay(model->calendarSelectedDay()).day, 10);
+  EXPECT_EQ(calendar().editingEvent()->start, choir.start);
+  EXPECT_EQ(localDay(calendar().calendarSelectedDay()).day, 10);
   key(Qt::Key_Escape);
   ASSERT_TRUE(waitFor([&] { return !sheetOpen(); }));
 
@@ -181,24 +181,24 @@ TEST_F(CalendarViewsWindowTest, TheFullPageOpensWithCtrlYShowsTheMonthAndGoesBac
   QQuickItem* nextMonth = cellOf(7, 1);
   if (nextMonth != nullptr) {
     click(nextMonth);
-    EXPECT_EQ(localDay(model->calendarSelectedDay()).month, 7);
-    EXPECT_EQ(localDay(model->calendarMonth()).month, 6);
+    EXPECT_EQ(localDay(calendar().calendarSelectedDay()).month, 7);
+    EXPECT_EQ(localDay(calendar().calendarMonth()).month, 6);
   }
   QTest::mouseDClick(window, Qt::LeftButton, {}, centre(cellOf(6, 17)));
   ASSERT_TRUE(waitFor([&] { return sheetOpen(); }));
-  EXPECT_EQ(model->editingEvent()->start, at(6, 17, 9));
-  EXPECT_EQ(model->calendarEvents().size(), 5u);
+  EXPECT_EQ(calendar().editingEvent()->start, at(6, 17, 9));
+  EXPECT_EQ(calendar().calendarEvents().size(), 5u);
   key(Qt::Key_Escape);
   ASSERT_TRUE(waitFor([&] { return !sheetOpen(); }));
 
   // The day panel lists the selected day in full; Delete in a row's menu removes the whole series.
-  model->setCalendarSelectedDay(at(6, 17, 12));
+  calendar().setCalendarSelectedDay(at(6, 17, 12));
   settle();
   const QList<QQuickItem*> rows = itemsWith(page, "objectName", "calendarDayRow");
   ASSERT_EQ(rows.size(), 1);
   EXPECT_FALSE(findIn(rows[0], "eventMenuEdit")->property("visible").toBool());
   QMetaObject::invokeMethod(findIn(rows[0], "eventMenuDelete"), "triggered");
-  EXPECT_EQ(model->calendarEvents().size(), 4u);
+  EXPECT_EQ(calendar().calendarEvents().size(), 4u);
   settle();
   EXPECT_TRUE(part(page, "calendarDayEmpty")->isVisible());
 
@@ -217,7 +217,7 @@ TEST_F(CalendarViewsWindowTest, TheSidebarCalendarsMonthReadsWholeAtEverySize) {
   model->preferences().setShowSidebar(true);
   model->preferences().setShowCalendar(true);
   model->preferences().setCalendarSide(CalendarSide::left);
-  model->setCalendarMonth(at(9, 15, 12));  // the longest month's name
+  calendar().setCalendarMonth(at(9, 15, 12));  // the longest month's name
   for (const QSize size : {QSize(900, 580), QSize(1100, 720), QSize(1440, 900)}) {
     SCOPED_TRACE(size.width());
     resizeTo(size.width(), size.height());
@@ -242,9 +242,9 @@ TEST_F(CalendarViewsWindowTest, TheFullPageTakesTheWindowAndItsEntriesReadWhole)
   model->preferences().setShowContextPanel(true);
   model->preferences().setShowCalendar(true);
   model->preferences().setCalendarSide(CalendarSide::left);
-  model->setCalendarEvents({CalendarEvent::make("Annual review", at(12, 16, 9), at(12, 16, 10), false)});
-  model->setCalendarMonth(at(12, 15, 12));
-  model->setCalendarSelectedDay(at(12, 16, 12));  // a Wednesday, the longest day's name
+  calendar().setCalendarEvents({CalendarEvent::make("Annual review", at(12, 16, 9), at(12, 16, 10), false)});
+  calendar().setCalendarMonth(at(12, 15, 12));
+  calendar().setCalendarSelectedDay(at(12, 16, 12));  // a Wednesday, the longest day's name
   for (const QSize size : {QSize(1100, 720), QSize(900, 580)}) {
     SCOPED_TRACE(size.width());
     resizeTo(size.width(), size.height());

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 
 #include <atomic>
 #include <chrono>
@@ -15,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "App/App.hpp"
 #include "AppModel/AppModel.hpp"
 #include "FakeTimers.hpp"
 #include "Models/EmbeddingProvider.hpp"
@@ -148,7 +150,26 @@ class ChatModelTest : public ::testing::Test {
     waitUntil([&] { return !model->isSavingConversations(); }, std::chrono::seconds(10));
   }
 
+ public:
+  // The App of the current model, as main() makes one beside it: the feature states live there. Made at
+  // first use and again for a new model, so a test whose start-up must reach them asks for it first.
+  App& top() {
+    if (!topModel_ || topModel_.data() != model.get()) {
+      top_.reset();
+      top_ = std::make_unique<App>(*model);
+      topModel_ = model.get();
+    }
+    return *top_;
+  }
+  CalendarState& calendar() { return top().calendar(); }
+
+ protected:
   void TearDown() override { sundrelane::NetworkGate::shared().configure(false, sundrelane::VPNStatus::unknown); }
+
+ private:
+  QPointer<AppModel> topModel_;
+  // Declared after the model, so it goes first.
+  std::unique_ptr<App> top_;
 };
 
 }  // namespace orvik::test

@@ -126,7 +126,7 @@ TEST_F(EmptyStateTest, QuickButtonsShowOnlySymbolsBesideBothColumnsAndWaitForAnE
   EXPECT_FALSE(view->quickIconOnly());
 
   EXPECT_TRUE(view->quickEnabled());
-  model->setTodoBusy(true);
+  calendar().setTodoBusy(true);
   EXPECT_FALSE(view->quickEnabled());
 }
 

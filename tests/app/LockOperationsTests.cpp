@@ -176,7 +176,7 @@ TEST_F(LockOperationsTest, AChatsToDosNoLongerNameItOnceItIsLockedOrHidden) {
   };
   model->setKbModelNames({{"ollama", "qwen3:8b"}});
   TodoPanelView panel;
-  panel.setModel(model.get());
+  panel.setModel(&calendar());
   const auto lines = [&] {
     std::vector<std::pair<std::string, std::string>> out;
     for (int i = 0; i < panel.rows()->rowCount(); ++i) {
@@ -190,17 +190,17 @@ TEST_F(LockOperationsTest, AChatsToDosNoLongerNameItOnceItIsLockedOrHidden) {
   for (const bool hide : {false, true}) {
     SCOPED_TRACE(hide ? "locked and hidden" : "locked");
     const auto todos = std::make_shared<TodoStore>(dir / ("todos" + std::to_string(++run)), SecretBox(SecretBox::generateKey()));
-    model->setTodoStore(todos);
+    calendar().setTodoStore(todos);
     const Conversation other = add(chatWith({user("other")}));
     const Conversation chat = add(chatWith({user("Send the papers to the lawyer."), assistant("Noted.")}, title));
     model->setSelectedID(chat.id);
     // What an older version kept: the chat's title with the to-do.
-    model->setTodos({TodoItem::make("Call the court", title, chat.id, std::nullopt, currentDate())});
+    calendar().setTodos({TodoItem::make("Call the court", title, chat.id, std::nullopt, currentDate())});
 
-    model->extractTodos();
-    ASSERT_TRUE(waitUntil([&] { return model->todoReview().has_value(); }));
-    const TodoReview review = *model->todoReview();
-    model->applyTodoReview(review, review.items);
+    calendar().extractTodos();
+    ASSERT_TRUE(waitUntil([&] { return calendar().todoReview().has_value(); }));
+    const TodoReview review = *calendar().todoReview();
+    calendar().applyTodoReview(review, review.items);
     const std::pair<std::string, std::string> named{"From “" + title + "”", chat.id.string()};
     ASSERT_EQ(lines(), (std::vector{named, named}));
 

@@ -284,7 +284,7 @@ TEST_F(MainWindowTest, EverySheetOpensFromItsTriggerAndEscapeWritesTheClosingBac
       {"importToWiki", [&] { model->setImportSeed(ImportSeed{Uuid::random(), {}}); },
        [&] { return model->importSeed().has_value(); }},
       {"createFile", [&] { model->openCreateFile({}, std::nullopt); }, [&] { return model->fileSheet().has_value(); }},
-      {"eventEdit", [&] { model->setEventDraft(CalendarEvent{}); }, [&] { return model->eventDraft().has_value(); }},
+      {"eventEdit", [&] { calendar().setEventDraft(CalendarEvent{}); }, [&] { return calendar().eventDraft().has_value(); }},
       {"kbJob", [&] { model->setKbJob(KBJobState::working()); }, [&] { return !model->kbJob().isIdle(); }},
       {"addWiki", [&] { model->setPendingAddWiki(true); }, [&] { return view->showAddWiki(); }},
       {"attachmentPreview",

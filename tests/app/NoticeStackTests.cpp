@@ -158,13 +158,13 @@ TEST_F(NoticeStackTest, AllRowsShowAtOnceInTheirOrder) {
   TodoItem todo;
   todo.id = Uuid::random();
   todo.text = "Call the dentist";
-  model->setCalendarMoveSuggestion(todo);
+  calendar().setCalendarMoveSuggestion(todo);
   model->setErrorMessage("Broken.");
   EXPECT_EQ(rows(), (QStringList{"saveRunning", "library", "info", "calendar", "error"}));
   EXPECT_EQ(text("calendar"), "Move \u201CCall the dentist\u201D from your to-do list to your calendar?");
   EXPECT_EQ(buttons("calendar"), QStringList{"Move\u2026"});
   click("calendar", "noticeClose");
-  EXPECT_EQ(model->calendarMoveSuggestion(), std::nullopt);
+  EXPECT_EQ(calendar().calendarMoveSuggestion(), std::nullopt);
 }
 
 }  // namespace

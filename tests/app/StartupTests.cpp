@@ -54,6 +54,7 @@ class StartupTest : public ::testing::Test {
   void TearDown() override { NetworkGate::shared().configure(false, VPNStatus::unknown); }
 
   NotesState& notesOf(const std::unique_ptr<AppModel>& model) { return apps.at(model.get())->notes(); }
+  orvik::CalendarState& calendarOf(const std::unique_ptr<AppModel>& model) { return apps.at(model.get())->calendar(); }
 
   void store(const std::string& key, const std::string& entry) { settings.push_back("\"" + key + "\":" + entry); }
 
@@ -107,7 +108,8 @@ class StartupTest : public ::testing::Test {
 
   bool noStoreIsOpen(const std::unique_ptr<AppModel>& model) {
     const AppModel& m = *model;
-    return !m.store() && !m.hideStore() && !m.todoStore() && !m.calendarStore() && !m.feedStore() &&
+    const orvik::CalendarState& calendar = calendarOf(model);
+    return !m.store() && !m.hideStore() && !calendar.todoStore() && !calendar.calendarStore() && !m.feedStore() &&
            !notesOf(model).store() && !m.friendsStore() && !m.mailStore() && !m.ledger();
   }
 };
@@ -139,10 +141,10 @@ TEST_F(StartupTest, FirstLaunchMakesTheKeyAndFoldersAndStartsOneConversation) {
   EXPECT_EQ(fs::status(data / "Transcripts").permissions() & fs::perms::all, fs::perms::owner_all);
 
   EXPECT_EQ(model->errorMessage(), std::nullopt);
-  for (const auto& line : {model->calendarMessage(), model->feedMessage(), notesOf(model).message(),
+  for (const auto& line : {calendarOf(model).calendarMessage(), model->feedMessage(), notesOf(model).message(),
                            model->friendsMessage(), model->mailMessage()})
     EXPECT_EQ(line, std::nullopt);
-  EXPECT_TRUE(model->store() && model->hideStore() && model->todoStore() && model->calendarStore() &&
+  EXPECT_TRUE(model->store() && model->hideStore() && calendarOf(model).todoStore() && calendarOf(model).calendarStore() &&
               model->feedStore() && notesOf(model).store() && model->friendsStore() && model->mailStore() &&
               model->ledger());
   EXPECT_EQ(model->hideList(), HideList{});
@@ -233,8 +235,8 @@ TEST_F(StartupTest, UnreadableFilesGiveTheirSentencesAndAreLeftAsTheyAre) {
   for (const auto& name : files) writeText(data / name, "not sealed: " + name);
   auto model = launch();
 
-  EXPECT_TRUE(model->todos().empty());
-  EXPECT_EQ(model->calendarMessage(),
+  EXPECT_TRUE(calendarOf(model).todos().empty());
+  EXPECT_EQ(calendarOf(model).calendarMessage(),
             "Couldn’t read your saved calendar, so it starts empty. The file was left as it is.");
   EXPECT_EQ(model->feedMessage(),
             "Couldn’t read your saved feeds, so the RSS Reader starts empty. The file was left as it is.");
@@ -251,8 +253,8 @@ TEST_F(StartupTest, UnreadableFilesGiveTheirSentencesAndAreLeftAsTheyAre) {
   EXPECT_FALSE(notesOf(model).store());
   EXPECT_FALSE(model->friendsStore());
   EXPECT_FALSE(model->mailStore());
-  EXPECT_TRUE(model->todoStore() && model->calendarStore() && model->feedStore() && model->hideStore());
-  EXPECT_THROW(model->todoStore()->save({}), std::exception);  // the unread list is never replaced
+  EXPECT_TRUE(calendarOf(model).todoStore() && calendarOf(model).calendarStore() && model->feedStore() && model->hideStore());
+  EXPECT_THROW(calendarOf(model).todoStore()->save({}), std::exception);  // the unread list is never replaced
   for (const auto& name : files) EXPECT_EQ(readText(data / name), "not sealed: " + name) << name;
 }
 
@@ -261,7 +263,7 @@ TEST_F(StartupTest, AStepThatFailsWithoutALineOfItsOwnSaysSoOnTheErrorLine) {
   fs::create_directories(data);
   writeText(data / "todos.sundrelane", "not sealed");
   auto model = launch();
-  EXPECT_TRUE(model->todos().empty());
+  EXPECT_TRUE(calendarOf(model).todos().empty());
   EXPECT_EQ(model->errorMessage(), "Couldn’t read your saved to-dos, so none are shown. The file was left as it is.");
   EXPECT_EQ(readText(data / "todos.sundrelane"), "not sealed");
 }

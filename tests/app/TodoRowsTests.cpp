@@ -32,23 +32,23 @@ std::vector<std::string> rowsOf(const TodoRows& rows) {
 
 TEST_F(ChatModelTest, TodoRowsFollowTheListAndTheFilterAndATickMovesOnlyItsRow) {
   TodoPanelView panel;
-  panel.setModel(model.get());
+  panel.setModel(&calendar());
   QAbstractItemModelTester tester(panel.rows(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   const TodoItem a = todo("A"), b = todo("B", "Rosa"), c = todo("C", std::nullopt, true);
-  model->setTodos({a, b, c});
+  calendar().setTodos({a, b, c});
   EXPECT_EQ(rowsOf(*panel.rows()), (std::vector<std::string>{"A", "B", "Done", "C"}));
   EXPECT_FALSE(panel.empty());
 
   // Giving A to someone changes its row in place; ticking it moves it among the done items at its place.
   QSignalSpy removed(panel.rows(), &QAbstractItemModel::rowsRemoved);
   QSignalSpy changed(panel.rows(), &QAbstractItemModel::dataChanged);
-  model->assign(a.id, "Ned");
+  calendar().assign(a.id, "Ned");
   EXPECT_EQ(removed.count(), 0);
   ASSERT_EQ(changed.count(), 1);
   EXPECT_EQ(changed.first().at(0).value<QModelIndex>().row(), 0);
   EXPECT_EQ(panel.rows()->index(0).data(TodoRows::AssigneeRole).toString(), "Ned");
-  model->assign(a.id, std::nullopt);
-  model->toggleTodo(a.id);
+  calendar().assign(a.id, std::nullopt);
+  calendar().toggleTodo(a.id);
   EXPECT_EQ(rowsOf(*panel.rows()), (std::vector<std::string>{"B", "Done", "A", "C"}));
 
   struct Case {
@@ -63,7 +63,7 @@ TEST_F(ChatModelTest, TodoRowsFollowTheListAndTheFilterAndATickMovesOnlyItsRow) 
   };
   for (const Case& c : cases) {
     panel.setFilterIndex(c.filterIndex);
-    EXPECT_EQ(model->todoFilter(), c.filter) << c.filterIndex;
+    EXPECT_EQ(calendar().todoFilter(), c.filter) << c.filterIndex;
     EXPECT_EQ(rowsOf(*panel.rows()), c.rows) << c.filterIndex;
   }
 
@@ -72,7 +72,7 @@ TEST_F(ChatModelTest, TodoRowsFollowTheListAndTheFilterAndATickMovesOnlyItsRow) 
   EXPECT_EQ(rowsOf(*panel.rows()), (std::vector<std::string>{"New one", "B", "Done", "A", "C"}));
   panel.clearDone();
   EXPECT_EQ(rowsOf(*panel.rows()), (std::vector<std::string>{"New one", "B"}));
-  model->setTodos({});
+  calendar().setTodos({});
   EXPECT_TRUE(panel.empty());
   EXPECT_EQ(panel.rows()->rowCount(), 0);
 }

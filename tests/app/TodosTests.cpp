@@ -1,5 +1,6 @@
-// The app model's to-do and calendar operations: extraction with the Library model, applying reviews,
-// the move-to-calendar suggestion of a sent message and the move itself, and the one writer per store.
+// The calendar state's to-do and calendar operations, reached through the App: extraction with the Library
+// model, applying reviews, the move-to-calendar suggestion of a sent message and the move itself, and the one
+// writer per store.
 #include <gtest/gtest.h>
 
 #include <QCoroTask>
@@ -83,6 +84,7 @@ class TodosTest : public ChatModelTest {
     model = makeModel();
     model->setKbModelNames({{"ollama", "m1"}, {"anthropic", "claude"}});
     model->setLocalModels({"m1"});  // the local server said so
+    top();
   }
 
   void answer(std::string reply, bool local = true) { answering = std::make_shared<AnsweringModel>(std::move(reply), local); }
@@ -96,17 +98,17 @@ class TodosTest : public ChatModelTest {
 
   std::shared_ptr<TodoStore> todoStore() {
     auto store = std::make_shared<TodoStore>(dir / "data", box);
-    model->setTodoStore(store);
+    calendar().setTodoStore(store);
     return store;
   }
   std::shared_ptr<EventStore> calendarStore() {
     auto store = std::make_shared<EventStore>(dir / "data", box);
-    model->setCalendarStore(store);
+    calendar().setCalendarStore(store);
     return store;
   }
-  bool extractionEnded() { return waitUntil([&] { return !model->todoBusy(); }, 10s); }
+  bool extractionEnded() { return waitUntil([&] { return !calendar().todoBusy(); }, 10s); }
   void writesDone() {
-    waitUntil([&] { return !model->isWritingTodos() && !model->isWritingCalendar(); }, 10s);
+    waitUntil([&] { return !calendar().isWritingTodos() && !calendar().isWritingCalendar(); }, 10s);
   }
 };
 
@@ -143,12 +145,12 @@ TEST_F(TodosTest, ExtractionOfAChatStartsOnlyWhereItCan) {
         model->setSelectedID(chat.id);
       }
       model->setErrorMessage(std::nullopt);
-      model->setTodoBusy(c.busy);
+      calendar().setTodoBusy(c.busy);
       const int before = answering->calls;
-      if (dates) model->extractEvents(); else model->extractTodos();
+      if (dates) calendar().extractEvents(); else calendar().extractTodos();
       EXPECT_EQ(model->errorMessage(), dates ? c.dateError : c.todoError) << (dates ? "dates" : "todos");
       ASSERT_TRUE(waitUntil([&] { return !c.runs || answering->calls > before; }));
-      model->setTodoBusy(false);
+      calendar().setTodoBusy(false);
       settle(50ms);
       EXPECT_EQ(answering->calls > before, c.runs);
       extractionEnded();
@@ -158,22 +160,22 @@ TEST_F(TodosTest, ExtractionOfAChatStartsOnlyWhereItCan) {
 
 TEST_F(TodosTest, FoundTodosWaitForReviewAndTheSidePanelShowsTheList) {
   const Conversation chat = selectChat();
-  model->setTodos({todo("Pay rent")});
+  calendar().setTodos({todo("Pay rent")});
   answering->held = true;
-  model->extractTodos();
-  EXPECT_TRUE(model->todoBusy());
+  calendar().extractTodos();
+  EXPECT_TRUE(calendar().todoBusy());
   answering->held = false;
   ASSERT_TRUE(extractionEnded());
-  ASSERT_TRUE(model->todoReview());
-  EXPECT_EQ(model->todoReview()->conversationTitle, "Planning");
-  EXPECT_EQ(model->todoReview()->conversationID, chat.id);
-  EXPECT_EQ(model->todoReview()->items,
+  ASSERT_TRUE(calendar().todoReview());
+  EXPECT_EQ(calendar().todoReview()->conversationTitle, "Planning");
+  EXPECT_EQ(calendar().todoReview()->conversationID, chat.id);
+  EXPECT_EQ(calendar().todoReview()->items,
             (std::vector<TodoExtractor::Proposed>{{"Book the room", std::nullopt}, {"Send figures", "Vesna"}}));
   EXPECT_EQ(model->contextTab(), ContextTab::todo);
   EXPECT_TRUE(model->preferences().showContextPanel());
   // No sheet shows the review yet: the notice says so, and nothing was added.
   EXPECT_EQ(model->infoNotice(), CalendarTexts::reviewWaiting(Finding::todos, 2, "Planning"));
-  EXPECT_EQ(textsOf(model->todos()), std::vector<std::string>{"Pay rent"});
+  EXPECT_EQ(textsOf(calendar().todos()), std::vector<std::string>{"Pay rent"});
   // The open to-dos went along inside the fence, and the Library model was asked, locally, unmasked.
   const ChatRequest request = answering->requests().at(0);
   EXPECT_EQ(request.model, "m1");
@@ -203,11 +205,11 @@ TEST_F(TodosTest, ExtractionEndsInASentenceWhenNothingUsableComesBack) {
     selectChat();
     model->setErrorMessage(std::nullopt);
     model->setInfoNotice(std::nullopt);
-    if (c.dates) model->extractEvents(); else model->extractTodos();
+    if (c.dates) calendar().extractEvents(); else calendar().extractTodos();
     ASSERT_TRUE(extractionEnded());
     EXPECT_EQ(c.notice ? model->infoNotice() : model->errorMessage(), c.sentence);
-    EXPECT_FALSE(model->todoReview());
-    EXPECT_FALSE(model->eventReview());
+    EXPECT_FALSE(calendar().todoReview());
+    EXPECT_FALSE(calendar().eventReview());
   }
 }
 
@@ -239,8 +241,8 @@ TEST_F(TodosTest, TheLibraryModelIsCheckedBeforeAnythingIsSent) {
       chat.sensitivity = c.sensitivity;
       model->setConversations({chat});
       model->setSelectedID(chat.id);
-      if (finding == Finding::todos) model->extractTodos(); else model->extractEvents();
-      ASSERT_TRUE(waitUntil([&] { return model->errorMessage().has_value() && !model->todoBusy(); }));
+      if (finding == Finding::todos) calendar().extractTodos(); else calendar().extractEvents();
+      ASSERT_TRUE(waitUntil([&] { return model->errorMessage().has_value() && !calendar().todoBusy(); }));
       EXPECT_EQ(*model->errorMessage(), CalendarTexts::refusal(c.refusal, finding));
       EXPECT_EQ(answering->calls, 0);
     }
@@ -251,10 +253,10 @@ TEST_F(TodosTest, CloudRequestsAreMaskedAndTheReviewGetsTheNamesBack) {
   answer(R"({"todos":[{"text":"Email [EMAIL_1]","who":"me"}]})", false);
   model->setKbProviderKind(ProviderKind::anthropic);
   selectChat({user("I must email ana@example.com about the lease.")});
-  model->extractTodos();
+  calendar().extractTodos();
   ASSERT_TRUE(extractionEnded());
-  ASSERT_TRUE(model->todoReview());
-  EXPECT_EQ(model->todoReview()->items.at(0).text, "Email ana@example.com");
+  ASSERT_TRUE(calendar().todoReview());
+  EXPECT_EQ(calendar().todoReview()->items.at(0).text, "Email ana@example.com");
   const ChatRequest request = answering->requests().at(0);
   for (const ChatMessage& message : request.messages) EXPECT_EQ(message.content.find("ana@example.com"), std::string::npos);
   EXPECT_EQ(request.reasoningEffort, std::nullopt);
@@ -263,19 +265,19 @@ TEST_F(TodosTest, CloudRequestsAreMaskedAndTheReviewGetsTheNamesBack) {
 TEST_F(TodosTest, ASecondExtractionWhileOneRunsIsRefused) {
   answering->held = true;
   selectChat();
-  model->extractTodos();
+  calendar().extractTodos();
   ASSERT_TRUE(waitUntil([&] { return answering->calls == 1; }));
-  model->extractEvents();
-  model->extractTodos();
-  model->extractEvents("Dentist tomorrow", "Note");
-  model->extractTodos("Call Ana", "Note");
+  calendar().extractEvents();
+  calendar().extractTodos();
+  calendar().extractEvents("Dentist tomorrow", "Note");
+  calendar().extractTodos("Call Ana", "Note");
   settle(100ms);
   answering->held = false;
   ASSERT_TRUE(extractionEnded());
   settle(100ms);
   EXPECT_EQ(answering->calls, 1);
-  EXPECT_TRUE(model->todoReview());
-  EXPECT_FALSE(model->eventReview());
+  EXPECT_TRUE(calendar().todoReview());
+  EXPECT_FALSE(calendar().eventReview());
 }
 
 TEST_F(TodosTest, TheQuickButtonsAndTheMenuItemStartTheirExtractions) {
@@ -286,38 +288,38 @@ TEST_F(TodosTest, TheQuickButtonsAndTheMenuItemStartTheirExtractions) {
   EXPECT_EQ(actions.quick(), (QVariantMap{{"toDo", true}, {"calendar", true}, {"save", false}}));
   answering->held = true;  // so the extraction is caught while it runs
   actions.runQuick("toDo");
-  EXPECT_TRUE(model->todoBusy());
+  EXPECT_TRUE(calendar().todoBusy());
   EXPECT_EQ(actions.quick(), (QVariantMap{{"toDo", false}, {"calendar", false}, {"save", false}}));
   answering->held = false;
   ASSERT_TRUE(extractionEnded());
-  EXPECT_TRUE(model->todoReview());
+  EXPECT_TRUE(calendar().todoReview());
 
   answer(R"({"events":[]})");
   actions.runQuick("calendar");
   ASSERT_TRUE(extractionEnded());
   EXPECT_EQ(model->infoNotice(), CalendarTexts::nothingFound(Finding::dates, "Planning"));
 
-  model->setTodoReview(std::nullopt);
+  calendar().setTodoReview(std::nullopt);
   answer(R"({"todos":[{"text":"Call Ana"}]})");
   actions.run("todos");
   ASSERT_TRUE(extractionEnded());
-  ASSERT_TRUE(model->todoReview());
-  EXPECT_EQ(model->todoReview()->items.at(0).text, "Call Ana");
+  ASSERT_TRUE(calendar().todoReview());
+  EXPECT_EQ(calendar().todoReview()->items.at(0).text, "Call Ana");
 }
 
 TEST_F(TodosTest, FoundDatesBecomeAnEventReview) {
-  const LocalCalendar calendar = model->appCalendar();
-  const LocalDay later = calendar.localDay(*calendar.adding(CalendarUnit::day, 2, currentDate()));
+  const LocalCalendar local = calendar().appCalendar();
+  const LocalDay later = local.localDay(*local.adding(CalendarUnit::day, 2, currentDate()));
   char day[16];
   std::snprintf(day, sizeof day, "%04d-%02d-%02d", later.year, later.month, later.day);
   answer(std::string(R"({"events":[{"title":"Far","start":"2099-01-01T09:00"},{"title":"Dentist","start":")") + day +
          R"("}]})");
-  model->extractEvents("Dentist the day after tomorrow", "My note");
+  calendar().extractEvents("Dentist the day after tomorrow", "My note");
   ASSERT_TRUE(extractionEnded());
-  ASSERT_TRUE(model->eventReview());
-  EXPECT_EQ(model->eventReview()->sourceTitle, "My note");
-  ASSERT_EQ(model->eventReview()->items.size(), 1u);  // the first is far beyond the window
-  EXPECT_TRUE(model->eventReview()->items[0].allDay);
+  ASSERT_TRUE(calendar().eventReview());
+  EXPECT_EQ(calendar().eventReview()->sourceTitle, "My note");
+  ASSERT_EQ(calendar().eventReview()->items.size(), 1u);  // the first is far beyond the window
+  EXPECT_TRUE(calendar().eventReview()->items[0].allDay);
   EXPECT_EQ(model->infoNotice(), CalendarTexts::reviewWaiting(Finding::dates, 1, "My note"));
 }
 
@@ -325,33 +327,33 @@ TEST_F(TodosTest, FoundDatesBecomeAnEventReview) {
 
 TEST_F(TodosTest, AcceptedTodosGoAboveTheListInReviewOrder) {
   auto store = todoStore();
-  model->setTodos({todo("X"), todo("Y")});
+  calendar().setTodos({todo("X"), todo("Y")});
   const Uuid source = Uuid::random();
   const TodoReview review{Uuid::random(), "Planning", source,
                           {{"A", std::nullopt}, {" B ", " Vesna  "}, {"C", "   "}, {"  ", std::nullopt}}};
-  model->setTodoReview(review);
-  model->applyTodoReview(review, review.items);
-  EXPECT_FALSE(model->todoReview());
-  EXPECT_EQ(textsOf(model->todos()), (std::vector<std::string>{"A", "B", "C", "X", "Y"}));
+  calendar().setTodoReview(review);
+  calendar().applyTodoReview(review, review.items);
+  EXPECT_FALSE(calendar().todoReview());
+  EXPECT_EQ(textsOf(calendar().todos()), (std::vector<std::string>{"A", "B", "C", "X", "Y"}));
   for (std::size_t i = 0; i < 3; ++i) {
     // The chat is kept by its id only: its title is looked up when the list is shown.
-    EXPECT_EQ(model->todos()[i].source, std::nullopt);
-    EXPECT_EQ(model->todos()[i].conversationID, source);
-    EXPECT_FALSE(model->todos()[i].done);
+    EXPECT_EQ(calendar().todos()[i].source, std::nullopt);
+    EXPECT_EQ(calendar().todos()[i].conversationID, source);
+    EXPECT_FALSE(calendar().todos()[i].done);
   }
-  EXPECT_EQ(model->todos()[0].assignee, std::nullopt);
-  EXPECT_EQ(model->todos()[1].assignee, "Vesna");  // a person typed with stray spaces is trimmed
-  EXPECT_EQ(model->todos()[2].assignee, std::nullopt);
+  EXPECT_EQ(calendar().todos()[0].assignee, std::nullopt);
+  EXPECT_EQ(calendar().todos()[1].assignee, "Vesna");  // a person typed with stray spaces is trimmed
+  EXPECT_EQ(calendar().todos()[2].assignee, std::nullopt);
   EXPECT_EQ(model->infoNotice(), "Added 4 to your to-do list.");
   writesDone();
   EXPECT_EQ(textsOf(store->load()), (std::vector<std::string>{"A", "B", "C", "X", "Y"}));
 
   // Nothing ticked: the review closes, with no notice and no save.
   model->setInfoNotice(std::nullopt);
-  model->setTodoReview(review);
+  calendar().setTodoReview(review);
   fs::remove(dir / "data" / "todos.sundrelane");
-  model->applyTodoReview(review, {});
-  EXPECT_FALSE(model->todoReview());
+  calendar().applyTodoReview(review, {});
+  EXPECT_FALSE(calendar().todoReview());
   EXPECT_EQ(model->infoNotice(), std::nullopt);
   writesDone();
   EXPECT_FALSE(fs::exists(dir / "data" / "todos.sundrelane"));
@@ -361,20 +363,20 @@ TEST_F(TodosTest, AcceptedEventsAreSavedWithTheirSource) {
   auto store = calendarStore();
   const Date start = currentDate();
   const EventReview review{Uuid::random(), "Planning", {{"Dentist", start, start + 30min, false}}};
-  model->applyEventReview(review, review.items);
-  model->applyEventReview(review, review.items);  // the same again adds again, with new ids
-  ASSERT_EQ(model->calendarEvents().size(), 2u);
-  const CalendarEvent& event = model->calendarEvents()[0];
+  calendar().applyEventReview(review, review.items);
+  calendar().applyEventReview(review, review.items);  // the same again adds again, with new ids
+  ASSERT_EQ(calendar().calendarEvents().size(), 2u);
+  const CalendarEvent& event = calendar().calendarEvents()[0];
   EXPECT_EQ(event.title, "Dentist");
   EXPECT_EQ(event.notes, "From “Planning”");
   EXPECT_EQ(event.location, "");
   EXPECT_EQ(event.repeatRule, EventRepeat::none);
-  EXPECT_NE(event.id, model->calendarEvents()[1].id);
+  EXPECT_NE(event.id, calendar().calendarEvents()[1].id);
   EXPECT_EQ(model->infoNotice(), "Added 1 to your calendar.");
   writesDone();
   const auto stored = store->load().events;
   ASSERT_EQ(stored.size(), 2u);
-  EXPECT_EQ(stored[1].id, model->calendarEvents()[1].id);
+  EXPECT_EQ(stored[1].id, calendar().calendarEvents()[1].id);
   EXPECT_EQ(stored[1].notes, "From “Planning”");
 }
 
@@ -394,12 +396,12 @@ TEST_F(TodosTest, ASentMessageOffersToMoveTheTodoItNames) {
       {"Move the report to my calendar", std::nullopt},           // a tie between two to-dos
       {"What is on my calendar today?", std::nullopt},            // nothing named replaces an older offer
   };
-  model->setTodos({todo("Book dentist appointment"), todo("Renew passport", std::nullopt, true), todo("Write report"),
+  calendar().setTodos({todo("Book dentist appointment"), todo("Renew passport", std::nullopt, true), todo("Write report"),
                    todo("Print report")});
   selectChat({user("Hello")});
   for (const Case& c : cases) {
     model->send(std::string(c.message));
-    const auto& suggestion = model->calendarMoveSuggestion();
+    const auto& suggestion = calendar().calendarMoveSuggestion();
     EXPECT_EQ(suggestion ? std::optional<std::string>(suggestion->text) : std::nullopt, c.suggested) << c.message;
   }
 }
@@ -409,19 +411,19 @@ TEST_F(TodosTest, MovingTheSuggestedTodoSavesItsEventAndThenTakesItOff) {
   auto events = calendarStore();
   TodoItem dentist = todo("Call the dentist tomorrow at 3pm");
   dentist.assignee = "Vesna";
-  model->setTodos({dentist, todo("Water plants")});
-  model->setCalendarMoveSuggestion(dentist);
+  calendar().setTodos({dentist, todo("Water plants")});
+  calendar().setCalendarMoveSuggestion(dentist);
   NoticesView notices;
   notices.setModel(model.get());
   notices.act("calendar", 0);
-  EXPECT_FALSE(model->calendarMoveSuggestion());
-  ASSERT_EQ(model->calendarEvents().size(), 1u);
-  EXPECT_EQ(model->calendarEvents()[0].title, "Call the dentist");
-  EXPECT_EQ(model->calendarEvents()[0].notes, "For Vesna");
-  ASSERT_TRUE(waitUntil([&] { return model->todos().size() == 1; }));
-  EXPECT_EQ(textsOf(model->todos()), std::vector<std::string>{"Water plants"});
+  EXPECT_FALSE(calendar().calendarMoveSuggestion());
+  ASSERT_EQ(calendar().calendarEvents().size(), 1u);
+  EXPECT_EQ(calendar().calendarEvents()[0].title, "Call the dentist");
+  EXPECT_EQ(calendar().calendarEvents()[0].notes, "For Vesna");
+  ASSERT_TRUE(waitUntil([&] { return calendar().todos().size() == 1; }));
+  EXPECT_EQ(textsOf(calendar().todos()), std::vector<std::string>{"Water plants"});
   EXPECT_EQ(model->infoNotice(), std::string(CalendarTexts::moved));
-  EXPECT_FALSE(model->eventDraftTodo());
+  EXPECT_FALSE(calendar().eventDraftTodo());
   writesDone();
   EXPECT_EQ(events->load().events.size(), 1u);
   EXPECT_EQ(textsOf(todos->load()), std::vector<std::string>{"Water plants"});
@@ -431,40 +433,40 @@ TEST_F(TodosTest, ATodoStaysWhenItsEventIsNotSavedOrItIsGone) {
   todoStore();
   calendarStore();
   const TodoItem dentist = todo("Dentist on Friday");
-  model->setTodos({dentist});
+  calendar().setTodos({dentist});
 
   // Cancelled: the sheet closed without saving.
-  model->moveTodoToCalendar(dentist.id);
-  ASSERT_TRUE(model->eventDraft());
-  EXPECT_EQ(model->eventDraftTodo(), dentist.id);
-  const Uuid drafted = model->eventDraft()->id;
-  model->setEventDraft(std::nullopt);
-  model->finishEventDraft(drafted);
+  calendar().moveTodoToCalendar(dentist.id);
+  ASSERT_TRUE(calendar().eventDraft());
+  EXPECT_EQ(calendar().eventDraftTodo(), dentist.id);
+  const Uuid drafted = calendar().eventDraft()->id;
+  calendar().setEventDraft(std::nullopt);
+  calendar().finishEventDraft(drafted);
   settle(50ms);
-  EXPECT_EQ(model->todos().size(), 1u);
+  EXPECT_EQ(calendar().todos().size(), 1u);
   EXPECT_EQ(model->infoNotice(), std::nullopt);
-  EXPECT_FALSE(model->eventDraftTodo());
+  EXPECT_FALSE(calendar().eventDraftTodo());
 
   // The calendar file is of a newer version: the event is not on disk, so the to-do stays.
   writesDone();
   fs::create_directories(dir / "data");
   {
     EventStore newer(dir / "data", box);
-    newer.save(CalendarState{7, {}});
+    newer.save(sundrelane::CalendarState{7, {}});
   }
-  model->setCalendarMoveSuggestion(dentist);
-  model->moveSuggestedTodo();
+  calendar().setCalendarMoveSuggestion(dentist);
+  calendar().moveSuggestedTodo();
   writesDone();
   settle(50ms);
-  EXPECT_EQ(model->todos().size(), 1u);
-  ASSERT_TRUE(model->calendarMessage());
-  EXPECT_TRUE(model->calendarMessage()->starts_with("Couldn’t save your calendar: it was saved by a newer version"));
+  EXPECT_EQ(calendar().todos().size(), 1u);
+  ASSERT_TRUE(calendar().calendarMessage());
+  EXPECT_TRUE(calendar().calendarMessage()->starts_with("Couldn’t save your calendar: it was saved by a newer version"));
   EXPECT_EQ(model->infoNotice(), std::nullopt);
 
   // Ticked off since the message was sent: the offer goes, and the user is told.
-  model->setCalendarMoveSuggestion(todo("Something else on the calendar"));
-  model->moveSuggestedTodo();
-  EXPECT_FALSE(model->calendarMoveSuggestion());
+  calendar().setCalendarMoveSuggestion(todo("Something else on the calendar"));
+  calendar().moveSuggestedTodo();
+  EXPECT_FALSE(calendar().calendarMoveSuggestion());
   EXPECT_EQ(model->infoNotice(), std::string(CalendarTexts::todoGone));
 }
 
@@ -475,18 +477,18 @@ TEST_F(TodosTest, LongTodosAndMessagesAreMovedLikeShortOnes) {
   const TodoItem pasted = todo("Call Dana day" + spaces + "after tomorrow");
   const std::string longWord(100'000, 'x');
   const TodoItem shared = todo("Check " + longWord);
-  model->setTodos({pasted, shared});
+  calendar().setTodos({pasted, shared});
   selectChat({user("Hello")});
 
   model->send("Move " + longWord + " to my calendar");
-  ASSERT_TRUE(model->calendarMoveSuggestion());
-  EXPECT_EQ(model->calendarMoveSuggestion()->id, shared.id);
+  ASSERT_TRUE(calendar().calendarMoveSuggestion());
+  EXPECT_EQ(calendar().calendarMoveSuggestion()->id, shared.id);
 
-  model->moveTodoToCalendar(pasted.id);
-  ASSERT_TRUE(model->eventDraft());
-  EXPECT_EQ(model->eventDraft()->title, "Call Dana");
-  EXPECT_TRUE(model->eventDraft()->allDay);
-  EXPECT_EQ(model->eventDraftTodo(), pasted.id);
+  calendar().moveTodoToCalendar(pasted.id);
+  ASSERT_TRUE(calendar().eventDraft());
+  EXPECT_EQ(calendar().eventDraft()->title, "Call Dana");
+  EXPECT_TRUE(calendar().eventDraft()->allDay);
+  EXPECT_EQ(calendar().eventDraftTodo(), pasted.id);
 }
 
 // ---- Writing the list ----
@@ -494,20 +496,20 @@ TEST_F(TodosTest, LongTodosAndMessagesAreMovedLikeShortOnes) {
 TEST_F(TodosTest, QuickEditsOfTheListEndWithTheNewestOnDisk) {
   auto store = todoStore();
   const TodoItem a = todo("A"), b = todo("B");
-  model->setTodos({a, b});
-  model->toggleTodo(a.id);
-  model->assign(b.id, "  Ana ");
-  model->toggleTodo(b.id);
-  model->deleteTodo(a.id);
-  model->assign(Uuid::random(), "Nobody");  // an unknown id changes and saves nothing
+  calendar().setTodos({a, b});
+  calendar().toggleTodo(a.id);
+  calendar().assign(b.id, "  Ana ");
+  calendar().toggleTodo(b.id);
+  calendar().deleteTodo(a.id);
+  calendar().assign(Uuid::random(), "Nobody");  // an unknown id changes and saves nothing
   writesDone();
   const auto stored = store->load();
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_EQ(stored[0].text, "B");
   EXPECT_TRUE(stored[0].done);
   EXPECT_EQ(stored[0].assignee, "Ana");
-  model->assign(b.id, "   ");
-  model->clearCompletedTodos();
+  calendar().assign(b.id, "   ");
+  calendar().clearCompletedTodos();
   writesDone();
   EXPECT_TRUE(store->load().empty());
   EXPECT_EQ(model->errorMessage(), std::nullopt);
@@ -535,8 +537,8 @@ TEST_F(TodosTest, AnUnreadableOrNewerTodoFileIsNeverWrittenOver) {
       return std::string(std::istreambuf_iterator<char>(in), {});
     }();
     todoStore();
-    model->setTodos({todo("New")});
-    model->persistTodos();
+    calendar().setTodos({todo("New")});
+    calendar().persistTodos();
     writesDone();
     ASSERT_TRUE(model->errorMessage());
     EXPECT_TRUE(model->errorMessage()->starts_with(std::string("Couldn’t save your to-do list: ") + c.reason))
@@ -551,16 +553,16 @@ TEST_F(TodosTest, WithoutSecureStorageChangesStayInMemoryAndTheUserIsToldOnce) {
   model->openStore(KeychainStore("test.service", memory), [] () -> fs::path { throw std::runtime_error("no folder"); });
   ASSERT_TRUE(waitUntil([&] { return !model->isStarting(); }));
   model->setErrorMessage(std::nullopt);
-  model->setTodos({todo("A")});
-  model->toggleTodo(model->todos()[0].id);
+  calendar().setTodos({todo("A")});
+  calendar().toggleTodo(calendar().todos()[0].id);
   EXPECT_EQ(model->errorMessage(), std::string(CalendarTexts::todosNotKept));
   model->setErrorMessage(std::nullopt);
-  model->deleteTodo(model->todos()[0].id);
+  calendar().deleteTodo(calendar().todos()[0].id);
   EXPECT_EQ(model->errorMessage(), std::nullopt);
-  EXPECT_TRUE(model->todos().empty());
-  model->saveEvent(CalendarEvent::make("Trip", currentDate(), currentDate() + 1h, false));
-  EXPECT_EQ(model->calendarMessage(), std::string(CalendarTexts::calendarNotKept));
-  EXPECT_EQ(model->calendarEvents().size(), 1u);
+  EXPECT_TRUE(calendar().todos().empty());
+  calendar().saveEvent(CalendarEvent::make("Trip", currentDate(), currentDate() + 1h, false));
+  EXPECT_EQ(calendar().calendarMessage(), std::string(CalendarTexts::calendarNotKept));
+  EXPECT_EQ(calendar().calendarEvents().size(), 1u);
 }
 
 TEST_F(TodosTest, PeopleToAssignAreListedOnceAndSorted) {
@@ -568,7 +570,7 @@ TEST_F(TodosTest, PeopleToAssignAreListedOnceAndSorted) {
   a.assignee = "Vesna";
   b.assignee = "Vesna";
   c.assignee = "zed";
-  model->setTodos({a, b, c, todo("mine")});
+  calendar().setTodos({a, b, c, todo("mine")});
   Mailbox mailbox;
   mailbox.personas.push_back(Persona{Uuid::random(), "  Ana  Berg", "", ""});
   model->setMailbox(mailbox);
@@ -576,7 +578,7 @@ TEST_F(TodosTest, PeopleToAssignAreListedOnceAndSorted) {
   friends.friends.push_back(Persona{Uuid::random(), "vesna", "@v", ""});
   friends.friends.push_back(Persona{Uuid::random(), "Bo", "@b", ""});
   model->setFriendsBox(friends);
-  EXPECT_EQ(model->assignablePeople(), (std::vector<std::string>{"Ana", "Bo", "Vesna", "zed"}));
+  EXPECT_EQ(calendar().assignablePeople(), (std::vector<std::string>{"Ana", "Bo", "Vesna", "zed"}));
 }
 
 }  // namespace todos_tests

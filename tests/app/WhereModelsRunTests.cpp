@@ -92,14 +92,14 @@ struct Path {
 std::vector<Path> paths() {
   return {
       {"to-do extraction", true, true,
-       [](WhereModelsRunTest&, AppModel& m, const Conversation&) {
-         m.extractTodos();
-         EXPECT_TRUE(waitUntil([&] { return !m.todoBusy(); }, 10s));
+       [](WhereModelsRunTest& t, AppModel&, const Conversation&) {
+         t.calendar().extractTodos();
+         EXPECT_TRUE(waitUntil([&] { return !t.calendar().todoBusy(); }, 10s));
        }},
       {"date extraction", true, true,
-       [](WhereModelsRunTest&, AppModel& m, const Conversation&) {
-         m.extractEvents();
-         EXPECT_TRUE(waitUntil([&] { return !m.todoBusy(); }, 10s));
+       [](WhereModelsRunTest& t, AppModel&, const Conversation&) {
+         t.calendar().extractEvents();
+         EXPECT_TRUE(waitUntil([&] { return !t.calendar().todoBusy(); }, 10s));
        }},
       {"Save to Library", true, true,
        [](WhereModelsRunTest&, AppModel& m, const Conversation&) {
@@ -199,11 +199,11 @@ TEST_F(WhereModelsRunTest, AModelTheServerSaysRunsHereGetsTheTextAsWritten) {
   LoopbackModelServer server(Telling::details);
   arrange(server, Telling::details, true);
   model->preferences().setVpnKillSwitch(true);
-  model->extractTodos();
-  ASSERT_TRUE(waitUntil([&] { return !model->todoBusy(); }, 10s));
+  calendar().extractTodos();
+  ASSERT_TRUE(waitUntil([&] { return !calendar().todoBusy(); }, 10s));
   model->setKbModelNames({{"ollama", kHere}});
-  model->extractTodos();
-  ASSERT_TRUE(waitUntil([&] { return !model->todoBusy(); }, 10s));
+  calendar().extractTodos();
+  ASSERT_TRUE(waitUntil([&] { return !calendar().todoBusy(); }, 10s));
   const std::vector<std::string> bodies = server.chatBodies();
   ASSERT_EQ(bodies.size(), 1u);
   EXPECT_NE(bodies[0].find(kEmail), std::string::npos);

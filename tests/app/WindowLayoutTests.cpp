@@ -152,11 +152,11 @@ TEST_F(WindowLayoutTest, TheMoreControlsPopupWorksByKeyboardAndGivesWayToASheet)
   key(Qt::Key_Space);
   ASSERT_TRUE(waitFor([&] { return popup->property("opened").toBool(); }));
   const Date start = currentDate() + std::chrono::hours(24);
-  model->setEventReview(EventReview{Uuid::random(), "Garden", {{"Plant", start, start + std::chrono::hours(1), false}}});
+  calendar().setEventReview(EventReview{Uuid::random(), "Garden", {{"Plant", start, start + std::chrono::hours(1), false}}});
   ASSERT_TRUE(waitFor([&] { return find("eventReviewSheet")->property("opened").toBool(); }));
   ASSERT_TRUE(waitFor([&] { return !popup->property("visible").toBool(); }));
   key(Qt::Key_Escape);
-  ASSERT_TRUE(waitFor([&] { return !model->eventReview().has_value(); }));
+  ASSERT_TRUE(waitFor([&] { return !calendar().eventReview().has_value(); }));
 }
 
 TEST_F(WindowLayoutTest, EveryMenuIsAsWideAsItsWidestRow) {
