@@ -687,9 +687,11 @@ bool showNotesScreens(orvik::App& app, QQuickWindow& window, const QString& fold
 
 // The agent sheet in its three main moments, each light and dark, the approval also at the smallest window:
 // planning, a step waiting for approval, and a finished run with a draft and Library proposals.
-bool showAgentSheet(orvik::AppModel& model, QQuickWindow& window, const QString& folder) {
-  model.openAgent(std::string(""));
-  orvik::AgentRun* run = model.agentRun();
+bool showAgentSheet(orvik::App& app, QQuickWindow& window, const QString& folder) {
+  orvik::AppModel& model = app.model();
+  orvik::AgentState& agent = app.agent();
+  agent.openAgent(std::string(""));
+  orvik::AgentRun* run = agent.agentRun();
   if (run == nullptr) return false;
   run->setGoal("Go through the attached contract, add the deadlines to my to-do list, then draft an email to Maren");
   const auto shoot = [&](const char* name, bool alsoSmall) {
@@ -731,8 +733,8 @@ bool showAgentSheet(orvik::AppModel& model, QQuickWindow& window, const QString&
   run->setFinalText("I added the invoice deadline to your to-do list and drafted an email to Maren. It has not been sent.");
   run->setPhase(AgentPhase::finished);
   if (!shoot("finished", true)) return false;
-  model.stopAgent();
-  model.setShowAgent(false);
+  agent.stopAgent();
+  agent.setShown(false);
   return true;
 }
 
@@ -1052,7 +1054,7 @@ int main(int argc, char* argv[]) {
   }
   model.cancelKBJob();
   setLook(model, ThemeFamily::standard, false);
-  if (!showAgentSheet(model, *window, folder)) return 1;
+  if (!showAgentSheet(top, *window, folder)) return 1;
 
   if (!showNotesScreens(top, *window, folder)) {
     std::fprintf(stderr, "the notes screens did not show\n");

@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
-#include "AppModel/AgentRun.hpp"
+#include "AgentRun.hpp"
 
 namespace orvik {
 

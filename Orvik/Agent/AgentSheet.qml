@@ -5,14 +5,14 @@ import Orvik
 import Orvik.Agent
 
 // The agent's sheet: the goal, the plan, the go-ahead, the log of the steps, the approval of each step
-// that changes something and, once the run is over, its results. It shows the app model's current run;
+// that changes something and, once the run is over, its results. It shows the agent state's current run;
 // every button calls one agent operation. Escape presses the header's button (Stop, then Close); Return
 // presses the one default button the phase shows.
 SheetPopup {
     id: sheet
     required property ContentView view
 
-    readonly property AgentSheetView agent: AgentSheetView { model: AppModel }
+    readonly property AgentSheetView agent: AgentSheetView { model: AgentState }
     readonly property var run: agent.run
     readonly property bool asking: run !== null && run.pendingApproval !== null
 

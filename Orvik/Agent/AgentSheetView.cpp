@@ -1,25 +1,27 @@
 #include "AgentSheetView.hpp"
 
 #include "Agent/AgentTexts.hpp"
-#include "AppModel/AppModel.hpp"
 #include "AppModel/QmlValue.hpp"
 
 namespace orvik {
 
 using namespace sundrelane;
 
-AgentSheetView::AgentSheetView(QObject* parent) : ModelView(parent) {}
+AgentSheetView::AgentSheetView(QObject* parent) : QObject(parent) {}
 
-void AgentSheetView::follow() {
-  group({&AppModel::showAgentChanged}, &AgentSheetView::shownChanged);
-  group({&AppModel::providerKindChanged, &AppModel::modelNamesChanged, &AppModel::chatModelsChanged},
-        &AgentSheetView::modelNameChanged);
-  link().on({&AppModel::agentRunChanged}, this, &AgentSheetView::runReplaced);
+void AgentSheetView::setModel(AgentState* state) {
+  if (!state_.follow(state)) return;
+  state_.on(&AgentState::shownChanged, this, &AgentSheetView::shownChanged);
+  state_.on(&AgentState::modelNameChanged, this, &AgentSheetView::modelNameChanged);
+  state_.on(&AgentState::agentRunChanged, this, &AgentSheetView::runReplaced);
+  emit modelChanged();
+  emit shownChanged();
+  emit modelNameChanged();
   runReplaced();
 }
 
 void AgentSheetView::runReplaced() {
-  AgentRun* run = appModel() ? appModel()->agentRun() : nullptr;
+  AgentRun* run = state_ ? state_->agentRun() : nullptr;
   for (const auto& connection : runLinks_) QObject::disconnect(connection);
   runLinks_.clear();
   followed_ = run;
@@ -43,7 +45,7 @@ void AgentSheetView::runReplaced() {
   emit resultsChanged();
 }
 
-bool AgentSheetView::shown() const { return appModel() && appModel()->showAgent(); }
+bool AgentSheetView::shown() const { return state_ && state_->shown(); }
 AgentRun* AgentSheetView::run() const { return followed_.data(); }
 QString AgentSheetView::phase() const { return followed_ ? qmlvalue::text(rawValue(followed_->phase())) : QString(); }
 
@@ -62,11 +64,11 @@ QString AgentSheetView::goalLine() const {
 bool AgentSheetView::canPlan() const { return followed_ && AgentTexts::canPlan(followed_->goal()); }
 
 QString AgentSheetView::planningLine() const {
-  return appModel() ? qmlvalue::text(AgentTexts::planningLine(appModel()->currentModel())) : QString();
+  return state_ ? qmlvalue::text(AgentTexts::planningLine(state_->modelName())) : QString();
 }
 
 QString AgentSheetView::workingLine() const {
-  return appModel() ? qmlvalue::text(AgentTexts::workingLine(appModel()->currentModel())) : QString();
+  return state_ ? qmlvalue::text(AgentTexts::workingLine(state_->modelName())) : QString();
 }
 
 QStringList AgentSheetView::planLines() const {
@@ -103,33 +105,33 @@ void AgentSheetView::setGoal(const QString& goal) {
 }
 
 void AgentSheetView::makePlan() {
-  if (appModel() && canPlan()) appModel()->startAgentPlanning();
+  if (state_ && canPlan()) state_->startAgentPlanning();
 }
 
 void AgentSheetView::runPlan() {
-  if (appModel()) appModel()->runAgentPlan();
+  if (state_) state_->runAgentPlan();
 }
 
 void AgentSheetView::answer(bool approved) {
-  if (appModel()) appModel()->answerAgentApproval(approved);
+  if (state_) state_->answerAgentApproval(approved);
 }
 
 void AgentSheetView::stopOrClose() {
-  if (!appModel()) return;
+  if (!state_) return;
   const bool wasGoing = going();
-  appModel()->stopAgent();
-  if (!wasGoing) appModel()->setShowAgent(false);
+  state_->stopAgent();
+  if (!wasGoing) state_->setShown(false);
 }
 
 void AgentSheetView::close() {
-  if (!appModel()) return;
-  appModel()->stopAgent();
-  appModel()->setShowAgent(false);
+  if (!state_) return;
+  state_->stopAgent();
+  state_->setShown(false);
 }
 
 void AgentSheetView::openDraft(int index) {
-  if (!appModel() || index < 0) return;
-  const bool opened = appModel()->openAgentDraft(static_cast<std::size_t>(index));
+  if (!state_ || index < 0) return;
+  const bool opened = state_->openAgentDraft(static_cast<std::size_t>(index));
   setMailProblem(opened ? QString() : qmlvalue::text(AgentTexts::noMailProgram));
 }
 
@@ -140,15 +142,15 @@ void AgentSheetView::setMailProblem(const QString& problem) {
 }
 
 void AgentSheetView::copyDraft(int index) {
-  if (appModel() && index >= 0) appModel()->copyAgentDraft(static_cast<std::size_t>(index));
+  if (state_ && index >= 0) state_->copyAgentDraft(static_cast<std::size_t>(index));
 }
 
 void AgentSheetView::review() {
-  if (appModel()) appModel()->reviewAgentWikiChanges();
+  if (state_) state_->reviewAgentWikiChanges();
 }
 
 void AgentSheetView::addToChat() {
-  if (appModel()) appModel()->addAgentAnswerToChat();
+  if (state_) state_->addAgentAnswerToChat();
 }
 
 }  // namespace orvik

@@ -6,18 +6,20 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "AgentLogRows.hpp"
-#include "AppModel/ModelView.hpp"
+#include "AgentState.hpp"
+#include "Base/StateLink.hpp"
 
 namespace orvik {
 
-// The agent sheet's view model: the app model's current run and what the sheet shows of it, worked out
-// here; every button calls one agent operation of the app model. The sheet keeps nothing but the run's
-// goal, which its field writes. Main thread only.
-class AgentSheetView : public ModelView {
+// The agent sheet's view model: the agent state's current run and what the sheet shows of it, worked out
+// here; every button calls one operation of the agent state. The sheet keeps nothing but the run's goal,
+// which its field writes. Main thread only.
+class AgentSheetView : public QObject {
   Q_OBJECT
   QML_ELEMENT
 
-  // Whether the sheet is up (showAgent).
+  Q_PROPERTY(orvik::AgentState* model READ model WRITE setModel NOTIFY modelChanged)
+  // Whether the sheet is up.
   Q_PROPERTY(bool shown READ shown NOTIFY shownChanged)
   // The current run, or null.
   Q_PROPERTY(orvik::AgentRun* run READ run NOTIFY runChanged)
@@ -45,6 +47,10 @@ class AgentSheetView : public ModelView {
 
  public:
   explicit AgentSheetView(QObject* parent = nullptr);
+
+  AgentState* model() const { return state_.get(); }
+  // Follows `state` (or none) from now on.
+  void setModel(AgentState* state);
 
   bool shown() const;
   AgentRun* run() const;
@@ -79,6 +85,7 @@ class AgentSheetView : public ModelView {
   Q_INVOKABLE void review();
   Q_INVOKABLE void addToChat();
 
+  Q_SIGNAL void modelChanged();
   Q_SIGNAL void shownChanged();
   Q_SIGNAL void runChanged();
   Q_SIGNAL void phaseChanged();
@@ -89,14 +96,12 @@ class AgentSheetView : public ModelView {
   Q_SIGNAL void resultsChanged();
   Q_SIGNAL void mailProblemChanged();
 
- protected:
-  void follow() override;
-
  private:
   void runReplaced();
 
   void setMailProblem(const QString& problem);
 
+  StateLink<AgentState> state_;
   AgentLogRows logRows_;
   QString mailProblem_;
   QPointer<AgentRun> followed_;

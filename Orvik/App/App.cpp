@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "Records/ChatList.hpp"
+#include "Agent/AgentToolbox.hpp"
 
 namespace orvik {
 
@@ -31,6 +32,88 @@ QCoro::Task<CalendarState::LibraryModel> libraryModelOf(QPointer<AppModel> model
 
 }  // namespace
 
+// The agent's host on the running app's model, which may go before it: then the tools fail, and the rest
+// reads as empty and changes nothing.
+class App::ModelAgentHost final : public AgentHost {
+ public:
+  explicit ModelAgentHost(AppModel& model) : model_(&model) {}
+
+  bool sheetShown() const override { return model_ && model_->showAgent(); }
+  void showSheet(bool shown) override {
+    if (model_) model_->setShowAgent(shown);
+  }
+  std::string modelName() const override { return model_ ? model_->currentModel() : std::string(); }
+  std::optional<Conversation> selectedChat() const override {
+    return model_ ? model_->selectedConversation() : std::nullopt;
+  }
+  QCoro::Task<ModelChoice> chatModel() override {
+    AppModel& model = live();
+    AppModel::ModelProvider made = co_await model.modelProvider(model.providerKind());
+    co_return ModelChoice{std::move(made.provider), std::move(made.model)};
+  }
+  bool hideListFailed() const override { return model_ && model_->hideListFailed(); }
+  std::shared_ptr<const OutboundPrivacy> libraryPrivacy() const override { return live().libraryPrivacy(); }
+  void reportError(const std::string& sentence) override {
+    if (model_) model_->setErrorMessage(sentence);
+  }
+
+  bool libraryBusy() const override { return model_ && !model_->kbJob().isIdle(); }
+  void openLibraryReview(KBReview review) override {
+    if (model_) model_->setKbJob(KBJobState::review(std::move(review)));
+  }
+  bool addAnswerToChat(const Uuid& chatID, const std::string& text) override {
+    if (!model_) return false;
+    AppModel& model = *model_;
+    const auto found = model.findConversation(chatID);
+    if (found == model.conversations().end()) return false;
+    const auto index = static_cast<std::size_t>(found - model.conversations().cbegin());
+    model.modifyConversations([&](std::vector<Conversation>& list) {
+      list[index].messages.push_back(ChatMessage{Role::assistant, text, {}, {}});
+    });
+    model.persist(model.conversations()[index]);
+    return true;
+  }
+  bool openUrl(const std::string& url) override { return model_ && model_->openUrl(url); }
+
+  std::vector<RetrievalSource> librarySources() override { return live().librarySources(); }
+  std::vector<Workspace> sections() const override { return live().workspaces(); }
+  std::shared_ptr<KnowledgeBase> openStore(const Uuid& id) const override {
+    const auto& kbs = live().kbs();
+    const auto found = kbs.find(id);
+    return found == kbs.end() ? nullptr : found->second;
+  }
+  std::optional<Conversation> chat(const Uuid& id) const override {
+    const AppModel& model = live();
+    const auto found = model.findConversation(id);
+    if (found == model.conversations().end()) return std::nullopt;
+    return *found;
+  }
+  std::vector<TodoItem> todos() const override { return live().todos(); }
+  void setTodos(std::vector<TodoItem> todos) override { live().setTodos(std::move(todos)); }
+  bool canSaveTodos() const override { return live().todoStore() != nullptr; }
+  std::optional<QFuture<std::optional<JobError>>> saveTodos() override { return live().persistTodos(); }
+  QCoro::Task<EmailDraft> draftEmail(Uuid chatID, std::string instruction) override {
+    return live().draftEmail(chatID, std::move(instruction));
+  }
+  QCoro::Task<ModelChoice> libraryModel() override {
+    AppModel::ModelProvider made = co_await live().libraryProvider();
+    co_return ModelChoice{std::move(made.provider), std::move(made.model)};
+  }
+  std::shared_ptr<HybridPageSelector> selector(const Uuid& section) override { return live().selector(section); }
+  HideList hideList() const override { return live().hideList(); }
+
+ private:
+  // The model; throws the tools' failure when it is gone.
+  AppModel& live() const {
+    if (!model_) throw AgentToolbox::closedError();
+    return *model_;
+  }
+
+  QPointer<AppModel> model_;
+};
+
+std::unique_ptr<AgentHost> App::agentHostOf(AppModel& model) { return std::make_unique<ModelAgentHost>(model); }
+
 AppContext App::contextOf(AppModel& model) {
   AppContext context;
   context.settings = model.defaults;
@@ -49,24 +132,28 @@ App::App(AppModel& model)
     : model_(model),
       guard_(&model),
       notes_(std::make_unique<NotesState>(contextOf(model))),
-      calendar_(std::make_unique<CalendarState>(contextOf(model))) {
+      calendar_(std::make_unique<CalendarState>(contextOf(model))),
+      agentHost_(agentHostOf(model)),
+      agent_(std::make_unique<AgentState>(*agentHost_)) {
   connectNotes();
   connectCalendar();
   connectPalette();
+  connectAgent();
 }
 
 App::~App() {
-  // The model must not reach a palette or a calendar that is gone.
-  if (guard_) {
-    model_.linkPalette({});
-    model_.linkCalendar({});
-  }
+  // The model must not reach a palette, a calendar or an agent that is gone.
+  if (!guard_) return;
+  model_.linkPalette({});
+  model_.linkCalendar({});
+  if (ownsAgentHandler_) model_.openAgentHandler = {};
 }
 
 void App::expose(QQmlEngine& engine) {
   NotesState::expose(engine, *notes_);
   CalendarState::expose(engine, *calendar_);
   PaletteState::expose(engine, *palette_);
+  AgentState::expose(engine, *agent_);
 }
 
 void App::connectNotes() {
@@ -333,6 +420,18 @@ void App::connectCalendar() {
       .closeEventSheet = [&calendar] { calendar.closeEventSheet(); },
       .showSheets = [&calendar] { calendar.calendarSheetsShown = true; },
   });
+}
+
+void App::connectAgent() {
+  AgentState& agent = *agent_;
+  AppModel& model = model_;
+  QObject::connect(&model, &AppModel::showAgentChanged, &agent, &AgentState::shownChanged);
+  for (auto change : {&AppModel::providerKindChanged, &AppModel::modelNamesChanged, &AppModel::chatModelsChanged})
+    QObject::connect(&model, change, &agent, &AgentState::modelNameChanged);
+  // "/agent ...", the palette and the chat's menu open the agent; a handler given by the services stays.
+  if (model.openAgentHandler) return;
+  model.openAgentHandler = [&agent](const std::string& goal) { agent.openAgent(goal); };
+  ownsAgentHandler_ = true;
 }
 
 }  // namespace orvik

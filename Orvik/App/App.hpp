@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "Agent/AgentState.hpp"
 #include "AppModel/AppModel.hpp"
 #include "Calendar/CalendarState.hpp"
 #include "Notes/NotesState.hpp"
@@ -28,25 +29,35 @@ class App {
   NotesState& notes() noexcept { return *notes_; }
   PaletteState& palette() noexcept { return *palette_; }
   CalendarState& calendar() noexcept { return *calendar_; }
+  AgentState& agent() noexcept { return *agent_; }
 
   // Makes the feature states the singletons of `engine`'s QML; before the engine loads anything.
   void expose(QQmlEngine& engine);
 
   // The context every feature state of `model` is made from.
   static AppContext contextOf(AppModel& model);
+  // What the agent reaches of `model`: its chats, models, Library, to-dos, error line and the agent
+  // sheet's flag. A tool that calls it after the model went away fails.
+  static std::unique_ptr<AgentHost> agentHostOf(AppModel& model);
 
  private:
+  class ModelAgentHost;
+
   void connectNotes();
   void connectPalette();
   // Runs the palette's fixed action `id`.
   void runPaletteAction(std::string_view id);
   void connectCalendar();
+  void connectAgent();
 
   AppModel& model_;
   QPointer<AppModel> guard_;  // a test may let the model go first
   std::unique_ptr<NotesState> notes_;
   std::unique_ptr<PaletteState> palette_;
   std::unique_ptr<CalendarState> calendar_;
+  std::unique_ptr<AgentHost> agentHost_;  // outlives the agent, which holds it
+  std::unique_ptr<AgentState> agent_;
+  bool ownsAgentHandler_ = false;  // the model's openAgentHandler is the one set here
 };
 
 }  // namespace orvik

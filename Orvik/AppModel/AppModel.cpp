@@ -40,7 +40,6 @@ AppModel::AppModel(std::shared_ptr<SettingsStore> defaultsStore, Services servic
       voiceReadHandler(std::move(services.voiceReadHandler)),
       voiceReplyHandler(std::move(services.voiceReplyHandler)),
       filePortal(std::move(services.filePortal)) {
-  if (!openAgentHandler) openAgentHandler = [this](const std::string& goal) { openAgent(goal); };
   if (!wikiCommandHandler)
     wikiCommandHandler = [this](const WikiCommand& command, const std::string& text) { return runWikiCommand(command, text); };
   if (!openUrl)
@@ -65,8 +64,6 @@ AppModel::AppModel(std::shared_ptr<SettingsStore> defaultsStore, Services servic
 }
 
 AppModel::~AppModel() {
-  // An agent run still going ends at its next check, and a step waiting for approval is let go.
-  if (agentRun_) agentRun_->stopTask();
   // Document reading on the thread pool ends at its next check instead of running on for nobody.
   for (auto& run : attachRuns_) run.request_stop();
   // A typed model name still waiting for its write is kept.

@@ -22,8 +22,6 @@
 #include <utility>
 #include <vector>
 
-#include "Agent/AgentRunner.hpp"
-#include "AppModel/AgentRun.hpp"
 #include "Base/BackgroundJob.hpp"
 #include "AppModel/Confirmations.hpp"
 #include "Base/DictationSession.hpp"
@@ -322,6 +320,8 @@ enum class Publish {
 // signal on every raise. Plain fields (the handles below) signal nothing.
 class AppModel final : public QObject {
   Q_OBJECT
+  // The App binds the model's handlers and hands the agent what it reads and changes here.
+  friend class App;
 
  public:
   // `defaults` is the settings store, read once here (restoreSettings); `services` what the model reaches
@@ -988,54 +988,15 @@ class AppModel final : public QObject {
   // the thread pool.
   QCoro::Task<sundrelane::EmailDraft> draftEmail(sundrelane::Uuid conversationID, std::string instruction);
 
-  // -- The agent (Agent.cpp) --
+  // -- The agent (its own state) --
 
-  // The current agent run, or nullptr; replaced only by openAgent, and only once it is over.
-  Q_PROPERTY(orvik::AgentRun* agentRun READ agentRun NOTIFY agentRunChanged)
-  AgentRun* agentRun() const noexcept { return agentRun_.get(); }
-  Q_SIGNAL void agentRunChanged();
+  // Shows the agent sheet for `goal` through openAgentHandler, which the App binds to the agent; without
+  // one the sheet is only shown.
+  void openAgent(const std::string& goal) {
+    if (openAgentHandler) openAgentHandler(goal);
+    else setShowAgent(true);
+  }
 
-  // Shows the agent sheet: the current run when it is not over (`goal` is then dropped), else a new run
-  // for `goal` as written, whose planning starts at once when the goal is not blank.
-  Q_INVOKABLE void openAgent(const QString& goal) { openAgent(goal.toStdString()); }
-  void openAgent(const std::string& goal);
-  // Plans the current run's goal for the selected chat, which the run then belongs to. Nothing unless the
-  // run waits for its goal, a chat is selected and the goal is not blank. Refused, with the sentence in
-  // the run's error, without a provider or model, and (also in errorMessage) with a cloud provider while
-  // the hide list cannot be read; the run then still waits for its goal. Otherwise the run's task plans
-  // on the thread pool, waits for the go-ahead and runs the steps with the app's toolbox. The API key is
-  // read first, so planning starts a moment later; a second call meanwhile does nothing. Main thread.
-  Q_INVOKABLE void startAgentPlanning();
-  // The go-ahead of the plan that waits for it; nothing otherwise.
-  Q_INVOKABLE void runAgentPlan();
-  // The answer to the step that waits for approval; nothing otherwise.
-  Q_INVOKABLE void answerAgentApproval(bool approved);
-  // Stops the current run's task and answers its waits with no; a run not finished is then stopped.
-  Q_INVOKABLE void stopAgent();
-  // Closes the sheet and opens the Library review of the run's proposals (kept in the run, so the review
-  // can be opened again). Nothing without proposals; refused with a sentence in errorMessage, the sheet
-  // staying open, while a Library job works or its review waits.
-  Q_INVOKABLE void reviewAgentWikiChanges();
-  // Appends the run's final answer to the chat the run belongs to (whichever is selected), saves that chat
-  // and closes the sheet. Nothing without an answer or when that chat is gone.
-  Q_INVOKABLE void addAgentAnswerToChat();
-  // "Open in Mail" of the run's draft `index`: its mailto link, without a recipient, goes to the mail
-  // application as a new, unsent message. Nothing for another index or a draft that forms no link. False
-  // when no mail program is set up for mailto links, or the desktop refused the link.
-  bool openAgentDraft(std::size_t index);
-  // "Copy" of the run's draft `index`: its subject, a blank line and its body, links without tracking
-  // parameters, replace the clipboard's contents as plain text. Nothing for another index.
-  void copyAgentDraft(std::size_t index);
-
- private:
-  QCoro::Task<> checkThenPlan(std::shared_ptr<AgentRun> run);
-  QCoro::Task<> runAgent(std::shared_ptr<AgentRun> run, std::shared_ptr<sundrelane::AgentRunner> runner,
-                         Conversation conversation, std::string goal, std::stop_token stop);
-  // Applies one progress event of the step loop to `run`, the run of the task that reported it.
-  void record(const sundrelane::AgentEvent& event, AgentRun& run);
-  std::shared_ptr<AgentRun> agentRun_;
-
- public:
 
   // -- Reading aloud (Speech.cpp) --
 

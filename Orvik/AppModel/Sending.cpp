@@ -20,8 +20,7 @@ bool AppModel::send(const QString& text) { return send(text.toStdString()); }
 
 bool AppModel::send(const std::string& text) {
   if (auto goal = ChatTexts::agentGoal(text)) {
-    if (openAgentHandler) openAgentHandler(*goal);
-    else setShowAgent(true);
+    openAgent(*goal);
     return true;
   }
   WikiMessageCommand::Parsed parsed = WikiMessageCommand::parse(text);

@@ -5,6 +5,7 @@
 
 #include "Agent/AgentError.hpp"
 #include "Agent/AgentTexts.hpp"
+#include "App/App.hpp"
 #include "AppModel/AppModel.hpp"
 #include "ChatModelFixture.hpp"
 #include "Records/KeychainStore.hpp"
@@ -29,6 +30,9 @@ class AgentRunTest : public ChatModelTest {
  protected:
   std::shared_ptr<ScriptedProvider> scripted;
   Conversation chat;
+  std::unique_ptr<App> app = std::make_unique<App>(*model);
+
+  AgentState& agent() { return app->agent(); }
 
   void SetUp() override {
     chat = chatWith({user("Roses need water.")}, "Garden");
@@ -45,9 +49,9 @@ class AgentRunTest : public ChatModelTest {
     model->setLocalModels({"m1"});  // the local server said so
   }
 
-  AgentRun& run() { return *model->agentRun(); }
+  AgentRun& run() { return *agent().agentRun(); }
   bool waitForPhase(AgentPhase phase) {
-    return waitUntil([&] { return model->agentRun() && run().phase() == phase; });
+    return waitUntil([&] { return agent().agentRun() && run().phase() == phase; });
   }
   bool waitForApproval() { return waitUntil([&] { return run().pendingApproval().has_value(); }); }
   std::vector<AgentLogEntry> log() {
@@ -87,7 +91,9 @@ TEST_F(AgentRunTest, RefusesToPlanWithoutWhatTheRunNeeds) {
     SCOPED_TRACE(c.name);
     memory = std::make_shared<InMemoryKeychain>();
     if (c.hasKey) KeychainStore("test.service", memory).set("key", KeychainStore::apiKeyAccount(rawValue(c.kind)));
+    app.reset();
     model = makeModel();
+    app = std::make_unique<App>(*model);
     model->setConversations({chat, privateChat});
     model->setSelectedID(c.privateChat ? privateChat.id : chat.id);
     answerWith(false, {kPlan});
@@ -95,7 +101,7 @@ TEST_F(AgentRunTest, RefusesToPlanWithoutWhatTheRunNeeds) {
     model->setProviderKind(c.kind);
     model->setHideListFailed(c.hideListFailed);
 
-    model->openAgent(std::string("Water the roses"));
+    agent().openAgent(std::string("Water the roses"));
     ASSERT_TRUE(waitUntil([&] { return run().error().has_value(); }));
     EXPECT_EQ(run().error(), c.error);
     EXPECT_TRUE(waitForPhase(c.phase));
@@ -104,16 +110,16 @@ TEST_F(AgentRunTest, RefusesToPlanWithoutWhatTheRunNeeds) {
     EXPECT_TRUE(run().log().empty());
   }
   // A refused start can be tried again once the reason is gone; the error then clears.
-  model->stopAgent();
+  agent().stopAgent();
   model->setSelectedID(chat.id);
   answerWith(false, {kPlan});
   model->setProviderKind(ProviderKind::anthropic);
   model->setHideListFailed(true);
-  model->openAgent(std::string("Water the roses"));
+  agent().openAgent(std::string("Water the roses"));
   ASSERT_TRUE(waitUntil([&] { return run().error().has_value(); }));
   model->setHideListFailed(false);
   model->setProviderKind(ProviderKind::ollama);
-  model->startAgentPlanning();
+  agent().startAgentPlanning();
   EXPECT_TRUE(waitForPhase(AgentPhase::planReady));
   EXPECT_EQ(run().error(), std::nullopt);
 }
@@ -137,23 +143,23 @@ TEST_F(AgentRunTest, AnAgentMessageOpensTheRunThatIsNotOver) {
     model->setShowAgent(false);
     EXPECT_TRUE(model->send(c.message));
     EXPECT_TRUE(model->showAgent());
-    if (!first) first = model->agentRun();
-    EXPECT_EQ(model->agentRun(), first);
+    if (!first) first = agent().agentRun();
+    EXPECT_EQ(agent().agentRun(), first);
     EXPECT_EQ(run().goal(), c.goal);
     EXPECT_EQ(run().phase(), c.phase);
   }
   // A run that is over is replaced; a goal that is not blank is planned at once.
-  model->stopAgent();
+  agent().stopAgent();
   EXPECT_TRUE(model->send("/agent Water the roses"));
-  EXPECT_NE(model->agentRun(), first);
+  EXPECT_NE(agent().agentRun(), first);
   EXPECT_EQ(run().goal(), "Water the roses");
   EXPECT_TRUE(waitForPhase(AgentPhase::planReady));
   EXPECT_EQ(run().plan(), (std::vector<std::string>{"See the to-dos.", "Add one."}));
   // While it waits for the go-ahead, another message shows it unchanged.
-  AgentRun* ready = model->agentRun();
+  AgentRun* ready = agent().agentRun();
   model->setShowAgent(false);
   EXPECT_TRUE(model->send("/agent Something else"));
-  EXPECT_EQ(model->agentRun(), ready);
+  EXPECT_EQ(agent().agentRun(), ready);
   EXPECT_EQ(run().goal(), "Water the roses");
   EXPECT_EQ(scripted->requests().size(), 1u);
 }
@@ -161,17 +167,17 @@ TEST_F(AgentRunTest, AnAgentMessageOpensTheRunThatIsNotOver) {
 TEST_F(AgentRunTest, ARunMovesThroughItsPhasesAndLogsEachStep) {
   answerWith(true, {kPlan, toolCall("list_todos", "{}", "To see."),
                     toolCall("add_todo", R"({"text":"Water roses"})", "Asked."), R"({"final":"Added it."})"});
-  model->openAgent(std::string(""));
+  agent().openAgent(std::string(""));
   std::vector<AgentPhase> seen;
   QObject::connect(&run(), &AgentRun::phaseChanged, [&] { seen.push_back(run().phase()); });
   run().setGoal("  Water the roses\n");
-  model->startAgentPlanning();
-  model->startAgentPlanning();  // a second press starts nothing more
+  agent().startAgentPlanning();
+  agent().startAgentPlanning();  // a second press starts nothing more
   ASSERT_TRUE(waitForPhase(AgentPhase::planReady));
-  model->runAgentPlan();
+  agent().runAgentPlan();
   ASSERT_TRUE(waitForApproval());
   EXPECT_EQ(run().pendingApproval(), "Add to your to-do list: \u201CWater roses\u201D");
-  model->answerAgentApproval(true);
+  agent().answerAgentApproval(true);
   ASSERT_TRUE(waitForPhase(AgentPhase::finished));
   EXPECT_EQ(run().pendingApproval(), std::nullopt);
   EXPECT_EQ(run().finalText(), "Added it.");
@@ -191,26 +197,26 @@ TEST_F(AgentRunTest, ARunMovesThroughItsPhasesAndLogsEachStep) {
   EXPECT_NE(scripted->requests()[0].messages[1].content.find("Water the roses"), std::string::npos);
   EXPECT_EQ(run().goal(), "  Water the roses\n");
   // Stop after the end leaves the run finished and its answer usable.
-  model->stopAgent();
+  agent().stopAgent();
   EXPECT_EQ(run().phase(), AgentPhase::finished);
 }
 
 TEST_F(AgentRunTest, EachAnswerIsDeliveredOnceAndStopDeclinesTheWaitingStep) {
   answerWith(true, {kPlan, toolCall("add_todo", R"({"text":"One"})", ""), toolCall("add_todo", R"({"text":"Two"})", "")});
-  model->openAgent(std::string("Add two to-dos"));
+  agent().openAgent(std::string("Add two to-dos"));
   ASSERT_TRUE(waitForPhase(AgentPhase::planReady));
-  model->runAgentPlan();
-  model->runAgentPlan();
+  agent().runAgentPlan();
+  agent().runAgentPlan();
   ASSERT_TRUE(waitForApproval());
   // A double press approves the first step only; the second still waits for its own answer.
-  model->answerAgentApproval(true);
-  model->answerAgentApproval(true);
+  agent().answerAgentApproval(true);
+  agent().answerAgentApproval(true);
   ASSERT_TRUE(waitUntil([&] { return run().pendingApproval() == "Add to your to-do list: \u201CTwo\u201D"; }));
   EXPECT_EQ(log().back(), (AgentLogEntry{AgentLogKind::approval, "Add to your to-do list: \u201CTwo\u201D"}));
   settle();
   EXPECT_TRUE(run().pendingApproval().has_value());
 
-  model->stopAgent();
+  agent().stopAgent();
   EXPECT_EQ(run().phase(), AgentPhase::stopped);
   ASSERT_TRUE(waitUntil([&] { return !run().pendingApproval() && log().back().text == "Stopped."; }));
   const auto lines = log();
@@ -219,8 +225,8 @@ TEST_F(AgentRunTest, EachAnswerIsDeliveredOnceAndStopDeclinesTheWaitingStep) {
   ASSERT_EQ(calendar().todos().size(), 1u);
   EXPECT_EQ(calendar().todos().front().text, "One");
   // Answers after the end find nothing to deliver.
-  model->answerAgentApproval(true);
-  model->runAgentPlan();
+  agent().answerAgentApproval(true);
+  agent().runAgentPlan();
   EXPECT_EQ(run().phase(), AgentPhase::stopped);
 }
 
@@ -231,20 +237,20 @@ TEST_F(AgentRunTest, ResultsGoToTheRunsChatAndItsReviewKeepsThePrivateMark) {
   answerWith(true, {kPlan, toolCall("draft_email", R"({"instruction":"Ask Ana about roses"})", ""),
                     R"({"subject":"Roses","body":"Dear Ana,\nsee https://x.example/r?utm_source=a&id=1"})",
                     R"({"final":"Drafted."})"});
-  model->openAgent(std::string("Write to Ana"));
+  agent().openAgent(std::string("Write to Ana"));
   ASSERT_TRUE(waitForPhase(AgentPhase::planReady));
-  model->runAgentPlan();
+  agent().runAgentPlan();
   ASSERT_TRUE(waitForApproval());
-  model->answerAgentApproval(true);
+  agent().answerAgentApproval(true);
   ASSERT_TRUE(waitForPhase(AgentPhase::finished));
   ASSERT_EQ(run().emailDrafts().size(), 1u);
 
-  model->copyAgentDraft(0);
+  agent().copyAgentDraft(0);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "Roses\n\nDear Ana,\nsee https://x.example/r?id=1");
 
   // The user moved to another chat meanwhile: the answer still goes to the run's own chat.
   model->setSelectedID(other.id);
-  model->addAgentAnswerToChat();
+  agent().addAgentAnswerToChat();
   EXPECT_FALSE(model->showAgent());
   const auto runChat = model->findConversation(chat.id);
   ASSERT_EQ(runChat->messages.size(), 2u);
@@ -258,12 +264,12 @@ TEST_F(AgentRunTest, ResultsGoToTheRunsChatAndItsReviewKeepsThePrivateMark) {
   run().setResults({}, {WikiProposal{Uuid::random(), "Home", proposal}, WikiProposal{Uuid::random(), "Work", proposal}});
   model->setKbJob(KBJobState::working());
   model->setShowAgent(true);
-  model->reviewAgentWikiChanges();
+  agent().reviewAgentWikiChanges();
   EXPECT_TRUE(model->showAgent());
   EXPECT_EQ(model->errorMessage(), std::string(AgentTexts::libraryBusy));
   model->setKbJob(KBJobState::idle());
   run().setGoal(std::string(45, 'g'));
-  model->reviewAgentWikiChanges();
+  agent().reviewAgentWikiChanges();
   EXPECT_FALSE(model->showAgent());
   const KBReview* review = model->kbJob().reviewOrNull();
   ASSERT_NE(review, nullptr);

@@ -106,7 +106,7 @@ class AgentSheetTest : public MainWindowTest {
   void type(const std::string& text) {
     for (const char c : text) QTest::keyClick(window, c);
   }
-  bool phaseIs(AgentPhase phase) { return model->agentRun() && model->agentRun()->phase() == phase; }
+  bool phaseIs(AgentPhase phase) { return app->agent().agentRun() && app->agent().agentRun()->phase() == phase; }
 };
 
 }  // namespace
@@ -124,7 +124,7 @@ TEST_F(AgentSheetTest, AGoalBecomesAPlanARunAnApprovalAndAResultByKeyboard) {
   type("  ");
   EXPECT_FALSE(part("agentMakePlan")->isEnabled());
   type("Water the roses");
-  EXPECT_EQ(model->agentRun()->goal(), "  Water the roses");
+  EXPECT_EQ(app->agent().agentRun()->goal(), "  Water the roses");
   EXPECT_TRUE(part("agentMakePlan")->isEnabled());
   key(Qt::Key_Tab);
   ASSERT_TRUE(focused("agentMakePlan"));
@@ -214,7 +214,7 @@ TEST_F(AgentSheetTest, EveryControlOfTheSheetIsInTheWindowAndReachedByTabAtBothS
     EXPECT_TRUE(asking.unreached.isEmpty()) << asking.unreached.join(", ").toStdString();
     EXPECT_TRUE(asking.reached.contains("agentDecline"));
 
-    model->answerAgentApproval(true);
+    app->agent().answerAgentApproval(true);
     ASSERT_TRUE(waitFor([&] { return phaseIs(AgentPhase::finished); }));
     settle();
     auto* frame = sheet()->property("contentItem").value<QQuickItem*>()->parentItem();

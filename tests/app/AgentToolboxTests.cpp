@@ -9,7 +9,8 @@
 
 #include "Agent/AgentError.hpp"
 #include "Agent/AgentRunner.hpp"
-#include "AppModel/AgentToolbox.hpp"
+#include "Agent/AgentToolbox.hpp"
+#include "App/App.hpp"
 #include "AppModel/AppModel.hpp"
 #include "ChatModelFixture.hpp"
 #include "Library/KnowledgeBase.hpp"
@@ -99,7 +100,8 @@ TEST_F(AgentToolboxTest, ReadOnlyToolsAnswerOrRefuseWithTheirSentences) {
   Conversation chat = chatWith({user("hello")}, "Garden chat");
   chat.attachments = std::vector<Attachment>{report, notes, longText, shortText};
   model->setConversations({chat});
-  AgentToolbox toolbox(*model, chat.id);
+  const auto host = App::agentHostOf(*model);
+  AgentToolbox toolbox(*host, chat.id);
 
   struct Case {
     AgentCall call;
@@ -146,7 +148,8 @@ TEST_F(AgentToolboxTest, SearchCutsEachExcerptToThreeHundredCharacters) {
   const Uuid home = Uuid::random();
   model->setWorkspaces({Workspace{home, "Home", {}, "home", "personal", {}}});
   model->setKbs({{home, std::make_shared<KnowledgeBase>(dir / "home")}});
-  AgentToolbox toolbox(*model, Uuid::random());
+  const auto host = App::agentHostOf(*model);
+  AgentToolbox toolbox(*host, Uuid::random());
   EXPECT_EQ(outcome(toolbox, call(AgentTool::searchWikis, {{"query", "tulips"}})),
             "Home/long \u2014 Long: tulips " + std::string(293, 'x'));
 }
@@ -156,7 +159,8 @@ TEST_F(AgentToolboxTest, WithOneSectionAPageNeedsNoSectionName) {
   const Uuid only = Uuid::random();
   model->setWorkspaces({Workspace{only, "Home", {}, "ideas", "personal", {}}});
   model->setKbs({{only, std::make_shared<KnowledgeBase>(dir / "ideas")}});
-  AgentToolbox toolbox(*model, Uuid::random());
+  const auto host = App::agentHostOf(*model);
+  AgentToolbox toolbox(*host, Uuid::random());
   EXPECT_EQ(outcome(toolbox, call(AgentTool::readPage, {{"page", "ideas/plan"}})), "Idea plan\n\nIdeas.");
 }
 
@@ -165,7 +169,8 @@ TEST_F(AgentToolboxTest, AddsATodoFirstWithTheChatAsItsSource) {
   calendar().setTodoStore(store);
   calendar().setTodos({TodoItem::make("Older", {}, {}, {}, currentDate())});
   const Conversation chat = addChat("Garden chat", {user("hi")});
-  AgentToolbox toolbox(*model, chat.id);
+  const auto host = App::agentHostOf(*model);
+  AgentToolbox toolbox(*host, chat.id);
 
   struct Case {
     std::string text;
@@ -207,7 +212,8 @@ TEST_F(AgentToolboxTest, ATodoThatCannotBeSavedIsReportedAsNotAdded) {
   calendar().setTodoStore(std::make_shared<TodoStore>(dir / "data", SecretBox(SecretBox::generateKey())));
   const TodoItem older = TodoItem::make("Older", {}, {}, {}, currentDate());
   calendar().setTodos({older});
-  AgentToolbox toolbox(*model, Uuid::random());
+  const auto host = App::agentHostOf(*model);
+  AgentToolbox toolbox(*host, Uuid::random());
   const std::string result = outcome(toolbox, call(AgentTool::addTodo, {{"text", "Water the roses"}}));
   EXPECT_TRUE(result.starts_with("error: The to-do could not be saved, so it was not added: ")) << result;
   EXPECT_EQ(calendar().todos(), std::vector<TodoItem>{older});
@@ -224,8 +230,9 @@ TEST_F(AgentToolboxTest, DraftsFromTheRunsChatEvenWhenAnotherIsSelected) {
   const Conversation run = addChat("Garden", {user("The roses arrived on Monday.")});
   const Conversation other = addChat("Taxes", {user("Tax forms are due.")});
   model->setSelectedID(other.id);
-  AgentToolbox toolbox(*model, run.id);
-  AgentToolbox newer(*model, run.id);
+  const auto host = App::agentHostOf(*model);
+  AgentToolbox toolbox(*host, run.id);
+  AgentToolbox newer(*host, run.id);
   int reported = 0;
   toolbox.onResults = [&] { ++reported; };
 
@@ -298,7 +305,8 @@ TEST_F(AgentToolboxTest, ProposesLibraryChangesOnlyWhereTheyMayGo) {
     model->setKbProviderKind(c.kind);
     model->setHideListFailed(c.hideListFailed);
 
-    AgentToolbox toolbox(*model, c.chat);
+    const auto host = App::agentHostOf(*model);
+    AgentToolbox toolbox(*host, c.chat);
     EXPECT_EQ(outcome(toolbox, call(AgentTool::proposeWikiChange, c.args)), c.expected) << c.name;
     EXPECT_EQ(scripted->requests().size(), c.requests) << c.name;
     const bool proposed = c.expected.starts_with("Prepared");
@@ -314,7 +322,8 @@ TEST_F(AgentToolboxTest, ProposesLibraryChangesOnlyWhereTheyMayGo) {
 
 TEST_F(AgentToolboxTest, RunsACallFromTheStepLoopsThreadOnTheModelsThread) {
   openLibrary();
-  AgentToolbox toolbox(*model, Uuid::random());
+  const auto host = App::agentHostOf(*model);
+  AgentToolbox toolbox(*host, Uuid::random());
   std::optional<std::string> answer;
   std::atomic<bool> answered{false};
   std::thread loop([&] {

@@ -2,9 +2,11 @@
 // palette finding a saved note's new text and opening the note, and the Library sections offered to a note;
 // and between the calendar and the rest: the full calendar's place, a to-do's chat, the sentences it says,
 // a locked chat's title, a sent message's offer, the week's first day and the people to give to-dos to.
+// and between the agent and the rest: its sheet's flag, the chat model's name, and what opens a run.
 #include <gtest/gtest.h>
 
 #include <QCoroTask>
+#include <QSignalSpy>
 
 #include "App/App.hpp"
 #include "Calendar/CalendarTexts.hpp"
@@ -135,6 +137,77 @@ TEST_F(AppWiringTest, AStoreOpenedAtStartReachesTheCalendarAndItsListsReachTheMo
   EXPECT_EQ(model->todos(), std::vector<TodoItem>{item});
   emit model->calendarRead(std::nullopt);
   EXPECT_TRUE(calendar.calendarMessage().has_value());
+TEST_F(AppWiringTest, TheAgentFollowsItsSheetsFlagAndTheChatModel) {
+  AgentState& agent = app.agent();
+  QSignalSpy shown(&agent, &AgentState::shownChanged);
+  model->setShowAgent(true);
+  EXPECT_EQ(shown.count(), 1);
+  EXPECT_TRUE(agent.shown());
+  agent.setShown(false);
+  EXPECT_FALSE(model->showAgent());
+  EXPECT_EQ(shown.count(), 2);
+
+  QSignalSpy named(&agent, &AgentState::modelNameChanged);
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    std::string model;
+  };
+  const Case cases[] = {
+      {"the model names", [&] { model->setModelNames({{"ollama", "m2"}, {"anthropic", "c1"}}); }, "m2"},
+      {"the provider", [&] { model->setProviderKind(ProviderKind::anthropic); }, "c1"},
+      {"the local chat models", [&] {
+         model->setProviderKind(ProviderKind::ollama);
+         named.clear();
+         model->setChatModels({"m2", "m3"});
+       }, "m2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    named.clear();
+    c.change();
+    EXPECT_GE(named.count(), 1);
+    EXPECT_EQ(agent.modelName(), c.model);
+  }
+}
+
+TEST_F(AppWiringTest, AnAgentMessageOpensTheAgentsRunWhileTheAppIsThere) {
+  struct Case {
+    const char* name;
+    std::function<void()> open;
+    std::string goal;
+  };
+  const Case cases[] = {
+      {"a message", [&] { EXPECT_TRUE(model->send("/agent Plan the week")); }, "Plan the week"},
+      {"the palette or the chat's menu", [&] { model->openAgent(""); }, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app.agent().stopAgent();
+    model->setShowAgent(false);
+    c.open();
+    ASSERT_NE(app.agent().agentRun(), nullptr);
+    EXPECT_EQ(app.agent().agentRun()->goal(), c.goal);
+    EXPECT_TRUE(model->showAgent());
+  }
+
+  // A handler the services gave stays; once the App is gone, a message only shows the sheet.
+  std::vector<std::string> goals;
+  Services services = testServices();
+  services.openAgentHandler = [&goals](const std::string& goal) { goals.push_back(goal); };
+  std::unique_ptr<AppModel> given = makeModel(std::move(services));
+  std::unique_ptr<AppModel> plain = makeModel();
+  {
+    App withHandler(*given);
+    App top(*plain);
+    EXPECT_TRUE(given->send("/agent Sort the mail"));
+    EXPECT_EQ(goals, std::vector<std::string>{"Sort the mail"});
+    EXPECT_EQ(withHandler.agent().agentRun(), nullptr);
+  }
+  EXPECT_TRUE(plain->send("/agent Later"));
+  EXPECT_TRUE(plain->showAgent());
+  EXPECT_TRUE(given->send("/agent Again"));
+  EXPECT_EQ(goals.size(), 2u);
 }
 
 }  // namespace app_wiring_tests

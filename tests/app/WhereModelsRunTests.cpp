@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "AppModel/AgentRun.hpp"
-#include "AppModel/AgentToolbox.hpp"
+#include "Agent/AgentToolbox.hpp"
+#include "App/App.hpp"
 #include "ChatModelFixture.hpp"
 #include "LoopbackModelServer.hpp"
 #include "Library/KnowledgeBase.hpp"
@@ -117,7 +117,8 @@ std::vector<Path> paths() {
        }},
       {"the agent's Library change", true, true,
        [](WhereModelsRunTest&, AppModel& m, const Conversation& c) {
-         AgentToolbox toolbox(m, c.id);
+         const auto host = App::agentHostOf(m);
+         AgentToolbox toolbox(*host, c.id);
          AgentArgs args;
          args["wiki"] = "Cooking";
          args["instruction"] = "Note that " + kEmail + " grows roses";
@@ -131,9 +132,10 @@ std::vector<Path> paths() {
        }},
       {"the agent's plan", false, true,
        [](WhereModelsRunTest&, AppModel& m, const Conversation&) {
-         m.openAgent("Write to " + kEmail + " about the roses");
+         App app(m);
+         app.agent().openAgent("Write to " + kEmail + " about the roses");
          EXPECT_TRUE(waitUntil([&] {
-           const AgentRun* run = m.agentRun();
+           const AgentRun* run = app.agent().agentRun();
            return run && !run->starting && run->phase() != AgentPhase::planning;
          }, 10s));
        }},

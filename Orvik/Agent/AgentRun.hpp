@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "Agent/AgentRunState.hpp"
-#include "KBReview.hpp"
+#include "AppModel/KBReview.hpp"
 #include "Mail/EmailDrafter.hpp"
 #include "Platform/Uuid.hpp"
 
@@ -49,10 +49,10 @@ class OneShotAnswer {
 
 // The observable state of one agent run: its goal, phase, plan, log, the approval it waits for, its final
 // answer, the e-mail drafts and Library proposals its approved steps made, and the sentence of its last
-// failure. The app model's agent operations drive it; the agent sheet shows it and writes only its goal.
+// failure. The agent state's operations drive it; the agent sheet shows it and writes only its goal.
 // It belongs to the chat it was planned from, so its results never reach another chat or run.
 //
-// Shared by the app model and the run's task, which keeps writing to it after a newer run replaced it.
+// Shared by the agent state and the run's task, which keeps writing to it after a newer run replaced it.
 // Main thread only.
 class AgentRun final : public QObject, public std::enable_shared_from_this<AgentRun> {
   Q_OBJECT

@@ -9,13 +9,13 @@
 #include <QCoroTask>
 
 #include "Agent/AgentEnvironment.hpp"
-#include "KBReview.hpp"
+#include "Agent/AgentError.hpp"
+#include "AgentHost.hpp"
+#include "AppModel/KBReview.hpp"
 #include "Mail/EmailDrafter.hpp"
 #include "Platform/Uuid.hpp"
 
 namespace orvik {
-
-class AppModel;
 
 // The agent's seven tools against the app's data, for one run of the chat `conversationID`: it searches
 // and reads the Library, reads the chat's attachments, lists and adds to-dos, drafts e-mails from that
@@ -24,17 +24,20 @@ class AppModel;
 // stopped run's late result never lands on a newer one. Nothing is written to the Library and no mail is
 // sent. Results and refusals are sentences for the model.
 //
-// Thread rule: made, read and dropped on the model's (main) thread; `perform` is the one operation called
+// Thread rule: made, read and dropped on the host's (main) thread; `perform` is the one operation called
 // from the thread that runs the step loop. The toolbox must outlive the step loop that uses it.
 class AgentToolbox final : public sundrelane::AgentEnvironment {
  public:
-  AgentToolbox(AppModel& model, sundrelane::Uuid conversationID);
+  AgentToolbox(AgentHost& host, sundrelane::Uuid conversationID);
 
   const sundrelane::Uuid& conversationID() const noexcept { return conversationID_; }
 
-  // Runs `call` on the model's thread and waits for its result there; call it from any other thread (the
-  // step loop's), never from the model's own. Throws what performOnMain throws, and
-  // AgentToolError(failed) when the app model goes away before the tool ends.
+  // The failure of a tool whose host went away before it ended.
+  static sundrelane::AgentToolError closedError();
+
+  // Runs `call` on the host's thread and waits for its result there; call it from any other thread (the
+  // step loop's), never from the host's own. Throws what performOnMain throws, and
+  // AgentToolError(failed) when the host goes away before the tool ends.
   sundrelane::AgentObservation perform(const sundrelane::AgentCall& call, std::stop_token stop) override;
 
   // The tool's result. Throws AgentToolError (badArguments and notFound with the sentences for the model,
@@ -57,10 +60,10 @@ class AgentToolbox final : public sundrelane::AgentEnvironment {
   QCoro::Task<sundrelane::AgentObservation> draftEmail(sundrelane::AgentArgs args);
   QCoro::Task<sundrelane::AgentObservation> proposeWikiChange(sundrelane::AgentArgs args, std::stop_token stop);
 
-  // The app model; throws AgentToolError(failed) when it is gone.
-  AppModel& model() const;
+  // The host; throws AgentToolError(failed) when it is gone.
+  AgentHost& host() const;
 
-  QPointer<AppModel> model_;
+  QPointer<AgentHost> host_;
   sundrelane::Uuid conversationID_;
   std::vector<sundrelane::EmailDraft> emailDrafts_;
   std::vector<WikiProposal> wikiProposals_;

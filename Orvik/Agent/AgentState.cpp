@@ -1,17 +1,22 @@
 // The agent: opening a run, planning it, the user's go-ahead and approvals, stopping it, and handing its
 // results on.
+#include "AgentState.hpp"
+
 #include <QClipboard>
 #include <QCoroFuture>
 #include <QGuiApplication>
+#include <QJSEngine>
 #include <QMetaObject>
 #include <QPointer>
+#include <QQmlEngine>
 
 #include <future>
 
 #include "Agent/AgentTexts.hpp"
-#include "AppModel/AgentToolbox.hpp"
-#include "AppModel/AppModel.hpp"
+#include "Base/StateSingleton.hpp"
+#include "AgentToolbox.hpp"
 #include "AppModel/OutsideApps.hpp"
+#include "AppModel/QmlValue.hpp"
 #include "Mail/MailtoLink.hpp"
 #include "Platform/Text.hpp"
 #include "Sending/SendRules.hpp"
@@ -54,34 +59,47 @@ QCoro::Task<> askApproval(std::shared_ptr<AgentRun> run, std::string sentence, s
 
 }  // namespace
 
-void AppModel::openAgent(const std::string& goal) {
+AgentState::AgentState(AgentHost& host, QObject* parent) : QObject(parent), host_(host) {}
+
+AgentState::~AgentState() {
+  if (agentRun_) agentRun_->stopTask();
+}
+
+AgentState* AgentState::create(QQmlEngine* engine, QJSEngine*) {
+  return stateOf<AgentState>(engine, "orvikAgentState");
+}
+
+void AgentState::expose(QQmlEngine& engine, AgentState& state) { exposeState(engine, "orvikAgentState", state); }
+
+QString AgentState::modelNameForQml() const { return qmlvalue::text(modelName()); }
+
+void AgentState::openAgent(const std::string& goal) {
   if (agentRun_ && !isOver(agentRun_->phase())) {
-    setShowAgent(true);
+    setShown(true);
     return;
   }
   agentRun_ = std::make_shared<AgentRun>(goal);
   emit agentRunChanged();
-  setShowAgent(true);
+  setShown(true);
   if (!Text::trimWhitespaceAndNewlines(goal).empty()) startAgentPlanning();
 }
 
-void AppModel::startAgentPlanning() {
+void AgentState::startAgentPlanning() {
   const std::shared_ptr<AgentRun> run = agentRun_;
   if (!run || run->phase() != AgentPhase::enterGoal || run->starting) return;
-  if (!selectedChat() || Text::trimWhitespaceAndNewlines(run->goal()).empty()) return;
+  if (!host_.selectedChat() || Text::trimWhitespaceAndNewlines(run->goal()).empty()) return;
   run->starting = true;
   checkThenPlan(run);
 }
 
-QCoro::Task<> AppModel::checkThenPlan(std::shared_ptr<AgentRun> run) {
-  QPointer<AppModel> self(this);
-  const ProviderKind kind = providerKind_;
-  QCoro::Task<ModelProvider> making = modelProvider(kind);
+QCoro::Task<> AgentState::checkThenPlan(std::shared_ptr<AgentRun> run) {
+  QPointer<AgentState> self(this);
+  QCoro::Task<AgentHost::ModelChoice> making = host_.chatModel();
   auto [made, model] = co_await making;
   run->starting = false;
   // Closed, stopped or replaced while the key was read: nothing starts.
   if (!self || agentRun_ != run || run->phase() != AgentPhase::enterGoal) co_return;
-  const std::optional<Conversation> chat = selectedConversation();
+  const std::optional<Conversation> chat = host_.selectedChat();
   const std::string goal = Text::trimWhitespaceAndNewlines(run->goal());
   if (!chat || goal.empty()) co_return;
   if (!made || model.empty()) {
@@ -89,8 +107,8 @@ QCoro::Task<> AppModel::checkThenPlan(std::shared_ptr<AgentRun> run) {
     co_return;
   }
   const bool local = made->isLocal();
-  if (hideListFailed_ && !local) {
-    setErrorMessage(std::string(SendRules::hideListUnreadableSentence));
+  if (host_.hideListFailed() && !local) {
+    host_.reportError(std::string(SendRules::hideListUnreadableSentence));
     run->setError(std::string(SendRules::hideListUnreadableSentence));
     co_return;
   }
@@ -100,16 +118,16 @@ QCoro::Task<> AppModel::checkThenPlan(std::shared_ptr<AgentRun> run) {
   auto runner = std::make_shared<AgentRunner>();
   runner->provider = std::move(made);
   runner->model = model;
-  runner->privacy = libraryPrivacy();
+  runner->privacy = host_.libraryPrivacy();
   runner->limits = kLimits;
   runner->reasoningEffort = local ? std::optional<std::string>("none") : std::nullopt;
   runner->describe = [](const std::exception_ptr& error) { return JobError(error).sentence(); };
   runAgent(run, std::move(runner), *chat, goal, run->startTask());
 }
 
-QCoro::Task<> AppModel::runAgent(std::shared_ptr<AgentRun> run, std::shared_ptr<AgentRunner> runner,
-                                 Conversation conversation, std::string goal, std::stop_token stop) {
-  QPointer<AppModel> self(this);
+QCoro::Task<> AgentState::runAgent(std::shared_ptr<AgentRun> run, std::shared_ptr<AgentRunner> runner,
+                                   Conversation conversation, std::string goal, std::stop_token stop) {
+  QPointer<AgentState> self(this);
   // The private-mode check comes first inside the plan request.
   auto planning = onPool([runner, goal, conversation, stop] { return runner->plan(goal, conversation, stop); });
   JobResult<std::vector<std::string>> planned = co_await planning;
@@ -135,7 +153,7 @@ QCoro::Task<> AppModel::runAgent(std::shared_ptr<AgentRun> run, std::shared_ptr<
   run->move(AgentPhaseTrigger::goAhead);
 
   // The toolbox works for the run's chat and keeps its drafts and proposals with this run.
-  auto toolbox = std::make_shared<AgentToolbox>(*this, conversation.id);
+  auto toolbox = std::make_shared<AgentToolbox>(host_, conversation.id);
   toolbox->onResults = [run, box = toolbox.get()] { run->setResults(box->emailDrafts(), box->wikiProposals()); };
   AgentRun* target = run.get();  // alive until this task ends, which waits for the loop
   auto approve = [target, stop](const std::string& sentence) {
@@ -153,7 +171,7 @@ QCoro::Task<> AppModel::runAgent(std::shared_ptr<AgentRun> run, std::shared_ptr<
     QMetaObject::invokeMethod(
         target,
         [target, self, event] {
-          if (self) self->record(event, *target);
+          if (self) record(event, *target);
         },
         Qt::QueuedConnection);
   };
@@ -165,7 +183,7 @@ QCoro::Task<> AppModel::runAgent(std::shared_ptr<AgentRun> run, std::shared_ptr<
   run->move(AgentPhaseTrigger::runnerReturned);
 }
 
-void AppModel::record(const AgentEvent& event, AgentRun& run) {
+void AgentState::record(const AgentEvent& event, AgentRun& run) {
   if (auto line = AgentLog::lineFor(event)) run.append(std::move(*line));
   if (const auto* problem = std::get_if<AgentEvents::Problem>(&event)) {
     run.setError(problem->text);
@@ -178,15 +196,15 @@ void AppModel::record(const AgentEvent& event, AgentRun& run) {
   }
 }
 
-void AppModel::runAgentPlan() {
+void AgentState::runAgentPlan() {
   if (agentRun_) agentRun_->goAhead.deliver(true);
 }
 
-void AppModel::answerAgentApproval(bool approved) {
+void AgentState::answerAgentApproval(bool approved) {
   if (agentRun_) agentRun_->approval.deliver(approved);
 }
 
-void AppModel::stopAgent() {
+void AgentState::stopAgent() {
   const std::shared_ptr<AgentRun> run = agentRun_;
   if (!run) return;
   run->stopTask();
@@ -195,47 +213,41 @@ void AppModel::stopAgent() {
   run->move(AgentPhaseTrigger::stopRequested);
 }
 
-void AppModel::reviewAgentWikiChanges() {
+void AgentState::reviewAgentWikiChanges() {
   const std::shared_ptr<AgentRun> run = agentRun_;
   if (!run || run->wikiProposals().empty()) return;
   // A Library job at work or a review waiting is the user's too: it is never replaced.
-  if (!kbJob_.isIdle()) {
-    setErrorMessage(std::string(AgentTexts::libraryBusy));
+  if (host_.libraryBusy()) {
+    host_.reportError(std::string(AgentTexts::libraryBusy));
     return;
   }
-  setShowAgent(false);
+  setShown(false);
   KBReview review;
   review.id = Uuid::random();
   review.conversationTitle = AgentTexts::reviewTitle(run->goal());
   review.groups = run->wikiProposals();
   review.isInstruction = true;
   review.isPrivate = run->fromPrivateChat();
-  setKbJob(KBJobState::review(std::move(review)));
+  host_.openLibraryReview(std::move(review));
 }
 
-void AppModel::addAgentAnswerToChat() {
+void AgentState::addAgentAnswerToChat() {
   const std::shared_ptr<AgentRun> run = agentRun_;
   if (!run || !run->finalText() || !run->conversationID()) return;
-  const auto found = findConversation(*run->conversationID());
-  if (found == conversations_.end()) return;
-  const auto index = static_cast<std::size_t>(found - conversations_.cbegin());
-  modifyConversations([&](ConversationList& list) {
-    list[index].messages.push_back(ChatMessage{Role::assistant, *run->finalText(), {}, {}});
-  });
-  persist(conversations_[index]);
-  setShowAgent(false);
+  if (!host_.addAnswerToChat(*run->conversationID(), *run->finalText())) return;
+  setShown(false);
 }
 
-bool AppModel::openAgentDraft(std::size_t index) {
+bool AgentState::openAgentDraft(std::size_t index) {
   if (!agentRun_ || index >= agentRun_->emailDrafts().size()) return true;
   const auto url = mailtoURL(agentRun_->emailDrafts()[index]);
   if (!url) return true;
   // The desktop takes any link and opens nothing when no program handles it: asked first.
   if (!OutsideApps::handlerOf("x-scheme-handler/mailto", OutsideApps::XdgDirs::fromEnvironment())) return false;
-  return openUrl(*url);
+  return host_.openUrl(*url);
 }
 
-void AppModel::copyAgentDraft(std::size_t index) {
+void AgentState::copyAgentDraft(std::size_t index) {
   if (!agentRun_ || index >= agentRun_->emailDrafts().size()) return;
   const EmailDraft& draft = agentRun_->emailDrafts()[index];
   QClipboard* clipboard = QGuiApplication::clipboard();

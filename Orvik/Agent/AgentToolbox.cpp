@@ -10,7 +10,6 @@
 #include <memory>
 
 #include "Agent/AgentError.hpp"
-#include "AppModel/AppModel.hpp"
 #include "Guard/PIIDetector.hpp"
 #include "Platform/Text.hpp"
 #include "Retrieval/GatePrivacy.hpp"
@@ -57,12 +56,6 @@ std::vector<Workspace> sectionsLongestNameFirst(std::vector<Workspace> sections)
   return sections;
 }
 
-// The open store of `section`, or nullptr.
-std::shared_ptr<KnowledgeBase> openStoreOf(const AppModel& model, const Workspace& section) {
-  const auto& kbs = model.kbs();
-  const auto found = kbs.find(section.id);
-  return found == kbs.end() ? nullptr : found->second;
-}
 
 // Rethrows a failure of work done on the pool as it was thrown.
 template <class T>
@@ -73,17 +66,20 @@ T valueOrRethrow(JobResult<T> result) {
 
 }  // namespace
 
-AgentToolbox::AgentToolbox(AppModel& model, Uuid conversationID)
-    : model_(&model), conversationID_(conversationID) {}
+AgentToolError AgentToolbox::closedError() {
+  return AgentToolError::failed("Orvik closed before this tool could finish.");
+}
 
-AppModel& AgentToolbox::model() const {
-  if (!model_) throw AgentToolError::failed("Orvik closed before this tool could finish.");
-  return *model_;
+AgentToolbox::AgentToolbox(AgentHost& host, Uuid conversationID) : host_(&host), conversationID_(conversationID) {}
+
+AgentHost& AgentToolbox::host() const {
+  if (!host_) throw closedError();
+  return *host_;
 }
 
 AgentObservation AgentToolbox::perform(const AgentCall& call, std::stop_token stop) {
-  // Settles the waiting step exactly once: with the tool's outcome, or with a failure when the model's
-  // thread drops the work unrun (the app model went away), so the step loop is never left waiting.
+  // Settles the waiting step exactly once: with the tool's outcome, or with a failure when the host's
+  // thread drops the work unrun (the host went away), so the step loop is never left waiting.
   struct Outcome {
     std::promise<AgentObservation> promise;
     bool settled = false;
@@ -93,15 +89,13 @@ AgentObservation AgentToolbox::perform(const AgentCall& call, std::stop_token st
       if (error) promise.set_exception(std::move(error));
       else promise.set_value(std::move(value));
     }
-    ~Outcome() {
-      settle(std::make_exception_ptr(AgentToolError::failed("Orvik closed before this tool could finish.")));
-    }
+    ~Outcome() { settle(std::make_exception_ptr(closedError())); }
   };
   auto outcome = std::make_shared<Outcome>();
   std::future<AgentObservation> result = outcome->promise.get_future();
-  QPointer<AppModel> target = model_;
-  if (!target) throw AgentToolError::failed("Orvik closed before this tool could finish.");
-  // Waiting on the model's own thread would wait for ever; the step loop runs on another one.
+  QPointer<AgentHost> target = host_;
+  if (!target) throw closedError();
+  // Waiting on the host's own thread would wait for ever; the step loop runs on another one.
   if (QThread::currentThread() == target->thread())
     throw AgentToolError::failed("The tool was called on the app's own thread, so it did not run.");
   QMetaObject::invokeMethod(
@@ -137,7 +131,7 @@ QCoro::Task<AgentObservation> AgentToolbox::performOnMain(AgentCall call, std::s
 QCoro::Task<AgentObservation> AgentToolbox::searchWikis(AgentArgs args, std::stop_token stop) {
   const std::string* query = toolArgument(args, "query");
   if (!query || Text::trimWhitespace(*query).empty()) throw AgentToolError::badArguments("search_wikis needs a query.");
-  auto searching = onPool([sources = model().librarySources(), query = *query, stop] {
+  auto searching = onPool([sources = host().librarySources(), query = *query, stop] {
     return KnowledgeRetriever(kSearchLimits).retrieve({ChatMessage{Role::user, query, {}, {}}}, sources, stop);
   });
   const RetrievedContext context = valueOrRethrow(co_await searching);
@@ -155,7 +149,7 @@ QCoro::Task<AgentObservation> AgentToolbox::searchWikis(AgentArgs args, std::sto
 QCoro::Task<AgentObservation> AgentToolbox::readPage(AgentArgs args) {
   const std::string* page = toolArgument(args, "page");
   if (!page) throw AgentToolError::badArguments("read_page needs a page.");
-  const std::vector<Workspace> sections = sectionsLongestNameFirst(model().workspaces());
+  const std::vector<Workspace> sections = sectionsLongestNameFirst(host().sections());
   const std::string lowered = Text::lowercased(*page);
   const Workspace* section = nullptr;
   bool prefixed = false;
@@ -169,7 +163,7 @@ QCoro::Task<AgentObservation> AgentToolbox::readPage(AgentArgs args) {
   if (!section && sections.size() == 1) section = &sections.front();
   const auto noSection = AgentToolError::notFound("a Library section for " + inCurlyQuotes(*page));
   if (!section) throw noSection;
-  const std::shared_ptr<KnowledgeBase> kb = openStoreOf(model(), *section);
+  const std::shared_ptr<KnowledgeBase> kb = host().openStore(section->id);
   if (!kb) throw noSection;
   const std::string path = prefixed ? withoutFirstCharacters(*page, Text::characterCount(section->name) + 1) : *page;
   const std::optional<PageID> id = PageID::validated(path);
@@ -184,9 +178,8 @@ AgentObservation AgentToolbox::readDocument(const AgentArgs& args) const {
   const std::string* name = toolArgument(args, "name");
   if (!name || name->empty()) throw AgentToolError::badArguments("read_document needs a name.");
   const std::string wanted = Text::lowercased(*name);
-  const AppModel& app = model();
-  const auto chat = app.findConversation(conversationID_);
-  if (chat != app.conversations().end() && chat->attachments) {
+  const std::optional<Conversation> chat = host().chat(conversationID_);
+  if (chat && chat->attachments) {
     for (const Attachment& attachment : *chat->attachments) {
       if (Text::lowercased(attachment.name).find(wanted) == std::string::npos) continue;
       const bool digested = attachment.digest && !attachment.digest->empty();
@@ -199,7 +192,7 @@ AgentObservation AgentToolbox::readDocument(const AgentArgs& args) const {
 
 AgentObservation AgentToolbox::listTodos() const {
   std::string lines;
-  for (const TodoItem& item : model().todos()) {
+  for (const TodoItem& item : host().todos()) {
     if (item.done) continue;
     if (!lines.empty()) lines += '\n';
     lines += "- " + item.text;
@@ -211,17 +204,16 @@ QCoro::Task<AgentObservation> AgentToolbox::addTodo(AgentArgs args) {
   const std::string* given = toolArgument(args, "text");
   const std::string text = given ? Text::trimWhitespaceAndNewlines(*given) : std::string();
   if (text.empty() || hasMoreCharactersThan(text, kTodoCharacters)) throw AgentToolError::badArguments("add_todo needs short text.");
-  AppModel& app = model();
-  const std::shared_ptr<TodoStore> store = app.todoStore();
-  if (!store) throw AgentToolError::failed("The to-do list can't be saved right now, so nothing was added.");
+  AgentHost& app = host();
+  if (!app.canSaveTodos()) throw AgentToolError::failed("The to-do list can't be saved right now, so nothing was added.");
   // The chat is named when the list is shown, never kept with the to-do (AppModel::todoOrigin).
   const TodoItem item = TodoItem::make(text, std::nullopt, conversationID_, std::nullopt, currentDate());
   auto todos = app.todos();
   todos.insert(todos.begin(), item);
   app.setTodos(std::move(todos));
-  QPointer<AppModel> self(&app);
+  QPointer<AgentHost> self(&app);
   // Through the list's one writer, so this save and the user's own edits land in the order made.
-  std::optional<QFuture<std::optional<JobError>>> saving = app.persistTodos();
+  std::optional<QFuture<std::optional<JobError>>> saving = app.saveTodos();
   std::optional<JobError> failure;
   if (saving) failure = co_await *saving;
   if (!failure) co_return AgentObservation{"Added to the to-do list."};
@@ -238,7 +230,7 @@ QCoro::Task<AgentObservation> AgentToolbox::addTodo(AgentArgs args) {
 QCoro::Task<AgentObservation> AgentToolbox::draftEmail(AgentArgs args) {
   const std::string* instruction = toolArgument(args, "instruction");
   if (!instruction || instruction->empty()) throw AgentToolError::badArguments("draft_email needs an instruction.");
-  EmailDraft draft = co_await model().draftEmail(conversationID_, *instruction);
+  EmailDraft draft = co_await host().draftEmail(conversationID_, *instruction);
   emailDrafts_.push_back(draft);
   if (onResults) onResults();
   co_return AgentObservation{"A draft was written (subject: " + draft.subject +
@@ -250,27 +242,27 @@ QCoro::Task<AgentObservation> AgentToolbox::proposeWikiChange(AgentArgs args, st
   const std::string* instruction = toolArgument(args, "instruction");
   if (!wiki || !instruction || instruction->empty())
     throw AgentToolError::badArguments("propose_wiki_change needs a wiki and an instruction.");
-  AppModel& app = model();
+  AgentHost& app = host();
   const std::string wanted = Text::lowercased(*wiki);
   std::optional<Workspace> section;
-  for (const Workspace& candidate : sectionsLongestNameFirst(app.workspaces()))
+  for (const Workspace& candidate : sectionsLongestNameFirst(app.sections()))
     if (Text::lowercased(candidate.name) == wanted) {
       section = candidate;
       break;
     }
-  const std::shared_ptr<KnowledgeBase> kb = section ? openStoreOf(app, *section) : nullptr;
+  const std::shared_ptr<KnowledgeBase> kb = section ? app.openStore(section->id) : nullptr;
   if (!kb) throw AgentToolError::notFound("a Library section called " + inCurlyQuotes(*wiki));
 
-  QPointer<AppModel> self(&app);
+  QPointer<AgentHost> self(&app);
   // The Library's provider, judged by the Library's model: the chat model may run here while this one
   // does not.
-  auto [provider, kbModel] = co_await app.libraryProvider();
-  if (!self) throw AgentToolError::failed("Orvik closed before this tool could finish.");
+  auto [provider, kbModel] = co_await app.libraryModel();
+  if (!self) throw closedError();
   if (!provider || kbModel.empty()) throw AgentToolError::badArguments("no model is set up for Library changes.");
 
   // The chat's Private mark goes with the proposal, so a Private chat's instruction stays on this machine.
-  const auto chat = self->findConversation(conversationID_);
-  const Sensitivity sensitivity = chat == self->conversations().end() ? Sensitivity::normal : chat->sensitivity;
+  const std::optional<Conversation> chat = self->chat(conversationID_);
+  const Sensitivity sensitivity = chat ? chat->sensitivity : Sensitivity::normal;
   const bool local = provider->isLocal();
   KBUpdateEngine engine;
   engine.provider = std::move(provider);
