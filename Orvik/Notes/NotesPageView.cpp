@@ -1,5 +1,7 @@
 #include "NotesPageView.hpp"
 
+#include <QtConcurrent/QtConcurrentMap>
+
 #include <algorithm>
 
 #include "AppModel/QmlValue.hpp"
@@ -31,9 +33,10 @@ void NotesPageView::setModel(NotesState* object) {
   refresh();
 }
 
-const NotesPageView::Derived& NotesPageView::derived(const Note& note) {
+NotesPageView::Derived& NotesPageView::derived(const Note& note) {
   auto [entry, made] = derived_.try_emplace(note.id);
   if (made) {
+    entry->second.key = note.id.string();
     entry->second.title = note.title();
     entry->second.preview = note.preview();
     entry->second.edited = HideListEditor::abbreviatedDateTime(note.updated);
@@ -41,11 +44,24 @@ const NotesPageView::Derived& NotesPageView::derived(const Note& note) {
   return entry->second;
 }
 
-bool NotesPageView::matches(const Note& note, const PaletteRanking::Query& query) {
-  derived(note);
-  Derived& kept = derived_.at(note.id);
-  if (!kept.titleSearch) kept.titleSearch = SearchText(kept.title);
-  if (!kept.bodySearch) kept.bodySearch = SearchText(note.body);
+void NotesPageView::prepareSearch(const std::vector<const Note*>& notes) {
+  struct Pending {
+    Derived* kept;
+    const Note* note;
+  };
+  std::vector<Pending> pending;
+  for (const Note* note : notes) {
+    Derived& kept = derived(*note);
+    if (!kept.titleSearch || !kept.bodySearch) pending.push_back({&kept, note});
+  }
+  // Each entry is written by one thread only, and the map is not touched meanwhile.
+  QtConcurrent::blockingMap(pending, [](Pending& item) {
+    if (!item.kept->titleSearch) item.kept->titleSearch = SearchText(item.kept->title);
+    if (!item.kept->bodySearch) item.kept->bodySearch = SearchText(item.note->body);
+  });
+}
+
+bool NotesPageView::matches(const Derived& kept, const PaletteRanking::Query& query) {
   return PaletteRanking::rank(query, *kept.titleSearch, SearchText::empty(), &*kept.bodySearch).has_value();
 }
 
@@ -71,12 +87,13 @@ void NotesPageView::refresh() {
 
     const PaletteRanking::Query query(PaletteRanking::words(filter_.toStdString()));
     const auto selected = model_->selectedNoteID();
+    if (!query.words.empty()) prepareSearch(ordered);
     next.reserve(ordered.size());
     for (const Note* note : ordered) {
-      if (!query.words.empty() && !matches(*note, query)) continue;
       const Derived& d = derived(*note);
-      next.push_back({note->id.string(), d.title, d.preview, d.edited, note->pinned,
-                      note->storage == NoteStorage::plainFile, selected == note->id});
+      if (!query.words.empty() && !matches(d, query)) continue;
+      next.push_back({d.key, d.title, d.preview, d.edited, note->pinned, note->storage == NoteStorage::plainFile,
+                      selected == note->id});
     }
   }
   shownEmpty_ = next.empty();

@@ -91,6 +91,7 @@ class NotesPageView : public QObject {
  private:
   // What is kept per note between refreshes.
   struct Derived {
+    std::string key;  // the note's id as text, the row's key
     std::string title;
     std::string preview;
     std::string edited;
@@ -100,16 +101,19 @@ class NotesPageView : public QObject {
   // A change of the notes: drops the kept texts it made stale, then refreshes.
   void notesChanged();
   void refresh();
-  const Derived& derived(const sundrelane::Note& note);
-  // Whether `note` stays listed under the search: every word found in its title or its text.
-  bool matches(const sundrelane::Note& note, const sundrelane::PaletteRanking::Query& query);
+  Derived& derived(const sundrelane::Note& note);
+  // Makes the searchable texts of every note that has none yet, spread over the worker threads: the first
+  // search of a session would otherwise fold every note's text in one keystroke.
+  void prepareSearch(const std::vector<const sundrelane::Note*>& notes);
+  // Whether the note of `kept` stays listed under the search: every word found in its title or its text.
+  static bool matches(const Derived& kept, const sundrelane::PaletteRanking::Query& query);
 
   StateLink<NotesState> model_;
   NoteRows rows_;
   SectionChoices sections_;
   void showSections();
   QString filter_;
-  std::map<sundrelane::Uuid, Derived> derived_;
+  std::unordered_map<sundrelane::Uuid, Derived> derived_;
   bool shownEmpty_ = true;
 };
 
