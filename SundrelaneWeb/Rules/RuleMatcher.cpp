@@ -61,10 +61,15 @@ std::optional<std::string> anchoredHost(std::string_view filter) {
 // The words (runs of letters, digits and "%", lower-cased, at least three long) that every URL the filter
 // matches holds as whole words. A word counts only when what stands on each side of it in the filter is
 // sure to be a character outside words, or the start or end of the URL.
-std::vector<std::string> wholeWords(std::string_view filter) {
+struct Literals {
+  std::vector<std::string> words;
+  std::string longest;  // the longest run of characters every match holds, lower-cased
+};
+
+Literals literalsOf(std::string_view filter) {
   for (std::size_t i = 0; i < filter.size(); ++i) {
     if (filter[i] == '\\') ++i;
-    else if (filter[i] == '|') return {};  // an alternative makes no word certain
+    else if (filter[i] == '|') return {};  // an alternative makes no text certain
   }
   enum class Kind { literal, boundary, unknown };
   struct Element {
@@ -135,7 +140,17 @@ std::vector<std::string> wholeWords(std::string_view filter) {
       ++i;
     }
   }
-  std::vector<std::string> words;
+  Literals found;
+  std::vector<std::string>& words = found.words;
+  for (std::size_t run = 0; run < elements.size();) {
+    std::size_t end = run;
+    while (end < elements.size() && elements[end].kind == Kind::literal) ++end;
+    if (end - run > found.longest.size()) {
+      found.longest.clear();
+      for (std::size_t k = run; k < end; ++k) found.longest += elements[k].c;
+    }
+    run = end == run ? run + 1 : end;
+  }
   const auto outside = [&](std::size_t at) {
     return elements[at].kind == Kind::boundary || (elements[at].kind == Kind::literal && !isWordChar(elements[at].c));
   };
@@ -155,7 +170,7 @@ std::vector<std::string> wholeWords(std::string_view filter) {
       words.push_back(std::move(word));
     at = end;
   }
-  return words;
+  return found;
 }
 
 const psl_ctx_t* publicSuffixes() {
@@ -208,14 +223,29 @@ std::string registrableDomain(std::string_view host) {
   return lowered;
 }
 
+namespace {
+
+// The public-suffix look-up costs microseconds; a page's loads go to few hosts, so each thread keeps the
+// answers for the hosts it has seen lately.
+const std::string& cachedRegistrableDomain(std::string_view host) {
+  thread_local std::unordered_map<std::string, std::string> seen;
+  if (const auto found = seen.find(std::string(host)); found != seen.end()) return found->second;
+  if (seen.size() >= 4096) seen.clear();
+  return seen.emplace(std::string(host), registrableDomain(host)).first->second;
+}
+
+}  // namespace
+
 struct RuleMatcher::Compiled {
   bool everyUrl = false;
+  std::string required;  // lower-cased text every matching URL holds, checked before the expression
   std::once_flag once;
   std::unique_ptr<re2::RE2> regex;
 };
 
 struct RuleMatcher::Context {
   std::string_view url;
+  std::string_view lowerUrl;
   std::string pageHost;
   std::optional<bool> thirdParty;
 };
@@ -236,7 +266,9 @@ RuleMatcher::RuleMatcher(std::vector<ContentRule> rules, bool checkFilters)
     }
     hosts[i] = anchoredHost(filter);
     if (hosts[i]) continue;
-    wordsOf[i] = wholeWords(filter);
+    Literals literals = literalsOf(filter);
+    wordsOf[i] = std::move(literals.words);
+    if (literals.longest.size() >= 2) compiled_[i].required = std::move(literals.longest);
     for (const std::string& word : wordsOf[i]) ++frequency[word];
   }
   for (std::size_t i = 0; i < rules_.size(); ++i) {
@@ -267,12 +299,13 @@ bool RuleMatcher::applies(std::size_t index, const RuleRequest& request, Context
   if (trigger.loadType && !trigger.loadType->empty()) {
     if (!context.thirdParty) {
       context.thirdParty = !context.pageHost.empty() &&
-                           registrableDomain(hostOf(context.url)) != registrableDomain(context.pageHost);
+                           cachedRegistrableDomain(lower(hostOf(context.url))) != cachedRegistrableDomain(context.pageHost);
     }
     if ((trigger.loadType->front() == "third-party") != *context.thirdParty) return false;
   }
   Compiled& compiled = compiled_[index];
   if (compiled.everyUrl) return true;
+  if (!compiled.required.empty() && context.lowerUrl.find(compiled.required) == std::string_view::npos) return false;
   std::call_once(compiled.once, [&] {
     RE2::Options options;
     options.set_case_sensitive(trigger.urlFilterIsCaseSensitive.value_or(false));
@@ -336,7 +369,7 @@ RuleDecision RuleMatcher::decide(const RuleRequest& request) const {
   std::sort(candidates.begin(), candidates.end());
   candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
 
-  Context context{request.url, lower(request.pageHost), std::nullopt};
+  Context context{request.url, url, lower(request.pageHost), std::nullopt};
   matching.clear();
   for (const std::uint32_t index : candidates)
     if (concernsLoads(rules_[index]) && applies(index, request, context)) matching.push_back(index);
@@ -345,7 +378,8 @@ RuleDecision RuleMatcher::decide(const RuleRequest& request) const {
 
 std::vector<std::string> RuleMatcher::hiddenSelectors(std::string_view pageUrl, std::string_view pageHost) const {
   const RuleRequest request{pageUrl, pageHost, "document"};
-  Context context{pageUrl, lower(pageHost), std::nullopt};
+  const std::string lowerUrl = lower(pageUrl);
+  Context context{pageUrl, lowerUrl, lower(pageHost), std::nullopt};
   std::vector<std::string> selectors;
   for (std::size_t i = 0; i < rules_.size(); ++i) {
     const ContentRule& rule = rules_[i];
