@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <re2/re2.h>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "Rules/EasyListBundle.hpp"
 #include "Rules/FilterListConverter.hpp"
 
 namespace filter_list_converter_tests {
@@ -213,17 +212,9 @@ TEST(FilterListConverter, BuildsHidingRules) {
   EXPECT_EQ(skipped.skipped, 5);
 }
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 TEST(FilterListConverter, ConvertsThePackagedLists) {
-  const std::string dir = "/usr/share/chromium/extensions/ublock-origin/assets/thirdparties/easylist/";
-  const std::string easyList = readFile(dir + "easylist.txt");
-  const std::string easyPrivacy = readFile(dir + "easyprivacy.txt");
+  const std::string easyList = EasyListBundle::easyList().value_or("");
+  const std::string easyPrivacy = EasyListBundle::easyPrivacy().value_or("");
   if (easyList.empty() || easyPrivacy.empty()) GTEST_SKIP() << "the packaged filter lists are not installed";
   const Result ads = networkRules(easyList);
   const Result privacy = networkRules(easyPrivacy);

@@ -4,14 +4,13 @@
 #include <re2/set.h>
 
 #include <algorithm>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "Rules/EasyListBundle.hpp"
 #include "Rules/FilterListConverter.hpp"
 #include "Rules/RuleMatcher.hpp"
 #include "Rules/TrackerRules.hpp"
@@ -233,13 +232,6 @@ class PlainScan {
   std::vector<std::pair<std::unique_ptr<RE2::Set>, std::vector<std::size_t>>> sets_;
 };
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // Filters written directly as regular expressions, which the converter never makes but a rule list may
 // hold: optional and repeated characters, groups, alternatives and classes must not lead the index astray.
 const char* const unusualFilters[] = {
@@ -247,9 +239,8 @@ const char* const unusualFilters[] = {
     "banner|promo", "/Beacon/", "^http://plain\\.org/ads/", "/aa{2}xyz/", "\\.gif\\?stats="};
 
 TEST(RuleMatcher, AgreesWithAPlainScanOfEveryRule) {
-  const std::string dir = "/usr/share/chromium/extensions/ublock-origin/assets/thirdparties/easylist/";
-  const std::string easyList = readFile(dir + "easylist.txt");
-  const std::string easyPrivacy = readFile(dir + "easyprivacy.txt");
+  const std::string easyList = EasyListBundle::easyList().value_or("");
+  const std::string easyPrivacy = EasyListBundle::easyPrivacy().value_or("");
   if (easyList.empty() || easyPrivacy.empty()) GTEST_SKIP() << "the packaged filter lists are not installed";
 
   // A sample of both lists' rules in their order, exceptions included, so that the scan stays quick.
