@@ -68,8 +68,10 @@ struct Literals {
 
 Literals literalsOf(std::string_view filter) {
   for (std::size_t i = 0; i < filter.size(); ++i) {
-    if (filter[i] == '\\') ++i;
-    else if (filter[i] == '|') return {};  // an alternative makes no text certain
+    if (filter[i] == '\\')
+      ++i;
+    else if (filter[i] == '|')
+      return {};  // an alternative makes no text certain
   }
   enum class Kind { literal, boundary, unknown };
   struct Element {
@@ -200,18 +202,25 @@ bool domainMatches(std::string_view host, const std::vector<std::string>& names)
   return std::any_of(names.begin(), names.end(), [&](std::string_view name) {
     if (!name.starts_with('*')) return host == name;
     name.remove_prefix(1);
-    return host == name || (host.size() > name.size() && host.ends_with(name) && host[host.size() - name.size() - 1] == '.');
+    return host == name ||
+           (host.size() > name.size() && host.ends_with(name) && host[host.size() - name.size() - 1] == '.');
   });
 }
 
 }  // namespace
 
 std::string_view resourceTypeForEngine(std::string_view engineType) {
-  static constexpr std::pair<std::string_view, std::string_view> map[] = {
-      {"MainFrame", "document"}, {"SubFrame", "document"}, {"NavigationPreloadMainFrame", "document"},
-      {"NavigationPreloadSubFrame", "document"}, {"Stylesheet", "style-sheet"}, {"Script", "script"},
-      {"Image", "image"}, {"FontResource", "font"}, {"Media", "media"}, {"Object", "media"},
-      {"Favicon", "image"}};
+  static constexpr std::pair<std::string_view, std::string_view> map[] = {{"MainFrame", "document"},
+                                                                          {"SubFrame", "document"},
+                                                                          {"NavigationPreloadMainFrame", "document"},
+                                                                          {"NavigationPreloadSubFrame", "document"},
+                                                                          {"Stylesheet", "style-sheet"},
+                                                                          {"Script", "script"},
+                                                                          {"Image", "image"},
+                                                                          {"FontResource", "font"},
+                                                                          {"Media", "media"},
+                                                                          {"Object", "media"},
+                                                                          {"Favicon", "image"}};
   for (const auto& [engine, rule] : map)
     if (engineType == engine) return rule;
   return "raw";
@@ -290,16 +299,15 @@ RuleMatcher::~RuleMatcher() = default;
 
 bool RuleMatcher::applies(std::size_t index, const RuleRequest& request, Context& context) const {
   const ContentRule::Trigger& trigger = rules_[index].trigger;
-  if (trigger.resourceType &&
-      std::find(trigger.resourceType->begin(), trigger.resourceType->end(), request.resourceType) ==
-          trigger.resourceType->end())
+  if (trigger.resourceType && std::find(trigger.resourceType->begin(), trigger.resourceType->end(),
+                                        request.resourceType) == trigger.resourceType->end())
     return false;
   if (trigger.ifDomain && !domainMatches(context.pageHost, *trigger.ifDomain)) return false;
   if (trigger.unlessDomain && domainMatches(context.pageHost, *trigger.unlessDomain)) return false;
   if (trigger.loadType && !trigger.loadType->empty()) {
     if (!context.thirdParty) {
-      context.thirdParty = !context.pageHost.empty() &&
-                           cachedRegistrableDomain(lower(hostOf(context.url))) != cachedRegistrableDomain(context.pageHost);
+      context.thirdParty = !context.pageHost.empty() && cachedRegistrableDomain(lower(hostOf(context.url))) !=
+                                                            cachedRegistrableDomain(context.pageHost);
     }
     if ((trigger.loadType->front() == "third-party") != *context.thirdParty) return false;
   }
@@ -323,9 +331,12 @@ RuleDecision fold(const std::vector<ContentRule>& rules, const std::vector<std::
   bool cookies = false;
   for (const std::uint32_t index : matching) {
     const std::string& type = rules[index].action.type;
-    if (type == "block") blocked = true;
-    else if (type == "block-cookies") cookies = true;
-    else if (type == "ignore-previous-rules") blocked = cookies = false;
+    if (type == "block")
+      blocked = true;
+    else if (type == "block-cookies")
+      cookies = true;
+    else if (type == "ignore-previous-rules")
+      blocked = cookies = false;
   }
   return blocked ? RuleDecision::block : cookies ? RuleDecision::blockCookies : RuleDecision::allow;
 }
@@ -386,8 +397,10 @@ std::vector<std::string> RuleMatcher::hiddenSelectors(std::string_view pageUrl, 
     const bool hides = rule.action.type == "css-display-none" && rule.action.selector;
     if (!hides && rule.action.type != "ignore-previous-rules") continue;
     if (!applies(i, request, context)) continue;
-    if (hides) selectors.push_back(*rule.action.selector);
-    else selectors.clear();
+    if (hides)
+      selectors.push_back(*rule.action.selector);
+    else
+      selectors.clear();
   }
   return selectors;
 }

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
+#include <re2/re2.h>
 
 #include <iostream>
 #include <nlohmann/json.hpp>
-#include <re2/re2.h>
 #include <string>
 #include <vector>
 
@@ -75,21 +75,31 @@ TEST(FilterListConverter, ConvertsOneNetworkLine) {
       {"|", outcome(Kind::block, rule(".*", "block"))},
       {"||", outcome(Kind::block, rule(anchor, "block"))},
       {"ad(1)+[x]{2}?\\.js", outcome(Kind::block, rule("ad\\(1\\)\\+\\[x\\]\\{2\\}\\?\\\\\\.js", "block"))},
-      {"-ad-$script,image,script",
-       outcome(Kind::block, with(rule("-ad-", "block"), [](ContentRule& r) { r.trigger.resourceType = Names{"image", "script"}; }))},
-      {"-ad-$~script", outcome(Kind::block, with(rule("-ad-", "block"), [](ContentRule& r) {
-         Names types = allTypes;
-         types.erase(types.begin() + 3);
-         r.trigger.resourceType = types;
-       }))},
+      {"-ad-$script,image,script", outcome(Kind::block, with(rule("-ad-", "block"),
+                                                             [](ContentRule& r) {
+                                                               r.trigger.resourceType = Names{"image", "script"};
+                                                             }))},
+      {"-ad-$~script", outcome(Kind::block, with(rule("-ad-", "block"),
+                                                 [](ContentRule& r) {
+                                                   Names types = allTypes;
+                                                   types.erase(types.begin() + 3);
+                                                   r.trigger.resourceType = types;
+                                                 }))},
       {"-ad-$script,~image", skip},
       {"-ad-$xmlhttprequest,websocket,object,subdocument",
-       outcome(Kind::block, with(rule("-ad-", "block"), [](ContentRule& r) { r.trigger.resourceType = Names{"document", "media", "raw"}; }))},
+       outcome(Kind::block, with(rule("-ad-", "block"),
+                                 [](ContentRule& r) {
+                                   r.trigger.resourceType = Names{"document", "media", "raw"};
+                                 }))},
       {"-ad-$domain=a.com|~b.com", skip},
-      {"-ad-$domain=~A.com|~b.com",
-       outcome(Kind::block, with(rule("-ad-", "block"), [](ContentRule& r) { r.trigger.unlessDomain = Names{"*a.com", "*b.com"}; }))},
-      {"-ad-$domain=a.com|b.com",
-       outcome(Kind::block, with(rule("-ad-", "block"), [](ContentRule& r) { r.trigger.ifDomain = Names{"*a.com", "*b.com"}; }))},
+      {"-ad-$domain=~A.com|~b.com", outcome(Kind::block, with(rule("-ad-", "block"),
+                                                              [](ContentRule& r) {
+                                                                r.trigger.unlessDomain = Names{"*a.com", "*b.com"};
+                                                              }))},
+      {"-ad-$domain=a.com|b.com", outcome(Kind::block, with(rule("-ad-", "block"),
+                                                            [](ContentRule& r) {
+                                                              r.trigger.ifDomain = Names{"*a.com", "*b.com"};
+                                                            }))},
       {"-ad-$domain=a.*", skip},
       {"-ad-$domain=a.com.", skip},
       {"-ad-$domain=a_b.com", skip},
@@ -103,9 +113,11 @@ TEST(FilterListConverter, ConvertsOneNetworkLine) {
       {"/banner[0-9]+/", skip},
       {"/ad\xC3\xA9", skip},
       {"@@||shop.example.com^$document",
-       outcome(Kind::exception, with(rule(".*", "ignore-previous-rules"), [](ContentRule& r) { r.trigger.ifDomain = Names{"*shop.example.com"}; }))},
+       outcome(Kind::exception, with(rule(".*", "ignore-previous-rules"),
+                                     [](ContentRule& r) { r.trigger.ifDomain = Names{"*shop.example.com"}; }))},
       {"@@||Shop.Example.com^$document,third-party,match-case",
-       outcome(Kind::exception, with(rule(".*", "ignore-previous-rules"), [](ContentRule& r) { r.trigger.ifDomain = Names{"*shop.example.com"}; }))},
+       outcome(Kind::exception, with(rule(".*", "ignore-previous-rules"),
+                                     [](ContentRule& r) { r.trigger.ifDomain = Names{"*shop.example.com"}; }))},
       {"||shop.example.com^$document", skip},
       {"@@||shop.example.com^$document,script", skip},
       {"@@||shop.example.com/path^$document", skip},
@@ -205,9 +217,11 @@ TEST(FilterListConverter, BuildsHidingRules) {
   EXPECT_EQ(groups[1].trigger.ifDomain, (Names{"*b.com", "*a.com"}));
   EXPECT_EQ(groups[2].trigger.unlessDomain, (Names{"*c.com"}));
   EXPECT_FALSE(groups[2].trigger.ifDomain);
-  EXPECT_EQ(groups[3], with(rule(".*", "ignore-previous-rules"), [](ContentRule& r) { r.trigger.ifDomain = Names{"*a.com"}; }));
+  EXPECT_EQ(groups[3],
+            with(rule(".*", "ignore-previous-rules"), [](ContentRule& r) { r.trigger.ifDomain = Names{"*a.com"}; }));
 
-  const Result skipped = hidingRules({"##div::after\na.com##+js(x)\n#?#div:has(a)\na.com,~c.com##.v\n~a.com#@#.q\n"}, 400);
+  const Result skipped =
+      hidingRules({"##div::after\na.com##+js(x)\n#?#div:has(a)\na.com,~c.com##.v\n~a.com#@#.q\n"}, 400);
   EXPECT_TRUE(skipped.rules.empty());
   EXPECT_EQ(skipped.skipped, 5);
 }
@@ -219,9 +233,9 @@ TEST(FilterListConverter, ConvertsThePackagedLists) {
   const Result ads = networkRules(easyList);
   const Result privacy = networkRules(easyPrivacy);
   const Result hidden = hidingRules({easyList, easyPrivacy}, 400);
-  std::cout << "ads " << ads.rules.size() << " rules, " << ads.skipped << " skipped; privacy "
-            << privacy.rules.size() << " rules, " << privacy.skipped << " skipped; hiding " << hidden.rules.size()
-            << " rules, " << hidden.skipped << " skipped\n";
+  std::cout << "ads " << ads.rules.size() << " rules, " << ads.skipped << " skipped; privacy " << privacy.rules.size()
+            << " rules, " << privacy.skipped << " skipped; hiding " << hidden.rules.size() << " rules, "
+            << hidden.skipped << " skipped\n";
   EXPECT_GT(ads.rules.size(), 1000u);
   EXPECT_GT(privacy.rules.size(), 1000u);
   EXPECT_GT(hidden.rules.size(), 10u);

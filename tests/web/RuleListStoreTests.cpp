@@ -92,8 +92,10 @@ TEST(RuleListStore, IgnoresDamagedAndForeignFiles) {
   EXPECT_TRUE(store.identifiers().empty());
 }
 
-const std::string easyList = "[Adblock Plus 2.0]\n! Title: EasyList\n! Version: 202612150000\n||ads.example.com^\n##.ad\nexample.org##.promo\n";
-const std::string easyPrivacy = "[Adblock Plus 2.0]\n! Version: 99\n||ads.example.com^\n##.ad\n||track.example.net^$third-party\n";
+const std::string easyList =
+    "[Adblock Plus 2.0]\n! Title: EasyList\n! Version: 202612150000\n||ads.example.com^\n##.ad\nexample.org##.promo\n";
+const std::string easyPrivacy =
+    "[Adblock Plus 2.0]\n! Version: 99\n||ads.example.com^\n##.ad\n||track.example.net^$third-party\n";
 
 TEST(EasyListBundle, NamesAndConvertsTheThreeParts) {
   TempFolder folder;

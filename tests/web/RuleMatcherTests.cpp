@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <re2/re2.h>
 #include <re2/set.h>
 
@@ -20,9 +19,7 @@ namespace rule_matcher_tests {
 using namespace sundrelane::web;
 using D = RuleDecision;
 
-const char* name(RuleDecision d) {
-  return d == D::block ? "block" : d == D::blockCookies ? "block cookies" : "allow";
-}
+const char* name(RuleDecision d) { return d == D::block ? "block" : d == D::blockCookies ? "block cookies" : "allow"; }
 
 struct Case {
   const char* url;
@@ -39,66 +36,65 @@ void check(const RuleMatcher& matcher, const std::vector<Case>& cases) {
 }
 
 TEST(RuleMatcher, AnswersLoadsByTheConvertedFilters) {
-  const RuleMatcher matcher(FilterListConverter::networkRules(
-                                "||ads.example.com^$third-party\n"
-                                "/banner/*\n"
-                                "-track.js$script\n"
-                                "||cdn.example.net^$domain=news.org|blog.org\n"
-                                "@@||ads.example.com/ok^\n"
-                                "||img.example.org^$image,domain=~home.org\n"
-                                "@@||trusted.org^$document\n"
-                                "|https://exact.example/x|\n"
-                                "/Promo/x$match-case\n"
-                                "||metrics.shop\n")
+  const RuleMatcher matcher(FilterListConverter::networkRules("||ads.example.com^$third-party\n"
+                                                              "/banner/*\n"
+                                                              "-track.js$script\n"
+                                                              "||cdn.example.net^$domain=news.org|blog.org\n"
+                                                              "@@||ads.example.com/ok^\n"
+                                                              "||img.example.org^$image,domain=~home.org\n"
+                                                              "@@||trusted.org^$document\n"
+                                                              "|https://exact.example/x|\n"
+                                                              "/Promo/x$match-case\n"
+                                                              "||metrics.shop\n")
                                 .rules);
   check(matcher, {
-      {"https://ads.example.com/a.js", "news.org", "script", D::block},
-      {"https://sub.ads.example.com/a", "news.org", "image", D::block},
-      {"HTTPS://ADS.EXAMPLE.COM/A", "news.org", "image", D::block},
-      {"https://ads.example.com:8443/a", "news.org", "image", D::block},
-      {"https://ads.example.com/a", "ads.example.com", "script", D::allow},
-      {"https://ads.example.com/a", "www.example.com", "script", D::allow},
-      {"https://notads.example.com/a", "news.org", "script", D::allow},
-      {"https://ads.example.com.evil.net/a", "news.org", "script", D::allow},
-      {"https://ads.example.org/a", "news.org", "script", D::allow},
-      {"https://metrics.shop.org/a", "news.org", "script", D::block},
-      {"https://a.metrics.shopping.com/a", "news.org", "script", D::block},
-      {"https://ametrics.shop.org/a", "news.org", "script", D::allow},
-      {"https://ads.example.com/ok/1", "news.org", "image", D::allow},
-      {"https://ads.example.com/okay", "news.org", "image", D::block},
-      {"http://site.com/banner/1.png", "site.com", "image", D::block},
-      {"http://site.com/banners/1.png", "site.com", "image", D::allow},
-      {"http://x.com/lib/-track.js", "x.com", "script", D::block},
-      {"http://x.com/lib/-track.js", "x.com", "image", D::allow},
-      {"https://cdn.example.net/a", "www.news.org", "script", D::block},
-      {"https://cdn.example.net/a", "blog.org", "script", D::block},
-      {"https://cdn.example.net/a", "news.org.evil", "script", D::allow},
-      {"https://cdn.example.net/a", "", "script", D::allow},
-      {"https://img.example.org/p.png", "a.com", "image", D::block},
-      {"https://img.example.org/p.png", "home.org", "image", D::allow},
-      {"https://img.example.org/p.png", "sub.home.org", "image", D::allow},
-      {"https://img.example.org/p.js", "a.com", "script", D::allow},
-      {"https://ads.example.com/a", "trusted.org", "script", D::allow},
-      {"https://ads.example.com/a", "www.trusted.org", "script", D::allow},
-      {"https://exact.example/x", "", "document", D::block},
-      {"https://exact.example/xy", "", "document", D::allow},
-      {"http://site.com/Promo/x", "site.com", "image", D::block},
-      {"http://site.com/promo/x", "site.com", "image", D::allow},
-  });
+                     {"https://ads.example.com/a.js", "news.org", "script", D::block},
+                     {"https://sub.ads.example.com/a", "news.org", "image", D::block},
+                     {"HTTPS://ADS.EXAMPLE.COM/A", "news.org", "image", D::block},
+                     {"https://ads.example.com:8443/a", "news.org", "image", D::block},
+                     {"https://ads.example.com/a", "ads.example.com", "script", D::allow},
+                     {"https://ads.example.com/a", "www.example.com", "script", D::allow},
+                     {"https://notads.example.com/a", "news.org", "script", D::allow},
+                     {"https://ads.example.com.evil.net/a", "news.org", "script", D::allow},
+                     {"https://ads.example.org/a", "news.org", "script", D::allow},
+                     {"https://metrics.shop.org/a", "news.org", "script", D::block},
+                     {"https://a.metrics.shopping.com/a", "news.org", "script", D::block},
+                     {"https://ametrics.shop.org/a", "news.org", "script", D::allow},
+                     {"https://ads.example.com/ok/1", "news.org", "image", D::allow},
+                     {"https://ads.example.com/okay", "news.org", "image", D::block},
+                     {"http://site.com/banner/1.png", "site.com", "image", D::block},
+                     {"http://site.com/banners/1.png", "site.com", "image", D::allow},
+                     {"http://x.com/lib/-track.js", "x.com", "script", D::block},
+                     {"http://x.com/lib/-track.js", "x.com", "image", D::allow},
+                     {"https://cdn.example.net/a", "www.news.org", "script", D::block},
+                     {"https://cdn.example.net/a", "blog.org", "script", D::block},
+                     {"https://cdn.example.net/a", "news.org.evil", "script", D::allow},
+                     {"https://cdn.example.net/a", "", "script", D::allow},
+                     {"https://img.example.org/p.png", "a.com", "image", D::block},
+                     {"https://img.example.org/p.png", "home.org", "image", D::allow},
+                     {"https://img.example.org/p.png", "sub.home.org", "image", D::allow},
+                     {"https://img.example.org/p.js", "a.com", "script", D::allow},
+                     {"https://ads.example.com/a", "trusted.org", "script", D::allow},
+                     {"https://ads.example.com/a", "www.trusted.org", "script", D::allow},
+                     {"https://exact.example/x", "", "document", D::block},
+                     {"https://exact.example/xy", "", "document", D::allow},
+                     {"http://site.com/Promo/x", "site.com", "image", D::block},
+                     {"http://site.com/promo/x", "site.com", "image", D::allow},
+                 });
 }
 
 TEST(RuleMatcher, AnswersLoadsByTheBuiltInTrackerList) {
   const RuleMatcher matcher(parseRuleList(TrackerRules::json()));
   check(matcher, {
-      {"https://www.google-analytics.com/collect", "news.org", "raw", D::block},
-      {"https://google-analytics.com:443/collect", "news.org", "raw", D::block},
-      {"https://www.google-analytics.com/collect", "google-analytics.com", "raw", D::allow},
-      {"https://notgoogle-analytics.com/x", "news.org", "raw", D::blockCookies},
-      {"https://cdn.other.org/x.js", "news.org", "script", D::blockCookies},
-      {"https://static.news.org/x.js", "www.news.org", "script", D::allow},
-      {"https://a.example.co.uk/x", "b.example.co.uk", "image", D::allow},
-      {"https://a.example.co.uk/x", "b.other.co.uk", "image", D::blockCookies},
-  });
+                     {"https://www.google-analytics.com/collect", "news.org", "raw", D::block},
+                     {"https://google-analytics.com:443/collect", "news.org", "raw", D::block},
+                     {"https://www.google-analytics.com/collect", "google-analytics.com", "raw", D::allow},
+                     {"https://notgoogle-analytics.com/x", "news.org", "raw", D::blockCookies},
+                     {"https://cdn.other.org/x.js", "news.org", "script", D::blockCookies},
+                     {"https://static.news.org/x.js", "www.news.org", "script", D::allow},
+                     {"https://a.example.co.uk/x", "b.example.co.uk", "image", D::allow},
+                     {"https://a.example.co.uk/x", "b.other.co.uk", "image", D::blockCookies},
+                 });
   const std::vector<std::string> hidden = matcher.hiddenSelectors("https://news.org/", "news.org");
   ASSERT_EQ(hidden.size(), 1u);
   EXPECT_TRUE(hidden[0].starts_with(".adsbygoogle, ins.adsbygoogle, "));
@@ -140,9 +136,11 @@ TEST(RuleMatcher, RefusesAFilterThatIsNoRegularExpression) {
 }
 
 TEST(RuleMatcher, ParsesRuleListsAndRefusesOtherText) {
-  std::vector<ContentRule> rules = FilterListConverter::networkRules("||a.com^$third-party,script,domain=b.com\n").rules;
+  std::vector<ContentRule> rules =
+      FilterListConverter::networkRules("||a.com^$third-party,script,domain=b.com\n").rules;
   EXPECT_EQ(parseRuleList(FilterListConverter::json(rules)), rules);
-  for (const char* bad : {"{}", "[{\"trigger\":{}}]", "[{\"trigger\":{\"url-filter\":1},\"action\":{\"type\":\"block\"}}]", "[", "[1]"})
+  for (const char* bad :
+       {"{}", "[{\"trigger\":{}}]", "[{\"trigger\":{\"url-filter\":1},\"action\":{\"type\":\"block\"}}]", "[", "[1]"})
     EXPECT_THROW(parseRuleList(bad), std::invalid_argument) << bad;
 }
 
@@ -235,7 +233,7 @@ class PlainScan {
 // Filters written directly as regular expressions, which the converter never makes but a rule list may
 // hold: optional and repeated characters, groups, alternatives and classes must not lead the index astray.
 const char* const unusualFilters[] = {
-    "ab+cde/", "/x?trk/", "(foo|bar)/track", "/pixel\\d/", "/colou?r/", "[0-9]ads/", "/ad(s)?/",
+    "ab+cde/",      "/x?trk/",  "(foo|bar)/track",          "/pixel\\d/", "/colou?r/",      "[0-9]ads/", "/ad(s)?/",
     "banner|promo", "/Beacon/", "^http://plain\\.org/ads/", "/aa{2}xyz/", "\\.gif\\?stats="};
 
 TEST(RuleMatcher, AgreesWithAPlainScanOfEveryRule) {
@@ -259,10 +257,11 @@ TEST(RuleMatcher, AgreesWithAPlainScanOfEveryRule) {
   rules.insert(rules.end(), trackers.begin(), trackers.end() - 1);  // the hiding rule concerns no load
 
   // Hosts and path pieces taken from the lists' own filters, and ordinary sites.
-  std::vector<std::string> hosts = {"example.com", "news.bbc.co.uk", "github.com", "www.wikipedia.org",
-                                    "plain.org", "shop.example.co.uk"};
-  std::vector<std::string> pieces = {"/", "/index.html", "/ads/", "/track", "/images/logo.png", "/Beacon/",
-                                     "/pixel7/", "/color/", "/abbbcde/", "/foo/track", "/1ads/"};
+  std::vector<std::string> hosts = {"example.com",       "news.bbc.co.uk", "github.com",
+                                    "www.wikipedia.org", "plain.org",      "shop.example.co.uk"};
+  std::vector<std::string> pieces = {"/",        "/index.html", "/ads/",   "/track",    "/images/logo.png",
+                                     "/Beacon/", "/pixel7/",    "/color/", "/abbbcde/", "/foo/track",
+                                     "/1ads/"};
   for (const std::string_view line : FilterListConverter::lines(easyList + "\n" + easyPrivacy)) {
     if (random() % 100 != 0) continue;
     std::string_view pattern = line.substr(0, line.find('$'));
@@ -276,7 +275,8 @@ TEST(RuleMatcher, AgreesWithAPlainScanOfEveryRule) {
     }
   }
   const auto pick = [&](const auto& list) -> const auto& { return list[random() % std::size(list)]; };
-  const char* const types[] = {"document", "image", "style-sheet", "script", "font", "raw", "svg-document", "media", "popup"};
+  const char* const types[] = {"document", "image",        "style-sheet", "script", "font",
+                               "raw",      "svg-document", "media",       "popup"};
   const char* const prefixes[] = {"", "", "www.", "cdn.", "a.b."};
 
   const RuleMatcher matcher(rules, false);
@@ -286,9 +286,12 @@ TEST(RuleMatcher, AgreesWithAPlainScanOfEveryRule) {
   for (int n = 0; n < 100000; ++n) {
     std::string piece = pick(pieces);
     for (char& c : piece) {
-      if (c == '*') c = 'x';
-      else if (c == '^') c = '/';
-      else if (c == '|') c = '/';
+      if (c == '*')
+        c = 'x';
+      else if (c == '^')
+        c = '/';
+      else if (c == '|')
+        c = '/';
     }
     if (!piece.starts_with('/')) piece = "/p/" + piece;
     const std::string url = std::string(random() % 2 ? "https://" : "http://") + pick(prefixes) + pick(hosts) + piece +
