@@ -95,4 +95,10 @@ std::vector<Part> parts(const std::filesystem::path& folder) {
   return made;
 }
 
+std::shared_future<std::vector<Part>> sharedParts() {
+  static const std::shared_future<std::vector<Part>> conversion =
+      std::async(std::launch::async, [] { return parts(); }).share();
+  return conversion;
+}
+
 }  // namespace sundrelane::web::EasyListBundle

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,5 +42,9 @@ std::vector<std::string> identifiers(const std::filesystem::path& folder = packa
 // The three converted parts, in that order; empty when a list is missing. Expensive: run it off the GUI
 // thread, once.
 std::vector<Part> parts(const std::filesystem::path& folder = packagedFolder());
+
+// The parts of the packaged lists, converted at most once per process: the first call starts the
+// conversion on a thread of its own, every call shares its result.
+std::shared_future<std::vector<Part>> sharedParts();
 
 }  // namespace sundrelane::web::EasyListBundle

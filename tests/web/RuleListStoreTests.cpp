@@ -147,4 +147,13 @@ TEST(EasyListBundle, FindsItsFilesAndFallsBack) {
   EXPECT_EQ(EasyListBundle::notice(folder.path()), "Notice\n");
 }
 
+TEST(EasyListBundle, ConvertsThePackagedListsOncePerProcess) {
+  const auto first = EasyListBundle::sharedParts();
+  const auto second = EasyListBundle::sharedParts();
+  EXPECT_EQ(&first.get(), &second.get());
+  std::vector<std::string> ids;
+  for (const auto& part : first.get()) ids.push_back(part.identifier);
+  EXPECT_EQ(ids, EasyListBundle::identifiers());
+}
+
 }  // namespace rule_list_store_tests
