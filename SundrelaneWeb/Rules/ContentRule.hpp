@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sundrelane::web {
@@ -37,5 +38,10 @@ struct ContentRule {
 // The rule's JSON object: "trigger" and "action", each with its always-written key ("url-filter", "type")
 // and the optional ones only when present. A present list is written even when empty.
 void to_json(nlohmann::ordered_json& json, const ContentRule& rule);
+
+// The rules of a rule list's JSON text, in order, for compiling it into our own matcher. Throws
+// std::invalid_argument when the text is not a JSON array of rule objects with a string "url-filter" and
+// "type" and optional fields of their types.
+std::vector<ContentRule> parseRuleList(std::string_view json);
 
 }  // namespace sundrelane::web

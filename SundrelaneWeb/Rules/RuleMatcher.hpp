@@ -1,0 +1,80 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "Rules/ContentRule.hpp"
+
+namespace re2 {
+class RE2;
+}
+
+namespace sundrelane::web {
+
+// One load a page asks for: its URL, the host of the page asking (empty for the page's own document when
+// there is no page yet) and its content-rule resource type ("document", "image", "script", ...).
+struct RuleRequest {
+  std::string_view url;
+  std::string_view pageHost;
+  std::string_view resourceType;
+};
+
+enum class RuleDecision { allow, block, blockCookies };
+
+// What the given request type of the web engine counts as in the content-rule vocabulary: "document" for
+// frames, "image", "style-sheet", "script", "font", "media", "popup", and "raw" for everything else.
+std::string_view resourceTypeForEngine(std::string_view engineType);
+
+// The registrable domain of a host ("news.example.co.uk" gives "example.co.uk"), by the public-suffix
+// list; the host itself, lower-cased, when it has none (an address, a bare suffix). Any thread.
+std::string registrableDomain(std::string_view host);
+
+// A compiled content-rule list, answering for each load whether it is blocked, loses its cookies or goes
+// through, and for each page which selectors to hide. Rules apply in list order: "ignore-previous-rules"
+// lifts every earlier rule of this list that matches the same load. A request is checked only against the
+// rules its host and the words of its URL select: rules are indexed by the host their filter is anchored
+// to and otherwise by their rarest literal word; rules with neither are checked always. Regular
+// expressions are compiled on first use. After construction it is read-only and safe to share between
+// threads.
+class RuleMatcher {
+ public:
+  // Throws std::invalid_argument when a rule's filter is not a regular expression the engine accepts.
+  explicit RuleMatcher(std::vector<ContentRule> rules, bool checkFilters = true);
+  ~RuleMatcher();
+  RuleMatcher(const RuleMatcher&) = delete;
+  RuleMatcher& operator=(const RuleMatcher&) = delete;
+
+  RuleDecision decide(const RuleRequest& request) const;
+
+  // The selectors hidden on a page at `pageUrl` whose host is `pageHost`, in list order.
+  std::vector<std::string> hiddenSelectors(std::string_view pageUrl, std::string_view pageHost) const;
+
+  const std::vector<ContentRule>& rules() const noexcept { return rules_; }
+
+ private:
+  struct Compiled;
+  struct Context;
+  bool applies(std::size_t index, const RuleRequest& request, Context& context) const;
+
+  std::vector<ContentRule> rules_;
+  std::unique_ptr<Compiled[]> compiled_;
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+  };
+  using Index = std::unordered_map<std::string, std::vector<std::uint32_t>, Hash, std::equal_to<>>;
+  Index byHost_;
+  Index byToken_;
+  std::vector<std::uint32_t> always_;
+};
+
+// The answer of several lists together: blocked when any list blocks, else without cookies when any list
+// says so.
+RuleDecision decideAll(const std::vector<const RuleMatcher*>& matchers, const RuleRequest& request);
+
+}  // namespace sundrelane::web

@@ -1,0 +1,313 @@
+#include <gtest/gtest.h>
+#include <re2/re2.h>
+#include <re2/set.h>
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Rules/EasyListBundle.hpp"
+#include "Rules/FilterListConverter.hpp"
+#include "Rules/RuleMatcher.hpp"
+#include "Rules/TrackerRules.hpp"
+
+namespace rule_matcher_tests {
+
+using namespace sundrelane::web;
+using D = RuleDecision;
+
+const char* name(RuleDecision d) { return d == D::block ? "block" : d == D::blockCookies ? "block cookies" : "allow"; }
+
+struct Case {
+  const char* url;
+  const char* pageHost;
+  const char* type;
+  RuleDecision expected;
+};
+
+void check(const RuleMatcher& matcher, const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    EXPECT_EQ(name(matcher.decide({c.url, c.pageHost, c.type})), name(c.expected))
+        << c.url << " on " << c.pageHost << " as " << c.type;
+  }
+}
+
+TEST(RuleMatcher, AnswersLoadsByTheConvertedFilters) {
+  const RuleMatcher matcher(FilterListConverter::networkRules("||ads.example.com^$third-party\n"
+                                                              "/banner/*\n"
+                                                              "-track.js$script\n"
+                                                              "||cdn.example.net^$domain=news.org|blog.org\n"
+                                                              "@@||ads.example.com/ok^\n"
+                                                              "||img.example.org^$image,domain=~home.org\n"
+                                                              "@@||trusted.org^$document\n"
+                                                              "|https://exact.example/x|\n"
+                                                              "/Promo/x$match-case\n"
+                                                              "||metrics.shop\n")
+                                .rules);
+  check(matcher, {
+                     {"https://ads.example.com/a.js", "news.org", "script", D::block},
+                     {"https://sub.ads.example.com/a", "news.org", "image", D::block},
+                     {"HTTPS://ADS.EXAMPLE.COM/A", "news.org", "image", D::block},
+                     {"https://ads.example.com:8443/a", "news.org", "image", D::block},
+                     {"https://ads.example.com/a", "ads.example.com", "script", D::allow},
+                     {"https://ads.example.com/a", "www.example.com", "script", D::allow},
+                     {"https://notads.example.com/a", "news.org", "script", D::allow},
+                     {"https://ads.example.com.evil.net/a", "news.org", "script", D::allow},
+                     {"https://ads.example.org/a", "news.org", "script", D::allow},
+                     {"https://metrics.shop.org/a", "news.org", "script", D::block},
+                     {"https://a.metrics.shopping.com/a", "news.org", "script", D::block},
+                     {"https://ametrics.shop.org/a", "news.org", "script", D::allow},
+                     {"https://ads.example.com/ok/1", "news.org", "image", D::allow},
+                     {"https://ads.example.com/okay", "news.org", "image", D::block},
+                     {"http://site.com/banner/1.png", "site.com", "image", D::block},
+                     {"http://site.com/banners/1.png", "site.com", "image", D::allow},
+                     {"http://x.com/lib/-track.js", "x.com", "script", D::block},
+                     {"http://x.com/lib/-track.js", "x.com", "image", D::allow},
+                     {"https://cdn.example.net/a", "www.news.org", "script", D::block},
+                     {"https://cdn.example.net/a", "blog.org", "script", D::block},
+                     {"https://cdn.example.net/a", "news.org.evil", "script", D::allow},
+                     {"https://cdn.example.net/a", "", "script", D::allow},
+                     {"https://img.example.org/p.png", "a.com", "image", D::block},
+                     {"https://img.example.org/p.png", "home.org", "image", D::allow},
+                     {"https://img.example.org/p.png", "sub.home.org", "image", D::allow},
+                     {"https://img.example.org/p.js", "a.com", "script", D::allow},
+                     {"https://ads.example.com/a", "trusted.org", "script", D::allow},
+                     {"https://ads.example.com/a", "www.trusted.org", "script", D::allow},
+                     {"https://exact.example/x", "", "document", D::block},
+                     {"https://exact.example/xy", "", "document", D::allow},
+                     {"http://site.com/Promo/x", "site.com", "image", D::block},
+                     {"http://site.com/promo/x", "site.com", "image", D::allow},
+                 });
+}
+
+TEST(RuleMatcher, AnswersLoadsByTheBuiltInTrackerList) {
+  const RuleMatcher matcher(parseRuleList(TrackerRules::json()));
+  check(matcher, {
+                     {"https://www.google-analytics.com/collect", "news.org", "raw", D::block},
+                     {"https://google-analytics.com:443/collect", "news.org", "raw", D::block},
+                     {"https://www.google-analytics.com/collect", "google-analytics.com", "raw", D::allow},
+                     {"https://notgoogle-analytics.com/x", "news.org", "raw", D::blockCookies},
+                     {"https://cdn.other.org/x.js", "news.org", "script", D::blockCookies},
+                     {"https://static.news.org/x.js", "www.news.org", "script", D::allow},
+                     {"https://a.example.co.uk/x", "b.example.co.uk", "image", D::allow},
+                     {"https://a.example.co.uk/x", "b.other.co.uk", "image", D::blockCookies},
+                 });
+  const std::vector<std::string> hidden = matcher.hiddenSelectors("https://news.org/", "news.org");
+  ASSERT_EQ(hidden.size(), 1u);
+  EXPECT_TRUE(hidden[0].starts_with(".adsbygoogle, ins.adsbygoogle, "));
+}
+
+TEST(RuleMatcher, CombinesListsAnyBlockWinning) {
+  const RuleMatcher trackers(parseRuleList(TrackerRules::json()));
+  const RuleMatcher lifted(FilterListConverter::networkRules("/x.js\n@@||cdn.other.org^\n").rules);
+  const RuleMatcher blocking(FilterListConverter::networkRules("/x.js\n").rules);
+  const RuleRequest request{"https://cdn.other.org/x.js", "news.org", "script"};
+  EXPECT_EQ(decideAll({&trackers, &lifted}, request), D::blockCookies);  // a list lifts only its own rules
+  EXPECT_EQ(decideAll({&trackers, &blocking}, request), D::block);
+  EXPECT_EQ(decideAll({&lifted}, request), D::allow);
+}
+
+TEST(RuleMatcher, HidesTheSelectorsOfThePagesSite) {
+  const RuleMatcher matcher(
+      FilterListConverter::hidingRules({"##.a\nexample.com##.b\n~example.com##.c\n@@||shop.com^$elemhide\n"}, 400)
+          .rules);
+  struct HidingCase {
+    const char* host;
+    std::vector<std::string> expected;
+  };
+  const HidingCase cases[] = {
+      {"www.example.com", {".a", ".b"}},
+      {"other.org", {".a", ".c"}},
+      {"shop.com", {}},
+      {"a.shop.com", {}},
+  };
+  for (const HidingCase& c : cases)
+    EXPECT_EQ(matcher.hiddenSelectors(std::string("https://") + c.host + "/", c.host), c.expected) << c.host;
+}
+
+TEST(RuleMatcher, RefusesAFilterThatIsNoRegularExpression) {
+  std::vector<ContentRule> rules(1);
+  rules[0].trigger.urlFilter = "ad(";
+  rules[0].action.type = "block";
+  EXPECT_THROW(RuleMatcher{rules}, std::invalid_argument);
+}
+
+TEST(RuleMatcher, ParsesRuleListsAndRefusesOtherText) {
+  std::vector<ContentRule> rules =
+      FilterListConverter::networkRules("||a.com^$third-party,script,domain=b.com\n").rules;
+  EXPECT_EQ(parseRuleList(FilterListConverter::json(rules)), rules);
+  for (const char* bad :
+       {"{}", "[{\"trigger\":{}}]", "[{\"trigger\":{\"url-filter\":1},\"action\":{\"type\":\"block\"}}]", "[", "[1]"})
+    EXPECT_THROW(parseRuleList(bad), std::invalid_argument) << bad;
+}
+
+// The reference: every rule's filter checked by RE2's own sets, without our index, then the trigger's
+// conditions and the list order applied as the rule format states them.
+class PlainScan {
+ public:
+  explicit PlainScan(const std::vector<ContentRule>& rules) : rules_(rules) {
+    constexpr std::size_t chunk = 2000;
+    for (std::size_t start = 0; start < rules.size(); start += chunk) {
+      for (const bool sensitive : {false, true}) {
+        RE2::Options options;
+        options.set_case_sensitive(sensitive);
+        options.set_max_mem(64 << 20);
+        options.set_log_errors(false);
+        auto set = std::make_unique<RE2::Set>(options, RE2::UNANCHORED);
+        std::vector<std::size_t> indices;
+        for (std::size_t i = start; i < std::min(rules.size(), start + chunk); ++i) {
+          if (rules[i].trigger.urlFilterIsCaseSensitive.value_or(false) != sensitive) continue;
+          EXPECT_GE(set->Add(rules[i].trigger.urlFilter, nullptr), 0) << rules[i].trigger.urlFilter;
+          indices.push_back(i);
+        }
+        if (indices.empty()) continue;
+        EXPECT_TRUE(set->Compile());
+        sets_.push_back({std::move(set), std::move(indices)});
+      }
+    }
+  }
+
+  RuleDecision decide(const RuleRequest& request) const {
+    std::vector<std::size_t> matched;
+    for (const auto& [set, indices] : sets_) {
+      std::vector<int> hits;
+      RE2::Set::ErrorInfo error{};
+      set->Match(request.url, &hits, &error);
+      EXPECT_EQ(error.kind, RE2::Set::kNoError);
+      for (const int hit : hits) matched.push_back(indices[static_cast<std::size_t>(hit)]);
+    }
+    std::sort(matched.begin(), matched.end());
+    const std::string page = lower(request.pageHost);
+    bool blocked = false;
+    bool cookies = false;
+    for (const std::size_t i : matched) {
+      const ContentRule& rule = rules_[i];
+      const auto& t = rule.trigger;
+      if (rule.action.type == "css-display-none") continue;
+      if (t.resourceType && std::count(t.resourceType->begin(), t.resourceType->end(), request.resourceType) == 0)
+        continue;
+      if (t.ifDomain && !onSite(page, *t.ifDomain)) continue;
+      if (t.unlessDomain && onSite(page, *t.unlessDomain)) continue;
+      if (t.loadType) {
+        const std::string host = lower(Url::hostOf(request.url));
+        const bool third = !page.empty() && registrableDomain(host) != registrableDomain(page);
+        if (third != (t.loadType->at(0) == "third-party")) continue;
+      }
+      if (rule.action.type == "block") blocked = true;
+      if (rule.action.type == "block-cookies") cookies = true;
+      if (rule.action.type == "ignore-previous-rules") blocked = cookies = false;
+    }
+    return blocked ? D::block : cookies ? D::blockCookies : D::allow;
+  }
+
+ private:
+  struct Url {
+    static std::string hostOf(std::string_view url) {
+      const std::size_t start = url.find("://") + 3;
+      std::string_view rest = url.substr(start);
+      rest = rest.substr(0, rest.find_first_of("/?#"));
+      if (const auto at = rest.rfind('@'); at != std::string_view::npos) rest.remove_prefix(at + 1);
+      return std::string(rest.substr(0, rest.find(':')));
+    }
+  };
+  static std::string lower(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+    return out;
+  }
+  static bool onSite(const std::string& host, const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+      const std::string bare = name.substr(1);
+      if (host == bare || (host.size() > bare.size() && host.ends_with("." + bare))) return true;
+    }
+    return false;
+  }
+
+  const std::vector<ContentRule>& rules_;
+  std::vector<std::pair<std::unique_ptr<RE2::Set>, std::vector<std::size_t>>> sets_;
+};
+
+// Filters written directly as regular expressions, which the converter never makes but a rule list may
+// hold: optional and repeated characters, groups, alternatives and classes must not lead the index astray.
+const char* const unusualFilters[] = {
+    "ab+cde/",      "/x?trk/",  "(foo|bar)/track",          "/pixel\\d/", "/colou?r/",      "[0-9]ads/", "/ad(s)?/",
+    "banner|promo", "/Beacon/", "^http://plain\\.org/ads/", "/aa{2}xyz/", "\\.gif\\?stats="};
+
+TEST(RuleMatcher, AgreesWithAPlainScanOfEveryRule) {
+  const std::string easyList = EasyListBundle::easyList().value_or("");
+  const std::string easyPrivacy = EasyListBundle::easyPrivacy().value_or("");
+  if (easyList.empty() || easyPrivacy.empty()) GTEST_SKIP() << "the packaged filter lists are not installed";
+
+  // A sample of both lists' rules in their order, exceptions included, so that the scan stays quick.
+  std::mt19937 random(84);
+  std::vector<ContentRule> rules;
+  for (const std::string* list : {&easyList, &easyPrivacy})
+    for (ContentRule& rule : FilterListConverter::networkRules(*list).rules)
+      if (random() % 150 == 0) rules.push_back(std::move(rule));
+  for (const char* filter : unusualFilters) {
+    ContentRule rule;
+    rule.trigger.urlFilter = filter;
+    rule.action.type = "block";
+    rules.push_back(rule);
+  }
+  const std::vector<ContentRule> trackers = parseRuleList(TrackerRules::json());
+  rules.insert(rules.end(), trackers.begin(), trackers.end() - 1);  // the hiding rule concerns no load
+
+  // Hosts and path pieces taken from the lists' own filters, and ordinary sites.
+  std::vector<std::string> hosts = {"example.com",       "news.bbc.co.uk", "github.com",
+                                    "www.wikipedia.org", "plain.org",      "shop.example.co.uk"};
+  std::vector<std::string> pieces = {"/",        "/index.html", "/ads/",   "/track",    "/images/logo.png",
+                                     "/Beacon/", "/pixel7/",    "/color/", "/abbbcde/", "/foo/track",
+                                     "/1ads/"};
+  for (const std::string_view line : FilterListConverter::lines(easyList + "\n" + easyPrivacy)) {
+    if (random() % 100 != 0) continue;
+    std::string_view pattern = line.substr(0, line.find('$'));
+    if (pattern.starts_with("||")) {
+      pattern.remove_prefix(2);
+      const std::size_t end = pattern.find_first_of("^/*|:");
+      hosts.emplace_back(pattern.substr(0, end));
+      if (end != std::string_view::npos && pattern[end] == '/') pieces.emplace_back(pattern.substr(end));
+    } else if (!pattern.empty() && pattern.find_first_of("#!@[") == std::string_view::npos) {
+      pieces.emplace_back(pattern);
+    }
+  }
+  const auto pick = [&](const auto& list) -> const auto& { return list[random() % std::size(list)]; };
+  const char* const types[] = {"document", "image",        "style-sheet", "script", "font",
+                               "raw",      "svg-document", "media",       "popup"};
+  const char* const prefixes[] = {"", "", "www.", "cdn.", "a.b."};
+
+  const RuleMatcher matcher(rules, false);
+  const PlainScan scan(rules);
+  int blocked = 0;
+  int disagreements = 0;
+  for (int n = 0; n < 100000; ++n) {
+    std::string piece = pick(pieces);
+    for (char& c : piece) {
+      if (c == '*')
+        c = 'x';
+      else if (c == '^')
+        c = '/';
+      else if (c == '|')
+        c = '/';
+    }
+    if (!piece.starts_with('/')) piece = "/p/" + piece;
+    const std::string url = std::string(random() % 2 ? "https://" : "http://") + pick(prefixes) + pick(hosts) + piece +
+                            (random() % 3 == 0 ? "?q=" + std::to_string(n) : "");
+    const std::string page = random() % 4 == 0 ? std::string() : std::string(pick(prefixes)) + pick(hosts);
+    const RuleRequest request{url, page, types[random() % 9]};
+    const RuleDecision indexed = matcher.decide(request);
+    const RuleDecision plain = scan.decide(request);
+    if (indexed == D::block) ++blocked;
+    if (indexed != plain && ++disagreements <= 20)
+      ADD_FAILURE() << url << " on " << page << " as " << request.resourceType << ": indexed " << name(indexed)
+                    << ", scan " << name(plain);
+  }
+  EXPECT_EQ(disagreements, 0);
+  std::cout << rules.size() << " rules; " << blocked << " of 100000 requests blocked\n";
+  EXPECT_GT(blocked, 10000);
+}
+
+}  // namespace rule_matcher_tests
