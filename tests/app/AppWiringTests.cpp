@@ -1,7 +1,7 @@
 // What the App connects between the notes and the rest of the app: the place a new note shows, the
 // palette finding a saved note's new text and opening the note, and the Library sections offered to a note;
 // and between the calendar and the rest: the full calendar's place, a to-do's chat, the sentences it says,
-// a locked chat's title, a sent message's offer, the week's first day and the people to give to-dos to.
+// a locked chat's title, a sent message's offer, the week's first day and the people to give to-dos to;
 // and between the agent and the rest: its sheet's flag, the chat model's name, and what opens a run.
 #include <gtest/gtest.h>
 
@@ -137,6 +137,8 @@ TEST_F(AppWiringTest, AStoreOpenedAtStartReachesTheCalendarAndItsListsReachTheMo
   EXPECT_EQ(model->todos(), std::vector<TodoItem>{item});
   emit model->calendarRead(std::nullopt);
   EXPECT_TRUE(calendar.calendarMessage().has_value());
+}
+
 TEST_F(AppWiringTest, TheAgentFollowsItsSheetsFlagAndTheChatModel) {
   AgentState& agent = app.agent();
   QSignalSpy shown(&agent, &AgentState::shownChanged);
