@@ -188,7 +188,7 @@ text: x)", ""},
 
 // The files that draw the safe Markdown renderer's own HTML, which it has already cleaned: the only rich
 // text of the app.
-const QStringList kSafeRendererFiles = {QStringLiteral(":/qt/qml/Orvik/Chat/InlineText.qml")};
+const QStringList kSafeRendererFiles = {QStringLiteral(":/qt/qml/Orvik/Base/InlineText.qml")};
 
 // `source` with its comments blanked and the inside of each string literal blanked, line breaks kept, so that
 // neither a brace nor a type name in them counts; a literal keeps its quotes.
