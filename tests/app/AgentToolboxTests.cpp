@@ -322,7 +322,7 @@ TEST_F(AgentToolboxTest, ProposesLibraryChangesOnlyWhereTheyMayGo) {
 
 TEST_F(AgentToolboxTest, RunsACallFromTheStepLoopsThreadOnTheModelsThread) {
   openLibrary();
-  const auto host = App::agentHostOf(*model);
+  auto host = App::agentHostOf(*model);
   AgentToolbox toolbox(*host, Uuid::random());
   std::optional<std::string> answer;
   std::atomic<bool> answered{false};
@@ -344,7 +344,7 @@ TEST_F(AgentToolboxTest, RunsACallFromTheStepLoopsThreadOnTheModelsThread) {
   };
   EXPECT_EQ(ownThread(), AgentToolError::Case::failed);
 
-  // The model going away before the call is served ends the wait with a failure, never a hang.
+  // The host going away before the call is served ends the wait with a failure, never a hang.
   std::optional<std::string> failure;
   std::thread late([&] {
     try {
@@ -354,7 +354,7 @@ TEST_F(AgentToolboxTest, RunsACallFromTheStepLoopsThreadOnTheModelsThread) {
     }
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  model.reset();
+  host.reset();
   late.join();
   EXPECT_EQ(failure, "Orvik closed before this tool could finish.");
 }
