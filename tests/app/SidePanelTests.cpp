@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include <QQuickItem>
 #include <QTest>
 
@@ -268,6 +271,9 @@ TEST_F(SidePanelTest, TheCitationsTabListsTheNewestSourcesAndEveryAttachment) {
   EXPECT_TRUE(shownTexts("sourcesUsed").contains("None in the last answer."));
   EXPECT_TRUE(shownTexts("documentsAttached").contains("None."));
 
+  // The cited page is on disk, so that no refresh of the section drops it once it is selected.
+  std::filesystem::create_directories(dir / "one" / "garden");
+  std::ofstream(dir / "one" / "garden" / "tomatoes.md") << "# Tomatoes\n\nSow in March.\n";
   openSection("one");
   const Uuid section = model->workspaces().front().id;
   Conversation chat = Conversation::started(false, false);
