@@ -42,6 +42,8 @@ using namespace sundrelane;
 
 // Set with --audit: every sheet met on the way is checked as a keyboard and screen reader user meets it.
 orvik::SheetAudit* audit = nullptr;
+// The Library the pictures fill, the App's.
+orvik::LibraryState* library = nullptr;
 
 bool write(QQuickWindow& window, const QString& folder, const QString& name) {
   QTest::qWait(150);
@@ -135,19 +137,19 @@ void addFixture(orvik::AppModel& model) {
   work.id = Uuid::random();
   work.name = "Work";
   const auto page = [](const char* path, const char* title) { return PageSummary{PageID::fromPath(path), title, {}}; };
-  model.setWorkspaces({notes, work});
-  model.setAllWikiPages({{notes.id,
+  library->setWorkspaces({notes, work});
+  library->setAllWikiPages({{notes.id,
                           {page("garden/spring-planting", "Spring planting"), page("garden/compost", "Compost"),
                            page("recipes/bread", "Sourdough bread"), page("reading-list", "Reading list")}},
                          {work.id, {page("projects/atlas/launch", "Atlas launch"), page("meetings", "Meetings")}}});
-  model.setHiddenFiles({{notes.id, {"Old Notes/Draft 1.md", "Scan 2.pdf"}}});
-  model.setSelectedPage(orvik::PageRef{notes.id, PageID::fromPath("garden/compost")});
+  library->setHiddenFiles({{notes.id, {"Old Notes/Draft 1.md", "Scan 2.pdf"}}});
+  library->setSelectedPage(orvik::PageRef{notes.id, PageID::fromPath("garden/compost")});
 }
 
 // A small fixture: two Library sections, a chat with an answer that used pages and two documents, and
 // related pages and chats.
 void fillChat(orvik::AppModel& model, const QString& dataFolder) {
-  auto kbs = model.kbs();
+  auto kbs = library->kbs();
   std::vector<Workspace> sections;
   for (const char* name : {"Garden", "Work"}) {
     const Uuid id = Uuid::random();
@@ -156,8 +158,8 @@ void fillChat(orvik::AppModel& model, const QString& dataFolder) {
     kbs[id] = std::make_shared<KnowledgeBase>(folder);
     sections.push_back(Workspace{id, name, {}, name, "personal", std::nullopt});
   }
-  model.setKbs(kbs);
-  model.setWorkspaces(sections);
+  library->setKbs(kbs);
+  library->setWorkspaces(sections);
 
   Conversation other = Conversation::started(false, false);
   other.title = "Seed catalogue order";
@@ -366,9 +368,9 @@ bool showLockScreens(orvik::AppModel& model, QQuickWindow& window, const QString
 bool showReader(orvik::AppModel& model, QQuickWindow& window, const QString& folder) {
   const QSize size = window.size();
   // The sections the other pictures show come back afterwards.
-  const auto sections = model.workspaces();
-  const auto stores = model.kbs();
-  model.setKbs({});
+  const auto sections = library->workspaces();
+  const auto stores = library->kbs();
+  library->setKbs({});
   model.setSidebarMode(SidebarMode::wiki);
   if (!write(window, folder, "reader-no-library.png")) return false;
   QTemporaryDir data;
@@ -389,11 +391,11 @@ bool showReader(orvik::AppModel& model, QQuickWindow& window, const QString& fol
   planting.title = "Spring planting";
   planting.body = "Dig in the [[compost]] before sowing.";
   kb->write(planting, PageID::fromPath("garden/spring-planting"));
-  model.setWorkspaces({Workspace{id, "Garden", {}, "Garden", "personal", std::nullopt}});
-  model.setKbs({{id, kb}});
-  model.setSelectedPage(std::nullopt);
-  model.refreshWiki();
-  if (!QTest::qWaitFor([&] { return model.refreshesRunning() == 0; }, 5000)) return false;
+  library->setWorkspaces({Workspace{id, "Garden", {}, "Garden", "personal", std::nullopt}});
+  library->setKbs({{id, kb}});
+  library->setSelectedPage(std::nullopt);
+  library->refreshWiki();
+  if (!QTest::qWaitFor([&] { return library->refreshesRunning() == 0; }, 5000)) return false;
   if (!write(window, folder, "reader-home.png")) return false;
   // The Library's home over a fuller section, light and dark, at the smallest window and zoomed in with a
   // page hovered; then the search index sheet, with a file the section leaves out.
@@ -405,8 +407,8 @@ bool showReader(orvik::AppModel& model, QQuickWindow& window, const QString& fol
     kb->write(note, PageID::fromPath(std::string(folders[i % 3]) + "/note-" + std::to_string(i)));
   }
   std::ofstream((data.path() + "/Garden/Old Draft.md").toStdString()) << "draft";
-  model.refreshWiki();
-  if (!QTest::qWaitFor([&] { return model.refreshesRunning() == 0; }, 5000)) return false;
+  library->refreshWiki();
+  if (!QTest::qWaitFor([&] { return library->refreshesRunning() == 0; }, 5000)) return false;
   for (const bool dark : {false, true}) {
     setLook(model, ThemeFamily::standard, dark);
     if (!write(window, folder, dark ? "library-home-dark.png" : "library-home-light.png")) return false;
@@ -417,20 +419,20 @@ bool showReader(orvik::AppModel& model, QQuickWindow& window, const QString& fol
   if (auto* canvas = qobject_cast<orvik::GraphCanvas*>(findItem(window.contentItem(), QStringLiteral("libraryGraph")))) {
     QTest::qWait(100);
     for (int i = 0; i < 3; ++i) canvas->zoomIn();
-    canvas->hoverAt(canvas->pointOf(static_cast<int>(model.libraryGraph().nodes.size()) - 1));
+    canvas->hoverAt(canvas->pointOf(static_cast<int>(library->libraryGraph().nodes.size()) - 1));
   }
   if (!write(window, folder, "library-home-zoomed-dark.png")) return false;
   model.setShowIndexHealth(true);
-  if (!QTest::qWaitFor([&] { return model.refreshesRunning() == 0 && model.paletteIndexBuiltAt(); }, 5000))
+  if (!QTest::qWaitFor([&] { return library->refreshesRunning() == 0 && model.paletteIndexBuiltAt(); }, 5000))
     return false;
   for (const bool dark : {true, false}) {
     setLook(model, ThemeFamily::standard, dark);
     if (!write(window, folder, dark ? "index-health-dark.png" : "index-health-light.png")) return false;
   }
   model.setShowIndexHealth(false);
-  model.setSelectedPage(orvik::PageRef{id, PageID::fromPath("garden/compost")});
+  library->setSelectedPage(orvik::PageRef{id, PageID::fromPath("garden/compost")});
   auto* view = window.findChild<orvik::ReaderView*>();
-  if (view == nullptr || !QTest::qWaitFor([&] { return model.shownPage().has_value(); }, 5000)) return false;
+  if (view == nullptr || !QTest::qWaitFor([&] { return library->shownPage().has_value(); }, 5000)) return false;
   view->compare(1);
   if (!QTest::qWaitFor([&] { return !view->diffRows().isEmpty(); }, 5000)) return false;
   const struct {
@@ -446,10 +448,10 @@ bool showReader(orvik::AppModel& model, QQuickWindow& window, const QString& fol
   }
   window.resize(size);
   setLook(model, ThemeFamily::standard, false);
-  model.setSelectedPage(std::nullopt);
+  library->setSelectedPage(std::nullopt);
   model.setSidebarMode(SidebarMode::chats);
-  model.setWorkspaces(sections);
-  model.setKbs(stores);
+  library->setWorkspaces(sections);
+  library->setKbs(stores);
   return true;
 }
 
@@ -810,6 +812,7 @@ int main(int argc, char* argv[]) {
   settingsStore->write("showIntro", false);
   orvik::AppModel model(std::move(settingsStore), std::move(services));
   orvik::App top(model);
+  library = &top.library();
   qml_register_types_Orvik();
   qmlRegisterSingletonInstance("Orvik", 1, 0, "AppModel", &model);
   QQmlApplicationEngine engine;

@@ -14,7 +14,7 @@
 #include <random>
 #include <string>
 
-#include "AppModel/AppModel.hpp"
+#include "Library/LibraryState.hpp"
 #include "Library/GraphCanvas.hpp"
 #include "Library/GraphLayout.hpp"
 #include "support/TempDir.hpp"
@@ -31,7 +31,7 @@ constexpr int kHeight = 800;
 // others. Laid out on the layout's starting spiral, which costs nothing to make.
 struct Canvas {
   test::TempDir dir;
-  std::unique_ptr<AppModel> model = std::make_unique<AppModel>(std::make_shared<SettingsStore>(dir / "settings.json"));
+  std::unique_ptr<LibraryState> library = std::make_unique<LibraryState>(AppContext{});
   GraphCanvas canvas;
   QImage image{kWidth, kHeight, QImage::Format_ARGB32_Premultiplied};
 
@@ -52,10 +52,10 @@ struct Canvas {
     }
     LibraryGraph graph = LibraryGraph::build(input);
     auto points = GraphLayout::positions(graph, 1000, 0);
-    model->setWorkspaces(sections);
-    model->setLibraryGraph(std::move(graph));
-    model->setLibraryGraphPositions(std::move(points));
-    canvas.setModel(model.get());
+    library->setWorkspaces(sections);
+    library->setLibraryGraph(std::move(graph));
+    library->setLibraryGraphPositions(std::move(points));
+    canvas.setModel(library.get());
     canvas.setSize(QSizeF(kWidth, kHeight));
     canvas.setFontFamily(QStringLiteral("DejaVu Sans"));
   }
@@ -79,7 +79,7 @@ void BM_PanFrame(benchmark::State& state) {
     c.canvas.dragTo(QPointF(std::fmod(step, 40), std::fmod(step, 30)));
     c.draw();
   }
-  state.counters["nodes"] = static_cast<double>(c.model->libraryGraph().nodes.size());
+  state.counters["nodes"] = static_cast<double>(c.library->libraryGraph().nodes.size());
   state.SetLabel(zoom > 1 ? "panning, zoom 2, page names placed" : "panning, zoom 1");
 }
 BENCHMARK(BM_PanFrame)->Args({2000, 1})->Args({10000, 1})->Args({2000, 2})->Args({10000, 2})->Unit(benchmark::kMillisecond);
@@ -88,7 +88,7 @@ void BM_HoverFrame(benchmark::State& state) {
   Canvas c(static_cast<int>(state.range(0)));
   c.draw();
   // Two page dots to move between.
-  const auto& nodes = c.model->libraryGraph().nodes;
+  const auto& nodes = c.library->libraryGraph().nodes;
   std::vector<QPointF> dots;
   for (std::size_t i = nodes.size() / 2; i < nodes.size() && dots.size() < 2; i += 97)
     if (nodes[i].kind == LibraryGraph::Kind::page) dots.push_back(c.canvas.pointOf(static_cast<int>(i)));
@@ -114,7 +114,7 @@ void BM_HitTest(benchmark::State& state) {
   for (int i = 0; i < 1024; ++i) at.emplace_back(x(random), y(random));
   std::size_t i = 0;
   for (auto _ : state) benchmark::DoNotOptimize(c.canvas.nodeAt(at[i++ % at.size()]));
-  state.counters["nodes"] = static_cast<double>(c.model->libraryGraph().nodes.size());
+  state.counters["nodes"] = static_cast<double>(c.library->libraryGraph().nodes.size());
 }
 BENCHMARK(BM_HitTest)->Arg(10000)->Unit(benchmark::kNanosecond);
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "AppModel/AppModel.hpp"
+#include "Library/LibraryState.hpp"
 #include "support/TempDir.hpp"
 
 using namespace orvik;
@@ -23,18 +24,24 @@ namespace {
 
 constexpr int kSections = 3;
 
-void waitForRefresh(AppModel& model) {
-  while (model.refreshesRunning() > 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+void waitForRefresh(LibraryState& library) {
+  while (library.refreshesRunning() > 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
 }
 
 // `pages` pages over three sections, in twenty folders with a link to another page each.
 struct Library {
   test::TempDir dir;
   std::unique_ptr<AppModel> model;
+  // The Library, whose refresh also brings retrieval's page selectors of the model up to date.
+  std::unique_ptr<LibraryState> state;
   fs::path edited;
 
   explicit Library(int pages) {
     model = std::make_unique<AppModel>(std::make_shared<SettingsStore>(dir / "settings.json"));
+    state = std::make_unique<LibraryState>(AppContext{});
+    LibraryState::Surroundings around;
+    around.selector = [this](const Uuid& id) { return model->selector(id); };
+    state->setSurroundings(std::move(around));
     std::vector<Workspace> sections;
     types::KnowledgeBaseMap kbs;
     types::FolderMap folders;
@@ -54,13 +61,13 @@ struct Library {
                           << (i * 7 + 3) % pages << "]].\n";
       if (i == 0) edited = file;
     }
-    model->setKbs(kbs);
-    model->setScopedURLs(folders);
-    model->setWorkspaces(sections);
+    state->setKbs(kbs);
+    state->setScopedURLs(folders);
+    state->setWorkspaces(sections);
     QElapsedTimer first;
     first.start();
-    model->refreshWiki();
-    waitForRefresh(*model);
+    state->refreshWiki();
+    waitForRefresh(*state);
     firstRefreshMs = static_cast<double>(first.elapsed());
   }
   double firstRefreshMs = 0;
@@ -69,11 +76,11 @@ struct Library {
 void BM_RefreshUnchanged(benchmark::State& state) {
   Library library(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    library.model->refreshWiki();
-    waitForRefresh(*library.model);
+    library.state->refreshWiki();
+    waitForRefresh(*library.state);
   }
   state.counters["first refresh ms"] = library.firstRefreshMs;
-  state.counters["nodes"] = static_cast<double>(library.model->libraryGraph().nodes.size());
+  state.counters["nodes"] = static_cast<double>(library.state->libraryGraph().nodes.size());
 }
 BENCHMARK(BM_RefreshUnchanged)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -84,8 +91,8 @@ void BM_RefreshAfterOnePageChanged(benchmark::State& state) {
     state.PauseTiming();
     std::ofstream(library.edited) << "---\ntitle: Page 0\n---\nNotes, round " << ++round << ", see [[page-3]].\n";
     state.ResumeTiming();
-    library.model->refreshWiki();
-    waitForRefresh(*library.model);
+    library.state->refreshWiki();
+    waitForRefresh(*library.state);
   }
 }
 BENCHMARK(BM_RefreshAfterOnePageChanged)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "AppModel/AppModel.hpp"
+#include "Library/LibraryState.hpp"
 #include "Library/ReaderView.hpp"
 #include "support/TempDir.hpp"
 
@@ -26,12 +26,12 @@ constexpr int kPages = 10'000;
 
 struct Lists {
   test::TempDir dir;
-  std::unique_ptr<AppModel> model = std::make_unique<AppModel>(std::make_shared<SettingsStore>(dir / "settings.json"));
+  std::unique_ptr<LibraryState> model = std::make_unique<LibraryState>(AppContext{});
   std::vector<Workspace> sections;
   double indexMs = 0;
 
   Lists() {
-    types::PageSummaryMap lists;
+    LibraryState::PageMap lists;
     for (int s = 0; s < kSections; ++s) {
       sections.push_back({Uuid::random(), "Section " + std::to_string(s), {}, "s", "other", std::nullopt});
       lists[sections.back().id] = {};
@@ -82,7 +82,7 @@ std::string longBody(int variant) {
 
 void BM_OpenLargePage(benchmark::State& state) {
   test::TempDir dir;
-  AppModel model(std::make_shared<SettingsStore>(dir / "settings.json"));
+  LibraryState model{AppContext{}};
   Workspace section{Uuid::random(), "Notes", {}, "Notes", "other", std::nullopt};
   auto kb = std::make_shared<KnowledgeBase>(dir / "Notes");
   for (int v = 0; v < 2; ++v) {

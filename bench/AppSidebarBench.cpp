@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "App/App.hpp"
 #include "AppModel/AppModel.hpp"
 #include "Base/Timers.hpp"
 #include "Sidebar/SidebarRows.hpp"
@@ -60,6 +61,7 @@ struct Sidebar {
   test::TempDir dir;
   std::unique_ptr<AppModel> model =
       std::make_unique<AppModel>(std::make_shared<SettingsStore>(dir / "settings.json"));
+  App top{*model};
   std::vector<Conversation> chatList;
   std::vector<Workspace> sectionList = sections();
   types::PageSummaryMap library;
@@ -69,8 +71,8 @@ struct Sidebar {
     if (withChats) chatList = chats();
     if (withLibrary) library = pages(sectionList);
     model->setConversations(chatList);
-    model->setWorkspaces(sectionList);
-    model->setAllWikiPages(library);
+    top.library().setWorkspaces(sectionList);
+    top.library().setAllWikiPages(library);
     rows.setModel(model.get());
     for (const char* place : unfolded) rows.toggleExpanded(QString::fromLatin1(place));
   }
@@ -107,9 +109,9 @@ void BM_LibraryRefresh(benchmark::State& state) {
   Sidebar sidebar(false, true, {"library"});
   for (auto _ : state) {
     state.PauseTiming();
-    sidebar.model->setAllWikiPages({});
+    sidebar.top.library().setAllWikiPages({});
     state.ResumeTiming();
-    sidebar.model->setAllWikiPages(sidebar.library);
+    sidebar.top.library().setAllWikiPages(sidebar.library);
   }
 }
 BENCHMARK(BM_LibraryRefresh)->Unit(benchmark::kMillisecond);

@@ -131,6 +131,7 @@ AppContext App::contextOf(AppModel& model) {
 App::App(AppModel& model)
     : model_(model),
       guard_(&model),
+      library_(std::make_unique<LibraryState>(contextOf(model))),
       notes_(std::make_unique<NotesState>(contextOf(model))),
       calendar_(std::make_unique<CalendarState>(contextOf(model))),
       agentHost_(agentHostOf(model)),
@@ -139,6 +140,7 @@ App::App(AppModel& model)
   connectCalendar();
   connectPalette();
   connectAgent();
+  connectLibrary();
 }
 
 App::~App() {
@@ -146,10 +148,12 @@ App::~App() {
   if (!guard_) return;
   model_.linkPalette({});
   model_.linkCalendar({});
+  model_.linkLibrary({});
   if (ownsAgentHandler_) model_.openAgentHandler = {};
 }
 
 void App::expose(QQmlEngine& engine) {
+  LibraryState::expose(engine, *library_);
   NotesState::expose(engine, *notes_);
   CalendarState::expose(engine, *calendar_);
   PaletteState::expose(engine, *palette_);
@@ -176,14 +180,14 @@ void App::connectNotes() {
                      calendar.extractEvents(text, title);
                    });
   QObject::connect(&notes, &NotesState::dictatingChanged, &model, &AppModel::setIsDictating);
-  const auto library = [&notes, &model] {
+  LibraryState& library = *library_;
+  const auto sections = [&notes, &library] {
     std::vector<fs::path> folders;
-    for (const auto& [id, path] : model.scopedURLs()) folders.push_back(path);
-    notes.setLibrary(model.workspaces(), std::move(folders));
+    for (const auto& [id, path] : library.scopedURLs()) folders.push_back(path);
+    notes.setLibrary(library.workspaces(), std::move(folders));
   };
-  QObject::connect(&model, &AppModel::workspacesChanged, &notes, library);
-  QObject::connect(&model, &AppModel::scopedURLsChanged, &notes, library);
-  library();
+  QObject::connect(&library, &LibraryState::sectionsChanged, &notes, sections);
+  sections();
 }
 
 void App::connectPalette() {
@@ -207,16 +211,17 @@ void App::connectPalette() {
     for (const Conversation* chat : model.searchableConversations()) ids.push_back(chat->id);
     return ids;
   };
-  sources.sections = [&model] { return model.workspaces(); };
-  sources.scannedPages = [&model] {
+  LibraryState& library = *library_;
+  sources.sections = [&library] { return library.workspaces(); };
+  sources.scannedPages = [&library] {
     std::vector<PaletteSearch::SectionPages> sections;
-    for (const Workspace& workspace : model.workspaces()) {
-      const auto scan = model.libraryScans().find(workspace.id);
-      if (scan != model.libraryScans().end()) sections.push_back({workspace.id, workspace.name, scan->second.pages});
+    for (const Workspace& workspace : library.workspaces()) {
+      const auto scan = library.libraryScans().find(workspace.id);
+      if (scan != library.libraryScans().end()) sections.push_back({workspace.id, workspace.name, scan->second.pages});
     }
     return sections;
   };
-  sources.listedPages = [&model]() -> const types::PageSummaryMap& { return model.allWikiPages(); };
+  sources.listedPages = [&library]() -> const LibraryState::PageMap& { return library.allWikiPages(); };
   sources.notes = [&notes]() -> const std::vector<Note>& { return notes.notes(); };
   sources.actions = [&model] {
     return PaletteTexts::actions(model.lastApplied().has_value(), !model.hiddenRevealed().empty());
@@ -226,15 +231,16 @@ void App::connectPalette() {
 
   // The rows follow the chats and their locks, the Library's lists, the notes and the conditional actions.
   for (auto changed : {&AppModel::conversationsChanged, &AppModel::lockRecordsChanged, &AppModel::lockedHeadersChanged,
-                       &AppModel::hiddenIDsChanged, &AppModel::hiddenRevealedChanged, &AppModel::allWikiPagesChanged,
-                       &AppModel::workspacesChanged, &AppModel::lastAppliedChanged})
+                       &AppModel::hiddenIDsChanged, &AppModel::hiddenRevealedChanged, &AppModel::lastAppliedChanged})
     QObject::connect(&model, changed, &palette, &PaletteState::sourcesChanged);
+  for (auto changed : {&LibraryState::pagesChanged, &LibraryState::sectionsChanged})
+    QObject::connect(&library, changed, &palette, &PaletteState::sourcesChanged);
   QObject::connect(&notes, &NotesState::notesChanged, &palette, &PaletteState::sourcesChanged);
   // So the palette finds the notes' new text.
   QObject::connect(&notes, &NotesState::saved, &palette, [&palette] { palette.rebuildIndex(); });
   // Every opening of the palette refreshes the Library, which ends by rebuilding the index.
-  QObject::connect(&palette, &PaletteState::shownChanged, &model, [&model, &palette] {
-    if (palette.shown()) model.refreshWiki();
+  QObject::connect(&palette, &PaletteState::shownChanged, &model, [&model, &library, &palette] {
+    if (palette.shown()) library.refreshWiki();
     emit model.showPaletteChanged();
   });
   QObject::connect(&palette, &PaletteState::indexChanged, &model, &AppModel::paletteIndexChanged);
@@ -247,9 +253,9 @@ void App::connectPalette() {
     model.setSidebarMode(SidebarMode::chats);
     model.setSelectedID(id);
   });
-  QObject::connect(&palette, &PaletteState::pageAsked, &model, [&model](const Uuid& section, const PageID& page) {
+  QObject::connect(&palette, &PaletteState::pageAsked, &library, [&model, &library](const Uuid& section, const PageID& page) {
     model.setSidebarMode(SidebarMode::wiki);
-    model.setSelectedPage(PageRef{section, page});
+    library.setSelectedPage(PageRef{section, page});
   });
   QObject::connect(&palette, &PaletteState::noteAsked, &notes, [&model, &notes](const Uuid& id) {
     model.setSidebarMode(SidebarMode::notes);
@@ -289,7 +295,7 @@ void App::runPaletteAction(std::string_view id) {
     model.setPendingAddWiki(true);
   } else if (id == "obsidian") {
     model.setSidebarMode(SidebarMode::wiki);
-    model.openShownPageInObsidian();
+    library_->openShownPageInObsidian();
   } else if (id == "query") {
     model.cycleLibraryUse();
   } else if (id == "private") {
@@ -419,6 +425,76 @@ void App::connectCalendar() {
       .eventDraft = [&calendar]() -> const std::optional<CalendarEvent>& { return calendar.eventDraft(); },
       .closeEventSheet = [&calendar] { calendar.closeEventSheet(); },
       .showSheets = [&calendar] { calendar.calendarSheetsShown = true; },
+  });
+}
+
+void App::connectLibrary() {
+  LibraryState& library = *library_;
+  AppModel& model = model_;
+  PaletteState& palette = *palette_;
+  LibraryState::Surroundings around;
+  around.selector = [&model](const Uuid& id) { return model.selector(id); };
+  around.rebuildSearch = [&palette] { return palette.rebuildIndex(); };
+  around.revealFile = [&model](const fs::path& file) {
+    if (model.revealFile) model.revealFile(file);
+  };
+  around.openUrl = [&model](const std::string& url) { return model.openUrl && model.openUrl(url); };
+  around.canReturnToChat = [&model] { return model.canReturnToChat(); };
+  around.returnToChat = [&model] { model.returnToChat(); };
+  around.chatCounts = [&model] {
+    return LibraryState::ChatCounts{model.searchableConversations().size(), model.conversations().size()};
+  };
+  around.searchIndexBuiltAt = [&palette] { return palette.indexBuiltAt(); };
+  library.setSurroundings(std::move(around));
+  for (auto changed : {&AppModel::pageOpenedFromChatChanged, &AppModel::conversationsChanged,
+                       &AppModel::lockRecordsChanged, &AppModel::lockedHeadersChanged, &AppModel::hiddenIDsChanged})
+    QObject::connect(&model, changed, &library, &LibraryState::surroundingsChanged);
+  QObject::connect(&palette, &PaletteState::indexChanged, &library, &LibraryState::surroundingsChanged);
+
+  // The versions a page keeps are a setting.
+  const auto historyLimit = [&library, &model] { library.setHistoryLimit(model.preferences().historyLimit()); };
+  QObject::connect(&model.preferences(), &Preferences::historyLimitChanged, &library, historyLimit);
+  historyLimit();
+
+  // What the Library does elsewhere.
+  QObject::connect(&library, &LibraryState::errorReported, &model,
+                   [&model](const std::string& sentence) { model.setErrorMessage(sentence); });
+  QObject::connect(&library, &LibraryState::noticeReported, &model,
+                   [&model](const std::string& sentence) { model.setInfoNotice(sentence); });
+  QObject::connect(&library, &LibraryState::sectionsOpened, &model, [&model] { model.settleInterruptedSaves(); });
+  QObject::connect(&library, &LibraryState::sectionAdded, &model, [&model] { model.raiseLibraryRevealToken(); });
+  QObject::connect(&library, &LibraryState::sectionRemoved, &model, &AppModel::forgetSection);
+  QObject::connect(&library, &LibraryState::pagesRewritten, &model, [&model] { model.setLastApplied(std::nullopt); });
+  // A page opened from a link shows in the Library place; from the chat page, the chat is kept for the way
+  // back.
+  QObject::connect(&library, &LibraryState::pageWanted, &model, [&model] {
+    if (model.sidebarMode() == SidebarMode::chats) model.setPageOpenedFromChat(model.selectedID());
+    model.setSidebarMode(SidebarMode::wiki);
+  });
+
+  // The features still in the model that follow the Library.
+  QObject::connect(&library, &LibraryState::sectionsChanged, &model, &AppModel::librarySectionsChanged);
+  QObject::connect(&library, &LibraryState::pagesChanged, &model, &AppModel::libraryPagesChanged);
+  QObject::connect(&library, &LibraryState::selectedPageChanged, &model, &AppModel::selectedPageChanged);
+  model.linkLibrary({
+      .workspaces = [&library]() -> const std::vector<Workspace>& { return library.workspaces(); },
+      .kbs = [&library]() -> const LibraryState::StoreMap& { return library.kbs(); },
+      .scopedURLs = [&library]() -> const LibraryState::FolderMap& { return library.scopedURLs(); },
+      .allWikiPages = [&library]() -> const LibraryState::PageMap& { return library.allWikiPages(); },
+      .hiddenFiles = [&library]() -> const LibraryState::FileNameMap& { return library.hiddenFiles(); },
+      .selectedPage = [&library]() -> const std::optional<PageRef>& { return library.selectedPage(); },
+      .setSelectedPage = [&library](std::optional<PageRef> page) { library.setSelectedPage(std::move(page)); },
+      .restore = [&library](AppModel::DataFolderSource folder) { library.restoreWorkspaces(std::move(folder)); },
+      .restoring = [&library] { return library.isRestoring(); },
+      .refresh = [&library] { return library.refreshWiki(); },
+      .reloadPage = [&library] { return library.loadSelectedPage(); },
+      .rename = [&library](const Uuid& id, const std::string& name) { library.renameWorkspace(id, name); },
+      .describe = [&library](const Uuid& id, const std::string& text) { library.setWorkspaceDescription(id, text); },
+      .remove = [&library](const Uuid& id) { library.removeWorkspace(id); },
+      .sourceLabel = [&library](const std::string& source) { return library.sourceLabel(source); },
+      .openSource = [&library](const std::string& source) { library.openSource(source); },
+      .openPage = [&library](std::string name) { return library.openPage(std::move(name)); },
+      .writes = [&library]() -> QThreadPool& { return library.writes(); },
   });
 }
 

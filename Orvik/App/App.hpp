@@ -7,6 +7,7 @@
 #include "Agent/AgentState.hpp"
 #include "AppModel/AppModel.hpp"
 #include "Calendar/CalendarState.hpp"
+#include "Library/LibraryState.hpp"
 #include "Notes/NotesState.hpp"
 #include "Palette/PaletteState.hpp"
 
@@ -30,6 +31,7 @@ class App {
   PaletteState& palette() noexcept { return *palette_; }
   CalendarState& calendar() noexcept { return *calendar_; }
   AgentState& agent() noexcept { return *agent_; }
+  LibraryState& library() noexcept { return *library_; }
 
   // Makes the feature states the singletons of `engine`'s QML; before the engine loads anything.
   void expose(QQmlEngine& engine);
@@ -43,6 +45,7 @@ class App {
  private:
   class ModelAgentHost;
 
+  void connectLibrary();
   void connectNotes();
   void connectPalette();
   // Runs the palette's fixed action `id`.
@@ -52,6 +55,7 @@ class App {
 
   AppModel& model_;
   QPointer<AppModel> guard_;  // a test may let the model go first
+  std::unique_ptr<LibraryState> library_;
   std::unique_ptr<NotesState> notes_;
   std::unique_ptr<PaletteState> palette_;
   std::unique_ptr<CalendarState> calendar_;

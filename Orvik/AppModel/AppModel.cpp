@@ -48,7 +48,6 @@ AppModel::AppModel(std::shared_ptr<SettingsStore> defaultsStore, Services servic
     revealFile = [this](const std::filesystem::path& file) { OutsideApps::reveal(file, QDBusConnection::sessionBus(), openUrl); };
   homeFolder = QDir::homePath().toStdString();
   // Library writes run one at a time, in the order asked.
-  libraryWrites_.setMaxThreadCount(1);
   speaker_ = services.speaker ? std::move(services.speaker) : makeSpeechDispatcherSpeaker();
   speaker_->onEnded = [this] { speechEnded(); };
   dictation_ = std::move(services.dictation);
@@ -93,7 +92,6 @@ void AppModel::restoreSettings() {
 void AppModel::settingStored(Preferences::Setting setting) {
   using enum Preferences::Setting;
   if (setting == vpnKillSwitch) applyNetworkGate();
-  else if (setting == historyLimit) applyHistoryLimit();
   else if (setting == globalShortcut) registerHotkey(globalHotkeyID);
   else if (setting == voiceShortcut) registerHotkey(voiceHotkeyID);
 }
@@ -168,19 +166,6 @@ void AppModel::releaseSettingsWrites() {
 
 void AppModel::reportSettingsFailure(const std::exception& error) {
   setErrorMessage("Couldn’t save your settings: " + std::string(error.what()));
-}
-
-void AppModel::applyHistoryLimit() {
-  // Zero keeps every version.
-  const std::optional<int> limit =
-      preferences_.historyLimit() <= 0 ? std::nullopt : std::optional<int>(static_cast<int>(std::min<Int>(preferences_.historyLimit(), INT32_MAX)));
-  for (const auto& [id, kb] : kbs_) {
-    // The section takes the limit once its running work lets go of it; that never fails.
-    [](std::shared_ptr<KnowledgeBase> kb, std::optional<int> limit) -> QCoro::Task<> {
-      auto limiting = onPool([kb, limit] { kb->setHistoryLimit(limit); });
-      co_await limiting;
-    }(kb, limit);
-  }
 }
 
 }  // namespace orvik

@@ -27,7 +27,6 @@
 #include "Base/DictationSession.hpp"
 #include "Base/GeneratedProperty.hpp"
 #include "AppModel/KBReview.hpp"
-#include "AppModel/OpenPage.hpp"
 #include "Base/PageRef.hpp"
 #include "AppModel/PendingSend.hpp"
 #include "Base/Preferences.hpp"
@@ -195,9 +194,6 @@ enum class Publish {
   X(sundrelane::ProviderKind, kbProviderKind, KbProviderKind, sundrelane::ProviderKind::ollama, \
     Publish::ifChanged)                                                                         \
   X(StringMap, kbModelNames, KbModelNames, {}, Publish::ifChanged)                              \
-  X(WorkspaceList, workspaces, Workspaces, {}, Publish::ifChanged)                              \
-  X(KnowledgeBaseMap, kbs, Kbs, {}, Publish::always)                                            \
-  X(FolderMap, scopedURLs, ScopedURLs, {}, Publish::ifChanged)                                  \
   X(bool, useNomicEmbeddings, UseNomicEmbeddings, false, Publish::ifChanged)                    \
   X(PageSelectorMap, pageSelectors, PageSelectors, {}, Publish::always)                         \
   X(std::string, pageMatchingName, PageMatchingName, "Keywords only", Publish::ifChanged)       \
@@ -216,10 +212,6 @@ enum class Publish {
     Publish::ifChanged)                                                                         \
   X(std::string, kbProgress, KbProgress, {}, Publish::ifChanged)                                \
   X(std::string, kbDetail, KbDetail, {}, Publish::ifChanged)                                    \
-  X(FileNameMap, hiddenFiles, HiddenFiles, {}, Publish::ifChanged)                              \
-  X(LibraryScanMap, libraryScans, LibraryScans, {}, Publish::always)                           \
-  X(LibraryGraph, libraryGraph, LibraryGraph, {}, Publish::always)                             \
-  X(GraphPointList, libraryGraphPositions, LibraryGraphPositions, {}, Publish::always)         \
   X(bool, showIndexHealth, ShowIndexHealth, false, Publish::ifChanged)                          \
   X(OptionalAppliedList, lastApplied, LastApplied, {}, Publish::always)                         \
   X(OptionalUuid, retrievingConvoID, RetrievingConvoID, {}, Publish::ifChanged)                 \
@@ -272,8 +264,6 @@ enum class Publish {
 #define ORVIK_REACTING(X)                                                                       \
   X(sundrelane::SidebarMode, sidebarMode, SidebarMode, sundrelane::SidebarMode::chats,          \
     Publish::ifChanged)                                                                         \
-  X(PageSummaryMap, allWikiPages, AllWikiPages, {}, Publish::ifChanged)                         \
-  X(OptionalPageRef, selectedPage, SelectedPage, {}, Publish::ifChanged)                        \
   X(OptionalUuid, selectedID, SelectedID, {}, Publish::ifChanged)                              \
   X(KBJobState, kbJob, KbJob, {}, Publish::always)                                             \
   X(OptionalString, kbNotice, KbNotice, {}, Publish::ifChanged)                                \
@@ -510,24 +500,14 @@ class AppModel final : public QObject {
   // The sealed notes file opened with the other stores, for the notes feature to read.
   Q_SIGNAL void noteStoreOpened(std::shared_ptr<sundrelane::NoteStore> store);
 
-  // Reopens the Library sections stored under "workspaces" (or the older "kbBookmark") in the background:
-  // each section whose folder still exists is opened as a KnowledgeBase into kbs and scopedURLs; the others
-  // leave the list, which is stored again, and infoNotice names them. A folder that cannot be opened
-  // leaves the list with its sentence on the error line. Called once, at start; main thread.
-  void restoreWorkspaces();
-
-  // Writes `workspaces` under "workspaces"; a list that cannot be encoded writes nothing.
-  void saveWorkspaces();
-
   // True while start-up work runs in the background: the sections being reopened, the stores being opened
   // and the loading tasks that have not set their results yet.
-  bool isStarting() const noexcept { return startupWork_ > 0; }
+  bool isStarting() const noexcept {
+    return startupWork_ > 0 || (libraryLink_.restoring && libraryLink_.restoring());
+  }
 
   // Plain fields: no change is published for them.
   sundrelane::SystemProfile systemProfile;
-  // The folder where the Library graph's last layout is kept between runs (GraphLayoutCache); without
-  // it every new graph is laid out afresh. Called on a worker thread.
-  DataFolderSource graphLayoutFolder;
   // The keychain of the API keys and the storage master key; set by openStore.
   std::optional<sundrelane::KeychainStore> keychain;
   std::shared_ptr<sundrelane::SettingsStore> defaults;
@@ -603,7 +583,6 @@ class AppModel final : public QObject {
   QCoro::Task<> runStartupTask(Load load, Apply apply, Failed failed);
   void showStoredChats(std::vector<sundrelane::StoredChat> chats);
   void applyNetworkGate();
-  void applyHistoryLimit();
 
   // Clears the notice line `notice` (infoNotice_ or kbNotice_) `delay` after now, but only if it then
   // still holds the sentence it holds now; a later call for the same line replaces this one.
@@ -1007,61 +986,13 @@ class AppModel final : public QObject {
   // The speaker has read its text to the end: speakingText becomes none.
   void speechEnded();
 
-  // -- Citation sources and page links (PageLinks.cpp) --
+  // -- The way back from a page opened from a chat (Conversations.cpp) --
 
-  // A source string as an answer records a Library page: an optional section id and a page path.
-  using ParsedSource = sundrelane::PageSources::Parsed;
-  // "<section id>#<page path>" gives both; a text without "#", or whose part before the first "#" is no
-  // UUID, is a bare path (the whole text).
-  static ParsedSource parseSource(const std::string& source);
-  // The label shown for a source: the page's title from allWikiPages (in its section, else the first
-  // section), else its path's last piece with hyphens as spaces and words capitalised; with more than one
-  // section, " · " and the name of the source's own section when it names one that is listed.
-  std::string sourceLabel(const std::string& source) const;
-  // Opens the source's page in the Library place; a source without its section names a page of the first
-  // section with an open store. Nothing for an invalid path or a section without an open store. Opened
-  // from the chat page, the chat is kept in pageOpenedFromChat for the way back.
-  void openSource(const std::string& source);
-  // Opens the page that an in-text page link names: in each section (the current one first) the first page
-  // whose folded title equals the folded, trimmed name, else whose path equals the name or whose slug is
-  // the name's slug. With no page lists yet the Library is refreshed first. With no match infoNotice says
-  // "There is no page called “<name>” in your Library.". Ends at once when nothing has to be refreshed.
-  // Opened from the chat page, the chat is kept in pageOpenedFromChat for the way back.
-  QCoro::Task<> openPage(std::string name);
   // Whether returnToChat has a chat to go back to: the one a page was opened from, still listed.
   bool canReturnToChat() const;
   // Back from a page opened from a chat: shows that chat on the chat page with the composer focused.
   // Nothing when canReturnToChat is false.
   Q_INVOKABLE void returnToChat();
-  // Opens the page at `path` in the section of the selected page (a link row of the reader); nothing
-  // without a selected page or for an invalid path. The place stays as it is.
-  void openPageAt(const std::string& path);
-
-  // -- The page reader (Reader.cpp) --
-
-  // The page the reader shows: the selected page as its last load found it, or none.
-  const std::optional<OpenPage>& shownPage() const noexcept { return shownPage_; }
-  Q_SIGNAL void shownPageChanged();
-  // Loads the selected page with its history and the pages linking to it into shownPage on the thread
-  // pool; none without a selection, an open section or a readable page (no message). A load that finishes
-  // after a newer one started, or after the selection moved on, is dropped. A change of selectedPage
-  // starts one.
-  QCoro::Task<> loadSelectedPage();
-  // The text of stored `version` of the shown page, or none when it cannot be read (no message).
-  QCoro::Task<std::optional<sundrelane::Page>> versionPreview(sundrelane::PageVersion version);
-  // Makes `version` the shown page's current text again, after any Library write still running: the undo
-  // record goes, infoNotice says so, the page is loaded again and the Library refreshed. A failure sets
-  // errorMessage ("Couldn’t restore that version: " and the reason) and changes nothing else.
-  QCoro::Task<> restoreVersion(sundrelane::PageVersion version);
-  // Deletes the shown page (its text stays in its history), after any Library write still running: the
-  // undo record and the selection go, infoNotice says so and the Library is refreshed. A failure sets
-  // errorMessage ("Couldn’t delete the page: " and the reason) and keeps the selection.
-  QCoro::Task<> deleteShownPage();
-  // Shows the shown page's file selected in the file manager; nothing when its location cannot be formed.
-  QCoro::Task<> revealShownPage();
-  // Hands the shown page's file to Obsidian when the desktop has a handler of its links; otherwise only
-  // infoNotice says that it is not installed. A refused hand-off sets errorMessage.
-  QCoro::Task<> openShownPageInObsidian();
 
   // -- Attaching documents to chats (Attachments.cpp) --
 
@@ -1345,42 +1276,9 @@ class AppModel final : public QObject {
   // The Library search of a send, and the wait before it.
   TaskSlot retrievalTask_;
 
-  // ---- The Library: sections, refresh and graph, the save job, applying and undo, typed commands and
-  // removing a section (Workspaces.cpp, LibraryRefresh.cpp, LibraryJob.cpp, LibraryCommands.cpp) ----
+  // ---- The Library: the save job, applying and undo, typed commands and removing a section
+  // (LibraryJob.cpp, LibraryCommands.cpp) ----
  public:
-  // -- Sections (Workspaces.cpp) --
-
-  // Adds a section named `name` (trimmed) with the starter template `templateID` and `description`
-  // (trimmed; none when blank): asks for its folder with the folder chooser, stores the chooser's parent
-  // folder under "lastWikiParent", refuses a folder that is a section, lies inside one or holds one
-  // (errorMessage), opens it as a KnowledgeBase on the thread pool (the template's folders only in an
-  // empty folder), appends it to workspaces, stores the list and refreshes the Library. Gives true when
-  // added; false for a blank name, a cancelled chooser, no chooser, or a refusal. Main thread.
-  QCoro::Task<bool> addWorkspace(std::string name, std::string templateID, std::string description);
-  // Renames section `id` or sets its description (both as given) and stores the list; nothing for an id
-  // that is not listed.
-  void renameWorkspace(const sundrelane::Uuid& id, const std::string& name);
-  void setWorkspaceDescription(const sundrelane::Uuid& id, const std::string& description);
-  // Takes section `id` off the list (its folder and files stay): drops its store, folder and page selector,
-  // the undo record when the last save touched it, the selected page when it is in it; stores the list and
-  // refreshes the Library.
-  void removeWorkspace(const sundrelane::Uuid& id);
-  // Whether section `id` is listed but its folder is not open (missing at start, still away).
-  bool isUnavailable(const sundrelane::Uuid& id) const { return !kbs_.contains(id); }
-
-  // -- Refresh and graph (LibraryRefresh.cpp) --
-
-  // Rescans every open section on the thread pool (reopening first a listed section whose folder is back)
-  // and publishes allWikiPages, hiddenFiles and libraryScans whole, then rebuilds the Library graph and
-  // its layout on the thread pool. A refresh that finishes after a newer one has published drops its
-  // result, so the newest wins; the same holds for the graph. Clears the selected page when it is gone.
-  // Never fails. Main thread.
-  QCoro::Task<> refreshWiki();
-  // refreshWiki started and not awaited.
-  void refreshWikiSoon();
-  // How many refreshes are running now.
-  int refreshesRunning() const noexcept { return refreshesRunning_; }
-
   // -- The Library model (LibraryJob.cpp) --
 
   // The model of Library work: the one stored for kbProviderKind (even an empty one), else the first
@@ -1474,30 +1372,73 @@ class AppModel final : public QObject {
   void reportInterruptedSaves(const std::vector<std::pair<sundrelane::Uuid, sundrelane::InterruptedSave>>& found);
   QCoro::Task<> compactHistories(std::vector<std::shared_ptr<sundrelane::KnowledgeBase>> stores);
   QCoro::Task<> undoSave(std::vector<WikiApplied> applied, std::uint64_t serial);
-  QCoro::Task<> rebuildLibraryGraph(std::uint64_t generation);
 
   // The one Library job's task: starting a job or cancelling stops the one before.
   TaskSlot kbTask_;
-  // Library writes (apply, undo, moving to the Trash) run here, one at a time in the order asked.
-  QThreadPool libraryWrites_;
   // The save whose record lastApplied holds: an undo clears the record only if it is still that save's.
   std::uint64_t appliedSerial_ = 0;
   std::uint64_t nextSaveSerial_ = 0;
-  // Refresh and graph generations: a result older than the newest published one is dropped.
-  std::uint64_t refreshStarted_ = 0;
-  std::uint64_t refreshPublished_ = 0;
-  std::uint64_t graphPublished_ = 0;
-  int refreshesRunning_ = 0;
 
-  // The page reader: what it shows, and the number of the newest load (an older one's result is dropped).
-  void setShownPage(std::optional<OpenPage> page);
-  std::optional<OpenPage> shownPage_;
-  std::uint64_t pageLoads_ = 0;
-  // The page lists indexed for labels and links: the one the refresh made with the lists it published, or
-  // one made on first use after the lists were set otherwise.
-  const sundrelane::PageSources::Index& pageIndex() const;
-  mutable std::shared_ptr<const sundrelane::PageSources::Index> pageIndex_;
-  std::shared_ptr<const sundrelane::PageSources::Index> preparedIndex_;
+ public:
+  // Section `id` left the Library: its page selector goes, and the undo record when the last save wrote it.
+  void forgetSection(const sundrelane::Uuid& id);
+
+  // ---- The Library, which lives in its own state: what the features still here read and ask of it,
+  // through the link the App makes (LibraryLink.cpp). Without a link the Library is empty and does
+  // nothing. ----
+  struct LibraryLink {
+    std::function<const WorkspaceList&()> workspaces;
+    std::function<const KnowledgeBaseMap&()> kbs;
+    std::function<const FolderMap&()> scopedURLs;
+    std::function<const PageSummaryMap&()> allWikiPages;
+    std::function<const FileNameMap&()> hiddenFiles;
+    std::function<const OptionalPageRef&()> selectedPage;
+    std::function<void(OptionalPageRef)> setSelectedPage;
+    std::function<void(DataFolderSource)> restore;
+    std::function<bool()> restoring;
+    std::function<QCoro::Task<>()> refresh;
+    std::function<QCoro::Task<>()> reloadPage;  // the selected page, into the reader
+    std::function<void(const sundrelane::Uuid&, const std::string&)> rename;
+    std::function<void(const sundrelane::Uuid&, const std::string&)> describe;
+    std::function<void(const sundrelane::Uuid&)> remove;
+    std::function<std::string(const std::string&)> sourceLabel;
+    std::function<void(const std::string&)> openSource;
+    std::function<QCoro::Task<>(std::string)> openPage;
+    std::function<QThreadPool&()> writes;
+  };
+  void linkLibrary(LibraryLink link) { libraryLink_ = std::move(link); }
+
+  const WorkspaceList& workspaces() const;
+  const KnowledgeBaseMap& kbs() const;
+  const FolderMap& scopedURLs() const;
+  const PageSummaryMap& allWikiPages() const;
+  const FileNameMap& hiddenFiles() const;
+  const OptionalPageRef& selectedPage() const;
+  void setSelectedPage(OptionalPageRef page);
+  // Whether section `id` is listed but its folder is not open.
+  bool isUnavailable(const sundrelane::Uuid& id) const { return !kbs().contains(id); }
+  // Reopens the stored sections in the background (counted by isStarting); `layoutFolder` keeps the
+  // graph's layout between runs.
+  void restoreLibrary(DataFolderSource layoutFolder);
+  QCoro::Task<> refreshWiki();
+  void refreshWikiSoon() { refreshWiki(); }
+  void renameWorkspace(const sundrelane::Uuid& id, const std::string& name);
+  void setWorkspaceDescription(const sundrelane::Uuid& id, const std::string& description);
+  void removeWorkspace(const sundrelane::Uuid& id);
+  std::string sourceLabel(const std::string& source) const;
+  void openSource(const std::string& source);
+  QCoro::Task<> openPage(std::string name);
+  // The Library's changes that the features still here follow (the App relays them): the sections or
+  // their stores, the page lists with the files that cannot be pages, the selected page.
+  Q_SIGNAL void librarySectionsChanged();
+  Q_SIGNAL void libraryPagesChanged();
+  Q_SIGNAL void selectedPageChanged();
+
+ private:
+  // The Library's write queue; the thread pool's without a Library.
+  QThreadPool& libraryWrites();
+  LibraryLink libraryLink_;
+
  public:
   // ---- Folder choosing ----
   // The folder the user picks in the folder chooser (`folderPanel`, which must be set), lexically normal;

@@ -166,7 +166,7 @@ void AppModel::openAttachmentPreview(const QString& id) {
 }
 
 void AppModel::openImport(std::optional<Attachment> attachment) {
-  if (kbs_.empty()) {
+  if (kbs().empty()) {
     setErrorMessage("Add a section first (the + next to Library), then import a document into it.");
     return;
   }

@@ -157,7 +157,7 @@ void ContentView::setModel(QObject* object) {
     });
     // A new to-do is written in the side panel, which comes back for it.
     model_.on({&AppModel::todoFocusTokenChanged}, this, [this] { showOverPage(panelOverPage_, true); });
-    model_.on({&Preferences::hiddenTabsChanged, &AppModel::kbJobChanged, &AppModel::kbsChanged,
+    model_.on({&Preferences::hiddenTabsChanged, &AppModel::kbJobChanged, &AppModel::librarySectionsChanged,
                &AppModel::sidebarModeChanged, &AppModel::selectedFeedItemIDChanged, &AppModel::feedStateChanged,
                &AppModel::selectedIDChanged, &AppModel::conversationsChanged},
               this, &ContentView::enabledCommandsChanged);

@@ -207,4 +207,18 @@ void AppModel::persist(const Conversation& conversation) {
   saveConversation(conversation);
 }
 
+bool AppModel::canReturnToChat() const {
+  return pageOpenedFromChat_ && (findConversation(*pageOpenedFromChat_) != conversations_.end() ||
+                                 lockedHeaders_.contains(*pageOpenedFromChat_));
+}
+
+void AppModel::returnToChat() {
+  if (!canReturnToChat()) return;
+  const Uuid chat = *pageOpenedFromChat_;
+  setPageOpenedFromChat(std::nullopt);
+  setSidebarMode(SidebarMode::chats);
+  setSelectedID(chat);
+  raiseComposerFocusToken();
+}
+
 }  // namespace orvik

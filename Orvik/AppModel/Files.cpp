@@ -176,20 +176,20 @@ QCoro::Task<std::optional<fs::path>> AppModel::saveFile(DocumentDraft draft, Doc
 }
 
 std::vector<std::string> AppModel::importFolders(const Uuid& workspaceID) const {
-  const auto section = std::find_if(workspaces_.begin(), workspaces_.end(),
+  const auto section = std::find_if(workspaces().begin(), workspaces().end(),
                                     [&](const Workspace& w) { return w.id == workspaceID; });
-  if (section == workspaces_.end()) return {};
-  const auto pages = allWikiPages_.find(workspaceID);
-  return DocumentSheetTexts::importFolders(pages == allWikiPages_.end() ? std::vector<PageSummary>{} : pages->second,
+  if (section == workspaces().end()) return {};
+  const auto pages = allWikiPages().find(workspaceID);
+  return DocumentSheetTexts::importFolders(pages == allWikiPages().end() ? std::vector<PageSummary>{} : pages->second,
                                            section->templateID);
 }
 
 QCoro::Task<> AppModel::reviewImport(std::string text, std::string sourceName, std::string title, Uuid workspaceID,
                                      std::optional<std::string> folder) {
-  const auto section = std::find_if(workspaces_.begin(), workspaces_.end(),
+  const auto section = std::find_if(workspaces().begin(), workspaces().end(),
                                     [&](const Workspace& w) { return w.id == workspaceID; });
-  const auto kb = kbs_.find(workspaceID);
-  if (section == workspaces_.end() || kb == kbs_.end()) co_return;
+  const auto kb = kbs().find(workspaceID);
+  if (section == workspaces().end() || kb == kbs().end()) co_return;
   // A job that works or a review that waits is the user's Library work: an import never replaces it.
   if (!kbJob_.isIdle()) {
     setErrorMessage(std::string(DocumentSheetTexts::libraryBusySentence));

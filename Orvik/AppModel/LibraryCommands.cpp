@@ -36,10 +36,10 @@ std::string userDirsText(const fs::path& home) {
 bool AppModel::runWikiCommand(const WikiCommand& command, const std::string& text) {
   setErrorMessage(std::nullopt);
   setInfoNotice(std::nullopt);
-  const auto section = std::find_if(workspaces_.begin(), workspaces_.end(),
+  const auto section = std::find_if(workspaces().begin(), workspaces().end(),
                                     [&](const Workspace& w) { return w.name == command.wiki; });
   if (command.kind == WikiCommand::Kind::deletion) {
-    if (section == workspaces_.end()) return false;
+    if (section == workspaces().end()) return false;
     noteDeletionCheck(section->id, section->name, text);
     return true;
   }
@@ -47,7 +47,7 @@ bool AppModel::runWikiCommand(const WikiCommand& command, const std::string& tex
     setErrorMessage("This chat is incognito, so it can’t change your Library. Turn the ghost off first.");
     return true;
   }
-  if (section == workspaces_.end() || !kbs_.contains(section->id) || !selectedChat()) return false;
+  if (section == workspaces().end() || !kbs().contains(section->id) || !selectedChat()) return false;
   // The job counts as running from here, so nothing else starts one while the API key is read.
   setKbJob(KBJobState::working());
   runUpdateCommand(section->id, text, kbTask_.restart());
@@ -59,15 +59,15 @@ QCoro::Task<> AppModel::runUpdateCommand(Uuid sectionID, std::string text, std::
   QCoro::Task<ModelProvider> making = libraryProvider();
   auto [provider, model] = co_await making;
   if (!self || stop.stop_requested()) co_return;
-  const auto section = std::find_if(workspaces_.begin(), workspaces_.end(), [&](const Workspace& w) { return w.id == sectionID; });
-  const auto kb = kbs_.find(sectionID);
+  const auto section = std::find_if(workspaces().begin(), workspaces().end(), [&](const Workspace& w) { return w.id == sectionID; });
+  const auto kb = kbs().find(sectionID);
   const Conversation* chat = selectedChat();
   // The refusals come after the key is read: the typed text goes back to the composer with the sentence.
   const auto refuse = [&](std::string sentence) {
     setKbJob(KBJobState::idle());
     giveBack(text, std::move(sentence));
   };
-  if (section == workspaces_.end() || kb == kbs_.end() || !chat) {
+  if (section == workspaces().end() || kb == kbs().end() || !chat) {
     setKbJob(KBJobState::idle());
     setDraftToRestore(text);
     co_return;
@@ -147,9 +147,9 @@ QCoro::Task<> AppModel::noteDeletionCheck(Uuid sectionID, std::string name, std:
 
 QCoro::Task<std::optional<std::string>> AppModel::prepareWikiDeletion(Uuid id) {
   QPointer<AppModel> self(this);
-  const auto section = std::find_if(workspaces_.begin(), workspaces_.end(), [&](const Workspace& w) { return w.id == id; });
-  const auto folder = scopedURLs_.find(id);
-  if (section == workspaces_.end() || folder == scopedURLs_.end())
+  const auto section = std::find_if(workspaces().begin(), workspaces().end(), [&](const Workspace& w) { return w.id == id; });
+  const auto folder = scopedURLs().find(id);
+  if (section == workspaces().end() || folder == scopedURLs().end())
     co_return std::string("I couldn’t find that section’s folder.");
   const std::string name = section->name;
   // The walk may meet up to thousands of files: never on the GUI thread.
@@ -161,8 +161,8 @@ QCoro::Task<std::optional<std::string>> AppModel::prepareWikiDeletion(Uuid id) {
   if (!checked) co_return checked.error().sentence();
   if (auto* refusal = std::get_if<std::string>(&checked.value())) co_return *refusal;
   const auto& found = std::get<SectionFolders::Deletable>(checked.value());
-  const auto still = scopedURLs_.find(id);
-  if (still == scopedURLs_.end()) co_return std::string("I couldn’t find that section’s folder.");
+  const auto still = scopedURLs().find(id);
+  if (still == scopedURLs().end()) co_return std::string("I couldn’t find that section’s folder.");
   setPendingWikiDeletion(WikiDeletion{id, name, still->second.string(), found.pageCount, found.holdsObsidian});
   co_return std::nullopt;
 }
@@ -170,11 +170,11 @@ QCoro::Task<std::optional<std::string>> AppModel::prepareWikiDeletion(Uuid id) {
 QCoro::Task<> AppModel::confirmWikiDeletion(WikiDeletion request) {
   QPointer<AppModel> self(this);
   setPendingWikiDeletion(std::nullopt);
-  const auto folder = scopedURLs_.find(request.workspaceID);
-  if (folder == scopedURLs_.end()) co_return;
+  const auto folder = scopedURLs().find(request.workspaceID);
+  if (folder == scopedURLs().end()) co_return;
   const std::string failure = "Couldn’t move the " + inQuotes(request.name) + " folder to the Trash: ";
   // Checked again now: files may have come into the folder while the question stood.
-  auto moving = onPool(&libraryWrites_, [name = request.name, path = folder->second, asked = request.folderPath,
+  auto moving = onPool(&libraryWrites(), [name = request.name, path = folder->second, asked = request.folderPath,
                                          home = homeFolder]() -> std::optional<std::string> {
     if (path.string() != asked) return "The folder is no longer where the section was.";
     const auto checked = SectionFolders::checkDeletion(name, path, SectionFolders::broadFolders(home, userDirsText(home)));

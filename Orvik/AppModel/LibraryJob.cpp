@@ -112,14 +112,14 @@ QCoro::Task<PageRevisionResult> AppModel::revisePage(std::string title, std::str
 void AppModel::compactAllHistory() {
   setInfoNotice("Converting page history…");
   std::vector<std::shared_ptr<KnowledgeBase>> stores;
-  for (const auto& [id, kb] : kbs_) stores.push_back(kb);
+  for (const auto& [id, kb] : kbs()) stores.push_back(kb);
   compactHistories(std::move(stores));
 }
 
 QCoro::Task<> AppModel::compactHistories(std::vector<std::shared_ptr<KnowledgeBase>> stores) {
   QPointer<AppModel> self(this);
   // On the Library's write queue, so that no save or undo writes a page while its history is rewritten.
-  auto converting = onPool(&libraryWrites_, [stores = std::move(stores)] {
+  auto converting = onPool(&libraryWrites(), [stores = std::move(stores)] {
     std::size_t total = 0;
     for (const auto& kb : stores) {
       int converted = 0;
@@ -140,7 +140,7 @@ std::shared_ptr<const OutboundPrivacy> AppModel::libraryPrivacy() const {
 
 bool AppModel::canSaveToKnowledgeBase() const {
   // The feed reader saves its article, which is not built: nothing there may start a save of an unseen chat.
-  if (!kbJob_.isIdle() || kbs_.empty() || sidebarMode_ == SidebarMode::rss) return false;
+  if (!kbJob_.isIdle() || kbs().empty() || sidebarMode_ == SidebarMode::rss) return false;
   const Conversation* chat = selectedChat();
   return chat && !chat->messages.empty() && reply_.streamingConvoID() != chat->id && !chat->isIncognito.value_or(false);
 }
@@ -177,9 +177,9 @@ QCoro::Task<> AppModel::startSave(Conversation chat) {
   inputs->conversation = std::move(chat);
   inputs->effort = local ? std::optional<std::string>("none") : std::nullopt;
   inputs->privacy = libraryPrivacy();
-  for (const Workspace& workspace : workspaces_) {
-    const auto kb = kbs_.find(workspace.id);
-    if (kb == kbs_.end()) continue;
+  for (const Workspace& workspace : workspaces()) {
+    const auto kb = kbs().find(workspace.id);
+    if (kb == kbs().end()) continue;
     inputs->sections.push_back({WikiScope{workspace.id.string(), workspace.name, workspace.effectiveDescription()},
                                 kb->second, selector(workspace.id)});
   }
@@ -313,8 +313,8 @@ QCoro::Task<> AppModel::applyReview(KBReview review, std::unordered_set<ChangeKe
   QPointer<AppModel> self(this);
   std::vector<KBUpdateEngine::SectionSave> groups;
   for (const WikiProposal& group : review.groups) {
-    const auto kb = kbs_.find(group.workspaceID);
-    if (kb == kbs_.end()) continue;  // the section went away while its review was open
+    const auto kb = kbs().find(group.workspaceID);
+    if (kb == kbs().end()) continue;  // the section went away while its review was open
     std::set<PageID> accepted;
     for (const PageChange& change : group.proposal.changes)
       if (accepting.contains(ChangeKey{group.workspaceID, change.pageID})) accepted.insert(change.pageID);
@@ -329,7 +329,7 @@ QCoro::Task<> AppModel::applyReview(KBReview review, std::unordered_set<ChangeKe
     std::vector<WikiApplied> written;
     std::optional<std::string> failure;
   };
-  auto writing = onPool(&libraryWrites_, [groups = std::move(groups)] {
+  auto writing = onPool(&libraryWrites(), [groups = std::move(groups)] {
     KBUpdateEngine::SaveResult result = KBUpdateEngine::applyAll(groups);
     Outcome outcome;
     for (auto& [section, changes] : result.written) outcome.written.push_back({section, std::move(changes)});
@@ -352,9 +352,9 @@ QCoro::Task<> AppModel::applyReview(KBReview review, std::unordered_set<ChangeKe
   std::vector<std::pair<std::string, std::size_t>> parts;
   for (const WikiApplied& applied : outcome.written) {
     if (applied.changes.empty()) continue;
-    const auto named = std::find_if(workspaces_.begin(), workspaces_.end(),
+    const auto named = std::find_if(workspaces().begin(), workspaces().end(),
                                     [&](const Workspace& w) { return w.id == applied.workspaceID; });
-    parts.emplace_back(named == workspaces_.end() ? "Library" : named->name, applied.changes.size());
+    parts.emplace_back(named == workspaces().end() ? "Library" : named->name, applied.changes.size());
   }
   std::erase_if(outcome.written, [](const WikiApplied& applied) { return applied.changes.empty(); });
   // The undo record belongs to the newest save that wrote something.
@@ -370,11 +370,11 @@ QCoro::Task<> AppModel::applyReview(KBReview review, std::unordered_set<ChangeKe
 
 QCoro::Task<> AppModel::settleInterruptedSaves() {
   QPointer<AppModel> self(this);
-  std::vector<std::pair<Uuid, std::shared_ptr<KnowledgeBase>>> open(kbs_.begin(), kbs_.end());
+  std::vector<std::pair<Uuid, std::shared_ptr<KnowledgeBase>>> open(kbs().begin(), kbs().end());
   std::set<Uuid> away;
-  for (const Workspace& workspace : workspaces_)
-    if (!kbs_.contains(workspace.id)) away.insert(workspace.id);
-  auto settling = onPool(&libraryWrites_, [open = std::move(open), away = std::move(away)] {
+  for (const Workspace& workspace : workspaces())
+    if (!kbs().contains(workspace.id)) away.insert(workspace.id);
+  auto settling = onPool(&libraryWrites(), [open = std::move(open), away = std::move(away)] {
     return KBUpdateEngine::settleInterruptedSaves(open, away);
   });
   auto settled = co_await settling;
@@ -392,7 +392,7 @@ void AppModel::reportInterruptedSaves(const std::vector<std::pair<Uuid, Interrup
     LibraryTexts::InterruptedSaveReport report;
     std::vector<WikiApplied> written;
     // In list order, as the save wrote them.
-    for (const Workspace& workspace : workspaces_) {
+    for (const Workspace& workspace : workspaces()) {
       for (const auto& [section, outcome] : found) {
         if (section != workspace.id || outcome.save != save) continue;
         if (!outcome.written.empty()) written.push_back({section, outcome.written});
@@ -421,14 +421,14 @@ QCoro::Task<> AppModel::undoSave(std::vector<WikiApplied> applied, std::uint64_t
   QPointer<AppModel> self(this);
   std::vector<std::pair<std::shared_ptr<KnowledgeBase>, WikiApplied>> work;
   for (const WikiApplied& record : applied) {
-    const auto kb = kbs_.find(record.workspaceID);
-    if (kb != kbs_.end()) work.emplace_back(kb->second, record);
+    const auto kb = kbs().find(record.workspaceID);
+    if (kb != kbs().end()) work.emplace_back(kb->second, record);
   }
   struct Outcome {
     std::size_t undone = 0;  // records fully undone, in order
     std::optional<std::string> failure;
   };
-  auto undoing = onPool(&libraryWrites_, [work = std::move(work)] {
+  auto undoing = onPool(&libraryWrites(), [work = std::move(work)] {
     Outcome outcome;
     for (const auto& [kb, record] : work) {
       try {
@@ -452,7 +452,7 @@ QCoro::Task<> AppModel::undoSave(std::vector<WikiApplied> applied, std::uint64_t
       std::vector<WikiApplied> left;
       std::size_t seen = 0;
       for (const WikiApplied& record : applied) {
-        const bool open = kbs_.contains(record.workspaceID);
+        const bool open = kbs().contains(record.workspaceID);
         if (open && seen++ < outcome.undone) continue;
         left.push_back(record);
       }
@@ -464,11 +464,23 @@ QCoro::Task<> AppModel::undoSave(std::vector<WikiApplied> applied, std::uint64_t
     setKbNotice("Undid the last save. The undone text is kept in each page’s history.");
   }
   // The reader shows what the undo wrote back.
-  QCoro::Task<> reloading = loadSelectedPage();
-  co_await reloading;
-  if (!self) co_return;
+  if (libraryLink_.reloadPage) {
+    QCoro::Task<> reloading = libraryLink_.reloadPage();
+    co_await reloading;
+    if (!self) co_return;
+  }
   QCoro::Task<> refreshing = refreshWiki();
   co_await refreshing;
+}
+
+void AppModel::forgetSection(const Uuid& id) {
+  auto selectors = pageSelectors_;
+  selectors.erase(id);
+  setPageSelectors(std::move(selectors));
+  // The last save can no longer be undone whole once a section it wrote is gone.
+  if (lastApplied_ && std::any_of(lastApplied_->begin(), lastApplied_->end(),
+                                  [&](const WikiApplied& applied) { return applied.workspaceID == id; }))
+    setLastApplied(std::nullopt);
 }
 
 }  // namespace orvik

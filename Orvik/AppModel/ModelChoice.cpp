@@ -186,9 +186,9 @@ void AppModel::updatePageMatching() {
 
 std::vector<RetrievalSource> AppModel::librarySources() {
   std::vector<RetrievalSource> sources;
-  for (const auto& section : workspaces_) {
-    const auto open = kbs_.find(section.id);
-    if (open == kbs_.end() || !open->second) continue;
+  for (const auto& section : workspaces()) {
+    const auto open = kbs().find(section.id);
+    if (open == kbs().end() || !open->second) continue;
     sources.push_back(RetrievalSource{section.id.string(), section.name, open->second, selector(section.id)});
   }
   return sources;

@@ -59,9 +59,9 @@ std::optional<FeedItem> AppModel::currentFeedItem() const {
 }
 
 std::shared_ptr<KnowledgeBase> AppModel::selectedKB() const {
-  if (!selectedPage_) return nullptr;
-  const auto found = kbs_.find(selectedPage_->workspaceID);
-  return found == kbs_.end() ? nullptr : found->second;
+  if (!selectedPage()) return nullptr;
+  const auto found = kbs().find(selectedPage()->workspaceID);
+  return found == kbs().end() ? nullptr : found->second;
 }
 
 }  // namespace orvik

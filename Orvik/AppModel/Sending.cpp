@@ -33,7 +33,7 @@ bool AppModel::send(const std::string& text) {
 
   if (!reply_.isStreaming() && !isRetrieving_ && kbJob_.isIdle() && wikiCommandHandler) {
     std::vector<std::string> names;
-    for (const Workspace& workspace : workspaces_) names.push_back(workspace.name);
+    for (const Workspace& workspace : workspaces()) names.push_back(workspace.name);
     if (const auto command = WikiCommandParser::parse(message, names)) return wikiCommandHandler(*command, message);
   }
 

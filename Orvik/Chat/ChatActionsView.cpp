@@ -31,7 +31,7 @@ ChatActionsView::ChatActionsView(QObject* parent) : QObject(parent) {}
 void ChatActionsView::setModel(QObject* object) {
   if (!model_.follow(object)) return;
   // The chat, its Library use and the rule of the save command (the Library job, the feed reader's item).
-  model_.on({&AppModel::selectedIDChanged, &AppModel::conversationsChanged, &AppModel::kbsChanged,
+  model_.on({&AppModel::selectedIDChanged, &AppModel::conversationsChanged, &AppModel::librarySectionsChanged,
              &AppModel::providerKindChanged, &AppModel::kbJobChanged, &AppModel::sidebarModeChanged,
              &AppModel::selectedFeedItemIDChanged, &AppModel::feedStateChanged, &AppModel::todoBusyChanged},
             this, &ChatActionsView::itemsChanged);

@@ -13,7 +13,7 @@ using namespace sundrelane;
 EmptyStateView::EmptyStateView(QObject* parent) : ModelView(parent) {}
 
 void EmptyStateView::follow() {
-  group({&AppModel::selectedIDChanged, &AppModel::conversationsChanged, &AppModel::kbsChanged},
+  group({&AppModel::selectedIDChanged, &AppModel::conversationsChanged, &AppModel::librarySectionsChanged},
         &EmptyStateView::suggestionsChanged);
   group({&Preferences::showSidebarChanged, &Preferences::showContextPanelChanged, &AppModel::focusModeChanged,
          &AppModel::todoBusyChanged},

@@ -26,7 +26,7 @@ QObject* ImportSheetView::model() const { return model_.get(); }
 void ImportSheetView::setModel(QObject* object) {
   if (!model_.follow(object)) return;
   if (model_) {
-    model_.on({&AppModel::workspacesChanged, &AppModel::allWikiPagesChanged}, this, &ImportSheetView::sectionsChanged);
+    model_.on({&AppModel::librarySectionsChanged, &AppModel::libraryPagesChanged}, this, &ImportSheetView::sectionsChanged);
     model_.on({&AppModel::selectedIDChanged, &AppModel::conversationsChanged}, this,
               &ImportSheetView::chatDocumentsChanged);
   }

@@ -20,8 +20,7 @@ QObject* OnboardingView::model() const { return model_.get(); }
 
 void OnboardingView::setModel(QObject* object) {
   if (!model_.follow(object)) return;
-  model_.on({&AppModel::ollamaRunningChanged, &AppModel::ollamaModelsChanged, &AppModel::kbsChanged,
-             &AppModel::workspacesChanged},
+  model_.on({&AppModel::ollamaRunningChanged, &AppModel::ollamaModelsChanged, &AppModel::librarySectionsChanged},
             this, &OnboardingView::update);
   update();
   emit modelChanged();

@@ -31,7 +31,7 @@ Popup {
 
     AddWikiSheetView {
         id: rules
-        model: AppModel
+        model: LibraryState
         onAdded: sheet.close()
     }
 

@@ -3,7 +3,7 @@
 #include <QCoroTask>
 #include <QPointer>
 
-#include "AppModel/AppModel.hpp"
+#include "AppModel/QmlValue.hpp"
 #include "Library/KBTemplate.hpp"
 #include "Library/LibraryTexts.hpp"
 
@@ -48,14 +48,19 @@ void AddWikiSheetView::choose(const QString& name, const QString& templateID, co
   if (adding_ || !model_) return;
   setAdding(true);
   setRefusal({});
-  [](QPointer<AddWikiSheetView> self, QPointer<AppModel> model, std::string name, std::string templateID,
+  [](QPointer<AddWikiSheetView> self, QPointer<LibraryState> library, std::string name, std::string templateID,
      std::string description) -> QCoro::Task<> {
-    QCoro::Task<bool> adding = model->addWorkspace(std::move(name), std::move(templateID), std::move(description));
+    // A refusal is the error line's sentence; it stays in the sheet while the user tries again.
+    auto refusal = std::make_shared<std::optional<std::string>>();
+    const QMetaObject::Connection heard = QObject::connect(
+        library.data(), &LibraryState::errorReported, self.data(),
+        [refusal](const std::string& sentence) { *refusal = sentence; });
+    QCoro::Task<bool> adding = library->addWorkspace(std::move(name), std::move(templateID), std::move(description));
     const bool added = co_await adding;
+    QObject::disconnect(heard);
     if (!self) co_return;
     self->setAdding(false);
-    // A refusal is the model's error line; it stays in the sheet while the user tries again.
-    if (!added && model && model->errorMessage()) self->setRefusal(qmlvalue::text(*model->errorMessage()));
+    if (!added && *refusal) self->setRefusal(qmlvalue::text(**refusal));
     if (added) emit self->added();
   }(this, model_.get(), name.toStdString(), templateID.toStdString(), description.toStdString());
 }

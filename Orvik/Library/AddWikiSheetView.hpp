@@ -5,13 +5,14 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-#include "AppModel/ModelLink.hpp"
+#include "Base/StateLink.hpp"
+#include "LibraryState.hpp"
 
 namespace orvik {
 
 // The add-section sheet's rules for its QML: the starting structures offered, the line under the chosen
 // one, when "Choose Folder…" may be pressed, and the add itself, which asks for the folder. Refusals are
-// the model's errorMessage; the sheet stays open with everything as typed. Main thread only.
+// the Library's error sentences; the sheet stays open with everything as typed. Main thread only.
 class AddWikiSheetView : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -40,7 +41,7 @@ class AddWikiSheetView : public QObject {
   // Whether "Choose Folder…" may be pressed for `name`: not blank after trimming spaces and tabs, and no
   // add running.
   Q_INVOKABLE bool canChoose(const QString& name) const;
-  // "Choose Folder…": clears the error line and adds the section (AppModel::addWorkspace) with the texts
+  // "Choose Folder…": clears the error line and adds the section (LibraryState::addWorkspace) with the texts
   // as typed; `added` follows a success. Nothing while an add runs.
   Q_INVOKABLE void choose(const QString& name, const QString& templateID, const QString& description);
 
@@ -53,7 +54,7 @@ class AddWikiSheetView : public QObject {
   void setAdding(bool adding);
   void setRefusal(QString refusal);
 
-  ModelLink model_;
+  StateLink<LibraryState> model_;
   bool adding_ = false;
   QString refusal_;
 };

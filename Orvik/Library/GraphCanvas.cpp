@@ -79,8 +79,8 @@ QObject* GraphCanvas::model() const { return model_.get(); }
 
 void GraphCanvas::setModel(QObject* model) {
   if (!model_.follow(model)) return;
-  model_.on({&AppModel::libraryGraphChanged, &AppModel::libraryGraphPositionsChanged, &AppModel::workspacesChanged},
-            this, &GraphCanvas::graphReplaced);
+  for (auto change : {&LibraryState::graphChanged, &LibraryState::sectionsChanged})
+    model_.on(change, this, &GraphCanvas::graphReplaced);
   graphReplaced();
   emit modelChanged();
 }

@@ -11,7 +11,8 @@
 #include <optional>
 #include <vector>
 
-#include "AppModel/ModelLink.hpp"
+#include "Base/StateLink.hpp"
+#include "LibraryState.hpp"
 #include "Library/GraphGeometry.hpp"
 
 namespace orvik {
@@ -111,7 +112,7 @@ class GraphCanvas : public QQuickPaintedItem {
   // Draws the lines into `lines_` at `scale` device pixels per point, for the view as it is now.
   void drawLines(qreal scale);
 
-  ModelLink model_;
+  StateLink<LibraryState> model_;
   sundrelane::GraphGeometry::View view_;
   std::optional<QPointF> dragStart_;
   std::optional<double> pinchStart_;

@@ -24,7 +24,7 @@ Popup {
 
     IndexHealthView {
         id: rules
-        model: AppModel
+        model: LibraryState
     }
 
     objectName: "indexHealthSheet"

@@ -39,28 +39,26 @@ QHash<int, QByteArray> IndexHealthRows::roleNames() const {
 
 IndexHealthView::IndexHealthView(QObject* parent) : QObject(parent), rows_(new IndexHealthRows(this)) {}
 
-QObject* IndexHealthView::model() const { return model_.get(); }
+QObject* IndexHealthView::model() const { return library_.get(); }
 
 void IndexHealthView::setModel(QObject* model) {
-  if (!model_.follow(model)) return;
-  model_.on({&AppModel::libraryScansChanged, &AppModel::workspacesChanged, &AppModel::conversationsChanged,
-             &AppModel::lockRecordsChanged, &AppModel::lockedHeadersChanged, &AppModel::hiddenIDsChanged,
-             &AppModel::paletteIndexChanged},
-            this, &IndexHealthView::update);
+  if (!library_.follow(model)) return;
+  for (auto change : {&LibraryState::scansChanged, &LibraryState::sectionsChanged, &LibraryState::surroundingsChanged})
+    library_.on(change, this, &IndexHealthView::update);
   update();
   emit modelChanged();
 }
 
 void IndexHealthView::lookAgain() {
-  if (model_) model_->refreshWikiSoon();
+  if (library_) library_->refreshWikiSoon();
 }
 
 void IndexHealthView::update() {
   using Row = IndexHealthRows::Row;
   std::vector<Row> rows;
-  if (model_) {
-    const auto& scans = model_->libraryScans();
-    for (const Workspace& section : model_->workspaces()) {
+  if (library_) {
+    const auto& scans = library_->libraryScans();
+    for (const Workspace& section : library_->workspaces()) {
       rows.push_back({IndexHealthRows::SectionHeading,
                       qmlvalue::text(LibraryHomeTexts::sectionHeading(section.name, section.folderName)), {}});
       const auto scan = scans.find(section.id);
@@ -79,11 +77,10 @@ void IndexHealthView::update() {
         rows.push_back({IndexHealthRows::SkippedFile, qmlvalue::text(file.path), qmlvalue::text(explanation(file.reason))});
     }
     rows.push_back({IndexHealthRows::ConversationsHeading, {}, {}});
+    const LibraryState::ChatCounts chats = library_->chatCounts();
     rows.push_back({IndexHealthRows::Conversations,
-                    qmlvalue::text(LibraryHomeTexts::conversationsLine(model_->searchableConversations().size(),
-                                                                       model_->conversations().size())),
-                    {}});
-    if (const auto built = model_->paletteIndexBuiltAt())
+                    qmlvalue::text(LibraryHomeTexts::conversationsLine(chats.searchable, chats.loaded)), {}});
+    if (const auto built = library_->searchIndexBuiltAt())
       rows.push_back({IndexHealthRows::LastRebuilt, qmlvalue::text(LibraryHomeTexts::lastRebuilt(*built)), {}});
   }
   rows_->show(std::move(rows));

@@ -7,7 +7,8 @@
 
 #include <vector>
 
-#include "AppModel/ModelLink.hpp"
+#include "Base/StateLink.hpp"
+#include "LibraryState.hpp"
 
 namespace orvik {
 
@@ -84,7 +85,7 @@ class IndexHealthView : public QObject {
  private:
   void update();
 
-  ModelLink model_;
+  StateLink<LibraryState> library_;
   IndexHealthRows* rows_;
 };
 

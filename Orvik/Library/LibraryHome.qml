@@ -12,7 +12,7 @@ Item {
 
     LibraryHomeView {
         id: view
-        model: AppModel
+        model: LibraryState
     }
 
     ColumnLayout {
@@ -67,7 +67,7 @@ Item {
                 id: canvas
                 objectName: "libraryGraph"
                 anchors.fill: parent
-                model: AppModel
+                model: LibraryState
                 fillColor: Theme.background
                 textColour: Theme.text
                 lineColour: Theme.secondaryText

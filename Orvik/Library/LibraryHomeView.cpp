@@ -14,8 +14,8 @@ QObject* LibraryHomeView::model() const { return model_.get(); }
 
 void LibraryHomeView::setModel(QObject* model) {
   if (!model_.follow(model)) return;
-  model_.on({&AppModel::libraryGraphChanged, &AppModel::allWikiPagesChanged, &AppModel::workspacesChanged}, this,
-            &LibraryHomeView::changed);
+  for (auto change : {&LibraryState::graphChanged, &LibraryState::pagesChanged, &LibraryState::sectionsChanged})
+    model_.on(change, this, &LibraryHomeView::changed);
   emit modelChanged();
   emit changed();
 }

@@ -5,7 +5,8 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-#include "AppModel/ModelLink.hpp"
+#include "Base/StateLink.hpp"
+#include "LibraryState.hpp"
 
 namespace orvik {
 
@@ -36,7 +37,7 @@ class LibraryHomeView : public QObject {
   Q_SIGNAL void changed();
 
  private:
-  ModelLink model_;
+  StateLink<LibraryState> model_;
 };
 
 }  // namespace orvik

@@ -19,7 +19,7 @@ Rectangle {
 
     ReaderView {
         id: view
-        model: AppModel
+        model: LibraryState
         linkColour: Theme.accent
     }
 

@@ -15,9 +15,9 @@ using namespace sundrelane;
 
 namespace {
 
-QCoro::Task<> compareLater(QPointer<ReaderView> view, AppModel* model, PageVersion version, std::string current,
+QCoro::Task<> compareLater(QPointer<ReaderView> view, LibraryState* library, PageVersion version, std::string current,
                            std::function<void(std::vector<DiffLine>)> show) {
-  QCoro::Task<std::optional<Page>> reading = model->versionPreview(version);
+  QCoro::Task<std::optional<Page>> reading = library->versionPreview(version);
   const std::optional<Page> stored = co_await reading;
   if (!view || !stored) co_return;
   show(LineDiff::diff(current, stored->body));
@@ -27,47 +27,46 @@ QCoro::Task<> compareLater(QPointer<ReaderView> view, AppModel* model, PageVersi
 
 ReaderView::ReaderView(QObject* parent) : QObject(parent), blocks_(new RichTextModel(linkColour_, this)) {}
 
-QObject* ReaderView::model() const { return model_.get(); }
+QObject* ReaderView::model() const { return library_.get(); }
 
 void ReaderView::setModel(QObject* model) {
-  if (!model_.follow(model)) return;
-  model_.on({&AppModel::shownPageChanged}, this, &ReaderView::pageShown);
-  model_.on({&AppModel::kbsChanged, &AppModel::allWikiPagesChanged, &AppModel::workspacesChanged}, this,
-            &ReaderView::changed);
-  model_.on({&AppModel::pageOpenedFromChatChanged, &AppModel::conversationsChanged, &AppModel::lockedHeadersChanged},
-            this, &ReaderView::returnChanged);
+  if (!library_.follow(model)) return;
+  library_.on(&LibraryState::shownPageChanged, this, &ReaderView::pageShown);
+  for (auto change : {&LibraryState::sectionsChanged, &LibraryState::pagesChanged})
+    library_.on(change, this, &ReaderView::changed);
+  library_.on(&LibraryState::surroundingsChanged, this, &ReaderView::returnChanged);
   pageShown();
   emit returnChanged();
   emit modelChanged();
 }
 
-bool ReaderView::canReturnToChat() const { return model_ && model_->canReturnToChat(); }
+bool ReaderView::canReturnToChat() const { return library_ && library_->canReturnToChat(); }
 
 void ReaderView::returnToChat() {
-  if (model_) model_->returnToChat();
+  if (library_) library_->returnToChat();
 }
 
 QString ReaderView::state() const {
-  if (!model_) return QStringLiteral("empty");
-  if (model_->shownPage()) return QStringLiteral("page");
-  return model_->kbs().empty() ? QStringLiteral("empty") : QStringLiteral("home");
+  if (!library_) return QStringLiteral("empty");
+  if (library_->shownPage()) return QStringLiteral("page");
+  return library_->kbs().empty() ? QStringLiteral("empty") : QStringLiteral("home");
 }
 
 QString ReaderView::title() const {
-  return model_ && model_->shownPage() ? qmlvalue::text(model_->shownPage()->page.title) : QString();
+  return library_ && library_->shownPage() ? qmlvalue::text(library_->shownPage()->page.title) : QString();
 }
 
 QString ReaderView::location() const {
-  return model_ && model_->shownPage() ? qmlvalue::text(model_->shownPage()->ref.pageID.path()) : QString();
+  return library_ && library_->shownPage() ? qmlvalue::text(library_->shownPage()->ref.pageID.path()) : QString();
 }
 
 QString ReaderView::updated() const {
-  return model_ && model_->shownPage() ? qmlvalue::text(ReaderTexts::updatedLine(model_->shownPage()->page.updated))
+  return library_ && library_->shownPage() ? qmlvalue::text(ReaderTexts::updatedLine(library_->shownPage()->page.updated))
                                        : QString();
 }
 
 QString ReaderView::tags() const {
-  return model_ && model_->shownPage() ? qmlvalue::text(ReaderTexts::tagLine(model_->shownPage()->page.tags))
+  return library_ && library_->shownPage() ? qmlvalue::text(ReaderTexts::tagLine(library_->shownPage()->page.tags))
                                        : QString();
 }
 
@@ -82,12 +81,12 @@ void ReaderView::setLinkColour(const QColor& colour) {
 
 QVariantList ReaderView::backlinks() const {
   QVariantList out;
-  if (!model_ || !model_->shownPage()) return out;
-  const OpenPage& shown = *model_->shownPage();
+  if (!library_ || !library_->shownPage()) return out;
+  const OpenPage& shown = *library_->shownPage();
   for (const PageID& page : shown.backlinks) {
     const std::string path = page.path();
     // Looked up in the page's own section, and named with it when there are several.
-    const std::string label = model_->sourceLabel(shown.ref.workspaceID.string() + "#" + path);
+    const std::string label = library_->sourceLabel(shown.ref.workspaceID.string() + "#" + path);
     out.append(QVariantMap{{"path", qmlvalue::text(path)}, {"label", qmlvalue::text(label)}});
   }
   return out;
@@ -95,8 +94,8 @@ QVariantList ReaderView::backlinks() const {
 
 QVariantList ReaderView::versions() const {
   QVariantList out;
-  if (!model_ || !model_->shownPage()) return out;
-  for (const PageVersion& version : model_->shownPage()->history)
+  if (!library_ || !library_->shownPage()) return out;
+  for (const PageVersion& version : library_->shownPage()->history)
     out.append(QVariantMap{{"id", qmlvalue::text(version.id)},
                            {"date", qmlvalue::text(ReaderTexts::dateTime(version.date, true))},
                            {"comparing", compared_ == version}});
@@ -113,7 +112,7 @@ QVariantList ReaderView::diffRows() const {
 }
 
 void ReaderView::pageShown() {
-  const OpenPage* shown = model_ && model_->shownPage() ? &*model_->shownPage() : nullptr;
+  const OpenPage* shown = library_ && library_->shownPage() ? &*library_->shownPage() : nullptr;
   const std::optional<PageRef> ref = shown ? std::optional(shown->ref) : std::nullopt;
   if (ref != shownRef_) {
     // Another page: its comparison starts closed, and any comparison still being read is dropped.
@@ -130,9 +129,9 @@ void ReaderView::pageShown() {
 }
 
 void ReaderView::startComparison(PageVersion version) {
-  if (!model_ || !model_->shownPage()) return;
+  if (!library_ || !library_->shownPage()) return;
   const std::uint64_t serial = ++comparisons_;
-  compareLater(this, model_.get(), version, model_->shownPage()->page.body,
+  compareLater(this, library_.get(), version, library_->shownPage()->page.body,
                [this, serial, version](std::vector<DiffLine> lines) {
                  if (serial != comparisons_) return;
                  compared_ = version;
@@ -142,8 +141,8 @@ void ReaderView::startComparison(PageVersion version) {
 }
 
 void ReaderView::compare(int index) {
-  if (!model_ || !model_->shownPage()) return;
-  const auto& history = model_->shownPage()->history;
+  if (!library_ || !library_->shownPage()) return;
+  const auto& history = library_->shownPage()->history;
   if (index < 0 || static_cast<std::size_t>(index) >= history.size()) return;
   const PageVersion& version = history[static_cast<std::size_t>(index)];
   if (compared_ == version) {
@@ -157,32 +156,32 @@ void ReaderView::compare(int index) {
 }
 
 void ReaderView::restore(int index) {
-  if (!model_ || !model_->shownPage()) return;
-  const auto& history = model_->shownPage()->history;
+  if (!library_ || !library_->shownPage()) return;
+  const auto& history = library_->shownPage()->history;
   if (index < 0 || static_cast<std::size_t>(index) >= history.size()) return;
-  model_->restoreVersion(history[static_cast<std::size_t>(index)]);
+  library_->restoreVersion(history[static_cast<std::size_t>(index)]);
 }
 
 void ReaderView::deletePage() {
-  if (model_) model_->deleteShownPage();
+  if (library_) library_->deleteShownPage();
 }
 
 void ReaderView::reveal() {
-  if (model_) model_->revealShownPage();
+  if (library_) library_->revealShownPage();
 }
 
 void ReaderView::openInObsidian() {
-  if (model_) model_->openShownPageInObsidian();
+  if (library_) library_->openShownPageInObsidian();
 }
 
 void ReaderView::openBacklink(const QString& path) {
-  if (model_) model_->openPageAt(path.toStdString());
+  if (library_) library_->openPageAt(path.toStdString());
 }
 
 bool ReaderView::openLink(const QString& url) {
   const auto name = SafeMarkdown::pageName(url.toStdString());
   if (!name) return false;
-  if (model_) model_->openPage(*name);
+  if (library_) library_->openPage(*name);
   return true;
 }
 

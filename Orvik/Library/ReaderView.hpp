@@ -10,7 +10,8 @@
 #include <optional>
 #include <vector>
 
-#include "AppModel/ModelLink.hpp"
+#include "Base/StateLink.hpp"
+#include "LibraryState.hpp"
 #include "Library/DiffLine.hpp"
 #include "Library/PageVersion.hpp"
 
@@ -80,7 +81,7 @@ class ReaderView : public QObject {
   // A link in the page's text: a page link opens its page; any other link is refused (false).
   Q_INVOKABLE bool openLink(const QString& url);
   bool canReturnToChat() const;
-  // "Back to the chat": the chat the page was opened from (AppModel::returnToChat).
+  // "Back to the chat": the chat the page was opened from (LibraryState::returnToChat).
   Q_INVOKABLE void returnToChat();
 
   Q_SIGNAL void modelChanged();
@@ -93,7 +94,7 @@ class ReaderView : public QObject {
   // Reads `version` and shows its comparison with the shown text, unless a later click came first.
   void startComparison(sundrelane::PageVersion version);
 
-  ModelLink model_;
+  StateLink<LibraryState> library_;
   RichTextModel* blocks_;
   QColor linkColour_{0x2f, 0x6f, 0xd6};
   std::optional<PageRef> shownRef_;

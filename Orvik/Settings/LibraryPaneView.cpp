@@ -22,7 +22,7 @@ constexpr std::array<int, 5> kLimits{0, 100, 50, 25, 10};
 LibraryPaneView::LibraryPaneView(QObject* parent) : ModelView(parent) {}
 
 void LibraryPaneView::follow() {
-  link().on({&AppModel::workspacesChanged}, this, &LibraryPaneView::showSections);
+  link().on({&AppModel::librarySectionsChanged}, this, &LibraryPaneView::showSections);
   showSections();
   group({&Preferences::historyLimitChanged}, &LibraryPaneView::historyChanged);
   group({&AppModel::pageMatchingNameChanged}, &LibraryPaneView::matchingChanged);

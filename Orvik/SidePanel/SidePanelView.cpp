@@ -29,7 +29,7 @@ void SidePanelView::setModel(QObject* object) {
   if (!model_.follow(object)) return;
   if (model_) {
     model_.on({&AppModel::contextTabChanged, &Preferences::contextTabOrderChanged, &Preferences::defaultContextTabChanged,
-               &AppModel::providerKindChanged, &AppModel::kbsChanged, &AppModel::workspacesChanged,
+               &AppModel::providerKindChanged, &AppModel::librarySectionsChanged,
                &AppModel::relatedPagesChanged, &AppModel::relatedChatsChanged, &AppModel::sidebarModeChanged,
                &AppModel::selectedFeedItemIDChanged, &AppModel::feedStateChanged, &AppModel::kbJobChanged,
                &Preferences::showCalendarChanged, &Preferences::calendarSideChanged},

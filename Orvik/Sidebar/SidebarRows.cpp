@@ -45,9 +45,8 @@ void SidebarRows::setModel(QObject* model) {
   model_.on({&AppModel::conversationsChanged, &AppModel::lockedHeadersChanged, &AppModel::lockRecordsChanged,
            &AppModel::hiddenIDsChanged, &AppModel::hiddenRevealedChanged, &AppModel::selectedIDChanged},
           this, &SidebarRows::chatsChanged);
-  model_.on({&AppModel::allWikiPagesChanged}, this, &SidebarRows::rebuildTrees);
-  model_.on({&AppModel::workspacesChanged, &AppModel::kbsChanged, &AppModel::hiddenFilesChanged,
-           &AppModel::selectedPageChanged},
+  model_.on({&AppModel::libraryPagesChanged}, this, &SidebarRows::rebuildTrees);
+  model_.on({&AppModel::librarySectionsChanged, &AppModel::libraryPagesChanged, &AppModel::selectedPageChanged},
           this, &SidebarRows::libraryChanged);
   model_.on({&AppModel::libraryRevealTokenChanged}, this, &SidebarRows::revealLibrary);
   rebuildTrees();

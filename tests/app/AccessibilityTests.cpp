@@ -162,9 +162,9 @@ TEST_F(KeyboardTest, TabReachesTheSaveCardAndTheLibraryModesWhenTheyWork) {
   const auto chat = chatWith({user("Hi"), assistant("Hello")});
   model->setConversations({chat});
   model->setSelectedID(chat.id);
-  auto kbs = model->kbs();
+  auto kbs = library().kbs();
   kbs[sundrelane::Uuid::random()] = std::make_shared<sundrelane::KnowledgeBase>(dir / "library");
-  model->setKbs(kbs);
+  library().setKbs(kbs);
   settle();
   focusComposer();
   std::set<QString> reached;

@@ -36,9 +36,9 @@ TEST_F(AddWikiSheetTest, OpensFromTheSidebarAndARefusalKeepsWhatWasTyped) {
   fs::create_directories(work);
   const std::string path = work.string();
   const Workspace section{Uuid::random(), "Work", Bytes(path.begin(), path.end()), "Work", "other", std::nullopt};
-  model->setKbs({{section.id, std::make_shared<KnowledgeBase>(work)}});
-  model->setScopedURLs({{section.id, work}});
-  model->setWorkspaces({section});
+  library().setKbs({{section.id, std::make_shared<KnowledgeBase>(work)}});
+  library().setScopedURLs({{section.id, work}});
+  library().setWorkspaces({section});
 
   click("chevron-library");
   settle();
@@ -76,8 +76,8 @@ TEST_F(AddWikiSheetTest, OpensFromTheSidebarAndARefusalKeepsWhatWasTyped) {
   fs::create_directories(dir / "Papers");
   QMetaObject::invokeMethod(choose, "clicked");
   chooseFolder(dir / "Papers");
-  ASSERT_TRUE(waitFor([&] { return model->workspaces().size() == 2; }));
-  const Workspace& added = model->workspaces().back();
+  ASSERT_TRUE(waitFor([&] { return library().workspaces().size() == 2; }));
+  const Workspace& added = library().workspaces().back();
   EXPECT_EQ(added.name, "Team");
   EXPECT_EQ(added.templateID, "research");
   EXPECT_EQ(added.description, "Papers I read");

@@ -47,10 +47,10 @@ class AgentToolboxTest : public ChatModelTest {
     writePage(dir / "work", "notes/plan", "Notes plan", "Plan of the notes.");
     writePage(dir / "projects", "plan", "Project plan", "Plan of the projects.");
     const Uuid work = Uuid::random(), projects = Uuid::random();
-    model->setWorkspaces({Workspace{Uuid::random(), "Closed", {}, "Closed", "personal", {}},
+    library().setWorkspaces({Workspace{Uuid::random(), "Closed", {}, "Closed", "personal", {}},
                           Workspace{work, "Work", {}, "work", "personal", {}},
                           Workspace{projects, "Work/Projects", {}, "projects", "personal", {}}});
-    model->setKbs({{work, std::make_shared<KnowledgeBase>(dir / "work")},
+    library().setKbs({{work, std::make_shared<KnowledgeBase>(dir / "work")},
                    {projects, std::make_shared<KnowledgeBase>(dir / "projects")}});
   }
 
@@ -146,8 +146,8 @@ TEST_F(AgentToolboxTest, ReadOnlyToolsAnswerOrRefuseWithTheirSentences) {
 TEST_F(AgentToolboxTest, SearchCutsEachExcerptToThreeHundredCharacters) {
   writePage(dir / "home", "long", "Long", "tulips " + std::string(400, 'x'));
   const Uuid home = Uuid::random();
-  model->setWorkspaces({Workspace{home, "Home", {}, "home", "personal", {}}});
-  model->setKbs({{home, std::make_shared<KnowledgeBase>(dir / "home")}});
+  library().setWorkspaces({Workspace{home, "Home", {}, "home", "personal", {}}});
+  library().setKbs({{home, std::make_shared<KnowledgeBase>(dir / "home")}});
   const auto host = App::agentHostOf(*model);
   AgentToolbox toolbox(*host, Uuid::random());
   EXPECT_EQ(outcome(toolbox, call(AgentTool::searchWikis, {{"query", "tulips"}})),
@@ -157,8 +157,8 @@ TEST_F(AgentToolboxTest, SearchCutsEachExcerptToThreeHundredCharacters) {
 TEST_F(AgentToolboxTest, WithOneSectionAPageNeedsNoSectionName) {
   writePage(dir / "ideas", "ideas/plan", "Idea plan", "Ideas.");
   const Uuid only = Uuid::random();
-  model->setWorkspaces({Workspace{only, "Home", {}, "ideas", "personal", {}}});
-  model->setKbs({{only, std::make_shared<KnowledgeBase>(dir / "ideas")}});
+  library().setWorkspaces({Workspace{only, "Home", {}, "ideas", "personal", {}}});
+  library().setKbs({{only, std::make_shared<KnowledgeBase>(dir / "ideas")}});
   const auto host = App::agentHostOf(*model);
   AgentToolbox toolbox(*host, Uuid::random());
   EXPECT_EQ(outcome(toolbox, call(AgentTool::readPage, {{"page", "ideas/plan"}})), "Idea plan\n\nIdeas.");

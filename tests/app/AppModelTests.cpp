@@ -536,13 +536,6 @@ TEST_F(AppModelTest, VisibleTabsFollowTheOrderWithoutTheHiddenOnes) {
   EXPECT_TRUE(model->visibleTabs().empty());
 }
 
-TEST_F(AppModelTest, TheSelectedPageOfASectionWithoutOpenStoreHasNoStore) {
-  auto model = makeModel();
-  EXPECT_EQ(model->selectedKB(), nullptr);
-  model->setSelectedPage(PageRef{Uuid::random(), PageID::fromPath("notes")});
-  EXPECT_EQ(model->selectedKB(), nullptr);
-}
-
 TEST_F(AppModelTest, TheCurrentArticleIsShownOnlyOnTheReaderPage) {
   auto model = makeModel();
   const Uuid feed = Uuid::random();

@@ -2,7 +2,9 @@
 // palette finding a saved note's new text and opening the note, and the Library sections offered to a note;
 // and between the calendar and the rest: the full calendar's place, a to-do's chat, the sentences it says,
 // a locked chat's title, a sent message's offer, the week's first day and the people to give to-dos to;
-// and between the agent and the rest: its sheet's flag, the chat model's name, and what opens a run.
+// between the agent and the rest: its sheet's flag, the chat model's name, and what opens a run; and
+// between the Library and the rest: its sentences, what adding, removing and rewriting do elsewhere, a page
+// opened from a link, the history setting, the palette's refresh and the Library's changes the model follows.
 #include <gtest/gtest.h>
 
 #include <QCoroTask>
@@ -10,6 +12,7 @@
 
 #include "App/App.hpp"
 #include "Calendar/CalendarTexts.hpp"
+#include "Library/KnowledgeBase.hpp"
 #include "ChatModelFixture.hpp"
 
 namespace app_wiring_tests {
@@ -28,6 +31,7 @@ class AppWiringTest : public ChatModelTest {
   App app{*model};
   NotesState& notes = app.notes();
   CalendarState& calendar = app.calendar();
+  LibraryState& library() { return app.library(); }
 
   bool paletteShows(std::string_view query, const std::string& title) {
     for (const auto& item : app.palette().items(query))
@@ -61,10 +65,10 @@ TEST_F(AppWiringTest, TheLibrarySectionsAndTheirFoldersReachTheNotes) {
   Workspace work;
   work.id = Uuid::random();
   work.name = "Work";
-  model->setWorkspaces({work});
-  model->setScopedURLs({{work.id, dir / "Work"}});
+  library().setWorkspaces({work});
+  library().setScopedURLs({{work.id, dir / "Work"}});
   EXPECT_EQ(notes.librarySections(), std::vector<Workspace>{work});
-  model->setWorkspaces({});
+  library().setWorkspaces({});
   EXPECT_TRUE(notes.librarySections().empty());
 }
 
@@ -210,6 +214,104 @@ TEST_F(AppWiringTest, AnAgentMessageOpensTheAgentsRunWhileTheAppIsThere) {
   EXPECT_TRUE(plain->showAgent());
   EXPECT_TRUE(given->send("/agent Again"));
   EXPECT_EQ(goals.size(), 2u);
+}
+
+TEST_F(AppWiringTest, WhatTheLibraryDoesReachesTheModel) {
+  LibraryState& lib = library();
+  const Uuid home = Uuid::random(), work = Uuid::random();
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    std::function<void()> act;
+    std::function<void()> check;
+  };
+  const Case cases[] = {
+      {"an error", [] {}, [&] { emit lib.errorReported("Couldn’t open the folder."); },
+       [&] { EXPECT_EQ(model->errorMessage(), std::string("Couldn’t open the folder.")); }},
+      {"a notice", [] {}, [&] { emit lib.noticeReported("Page deleted."); },
+       [&] { EXPECT_EQ(model->infoNotice(), std::string("Page deleted.")); }},
+      {"a section added shows in the sidebar", [] {}, [&] { emit lib.sectionAdded(); },
+       [&] { EXPECT_EQ(model->libraryRevealToken(), 1); }},
+      {"a page rewritten outside a save ends the undo",
+       [&] { model->setLastApplied(std::vector<WikiApplied>{{home, {}}}); }, [&] { emit lib.pagesRewritten(); },
+       [&] { EXPECT_EQ(model->lastApplied(), std::nullopt); }},
+      {"a section removed takes the undo of a save that wrote it, and its page selector",
+       [&] {
+         model->setLastApplied(std::vector<WikiApplied>{{home, {}}, {work, {}}});
+         model->selector(work);
+       },
+       [&] { emit lib.sectionRemoved(work); },
+       [&] {
+         EXPECT_EQ(model->lastApplied(), std::nullopt);
+         EXPECT_FALSE(model->pageSelectors().contains(work));
+       }},
+      {"a section removed keeps the undo of a save that did not write it",
+       [&] { model->setLastApplied(std::vector<WikiApplied>{{home, {}}}); }, [&] { emit lib.sectionRemoved(work); },
+       [&] { EXPECT_TRUE(model->lastApplied().has_value()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.arrange();
+    c.act();
+    c.check();
+  }
+}
+
+TEST_F(AppWiringTest, APageOpenedFromALinkShowsInTheLibraryAndKeepsTheChatForTheWayBack) {
+  LibraryState& lib = library();
+  const Uuid section = Uuid::random();
+  lib.setWorkspaces({Workspace{section, "Garden", {}, "Garden", "personal", std::nullopt}});
+  lib.setKbs({{section, std::make_shared<KnowledgeBase>(dir / "Garden")}});
+  const Conversation chat = chatWith({user("Compost?")}, "Soil");
+  model->setConversations({chat});
+  model->setSelectedID(chat.id);
+  model->setSidebarMode(SidebarMode::chats);
+
+  model->openSource(section.string() + "#garden/compost");
+  EXPECT_EQ(model->sidebarMode(), SidebarMode::wiki);
+  EXPECT_EQ(model->pageOpenedFromChat(), chat.id);
+  EXPECT_EQ(lib.selectedPage(), (PageRef{section, PageID::fromPath("garden/compost")}));
+  ASSERT_TRUE(model->canReturnToChat());
+
+  // From the Library place itself no chat is kept.
+  model->setPageOpenedFromChat(std::nullopt);
+  lib.openSource(section.string() + "#garden/beds");
+  EXPECT_EQ(model->pageOpenedFromChat(), std::nullopt);
+}
+
+TEST_F(AppWiringTest, TheModelFollowsTheLibrarysChangesAndThePaletteRefreshesIt) {
+  LibraryState& lib = library();
+  QSignalSpy sections(model.get(), &AppModel::librarySectionsChanged);
+  QSignalSpy pages(model.get(), &AppModel::libraryPagesChanged);
+  QSignalSpy selected(model.get(), &AppModel::selectedPageChanged);
+  const Uuid section = Uuid::random();
+  lib.setWorkspaces({Workspace{section, "Garden", {}, "Garden", "personal", std::nullopt}});
+  EXPECT_EQ(sections.count(), 1);
+  EXPECT_EQ(model->workspaces(), lib.workspaces());
+  lib.setAllWikiPages({{section, {PageSummary{PageID::fromPath("beds"), "Beds", {}}}}});
+  EXPECT_EQ(pages.count(), 1);
+  EXPECT_EQ(model->allWikiPages(), lib.allWikiPages());
+  model->setSelectedPage(PageRef{section, PageID::fromPath("beds")});
+  EXPECT_EQ(selected.count(), 1);
+  EXPECT_EQ(lib.selectedPage(), model->selectedPage());
+
+  // Opening the palette reads the Library again.
+  model->setShowPalette(true);
+  EXPECT_EQ(lib.refreshesRunning(), 1);
+  ASSERT_TRUE(waitUntil([&] { return lib.refreshesRunning() == 0; }));
+}
+
+TEST_F(AppWiringTest, TheHistorySettingReachesTheOpenSections) {
+  LibraryState& lib = library();
+  const Uuid section = Uuid::random();
+  auto kb = std::make_shared<KnowledgeBase>(dir / "Garden");
+  lib.setWorkspaces({Workspace{section, "Garden", {}, "Garden", "personal", std::nullopt}});
+  lib.setKbs({{section, kb}});
+  model->preferences().setHistoryLimit(3);
+  ASSERT_TRUE(waitUntil([&] { return kb->historyLimit() == 3; }));
+  // Zero keeps every version.
+  model->preferences().setHistoryLimit(0);
+  ASSERT_TRUE(waitUntil([&] { return kb->historyLimit() == std::nullopt; }));
 }
 
 }  // namespace app_wiring_tests

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "App/App.hpp"
 #include "AppModel/AppModel.hpp"
 #include "AppModel/ContentView.hpp"
 #include "FakeTimers.hpp"
@@ -446,7 +447,8 @@ TEST_F(AttachmentTest, SavingToTheLibraryClosesThePreviewFirstThenOpensTheImport
   EXPECT_EQ(model->errorMessage(), "Add a section first (the + next to Library), then import a document into it.");
   EXPECT_EQ(model->importSeed(), std::nullopt);
 
-  model->setKbs({{Uuid::random(), std::make_shared<KnowledgeBase>(dir / "Library")}});
+  App top(*model);
+  top.library().setKbs({{Uuid::random(), std::make_shared<KnowledgeBase>(dir / "Library")}});
   model->setPreviewedAttachment(attachment);
   AttachmentPreview preview;
   preview.setModel(model.get());

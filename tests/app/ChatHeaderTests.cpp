@@ -256,9 +256,9 @@ TEST_F(ChatHeaderTest, TheActionsMenuEnablesEachItemByItsRule) {
     return object(("action_" + action).c_str())->property("enabled").toBool();
   };
   auto addSection = [&] {
-    auto kbs = model->kbs();
+    auto kbs = library().kbs();
     kbs[Uuid::random()] = std::make_shared<KnowledgeBase>(dir / "library");
-    model->setKbs(kbs);
+    library().setKbs(kbs);
   };
   // Enabled with no chat and no section / an empty chat and a section / a chat with a message and a section.
   struct Case {
@@ -342,9 +342,9 @@ TEST_F(ChatHeaderTest, AShortRowShowsWhereTheModelRunsByItsSymbolSoNoControlLeav
 
 TEST_F(ChatHeaderTest, TheFileItemsOpenTheCreateFileSheetAndImportOpensTheImportSheet) {
   const Conversation chat = open(true);
-  auto kbs = model->kbs();
+  auto kbs = library().kbs();
   kbs[Uuid::random()] = std::make_shared<KnowledgeBase>(dir / "library");
-  model->setKbs(kbs);
+  library().setKbs(kbs);
 
   trigger("action_import");
   ASSERT_TRUE(model->importSeed().has_value());

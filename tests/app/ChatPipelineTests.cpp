@@ -596,9 +596,9 @@ TEST_F(ChatPipelineTest, RelatedPagesOfAChatTheUserHasLeftAreNeverShown) {
   {
     std::ofstream(dir / "Removed" / "starter.md") << "# Starter\nFeed the sourdough starter twice a day.\n";
   }
-  model->setWorkspaces({Workspace{Uuid::random(), "Closed", {}, "Closed", "personal", {}},
+  library().setWorkspaces({Workspace{Uuid::random(), "Closed", {}, "Closed", "personal", {}},
                         Workspace{section, "Kitchen", {}, "Library", "personal", {}}});
-  model->setKbs({{section, std::make_shared<KnowledgeBase>(dir / "Library")},
+  library().setKbs({{section, std::make_shared<KnowledgeBase>(dir / "Library")},
                  {removed, std::make_shared<KnowledgeBase>(dir / "Removed")}});
   auto embedder = std::make_shared<HeldEmbedder>();
   model->setPageSelectors({{section, std::make_shared<HybridPageSelector>(embedder)},

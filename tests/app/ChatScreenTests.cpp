@@ -472,8 +472,8 @@ TEST_F(ChatScreenTest, PageLinksOpenTheirPageAndOtherLinksAreRefused) {
   Workspace section;
   section.id = Uuid::random();
   section.name = "Home";
-  model->setWorkspaces({section});
-  model->setAllWikiPages({{section.id, {PageSummary{PageID::fromPath("projects/garden-plan"), "Garden plan", {}}}}});
+  library().setWorkspaces({section});
+  library().setAllWikiPages({{section.id, {PageSummary{PageID::fromPath("projects/garden-plan"), "Garden plan", {}}}}});
   show(chatWith({{Role::assistant, "Open [[garden PLAN]].", {}, {}}}));
   ASSERT_NE(chat(), nullptr);
   EXPECT_FALSE(chat()->openLink("https://example.org/"));
@@ -481,8 +481,8 @@ TEST_F(ChatScreenTest, PageLinksOpenTheirPageAndOtherLinksAreRefused) {
   EXPECT_EQ(model->sidebarMode(), SidebarMode::chats);
   ASSERT_TRUE(chat()->openLink("orvik-page:garden%20PLAN"));
   EXPECT_EQ(model->sidebarMode(), SidebarMode::wiki);
-  ASSERT_TRUE(model->selectedPage().has_value());
-  EXPECT_EQ(model->selectedPage()->pageID.path(), "projects/garden-plan");
+  ASSERT_TRUE(library().selectedPage().has_value());
+  EXPECT_EQ(library().selectedPage()->pageID.path(), "projects/garden-plan");
 }
 
 TEST_F(ChatScreenTest, NoPageLinkGivesTheNotice) {
@@ -900,8 +900,8 @@ TEST_F(ChatScreenTest, SourceLabelsNameThePageAndItsSectionWhenThereAreSeveral) 
   home.name = "Home";
   work.id = Uuid::random();
   work.name = "Work";
-  model->setWorkspaces({home});
-  model->setAllWikiPages({{home.id, {PageSummary{PageID::fromPath("projects/garden-plan"), "Garden plan, spring", {}}}}});
+  library().setWorkspaces({home});
+  library().setAllWikiPages({{home.id, {PageSummary{PageID::fromPath("projects/garden-plan"), "Garden plan, spring", {}}}}});
   struct Case {
     std::string source;
     bool twoSections;
@@ -918,8 +918,8 @@ TEST_F(ChatScreenTest, SourceLabelsNameThePageAndItsSectionWhenThereAreSeveral) 
       {"projects/garden-plan", true, "Garden plan, spring"},
   };
   for (const Case& c : cases) {
-    model->setWorkspaces(c.twoSections ? std::vector<Workspace>{home, work} : std::vector<Workspace>{home});
-    EXPECT_EQ(model->sourceLabel(c.source), c.label) << c.source;
+    library().setWorkspaces(c.twoSections ? std::vector<Workspace>{home, work} : std::vector<Workspace>{home});
+    EXPECT_EQ(library().sourceLabel(c.source), c.label) << c.source;
   }
 }
 

@@ -156,10 +156,10 @@ TEST_F(DocumentSheetsTest, ASavedFileHoldsTheBytesIsNamedInTheNoticeAndShownInTh
 
 TEST_F(DocumentSheetsTest, ImportFoldersComeFromTheSectionsPagesAndTemplate) {
   const Uuid section = openLibrary();
-  auto workspaces = model->workspaces();
+  auto workspaces = library().workspaces();
   workspaces[0].templateID = "research";
-  model->setWorkspaces(workspaces);
-  model->setAllWikiPages({{section, {PageSummary{PageID::fromPath("recipes/bread"), "Bread", {}},
+  library().setWorkspaces(workspaces);
+  library().setAllWikiPages({{section, {PageSummary{PageID::fromPath("recipes/bread"), "Bread", {}},
                                      PageSummary{PageID::fromPath("sourdough"), "Sourdough", {}}}}});
   EXPECT_EQ(model->importFolders(section),
             (std::vector<std::string>{"concepts", "people", "questions", "recipes", "sources"}));

@@ -246,8 +246,8 @@ TEST_F(DocumentSheetsWindowTest, APickedFileAndAChatDocumentBecomeALibraryReview
   const fs::path folder = dir / "Work";
   fs::create_directories(folder);
   const Uuid work = Uuid::random();
-  model->setWorkspaces({Workspace{work, "Work", bytesOf(folder.string()), "Work", "personal", std::nullopt}});
-  model->setKbs({{work, std::make_shared<KnowledgeBase>(folder)}});
+  library().setWorkspaces({Workspace{work, "Work", bytesOf(folder.string()), "Work", "personal", std::nullopt}});
+  library().setKbs({{work, std::make_shared<KnowledgeBase>(folder)}});
   const Attachment attached = Attachment::make(Uuid::random(), "seed-notes.txt", "Seeds need warmth.", false);
   const std::string useAttached = "importUse_" + attached.id.string();
   selectChat(std::vector<Attachment>{attached});

@@ -78,9 +78,9 @@ TEST_F(EmptyStateTest, ADocumentAndASectionPutTheirPromptsFirstAndChangeTheListA
   model->modifyConversations(
       [](auto& list) { list[0].attachments = std::vector{Attachment::make(Uuid::random(), "plan.pdf", "x", false)}; });
   EXPECT_EQ(suggestionTitles(), titles(SuggestedPrompts::choose(true, false, 4, day)));
-  auto kbs = model->kbs();
+  auto kbs = library().kbs();
   kbs[Uuid::random()] = std::make_shared<KnowledgeBase>(dir / "library");
-  model->setKbs(kbs);
+  library().setKbs(kbs);
   const auto expected = SuggestedPrompts::choose(true, true, 4, day);
   ASSERT_EQ(expected.size(), 4u);
   EXPECT_EQ(suggestionTitles(), titles(expected));

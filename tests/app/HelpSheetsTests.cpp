@@ -143,12 +143,16 @@ class ChecklistRowsTest : public ::testing::Test {
   orvik::test::TempDir dir;
   orvik::test::TestHttpServer server;
   std::unique_ptr<AppModel> model;
+  // The Library whose sections the checklist counts lives beside the model.
+  std::unique_ptr<App> app;
 
   void SetUp() override {
     Services services;
     services.localServerURL = server.baseURL();
     model = std::make_unique<AppModel>(std::make_shared<SettingsStore>(dir / "settings.json"), std::move(services));
+    app = std::make_unique<App>(*model);
   }
+  LibraryState& library() { return app->library(); }
 
   static QString status(const OnboardingView& rows, int row) {
     return rows.data(rows.index(row), OnboardingView::StatusRole).toString();
@@ -189,9 +193,9 @@ TEST_F(ChecklistRowsTest, RowsFollowTheServerAndTheSectionsAndSignalOnlyWhatChan
   fs::create_directories(work);
   const std::string path = work.string();
   const Workspace section{Uuid::random(), "Work", Bytes(path.begin(), path.end()), "Work", "other", std::nullopt};
-  model->setWorkspaces({section});
+  library().setWorkspaces({section});
   EXPECT_EQ(status(rows, 2), "None yet");  // configured, not open yet
-  model->setKbs({{section.id, std::make_shared<KnowledgeBase>(work)}});
+  library().setKbs({{section.id, std::make_shared<KnowledgeBase>(work)}});
   EXPECT_EQ(status(rows, 2), "1 added");
   EXPECT_EQ(state(rows, 2), "good");
 

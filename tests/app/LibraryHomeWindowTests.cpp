@@ -36,8 +36,8 @@ class LibraryHomeWindowTest : public MainWindowTest {
       kbs[id] = std::make_shared<KnowledgeBase>(dir / name);
       sections.push_back(Workspace{id, name, {}, name, "personal", std::nullopt});
     }
-    model->setKbs(kbs);
-    model->setWorkspaces(sections);
+    library().setKbs(kbs);
+    library().setWorkspaces(sections);
     page(0, "beds/compost", "Compost", "Turn it weekly. See [[Seeds]].", 3);
     page(0, "beds/seeds", "Seeds", "Sow in March.", 5);
     page(1, "plans/budget", "Budget", "Numbers.", 4);
@@ -55,8 +55,8 @@ class LibraryHomeWindowTest : public MainWindowTest {
   }
 
   void refresh() {
-    model->refreshWiki();
-    ASSERT_TRUE(waitFor([&] { return model->refreshesRunning() == 0; }));
+    library().refreshWiki();
+    ASSERT_TRUE(waitFor([&] { return library().refreshesRunning() == 0; }));
   }
 
   GraphCanvas* showHome() {
@@ -64,7 +64,7 @@ class LibraryHomeWindowTest : public MainWindowTest {
     model->setSidebarMode(SidebarMode::wiki);
     GraphCanvas* canvas = nullptr;
     waitFor([&] {
-      return model->refreshesRunning() == 0 && !model->libraryGraph().nodes.empty() &&
+      return library().refreshesRunning() == 0 && !library().libraryGraph().nodes.empty() &&
              (canvas = qobject_cast<GraphCanvas*>(shown("libraryGraph"))) != nullptr && canvas->isVisible() && canvas->width() > 0;
     });
     return canvas;
@@ -72,7 +72,7 @@ class LibraryHomeWindowTest : public MainWindowTest {
 
   // The index of the first node titled `title`.
   std::size_t nodeTitled(const char* title) const {
-    const auto& nodes = model->libraryGraph().nodes;
+    const auto& nodes = library().libraryGraph().nodes;
     for (std::size_t i = 0; i < nodes.size(); ++i)
       if (nodes[i].title == title) return i;
     ADD_FAILURE() << "no node " << title;
@@ -111,8 +111,8 @@ TEST_F(LibraryHomeWindowTest, TheHomeShowsTheCountsAndTheRecentPagesWhichOpenOnA
   for (int i = 0; i < 60 && !second->hasActiveFocus(); ++i) key(Qt::Key_Tab);
   ASSERT_TRUE(second->hasActiveFocus());
   key(Qt::Key_Return);
-  ASSERT_TRUE(waitFor([&] { return model->shownPage().has_value(); }));
-  EXPECT_EQ(model->selectedPage(), (PageRef{sections[0].id, PageID::fromPath("beds/seeds")}));
+  ASSERT_TRUE(waitFor([&] { return library().shownPage().has_value(); }));
+  EXPECT_EQ(library().selectedPage(), (PageRef{sections[0].id, PageID::fromPath("beds/seeds")}));
 }
 
 TEST_F(LibraryHomeWindowTest, TheGraphZoomsPansHoversAndOpensAPageDot) {
@@ -153,10 +153,10 @@ TEST_F(LibraryHomeWindowTest, TheGraphZoomsPansHoversAndOpensAPageDot) {
   // A section's dot opens nothing; a page's dot opens its page.
   QTest::mouseClick(window, Qt::LeftButton, {}, windowPoint(canvas, nodeTitled("Work")));
   QTest::qWait(50);
-  EXPECT_FALSE(model->selectedPage().has_value());
+  EXPECT_FALSE(library().selectedPage().has_value());
   QTest::mouseClick(window, Qt::LeftButton, {}, windowPoint(canvas, nodeTitled("Budget")));
-  ASSERT_TRUE(waitFor([&] { return model->shownPage().has_value(); }));
-  EXPECT_EQ(model->selectedPage(), (PageRef{sections[1].id, PageID::fromPath("plans/budget")}));
+  ASSERT_TRUE(waitFor([&] { return library().shownPage().has_value(); }));
+  EXPECT_EQ(library().selectedPage(), (PageRef{sections[1].id, PageID::fromPath("plans/budget")}));
 }
 
 // A pan shifts the lines drawn before instead of drawing them again: what it shows is what a canvas drawing
@@ -164,9 +164,9 @@ TEST_F(LibraryHomeWindowTest, TheGraphZoomsPansHoversAndOpensAPageDot) {
 // run off the edges.
 TEST_F(LibraryHomeWindowTest, APannedGraphLooksAsTheSameViewDrawnAfresh) {
   refresh();
-  ASSERT_FALSE(model->libraryGraph().nodes.empty());
+  ASSERT_FALSE(library().libraryGraph().nodes.empty());
   const auto canvasOn = [&](GraphCanvas& canvas) {
-    canvas.setModel(model.get());
+    canvas.setModel(&library());
     canvas.setSize(QSizeF(600, 400));
     canvas.setFontFamily(QStringLiteral("DejaVu Sans"));
     for (int i = 0; i < 4; ++i) canvas.zoomIn();
@@ -197,7 +197,7 @@ TEST_F(LibraryHomeWindowTest, TheSearchIndexSheetShowsWhatSearchSeesAndLooksAgai
   Workspace lost{Uuid::random(), "Lost", {}, "lost-folder", "personal", std::nullopt};
   auto listed = sections;
   listed.push_back(lost);
-  model->setWorkspaces(listed);
+  library().setWorkspaces(listed);
   Conversation open = Conversation::started(false, false);
   Conversation hidden = Conversation::started(false, false);
   model->setConversations({open, hidden});
@@ -207,7 +207,7 @@ TEST_F(LibraryHomeWindowTest, TheSearchIndexSheetShowsWhatSearchSeesAndLooksAgai
   ASSERT_FALSE(model->paletteIndexBuiltAt());
   {
     IndexHealthView before;
-    before.setModel(model.get());
+    before.setModel(&library());
     const auto* rows = qobject_cast<QAbstractItemModel*>(before.rows());
     for (int r = 0; r < rows->rowCount(); ++r)
       EXPECT_NE(rows->index(r, 0).data(IndexHealthRows::KindRole).toInt(), IndexHealthRows::LastRebuilt);
@@ -216,7 +216,7 @@ TEST_F(LibraryHomeWindowTest, TheSearchIndexSheetShowsWhatSearchSeesAndLooksAgai
   model->setShowIndexHealth(true);
   QObject* sheet = find("indexHealthSheet");
   ASSERT_TRUE(waitFor([&] { return sheet->property("opened").toBool(); }));
-  ASSERT_TRUE(waitFor([&] { return model->refreshesRunning() == 0 && texts("pagesSearchable").size() == 3; }));
+  ASSERT_TRUE(waitFor([&] { return library().refreshesRunning() == 0 && texts("pagesSearchable").size() == 3; }));
   auto* view = window->findChild<IndexHealthView*>();
   ASSERT_NE(view, nullptr);
   QAbstractItemModelTester tester(qobject_cast<QAbstractItemModel*>(view->rows()),

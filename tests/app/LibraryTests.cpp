@@ -110,15 +110,15 @@ class LibraryTest : public ChatModelTest {
     fs::create_directories(folder);
     const std::string path = folder.string();
     Workspace workspace{Uuid::random(), name, bytesOf(path), folder.filename().string(), "other", std::nullopt};
-    auto list = model->workspaces();
+    auto list = library().workspaces();
     list.push_back(workspace);
-    model->setWorkspaces(list);
-    auto kbs = model->kbs();
+    library().setWorkspaces(list);
+    auto kbs = library().kbs();
     kbs[workspace.id] = std::make_shared<KnowledgeBase>(folder, std::nullopt, std::move(clock));
-    model->setKbs(kbs);
-    auto folders = model->scopedURLs();
+    library().setKbs(kbs);
+    auto folders = library().scopedURLs();
     folders[workspace.id] = folder;
-    model->setScopedURLs(folders);
+    library().setScopedURLs(folders);
     return workspace.id;
   }
 
@@ -130,8 +130,8 @@ class LibraryTest : public ChatModelTest {
   }
 
   void refresh() {
-    model->refreshWiki();
-    ASSERT_TRUE(waitUntil([&] { return model->refreshesRunning() == 0; }));
+    library().refreshWiki();
+    ASSERT_TRUE(waitUntil([&] { return library().refreshesRunning() == 0; }));
     settle(50ms);
   }
 
@@ -153,14 +153,14 @@ TEST_F(LibraryTest, RestoringKeepsAMissingSectionAndFillsThePageTree) {
     settings.write("workspaces", bytesOf(nlohmann::json(stored).dump()));
   }
   model = libraryModel();
-  model->restoreWorkspaces();
-  ASSERT_TRUE(waitUntil([&] { return !model->isStarting() && model->refreshesRunning() == 0 && !model->allWikiPages().empty(); }));
+  library().restoreWorkspaces();
+  ASSERT_TRUE(waitUntil([&] { return !model->isStarting() && library().refreshesRunning() == 0 && !library().allWikiPages().empty(); }));
 
-  EXPECT_EQ(model->workspaces().size(), 2u);
-  EXPECT_FALSE(model->isUnavailable(stored[0].id));
-  EXPECT_TRUE(model->isUnavailable(stored[1].id));
-  ASSERT_EQ(model->allWikiPages().at(stored[0].id).size(), 1u);
-  EXPECT_EQ(model->allWikiPages().at(stored[0].id).front().pageID, PageID::fromPath("topics/tulips"));
+  EXPECT_EQ(library().workspaces().size(), 2u);
+  EXPECT_FALSE(library().isUnavailable(stored[0].id));
+  EXPECT_TRUE(library().isUnavailable(stored[1].id));
+  ASSERT_EQ(library().allWikiPages().at(stored[0].id).size(), 1u);
+  EXPECT_EQ(library().allWikiPages().at(stored[0].id).front().pageID, PageID::fromPath("topics/tulips"));
   EXPECT_EQ(model->infoNotice(), LibraryTexts::missingSectionsNotice({"Travel"}));
   // The stored list still holds the missing section; once its folder is back, a refresh opens it.
   const auto written = SettingsStore(dir / "settings.json").readBytes("workspaces");
@@ -168,8 +168,8 @@ TEST_F(LibraryTest, RestoringKeepsAMissingSectionAndFillsThePageTree) {
   EXPECT_EQ(nlohmann::json::parse(stringOf(*written)).get<std::vector<Workspace>>().size(), 2u);
   writeFile(dir / "Travel" / "rome.md", "Rome.");
   refresh();
-  EXPECT_FALSE(model->isUnavailable(stored[1].id));
-  EXPECT_EQ(model->allWikiPages().at(stored[1].id).size(), 1u);
+  EXPECT_FALSE(library().isUnavailable(stored[1].id));
+  EXPECT_EQ(library().allWikiPages().at(stored[1].id).size(), 1u);
 }
 
 TEST_F(LibraryTest, AnUndecodableSectionListIsKeptAsideNotWrittenOver) {
@@ -180,10 +180,10 @@ TEST_F(LibraryTest, AnUndecodableSectionListIsKeptAsideNotWrittenOver) {
   }
   fs::create_directories(dir / "Wiki");
   model = libraryModel();
-  model->restoreWorkspaces();
-  ASSERT_TRUE(waitUntil([&] { return !model->isStarting() && model->refreshesRunning() == 0; }));
-  ASSERT_EQ(model->workspaces().size(), 1u);
-  EXPECT_EQ(model->workspaces().front().name, "Personal");
+  library().restoreWorkspaces();
+  ASSERT_TRUE(waitUntil([&] { return !model->isStarting() && library().refreshesRunning() == 0; }));
+  ASSERT_EQ(library().workspaces().size(), 1u);
+  EXPECT_EQ(library().workspaces().front().name, "Personal");
   const SettingsStore settings(dir / "settings.json");
   EXPECT_EQ(settings.readBytes("workspaces.unreadable-1"), bytesOf("[{\"id\":1}]"));
 }
@@ -211,11 +211,11 @@ TEST_F(LibraryTest, AddingRefusesAFolderNestedWithASectionAndKeepsTheChooserBesi
     model->setErrorMessage(std::nullopt);
     chosenFolders = {c.chosen};
     std::optional<bool> added;
-    answerInto(model->addWorkspace("  Team ", "research", ""), &added);
+    answerInto(library().addWorkspace("  Team ", "research", ""), &added);
     ASSERT_TRUE(waitUntil([&] { return added.has_value(); })) << c.name;
     EXPECT_FALSE(*added) << c.name;
     EXPECT_EQ(model->errorMessage(), c.refusal) << c.name;
-    EXPECT_EQ(model->workspaces().size(), 1u) << c.name;
+    EXPECT_EQ(library().workspaces().size(), 1u) << c.name;
     EXPECT_EQ(SettingsStore(dir / "settings.json").readString("lastWikiParent"), c.chosen.parent_path().string()) << c.name;
   }
   EXPECT_EQ(panelRequests.back().confirmTitle, "Use for “Team”");
@@ -225,21 +225,21 @@ TEST_F(LibraryTest, AddingAnEmptyFolderLaysOutItsStructureAndListsTheSection) {
   fs::create_directories(dir / "Research");
   chosenFolders = {dir / "Research"};
   std::optional<bool> added;
-  answerInto(model->addWorkspace("  Studies ", "research", "   "), &added);
-  ASSERT_TRUE(waitUntil([&] { return added.has_value() && model->refreshesRunning() == 0; }));
+  answerInto(library().addWorkspace("  Studies ", "research", "   "), &added);
+  ASSERT_TRUE(waitUntil([&] { return added.has_value() && library().refreshesRunning() == 0; }));
   ASSERT_TRUE(*added);
-  ASSERT_EQ(model->workspaces().size(), 1u);
-  const Workspace& added0 = model->workspaces().front();
+  ASSERT_EQ(library().workspaces().size(), 1u);
+  const Workspace& added0 = library().workspaces().front();
   EXPECT_EQ(added0.name, "Studies");
   EXPECT_EQ(added0.folderName, "Research");
   EXPECT_EQ(added0.description, std::nullopt);
   EXPECT_TRUE(fs::is_directory(dir / "Research" / "concepts"));
-  EXPECT_TRUE(model->kbs().contains(added0.id));
-  EXPECT_TRUE(model->allWikiPages().contains(added0.id));
+  EXPECT_TRUE(library().kbs().contains(added0.id));
+  EXPECT_TRUE(library().allWikiPages().contains(added0.id));
 
   // A blank name asks for nothing.
   std::optional<bool> blank;
-  answerInto(model->addWorkspace("\n\n", "personal", ""), &blank);
+  answerInto(library().addWorkspace("\n\n", "personal", ""), &blank);
   ASSERT_TRUE(waitUntil([&] { return blank.has_value(); }));
   EXPECT_FALSE(*blank);
   EXPECT_EQ(panelRequests.size(), 1u);
@@ -268,8 +268,8 @@ TEST_F(LibraryTest, AddingAFolderWithFilesThatCannotBePagesSaysSo) {
     model->setInfoNotice(std::nullopt);
     chosenFolders = {dir / c.folder};
     std::optional<bool> added;
-    answerInto(model->addWorkspace(c.folder, "personal", ""), &added);
-    ASSERT_TRUE(waitUntil([&] { return added.has_value() && model->refreshesRunning() == 0; })) << c.folder;
+    answerInto(library().addWorkspace(c.folder, "personal", ""), &added);
+    ASSERT_TRUE(waitUntil([&] { return added.has_value() && library().refreshesRunning() == 0; })) << c.folder;
     ASSERT_TRUE(*added) << c.folder;
     if (c.notice)
       EXPECT_TRUE(waitUntil([&] { return model->infoNotice() == c.notice; }))
@@ -283,16 +283,16 @@ TEST_F(LibraryTest, RemovingASectionDropsItsUndoRecordAndSelection) {
   const Uuid work = section("Work", dir / "Work");
   const Uuid home = section("Home", dir / "Home");
   model->setLastApplied(std::vector<WikiApplied>{{home, {}}, {work, {}}});
-  model->setSelectedPage(PageRef{work, PageID::fromPath("a")});
-  model->renameWorkspace(work, "Job");
-  model->setWorkspaceDescription(work, "  ");
-  EXPECT_EQ(model->workspaces().front().name, "Job");
-  EXPECT_EQ(model->workspaces().front().description, "  ");
-  model->removeWorkspace(work);
-  EXPECT_EQ(model->workspaces().size(), 1u);
-  EXPECT_FALSE(model->kbs().contains(work));
+  library().setSelectedPage(PageRef{work, PageID::fromPath("a")});
+  library().renameWorkspace(work, "Job");
+  library().setWorkspaceDescription(work, "  ");
+  EXPECT_EQ(library().workspaces().front().name, "Job");
+  EXPECT_EQ(library().workspaces().front().description, "  ");
+  library().removeWorkspace(work);
+  EXPECT_EQ(library().workspaces().size(), 1u);
+  EXPECT_FALSE(library().kbs().contains(work));
   EXPECT_EQ(model->lastApplied(), std::nullopt);
-  EXPECT_EQ(model->selectedPage(), std::nullopt);
+  EXPECT_EQ(library().selectedPage(), std::nullopt);
   EXPECT_TRUE(fs::is_directory(dir / "Work"));
 }
 
@@ -308,20 +308,20 @@ TEST_F(LibraryTest, ALateOlderRefreshNeverReplacesANewerOne) {
   });
   writeFile(dir / "Home" / "garden.md", "Roses.");
   holding = true;
-  std::thread writer([kb = model->kbs().at(home)] { kb->write(Page{"Slow", {}, {}, {}, "x"}, PageID::fromPath("slow")); });
+  std::thread writer([kb = library().kbs().at(home)] { kb->write(Page{"Slow", {}, {}, {}, "x"}, PageID::fromPath("slow")); });
   settle(50ms);
-  model->refreshWiki();  // the older refresh: waits in Home's scan
+  library().refreshWiki();  // the older refresh: waits in Home's scan
   settle(200ms);
-  model->removeWorkspace(home);  // the newer refresh, without Home, finishes first
-  ASSERT_TRUE(waitUntil([&] { return model->allWikiPages().contains(work); }));
+  library().removeWorkspace(home);  // the newer refresh, without Home, finishes first
+  ASSERT_TRUE(waitUntil([&] { return library().allWikiPages().contains(work); }));
   holding = false;
   writer.join();
-  ASSERT_TRUE(waitUntil([&] { return model->refreshesRunning() == 0; }));
+  ASSERT_TRUE(waitUntil([&] { return library().refreshesRunning() == 0; }));
   settle(100ms);
   // The older refresh finished last with Home's pages in it, and was dropped.
-  EXPECT_FALSE(model->allWikiPages().contains(home));
-  EXPECT_FALSE(model->libraryScans().contains(home));
-  EXPECT_TRUE(std::none_of(model->libraryGraph().nodes.begin(), model->libraryGraph().nodes.end(),
+  EXPECT_FALSE(library().allWikiPages().contains(home));
+  EXPECT_FALSE(library().libraryScans().contains(home));
+  EXPECT_TRUE(std::none_of(library().libraryGraph().nodes.begin(), library().libraryGraph().nodes.end(),
                            [&](const LibraryGraph::Node& node) { return node.sectionID == home; }));
 }
 
@@ -329,53 +329,53 @@ TEST_F(LibraryTest, ALateOlderRefreshNeverReplacesANewerOne) {
 // laid out again, and its layout kept in turn.
 TEST_F(LibraryTest, TheGraphsLayoutIsKeptBetweenRunsWhileTheGraphIsUnchanged) {
   const fs::path data = dir / "data";
-  model->graphLayoutFolder = [data] { return data; };
+  library().graphLayoutFolder = [data] { return data; };
   const fs::path file = data / "library-graph.layout";
   section("Work", dir / "Work");
   writeFile(dir / "Work" / "tulips.md", "Tulips, see [[roses]].");
   writeFile(dir / "Work" / "roses.md", "Roses.");
   refresh();
-  const LibraryGraph graph = model->libraryGraph();
+  const LibraryGraph graph = library().libraryGraph();
   ASSERT_EQ(graph.nodes.size(), 3u);
-  EXPECT_EQ(model->libraryGraphPositions(), GraphLayout::positions(graph, 1000));
+  EXPECT_EQ(library().libraryGraphPositions(), GraphLayout::positions(graph, 1000));
   const std::string key = GraphLayout::key(graph, 1000);
   EXPECT_EQ(GraphLayoutCache::read(file, key, 3, 1000), GraphLayout::positions(graph, 1000));
 
   // The next run: a layout kept under this graph's key is shown as it was kept.
   const std::vector<GraphLayout::Point> kept = {{1, 2}, {3, 4}, {5, 6}};
   GraphLayoutCache::write(file, key, kept);
-  model->setLibraryGraph({});
-  model->setLibraryGraphPositions({});
+  library().setLibraryGraph({});
+  library().setLibraryGraphPositions({});
   refresh();
-  EXPECT_EQ(model->libraryGraph(), graph);
-  EXPECT_EQ(model->libraryGraphPositions(), kept);
+  EXPECT_EQ(library().libraryGraph(), graph);
+  EXPECT_EQ(library().libraryGraphPositions(), kept);
 
   // A new page changes the graph: laid out afresh and kept.
   writeFile(dir / "Work" / "lilies.md", "Lilies, see [[tulips]].");
   refresh();
-  const LibraryGraph grown = model->libraryGraph();
+  const LibraryGraph grown = library().libraryGraph();
   ASSERT_EQ(grown.nodes.size(), 4u);
-  EXPECT_EQ(model->libraryGraphPositions(), GraphLayout::positions(grown, 1000));
+  EXPECT_EQ(library().libraryGraphPositions(), GraphLayout::positions(grown, 1000));
   EXPECT_EQ(GraphLayoutCache::read(file, GraphLayout::key(grown, 1000), 4, 1000), GraphLayout::positions(grown, 1000));
 }
 
 TEST_F(LibraryTest, EnteringTheLibraryPlaceReadsTheSectionsAgainEveryTime) {
   const Uuid work = section("Work", dir / "Work");
   refresh();
-  ASSERT_TRUE(model->allWikiPages().at(work).empty());
+  ASSERT_TRUE(library().allWikiPages().at(work).empty());
   // Pages written by another program appear when the Library place is entered, also when it shows already.
   for (const char* name : {"tulips", "roses"}) {
     writeFile(dir / "Work" / (std::string(name) + ".md"), "Flowers.");
-    const std::size_t before = model->allWikiPages().at(work).size();
+    const std::size_t before = library().allWikiPages().at(work).size();
     model->setSidebarMode(SidebarMode::wiki);
-    ASSERT_TRUE(waitUntil([&] { return model->allWikiPages().at(work).size() == before + 1; })) << name;
+    ASSERT_TRUE(waitUntil([&] { return library().allWikiPages().at(work).size() == before + 1; })) << name;
   }
   // Another place reads nothing.
   writeFile(dir / "Work" / "lilies.md", "Flowers.");
   model->setSidebarMode(SidebarMode::notes);
   settle(100ms);
-  EXPECT_EQ(model->refreshesRunning(), 0);
-  EXPECT_EQ(model->allWikiPages().at(work).size(), 2u);
+  EXPECT_EQ(library().refreshesRunning(), 0);
+  EXPECT_EQ(library().allWikiPages().at(work).size(), 2u);
 }
 
 // ---- The save job ----
@@ -472,7 +472,7 @@ TEST_F(LibraryTest, ASecondSectionFailingAfterTheFirstWasWrittenNamesWhatStayed)
                   false, false, {}};
   model->applyKBReview(review, {{work, PageID::fromPath("one")}, {work, PageID::fromPath("two")}, {home, PageID::fromPath("garden")}});
   EXPECT_TRUE(model->kbJob().isIdle());
-  ASSERT_TRUE(waitUntil([&] { return model->errorMessage().has_value() && model->refreshesRunning() == 0; }));
+  ASSERT_TRUE(waitUntil([&] { return model->errorMessage().has_value() && library().refreshesRunning() == 0; }));
   EXPECT_EQ(*model->errorMessage(),
             "Couldn’t write to your Library: “garden” changed on disk after you reviewed it, so nothing was saved. Save "
             "again to review the new version. Saved 2 pages: 2 to “Work”. You can undo that.");
@@ -510,8 +510,8 @@ std::vector<Workspace> cutShortSave(const fs::path& root, int written) {
 TEST_F(LibraryTest, AStartAfterASaveWasCutShortPutsBackWhatItWroteAndSaysSo) {
   cutShortSave(dir.path(), 1);
   model = libraryModel();
-  model->restoreWorkspaces();
-  ASSERT_TRUE(waitUntil([&] { return model->errorMessage().has_value() && model->refreshesRunning() == 0; }));
+  library().restoreWorkspaces();
+  ASSERT_TRUE(waitUntil([&] { return model->errorMessage().has_value() && library().refreshesRunning() == 0; }));
   EXPECT_EQ(*model->errorMessage(),
             "Orvik closed before your last save to the Library was done, so the 1 page it had written was put back "
             "and nothing of it is in your Library. Save the chat again to add it.");
@@ -524,8 +524,8 @@ TEST_F(LibraryTest, AStartAfterASaveWasCutShortPutsBackWhatItWroteAndSaysSo) {
 TEST_F(LibraryTest, AStartAfterASaveWasCutShortAtItsEndKeepsItWithItsUndo) {
   cutShortSave(dir.path(), 2);
   model = libraryModel();
-  model->restoreWorkspaces();
-  ASSERT_TRUE(waitUntil([&] { return model->kbNotice().has_value() && model->refreshesRunning() == 0; }));
+  library().restoreWorkspaces();
+  ASSERT_TRUE(waitUntil([&] { return model->kbNotice().has_value() && library().refreshesRunning() == 0; }));
   EXPECT_EQ(*model->kbNotice(),
             "Orvik closed at the end of your last save to the Library; all of it was written. Saved 2 pages: 1 to "
             "“Work”, 1 to “Home”.");
@@ -541,14 +541,14 @@ TEST_F(LibraryTest, AnUndoRacingANewerSaveLeavesTheNewerSavesRecord) {
   const Uuid work = section("Work", dir / "Work");
   model->applyKBReview(KBReview{Uuid::random(), "Chat", {{work, "Work", {{newPage("one", "One.")}, {}}}}, false, false, {}},
                        {{work, PageID::fromPath("one")}});
-  ASSERT_TRUE(waitUntil([&] { return model->lastApplied().has_value() && model->refreshesRunning() == 0; }));
+  ASSERT_TRUE(waitUntil([&] { return model->lastApplied().has_value() && library().refreshesRunning() == 0; }));
   EXPECT_EQ(model->kbNotice(), "Saved 1 page: 1 to “Work”.");
   // The undo of the first save and a second save are asked at once; the writes run one after the other.
   model->undoLastSave();
   model->applyKBReview(KBReview{Uuid::random(), "Chat", {{work, "Work", {{newPage("two", "Two.")}, {}}}}, false, false, {}},
                        {{work, PageID::fromPath("two")}});
   ASSERT_TRUE(waitUntil([&] {
-    return model->refreshesRunning() == 0 && model->lastApplied() && model->lastApplied()->front().changes.size() == 1 &&
+    return library().refreshesRunning() == 0 && model->lastApplied() && model->lastApplied()->front().changes.size() == 1 &&
            model->lastApplied()->front().changes.front().pageID == PageID::fromPath("two");
   }));
   settle(200ms);
@@ -601,9 +601,9 @@ TEST_F(LibraryTest, ATypedDeleteAsksForConfirmationAndAFileAddedMeanwhileStopsIt
             "Couldn’t move the “Work” folder to the Trash: The folder for “Work” holds 1 file that aren’t Library pages, "
             "so I won’t move it to the Trash. Use Remove in Settings, then delete it yourself in the file manager.");
   EXPECT_TRUE(fs::exists(folder / "one.md"));
-  EXPECT_EQ(model->workspaces().size(), 1u);
+  EXPECT_EQ(library().workspaces().size(), 1u);
   EXPECT_EQ(model->pendingWikiDeletion(), std::nullopt);
-  EXPECT_TRUE(model->kbs().contains(work));
+  EXPECT_TRUE(library().kbs().contains(work));
 }
 
 TEST_F(LibraryTest, ADeleteOfABroadFolderIsAnsweredInTheChatAndAsksNothing) {

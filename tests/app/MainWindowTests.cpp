@@ -142,9 +142,9 @@ TEST_F(MainWindowTest, SaveFollowsItsRule) {
   model->setConversations({chat});
   model->setSelectedID(chat.id);
   EXPECT_FALSE(canSave());  // no Library section open
-  auto kbs = model->kbs();
+  auto kbs = library().kbs();
   kbs[Uuid::random()] = std::make_shared<KnowledgeBase>(dir / "library");
-  model->setKbs(kbs);
+  library().setKbs(kbs);
   EXPECT_TRUE(canSave());
   ASSERT_NE(find("sidePanelView"), nullptr);
   EXPECT_TRUE(find("sidePanelView")->property("canSave").toBool());
@@ -368,7 +368,7 @@ TEST_F(MainWindowTest, TheSectionConfirmationCountsPagesAndChecksTheFolderAgainO
   ASSERT_TRUE(waitFor([&] { return dialog->property("opened").toBool(); }));
 
   // The folder went away while the dialog stood: nothing is moved, and the user is told.
-  model->setScopedURLs({{section, folder}});
+  library().setScopedURLs({{section, folder}});
   fs::rename(folder, dir / "Elsewhere");
   QTest::mouseClick(window, Qt::LeftButton, {}, centreOf("wikiDeletionConfirm"));
   EXPECT_FALSE(model->pendingWikiDeletion());
@@ -378,14 +378,14 @@ TEST_F(MainWindowTest, TheSectionConfirmationCountsPagesAndChecksTheFolderAgainO
 
   // A folder still in place goes to the Trash and the section leaves the lists.
   fs::rename(dir / "Elsewhere", folder);
-  model->setScopedURLs({{section, folder}});
+  library().setScopedURLs({{section, folder}});
   model->setPendingWikiDeletion(WikiDeletion{section, "Recipes", folder.string(), 2});
   ASSERT_TRUE(waitFor([&] { return dialog->property("opened").toBool(); }));
   QTest::mouseClick(window, Qt::LeftButton, {}, centreOf("wikiDeletionConfirm"));
   ASSERT_TRUE(waitFor([&] { return !fs::exists(folder); }));
   ASSERT_TRUE(waitFor([&] { return model->kbNotice().has_value(); }));
   EXPECT_TRUE(fs::is_directory(dir / "data/Trash/files/Recipes"));
-  EXPECT_TRUE(model->scopedURLs().empty());
+  EXPECT_TRUE(library().scopedURLs().empty());
   EXPECT_EQ(*model->kbNotice(),
             "Moved the “Recipes” section to the Trash. To get it back, open the Trash, choose Put Back, then Add a "
             "section and pick that folder.");

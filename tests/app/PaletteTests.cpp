@@ -28,6 +28,7 @@ class PaletteTest : public ChatModelTest {
   Uuid section = Uuid::random();
   // The notes the palette searches and opens come from the notes feature, which the App links in.
   App app{*model};
+  LibraryState& library() { return app.library(); }
 
   void rebuild() { QCoro::waitFor(app.palette().rebuildIndex()); }
 
@@ -52,7 +53,7 @@ class PaletteTest : public ChatModelTest {
     Workspace work;
     work.id = section;
     work.name = "Work";
-    model->setWorkspaces({work});
+    library().setWorkspaces({work});
     LibraryScan scan;
     std::vector<PageSummary> summaries;
     for (const auto& [path, title, body] : pages) {
@@ -60,8 +61,8 @@ class PaletteTest : public ChatModelTest {
       summaries.push_back(summary);
       scan.pages.push_back(std::make_shared<const PageSearchEntry>(PageSearchEntry{summary, {}, body}));
     }
-    model->setLibraryScans({{section, scan}});
-    model->setAllWikiPages({{section, summaries}});
+    library().setLibraryScans({{section, scan}});
+    library().setAllWikiPages({{section, summaries}});
   }
 };
 
@@ -94,7 +95,7 @@ TEST_F(PaletteTest, RowsOpenTheirChatPageOrNoteAndNameWhereTheTextWasFound) {
 
   app.palette().run(*row("alpha", "Alpha launch"));
   EXPECT_EQ(model->sidebarMode(), SidebarMode::wiki);
-  EXPECT_EQ(model->selectedPage(), (PageRef{section, PageID::fromPath("projects/alpha")}));
+  EXPECT_EQ(library().selectedPage(), (PageRef{section, PageID::fromPath("projects/alpha")}));
   app.palette().run(*row("shopping", "Shopping list"));
   EXPECT_EQ(model->sidebarMode(), SidebarMode::notes);
   EXPECT_EQ(app.notes().selectedNoteID(), note.id);
@@ -115,7 +116,7 @@ TEST_F(PaletteTest, WhatIsGoneSinceTheBuildGivesNoRow) {
     EXPECT_TRUE(shows("garden", title)) << title;
 
   model->setHiddenIDs({hidden.id});                                        // hidden since
-  model->setAllWikiPages({{section, {PageSummary{PageID::fromPath("garden"), "Garden beds", {}}}}});  // removed
+  library().setAllWikiPages({{section, {PageSummary{PageID::fromPath("garden"), "Garden beds", {}}}}});  // removed
   app.notes().setNotes({});                                                     // deleted
   EXPECT_EQ(titles("garden"), (std::vector<std::string>{"Garden beds", "Garden plan"}));
   EXPECT_FALSE(shows("", "Garden shopping"));
@@ -205,7 +206,7 @@ TEST_F(PaletteTest, TheViewsRowsAreAWellFormedList) {
   view.setModel(&app.palette());
   model->setShowPalette(true);
   // Opening the palette reads the Library again, which has no folder here: the pages are set after that.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return model->refreshesRunning() == 0; }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return library().refreshesRunning() == 0; }));
   library({{"a", "Alpha", ""}, {"b", "Beta", ""}});
   rebuild();
   view.start();

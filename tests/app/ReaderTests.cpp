@@ -54,16 +54,16 @@ class ReaderTest : public ChatModelTest {
   Uuid section(const std::string& name, const fs::path& folder, KnowledgeBase::Clock clock = {}) {
     fs::create_directories(folder);
     Workspace workspace{Uuid::random(), name, bytesOf(folder.string()), folder.filename().string(), "other", std::nullopt};
-    auto list = model->workspaces();
+    auto list = library().workspaces();
     list.push_back(workspace);
-    model->setWorkspaces(list);
-    auto kbs = model->kbs();
+    library().setWorkspaces(list);
+    auto kbs = library().kbs();
     kbs[workspace.id] = std::make_shared<KnowledgeBase>(folder, std::nullopt, std::move(clock));
-    model->setKbs(kbs);
+    library().setKbs(kbs);
     return workspace.id;
   }
 
-  std::shared_ptr<KnowledgeBase> store(const Uuid& id) { return model->kbs().at(id); }
+  std::shared_ptr<KnowledgeBase> store(const Uuid& id) { return library().kbs().at(id); }
 
   void write(const Uuid& id, const std::string& path, const std::string& title, const std::string& body) {
     Page page;
@@ -73,19 +73,19 @@ class ReaderTest : public ChatModelTest {
   }
 
   void refresh() {
-    model->refreshWiki();
-    ASSERT_TRUE(waitUntil([&] { return model->refreshesRunning() == 0; }));
+    library().refreshWiki();
+    ASSERT_TRUE(waitUntil([&] { return library().refreshesRunning() == 0; }));
   }
 
   // Selects the page and waits until the reader shows it.
   void show(const Uuid& id, const std::string& path) {
     const PageRef ref{id, PageID::fromPath(path)};
-    model->setSelectedPage(ref);
-    ASSERT_TRUE(waitUntil([&] { return model->shownPage() && model->shownPage()->ref == ref; }));
+    library().setSelectedPage(ref);
+    ASSERT_TRUE(waitUntil([&] { return library().shownPage() && library().shownPage()->ref == ref; }));
   }
 
-  std::optional<std::string> shownPath() const {
-    return model->shownPage() ? std::optional(model->shownPage()->ref.pageID.path()) : std::nullopt;
+  std::optional<std::string> shownPath() {
+    return library().shownPage() ? std::optional(library().shownPage()->ref.pageID.path()) : std::nullopt;
   }
 };
 
@@ -94,7 +94,7 @@ class ReaderTest : public ChatModelTest {
 TEST_F(ReaderTest, LinksOpenTheRightPageOfTheRightSection) {
   const Uuid home = section("Home", dir / "Home");
   const Uuid work = section("Work", dir / "Work");
-  model->setAllWikiPages({
+  library().setAllWikiPages({
       {home,
        {{PageID::fromPath("projects/garden-plan"), "Garden plan", {}},
         {PageID::fromPath("food/creme-brulee"), "Crème Brûlée", {}},
@@ -127,15 +127,15 @@ TEST_F(ReaderTest, LinksOpenTheRightPageOfTheRightSection) {
     SCOPED_TRACE(c.name);
     model->setSidebarMode(SidebarMode::chats);
     model->setInfoNotice(std::nullopt);
-    model->setSelectedPage(c.current ? std::optional(at(*c.current, "office/plants")) : std::nullopt);
-    const auto before = model->selectedPage();
-    model->openPage(c.name);
+    library().setSelectedPage(c.current ? std::optional(at(*c.current, "office/plants")) : std::nullopt);
+    const auto before = library().selectedPage();
+    library().openPage(c.name);
     if (c.opened) {
-      EXPECT_EQ(model->selectedPage(), c.opened);
+      EXPECT_EQ(library().selectedPage(), c.opened);
       EXPECT_EQ(model->sidebarMode(), SidebarMode::wiki);
       EXPECT_FALSE(model->infoNotice());
     } else {
-      EXPECT_EQ(model->selectedPage(), before);
+      EXPECT_EQ(library().selectedPage(), before);
       EXPECT_EQ(model->sidebarMode(), SidebarMode::chats);
       EXPECT_EQ(model->infoNotice(), ReaderTexts::noPageCalled(c.name));
     }
@@ -145,27 +145,27 @@ TEST_F(ReaderTest, LinksOpenTheRightPageOfTheRightSection) {
 TEST_F(ReaderTest, ALinkBeforeAnyPageListRefreshesTheLibraryFirst) {
   const Uuid home = section("Home", dir / "Home");
   write(home, "projects/garden-plan", "Garden plan", "Beds.");
-  ASSERT_TRUE(model->allWikiPages().empty());
-  model->openPage("Garden Plan");
-  ASSERT_TRUE(waitUntil([&] { return model->selectedPage().has_value(); }));
-  EXPECT_EQ(model->selectedPage()->pageID.path(), "projects/garden-plan");
+  ASSERT_TRUE(library().allWikiPages().empty());
+  library().openPage("Garden Plan");
+  ASSERT_TRUE(waitUntil([&] { return library().selectedPage().has_value(); }));
+  EXPECT_EQ(library().selectedPage()->pageID.path(), "projects/garden-plan");
   EXPECT_EQ(model->sidebarMode(), SidebarMode::wiki);
 }
 
 TEST_F(ReaderTest, SourcesAreLabelledAndOpenedInTheirOwnSection) {
   const Uuid home = section("Home", dir / "Home");
   const Uuid work = section("Work", dir / "Work");
-  model->setAllWikiPages({
+  library().setAllWikiPages({
       {home, {{PageID::fromPath("projects/garden-plan"), "Garden plan, spring", {}}}},
       {work, {{PageID::fromPath("projects/garden-plan"), "Office plants", {}}}},
   });
   const std::string workKey = work.string() + "#";
-  EXPECT_EQ(model->sourceLabel("projects/garden-plan"), "Garden plan, spring");
-  EXPECT_EQ(model->sourceLabel(workKey + "projects/garden-plan"), "Office plants · Work");
-  EXPECT_EQ(model->sourceLabel(Uuid::random().string() + "#projects/garden-plan"), "Garden Plan");
+  EXPECT_EQ(library().sourceLabel("projects/garden-plan"), "Garden plan, spring");
+  EXPECT_EQ(library().sourceLabel(workKey + "projects/garden-plan"), "Office plants · Work");
+  EXPECT_EQ(library().sourceLabel(Uuid::random().string() + "#projects/garden-plan"), "Garden Plan");
   // New lists are indexed again.
-  model->setAllWikiPages({{work, {{PageID::fromPath("projects/garden-plan"), "Greenhouse", {}}}}});
-  EXPECT_EQ(model->sourceLabel(workKey + "projects/garden-plan"), "Greenhouse · Work");
+  library().setAllWikiPages({{work, {{PageID::fromPath("projects/garden-plan"), "Greenhouse", {}}}}});
+  EXPECT_EQ(library().sourceLabel(workKey + "projects/garden-plan"), "Greenhouse · Work");
 
   struct Case {
     std::string source;
@@ -178,9 +178,9 @@ TEST_F(ReaderTest, SourcesAreLabelledAndOpenedInTheirOwnSection) {
       {Uuid::random().string() + "#projects/garden-plan", std::nullopt},
   };
   for (const Case& c : cases) {
-    model->setSelectedPage(std::nullopt);
-    model->openSource(c.source);
-    EXPECT_EQ(model->selectedPage(), c.opened) << c.source;
+    library().setSelectedPage(std::nullopt);
+    library().openSource(c.source);
+    EXPECT_EQ(library().selectedPage(), c.opened) << c.source;
   }
 }
 
@@ -210,14 +210,14 @@ TEST_F(ReaderTest, ALoadThatFinishesLateIsDroppedAndDeleteActsOnTheShownPage) {
     slowStore->write(held, PageID::fromPath("c"));
   });
   ASSERT_TRUE(waitUntil([&] { return holding.load(); }));
-  model->setSelectedPage(PageRef{slow, PageID::fromPath("a")});
+  library().setSelectedPage(PageRef{slow, PageID::fromPath("a")});
   show(quick, "b");
   hold = false;
   writer.join();
   settle(200ms);
   EXPECT_EQ(shownPath(), "b");
 
-  model->deleteShownPage();
+  library().deleteShownPage();
   ASSERT_TRUE(waitUntil([&] { return model->infoNotice().has_value(); }));
   EXPECT_EQ(model->infoNotice(), std::string(ReaderTexts::deletedNotice));
   EXPECT_FALSE(store(quick)->exists(PageID::fromPath("b")));
@@ -232,11 +232,11 @@ TEST_F(ReaderTest, DeletingTheSelectedPageClearsTheSelectionAndTheUndo) {
   refresh();
   show(home, "a");
   model->setLastApplied(std::vector<WikiApplied>{});
-  model->deleteShownPage();
-  ASSERT_TRUE(waitUntil([&] { return !model->selectedPage() && model->refreshesRunning() == 0; }));
-  EXPECT_FALSE(model->shownPage());
+  library().deleteShownPage();
+  ASSERT_TRUE(waitUntil([&] { return !library().selectedPage() && library().refreshesRunning() == 0; }));
+  EXPECT_FALSE(library().shownPage());
   EXPECT_FALSE(model->lastApplied());
-  EXPECT_TRUE(model->allWikiPages().at(home).empty());
+  EXPECT_TRUE(library().allWikiPages().at(home).empty());
 }
 
 TEST_F(ReaderTest, AFailedDeleteSaysWhyAndKeepsTheSelection) {
@@ -244,10 +244,10 @@ TEST_F(ReaderTest, AFailedDeleteSaysWhyAndKeepsTheSelection) {
   write(home, "a", "A", "Text.");
   show(home, "a");
   fs::remove(dir / "Home" / "a.md");
-  model->deleteShownPage();
+  library().deleteShownPage();
   ASSERT_TRUE(waitUntil([&] { return model->errorMessage().has_value(); }));
   EXPECT_EQ(model->errorMessage()->rfind(std::string(ReaderTexts::deleteFailedPrefix), 0), 0u);
-  EXPECT_TRUE(model->selectedPage());
+  EXPECT_TRUE(library().selectedPage());
 }
 
 TEST_F(ReaderTest, RestoringRecomputesAnOpenComparison) {
@@ -256,7 +256,7 @@ TEST_F(ReaderTest, RestoringRecomputesAnOpenComparison) {
   write(home, "a", "A", "one\nthree");
   show(home, "a");
   ReaderView view;
-  view.setModel(model.get());
+  view.setModel(&library());
   ASSERT_EQ(view.versions().size(), 1);
   view.compare(0);
   ASSERT_TRUE(waitUntil([&] { return !view.diffRows().isEmpty(); }));
@@ -274,17 +274,17 @@ TEST_F(ReaderTest, RestoringRecomputesAnOpenComparison) {
   view.restore(0);
   // The restored text equals the compared version: the comparison, worked out again, changes nothing.
   ASSERT_TRUE(waitUntil([&] {
-    return model->shownPage()->page.body.rfind("one\ntwo", 0) == 0 && !kinds().isEmpty() &&
+    return library().shownPage()->page.body.rfind("one\ntwo", 0) == 0 && !kinds().isEmpty() &&
            kinds().count("same") == kinds().size();
   }));
   EXPECT_EQ(model->infoNotice(), std::string(ReaderTexts::restoredNotice));
   EXPECT_FALSE(model->lastApplied());
   // The replaced text became the newest version.
-  EXPECT_EQ(model->shownPage()->history.size(), 2u);
+  EXPECT_EQ(library().shownPage()->history.size(), 2u);
 
   // Another page closes the comparison (once the restore's refresh is over, which would drop a selection
   // of a page it did not see).
-  ASSERT_TRUE(waitUntil([&] { return model->refreshesRunning() == 0; }));
+  ASSERT_TRUE(waitUntil([&] { return library().refreshesRunning() == 0; }));
   write(home, "b", "B", "other");
   show(home, "b");
   EXPECT_TRUE(view.diffRows().isEmpty());
@@ -311,13 +311,13 @@ TEST_F(ReaderTest, ATitleTakenFromTheFirstHeadingIsShownOnce) {
       {"---\ntitle: Garden plan\n---\n\n# Garden plan\nDig.\n", "Garden plan", "Dig.\n"},
   };
   ReaderView view;
-  view.setModel(model.get());
+  view.setModel(&library());
   const auto* blocks = static_cast<const RichTextModel*>(view.blocks());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     writeFile(dir / "Home" / "page.md", c.file);
-    model->setSelectedPage(std::nullopt);
-    ASSERT_TRUE(waitUntil([&] { return !model->shownPage(); }));
+    library().setSelectedPage(std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return !library().shownPage(); }));
     show(home, "page");
     EXPECT_EQ(view.title(), QString::fromStdString(c.title));
     EXPECT_EQ(blocks->blocks(), RichTextBlocks::blocks(c.shown, view.linkColour()));
@@ -328,8 +328,8 @@ TEST_F(ReaderTest, APageThatCannotBeReadLeavesTheReaderEmpty) {
   const Uuid home = section("Home", dir / "Home");
   write(home, "a", "A", "Text.");
   show(home, "a");
-  model->setSelectedPage(PageRef{home, PageID::fromPath("gone")});
-  ASSERT_TRUE(waitUntil([&] { return !model->shownPage(); }));
+  library().setSelectedPage(PageRef{home, PageID::fromPath("gone")});
+  ASSERT_TRUE(waitUntil([&] { return !library().shownPage(); }));
   EXPECT_FALSE(model->errorMessage());
 }
 
@@ -345,7 +345,7 @@ TEST_F(ReaderTest, HandsThePageToObsidianOnlyWithARegisteredHandler) {
   write(home, "a", "A", "Text.");
   show(home, "a");
 
-  model->openShownPageInObsidian();
+  library().openShownPageInObsidian();
   EXPECT_EQ(model->infoNotice(), std::string(ReaderTexts::obsidianMissing));
   EXPECT_TRUE(opened.empty());
 
@@ -353,13 +353,13 @@ TEST_F(ReaderTest, HandsThePageToObsidianOnlyWithARegisteredHandler) {
             "[Desktop Entry]\nType=Application\nName=Obsidian\nExec=obsidian %u\n");
   writeFile(config / "mimeapps.list", "[Default Applications]\nx-scheme-handler/obsidian=md.obsidian.desktop;\n");
   model->setInfoNotice(std::nullopt);
-  model->openShownPageInObsidian();
+  library().openShownPageInObsidian();
   ASSERT_TRUE(waitUntil([&] { return !opened.empty(); }));
   EXPECT_EQ(opened.front(), "obsidian://open?path=" + (dir / "Home" / "a.md").string());
   EXPECT_EQ(model->infoNotice(), std::string(ReaderTexts::obsidianAsked));
 
   openAnswer = false;
-  model->openShownPageInObsidian();
+  library().openShownPageInObsidian();
   ASSERT_TRUE(waitUntil([&] { return model->errorMessage().has_value(); }));
   EXPECT_EQ(model->errorMessage(), std::string(ReaderTexts::obsidianRefused));
 }
@@ -416,7 +416,7 @@ TEST_F(ReaderTest, ShowsThePagesFileInTheFileManager) {
   const Uuid home = section("Home", dir / "Home");
   write(home, "notes/a", "A", "Text.");
   show(home, "notes/a");
-  model->revealShownPage();
+  library().revealShownPage();
   ASSERT_TRUE(waitUntil([&] { return !revealed.empty(); }));
   EXPECT_EQ(revealed.front(), dir / "Home" / "notes" / "a.md");
 }

@@ -35,8 +35,8 @@ class ReaderWindowTest : public MainWindowTest {
     }
     garden = sections[0].id;
     work = sections[1].id;
-    model->setKbs(kbs);
-    model->setWorkspaces(sections);
+    library().setKbs(kbs);
+    library().setWorkspaces(sections);
     page(garden, "projects/garden-plan", "Garden plan", "Beds go north. See [[Compost]].");
     page(garden, "garden/compost", "Compost", "Turn it weekly.");
     // The same title in the other section: a link from a Garden page stays in Garden.
@@ -48,7 +48,7 @@ class ReaderWindowTest : public MainWindowTest {
     Page p;
     p.title = title;
     p.body = body;
-    model->kbs().at(section)->write(p, PageID::fromPath(path));
+    library().kbs().at(section)->write(p, PageID::fromPath(path));
   }
 
   QString shownTitle() const {
@@ -81,7 +81,7 @@ TEST_F(ReaderWindowTest, APageLinkInAReplyOpensThePageInTheReader) {
   EXPECT_FALSE(reader->openLink(QStringLiteral("https://example.org/")));
   ASSERT_TRUE(reader->openLink(QStringLiteral("orvik-page:Compost")));
   ASSERT_TRUE(waitFor([&] { return shownTitle() == "Compost"; }));
-  EXPECT_EQ(model->selectedPage(), (PageRef{garden, PageID::fromPath("garden/compost")}));
+  EXPECT_EQ(library().selectedPage(), (PageRef{garden, PageID::fromPath("garden/compost")}));
 
   // The page it came from links here: its row opens it again, in the same section.
   QQuickItem* backlink = nullptr;
@@ -106,7 +106,7 @@ TEST_F(ReaderWindowTest, ASourceInTheCitationsTabOpensThePageAndThePageLeadsBack
   for (const bool byKey : {true, false}) {
     panel->openSource(source);
     ASSERT_TRUE(waitFor([&] { return shownTitle() == "Plants"; }));
-    EXPECT_EQ(model->selectedPage(), (PageRef{work, PageID::fromPath("office/plants")}));
+    EXPECT_EQ(library().selectedPage(), (PageRef{work, PageID::fromPath("office/plants")}));
     QQuickItem* back = item("backToChat");
     ASSERT_NE(back, nullptr);
     ASSERT_TRUE(waitFor([&] { return back->isVisible(); }));
@@ -120,7 +120,7 @@ TEST_F(ReaderWindowTest, ASourceInTheCitationsTabOpensThePageAndThePageLeadsBack
 
   // A page reached from the Library itself has no way back to offer.
   model->open(SidebarTab::library);
-  model->setSelectedPage(PageRef{work, PageID::fromPath("office/plants")});
+  library().setSelectedPage(PageRef{work, PageID::fromPath("office/plants")});
   ASSERT_TRUE(waitFor([&] { return shownTitle() == "Plants"; }));
   EXPECT_FALSE(item("backToChat")->isVisible());
 }
@@ -128,7 +128,7 @@ TEST_F(ReaderWindowTest, ASourceInTheCitationsTabOpensThePageAndThePageLeadsBack
 TEST_F(ReaderWindowTest, TheReaderWorksFromTheKeyboard) {
   model->setSidebarMode(SidebarMode::wiki);
   ASSERT_TRUE(waitFor([&] { return item("libraryHome") != nullptr && item("libraryHome")->isVisible(); }));
-  model->setSelectedPage(PageRef{garden, PageID::fromPath("garden/compost")});
+  library().setSelectedPage(PageRef{garden, PageID::fromPath("garden/compost")});
   ASSERT_TRUE(waitFor([&] { return shownTitle() == "Compost"; }));
   // Tab goes through the reader's controls; "Show in File Manager" answers to Space.
   QQuickItem* reveal = item("showInFileManager");
@@ -147,12 +147,12 @@ TEST_F(ReaderWindowTest, TheReaderWorksFromTheKeyboard) {
   ASSERT_TRUE(waitFor([&] { return item("deletePageConfirm") != nullptr && item("deletePageConfirm")->isVisible(); }));
   key(Qt::Key_Escape);
   ASSERT_TRUE(waitFor([&] { return !item("deletePageConfirm")->isVisible(); }));
-  EXPECT_TRUE(model->kbs().at(garden)->exists(PageID::fromPath("garden/compost")));
+  EXPECT_TRUE(library().kbs().at(garden)->exists(PageID::fromPath("garden/compost")));
   key(Qt::Key_Space);
   ASSERT_TRUE(waitFor([&] { return item("deletePageConfirm")->isVisible(); }));
   QTest::mouseClick(window, Qt::LeftButton, {}, centre(item("deletePageConfirm")));
-  ASSERT_TRUE(waitFor([&] { return !model->selectedPage(); }));
-  EXPECT_FALSE(model->kbs().at(garden)->exists(PageID::fromPath("garden/compost")));
+  ASSERT_TRUE(waitFor([&] { return !library().selectedPage(); }));
+  EXPECT_FALSE(library().kbs().at(garden)->exists(PageID::fromPath("garden/compost")));
   EXPECT_EQ(model->infoNotice(), std::string(ReaderTexts::deletedNotice));
   ASSERT_TRUE(waitFor([&] { return item("libraryHome")->isVisible(); }));
 }
@@ -170,7 +170,7 @@ TEST_F(ReaderWindowTest, ComparedLinesThatWrapTakeTheirOwnHeight) {
        "Short.\n"
        "Third.");
   model->setSidebarMode(SidebarMode::wiki);
-  model->setSelectedPage(PageRef{garden, PageID::fromPath("projects/beds")});
+  library().setSelectedPage(PageRef{garden, PageID::fromPath("projects/beds")});
   ASSERT_TRUE(waitFor([&] { return shownTitle() == "Beds"; }));
   ReaderView* reader = window->findChild<ReaderView*>();
   ASSERT_NE(reader, nullptr);
@@ -215,7 +215,7 @@ TEST_F(ReaderWindowTest, ComparedLinesThatWrapTakeTheirOwnHeight) {
 TEST_F(ReaderWindowTest, AVersionsDateReadsWholeBesideOrAboveItsButtons) {
   page(garden, "projects/garden-plan", "Garden plan", "Beds go south.");
   model->setSidebarMode(SidebarMode::wiki);
-  model->setSelectedPage(PageRef{garden, PageID::fromPath("projects/garden-plan")});
+  library().setSelectedPage(PageRef{garden, PageID::fromPath("projects/garden-plan")});
   ASSERT_TRUE(waitFor([&] { return shownTitle() == "Garden plan"; }));
   const auto scene = [](QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
   for (const QSize size : {QSize(900, 580), QSize(1100, 720), QSize(1440, 900)}) {
@@ -243,8 +243,8 @@ TEST_F(ReaderWindowTest, AVersionsDateReadsWholeBesideOrAboveItsButtons) {
 }
 
 TEST_F(ReaderWindowTest, WithoutASectionTheReaderSaysHowToAddOne) {
-  model->setKbs({});
-  model->setWorkspaces({});
+  library().setKbs({});
+  library().setWorkspaces({});
   model->setSidebarMode(SidebarMode::wiki);
   ASSERT_TRUE(waitFor([&] { return item("noLibrary") != nullptr && item("noLibrary")->isVisible(); }));
 }

@@ -93,15 +93,15 @@ class ReviewSheetTest : public ChatModelTest {
     const fs::path folder = dir / name;
     fs::create_directories(folder);
     Workspace workspace{Uuid::random(), name, bytesOf(folder.string()), name, "other", std::nullopt};
-    auto list = model->workspaces();
+    auto list = library().workspaces();
     list.push_back(workspace);
-    model->setWorkspaces(list);
-    auto kbs = model->kbs();
+    library().setWorkspaces(list);
+    auto kbs = library().kbs();
     kbs[workspace.id] = std::make_shared<KnowledgeBase>(folder);
-    model->setKbs(kbs);
-    auto folders = model->scopedURLs();
+    library().setKbs(kbs);
+    auto folders = library().scopedURLs();
     folders[workspace.id] = folder;
-    model->setScopedURLs(folders);
+    library().setScopedURLs(folders);
     return workspace.id;
   }
 
@@ -124,7 +124,7 @@ class ReviewSheetTest : public ChatModelTest {
     return runs.join('\n');
   }
   std::string fileText(const Uuid& section, const std::string& path) {
-    std::ifstream in(model->scopedURLs().at(section) / (path + ".md"));
+    std::ifstream in(library().scopedURLs().at(section) / (path + ".md"));
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 };
@@ -198,7 +198,7 @@ TEST_F(ReviewSheetTest, SavesOnlyTheTickedChangesWithTheUsersWording) {
   ASSERT_TRUE(waitUntil([&] { return model->kbNotice().has_value(); }, 10s));
   EXPECT_NE(fileText(work, "plan").find("  My own plan.\n"), std::string::npos);
   EXPECT_NE(fileText(home, "plan").find("Home plan."), std::string::npos);
-  EXPECT_FALSE(fs::exists(model->scopedURLs().at(work) / "skip.md"));
+  EXPECT_FALSE(fs::exists(library().scopedURLs().at(work) / "skip.md"));
 }
 
 TEST_F(ReviewSheetTest, DiscardingWritesNothing) {
@@ -208,7 +208,7 @@ TEST_F(ReviewSheetTest, DiscardingWritesNothing) {
   EXPECT_TRUE(model->kbJob().isIdle());
   EXPECT_EQ(view.rows()->rowCount(), 0);
   settle(100ms);
-  EXPECT_FALSE(fs::exists(model->scopedURLs().at(work) / "a.md"));
+  EXPECT_FALSE(fs::exists(library().scopedURLs().at(work) / "a.md"));
 }
 
 TEST_F(ReviewSheetTest, OwnWordingIsCheckedShownAndTakenBack) {
@@ -342,12 +342,12 @@ TEST_F(ReviewSheetTest, TheSavedNoticesUndoPutsThePagesBack) {
   review({{work, "Work", {{changeOf("a", std::nullopt, "A.")}, {}}}});
   view.save();
   ASSERT_TRUE(waitUntil([&] { return model->kbNotice().has_value(); }, 10s));
-  ASSERT_TRUE(fs::exists(model->scopedURLs().at(work) / "a.md"));
+  ASSERT_TRUE(fs::exists(library().scopedURLs().at(work) / "a.md"));
   NoticesView notices;
   notices.setModel(model.get());
   notices.act("library", 0);
   ASSERT_TRUE(waitUntil([&] { return !model->lastApplied().has_value(); }, 10s));
-  EXPECT_FALSE(fs::exists(model->scopedURLs().at(work) / "a.md"));
+  EXPECT_FALSE(fs::exists(library().scopedURLs().at(work) / "a.md"));
 }
 
 // ---- The settings window's Library pane ----
@@ -365,8 +365,8 @@ TEST_F(ReviewSheetTest, ThePaneRenamesAndDescribesAsTypedWithTheDefaultAsPlaceho
 
   pane.rename(0, "Work ");
   pane.describe(0, "Plans and people ");
-  EXPECT_EQ(model->workspaces().front().name, "Work ");
-  EXPECT_EQ(model->workspaces().front().description, "Plans and people ");
+  EXPECT_EQ(library().workspaces().front().name, "Work ");
+  EXPECT_EQ(library().workspaces().front().description, "Plans and people ");
   EXPECT_EQ(at(SectionRows::DescriptionRole), "Plans and people ");
   pane.describe(0, "");
   EXPECT_EQ(at(SectionRows::DescriptionRole), "");
@@ -385,9 +385,9 @@ TEST_F(ReviewSheetTest, ThePaneAsksBeforeMovingASectionToTheTrashAndShowsRefusal
   EXPECT_EQ(pane.deletionTitle(), "Delete the “Work” section?");
   pane.cancelDeletion();
   EXPECT_FALSE(pane.deletionAsked());
-  EXPECT_EQ(model->workspaces().size(), 1u);
+  EXPECT_EQ(library().workspaces().size(), 1u);
 
-  std::ofstream(model->scopedURLs().at(work) / "notes.txt") << "not a page";
+  std::ofstream(library().scopedURLs().at(work) / "notes.txt") << "not a page";
   pane.askDeletion(0);
   ASSERT_TRUE(waitUntil([&] { return !pane.errorMessage().isEmpty(); }, 10s));
   EXPECT_TRUE(pane.errorMessage().contains("that aren’t Library pages")) << pane.errorMessage().toStdString();
@@ -395,7 +395,7 @@ TEST_F(ReviewSheetTest, ThePaneAsksBeforeMovingASectionToTheTrashAndShowsRefusal
   pane.dismissError();
   EXPECT_EQ(model->errorMessage(), std::nullopt);
   pane.remove(0);
-  EXPECT_TRUE(model->workspaces().empty());
+  EXPECT_TRUE(library().workspaces().empty());
   EXPECT_EQ(pane.sectionCount(), 0);
 }
 
@@ -412,10 +412,10 @@ TEST_F(ReviewSheetTest, TheConversionCountsOnlyThePagesItConverted) {
       {"some failed", 3, true, "Page history converted for 2 pages."},
   };
   for (const Case& c : cases) {
-    model->setWorkspaces({});
-    model->setKbs({});
+    library().setWorkspaces({});
+    library().setKbs({});
     const Uuid work = section(std::string("Work-") + std::to_string(&c - cases));
-    auto kb = model->kbs().at(work);
+    auto kb = library().kbs().at(work);
     kb->write(pageWith("Plain", "x"), PageID::fromPath("plain"));
     for (int i = 0; i < c.pagesWithHistory; ++i) {
       const PageID id = PageID::fromPath("p" + std::to_string(i));
@@ -423,7 +423,7 @@ TEST_F(ReviewSheetTest, TheConversionCountsOnlyThePagesItConverted) {
       kb->write(pageWith("P", "two"), id);
     }
     if (c.breakOne) {
-      const fs::path history = model->scopedURLs().at(work) / ".sundrelane" / "history" / "p0";
+      const fs::path history = library().scopedURLs().at(work) / ".sundrelane" / "history" / "p0";
       fs::remove_all(history);
       fs::create_directory_symlink(dir.path(), history);
     }

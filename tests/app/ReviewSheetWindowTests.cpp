@@ -40,9 +40,9 @@ class ReviewSheetWindowTest : public MainWindowTest {
     const fs::path folder = dir / "Work";
     fs::create_directories(folder);
     work = Uuid::random();
-    model->setWorkspaces({Workspace{work, "Work", bytesOf(folder.string()), "Work", "other", std::nullopt}});
-    model->setKbs({{work, std::make_shared<KnowledgeBase>(folder)}});
-    model->setScopedURLs({{work, folder}});
+    library().setWorkspaces({Workspace{work, "Work", bytesOf(folder.string()), "Work", "other", std::nullopt}});
+    library().setKbs({{work, std::make_shared<KnowledgeBase>(folder)}});
+    library().setScopedURLs({{work, folder}});
   }
 
   static PageChange newPage(const std::string& path, const std::string& body, bool needsAttention = false) {

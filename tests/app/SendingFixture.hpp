@@ -165,8 +165,8 @@ class SendingFixture : public ChatModelTest {
     Workspace workspace;
     workspace.id = section;
     workspace.name = "Cooking";
-    model->setWorkspaces({workspace});
-    model->setKbs({{section, std::make_shared<KnowledgeBase>(dir / "Library")}});
+    library().setWorkspaces({workspace});
+    library().setKbs({{section, std::make_shared<KnowledgeBase>(dir / "Library")}});
     if (embedder) model->setPageSelectors({{section, std::make_shared<HybridPageSelector>(embedder)}});
     return section;
   }

@@ -53,13 +53,13 @@ class SidePanelTest : public MainWindowTest {
     return out;
   }
   void openSection(const char* folder) {
-    auto kbs = model->kbs();
+    auto kbs = library().kbs();
     const Uuid id = Uuid::random();
     kbs[id] = std::make_shared<KnowledgeBase>(dir / folder);
-    model->setKbs(kbs);
-    auto list = model->workspaces();
+    library().setKbs(kbs);
+    auto list = library().workspaces();
     list.push_back(Workspace{id, folder, {}, folder, "personal", std::nullopt});
-    model->setWorkspaces(list);
+    library().setWorkspaces(list);
   }
 };
 
@@ -275,7 +275,7 @@ TEST_F(SidePanelTest, TheCitationsTabListsTheNewestSourcesAndEveryAttachment) {
   std::filesystem::create_directories(dir / "one" / "garden");
   std::ofstream(dir / "one" / "garden" / "tomatoes.md") << "# Tomatoes\n\nSow in March.\n";
   openSection("one");
-  const Uuid section = model->workspaces().front().id;
+  const Uuid section = library().workspaces().front().id;
   Conversation chat = Conversation::started(false, false);
   chat.messages = {{Role::user, "q", {}, {}},
                    {Role::assistant, "a", std::vector<std::string>{section.string() + "#garden/tomatoes", "basil"}, {}},
@@ -292,14 +292,14 @@ TEST_F(SidePanelTest, TheCitationsTabListsTheNewestSourcesAndEveryAttachment) {
 
   // A source opens its page in the Library's reader. The refresh the new section started ends first: it drops a
   // selected page the section does not hold.
-  ASSERT_TRUE(waitFor([&] { return model->refreshesRunning() == 0; }));
+  ASSERT_TRUE(waitFor([&] { return library().refreshesRunning() == 0; }));
   const auto rows = itemsWith(panelItem("sourcesUsed"), "label", QString("garden/tomatoes"));
   ASSERT_EQ(rows.size(), 1);
   QTest::mouseClick(window, Qt::LeftButton, {}, centre(rows.front()));
   EXPECT_EQ(model->sidebarMode(), SidebarMode::wiki);
-  ASSERT_TRUE(model->selectedPage().has_value());
-  EXPECT_EQ(model->selectedPage()->workspaceID, section);
-  EXPECT_EQ(model->selectedPage()->pageID.path(), "garden/tomatoes");
+  ASSERT_TRUE(library().selectedPage().has_value());
+  EXPECT_EQ(library().selectedPage()->workspaceID, section);
+  EXPECT_EQ(library().selectedPage()->pageID.path(), "garden/tomatoes");
 }
 
 }  // namespace

@@ -230,30 +230,30 @@ TEST_F(SidebarTest, AClickOnAChatShowsItOnTheChatsPage) {
 
 TEST_F(SidebarTest, AClickOnAPageSelectsItAndLeavesThePageShowing) {
   const Workspace notes = section("Notes"), work = section("Work");
-  model->setWorkspaces({notes, work});
-  model->setAllWikiPages({{notes.id, {page("garden", "Garden"), page("projects/beta", "Beta")}},
+  library().setWorkspaces({notes, work});
+  library().setAllWikiPages({{notes.id, {page("garden", "Garden"), page("projects/beta", "Beta")}},
                           {work.id, {page("garden", "Garden at work")}}});
   model->setSidebarMode(SidebarMode::chats);
   click("chevron-library");
   EXPECT_EQ(model->sidebarMode(), SidebarMode::chats);
   // The sections are listed while their folders are still being opened: none is the first.
   EXPECT_EQ(row("addSection")->title, "Add a section");
-  const auto listed = model->workspaces();
-  model->setWorkspaces({});
+  const auto listed = library().workspaces();
+  library().setWorkspaces({});
   EXPECT_EQ(row("addSection")->title, "Add your first section");
-  model->setWorkspaces(listed);
+  library().setWorkspaces(listed);
 
   click("folder-PROJECTS");
   const auto folderKey = "folder-" + notes.id.string() + "-folder:projects";
   EXPECT_TRUE(rows->collapsed().contains(folderKey));
   click("folder-PROJECTS");
   click("page-projects/beta");
-  ASSERT_TRUE(model->selectedPage().has_value());
-  EXPECT_EQ(*model->selectedPage(), (PageRef{notes.id, PageID::fromPath("projects/beta")}));
+  ASSERT_TRUE(library().selectedPage().has_value());
+  EXPECT_EQ(*library().selectedPage(), (PageRef{notes.id, PageID::fromPath("projects/beta")}));
   EXPECT_EQ(model->sidebarMode(), SidebarMode::chats);
 
   // The same page id in another section is not highlighted.
-  model->setSelectedPage(PageRef{notes.id, PageID::fromPath("garden")});
+  library().setSelectedPage(PageRef{notes.id, PageID::fromPath("garden")});
   EXPECT_TRUE(row("page-" + notes.id.string() + "-garden")->active);
   EXPECT_FALSE(row("page-" + work.id.string() + "-garden")->active);
 }
@@ -266,11 +266,11 @@ TEST_F(SidebarTest, FoldsLastAcrossRefreshesAndRevealingShowsEverySectionsTopLev
     fs::create_directories((folder / path).parent_path());
     std::ofstream(folder / (std::string(path) + ".md")) << "Text.";
   }
-  model->setKbs({{notes.id, std::make_shared<KnowledgeBase>(folder)}});
-  model->setWorkspaces({notes});
+  library().setKbs({{notes.id, std::make_shared<KnowledgeBase>(folder)}});
+  library().setWorkspaces({notes});
   const std::vector<PageSummary> pages{page("projects/beta/plan", "Plan"), page("projects/alpha", "Alpha"),
                                        page("top", "Top")};
-  model->setAllWikiPages({{notes.id, pages}});
+  library().setAllWikiPages({{notes.id, pages}});
   rows->toggleExpanded("library");
   const std::string id = notes.id.string();
   const std::string projects = "folder-" + id + "-folder:projects", beta = "folder-" + id + "-folder:projects/beta";
@@ -283,7 +283,7 @@ TEST_F(SidebarTest, FoldsLastAcrossRefreshesAndRevealingShowsEverySectionsTopLev
   // A refresh brings new page lists; the fold stays.
   auto more = pages;
   more.push_back(page("projects/beta/later", "Later"));
-  model->setAllWikiPages({{notes.id, more}});
+  library().setAllWikiPages({{notes.id, more}});
   EXPECT_FALSE(row(beta)->open);
   EXPECT_EQ(row(beta)->count, 2);
   // Folding and showing the section again keeps the folders as they were.
@@ -297,7 +297,7 @@ TEST_F(SidebarTest, FoldsLastAcrossRefreshesAndRevealingShowsEverySectionsTopLev
   rows->toggleFold(QString::fromStdString("ws-" + id));
   model->setSidebarMode(SidebarMode::chats);
   key(Qt::Key_I, Qt::ControlModifier);
-  ASSERT_TRUE(waitFor([&] { return model->refreshesRunning() == 0; }));
+  ASSERT_TRUE(waitFor([&] { return library().refreshesRunning() == 0; }));
   ASSERT_NE(row(projects), nullptr);
   EXPECT_FALSE(row(projects)->open);
   EXPECT_EQ(row(beta), nullptr);
@@ -324,9 +324,9 @@ TEST_F(SidebarTest, RevealingTheLibraryShowsItsSectionAboveTheCalendarAtEverySiz
     std::ofstream(folder / (name + ".md")) << "# " << title << "\n\nText.\n";
     pages.push_back(page(name, title));
   }
-  model->setWorkspaces({notes});
-  model->setKbs({{notes.id, std::make_shared<KnowledgeBase>(folder)}});
-  model->setAllWikiPages({{notes.id, pages}});
+  library().setWorkspaces({notes});
+  library().setKbs({{notes.id, std::make_shared<KnowledgeBase>(folder)}});
+  library().setAllWikiPages({{notes.id, pages}});
   QQuickItem* places = inSidebar("places");
   QQuickItem* calendar = inSidebar("sidebarCalendarFrame");
   ASSERT_NE(places, nullptr);
@@ -351,10 +351,10 @@ TEST_F(SidebarTest, RevealingTheLibraryShowsItsSectionAboveTheCalendarAtEverySiz
 
 TEST_F(SidebarTest, NamesTheFilesItDoesNotShowEvenInAFoldedSection) {
   const Workspace notes = section("Notes");
-  model->setWorkspaces({notes});
+  library().setWorkspaces({notes});
   std::vector<std::string> twelve;
   for (int i = 0; i < 12; ++i) twelve.push_back("Bad Name " + std::to_string(i) + ".md");
-  model->setHiddenFiles({{notes.id, {"My Notes.md"}}});
+  library().setHiddenFiles({{notes.id, {"My Notes.md"}}});
   rows->toggleExpanded("library");
   const std::string key = "notice-" + notes.id.string();
   ASSERT_NE(row(key), nullptr);
@@ -364,7 +364,7 @@ TEST_F(SidebarTest, NamesTheFilesItDoesNotShowEvenInAFoldedSection) {
             "“My Notes.md”. Your files are safe; rename them in the file manager to show them.");
   EXPECT_NE(row("noPages-" + notes.id.string()), nullptr);
 
-  model->setHiddenFiles({{notes.id, twelve}});
+  library().setHiddenFiles({{notes.id, twelve}});
   rows->toggleFold(QString::fromStdString("ws-" + notes.id.string()));
   EXPECT_EQ(row(key)->title, "12 files not shown");
   EXPECT_EQ(QString::fromStdString(row(key)->help).split('\n').size(), 10);

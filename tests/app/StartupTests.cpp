@@ -54,6 +54,7 @@ class StartupTest : public ::testing::Test {
   void TearDown() override { NetworkGate::shared().configure(false, VPNStatus::unknown); }
 
   NotesState& notesOf(const std::unique_ptr<AppModel>& model) { return apps.at(model.get())->notes(); }
+  LibraryState& libraryOf(const std::unique_ptr<AppModel>& model) { return apps.at(model.get())->library(); }
   orvik::CalendarState& calendarOf(const std::unique_ptr<AppModel>& model) { return apps.at(model.get())->calendar(); }
 
   void store(const std::string& key, const std::string& entry) { settings.push_back("\"" + key + "\":" + entry); }
@@ -486,14 +487,14 @@ TEST_F(StartupTest, SectionsReopenFromTheirFoldersAndMissingOnesStayListedUnavai
   auto model = launch();
 
   // A folder that is missing (a drive not mounted yet) keeps its section, unavailable, in its place.
-  ASSERT_EQ(model->workspaces().size(), 3u);
-  EXPECT_EQ(model->workspaces()[1].id, work.id);
-  EXPECT_EQ(model->workspaces()[1].folderName, "Work");
-  EXPECT_EQ(model->kbs().size(), 1u);
-  EXPECT_TRUE(model->kbs().contains(work.id));
-  EXPECT_TRUE(model->isUnavailable(gone.id));
-  EXPECT_EQ(model->scopedURLs().at(work.id), dir / "Work");
-  EXPECT_EQ(storedSections(settingsFile), model->workspaces());
+  ASSERT_EQ(libraryOf(model).workspaces().size(), 3u);
+  EXPECT_EQ(libraryOf(model).workspaces()[1].id, work.id);
+  EXPECT_EQ(libraryOf(model).workspaces()[1].folderName, "Work");
+  EXPECT_EQ(libraryOf(model).kbs().size(), 1u);
+  EXPECT_TRUE(libraryOf(model).kbs().contains(work.id));
+  EXPECT_TRUE(libraryOf(model).isUnavailable(gone.id));
+  EXPECT_EQ(libraryOf(model).scopedURLs().at(work.id), dir / "Work");
+  EXPECT_EQ(storedSections(settingsFile), libraryOf(model).workspaces());
   EXPECT_EQ(model->infoNotice(),
             "The folder for “Travel”, “Recipes” isn’t where it was, so those sections are unavailable for now. Your "
             "files are untouched. When the folder is back, they open again.");
@@ -504,12 +505,12 @@ TEST_F(StartupTest, TheOlderSingleFolderBecomesThePersonalSection) {
   store("workspaces", bytesEntry("[{\"id\":1}]"));  // does not decode: the older key is read
   store("kbBookmark", bytesEntry((dir / "Wiki").string()));
   auto model = launch();
-  ASSERT_EQ(model->workspaces().size(), 1u);
-  EXPECT_EQ(model->workspaces().front().name, "Personal");
-  EXPECT_EQ(model->workspaces().front().templateID, "personal");
-  EXPECT_EQ(model->workspaces().front().folderName, "Wiki");
-  EXPECT_EQ(model->kbs().size(), 1u);
-  EXPECT_EQ(storedSections(settingsFile), model->workspaces());
+  ASSERT_EQ(libraryOf(model).workspaces().size(), 1u);
+  EXPECT_EQ(libraryOf(model).workspaces().front().name, "Personal");
+  EXPECT_EQ(libraryOf(model).workspaces().front().templateID, "personal");
+  EXPECT_EQ(libraryOf(model).workspaces().front().folderName, "Wiki");
+  EXPECT_EQ(libraryOf(model).kbs().size(), 1u);
+  EXPECT_EQ(storedSections(settingsFile), libraryOf(model).workspaces());
   EXPECT_EQ(model->infoNotice(), std::nullopt);
   // The older key is never written or removed.
   EXPECT_TRUE(SettingsStore(settingsFile).readBytes("kbBookmark").has_value());
@@ -518,8 +519,8 @@ TEST_F(StartupTest, TheOlderSingleFolderBecomesThePersonalSection) {
 TEST_F(StartupTest, OneMissingSectionIsNamedAlone) {
   store("workspaces", bytesEntry(nlohmann::json(std::vector<Workspace>{section("Travel", dir / "Travel")}).dump()));
   auto model = launch();
-  EXPECT_EQ(model->workspaces().size(), 1u);
-  EXPECT_TRUE(model->kbs().empty());
+  EXPECT_EQ(libraryOf(model).workspaces().size(), 1u);
+  EXPECT_TRUE(libraryOf(model).kbs().empty());
   EXPECT_EQ(model->infoNotice(),
             "The folder for “Travel” isn’t where it was, so that section is unavailable for now. Your files are "
             "untouched. When the folder is back, it opens again.");

@@ -72,8 +72,8 @@ class WhereModelsRunTest : public ChatModelTest {
     Workspace section;
     section.id = Uuid::random();
     section.name = "Cooking";
-    model->setWorkspaces({section});
-    model->setKbs({{section.id, std::make_shared<KnowledgeBase>(folder)}});
+    library().setWorkspaces({section});
+    library().setKbs({{section.id, std::make_shared<KnowledgeBase>(folder)}});
 
     chat = chatWith({user("Write to " + kEmail + " about the roses in spring."), assistant("Sure.")}, "Roses");
     model->setConversations({chat});
@@ -131,8 +131,8 @@ std::vector<Path> paths() {
          QCoro::waitFor(proposing(toolbox, AgentCall{AgentTool::proposeWikiChange, std::move(args)}));
        }},
       {"the agent's plan", false, true,
-       [](WhereModelsRunTest&, AppModel& m, const Conversation&) {
-         App app(m);
+       [](WhereModelsRunTest& test, AppModel&, const Conversation&) {
+         App& app = test.top();
          app.agent().openAgent("Write to " + kEmail + " about the roses");
          EXPECT_TRUE(waitUntil([&] {
            const AgentRun* run = app.agent().agentRun();

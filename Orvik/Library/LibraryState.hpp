@@ -1,0 +1,290 @@
+#pragma once
+
+#include <QObject>
+#include <QThreadPool>
+#include <QtQml/qqmlregistration.h>
+
+#include <QCoroTask>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Base/AppContext.hpp"
+#include "Base/PageRef.hpp"
+#include "Library/GraphLayout.hpp"
+#include "Library/KnowledgeBase.hpp"
+#include "Library/LibraryGraph.hpp"
+#include "Library/LibraryScan.hpp"
+#include "Library/PageSources.hpp"
+#include "Library/PageSummary.hpp"
+#include "Library/Workspace.hpp"
+#include "OpenPage.hpp"
+#include "Platform/Dates.hpp"
+#include "Platform/Uuid.hpp"
+#include "Retrieval/HybridPageSelector.hpp"
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace orvik {
+
+// The table of the Library's values: X(Type, name, Name, initial value, Publish rule, change signal).
+// Each becomes a getter and a setter; values that change together share one change signal. `always`
+// publishes every assignment (the stores, scans and graph have no cheap equality).
+#define ORVIK_LIBRARY_VALUES(X)                                                                                 \
+  X(std::vector<sundrelane::Workspace>, workspaces, Workspaces, {}, ifChanged, sectionsChanged)                \
+  X(LibraryState::StoreMap, kbs, Kbs, {}, always, sectionsChanged)                                            \
+  X(LibraryState::FolderMap, scopedURLs, ScopedURLs, {}, ifChanged, sectionsChanged)                           \
+  X(LibraryState::FileNameMap, hiddenFiles, HiddenFiles, {}, ifChanged, pagesChanged)                          \
+  X(LibraryState::ScanMap, libraryScans, LibraryScans, {}, always, scansChanged)                               \
+  X(sundrelane::LibraryGraph, libraryGraph, LibraryGraph, {}, always, graphChanged)                            \
+  X(std::vector<sundrelane::GraphLayout::Point>, libraryGraphPositions, LibraryGraphPositions, {}, always,     \
+    graphChanged)
+
+#define ORVIK_LIBRARY_DECLARE_VALUE(Type, name, Name, initial, rule, signal) \
+ public:                                                                     \
+  const Type& name() const noexcept { return name##_; }                      \
+  void set##Name(Type value);                                                \
+                                                                             \
+ private:                                                                    \
+  Type name##_ = initial;
+
+// The Library: its sections and their open stores, the pages each lists with the files that cannot be
+// pages, the scans and the link graph with its layout (republished whole by each refresh), the page
+// selected and the page the reader shows, and the operations on them: restoring, adding, renaming and
+// removing sections, refreshing, reading, restoring and deleting pages, and following page links. Made
+// once from the app's context; what it needs of other features (retrieval's page selectors, the palette's
+// index, the file manager and the desktop's links) comes through its Surroundings, and what it does
+// elsewhere leaves through its signals, all of which the App connects. Main thread only.
+class LibraryState : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+
+ public:
+  using StoreMap = std::map<sundrelane::Uuid, std::shared_ptr<sundrelane::KnowledgeBase>>;
+  using FolderMap = std::map<sundrelane::Uuid, std::filesystem::path>;
+  using PageMap = std::map<sundrelane::Uuid, std::vector<sundrelane::PageSummary>>;
+  using FileNameMap = std::map<sundrelane::Uuid, std::vector<std::string>>;
+  using ScanMap = std::map<sundrelane::Uuid, sundrelane::LibraryScan>;
+  struct ChatCounts {
+    std::size_t searchable = 0;
+    std::size_t loaded = 0;
+  };
+  // The data folder (made when missing); throws when there is none. Called on a worker thread.
+  using FolderSource = std::function<std::filesystem::path()>;
+
+  // What the state reads of the rest of the app. Each may be missing (a test's state): then no page
+  // selector is prepared, no search index rebuilt, no file shown, no link handed to the desktop, no chat
+  // to go back to and none counted.
+  struct Surroundings {
+    // Retrieval's page selector of section `id`, brought up to the pages a refresh read.
+    std::function<std::shared_ptr<sundrelane::HybridPageSelector>(const sundrelane::Uuid&)> selector;
+    // Builds the palette's search index again from what the Library holds now.
+    std::function<QCoro::Task<>()> rebuildSearch;
+    // Shows `file` selected in the file manager.
+    std::function<void(const std::filesystem::path&)> revealFile;
+    // Hands `url` to the desktop; false when it refused.
+    std::function<bool(const std::string&)> openUrl;
+    // Whether the chat the shown page was opened from is still there, and going back to it.
+    std::function<bool()> canReturnToChat;
+    std::function<void()> returnToChat;
+    // How many chats search may see, of how many are loaded.
+    std::function<ChatCounts()> chatCounts;
+    // When the palette's search index was last built; none before the first build.
+    std::function<std::optional<sundrelane::Date>()> searchIndexBuiltAt;
+  };
+
+  explicit LibraryState(AppContext context, QObject* parent = nullptr);
+  ~LibraryState() override;
+
+  // The state the QML engine's singleton gives: the one the App exposed on that engine (expose).
+  static LibraryState* create(QQmlEngine* engine, QJSEngine*);
+  // Makes `state` the LibraryState singleton of `engine`; before the engine loads anything that reads it.
+  static void expose(QQmlEngine& engine, LibraryState& state);
+
+  void setSurroundings(Surroundings surroundings) { around_ = std::move(surroundings); }
+
+  ORVIK_LIBRARY_VALUES(ORVIK_LIBRARY_DECLARE_VALUE)
+
+ public:
+  // The pages each open section lists, by section; published with hiddenFiles.
+  const PageMap& allWikiPages() const noexcept { return allWikiPages_; }
+  void setAllWikiPages(PageMap pages);
+  // The page selected in the Library. Every assignment, also of the page already selected, loads it into
+  // shownPage unless it is the page shown.
+  const std::optional<PageRef>& selectedPage() const noexcept { return selectedPage_; }
+  void setSelectedPage(std::optional<PageRef> page);
+
+  Q_SIGNAL void sectionsChanged();
+  Q_SIGNAL void pagesChanged();
+  Q_SIGNAL void scansChanged();
+  Q_SIGNAL void graphChanged();
+  Q_SIGNAL void selectedPageChanged();
+
+  // ---- Sections ----
+
+  // Reopens the sections stored under "workspaces" (or the older "kbBookmark") in the background: each
+  // section whose folder still exists is opened as a KnowledgeBase into kbs and scopedURLs; the others
+  // stay listed, unavailable, and a notice names them. A folder that cannot be opened stays listed with
+  // its sentence on the error line. The list is stored again. `layoutFolder` is where the graph's last
+  // layout is kept between runs. Called once, at start.
+  void restoreWorkspaces(FolderSource layoutFolder = {});
+  // Whether restoreWorkspaces still reads the sections.
+  bool isRestoring() const noexcept { return restoring_ > 0; }
+  // Writes `workspaces` under "workspaces"; a list that cannot be encoded writes nothing.
+  void saveWorkspaces();
+  // Adds a section named `name` (trimmed) with the starter template `templateID` and `description`
+  // (trimmed; none when blank): asks for its folder with the folder chooser, stores the chooser's parent
+  // folder under "lastWikiParent", refuses a folder that is a section, lies inside one or holds one (the
+  // error line), opens it as a KnowledgeBase on the thread pool (the template's folders only in an empty
+  // folder), appends it to workspaces, stores the list and refreshes the Library. Gives true when added;
+  // false for a blank name, a cancelled chooser, no chooser, or a refusal.
+  QCoro::Task<bool> addWorkspace(std::string name, std::string templateID, std::string description);
+  // Renames section `id` or sets its description (both as given) and stores the list; nothing for an id
+  // that is not listed.
+  void renameWorkspace(const sundrelane::Uuid& id, const std::string& name);
+  void setWorkspaceDescription(const sundrelane::Uuid& id, const std::string& description);
+  // Takes section `id` off the list (its folder and files stay): drops its store and folder, the selected
+  // page when it is in it; stores the list, says so (sectionRemoved) and refreshes the Library.
+  void removeWorkspace(const sundrelane::Uuid& id);
+  // Whether section `id` is listed but its folder is not open (missing at start, still away).
+  bool isUnavailable(const sundrelane::Uuid& id) const { return !kbs_.contains(id); }
+  // The versions each open section keeps of a page (0: every version); applied to every section open now
+  // and to every one opened later.
+  void setHistoryLimit(std::int64_t limit);
+  // The one queue of the Library's writes (applying, undoing, restoring, deleting, moving to the Trash):
+  // one at a time, in the order asked.
+  QThreadPool& writes() noexcept { return writes_; }
+
+  // ---- Refresh and graph ----
+
+  // Rescans every open section on the thread pool (reopening first a listed section whose folder is back)
+  // and publishes allWikiPages, hiddenFiles and libraryScans whole, then rebuilds the Library graph and
+  // its layout on the thread pool. A refresh that finishes after a newer one has published drops its
+  // result, so the newest wins; the same holds for the graph. Clears the selected page when it is gone.
+  // Never fails.
+  QCoro::Task<> refreshWiki();
+  // refreshWiki started and not awaited.
+  void refreshWikiSoon() { refreshWiki(); }
+  // How many refreshes are running now.
+  int refreshesRunning() const noexcept { return refreshesRunning_; }
+  // Where the graph's last layout is kept between runs (GraphLayoutCache); without it every new graph is
+  // laid out afresh. Plain field.
+  FolderSource graphLayoutFolder;
+
+  // ---- The page reader ----
+
+  // The page the reader shows: the selected page as its last load found it, or none.
+  const std::optional<OpenPage>& shownPage() const noexcept { return shownPage_; }
+  Q_SIGNAL void shownPageChanged();
+  // The open store of the selected page's section, or nullptr.
+  std::shared_ptr<sundrelane::KnowledgeBase> selectedKB() const;
+  // Loads the selected page with its history and the pages linking to it into shownPage on the thread
+  // pool; none without a selection, an open section or a readable page (no message). A load that finishes
+  // after a newer one started, or after the selection moved on, is dropped. A change of selectedPage
+  // starts one.
+  QCoro::Task<> loadSelectedPage();
+  // The text of stored `version` of the shown page, or none when it cannot be read (no message).
+  QCoro::Task<std::optional<sundrelane::Page>> versionPreview(sundrelane::PageVersion version);
+  // Makes `version` the shown page's current text again, after any Library write still running: the undo
+  // record goes (pagesRewritten), a notice says so, the page is loaded again and the Library refreshed.
+  // A failure goes to the error line ("Couldn’t restore that version: " and the reason) and changes
+  // nothing else.
+  QCoro::Task<> restoreVersion(sundrelane::PageVersion version);
+  // Deletes the shown page (its text stays in its history), after any Library write still running: the
+  // undo record and the selection go, a notice says so and the Library is refreshed. A failure goes to the
+  // error line ("Couldn’t delete the page: " and the reason) and keeps the selection.
+  QCoro::Task<> deleteShownPage();
+  // Shows the shown page's file selected in the file manager; nothing when its location cannot be formed.
+  QCoro::Task<> revealShownPage();
+  // Hands the shown page's file to Obsidian when the desktop has a handler of its links; otherwise only a
+  // notice says that it is not installed. A refused hand-off goes to the error line.
+  QCoro::Task<> openShownPageInObsidian();
+
+  // ---- Citation sources and page links ----
+
+  // The label shown for a source: the page's title from allWikiPages (in its section, else the first
+  // section), else its path's last piece with hyphens as spaces and words capitalised; with more than one
+  // section, " · " and the name of the source's own section when it names one that is listed.
+  std::string sourceLabel(const std::string& source) const;
+  // Opens the source's page (pageWanted, then the selection); a source without its section names a page
+  // of the first section with an open store. Nothing for an invalid path or a section without an open
+  // store.
+  void openSource(const std::string& source);
+  // Opens the page that an in-text page link names: in each section (the current one first) the first page
+  // whose folded title equals the folded, trimmed name, else whose path equals the name or whose slug is
+  // the name's slug. With no page lists yet the Library is refreshed first. With no match a notice says
+  // "There is no page called “<name>” in your Library.". Ends at once when nothing has to be refreshed.
+  QCoro::Task<> openPage(std::string name);
+  // Opens the page at `path` in the section of the selected page (a link row of the reader); nothing
+  // without a selected page or for an invalid path.
+  void openPageAt(const std::string& path);
+
+  // ---- What the Library's screens read of the rest of the app (its Surroundings) ----
+
+  // "Back to the chat" of a page opened from a chat.
+  bool canReturnToChat() const { return around_.canReturnToChat && around_.canReturnToChat(); }
+  void returnToChat() {
+    if (around_.returnToChat) around_.returnToChat();
+  }
+  ChatCounts chatCounts() const { return around_.chatCounts ? around_.chatCounts() : ChatCounts{}; }
+  std::optional<sundrelane::Date> searchIndexBuiltAt() const {
+    return around_.searchIndexBuiltAt ? around_.searchIndexBuiltAt() : std::nullopt;
+  }
+  // The chats, their locks, the chat a page was opened from or the search index changed (the App emits it).
+  Q_SIGNAL void surroundingsChanged();
+
+  // ---- What the Library does elsewhere (the App connects these) ----
+
+  // A sentence for the error line, and one for the notice line.
+  Q_SIGNAL void errorReported(const std::string& sentence);
+  Q_SIGNAL void noticeReported(const std::string& sentence);
+  // Sections were opened (restored, added or back): the saves a crash cut short in them are to be settled.
+  Q_SIGNAL void sectionsOpened();
+  // A section was added: the sidebar shows it.
+  Q_SIGNAL void sectionAdded();
+  // Section `id` was taken off the list: what is kept for it elsewhere goes.
+  Q_SIGNAL void sectionRemoved(const sundrelane::Uuid& id);
+  // A page was rewritten or deleted outside a save: the last save can no longer be undone.
+  Q_SIGNAL void pagesRewritten();
+  // A page is about to be selected from a link: the Library place is to be shown.
+  Q_SIGNAL void pageWanted();
+
+ private:
+  enum class Publish { ifChanged, always };
+  template <Publish rule, class T>
+  void publish(T& field, T value, void (LibraryState::*changed)());
+  void setShownPage(std::optional<OpenPage> page);
+  void applyHistoryLimit();
+  QCoro::Task<> noteFilesNotShown(sundrelane::Uuid section, std::string name);
+  QCoro::Task<> rebuildLibraryGraph(std::uint64_t generation);
+  // The page lists indexed for labels and links: the one the refresh made with the lists it published, or
+  // one made on first use after the lists were set otherwise.
+  const sundrelane::PageSources::Index& pageIndex() const;
+
+  AppContext context_;
+  Surroundings around_;
+  PageMap allWikiPages_;
+  std::optional<PageRef> selectedPage_;
+  QThreadPool writes_;
+  std::int64_t historyLimit_ = 0;
+  int restoring_ = 0;
+  // Refresh and graph generations: a result older than the newest published one is dropped.
+  std::uint64_t refreshStarted_ = 0;
+  std::uint64_t refreshPublished_ = 0;
+  std::uint64_t graphPublished_ = 0;
+  int refreshesRunning_ = 0;
+  std::optional<OpenPage> shownPage_;
+  std::uint64_t pageLoads_ = 0;
+  mutable std::shared_ptr<const sundrelane::PageSources::Index> pageIndex_;
+  std::shared_ptr<const sundrelane::PageSources::Index> preparedIndex_;
+};
+
+}  // namespace orvik
