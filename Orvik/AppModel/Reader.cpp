@@ -4,7 +4,7 @@
 #include <QPointer>
 
 #include "AppModel/AppModel.hpp"
-#include "AppModel/OutsideApps.hpp"
+#include "Base/OutsideApps.hpp"
 #include "Library/ObsidianLink.hpp"
 #include "Library/ReaderTexts.hpp"
 
