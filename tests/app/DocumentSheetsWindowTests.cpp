@@ -125,7 +125,7 @@ TEST_F(DocumentSheetsWindowTest, TheSaveDialogSavesUnderANewNameAndAsksBeforeRep
   ASSERT_NE(dialog, nullptr);
   QObject* rules = part("createFileRules");
   const auto saveAs = [&](const char* title) {
-    documents().openCreateFile({}, std::nullopt);
+    app->documents().openCreateFile({}, std::nullopt);
     ASSERT_TRUE(waitFor([&] { return find("createFileSheet")->property("opened").toBool(); }));
     rules->setProperty("drafted", true);
     rules->setProperty("title", title);
@@ -152,7 +152,7 @@ TEST_F(DocumentSheetsWindowTest, TheSaveDialogSavesUnderANewNameAndAsksBeforeRep
   key(Qt::Key_A, Qt::ControlModifier);
   for (const char c : std::string("To Ana")) QTest::keyClick(window, c);
   key(Qt::Key_Return);
-  ASSERT_TRUE(waitFor([&] { return !documents().fileSheet().has_value(); }));
+  ASSERT_TRUE(waitFor([&] { return !app->documents().fileSheet().has_value(); }));
   EXPECT_EQ(readText(documents / "Letters" / "To Ana.md"), "# Memo\n\nHello.");
 
   // An existing name: the question comes, Return leaves the file, Replace writes it.
@@ -167,19 +167,19 @@ TEST_F(DocumentSheetsWindowTest, TheSaveDialogSavesUnderANewNameAndAsksBeforeRep
   EXPECT_TRUE(dialog->property("opened").toBool());
   EXPECT_EQ(readText(documents / "Old.md"), "old");
   click("saveDialogReplaceButton");
-  ASSERT_TRUE(waitFor([&] { return !documents().fileSheet().has_value(); }));
+  ASSERT_TRUE(waitFor([&] { return !app->documents().fileSheet().has_value(); }));
   EXPECT_EQ(readText(documents / "Old.md"), "# Old\n\nHello.");
 
   // Escape is a Cancel: nothing is written and the sheet stays.
   saveAs("Later");
   key(Qt::Key_Escape);
   ASSERT_TRUE(waitFor([&] { return !dialog->property("visible").toBool(); }));
-  EXPECT_TRUE(documents().fileSheet().has_value());
+  EXPECT_TRUE(app->documents().fileSheet().has_value());
   EXPECT_FALSE(fs::exists(documents / "Later.md"));
 
   // The sheet closed from elsewhere takes its save dialog with it.
   saveAs("Later");
-  documents().setFileSheet(std::nullopt);
+  app->documents().setFileSheet(std::nullopt);
   ASSERT_TRUE(waitFor([&] { return !dialog->property("visible").toBool(); }));
   EXPECT_TRUE(rules->property("savePanel").toMap().isEmpty());
 }
