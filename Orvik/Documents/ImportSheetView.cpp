@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "AppModel/QmlValue.hpp"
+#include "Base/BackgroundJob.hpp"
 #include "Documents/DocumentError.hpp"
 #include "Documents/DocumentReader.hpp"
 #include "Documents/DocumentSheetTexts.hpp"
