@@ -477,13 +477,13 @@ bool showDocumentSheets(orvik::AppModel& model, QQuickWindow& window, const QStr
     QTest::qWait(150);
     return written;
   };
-  const auto noFileSheet = [&] { model.setFileSheet(std::nullopt); };
+  const auto noFileSheet = [&] { model.closeFileSheet(); };
   const auto openDraft = [&] {
     model.openCreateFile({}, sundrelane::DocumentDraft{
                                  "Garden plan", "## Herbs\n\nBasil needs warmth; parsley is hardy.\n\n"
                                                 "| Plant | Sow in week |\n|---|---|\n| Basil | 18 |\n| Parsley | 12 |"});
   };
-  const auto noImport = [&] { model.setImportSeed(std::nullopt); };
+  const auto noImport = [&] { model.closeImportSheet(); };
   // The draft's Save as…: the app's own save dialog, as no portal answers on the pictures' private bus.
   const auto saveDraft = [&] {
     openDraft();

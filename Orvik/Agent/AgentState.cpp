@@ -15,7 +15,7 @@
 #include "Agent/AgentTexts.hpp"
 #include "Base/StateSingleton.hpp"
 #include "AgentToolbox.hpp"
-#include "AppModel/OutsideApps.hpp"
+#include "Base/OutsideApps.hpp"
 #include "AppModel/QmlValue.hpp"
 #include "Mail/MailtoLink.hpp"
 #include "Platform/Text.hpp"

@@ -114,6 +114,58 @@ class App::ModelAgentHost final : public AgentHost {
 
 std::unique_ptr<AgentHost> App::agentHostOf(AppModel& model) { return std::make_unique<ModelAgentHost>(model); }
 
+// The documents' host on the running app's model, which may go before it.
+class App::ModelDocumentsHost final : public DocumentsHost {
+ public:
+  explicit ModelDocumentsHost(AppModel& model) : model_(&model) {}
+
+  const Conversation* selectedChat() const override { return model_ ? model_->selectedChat() : nullptr; }
+  std::string modelName() const override { return model_ ? model_->currentModel() : std::string(); }
+  ProviderKind providerKind() const override { return model_ ? model_->providerKind() : ProviderKind::ollama; }
+  QCoro::Task<ModelChoice> chatModel(ProviderKind kind) override {
+    QPointer<AppModel> model = model_;
+    if (!model) co_return ModelChoice{};
+    AppModel::ModelProvider made = co_await model->modelProvider(kind);
+    co_return ModelChoice{std::move(made.provider), std::move(made.model)};
+  }
+  bool hideListFailed() const override { return model_ && model_->hideListFailed(); }
+  std::shared_ptr<const OutboundPrivacy> libraryPrivacy() const override {
+    return model_ ? model_->libraryPrivacy() : nullptr;
+  }
+
+  std::vector<Workspace> sections() const override { return model_ ? model_->workspaces() : std::vector<Workspace>{}; }
+  std::vector<PageSummary> sectionPages(const Uuid& id) const override {
+    if (!model_) return {};
+    const auto found = model_->allWikiPages().find(id);
+    return found == model_->allWikiPages().end() ? std::vector<PageSummary>{} : found->second;
+  }
+  std::shared_ptr<KnowledgeBase> openStore(const Uuid& id) const override {
+    if (!model_) return nullptr;
+    const auto found = model_->kbs().find(id);
+    return found == model_->kbs().end() ? nullptr : found->second;
+  }
+  bool hasOpenStore() const override { return model_ && !model_->kbs().empty(); }
+  bool libraryBusy() const override { return model_ && !model_->kbJob().isIdle(); }
+  void openLibraryReview(KBReview review) override {
+    if (!model_) return;
+    model_->setKbInBackground(false);
+    model_->setKbSheetVisible(true);
+    model_->setKbJob(KBJobState::review(std::move(review)));
+  }
+
+  void revealFile(const fs::path& file) override {
+    if (model_ && model_->revealFile) model_->revealFile(file);
+  }
+  std::string filePortal() const override { return model_ ? model_->filePortal : std::string(); }
+
+ private:
+  QPointer<AppModel> model_;
+};
+
+std::unique_ptr<DocumentsHost> App::documentsHostOf(AppModel& model) {
+  return std::make_unique<ModelDocumentsHost>(model);
+}
+
 AppContext App::contextOf(AppModel& model) {
   AppContext context;
   context.settings = model.defaults;
@@ -135,7 +187,10 @@ App::App(AppModel& model)
       notes_(std::make_unique<NotesState>(contextOf(model))),
       calendar_(std::make_unique<CalendarState>(contextOf(model))),
       agentHost_(agentHostOf(model)),
-      agent_(std::make_unique<AgentState>(*agentHost_)) {
+      agent_(std::make_unique<AgentState>(*agentHost_)),
+      documentsHost_(documentsHostOf(model)),
+      documents_(std::make_unique<DocumentsState>(contextOf(model), *documentsHost_)) {
+  connectDocuments();
   connectNotes();
   connectCalendar();
   connectPalette();
@@ -149,6 +204,7 @@ App::~App() {
   model_.linkPalette({});
   model_.linkCalendar({});
   model_.linkLibrary({});
+  model_.linkDocuments({});
   if (ownsAgentHandler_) model_.openAgentHandler = {};
 }
 
@@ -158,6 +214,7 @@ void App::expose(QQmlEngine& engine) {
   CalendarState::expose(engine, *calendar_);
   PaletteState::expose(engine, *palette_);
   AgentState::expose(engine, *agent_);
+  DocumentsState::expose(engine, *documents_);
 }
 
 void App::connectNotes() {
@@ -166,9 +223,10 @@ void App::connectNotes() {
   QObject::connect(&model, &AppModel::noteStoreOpened, &notes,
                    [&notes](std::shared_ptr<NoteStore> store) { notes.open(std::move(store)); });
   QObject::connect(&notes, &NotesState::pageWanted, &model, [&model] { model.setSidebarMode(SidebarMode::notes); });
-  QObject::connect(&notes, &NotesState::libraryImportAsked, &model,
-                   [&model](const std::string& text, const std::string& title, const Uuid& section) {
-                     model.reviewImport(text, title, title, section, std::string("notes"));
+  DocumentsState& documents = *documents_;
+  QObject::connect(&notes, &NotesState::libraryImportAsked, &documents,
+                   [&documents](const std::string& text, const std::string& title, const Uuid& section) {
+                     documents.reviewImport(text, title, title, section, std::string("notes"));
                    });
   CalendarState& calendar = *calendar_;
   QObject::connect(&notes, &NotesState::todosAsked, &calendar,
@@ -290,7 +348,7 @@ void App::runPaletteAction(std::string_view id) {
     model.setSidebarMode(SidebarMode::chats);
     model.attachFiles();
   } else if (id == "importdoc") {
-    model.openImport(std::nullopt);
+    documents_->openImport(std::nullopt);
   } else if (id == "addwiki") {
     model.setPendingAddWiki(true);
   } else if (id == "obsidian") {
@@ -309,7 +367,7 @@ void App::runPaletteAction(std::string_view id) {
     model.preferences().setShowContextPanel(true);
     calendar_->focusTodoField();
   } else if (id == "createfile") {
-    model.openCreateFile(std::string(), std::nullopt);
+    documents_->openCreateFile(std::string(), std::nullopt);
   } else if (id == "agent") {
     model.openAgent(std::string());
   } else if (id == "focus") {
@@ -508,6 +566,36 @@ void App::connectAgent() {
   if (model.openAgentHandler) return;
   model.openAgentHandler = [&agent](const std::string& goal) { agent.openAgent(goal); };
   ownsAgentHandler_ = true;
+}
+
+void App::connectDocuments() {
+  DocumentsState& documents = *documents_;
+  AppModel& model = model_;
+  QObject::connect(&documents, &DocumentsState::errorReported, &model,
+                   [&model](const std::string& sentence) { model.setErrorMessage(sentence); });
+  QObject::connect(&documents, &DocumentsState::noticeReported, &model,
+                   [&model](const std::string& sentence) { model.setInfoNotice(sentence); });
+  // The import sheet offers the sections with their folders, and the open chat's documents.
+  for (auto changed : {&AppModel::librarySectionsChanged, &AppModel::libraryPagesChanged})
+    QObject::connect(&model, changed, &documents, &DocumentsState::sectionsChanged);
+  for (auto changed : {&AppModel::selectedIDChanged, &AppModel::conversationsChanged})
+    QObject::connect(&model, changed, &documents, &DocumentsState::chatChanged);
+  // The window's sheet table opens and closes the sheets by the seeds, and the chat's menus reach them.
+  QObject::connect(&documents, &DocumentsState::fileSheetChanged, &model, &AppModel::fileSheetChanged);
+  QObject::connect(&documents, &DocumentsState::importSeedChanged, &model, &AppModel::importSeedChanged);
+  model.linkDocuments({
+      .fileSheetOpen = [&documents] { return documents.fileSheet().has_value(); },
+      .closeFileSheet = [&documents] { documents.setFileSheet(std::nullopt); },
+      .importSheetOpen = [&documents] { return documents.importSeed().has_value(); },
+      .closeImportSheet = [&documents] { documents.setImportSeed(std::nullopt); },
+      .openImport = [&documents](std::optional<Attachment> attachment) { documents.openImport(std::move(attachment)); },
+      .openCreateFile = [&documents](std::string instruction, std::optional<DocumentDraft> draft) {
+        documents.openCreateFile(std::move(instruction), std::move(draft));
+      },
+      .exportAnswer = [&documents](const std::string& text) { documents.exportAnswer(text); },
+      .exportConversation = [&documents] { documents.exportConversation(); },
+      .copyConversationAsMarkdown = [&documents] { documents.copyConversationAsMarkdown(); },
+  });
 }
 
 }  // namespace orvik

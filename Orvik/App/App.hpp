@@ -8,6 +8,7 @@
 #include "AppModel/AppModel.hpp"
 #include "Calendar/CalendarState.hpp"
 #include "Library/LibraryState.hpp"
+#include "Documents/DocumentsState.hpp"
 #include "Notes/NotesState.hpp"
 #include "Palette/PaletteState.hpp"
 
@@ -32,6 +33,7 @@ class App {
   CalendarState& calendar() noexcept { return *calendar_; }
   AgentState& agent() noexcept { return *agent_; }
   LibraryState& library() noexcept { return *library_; }
+  DocumentsState& documents() noexcept { return *documents_; }
 
   // Makes the feature states the singletons of `engine`'s QML; before the engine loads anything.
   void expose(QQmlEngine& engine);
@@ -41,9 +43,13 @@ class App {
   // What the agent reaches of `model`: its chats, models, Library, to-dos, error line and the agent
   // sheet's flag. A tool that calls it after the model went away fails.
   static std::unique_ptr<AgentHost> agentHostOf(AppModel& model);
+  // What making files and importing documents reach of `model`: its open chat, chat model, Library and
+  // desktop. Reads as empty and changes nothing after the model went away.
+  static std::unique_ptr<DocumentsHost> documentsHostOf(AppModel& model);
 
  private:
   class ModelAgentHost;
+  class ModelDocumentsHost;
 
   void connectLibrary();
   void connectNotes();
@@ -52,6 +58,7 @@ class App {
   void runPaletteAction(std::string_view id);
   void connectCalendar();
   void connectAgent();
+  void connectDocuments();
 
   AppModel& model_;
   QPointer<AppModel> guard_;  // a test may let the model go first
@@ -61,6 +68,8 @@ class App {
   std::unique_ptr<CalendarState> calendar_;
   std::unique_ptr<AgentHost> agentHost_;  // outlives the agent, which holds it
   std::unique_ptr<AgentState> agent_;
+  std::unique_ptr<DocumentsHost> documentsHost_;  // outlives the documents' state, which holds it
+  std::unique_ptr<DocumentsState> documents_;
   bool ownsAgentHandler_ = false;  // the model's openAgentHandler is the one set here
 };
 

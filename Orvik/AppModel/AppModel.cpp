@@ -6,7 +6,7 @@
 #include <QUrl>
 #include <QtGlobal>
 
-#include "AppModel/OutsideApps.hpp"
+#include "Base/OutsideApps.hpp"
 #include "Platform/NetworkGate.hpp"
 #include "Voice/SpeechDispatcherSpeaker.hpp"
 

@@ -42,6 +42,7 @@
 #include "Calendar/EventStore.hpp"
 #include "Calendar/TodoItem.hpp"
 #include "Calendar/TodoStore.hpp"
+#include "Documents/DocumentDraft.hpp"
 #include "Documents/DocumentFormat.hpp"
 #include "Feeds/FeedState.hpp"
 #include "Feeds/FeedStore.hpp"
@@ -140,8 +141,6 @@ using LedgerEntryList = std::vector<LedgerEntry>;
 using OptionalPendingSend = std::optional<orvik::PendingSend>;
 using LockedHeaderMap = std::map<Uuid, LockedChatHeader>;
 using LockRecordMap = std::map<Uuid, LockRecord>;
-using OptionalImportSeed = std::optional<ImportSeed>;
-using OptionalFileSheetSeed = std::optional<FileSheetSeed>;
 using OptionalAttachment = std::optional<Attachment>;
 using OptionalLockSheet = std::optional<LockSheetKind>;
 using TodoList = std::vector<TodoItem>;
@@ -246,8 +245,6 @@ enum class Publish {
   X(UuidSet, hiddenRevealed, HiddenRevealed, {}, Publish::ifChanged)                            \
   X(bool, lockBusy, LockBusy, false, Publish::ifChanged)                                        \
   X(OptionalString, lockError, LockError, {}, Publish::ifChanged)                               \
-  X(OptionalImportSeed, importSeed, ImportSeed, {}, Publish::ifChanged)                         \
-  X(OptionalFileSheetSeed, fileSheet, FileSheet, {}, Publish::ifChanged)                        \
   X(OptionalAttachment, previewedAttachment, PreviewedAttachment, {}, Publish::ifChanged)       \
   X(bool, showAgent, ShowAgent, false, Publish::ifChanged)                                      \
   X(OptionalLockSheet, lockSheet, LockSheet, {}, Publish::ifChanged)                            \
@@ -367,8 +364,6 @@ class AppModel final : public QObject {
   using HideList = sundrelane::HideList;
   using LockedHeaderMap = types::LockedHeaderMap;
   using LockRecordMap = types::LockRecordMap;
-  using OptionalImportSeed = types::OptionalImportSeed;
-  using OptionalFileSheetSeed = types::OptionalFileSheetSeed;
   using OptionalAttachment = types::OptionalAttachment;
   using OptionalLockSheet = types::OptionalLockSheet;
   using TodoList = types::TodoList;
@@ -394,7 +389,6 @@ class AppModel final : public QObject {
   using WakeAction = sundrelane::WakeAction;
   using VoiceSurface = sundrelane::VoiceSurface;
   using FeedSort = sundrelane::FeedSort;
-  using ImportSeed = orvik::ImportSeed;
 
   ORVIK_OBSERVED(ORVIK_DECLARE_OBSERVED)
   ORVIK_REACTING(ORVIK_DECLARE_REACTING)
@@ -531,8 +525,6 @@ class AppModel final : public QObject {
     renamePrompt = std::move(prompt);
     folderPanel = std::move(folders);
   }
-  // The save panel of the create-file sheet, installed with that sheet; without one nothing is saved.
-  void installSavePanel(SavePanel panel) { savePanel = std::move(panel); }
   // The action that opens the settings window, installed with that window; it is given the pane asked for
   // (a pane key such as "assistant", or "" for the pane last shown).
   void installSettingsOpener(std::function<void(const std::string& pane)> opener) {
@@ -676,7 +668,6 @@ class AppModel final : public QObject {
   FilePanel filePanel;
   RenamePrompt renamePrompt;
   FolderPanel folderPanel;
-  SavePanel savePanel;
   std::function<bool(const std::string& url)> openUrl;
   std::function<void(const std::filesystem::path& file)> revealFile;
   std::function<void(const std::string& pane)> openSettingsHandler;
@@ -1019,69 +1010,50 @@ class AppModel final : public QObject {
   // that the chat does not hold shows nothing.
   Q_INVOKABLE void openAttachmentPreview(const QString& id);
 
-  // Opens the import sheet (importSeed, fresh id) seeded with `attachment`; without an open Library
-  // section sets errorMessage instead and opens nothing.
-  void openImport(std::optional<sundrelane::Attachment> attachment);
-
   // The in-app request to turn a document into Library pages, sent by the preview sheet after it closed;
   // the main window answers it with openImport.
   Q_SIGNAL void orvikImportAttachment(const sundrelane::Attachment& attachment);
 
-  // -- Creating, exporting and copying files; renaming chats (Files.cpp) --
-
-  // Opens the create-file sheet: fileSheet becomes a seed with a fresh id, `instruction` and `draft`.
+  // -- Making files and importing documents, as the model reaches them (DocumentsLink.cpp) --
+  // They live in the documents' own state; the App links here what the chat's views and the window's sheet
+  // table still ask of them. Without a link the sheets stay shut and the operations do nothing.
+  struct DocumentsLink {
+    std::function<bool()> fileSheetOpen;
+    std::function<void()> closeFileSheet;
+    std::function<bool()> importSheetOpen;
+    std::function<void()> closeImportSheet;
+    std::function<void(std::optional<sundrelane::Attachment>)> openImport;
+    std::function<void(std::string, std::optional<sundrelane::DocumentDraft>)> openCreateFile;
+    std::function<void(const std::string&)> exportAnswer;
+    std::function<void()> exportConversation;
+    std::function<void()> copyConversationAsMarkdown;
+  };
+  void linkDocuments(DocumentsLink link) { documentsLink_ = std::move(link); }
+  // Whether the create-file or the import sheet is open; their changes are relayed by the App.
+  bool fileSheetOpen() const;
+  void closeFileSheet();
+  Q_SIGNAL void fileSheetChanged();
+  bool importSheetOpen() const;
+  void closeImportSheet();
+  Q_SIGNAL void importSeedChanged();
+  void openImport(std::optional<sundrelane::Attachment> attachment);
   void openCreateFile(std::string instruction, std::optional<sundrelane::DocumentDraft> draft);
-  // Opens the create-file sheet on one answer's Markdown `text`, titled as the selected chat ("Answer" with
-  // none selected).
   void exportAnswer(const std::string& text);
-  // Opens the create-file sheet on the selected chat's transcript (ConversationMarkdown), titled as the chat.
-  // Nothing without a selected chat.
   void exportConversation();
-  // Replaces the clipboard's text with the selected chat as Markdown (ConversationMarkdown::copied: its
-  // title, its transcript, links without tracking parameters) and says so in infoNotice. Nothing without a
-  // selected chat.
   void copyConversationAsMarkdown();
+
+  // -- Renaming chats (Files.cpp) --
+
   // Renames chat `id` to `title` trimmed and cut to 80 characters (ChatTexts::renamedTitle) and saves it;
   // nothing else of the chat changes. Nothing for a blank title or an id that no loaded chat has.
   void renameConversation(const sundrelane::Uuid& id, const std::string& title);
-
-  // What a draft request gave: the draft, or the sentence of its problem line.
-  struct DraftOutcome {
-    std::optional<sundrelane::DocumentDraft> draft;
-    std::string problem;
-  };
-  // Has the chosen chat model draft a document from the selected chat and `instruction` (as typed), on the
-  // thread pool. The chat, the provider kind, the model and the hide list are read once, at the start. Gives
-  // the draft, or the problem's sentence: no chat, no API key, no model, an unreadable hide list with a cloud
-  // model, a Private chat with a cloud model, an answer that holds no draft, or the model's failure as the
-  // chat words it. Changes nothing of the chat or the model. Main thread.
-  QCoro::Task<DraftOutcome> draftDocument(std::string instruction);
-  // Writes `draft` as a `format` file where the user says: the bytes are made first (on the thread pool),
-  // then the save panel asks for the place and the bytes are written there in one atomic step; the notice
-  // names the file and the file manager shows it. Gives the written file's location; nothing when the bytes
-  // could not be made or written (errorMessage says why), when the user cancelled (no message) or without a
-  // save panel. Main thread.
-  QCoro::Task<std::optional<std::filesystem::path>> saveFile(sundrelane::DocumentDraft draft,
-                                                             sundrelane::DocumentFormat format);
-
-  // -- Library import (Files.cpp) --
-
-  // The folders the import offers for section `workspaceID`: its pages' folders and its template's starter
-  // folders, each once, sorted; empty for a section that is not listed.
-  std::vector<std::string> importFolders(const sundrelane::Uuid& workspaceID) const;
-  // Plans `text` from `sourceName` as new pages titled `title` in `folder` (none: the top level) of section
-  // `workspaceID`, clear of its existing pages, and hands them to the Library review (kbJob, its sheet
-  // shown); the import sheet closes (importSeed cleared). Nothing for a section that is not listed or open.
-  // Refused with a sentence in errorMessage while a Library job works or a review waits; a planning failure
-  // sets errorMessage; either way the import sheet stays. Main thread.
-  QCoro::Task<> reviewImport(std::string text, std::string sourceName, std::string title,
-                             sundrelane::Uuid workspaceID, std::optional<std::string> folder);
 
   // Asks for the selected chat's new title through the rename prompt and renames that chat with the answer
   // (renameConversation); a cancelled prompt changes nothing. Nothing without a selected chat.
   void promptRename();
 
  private:
+  DocumentsLink documentsLink_;
   QCoro::Task<> runAttach(sundrelane::Uuid target, std::vector<std::filesystem::path> files,
                           std::stop_source stop);
   // The stops of every attach run still going; all are requested when the model goes away.

@@ -1,5 +1,4 @@
-// Attaching documents to chats and removing them, the document preview's opening, and the hand-off of a
-// document to the Library import.
+// Attaching documents to chats and removing them, and the document preview's opening.
 #include <QCoreApplication>
 #include <QLocale>
 #include <QPointer>
@@ -163,14 +162,6 @@ void AppModel::openAttachmentPreview(const QString& id) {
     setPreviewedAttachment(attachment);
     return;
   }
-}
-
-void AppModel::openImport(std::optional<Attachment> attachment) {
-  if (kbs().empty()) {
-    setErrorMessage("Add a section first (the + next to Library), then import a document into it.");
-    return;
-  }
-  setImportSeed(ImportSeed{Uuid::random(), std::move(attachment)});
 }
 
 }  // namespace orvik

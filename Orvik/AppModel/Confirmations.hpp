@@ -4,9 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "Documents/DocumentDraft.hpp"
 #include "Platform/Uuid.hpp"
-#include "Records/Attachment.hpp"
 
 namespace orvik {
 
@@ -29,24 +27,6 @@ struct WikiDeletion {
   bool holdsObsidian = false;  // the folder holds Obsidian's ".obsidian" settings, which go with it
 
   bool operator==(const WikiDeletion&) const = default;
-};
-
-// Seed of the document import sheet: a fresh identity per opening, so opening the same document twice
-// still gives two seeds.
-struct ImportSeed {
-  sundrelane::Uuid id;
-  std::optional<sundrelane::Attachment> attachment;  // none when the sheet opens empty
-
-  bool operator==(const ImportSeed&) const = default;
-};
-
-// Seed of the create-file sheet: a fresh identity per opening, so that the sheet opens anew each time.
-struct FileSheetSeed {
-  sundrelane::Uuid id;
-  std::string instruction;                         // the wanted document's description to start with
-  std::optional<sundrelane::DocumentDraft> draft;  // a finished draft to open the sheet on, if any
-
-  bool operator==(const FileSheetSeed&) const = default;
 };
 
 // The reasoning kept with one answer.

@@ -6,7 +6,7 @@ import Orvik.Documents
 
 // The create-file sheet: describe the document and have it drafted from the chat (or start from a blank
 // page), then edit title and body with a preview, pick the format and save it where the user says. Each
-// showing starts afresh from the model's seed; closing it in any way clears the seed.
+// showing starts afresh from the documents state's seed; closing it in any way clears the seed.
 Popup {
     id: sheet
     required property ContentView view
@@ -35,7 +35,7 @@ Popup {
     CreateFileSheetView {
         id: rules
         objectName: "createFileRules"
-        model: AppModel
+        model: DocumentsState
         linkColour: Theme.accent
         onSaved: sheet.close()
         onStepChanged: Qt.callLater(sheet.focusFirst)

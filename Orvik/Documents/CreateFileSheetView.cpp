@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "AppModel/AppModel.hpp"
+#include "AppModel/QmlValue.hpp"
 #include "Base/RichTextModel.hpp"
 #include "Documents/DocumentSheetTexts.hpp"
 
@@ -33,21 +33,20 @@ void CreateFileSheetView::renderPreview() {
 }
 
 CreateFileSheetView::~CreateFileSheetView() {
-  if (model_) model_->installSavePanel({});
+  if (state_) state_->installSavePanel({});
   if (saveChooser_) saveChooser_->answerOwn(std::nullopt);
 }
 
-QObject* CreateFileSheetView::model() const { return model_.get(); }
-
-void CreateFileSheetView::setModel(QObject* object) {
-  if (AppModel* before = model_.get()) before->installSavePanel({});
-  if (!model_.follow(object)) return;
-  if (AppModel* m = model_.get()) {
+void CreateFileSheetView::setModel(DocumentsState* state) {
+  if (DocumentsState* before = state_.get(); before && before != state) before->installSavePanel({});
+  if (!state_.follow(state)) return;
+  if (DocumentsState* s = state_.get()) {
     QPointer<CreateFileSheetView> self(this);
-    saveChooser_ = std::make_unique<ChooserSession>(m->filePortal);
-    m->installSavePanel([self](SavePanelRequest request, std::function<void(std::optional<std::filesystem::path>)> answer) {
-      if (!self || !self->model_) return answer(std::nullopt);
-      const std::filesystem::path folder = self->model_->documentsFolder();
+    saveChooser_ = std::make_unique<ChooserSession>(s->host().filePortal());
+    s->installSavePanel([self](SavePanelRequest request, std::function<void(std::optional<std::filesystem::path>)> answer) {
+      if (!self || !self->state_) return answer(std::nullopt);
+      const auto& documentsFolder = self->state_->context().documentsFolder;
+      const std::filesystem::path folder = documentsFolder ? documentsFolder() : std::filesystem::path();
       // The desktop's save dialog where it has one; else the app's own, from the request kept here.
       self->saveChooser_->askSave(request, folder, std::move(answer), [self, request, folder] {
         if (!self) return;
@@ -134,7 +133,7 @@ bool CreateFileSheetView::canDraft() const { return DocumentSheetTexts::canDraft
 bool CreateFileSheetView::canSave() const { return DocumentSheetTexts::canSave(text_.toStdString()); }
 
 QString CreateFileSheetView::writingWith() const {
-  return qmlvalue::text(DocumentSheetTexts::writingWith(model_ ? model_->currentModel() : std::string()));
+  return qmlvalue::text(DocumentSheetTexts::writingWith(state_ ? state_->host().modelName() : std::string()));
 }
 
 void CreateFileSheetView::setWorking(bool working, QString problem) {
@@ -145,7 +144,7 @@ void CreateFileSheetView::setWorking(bool working, QString problem) {
 
 void CreateFileSheetView::start() {
   ++showing_;
-  const std::optional<FileSheetSeed> seed = model_ ? model_->fileSheet() : std::nullopt;
+  const std::optional<FileSheetSeed> seed = state_ ? state_->fileSheet() : std::nullopt;
   instruction_ = seed ? qmlvalue::text(seed->instruction) : QString();
   title_.clear();
   text_.clear();
@@ -170,11 +169,11 @@ void CreateFileSheetView::start() {
 }
 
 void CreateFileSheetView::makeDraft() {
-  if (working_ || !canDraft() || !model_) return;
+  if (working_ || !canDraft() || !state_) return;
   setWorking(true, {});
-  [](QPointer<CreateFileSheetView> self, QPointer<AppModel> model, std::string instruction, int showing) -> QCoro::Task<> {
-    QCoro::Task<AppModel::DraftOutcome> drafting = model->draftDocument(std::move(instruction));
-    AppModel::DraftOutcome outcome = co_await drafting;
+  [](QPointer<CreateFileSheetView> self, QPointer<DocumentsState> state, std::string instruction, int showing) -> QCoro::Task<> {
+    QCoro::Task<DocumentsState::DraftOutcome> drafting = state->draftDocument(std::move(instruction));
+    DocumentsState::DraftOutcome outcome = co_await drafting;
     // The sheet closed or opened anew meanwhile: the answer belongs to nothing on screen.
     if (!self || self->showing_ != showing) co_return;
     if (outcome.draft) {
@@ -186,17 +185,17 @@ void CreateFileSheetView::makeDraft() {
     } else {
       self->setWorking(false, qmlvalue::text(outcome.problem));
     }
-  }(this, model_.get(), instruction_.toStdString(), showing_);
+  }(this, state_.get(), instruction_.toStdString(), showing_);
 }
 
 void CreateFileSheetView::save() {
-  if (!canSave() || !model_) return;
-  [](QPointer<CreateFileSheetView> self, QPointer<AppModel> model, DocumentDraft draft, DocumentFormat format,
+  if (!canSave() || !state_) return;
+  [](QPointer<CreateFileSheetView> self, QPointer<DocumentsState> state, DocumentDraft draft, DocumentFormat format,
      int showing) -> QCoro::Task<> {
-    QCoro::Task<std::optional<std::filesystem::path>> saving = model->saveFile(std::move(draft), format);
+    QCoro::Task<std::optional<std::filesystem::path>> saving = state->saveFile(std::move(draft), format);
     const std::optional<std::filesystem::path> file = co_await saving;
     if (self && file && self->showing_ == showing) emit self->saved();
-  }(this, model_.get(), DocumentDraft{title_.toStdString(), text_.toStdString()}, format_, showing_);
+  }(this, state_.get(), DocumentDraft{title_.toStdString(), text_.toStdString()}, format_, showing_);
 }
 
 void CreateFileSheetView::answerSavePanel(const QUrl& file) {

@@ -13,23 +13,24 @@
 #include <memory>
 #include <optional>
 
-#include "AppModel/ModelLink.hpp"
+#include "Base/StateLink.hpp"
 #include "Controls/PortalFileChooser.hpp"
 #include "Documents/DocumentFormat.hpp"
+#include "DocumentsState.hpp"
 
 namespace orvik {
 
 class RichTextModel;
 
 // The create-file sheet's state and rules for its QML: the two steps (describe, then edit), the draft
-// request, the formats offered for the body, and saving, whose save panel it shows for the model. Each
-// start() takes the model's fileSheet seed afresh; a draft that arrives after the sheet closed or opened
+// request, the formats offered for the body, and saving, whose save panel it shows for the documents
+// state. Each start() takes the state's fileSheet seed afresh; a draft that arrives after the sheet closed or opened
 // anew is dropped. Main thread only.
 class CreateFileSheetView : public QObject {
   Q_OBJECT
   QML_ELEMENT
 
-  Q_PROPERTY(QObject* model READ model WRITE setModel NOTIFY modelChanged)
+  Q_PROPERTY(orvik::DocumentsState* model READ model WRITE setModel NOTIFY modelChanged)
   Q_PROPERTY(QString instruction READ instruction WRITE setInstruction NOTIFY instructionChanged)
   Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY documentChanged)
   Q_PROPERTY(QString text READ text WRITE setText NOTIFY documentChanged)
@@ -62,9 +63,9 @@ class CreateFileSheetView : public QObject {
   explicit CreateFileSheetView(QObject* parent = nullptr);
   ~CreateFileSheetView() override;
 
-  QObject* model() const;
-  // Follows `model` (an AppModel) and becomes its save panel.
-  void setModel(QObject* model);
+  DocumentsState* model() const { return state_.get(); }
+  // Follows `state` (or none) and becomes its save panel.
+  void setModel(DocumentsState* state);
 
   QString instruction() const { return instruction_; }
   void setInstruction(const QString& instruction);
@@ -124,7 +125,7 @@ class CreateFileSheetView : public QObject {
   void renderPreview();
   void setWorking(bool working, QString problem);
 
-  ModelLink model_;
+  StateLink<DocumentsState> state_;
   QString instruction_;
   QString title_;
   QString text_;

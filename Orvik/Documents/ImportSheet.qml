@@ -6,7 +6,7 @@ import Orvik
 import Orvik.Documents
 
 // The import sheet: one document (a file read here, or one already in the chat) becomes Library pages in
-// the chosen section and folder, after the Library's review. Each showing starts afresh from the model's
+// the chosen section and folder, after the Library's review. Each showing starts afresh from the documents state's
 // seed; closing it clears the seed, and so does handing the pages to the review.
 Popup {
     id: sheet
@@ -26,7 +26,7 @@ Popup {
     ImportSheetView {
         id: rules
         objectName: "importRules"
-        model: AppModel
+        model: DocumentsState
     }
 
     objectName: "importToWikiSheet"

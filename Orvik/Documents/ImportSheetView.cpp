@@ -9,7 +9,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "AppModel/AppModel.hpp"
+#include "AppModel/QmlValue.hpp"
+#include "Base/BackgroundJob.hpp"
 #include "Documents/DocumentError.hpp"
 #include "Documents/DocumentReader.hpp"
 #include "Documents/DocumentSheetTexts.hpp"
@@ -21,15 +22,10 @@ using namespace sundrelane;
 
 ImportSheetView::ImportSheetView(QObject* parent) : QObject(parent) {}
 
-QObject* ImportSheetView::model() const { return model_.get(); }
-
-void ImportSheetView::setModel(QObject* object) {
-  if (!model_.follow(object)) return;
-  if (model_) {
-    model_.on({&AppModel::librarySectionsChanged, &AppModel::libraryPagesChanged}, this, &ImportSheetView::sectionsChanged);
-    model_.on({&AppModel::selectedIDChanged, &AppModel::conversationsChanged}, this,
-              &ImportSheetView::chatDocumentsChanged);
-  }
+void ImportSheetView::setModel(DocumentsState* state) {
+  if (!state_.follow(state)) return;
+  state_.on(&DocumentsState::sectionsChanged, this, &ImportSheetView::sectionsChanged);
+  state_.on(&DocumentsState::chatChanged, this, &ImportSheetView::chatDocumentsChanged);
   emit modelChanged();
 }
 
@@ -54,7 +50,7 @@ bool ImportSheetView::canReview() const { return DocumentSheetTexts::canReview(t
 
 QVariantList ImportSheetView::chatDocuments() const {
   QVariantList out;
-  const auto chat = model_ ? model_->selectedConversation() : std::nullopt;
+  const Conversation* chat = state_ ? state_->host().selectedChat() : nullptr;
   if (!chat) return out;
   for (const Attachment& attachment : AttachmentContext::listOf(chat->attachments))
     out.append(QVariantMap{{"id", qmlvalue::text(attachment.id.string())},
@@ -64,15 +60,15 @@ QVariantList ImportSheetView::chatDocuments() const {
 
 QVariantList ImportSheetView::sections() const {
   QVariantList out;
-  if (!model_) return out;
-  for (const Workspace& section : model_->workspaces())
+  if (!state_) return out;
+  for (const Workspace& section : state_->sections())
     out.append(QVariantMap{{"id", qmlvalue::text(section.id.string())}, {"name", qmlvalue::text(section.name)}});
   return out;
 }
 
 std::optional<Uuid> ImportSheetView::effectiveSection() const {
-  if (!model_) return std::nullopt;
-  const auto& list = model_->workspaces();
+  if (!state_) return std::nullopt;
+  const std::vector<Workspace> list = state_->sections();
   if (sectionID_ && std::any_of(list.begin(), list.end(), [&](const Workspace& w) { return w.id == *sectionID_; }))
     return sectionID_;
   if (list.empty()) return std::nullopt;
@@ -82,7 +78,7 @@ std::optional<Uuid> ImportSheetView::effectiveSection() const {
 int ImportSheetView::sectionIndex() const {
   const auto chosen = effectiveSection();
   if (!chosen) return -1;
-  const auto& list = model_->workspaces();
+  const std::vector<Workspace> list = state_->sections();
   const auto found = std::find_if(list.begin(), list.end(), [&](const Workspace& w) { return w.id == *chosen; });
   return static_cast<int>(found - list.begin());
 }
@@ -90,7 +86,7 @@ int ImportSheetView::sectionIndex() const {
 QStringList ImportSheetView::folders() const {
   QStringList out;
   if (const auto chosen = effectiveSection())
-    for (const std::string& name : model_->importFolders(*chosen)) out.append(qmlvalue::text(name));
+    for (const std::string& name : state_->importFolders(*chosen)) out.append(qmlvalue::text(name));
   return out;
 }
 
@@ -111,8 +107,9 @@ void ImportSheetView::start() {
   status_.reset();
   problem_.clear();
   sectionID_.reset();
-  if (model_ && !model_->workspaces().empty()) sectionID_ = model_->workspaces().front().id;
-  const auto seed = model_ ? model_->importSeed() : std::nullopt;
+  if (state_)
+    if (const std::vector<Workspace> list = state_->sections(); !list.empty()) sectionID_ = list.front().id;
+  const auto seed = state_ ? state_->importSeed() : std::nullopt;
   if (seed && seed->attachment) {
     title_ = qmlvalue::text(DocumentSheetTexts::suggestedTitle(seed->attachment->name));
     document_ = *seed->attachment;
@@ -142,7 +139,7 @@ void ImportSheetView::take(Attachment document) {
 
 void ImportSheetView::useChatDocument(const QString& id) {
   const auto parsed = Uuid::parse(id.toStdString());
-  const auto chat = model_ ? model_->selectedConversation() : std::nullopt;
+  const Conversation* chat = state_ ? state_->host().selectedChat() : nullptr;
   if (!parsed || !chat) return;
   for (const Attachment& attachment : AttachmentContext::listOf(chat->attachments))
     if (attachment.id == *parsed) return take(attachment);
@@ -185,8 +182,8 @@ void ImportSheetView::read(const QUrl& url) {
 
 void ImportSheetView::review() {
   const auto section = effectiveSection();
-  if (!document_ || !section || !canReview() || !model_) return;
-  model_->reviewImport(document_->text, document_->name, title_.toStdString(), *section,
+  if (!document_ || !section || !canReview() || !state_) return;
+  state_->reviewImport(document_->text, document_->name, title_.toStdString(), *section,
                        folder_.isEmpty() ? std::nullopt : std::optional<std::string>(folder_.toStdString()));
 }
 

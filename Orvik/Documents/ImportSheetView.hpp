@@ -8,7 +8,8 @@
 
 #include <optional>
 
-#include "AppModel/ModelLink.hpp"
+#include "Base/StateLink.hpp"
+#include "DocumentsState.hpp"
 #include "Platform/Uuid.hpp"
 #include "Records/Attachment.hpp"
 
@@ -16,13 +17,13 @@ namespace orvik {
 
 // The import sheet's state and rules for its QML: the document chosen (a file read here or a document of
 // the chat, never cleared once chosen), the pages' title, section and folder, the page estimate, and the
-// hand-off to the Library review. Each start() begins afresh with the model's importSeed. Reads go on
+// hand-off to the Library review. Each start() begins afresh with the documents state's importSeed. Reads go on
 // after the sheet closes and apply their outcome only to the showing that started them. Main thread only.
 class ImportSheetView : public QObject {
   Q_OBJECT
   QML_ELEMENT
 
-  Q_PROPERTY(QObject* model READ model WRITE setModel NOTIFY modelChanged)
+  Q_PROPERTY(orvik::DocumentsState* model READ model WRITE setModel NOTIFY modelChanged)
   Q_PROPERTY(bool hasDocument READ hasDocument NOTIFY documentChanged)
   // "<name> · <grouped count> characters" of the chosen document.
   Q_PROPERTY(QString documentLine READ documentLine NOTIFY documentChanged)
@@ -49,8 +50,9 @@ class ImportSheetView : public QObject {
  public:
   explicit ImportSheetView(QObject* parent = nullptr);
 
-  QObject* model() const;
-  void setModel(QObject* model);
+  DocumentsState* model() const { return state_.get(); }
+  // Follows `state` (or none) from now on.
+  void setModel(DocumentsState* state);
 
   bool hasDocument() const noexcept { return document_.has_value(); }
   QString documentLine() const;
@@ -80,7 +82,7 @@ class ImportSheetView : public QObject {
   // the thread pool; a success takes the document with its suggested title, a failure shows the file's
   // name and the reason and keeps what was chosen.
   Q_INVOKABLE void read(const QUrl& file);
-  // "Review the pages…": hands the document to the model's reviewImport with the title as typed, the
+  // "Review the pages…": hands the document to the state's reviewImport with the title as typed, the
   // effective section and the folder. Nothing without a document, a section or a title.
   Q_INVOKABLE void review();
 
@@ -96,7 +98,7 @@ class ImportSheetView : public QObject {
   void take(sundrelane::Attachment document);
   std::optional<sundrelane::Uuid> effectiveSection() const;
 
-  ModelLink model_;
+  StateLink<DocumentsState> state_;
   std::optional<sundrelane::Attachment> document_;
   QString title_;
   std::optional<sundrelane::Uuid> sectionID_;

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <variant>
 
-#include "AppModel/OutsideApps.hpp"
+#include "Base/OutsideApps.hpp"
 #include "Base/BackgroundJob.hpp"
 #include "Base/StateSingleton.hpp"
 #include "Library/GraphGeometry.hpp"

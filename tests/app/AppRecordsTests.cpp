@@ -5,6 +5,7 @@
 #include "AppModel/Confirmations.hpp"
 #include "AppModel/KBReview.hpp"
 #include "Base/PageRef.hpp"
+#include "Documents/DocumentsState.hpp"
 
 namespace app_records_tests {
 

@@ -2,9 +2,11 @@
 // palette finding a saved note's new text and opening the note, and the Library sections offered to a note;
 // and between the calendar and the rest: the full calendar's place, a to-do's chat, the sentences it says,
 // a locked chat's title, a sent message's offer, the week's first day and the people to give to-dos to;
-// between the agent and the rest: its sheet's flag, the chat model's name, and what opens a run; and
-// between the Library and the rest: its sentences, what adding, removing and rewriting do elsewhere, a page
-// opened from a link, the history setting, the palette's refresh and the Library's changes the model follows.
+// between the agent and the rest: its sheet's flag, the chat model's name, and what opens a run; between
+// the Library and the rest: its sentences, what adding, removing and rewriting do elsewhere, a page opened
+// from a link, the history setting, the palette's refresh and the Library's changes the model follows; and
+// between the documents and the rest: their sentences, the sections and chat the import sheet offers, and
+// every way into the create-file and import sheets.
 #include <gtest/gtest.h>
 
 #include <QCoroTask>
@@ -312,6 +314,99 @@ TEST_F(AppWiringTest, TheHistorySettingReachesTheOpenSections) {
   // Zero keeps every version.
   model->preferences().setHistoryLimit(0);
   ASSERT_TRUE(waitUntil([&] { return kb->historyLimit() == std::nullopt; }));
+TEST_F(AppWiringTest, TheDocumentsSentencesReachTheWindowsLines) {
+  DocumentsState& documents = app.documents();
+  documents.openImport(std::nullopt);  // no open section
+  EXPECT_EQ(model->errorMessage(), "Add a section first (the + next to Library), then import a document into it.");
+  const Conversation chat = chatWith({user("Hi")}, "Oslo trip");
+  model->setConversations({chat});
+  model->setSelectedID(chat.id);
+  documents.copyConversationAsMarkdown();
+  EXPECT_EQ(model->infoNotice(), "Copied this conversation as Markdown.");
+}
+
+TEST_F(AppWiringTest, TheImportSheetFollowsTheSectionsTheirPagesAndTheOpenChat) {
+  DocumentsState& documents = app.documents();
+  QSignalSpy sections(&documents, &DocumentsState::sectionsChanged);
+  QSignalSpy chat(&documents, &DocumentsState::chatChanged);
+  Workspace work;
+  work.id = Uuid::random();
+  work.name = "Work";
+  model->setWorkspaces({work});
+  EXPECT_EQ(documents.sections(), std::vector<Workspace>{work});
+  model->setAllWikiPages({{work.id, {PageSummary{PageID::fromPath("plans/q3"), "Q3", {}}}}});
+  EXPECT_EQ(sections.count(), 2);
+  EXPECT_EQ(documents.importFolders(work.id), std::vector<std::string>{"plans"});
+
+  const Conversation open = chatWith({user("Hi")}, "Oslo trip");
+  model->setConversations({open});
+  model->setSelectedID(open.id);
+  EXPECT_EQ(chat.count(), 2);
+  ASSERT_NE(documents.host().selectedChat(), nullptr);
+  EXPECT_EQ(documents.host().selectedChat()->id, open.id);
+}
+
+TEST_F(AppWiringTest, TheSheetTableTheChatsMenusTheNotesAndThePaletteReachTheDocuments) {
+  DocumentsState& documents = app.documents();
+  QSignalSpy fileSheet(model.get(), &AppModel::fileSheetChanged);
+  QSignalSpy importSheet(model.get(), &AppModel::importSeedChanged);
+  const Conversation chat = chatWith({user("Hi")}, "Oslo trip");
+  model->setConversations({chat});
+  model->setSelectedID(chat.id);
+
+  // The create-file sheet: opened from the chat's menus and the palette, closed by the sheet table.
+  struct Case {
+    const char* name;
+    std::function<void()> open;
+    std::optional<DocumentDraft> draft;
+  };
+  const Case cases[] = {
+      {"the chat's menu", [&] { model->openCreateFile({}, std::nullopt); }, std::nullopt},
+      {"an answer", [&] { model->exportAnswer("Hello."); }, DocumentDraft{"Oslo trip", "Hello."}},
+      {"the chat", [&] { model->exportConversation(); }, DocumentDraft{"Oslo trip", "**You:** Hi"}},
+      {"the palette", [&] { emit app.palette().actionAsked("createfile"); }, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fileSheet.clear();
+    c.open();
+    ASSERT_TRUE(documents.fileSheet().has_value());
+    EXPECT_EQ(documents.fileSheet()->draft, c.draft);
+    EXPECT_TRUE(model->fileSheetOpen());
+    model->closeFileSheet();
+    EXPECT_FALSE(documents.fileSheet().has_value());
+    EXPECT_EQ(fileSheet.count(), 2);
+  }
+
+  model->copyConversationAsMarkdown();
+  EXPECT_EQ(model->infoNotice(), "Copied this conversation as Markdown.");
+
+  // The import sheet: opened from the chat and the palette, closed by the sheet table.
+  const Uuid section = Uuid::random();
+  Workspace work;
+  work.id = section;
+  work.name = "Work";
+  model->setWorkspaces({work});
+  model->setKbs({{section, std::make_shared<KnowledgeBase>(dir / "Work")}});
+  for (const auto& open : std::vector<std::function<void()>>{[&] { model->openImport(std::nullopt); },
+                                                             [&] { emit app.palette().actionAsked("importdoc"); }}) {
+    importSheet.clear();
+    open();
+    EXPECT_TRUE(documents.importSeed().has_value());
+    EXPECT_TRUE(model->importSheetOpen());
+    model->closeImportSheet();
+    EXPECT_FALSE(documents.importSeed().has_value());
+    EXPECT_EQ(importSheet.count(), 2);
+  }
+
+  // A note sent to the Library becomes a review of new pages in its section's "notes" folder.
+  emit notes.libraryImportAsked("Tide tables.", "Harbour", section);
+  ASSERT_TRUE(waitUntil([&] { return model->kbJob().reviewOrNull() != nullptr; }));
+  const KBReview& review = *model->kbJob().reviewOrNull();
+  ASSERT_EQ(review.groups.size(), 1u);
+  EXPECT_EQ(review.groups[0].workspaceID, section);
+  EXPECT_EQ(review.groups[0].proposal.changes.at(0).pageID.components.front(), "notes");
+  EXPECT_TRUE(model->kbSheetVisible());
 }
 
 }  // namespace app_wiring_tests

@@ -427,6 +427,7 @@ TEST_F(AttachmentTest, ThePreviewSwitchesBetweenPdfAndTextAndNeverChangesTheDocu
 }
 
 TEST_F(AttachmentTest, SavingToTheLibraryClosesThePreviewFirstThenOpensTheImportOrSaysWhyNot) {
+  App app(*model);  // the import sheet's seed lives in the documents' state
   ContentView view;
   view.setModel(model.get());
   const Attachment attachment = previewed("report.docx", kFixtures / "report.docx");
@@ -445,7 +446,7 @@ TEST_F(AttachmentTest, SavingToTheLibraryClosesThePreviewFirstThenOpensTheImport
   ASSERT_TRUE(waitFor([&] { return !previewUpWhenSent.empty(); }));
   EXPECT_EQ(previewUpWhenSent, std::vector<bool>{false});
   EXPECT_EQ(model->errorMessage(), "Add a section first (the + next to Library), then import a document into it.");
-  EXPECT_EQ(model->importSeed(), std::nullopt);
+  EXPECT_EQ(app.documents().importSeed(), std::nullopt);
 
   App top(*model);
   top.library().setKbs({{Uuid::random(), std::make_shared<KnowledgeBase>(dir / "Library")}});
@@ -453,8 +454,8 @@ TEST_F(AttachmentTest, SavingToTheLibraryClosesThePreviewFirstThenOpensTheImport
   AttachmentPreview preview;
   preview.setModel(model.get());
   preview.saveToLibrary();
-  ASSERT_TRUE(waitFor([&] { return model->importSeed().has_value(); }));
-  EXPECT_EQ(model->importSeed()->attachment, attachment);
+  ASSERT_TRUE(waitFor([&] { return app.documents().importSeed().has_value(); }));
+  EXPECT_EQ(app.documents().importSeed()->attachment, attachment);
 }
 
 TEST_F(AttachmentTest, TheMainWindowsOpenPanelAnswersTheModel) {

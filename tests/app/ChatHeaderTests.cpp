@@ -347,28 +347,28 @@ TEST_F(ChatHeaderTest, TheFileItemsOpenTheCreateFileSheetAndImportOpensTheImport
   library().setKbs(kbs);
 
   trigger("action_import");
-  ASSERT_TRUE(model->importSeed().has_value());
-  EXPECT_FALSE(model->importSeed()->attachment.has_value());
+  ASSERT_TRUE(documents().importSeed().has_value());
+  EXPECT_FALSE(documents().importSeed()->attachment.has_value());
   QObject* importSheet = find("importToWikiSheet");
   ASSERT_TRUE(waitFor([&] { return importSheet->property("opened").toBool(); }));
   key(Qt::Key_Escape);
-  ASSERT_TRUE(waitFor([&] { return !model->importSeed().has_value(); }));
+  ASSERT_TRUE(waitFor([&] { return !documents().importSeed().has_value(); }));
 
   QObject* fileSheet = find("createFileSheet");
   trigger("action_createFile");
-  ASSERT_TRUE(model->fileSheet().has_value());
-  EXPECT_EQ(model->fileSheet()->instruction, "");
-  EXPECT_FALSE(model->fileSheet()->draft.has_value());
+  ASSERT_TRUE(documents().fileSheet().has_value());
+  EXPECT_EQ(documents().fileSheet()->instruction, "");
+  EXPECT_FALSE(documents().fileSheet()->draft.has_value());
   ASSERT_TRUE(waitFor([&] { return fileSheet->property("opened").toBool(); }));
   key(Qt::Key_Escape);
-  ASSERT_TRUE(waitFor([&] { return !model->fileSheet().has_value(); }));
+  ASSERT_TRUE(waitFor([&] { return !documents().fileSheet().has_value(); }));
 
   trigger("action_exportFile");
-  ASSERT_TRUE(model->fileSheet().has_value());
-  EXPECT_EQ(model->fileSheet()->draft, (DocumentDraft{"Tomato plans", "**You:** Hello"}));
+  ASSERT_TRUE(documents().fileSheet().has_value());
+  EXPECT_EQ(documents().fileSheet()->draft, (DocumentDraft{"Tomato plans", "**You:** Hello"}));
   ASSERT_TRUE(waitFor([&] { return fileSheet->property("opened").toBool(); }));
   key(Qt::Key_Escape);
-  ASSERT_TRUE(waitFor([&] { return !model->fileSheet().has_value(); }));
+  ASSERT_TRUE(waitFor([&] { return !documents().fileSheet().has_value(); }));
 }
 
 TEST_F(ChatHeaderTest, CopyPutsTheChatOnTheClipboardAndSaysSo) {

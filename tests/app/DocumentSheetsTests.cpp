@@ -29,21 +29,23 @@ constexpr const char* kDraftAnswer = R"({"title": "Memo", "markdown": "## Plan\n
 
 class DocumentSheetsTest : public SendingFixture {
  protected:
+  DocumentsState& documents() { return top().documents(); }
+
   DocumentSheetsTest() { script->answer = [](const ChatRequest&, std::stop_token) { return std::string(kDraftAnswer); }; }
 
-  AppModel::DraftOutcome draft(std::string instruction = "A memo") {
-    return QCoro::waitFor(model->draftDocument(std::move(instruction)));
+  DocumentsState::DraftOutcome draft(std::string instruction = "A memo") {
+    return QCoro::waitFor(documents().draftDocument(std::move(instruction)));
   }
 
   // Installs a save panel that answers `file` (none: cancelled) and counts its openings.
   void answerSavePanel(std::optional<fs::path> file) {
-    model->installSavePanel([this, file](SavePanelRequest request, std::function<void(std::optional<fs::path>)> answer) {
+    documents().installSavePanel([this, file](SavePanelRequest request, std::function<void(std::optional<fs::path>)> answer) {
       panels.push_back(std::move(request));
       answer(file);
     });
   }
   std::optional<fs::path> save(DocumentDraft draft, DocumentFormat format) {
-    return QCoro::waitFor(model->saveFile(std::move(draft), format));
+    return QCoro::waitFor(documents().saveFile(std::move(draft), format));
   }
 
   std::vector<SavePanelRequest> panels;
@@ -104,7 +106,7 @@ TEST_F(DocumentSheetsTest, EachDraftFailureHasItsOwnSentenceAndASuccessGivesTheD
     wire();
     script->answer = [](const ChatRequest&, std::stop_token) { return std::string(kDraftAnswer); };
     c.arrange();
-    const AppModel::DraftOutcome outcome = draft();
+    const DocumentsState::DraftOutcome outcome = draft();
     EXPECT_EQ(outcome.problem, c.problem);
     if (c.problem.empty()) {
       EXPECT_EQ(outcome.draft, (DocumentDraft{"Memo", "## Plan\n\nBuy tomatoes."}));
@@ -161,19 +163,19 @@ TEST_F(DocumentSheetsTest, ImportFoldersComeFromTheSectionsPagesAndTemplate) {
   library().setWorkspaces(workspaces);
   library().setAllWikiPages({{section, {PageSummary{PageID::fromPath("recipes/bread"), "Bread", {}},
                                      PageSummary{PageID::fromPath("sourdough"), "Sourdough", {}}}}});
-  EXPECT_EQ(model->importFolders(section),
+  EXPECT_EQ(documents().importFolders(section),
             (std::vector<std::string>{"concepts", "people", "questions", "recipes", "sources"}));
-  EXPECT_TRUE(model->importFolders(Uuid::random()).empty());
+  EXPECT_TRUE(documents().importFolders(Uuid::random()).empty());
 }
 
 TEST_F(DocumentSheetsTest, ALongTextBecomesOneReviewOfNumberedPagesAndTheSheetCloses) {
   const Uuid section = openLibrary();
-  model->openImport(std::nullopt);
-  ASSERT_TRUE(model->importSeed().has_value());
+  documents().openImport(std::nullopt);
+  ASSERT_TRUE(documents().importSeed().has_value());
   std::string text;
   for (int i = 0; i < 70; ++i) text += std::string(999, 'a' + i % 26) + "\n\n";
-  QCoro::waitFor(model->reviewImport(text, "long.txt", "Long read", section, std::string("notes")));
-  EXPECT_FALSE(model->importSeed().has_value());
+  QCoro::waitFor(documents().reviewImport(text, "long.txt", "Long read", section, std::string("notes")));
+  EXPECT_FALSE(documents().importSeed().has_value());
   const KBReview* review = model->kbJob().reviewOrNull();
   ASSERT_NE(review, nullptr);
   EXPECT_EQ(review->conversationTitle, "Import of “long.txt”");
@@ -196,11 +198,11 @@ TEST_F(DocumentSheetsTest, AnImportNeverReplacesLibraryWorkAndARemovedSectionDoe
            {"review waiting", KBJobState::review(KBReview{Uuid::random(), "Your chat", {}, false, false, {}})}}) {
     SCOPED_TRACE(name);
     model->setKbJob(job);
-    model->openImport(std::nullopt);
-    const auto seed = model->importSeed();
-    QCoro::waitFor(model->reviewImport("Some text.", "a.txt", "A", section, std::nullopt));
+    documents().openImport(std::nullopt);
+    const auto seed = documents().importSeed();
+    QCoro::waitFor(documents().reviewImport("Some text.", "a.txt", "A", section, std::nullopt));
     EXPECT_EQ(model->errorMessage(), std::string(DocumentSheetTexts::libraryBusySentence));
-    EXPECT_EQ(model->importSeed(), seed);
+    EXPECT_EQ(documents().importSeed(), seed);
     EXPECT_EQ(model->kbJob().isWorking(), job.isWorking());
     if (job.reviewOrNull()) {
       ASSERT_NE(model->kbJob().reviewOrNull(), nullptr);
@@ -210,15 +212,15 @@ TEST_F(DocumentSheetsTest, AnImportNeverReplacesLibraryWorkAndARemovedSectionDoe
 
   model->setKbJob(KBJobState::idle());
   model->setErrorMessage(std::nullopt);
-  QCoro::waitFor(model->reviewImport("Some text.", "a.txt", "A", Uuid::random(), std::nullopt));
+  QCoro::waitFor(documents().reviewImport("Some text.", "a.txt", "A", Uuid::random(), std::nullopt));
   EXPECT_TRUE(model->kbJob().isIdle());
   EXPECT_FALSE(model->errorMessage().has_value());
 
   // A planning failure keeps the sheet open with the sentence.
-  model->openImport(std::nullopt);
-  QCoro::waitFor(model->reviewImport(" \n ", "blank.txt", "Blank", section, std::nullopt));
+  documents().openImport(std::nullopt);
+  QCoro::waitFor(documents().reviewImport(" \n ", "blank.txt", "Blank", section, std::nullopt));
   EXPECT_TRUE(model->errorMessage().has_value());
-  EXPECT_TRUE(model->importSeed().has_value());
+  EXPECT_TRUE(documents().importSeed().has_value());
   EXPECT_TRUE(model->kbJob().isIdle());
 }
 

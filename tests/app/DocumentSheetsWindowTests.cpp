@@ -74,7 +74,7 @@ class DocumentSheetsWindowTest : public MainWindowTest {
 
 TEST_F(DocumentSheetsWindowTest, AnInstructionBecomesADraftThatIsSavedAndRevealed) {
   selectChat();
-  model->openCreateFile({}, std::nullopt);
+  documents().openCreateFile({}, std::nullopt);
   QObject* sheet = find("createFileSheet");
   ASSERT_TRUE(waitFor([&] { return sheet->property("opened").toBool(); }));
   QObject* rules = part("createFileRules");
@@ -104,7 +104,7 @@ TEST_F(DocumentSheetsWindowTest, AnInstructionBecomesADraftThatIsSavedAndReveale
   EXPECT_EQ(rules->property("savePanel").toMap().value("suggestedName").toString(), "Tomato memo.md");
   const fs::path file = dir / "Tomato memo.md";
   QMetaObject::invokeMethod(rules, "answerSavePanel", Q_ARG(QUrl, QUrl::fromLocalFile(QString::fromStdString(file.string()))));
-  ASSERT_TRUE(waitFor([&] { return !model->fileSheet().has_value(); }));
+  ASSERT_TRUE(waitFor([&] { return !documents().fileSheet().has_value(); }));
   EXPECT_EQ(readText(file), "# Tomato memo\n\nNo table now.");
   EXPECT_EQ(revealedFiles, std::vector<fs::path>{file});
   EXPECT_EQ(model->infoNotice(), "Saved “Tomato memo.md”.");
@@ -125,7 +125,7 @@ TEST_F(DocumentSheetsWindowTest, TheSaveDialogSavesUnderANewNameAndAsksBeforeRep
   ASSERT_NE(dialog, nullptr);
   QObject* rules = part("createFileRules");
   const auto saveAs = [&](const char* title) {
-    model->openCreateFile({}, std::nullopt);
+    app->documents().openCreateFile({}, std::nullopt);
     ASSERT_TRUE(waitFor([&] { return find("createFileSheet")->property("opened").toBool(); }));
     rules->setProperty("drafted", true);
     rules->setProperty("title", title);
@@ -152,7 +152,7 @@ TEST_F(DocumentSheetsWindowTest, TheSaveDialogSavesUnderANewNameAndAsksBeforeRep
   key(Qt::Key_A, Qt::ControlModifier);
   for (const char c : std::string("To Ana")) QTest::keyClick(window, c);
   key(Qt::Key_Return);
-  ASSERT_TRUE(waitFor([&] { return !model->fileSheet().has_value(); }));
+  ASSERT_TRUE(waitFor([&] { return !app->documents().fileSheet().has_value(); }));
   EXPECT_EQ(readText(documents / "Letters" / "To Ana.md"), "# Memo\n\nHello.");
 
   // An existing name: the question comes, Return leaves the file, Replace writes it.
@@ -167,19 +167,19 @@ TEST_F(DocumentSheetsWindowTest, TheSaveDialogSavesUnderANewNameAndAsksBeforeRep
   EXPECT_TRUE(dialog->property("opened").toBool());
   EXPECT_EQ(readText(documents / "Old.md"), "old");
   click("saveDialogReplaceButton");
-  ASSERT_TRUE(waitFor([&] { return !model->fileSheet().has_value(); }));
+  ASSERT_TRUE(waitFor([&] { return !app->documents().fileSheet().has_value(); }));
   EXPECT_EQ(readText(documents / "Old.md"), "# Old\n\nHello.");
 
   // Escape is a Cancel: nothing is written and the sheet stays.
   saveAs("Later");
   key(Qt::Key_Escape);
   ASSERT_TRUE(waitFor([&] { return !dialog->property("visible").toBool(); }));
-  EXPECT_TRUE(model->fileSheet().has_value());
+  EXPECT_TRUE(app->documents().fileSheet().has_value());
   EXPECT_FALSE(fs::exists(documents / "Later.md"));
 
   // The sheet closed from elsewhere takes its save dialog with it.
   saveAs("Later");
-  model->setFileSheet(std::nullopt);
+  app->documents().setFileSheet(std::nullopt);
   ASSERT_TRUE(waitFor([&] { return !dialog->property("visible").toBool(); }));
   EXPECT_TRUE(rules->property("savePanel").toMap().isEmpty());
 }
@@ -190,7 +190,7 @@ TEST_F(DocumentSheetsWindowTest, ThePreviewScrollsToItsLastLineInFull) {
   std::string body;
   for (int i = 1; i <= 40; ++i) body += "Line " + std::to_string(i) + " of the memo.\n\n";
   body += "The very last line.";
-  model->openCreateFile({}, DocumentDraft{"Memo", body});
+  documents().openCreateFile({}, DocumentDraft{"Memo", body});
   ASSERT_TRUE(waitFor([&] { return find("createFileSheet")->property("opened").toBool(); }));
   part("createFileRules")->setProperty("preview", true);
   auto* pane = qobject_cast<QQuickItem*>(part("createFilePreviewPane"));
@@ -224,10 +224,10 @@ TEST_F(DocumentSheetsWindowTest, EachWayInSeedsTheSheet) {
     QString title;
   };
   for (const Case& c : std::vector<Case>{
-           {"empty", [&] { model->openCreateFile({}, std::nullopt); }, false, true, ""},
-           {"an answer", [&] { model->exportAnswer("Week 3."); }, true, false, "Garden"},
-           {"the chat", [&] { model->exportConversation(); }, true, false, "Garden"},
-           {"a draft with an instruction", [&] { model->openCreateFile("A memo", DocumentDraft{"Memo", "Body"}); },
+           {"empty", [&] { documents().openCreateFile({}, std::nullopt); }, false, true, ""},
+           {"an answer", [&] { documents().exportAnswer("Week 3."); }, true, false, "Garden"},
+           {"the chat", [&] { documents().exportConversation(); }, true, false, "Garden"},
+           {"a draft with an instruction", [&] { documents().openCreateFile("A memo", DocumentDraft{"Memo", "Body"}); },
             true, true, "Memo"}}) {
     SCOPED_TRACE(c.name);
     c.open();
@@ -238,7 +238,7 @@ TEST_F(DocumentSheetsWindowTest, EachWayInSeedsTheSheet) {
     EXPECT_EQ(rules->property("title").toString(), c.title);
     EXPECT_EQ(rules->property("format").toString(), "pdf");
     QTest::keyClick(window, Qt::Key_Escape);
-    ASSERT_TRUE(waitFor([&] { return !model->fileSheet().has_value(); }));
+    ASSERT_TRUE(waitFor([&] { return !documents().fileSheet().has_value(); }));
   }
 }
 
@@ -255,7 +255,7 @@ TEST_F(DocumentSheetsWindowTest, APickedFileAndAChatDocumentBecomeALibraryReview
   // A file picked in the sheet.
   const fs::path file = dir / "annual-report_2024.txt";
   writeText(file, "Tomatoes did well this year.");
-  model->openImport(std::nullopt);
+  documents().openImport(std::nullopt);
   QObject* sheet = find("importToWikiSheet");
   ASSERT_TRUE(waitFor([&] { return sheet->property("opened").toBool(); }));
   QObject* rules = part("importRules");
@@ -268,7 +268,7 @@ TEST_F(DocumentSheetsWindowTest, APickedFileAndAChatDocumentBecomeALibraryReview
   EXPECT_EQ(rules->property("folders").toStringList(), (QStringList{"journal", "people", "projects", "topics"}));
   rules->setProperty("folder", "projects");
   click("importReview");
-  ASSERT_TRUE(waitFor([&] { return !model->importSeed().has_value(); }));
+  ASSERT_TRUE(waitFor([&] { return !documents().importSeed().has_value(); }));
   const KBReview* review = model->kbJob().reviewOrNull();
   ASSERT_NE(review, nullptr);
   EXPECT_EQ(review->conversationTitle, "Import of “annual-report_2024.txt”");
@@ -284,7 +284,7 @@ TEST_F(DocumentSheetsWindowTest, APickedFileAndAChatDocumentBecomeALibraryReview
   EXPECT_EQ(rules->property("title").toString(), "seed notes");
   EXPECT_FALSE(shows(useAttached.c_str()));
   QTest::keyClick(window, Qt::Key_Escape);
-  ASSERT_TRUE(waitFor([&] { return !model->importSeed().has_value(); }));
+  ASSERT_TRUE(waitFor([&] { return !documents().importSeed().has_value(); }));
 }
 
 }  // namespace document_sheets_window_tests

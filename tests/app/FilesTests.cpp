@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QClipboard>
-#include <QGuiApplication>
-
 #include <optional>
 #include <string>
 
@@ -28,48 +25,7 @@ class FilesTest : public ChatModelTest {
     model->setSelectedID(chat.id);
     return chat;
   }
-  const std::string transcript =
-      "**You:** Look at https://example.com/a?id=7&utm_source=news\n\n**Orvik:** It says **hello**.";
 };
-
-TEST_F(FilesTest, EachOpeningOfTheCreateFileSheetIsANewSeed) {
-  model->openCreateFile({}, std::nullopt);
-  ASSERT_TRUE(model->fileSheet().has_value());
-  const FileSheetSeed first = *model->fileSheet();
-  EXPECT_EQ(first.instruction, "");
-  EXPECT_FALSE(first.draft.has_value());
-  model->openCreateFile({}, std::nullopt);
-  EXPECT_NE(model->fileSheet()->id, first.id);
-}
-
-TEST_F(FilesTest, ExportingOpensTheSheetOnTheChatOrTheAnswerWithLinksAsTheyAre) {
-  // No chat: the conversation has nothing to export, and an answer is titled "Answer".
-  model->exportConversation();
-  EXPECT_FALSE(model->fileSheet().has_value());
-  model->exportAnswer("Some *answer*");
-  ASSERT_TRUE(model->fileSheet().has_value());
-  EXPECT_EQ(model->fileSheet()->instruction, "");
-  EXPECT_EQ(model->fileSheet()->draft, (DocumentDraft{"Answer", "Some *answer*"}));
-
-  select();
-  model->exportAnswer("It says **hello**.");
-  EXPECT_EQ(model->fileSheet()->draft, (DocumentDraft{"Oslo trip", "It says **hello**."}));
-  model->exportConversation();
-  EXPECT_EQ(model->fileSheet()->draft, (DocumentDraft{"Oslo trip", transcript}));
-}
-
-TEST_F(FilesTest, CopyingPutsTheTitledChatWithCleanLinksOnTheClipboardAndSaysSo) {
-  QGuiApplication::clipboard()->setText("before");
-  model->copyConversationAsMarkdown();
-  EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
-  EXPECT_FALSE(model->infoNotice().has_value());
-
-  select();
-  model->copyConversationAsMarkdown();
-  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(),
-            "# Oslo trip\n\n**You:** Look at https://example.com/a?id=7\n\n**Orvik:** It says **hello**.");
-  EXPECT_EQ(model->infoNotice(), "Copied this conversation as Markdown.");
-}
 
 TEST_F(FilesTest, RenamingTrimsCutsAndSavesAndABlankTitleChangesNothing) {
   auto store = openStore();

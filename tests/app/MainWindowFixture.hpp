@@ -68,6 +68,7 @@ class MainWindowTest : public ::testing::Test {
   NotesState& notes() { return app->notes(); }
   CalendarState& calendar() { return app->calendar(); }
   LibraryState& library() const { return app->library(); }
+  DocumentsState& documents() { return app->documents(); }
   void TearDown() override;
 
   // The object of the window named `name`, or nullptr.

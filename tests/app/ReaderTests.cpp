@@ -13,7 +13,7 @@
 #include "ChatModelFixture.hpp"
 #include "Base/RichTextBlocks.hpp"
 #include "Base/RichTextModel.hpp"
-#include "AppModel/OutsideApps.hpp"
+#include "Base/OutsideApps.hpp"
 #include "Library/ReaderTexts.hpp"
 #include "Library/ReaderView.hpp"
 #include "Platform/Bytes.hpp"

@@ -141,7 +141,8 @@ std::vector<Path> paths() {
        }},
       {"create-file drafting", false, true,
        [](WhereModelsRunTest&, AppModel& m, const Conversation&) {
-         QCoro::waitFor(m.draftDocument("A letter to " + kEmail));
+         App app(m);
+         QCoro::waitFor(app.documents().draftDocument("A letter to " + kEmail));
        }},
       {"e-mail drafting", false, true,
        [](WhereModelsRunTest&, AppModel& m, const Conversation& c) {

@@ -1,4 +1,4 @@
-#include "AppModel/OutsideApps.hpp"
+#include "Base/OutsideApps.hpp"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
