@@ -9,6 +9,7 @@
 #include "Calendar/CalendarState.hpp"
 #include "Notes/NotesState.hpp"
 #include "Palette/PaletteState.hpp"
+#include "Privacy/LocksState.hpp"
 
 class QQmlEngine;
 
@@ -30,6 +31,7 @@ class App {
   PaletteState& palette() noexcept { return *palette_; }
   CalendarState& calendar() noexcept { return *calendar_; }
   AgentState& agent() noexcept { return *agent_; }
+  LocksState& locks() noexcept { return *locks_; }
 
   // Makes the feature states the singletons of `engine`'s QML; before the engine loads anything.
   void expose(QQmlEngine& engine);
@@ -39,9 +41,12 @@ class App {
   // What the agent reaches of `model`: its chats, models, Library, to-dos, error line and the agent
   // sheet's flag. A tool that calls it after the model went away fails.
   static std::unique_ptr<AgentHost> agentHostOf(AppModel& model);
+  // What the chat locks reach of `model`: its store, chats, save queue, selection, send and lock sheet.
+  static std::unique_ptr<LocksHost> locksHostOf(AppModel& model);
 
  private:
   class ModelAgentHost;
+  class ModelLocksHost;
 
   void connectNotes();
   void connectPalette();
@@ -49,6 +54,7 @@ class App {
   void runPaletteAction(std::string_view id);
   void connectCalendar();
   void connectAgent();
+  void connectLocks();
 
   AppModel& model_;
   QPointer<AppModel> guard_;  // a test may let the model go first
@@ -57,6 +63,8 @@ class App {
   std::unique_ptr<CalendarState> calendar_;
   std::unique_ptr<AgentHost> agentHost_;  // outlives the agent, which holds it
   std::unique_ptr<AgentState> agent_;
+  std::unique_ptr<LocksHost> locksHost_;  // outlives the locks, which hold it
+  std::unique_ptr<LocksState> locks_;
   bool ownsAgentHandler_ = false;  // the model's openAgentHandler is the one set here
 };
 

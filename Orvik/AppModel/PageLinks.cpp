@@ -55,7 +55,7 @@ void AppModel::openSource(const std::string& source) {
 
 bool AppModel::canReturnToChat() const {
   return pageOpenedFromChat_ && (findConversation(*pageOpenedFromChat_) != conversations_.end() ||
-                                 lockedHeaders_.contains(*pageOpenedFromChat_));
+                                 lockedHeaders().contains(*pageOpenedFromChat_));
 }
 
 void AppModel::returnToChat() {
