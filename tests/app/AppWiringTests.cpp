@@ -101,7 +101,7 @@ TEST_F(AppWiringTest, ALockedChatsTitleLeavesItsToDos) {
   const Uuid chat = Uuid::random();
   calendar.setTodos({TodoItem::make("Book the room", "Planning", chat, std::nullopt, currentDate()),
                      TodoItem::make("From a note", "A note", std::nullopt, std::nullopt, currentDate())});
-  emit model->chatLocked(chat);
+  emit app.locks().chatLocked(chat);
   EXPECT_EQ(calendar.todos()[0].source, std::nullopt);
   EXPECT_EQ(calendar.todos()[1].source, std::string("A note"));
 }

@@ -162,6 +162,7 @@ class ChatModelTest : public ::testing::Test {
     return *top_;
   }
   CalendarState& calendar() { return top().calendar(); }
+  LocksState& locks() { return top().locks(); }
 
  protected:
   void TearDown() override { sundrelane::NetworkGate::shared().configure(false, sundrelane::VPNStatus::unknown); }

@@ -67,6 +67,7 @@ class MainWindowTest : public ::testing::Test {
   void SetUp() override;
   NotesState& notes() { return app->notes(); }
   CalendarState& calendar() { return app->calendar(); }
+  LocksState& locks() { return app->locks(); }
   void TearDown() override;
 
   // The object of the window named `name`, or nullptr.
