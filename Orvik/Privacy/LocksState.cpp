@@ -90,6 +90,13 @@ void assigned(T& field, T value, LocksState* state, void (LocksState::*changed)(
   emit(state->*changed)();
 }
 
+// `keyed` without the entry of `id`.
+template <class Keyed>
+Keyed without(Keyed keyed, const Uuid& id) {
+  keyed.erase(id);
+  return keyed;
+}
+
 }  // namespace
 
 void LocksState::setLockedHeaders(LockedHeaderMap headers) {
@@ -138,15 +145,11 @@ void LocksState::addSealed(const std::vector<LockedChatHeader>& headers) {
 }
 
 void LocksState::forget(const Uuid& id) {
-  auto erased = [&](auto map) {
-    map.erase(id);
-    return map;
-  };
-  setLockedHeaders(erased(lockedHeaders_));
-  setLockRecords(erased(lockRecords_));
+  setLockedHeaders(without(lockedHeaders_, id));
+  setLockRecords(without(lockRecords_, id));
   chatKeys_.erase(id);
-  setHiddenIDs(erased(hiddenIDs_));
-  setHiddenRevealed(erased(hiddenRevealed_));
+  setHiddenIDs(without(hiddenIDs_, id));
+  setHiddenRevealed(without(hiddenRevealed_, id));
 }
 
 std::optional<Uuid> LocksState::shownSealedChat() const {
@@ -160,9 +163,7 @@ void LocksState::takeOpened(const Uuid& id, Opened chat) {
   records[id] = std::move(chat.record);
   setLockRecords(std::move(records));
   holdChatKey(id, std::move(chat.key));
-  auto headers = lockedHeaders_;
-  headers.erase(id);
-  setLockedHeaders(std::move(headers));
+  setLockedHeaders(without(lockedHeaders_, id));
   host_.addOpened(std::move(chat.conversation));
 }
 
@@ -371,16 +372,10 @@ QCoro::Task<bool> LocksState::removeChatLock(Uuid id, std::string password) {
     setLockError(written.error().sentence());
     co_return false;
   }
-  LockRecordMap records = lockRecords_;
-  records.erase(id);
-  setLockRecords(std::move(records));
+  setLockRecords(without(lockRecords_, id));
   chatKeys_.erase(id);
-  UuidSet hidden = hiddenIDs_;
-  hidden.erase(id);
-  setHiddenIDs(std::move(hidden));
-  UuidSet revealed = hiddenRevealed_;
-  revealed.erase(id);
-  setHiddenRevealed(std::move(revealed));
+  setHiddenIDs(without(hiddenIDs_, id));
+  setHiddenRevealed(without(hiddenRevealed_, id));
   emit noticeReported(std::string(LockTexts::lockIsOff));
   co_return true;
 }

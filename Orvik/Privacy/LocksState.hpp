@@ -101,12 +101,12 @@ class LocksState : public QObject, public ChatLocks {
   // chat is answering; false without one when there is no store or no such open chat, or when cancelLock
   // dropped it. Waits for any other lock operation first (lockBusy is true meanwhile). The keys are
   // derived on the thread pool; then the chat as it is at that moment (not as it was when asked) is sealed
-  // with them, through its save queue, so every later save of it is sealed too. On success the chat
+  // under the new key through the chat's save queue. On success the record and key are held, the chat
   // stays open and selected, and recoveryCodeFor(id) gives the code; on failure (a weak password, a failed
   // write: its sentence in lockError) the lock state and the file are as they were.
   QCoro::Task<bool> lockChat(sundrelane::Uuid id, std::string password, bool hide);
   // Drops the lock of chat `id` whose keys are still being derived, if any: lockChat then answers false and
-  // changes nothing.
+  // changes nothing. Main thread.
   void cancelLock(const sundrelane::Uuid& id);
   // The recovery code of chat `id` just locked, or nothing: another chat's code is never given.
   std::optional<std::string> recoveryCodeFor(const sundrelane::Uuid& id) const;
@@ -115,7 +115,7 @@ class LocksState : public QObject, public ChatLocks {
   Q_SIGNAL void recoveryCodeChanged();
   // Puts the recovery code of chat `id` (recoveryCodeFor) on the clipboard, marked as a secret that
   // clipboard managers should not keep, and takes it off again after recoveryCodeClipboardTime unless
-  // something else was copied meanwhile.
+  // something else was copied meanwhile. Nothing without a code for `id`.
   void copyRecoveryCode(const sundrelane::Uuid& id);
   static constexpr std::chrono::seconds recoveryCodeClipboardTime{60};
   // Done with the recovery code of chat `id`: with `hide`, the chat is sealed now, so that it drops out of
@@ -123,8 +123,8 @@ class LocksState : public QObject, public ChatLocks {
   void finishLocking(const sundrelane::Uuid& id, bool hide);
 
   // Takes the lock off the open locked chat `id` when `password` opens it: the chat is saved open again,
-  // its record and key are dropped, it is no longer hidden or revealed, and a notice says the lock is
-  // off. False, with nothing changed, when there is no store or the chat is not open with a lock; false with
+  // its record and key are dropped, it is no longer hidden or revealed, and noticeReported says the lock
+  // is off. False, changing nothing, without a store or for a chat that is not open with a record; false with
   // the sentence in lockError for a wrong password or a failed write. Waits for any other lock operation.
   QCoro::Task<bool> removeChatLock(sundrelane::Uuid id, std::string password);
 
@@ -135,9 +135,9 @@ class LocksState : public QObject, public ChatLocks {
   QCoro::Task<bool> unlockChat(sundrelane::Uuid id, std::string secret, bool isRecoveryCode);
 
   // Tries `password` (only as a password) on every sealed hidden chat and opens each one it fits: each goes
-  // to the front of the list, is revealed for the rest of the run and the chats page is shown. False when
-  // none opened, and lockError then says "That password doesn’t open any hidden chat.", whether or not any
-  // hidden chat exists, so the answer tells nothing of them. Each try costs one key derivation, and the
+  // to the front of the list and stays listed (revealed) until hideRevealedAgain. True when one opened;
+  // otherwise lockError says "That password doesn’t open any hidden chat.", whether or not any hidden chat
+  // exists. A chat that does not open is passed over without a word. The selection does not move. The
   // derivations run side by side on the thread pool. Waits for any other lock operation.
   QCoro::Task<bool> revealHidden(std::string password);
   // Seals every revealed chat again (lockNow); a selected one first hands the selection to the first other
@@ -145,18 +145,19 @@ class LocksState : public QObject, public ChatLocks {
   void hideRevealedAgain() override;
 
   // Seals the unlocked locked chat `id`: its newest copy is written sealed (its key, its hidden flag)
-  // through its save queue, after any save still waiting; once that write is done its open copy, key and
-  // thoughts leave memory and a header dated then lists it. A failed write leaves
-  // the chat open and reports "Couldn’t lock the chat safely: ", the reason and that it is
-  // still open. Nothing for a chat that is not
-  // open with a record and a key, while its lock is being taken off or while it is being sealed already.
+  // through the chat's save queue, and only once that write (and any newer one asked meanwhile) succeeded
+  // do its open copy, key and thoughts leave memory and a header dated then list it. A failed write leaves
+  // the chat open and errorReported says "Couldn’t lock the chat safely: ", the reason and that it is
+  // still open. The record stays; the selection is not moved. Nothing without a store, for a chat that is
+  // not open with a record and a key, while its lock is being taken off or while it is being sealed
+  // already. A running reply is not looked at.
   void lockNow(const sundrelane::Uuid& id);
   // Called with the chat the user just left: seals it through lockNow, except when it holds no key, is a
   // revealed hidden chat, its reply is streaming or a Library search runs (for any chat).
   void lockWhenLeft(const sundrelane::Uuid& id) override;
   // "Lock now" for the chat on screen: a reply of this chat that is streaming is stopped first and what came
   // is stored in the chat before it is sealed (a send still searching or reading its key is stopped and its
-  // text comes back); then the chat is sealed (lockNow), and while it is still selected the selection moves
+  // text comes back in the draft); then the chat is sealed (lockNow), and while it is still selected the selection moves
   // to the first other listed chat, else the first listed locked chat (perhaps this one), else none. A chat
   // that could not be sealed stays selected.
   QCoro::Task<> lockNowAndMoveOn(sundrelane::Uuid id) override;
