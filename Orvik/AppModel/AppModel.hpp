@@ -457,7 +457,7 @@ class AppModel final : public QObject {
 
   // Saves the conversation in the background. Saves of one chat are written one at a time, in the order
   // asked, and a save asked while one of that chat runs is folded into the next write, so the newest
-  // state is what stays on disk. A chat whose key is in chatKeys is sealed under that key with its hidden
+  // state is what stays on disk. A chat whose key the locks hold is sealed under that key with its hidden
   // flag from hiddenIDs, as they are when the write's turn comes; any other chat is written open. Does
   // nothing without a store. A failed save sets errorMessage.
   void saveConversation(Conversation conversation);
@@ -605,9 +605,9 @@ class AppModel final : public QObject {
   // still holds the sentence it holds now; a later call for the same line replaces this one.
   void scheduleClear(OptionalString AppModel::*notice, std::chrono::milliseconds delay);
 
-  // One write of a chat. How it is written is decided when its turn comes, from the lock state then:
-  // sealed under the chat's key while one is held (hidden as hiddenIDs says), written open with its lock
-  // taken off while removeChatLock takes it off, else open. With no waiter a failure sets errorMessage to
+  // One write of a chat. How it is written is decided when its turn comes, from the lock state then
+  // (ChatLocks::writingOf): sealed under the chat's key while one is held (hidden as hiddenIDs says),
+  // written open with its lock taken off while the lock is being taken off, else open. With no waiter a failure sets errorMessage to
   // `failurePrefix` and the reason; otherwise the waiters get the outcome instead, on the main thread,
   // before the chat's next write is decided.
   struct ChatSave {
