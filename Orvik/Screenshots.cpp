@@ -116,7 +116,8 @@ void fillForSettings(orvik::AppModel& model) {
 
 // A few chats (one Private, one incognito, one sealed locked chat) and a Library of two sections, one of
 // which holds files it cannot show.
-void addFixture(orvik::AppModel& model) {
+void addFixture(orvik::App& app) {
+  orvik::AppModel& model = app.model();
   const auto chat = [](const char* title, bool isPrivate, bool incognito) {
     Conversation c = Conversation::started(isPrivate, incognito);
     c.title = title;
@@ -129,7 +130,7 @@ void addFixture(orvik::AppModel& model) {
   const Uuid locked = Uuid::random();
   model.setConversations(chats);
   model.setSelectedID(chats.front().id);
-  model.setLockedHeaders({{locked, LockedChatHeader{locked, Date{std::chrono::sys_days{std::chrono::year{2026} / 3 / 14}}, false}}});
+  app.locks().setLockedHeaders({{locked, LockedChatHeader{locked, Date{std::chrono::sys_days{std::chrono::year{2026} / 3 / 14}}, false}}});
 
   Workspace notes, work;
   notes.id = Uuid::random();
@@ -308,7 +309,9 @@ bool showSizes(orvik::AppModel& model, QQuickWindow& window, const QString& fold
 // The lock sheets and the locked chat's page, light and dark: the lock form with a mismatch, the recovery
 // code, the remove-lock sheet with its error line, the reveal sheet and a sealed chat's page; the lock form
 // also at the smallest window.
-bool showLockScreens(orvik::AppModel& model, QQuickWindow& window, const QString& folder) {
+bool showLockScreens(orvik::App& app, QQuickWindow& window, const QString& folder) {
+  orvik::AppModel& model = app.model();
+  orvik::LocksState& locks = app.locks();
   QTemporaryDir data;
   model.setStore(std::make_shared<TranscriptStore>((data.path() + "/Transcripts").toStdString(),
                                                    SecretBox(SecretBox::generateKey())));
@@ -332,21 +335,21 @@ bool showLockScreens(orvik::AppModel& model, QQuickWindow& window, const QString
   window.resize(size);
   model.setLockSheet(std::nullopt);
 
-  if (!QCoro::waitFor(model.lockChat(chat.id, "correct horse", false))) return false;
+  if (!QCoro::waitFor(locks.lockChat(chat.id, "correct horse", false))) return false;
   model.setLockSheet(LockSheetKind::lock(chat.id));
   if (!QTest::qWaitFor([&] { return field("recoveryCode") && field("recoveryCode")->isVisible(); }, 5000)) return false;
   if (!both(QStringLiteral("recovery-code"))) return false;
-  model.clearRecoveryCode();
+  locks.clearRecoveryCode();
   model.setLockSheet(std::nullopt);
 
   model.setLockSheet(LockSheetKind::removeLock(chat.id));
   if (!QTest::qWaitFor([&] { return field("removeLockPassword") && field("removeLockPassword")->isVisible(); }, 5000))
     return false;
   field("removeLockPassword")->setProperty("text", QStringLiteral("wrong guess"));
-  model.setLockError("That password didn't open the chat.");
+  locks.setLockError("That password didn't open the chat.");
   if (!both(QStringLiteral("remove-lock"))) return false;
   model.setLockSheet(std::nullopt);
-  model.setLockError(std::nullopt);
+  locks.setLockError(std::nullopt);
 
   model.setLockSheet(LockSheetKind::reveal());
   if (!QTest::qWaitFor([&] { return field("revealPassword") && field("revealPassword")->isVisible(); }, 5000)) return false;
@@ -354,8 +357,8 @@ bool showLockScreens(orvik::AppModel& model, QQuickWindow& window, const QString
   model.setLockSheet(std::nullopt);
 
   // Sealed, then chosen again: its page.
-  model.lockNow(chat.id);
-  if (!QTest::qWaitFor([&] { return model.lockedHeaders().contains(chat.id); }, 5000)) return false;
+  locks.lockNow(chat.id);
+  if (!QTest::qWaitFor([&] { return locks.lockedHeaders().contains(chat.id); }, 5000)) return false;
   model.setSelectedID(chat.id);
   if (!QTest::qWaitFor([&] { return field("lockedChatPage") != nullptr; }, 5000)) return false;
   if (!both(QStringLiteral("locked-chat"))) return false;
@@ -828,7 +831,7 @@ int main(int argc, char* argv[]) {
     sheetAudit = std::make_unique<orvik::SheetAudit>(*window);
     audit = sheetAudit.get();
   }
-  addFixture(model);
+  addFixture(top);
   auto* sidebar = window->findChild<QQuickItem*>(QStringLiteral("sidebar"));
   auto* rows = sidebar ? sidebar->findChild<orvik::SidebarRows*>(QStringLiteral("sidebarRows")) : nullptr;
   if (rows == nullptr) {
@@ -928,7 +931,7 @@ int main(int argc, char* argv[]) {
   if (!showDocumentSheets(model, *window, folder, letter)) return 1;
   if (!showReader(model, *window, folder)) return 1;
 
-  if (!showLockScreens(model, *window, folder)) {
+  if (!showLockScreens(top, *window, folder)) {
     std::fprintf(stderr, "the lock screens did not show\n");
     return 1;
   }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "App/App.hpp"
 #include "AppModel/AppModel.hpp"
 #include "Records/ChatLock.hpp"
 #include "Records/SecretBox.hpp"
@@ -36,6 +37,7 @@ Conversation chatNumber(int n) {
 struct Lists {
   test::TempDir dir;
   std::unique_ptr<AppModel> model = std::make_unique<AppModel>(std::make_shared<SettingsStore>(dir / "settings.json"));
+  App app{*model};
   std::vector<Uuid> ids;
 
   Lists() {
@@ -60,9 +62,9 @@ struct Lists {
       if (isHidden) hidden.insert(chat.id);
     }
     model->setConversations(std::move(open));
-    model->setLockedHeaders(std::move(headers));
-    model->setLockRecords(std::move(records));
-    model->setHiddenIDs(std::move(hidden));
+    app.locks().setLockedHeaders(std::move(headers));
+    app.locks().setLockRecords(std::move(records));
+    app.locks().setHiddenIDs(std::move(hidden));
   }
 
   void readAll() const {
@@ -112,12 +114,19 @@ struct HiddenChats {
     }
   }
 
-  std::unique_ptr<AppModel> sealedModel() const {
-    auto model = std::make_unique<AppModel>(std::make_shared<SettingsStore>(dir / "settings.json"));
-    model->setStore(store);
-    model->setLockedHeaders(headers);
-    model->setHiddenIDs(hidden);
-    return model;
+  // A model holding the sealed chats, and its App, where the locks live; the App goes first.
+  struct Sealed {
+    std::unique_ptr<AppModel> model;
+    std::unique_ptr<App> app;
+  };
+  Sealed sealedModel() const {
+    Sealed sealed;
+    sealed.model = std::make_unique<AppModel>(std::make_shared<SettingsStore>(dir / "settings.json"));
+    sealed.model->setStore(store);
+    sealed.app = std::make_unique<App>(*sealed.model);
+    sealed.app->locks().setLockedHeaders(headers);
+    sealed.app->locks().setHiddenIDs(hidden);
+    return sealed;
   }
 };
 
@@ -125,11 +134,12 @@ void BM_RevealHiddenPerChat(benchmark::State& state) {
   static HiddenChats chats;
   for (auto _ : state) {
     state.PauseTiming();
-    auto model = chats.sealedModel();
+    auto sealed = chats.sealedModel();
     state.ResumeTiming();
-    if (!QCoro::waitFor(model->revealHidden("correct horse"))) std::abort();
+    if (!QCoro::waitFor(sealed.app->locks().revealHidden("correct horse"))) std::abort();
     state.PauseTiming();
-    model.reset();
+    sealed.app.reset();
+    sealed.model.reset();
     state.ResumeTiming();
   }
   // Hidden chats tried per second of wall time: the derivations run off the calling thread.

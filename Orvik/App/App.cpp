@@ -4,6 +4,7 @@
 #include <QQmlEngine>
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "Records/ChatList.hpp"
 #include "Agent/AgentToolbox.hpp"
@@ -157,6 +158,76 @@ class App::ModelDocumentsHost final : public DocumentsHost {
     if (model_ && model_->revealFile) model_->revealFile(file);
   }
   std::string filePortal() const override { return model_ ? model_->filePortal : std::string(); }
+};
+
+// The locks' host on the running app's model, which may go before it: then there is no store and no chat.
+class App::ModelLocksHost final : public LocksHost {
+ public:
+  explicit ModelLocksHost(AppModel& model) : model_(&model) {}
+
+  std::shared_ptr<TranscriptStore> store() const override { return model_ ? model_->store() : nullptr; }
+  const Conversation* openChat(const Uuid& id) const override {
+    if (!model_) return nullptr;
+    const auto found = model_->findConversation(id);
+    return found == model_->conversations().end() ? nullptr : &*found;
+  }
+  void addOpened(Conversation chat) override {
+    if (!model_ || openChat(chat.id)) return;
+    model_->modifyConversations([&](auto& list) { list.insert(list.begin(), std::move(chat)); });
+  }
+  void dropOpened(const Uuid& id) override {
+    if (!model_) return;
+    model_->modifyConversations([&](std::vector<Conversation>& list) {
+      std::erase_if(list, [&](const Conversation& chat) { return chat.id == id; });
+    });
+    // The reasoning kept with the chat's answers is keyed by the chat's id text, "#" and the index.
+    const std::string prefix = id.string();
+    types::ThoughtMap kept = model_->thoughts();
+    std::erase_if(kept, [&](const auto& entry) { return entry.first.starts_with(prefix); });
+    model_->setThoughts(std::move(kept));
+  }
+
+  QCoro::Task<JobResult<void>> saveAndWait(Conversation chat) override {
+    // Without the model nothing is written: the lock operation waiting on it ends as failed.
+    if (!model_) co_return JobResult<void>(JobError(std::make_exception_ptr(std::runtime_error("no model"))));
+    QCoro::Task<JobResult<void>> writing = model_->saveAndWait(std::move(chat));
+    co_return co_await writing;
+  }
+  bool saveWaiting(const Uuid& id) const override { return model_ && model_->saveWaiting(id); }
+
+  bool isAnswering(const Uuid& id) const override { return model_ && model_->isAnswering(id); }
+  bool replyStreaming(const Uuid& id) const override { return model_ && model_->reply().streamingConvoID() == id; }
+  bool libraryRetrieving() const override { return model_ && model_->isRetrieving(); }
+  bool sendUnderWay(const Uuid& id) const override {
+    return model_ && (model_->reply().streamingConvoID() == id || model_->retrievingConvoID() == id ||
+                      model_->waitingConvoID() == id);
+  }
+  void stopSend() override {
+    if (model_) model_->stop();
+  }
+
+  std::optional<Uuid> selectedID() const override { return model_ ? model_->selectedID() : std::nullopt; }
+  void select(std::optional<Uuid> id) override {
+    if (model_) model_->setSelectedID(id);
+  }
+  std::optional<Uuid> selectionAfterLocking(const Uuid& id) const override {
+    if (!model_) return std::nullopt;
+    return ChatList::selectionAfterLocking(model_->visibleConversations(), model_->visibleLockedHeaders(), id);
+  }
+  void showChats() override {
+    if (model_) model_->setSidebarMode(SidebarMode::chats);
+  }
+  void newChat() override {
+    if (model_) model_->newConversation(false);
+  }
+  void requestDelete(const Uuid& id) override {
+    if (model_) model_->requestDelete(id);
+  }
+
+  std::optional<LockSheetKind> lockSheet() const override { return model_ ? model_->lockSheet() : std::nullopt; }
+  void setLockSheet(std::optional<LockSheetKind> sheet) override {
+    if (model_) model_->setLockSheet(std::move(sheet));
+  }
 
  private:
   QPointer<AppModel> model_;
@@ -165,6 +236,7 @@ class App::ModelDocumentsHost final : public DocumentsHost {
 std::unique_ptr<DocumentsHost> App::documentsHostOf(AppModel& model) {
   return std::make_unique<ModelDocumentsHost>(model);
 }
+std::unique_ptr<LocksHost> App::locksHostOf(AppModel& model) { return std::make_unique<ModelLocksHost>(model); }
 
 AppContext App::contextOf(AppModel& model) {
   AppContext context;
@@ -189,8 +261,11 @@ App::App(AppModel& model)
       agentHost_(agentHostOf(model)),
       agent_(std::make_unique<AgentState>(*agentHost_)),
       documentsHost_(documentsHostOf(model)),
-      documents_(std::make_unique<DocumentsState>(contextOf(model), *documentsHost_)) {
+      documents_(std::make_unique<DocumentsState>(contextOf(model), *documentsHost_)),
+      locksHost_(locksHostOf(model)),
+      locks_(std::make_unique<LocksState>(contextOf(model), *locksHost_, model.lockCost())) {
   connectDocuments();
+  connectLocks();
   connectNotes();
   connectCalendar();
   connectPalette();
@@ -205,6 +280,7 @@ App::~App() {
   model_.linkCalendar({});
   model_.linkLibrary({});
   model_.linkDocuments({});
+  model_.linkLocks(nullptr);
   if (ownsAgentHandler_) model_.openAgentHandler = {};
 }
 
@@ -215,6 +291,7 @@ void App::expose(QQmlEngine& engine) {
   PaletteState::expose(engine, *palette_);
   AgentState::expose(engine, *agent_);
   DocumentsState::expose(engine, *documents_);
+  LocksState::expose(engine, *locks_);
 }
 
 void App::connectNotes() {
@@ -387,7 +464,7 @@ void App::runPaletteAction(std::string_view id) {
   } else if (id == "reveal") {
     model.setLockSheet(LockSheetKind::reveal());
   } else if (id == "hideagain") {
-    model.hideRevealedAgain();
+    locks_->hideRevealedAgain();
   }
 }
 
@@ -435,7 +512,7 @@ void App::connectCalendar() {
   for (auto changed : {&AppModel::selectedIDChanged, &AppModel::conversationsChanged, &AppModel::lockRecordsChanged,
                        &AppModel::lockedHeadersChanged, &AppModel::hiddenIDsChanged})
     QObject::connect(&model, changed, &calendar, &CalendarState::chatsChanged);
-  QObject::connect(&model, &AppModel::chatLocked, &calendar, &CalendarState::forgetChatTitleOnTodos);
+  QObject::connect(locks_.get(), &LocksState::chatLocked, &calendar, &CalendarState::forgetChatTitleOnTodos);
   QObject::connect(&model, &AppModel::messageSending, &calendar, &CalendarState::messageSent);
 
   // What the calendar does elsewhere.
@@ -596,6 +673,23 @@ void App::connectDocuments() {
       .exportConversation = [&documents] { documents.exportConversation(); },
       .copyConversationAsMarkdown = [&documents] { documents.copyConversationAsMarkdown(); },
   });
+void App::connectLocks() {
+  LocksState& locks = *locks_;
+  AppModel& model = model_;
+  model.linkLocks(&locks);
+  // The lists the model works out follow the lock state.
+  QObject::connect(&locks, &LocksState::lockedHeadersChanged, &model, &AppModel::lockedHeadersChanged);
+  QObject::connect(&locks, &LocksState::lockRecordsChanged, &model, &AppModel::lockRecordsChanged);
+  QObject::connect(&locks, &LocksState::hiddenIDsChanged, &model, &AppModel::hiddenIDsChanged);
+  QObject::connect(&locks, &LocksState::hiddenRevealedChanged, &model, &AppModel::hiddenRevealedChanged);
+  // The lock screens follow the lock sheet, the selection and the open chats.
+  QObject::connect(&model, &AppModel::lockSheetChanged, &locks, &LocksState::sheetChanged);
+  for (auto changed : {&AppModel::selectedIDChanged, &AppModel::conversationsChanged, &AppModel::lockedHeadersChanged})
+    QObject::connect(&model, changed, &locks, &LocksState::chatsChanged);
+  QObject::connect(&locks, &LocksState::errorReported, &model,
+                   [&model](const std::string& sentence) { model.setErrorMessage(sentence); });
+  QObject::connect(&locks, &LocksState::noticeReported, &model,
+                   [&model](const std::string& sentence) { model.setInfoNotice(sentence); });
 }
 
 }  // namespace orvik

@@ -11,6 +11,7 @@
 #include "Documents/DocumentsState.hpp"
 #include "Notes/NotesState.hpp"
 #include "Palette/PaletteState.hpp"
+#include "Privacy/LocksState.hpp"
 
 class QQmlEngine;
 
@@ -34,6 +35,7 @@ class App {
   AgentState& agent() noexcept { return *agent_; }
   LibraryState& library() noexcept { return *library_; }
   DocumentsState& documents() noexcept { return *documents_; }
+  LocksState& locks() noexcept { return *locks_; }
 
   // Makes the feature states the singletons of `engine`'s QML; before the engine loads anything.
   void expose(QQmlEngine& engine);
@@ -46,10 +48,13 @@ class App {
   // What making files and importing documents reach of `model`: its open chat, chat model, Library and
   // desktop. Reads as empty and changes nothing after the model went away.
   static std::unique_ptr<DocumentsHost> documentsHostOf(AppModel& model);
+  // What the chat locks reach of `model`: its store, chats, save queue, selection, send and lock sheet.
+  static std::unique_ptr<LocksHost> locksHostOf(AppModel& model);
 
  private:
   class ModelAgentHost;
   class ModelDocumentsHost;
+  class ModelLocksHost;
 
   void connectLibrary();
   void connectNotes();
@@ -59,6 +64,7 @@ class App {
   void connectCalendar();
   void connectAgent();
   void connectDocuments();
+  void connectLocks();
 
   AppModel& model_;
   QPointer<AppModel> guard_;  // a test may let the model go first
@@ -70,6 +76,8 @@ class App {
   std::unique_ptr<AgentState> agent_;
   std::unique_ptr<DocumentsHost> documentsHost_;  // outlives the documents' state, which holds it
   std::unique_ptr<DocumentsState> documents_;
+  std::unique_ptr<LocksHost> locksHost_;  // outlives the locks, which hold it
+  std::unique_ptr<LocksState> locks_;
   bool ownsAgentHandler_ = false;  // the model's openAgentHandler is the one set here
 };
 

@@ -24,6 +24,7 @@
 
 #include "Base/BackgroundJob.hpp"
 #include "AppModel/Confirmations.hpp"
+#include "Base/ChatLocks.hpp"
 #include "Base/DictationSession.hpp"
 #include "Base/GeneratedProperty.hpp"
 #include "AppModel/KBReview.hpp"
@@ -239,12 +240,6 @@ enum class Publish {
   X(bool, isDictating, IsDictating, false, Publish::ifChanged)                                  \
   X(OptionalInt, tourStep, TourStep, {}, Publish::ifChanged)                                    \
   X(OptionalString, speakingText, SpeakingText, {}, Publish::ifChanged)                         \
-  X(LockedHeaderMap, lockedHeaders, LockedHeaders, {}, Publish::ifChanged)                      \
-  X(LockRecordMap, lockRecords, LockRecords, {}, Publish::ifChanged)                            \
-  X(UuidSet, hiddenIDs, HiddenIDs, {}, Publish::ifChanged)                                      \
-  X(UuidSet, hiddenRevealed, HiddenRevealed, {}, Publish::ifChanged)                            \
-  X(bool, lockBusy, LockBusy, false, Publish::ifChanged)                                        \
-  X(OptionalString, lockError, LockError, {}, Publish::ifChanged)                               \
   X(OptionalAttachment, previewedAttachment, PreviewedAttachment, {}, Publish::ifChanged)       \
   X(bool, showAgent, ShowAgent, false, Publish::ifChanged)                                      \
   X(OptionalLockSheet, lockSheet, LockSheet, {}, Publish::ifChanged)                            \
@@ -446,13 +441,20 @@ class AppModel final : public QObject {
 
   // Saves the conversation in the background. Saves of one chat are written one at a time, in the order
   // asked, and a save asked while one of that chat runs is folded into the next write, so the newest
-  // state is what stays on disk. A chat whose key is in chatKeys is sealed under that key with its hidden
+  // state is what stays on disk. A chat whose key the locks hold is sealed under that key with its hidden
   // flag from hiddenIDs, as they are when the write's turn comes; any other chat is written open. Does
   // nothing without a store. A failed save sets errorMessage.
   void saveConversation(Conversation conversation);
 
   // True while any conversation save is waiting or running.
   bool isSavingConversations() const noexcept { return !saveQueues_.empty(); }
+  // Queues a write of `conversation` and gives the outcome of the write that carried it (or a newer copy).
+  QCoro::Task<JobResult<void>> saveAndWait(Conversation conversation);
+  // Whether a newer write of chat `id` waits in its queue behind the one running.
+  bool saveWaiting(const sundrelane::Uuid& id) const {
+    const auto queued = saveQueues_.find(id);
+    return queued != saveQueues_.end() && queued->second.has_value();
+  }
 
 
   // ---- Start-up ----
@@ -512,12 +514,6 @@ class AppModel final : public QObject {
   Preferences preferences_;
 
  public:
-
-  // Holds `key` as the key of the unlocked locked chat `id` for the rest of the run (or until the chat is
-  // sealed again or deleted), replacing any key held for it.
-  void holdChatKey(const sundrelane::Uuid& id, sundrelane::Crypto::SecureBytes key) { chatKeys_[id] = std::move(key); }
-  // Whether a key is held for chat `id`: the chat is unlocked.
-  bool holdsChatKey(const sundrelane::Uuid& id) const { return chatKeys_.contains(id); }
 
   // The main window's open panel, rename dialog and folder chooser, in place of those the model was made with.
   void installDialogs(FilePanel panel, RenamePrompt prompt, FolderPanel folders = {}) {
@@ -580,17 +576,12 @@ class AppModel final : public QObject {
   // still holds the sentence it holds now; a later call for the same line replaces this one.
   void scheduleClear(OptionalString AppModel::*notice, std::chrono::milliseconds delay);
 
-  // One write of a chat. How it is written is decided when its turn comes, from the lock state then:
-  // sealed under the chat's key while one is held (hidden as hiddenIDs says), written open with its lock
-  // taken off while removeChatLock takes it off, else open. With no waiter a failure sets errorMessage to
+  // One write of a chat. How it is written is decided when its turn comes, from the lock state then
+  // (ChatLocks::writingOf): sealed under the chat's key while one is held (hidden as hiddenIDs says),
+  // written open with its lock taken off while the lock is being taken off, else open. With no waiter a failure sets errorMessage to
   // `failurePrefix` and the reason; otherwise the waiters get the outcome instead, on the main thread,
   // before the chat's next write is decided.
   struct ChatSave {
-    struct Seal {
-      sundrelane::LockRecord record;
-      sundrelane::Crypto::SecureBytes key;
-      bool hidden = false;
-    };
     Conversation conversation;
     std::string failurePrefix;
     std::vector<std::function<void(const JobResult<void>&)>> waiters;
@@ -601,34 +592,7 @@ class AppModel final : public QObject {
   QCoro::Task<> runSaves(sundrelane::Uuid id);
   // The write of `save` as it is to be done now, for the thread pool.
   std::function<void()> chatWrite(ChatSave save) const;
-  // Queues a write of `conversation` and gives the outcome of the write that carried it (or a newer copy).
-  QCoro::Task<JobResult<void>> saveAndWait(Conversation conversation);
 
-  // The lock operations' turn: one runs at a time, the others wait in the order they asked.
-  struct LockTurn;
-  LockTurn lockTurn();
-  void passLockTurn();
-  bool lockTurnTaken_ = false;
-  std::deque<std::coroutine_handle<>> lockTurnWaiters_;
-  // Chats whose lockChat derives its keys now, with the serial of that call; cancelLock erases the entry.
-  std::map<sundrelane::Uuid, std::uint64_t> pendingLocks_;
-  std::uint64_t lockSerial_ = 0;
-  // Chats being sealed by lockNow, and chats whose lock removeChatLock is taking off.
-  std::set<sundrelane::Uuid> sealing_;
-  std::set<sundrelane::Uuid> unsealing_;
-  // The code of the chat just locked, wiped when dropped.
-  struct RecoveryCode {
-    sundrelane::Uuid chat;
-    std::string code;
-    ~RecoveryCode() { sundrelane::Crypto::wipe(code); }
-  };
-  std::optional<RecoveryCode> recoveryCode_;
-  // Takes a copied recovery code off the clipboard when it falls due.
-  std::unique_ptr<TimerHandle> clipboardClearing_;
-  // The PBKDF2 counts of new locks.
-  LockCost lockCost_;
-  // lockNow's work: true once the chat is sealed in memory and on disk.
-  QCoro::Task<bool> sealChat(sundrelane::Uuid id);
   // The sidebar's and search's lists as positions in conversations, and the listed headers; dropped when
   // an input changes (watchChatLists) and worked out on the next read.
   void watchChatLists();
@@ -636,6 +600,9 @@ class AppModel final : public QObject {
   mutable std::optional<std::vector<std::size_t>> searchablePositions_;
   mutable std::optional<std::vector<sundrelane::LockedChatHeader>> visibleHeaders_;
   std::vector<const Conversation*> chatsAt(const std::vector<std::size_t>& positions) const;
+  // The lock state's link (linkLocks), and the cost of new locks the App makes them with.
+  ChatLocks* locks_ = nullptr;
+  LockCost lockCost_;
 
   // The VPN poll (Network.cpp).
   QCoro::Task<> pollVPN();
@@ -643,8 +610,6 @@ class AppModel final : public QObject {
   bool networkWatchStarted_ = false;
   std::unique_ptr<TimerHandle> networkWatch_;
 
-  // Keys of the unlocked locked chats, in memory only; kept out of QML's reach.
-  std::map<sundrelane::Uuid, sundrelane::Crypto::SecureBytes> chatKeys_;
   std::shared_ptr<Timers> timers_;
   std::shared_ptr<DictationSession> dictation_;
   // One pending clearing per notice line; an entry is replaced by the next scheduling and never removed.
@@ -857,7 +822,7 @@ class AppModel final : public QObject {
   // Saves the chat in the background (saveConversation); nothing for an incognito chat.
   void persist(const Conversation& conversation);
 
-  // -- Chat locks (Locks.cpp) --
+  // -- The chat lists (ChatLists.cpp) --
   //
   // The lists below are worked out again only after one of their inputs changed (the chats, the selection
   // and the lock state); a pointer in them is valid until `conversations` next changes.
@@ -871,68 +836,20 @@ class AppModel final : public QObject {
   // The open chats search, the palette and the related chats may see: neither locked nor hidden.
   std::vector<const Conversation*> searchableConversations() const;
 
-  // Puts a password lock on the open chat `id` (hidden from every list once left, when `hide`) and answers
-  // whether it is now locked. Refused with a sentence in lockError for an incognito chat and while the
-  // chat is answering; false without one when there is no store or no such open chat, or when cancelLock
-  // dropped it. Waits for any other lock operation first (lockBusy is true meanwhile). The keys are
-  // derived on the thread pool; then the chat as it is at that moment (not as it was when asked) is sealed
-  // under the new key through the chat's save queue. On success the record and key are held, the chat
-  // stays open and selected, and recoveryCodeFor(id) gives the code; on failure (a weak password, a failed
-  // write: its sentence in lockError) the lock state and the file are as they were.
-  QCoro::Task<bool> lockChat(sundrelane::Uuid id, std::string password, bool hide);
-  // Drops the lock of chat `id` whose keys are still being derived, if any: lockChat then answers false and
-  // changes nothing. Main thread.
-  void cancelLock(const sundrelane::Uuid& id);
-  // The recovery code of chat `id` just locked, or nothing: another chat's code is never given.
-  std::optional<std::string> recoveryCodeFor(const sundrelane::Uuid& id) const;
-  // Forgets (and wipes) the recovery code waiting to be shown.
-  void clearRecoveryCode();
-  Q_SIGNAL void recoveryCodeChanged();
-  // Puts the recovery code of chat `id` (recoveryCodeFor) on the clipboard, marked as a secret that
-  // clipboard managers should not keep, and takes it off again after recoveryCodeClipboardTime unless
-  // something else was copied meanwhile. Nothing without a code for `id`.
-  void copyRecoveryCode(const sundrelane::Uuid& id);
-  static constexpr std::chrono::seconds recoveryCodeClipboardTime{60};
-
-  // Takes the lock off the open locked chat `id` when `password` opens it: the chat is saved open again,
-  // its record and key are dropped, it is no longer hidden or revealed, and infoNotice says the lock is
-  // off. False, changing nothing, without a store or for a chat that is not open with a record; false with
-  // the sentence in lockError for a wrong password or a failed write. Waits for any other lock operation.
-  QCoro::Task<bool> removeChatLock(sundrelane::Uuid id, std::string password);
-
-  // Opens the sealed chat `id` with its password (or, with `isRecoveryCode`, its recovery code), reading
-  // the lock from the chat's file: the chat goes to the front of the list and becomes the selected chat on
-  // the chats page. An empty `secret` starts nothing. Waits for any other lock operation, so two unlocks
-  // never overlap. A failure leaves the chat sealed and its sentence in lockError.
-  QCoro::Task<bool> unlockChat(sundrelane::Uuid id, std::string secret, bool isRecoveryCode);
-
-  // Tries `password` (only as a password) on every sealed hidden chat and opens each one it fits: each goes
-  // to the front of the list and stays listed (revealed) until hideRevealedAgain. True when one opened;
-  // otherwise lockError says "That password doesn’t open any hidden chat.", whether or not any hidden chat
-  // exists. A chat that does not open is passed over without a word. The selection does not move. The
-  // derivations run side by side on the thread pool. Waits for any other lock operation.
-  QCoro::Task<bool> revealHidden(std::string password);
-  // Seals every revealed chat again (lockNow); a selected one first hands the selection to the first other
-  // listed chat, else the newest listed locked chat, else none.
-  void hideRevealedAgain();
-
-  // Seals the unlocked locked chat `id`: its newest copy is written sealed (its key, its hidden flag)
-  // through the chat's save queue, and only once that write (and any newer one asked meanwhile) succeeded
-  // do its open copy, key and thoughts leave memory and a header dated then list it. A failed write leaves
-  // the chat open and sets errorMessage to "Couldn’t lock the chat safely: ", the reason and that it is
-  // still open. The record stays; selectedID is not moved. Nothing without a store, for a chat that is not
-  // open with a record and a key, while its lock is being taken off or while it is being sealed already.
-  // A running reply is not looked at.
-  void lockNow(const sundrelane::Uuid& id);
-  // Called with the chat the user just left: seals it through lockNow, except when it holds no key, is a
-  // revealed hidden chat, its reply is streaming or a Library search runs (for any chat).
-  void lockWhenLeft(const sundrelane::Uuid& id);
-  // "Lock now" for the chat on screen: a reply of this chat that is streaming is stopped first and what came
-  // is stored in the chat before it is sealed (a send still searching or reading its key is stopped and its
-  // text comes back in draftToRestore); then the chat is sealed (lockNow), and while it is still selected
-  // the selection moves to the first other listed chat, else the first listed locked chat (perhaps this
-  // one), else none. A chat that could not be sealed stays selected.
-  QCoro::Task<> lockNowAndMoveOn(sundrelane::Uuid id);
+  // The lock state, kept by the App's lock feature and reached through the link it sets (linkLocks);
+  // without one no chat is locked or hidden. The App relays the lists' change signals.
+  void linkLocks(ChatLocks* locks);
+  ChatLocks& locks() const;
+  const LockedHeaderMap& lockedHeaders() const { return locks().lockedHeaders(); }
+  const LockRecordMap& lockRecords() const { return locks().lockRecords(); }
+  const UuidSet& hiddenIDs() const { return locks().hiddenIDs(); }
+  const UuidSet& hiddenRevealed() const { return locks().hiddenRevealed(); }
+  Q_SIGNAL void lockedHeadersChanged();
+  Q_SIGNAL void lockRecordsChanged();
+  Q_SIGNAL void hiddenIDsChanged();
+  Q_SIGNAL void hiddenRevealedChanged();
+  // The cost of new chat locks the model was made with.
+  const LockCost& lockCost() const noexcept { return lockCost_; }
 
   // -- Network watch and gate (Network.cpp) --
 
@@ -1484,8 +1401,6 @@ class AppModel final : public QObject {
   Q_SIGNAL void secureStorageFailed();
   // A message is being sent from the chat page.
   Q_SIGNAL void messageSending(const std::string& message);
-  // Chat `id` was locked: its title is kept nowhere outside it.
-  Q_SIGNAL void chatLocked(const sundrelane::Uuid& id);
 
  private:
   CalendarLink calendarLink_;

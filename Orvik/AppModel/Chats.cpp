@@ -69,12 +69,9 @@ std::function<void()> AppModel::chatWrite(ChatSave save) const {
   // Decided now, so a lock taken or dropped since the save was asked is what the file gets: an unlocked
   // locked chat never reaches the disk in the clear, and a chat whose lock came off is not sealed again.
   const Uuid id = save.conversation.id;
-  std::optional<ChatSave::Seal> seal;
-  const bool unseal = unsealing_.contains(id);
-  const auto key = chatKeys_.find(id);
-  const auto record = lockRecords_.find(id);
-  if (!unseal && key != chatKeys_.end() && record != lockRecords_.end())
-    seal = ChatSave::Seal{record->second, key->second, hiddenIDs_.contains(id)};
+  ChatLocks::Writing writing = locks().writingOf(id);
+  const bool unseal = writing.unseal;
+  std::optional<ChatLocks::Writing::Seal> seal = std::move(writing.seal);
   // Any thread: the write gets its own copy of the chat and its lock.
   return [store = store_, conversation = std::move(save.conversation), seal = std::move(seal), unseal] {
     if (unseal) store->removeLock(conversation);

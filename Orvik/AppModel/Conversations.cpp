@@ -101,7 +101,7 @@ void AppModel::requestDelete(const Uuid& id) {
   const auto chat = findConversation(id);
   if (chat != conversations_.end()) {
     setPendingChatDeletion(ChatDeletion{id, chat->title, false});
-  } else if (lockedHeaders_.contains(id)) {
+  } else if (lockedHeaders().contains(id)) {
     // A locked chat's title is sealed.
     setPendingChatDeletion(ChatDeletion{id, {}, true});
   }
@@ -142,18 +142,10 @@ QCoro::Task<> AppModel::deleteConversation(Uuid id) {
   if (wasListed) modifyConversations([&](ConversationList& list) {
     std::erase_if(list, [&](const Conversation& c) { return c.id == id; });
   });
-  auto erased = [&](auto map) {
-    map.erase(id);
-    return map;
-  };
-  setLockedHeaders(erased(lockedHeaders_));
-  setLockRecords(erased(lockRecords_));
-  chatKeys_.erase(id);
-  setHiddenIDs(erased(hiddenIDs_));
-  setHiddenRevealed(erased(hiddenRevealed_));
+  locks().forget(id);
   if (selectedID_ == id)
-    setSelectedID(ChatList::selectionAfterDeletion(conversations_, hiddenIDs_, hiddenRevealed_, lockedHeaders_));
-  if (conversations_.empty() && lockedHeaders_.empty()) newConversation(false);
+    setSelectedID(ChatList::selectionAfterDeletion(conversations_, hiddenIDs(), hiddenRevealed(), lockedHeaders()));
+  if (conversations_.empty() && lockedHeaders().empty()) newConversation(false);
 }
 
 QCoro::Task<> AppModel::setIncognito(bool on) {
@@ -209,7 +201,7 @@ void AppModel::persist(const Conversation& conversation) {
 
 bool AppModel::canReturnToChat() const {
   return pageOpenedFromChat_ && (findConversation(*pageOpenedFromChat_) != conversations_.end() ||
-                                 lockedHeaders_.contains(*pageOpenedFromChat_));
+                                 lockedHeaders().contains(*pageOpenedFromChat_));
 }
 
 void AppModel::returnToChat() {

@@ -11,7 +11,7 @@ void AppModel::selectedIDAssigned(const OptionalUuid& old) {
   if (old == selectedID_) return;
   setErrorMessage(std::nullopt);
   setInfoNotice(std::nullopt);
-  if (old) lockWhenLeft(*old);
+  if (old) locks().lockWhenLeft(*old);
 }
 
 void AppModel::kbJobAssigned(const KBJobState&) {

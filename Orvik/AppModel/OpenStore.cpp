@@ -120,35 +120,29 @@ void AppModel::storesOpened(OpenedStores stores) {
 
 void AppModel::showStoredChats(std::vector<StoredChat> chats) {
   ConversationList open;
-  LockedHeaderMap headers = lockedHeaders_;
-  UuidSet hidden = hiddenIDs_;
+  std::vector<LockedChatHeader> sealed;
   for (auto& chat : chats) {
-    if (auto* conversation = std::get_if<Conversation>(&chat.value)) {
-      open.push_back(std::move(*conversation));
-    } else {
-      const auto& header = std::get<LockedChatHeader>(chat.value);
-      headers.insert_or_assign(header.id, header);
-      if (header.hidden) hidden.insert(header.id);
-    }
+    if (auto* conversation = std::get_if<Conversation>(&chat.value)) open.push_back(std::move(*conversation));
+    else sealed.push_back(std::get<LockedChatHeader>(chat.value));
   }
-  setLockedHeaders(std::move(headers));
-  setHiddenIDs(std::move(hidden));
+  locks().addSealed(sealed);
   setConversations(std::move(open));
 
   // Choosing the launch conversation is no change of the user's: what start-up has said so far stays.
   const OptionalString error = errorMessage_;
   const OptionalString info = infoNotice_;
-  const auto shownLocked = std::find_if(lockedHeaders_.begin(), lockedHeaders_.end(),
+  const LockedHeaderMap& headers = lockedHeaders();
+  const auto shownLocked = std::find_if(headers.begin(), headers.end(),
                                         [](const auto& entry) { return !entry.second.hidden; });
   OptionalUuid launch;
   if (!conversations_.empty())
     launch = conversations_.front().id;
-  else if (shownLocked != lockedHeaders_.end())
+  else if (shownLocked != headers.end())
     launch = shownLocked->first;
   setSelectedID(launch);
   // The assistant page opens on a conversation without messages, not on the newest one.
   if (preferences_.openingPage() == OpeningPage::orvikAI) newConversation(false);
-  if (conversations_.empty() && shownLocked == lockedHeaders_.end()) newConversation(false);
+  if (conversations_.empty() && shownLocked == headers.end()) newConversation(false);
   if (error) setErrorMessage(error);
   if (info) setInfoNotice(info);
 }

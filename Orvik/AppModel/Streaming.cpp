@@ -152,7 +152,7 @@ void AppModel::finish(const Uuid& convoID, std::string text, std::vector<std::st
   }
   together.reset();
   // A locked chat left while it answered was kept open for the reply; with the reply stored it is sealed.
-  if (selectedID_ != convoID) lockWhenLeft(convoID);
+  if (selectedID_ != convoID) locks().lockWhenLeft(convoID);
 }
 
 }  // namespace orvik

@@ -193,7 +193,7 @@ void ChatHeaderView::runLockItem(const QString& action) {
   for (const QVariant& entry : lockItems()) {
     const QVariantMap item = entry.toMap();
     if (item["action"].toString() != action || !item["enabled"].toBool()) continue;
-    if (action == "lockNow") appModel()->lockNowAndMoveOn(*id);
+    if (action == "lockNow") appModel()->locks().lockNowAndMoveOn(*id);
     else if (action == "lock") appModel()->setLockSheet(LockSheetKind::lock(*id));
     else if (action == "removeLock") appModel()->setLockSheet(LockSheetKind::removeLock(*id));
     else if (action == "reveal") appModel()->setLockSheet(LockSheetKind::reveal());

@@ -10,7 +10,7 @@ import Orvik.Privacy
 LockSheetFrame {
     id: sheet
     objectName: "lockChatSheet"
-    form: LockChatForm { id: rules; model: AppModel }
+    form: LockChatForm { id: rules; model: LocksState }
 
     readonly property bool recovery: rules.recoveryCode !== ""
 

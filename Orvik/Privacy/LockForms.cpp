@@ -4,9 +4,7 @@
 
 #include <string>
 
-#include "AppModel/AppModel.hpp"
 #include "AppModel/QmlValue.hpp"
-#include "Records/ChatList.hpp"
 #include "Records/ChatLock.hpp"
 #include "Records/LockSheets.hpp"
 
@@ -16,57 +14,60 @@ using namespace sundrelane;
 
 namespace {
 
-std::optional<Uuid> sheetChat(const AppModel* model, LockSheetKind::Case kind) {
-  if (!model || !model->lockSheet() || model->lockSheet()->kind != kind) return std::nullopt;
-  return model->lockSheet()->conversationID;
-}
-
-// Closes the lock sheet `kind` after its operation succeeded, unless the user has moved on to another.
-void closeIfStill(AppModel& model, const LockSheetKind& kind) {
-  if (model.lockSheet() == kind) model.setLockSheet(std::nullopt);
-}
-
-// Runs `operation` (a lock operation of the model, already started) and closes the sheet `kind` when it
-// answers true.
-QCoro::Task<> closingOnSuccess(QPointer<AppModel> model, LockSheetKind kind, QCoro::Task<bool> operation) {
+// Runs `operation` (a lock operation of `locks`, already started) and closes the sheet `kind` when it
+// answers true, unless the user has moved on to another.
+QCoro::Task<> closingOnSuccess(QPointer<LocksState> locks, LockSheetKind kind, QCoro::Task<bool> operation) {
   const bool done = co_await operation;
-  if (done && model) closeIfStill(*model, kind);
+  if (done && locks && locks->host().lockSheet() == kind) locks->host().setLockSheet(std::nullopt);
 }
 
 }  // namespace
 
 // ---- What the lock screens share ----------------------------------------------------------------------------
 
-void LockForm::follow() {
-  group({&AppModel::lockBusyChanged, &AppModel::lockErrorChanged}, &LockForm::lockChanged);
-  group({&AppModel::lockSheetChanged}, &LockForm::chatChanged);
+void LockForm::setModel(LocksState* locks) {
+  if (!locks_.follow(locks)) return;
+  follow();
+  emit modelChanged();
 }
 
-bool LockForm::busy() const { return appModel() && appModel()->lockBusy(); }
+void LockForm::follow() {
+  group({&LocksState::lockBusyChanged, &LocksState::lockErrorChanged}, &LockForm::lockChanged);
+  group({&LocksState::sheetChanged}, &LockForm::chatChanged);
+}
+
+std::optional<Uuid> LockForm::sheetChat(LockSheetKind::Case kind) const {
+  if (!locks()) return std::nullopt;
+  const auto sheet = locks()->host().lockSheet();
+  if (!sheet || sheet->kind != kind) return std::nullopt;
+  return sheet->conversationID;
+}
+
+bool LockForm::busy() const { return locks() && locks()->lockBusy(); }
 
 QString LockForm::error() const {
-  return appModel() && appModel()->lockError() ? qmlvalue::text(*appModel()->lockError()) : QString();
+  return locks() && locks()->lockError() ? qmlvalue::text(*locks()->lockError()) : QString();
 }
 
 void LockForm::cancel() {
-  if (!appModel()) return;
-  appModel()->setLockSheet(std::nullopt);
-  appModel()->setLockError(std::nullopt);
+  if (!locks()) return;
+  locks()->host().setLockSheet(std::nullopt);
+  locks()->setLockError(std::nullopt);
 }
 
 // ---- Locking a chat ---------------------------------------------------------------------------------------------
 
 void LockChatForm::follow() {
   LockForm::follow();
-  group({&AppModel::recoveryCodeChanged, &AppModel::lockSheetChanged}, &LockChatForm::codeChanged);
+  group({&LocksState::recoveryCodeChanged, &LocksState::sheetChanged}, &LockChatForm::codeChanged);
 }
 
-std::optional<Uuid> LockChatForm::chat() const { return sheetChat(appModel(), LockSheetKind::Case::lock); }
+std::optional<Uuid> LockChatForm::chat() const { return sheetChat(LockSheetKind::Case::lock); }
 
 QString LockChatForm::recoveryCode() const {
   const auto id = chat();
   if (!id) return {};
-  const auto code = appModel()->recoveryCodeFor(*id);
+  const auto code = locks()->recoveryCodeFor(*id);
   return code ? qmlvalue::text(*code) : QString();
 }
 
@@ -89,67 +90,53 @@ QString LockChatForm::hidingNote(bool hide) const { return qmlvalue::text(LockSh
 void LockChatForm::lock(const QString& password, const QString& again, bool hide) {
   const auto id = chat();
   if (!id || !canLock(password, again)) return;
-  appModel()->lockChat(*id, password.toStdString(), hide);
+  locks()->lockChat(*id, password.toStdString(), hide);
 }
 
 void LockChatForm::cancel() {
-  if (const auto id = chat()) appModel()->cancelLock(*id);
+  if (const auto id = chat()) locks()->cancelLock(*id);
   LockForm::cancel();
 }
 
 void LockChatForm::copyCode() {
-  if (const auto id = chat()) appModel()->copyRecoveryCode(*id);
+  if (const auto id = chat()) locks()->copyRecoveryCode(*id);
 }
 
 void LockChatForm::done(bool hide) {
   const auto id = chat();
   if (!id || recoveryCode().isEmpty()) return;
-  AppModel& model = *appModel();
-  model.clearRecoveryCode();
-  model.setLockSheet(std::nullopt);
-  if (!hide) return;
-  // Sealed now, so that it drops out of every list; then the next listed chat is chosen.
-  model.lockNow(*id);
-  model.setSelectedID(ChatList::selectionAfterLocking(model.visibleConversations(), model.visibleLockedHeaders(), *id));
-  if (!model.selectedID()) model.newConversation(false);
+  locks()->finishLocking(*id, hide);
 }
 
 // ---- Taking a lock off ------------------------------------------------------------------------------------------
 
-std::optional<Uuid> RemoveLockForm::chat() const { return sheetChat(appModel(), LockSheetKind::Case::removeLock); }
+std::optional<Uuid> RemoveLockForm::chat() const { return sheetChat(LockSheetKind::Case::removeLock); }
 
 void RemoveLockForm::remove(const QString& password) {
   const auto id = chat();
   if (!id || password.isEmpty() || busy()) return;
-  closingOnSuccess(appModel(), LockSheetKind::removeLock(*id), appModel()->removeChatLock(*id, password.toStdString()));
+  closingOnSuccess(locks(), LockSheetKind::removeLock(*id), locks()->removeChatLock(*id, password.toStdString()));
 }
 
 // ---- Revealing hidden chats -------------------------------------------------------------------------------------
 
-std::optional<Uuid> RevealForm::chat() const { return sheetChat(appModel(), LockSheetKind::Case::reveal); }
+std::optional<Uuid> RevealForm::chat() const { return sheetChat(LockSheetKind::Case::reveal); }
 
 void RevealForm::reveal(const QString& password) {
   if (!chat() || password.isEmpty() || busy()) return;
-  closingOnSuccess(appModel(), LockSheetKind::reveal(), appModel()->revealHidden(password.toStdString()));
+  closingOnSuccess(locks(), LockSheetKind::reveal(), locks()->revealHidden(password.toStdString()));
 }
 
 // ---- The locked chat's page ---------------------------------------------------------------------------------------
 
 void LockedChatForm::follow() {
   LockForm::follow();
-  link().on({&AppModel::selectedIDChanged, &AppModel::lockedHeadersChanged, &AppModel::conversationsChanged}, this,
-            &LockedChatForm::selectionMoved);
+  link().on(&LocksState::chatsChanged, this, &LockedChatForm::selectionMoved);
   shownChat_ = chat();
   emit chatChanged();
 }
 
-std::optional<Uuid> LockedChatForm::chat() const {
-  const AppModel* model = appModel();
-  if (!model || !model->selectedID() || !model->lockedHeaders().contains(*model->selectedID())) return std::nullopt;
-  const Uuid id = *model->selectedID();
-  if (model->findConversation(id) != model->conversations().end()) return std::nullopt;
-  return id;
-}
+std::optional<Uuid> LockedChatForm::chat() const { return locks() ? locks()->shownSealedChat() : std::nullopt; }
 
 void LockedChatForm::selectionMoved() {
   const auto now = chat();
@@ -169,15 +156,15 @@ void LockedChatForm::open(const QString& secret, bool isRecoveryCode) {
   [](QPointer<LockedChatForm> self, QCoro::Task<bool> unlocking) -> QCoro::Task<> {
     const bool done = co_await unlocking;
     if (done && self) emit self->opened();
-  }(this, appModel()->unlockChat(*id, secret.toStdString(), isRecoveryCode));
+  }(this, locks()->unlockChat(*id, secret.toStdString(), isRecoveryCode));
 }
 
 void LockedChatForm::clearError() {
-  if (appModel()) appModel()->setLockError(std::nullopt);
+  if (locks()) locks()->setLockError(std::nullopt);
 }
 
 void LockedChatForm::requestDelete() {
-  if (const auto id = chat()) appModel()->requestDelete(*id);
+  if (const auto id = chat()) locks()->host().requestDelete(*id);
 }
 
 }  // namespace orvik

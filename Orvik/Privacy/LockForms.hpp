@@ -1,21 +1,26 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <initializer_list>
 #include <optional>
 
-#include "AppModel/ModelView.hpp"
+#include "Base/StateLink.hpp"
+#include "LocksState.hpp"
 #include "Platform/Uuid.hpp"
 
 namespace orvik {
 
-// What the lock screens share: the model's busy flag and error line, which every lock operation reports
-// in, and the chat the screen stands for. The typed secrets stay in the screens' fields and come here
-// only as arguments. Main thread only.
-class LockForm : public ModelView {
+// What the lock screens share: the locks' busy flag and error line, which every lock operation reports
+// in, and the chat the screen stands for. Follows the LocksState its QML gives as `model`. The typed
+// secrets stay in the screens' fields and come here only as arguments. Main thread only.
+class LockForm : public QObject {
   Q_OBJECT
   QML_ANONYMOUS
+
+  Q_PROPERTY(orvik::LocksState* model READ model WRITE setModel NOTIFY modelChanged)
 
   // A lock operation runs.
   Q_PROPERTY(bool busy READ busy NOTIFY lockChanged)
@@ -25,7 +30,12 @@ class LockForm : public ModelView {
   Q_PROPERTY(bool shown READ shown NOTIFY chatChanged)
 
  public:
-  using ModelView::ModelView;
+  explicit LockForm(QObject* parent = nullptr) : QObject(parent) {}
+
+  LocksState* model() const { return locks_.get(); }
+  // Follows `locks` from now on.
+  void setModel(LocksState* locks);
+  Q_SIGNAL void modelChanged();
 
   bool busy() const;
   QString error() const;
@@ -41,7 +51,22 @@ class LockForm : public ModelView {
  protected:
   // The chat this screen stands for while it is up (the reveal sheet: the nil id); nothing otherwise.
   virtual std::optional<sundrelane::Uuid> chat() const { return std::nullopt; }
-  void follow() override;
+  // The sheet of `kind`'s chat while it is the one up.
+  std::optional<sundrelane::Uuid> sheetChat(sundrelane::LockSheetKind::Case kind) const;
+  // Ties the followed state's change signals to this form's groups; called whenever the state is replaced.
+  virtual void follow();
+  // Emits `signal` of this form on each of `changes` of the followed state, and once now.
+  template <class Form>
+  void group(std::initializer_list<void (LocksState::*)()> changes, void (Form::*signal)()) {
+    auto* form = static_cast<Form*>(this);
+    for (auto change : changes) locks_.on(change, form, signal);
+    emit(form->*signal)();
+  }
+  LocksState* locks() const { return locks_.get(); }
+  StateLink<LocksState>& link() { return locks_; }
+
+ private:
+  StateLink<LocksState> locks_;
 };
 
 // The lock-chat sheet: the form's rules, the lock, and the recovery code of this sheet's chat once it is

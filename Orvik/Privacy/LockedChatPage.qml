@@ -13,7 +13,7 @@ Rectangle {
     color: Theme.background
 
     readonly property LockedChatForm rules: LockedChatForm {
-        model: AppModel
+        model: LocksState
         onOpened: secret.clear()
         onOtherChat: secret.clear()
     }

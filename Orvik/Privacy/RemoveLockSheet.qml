@@ -9,7 +9,7 @@ import Orvik.Privacy
 LockSheetFrame {
     id: sheet
     objectName: "removeLockSheet"
-    form: RemoveLockForm { id: rules; model: AppModel }
+    form: RemoveLockForm { id: rules; model: LocksState }
 
     width: 440
     title: PrivacyWords.removeTitle

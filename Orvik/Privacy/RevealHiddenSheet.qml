@@ -9,7 +9,7 @@ import Orvik.Privacy
 LockSheetFrame {
     id: sheet
     objectName: "revealHiddenSheet"
-    form: RevealForm { id: rules; model: AppModel }
+    form: RevealForm { id: rules; model: LocksState }
 
     width: 440
     title: PrivacyWords.revealTitle

@@ -154,7 +154,7 @@ void SidebarRows::requestDelete(const QString& id) {
 }
 
 void SidebarRows::hideRevealedAgain() {
-  if (model_) model_->hideRevealedAgain();
+  if (model_) model_->locks().hideRevealedAgain();
 }
 
 void SidebarRows::selectPage(const QString& section, const QString& pageID) {

@@ -107,9 +107,71 @@ TEST_F(AppWiringTest, ALockedChatsTitleLeavesItsToDos) {
   const Uuid chat = Uuid::random();
   calendar.setTodos({TodoItem::make("Book the room", "Planning", chat, std::nullopt, currentDate()),
                      TodoItem::make("From a note", "A note", std::nullopt, std::nullopt, currentDate())});
-  emit model->chatLocked(chat);
+  emit app.locks().chatLocked(chat);
   EXPECT_EQ(calendar.todos()[0].source, std::nullopt);
   EXPECT_EQ(calendar.todos()[1].source, std::string("A note"));
+}
+
+TEST_F(AppWiringTest, TheChatListsAndWritesFollowTheLocks) {
+  LocksState& locks = app.locks();
+  const Conversation shown = Conversation::started(false, false);
+  const Conversation hidden = Conversation::started(false, false);
+  model->setConversations({shown, hidden});
+  model->setSelectedID(shown.id);
+  ASSERT_EQ(model->visibleConversations().size(), 2u);
+
+  // Each list of the locks reaches the model's lists, which were worked out before it changed.
+  locks.setHiddenIDs({hidden.id});
+  EXPECT_EQ(model->visibleConversations().size(), 1u);
+  locks.setHiddenRevealed({hidden.id});
+  EXPECT_EQ(model->visibleConversations().size(), 2u);
+  ASSERT_EQ(model->searchableConversations().size(), 1u);
+  locks.setLockRecords({{shown.id, LockRecord{}}});
+  EXPECT_TRUE(model->searchableConversations().empty());
+  const Uuid sealed = Uuid::random();
+  locks.setLockedHeaders({{sealed, LockedChatHeader{sealed, currentDate(), false}}});
+  ASSERT_EQ(model->visibleLockedHeaders().size(), 1u);
+  QCoro::waitFor(model->deleteConversation(sealed));
+  EXPECT_FALSE(locks.lockedHeaders().contains(sealed)) << "a deleted chat leaves the locks";
+}
+
+TEST_F(AppWiringTest, ALockedChatLeftIsSealedThroughTheModelsSaveQueue) {
+  openStore();
+  LocksState& locks = app.locks();
+  const Conversation locked = Conversation::started(false, false);
+  const Conversation other = Conversation::started(false, false);
+  model->setConversations({locked, other});
+  model->setSelectedID(locked.id);
+  ASSERT_TRUE(QCoro::waitFor(locks.lockChat(locked.id, "correct horse", false)));
+  model->setSelectedID(other.id);
+  ASSERT_TRUE(waitUntil([&] { return locks.lockedHeaders().contains(locked.id); }));
+  EXPECT_EQ(model->findConversation(locked.id), model->conversations().end());
+  waitForSaves();
+  const auto listed = model->store()->listAll();
+  EXPECT_TRUE(std::any_of(listed.begin(), listed.end(), [&](const StoredChat& chat) {
+    return std::holds_alternative<LockedChatHeader>(chat.value);
+  })) << "the file on disk is sealed";
+}
+
+TEST_F(AppWiringTest, TheLockScreensFollowTheSheetTheSelectionAndTheChats) {
+  LocksState& locks = app.locks();
+  QSignalSpy sheet(&locks, &LocksState::sheetChanged);
+  QSignalSpy chats(&locks, &LocksState::chatsChanged);
+  model->setLockSheet(LockSheetKind::reveal());
+  EXPECT_EQ(sheet.count(), 1);
+  EXPECT_EQ(locks.host().lockSheet(), LockSheetKind::reveal());
+  model->setSelectedID(Uuid::random());
+  model->setConversations({Conversation::started(false, false)});
+  locks.setLockedHeaders({{*model->selectedID(), LockedChatHeader{*model->selectedID(), currentDate(), false}}});
+  EXPECT_EQ(chats.count(), 3);
+  EXPECT_EQ(locks.shownSealedChat(), model->selectedID());
+}
+
+TEST_F(AppWiringTest, TheLocksSentencesReachTheWindowsLines) {
+  emit app.locks().errorReported("Couldn’t lock the chat safely: disk full It is still open.");
+  EXPECT_EQ(model->errorMessage(), std::string("Couldn’t lock the chat safely: disk full It is still open."));
+  emit app.locks().noticeReported("The lock is off. This chat is saved like any other chat.");
+  EXPECT_EQ(model->infoNotice(), std::string("The lock is off. This chat is saved like any other chat."));
 }
 
 TEST_F(AppWiringTest, ASentMessageThatNamesAToDoWithTheCalendarOffersToMoveIt) {

@@ -221,7 +221,7 @@ TEST_F(ChatHeaderTest, TheLockMenuOffersWhatTheChatAllowsAndOpensTheLockSheets) 
   EXPECT_FALSE(object("lockItem_lock")->property("enabled").toBool());
   model->modifyConversations([](auto& list) { list[0].isIncognito.reset(); });
 
-  model->setLockRecords({{chat.id, LockRecord{}}});
+  locks().setLockRecords({{chat.id, LockRecord{}}});
   EXPECT_EQ(object("lockItem_lockNow")->property("text").toString(), "Lock now");
   EXPECT_EQ(object("lockItem_lock")->property("text").toString(), "");
   EXPECT_EQ(object("lockItem_removeLock")->property("text").toString(), "Remove the lock\u2026");
@@ -236,8 +236,8 @@ TEST_F(ChatHeaderTest, LockNowSealsTheChatAndSelectsTheNextListedChat) {
   const Conversation chat = open(true);
   model->setConversations({chat, other});
   const ChatLock::Created created = ChatLock::create("correct horse", 1, 1);
-  model->setLockRecords({{chat.id, created.record}});
-  model->holdChatKey(chat.id, created.chatKey);
+  locks().setLockRecords({{chat.id, created.record}});
+  locks().holdChatKey(chat.id, created.chatKey);
   ASSERT_EQ(object("lockItem_lockNow")->property("text").toString(), "Lock now");
 
   trigger("lockItem_lockNow");

@@ -36,13 +36,13 @@ class ChatLockTest : public test::SendingFixture {
     store->saveLocked(chat, created.record, created.chatKey, hidden);
     auto records = model->lockRecords();
     records[chat.id] = created.record;
-    model->setLockRecords(records);
-    if (keyHeld) model->holdChatKey(chat.id, created.chatKey);
+    locks().setLockRecords(records);
+    if (keyHeld) locks().holdChatKey(chat.id, created.chatKey);
     keys[chat.id] = created.chatKey;
     if (hidden) {
       auto ids = model->hiddenIDs();
       ids.insert(chat.id);
-      model->setHiddenIDs(ids);
+      locks().setHiddenIDs(ids);
     }
   }
 
@@ -60,11 +60,11 @@ class ChatLockTest : public test::SendingFixture {
     return false;
   }
   // Sealed in memory: no open copy, no key, a header.
-  bool isSealed(const Uuid& id) const {
-    return !isOpen(id) && !model->holdsChatKey(id) && model->lockedHeaders().contains(id);
+  bool isSealed(const Uuid& id) {
+    return !isOpen(id) && !locks().holdsChatKey(id) && model->lockedHeaders().contains(id);
   }
   // Sealing lets go of the open copy once the sealed write is done.
-  bool sealedSoon(const Uuid& id) const {
+  bool sealedSoon(const Uuid& id) {
     return waitUntil([&] { return isSealed(id); });
   }
 
@@ -93,7 +93,7 @@ TEST_F(ChatLockTest, LockNowSealsTheChatWithItsHiddenFlagAndKeepsOnlyItsRecordAn
     const LockRecord record = model->lockRecords().at(locked.id);
     const Date before = currentDate();
 
-    model->lockNow(locked.id);
+    locks().lockNow(locked.id);
     EXPECT_TRUE(sealedSoon(locked.id));
     EXPECT_TRUE(isOpen(other.id));
     const LockedChatHeader header = model->lockedHeaders().at(locked.id);
@@ -119,29 +119,29 @@ TEST_F(ChatLockTest, LockNowChangesNothingForAChatItCannotSeal) {
   lock(recordless);
   auto records = model->lockRecords();
   records.erase(recordless.id);
-  model->setLockRecords(records);
+  locks().setLockRecords(records);
   lock(withLock);
   const auto before = model->conversations();
 
-  model->lockNow(keyless.id);
-  model->lockNow(recordless.id);
-  model->lockNow(Uuid::random());
+  locks().lockNow(keyless.id);
+  locks().lockNow(recordless.id);
+  locks().lockNow(Uuid::random());
   model->setStore(nullptr);
-  model->lockNow(withLock.id);
+  locks().lockNow(withLock.id);
   EXPECT_EQ(model->conversations(), before);
   EXPECT_TRUE(model->lockedHeaders().empty());
-  EXPECT_TRUE(model->holdsChatKey(withLock.id));
+  EXPECT_TRUE(locks().holdsChatKey(withLock.id));
 }
 
 // The open copy is all there is of the chat's latest messages until the sealed write succeeds.
 TEST_F(ChatLockTest, AFailedSealedSaveLeavesTheChatOpenAndSaysSo) {
   const Conversation locked = select(chatWith({user("secret")}));
   lock(locked);
-  model->holdChatKey(locked.id, Crypto::SecureBytes(Bytes(5, 0)));  // no key the store can seal with
-  model->lockNow(locked.id);
+  locks().holdChatKey(locked.id, Crypto::SecureBytes(Bytes(5, 0)));  // no key the store can seal with
+  locks().lockNow(locked.id);
   waitForSaves();
   EXPECT_TRUE(isOpen(locked.id));
-  EXPECT_TRUE(model->holdsChatKey(locked.id));
+  EXPECT_TRUE(locks().holdsChatKey(locked.id));
   EXPECT_FALSE(model->lockedHeaders().contains(locked.id));
   EXPECT_EQ(chat(locked.id).messages, locked.messages);
   ASSERT_TRUE(model->errorMessage().has_value());
@@ -149,7 +149,7 @@ TEST_F(ChatLockTest, AFailedSealedSaveLeavesTheChatOpenAndSaysSo) {
   EXPECT_TRUE(model->errorMessage()->ends_with("It is still open.")) << *model->errorMessage();
 
   // "Lock now" from the menu leaves it selected too.
-  QCoro::waitFor(model->lockNowAndMoveOn(locked.id));
+  QCoro::waitFor(locks().lockNowAndMoveOn(locked.id));
   EXPECT_EQ(model->selectedID(), locked.id);
   EXPECT_TRUE(isOpen(locked.id));
 }
@@ -178,7 +178,7 @@ TEST_F(ChatLockTest, LeavingAChatSealsItUnlessItIsRevealedOrALibrarySearchRuns) 
   const Conversation plain = add(chatWith({user("c")}));
   lock(locked);
   lock(revealed, true);
-  model->setHiddenRevealed({revealed.id});
+  locks().setHiddenRevealed({revealed.id});
 
   model->setSelectedID(plain.id);
   EXPECT_TRUE(sealedSoon(locked.id));
@@ -187,9 +187,9 @@ TEST_F(ChatLockTest, LeavingAChatSealsItUnlessItIsRevealedOrALibrarySearchRuns) 
   model->setSelectedID(revealed.id);
   model->setSelectedID(plain.id);
   EXPECT_TRUE(isOpen(revealed.id)) << "a revealed chat stays open until it is hidden again";
-  EXPECT_TRUE(model->holdsChatKey(revealed.id));
+  EXPECT_TRUE(locks().holdsChatKey(revealed.id));
 
-  model->setHiddenRevealed({});
+  locks().setHiddenRevealed({});
   model->setSelectedID(revealed.id);
   model->setIsRetrieving(true);
   model->setSelectedID(plain.id);
@@ -237,7 +237,7 @@ TEST_F(ChatLockTest, LockNowFromTheMenuStopsTheStreamingReplyAndSealsWhatCame) {
   ASSERT_TRUE(model->send("question"));
   ASSERT_TRUE(waitUntil([&] { return model->reply().streamingText() == "Partial"; }));
 
-  QCoro::waitFor(model->lockNowAndMoveOn(locked.id));
+  QCoro::waitFor(locks().lockNowAndMoveOn(locked.id));
   EXPECT_FALSE(model->reply().isStreaming());
   EXPECT_TRUE(isSealed(locked.id));
   EXPECT_EQ(model->selectedID(), plain.id);
@@ -254,7 +254,7 @@ TEST_F(ChatLockTest, LockNowFromTheMenuWhileTheLibraryIsSearchedGivesTheMessageB
   ASSERT_TRUE(model->send("/library feed the sourdough starter"));
   ASSERT_TRUE(waitUntil([&] { return embedder->calls > 0; }));
 
-  QCoro::Task<> locking = model->lockNowAndMoveOn(locked.id);
+  QCoro::Task<> locking = locks().lockNowAndMoveOn(locked.id);
   embedder->released = true;
   waitIdle();
   QCoro::waitFor(std::move(locking));
@@ -288,18 +288,18 @@ TEST_F(ChatLockTest, LockNowFromTheMenuSelectsTheNextListedChatElseALockedOneEls
     SCOPED_TRACE(c.name);
     model->setSelectedID(std::nullopt);
     model->setConversations({});
-    model->setLockedHeaders({});
-    model->setHiddenIDs({});
+    locks().setLockedHeaders({});
+    locks().setHiddenIDs({});
     Uuid other = Uuid::random();
     if (c.otherChat) other = add(chatWith({user("other")})).id;
     if (c.hiddenOther) {
       other = add(chatWith({user("hidden")})).id;
       lock(chat(other), true);
     }
-    if (c.sealedHeader) model->setLockedHeaders({{sealed, LockedChatHeader{sealed, Date{}, false}}});
+    if (c.sealedHeader) locks().setLockedHeaders({{sealed, LockedChatHeader{sealed, Date{}, false}}});
     const Conversation locked = select(chatWith({user("secret")}));
     lock(locked, c.hidden);
-    QCoro::waitFor(model->lockNowAndMoveOn(locked.id));
+    QCoro::waitFor(locks().lockNowAndMoveOn(locked.id));
     EXPECT_TRUE(isSealed(locked.id));
     EXPECT_EQ(model->selectedID(), c.expected(locked.id, other));
   }

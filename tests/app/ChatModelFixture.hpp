@@ -163,6 +163,7 @@ class ChatModelTest : public ::testing::Test {
   }
   CalendarState& calendar() { return top().calendar(); }
   LibraryState& library() { return top().library(); }
+  LocksState& locks() { return top().locks(); }
 
  protected:
   void TearDown() override { sundrelane::NetworkGate::shared().configure(false, sundrelane::VPNStatus::unknown); }

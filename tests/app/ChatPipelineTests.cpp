@@ -417,7 +417,7 @@ TEST_F(ChatPipelineTest, RequestDeleteNamesTheChatOrMarksALockedOne) {
   const Conversation chat = chatWith({user("hi")}, "Taxes");
   const Uuid locked = Uuid::random();
   model->setConversations({chat});
-  model->setLockedHeaders({{locked, {locked, {}, false}}});
+  locks().setLockedHeaders({{locked, {locked, {}, false}}});
   model->requestDelete(chat.id);
   EXPECT_EQ(model->pendingChatDeletion(), (ChatDeletion{chat.id, "Taxes", false}));
   model->requestDelete(locked);
@@ -433,8 +433,8 @@ TEST_F(ChatPipelineTest, DeletingRemovesTheFileThenTheChatAndChoosesTheNextSelec
   const Uuid locked = Uuid::random();
   for (const auto& c : {hidden, selected, other}) store->save(c);
   model->setConversations({hidden, selected, other});
-  model->setHiddenIDs({hidden.id});
-  model->setLockedHeaders({{locked, {locked, {}, false}}});
+  locks().setHiddenIDs({hidden.id});
+  locks().setLockedHeaders({{locked, {locked, {}, false}}});
   model->setSelectedID(selected.id);
 
   // A chat that is not selected leaves the selection alone.
@@ -557,8 +557,8 @@ TEST_F(ChatPipelineTest, RelatedChatsComeFromTheLastUserMessageAndLeaveOutLocked
   for (int i = 0; i < 8; ++i)
     list.push_back(chatWith({user("my sourdough starter feeding " + std::to_string(i))}, "Sourdough " + std::to_string(i)));
   model->setConversations(list);
-  model->setHiddenIDs({list[1].id});
-  model->setLockRecords({{list[2].id, LockRecord{}}});
+  locks().setHiddenIDs({list[1].id});
+  locks().setLockRecords({{list[2].id, LockRecord{}}});
   model->setSelectedID(open.id);
 
   model->refreshRelated();

@@ -41,23 +41,23 @@ class LockOperationsTest : public test::SendingFixture {
   }
 
   bool isOpen(const Uuid& id) const { return model->findConversation(id) != model->conversations().end(); }
-  bool isSealed(const Uuid& id) const {
-    return !isOpen(id) && !model->holdsChatKey(id) && model->lockedHeaders().contains(id);
+  bool isSealed(const Uuid& id) {
+    return !isOpen(id) && !locks().holdsChatKey(id) && model->lockedHeaders().contains(id);
   }
 
   bool lockChat(const Uuid& id, std::string password = kPassword, bool hide = false) {
-    return QCoro::waitFor(model->lockChat(id, std::move(password), hide));
+    return QCoro::waitFor(locks().lockChat(id, std::move(password), hide));
   }
   bool unlock(const Uuid& id, std::string secret, bool isRecoveryCode = false) {
-    return QCoro::waitFor(model->unlockChat(id, std::move(secret), isRecoveryCode));
+    return QCoro::waitFor(locks().unlockChat(id, std::move(secret), isRecoveryCode));
   }
-  bool reveal(std::string password) { return QCoro::waitFor(model->revealHidden(std::move(password))); }
+  bool reveal(std::string password) { return QCoro::waitFor(locks().revealHidden(std::move(password))); }
 
   // Locks `chat` (added to the list) and seals it at once, as leaving it would.
   Uuid sealedChat(const std::string& password = kPassword, bool hide = false, std::string words = "secret") {
     const Conversation chat = add(chatWith({user(std::move(words))}));
     EXPECT_TRUE(lockChat(chat.id, password, hide));
-    model->lockNow(chat.id);
+    locks().lockNow(chat.id);
     EXPECT_TRUE(waitUntil([&] { return isSealed(chat.id); }));
     return chat.id;
   }
@@ -97,14 +97,14 @@ TEST_F(LockOperationsTest, LockingRefusesWhatItCannotLockAndLeavesTheChatAsItWas
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    model->setLockError(std::nullopt);
+    locks().setLockError(std::nullopt);
     const Uuid id = c.chat();
     waitForSaves();
     EXPECT_FALSE(lockChat(id, c.password));
-    EXPECT_EQ(model->lockError(), c.sentence);
-    EXPECT_FALSE(model->lockBusy());
+    EXPECT_EQ(locks().lockError(), c.sentence);
+    EXPECT_FALSE(locks().lockBusy());
     EXPECT_FALSE(model->lockRecords().contains(id));
-    EXPECT_FALSE(model->holdsChatKey(id));
+    EXPECT_FALSE(locks().holdsChatKey(id));
     waitForSaves();
     EXPECT_THROW(store->lockRecord(id), std::exception) << "nothing locked on disk";
   }
@@ -116,7 +116,7 @@ TEST_F(LockOperationsTest, AChatIsNotLockedWhileItIsAnswering) {
   ASSERT_TRUE(model->send("question"));
   ASSERT_TRUE(waitUntil([&] { return model->reply().streamingText() == "Half"; }));
   EXPECT_FALSE(lockChat(chat.id));
-  EXPECT_EQ(model->lockError(), "Wait for the reply to finish, then lock this chat.");
+  EXPECT_EQ(locks().lockError(), "Wait for the reply to finish, then lock this chat.");
   EXPECT_FALSE(model->lockRecords().contains(chat.id));
   script->released = true;
   waitIdle();
@@ -127,15 +127,15 @@ TEST_F(LockOperationsTest, ALockedChatStaysOpenUntilLeftAndItsCodeIsForItsOwnShe
   const Conversation other = add(chatWith({user("other")}));
   const Conversation chat = select(chatWith({user("secret")}));
   ASSERT_TRUE(lockChat(chat.id, "eight ch"));
-  EXPECT_FALSE(model->lockBusy());
-  EXPECT_EQ(model->lockError(), std::nullopt);
+  EXPECT_FALSE(locks().lockBusy());
+  EXPECT_EQ(locks().lockError(), std::nullopt);
   EXPECT_TRUE(isOpen(chat.id));
   EXPECT_EQ(model->selectedID(), chat.id);
-  EXPECT_TRUE(model->holdsChatKey(chat.id));
-  const auto code = model->recoveryCodeFor(chat.id);
+  EXPECT_TRUE(locks().holdsChatKey(chat.id));
+  const auto code = locks().recoveryCodeFor(chat.id);
   ASSERT_TRUE(code.has_value());
   EXPECT_EQ(code->size(), 29u);
-  EXPECT_EQ(model->recoveryCodeFor(other.id), std::nullopt);
+  EXPECT_EQ(locks().recoveryCodeFor(other.id), std::nullopt);
   waitForSaves();
   EXPECT_EQ(store->openLocked(chat.id, ChatLock::unlock(store->lockRecord(chat.id), ChatLock::Password{"eight ch"}))
                 .messages,
@@ -149,8 +149,8 @@ TEST_F(LockOperationsTest, ALockedChatStaysOpenUntilLeftAndItsCodeIsForItsOwnShe
   ASSERT_EQ(model->visibleLockedHeaders().size(), 1u);
   EXPECT_EQ(model->visibleLockedHeaders().front().id, chat.id);
 
-  model->clearRecoveryCode();
-  EXPECT_EQ(model->recoveryCodeFor(chat.id), std::nullopt);
+  locks().clearRecoveryCode();
+  EXPECT_EQ(locks().recoveryCodeFor(chat.id), std::nullopt);
 }
 
 TEST_F(LockOperationsTest, AChatLockedWithHidingIsListedNowhereOnceLeft) {
@@ -223,7 +223,7 @@ TEST_F(LockOperationsTest, AChatsToDosNoLongerNameItOnceItIsLockedOrHidden) {
 // in an open file nor lost.
 TEST_F(LockOperationsTest, AMessageSavedWhileTheKeysAreDerivedIsSealedWithTheChat) {
   const Conversation chat = select(chatWith({user("first")}));
-  QCoro::Task<bool> locking = model->lockChat(chat.id, kPassword, false);
+  QCoro::Task<bool> locking = locks().lockChat(chat.id, kPassword, false);
   model->mutateSelected([](Conversation& c) { c.messages.push_back(assistant("said during the derivation")); });
   model->persist(*model->selectedChat());
   ASSERT_TRUE(QCoro::waitFor(std::move(locking)));
@@ -238,14 +238,14 @@ TEST_F(LockOperationsTest, ALockCancelledWhileItsKeysAreDerivedChangesNothing) {
   const Conversation chat = select(chatWith({user("first")}));
   model->persist(chat);
   waitForSaves();
-  QCoro::Task<bool> locking = model->lockChat(chat.id, kPassword, true);
-  model->cancelLock(chat.id);
+  QCoro::Task<bool> locking = locks().lockChat(chat.id, kPassword, true);
+  locks().cancelLock(chat.id);
   EXPECT_FALSE(QCoro::waitFor(std::move(locking)));
   waitForSaves();
   EXPECT_FALSE(model->lockRecords().contains(chat.id));
   EXPECT_FALSE(model->hiddenIDs().contains(chat.id));
-  EXPECT_EQ(model->recoveryCodeFor(chat.id), std::nullopt);
-  EXPECT_FALSE(model->lockBusy());
+  EXPECT_EQ(locks().recoveryCodeFor(chat.id), std::nullopt);
+  EXPECT_FALSE(locks().lockBusy());
   EXPECT_EQ(store->load(chat.id).messages, chat.messages);
 }
 
@@ -271,8 +271,8 @@ TEST_F(LockOperationsTest, ASealedChatOpensWithItsPasswordOrItsRecoveryCode) {
     const Conversation other = select(chatWith({user("other")}));
     const Conversation chat = add(chatWith({user("secret")}));
     ASSERT_TRUE(lockChat(chat.id));
-    const std::string code = *model->recoveryCodeFor(chat.id);
-    model->lockNow(chat.id);
+    const std::string code = *locks().recoveryCodeFor(chat.id);
+    locks().lockNow(chat.id);
     ASSERT_TRUE(waitUntil([&] { return isSealed(chat.id); }));
     model->setSidebarMode(SidebarMode::notes);
 
@@ -282,9 +282,9 @@ TEST_F(LockOperationsTest, ASealedChatOpensWithItsPasswordOrItsRecoveryCode) {
     EXPECT_EQ(model->selectedID(), chat.id);
     EXPECT_EQ(model->sidebarMode(), SidebarMode::chats);
     EXPECT_FALSE(model->lockedHeaders().contains(chat.id));
-    EXPECT_TRUE(model->holdsChatKey(chat.id));
-    EXPECT_FALSE(model->lockBusy());
-    EXPECT_EQ(model->lockError(), std::nullopt);
+    EXPECT_TRUE(locks().holdsChatKey(chat.id));
+    EXPECT_FALSE(locks().lockBusy());
+    EXPECT_EQ(locks().lockError(), std::nullopt);
     EXPECT_TRUE(isOpen(other.id));
   }
 }
@@ -292,31 +292,31 @@ TEST_F(LockOperationsTest, ASealedChatOpensWithItsPasswordOrItsRecoveryCode) {
 TEST_F(LockOperationsTest, AWrongSecretLeavesTheChatSealedAndSaysWhichWasWrong) {
   const Uuid id = sealedChat();
   EXPECT_FALSE(unlock(id, "not the password"));
-  EXPECT_EQ(model->lockError(), "That password didn't open the chat.");
+  EXPECT_EQ(locks().lockError(), "That password didn't open the chat.");
   EXPECT_FALSE(unlock(id, "AAAA-AAAA-AAAA-AAAA-AAAA-AAAA", true));
-  EXPECT_EQ(model->lockError(), "That recovery code didn't open the chat. Check it for typing mistakes.");
+  EXPECT_EQ(locks().lockError(), "That recovery code didn't open the chat. Check it for typing mistakes.");
   EXPECT_TRUE(isSealed(id));
   EXPECT_EQ(model->visibleLockedHeaders().size(), 1u);
-  EXPECT_FALSE(model->lockBusy());
+  EXPECT_FALSE(locks().lockBusy());
 }
 
 // The unlock field's Return with nothing typed, and a second Return while the first unlock runs.
 TEST_F(LockOperationsTest, AnEmptyFieldStartsNoUnlockAndTwoUnlocksRunOneAfterTheOther) {
   const Uuid id = sealedChat();
-  model->setLockError("shown before");
+  locks().setLockError("shown before");
   EXPECT_FALSE(unlock(id, ""));
-  EXPECT_FALSE(model->lockBusy());
-  EXPECT_EQ(model->lockError(), "shown before");
+  EXPECT_FALSE(locks().lockBusy());
+  EXPECT_EQ(locks().lockError(), "shown before");
 
-  QCoro::Task<bool> first = model->unlockChat(id, kPassword, false);
-  QCoro::Task<bool> second = model->unlockChat(id, kPassword, false);
+  QCoro::Task<bool> first = locks().unlockChat(id, kPassword, false);
+  QCoro::Task<bool> second = locks().unlockChat(id, kPassword, false);
   // A key that comes back before its task gets to wait for it ends that unlock at once (a loaded machine);
   // an unlock still at work holds the turn, and the other waits for it.
-  EXPECT_EQ(model->lockBusy(), !first.isReady() || !second.isReady());
+  EXPECT_EQ(locks().lockBusy(), !first.isReady() || !second.isReady());
   EXPECT_TRUE(QCoro::waitFor(std::move(first)));
-  EXPECT_EQ(model->lockBusy(), !second.isReady()) << "the second waits its turn";
+  EXPECT_EQ(locks().lockBusy(), !second.isReady()) << "the second waits its turn";
   EXPECT_TRUE(QCoro::waitFor(std::move(second)));
-  EXPECT_FALSE(model->lockBusy());
+  EXPECT_FALSE(locks().lockBusy());
   EXPECT_EQ(std::count_if(model->conversations().begin(), model->conversations().end(),
                           [&](const Conversation& c) { return c.id == id; }),
             1)
@@ -327,26 +327,26 @@ TEST_F(LockOperationsTest, APasswordTypedDecomposedOpensWhenTypedPrecomposed) {
   const std::string decomposed = "cafe\u0301 cre\u0300me", precomposed = "caf\u00e9 cr\u00e8me";
   const Uuid id = sealedChat(decomposed);
   EXPECT_TRUE(unlock(id, precomposed));
-  EXPECT_TRUE(QCoro::waitFor(model->removeChatLock(id, precomposed)));
+  EXPECT_TRUE(QCoro::waitFor(locks().removeChatLock(id, precomposed)));
 }
 
 TEST_F(LockOperationsTest, TakingTheLockOffNeedsTheOpenChatAndItsPassword) {
   const Uuid sealed = sealedChat();
-  EXPECT_FALSE(QCoro::waitFor(model->removeChatLock(sealed, kPassword))) << "sealed: nothing to take off";
+  EXPECT_FALSE(QCoro::waitFor(locks().removeChatLock(sealed, kPassword))) << "sealed: nothing to take off";
   EXPECT_TRUE(isSealed(sealed));
-  EXPECT_EQ(model->lockError(), std::nullopt);
+  EXPECT_EQ(locks().lockError(), std::nullopt);
 
   const Conversation chat = select(chatWith({user("secret")}));
   ASSERT_TRUE(lockChat(chat.id, kPassword, true));
-  model->setHiddenRevealed({chat.id});
-  EXPECT_FALSE(QCoro::waitFor(model->removeChatLock(chat.id, "wrong password")));
-  EXPECT_EQ(model->lockError(), "That password didn't open the chat.");
-  EXPECT_TRUE(model->holdsChatKey(chat.id));
+  locks().setHiddenRevealed({chat.id});
+  EXPECT_FALSE(QCoro::waitFor(locks().removeChatLock(chat.id, "wrong password")));
+  EXPECT_EQ(locks().lockError(), "That password didn't open the chat.");
+  EXPECT_TRUE(locks().holdsChatKey(chat.id));
 
-  EXPECT_TRUE(QCoro::waitFor(model->removeChatLock(chat.id, kPassword)));
+  EXPECT_TRUE(QCoro::waitFor(locks().removeChatLock(chat.id, kPassword)));
   EXPECT_EQ(model->infoNotice(), "The lock is off. This chat is saved like any other chat.");
   EXPECT_FALSE(model->lockRecords().contains(chat.id));
-  EXPECT_FALSE(model->holdsChatKey(chat.id));
+  EXPECT_FALSE(locks().holdsChatKey(chat.id));
   EXPECT_FALSE(model->hiddenIDs().contains(chat.id));
   EXPECT_FALSE(model->hiddenRevealed().contains(chat.id));
   EXPECT_TRUE(searchable(chat.id));
@@ -371,8 +371,8 @@ TEST_F(LockOperationsTest, APasswordRevealsExactlyTheHiddenChatsItLocked) {
   model->setSidebarMode(SidebarMode::notes);
 
   EXPECT_TRUE(reveal("first password"));
-  EXPECT_EQ(model->lockError(), std::nullopt);
-  EXPECT_FALSE(model->lockBusy());
+  EXPECT_EQ(locks().lockError(), std::nullopt);
+  EXPECT_FALSE(locks().lockBusy());
   EXPECT_EQ(model->hiddenRevealed(), (std::set<Uuid>{a, b}));
   EXPECT_TRUE(listedAnywhere(a));
   EXPECT_TRUE(listedAnywhere(b));
@@ -391,12 +391,12 @@ TEST_F(LockOperationsTest, APasswordRevealsExactlyTheHiddenChatsItLocked) {
 
   // Nothing more to open: the same sentence as a wrong password.
   EXPECT_FALSE(reveal("first password"));
-  EXPECT_EQ(model->lockError(), "That password doesn’t open any hidden chat.");
+  EXPECT_EQ(locks().lockError(), "That password doesn’t open any hidden chat.");
   // A recovery code is never tried by a reveal.
   EXPECT_FALSE(reveal("AAAA-AAAA-AAAA-AAAA-AAAA-AAAA"));
   EXPECT_FALSE(listedAnywhere(c));
 
-  model->hideRevealedAgain();
+  locks().hideRevealedAgain();
   EXPECT_TRUE(model->hiddenRevealed().empty());
   EXPECT_FALSE(listedAnywhere(a));
   EXPECT_FALSE(listedAnywhere(b));
@@ -408,8 +408,8 @@ TEST_F(LockOperationsTest, APasswordRevealsExactlyTheHiddenChatsItLocked) {
 TEST_F(LockOperationsTest, RevealingWithNoHiddenChatSaysThePasswordOpensNone) {
   select(chatWith({user("plain")}));
   EXPECT_FALSE(reveal(kPassword));
-  EXPECT_EQ(model->lockError(), "That password doesn’t open any hidden chat.");
-  EXPECT_FALSE(model->lockBusy());
+  EXPECT_EQ(locks().lockError(), "That password doesn’t open any hidden chat.");
+  EXPECT_FALSE(locks().lockBusy());
 }
 
 TEST_F(LockOperationsTest, HidingAgainMovesTheSelectionOffTheRevealedChat) {
@@ -429,9 +429,9 @@ TEST_F(LockOperationsTest, HidingAgainMovesTheSelectionOffTheRevealedChat) {
     SCOPED_TRACE(c.name);
     model->setSelectedID(std::nullopt);
     model->setConversations({});
-    model->setLockedHeaders({});
-    model->setHiddenIDs({});
-    model->setHiddenRevealed({});
+    locks().setLockedHeaders({});
+    locks().setHiddenIDs({});
+    locks().setHiddenRevealed({});
     std::optional<Uuid> other, sealed;
     if (c.otherChat) other = add(chatWith({user("other")})).id;
     if (c.sealedShown) sealed = sealedChat(kPassword, false, "listed");
@@ -440,7 +440,7 @@ TEST_F(LockOperationsTest, HidingAgainMovesTheSelectionOffTheRevealedChat) {
     model->setSelectedID(hidden);
     ASSERT_EQ(model->conversations().front().id, hidden) << "first in the list";
 
-    model->hideRevealedAgain();
+    locks().hideRevealedAgain();
     EXPECT_EQ(model->selectedID(), c.expectOther ? other : (c.expectSealed ? sealed : std::nullopt));
     ASSERT_TRUE(waitUntil([&] { return isSealed(hidden); }));
     EXPECT_FALSE(listedAnywhere(hidden));
@@ -451,7 +451,7 @@ TEST_F(LockOperationsTest, TheListsFollowEveryChangeOfTheirInputs) {
   const Conversation first = select(chatWith({user("first")}));
   const Conversation second = add(chatWith({user("second")}));
   EXPECT_EQ(listed(), (std::vector{first.id, second.id}));
-  model->setHiddenIDs({second.id});
+  locks().setHiddenIDs({second.id});
   EXPECT_EQ(listed(), (std::vector{first.id}));
   EXPECT_EQ(ids(model->searchableConversations()), (std::vector{first.id}));
   model->setSelectedID(second.id);
@@ -459,16 +459,16 @@ TEST_F(LockOperationsTest, TheListsFollowEveryChangeOfTheirInputs) {
   EXPECT_FALSE(model->isHiddenFromList(second.id));
   model->setSelectedID(first.id);
   EXPECT_TRUE(model->isHiddenFromList(second.id));
-  model->setHiddenRevealed({second.id});
+  locks().setHiddenRevealed({second.id});
   EXPECT_EQ(listed(), (std::vector{first.id, second.id}));
   model->modifyConversations([](auto& list) { list.erase(list.begin()); });
   EXPECT_EQ(listed(), (std::vector{second.id}));
 
   const Uuid sealed = Uuid::random();
   EXPECT_TRUE(model->visibleLockedHeaders().empty());
-  model->setLockedHeaders({{sealed, LockedChatHeader{sealed, currentDate(), false}}});
+  locks().setLockedHeaders({{sealed, LockedChatHeader{sealed, currentDate(), false}}});
   ASSERT_EQ(model->visibleLockedHeaders().size(), 1u);
-  model->setLockRecords({{second.id, LockRecord{}}});
+  locks().setLockRecords({{second.id, LockRecord{}}});
   EXPECT_TRUE(model->searchableConversations().empty());
 }
 
@@ -485,7 +485,7 @@ TEST_F(LockOperationsTest, TheRealCountsLockAndOpenAChat) {
   const LockRecord record = store->lockRecord(chat.id);
   EXPECT_EQ(record.iterations, 600000);
   EXPECT_EQ(record.recoveryIterations, 200000);
-  model->lockNow(chat.id);
+  locks().lockNow(chat.id);
   ASSERT_TRUE(waitUntil([&] { return isSealed(chat.id); }));
   EXPECT_TRUE(unlock(chat.id, kPassword));
 }

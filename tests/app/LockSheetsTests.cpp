@@ -54,11 +54,11 @@ class LockSheetsTest : public MainWindowTest {
   bool isSealed(const Uuid& id) const { return !isOpen(id) && model->lockedHeaders().contains(id); }
   // Locks `id` through the model (not the sheet) and forgets its code.
   void lockDirectly(const Uuid& id, bool hide = false) {
-    ASSERT_TRUE(QCoro::waitFor(model->lockChat(id, kPassword.toStdString(), hide)));
-    model->clearRecoveryCode();
+    ASSERT_TRUE(QCoro::waitFor(locks().lockChat(id, kPassword.toStdString(), hide)));
+    locks().clearRecoveryCode();
   }
   void seal(const Uuid& id) {
-    model->lockNow(id);
+    locks().lockNow(id);
     ASSERT_TRUE(waitFor([&] { return isSealed(id); }));
   }
 
@@ -128,13 +128,13 @@ TEST_F(LockSheetsTest, TheLockButtonFollowsTheFormsRules) {
     EXPECT_EQ(visible("lockProblem"), c.tooShort) << c.what;
     // Return does what the button would.
     returnIn("lockAgain");
-    EXPECT_EQ(model->lockBusy() || model->lockRecords().contains(chat.id), c.lockable) << c.what;
+    EXPECT_EQ(locks().lockBusy() || model->lockRecords().contains(chat.id), c.lockable) << c.what;
     if (c.lockable) {
-      ASSERT_TRUE(waitFor([&] { return !model->lockBusy(); })) << c.what;
+      ASSERT_TRUE(waitFor([&] { return !locks().lockBusy(); })) << c.what;
       // Locked: the code shows; it is put away and the lock taken off for the next case.
       ASSERT_TRUE(waitFor([&] { return visible("recoveryCode"); })) << c.what;
-      ASSERT_TRUE(QCoro::waitFor(model->removeChatLock(chat.id, c.password.toStdString()))) << c.what;
-      model->clearRecoveryCode();
+      ASSERT_TRUE(QCoro::waitFor(locks().removeChatLock(chat.id, c.password.toStdString()))) << c.what;
+      locks().clearRecoveryCode();
       settle();
     }
   }
@@ -149,7 +149,7 @@ TEST_F(LockSheetsTest, TheRecoveryCodeShowsOnceAndDoneWaitsForTheBox) {
   type("lockAgain", kPassword);
   click("lockConfirm");
   ASSERT_TRUE(waitFor([&] { return visible("recoveryCode"); }));
-  const auto code = model->recoveryCodeFor(chat.id);
+  const auto code = locks().recoveryCodeFor(chat.id);
   ASSERT_TRUE(code.has_value());
   EXPECT_EQ(text("recoveryCode").toStdString(), *code);
   EXPECT_FALSE(visible("lockPassword"));
@@ -159,14 +159,14 @@ TEST_F(LockSheetsTest, TheRecoveryCodeShowsOnceAndDoneWaitsForTheBox) {
     key(pressed);
     settle();
     EXPECT_TRUE(opened("lockChatSheet")) << pressed;
-    EXPECT_TRUE(model->recoveryCodeFor(chat.id).has_value()) << pressed;
+    EXPECT_TRUE(locks().recoveryCodeFor(chat.id).has_value()) << pressed;
   }
   click("recoverySaved");
   EXPECT_TRUE(enabled("lockDone"));
   key(Qt::Key_Return);
   ASSERT_TRUE(waitFor([&] { return !opened("lockChatSheet"); }));
   EXPECT_EQ(model->lockSheet(), std::nullopt);
-  EXPECT_EQ(model->recoveryCodeFor(chat.id), std::nullopt);
+  EXPECT_EQ(locks().recoveryCodeFor(chat.id), std::nullopt);
   // Without hiding the chat stays open and selected.
   EXPECT_EQ(model->selectedID(), chat.id);
   EXPECT_TRUE(isOpen(chat.id));
@@ -207,9 +207,9 @@ TEST_F(LockSheetsTest, ReturnOnABoxConfirmsTheSheetWhereBoxesTakeReturn) {
 // something else was copied meanwhile.
 TEST_F(LockSheetsTest, TheCopiedCodeLeavesTheClipboardAfterAMinute) {
   const Conversation chat = openChat("plans");
-  ASSERT_TRUE(QCoro::waitFor(model->lockChat(chat.id, kPassword.toStdString(), false)));
+  ASSERT_TRUE(QCoro::waitFor(locks().lockChat(chat.id, kPassword.toStdString(), false)));
   openLockSheet(chat.id);
-  const QString code = QString::fromStdString(*model->recoveryCodeFor(chat.id));
+  const QString code = QString::fromStdString(*locks().recoveryCodeFor(chat.id));
   QClipboard* clipboard = QGuiApplication::clipboard();
 
   click("copyRecoveryCode");
@@ -250,7 +250,7 @@ TEST_F(LockSheetsTest, DoneWithHidingSealsTheChatAndSelectsTheNextOne) {
 TEST_F(LockSheetsTest, ACodeShowsOnlyInItsOwnChatsSheet) {
   const Conversation other = openChat("other");
   const Conversation chat = openChat("plans");
-  ASSERT_TRUE(QCoro::waitFor(model->lockChat(chat.id, kPassword.toStdString(), false)));
+  ASSERT_TRUE(QCoro::waitFor(locks().lockChat(chat.id, kPassword.toStdString(), false)));
   openLockSheet(other.id);
   EXPECT_TRUE(visible("lockPassword"));
   EXPECT_FALSE(visible("recoveryCode"));
@@ -273,16 +273,16 @@ TEST_F(SlowLockSheetsTest, CancelDuringTheDerivationCancelsTheLock) {
   type("lockPassword", kPassword);
   type("lockAgain", kPassword);
   click("lockConfirm");
-  ASSERT_TRUE(model->lockBusy());
+  ASSERT_TRUE(locks().lockBusy());
   EXPECT_TRUE(visible("lockChatSheetBusy"));
   EXPECT_FALSE(enabled("lockConfirm"));
   EXPECT_TRUE(enabled("lockChatSheetCancel"));
   click("lockChatSheetCancel");
   EXPECT_TRUE(waitFor([&] { return !opened("lockChatSheet"); }));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !model->lockBusy(); }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !locks().lockBusy(); }, 20000));
   settle();
   EXPECT_FALSE(model->lockRecords().contains(chat.id));
-  EXPECT_EQ(model->recoveryCodeFor(chat.id), std::nullopt);
+  EXPECT_EQ(locks().recoveryCodeFor(chat.id), std::nullopt);
   openLockSheet(chat.id);
   EXPECT_TRUE(visible("lockPassword"));
 }
@@ -297,7 +297,7 @@ TEST_F(LockSheetsTest, TheRemoveLockSheetTakesTheLockOffWithThePassword) {
   type("removeLockPassword", QStringLiteral("wrong password"));
   EXPECT_TRUE(enabled("removeLockConfirm"));
   returnIn("removeLockPassword");
-  ASSERT_TRUE(waitFor([&] { return visible("removeLockSheetError") && !model->lockBusy(); }));
+  ASSERT_TRUE(waitFor([&] { return visible("removeLockSheetError") && !locks().lockBusy(); }));
   EXPECT_EQ(text("removeLockSheetError"), QStringLiteral("That password didn't open the chat."));
   EXPECT_TRUE(opened("removeLockSheet"));
   EXPECT_EQ(text("removeLockPassword"), QStringLiteral("wrong password"));
@@ -321,7 +321,7 @@ TEST_F(LockSheetsTest, TheRevealSheetBringsHiddenChatsBack) {
   EXPECT_FALSE(enabled("revealConfirm"));
   type("revealPassword", QStringLiteral("wrong password"));
   returnIn("revealPassword");
-  ASSERT_TRUE(waitFor([&] { return visible("revealHiddenSheetError") && !model->lockBusy(); }));
+  ASSERT_TRUE(waitFor([&] { return visible("revealHiddenSheetError") && !locks().lockBusy(); }));
   EXPECT_EQ(text("revealHiddenSheetError"), QString::fromUtf8("That password doesn’t open any hidden chat."));
   EXPECT_TRUE(opened("revealHiddenSheet"));
 
@@ -337,9 +337,9 @@ TEST_F(LockSheetsTest, TheRevealSheetBringsHiddenChatsBack) {
 // wrong password keeps the field, and "I forgot my password" switches to the recovery code.
 TEST_F(LockSheetsTest, TheLockedPageOpensTheChatByPasswordOrRecoveryCode) {
   const Conversation chat = openChat("plans");
-  ASSERT_TRUE(QCoro::waitFor(model->lockChat(chat.id, kPassword.toStdString(), false)));
-  const std::string code = *model->recoveryCodeFor(chat.id);
-  model->clearRecoveryCode();
+  ASSERT_TRUE(QCoro::waitFor(locks().lockChat(chat.id, kPassword.toStdString(), false)));
+  const std::string code = *locks().recoveryCodeFor(chat.id);
+  locks().clearRecoveryCode();
   seal(chat.id);
   model->setSelectedID(chat.id);
   ASSERT_TRUE(waitFor([&] { return visible("lockedChatPage"); }));
@@ -347,13 +347,13 @@ TEST_F(LockSheetsTest, TheLockedPageOpensTheChatByPasswordOrRecoveryCode) {
   EXPECT_EQ(find("lockedSecret")->property("echoMode").toInt(), kPasswordEcho);
 
   returnIn("lockedSecret");
-  EXPECT_FALSE(model->lockBusy());
+  EXPECT_FALSE(locks().lockBusy());
   EXPECT_FALSE(visible("lockedError"));
 
   type("lockedSecret", QStringLiteral("wrong password"));
   EXPECT_TRUE(enabled("lockedOpen"));
   returnIn("lockedSecret");
-  ASSERT_TRUE(waitFor([&] { return visible("lockedError") && !model->lockBusy(); }));
+  ASSERT_TRUE(waitFor([&] { return visible("lockedError") && !locks().lockBusy(); }));
   EXPECT_EQ(text("lockedError"), QStringLiteral("That password didn't open the chat."));
   EXPECT_EQ(text("lockedSecret"), QStringLiteral("wrong password"));
 
@@ -382,7 +382,7 @@ TEST_F(LockSheetsTest, AnotherSealedChatEmptiesTheLockedPage) {
   click("lockedSwitch");
   type("lockedSecret", QStringLiteral("not the code"));
   returnIn("lockedSecret");
-  ASSERT_TRUE(waitFor([&] { return visible("lockedError") && !model->lockBusy(); }));
+  ASSERT_TRUE(waitFor([&] { return visible("lockedError") && !locks().lockBusy(); }));
   type("lockedSecret", QStringLiteral("typed after"));
   model->setSelectedID(second.id);
   settle();

@@ -69,6 +69,7 @@ class MainWindowTest : public ::testing::Test {
   CalendarState& calendar() { return app->calendar(); }
   LibraryState& library() const { return app->library(); }
   DocumentsState& documents() { return app->documents(); }
+  LocksState& locks() { return app->locks(); }
   void TearDown() override;
 
   // The object of the window named `name`, or nullptr.

@@ -411,7 +411,7 @@ TEST_F(MainWindowTest, TheChatsPlaceShowsALockedChatOnlyWhileItIsNotLoaded) {
   const Uuid locked = Uuid::random();
   model->setSelectedID(Uuid::random());  // neither loaded nor locked
   EXPECT_EQ(view->page(), "chats");
-  model->setLockedHeaders({{locked, LockedChatHeader{locked, {}, false}}});
+  locks().setLockedHeaders({{locked, LockedChatHeader{locked, {}, false}}});
   model->setSelectedID(locked);
   EXPECT_EQ(view->page(), "lockedChat");
   EXPECT_TRUE(waitFor([&] { return item("lockedChatPage") != nullptr; }));

@@ -115,7 +115,7 @@ TEST_F(PaletteTest, WhatIsGoneSinceTheBuildGivesNoRow) {
   for (const char* title : {"Garden plan", "Garden secrets", "Garden beds", "Gardening tools", "Garden shopping"})
     EXPECT_TRUE(shows("garden", title)) << title;
 
-  model->setHiddenIDs({hidden.id});                                        // hidden since
+  locks().setHiddenIDs({hidden.id});                                        // hidden since
   library().setAllWikiPages({{section, {PageSummary{PageID::fromPath("garden"), "Garden beds", {}}}}});  // removed
   app.notes().setNotes({});                                                     // deleted
   EXPECT_EQ(titles("garden"), (std::vector<std::string>{"Garden beds", "Garden plan"}));
@@ -149,7 +149,7 @@ TEST_F(PaletteTest, ActionsFollowTheUndoableSaveAndTheRevealedChats) {
   EXPECT_EQ(std::count(plain.begin(), plain.end(), "undo"), 0);
   EXPECT_EQ(std::count(plain.begin(), plain.end(), "hideagain"), 0);
   model->setLastApplied(std::vector<WikiApplied>{});
-  model->setHiddenRevealed({Uuid::random()});
+  locks().setHiddenRevealed({Uuid::random()});
   const std::vector<std::string> both = ids();
   EXPECT_EQ(both.size(), plain.size() + 2);
   EXPECT_EQ(*(std::find(both.begin(), both.end(), "save") + 1), "undo");

@@ -53,8 +53,8 @@ TEST_F(PaletteWindowTest, TheKeyboardFindsMovesRunsAndCloses) {
   model->setStore(std::make_shared<TranscriptStore>(dir / "Transcripts", SecretBox(SecretBox::generateKey())));
   const Conversation garden = addChat("Garden plan");
   const Conversation secret = addChat("Gardening diary");
-  ASSERT_TRUE(QCoro::waitFor(model->lockChat(secret.id, "correct horse", false)));
-  model->clearRecoveryCode();
+  ASSERT_TRUE(QCoro::waitFor(locks().lockChat(secret.id, "correct horse", false)));
+  locks().clearRecoveryCode();
 
   // Opening: an empty field with the keys, the first row highlighted; the index is built as it opens.
   open();

@@ -56,8 +56,8 @@ TEST_F(QmlValueTest, QmlReadsEachKindOfValueInItsOwnForm) {
 
   // Records without a stored form show their fields.
   const Uuid lockedID = Uuid::random();
-  model->setLockedHeaders({{lockedID, LockedChatHeader{lockedID, Date{}, true}}});
-  const QVariantMap header = read("lockedHeaders").toMap().value(QString::fromStdString(lockedID.string())).toMap();
+  const types::LockedHeaderMap headers{{lockedID, LockedChatHeader{lockedID, Date{}, true}}};
+  const QVariantMap header = toQml(headers).toMap().value(QString::fromStdString(lockedID.string())).toMap();
   EXPECT_EQ(header.value("hidden"), QVariant(true));
   model->setPendingReview(PendingSend{Uuid::random(), "Call Anna", {PIIFinding{PIIKind::personName, "Anna", {5, 4}}},
                                       std::nullopt, chat.id, ProviderKind::openai, {}, {}, {}});

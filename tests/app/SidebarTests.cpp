@@ -400,8 +400,8 @@ TEST_F(SidebarTest, HideAgainTakesTheRevealedChatsOutOfTheList) {
   const Conversation chat = Conversation::started(false, false);
   const Conversation other = Conversation::started(false, false);
   model->setConversations({chat, other});
-  model->setHiddenIDs({chat.id});
-  model->setHiddenRevealed({chat.id});
+  locks().setHiddenIDs({chat.id});
+  locks().setHiddenRevealed({chat.id});
   model->setSelectedID(other.id);
   rows->toggleExpanded("orvikAI");
   QQuickItem* button = nullptr;

@@ -1,17 +1,18 @@
-// Password-locked and hidden chats: which chats are listed and searchable, and the operations that lock a
-// chat, open it, take its lock off, reveal hidden chats and seal them again.
+#include "LocksState.hpp"
+
 #include <QClipboard>
 #include <QCoroTimer>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPointer>
+#include <QQmlEngine>
 #include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
 
-#include "AppModel/AppModel.hpp"
-#include "Records/ChatList.hpp"
+#include "Base/StateSingleton.hpp"
+#include "Platform/Dates.hpp"
 #include "Records/ChatLock.hpp"
 #include "Records/LockTexts.hpp"
 
@@ -46,109 +47,154 @@ std::shared_ptr<const Secret> heldSecret(std::string& typed) {
   return held;
 }
 
+}  // namespace
+
 // A sealed chat opened with its secret: its record (read from its file), its key and its conversation.
-struct Opened {
+struct LocksState::Opened {
   LockRecord record;
   Crypto::SecureBytes key;
   Conversation conversation;
 };
 
+namespace {
+
 // Opens the sealed chat `id` of `store` with `secret`, as a password or as a recovery code. Any thread;
 // throws what the store and ChatLock throw.
-Opened openSealed(TranscriptStore& store, const Uuid& id, std::string_view secret, bool isRecoveryCode) {
+auto openSealed(TranscriptStore& store, const Uuid& id, std::string_view secret, bool isRecoveryCode) {
   LockRecord record = store.lockRecord(id);
   Crypto::SecureBytes key = isRecoveryCode ? ChatLock::unlock(record, ChatLock::RecoveryPhrase{secret})
                                            : ChatLock::unlock(record, ChatLock::Password{secret});
   Conversation conversation = store.openLocked(id, key);
-  return Opened{std::move(record), std::move(key), std::move(conversation)};
-}
-
-// Makes the sealed chat `id` that `chat` opened an unlocked one in `model`: its record and key held, its
-// header gone, and its conversation first in the list unless it is open already.
-void takeOpened(AppModel& model, const Uuid& id, Opened chat) {
-  auto records = model.lockRecords();
-  records[id] = std::move(chat.record);
-  model.setLockRecords(std::move(records));
-  model.holdChatKey(id, std::move(chat.key));
-  auto headers = model.lockedHeaders();
-  headers.erase(id);
-  model.setLockedHeaders(std::move(headers));
-  if (model.findConversation(id) == model.conversations().end())
-    model.modifyConversations([&](auto& list) { list.insert(list.begin(), std::move(chat.conversation)); });
+  return std::make_tuple(std::move(record), std::move(key), std::move(conversation));
 }
 
 }  // namespace
 
-// ---- The lists ------------------------------------------------------------------------------------------
+LocksState::LocksState(AppContext context, LocksHost& host, LockCost cost, QObject* parent)
+    : QObject(parent), context_(std::move(context)), host_(host), lockCost_(cost) {}
 
-void AppModel::watchChatLists() {
-  for (auto changed : {&AppModel::conversationsChanged, &AppModel::hiddenIDsChanged, &AppModel::hiddenRevealedChanged,
-                       &AppModel::selectedIDChanged})
-    connect(this, changed, this, [this] { visiblePositions_.reset(); });
-  for (auto changed : {&AppModel::conversationsChanged, &AppModel::lockedHeadersChanged})
-    connect(this, changed, this, [this] { visibleHeaders_.reset(); });
-  for (auto changed : {&AppModel::conversationsChanged, &AppModel::lockRecordsChanged, &AppModel::lockedHeadersChanged,
-                       &AppModel::hiddenIDsChanged})
-    connect(this, changed, this, [this] { searchablePositions_.reset(); });
+LocksState::~LocksState() = default;
+
+LocksState* LocksState::create(QQmlEngine* engine, QJSEngine*) { return stateOf<LocksState>(engine, "orvikLocksState"); }
+
+void LocksState::expose(QQmlEngine& engine, LocksState& state) { exposeState(engine, "orvikLocksState", state); }
+
+// ---- The lock state ---------------------------------------------------------------------------------------
+
+namespace {
+
+template <class T>
+void assigned(T& field, T value, LocksState* state, void (LocksState::*changed)()) {
+  if (field == value) return;
+  field = std::move(value);
+  emit(state->*changed)();
 }
 
-std::vector<const Conversation*> AppModel::chatsAt(const std::vector<std::size_t>& positions) const {
-  std::vector<const Conversation*> out;
-  out.reserve(positions.size());
-  for (const std::size_t i : positions)
-    if (i < conversations_.size()) out.push_back(&conversations_[i]);
-  return out;
+// `keyed` without the entry of `id`.
+template <class Keyed>
+Keyed without(Keyed keyed, const Uuid& id) {
+  keyed.erase(id);
+  return keyed;
 }
 
-bool AppModel::isHiddenFromList(const Uuid& id) const {
-  return ChatList::isHiddenFromList(id, hiddenIDs_, hiddenRevealed_, selectedID_);
+}  // namespace
+
+void LocksState::setLockedHeaders(LockedHeaderMap headers) {
+  assigned(lockedHeaders_, std::move(headers), this, &LocksState::lockedHeadersChanged);
 }
 
-std::vector<const Conversation*> AppModel::visibleConversations() const {
-  if (!visiblePositions_)
-    visiblePositions_ = ChatList::visibleConversations(conversations_, hiddenIDs_, hiddenRevealed_, selectedID_);
-  return chatsAt(*visiblePositions_);
+void LocksState::setLockRecords(LockRecordMap records) {
+  assigned(lockRecords_, std::move(records), this, &LocksState::lockRecordsChanged);
 }
 
-const std::vector<LockedChatHeader>& AppModel::visibleLockedHeaders() const {
-  if (!visibleHeaders_) visibleHeaders_ = ChatList::visibleLockedHeaders(lockedHeaders_, conversations_);
-  return *visibleHeaders_;
+void LocksState::setHiddenIDs(UuidSet hidden) { assigned(hiddenIDs_, std::move(hidden), this, &LocksState::hiddenIDsChanged); }
+
+void LocksState::setHiddenRevealed(UuidSet revealed) {
+  assigned(hiddenRevealed_, std::move(revealed), this, &LocksState::hiddenRevealedChanged);
 }
 
-std::vector<const Conversation*> AppModel::searchableConversations() const {
-  if (!searchablePositions_)
-    searchablePositions_ = ChatList::searchableConversations(conversations_, lockRecords_, lockedHeaders_, hiddenIDs_);
-  return chatsAt(*searchablePositions_);
+void LocksState::setLockBusy(bool busy) { assigned(lockBusy_, busy, this, &LocksState::lockBusyChanged); }
+
+void LocksState::setLockError(std::optional<std::string> sentence) {
+  assigned(lockError_, std::move(sentence), this, &LocksState::lockErrorChanged);
+}
+
+QString LocksState::errorForQml() const { return lockError_ ? QString::fromStdString(*lockError_) : QString(); }
+
+// ---- What the chats read ------------------------------------------------------------------------------------
+
+ChatLocks::Writing LocksState::writingOf(const Uuid& id) const {
+  Writing writing;
+  writing.unseal = unsealing_.contains(id);
+  const auto key = chatKeys_.find(id);
+  const auto record = lockRecords_.find(id);
+  if (!writing.unseal && key != chatKeys_.end() && record != lockRecords_.end())
+    writing.seal = Writing::Seal{record->second, key->second, hiddenIDs_.contains(id)};
+  return writing;
+}
+
+void LocksState::addSealed(const std::vector<LockedChatHeader>& headers) {
+  LockedHeaderMap known = lockedHeaders_;
+  UuidSet hidden = hiddenIDs_;
+  for (const LockedChatHeader& header : headers) {
+    known.insert_or_assign(header.id, header);
+    if (header.hidden) hidden.insert(header.id);
+  }
+  setLockedHeaders(std::move(known));
+  setHiddenIDs(std::move(hidden));
+}
+
+void LocksState::forget(const Uuid& id) {
+  setLockedHeaders(without(lockedHeaders_, id));
+  setLockRecords(without(lockRecords_, id));
+  chatKeys_.erase(id);
+  setHiddenIDs(without(hiddenIDs_, id));
+  setHiddenRevealed(without(hiddenRevealed_, id));
+}
+
+std::optional<Uuid> LocksState::shownSealedChat() const {
+  const auto selected = host_.selectedID();
+  if (!selected || !lockedHeaders_.contains(*selected) || host_.openChat(*selected)) return std::nullopt;
+  return selected;
+}
+
+void LocksState::takeOpened(const Uuid& id, Opened chat) {
+  auto records = lockRecords_;
+  records[id] = std::move(chat.record);
+  setLockRecords(std::move(records));
+  holdChatKey(id, std::move(chat.key));
+  setLockedHeaders(without(lockedHeaders_, id));
+  host_.addOpened(std::move(chat.conversation));
 }
 
 // ---- One lock operation at a time --------------------------------------------------------------------------
 
-struct AppModel::LockTurn {
-  AppModel& model;
+struct LocksState::LockTurn {
+  LocksState& state;
 
   bool await_ready() noexcept {
-    if (model.lockTurnTaken_) return false;
-    model.lockTurnTaken_ = true;
+    if (state.lockTurnTaken_) return false;
+    state.lockTurnTaken_ = true;
     return true;
   }
-  void await_suspend(std::coroutine_handle<> waiting) { model.lockTurnWaiters_.push_back(waiting); }
+  void await_suspend(std::coroutine_handle<> waiting) { state.lockTurnWaiters_.push_back(waiting); }
   void await_resume() const noexcept {}
 
   // Passes the turn on when the operation holding it ends, however it ends.
   struct Held {
-    QPointer<AppModel> model;
+    QPointer<LocksState> state;
     ~Held() {
-      if (model) model->passLockTurn();
+      if (state) state->passLockTurn();
     }
   };
 };
 
-AppModel::LockTurn AppModel::lockTurn() {
+LocksState::LockTurn LocksState::lockTurn() {
   setLockBusy(true);
   return LockTurn{*this};
 }
 
-void AppModel::passLockTurn() {
+void LocksState::passLockTurn() {
   if (lockTurnWaiters_.empty()) {
     lockTurnTaken_ = false;
     setLockBusy(false);
@@ -162,21 +208,21 @@ void AppModel::passLockTurn() {
 
 // ---- Locking, opening and taking a lock off ---------------------------------------------------------------
 
-QCoro::Task<bool> AppModel::lockChat(Uuid id, std::string password, bool hide) {
+QCoro::Task<bool> LocksState::lockChat(Uuid id, std::string password, bool hide) {
   const auto typed = heldSecret(password);
-  if (!store_) co_return false;
-  const auto asked = findConversation(id);
-  if (asked == conversations_.end()) co_return false;
+  if (!host_.store()) co_return false;
+  const Conversation* asked = host_.openChat(id);
+  if (!asked) co_return false;
   if (asked->isIncognito == true) {
     setLockError(std::string(LockTexts::incognitoCannotBeLocked));
     co_return false;
   }
-  if (isAnswering(id)) {
+  if (host_.isAnswering(id)) {
     setLockError(std::string(LockTexts::waitForTheReply));
     co_return false;
   }
 
-  QPointer<AppModel> self(this);
+  QPointer<LocksState> self(this);
   // Registered before the wait for the turn, so that Cancel reaches a lock still waiting too.
   const std::uint64_t serial = ++lockSerial_;
   pendingLocks_[id] = serial;
@@ -204,8 +250,8 @@ QCoro::Task<bool> AppModel::lockChat(Uuid id, std::string password, bool hide) {
   const std::shared_ptr<const ChatLock::Created> created = std::move(derived).value();
 
   // The chat as it is now: what was saved while the keys were derived is sealed with it.
-  const auto current = findConversation(id);
-  if (!store_ || current == conversations_.end()) co_return false;
+  const Conversation* current = host_.openChat(id);
+  if (!host_.store() || !current) co_return false;
   if (current->isIncognito == true) {
     setLockError(std::string(LockTexts::incognitoCannotBeLocked));
     co_return false;
@@ -226,11 +272,11 @@ QCoro::Task<bool> AppModel::lockChat(Uuid id, std::string password, bool hide) {
     setHiddenIDs(std::move(hidden));
   }
 
-  QCoro::Task<JobResult<void>> writing = saveAndWait(*current);
+  QCoro::Task<JobResult<void>> writing = host_.saveAndWait(*current);
   const JobResult<void> written = co_await writing;
   if (!self) co_return false;
   if (!written) {
-    const bool stillOpen = findConversation(id) != conversations_.end();
+    const bool stillOpen = host_.openChat(id) != nullptr;
     LockRecordMap restored = lockRecords_;
     if (oldRecord && stillOpen) restored[id] = *oldRecord; else restored.erase(id);
     setLockRecords(std::move(restored));
@@ -250,20 +296,20 @@ QCoro::Task<bool> AppModel::lockChat(Uuid id, std::string password, bool hide) {
   co_return true;
 }
 
-void AppModel::cancelLock(const Uuid& id) { pendingLocks_.erase(id); }
+void LocksState::cancelLock(const Uuid& id) { pendingLocks_.erase(id); }
 
-std::optional<std::string> AppModel::recoveryCodeFor(const Uuid& id) const {
+std::optional<std::string> LocksState::recoveryCodeFor(const Uuid& id) const {
   if (!recoveryCode_ || recoveryCode_->chat != id) return std::nullopt;
   return recoveryCode_->code;
 }
 
-void AppModel::clearRecoveryCode() {
+void LocksState::clearRecoveryCode() {
   if (!recoveryCode_) return;
   recoveryCode_.reset();
   emit recoveryCodeChanged();
 }
 
-void AppModel::copyRecoveryCode(const Uuid& id) {
+void LocksState::copyRecoveryCode(const Uuid& id) {
   const std::optional<std::string> code = recoveryCodeFor(id);
   if (!code) return;
   // Held for the comparison when the time is up, wiped with the last copy of the clearing.
@@ -275,20 +321,28 @@ void AppModel::copyRecoveryCode(const Uuid& id) {
   QClipboard* clipboard = QGuiApplication::clipboard();
   clipboard->clear();
   clipboard->setMimeData(data);
-  clipboardClearing_ = timers_->start(recoveryCodeClipboardTime, [copied] {
+  clipboardClearing_ = context_.timers->start(recoveryCodeClipboardTime, [copied] {
     QClipboard* board = QGuiApplication::clipboard();
     // Something the user copied since stays.
     if (board->text() == QString::fromStdString(copied->text)) board->clear();
   });
 }
 
-QCoro::Task<bool> AppModel::removeChatLock(Uuid id, std::string password) {
+void LocksState::finishLocking(const Uuid& id, bool hide) {
+  clearRecoveryCode();
+  host_.setLockSheet(std::nullopt);
+  if (!hide) return;
+  // Sealed now, so that it drops out of every list; then the next listed chat is chosen.
+  lockNow(id);
+  host_.select(host_.selectionAfterLocking(id));
+  if (!host_.selectedID()) host_.newChat();
+}
+
+QCoro::Task<bool> LocksState::removeChatLock(Uuid id, std::string password) {
   const auto typed = heldSecret(password);
-  const auto removable = [this, id] {
-    return store_ && lockRecords_.contains(id) && findConversation(id) != conversations_.end();
-  };
+  const auto removable = [this, id] { return host_.store() && lockRecords_.contains(id) && host_.openChat(id); };
   if (!removable()) co_return false;
-  QPointer<AppModel> self(this);
+  QPointer<LocksState> self(this);
   LockTurn turn = lockTurn();
   co_await turn;
   const LockTurn::Held held{self};
@@ -310,7 +364,7 @@ QCoro::Task<bool> AppModel::removeChatLock(Uuid id, std::string password) {
   // Written through the chat's save queue, after any sealed save still waiting, and every save asked
   // while this one runs is written open as well.
   unsealing_.insert(id);
-  QCoro::Task<JobResult<void>> writing = saveAndWait(*findConversation(id));
+  QCoro::Task<JobResult<void>> writing = host_.saveAndWait(*host_.openChat(id));
   const JobResult<void> written = co_await writing;
   if (!self) co_return false;
   unsealing_.erase(id);
@@ -318,32 +372,27 @@ QCoro::Task<bool> AppModel::removeChatLock(Uuid id, std::string password) {
     setLockError(written.error().sentence());
     co_return false;
   }
-  LockRecordMap records = lockRecords_;
-  records.erase(id);
-  setLockRecords(std::move(records));
+  setLockRecords(without(lockRecords_, id));
   chatKeys_.erase(id);
-  UuidSet hidden = hiddenIDs_;
-  hidden.erase(id);
-  setHiddenIDs(std::move(hidden));
-  UuidSet revealed = hiddenRevealed_;
-  revealed.erase(id);
-  setHiddenRevealed(std::move(revealed));
-  setInfoNotice(std::string(LockTexts::lockIsOff));
+  setHiddenIDs(without(hiddenIDs_, id));
+  setHiddenRevealed(without(hiddenRevealed_, id));
+  emit noticeReported(std::string(LockTexts::lockIsOff));
   co_return true;
 }
 
-QCoro::Task<bool> AppModel::unlockChat(Uuid id, std::string secret, bool isRecoveryCode) {
+QCoro::Task<bool> LocksState::unlockChat(Uuid id, std::string secret, bool isRecoveryCode) {
   const auto typed = heldSecret(secret);
   // An empty field starts nothing: no derivation, no busy sign, the line under the field unchanged.
-  if (typed->text.empty() || !store_) co_return false;
-  QPointer<AppModel> self(this);
+  if (typed->text.empty() || !host_.store()) co_return false;
+  QPointer<LocksState> self(this);
   LockTurn turn = lockTurn();
   co_await turn;
   const LockTurn::Held held{self};
-  if (!store_) co_return false;
+  const auto store = host_.store();
+  if (!store) co_return false;
   setLockError(std::nullopt);
 
-  auto opening = onPool(&keyDerivations(), [store = store_, id, typed, isRecoveryCode] {
+  auto opening = onPool(&keyDerivations(), [store, id, typed, isRecoveryCode] {
     return openSealed(*store, id, typed->text, isRecoveryCode);
   });
   auto opened = co_await opening;
@@ -353,32 +402,37 @@ QCoro::Task<bool> AppModel::unlockChat(Uuid id, std::string secret, bool isRecov
     co_return false;
   }
   // A chat deleted meanwhile stays deleted.
-  if (!lockedHeaders_.contains(id) && findConversation(id) == conversations_.end()) co_return false;
-  takeOpened(*this, id, std::move(opened).value());
-  setSidebarMode(SidebarMode::chats);
+  if (!lockedHeaders_.contains(id) && !host_.openChat(id)) co_return false;
+  auto [record, key, conversation] = std::move(opened).value();
+  takeOpened(id, Opened{std::move(record), std::move(key), std::move(conversation)});
+  host_.showChats();
   // Leaving the chat selected before seals that one (lockWhenLeft).
-  setSelectedID(id);
+  host_.select(id);
   co_return true;
 }
 
 // ---- Hidden chats -------------------------------------------------------------------------------------------
 
-QCoro::Task<bool> AppModel::revealHidden(std::string password) {
+QCoro::Task<bool> LocksState::revealHidden(std::string password) {
   const auto typed = heldSecret(password);
-  if (!store_) co_return false;
-  QPointer<AppModel> self(this);
+  if (!host_.store()) co_return false;
+  QPointer<LocksState> self(this);
   LockTurn turn = lockTurn();
   co_await turn;
   const LockTurn::Held held{self};
-  if (!store_) co_return false;
+  const auto store = host_.store();
+  if (!store) co_return false;
   setLockError(std::nullopt);
 
   // Each sealed hidden chat costs one derivation whether or not the password fits it: they all start at
   // once and are taken in turn as they come back, so each opened chat is listed as soon as it can be.
-  std::vector<std::pair<Uuid, QCoro::Task<JobResult<Opened>>>> tries;
+  using Trying = decltype(onPool(&keyDerivations(), [store, id = Uuid(), typed] {
+    return openSealed(*store, id, typed->text, false);
+  }));
+  std::vector<std::pair<Uuid, Trying>> tries;
   for (const Uuid& id : hiddenIDs_) {
     if (!lockedHeaders_.contains(id)) continue;  // open already: revealed, unlocked or just locked
-    tries.emplace_back(id, onPool(&keyDerivations(), [store = store_, id, typed] {
+    tries.emplace_back(id, onPool(&keyDerivations(), [store, id, typed] {
                          return openSealed(*store, id, typed->text, false);
                        }));
   }
@@ -387,7 +441,8 @@ QCoro::Task<bool> AppModel::revealHidden(std::string password) {
     auto opened = co_await trying;
     // A wrong password for this chat, or a file that cannot be read, passes it over without a word.
     if (!self || !opened || !lockedHeaders_.contains(id)) continue;
-    takeOpened(*this, id, std::move(opened).value());
+    auto [record, key, conversation] = std::move(opened).value();
+    takeOpened(id, Opened{std::move(record), std::move(key), std::move(conversation)});
     UuidSet revealed = hiddenRevealed_;
     revealed.insert(id);
     setHiddenRevealed(std::move(revealed));
@@ -395,46 +450,46 @@ QCoro::Task<bool> AppModel::revealHidden(std::string password) {
   }
   if (!self) co_return false;
   if (openedCount > 0) {
-    setSidebarMode(SidebarMode::chats);
+    host_.showChats();
     co_return true;
   }
   setLockError(std::string(LockTexts::noHiddenChatOpened));
   co_return false;
 }
 
-void AppModel::hideRevealedAgain() {
+void LocksState::hideRevealedAgain() {
   const std::vector<Uuid> revealed(hiddenRevealed_.begin(), hiddenRevealed_.end());
   for (const Uuid& id : revealed) {
     UuidSet still = hiddenRevealed_;
     still.erase(id);
     setHiddenRevealed(std::move(still));
     // The selection moves first; leaving the chat then seals it (lockWhenLeft), and lockNow finds it sealing.
-    if (selectedID_ == id) setSelectedID(ChatList::selectionAfterLocking(visibleConversations(), visibleLockedHeaders(), id));
+    if (host_.selectedID() == id) host_.select(host_.selectionAfterLocking(id));
     lockNow(id);
   }
 }
 
 // ---- Sealing again ----------------------------------------------------------------------------------------
 
-void AppModel::lockNow(const Uuid& id) { sealChat(id); }
+void LocksState::lockNow(const Uuid& id) { sealChat(id); }
 
-QCoro::Task<bool> AppModel::sealChat(Uuid id) {
+QCoro::Task<bool> LocksState::sealChat(Uuid id) {
   const auto sealable = [this, id] {
-    return store_ && lockRecords_.contains(id) && chatKeys_.contains(id) && !unsealing_.contains(id) &&
-           findConversation(id) != conversations_.end();
+    return host_.store() && lockRecords_.contains(id) && chatKeys_.contains(id) && !unsealing_.contains(id) &&
+           host_.openChat(id);
   };
   if (!sealable() || sealing_.contains(id)) co_return false;
-  QPointer<AppModel> self(this);
+  QPointer<LocksState> self(this);
   sealing_.insert(id);
   // The open copy stays until the newest copy is on disk sealed, so a failed write loses nothing.
   while (true) {
-    QCoro::Task<JobResult<void>> writing = saveAndWait(*findConversation(id));
+    QCoro::Task<JobResult<void>> writing = host_.saveAndWait(*host_.openChat(id));
     const JobResult<void> written = co_await writing;
     if (!self) co_return false;
     if (!written) {
       sealing_.erase(id);
-      setErrorMessage(std::string(LockTexts::notLockedSafely) + written.error().sentence() +
-                      std::string(LockTexts::staysOpen));
+      emit errorReported(std::string(LockTexts::notLockedSafely) + written.error().sentence() +
+                         std::string(LockTexts::staysOpen));
       co_return false;
     }
     // The lock came off or the chat was deleted meanwhile: nothing to seal.
@@ -443,44 +498,36 @@ QCoro::Task<bool> AppModel::sealChat(Uuid id) {
       co_return false;
     }
     // A newer copy asked for meanwhile waits for its write; the chat is sealed once that one is written.
-    const auto queued = saveQueues_.find(id);
-    if (queued == saveQueues_.end() || !queued->second) break;
+    if (!host_.saveWaiting(id)) break;
   }
   sealing_.erase(id);
 
   const bool hidden = hiddenIDs_.contains(id);
   chatKeys_.erase(id);
-  modifyConversations([&](ConversationList& list) {
-    std::erase_if(list, [&](const Conversation& chat) { return chat.id == id; });
-  });
+  host_.dropOpened(id);
   LockedHeaderMap headers = lockedHeaders_;
   headers[id] = LockedChatHeader{id, currentDate(), hidden};
   setLockedHeaders(std::move(headers));
-  // The reasoning kept with the chat's answers is keyed by the chat's id text, "#" and the index.
-  const std::string prefix = id.string();
-  ThoughtMap kept = thoughts_;
-  std::erase_if(kept, [&](const auto& entry) { return entry.first.starts_with(prefix); });
-  setThoughts(std::move(kept));
   co_return true;
 }
 
-void AppModel::lockWhenLeft(const Uuid& id) {
+void LocksState::lockWhenLeft(const Uuid& id) {
   if (!chatKeys_.contains(id)) return;
   // A revealed hidden chat stays open until it is hidden again.
   if (hiddenRevealed_.contains(id)) return;
-  // A reply still streaming into the chat seals it when it ends (finish).
-  if (reply_.streamingConvoID() == id) return;
-  if (isRetrieving_) return;
+  // A reply still streaming into the chat seals it when it ends.
+  if (host_.replyStreaming(id)) return;
+  if (host_.libraryRetrieving()) return;
   lockNow(id);
 }
 
-QCoro::Task<> AppModel::lockNowAndMoveOn(Uuid id) {
-  QPointer<AppModel> self(this);
-  if (reply_.streamingConvoID() == id || retrievingConvoID_ == id || waitingConvoID_ == id) {
+QCoro::Task<> LocksState::lockNowAndMoveOn(Uuid id) {
+  QPointer<LocksState> self(this);
+  if (host_.sendUnderWay(id)) {
     // Stopped, the reply ends with what came stored in the chat, so the sealed copy holds it; a send that
     // had not started its reply gives its text back.
-    stop();
-    while (self && reply_.streamingConvoID() == id) {
+    host_.stopSend();
+    while (self && host_.replyStreaming(id)) {
       QCoro::Task<> pause = QCoro::sleepFor(5ms);
       co_await pause;
     }
@@ -490,8 +537,8 @@ QCoro::Task<> AppModel::lockNowAndMoveOn(Uuid id) {
   const bool sealed = co_await sealing;
   if (!self || !sealed) co_return;
   // A user who went to another chat meanwhile keeps that choice.
-  if (selectedID_ != id) co_return;
-  setSelectedID(ChatList::selectionAfterLocking(visibleConversations(), visibleLockedHeaders(), id));
+  if (host_.selectedID() != id) co_return;
+  host_.select(host_.selectionAfterLocking(id));
 }
 
 }  // namespace orvik
