@@ -1,11 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
-#include <mutex>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Rules/ContentRule.hpp"
@@ -57,17 +56,38 @@ class RuleMatcher {
   const std::vector<ContentRule>& rules() const noexcept { return rules_; }
 
  private:
+  friend RuleDecision decideAll(const std::vector<const RuleMatcher*>& matchers, const RuleRequest& request);
   struct Compiled;
-  struct Context;
-  bool applies(std::size_t index, const RuleRequest& request, Context& context) const;
+  struct Request;
+  RuleDecision decide(Request& request) const;
+  // `host` is the host of the request that selected the rule, when the host index did.
+  bool applies(std::uint32_t index, Request& request, std::string_view host = {}) const;
+
+  // Rule indices by the hash of a host or a word: an open-addressing table of keys, each naming a run of
+  // `rules`. Keys that share a hash share their rules, which only adds candidates.
+  struct Index {
+    struct Slot {
+      std::uint64_t key = 0;  // 0: empty
+      std::uint32_t start = 0;
+      std::uint32_t count = 0;
+    };
+    std::vector<Slot> slots;
+    std::vector<std::uint32_t> rules;
+    void build(std::vector<std::pair<std::uint64_t, std::uint32_t>> entries);
+    const Slot* find(std::uint64_t key) const noexcept;
+  };
+
+  // A name of an if-domain or unless-domain list, by its hash; each rule's names are a run of `domains_`,
+  // sorted by hash.
+  struct DomainName {
+    std::uint64_t hash;
+    std::string_view name;
+    bool subdomains;
+  };
 
   std::vector<ContentRule> rules_;
   std::unique_ptr<Compiled[]> compiled_;
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
-  };
-  using Index = std::unordered_map<std::string, std::vector<std::uint32_t>, Hash, std::equal_to<>>;
+  std::vector<DomainName> domains_;
   Index byHost_;
   Index byToken_;
   std::vector<std::uint32_t> always_;
