@@ -4,6 +4,7 @@
 #include <re2/re2.h>
 
 #include <algorithm>
+#include <array>
 #include <mutex>
 #include <optional>
 #include <unordered_map>
@@ -238,6 +239,19 @@ std::uint64_t keyOf(std::string_view text) {
   return hash == 0 ? 1 : hash;
 }
 
+// A piece of three characters hashed to one of 4096 bits: a URL's pieces set their bits, and a rule whose
+// text needs a piece whose bit is clear cannot match, without searching the URL for the text.
+constexpr std::size_t gramBits = 4096;
+
+std::uint16_t gramOf(const char* p) {
+  const std::uint32_t piece = static_cast<std::uint32_t>(static_cast<unsigned char>(p[0])) << 16 |
+                              static_cast<std::uint32_t>(static_cast<unsigned char>(p[1])) << 8 |
+                              static_cast<unsigned char>(p[2]);
+  return static_cast<std::uint16_t>((piece * 0x9E3779B1u) >> 20);
+}
+
+std::uint8_t tagOf(std::uint64_t key) { return static_cast<std::uint8_t>(key >> 56) | 1; }
+
 // The resource types of the rule format, one bit each; a request of any other type has none of them.
 constexpr std::string_view knownTypes[] = {"document", "image", "style-sheet", "script", "font",
                                            "raw",      "svg-document", "media", "popup"};
@@ -314,6 +328,8 @@ struct RuleMatcher::Compiled {
   std::uint16_t types = 0;
   std::uint32_t ifStart = 0, ifEnd = 0, unlessStart = 0, unlessEnd = 0;  // runs of `domains_`
   bool whole = false;    // matching is holding `required`
+  std::uint8_t gramCount = 0;
+  std::array<std::uint16_t, 4> grams{};  // pieces of `required`, first, last and between
   std::string required;  // lower-cased text every matching URL holds, checked before the expression
   std::string_view host;  // of a filter that is only a host (`onlyHost`); matching is holding it as a host
   std::once_flag once;
@@ -333,6 +349,7 @@ struct RuleMatcher::Request {
   std::string_view type;
   std::uint16_t typeMask = 0;  // its bit among `knownTypes`, 0 for any other type
   std::string lowerUrl;
+  std::array<std::uint64_t, gramBits / 64> grams{};  // the pieces of `lowerUrl`
   std::string pageHost;
   std::vector<Key> pageNames;  // the page's host, then what follows each of its dots
   std::vector<Key> hostKeys;
@@ -346,6 +363,11 @@ struct RuleMatcher::Request {
     typeMask = typeBit(type);
     lowerUrl.assign(request.url);
     for (char& c : lowerUrl) c = lowerChar(c);
+    grams.fill(0);
+    for (std::size_t i = 0; i + 3 <= lowerUrl.size(); ++i) {
+      const std::uint16_t bit = gramOf(lowerUrl.data() + i);
+      grams[bit / 64] |= std::uint64_t{1} << (bit % 64);
+    }
     pageHost.assign(request.pageHost);
     for (char& c : pageHost) c = lowerChar(c);
     thirdParty = -1;
@@ -405,13 +427,15 @@ void RuleMatcher::Index::build(std::vector<std::pair<std::uint64_t, std::uint32_
   std::size_t capacity = 16;
   while (capacity < keys * 2) capacity *= 2;
   slots.assign(capacity, {});
+  tags.assign(capacity, 0);
   rules.clear();
   rules.reserve(entries.size());
   for (std::size_t i = 0; i < entries.size();) {
     std::size_t end = i;
     while (end < entries.size() && entries[end].first == entries[i].first) ++end;
     std::size_t at = entries[i].first & (capacity - 1);
-    while (slots[at].key != 0) at = (at + 1) & (capacity - 1);
+    while (tags[at] != 0) at = (at + 1) & (capacity - 1);
+    tags[at] = tagOf(entries[i].first);
     slots[at] = {entries[i].first, static_cast<std::uint32_t>(rules.size()), static_cast<std::uint32_t>(end - i)};
     for (; i < end; ++i) rules.push_back(entries[i].second);
   }
@@ -420,9 +444,10 @@ void RuleMatcher::Index::build(std::vector<std::pair<std::uint64_t, std::uint32_
 const RuleMatcher::Index::Slot* RuleMatcher::Index::find(std::uint64_t key) const noexcept {
   if (slots.empty()) return nullptr;
   const std::size_t mask = slots.size() - 1;
+  const std::uint8_t tag = tagOf(key);
   for (std::size_t at = key & mask;; at = (at + 1) & mask) {
-    if (slots[at].key == key) return &slots[at];
-    if (slots[at].key == 0) return nullptr;
+    if (tags[at] == 0) return nullptr;
+    if (tags[at] == tag && slots[at].key == key) return &slots[at];
   }
 }
 
@@ -477,6 +502,11 @@ RuleMatcher::RuleMatcher(std::vector<ContentRule> rules, bool checkFilters)
     if (!caseSensitive) compiled.host = onlyHost(filter);
     if (compiled.host.empty() && literals.longest.size() >= 2) {
       compiled.required = std::move(literals.longest);
+      const std::size_t last = compiled.required.size() >= 3 ? compiled.required.size() - 3 : 0;
+      if (compiled.required.size() >= 3) {
+        for (const std::size_t at : {std::size_t{0}, last, last / 3, last * 2 / 3})
+          compiled.grams[compiled.gramCount++] = gramOf(compiled.required.data() + at);
+      }
       compiled.whole = literals.whole && !caseSensitive;
     }
     if (hosts[i]) continue;
@@ -517,6 +547,10 @@ bool RuleMatcher::applies(std::uint32_t index, Request& request, std::string_vie
       const std::vector<std::string>& types = *rules_[index].trigger.resourceType;
       if (std::find(types.begin(), types.end(), request.type) == types.end()) return false;
     }
+  }
+  for (std::size_t k = 0; k < compiled.gramCount; ++k) {
+    const std::uint16_t bit = compiled.grams[k];
+    if ((request.grams[bit / 64] >> (bit % 64) & 1) == 0) return false;
   }
   if (!compiled.required.empty() && request.lowerUrl.find(compiled.required) == std::string::npos) return false;
   const auto onSite = [&](std::uint32_t start, std::uint32_t end) {

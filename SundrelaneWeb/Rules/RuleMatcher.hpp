@@ -64,13 +64,15 @@ class RuleMatcher {
   bool applies(std::uint32_t index, Request& request, std::string_view host = {}) const;
 
   // Rule indices by the hash of a host or a word: an open-addressing table of keys, each naming a run of
-  // `rules`. Keys that share a hash share their rules, which only adds candidates.
+  // `rules`. Keys that share a hash share their rules, which only adds candidates. A byte of each key
+  // beside its slot (0: empty) keeps most look-ups of absent keys in a small array.
   struct Index {
     struct Slot {
-      std::uint64_t key = 0;  // 0: empty
+      std::uint64_t key = 0;
       std::uint32_t start = 0;
       std::uint32_t count = 0;
     };
+    std::vector<std::uint8_t> tags;
     std::vector<Slot> slots;
     std::vector<std::uint32_t> rules;
     void build(std::vector<std::pair<std::uint64_t, std::uint32_t>> entries);
