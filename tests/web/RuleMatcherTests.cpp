@@ -315,14 +315,19 @@ const char* const unusualFilters[] = {
     "banner|promo", "/Beacon/", "^http://plain\\.org/ads/", "/aa{2}xyz/", "\\.gif\\?stats="};
 
 // Requests made from the lists' own hosts and path pieces and from ordinary sites, on ordinary pages and
-// on none, of every resource type; `ordinaryShare` in a hundred are made of ordinary sites and pieces only.
+// on none, of every resource type; `ordinaryShare` in a hundred are made of ordinary sites and pieces only,
+// `exceptionShare` in a hundred are the very loads an exception of the lists lets through, on its site.
 class Requests {
  public:
-  Requests(const std::string& lists, std::mt19937& random, unsigned ordinaryShare = 0)
-      : random_(random), ordinaryShare_(ordinaryShare) {
+  Requests(const std::string& lists, std::mt19937& random, unsigned ordinaryShare = 0, unsigned exceptionShare = 0)
+      : random_(random), ordinaryShare_(ordinaryShare), exceptionShare_(exceptionShare) {
     for (const std::string_view line : FilterListConverter::lines(lists)) {
       if (random_() % 100 != 0) continue;
       std::string_view pattern = line.substr(0, line.find('$'));
+      if (pattern.starts_with("@@")) {
+        pattern.remove_prefix(2);
+        addException(pattern, line.find('$') == std::string_view::npos ? "" : line.substr(line.find('$') + 1));
+      }
       if (pattern.starts_with("||")) {
         pattern.remove_prefix(2);
         const std::size_t end = pattern.find_first_of("^/*|:");
@@ -347,6 +352,12 @@ class Requests {
   }
 
   Made next(int n) {
+    if (exceptionShare_ > 0 && random_() % 100 < exceptionShare_ && !exceptions_.empty()) {
+      Made made = pick(exceptions_);
+      if (made.page.empty()) made.page = pick(hosts_);
+      if (made.type == nullptr) made.type = types[random_() % std::size(types)];
+      return made;
+    }
     const bool ordinary = ordinaryShare_ > 0 && random_() % 100 < ordinaryShare_;
     std::string piece = ordinary ? ordinaryPieces[random_() % std::size(ordinaryPieces)] : pick(pieces_);
     for (char& c : piece) {
@@ -366,6 +377,39 @@ class Requests {
   }
 
  private:
+  // The load an exception line names: its address with wildcards filled in, its first site, its first type.
+  void addException(std::string_view pattern, std::string_view options) {
+    if (pattern.empty() || pattern.find_first_of("#!@[") != std::string_view::npos) return;
+    std::string url;
+    if (pattern.starts_with("||"))
+      url = "https://" + std::string(pattern.substr(2));
+    else if (pattern.starts_with("|"))
+      url = std::string(pattern.substr(1));
+    else
+      url = "https://example.com/p/" + std::string(pattern);
+    for (char& c : url) {
+      if (c == '*') c = 'x';
+      if (c == '^' || c == '|') c = '/';
+    }
+    Made made{url, {}, nullptr};
+    static constexpr std::pair<std::string_view, const char*> typeNames[] = {
+        {"script", "script"}, {"image", "image"}, {"stylesheet", "style-sheet"}, {"subdocument", "document"},
+        {"xmlhttprequest", "raw"}, {"font", "font"}, {"media", "media"}, {"document", "document"}};
+    for (std::size_t start = 0; start < options.size();) {
+      std::size_t end = options.find(',', start);
+      if (end == std::string_view::npos) end = options.size();
+      const std::string_view option = options.substr(start, end - start);
+      if (option.starts_with("domain=") && made.page.empty()) {
+        const std::string_view site = option.substr(7, option.find('|') - 7);
+        if (!site.starts_with('~')) made.page = site;
+      }
+      for (const auto& [optionName, type] : typeNames)
+        if (option == optionName && made.type == nullptr) made.type = type;
+      start = end + 1;
+    }
+    exceptions_.push_back(std::move(made));
+  }
+
   static constexpr const char* types[] = {"document", "image",        "style-sheet", "script", "font",
                                           "raw",      "svg-document", "media",       "popup"};
   static constexpr const char* prefixes[] = {"", "", "www.", "cdn.", "a.b."};
@@ -381,6 +425,8 @@ class Requests {
                                                    "/fonts/inter.woff2"};
   std::mt19937& random_;
   unsigned ordinaryShare_;
+  unsigned exceptionShare_;
+  std::vector<Made> exceptions_;
   std::vector<std::string> hosts_ = {"example.com",       "news.bbc.co.uk", "github.com",
                                      "www.wikipedia.org", "plain.org",      "shop.example.co.uk"};
   std::vector<std::string> pieces_ = {"/",        "/index.html", "/ads/",   "/track",    "/images/logo.png",
@@ -448,7 +494,7 @@ TEST(RuleMatcher, AgreesWithAFilteredScanOfWholeLists) {
   for (ContentRule& rule : FilterListConverter::networkRules(easyPrivacy).rules) all.push_back(std::move(rule));
   const std::vector<ContentRule> rules = withUnusualFilters(std::move(all));
   std::mt19937 random(1984);
-  Requests requests(easyList + "\n" + easyPrivacy, random, 50);
+  Requests requests(easyList + "\n" + easyPrivacy, random, 40, 20);
   const int blocked = compare(rules, FilteredScan(rules), requests, 3000);
   EXPECT_GT(blocked, 300);
   EXPECT_LT(blocked, 2700);
