@@ -274,6 +274,9 @@ Action actionOf(const std::string& type) {
 
 enum class Party : std::uint8_t { any, first, third };
 
+// Marks an index entry as an "ignore-previous-rules" rule, which is only checked once another rule matched.
+constexpr std::uint32_t liftBit = std::uint32_t{1} << 31;
+
 struct TransparentHash {
   using is_transparent = void;
   std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
@@ -317,19 +320,24 @@ const std::string& cachedRegistrableDomain(std::string_view host) {
 
 }  // namespace
 
-struct RuleMatcher::Compiled {
+// What rules out most candidates, kept small and apart from the rest so that the candidates of a request
+// touch few cache lines.
+struct RuleMatcher::Screen {
   Action action = Action::other;
-  Party party = Party::any;
-  bool everyUrl = false;
   bool anyType = true;      // the rule names no resource types
   bool otherTypes = false;  // it names one outside `knownTypes`
+  std::uint8_t gramCount = 0;
+  std::uint16_t types = 0;
+  std::array<std::uint16_t, 4> grams{};  // pieces of `required`, first, last and between
+};
+
+struct RuleMatcher::Compiled {
+  Party party = Party::any;
+  bool everyUrl = false;
   bool ifDomain = false;
   bool unlessDomain = false;
-  std::uint16_t types = 0;
   std::uint32_t ifStart = 0, ifEnd = 0, unlessStart = 0, unlessEnd = 0;  // runs of `domains_`
   bool whole = false;    // matching is holding `required`
-  std::uint8_t gramCount = 0;
-  std::array<std::uint16_t, 4> grams{};  // pieces of `required`, first, last and between
   std::string required;  // lower-cased text every matching URL holds, checked before the expression
   std::string_view host;  // of a filter that is only a host (`onlyHost`); matching is holding it as a host
   std::once_flag once;
@@ -452,21 +460,22 @@ const RuleMatcher::Index::Slot* RuleMatcher::Index::find(std::uint64_t key) cons
 }
 
 RuleMatcher::RuleMatcher(std::vector<ContentRule> rules, bool checkFilters)
-    : rules_(std::move(rules)), compiled_(std::make_unique<Compiled[]>(rules_.size())) {
+    : rules_(std::move(rules)), screens_(rules_.size()), compiled_(std::make_unique<Compiled[]>(rules_.size())) {
   std::vector<std::vector<std::string>> wordsOf(rules_.size());
   std::unordered_map<std::string, int> frequency;
   std::vector<std::optional<std::string>> hosts(rules_.size());
   for (std::size_t i = 0; i < rules_.size(); ++i) {
     const ContentRule::Trigger& trigger = rules_[i].trigger;
     Compiled& compiled = compiled_[i];
+    Screen& screen = screens_[i];
     const std::string& filter = trigger.urlFilter;
-    compiled.action = actionOf(rules_[i].action.type);
+    screen.action = actionOf(rules_[i].action.type);
     compiled.everyUrl = filter == ".*" || filter.empty();
     if (trigger.resourceType) {
-      compiled.anyType = false;
+      screen.anyType = false;
       for (const std::string& type : *trigger.resourceType) {
-        compiled.types |= typeBit(type);
-        compiled.otherTypes = compiled.otherTypes || typeBit(type) == 0;
+        screen.types |= typeBit(type);
+        screen.otherTypes = screen.otherTypes || typeBit(type) == 0;
       }
     }
     if (trigger.loadType && !trigger.loadType->empty())
@@ -505,7 +514,7 @@ RuleMatcher::RuleMatcher(std::vector<ContentRule> rules, bool checkFilters)
       const std::size_t last = compiled.required.size() >= 3 ? compiled.required.size() - 3 : 0;
       if (compiled.required.size() >= 3) {
         for (const std::size_t at : {std::size_t{0}, last, last / 3, last * 2 / 3})
-          compiled.grams[compiled.gramCount++] = gramOf(compiled.required.data() + at);
+          screen.grams[screen.gramCount++] = gramOf(compiled.required.data() + at);
       }
       compiled.whole = literals.whole && !caseSensitive;
     }
@@ -518,9 +527,9 @@ RuleMatcher::RuleMatcher(std::vector<ContentRule> rules, bool checkFilters)
   std::vector<std::pair<std::uint64_t, std::uint32_t>> hostEntries;
   std::vector<std::pair<std::uint64_t, std::uint32_t>> wordEntries;
   for (std::size_t i = 0; i < rules_.size(); ++i) {
-    const Action action = compiled_[i].action;
+    const Action action = screens_[i].action;
     if (action == Action::hide || action == Action::other) continue;
-    const auto index = static_cast<std::uint32_t>(i);
+    const auto index = static_cast<std::uint32_t>(i) | (action == Action::ignorePrevious ? liftBit : 0);
     if (hosts[i]) {
       hostEntries.emplace_back(keyOf(*hosts[i]), index);
     } else if (wordsOf[i].empty()) {
@@ -540,18 +549,19 @@ RuleMatcher::RuleMatcher(std::vector<ContentRule> rules, bool checkFilters)
 RuleMatcher::~RuleMatcher() = default;
 
 bool RuleMatcher::applies(std::uint32_t index, Request& request, std::string_view host) const {
-  const Compiled& compiled = compiled_[index];
-  if (!compiled.anyType) {
-    if (request.typeMask != 0 ? (compiled.types & request.typeMask) == 0 : !compiled.otherTypes) return false;
+  const Screen& screen = screens_[index];
+  if (!screen.anyType) {
+    if (request.typeMask != 0 ? (screen.types & request.typeMask) == 0 : !screen.otherTypes) return false;
     if (request.typeMask == 0) {
       const std::vector<std::string>& types = *rules_[index].trigger.resourceType;
       if (std::find(types.begin(), types.end(), request.type) == types.end()) return false;
     }
   }
-  for (std::size_t k = 0; k < compiled.gramCount; ++k) {
-    const std::uint16_t bit = compiled.grams[k];
+  for (std::size_t k = 0; k < screen.gramCount; ++k) {
+    const std::uint16_t bit = screen.grams[k];
     if ((request.grams[bit / 64] >> (bit % 64) & 1) == 0) return false;
   }
+  const Compiled& compiled = compiled_[index];
   if (!compiled.required.empty() && request.lowerUrl.find(compiled.required) == std::string::npos) return false;
   const auto onSite = [&](std::uint32_t start, std::uint32_t end) {
     const auto first = domains_.begin() + start;
@@ -602,13 +612,12 @@ RuleDecision RuleMatcher::decide(Request& request) const {
   bool cookies = false;
   const auto consider = [&](const std::uint32_t* begin, std::size_t count, std::string_view host) {
     for (const std::uint32_t* at = begin; at != begin + count; ++at) {
-      const std::uint32_t index = *at;
-      const Action action = compiled_[index].action;
-      if (action == Action::ignorePrevious) {
+      const std::uint32_t index = *at & ~liftBit;
+      if ((*at & liftBit) != 0) {
         lifts.push_back(index);
       } else if (applies(index, request, host)) {
         firstHit = std::min(firstHit, index);
-        if (action == Action::block) {
+        if (screens_[index].action == Action::block) {
           blocked = true;
           lastBlock = std::max(lastBlock, index);
         } else {
@@ -644,7 +653,7 @@ std::vector<std::string> RuleMatcher::hiddenSelectors(std::string_view pageUrl, 
   request.prepare({pageUrl, pageHost, "document"});
   std::vector<std::string> selectors;
   for (std::uint32_t i = 0; i < rules_.size(); ++i) {
-    const Action action = compiled_[i].action;
+    const Action action = screens_[i].action;
     const bool hides = action == Action::hide && rules_[i].action.selector;
     if (!hides && action != Action::ignorePrevious) continue;
     if (!applies(i, request)) continue;

@@ -57,6 +57,7 @@ class RuleMatcher {
 
  private:
   friend RuleDecision decideAll(const std::vector<const RuleMatcher*>& matchers, const RuleRequest& request);
+  struct Screen;
   struct Compiled;
   struct Request;
   RuleDecision decide(Request& request) const;
@@ -88,6 +89,7 @@ class RuleMatcher {
   };
 
   std::vector<ContentRule> rules_;
+  std::vector<Screen> screens_;
   std::unique_ptr<Compiled[]> compiled_;
   std::vector<DomainName> domains_;
   Index byHost_;
