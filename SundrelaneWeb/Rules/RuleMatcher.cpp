@@ -603,7 +603,7 @@ RuleDecision RuleMatcher::decide(const RuleRequest& request) const {
 RuleDecision RuleMatcher::decide(Request& request) const {
   // The block and block-cookies candidates are checked first; the exceptions only when one of them
   // matched, and only those after the first that matched, since an exception lifts earlier rules only.
-  thread_local std::vector<std::uint32_t> lifts;
+  thread_local std::vector<std::pair<std::uint32_t, std::string_view>> lifts;
   lifts.clear();
   std::uint32_t firstHit = UINT32_MAX;
   std::uint32_t lastBlock = 0;
@@ -614,7 +614,7 @@ RuleDecision RuleMatcher::decide(Request& request) const {
     for (const std::uint32_t* at = begin; at != begin + count; ++at) {
       const std::uint32_t index = *at & ~liftBit;
       if ((*at & liftBit) != 0) {
-        lifts.push_back(index);
+        lifts.emplace_back(index, host);
       } else if (applies(index, request, host)) {
         firstHit = std::min(firstHit, index);
         if (screens_[index].action == Action::block) {
@@ -637,8 +637,8 @@ RuleDecision RuleMatcher::decide(Request& request) const {
 
   std::uint32_t lastLift = 0;
   bool lifted = false;
-  for (const std::uint32_t index : lifts) {
-    if (index > firstHit && (!lifted || index > lastLift) && applies(index, request)) {
+  for (const auto& [index, host] : lifts) {
+    if (index > firstHit && (!lifted || index > lastLift) && applies(index, request, host)) {
       lastLift = index;
       lifted = true;
     }

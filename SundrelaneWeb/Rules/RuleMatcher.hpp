@@ -37,9 +37,10 @@ std::string registrableDomain(std::string_view host);
 // through, and for each page which selectors to hide. Rules apply in list order: "ignore-previous-rules"
 // lifts every earlier rule of this list that matches the same load. A request is checked only against the
 // rules its host and the words of its URL select: rules are indexed by the host their filter is anchored
-// to and otherwise by their rarest literal word; rules with neither are checked always. Regular
-// expressions are compiled on first use. After construction it is read-only and safe to share between
-// threads.
+// to and otherwise by their rarest literal word; rules with neither are checked always. A candidate's
+// resource types, the text its filter needs and its sites are checked before its regular expression,
+// which runs only where that text does not already decide. Regular expressions are compiled on first
+// use. After construction it is read-only and safe to share between threads.
 class RuleMatcher {
  public:
   // Throws std::invalid_argument when a rule's filter is not a regular expression the engine accepts.
@@ -98,7 +99,7 @@ class RuleMatcher {
 };
 
 // The answer of several lists together: blocked when any list blocks, else without cookies when any list
-// says so.
+// says so. The request is read once for all of them.
 RuleDecision decideAll(const std::vector<const RuleMatcher*>& matchers, const RuleRequest& request);
 
 }  // namespace sundrelane::web
