@@ -34,7 +34,7 @@ struct Case {
 
 void check(const RuleMatcher& matcher, const std::vector<Case>& cases) {
   for (const Case& c : cases) {
-    EXPECT_EQ(name(matcher.decide({c.url, c.pageHost, c.type})), name(c.expected))
+    EXPECT_STREQ(name(matcher.decide({c.url, c.pageHost, c.type})), name(c.expected))
         << c.url << " on " << c.pageHost << " as " << c.type;
   }
 }
@@ -84,6 +84,52 @@ TEST(RuleMatcher, AnswersLoadsByTheConvertedFilters) {
                      {"https://exact.example/xy", "", "document", D::allow},
                      {"http://site.com/Promo/x", "site.com", "image", D::block},
                      {"http://site.com/promo/x", "site.com", "image", D::allow},
+                 });
+}
+
+// Rule lists as any producer may write them: schemes a host filter does not accept, types and sites the
+// converter never writes, and exceptions between rules.
+TEST(RuleMatcher, AnswersHandWrittenRuleLists) {
+  const RuleMatcher matcher(parseRuleList(R"([
+    {"trigger": {"url-filter": "^[a-z][a-z0-9.+-]*://([^/?#]*\\.)?ads\\.example\\.com([^a-zA-Z0-9_.%-].*)?$"},
+     "action": {"type": "block"}},
+    {"trigger": {"url-filter": "/kind/", "resource-type": ["beacon-kind"]}, "action": {"type": "block"}},
+    {"trigger": {"url-filter": "/exact/", "if-domain": ["site.org"]}, "action": {"type": "block"}},
+    {"trigger": {"url-filter": "/unless/", "unless-domain": ["site.org", "*other.org"]}, "action": {"type": "block"}},
+    {"trigger": {"url-filter": "/a/"}, "action": {"type": "block"}},
+    {"trigger": {"url-filter": "/a/b"}, "action": {"type": "ignore-previous-rules"}},
+    {"trigger": {"url-filter": "/a/b/c"}, "action": {"type": "block-cookies"}},
+    {"trigger": {"url-filter": "/a/b/c/d"}, "action": {"type": "ignore-previous-rules"}},
+    {"trigger": {"url-filter": "/CaSe/", "url-filter-is-case-sensitive": true}, "action": {"type": "block"}},
+    {"trigger": {"url-filter": "/never/"}, "action": {"type": "make-https"}}
+  ])"));
+  check(matcher, {
+                     {"https://ads.example.com", "news.org", "image", D::block},
+                     {"HTTPS://Ads.Example.COM/x", "news.org", "image", D::block},
+                     {"web+app.v2://ads.example.com/x", "news.org", "image", D::block},
+                     {"1ttp://ads.example.com/x", "news.org", "image", D::allow},
+                     {"ht tp://ads.example.com/x", "news.org", "image", D::allow},
+                     {"ads.example.com/x", "news.org", "image", D::allow},
+                     {"https://user.ads.example.com@evil.org/", "news.org", "image", D::block},
+                     {"https://ads.example.com.evil.org/", "news.org", "image", D::allow},
+                     {"https://ads.example.com%2e/", "news.org", "image", D::allow},
+                     {"https://x.org/kind/", "news.org", "beacon-kind", D::block},
+                     {"https://x.org/kind/", "news.org", "image", D::allow},
+                     {"https://x.org/kind/", "news.org", "other-kind", D::allow},
+                     {"https://x.org/exact/", "site.org", "image", D::block},
+                     {"https://x.org/exact/", "SITE.org", "image", D::block},
+                     {"https://x.org/exact/", "www.site.org", "image", D::allow},
+                     {"https://x.org/unless/", "site.org", "image", D::allow},
+                     {"https://x.org/unless/", "www.site.org", "image", D::block},
+                     {"https://x.org/unless/", "a.other.org", "image", D::allow},
+                     {"https://x.org/unless/", "another.org", "image", D::block},
+                     {"https://x.org/a/", "news.org", "image", D::block},
+                     {"https://x.org/a/b", "news.org", "image", D::allow},
+                     {"https://x.org/a/b/c", "news.org", "image", D::blockCookies},
+                     {"https://x.org/a/b/c/d", "news.org", "image", D::allow},
+                     {"https://x.org/CaSe/", "news.org", "image", D::block},
+                     {"https://x.org/case/", "news.org", "image", D::allow},
+                     {"https://x.org/never/", "news.org", "image", D::allow},
                  });
 }
 
