@@ -526,23 +526,29 @@ RuleMatcher::RuleMatcher(std::vector<ContentRule> rules, bool checkFilters)
   // never candidates.
   std::vector<std::pair<std::uint64_t, std::uint32_t>> hostEntries;
   std::vector<std::pair<std::uint64_t, std::uint32_t>> wordEntries;
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> siteEntries;
   for (std::size_t i = 0; i < rules_.size(); ++i) {
     const Action action = screens_[i].action;
     if (action == Action::hide || action == Action::other) continue;
     const auto index = static_cast<std::uint32_t>(i) | (action == Action::ignorePrevious ? liftBit : 0);
     if (hosts[i]) {
       hostEntries.emplace_back(keyOf(*hosts[i]), index);
-    } else if (wordsOf[i].empty()) {
-      always_.push_back(index);
-    } else {
+    } else if (!wordsOf[i].empty()) {
       const auto rarest = std::min_element(wordsOf[i].begin(), wordsOf[i].end(), [&](const auto& a, const auto& b) {
         return frequency[a] < frequency[b] || (frequency[a] == frequency[b] && a.size() > b.size());
       });
       wordEntries.emplace_back(keyOf(*rarest), index);
+    } else if (compiled_[i].ifDomain) {
+      // Only on the pages of its sites: a page host's names select it.
+      for (std::uint32_t d = compiled_[i].ifStart; d < compiled_[i].ifEnd; ++d)
+        siteEntries.emplace_back(domains_[d].hash, index);
+    } else {
+      always_.push_back(index);
     }
   }
   byHost_.build(std::move(hostEntries));
   byToken_.build(std::move(wordEntries));
+  bySite_.build(std::move(siteEntries));
   // The domain names point into the rules, which stay where they are from here on.
 }
 
@@ -633,6 +639,8 @@ RuleDecision RuleMatcher::decide(Request& request) const {
       consider(byHost_.rules.data() + slot->start, slot->count, key.text);
   for (const std::uint64_t key : request.wordKeys)
     if (const Index::Slot* slot = byToken_.find(key)) consider(byToken_.rules.data() + slot->start, slot->count, {});
+  for (const Request::Key& key : request.pageNames)
+    if (const Index::Slot* slot = bySite_.find(key.hash)) consider(bySite_.rules.data() + slot->start, slot->count, {});
   if (!blocked && !cookies) return RuleDecision::allow;
 
   std::uint32_t lastLift = 0;

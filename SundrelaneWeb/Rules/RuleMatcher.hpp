@@ -37,7 +37,8 @@ std::string registrableDomain(std::string_view host);
 // through, and for each page which selectors to hide. Rules apply in list order: "ignore-previous-rules"
 // lifts every earlier rule of this list that matches the same load. A request is checked only against the
 // rules its host and the words of its URL select: rules are indexed by the host their filter is anchored
-// to and otherwise by their rarest literal word; rules with neither are checked always. A candidate's
+// to, otherwise by their rarest literal word, otherwise by the sites they are limited to; rules with none
+// of these are checked always. A candidate's
 // resource types, the text its filter needs and its sites are checked before its regular expression,
 // which runs only where that text does not already decide. Regular expressions are compiled on first
 // use. After construction it is read-only and safe to share between threads.
@@ -95,6 +96,7 @@ class RuleMatcher {
   std::vector<DomainName> domains_;
   Index byHost_;
   Index byToken_;
+  Index bySite_;  // rules with neither a host nor a word, by the sites they are limited to
   std::vector<std::uint32_t> always_;
 };
 
