@@ -7,8 +7,8 @@
 #include <array>
 #include <mutex>
 #include <optional>
-#include <unordered_map>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace sundrelane::web {
 
