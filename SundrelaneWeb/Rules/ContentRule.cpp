@@ -36,9 +36,8 @@ void to_json(nlohmann::ordered_json& json, const ContentRule& rule) {
   json["action"] = std::move(action);
 }
 
-std::vector<ContentRule> parseRuleList(std::string_view json) {
+std::vector<ContentRule> rulesOf(const nlohmann::json& list) {
   try {
-    const nlohmann::json list = nlohmann::json::parse(json);
     std::vector<ContentRule> rules;
     rules.reserve(list.size());
     for (const nlohmann::json& object : list.get_ref<const nlohmann::json::array_t&>()) {
@@ -59,6 +58,12 @@ std::vector<ContentRule> parseRuleList(std::string_view json) {
   } catch (const nlohmann::json::exception& error) {
     throw std::invalid_argument(std::string("not a rule list: ") + error.what());
   }
+}
+
+std::vector<ContentRule> parseRuleList(std::string_view json) {
+  const nlohmann::json list = nlohmann::json::parse(json, nullptr, false);
+  if (list.is_discarded()) throw std::invalid_argument("not a rule list: not JSON");
+  return rulesOf(list);
 }
 
 }  // namespace sundrelane::web

@@ -44,4 +44,7 @@ void to_json(nlohmann::ordered_json& json, const ContentRule& rule);
 // "type" and optional fields of their types.
 std::vector<ContentRule> parseRuleList(std::string_view json);
 
+// The same, from the list's JSON value already parsed.
+std::vector<ContentRule> rulesOf(const nlohmann::json& list);
+
 }  // namespace sundrelane::web

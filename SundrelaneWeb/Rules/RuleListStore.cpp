@@ -4,6 +4,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <stdexcept>
 #include <system_error>
 
 #include "Library/SafeFileWrite.hpp"
@@ -36,9 +37,12 @@ std::string RuleListStore::fileName(std::string_view identifier) const {
 }
 
 std::shared_ptr<const RuleMatcher> RuleListStore::compile(std::string_view identifier, std::string_view json) const {
-  auto matcher = std::make_shared<const RuleMatcher>(parseRuleList(json));
-  nlohmann::ordered_json stored = {{"identifier", std::string(identifier)},
-                                   {"rules", nlohmann::ordered_json::parse(json)}};
+  nlohmann::json list = nlohmann::json::parse(json, nullptr, false);
+  if (list.is_discarded()) throw std::invalid_argument("not a rule list: not JSON");
+  auto matcher = std::make_shared<const RuleMatcher>(rulesOf(list));
+  nlohmann::json stored = nlohmann::json::object();
+  stored["identifier"] = std::string(identifier);
+  stored["rules"] = std::move(list);
   std::error_code ignored;
   std::filesystem::create_directories(folder_, ignored);
   SafeFileWrite::write(stored.dump(), folder_, {fileName(identifier)});
@@ -50,7 +54,7 @@ std::shared_ptr<const RuleMatcher> RuleListStore::lookUp(std::string_view identi
   if (!stored || (*stored)["identifier"].get<std::string>() != identifier) return nullptr;
   try {
     // Written by `compile`, which checked every filter: regular expressions are compiled on first use.
-    return std::make_shared<const RuleMatcher>(parseRuleList((*stored)["rules"].dump()), false);
+    return std::make_shared<const RuleMatcher>(rulesOf((*stored)["rules"]), false);
   } catch (const std::invalid_argument&) {
     return nullptr;
   }
