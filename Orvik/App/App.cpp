@@ -158,6 +158,9 @@ class App::ModelDocumentsHost final : public DocumentsHost {
     if (model_ && model_->revealFile) model_->revealFile(file);
   }
   std::string filePortal() const override { return model_ ? model_->filePortal : std::string(); }
+
+ private:
+  QPointer<AppModel> model_;
 };
 
 // The locks' host on the running app's model, which may go before it: then there is no store and no chat.
@@ -236,6 +239,7 @@ class App::ModelLocksHost final : public LocksHost {
 std::unique_ptr<DocumentsHost> App::documentsHostOf(AppModel& model) {
   return std::make_unique<ModelDocumentsHost>(model);
 }
+
 std::unique_ptr<LocksHost> App::locksHostOf(AppModel& model) { return std::make_unique<ModelLocksHost>(model); }
 
 AppContext App::contextOf(AppModel& model) {
@@ -673,6 +677,8 @@ void App::connectDocuments() {
       .exportConversation = [&documents] { documents.exportConversation(); },
       .copyConversationAsMarkdown = [&documents] { documents.copyConversationAsMarkdown(); },
   });
+}
+
 void App::connectLocks() {
   LocksState& locks = *locks_;
   AppModel& model = model_;

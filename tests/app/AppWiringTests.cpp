@@ -376,6 +376,8 @@ TEST_F(AppWiringTest, TheHistorySettingReachesTheOpenSections) {
   // Zero keeps every version.
   model->preferences().setHistoryLimit(0);
   ASSERT_TRUE(waitUntil([&] { return kb->historyLimit() == std::nullopt; }));
+}
+
 TEST_F(AppWiringTest, TheDocumentsSentencesReachTheWindowsLines) {
   DocumentsState& documents = app.documents();
   documents.openImport(std::nullopt);  // no open section
@@ -394,9 +396,9 @@ TEST_F(AppWiringTest, TheImportSheetFollowsTheSectionsTheirPagesAndTheOpenChat) 
   Workspace work;
   work.id = Uuid::random();
   work.name = "Work";
-  model->setWorkspaces({work});
+  library().setWorkspaces({work});
   EXPECT_EQ(documents.sections(), std::vector<Workspace>{work});
-  model->setAllWikiPages({{work.id, {PageSummary{PageID::fromPath("plans/q3"), "Q3", {}}}}});
+  library().setAllWikiPages({{work.id, {PageSummary{PageID::fromPath("plans/q3"), "Q3", {}}}}});
   EXPECT_EQ(sections.count(), 2);
   EXPECT_EQ(documents.importFolders(work.id), std::vector<std::string>{"plans"});
 
@@ -448,8 +450,8 @@ TEST_F(AppWiringTest, TheSheetTableTheChatsMenusTheNotesAndThePaletteReachTheDoc
   Workspace work;
   work.id = section;
   work.name = "Work";
-  model->setWorkspaces({work});
-  model->setKbs({{section, std::make_shared<KnowledgeBase>(dir / "Work")}});
+  library().setWorkspaces({work});
+  library().setKbs({{section, std::make_shared<KnowledgeBase>(dir / "Work")}});
   for (const auto& open : std::vector<std::function<void()>>{[&] { model->openImport(std::nullopt); },
                                                              [&] { emit app.palette().actionAsked("importdoc"); }}) {
     importSheet.clear();
