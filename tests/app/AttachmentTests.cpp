@@ -448,8 +448,7 @@ TEST_F(AttachmentTest, SavingToTheLibraryClosesThePreviewFirstThenOpensTheImport
   EXPECT_EQ(model->errorMessage(), "Add a section first (the + next to Library), then import a document into it.");
   EXPECT_EQ(app.documents().importSeed(), std::nullopt);
 
-  App top(*model);
-  top.library().setKbs({{Uuid::random(), std::make_shared<KnowledgeBase>(dir / "Library")}});
+  app.library().setKbs({{Uuid::random(), std::make_shared<KnowledgeBase>(dir / "Library")}});
   model->setPreviewedAttachment(attachment);
   AttachmentPreview preview;
   preview.setModel(model.get());
