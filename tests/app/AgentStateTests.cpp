@@ -112,8 +112,10 @@ TEST_F(AgentStateTest, ARunGoesFromGoalToAnswerThroughTheHostAlone) {
   agent.runAgentPlan();
   for (int step = 0; step < 2; ++step) {
     ASSERT_TRUE(waitUntil([&] { return run().pendingApproval().has_value(); })) << step;
+    const std::optional<std::string> answered = run().pendingApproval();
     agent.answerAgentApproval(true);
-    ASSERT_TRUE(waitUntil([&] { return !run().pendingApproval() || run().phase() == AgentPhase::finished; }));
+    // The next step may ask before this wait first looks: it waits for the answered question to go.
+    ASSERT_TRUE(waitUntil([&] { return run().pendingApproval() != answered || run().phase() == AgentPhase::finished; }));
   }
   ASSERT_TRUE(waitForPhase(AgentPhase::finished));
   ASSERT_EQ(host.list.size(), 1u);
