@@ -86,8 +86,8 @@ TEST_F(LibraryStateTest, ASectionAddedIsStoredAndTheNextRunReopensItWithItsPages
   }
 
   auto next = libraryState();
+  // The reading may be over before the call returns, so only its end is waited for.
   next->restoreWorkspaces();
-  EXPECT_TRUE(next->isRestoring());
   ASSERT_TRUE(waitUntil([&] { return !next->isRestoring() && next->refreshesRunning() == 0; }));
   ASSERT_EQ(next->workspaces().size(), 1u);
   const Uuid id = next->workspaces().front().id;
