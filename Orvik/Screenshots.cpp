@@ -35,6 +35,8 @@
 #include "Library/GraphCanvas.hpp"
 #include "Sidebar/SidebarRows.hpp"
 #include "SheetAudit.hpp"
+#include "Help/HelpSheets.hpp"
+#include "Library/LibrarySheets.hpp"
 
 namespace {
 
@@ -425,14 +427,14 @@ bool showReader(orvik::AppModel& model, QQuickWindow& window, const QString& fol
     canvas->hoverAt(canvas->pointOf(static_cast<int>(library->libraryGraph().nodes.size()) - 1));
   }
   if (!write(window, folder, "library-home-zoomed-dark.png")) return false;
-  model.setShowIndexHealth(true);
+  model.sheets().open(orvik::LibrarySheets::indexHealth);
   if (!QTest::qWaitFor([&] { return library->refreshesRunning() == 0 && model.paletteIndexBuiltAt(); }, 5000))
     return false;
   for (const bool dark : {true, false}) {
     setLook(model, ThemeFamily::standard, dark);
     if (!write(window, folder, dark ? "index-health-dark.png" : "index-health-light.png")) return false;
   }
-  model.setShowIndexHealth(false);
+  model.sheets().close(orvik::LibrarySheets::indexHealth);
   library->setSelectedPage(orvik::PageRef{id, PageID::fromPath("garden/compost")});
   auto* view = window.findChild<orvik::ReaderView*>();
   if (view == nullptr || !QTest::qWaitFor([&] { return library->shownPage().has_value(); }, 5000)) return false;
@@ -916,7 +918,7 @@ int main(int argc, char* argv[]) {
   model.setPreviewedAttachment(std::nullopt);
 
   // The add-section sheet with a name typed and the research structure chosen, light and dark.
-  model.setPendingAddWiki(true);
+  model.openAddSection();
   if (!QTest::qWaitFor([&] { return shown("addWikiName"); }, 5000)) return 1;
   window->findChild<QQuickItem*>(QStringLiteral("addWikiName"))->setProperty("text", QStringLiteral("Studies"));
   window->findChild<QQuickItem*>(QStringLiteral("addWikiStructure"))->setProperty("currentIndex", 1);
@@ -926,7 +928,7 @@ int main(int argc, char* argv[]) {
     if (!write(*window, folder, dark ? QStringLiteral("add-section-dark.png") : QStringLiteral("add-section-light.png")))
       return 1;
   }
-  if (auto* content = window->findChild<orvik::ContentView*>()) content->setShowAddWiki(false);
+  model.sheets().close(orvik::LibrarySheets::addSection);
   setLook(model, ThemeFamily::standard, false);
   if (!showDocumentSheets(model, *window, folder, letter)) return 1;
   if (!showReader(model, *window, folder)) return 1;
@@ -956,17 +958,17 @@ int main(int argc, char* argv[]) {
   for (bool dark : {false, true}) {
     setLook(model, ThemeFamily::standard, dark);
     const QString look = dark ? QStringLiteral("dark") : QStringLiteral("light");
-    if (!sheet("checklist-" + look + ".png", "onboardingDone", [&](bool up) { model.setShowOnboarding(up); },
+    if (!sheet("checklist-" + look + ".png", "onboardingDone", [&](bool up) { model.sheets().setUp(orvik::HelpSheets::onboarding, up); },
                serverRunning) ||
-        !sheet("help-" + look + ".png", "helpDone", [&](bool up) { model.setShowHelp(up); }, [] {}) ||
-        !sheet("shortcuts-" + look + ".png", "shortcutsDone", [&](bool up) { model.setShowShortcuts(up); }, [] {}))
+        !sheet("help-" + look + ".png", "helpDone", [&](bool up) { model.sheets().setUp(orvik::HelpSheets::help, up); }, [] {}) ||
+        !sheet("shortcuts-" + look + ".png", "shortcutsDone", [&](bool up) { model.sheets().setUp(orvik::HelpSheets::shortcuts, up); }, [] {}))
       return 1;
   }
   window->resize(900, 580);
   QTest::qWait(100);
-  if (!sheet(QStringLiteral("checklist-smallest.png"), "onboardingDone", [&](bool up) { model.setShowOnboarding(up); },
+  if (!sheet(QStringLiteral("checklist-smallest.png"), "onboardingDone", [&](bool up) { model.sheets().setUp(orvik::HelpSheets::onboarding, up); },
              [] {}) ||
-      !sheet(QStringLiteral("shortcuts-smallest.png"), "shortcutsDone", [&](bool up) { model.setShowShortcuts(up); },
+      !sheet(QStringLiteral("shortcuts-smallest.png"), "shortcutsDone", [&](bool up) { model.sheets().setUp(orvik::HelpSheets::shortcuts, up); },
              [] {}))
     return 1;
   window->resize(1280, 800);

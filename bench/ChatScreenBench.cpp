@@ -26,6 +26,7 @@
 #include "Chat/MessageListModel.hpp"
 #include "Base/RichTextBlocks.hpp"
 #include "Base/RichTextModel.hpp"
+#include "Help/HelpSheets.hpp"
 
 using namespace sundrelane;
 
@@ -50,7 +51,7 @@ struct Window {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     model = std::make_unique<orvik::AppModel>(std::make_shared<SettingsStore>(folder / "settings.json"));
-    model->setShowOnboarding(false);
+    model->sheets().close(orvik::HelpSheets::onboarding);
     model->preferences().setShowIntro(false);
     qml_register_types_Orvik();
     qmlRegisterSingletonInstance("Orvik", 1, 0, "AppModel", model.get());

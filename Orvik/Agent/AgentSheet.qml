@@ -18,7 +18,7 @@ SheetPopup {
 
     shown: agent.shown
     onOpened: focusFirst()
-    onClosed: view.closeSheet("agent")
+    onClosed: Sheets.closeSheet("agent")
 
     Connections {
         target: sheet.agent

@@ -6,8 +6,16 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "Records/ChatList.hpp"
+#include "Agent/AgentSheets.hpp"
 #include "Agent/AgentToolbox.hpp"
+#include "Base/StateSingleton.hpp"
+#include "Calendar/CalendarSheets.hpp"
+#include "Chat/ChatSheets.hpp"
+#include "Documents/DocumentsSheets.hpp"
+#include "Help/HelpSheets.hpp"
+#include "Library/LibrarySheets.hpp"
+#include "Privacy/PrivacySheets.hpp"
+#include "Records/ChatList.hpp"
 
 namespace orvik {
 
@@ -39,9 +47,11 @@ class App::ModelAgentHost final : public AgentHost {
  public:
   explicit ModelAgentHost(AppModel& model) : model_(&model) {}
 
-  bool sheetShown() const override { return model_ && model_->showAgent(); }
+  bool sheetShown() const override { return model_ && model_->sheets().isUp(AgentSheets::agent); }
   void showSheet(bool shown) override {
-    if (model_) model_->setShowAgent(shown);
+    if (!model_) return;
+    if (shown) model_->sheets().open(AgentSheets::agent);
+    else model_->sheets().close(AgentSheets::agent);
   }
   std::string modelName() const override { return model_ ? model_->currentModel() : std::string(); }
   std::optional<Conversation> selectedChat() const override {
@@ -275,6 +285,7 @@ App::App(AppModel& model)
   connectPalette();
   connectAgent();
   connectLibrary();
+  addSheets();
 }
 
 App::~App() {
@@ -286,10 +297,12 @@ App::~App() {
   model_.linkDocuments({});
   model_.linkLocks(nullptr);
   if (ownsAgentHandler_) model_.openAgentHandler = {};
+  model_.sheets().clear();
 }
 
 void App::expose(QQmlEngine& engine) {
   LibraryState::expose(engine, *library_);
+  exposeState(engine, "orvikSheets", model_.sheets());
   NotesState::expose(engine, *notes_);
   CalendarState::expose(engine, *calendar_);
   PaletteState::expose(engine, *palette_);
@@ -400,7 +413,8 @@ void App::connectPalette() {
     model.setSidebarMode(SidebarMode::notes);
     notes.setSelectedNoteID(id);
   });
-  QObject::connect(&palette, &PaletteState::indexHealthAsked, &model, [&model] { model.setShowIndexHealth(true); });
+  QObject::connect(&palette, &PaletteState::indexHealthAsked, &model,
+                   [&model] { model.sheets().open(LibrarySheets::indexHealth); });
 }
 
 void App::runPaletteAction(std::string_view id) {
@@ -431,7 +445,7 @@ void App::runPaletteAction(std::string_view id) {
   } else if (id == "importdoc") {
     documents_->openImport(std::nullopt);
   } else if (id == "addwiki") {
-    model.setPendingAddWiki(true);
+    model.sheets().open(LibrarySheets::addSection);
   } else if (id == "obsidian") {
     model.setSidebarMode(SidebarMode::wiki);
     library_->openShownPageInObsidian();
@@ -456,13 +470,13 @@ void App::runPaletteAction(std::string_view id) {
   } else if (id == "context") {
     model.preferences().setShowContextPanel(!model.preferences().showContextPanel());
   } else if (id == "help") {
-    model.setShowHelp(true);
+    model.sheets().open(HelpSheets::help);
   } else if (id == "shortcuts") {
-    model.setShowShortcuts(true);
+    model.sheets().open(HelpSheets::shortcuts);
   } else if (id == "indexhealth") {
-    model.setShowIndexHealth(true);
+    model.sheets().open(LibrarySheets::indexHealth);
   } else if (id == "setup") {
-    model.setShowOnboarding(true);
+    model.sheets().open(HelpSheets::onboarding);
   } else if (id == "settings") {
     model.openSettings();
   } else if (id == "reveal") {
@@ -640,7 +654,7 @@ void App::connectLibrary() {
 void App::connectAgent() {
   AgentState& agent = *agent_;
   AppModel& model = model_;
-  QObject::connect(&model, &AppModel::showAgentChanged, &agent, &AgentState::shownChanged);
+  QObject::connect(&model.sheets(), &Sheets::upChanged, &agent, &AgentState::shownChanged);
   for (auto change : {&AppModel::providerKindChanged, &AppModel::modelNamesChanged, &AppModel::chatModelsChanged})
     QObject::connect(&model, change, &agent, &AgentState::modelNameChanged);
   // "/agent ...", the palette and the chat's menu open the agent; a handler given by the services stays.
@@ -696,6 +710,53 @@ void App::connectLocks() {
                    [&model](const std::string& sentence) { model.setErrorMessage(sentence); });
   QObject::connect(&locks, &LocksState::noticeReported, &model,
                    [&model](const std::string& sentence) { model.setInfoNotice(sentence); });
+}
+
+void App::addSheets() {
+  AppModel& model = model_;
+  Sheets& sheets = model.sheets();
+  HelpSheets::addTo(sheets);
+  AgentSheets::addTo(sheets);
+  LibrarySheets::addTo(sheets);
+  CalendarSheets::addTo(sheets, *calendar_);
+  // The sheets over requests the model holds, up while the request stands.
+  const auto lockSheetIs = [&model](LockSheetKind::Case kind) {
+    return [&model, kind] { return model.lockSheet() && model.lockSheet()->kind == kind; };
+  };
+  const auto dropLockSheet = [&model] { model.setLockSheet(std::nullopt); };
+  sheets.add(PrivacySheets::lockChat, PrivacySheets::lockChatSource, {lockSheetIs(LockSheetKind::Case::lock), dropLockSheet});
+  sheets.add(PrivacySheets::removeLock, PrivacySheets::removeLockSource,
+             {lockSheetIs(LockSheetKind::Case::removeLock), dropLockSheet});
+  sheets.add(PrivacySheets::revealHidden, PrivacySheets::revealHiddenSource,
+             {lockSheetIs(LockSheetKind::Case::reveal), dropLockSheet});
+  // The review answers for itself.
+  sheets.add(PrivacySheets::review, PrivacySheets::reviewSource, {[&model] { return model.pendingReview().has_value(); }, {}});
+  sheets.add(LibrarySheets::sectionDeletion, {},
+             {[&model] { return model.pendingWikiDeletion().has_value(); },
+              [&model] { model.setPendingWikiDeletion(std::nullopt); }});
+  // Closing the job's sheet cancels the job.
+  sheets.add(LibrarySheets::job, LibrarySheets::jobSource,
+             {[&model] { return !model.kbJob().isIdle() && model.kbSheetVisible(); }, [&model] { model.cancelKBJob(); }});
+  DocumentsState& documents = *documents_;
+  sheets.add(DocumentsSheets::importToLibrary, DocumentsSheets::importSource,
+             {[&documents] { return documents.importSeed().has_value(); },
+              [&documents] { documents.setImportSeed(std::nullopt); }});
+  sheets.add(DocumentsSheets::createFile, DocumentsSheets::createFileSource,
+             {[&documents] { return documents.fileSheet().has_value(); },
+              [&documents] { documents.setFileSheet(std::nullopt); }});
+  for (auto changed : {&DocumentsState::importSeedChanged, &DocumentsState::fileSheetChanged})
+    QObject::connect(&documents, changed, &sheets, &Sheets::refresh);
+  sheets.add(ChatSheets::deletion, {},
+             {[&model] { return model.pendingChatDeletion().has_value(); },
+              [&model] { model.setPendingChatDeletion(std::nullopt); }});
+  sheets.add(ChatSheets::attachmentPreview, ChatSheets::attachmentPreviewSource,
+             {[&model] { return model.previewedAttachment().has_value(); },
+              [&model] { model.setPreviewedAttachment(std::nullopt); }});
+  sheets.add(ChatSheets::emailDraft, {});
+  for (auto changed : {&AppModel::lockSheetChanged, &AppModel::pendingReviewChanged, &AppModel::pendingWikiDeletionChanged,
+                       &AppModel::kbJobChanged, &AppModel::kbSheetVisibleChanged, &AppModel::pendingChatDeletionChanged,
+                       &AppModel::previewedAttachmentChanged})
+    QObject::connect(&model, changed, &sheets, &Sheets::refresh);
 }
 
 }  // namespace orvik

@@ -65,6 +65,8 @@ class App {
   void connectAgent();
   void connectDocuments();
   void connectLocks();
+  // Adds every feature's sheets to the model's sheet registry, with the requests they show.
+  void addSheets();
 
   AppModel& model_;
   QPointer<AppModel> guard_;  // a test may let the model go first

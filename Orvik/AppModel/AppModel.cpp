@@ -6,7 +6,10 @@
 #include <QUrl>
 #include <QtGlobal>
 
+#include "Agent/AgentSheets.hpp"
 #include "Base/OutsideApps.hpp"
+#include "Help/HelpSheets.hpp"
+#include "Library/LibrarySheets.hpp"
 #include "Platform/NetworkGate.hpp"
 #include "Voice/SpeechDispatcherSpeaker.hpp"
 
@@ -108,7 +111,7 @@ void AppModel::settingRestored(Preferences::Setting setting) {
   } else if (setting == globalShortcutAction) {
     seedShortcuts();
     // The setup checklist greets every launch until its "Done" or "Add a section" stored this.
-    setShowOnboarding(!defaults->readBool("onboardingDone"));
+    if (!defaults->readBool("onboardingDone")) sheets_.open(HelpSheets::onboarding);
   }
 }
 
@@ -127,8 +130,15 @@ void AppModel::seedShortcuts() {
 
 void AppModel::finishOnboarding(bool addSection) {
   writeSetting<SettingForm::Bool>("onboardingDone", true);
-  setShowOnboarding(false);
-  if (addSection) setPendingAddWiki(true);
+  sheets_.close(HelpSheets::onboarding);
+  if (addSection) openAddSection();
+}
+
+void AppModel::openAddSection() { sheets_.open(LibrarySheets::addSection); }
+
+void AppModel::openAgent(const std::string& goal) {
+  if (openAgentHandler) openAgentHandler(goal);
+  else sheets_.open(AgentSheets::agent);
 }
 
 ShortcutKey AppModel::defaultGlobalShortcut() { return ShortcutKey{16, 0x1800, "Meta+Alt+Y"}; }

@@ -35,6 +35,7 @@
 #include "AppModel/ReplyStream.hpp"
 #include "Base/SnapshotWriter.hpp"
 #include "Base/Services.hpp"
+#include "Base/Sheets.hpp"
 #include "Base/Speaker.hpp"
 #include "Base/Timers.hpp"
 #include "Calendar/CalendarEvent.hpp"
@@ -204,19 +205,13 @@ enum class Publish {
   X(bool, wakeMuted, WakeMuted, false, Publish::ifChanged)                                      \
   X(bool, wakeListening, WakeListening, false, Publish::ifChanged)                              \
   X(bool, machineAsleep, MachineAsleep, false, Publish::ifChanged)                              \
-  X(bool, showShortcuts, ShowShortcuts, false, Publish::ifChanged)                              \
-  X(bool, showHelp, ShowHelp, false, Publish::ifChanged)                                        \
-  X(bool, showEmailDraft, ShowEmailDraft, false, Publish::ifChanged)                            \
-  X(bool, showOnboarding, ShowOnboarding, false, Publish::ifChanged)                            \
   X(sundrelane::ContextTab, contextTab, ContextTab, sundrelane::ContextTab::context,             \
     Publish::ifChanged)                                                                         \
   X(std::string, kbProgress, KbProgress, {}, Publish::ifChanged)                                \
   X(std::string, kbDetail, KbDetail, {}, Publish::ifChanged)                                    \
-  X(bool, showIndexHealth, ShowIndexHealth, false, Publish::ifChanged)                          \
   X(OptionalAppliedList, lastApplied, LastApplied, {}, Publish::always)                         \
   X(OptionalUuid, retrievingConvoID, RetrievingConvoID, {}, Publish::ifChanged)                 \
   X(StringSet, dismissedTips, DismissedTips, {}, Publish::ifChanged)                            \
-  X(bool, pendingAddWiki, PendingAddWiki, false, Publish::ifChanged)                            \
   X(OptionalString, errorActionURL, ErrorActionURL, {}, Publish::ifChanged)                     \
   X(OptionalString, attachStatus, AttachStatus, {}, Publish::ifChanged)                         \
   X(StoreHandle, store, Store, {}, Publish::always)                                             \
@@ -241,7 +236,6 @@ enum class Publish {
   X(OptionalInt, tourStep, TourStep, {}, Publish::ifChanged)                                    \
   X(OptionalString, speakingText, SpeakingText, {}, Publish::ifChanged)                         \
   X(OptionalAttachment, previewedAttachment, PreviewedAttachment, {}, Publish::ifChanged)       \
-  X(bool, showAgent, ShowAgent, false, Publish::ifChanged)                                      \
   X(OptionalLockSheet, lockSheet, LockSheet, {}, Publish::ifChanged)                            \
   X(RetrievedPageList, relatedPages, RelatedPages, {}, Publish::ifChanged)                      \
   X(RelatedChatList, relatedChats, RelatedChats, {}, Publish::ifChanged)                        \
@@ -412,6 +406,10 @@ class AppModel final : public QObject {
   Preferences& preferences() noexcept { return preferences_; }
   const Preferences& preferences() const noexcept { return preferences_; }
 
+  // Which sheets are up over the main window; every feature adds its own.
+  Sheets& sheets() noexcept { return sheets_; }
+  const Sheets& sheets() const noexcept { return sheets_; }
+
   // Reads the settings from `defaults` once (Preferences::restore), the plain notes folder, then the
   // settings that their feature operations write (the provider kinds, model names and labels). The store is written once, at the end;
   // a failed write sets errorMessage.
@@ -467,10 +465,11 @@ class AppModel final : public QObject {
   static constexpr std::uint32_t globalHotkeyID = 1;  // globalShortcut
   static constexpr std::uint32_t voiceHotkeyID = 2;   // voiceShortcut
 
-  // Closes the setup checklist for good: stores "onboardingDone" (so it stops opening at launch) and clears
-  // showOnboarding; with `addSection`, also raises pendingAddWiki, on which the main window opens the
-  // add-section sheet. A store that cannot be written is reported like any settings failure.
+  // Closes the setup checklist for good: stores "onboardingDone" (so it stops opening at launch) and takes
+  // its sheet down; with `addSection`, also opens the add-section sheet. A store that cannot be written is reported like any settings failure.
   void finishOnboarding(bool addSection);
+  // Opens the add-section sheet, for the places outside the Library that offer it.
+  void openAddSection();
 
   // The global shortcut seeded at the first launch: Meta+Alt+Y (key code 16, modifiers 0x1800).
   static sundrelane::ShortcutKey defaultGlobalShortcut();
@@ -512,6 +511,7 @@ class AppModel final : public QObject {
   Preferences* preferencesForQml() noexcept { return &preferences_; }
   // Made right after `defaults`, which it shares.
   Preferences preferences_;
+  Sheets sheets_{nullptr};
 
  public:
 
@@ -879,10 +879,7 @@ class AppModel final : public QObject {
 
   // Shows the agent sheet for `goal` through openAgentHandler, which the App binds to the agent; without
   // one the sheet is only shown.
-  void openAgent(const std::string& goal) {
-    if (openAgentHandler) openAgentHandler(goal);
-    else setShowAgent(true);
-  }
+  void openAgent(const std::string& goal);
 
 
   // -- Reading aloud (Speech.cpp) --

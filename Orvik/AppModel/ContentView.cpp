@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "AppModel/AppModel.hpp"
+#include "Help/HelpSheets.hpp"
 #include "ChatScreen/SidePanelTexts.hpp"
 #include "Settings/LibraryPaneTexts.hpp"
 #include "Navigation/WindowColumns.hpp"
@@ -53,80 +54,21 @@ const Command kCommands[] = {
     {"calendar", {}, [](AppModel& m) { m.toggleFullCalendar(); }},
     {"notes", SidebarTab::notes, [](AppModel& m) { m.open(SidebarTab::notes); }},
     {"mail", SidebarTab::mail, [](AppModel& m) { m.open(SidebarTab::mail); }},
-    {"help", {}, [](AppModel& m) { m.setShowHelp(true); }},
+    {"help", {}, [](AppModel& m) { m.sheets().open(HelpSheets::help); }},
     // The guided tour starts at its first step and ends focus mode.
     {"tour", {},
      [](AppModel& m) {
        m.setFocusMode(false);
        m.setTourStep(0);
      }},
-    {"shortcuts", {}, [](AppModel& m) { m.setShowShortcuts(true); }},
-    {"checklist", {}, [](AppModel& m) { m.setShowOnboarding(true); }},
+    {"shortcuts", {}, [](AppModel& m) { m.sheets().open(HelpSheets::shortcuts); }},
+    {"checklist", {}, [](AppModel& m) { m.sheets().open(HelpSheets::onboarding); }},
 };
 
 const Command* findCommand(const QString& id) {
   for (const Command& command : kCommands)
     if (id == QLatin1String(command.id)) return &command;
   return nullptr;
-}
-
-bool isLockKind(const AppModel& m, LockSheetKind::Case kind) { return m.lockSheet() && m.lockSheet()->kind == kind; }
-
-// A sheet or confirmation over the window: whether it is up, and what closing it writes.
-struct Sheet {
-  const char* name;
-  std::function<bool(const AppModel&, const ContentView&)> up;
-  std::function<void(AppModel&, ContentView&)> close;
-};
-
-template <class T>
-std::function<void(AppModel&, ContentView&)> clears(void (AppModel::*setter)(T)) {
-  return [setter](AppModel& m, ContentView&) { (m.*setter)(T{}); };
-}
-
-const std::vector<Sheet>& sheetTable() {
-  static const std::vector<Sheet> table = {
-      {"addWiki", [](const AppModel&, const ContentView& v) { return v.showAddWiki(); },
-       [](AppModel&, ContentView& v) { v.setShowAddWiki(false); }},
-      {"wikiDeletion", [](const AppModel& m, const ContentView&) { return m.pendingWikiDeletion().has_value(); },
-       clears(&AppModel::setPendingWikiDeletion)},
-      {"chatDeletion", [](const AppModel& m, const ContentView&) { return m.pendingChatDeletion().has_value(); },
-       clears(&AppModel::setPendingChatDeletion)},
-      {"lockChat", [](const AppModel& m, const ContentView&) { return isLockKind(m, LockSheetKind::Case::lock); },
-       clears(&AppModel::setLockSheet)},
-      {"removeLock",
-       [](const AppModel& m, const ContentView&) { return isLockKind(m, LockSheetKind::Case::removeLock); },
-       clears(&AppModel::setLockSheet)},
-      {"revealHidden",
-       [](const AppModel& m, const ContentView&) { return isLockKind(m, LockSheetKind::Case::reveal); },
-       clears(&AppModel::setLockSheet)},
-      {"eventEdit",
-       [](const AppModel& m, const ContentView&) { return m.eventSheetOpen(); },
-       [](AppModel& m, ContentView&) { m.closeEventSheet(); }},
-      {"attachmentPreview",
-       [](const AppModel& m, const ContentView&) { return m.previewedAttachment().has_value(); },
-       clears(&AppModel::setPreviewedAttachment)},
-      {"importToWiki", [](const AppModel& m, const ContentView&) { return m.importSheetOpen(); },
-       [](AppModel& m, ContentView&) { m.closeImportSheet(); }},
-      {"createFile", [](const AppModel& m, const ContentView&) { return m.fileSheetOpen(); },
-       [](AppModel& m, ContentView&) { m.closeFileSheet(); }},
-      {"renameChat", [](const AppModel&, const ContentView& v) { return v.renamePromptUp(); },
-       [](AppModel&, ContentView& v) { v.cancelRename(); }},
-      {"agent", [](const AppModel& m, const ContentView&) { return m.showAgent(); }, clears(&AppModel::setShowAgent)},
-      {"help", [](const AppModel& m, const ContentView&) { return m.showHelp(); }, clears(&AppModel::setShowHelp)},
-      {"shortcuts", [](const AppModel& m, const ContentView&) { return m.showShortcuts(); },
-       clears(&AppModel::setShowShortcuts)},
-      {"indexHealth", [](const AppModel& m, const ContentView&) { return m.showIndexHealth(); },
-       clears(&AppModel::setShowIndexHealth)},
-      {"emailDraft", [](const AppModel& m, const ContentView&) { return m.showEmailDraft(); },
-       clears(&AppModel::setShowEmailDraft)},
-      {"onboarding", [](const AppModel& m, const ContentView&) { return m.showOnboarding(); },
-       clears(&AppModel::setShowOnboarding)},
-      // Closing the job's sheet cancels the job.
-      {"kbJob", [](const AppModel& m, const ContentView&) { return !m.kbJob().isIdle() && m.kbSheetVisible(); },
-       [](AppModel& m, ContentView&) { m.cancelKBJob(); }},
-  };
-  return table;
 }
 
 std::string curlyQuoted(const std::string& text) { return "“" + text + "”"; }
@@ -162,18 +104,11 @@ void ContentView::setModel(QObject* object) {
                &AppModel::selectedIDChanged, &AppModel::conversationsChanged},
               this, &ContentView::enabledCommandsChanged);
     model_.on({&ReplyStream::stateChanged}, this, &ContentView::enabledCommandsChanged);
-    model_.on({&AppModel::pendingWikiDeletionChanged, &AppModel::pendingChatDeletionChanged,
-               &AppModel::lockSheetChanged, &AppModel::eventSheetChanged,
-               &AppModel::importSeedChanged,
-               &AppModel::fileSheetChanged, &AppModel::previewedAttachmentChanged, &AppModel::showAgentChanged,
-               &AppModel::showHelpChanged, &AppModel::showShortcutsChanged, &AppModel::showIndexHealthChanged,
-               &AppModel::showEmailDraftChanged, &AppModel::showOnboardingChanged, &AppModel::kbJobChanged,
-               &AppModel::kbSheetVisibleChanged},
-              this, &ContentView::sheetsChanged);
+    model_.on({&AppModel::pendingWikiDeletionChanged, &AppModel::pendingChatDeletionChanged}, this,
+              &ContentView::deletionsChanged);
     model_.on({&AppModel::eventDraftChanged}, this, [this] {
       if (model_->eventDraft()) lastDraftID_ = model_->eventDraft()->id;
     });
-    model_.on({&AppModel::pendingAddWikiChanged}, this, &ContentView::pendingAddWikiChanged);
     model_.on(&AppModel::orvikImportAttachment, this, [m](const Attachment& attachment) { m->openImport(attachment); });
     QPointer<ContentView> self(this);
     m->installDialogs(
@@ -191,7 +126,6 @@ void ContentView::setModel(QObject* object) {
       if (auto earlier = std::exchange(self->renameAnswer_, std::move(answer))) earlier(std::nullopt);
       self->renameTitle_ = qmlvalue::text(title);
       emit self->renamePromptChanged();
-      emit self->sheetsChanged();
         },
         [self](FolderPanelRequest request, std::function<void(std::optional<std::filesystem::path>)> answer) {
       if (!self) return answer(std::nullopt);
@@ -209,7 +143,7 @@ void ContentView::setModel(QObject* object) {
   emit pageChanged();
   emit columnsChanged();
   emit enabledCommandsChanged();
-  emit sheetsChanged();
+  emit deletionsChanged();
 }
 
 void ContentView::setPeek(const QString& edge) {
@@ -218,23 +152,10 @@ void ContentView::setPeek(const QString& edge) {
   emit peekChanged();
 }
 
-void ContentView::setShowAddWiki(bool up) {
-  if (up == showAddWiki_) return;
-  showAddWiki_ = up;
-  emit showAddWikiChanged();
-  emit sheetsChanged();
-}
-
 void ContentView::setPlayingIntro(bool playing) {
   if (playing == playingIntro_) return;
   playingIntro_ = playing;
   emit playingIntroChanged();
-}
-
-void ContentView::pendingAddWikiChanged() {
-  if (!model_->pendingAddWiki()) return;
-  setShowAddWiki(true);
-  model_->setPendingAddWiki(false);
 }
 
 QString ContentView::page() const {
@@ -325,22 +246,6 @@ void ContentView::run(const QString& id) {
 
 void ContentView::run(AppModel& model, const QString& id) {
   if (commandEnabled(model, id)) findCommand(id)->action(model);
-}
-
-QVariantMap ContentView::sheets() const {
-  QVariantMap out;
-  for (const Sheet& sheet : sheetTable())
-    out.insert(QLatin1String(sheet.name), model_ ? sheet.up(*model_, *this) : false);
-  return out;
-}
-
-void ContentView::closeSheet(const QString& name) {
-  if (!model_) return;
-  for (const Sheet& sheet : sheetTable()) {
-    if (name != QLatin1String(sheet.name) || !sheet.up(*model_, *this)) continue;
-    sheet.close(*model_, *this);
-    return;
-  }
 }
 
 QString ContentView::wikiDeletionTitle() const {
@@ -468,7 +373,6 @@ void ContentView::answerRename(std::optional<std::string> title) {
   if (!answer) return;
   renameTitle_.clear();
   emit renamePromptChanged();
-  emit sheetsChanged();
   answer(std::move(title));
 }
 

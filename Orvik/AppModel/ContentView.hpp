@@ -23,10 +23,10 @@ namespace orvik {
 
 class AppModel;
 
-// The main window's own state and the rules behind what it shows, for its QML: which page shows, which
-// sheet and confirmation is up and what closing it writes back, the menu commands and when they are
-// enabled, the widths the side columns are drawn at, and the peek of a hidden column. It reads and changes
-// the AppModel given as `model`. Main thread only.
+// The main window's own state and the rules behind what it shows, for its QML: which page shows, the
+// deletion confirmations' words, the window's dialogs, the menu commands and when they are enabled, the
+// widths the side columns are drawn at, and the peek of a hidden column. It reads and changes the AppModel
+// given as `model`. Main thread only.
 class ContentView : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -34,7 +34,6 @@ class ContentView : public QObject {
   Q_PROPERTY(QObject* model READ model WRITE setModel NOTIFY modelChanged)
   // The hidden column sliding in from an edge: "", "leading" (the sidebar) or "trailing" (the side panel).
   Q_PROPERTY(QString peek READ peek WRITE setPeek NOTIFY peekChanged)
-  Q_PROPERTY(bool showAddWiki READ showAddWiki WRITE setShowAddWiki NOTIFY showAddWikiChanged)
   Q_PROPERTY(bool playingIntro READ playingIntro WRITE setPlayingIntro NOTIFY playingIntroChanged)
   // The page of the chosen place: a SidebarMode raw value, or "lockedChat" for a selected locked chat that
   // is not loaded.
@@ -49,17 +48,17 @@ class ContentView : public QObject {
   Q_PROPERTY(bool panelShown READ panelShown NOTIFY columnsChanged)
   // Menu command id -> enabled.
   Q_PROPERTY(QVariantMap enabledCommands READ enabledCommands NOTIFY enabledCommandsChanged)
-  // Sheet or confirmation name -> up.
-  Q_PROPERTY(QVariantMap sheets READ sheets NOTIFY sheetsChanged)
-  Q_PROPERTY(QString wikiDeletionTitle READ wikiDeletionTitle NOTIFY sheetsChanged)
-  Q_PROPERTY(QString wikiDeletionMessage READ wikiDeletionMessage NOTIFY sheetsChanged)
-  Q_PROPERTY(QString chatDeletionTitle READ chatDeletionTitle NOTIFY sheetsChanged)
-  Q_PROPERTY(QString chatDeletionMessage READ chatDeletionMessage NOTIFY sheetsChanged)
+  // The deletion confirmations' words.
+  Q_PROPERTY(QString wikiDeletionTitle READ wikiDeletionTitle NOTIFY deletionsChanged)
+  Q_PROPERTY(QString wikiDeletionMessage READ wikiDeletionMessage NOTIFY deletionsChanged)
+  Q_PROPERTY(QString chatDeletionTitle READ chatDeletionTitle NOTIFY deletionsChanged)
+  Q_PROPERTY(QString chatDeletionMessage READ chatDeletionMessage NOTIFY deletionsChanged)
   // The open panel the model asked for: {"message", "confirmTitle"}, or empty while none is asked for.
   Q_PROPERTY(QVariantMap filePanel READ filePanel NOTIFY filePanelChanged)
   // The folder chooser the model asked for: {"message", "confirmTitle", "startFolder"}, or empty while none is.
   Q_PROPERTY(QVariantMap folderPanel READ folderPanel NOTIFY folderPanelChanged)
-  // The title the rename dialog opens holding, while the model asks for one (sheets' "renameChat").
+  // Whether the model asks for a chat's new title, and the title the rename dialog opens holding.
+  Q_PROPERTY(bool renamePromptUp READ renamePromptUp NOTIFY renamePromptChanged)
   Q_PROPERTY(QString renameTitle READ renameTitle NOTIFY renamePromptChanged)
 
  public:
@@ -71,8 +70,6 @@ class ContentView : public QObject {
 
   QString peek() const { return peek_; }
   void setPeek(const QString& edge);
-  bool showAddWiki() const noexcept { return showAddWiki_; }
-  void setShowAddWiki(bool up);
   bool playingIntro() const noexcept { return playingIntro_; }
   void setPlayingIntro(bool playing);
   std::optional<sundrelane::Uuid> lastDraftID() const { return lastDraftID_; }
@@ -83,7 +80,6 @@ class ContentView : public QObject {
   bool sidebarShown() const;
   bool panelShown() const;
   QVariantMap enabledCommands() const;
-  QVariantMap sheets() const;
   QString wikiDeletionTitle() const;
   QString wikiDeletionMessage() const;
   QString chatDeletionTitle() const;
@@ -103,10 +99,6 @@ class ContentView : public QObject {
   Q_INVOKABLE void run(const QString& id);
   // The same on `model`, for the views that act on the window's commands.
   static void run(AppModel& model, const QString& id);
-
-  // Closes the sheet `name` (a key of sheets) the way its presentation does: clears its trigger, or for
-  // the Library job sheet cancels the job.
-  Q_INVOKABLE void closeSheet(const QString& name);
 
   // The confirmations' buttons. Confirming the Library-section deletion checks the folder again before it
   // goes to the Trash (AppModel::confirmWikiDeletion).
@@ -157,19 +149,17 @@ class ContentView : public QObject {
 
   Q_SIGNAL void modelChanged();
   Q_SIGNAL void peekChanged();
-  Q_SIGNAL void showAddWikiChanged();
   Q_SIGNAL void playingIntroChanged();
   Q_SIGNAL void pageChanged();
   Q_SIGNAL void columnsChanged();
   Q_SIGNAL void enabledCommandsChanged();
-  Q_SIGNAL void sheetsChanged();
+  Q_SIGNAL void deletionsChanged();
   Q_SIGNAL void filePanelChanged();
   Q_SIGNAL void folderPanelChanged();
   Q_SIGNAL void renamePromptChanged();
 
  private:
   static bool commandEnabled(const AppModel& model, const QString& id);
-  void pendingAddWikiChanged();
   void answerRename(std::optional<std::string> title);
 
   bool pageHidesSidebar() const;
@@ -182,7 +172,6 @@ class ContentView : public QObject {
   // The columns asked back over the page shown now.
   bool sidebarOverPage_ = false;
   bool panelOverPage_ = false;
-  bool showAddWiki_ = false;
   bool playingIntro_ = false;
   std::optional<sundrelane::Uuid> lastDraftID_;
   // The model's open-panel request while it is up, and where its answer goes.

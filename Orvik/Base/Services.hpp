@@ -115,7 +115,7 @@ struct Services {
 
   // Neighbouring features the chat pipeline hands messages and replies to; none while their feature is
   // not built.
-  // The agent sheet for a goal ("/agent ..."); without one the sheet is only shown (showAgent).
+  // The agent sheet for a goal ("/agent ..."); without one the sheet is only shown.
   std::function<void(const std::string& goal)> openAgentHandler;
   // Runs a typed Library command on the message and answers whether it took it; without one the model's
   // own runWikiCommand does.

@@ -3,6 +3,7 @@
 #include <QVariantMap>
 
 #include "AppModel/AppModel.hpp"
+#include "Chat/ChatSheets.hpp"
 #include "AppModel/ContentView.hpp"
 #include "AppModel/QmlValue.hpp"
 #include "ChatScreen/ChatActions.hpp"
@@ -98,7 +99,7 @@ void ChatActionsView::run(const QString& id) {
   else if (id == "import") model_->openImport(std::nullopt);
   else if (id == "createFile") model_->openCreateFile({}, std::nullopt);
   else if (id == "exportFile") model_->exportConversation();
-  else if (id == "email") model_->setShowEmailDraft(true);
+  else if (id == "email") model_->sheets().open(ChatSheets::emailDraft);
   else if (id == "todos") model_->extractTodos();
   else if (id == "newTodo") ContentView::run(*model_, "addTodo");
   else if (id == "agent") model_->openAgent(std::string());

@@ -7,14 +7,13 @@ import Orvik
 // shows its title.
 Popup {
     id: sheet
-    required property ContentView view
     required property string name
     required property string title
 
-    readonly property bool up: view.sheets[name] === true
+    readonly property bool up: Sheets.up.includes(name)
     onUpChanged: up ? open() : close()
     Component.onCompleted: if (up) open()
-    onClosed: view.closeSheet(name)
+    onClosed: Sheets.closeSheet(name)
 
     objectName: name + "Sheet"
     anchors.centerIn: parent

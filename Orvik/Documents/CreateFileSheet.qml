@@ -11,7 +11,7 @@ Popup {
     id: sheet
     required property ContentView view
 
-    readonly property bool up: view.sheets.createFile === true
+    readonly property bool up: Sheets.up.includes("createFile")
     onUpChanged: up ? open() : close()
     Component.onCompleted: if (up) open()
     onAboutToShow: rules.start()
@@ -19,7 +19,7 @@ Popup {
     onClosed: {
         // A save dialog still asking goes with the sheet, as a Cancel.
         if (rules.savePanel.message !== undefined) rules.answerSavePanel("")
-        view.closeSheet("createFile")
+        Sheets.closeSheet("createFile")
     }
 
     function focusFirst() {

@@ -12,12 +12,12 @@ Popup {
     id: sheet
     required property ContentView view
 
-    readonly property bool up: view.sheets.importToWiki === true
+    readonly property bool up: Sheets.up.includes("importToWiki")
     onUpChanged: up ? open() : close()
     Component.onCompleted: if (up) open()
     onAboutToShow: rules.start()
     onOpened: chooseButton.forceActiveFocus()
-    onClosed: view.closeSheet("importToWiki")
+    onClosed: Sheets.closeSheet("importToWiki")
 
     function review() {
         if (rules.hasDocument && reviewButton.enabled) rules.review()

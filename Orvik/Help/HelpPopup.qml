@@ -10,10 +10,10 @@ Popup {
     required property ContentView view
     required property string name
 
-    readonly property bool up: view.sheets[name] === true
+    readonly property bool up: Sheets.up.includes(name)
     onUpChanged: up ? open() : close()
     Component.onCompleted: if (up) open()
-    onClosed: view.closeSheet(name)
+    onClosed: Sheets.closeSheet(name)
 
     // What has the keys while the sheet is open.
     property Item initialFocus

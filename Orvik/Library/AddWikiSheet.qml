@@ -12,7 +12,7 @@ Popup {
     id: sheet
     required property ContentView view
 
-    readonly property bool up: view.sheets.addWiki === true
+    readonly property bool up: Sheets.up.includes("addWiki")
     onUpChanged: up ? open() : close()
     Component.onCompleted: if (up) open()
     onAboutToShow: {
@@ -22,7 +22,7 @@ Popup {
         rules.reset()
     }
     onOpened: nameField.forceActiveFocus()
-    onClosed: view.closeSheet("addWiki")
+    onClosed: Sheets.closeSheet("addWiki")
 
     function chooseFolder() {
         if (rules.canChoose(nameField.text))

@@ -12,7 +12,7 @@ Popup {
     id: sheet
     required property ContentView view
 
-    readonly property bool up: view.sheets.indexHealth === true
+    readonly property bool up: Sheets.up.includes("indexHealth")
     onUpChanged: up ? open() : close()
     Component.onCompleted: if (up) open()
     onOpened: {
@@ -20,7 +20,7 @@ Popup {
         list.positionViewAtBeginning()
         doneButton.forceActiveFocus()
     }
-    onClosed: view.closeSheet("indexHealth")
+    onClosed: Sheets.closeSheet("indexHealth")
 
     IndexHealthView {
         id: rules

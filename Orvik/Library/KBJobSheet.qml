@@ -13,13 +13,13 @@ Popup {
     id: sheet
     required property ContentView view
 
-    readonly property bool up: view.sheets.kbJob === true
+    readonly property bool up: Sheets.up.includes("kbJob")
     readonly property bool reviewing: rules.job === "review"
     onUpChanged: up ? open() : close()
     Component.onCompleted: if (up) open()
     onOpened: focusFirst()
     onReviewingChanged: if (opened) focusFirst()
-    onClosed: view.closeSheet("kbJob")
+    onClosed: Sheets.closeSheet("kbJob")
 
     function focusFirst() {
         if (!reviewing) cancelButton.forceActiveFocus()

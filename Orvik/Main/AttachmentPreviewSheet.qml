@@ -12,10 +12,10 @@ Popup {
     id: sheet
     required property ContentView view
 
-    readonly property bool up: view.sheets.attachmentPreview === true
+    readonly property bool up: Sheets.up.includes("attachmentPreview")
     onUpChanged: up ? open() : close()
     Component.onCompleted: if (up) open()
-    onClosed: view.closeSheet("attachmentPreview")
+    onClosed: Sheets.closeSheet("attachmentPreview")
 
     objectName: "attachmentPreviewSheet"
     anchors.centerIn: parent

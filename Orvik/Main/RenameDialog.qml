@@ -11,7 +11,7 @@ DialogFrame {
 
     objectName: "renameChat"
     title: MainWords.renameTitle
-    shown: view.sheets.renameChat === true
+    shown: view.renamePromptUp
     onAboutToShow: field.text = view.renameTitle
     onOpened: {
         field.forceActiveFocus()

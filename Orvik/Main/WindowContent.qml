@@ -195,7 +195,7 @@ Item {
         }
     }
 
-    Sheets {
+    SheetHost {
         anchors.fill: parent
         view: root.view
         window: root.window

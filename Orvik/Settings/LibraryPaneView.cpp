@@ -155,7 +155,7 @@ void LibraryPaneView::cancelDeletion() {
 }
 
 void LibraryPaneView::addSection() {
-  if (appModel()) appModel()->setPendingAddWiki(true);
+  if (appModel()) appModel()->openAddSection();
 }
 
 void LibraryPaneView::chooseHistoryLimit(int index) {

@@ -165,7 +165,7 @@ void SidebarRows::selectPage(const QString& section, const QString& pageID) {
 }
 
 void SidebarRows::addSection() {
-  if (model_) model_->setPendingAddWiki(true);
+  if (model_) model_->openAddSection();
 }
 
 void SidebarRows::rebuildTrees() {

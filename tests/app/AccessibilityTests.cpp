@@ -91,7 +91,7 @@ TEST_F(KeyboardTest, FocusTakenBackBehindAnOpenSheetReturnsToTheSheet) {
   // Something behind the dimmer asks for the keyboard, as a chat that finishes loading does.
   composer()->forceActiveFocus();
   EXPECT_TRUE(waitFor([&] { return inside(sheet, focus()); }));
-  view->closeSheet("help");
+  model->sheets().closeSheet("help");
   EXPECT_TRUE(waitFor([&] { return ModalFocus::topModal(window) == nullptr; }));
 }
 
@@ -704,8 +704,8 @@ TEST_F(AccessibleTreeTest, ASheetIsAModalDialogNamedByItsTitleAndHidesTheWindowB
     const char* name;
   };
   const Case cases[] = {
-      {"help", [&] { view->run("help"); }, [&] { view->closeSheet("help"); }, "Help"},
-      {"shortcuts", [&] { view->run("shortcuts"); }, [&] { view->closeSheet("shortcuts"); }, "Keyboard shortcuts"},
+      {"help", [&] { view->run("help"); }, [&] { model->sheets().closeSheet("help"); }, "Help"},
+      {"shortcuts", [&] { view->run("shortcuts"); }, [&] { model->sheets().closeSheet("shortcuts"); }, "Keyboard shortcuts"},
       {"rename", [&] { model->promptRename(); }, [&] { view->cancelRename(); }, "Rename this chat"},
   };
   const auto named = [&](QAccessible::Role role, const QString& name) {

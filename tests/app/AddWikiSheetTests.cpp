@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "MainWindowFixture.hpp"
+#include "Library/LibrarySheets.hpp"
 
 namespace add_wiki_sheet_tests {
 
@@ -83,7 +84,7 @@ TEST_F(AddWikiSheetTest, OpensFromTheSidebarAndARefusalKeepsWhatWasTyped) {
   EXPECT_EQ(added.description, "Papers I read");
   EXPECT_TRUE(fs::is_directory(dir / "Papers" / "concepts"));
   ASSERT_TRUE(waitFor([&] { return !sheet->property("visible").toBool(); }));
-  EXPECT_FALSE(view->showAddWiki());
+  EXPECT_FALSE(model->sheets().isUp(LibrarySheets::addSection));
 }
 
 }  // namespace

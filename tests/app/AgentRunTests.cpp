@@ -11,6 +11,7 @@
 #include "Records/KeychainStore.hpp"
 #include "Sending/SendRules.hpp"
 #include "core/Retrieval/ScriptedProvider.hpp"
+#include "Agent/AgentSheets.hpp"
 
 namespace agent_run_tests {
 
@@ -140,9 +141,9 @@ TEST_F(AgentRunTest, AnAgentMessageOpensTheRunThatIsNotOver) {
   AgentRun* first = nullptr;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
-    model->setShowAgent(false);
+    model->sheets().close(AgentSheets::agent);
     EXPECT_TRUE(model->send(c.message));
-    EXPECT_TRUE(model->showAgent());
+    EXPECT_TRUE(model->sheets().isUp(AgentSheets::agent));
     if (!first) first = agent().agentRun();
     EXPECT_EQ(agent().agentRun(), first);
     EXPECT_EQ(run().goal(), c.goal);
@@ -157,7 +158,7 @@ TEST_F(AgentRunTest, AnAgentMessageOpensTheRunThatIsNotOver) {
   EXPECT_EQ(run().plan(), (std::vector<std::string>{"See the to-dos.", "Add one."}));
   // While it waits for the go-ahead, another message shows it unchanged.
   AgentRun* ready = agent().agentRun();
-  model->setShowAgent(false);
+  model->sheets().close(AgentSheets::agent);
   EXPECT_TRUE(model->send("/agent Something else"));
   EXPECT_EQ(agent().agentRun(), ready);
   EXPECT_EQ(run().goal(), "Water the roses");
@@ -251,7 +252,7 @@ TEST_F(AgentRunTest, ResultsGoToTheRunsChatAndItsReviewKeepsThePrivateMark) {
   // The user moved to another chat meanwhile: the answer still goes to the run's own chat.
   model->setSelectedID(other.id);
   agent().addAgentAnswerToChat();
-  EXPECT_FALSE(model->showAgent());
+  EXPECT_FALSE(model->sheets().isUp(AgentSheets::agent));
   const auto runChat = model->findConversation(chat.id);
   ASSERT_EQ(runChat->messages.size(), 2u);
   EXPECT_EQ(runChat->messages.back().content, "Drafted.");
@@ -263,14 +264,14 @@ TEST_F(AgentRunTest, ResultsGoToTheRunsChatAndItsReviewKeepsThePrivateMark) {
   proposal.changes.resize(2);
   run().setResults({}, {WikiProposal{Uuid::random(), "Home", proposal}, WikiProposal{Uuid::random(), "Work", proposal}});
   model->setKbJob(KBJobState::working());
-  model->setShowAgent(true);
+  model->sheets().open(AgentSheets::agent);
   agent().reviewAgentWikiChanges();
-  EXPECT_TRUE(model->showAgent());
+  EXPECT_TRUE(model->sheets().isUp(AgentSheets::agent));
   EXPECT_EQ(model->errorMessage(), std::string(AgentTexts::libraryBusy));
   model->setKbJob(KBJobState::idle());
   run().setGoal(std::string(45, 'g'));
   agent().reviewAgentWikiChanges();
-  EXPECT_FALSE(model->showAgent());
+  EXPECT_FALSE(model->sheets().isUp(AgentSheets::agent));
   const KBReview* review = model->kbJob().reviewOrNull();
   ASSERT_NE(review, nullptr);
   EXPECT_EQ(review->conversationTitle, "Agent run: " + std::string(40, 'g'));

@@ -13,6 +13,7 @@
 #include "support/DesktopEnv.hpp"
 #include "support/FileText.hpp"
 #include "core/Retrieval/ScriptedProvider.hpp"
+#include "Agent/AgentSheets.hpp"
 
 namespace agent_sheet_tests {
 
@@ -160,7 +161,7 @@ TEST_F(AgentSheetTest, AGoalBecomesAPlanARunAnApprovalAndAResultByKeyboard) {
 
   key(Qt::Key_Escape);
   ASSERT_TRUE(waitFor([&] { return !sheet()->property("visible").toBool(); }));
-  EXPECT_FALSE(model->showAgent());
+  EXPECT_FALSE(model->sheets().isUp(AgentSheets::agent));
   EXPECT_TRUE(phaseIs(AgentPhase::finished));
 }
 
@@ -181,13 +182,13 @@ TEST_F(AgentSheetTest, EscapeStopsAPlanningRunThenClosesTheSheet) {
   EXPECT_EQ(textOf("agentHeaderButton"), "Close");
   key(Qt::Key_Escape);
   ASSERT_TRUE(waitFor([&] { return !sheet()->property("visible").toBool(); }));
-  EXPECT_FALSE(model->showAgent());
+  EXPECT_FALSE(model->sheets().isUp(AgentSheets::agent));
 
   // The next opening starts a new run; with no run at all the sheet says so.
   model->openAgent(std::string(""));
   ASSERT_TRUE(waitFor([&] { return phaseIs(AgentPhase::enterGoal); }));
   key(Qt::Key_Escape);
-  ASSERT_TRUE(waitFor([&] { return !model->showAgent(); }));
+  ASSERT_TRUE(waitFor([&] { return !model->sheets().isUp(AgentSheets::agent); }));
   EXPECT_TRUE(phaseIs(AgentPhase::stopped));
 }
 

@@ -11,6 +11,7 @@
 #include "Records/SecretBox.hpp"
 #include "support/FileText.hpp"
 #include "support/TempDir.hpp"
+#include "Help/HelpSheets.hpp"
 
 namespace app_model_tests {
 
@@ -334,13 +335,13 @@ TEST_F(AppModelTest, ReadsEverySettingWithItsDefaultKindTestAndClamp) {
       {"voiceLabels", R"({"kind":"object","value":{"v1":"Anna"}})", kUnchanged,
        [](auto& m) { EXPECT_EQ(m.voiceLabels().at("v1"), "Anna"); }},
       // The setup checklist opens at launch until its "Done" or "Add a section" stored true.
-      {"onboardingDone", nullptr, nullptr, [](auto& m) { EXPECT_TRUE(m.showOnboarding()); }},
+      {"onboardingDone", nullptr, nullptr, [](auto& m) { EXPECT_TRUE(m.sheets().isUp(HelpSheets::onboarding)); }},
       {"onboardingDone", R"({"kind":"boolean","value":false})", kUnchanged,
-       [](auto& m) { EXPECT_TRUE(m.showOnboarding()); }},
+       [](auto& m) { EXPECT_TRUE(m.sheets().isUp(HelpSheets::onboarding)); }},
       {"onboardingDone", R"({"kind":"string","value":"yes"})", kUnchanged,
-       [](auto& m) { EXPECT_TRUE(m.showOnboarding()); }},
+       [](auto& m) { EXPECT_TRUE(m.sheets().isUp(HelpSheets::onboarding)); }},
       {"onboardingDone", R"({"kind":"boolean","value":true})", kUnchanged,
-       [](auto& m) { EXPECT_FALSE(m.showOnboarding()); }},
+       [](auto& m) { EXPECT_FALSE(m.sheets().isUp(HelpSheets::onboarding)); }},
   };
 
   for (const auto& c : cases) {

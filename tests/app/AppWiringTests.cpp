@@ -16,6 +16,7 @@
 #include "Calendar/CalendarTexts.hpp"
 #include "Library/KnowledgeBase.hpp"
 #include "ChatModelFixture.hpp"
+#include "Agent/AgentSheets.hpp"
 
 namespace app_wiring_tests {
 
@@ -210,11 +211,11 @@ TEST_F(AppWiringTest, AStoreOpenedAtStartReachesTheCalendarAndItsListsReachTheMo
 TEST_F(AppWiringTest, TheAgentFollowsItsSheetsFlagAndTheChatModel) {
   AgentState& agent = app.agent();
   QSignalSpy shown(&agent, &AgentState::shownChanged);
-  model->setShowAgent(true);
+  model->sheets().open(AgentSheets::agent);
   EXPECT_EQ(shown.count(), 1);
   EXPECT_TRUE(agent.shown());
   agent.setShown(false);
-  EXPECT_FALSE(model->showAgent());
+  EXPECT_FALSE(model->sheets().isUp(AgentSheets::agent));
   EXPECT_EQ(shown.count(), 2);
 
   QSignalSpy named(&agent, &AgentState::modelNameChanged);
@@ -254,11 +255,11 @@ TEST_F(AppWiringTest, AnAgentMessageOpensTheAgentsRunWhileTheAppIsThere) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     app.agent().stopAgent();
-    model->setShowAgent(false);
+    model->sheets().close(AgentSheets::agent);
     c.open();
     ASSERT_NE(app.agent().agentRun(), nullptr);
     EXPECT_EQ(app.agent().agentRun()->goal(), c.goal);
-    EXPECT_TRUE(model->showAgent());
+    EXPECT_TRUE(model->sheets().isUp(AgentSheets::agent));
   }
 
   // A handler the services gave stays; once the App is gone, a message only shows the sheet.
@@ -275,7 +276,7 @@ TEST_F(AppWiringTest, AnAgentMessageOpensTheAgentsRunWhileTheAppIsThere) {
     EXPECT_EQ(withHandler.agent().agentRun(), nullptr);
   }
   EXPECT_TRUE(plain->send("/agent Later"));
-  EXPECT_TRUE(plain->showAgent());
+  EXPECT_TRUE(plain->sheets().isUp(AgentSheets::agent));
   EXPECT_TRUE(given->send("/agent Again"));
   EXPECT_EQ(goals.size(), 2u);
 }

@@ -11,6 +11,7 @@
 #include "Records/ChatLock.hpp"
 #include "Records/SecretBox.hpp"
 #include "MainWindowFixture.hpp"
+#include "Chat/ChatSheets.hpp"
 
 namespace chat_header_tests {
 
@@ -291,8 +292,8 @@ TEST_F(ChatHeaderTest, TheActionsMenuEnablesEachItemByItsRule) {
   EXPECT_EQ(object("wikiModeMenu")->property("title").toString(), "Use my Library: Always");
 
   trigger("action_email");
-  EXPECT_TRUE(model->showEmailDraft());
-  model->setShowEmailDraft(false);
+  EXPECT_TRUE(model->sheets().isUp(ChatSheets::emailDraft));
+  model->sheets().close(ChatSheets::emailDraft);
   trigger("action_palette");
   EXPECT_TRUE(model->showPalette());
   model->setShowPalette(false);

@@ -13,6 +13,8 @@
 #include "Help/OnboardingView.hpp"
 #include "Platform/SettingsStore.hpp"
 #include "support/TestHttpServer.hpp"
+#include "Help/HelpSheets.hpp"
+#include "Library/LibrarySheets.hpp"
 
 namespace help_sheets_tests {
 
@@ -34,7 +36,7 @@ class FirstRunTest : public MainWindowTest {
     Services services;
     services.localServerURL = "http://127.0.0.1:9";
     AppModel next(std::make_shared<SettingsStore>(dir / "settings.json"), std::move(services));
-    return next.showOnboarding();
+    return next.sheets().isUp(HelpSheets::onboarding);
   }
 
   QObject* openChecklist() {
@@ -50,12 +52,12 @@ class FirstRunTest : public MainWindowTest {
 TEST_F(FirstRunTest, ReturnMarksTheChecklistDoneForTheNextLaunch) {
   QObject* sheet = openChecklist();
   ASSERT_NE(sheet, nullptr);
-  EXPECT_TRUE(model->showOnboarding());
+  EXPECT_TRUE(model->sheets().isUp(HelpSheets::onboarding));
   // Return finishes it from wherever the sheet put the focus; a button reached with Tab answers Return
   // itself, as every button does.
   key(Qt::Key_Return);
   ASSERT_TRUE(waitFor([&] { return !sheet->property("visible").toBool(); }));
-  EXPECT_FALSE(model->showOnboarding());
+  EXPECT_FALSE(model->sheets().isUp(HelpSheets::onboarding));
   EXPECT_TRUE(SettingsStore(dir / "settings.json").readBool("onboardingDone"));
   EXPECT_FALSE(checklistAtNextLaunch());
 
@@ -74,7 +76,7 @@ TEST_F(FirstRunTest, AddASectionMarksItDoneAndOpensTheAddSectionSheet) {
   QObject* addWiki = find("addWikiSheet");
   ASSERT_TRUE(waitFor([&] { return addWiki->property("opened").toBool(); }));
   EXPECT_FALSE(sheet->property("visible").toBool());
-  EXPECT_FALSE(model->showOnboarding());
+  EXPECT_FALSE(model->sheets().isUp(HelpSheets::onboarding));
   EXPECT_FALSE(checklistAtNextLaunch());
 }
 
@@ -83,7 +85,7 @@ TEST_F(FirstRunTest, EscapeClosesTheChecklistOnlyUntilTheNextLaunch) {
   ASSERT_NE(sheet, nullptr);
   key(Qt::Key_Escape);
   ASSERT_TRUE(waitFor([&] { return !sheet->property("visible").toBool(); }));
-  EXPECT_FALSE(model->showOnboarding());
+  EXPECT_FALSE(model->sheets().isUp(HelpSheets::onboarding));
   EXPECT_FALSE(SettingsStore(dir / "settings.json").readBool("onboardingDone"));
   EXPECT_TRUE(checklistAtNextLaunch());
 }
@@ -212,21 +214,21 @@ TEST_F(ChecklistRowsTest, TheButtonsDoWhatTheySay) {
   int settingsOpened = 0;
   model->installSettingsOpener([&] { ++settingsOpened; });
   QSignalSpy links(&rows, &OnboardingView::linkRequested);
-  model->setShowOnboarding(true);
+  model->sheets().open(HelpSheets::onboarding);
 
   rows.act(0);
   ASSERT_EQ(links.count(), 1);
   EXPECT_EQ(links.at(0).at(0).toString(), "https://ollama.com/download");
   rows.act(1);  // Open Models: the checklist stays
   EXPECT_EQ(settingsOpened, 1);
-  EXPECT_TRUE(model->showOnboarding());
+  EXPECT_TRUE(model->sheets().isUp(HelpSheets::onboarding));
   rows.act(4);  // the keychain row has no button
   rows.act(9);
-  EXPECT_TRUE(model->showOnboarding());
-  EXPECT_FALSE(model->pendingAddWiki());
+  EXPECT_TRUE(model->sheets().isUp(HelpSheets::onboarding));
+  EXPECT_FALSE(model->sheets().isUp(LibrarySheets::addSection));
   rows.act(2);
-  EXPECT_FALSE(model->showOnboarding());
-  EXPECT_TRUE(model->pendingAddWiki());
+  EXPECT_FALSE(model->sheets().isUp(HelpSheets::onboarding));
+  EXPECT_TRUE(model->sheets().isUp(LibrarySheets::addSection));
   EXPECT_TRUE(SettingsStore(dir / "settings.json").readBool("onboardingDone"));
 }
 
@@ -251,7 +253,7 @@ TEST_F(MainWindowTest, TheHelpSheetListsEveryTopicAndShortcutAndWorksByKeyboard)
   EXPECT_NEAR(flick->property("contentY").toDouble(),
               flick->property("contentHeight").toDouble() - flick->property("height").toDouble(), 1);
   key(Qt::Key_Return);
-  ASSERT_TRUE(waitFor([&] { return !model->showHelp(); }));
+  ASSERT_TRUE(waitFor([&] { return !model->sheets().isUp(HelpSheets::help); }));
 }
 
 // On X11 a press of Shift+Ctrl+/ also reads as Ctrl+/ (the shortcuts key) beside Shift+Ctrl+? (the help
@@ -268,17 +270,17 @@ TEST_F(MainWindowTest, ShiftCtrlSlashOpensTheHelpWhenItAlsoReadsAsCtrlSlash) {
     QMetaObject::invokeMethod(shortcut, "activatedAmbiguously");
     QTest::keyRelease(window, Qt::Key_Control, Qt::ShiftModifier);
     QTest::keyRelease(window, Qt::Key_Shift);
-    EXPECT_TRUE(model->showHelp());
-    EXPECT_FALSE(model->showShortcuts());
-    model->setShowHelp(false);
+    EXPECT_TRUE(model->sheets().isUp(HelpSheets::help));
+    EXPECT_FALSE(model->sheets().isUp(HelpSheets::shortcuts));
+    model->sheets().close(HelpSheets::help);
     settle();
 
     QTest::keyPress(window, Qt::Key_Control);
     QMetaObject::invokeMethod(shortcut, "activatedAmbiguously");
     QTest::keyRelease(window, Qt::Key_Control);
-    EXPECT_TRUE(model->showShortcuts());
-    EXPECT_FALSE(model->showHelp());
-    model->setShowShortcuts(false);
+    EXPECT_TRUE(model->sheets().isUp(HelpSheets::shortcuts));
+    EXPECT_FALSE(model->sheets().isUp(HelpSheets::help));
+    model->sheets().close(HelpSheets::shortcuts);
     settle();
   }
 }
@@ -304,14 +306,14 @@ TEST_F(MainWindowTest, TheShortcutSheetShowsTheGlobalShortcutAsItIsNow) {
   ASSERT_TRUE(waitFor([&] { return choose->property("visible").toBool(); }));
   EXPECT_TRUE(find("noGlobalShortcut")->property("visible").toBool());
   QMetaObject::invokeMethod(choose, "clicked");
-  ASSERT_TRUE(waitFor([&] { return !model->showShortcuts(); }));
+  ASSERT_TRUE(waitFor([&] { return !model->sheets().isUp(HelpSheets::shortcuts); }));
   EXPECT_EQ(settingsOpened, 1);
 
   // Return closes it.
   key(Qt::Key_Slash, Qt::ControlModifier);
   ASSERT_TRUE(waitFor([&] { return sheet->property("opened").toBool(); }));
   key(Qt::Key_Return);
-  ASSERT_TRUE(waitFor([&] { return !model->showShortcuts(); }));
+  ASSERT_TRUE(waitFor([&] { return !model->sheets().isUp(HelpSheets::shortcuts); }));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "Library/GraphCanvas.hpp"
 #include "Library/IndexHealthView.hpp"
 #include "MainWindowFixture.hpp"
+#include "Library/LibrarySheets.hpp"
 
 namespace library_home_window_tests {
 
@@ -213,7 +214,7 @@ TEST_F(LibraryHomeWindowTest, TheSearchIndexSheetShowsWhatSearchSeesAndLooksAgai
       EXPECT_NE(rows->index(r, 0).data(IndexHealthRows::KindRole).toInt(), IndexHealthRows::LastRebuilt);
   }
 
-  model->setShowIndexHealth(true);
+  model->sheets().open(LibrarySheets::indexHealth);
   QObject* sheet = find("indexHealthSheet");
   ASSERT_TRUE(waitFor([&] { return sheet->property("opened").toBool(); }));
   ASSERT_TRUE(waitFor([&] { return library().refreshesRunning() == 0 && texts("pagesSearchable").size() == 3; }));
@@ -244,7 +245,7 @@ TEST_F(LibraryHomeWindowTest, TheSearchIndexSheetShowsWhatSearchSeesAndLooksAgai
   // Return closes it, whatever has the focus.
   key(Qt::Key_Return);
   ASSERT_TRUE(waitFor([&] { return !sheet->property("visible").toBool(); }));
-  EXPECT_FALSE(model->showIndexHealth());
+  EXPECT_FALSE(model->sheets().isUp(LibrarySheets::indexHealth));
 }
 
 }  // namespace

@@ -10,6 +10,10 @@
 #include "MainWindowFixture.hpp"
 #include "Library/KnowledgeBase.hpp"
 #include "Platform/Bytes.hpp"
+#include "Agent/AgentSheets.hpp"
+#include "Chat/ChatSheets.hpp"
+#include "Help/HelpSheets.hpp"
+#include "Library/LibrarySheets.hpp"
 
 namespace main_window_tests {
 
@@ -35,7 +39,7 @@ TEST_F(MainWindowTest, TheSetupChecklistMarkedDoneOpensOnlyWhenAsked) {
   QObject* sheet = find("onboardingSheet");
   ASSERT_NE(sheet, nullptr);
   settle();
-  EXPECT_FALSE(model->showOnboarding());
+  EXPECT_FALSE(model->sheets().isUp(HelpSheets::onboarding));
   EXPECT_FALSE(sheet->property("visible").toBool());
   key(Qt::Key_F, Qt::ShiftModifier | Qt::ControlModifier);
   EXPECT_TRUE(model->focusMode());
@@ -47,7 +51,7 @@ TEST_F(MainWindowTest, TheSetupChecklistMarkedDoneOpensOnlyWhenAsked) {
   ASSERT_TRUE(command->property("enabled").toBool());
   QMetaObject::invokeMethod(command, "trigger");
   ASSERT_TRUE(waitFor([&] { return sheet->property("opened").toBool(); }));
-  EXPECT_TRUE(model->showOnboarding());
+  EXPECT_TRUE(model->sheets().isUp(HelpSheets::onboarding));
 }
 
 TEST_F(MainWindowTest, ViewKeysToggleFocusModeAndTheColumns) {
@@ -270,12 +274,12 @@ TEST_F(MainWindowTest, EverySheetOpensFromItsTriggerAndEscapeWritesTheClosingBac
   };
   const Uuid chat = Uuid::random();
   const Case cases[] = {
-      {"help", [&] { model->setShowHelp(true); }, [&] { return model->showHelp(); }},
-      {"shortcuts", [&] { model->setShowShortcuts(true); }, [&] { return model->showShortcuts(); }},
-      {"onboarding", [&] { model->setShowOnboarding(true); }, [&] { return model->showOnboarding(); }},
-      {"agent", [&] { model->setShowAgent(true); }, [&] { return model->showAgent(); }},
-      {"indexHealth", [&] { model->setShowIndexHealth(true); }, [&] { return model->showIndexHealth(); }},
-      {"emailDraft", [&] { model->setShowEmailDraft(true); }, [&] { return model->showEmailDraft(); }},
+      {"help", [&] { model->sheets().open(HelpSheets::help); }, [&] { return model->sheets().isUp(HelpSheets::help); }},
+      {"shortcuts", [&] { model->sheets().open(HelpSheets::shortcuts); }, [&] { return model->sheets().isUp(HelpSheets::shortcuts); }},
+      {"onboarding", [&] { model->sheets().open(HelpSheets::onboarding); }, [&] { return model->sheets().isUp(HelpSheets::onboarding); }},
+      {"agent", [&] { model->sheets().open(AgentSheets::agent); }, [&] { return model->sheets().isUp(AgentSheets::agent); }},
+      {"indexHealth", [&] { model->sheets().open(LibrarySheets::indexHealth); }, [&] { return model->sheets().isUp(LibrarySheets::indexHealth); }},
+      {"emailDraft", [&] { model->sheets().open(ChatSheets::emailDraft); }, [&] { return model->sheets().isUp(ChatSheets::emailDraft); }},
       {"revealHidden", [&] { key(Qt::Key_H, Qt::ShiftModifier | Qt::ControlModifier); },
        [&] { return model->lockSheet().has_value(); }},
       {"lockChat", [&] { model->setLockSheet(LockSheetKind::lock(chat)); }, [&] { return model->lockSheet().has_value(); }},
@@ -287,7 +291,7 @@ TEST_F(MainWindowTest, EverySheetOpensFromItsTriggerAndEscapeWritesTheClosingBac
        [&] { return documents().fileSheet().has_value(); }},
       {"eventEdit", [&] { calendar().setEventDraft(CalendarEvent{}); }, [&] { return calendar().eventDraft().has_value(); }},
       {"kbJob", [&] { model->setKbJob(KBJobState::working()); }, [&] { return !model->kbJob().isIdle(); }},
-      {"addWiki", [&] { model->setPendingAddWiki(true); }, [&] { return view->showAddWiki(); }},
+      {"addWiki", [&] { model->openAddSection(); }, [&] { return model->sheets().isUp(LibrarySheets::addSection); }},
       {"attachmentPreview",
        [&] { model->setPreviewedAttachment(Attachment::make(Uuid::random(), "notes.txt", "Notes.", false)); },
        [&] { return model->previewedAttachment().has_value(); }},
@@ -299,7 +303,7 @@ TEST_F(MainWindowTest, EverySheetOpensFromItsTriggerAndEscapeWritesTheClosingBac
     EXPECT_FALSE(sheet->property("opened").toBool());
     c.raise();
     ASSERT_TRUE(waitFor([&] { return sheet->property("opened").toBool(); }));
-    EXPECT_FALSE(model->pendingAddWiki());
+    EXPECT_FALSE(model->sheets().isUp(LibrarySheets::addSection));
     key(Qt::Key_Escape);
     ASSERT_TRUE(waitFor([&] { return !sheet->property("visible").toBool(); }));
     EXPECT_FALSE(c.stillSet());
@@ -318,9 +322,9 @@ TEST_F(MainWindowTest, TheJobSheetHidesWithoutCancellingWhenAskedAndHelpKeysOpen
   EXPECT_FALSE(sheet->property("opened").toBool());
 
   key(Qt::Key_Slash, Qt::ControlModifier);
-  EXPECT_TRUE(model->showShortcuts());
+  EXPECT_TRUE(model->sheets().isUp(HelpSheets::shortcuts));
   QTest::mouseClick(window, Qt::LeftButton, {}, centreOf("shortcutsDone"));
-  ASSERT_TRUE(waitFor([&] { return !model->showShortcuts(); }));
+  ASSERT_TRUE(waitFor([&] { return !model->sheets().isUp(HelpSheets::shortcuts); }));
 }
 
 TEST_F(MainWindowTest, TheChatConfirmationNamesTheChatAndCancelIsTheDefault) {

@@ -10,6 +10,7 @@
 #include "MainWindowFixture.hpp"
 #include "Palette/PaletteRows.hpp"
 #include "Records/TranscriptStore.hpp"
+#include "Library/LibrarySheets.hpp"
 
 namespace palette_window_tests {
 
@@ -108,7 +109,7 @@ TEST_F(PaletteWindowTest, TheKeyboardFindsMovesRunsAndCloses) {
   open();
   QMetaObject::invokeMethod(find("paletteCheckIndex"), "clicked");
   EXPECT_FALSE(model->showPalette());
-  EXPECT_TRUE(model->showIndexHealth());
+  EXPECT_TRUE(model->sheets().isUp(LibrarySheets::indexHealth));
 }
 
 }  // namespace palette_window_tests

@@ -17,6 +17,7 @@
 #include "Records/SecretBox.hpp"
 #include "support/FileText.hpp"
 #include "support/TempDir.hpp"
+#include "Help/HelpSheets.hpp"
 
 namespace startup_tests {
 
@@ -394,7 +395,7 @@ TEST_F(StartupTest, TheFirstLaunchSeedsTheGlobalShortcutOnceAndRegistersIt) {
   SettingsStore written(settingsFile);
   EXPECT_TRUE(written.readBool("shortcutsSeeded"));
   EXPECT_TRUE(written.readBytes("globalShortcut").has_value());
-  EXPECT_TRUE(model->showOnboarding());  // a first launch greets with the setup checklist
+  EXPECT_TRUE(model->sheets().isUp(HelpSheets::onboarding));  // a first launch greets with the setup checklist
 
   // Removed by the user: it stays removed at the next launch, and hot key 1 is not registered.
   model->preferences().setGlobalShortcut(std::nullopt);

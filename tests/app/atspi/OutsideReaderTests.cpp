@@ -20,6 +20,7 @@
 #include "ChatModelFixture.hpp"
 #include "Controls/ModalFocus.hpp"
 #include "MainWindowFixture.hpp"
+#include "Help/HelpSheets.hpp"
 
 namespace outside_reader_tests {
 
@@ -120,9 +121,9 @@ TEST_F(OutsideReaderTest, ASheetIsAModalDialogNamedByItsTitle) {
   const struct {
     const char* title;
     std::function<void(bool)> show;
-  } cases[] = {{"Help", [&](bool up) { model->setShowHelp(up); }},
-               {"Keyboard shortcuts", [&](bool up) { model->setShowShortcuts(up); }},
-               {"Welcome to Orvik", [&](bool up) { model->setShowOnboarding(up); }}};
+  } cases[] = {{"Help", [&](bool up) { model->sheets().setUp(orvik::HelpSheets::help, up); }},
+               {"Keyboard shortcuts", [&](bool up) { model->sheets().setUp(orvik::HelpSheets::shortcuts, up); }},
+               {"Welcome to Orvik", [&](bool up) { model->sheets().setUp(orvik::HelpSheets::onboarding, up); }}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
     c.show(true);

@@ -3,25 +3,35 @@ import QtQuick.Controls
 import QtQuick.Dialogs
 import Orvik
 import Orvik.Main
-import Orvik.Privacy
-import Orvik.Library
-import Orvik.Help
-import Orvik.Documents
-import Orvik.Agent
-import Orvik.Calendar
 
-// Every sheet and confirmation that opens over the main window, each following its trigger.
+// Every sheet and confirmation that opens over the main window, each following its trigger: the features'
+// sheets as the sheet registry makes them, and the window's own dialogs.
 Item {
     id: sheets
     required property ContentView view
     required property ApplicationWindow window
 
-    AddWikiSheet { view: sheets.view }
+    // Each sheet is made the first time it comes up, and kept. A popup is no item, so it is made beside
+    // its row rather than in a Loader, over the whole window.
+    Repeater {
+        model: Sheets.built
+        delegate: Item {
+            required property url source
+            required property bool takesView
+            property QtObject sheet
+            Component.onCompleted: {
+                const component = Qt.createComponent(source)
+                sheet = component.createObject(sheets, takesView ? { view: sheets.view } : {})
+                if (!sheet)
+                    console.warn(component.errorString())
+            }
+        }
+    }
 
     Confirmation {
         objectName: "wikiDeletion"
         // Hidden while another window has the focus; the request stays.
-        shown: sheets.view.sheets.wikiDeletion === true && sheets.window.active
+        shown: Sheets.up.includes("wikiDeletion") && sheets.window.active
         title: sheets.view.wikiDeletionTitle
         message: sheets.view.wikiDeletionMessage
         destructiveTitle: MainWords.moveToTrash
@@ -30,32 +40,15 @@ Item {
     }
     Confirmation {
         objectName: "chatDeletion"
-        shown: sheets.view.sheets.chatDeletion === true
+        shown: Sheets.up.includes("chatDeletion")
         title: sheets.view.chatDeletionTitle
         message: sheets.view.chatDeletionMessage
         destructiveTitle: MainWords.deleteChat
         onDestroyConfirmed: sheets.view.confirmChatDeletion()
         onCancelled: sheets.view.cancelChatDeletion()
     }
-
-    PrivacyReviewSheet {}
-    LockChatSheet {}
-    RemoveLockSheet {}
-    RevealHiddenSheet {}
-    EventEditSheet {}
-    TodoReviewSheet {}
-    EventReviewSheet {}
-    AttachmentPreviewSheet { view: sheets.view }
-    ImportSheet { view: sheets.view }
-    CreateFileSheet { view: sheets.view }
     RenameDialog { view: sheets.view }
-    AgentSheet { view: sheets.view }
-    HelpSheet { view: sheets.view }
-    ShortcutsSheet { view: sheets.view }
-    IndexHealthSheet { view: sheets.view }
-    Sheet { view: sheets.view; name: "emailDraft"; title: MainWords.emailDraftSheet }
-    OnboardingSheet { view: sheets.view }
-    KBJobSheet { view: sheets.view }
+    Sheet { name: "emailDraft"; title: MainWords.emailDraftSheet }
 
     // The open panel the model asks for. A Linux file chooser has no message area, so the message is its
     // title, on one line.
