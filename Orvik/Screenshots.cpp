@@ -462,8 +462,10 @@ bool showReader(orvik::AppModel& model, QQuickWindow& window, const QString& fol
 
 // The create-file sheet on both its steps and the import sheet on an attached letter, light and dark; the
 // edit step and the import also at the smallest window.
-bool showDocumentSheets(orvik::AppModel& model, QQuickWindow& window, const QString& folder,
+bool showDocumentSheets(orvik::App& app, QQuickWindow& window, const QString& folder,
                         const sundrelane::Attachment& letter) {
+  orvik::AppModel& model = app.model();
+  orvik::DocumentsState& documents = app.documents();
   const auto up = [&](const char* name) {
     return QTest::qWaitFor([&] {
       auto* item = window.findChild<QQuickItem*>(QString::fromLatin1(name));
@@ -482,13 +484,13 @@ bool showDocumentSheets(orvik::AppModel& model, QQuickWindow& window, const QStr
     QTest::qWait(150);
     return written;
   };
-  const auto noFileSheet = [&] { model.closeFileSheet(); };
+  const auto noFileSheet = [&] { documents.setFileSheet(std::nullopt); };
   const auto openDraft = [&] {
-    model.openCreateFile({}, sundrelane::DocumentDraft{
+    documents.openCreateFile({}, sundrelane::DocumentDraft{
                                  "Garden plan", "## Herbs\n\nBasil needs warmth; parsley is hardy.\n\n"
                                                 "| Plant | Sow in week |\n|---|---|\n| Basil | 18 |\n| Parsley | 12 |"});
   };
-  const auto noImport = [&] { model.closeImportSheet(); };
+  const auto noImport = [&] { documents.setImportSeed(std::nullopt); };
   // The draft's Save as…: the app's own save dialog, as no portal answers on the pictures' private bus.
   const auto saveDraft = [&] {
     openDraft();
@@ -500,7 +502,7 @@ bool showDocumentSheets(orvik::AppModel& model, QQuickWindow& window, const QStr
     setLook(model, ThemeFamily::standard, dark);
     const QString look = dark ? QStringLiteral("dark") : QStringLiteral("light");
     if (!take("create-file-describe-" + look + ".png", "createFileInstruction",
-              [&] { model.openCreateFile({}, std::nullopt); }, noFileSheet) ||
+              [&] { documents.openCreateFile({}, std::nullopt); }, noFileSheet) ||
         !take("create-file-edit-" + look + ".png", "createFileBody", openDraft, noFileSheet) ||
         !take("create-file-preview-" + look + ".png", "createFilePreviewPane",
               [&] {
@@ -511,8 +513,8 @@ bool showDocumentSheets(orvik::AppModel& model, QQuickWindow& window, const QStr
               },
               noFileSheet) ||
         !take("save-dialog-" + look + ".png", "saveDialogName", saveDraft, noFileSheet) ||
-        !take("import-" + look + ".png", "importTitle", [&] { model.openImport(letter); }, noImport) ||
-        !take("import-empty-" + look + ".png", "importChooseFile", [&] { model.openImport(std::nullopt); }, noImport))
+        !take("import-" + look + ".png", "importTitle", [&] { documents.openImport(letter); }, noImport) ||
+        !take("import-empty-" + look + ".png", "importChooseFile", [&] { documents.openImport(std::nullopt); }, noImport))
       return false;
   }
   setLook(model, ThemeFamily::standard, false);
@@ -521,7 +523,7 @@ bool showDocumentSheets(orvik::AppModel& model, QQuickWindow& window, const QStr
   const bool small =
       take(QStringLiteral("create-file-edit-smallest.png"), "createFileBody", openDraft, noFileSheet) &&
       take(QStringLiteral("save-dialog-smallest.png"), "saveDialogName", saveDraft, noFileSheet) &&
-      take(QStringLiteral("import-smallest.png"), "importTitle", [&] { model.openImport(letter); }, noImport);
+      take(QStringLiteral("import-smallest.png"), "importTitle", [&] { documents.openImport(letter); }, noImport);
   window.resize(1280, 800);
   QTest::qWait(100);
   return small;
@@ -930,7 +932,7 @@ int main(int argc, char* argv[]) {
   }
   model.sheets().close(orvik::LibrarySheets::addSection);
   setLook(model, ThemeFamily::standard, false);
-  if (!showDocumentSheets(model, *window, folder, letter)) return 1;
+  if (!showDocumentSheets(top, *window, folder, letter)) return 1;
   if (!showReader(model, *window, folder)) return 1;
 
   if (!showLockScreens(top, *window, folder)) {

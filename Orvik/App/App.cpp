@@ -675,14 +675,8 @@ void App::connectDocuments() {
     QObject::connect(&model, changed, &documents, &DocumentsState::sectionsChanged);
   for (auto changed : {&AppModel::selectedIDChanged, &AppModel::conversationsChanged})
     QObject::connect(&model, changed, &documents, &DocumentsState::chatChanged);
-  // The window's sheet table opens and closes the sheets by the seeds, and the chat's menus reach them.
-  QObject::connect(&documents, &DocumentsState::fileSheetChanged, &model, &AppModel::fileSheetChanged);
-  QObject::connect(&documents, &DocumentsState::importSeedChanged, &model, &AppModel::importSeedChanged);
+  // The chat's menus reach the sheets' seeds.
   model.linkDocuments({
-      .fileSheetOpen = [&documents] { return documents.fileSheet().has_value(); },
-      .closeFileSheet = [&documents] { documents.setFileSheet(std::nullopt); },
-      .importSheetOpen = [&documents] { return documents.importSeed().has_value(); },
-      .closeImportSheet = [&documents] { documents.setImportSeed(std::nullopt); },
       .openImport = [&documents](std::optional<Attachment> attachment) { documents.openImport(std::move(attachment)); },
       .openCreateFile = [&documents](std::string instruction, std::optional<DocumentDraft> draft) {
         documents.openCreateFile(std::move(instruction), std::move(draft));

@@ -932,10 +932,6 @@ class AppModel final : public QObject {
   // They live in the documents' own state; the App links here what the chat's views and the window's sheet
   // table still ask of them. Without a link the sheets stay shut and the operations do nothing.
   struct DocumentsLink {
-    std::function<bool()> fileSheetOpen;
-    std::function<void()> closeFileSheet;
-    std::function<bool()> importSheetOpen;
-    std::function<void()> closeImportSheet;
     std::function<void(std::optional<sundrelane::Attachment>)> openImport;
     std::function<void(std::string, std::optional<sundrelane::DocumentDraft>)> openCreateFile;
     std::function<void(const std::string&)> exportAnswer;
@@ -944,12 +940,6 @@ class AppModel final : public QObject {
   };
   void linkDocuments(DocumentsLink link) { documentsLink_ = std::move(link); }
   // Whether the create-file or the import sheet is open; their changes are relayed by the App.
-  bool fileSheetOpen() const;
-  void closeFileSheet();
-  Q_SIGNAL void fileSheetChanged();
-  bool importSheetOpen() const;
-  void closeImportSheet();
-  Q_SIGNAL void importSeedChanged();
   void openImport(std::optional<sundrelane::Attachment> attachment);
   void openCreateFile(std::string instruction, std::optional<sundrelane::DocumentDraft> draft);
   void exportAnswer(const std::string& text);

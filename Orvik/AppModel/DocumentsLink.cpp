@@ -1,20 +1,8 @@
-// What the chat's views and the window's sheet table reach of making files and importing documents,
+// What the chat's views reach of making files and importing documents,
 // through the App's link.
 #include "AppModel/AppModel.hpp"
 
 namespace orvik {
-
-bool AppModel::fileSheetOpen() const { return documentsLink_.fileSheetOpen && documentsLink_.fileSheetOpen(); }
-
-void AppModel::closeFileSheet() {
-  if (documentsLink_.closeFileSheet) documentsLink_.closeFileSheet();
-}
-
-bool AppModel::importSheetOpen() const { return documentsLink_.importSheetOpen && documentsLink_.importSheetOpen(); }
-
-void AppModel::closeImportSheet() {
-  if (documentsLink_.closeImportSheet) documentsLink_.closeImportSheet();
-}
 
 void AppModel::openImport(std::optional<sundrelane::Attachment> attachment) {
   if (documentsLink_.openImport) documentsLink_.openImport(std::move(attachment));

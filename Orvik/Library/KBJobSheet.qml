@@ -7,7 +7,7 @@ import Orvik.Library
 
 // The one sheet of the Library job: while the job works, its progress with Cancel; once it proposes page
 // changes, the review of them, section by section, with "Discard All" (Escape) and "Save N Pages"
-// (Return). Closing it any other way cancels the job, through the window's sheet table. Nothing is
+// (Return). Closing it any other way cancels the job, through the sheet registry. Nothing is
 // written before the save button is pressed.
 Popup {
     id: sheet

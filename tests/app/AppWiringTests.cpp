@@ -17,6 +17,7 @@
 #include "Library/KnowledgeBase.hpp"
 #include "ChatModelFixture.hpp"
 #include "Agent/AgentSheets.hpp"
+#include "Documents/DocumentsSheets.hpp"
 
 namespace app_wiring_tests {
 
@@ -411,15 +412,16 @@ TEST_F(AppWiringTest, TheImportSheetFollowsTheSectionsTheirPagesAndTheOpenChat) 
   EXPECT_EQ(documents.host().selectedChat()->id, open.id);
 }
 
-TEST_F(AppWiringTest, TheSheetTableTheChatsMenusTheNotesAndThePaletteReachTheDocuments) {
+TEST_F(AppWiringTest, TheSheetsTheChatsMenusTheNotesAndThePaletteReachTheDocuments) {
   DocumentsState& documents = app.documents();
-  QSignalSpy fileSheet(model.get(), &AppModel::fileSheetChanged);
-  QSignalSpy importSheet(model.get(), &AppModel::importSeedChanged);
+  Sheets& sheets = model->sheets();
+  QSignalSpy fileSheet(&documents, &DocumentsState::fileSheetChanged);
+  QSignalSpy importSheet(&documents, &DocumentsState::importSeedChanged);
   const Conversation chat = chatWith({user("Hi")}, "Oslo trip");
   model->setConversations({chat});
   model->setSelectedID(chat.id);
 
-  // The create-file sheet: opened from the chat's menus and the palette, closed by the sheet table.
+  // The create-file sheet: opened from the chat's menus and the palette, closed as the window closes it.
   struct Case {
     const char* name;
     std::function<void()> open;
@@ -437,8 +439,8 @@ TEST_F(AppWiringTest, TheSheetTableTheChatsMenusTheNotesAndThePaletteReachTheDoc
     c.open();
     ASSERT_TRUE(documents.fileSheet().has_value());
     EXPECT_EQ(documents.fileSheet()->draft, c.draft);
-    EXPECT_TRUE(model->fileSheetOpen());
-    model->closeFileSheet();
+    EXPECT_TRUE(sheets.isUp(DocumentsSheets::createFile));
+    sheets.closeSheet(DocumentsSheets::createFile.key);
     EXPECT_FALSE(documents.fileSheet().has_value());
     EXPECT_EQ(fileSheet.count(), 2);
   }
@@ -446,7 +448,7 @@ TEST_F(AppWiringTest, TheSheetTableTheChatsMenusTheNotesAndThePaletteReachTheDoc
   model->copyConversationAsMarkdown();
   EXPECT_EQ(model->infoNotice(), "Copied this conversation as Markdown.");
 
-  // The import sheet: opened from the chat and the palette, closed by the sheet table.
+  // The import sheet: opened from the chat and the palette, closed as the window closes it.
   const Uuid section = Uuid::random();
   Workspace work;
   work.id = section;
@@ -458,8 +460,8 @@ TEST_F(AppWiringTest, TheSheetTableTheChatsMenusTheNotesAndThePaletteReachTheDoc
     importSheet.clear();
     open();
     EXPECT_TRUE(documents.importSeed().has_value());
-    EXPECT_TRUE(model->importSheetOpen());
-    model->closeImportSheet();
+    EXPECT_TRUE(sheets.isUp(DocumentsSheets::importToLibrary));
+    sheets.closeSheet(DocumentsSheets::importToLibrary.key);
     EXPECT_FALSE(documents.importSeed().has_value());
     EXPECT_EQ(importSheet.count(), 2);
   }

@@ -48,7 +48,7 @@ class CalendarSheetsWindowTest : public MainWindowTest {
   void type(const QString& text) {
     for (const QChar c : text) QTest::keyClick(window, c.toLatin1());
   }
-  bool opened(const char* sheet) { return find(sheet)->property("opened").toBool(); }
+  bool opened(const char* sheet) { return sheetOpen(sheet); }
   // The texts of the to-do panel's rows on screen, in order.
   std::vector<std::string> shownTodos() {
     std::vector<std::string> out;
@@ -244,7 +244,7 @@ TEST_F(CalendarSheetsWindowTest, TheEventSheetSavesByItsRulesAndItsPickerWorksBy
   EXPECT_FALSE(part("eventStartHour")->isVisible());
   part("eventEndDay")->forceActiveFocus();
   key(Qt::Key_Space);
-  ASSERT_TRUE(waitFor([&] { return find("eventEndMonth")->property("opened").toBool(); }));
+  ASSERT_NE(openedSheet("eventEndMonth"), nullptr);
   for (int i = 0; i < 4; ++i) key(Qt::Key_Left);
   key(Qt::Key_Right);
   key(Qt::Key_Right);
@@ -263,7 +263,7 @@ TEST_F(CalendarSheetsWindowTest, TheEventSheetSavesByItsRulesAndItsPickerWorksBy
   EXPECT_FALSE(part("eventSave")->isEnabled());
   part("eventLastDayDay")->forceActiveFocus();
   key(Qt::Key_Space);
-  ASSERT_TRUE(waitFor([&] { return find("eventLastDayMonth")->property("opened").toBool(); }));
+  ASSERT_NE(openedSheet("eventLastDayMonth"), nullptr);
   key(Qt::Key_PageDown);
   key(Qt::Key_Return);
   ASSERT_TRUE(waitFor([&] { return !part("eventLastDayRefused")->isVisible(); }));
@@ -381,13 +381,13 @@ TEST_F(CalendarSheetsWindowTest, PickingADayInThePickerLeavesTheCalendarBehindAl
   ASSERT_TRUE(waitFor([&] { return opened("eventEditSheet"); }));
   settle();
   click(part("eventStartDay"));
-  ASSERT_TRUE(waitFor([&] { return find("eventStartMonth")->property("opened").toBool(); }));
+  ASSERT_NE(openedSheet("eventStartMonth"), nullptr);
   settle();
   for (const char* dayName : {"eventStartCell20", "eventStartCell25"}) {
     SCOPED_TRACE(dayName);
     if (!find("eventStartMonth")->property("opened").toBool()) {
       click(part("eventStartDay"));
-      ASSERT_TRUE(waitFor([&] { return find("eventStartMonth")->property("opened").toBool(); }));
+      ASSERT_NE(openedSheet("eventStartMonth"), nullptr);
       settle();
     }
     QQuickItem* cell = part(dayName);

@@ -30,7 +30,7 @@ class CalendarViewsWindowTest : public MainWindowTest {
     target->forceActiveFocus(Qt::TabFocusReason);
     QTest::keyClick(window, key);
   }
-  bool sheetOpen() { return find("eventEditSheet")->property("opened").toBool(); }
+  bool sheetOpen() { return MainWindowTest::sheetOpen("eventEditSheet"); }
   LocalDay localDay(Date date) { return calendar().appCalendar().localDay(date); }
   Date at(int month, int day, int hour) { return *LocalCalendar::Cursor(calendar().appCalendar()).wallTime(2026, month, day, hour, 0); }
 };

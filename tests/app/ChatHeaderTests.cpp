@@ -350,24 +350,23 @@ TEST_F(ChatHeaderTest, TheFileItemsOpenTheCreateFileSheetAndImportOpensTheImport
   trigger("action_import");
   ASSERT_TRUE(documents().importSeed().has_value());
   EXPECT_FALSE(documents().importSeed()->attachment.has_value());
-  QObject* importSheet = find("importToWikiSheet");
-  ASSERT_TRUE(waitFor([&] { return importSheet->property("opened").toBool(); }));
+  QObject* importSheet = openedSheet("importToWikiSheet");
+  ASSERT_NE(importSheet, nullptr);
   key(Qt::Key_Escape);
   ASSERT_TRUE(waitFor([&] { return !documents().importSeed().has_value(); }));
 
-  QObject* fileSheet = find("createFileSheet");
   trigger("action_createFile");
   ASSERT_TRUE(documents().fileSheet().has_value());
   EXPECT_EQ(documents().fileSheet()->instruction, "");
   EXPECT_FALSE(documents().fileSheet()->draft.has_value());
-  ASSERT_TRUE(waitFor([&] { return fileSheet->property("opened").toBool(); }));
+  ASSERT_NE(openedSheet("createFileSheet"), nullptr);
   key(Qt::Key_Escape);
   ASSERT_TRUE(waitFor([&] { return !documents().fileSheet().has_value(); }));
 
   trigger("action_exportFile");
   ASSERT_TRUE(documents().fileSheet().has_value());
   EXPECT_EQ(documents().fileSheet()->draft, (DocumentDraft{"Tomato plans", "**You:** Hello"}));
-  ASSERT_TRUE(waitFor([&] { return fileSheet->property("opened").toBool(); }));
+  ASSERT_NE(openedSheet("createFileSheet"), nullptr);
   key(Qt::Key_Escape);
   ASSERT_TRUE(waitFor([&] { return !documents().fileSheet().has_value(); }));
 }

@@ -75,8 +75,8 @@ class DocumentSheetsWindowTest : public MainWindowTest {
 TEST_F(DocumentSheetsWindowTest, AnInstructionBecomesADraftThatIsSavedAndRevealed) {
   selectChat();
   documents().openCreateFile({}, std::nullopt);
-  QObject* sheet = find("createFileSheet");
-  ASSERT_TRUE(waitFor([&] { return sheet->property("opened").toBool(); }));
+  QObject* sheet = openedSheet("createFileSheet");
+  ASSERT_NE(sheet, nullptr);
   QObject* rules = part("createFileRules");
   ASSERT_NE(rules, nullptr);
   EXPECT_FALSE(part("createFileDraft")->property("enabled").toBool());
@@ -121,12 +121,15 @@ TEST_F(DocumentSheetsWindowTest, TheSaveDialogSavesUnderANewNameAndAsksBeforeRep
   writeText(dir / "config" / "user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"" + documents.string() + "\"\n");
   const ScopedEnv config("XDG_CONFIG_HOME", (dir / "config").string());
   selectChat();
-  QObject* dialog = find("createFileSavePanel");
-  ASSERT_NE(dialog, nullptr);
-  QObject* rules = part("createFileRules");
+  // Made with the sheet, the first time it opens.
+  QObject* dialog = nullptr;
+  QObject* rules = nullptr;
   const auto saveAs = [&](const char* title) {
     app->documents().openCreateFile({}, std::nullopt);
-    ASSERT_TRUE(waitFor([&] { return find("createFileSheet")->property("opened").toBool(); }));
+    ASSERT_NE(openedSheet("createFileSheet"), nullptr);
+    dialog = find("createFileSavePanel");
+    ASSERT_NE(dialog, nullptr);
+    rules = part("createFileRules");
     rules->setProperty("drafted", true);
     rules->setProperty("title", title);
     rules->setProperty("text", "Hello.");
@@ -191,7 +194,7 @@ TEST_F(DocumentSheetsWindowTest, ThePreviewScrollsToItsLastLineInFull) {
   for (int i = 1; i <= 40; ++i) body += "Line " + std::to_string(i) + " of the memo.\n\n";
   body += "The very last line.";
   documents().openCreateFile({}, DocumentDraft{"Memo", body});
-  ASSERT_TRUE(waitFor([&] { return find("createFileSheet")->property("opened").toBool(); }));
+  ASSERT_NE(openedSheet("createFileSheet"), nullptr);
   part("createFileRules")->setProperty("preview", true);
   auto* pane = qobject_cast<QQuickItem*>(part("createFilePreviewPane"));
   ASSERT_TRUE(waitFor([&] { return pane->isVisible(); }));
@@ -215,7 +218,6 @@ TEST_F(DocumentSheetsWindowTest, ThePreviewScrollsToItsLastLineInFull) {
 
 TEST_F(DocumentSheetsWindowTest, EachWayInSeedsTheSheet) {
   selectChat();
-  QObject* sheet = find("createFileSheet");
   struct Case {
     const char* name;
     std::function<void()> open;
@@ -231,7 +233,7 @@ TEST_F(DocumentSheetsWindowTest, EachWayInSeedsTheSheet) {
             true, true, "Memo"}}) {
     SCOPED_TRACE(c.name);
     c.open();
-    ASSERT_TRUE(waitFor([&] { return sheet->property("opened").toBool(); }));
+    ASSERT_NE(openedSheet("createFileSheet"), nullptr);
     QObject* rules = part("createFileRules");
     EXPECT_EQ(rules->property("drafted").toBool(), c.drafted);
     EXPECT_EQ(rules->property("offersDraftAgain").toBool(), c.draftAgain);
@@ -256,8 +258,8 @@ TEST_F(DocumentSheetsWindowTest, APickedFileAndAChatDocumentBecomeALibraryReview
   const fs::path file = dir / "annual-report_2024.txt";
   writeText(file, "Tomatoes did well this year.");
   documents().openImport(std::nullopt);
-  QObject* sheet = find("importToWikiSheet");
-  ASSERT_TRUE(waitFor([&] { return sheet->property("opened").toBool(); }));
+  QObject* sheet = openedSheet("importToWikiSheet");
+  ASSERT_NE(sheet, nullptr);
   QObject* rules = part("importRules");
   ASSERT_NE(rules, nullptr);
   EXPECT_TRUE(shows(useAttached.c_str()));

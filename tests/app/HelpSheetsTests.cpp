@@ -73,8 +73,8 @@ TEST_F(FirstRunTest, AddASectionMarksItDoneAndOpensTheAddSectionSheet) {
   ASSERT_NE(button, nullptr);
   EXPECT_EQ(button->property("text").toString(), "Add a section");
   QMetaObject::invokeMethod(button, "clicked");
-  QObject* addWiki = find("addWikiSheet");
-  ASSERT_TRUE(waitFor([&] { return addWiki->property("opened").toBool(); }));
+  QObject* addWiki = openedSheet("addWikiSheet");
+  ASSERT_NE(addWiki, nullptr);
   EXPECT_FALSE(sheet->property("visible").toBool());
   EXPECT_FALSE(model->sheets().isUp(HelpSheets::onboarding));
   EXPECT_FALSE(checklistAtNextLaunch());
@@ -234,8 +234,8 @@ TEST_F(ChecklistRowsTest, TheButtonsDoWhatTheySay) {
 
 TEST_F(MainWindowTest, TheHelpSheetListsEveryTopicAndShortcutAndWorksByKeyboard) {
   key(Qt::Key_Slash, Qt::ShiftModifier | Qt::ControlModifier);
-  QObject* sheet = find("helpSheet");
-  ASSERT_TRUE(waitFor([&] { return sheet->property("opened").toBool(); }));
+  QObject* sheet = openedSheet("helpSheet");
+  ASSERT_NE(sheet, nullptr);
   EXPECT_TRUE(find("helpDone")->property("activeFocus").toBool());
   for (const char* id : {"helpTopic_start", "helpTopic_voice", "helpTopic_window", "helpShortcuts"})
     EXPECT_NE(findIn(sheet, id), nullptr) << id;
@@ -289,8 +289,8 @@ TEST_F(MainWindowTest, TheShortcutSheetShowsTheGlobalShortcutAsItIsNow) {
   model->preferences().setGlobalShortcut(AppModel::defaultGlobalShortcut());
   model->preferences().setGlobalShortcutAction(GlobalShortcutAction::front);
   key(Qt::Key_Slash, Qt::ControlModifier);
-  QObject* sheet = find("shortcutsSheet");
-  ASSERT_TRUE(waitFor([&] { return sheet->property("opened").toBool(); }));
+  QObject* sheet = openedSheet("shortcutsSheet");
+  ASSERT_NE(sheet, nullptr);
   EXPECT_EQ(find("globalShortcutKeys")->property("text").toString(), "Meta+Alt+Y");
   EXPECT_EQ(find("globalShortcutMeaning")->property("text").toString(), "Bring Orvik to the front");
   model->preferences().setGlobalShortcutAction(GlobalShortcutAction::dictate);

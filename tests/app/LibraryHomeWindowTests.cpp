@@ -215,8 +215,8 @@ TEST_F(LibraryHomeWindowTest, TheSearchIndexSheetShowsWhatSearchSeesAndLooksAgai
   }
 
   model->sheets().open(LibrarySheets::indexHealth);
-  QObject* sheet = find("indexHealthSheet");
-  ASSERT_TRUE(waitFor([&] { return sheet->property("opened").toBool(); }));
+  QObject* sheet = openedSheet("indexHealthSheet");
+  ASSERT_NE(sheet, nullptr);
   ASSERT_TRUE(waitFor([&] { return library().refreshesRunning() == 0 && texts("pagesSearchable").size() == 3; }));
   auto* view = window->findChild<IndexHealthView*>();
   ASSERT_NE(view, nullptr);

@@ -75,6 +75,16 @@ class MainWindowTest : public ::testing::Test {
   // The object of the window named `name`, or nullptr.
   QObject* find(const char* name) const;
   QQuickItem* item(const char* name) const { return qobject_cast<QQuickItem*>(find(name)); }
+  // Whether the sheet `name` is open: sheets are made the first time they come up, so one never opened
+  // does not exist yet.
+  bool sheetOpen(const char* name) const {
+    QObject* sheet = find(name);
+    return sheet != nullptr && sheet->property("opened").toBool();
+  }
+  // The sheet `name` once it is open, or nullptr when it does not open.
+  QObject* openedSheet(const char* name) const {
+    return waitFor([&] { return sheetOpen(name); }) ? find(name) : nullptr;
+  }
   // The centre of `name` in window coordinates.
   QPoint centreOf(const char* name) const;
   // The object named `name` at or below `root`, through both the object tree and the visual tree.

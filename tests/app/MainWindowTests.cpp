@@ -36,11 +36,9 @@ TEST_F(MainWindowTest, OpensWithItsMinimumSizeOrTheScreensWhereThatIsSmaller) {
 
 TEST_F(MainWindowTest, TheSetupChecklistMarkedDoneOpensOnlyWhenAsked) {
   // "onboardingDone" is stored, and the window itself has the keys.
-  QObject* sheet = find("onboardingSheet");
-  ASSERT_NE(sheet, nullptr);
   settle();
   EXPECT_FALSE(model->sheets().isUp(HelpSheets::onboarding));
-  EXPECT_FALSE(sheet->property("visible").toBool());
+  EXPECT_FALSE(sheetOpen("onboardingSheet"));
   key(Qt::Key_F, Qt::ShiftModifier | Qt::ControlModifier);
   EXPECT_TRUE(model->focusMode());
   key(Qt::Key_F, Qt::ShiftModifier | Qt::ControlModifier);
@@ -50,7 +48,7 @@ TEST_F(MainWindowTest, TheSetupChecklistMarkedDoneOpensOnlyWhenAsked) {
   ASSERT_NE(command, nullptr);
   ASSERT_TRUE(command->property("enabled").toBool());
   QMetaObject::invokeMethod(command, "trigger");
-  ASSERT_TRUE(waitFor([&] { return sheet->property("opened").toBool(); }));
+  ASSERT_NE(openedSheet("onboardingSheet"), nullptr);
   EXPECT_TRUE(model->sheets().isUp(HelpSheets::onboarding));
 }
 
@@ -298,12 +296,11 @@ TEST_F(MainWindowTest, EverySheetOpensFromItsTriggerAndEscapeWritesTheClosingBac
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sheet);
-    QObject* sheet = find((std::string(c.sheet) + "Sheet").c_str());
-    ASSERT_NE(sheet, nullptr);
-    EXPECT_FALSE(sheet->property("opened").toBool());
+    const std::string name = std::string(c.sheet) + "Sheet";
+    EXPECT_FALSE(sheetOpen(name.c_str()));
     c.raise();
-    ASSERT_TRUE(waitFor([&] { return sheet->property("opened").toBool(); }));
-    EXPECT_FALSE(model->sheets().isUp(LibrarySheets::addSection));
+    QObject* sheet = openedSheet(name.c_str());
+    ASSERT_NE(sheet, nullptr);
     key(Qt::Key_Escape);
     ASSERT_TRUE(waitFor([&] { return !sheet->property("visible").toBool(); }));
     EXPECT_FALSE(c.stillSet());
@@ -312,8 +309,8 @@ TEST_F(MainWindowTest, EverySheetOpensFromItsTriggerAndEscapeWritesTheClosingBac
 
 TEST_F(MainWindowTest, TheJobSheetHidesWithoutCancellingWhenAskedAndHelpKeysOpenTheirSheets) {
   model->setKbJob(KBJobState::working());
-  QObject* sheet = find("kbJobSheet");
-  ASSERT_TRUE(waitFor([&] { return sheet->property("opened").toBool(); }));
+  QObject* sheet = openedSheet("kbJobSheet");
+  ASSERT_NE(sheet, nullptr);
   model->setKbSheetVisible(false);
   ASSERT_TRUE(waitFor([&] { return !sheet->property("visible").toBool(); }));
   EXPECT_TRUE(model->kbJob().isWorking());
@@ -330,8 +327,8 @@ TEST_F(MainWindowTest, TheJobSheetHidesWithoutCancellingWhenAskedAndHelpKeysOpen
 TEST_F(MainWindowTest, TheChatConfirmationNamesTheChatAndCancelIsTheDefault) {
   const Uuid id = Uuid::random();
   model->setPendingChatDeletion(ChatDeletion{id, "Trip plans", false});
-  QObject* dialog = find("chatDeletion");
-  ASSERT_TRUE(waitFor([&] { return dialog->property("opened").toBool(); }));
+  QObject* dialog = openedSheet("chatDeletion");
+  ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->property("title").toString(), "Delete “Trip plans”?");
   EXPECT_EQ(view->chatDeletionMessage(),
             "This removes the chat from this computer and can’t be undone. Anything you already saved from it to "
@@ -355,8 +352,8 @@ TEST_F(MainWindowTest, TheSectionConfirmationCountsPagesAndChecksTheFolderAgainO
   const fs::path folder = dir / "Recipes";
   fs::create_directories(folder);
   model->setPendingWikiDeletion(WikiDeletion{section, "Recipes", folder.string(), 1});
-  QObject* dialog = find("wikiDeletion");
-  ASSERT_TRUE(waitFor([&] { return dialog->property("opened").toBool(); }));
+  QObject* dialog = openedSheet("wikiDeletion");
+  ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->property("title").toString(), "Delete the “Recipes” section?");
   EXPECT_EQ(view->wikiDeletionMessage(), QString::fromStdString("This moves the folder " + folder.string() +
                                                                  " and its 1 page to the Trash. You can put it back "
@@ -432,8 +429,8 @@ TEST_F(MainWindowTest, ThePreviewShowsAPdfOrItsTextAndReturnClosesIt) {
   Attachment letter = Attachment::make(Uuid::random(), "Letter.PDF", "Dear Ada,", true);
   letter.bookmark = bytesOf(pdf.string());
   model->setPreviewedAttachment(letter);
-  QObject* sheet = find("attachmentPreviewSheet");
-  ASSERT_TRUE(waitFor([&] { return sheet->property("opened").toBool(); }));
+  QObject* sheet = openedSheet("attachmentPreviewSheet");
+  ASSERT_NE(sheet, nullptr);
   EXPECT_EQ(item("attachmentPreviewName")->property("text").toString(), "Letter.PDF");
   ASSERT_TRUE(waitFor([&] { return item("attachmentPreviewPdf")->isVisible(); }));
   // QtPdf draws pages on a thread of its own that must not outlive the test's window.

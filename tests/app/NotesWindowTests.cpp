@@ -203,8 +203,8 @@ TEST_F(NotesWindowTest, TheFolderChooserStartsInDocumentsAndTakesTheFolderItIsIn
   model->setSidebarMode(SidebarMode::notes);
   settle();
   click("newNoteButton");
-  QObject* chooser = find("folderPanel");
-  ASSERT_TRUE(waitFor([&] { return chooser->property("opened").toBool(); }));
+  QObject* chooser = openedSheet("folderPanel");
+  ASSERT_NE(chooser, nullptr);
   // The window holds the save dialog's browser too: this chooser's parts are looked up inside it.
   const auto part = [&](const char* name) { return qobject_cast<QQuickItem*>(findIn(chooser, QString::fromUtf8(name))); };
   settle();

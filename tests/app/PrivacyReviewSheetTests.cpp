@@ -87,7 +87,7 @@ TEST_F(PrivacyReviewSheetTest, EveryWayOutAnswersTheReviewOnce) {
       {"Send as written, confirmed",
        [this] {
          click("reviewSendAsWritten");
-         ASSERT_TRUE(waitFor([&] { return find("sendAsWrittenConfirmation")->property("opened").toBool(); }));
+         ASSERT_NE(openedSheet("sendAsWrittenConfirmation"), nullptr);
          click("confirmSendAsWritten");
        },
        LedgerEntry::Action::sentAsWritten, std::nullopt},

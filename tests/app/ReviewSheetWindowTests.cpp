@@ -68,7 +68,7 @@ class ReviewSheetWindowTest : public MainWindowTest {
   void openReview(std::vector<PageChange> changes) {
     model->setKbJob(KBJobState::review(KBReview{Uuid::random(), "Tulips", {{work, "Work", {std::move(changes), {}}}},
                                                 false, false, {}}));
-    ASSERT_TRUE(waitFor([&] { return sheet()->property("opened").toBool() && part("reviewSave") != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return sheetOpen("kbJobSheet") && part("reviewSave") != nullptr; }));
     settle();
   }
 };
@@ -76,7 +76,7 @@ class ReviewSheetWindowTest : public MainWindowTest {
 TEST_F(ReviewSheetWindowTest, TheJobSheetShowsTheProgressAndItsCancelStopsTheJob) {
   model->setKbProgress("Reading your pages…");
   model->setKbJob(KBJobState::working());
-  ASSERT_TRUE(waitFor([&] { return sheet()->property("opened").toBool(); }));
+  ASSERT_NE(openedSheet("kbJobSheet"), nullptr);
   EXPECT_EQ(textOf("kbJobProgress"), "Reading your pages…");
   EXPECT_EQ(textOf("kbJobDetail"), "Nothing is saved until you approve it.");
   model->setKbDetail("Using m1, running on this computer.");

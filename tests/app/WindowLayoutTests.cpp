@@ -153,7 +153,7 @@ TEST_F(WindowLayoutTest, TheMoreControlsPopupWorksByKeyboardAndGivesWayToASheet)
   ASSERT_TRUE(waitFor([&] { return popup->property("opened").toBool(); }));
   const Date start = currentDate() + std::chrono::hours(24);
   calendar().setEventReview(EventReview{Uuid::random(), "Garden", {{"Plant", start, start + std::chrono::hours(1), false}}});
-  ASSERT_TRUE(waitFor([&] { return find("eventReviewSheet")->property("opened").toBool(); }));
+  ASSERT_NE(openedSheet("eventReviewSheet"), nullptr);
   ASSERT_TRUE(waitFor([&] { return !popup->property("visible").toBool(); }));
   key(Qt::Key_Escape);
   ASSERT_TRUE(waitFor([&] { return !calendar().eventReview().has_value(); }));
