@@ -97,6 +97,11 @@ const std::unordered_set<std::string> businessVerbs{
     "rebranded", "merged",    "relocated", "outsourced", "downsized", "invoiced", "billed", "doubled", "tripled",
     "recalled",  "delisted",  "compensated", "price-matched"};
 
+// Words that are no name alone and lead a firm's name before a word that says it is a firm: "Northern Lights
+// Media", "New Horizon Bank".
+const std::unordered_set<std::string> firmLeads{"north",    "south",    "east",    "west", "central",
+                                                "northern", "southern", "eastern", "western", "new"};
+
 // Verbs in the past tense that tell as often of a meeting or a program as of a firm: "Daily Standup moved".
 const std::unordered_set<std::string> eventVerbs{"moved",  "started", "ended",  "finished", "happened", "crashed",
                                                  "failed", "changed", "lasted", "passed",   "worked",   "overran"};
@@ -116,7 +121,9 @@ const std::unordered_set<std::string> productWords{
     "galaxy", "watch",    "tv",      "plus",    "premium",  "wrapped", "marketplace", "messenger", "reels", "stories",
     "shorts", "eats",     "app",     "apps",    "video",    "videos",  "account", "subscription", "playlist",
     "phone",  "phones",   "laptop",  "laptops", "tablet",   "console", "browser", "headphones", "earbuds", "notifications",
-    "sync",   "update",   "updates", "backup",  "backups"};
+    "sync",   "update",   "updates", "backup",  "backups", "calendar", "sheets", "slides",   "forms",   "keep",
+    "lens",   "news",     "books",   "fit",     "classroom", "earth",  "card",    "cards",    "points",  "rewards",
+    "word",   "excel",    "outlook", "powerpoint", "edge",   "windows", "xbox",    "surface",  "echo",    "kindle"};
 
 // Organisation words that also name a unit inside any organisation: "the Accounts Department", "the Steering
 // Committee" are no organisation's name unless some other word of the run is a name.
@@ -535,6 +542,22 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
     }
     return false;
   };
+  // One of `verbs` right after word `last` in its sentence.
+  auto verbAfter = [&](std::size_t last, const std::unordered_set<std::string>& verbs) {
+    if (last + 1 >= words.size() || words[last].end != words[last].token.end) return false;
+    const Word& next = words[last + 1];
+    return !next.capitalised && verbs.contains(next.key) && !sentenceBreakIn(text, words[last].token.end, next.token.start);
+  };
+  // A capitalised word of a firm's name (no unit's, such as "Team") among the next few joined capitalised words
+  // from `k`: "Northern Lights Media", not "Western Sales Team".
+  auto firmWordAhead = [&](std::size_t k) {
+    for (std::size_t n = k; n < words.size() && n < k + 3 && words[n].capitalised; ++n) {
+      if ((in(words[n], kOrganizationWord) && !unitHeads.contains(words[n].key)) || tradeHeads.contains(words[n].key))
+        return true;
+      if (n + 1 < words.size() && !joinsName(text, words[n], words[n + 1])) break;
+    }
+    return false;
+  };
   auto nameLike = [&](std::size_t i) {
     const Word& w = words[i];
     if (!w.capitalised) return false;
@@ -546,17 +569,25 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
     if (w.allCapitals)
       return in(w, kOrganizationWord) || in(w, kPlace) ||
              (w.end - w.token.start <= 6 && organizationWordNear(i));
+    // "Northern Lights Media", "New Horizon Bank": a compass word or "New" before a firm's word.
+    const bool leadsFirm = firmLeads.contains(w.key) && i + 1 < words.size() && words[i + 1].capitalised &&
+                           joinsName(text, w, words[i + 1]) && firmWordAhead(i + 1);
     if (in(w, kFunctionWord)) {
       // "Nguyễn Văn An": a given name that is also a function word counts right after a name on its line.
-      return in(w, kGiven) && i > 0 && words[i - 1].capitalised && !words[i - 1].allCapitals &&
+      return leadsFirm || (in(w, kGiven) && i > 0 && words[i - 1].capitalised && !words[i - 1].allCapitals &&
              (in(words[i - 1], kGiven) || in(words[i - 1], kSurname)) &&
-             joinsName(text, words[i - 1], w) && !sentenceBreakIn(text, words[i - 1].token.end, w.token.start);
+             joinsName(text, words[i - 1], w) && !sentenceBreakIn(text, words[i - 1].token.end, w.token.start));
     }
     if (in(w, kNonName)) {
+      // A well-known firm whose name is a common word counts before what a firm does ("Apple released the
+      // update") or a country it serves ("Amazon UK").
+      if (i + 1 >= words.size() || !words[i + 1].capitalised || !joinsName(text, w, words[i + 1]))
+        return commonWordOrganizations_.contains(w.key) && verbAfter(i, organizationVerbs);
       // "May Lin", "Mark Twain": a given name that is also a common word counts before a family name; "Northern
       // Rail", "Scottish Power": any before the word of a trade.
-      if (i + 1 >= words.size() || !words[i + 1].capitalised || !joinsName(text, w, words[i + 1])) return false;
-      return (in(w, kGiven) && in(words[i + 1], kSurname)) || tradeHeads.contains(words[i + 1].key);
+      return (in(w, kGiven) && in(words[i + 1], kSurname)) || tradeHeads.contains(words[i + 1].key) || leadsFirm ||
+             (commonWordOrganizations_.contains(w.key) && known[i + 1] == Known::place && unitEnd[i + 1] &&
+              (unitEnd[i + 1] == words.size() || !words[unitEnd[i + 1]].capitalised));
     }
     return true;
   };
@@ -581,12 +612,6 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
     if (i == 0 || sentenceBreakIn(text, words[i - 1].token.end, words[i].token.start)) return false;
     return personLeads.contains(words[i - 1].key) && words[i].token.start - words[i - 1].token.end <= 2;
   };
-  // One of `verbs` right after word `last` in its sentence.
-  auto verbAfter = [&](std::size_t last, const std::unordered_set<std::string>& verbs) {
-    if (last + 1 >= words.size() || words[last].end != words[last].token.end) return false;
-    const Word& next = words[last + 1];
-    return !next.capitalised && verbs.contains(next.key) && !sentenceBreakIn(text, words[last].token.end, next.token.start);
-  };
   auto personVerbAfter = [&](std::size_t last) { return verbAfter(last, personVerbs); };
   // A verb in the past tense right after word `last` in its sentence: "relocated", "invoiced".
   auto pastTenseAfter = [&](std::size_t last) {
@@ -607,6 +632,29 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
       (common(words[k]) ? sawCommon : sawCoined) = true;
     }
     return sawCommon && sawCoined;
+  };
+  // The units of a run are a well-known organisation's arm: its name and then a country or a word of the
+  // trade ("Amazon UK", "Vodafone Ireland", "Ocado Retail cancelled my order"), not one of its products ("Google
+  // Calendar"). A common word makes an arm only where the words around it tell what a firm did or is.
+  auto organizationArm = [&](const std::vector<std::pair<std::size_t, std::size_t>>& units) {
+    const std::size_t first = units.front().first, last = units.back().second - 1;
+    if (units.size() < 2 || productWords.contains(words[last].key)) return false;
+    // A firm whose name is a common word makes an arm with a country only: "Amazon UK", not "Apple Pie".
+    const bool commonWordFirm = units.front().second == first + 1 && commonWordOrganizations_.contains(words[first].key);
+    if (known[first] != Known::organization && !commonWordFirm) return false;
+    bool placesOnly = true;
+    for (std::size_t u = 1; u < units.size(); ++u) {
+      const auto [from, to] = units[u];
+      if (from != units[u - 1].second) return false;
+      if (known[from] == Known::place) continue;
+      if (commonWordFirm || to != from + 1 || !common(words[from]) || knownName(words[from]) || productWords.contains(words[from].key))
+        return false;
+      placesOnly = false;
+    }
+    return placesOnly || words[last].end != words[last].token.end || verbAfter(last, organizationVerbs) ||
+           verbAfter(last, businessVerbs) || verbAfter(last, tradeVerbs) || pastTenseAfter(last) ||
+           (first > 0 && organizationLeads.contains(words[first - 1].key) &&
+            joinsName(text, words[first - 1], words[first]));
   };
   // The unit of words [first, last] is an organisation by what it does: a well-known organisation (also one
   // whose name is a common word) or an unknown run of three to six capitals before an organisation's verb, or
@@ -920,7 +968,7 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
                               in(words[runLast], kSurname));
       const bool keep =
           (initial(lead) && units.size() > 1) || signature(lead, runLast) ||
-          organizationSubject(lead, runLast) ||
+          organizationSubject(lead, runLast) || organizationArm(units) ||
           (known[lead] == Known::organization && words[lead].allCapitals) ||
           (knownLead ? !common(words[lead]) || units.size() > 1 || personVerbAfter(lead)
                      : !common(words[lead]) &&
@@ -970,6 +1018,7 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
       if (hasOrganizationWord && last > first) kind = PIIKind::organization;
       else if (titledThing) kind = std::nullopt;
       else if (organizationSubject(first, last)) kind = PIIKind::organization;
+      else if (organizationArm(segment)) kind = PIIKind::organization;
       else if (oneKnownUnit && known[first] == Known::organization)
         kind = productAfter(last) ? std::nullopt : std::optional(PIIKind::organization);
       else if (signature(first, last)) kind = PIIKind::personName;

@@ -342,6 +342,33 @@ TEST(PIIDetector, NamesWeighedByTheWordsAroundThem) {
   });
 }
 
+// A well-known firm's name goes on into its arm: a country it serves or a word of its trade ("Amazon UK",
+// "Ocado Retail"), but not into one of its products; a compass word or "New" leads a firm's name.
+TEST(PIIDetector, FirmsFoundWithTheirArmsAndLeadingWords) {
+  expectFound({
+      {"Apple released the update last night.", {{PIIKind::organization, "Apple"}}},
+      {"Apple pie is on the menu.", {}},
+      {"Apple and pear crumble for pudding.", {}},
+      {"Amazon UK sends the parcels late.", {{PIIKind::organization, "Amazon UK"}}},
+      {"Amazon Prime renewed without asking.", {}},
+      {"Vodafone Ireland charges more for roaming.", {{PIIKind::organization, "Vodafone Ireland"}}},
+      {"I got a refund from Netflix Canada.", {{PIIKind::organization, "Netflix Canada"}}},
+      {"Ocado Retail cancelled my order.", {{PIIKind::organization, "Ocado Retail"}}},
+      {"I had a letter from Vodafone Business.", {{PIIKind::organization, "Vodafone Business"}}},
+      {"Tesco Express closed early tonight.", {{PIIKind::organization, "Tesco Express"}}},
+      {"Google Calendar sent me a reminder.", {}},
+      {"Google Sheets crashed again.", {}},
+      {"Microsoft Word froze twice today.", {}},
+      {"Spotify Premium costs more now.", {}},
+      {"We switched to Northern Lights Media for the ads.", {{PIIKind::organization, "Northern Lights Media"}}},
+      {"Western Harbour Logistics shipped the pallets.", {{PIIKind::organization, "Western Harbour Logistics"}}},
+      {"New Horizon Bank froze my account.", {{PIIKind::organization, "New Horizon Bank"}}},
+      {"The Northern Lights were amazing last night.", {}},
+      {"The Western Sales Team moved the call.", {}},
+      {"New Year plans are still open.", {}},
+  });
+}
+
 TEST(PIIDetector, ScansRunConcurrentlyOnOneDetector) {
   const PIIDetector detector(true, HideList{.terms = {"Acme"}});
   const std::string text = "Anna Schmidt of Acme at 42 Oak Street, mail anna@example.com, host 10.1.2.3.";
