@@ -40,4 +40,3 @@ void BM_ChatSampleScore(benchmark::State& state, const char* fileName) {
 BENCHMARK_CAPTURE(BM_ChatSampleScore, first, "chat-sample.txt")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_ChatSampleScore, second, "chat-sample-2.txt")->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_ChatSampleScore, tuning, "tuning-sample.txt")->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_ChatSampleScore, probe, "probe.txt")->Unit(benchmark::kMillisecond)->Iterations(1);
