@@ -106,6 +106,10 @@ const std::unordered_set<std::string> firmLeads{"north",    "south",    "east", 
 const std::unordered_set<std::string> eventVerbs{"moved",  "started", "ended",  "finished", "happened", "crashed",
                                                  "failed", "changed", "lasted", "passed",   "worked",   "overran"};
 
+// The verbs among those above that a well-known firm's name before them makes what the firm did: "Target
+// changed the policy" (but "Three failed").
+const std::unordered_set<std::string> firmEventVerbs{"moved", "changed"};
+
 // Verbs right after a place's name that make it the place's team: "Tottenham lost again".
 const std::unordered_set<std::string> teamVerbs{"won", "lost", "beat", "drew", "thrashed"};
 
@@ -433,6 +437,12 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
                              text.charAt(token.start + 1) == u'l' && text.charAt(token.start + 2) == u'-' &&
                              u_isupper(text.char32At(token.start + 3));
     word.capitalised = u_isupper(first) || u_istitle(first) || articleName;
+    // "eBay", "easyJet": a well-known firm that writes its name with a small first letter.
+    if (!word.capitalised && token.end - token.start >= 4 && u_isalpha(first)) {
+      bool innerCapital = false;
+      for (int32_t k = token.start + 1; k < token.end && !innerCapital; ++k) innerCapital = u_isupper(text.charAt(k));
+      word.capitalised = innerCapital && (listsOf(WordTokens::folded(text, token)) & kOrganization);
+    }
     if (!word.capitalised) {
       // Lower-case words are looked up as particles, as the words around a name, and as given names.
       if ((token.end - token.start >= 2 || first == u'y') && token.end - token.start <= 12 && u_isalpha(first))
@@ -548,6 +558,21 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
     const Word& next = words[last + 1];
     return !next.capitalised && verbs.contains(next.key) && !sentenceBreakIn(text, words[last].token.end, next.token.start);
   };
+  // A verb in the past tense right after word `last` in its sentence: "relocated", "invoiced".
+  auto pastTenseAfter = [&](std::size_t last) {
+    if (last + 1 >= words.size() || words[last].end != words[last].token.end) return false;
+    const Word& next = words[last + 1];
+    return !next.capitalised && next.key.size() > 4 && next.key.ends_with("ed") && !in(next, kFunctionWord) &&
+           !eventVerbs.contains(next.key) && !sentenceBreakIn(text, words[last].token.end, next.token.start);
+  };
+  // What a well-known firm whose name is a common word did, said right after its name: "Target changed the
+  // policy", "Ford recalled the model". A given name that is such a firm's too ("Chase") keeps to the verbs seldom
+  // said of a person.
+  auto commonWordFirmVerbAfter = [&](std::size_t i) {
+    if (verbAfter(i, organizationVerbs) || verbAfter(i, businessVerbs)) return true;
+    return !givenName(words[i]) && !commonGivenNames_.contains(words[i].key) && i + 1 < words.size() && joinsName(text, words[i], words[i + 1]) &&
+           (pastTenseAfter(i) || verbAfter(i, firmEventVerbs));
+  };
   // A capitalised word of a firm's name (no unit's, such as "Team") among the next few joined capitalised words
   // from `k`: "Northern Lights Media", not "Western Sales Team".
   auto firmWordAhead = [&](std::size_t k) {
@@ -582,7 +607,10 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
       // A well-known firm whose name is a common word counts before what a firm does ("Apple released the
       // update") or a country it serves ("Amazon UK").
       if (i + 1 >= words.size() || !words[i + 1].capitalised || !joinsName(text, w, words[i + 1]))
-        return commonWordOrganizations_.contains(w.key) && verbAfter(i, organizationVerbs);
+        return commonWordOrganizations_.contains(w.key) &&
+               (commonWordFirmVerbAfter(i) ||
+                (i > 0 && organizationLeads.contains(words[i - 1].key) && words[i - 1].key != "of" &&
+                 !words[i - 1].capitalised && joinsName(text, words[i - 1], w)));
       // "May Lin", "Mark Twain": a given name that is also a common word counts before a family name; "Northern
       // Rail", "Scottish Power": any before the word of a trade.
       return (in(w, kGiven) && in(words[i + 1], kSurname)) || tradeHeads.contains(words[i + 1].key) || leadsFirm ||
@@ -613,13 +641,6 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
     return personLeads.contains(words[i - 1].key) && words[i].token.start - words[i - 1].token.end <= 2;
   };
   auto personVerbAfter = [&](std::size_t last) { return verbAfter(last, personVerbs); };
-  // A verb in the past tense right after word `last` in its sentence: "relocated", "invoiced".
-  auto pastTenseAfter = [&](std::size_t last) {
-    if (last + 1 >= words.size() || words[last].end != words[last].token.end) return false;
-    const Word& next = words[last + 1];
-    return !next.capitalised && next.key.size() > 4 && next.key.ends_with("ed") && !in(next, kFunctionWord) &&
-           !eventVerbs.contains(next.key) && !sentenceBreakIn(text, words[last].token.end, next.token.start);
-  };
   // The run of words [first, last] joins a word of no list to a common word and holds no known name: a firm's
   // coined name ("Brightwell Analytics", "Fernhill Software"), where a person's unknown name has no common word
   // ("Chidubem Okeke") and a team's no coined one ("Quality Control").
@@ -666,10 +687,10 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
     const bool owned = first > 0 && possessives.contains(words[first - 1].key);
     const bool organization =
         (known[first] == Known::organization && unitEnd[first] == last + 1) ||
-        (first == last && (commonWordOrganizations_.contains(w.key) ||
-                           (w.allCapitals && w.end - w.token.start >= 3 && w.end - w.token.start <= 6 &&
-                            !in(w, kAcronym) && !owned)));
+        (first == last && (w.allCapitals && w.end - w.token.start >= 3 && w.end - w.token.start <= 6 &&
+                           !in(w, kAcronym) && !owned));
     if (organization) return verbAfter(last, organizationVerbs);
+    if (first == last && commonWordOrganizations_.contains(w.key)) return commonWordFirmVerbAfter(last);
     if (coinedFirm(first, last))
       return words[last].end != words[last].token.end || verbAfter(last, organizationVerbs) ||
              verbAfter(last, businessVerbs) || verbAfter(last, tradeVerbs) || pastTenseAfter(last);

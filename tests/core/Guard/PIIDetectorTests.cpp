@@ -366,6 +366,17 @@ TEST(PIIDetector, FirmsFoundWithTheirArmsAndLeadingWords) {
       {"The Northern Lights were amazing last night.", {}},
       {"The Western Sales Team moved the call.", {}},
       {"New Year plans are still open.", {}},
+      {"Target changed the return policy.", {{PIIKind::organization, "Target"}}},
+      {"Ford recalled the model.", {{PIIKind::organization, "Ford"}}},
+      {"Three failed and two passed.", {}},
+      {"I got an email from Amazon yesterday.", {{PIIKind::organization, "Amazon"}}},
+      {"We had a call with Google about the ads.", {{PIIKind::organization, "Google"}}},
+      {"A slice of Apple pie, please.", {}},
+      {"Listen to Apple Music on the train.", {}},
+      {"eBay refunded me in the end.", {{PIIKind::organization, "eBay"}}},
+      {"I sold the bike on eBay last week.", {{PIIKind::organization, "eBay"}}},
+      {"easyJet delayed the flight again.", {{PIIKind::organization, "easyJet"}}},
+      {"The iPhone update broke my alarm.", {}},
   });
 }
 
