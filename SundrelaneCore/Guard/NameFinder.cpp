@@ -154,6 +154,11 @@ const std::unordered_set<std::string> tradeHeads{
     "buses",      "housing",     "primary",    "secondary", "elementary", "high",       "montessori", "united",
     "rovers",     "wanderers",   "athletic",   "albion"};
 
+// Words of a trade that are no names alone but end a firm's name after words that name no one: "Kelso Pine
+// Marketing", "Quorra Home Security".
+const std::unordered_set<std::string> firmTrades{"service", "marketing", "design", "security", "engineering",
+                                                 "research", "finance", "legal", "training", "data", "media"};
+
 // Words right after the name of a firm that says its trade that make it the firm: a verb that tells what someone
 // did, or an adverb before one ("Kestrel Removals quoted too much", "Redwood Properties wants the deposit").
 const std::unordered_set<std::string> tradeVerbs{
@@ -794,7 +799,7 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
   // is no common word, a verb or a possessive after it tells what it did or owns, or it stands inside a
   // sentence without an article ("a quote from Kestrel Removals").
   auto tradeFirm = [&](std::size_t first, std::size_t last) {
-    if (last == first || !tradeHeads.contains(words[last].key)) return false;
+    if (last == first || !(tradeHeads.contains(words[last].key) || firmTrades.contains(words[last].key))) return false;
     if (verbAfter(last, tradeVerbs) || words[last].end != words[last].token.end) return true;
     for (std::size_t k = first; k < last; ++k)
       if (!common(words[k])) return true;
@@ -834,6 +839,16 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
     return gap == 1 || (gap == 2 && text.charAt(before.token.end) == u',');
   };
 
+  // Word `k` is a word of a trade that is no name alone ("Service", "Marketing", "Security") and goes on a run
+  // without a given name or a place: "Kelso Pine Marketing", "Fenwick Digital Marketing", not "Marcus Finance".
+  auto tradeWordEnding = [&](const std::vector<std::pair<std::size_t, std::size_t>>& units, std::size_t k) {
+    const Word& w = words[k];
+    if (!w.capitalised || w.allCapitals || !in(w, kNonName) || !firmTrades.contains(w.key)) return false;
+    for (const auto& [from, to] : units)
+      for (std::size_t n = from; n < to; ++n)
+        if (known[n] != Known::none || givenName(words[n]) || in(words[n], kPlace) || in(words[n], kNonName)) return false;
+    return true;
+  };
   // Names joined by "&" before a word that is no given name are a firm's: "Marks & Spencer", "Procter &
   // Gamble", "Ernst & Young", not "Tom & Anna".
   auto ampersandBeforeFamilyName = [&](std::size_t first, std::size_t last) {
@@ -913,7 +928,7 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
         }
         break;
       }
-      if (nameLike(end)) {
+      if (nameLike(end) || tradeWordEnding(units, end)) {
         j = end;
         continue;
       }

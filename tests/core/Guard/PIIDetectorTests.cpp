@@ -377,6 +377,17 @@ TEST(PIIDetector, FirmsFoundWithTheirArmsAndLeadingWords) {
       {"I sold the bike on eBay last week.", {{PIIKind::organization, "eBay"}}},
       {"easyJet delayed the flight again.", {{PIIKind::organization, "easyJet"}}},
       {"The iPhone update broke my alarm.", {}},
+      {"Kelso Pine Marketing emailed the proposal.", {{PIIKind::organization, "Kelso Pine Marketing"}}},
+      {"Brightwell Cleaning Service sent the invoice.", {{PIIKind::organization, "Brightwell Cleaning Service"}}},
+      {"We hired Fenwick Digital Marketing for the launch.", {{PIIKind::organization, "Fenwick Digital Marketing"}}},
+      {"Customer Service called back at last.", {}},
+      {"Product Design moved the review.", {}},
+      {"Ask Marcus about the Finance budget.", {{PIIKind::personName, "Marcus"}}},
+      {"Octopus raised my direct debit.", {{PIIKind::organization, "Octopus"}}},
+      {"The octopus at the aquarium was huge.", {}},
+      {"I grabbed a sausage roll from Greggs.", {{PIIKind::organization, "Greggs"}}},
+      {"Take the subway to the museum.", {}},
+      {"The Delta variant spread fast.", {}},
   });
 }
 
