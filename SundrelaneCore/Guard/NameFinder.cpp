@@ -610,7 +610,7 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
     }
     if (in(w, kNonName)) {
       // A well-known firm whose name is a common word counts before what a firm does ("Apple released the
-      // update") or a country it serves ("Amazon UK").
+      // update"), a country it serves ("Amazon UK") or a firm's word ("Amazon Pharmacy").
       if (i + 1 >= words.size() || !words[i + 1].capitalised || !joinsName(text, w, words[i + 1]))
         return commonWordOrganizations_.contains(w.key) &&
                (commonWordFirmVerbAfter(i) ||
@@ -619,8 +619,10 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
       // "May Lin", "Mark Twain": a given name that is also a common word counts before a family name; "Northern
       // Rail", "Scottish Power": any before the word of a trade.
       return (in(w, kGiven) && in(words[i + 1], kSurname)) || tradeHeads.contains(words[i + 1].key) || leadsFirm ||
-             (commonWordOrganizations_.contains(w.key) && known[i + 1] == Known::place && unitEnd[i + 1] &&
-              (unitEnd[i + 1] == words.size() || !words[unitEnd[i + 1]].capitalised));
+             (commonWordOrganizations_.contains(w.key) &&
+              ((known[i + 1] == Known::place && unitEnd[i + 1] &&
+                (unitEnd[i + 1] == words.size() || !words[unitEnd[i + 1]].capitalised)) ||
+               in(words[i + 1], kOrganizationWord)));
     }
     return true;
   };
@@ -737,6 +739,24 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
     const bool brandedWord = next.token.end - start > 2 && (text.charAt(start) == u'i' || text.charAt(start) == u'e') &&
                              u_isupper(text.char32At(start + 1));
     return brandedWord || productWords.contains(next.key);
+  };
+  // A firm's name after "a" or a possessive that no noun follows stands for a thing it sells: "bought a Tesla",
+  // "an Airbnb for the weekend", "my Tesla needs charging" (but "a Tesco bag", "an Uber address").
+  auto boughtThing = [&](std::size_t first, std::size_t last) {
+    if (first == 0 || words[first].token.start - words[first - 1].token.end != 1) return false;
+    const Word& before = words[first - 1];
+    const bool indefinite = before.token.end - before.token.start <= 2 && (text.charAt(before.token.start) | 0x20) == u'a' &&
+                            (before.token.end - before.token.start == 1 || (text.charAt(before.token.start + 1) | 0x20) == u'n');
+    if (!indefinite && !possessives.contains(before.key)) return false;
+    if (last + 1 >= words.size() || words[last].end != words[last].token.end ||
+        sentenceBreakIn(text, words[last].token.end, words[last + 1].token.start) ||
+        !joinsName(text, words[last], words[last + 1]))
+      return true;
+    const Word& next = words[last + 1];
+    if (next.capitalised) return false;
+    // A verb or a function word after the name: no noun it modifies.
+    return in(next, kFunctionWord) || (next.key.ends_with('s') && !next.key.ends_with("ss")) || next.key.ends_with("ed") ||
+           personVerbs.contains(next.key) || organizationVerbs.contains(next.key) || tradeVerbs.contains(next.key);
   };
   // A single capital and its full stop: "T. S. Eliot".
   auto initial = [&](std::size_t i) {
@@ -1056,7 +1076,7 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
       else if (organizationSubject(first, last)) kind = PIIKind::organization;
       else if (organizationArm(segment)) kind = PIIKind::organization;
       else if (oneKnownUnit && known[first] == Known::organization)
-        kind = productAfter(last) ? std::nullopt : std::optional(PIIKind::organization);
+        kind = productAfter(last) || boughtThing(first, last) ? std::nullopt : std::optional(PIIKind::organization);
       else if (signature(first, last)) kind = PIIKind::personName;
       else if (first == last && commonWordOrganizations_.contains(words[first].key) && first > 0 &&
                !words[first - 1].capitalised && organizationLeads.contains(words[first - 1].key) &&

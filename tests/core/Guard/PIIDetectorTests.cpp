@@ -388,6 +388,13 @@ TEST(PIIDetector, FirmsFoundWithTheirArmsAndLeadingWords) {
       {"I grabbed a sausage roll from Greggs.", {{PIIKind::organization, "Greggs"}}},
       {"Take the subway to the museum.", {}},
       {"The Delta variant spread fast.", {}},
+      {"Amazon Pharmacy shipped my prescription.", {{PIIKind::organization, "Amazon Pharmacy"}}},
+      {"She just bought a Tesla.", {}},
+      {"I booked an Airbnb for the weekend.", {}},
+      {"My Tesla needs charging.", {}},
+      {"There's a Tesco bag in the car.", {{PIIKind::organization, "Tesco"}}},
+      {"The email came from an Uber address.", {{PIIKind::organization, "Uber"}}},
+      {"I have an interview at Tesla on Monday.", {{PIIKind::organization, "Tesla"}}},
   });
 }
 
