@@ -127,7 +127,8 @@ const std::unordered_set<std::string> productWords{
     "phone",  "phones",   "laptop",  "laptops", "tablet",   "console", "browser", "headphones", "earbuds", "notifications",
     "sync",   "update",   "updates", "backup",  "backups", "calendar", "sheets", "slides",   "forms",   "keep",
     "lens",   "news",     "books",   "fit",     "classroom", "earth",  "card",    "cards",    "points",  "rewards",
-    "word",   "excel",    "outlook", "powerpoint", "edge",   "windows", "xbox",    "surface",  "echo",    "kindle"};
+    "word",   "excel",    "outlook", "powerpoint", "edge",   "windows", "xbox",    "surface",  "echo",    "kindle",
+    "chrome", "firefox",  "safari",  "photoshop", "alexa",  "siri",    "android", "acrobat",  "lightroom", "illustrator"};
 
 // Organisation words that also name a unit inside any organisation: "the Accounts Department", "the Steering
 // Committee" are no organisation's name unless some other word of the run is a name.

@@ -395,6 +395,7 @@ TEST(PIIDetector, FirmsFoundWithTheirArmsAndLeadingWords) {
       {"There's a Tesco bag in the car.", {{PIIKind::organization, "Tesco"}}},
       {"The email came from an Uber address.", {{PIIKind::organization, "Uber"}}},
       {"I have an interview at Tesla on Monday.", {{PIIKind::organization, "Tesla"}}},
+      {"Mozilla Firefox is faster now.", {}},
   });
 }
 
