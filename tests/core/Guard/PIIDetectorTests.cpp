@@ -396,6 +396,10 @@ TEST(PIIDetector, FirmsFoundWithTheirArmsAndLeadingWords) {
       {"The email came from an Uber address.", {{PIIKind::organization, "Uber"}}},
       {"I have an interview at Tesla on Monday.", {{PIIKind::organization, "Tesla"}}},
       {"Mozilla Firefox is faster now.", {}},
+      {"Shares in Shell plc fell.", {{PIIKind::organization, "Shell plc"}}},
+      {"I wrote to Santander UK plc about it.", {{PIIKind::organization, "Santander UK plc"}}},
+      {"Toyota UK Ltd recalled the car.", {{PIIKind::organization, "Toyota UK Ltd"}}},
+      {"The plc rules changed this year.", {}},
   });
 }
 
