@@ -870,6 +870,22 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
         if (known[n] != Known::none || givenName(words[n]) || in(words[n], kPlace) || in(words[n], kNonName)) return false;
     return true;
   };
+  // The run of words [first, last] is a compound of common words with a firm's word inside it, not a firm's name:
+  // "Bench Press Technique", "Hospital Car Park", "Book Club Night" (but "Energy Saving Trust", "Kingsway Dental
+  // Practice"). A firm's name ends in its firm's word or its trade.
+  auto compoundNoun = [&](std::size_t first, std::size_t last) {
+    for (std::size_t k = first; k <= last; ++k) {
+      if (!words[k].capitalised || unitEnd[k] || !common(words[k]) || givenName(words[k]) || in(words[k], kPlace))
+        return false;
+      if (k > first && !joinsName(text, words[k - 1], words[k])) return false;
+    }
+    const Word& end = words[last];
+    const bool firmEnding = in(end, kOrganizationWord) || tradeHeads.contains(end.key) || firmTrades.contains(end.key);
+    if (!firmEnding) return end.end == end.token.end;
+    // "Book Club Night": a word that is no name alone goes on the compound.
+    return last + 1 < words.size() && words[last + 1].capitalised && in(words[last + 1], kNonName) &&
+           !in(words[last + 1], kFunctionWord) && joinsName(text, end, words[last + 1]);
+  };
   // Names joined by "&" before a word that is no given name are a firm's: "Marks & Spencer", "Procter &
   // Gamble", "Ernst & Young", not "Tom & Anna".
   auto ampersandBeforeFamilyName = [&](std::size_t first, std::size_t last) {
@@ -1072,7 +1088,7 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
       // body, not a person: "Captain Hook", "Captain America", "General Assembly" (but "Dr Brown").
       const bool titledThing = first == last && afterTitle(first) && !in(words[first], kSurname) &&
                                (common(words[first]) || unitEnd[first]);
-      if (hasOrganizationWord && last > first) kind = PIIKind::organization;
+      if (hasOrganizationWord && last > first) kind = compoundNoun(first, last) ? std::nullopt : std::optional(PIIKind::organization);
       else if (titledThing) kind = std::nullopt;
       else if (organizationSubject(first, last)) kind = PIIKind::organization;
       else if (organizationArm(segment)) kind = PIIKind::organization;

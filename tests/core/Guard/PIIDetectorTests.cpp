@@ -400,6 +400,11 @@ TEST(PIIDetector, FirmsFoundWithTheirArmsAndLeadingWords) {
       {"I wrote to Santander UK plc about it.", {{PIIKind::organization, "Santander UK plc"}}},
       {"Toyota UK Ltd recalled the car.", {{PIIKind::organization, "Toyota UK Ltd"}}},
       {"The plc rules changed this year.", {}},
+      {"Book Club Night is on Thursday.", {}},
+      {"Hospital Car Park charges went up again.", {}},
+      {"Energy Saving Trust sent a leaflet.", {{PIIKind::organization, "Energy Saving Trust"}}},
+      {"The Kingsway Dental Practice moved my check-up.", {{PIIKind::organization, "Kingsway Dental Practice"}}},
+      {"Department of Health answered my letter.", {{PIIKind::organization, "Department of Health"}}},
   });
 }
 
