@@ -155,6 +155,11 @@ const std::unordered_set<std::string> tradeHeads{
     "buses",      "housing",     "primary",    "secondary", "elementary", "high",       "montessori", "united",
     "rovers",     "wanderers",   "athletic",   "albion"};
 
+// Makers of cars, whose names stand for their cars after "the" as after "a" or "my": "The Honda broke down".
+const std::unordered_set<std::string> carMakers{
+    "tesla",   "honda",   "toyota",  "audi",    "bmw",     "volvo",   "kia",     "porsche", "ferrari", "fiat",
+    "nissan",  "renault", "peugeot", "hyundai", "volkswagen", "mercedes-benz", "lexus", "mazda", "skoda", "subaru"};
+
 // Words of a trade that are no names alone but end a firm's name after words that name no one: "Kelso Pine
 // Marketing", "Quorra Home Security".
 const std::unordered_set<std::string> firmTrades{"service", "marketing", "design", "security", "engineering",
@@ -748,7 +753,9 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
     const Word& before = words[first - 1];
     const bool indefinite = before.token.end - before.token.start <= 2 && (text.charAt(before.token.start) | 0x20) == u'a' &&
                             (before.token.end - before.token.start == 1 || (text.charAt(before.token.start + 1) | 0x20) == u'n');
-    if (!indefinite && !possessives.contains(before.key)) return false;
+    // "The Honda broke down": a car goes by its maker's name after "the" too.
+    if (!indefinite && !possessives.contains(before.key) && !(before.key == "the" && carMakers.contains(words[first].key)))
+      return false;
     if (last + 1 >= words.size() || words[last].end != words[last].token.end ||
         sentenceBreakIn(text, words[last].token.end, words[last + 1].token.start) ||
         !joinsName(text, words[last], words[last + 1]))
@@ -757,7 +764,8 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
     if (next.capitalised) return false;
     // A verb or a function word after the name: no noun it modifies.
     return in(next, kFunctionWord) || (next.key.ends_with('s') && !next.key.ends_with("ss")) || next.key.ends_with("ed") ||
-           personVerbs.contains(next.key) || organizationVerbs.contains(next.key) || tradeVerbs.contains(next.key);
+           personVerbs.contains(next.key) || organizationVerbs.contains(next.key) || tradeVerbs.contains(next.key) ||
+           next.key == "broke" || next.key == "got" || next.key == "ran" || next.key == "isn't" || next.key == "can't";
   };
   // A single capital and its full stop: "T. S. Eliot".
   auto initial = [&](std::size_t i) {

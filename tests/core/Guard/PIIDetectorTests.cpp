@@ -405,6 +405,10 @@ TEST(PIIDetector, FirmsFoundWithTheirArmsAndLeadingWords) {
       {"Energy Saving Trust sent a leaflet.", {{PIIKind::organization, "Energy Saving Trust"}}},
       {"The Kingsway Dental Practice moved my check-up.", {{PIIKind::organization, "Kingsway Dental Practice"}}},
       {"Department of Health answered my letter.", {{PIIKind::organization, "Department of Health"}}},
+      {"The Honda broke down again.", {}},
+      {"The Tesla needs charging.", {}},
+      {"The BBC says it will rain.", {{PIIKind::organization, "BBC"}}},
+      {"The FBI confirmed the arrest.", {{PIIKind::organization, "FBI"}}},
   });
 }
 
