@@ -448,10 +448,12 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
                              text.charAt(token.start + 1) == u'l' && text.charAt(token.start + 2) == u'-' &&
                              u_isupper(text.char32At(token.start + 3));
     word.capitalised = u_isupper(first) || u_istitle(first) || articleName;
-    // "eBay", "easyJet": a well-known firm that writes its name with a small first letter.
+    // "eBay", "easyJet": a well-known firm that writes its name with a small first letter (and a capital among
+    // the next four, so most words cost a few reads).
     if (!word.capitalised && token.end - token.start >= 4 && u_isalpha(first)) {
       bool innerCapital = false;
-      for (int32_t k = token.start + 1; k < token.end && !innerCapital; ++k) innerCapital = u_isupper(text.charAt(k));
+      for (int32_t k = token.start + 1; k < std::min(token.end, token.start + 5) && !innerCapital; ++k)
+        innerCapital = u_isupper(text.charAt(k));
       word.capitalised = innerCapital && (listsOf(WordTokens::folded(text, token)) & kOrganization);
     }
     if (!word.capitalised) {
