@@ -97,9 +97,18 @@ const std::unordered_set<std::string> businessVerbs{
     "rebranded", "merged",    "relocated", "outsourced", "downsized", "invoiced", "billed", "doubled", "tripled",
     "recalled",  "delisted",  "compensated", "price-matched"};
 
+// Words that are no name alone and lead a firm's name before a word that says it is a firm: "Northern Lights
+// Media", "New Horizon Bank".
+const std::unordered_set<std::string> firmLeads{"north",    "south",    "east",    "west", "central",
+                                                "northern", "southern", "eastern", "western", "new"};
+
 // Verbs in the past tense that tell as often of a meeting or a program as of a firm: "Daily Standup moved".
 const std::unordered_set<std::string> eventVerbs{"moved",  "started", "ended",  "finished", "happened", "crashed",
                                                  "failed", "changed", "lasted", "passed",   "worked",   "overran"};
+
+// The verbs among those above that a well-known firm's name before them makes what the firm did: "Target
+// changed the policy" (but "Three failed").
+const std::unordered_set<std::string> firmEventVerbs{"moved", "changed"};
 
 // Verbs right after a place's name that make it the place's team: "Tottenham lost again".
 const std::unordered_set<std::string> teamVerbs{"won", "lost", "beat", "drew", "thrashed"};
@@ -116,7 +125,10 @@ const std::unordered_set<std::string> productWords{
     "galaxy", "watch",    "tv",      "plus",    "premium",  "wrapped", "marketplace", "messenger", "reels", "stories",
     "shorts", "eats",     "app",     "apps",    "video",    "videos",  "account", "subscription", "playlist",
     "phone",  "phones",   "laptop",  "laptops", "tablet",   "console", "browser", "headphones", "earbuds", "notifications",
-    "sync",   "update",   "updates", "backup",  "backups"};
+    "sync",   "update",   "updates", "backup",  "backups", "calendar", "sheets", "slides",   "forms",   "keep",
+    "lens",   "news",     "books",   "fit",     "classroom", "earth",  "card",    "cards",    "points",  "rewards",
+    "word",   "excel",    "outlook", "powerpoint", "edge",   "windows", "xbox",    "surface",  "echo",    "kindle",
+    "chrome", "firefox",  "safari",  "photoshop", "alexa",  "siri",    "android", "acrobat",  "lightroom", "illustrator"};
 
 // Organisation words that also name a unit inside any organisation: "the Accounts Department", "the Steering
 // Committee" are no organisation's name unless some other word of the run is a name.
@@ -142,6 +154,16 @@ const std::unordered_set<std::string> tradeHeads{
     "mobile",     "broadband",   "water",      "gas",       "power",      "electric",   "rail",      "trains",
     "buses",      "housing",     "primary",    "secondary", "elementary", "high",       "montessori", "united",
     "rovers",     "wanderers",   "athletic",   "albion"};
+
+// Makers of cars, whose names stand for their cars after "the" as after "a" or "my": "The Honda broke down".
+const std::unordered_set<std::string> carMakers{
+    "tesla",   "honda",   "toyota",  "audi",    "bmw",     "volvo",   "kia",     "porsche", "ferrari", "fiat",
+    "nissan",  "renault", "peugeot", "hyundai", "volkswagen", "mercedes-benz", "lexus", "mazda", "skoda", "subaru"};
+
+// Words of a trade that are no names alone but end a firm's name after words that name no one: "Kelso Pine
+// Marketing", "Quorra Home Security".
+const std::unordered_set<std::string> firmTrades{"service", "marketing", "design", "security", "engineering",
+                                                 "research", "finance", "legal", "training", "data", "media"};
 
 // Words right after the name of a firm that says its trade that make it the firm: a verb that tells what someone
 // did, or an adverb before one ("Kestrel Removals quoted too much", "Redwood Properties wants the deposit").
@@ -426,6 +448,14 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
                              text.charAt(token.start + 1) == u'l' && text.charAt(token.start + 2) == u'-' &&
                              u_isupper(text.char32At(token.start + 3));
     word.capitalised = u_isupper(first) || u_istitle(first) || articleName;
+    // "eBay", "easyJet": a well-known firm that writes its name with a small first letter (and a capital among
+    // the next four, so most words cost a few reads).
+    if (!word.capitalised && token.end - token.start >= 4 && u_isalpha(first)) {
+      bool innerCapital = false;
+      for (int32_t k = token.start + 1; k < std::min(token.end, token.start + 5) && !innerCapital; ++k)
+        innerCapital = u_isupper(text.charAt(k));
+      word.capitalised = innerCapital && (listsOf(WordTokens::folded(text, token)) & kOrganization);
+    }
     if (!word.capitalised) {
       // Lower-case words are looked up as particles, as the words around a name, and as given names.
       if ((token.end - token.start >= 2 || first == u'y') && token.end - token.start <= 12 && u_isalpha(first))
@@ -535,6 +565,37 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
     }
     return false;
   };
+  // One of `verbs` right after word `last` in its sentence.
+  auto verbAfter = [&](std::size_t last, const std::unordered_set<std::string>& verbs) {
+    if (last + 1 >= words.size() || words[last].end != words[last].token.end) return false;
+    const Word& next = words[last + 1];
+    return !next.capitalised && verbs.contains(next.key) && !sentenceBreakIn(text, words[last].token.end, next.token.start);
+  };
+  // A verb in the past tense right after word `last` in its sentence: "relocated", "invoiced".
+  auto pastTenseAfter = [&](std::size_t last) {
+    if (last + 1 >= words.size() || words[last].end != words[last].token.end) return false;
+    const Word& next = words[last + 1];
+    return !next.capitalised && next.key.size() > 4 && next.key.ends_with("ed") && !in(next, kFunctionWord) &&
+           !eventVerbs.contains(next.key) && !sentenceBreakIn(text, words[last].token.end, next.token.start);
+  };
+  // What a well-known firm whose name is a common word did, said right after its name: "Target changed the
+  // policy", "Ford recalled the model". A given name that is such a firm's too ("Chase") keeps to the verbs seldom
+  // said of a person.
+  auto commonWordFirmVerbAfter = [&](std::size_t i) {
+    if (verbAfter(i, organizationVerbs) || verbAfter(i, businessVerbs)) return true;
+    return !givenName(words[i]) && !commonGivenNames_.contains(words[i].key) && i + 1 < words.size() && joinsName(text, words[i], words[i + 1]) &&
+           (pastTenseAfter(i) || verbAfter(i, firmEventVerbs));
+  };
+  // A capitalised word of a firm's name (no unit's, such as "Team") among the next few joined capitalised words
+  // from `k`: "Northern Lights Media", not "Western Sales Team".
+  auto firmWordAhead = [&](std::size_t k) {
+    for (std::size_t n = k; n < words.size() && n < k + 3 && words[n].capitalised; ++n) {
+      if ((in(words[n], kOrganizationWord) && !unitHeads.contains(words[n].key)) || tradeHeads.contains(words[n].key))
+        return true;
+      if (n + 1 < words.size() && !joinsName(text, words[n], words[n + 1])) break;
+    }
+    return false;
+  };
   auto nameLike = [&](std::size_t i) {
     const Word& w = words[i];
     if (!w.capitalised) return false;
@@ -546,17 +607,30 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
     if (w.allCapitals)
       return in(w, kOrganizationWord) || in(w, kPlace) ||
              (w.end - w.token.start <= 6 && organizationWordNear(i));
+    // "Northern Lights Media", "New Horizon Bank": a compass word or "New" before a firm's word.
+    const bool leadsFirm = firmLeads.contains(w.key) && i + 1 < words.size() && words[i + 1].capitalised &&
+                           joinsName(text, w, words[i + 1]) && firmWordAhead(i + 1);
     if (in(w, kFunctionWord)) {
       // "Nguyễn Văn An": a given name that is also a function word counts right after a name on its line.
-      return in(w, kGiven) && i > 0 && words[i - 1].capitalised && !words[i - 1].allCapitals &&
+      return leadsFirm || (in(w, kGiven) && i > 0 && words[i - 1].capitalised && !words[i - 1].allCapitals &&
              (in(words[i - 1], kGiven) || in(words[i - 1], kSurname)) &&
-             joinsName(text, words[i - 1], w) && !sentenceBreakIn(text, words[i - 1].token.end, w.token.start);
+             joinsName(text, words[i - 1], w) && !sentenceBreakIn(text, words[i - 1].token.end, w.token.start));
     }
     if (in(w, kNonName)) {
+      // A well-known firm whose name is a common word counts before what a firm does ("Apple released the
+      // update"), a country it serves ("Amazon UK") or a firm's word ("Amazon Pharmacy").
+      if (i + 1 >= words.size() || !words[i + 1].capitalised || !joinsName(text, w, words[i + 1]))
+        return commonWordOrganizations_.contains(w.key) &&
+               (commonWordFirmVerbAfter(i) ||
+                (i > 0 && organizationLeads.contains(words[i - 1].key) && words[i - 1].key != "of" &&
+                 !words[i - 1].capitalised && joinsName(text, words[i - 1], w)));
       // "May Lin", "Mark Twain": a given name that is also a common word counts before a family name; "Northern
       // Rail", "Scottish Power": any before the word of a trade.
-      if (i + 1 >= words.size() || !words[i + 1].capitalised || !joinsName(text, w, words[i + 1])) return false;
-      return (in(w, kGiven) && in(words[i + 1], kSurname)) || tradeHeads.contains(words[i + 1].key);
+      return (in(w, kGiven) && in(words[i + 1], kSurname)) || tradeHeads.contains(words[i + 1].key) || leadsFirm ||
+             (commonWordOrganizations_.contains(w.key) &&
+              ((known[i + 1] == Known::place && unitEnd[i + 1] &&
+                (unitEnd[i + 1] == words.size() || !words[unitEnd[i + 1]].capitalised)) ||
+               in(words[i + 1], kOrganizationWord)));
     }
     return true;
   };
@@ -581,20 +655,7 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
     if (i == 0 || sentenceBreakIn(text, words[i - 1].token.end, words[i].token.start)) return false;
     return personLeads.contains(words[i - 1].key) && words[i].token.start - words[i - 1].token.end <= 2;
   };
-  // One of `verbs` right after word `last` in its sentence.
-  auto verbAfter = [&](std::size_t last, const std::unordered_set<std::string>& verbs) {
-    if (last + 1 >= words.size() || words[last].end != words[last].token.end) return false;
-    const Word& next = words[last + 1];
-    return !next.capitalised && verbs.contains(next.key) && !sentenceBreakIn(text, words[last].token.end, next.token.start);
-  };
   auto personVerbAfter = [&](std::size_t last) { return verbAfter(last, personVerbs); };
-  // A verb in the past tense right after word `last` in its sentence: "relocated", "invoiced".
-  auto pastTenseAfter = [&](std::size_t last) {
-    if (last + 1 >= words.size() || words[last].end != words[last].token.end) return false;
-    const Word& next = words[last + 1];
-    return !next.capitalised && next.key.size() > 4 && next.key.ends_with("ed") && !in(next, kFunctionWord) &&
-           !eventVerbs.contains(next.key) && !sentenceBreakIn(text, words[last].token.end, next.token.start);
-  };
   // The run of words [first, last] joins a word of no list to a common word and holds no known name: a firm's
   // coined name ("Brightwell Analytics", "Fernhill Software"), where a person's unknown name has no common word
   // ("Chidubem Okeke") and a team's no coined one ("Quality Control").
@@ -608,6 +669,29 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
     }
     return sawCommon && sawCoined;
   };
+  // The units of a run are a well-known organisation's arm: its name and then a country or a word of the
+  // trade ("Amazon UK", "Vodafone Ireland", "Ocado Retail cancelled my order"), not one of its products ("Google
+  // Calendar"). A common word makes an arm only where the words around it tell what a firm did or is.
+  auto organizationArm = [&](const std::vector<std::pair<std::size_t, std::size_t>>& units) {
+    const std::size_t first = units.front().first, last = units.back().second - 1;
+    if (units.size() < 2 || productWords.contains(words[last].key)) return false;
+    // A firm whose name is a common word makes an arm with a country only: "Amazon UK", not "Apple Pie".
+    const bool commonWordFirm = units.front().second == first + 1 && commonWordOrganizations_.contains(words[first].key);
+    if (known[first] != Known::organization && !commonWordFirm) return false;
+    bool placesOnly = true;
+    for (std::size_t u = 1; u < units.size(); ++u) {
+      const auto [from, to] = units[u];
+      if (from != units[u - 1].second) return false;
+      if (known[from] == Known::place) continue;
+      if (commonWordFirm || to != from + 1 || !common(words[from]) || knownName(words[from]) || productWords.contains(words[from].key))
+        return false;
+      placesOnly = false;
+    }
+    return placesOnly || words[last].end != words[last].token.end || verbAfter(last, organizationVerbs) ||
+           verbAfter(last, businessVerbs) || verbAfter(last, tradeVerbs) || pastTenseAfter(last) ||
+           (first > 0 && organizationLeads.contains(words[first - 1].key) &&
+            joinsName(text, words[first - 1], words[first]));
+  };
   // The unit of words [first, last] is an organisation by what it does: a well-known organisation (also one
   // whose name is a common word) or an unknown run of three to six capitals before an organisation's verb, or
   // a place before a team's.
@@ -618,10 +702,10 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
     const bool owned = first > 0 && possessives.contains(words[first - 1].key);
     const bool organization =
         (known[first] == Known::organization && unitEnd[first] == last + 1) ||
-        (first == last && (commonWordOrganizations_.contains(w.key) ||
-                           (w.allCapitals && w.end - w.token.start >= 3 && w.end - w.token.start <= 6 &&
-                            !in(w, kAcronym) && !owned)));
+        (first == last && (w.allCapitals && w.end - w.token.start >= 3 && w.end - w.token.start <= 6 &&
+                           !in(w, kAcronym) && !owned));
     if (organization) return verbAfter(last, organizationVerbs);
+    if (first == last && commonWordOrganizations_.contains(w.key)) return commonWordFirmVerbAfter(last);
     if (coinedFirm(first, last))
       return words[last].end != words[last].token.end || verbAfter(last, organizationVerbs) ||
              verbAfter(last, businessVerbs) || verbAfter(last, tradeVerbs) || pastTenseAfter(last);
@@ -663,6 +747,27 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
     const bool brandedWord = next.token.end - start > 2 && (text.charAt(start) == u'i' || text.charAt(start) == u'e') &&
                              u_isupper(text.char32At(start + 1));
     return brandedWord || productWords.contains(next.key);
+  };
+  // A firm's name after "a" or a possessive that no noun follows stands for a thing it sells: "bought a Tesla",
+  // "an Airbnb for the weekend", "my Tesla needs charging" (but "a Tesco bag", "an Uber address").
+  auto boughtThing = [&](std::size_t first, std::size_t last) {
+    if (first == 0 || words[first].token.start - words[first - 1].token.end != 1) return false;
+    const Word& before = words[first - 1];
+    const bool indefinite = before.token.end - before.token.start <= 2 && (text.charAt(before.token.start) | 0x20) == u'a' &&
+                            (before.token.end - before.token.start == 1 || (text.charAt(before.token.start + 1) | 0x20) == u'n');
+    // "The Honda broke down": a car goes by its maker's name after "the" too.
+    if (!indefinite && !possessives.contains(before.key) && !(before.key == "the" && carMakers.contains(words[first].key)))
+      return false;
+    if (last + 1 >= words.size() || words[last].end != words[last].token.end ||
+        sentenceBreakIn(text, words[last].token.end, words[last + 1].token.start) ||
+        !joinsName(text, words[last], words[last + 1]))
+      return true;
+    const Word& next = words[last + 1];
+    if (next.capitalised) return false;
+    // A verb or a function word after the name: no noun it modifies.
+    return in(next, kFunctionWord) || (next.key.ends_with('s') && !next.key.ends_with("ss")) || next.key.ends_with("ed") ||
+           personVerbs.contains(next.key) || organizationVerbs.contains(next.key) || tradeVerbs.contains(next.key) ||
+           next.key == "broke" || next.key == "got" || next.key == "ran" || next.key == "isn't" || next.key == "can't";
   };
   // A single capital and its full stop: "T. S. Eliot".
   auto initial = [&](std::size_t i) {
@@ -725,7 +830,7 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
   // is no common word, a verb or a possessive after it tells what it did or owns, or it stands inside a
   // sentence without an article ("a quote from Kestrel Removals").
   auto tradeFirm = [&](std::size_t first, std::size_t last) {
-    if (last == first || !tradeHeads.contains(words[last].key)) return false;
+    if (last == first || !(tradeHeads.contains(words[last].key) || firmTrades.contains(words[last].key))) return false;
     if (verbAfter(last, tradeVerbs) || words[last].end != words[last].token.end) return true;
     for (std::size_t k = first; k < last; ++k)
       if (!common(words[k])) return true;
@@ -765,6 +870,32 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
     return gap == 1 || (gap == 2 && text.charAt(before.token.end) == u',');
   };
 
+  // Word `k` is a word of a trade that is no name alone ("Service", "Marketing", "Security") and goes on a run
+  // without a given name or a place: "Kelso Pine Marketing", "Fenwick Digital Marketing", not "Marcus Finance".
+  auto tradeWordEnding = [&](const std::vector<std::pair<std::size_t, std::size_t>>& units, std::size_t k) {
+    const Word& w = words[k];
+    if (!w.capitalised || w.allCapitals || !in(w, kNonName) || !firmTrades.contains(w.key)) return false;
+    for (const auto& [from, to] : units)
+      for (std::size_t n = from; n < to; ++n)
+        if (known[n] != Known::none || givenName(words[n]) || in(words[n], kPlace) || in(words[n], kNonName)) return false;
+    return true;
+  };
+  // The run of words [first, last] is a compound of common words with a firm's word inside it, not a firm's name:
+  // "Bench Press Technique", "Hospital Car Park", "Book Club Night" (but "Energy Saving Trust", "Kingsway Dental
+  // Practice"). A firm's name ends in its firm's word or its trade.
+  auto compoundNoun = [&](std::size_t first, std::size_t last) {
+    for (std::size_t k = first; k <= last; ++k) {
+      if (!words[k].capitalised || unitEnd[k] || !common(words[k]) || givenName(words[k]) || in(words[k], kPlace))
+        return false;
+      if (k > first && !joinsName(text, words[k - 1], words[k])) return false;
+    }
+    const Word& end = words[last];
+    const bool firmEnding = in(end, kOrganizationWord) || tradeHeads.contains(end.key) || firmTrades.contains(end.key);
+    if (!firmEnding) return end.end == end.token.end;
+    // "Book Club Night": a word that is no name alone goes on the compound.
+    return last + 1 < words.size() && words[last + 1].capitalised && in(words[last + 1], kNonName) &&
+           !in(words[last + 1], kFunctionWord) && joinsName(text, end, words[last + 1]);
+  };
   // Names joined by "&" before a word that is no given name are a firm's: "Marks & Spencer", "Procter &
   // Gamble", "Ernst & Young", not "Tom & Anna".
   auto ampersandBeforeFamilyName = [&](std::size_t first, std::size_t last) {
@@ -844,7 +975,7 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
         }
         break;
       }
-      if (nameLike(end)) {
+      if (nameLike(end) || tradeWordEnding(units, end)) {
         j = end;
         continue;
       }
@@ -920,7 +1051,7 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
                               in(words[runLast], kSurname));
       const bool keep =
           (initial(lead) && units.size() > 1) || signature(lead, runLast) ||
-          organizationSubject(lead, runLast) ||
+          organizationSubject(lead, runLast) || organizationArm(units) ||
           (known[lead] == Known::organization && words[lead].allCapitals) ||
           (knownLead ? !common(words[lead]) || units.size() > 1 || personVerbAfter(lead)
                      : !common(words[lead]) &&
@@ -967,11 +1098,12 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
       // body, not a person: "Captain Hook", "Captain America", "General Assembly" (but "Dr Brown").
       const bool titledThing = first == last && afterTitle(first) && !in(words[first], kSurname) &&
                                (common(words[first]) || unitEnd[first]);
-      if (hasOrganizationWord && last > first) kind = PIIKind::organization;
+      if (hasOrganizationWord && last > first) kind = compoundNoun(first, last) ? std::nullopt : std::optional(PIIKind::organization);
       else if (titledThing) kind = std::nullopt;
       else if (organizationSubject(first, last)) kind = PIIKind::organization;
+      else if (organizationArm(segment)) kind = PIIKind::organization;
       else if (oneKnownUnit && known[first] == Known::organization)
-        kind = productAfter(last) ? std::nullopt : std::optional(PIIKind::organization);
+        kind = productAfter(last) || boughtThing(first, last) ? std::nullopt : std::optional(PIIKind::organization);
       else if (signature(first, last)) kind = PIIKind::personName;
       else if (first == last && commonWordOrganizations_.contains(words[first].key) && first > 0 &&
                !words[first - 1].capitalised && organizationLeads.contains(words[first - 1].key) &&

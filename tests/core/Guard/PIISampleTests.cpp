@@ -48,7 +48,7 @@ TEST(PIISample, NameAndAddressFindersReachPrecisionAndRecallOnTheLabelledSample)
 // fails here. CoreBench --benchmark_filter=ChatSampleScore prints the same figures.
 TEST(PIISample, FindersKeepTheirScoresOnTheHeldOutChatSample) {
   expectScores("chat-sample.txt", 600,
-               {{PIIKind::personName, 0.95}, {PIIKind::placeName, 0.92}, {PIIKind::organization, 0.95},
+               {{PIIKind::personName, 0.95}, {PIIKind::placeName, 0.92}, {PIIKind::organization, 0.97},
                 {PIIKind::streetAddress, 0.95}, {PIIKind::email, 1.0}, {PIIKind::phone, 1.0}, {PIIKind::ipAddress, 1.0}},
                2);
 }
@@ -57,9 +57,9 @@ TEST(PIISample, FindersKeepTheirScoresOnTheHeldOutChatSample) {
 // fitted to: floors just under what the finders reach on it.
 TEST(PIISample, FindersKeepTheirScoresOnTheSecondHeldOutChatSample) {
   expectScores("chat-sample-2.txt", 700,
-               {{PIIKind::personName, 0.93}, {PIIKind::placeName, 0.87}, {PIIKind::organization, 0.90},
+               {{PIIKind::personName, 0.93}, {PIIKind::placeName, 0.87}, {PIIKind::organization, 0.93},
                 {PIIKind::streetAddress, 0.91}, {PIIKind::email, 1.0}, {PIIKind::phone, 1.0}, {PIIKind::ipAddress, 1.0}},
-               14);
+               13);
 }
 
 }  // namespace pii_sample_tests
