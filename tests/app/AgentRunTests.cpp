@@ -45,8 +45,8 @@ class AgentRunTest : public ChatModelTest {
   void answerWith(bool local, std::vector<ScriptedProvider::Reply> replies) {
     scripted = std::make_shared<ScriptedProvider>(local, std::move(replies));
     providerFactory = forwardingFactory(scripted);
-    app->models().setModelNames({{"ollama", "m1"}, {"anthropic", "c1"}});
-    app->models().setLocalModels({"m1"});  // the local server said so
+    models().setModelNames({{"ollama", "m1"}, {"anthropic", "c1"}});
+    models().setLocalModels({"m1"});  // the local server said so
   }
 
   AgentRun& run() { return *agent().agentRun(); }
@@ -97,8 +97,8 @@ TEST_F(AgentRunTest, RefusesToPlanWithoutWhatTheRunNeeds) {
     model->setConversations({chat, privateChat});
     model->setSelectedID(c.privateChat ? privateChat.id : chat.id);
     answerWith(false, {kPlan});
-    if (!c.hasModel) app->models().setModelNames({});
-    app->models().setProviderKind(c.kind);
+    if (!c.hasModel) models().setModelNames({});
+    models().setProviderKind(c.kind);
     model->setHideListFailed(c.hideListFailed);
 
     agent().openAgent(std::string("Water the roses"));
@@ -113,12 +113,12 @@ TEST_F(AgentRunTest, RefusesToPlanWithoutWhatTheRunNeeds) {
   agent().stopAgent();
   model->setSelectedID(chat.id);
   answerWith(false, {kPlan});
-  app->models().setProviderKind(ProviderKind::anthropic);
+  models().setProviderKind(ProviderKind::anthropic);
   model->setHideListFailed(true);
   agent().openAgent(std::string("Water the roses"));
   ASSERT_TRUE(waitUntil([&] { return run().error().has_value(); }));
   model->setHideListFailed(false);
-  app->models().setProviderKind(ProviderKind::ollama);
+  models().setProviderKind(ProviderKind::ollama);
   agent().startAgentPlanning();
   EXPECT_TRUE(waitForPhase(AgentPhase::planReady));
   EXPECT_EQ(run().error(), std::nullopt);

@@ -117,7 +117,7 @@ TEST_F(ModelsStateTest, TheLocalServersAnswerFillsTheListsAndAServerThatIsDownEm
   QSignalSpy changed(models.get(), &ModelSource::localModelsChanged);
   QCoro::waitFor(models->refreshOllama());
   EXPECT_TRUE(models->ollamaRunning());
-  EXPECT_EQ(models->ollamaModels(), (std::vector<std::string>{"qwen3:8b", std::string(kElsewhere)}));
+  EXPECT_EQ(models->ollamaModels(), (std::vector<std::string>{std::string(kElsewhere), "qwen3:8b"}));
   EXPECT_EQ(models->chatModels(), models->ollamaModels());
   EXPECT_TRUE(models->runsHere("qwen3:8b"));
   EXPECT_FALSE(models->runsHere(kElsewhere));
