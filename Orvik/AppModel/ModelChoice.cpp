@@ -7,7 +7,7 @@ namespace orvik {
 using namespace sundrelane;
 
 ModelSource& AppModel::models() const {
-  static ModelSource none;
+  static ModelSource none(nullptr);
   return models_ ? *models_ : none;
 }
 

@@ -55,7 +55,8 @@ class ModelSource : public QObject {
   // What the keychain holds for the API key of a provider.
   enum class KeyState { saved, missing, unavailable };
 
-  explicit ModelSource(QObject* parent = nullptr);
+  // No default: the QML engine would make a singleton of its own rather than ask create().
+  explicit ModelSource(QObject* parent);
   ~ModelSource() override;
 
   // The source the QML engine's singleton gives: the one the App exposed on that engine (expose).

@@ -187,7 +187,7 @@ TEST_F(ModelsStateTest, ADownloadIsRefusedForANameThatIsNoneAndWhileTheServerIsD
 
 // Without a models' state the app has no models: nothing chosen, no provider.
 TEST(ModelSourceTest, TheSourceAloneHasNoModelsAndNoProvider) {
-  ModelSource none;
+  ModelSource none(nullptr);
   EXPECT_EQ(none.currentModel(), "");
   EXPECT_FALSE(none.ollamaRunning());
   EXPECT_EQ(none.makeProvider(ProviderKind::ollama, std::nullopt, "m"), nullptr);
