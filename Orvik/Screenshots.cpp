@@ -46,6 +46,7 @@ using namespace sundrelane;
 orvik::SheetAudit* audit = nullptr;
 // The Library the pictures fill, the App's.
 orvik::LibraryState* library = nullptr;
+orvik::ModelsState* models = nullptr;
 
 bool write(QQuickWindow& window, const QString& folder, const QString& name) {
   QTest::qWait(150);
@@ -103,11 +104,11 @@ QQuickItem* findItem(QQuickItem* root, const QString& name) {
 // A machine, a local server with a few models and one download under way, a hide list, a sample in the
 // try-it box and a short send history, so every part of the panes has something to show.
 void fillForSettings(orvik::AppModel& model) {
-  model.setOllamaRunning(true);
-  model.setOllamaModels({"gemma3:4b", "hf.co/someone/Llama-3-8B-abliterated-GGUF:Q4_K_M", "qwen3:8b"});
-  model.setChatModels(model.ollamaModels());
-  model.setOllamaSizes({{"gemma3:4b", "4.3B"}, {"qwen3:8b", "8.2B"}, {"hf.co/someone/Llama-3-8B-abliterated-GGUF:Q4_K_M", "8B"}});
-  model.setModelLabels({{"qwen3:8b", "Everyday Qwen"}});
+  models->setOllamaRunning(true);
+  models->setOllamaModels({"gemma3:4b", "hf.co/someone/Llama-3-8B-abliterated-GGUF:Q4_K_M", "qwen3:8b"});
+  models->setChatModels(models->ollamaModels());
+  models->setOllamaSizes({{"gemma3:4b", "4.3B"}, {"qwen3:8b", "8.2B"}, {"hf.co/someone/Llama-3-8B-abliterated-GGUF:Q4_K_M", "8B"}});
+  models->setModelLabels({{"qwen3:8b", "Everyday Qwen"}});
   model.setHideList(HideList{.terms = {"Project Lumen", "Acme Ltd"}, .neverHide = {"Sundrelane"}, .findNames = true});
   const Date start = *parseISO8601("2026-12-14T09:30:00Z");
   model.setSendHistory({LedgerEntry::make(start, {"Anthropic"}, LedgerEntry::Action::sentHidden,
@@ -271,9 +272,9 @@ bool showSizes(orvik::AppModel& model, QQuickWindow& window, const QString& fold
   model.setSelectedID(chat.id);
   model.preferences().setShowSidebar(true);
   model.preferences().setShowContextPanel(true);
-  model.setOllamaRunning(true);
-  model.setOllamaModels({"llama3.2:3b", "qwen3:8b"});
-  model.setModel("llama3.2:3b");
+  models->setOllamaRunning(true);
+  models->setOllamaModels({"llama3.2:3b", "qwen3:8b"});
+  models->setModel("llama3.2:3b");
   model.setErrorMessage("Couldn\u2019t reach Ollama. Is it running?");
   const struct {
     int width, height;
@@ -820,6 +821,7 @@ int main(int argc, char* argv[]) {
   orvik::AppModel model(std::move(settingsStore), std::move(services));
   orvik::App top(model);
   library = &top.library();
+  models = &top.models();
   qml_register_types_Orvik();
   qmlRegisterSingletonInstance("Orvik", 1, 0, "AppModel", &model);
   QQmlApplicationEngine engine;
@@ -954,8 +956,8 @@ int main(int argc, char* argv[]) {
     return written;
   };
   const auto serverRunning = [&] {
-    model.setOllamaRunning(true);
-    model.setOllamaModels({"llama3.1:8b", "qwen3:4b"});
+    models->setOllamaRunning(true);
+    models->setOllamaModels({"llama3.1:8b", "qwen3:4b"});
   };
   for (bool dark : {false, true}) {
     setLook(model, ThemeFamily::standard, dark);
@@ -1117,7 +1119,7 @@ int main(int argc, char* argv[]) {
         assistant->setProperty("part", QString::fromUtf8(pane.part));
       QTest::qWait(300);  // the pane's own refresh of the local server finds none
       fillForSettings(model);
-      model.setPulls({{"gemma3:12b", PullProgress{"pulling 6a0746a1ec1a", 0.42}}});
+      models->setPulls({{"gemma3:12b", PullProgress{"pulling 6a0746a1ec1a", 0.42}}});
       if (QQuickItem* trial = findItem(settings->contentItem(), "trialArea"))
         trial->setProperty("text", QStringLiteral("Send the Project Lumen notes to ann@example.org"));
       if (QQuickItem* form = findItem(settings->contentItem(), "appearanceSettings"); form && pane.scrolledTo) {

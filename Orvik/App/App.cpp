@@ -34,8 +34,8 @@ QCoro::Task<std::optional<fs::path>> askModelForFolder(QPointer<AppModel> model,
 // The Library's provider and model for one extraction, while the model is there.
 QCoro::Task<CalendarState::LibraryModel> libraryModelOf(QPointer<AppModel> model) {
   if (!model) co_return CalendarState::LibraryModel{};
-  QCoro::Task<AppModel::ModelProvider> making = model->libraryProvider();
-  AppModel::ModelProvider made = co_await making;
+  QCoro::Task<ModelSource::ModelProvider> making = model->libraryProvider();
+  ModelSource::ModelProvider made = co_await making;
   co_return CalendarState::LibraryModel{std::move(made.provider), std::move(made.model)};
 }
 
@@ -53,13 +53,14 @@ class App::ModelAgentHost final : public AgentHost {
     if (shown) model_->sheets().open(AgentSheets::agent);
     else model_->sheets().close(AgentSheets::agent);
   }
-  std::string modelName() const override { return model_ ? model_->currentModel() : std::string(); }
+  std::string modelName() const override { return model_ ? model_->models().currentModel() : std::string(); }
   std::optional<Conversation> selectedChat() const override {
     return model_ ? model_->selectedConversation() : std::nullopt;
   }
   QCoro::Task<ModelChoice> chatModel() override {
     AppModel& model = live();
-    AppModel::ModelProvider made = co_await model.modelProvider(model.providerKind());
+    ModelSource& models = model.models();
+    ModelSource::ModelProvider made = co_await models.modelProvider(models.providerKind());
     co_return ModelChoice{std::move(made.provider), std::move(made.model)};
   }
   bool hideListFailed() const override { return model_ && model_->hideListFailed(); }
@@ -107,7 +108,7 @@ class App::ModelAgentHost final : public AgentHost {
     return live().draftEmail(chatID, std::move(instruction));
   }
   QCoro::Task<ModelChoice> libraryModel() override {
-    AppModel::ModelProvider made = co_await live().libraryProvider();
+    ModelSource::ModelProvider made = co_await live().libraryProvider();
     co_return ModelChoice{std::move(made.provider), std::move(made.model)};
   }
   std::shared_ptr<HybridPageSelector> selector(const Uuid& section) override { return live().selector(section); }
@@ -131,12 +132,12 @@ class App::ModelDocumentsHost final : public DocumentsHost {
   explicit ModelDocumentsHost(AppModel& model) : model_(&model) {}
 
   const Conversation* selectedChat() const override { return model_ ? model_->selectedChat() : nullptr; }
-  std::string modelName() const override { return model_ ? model_->currentModel() : std::string(); }
-  ProviderKind providerKind() const override { return model_ ? model_->providerKind() : ProviderKind::ollama; }
+  std::string modelName() const override { return model_ ? model_->models().currentModel() : std::string(); }
+  ProviderKind providerKind() const override { return model_ ? model_->models().providerKind() : ProviderKind::ollama; }
   QCoro::Task<ModelChoice> chatModel(ProviderKind kind) override {
     QPointer<AppModel> model = model_;
     if (!model) co_return ModelChoice{};
-    AppModel::ModelProvider made = co_await model->modelProvider(kind);
+    ModelSource::ModelProvider made = co_await model->models().modelProvider(kind);
     co_return ModelChoice{std::move(made.provider), std::move(made.model)};
   }
   bool hideListFailed() const override { return model_ && model_->hideListFailed(); }
@@ -266,9 +267,20 @@ AppContext App::contextOf(AppModel& model) {
   return context;
 }
 
+ModelsState::Reach App::modelsReachOf(AppModel& model) {
+  QPointer<AppModel> self(&model);
+  return ModelsState::Reach{
+      .providerFactory = model.providerFactory,
+      .localServerURL = model.localServerURL,
+      .hostResolver = model.hostResolver,
+      .keychain = [self] { return self ? self->keychain : std::nullopt; },
+  };
+}
+
 App::App(AppModel& model)
     : model_(model),
       guard_(&model),
+      models_(std::make_unique<ModelsState>(contextOf(model), modelsReachOf(model))),
       library_(std::make_unique<LibraryState>(contextOf(model))),
       notes_(std::make_unique<NotesState>(contextOf(model))),
       calendar_(std::make_unique<CalendarState>(contextOf(model))),
@@ -278,6 +290,7 @@ App::App(AppModel& model)
       documents_(std::make_unique<DocumentsState>(contextOf(model), *documentsHost_)),
       locksHost_(locksHostOf(model)),
       locks_(std::make_unique<LocksState>(contextOf(model), *locksHost_, model.lockCost())) {
+  connectModels();
   connectDocuments();
   connectLocks();
   connectNotes();
@@ -296,11 +309,13 @@ App::~App() {
   model_.linkLibrary({});
   model_.linkDocuments({});
   model_.linkLocks(nullptr);
+  model_.linkModels(nullptr);
   if (ownsAgentHandler_) model_.openAgentHandler = {};
   model_.sheets().clear();
 }
 
 void App::expose(QQmlEngine& engine) {
+  ModelSource::expose(engine, *models_);
   LibraryState::expose(engine, *library_);
   exposeState(engine, "orvikSheets", model_.sheets());
   NotesState::expose(engine, *notes_);
@@ -651,12 +666,25 @@ void App::connectLibrary() {
   });
 }
 
+void App::connectModels() {
+  ModelsState& models = *models_;
+  AppModel& model = model_;
+  model.linkModels(&models);
+  QObject::connect(&models, &ModelsState::choiceChanged, &model, &AppModel::modelChoiceChanged);
+  // The page matcher follows the installed models, once the local server has answered.
+  QObject::connect(&models, &ModelsState::refreshed, &model, &AppModel::updatePageMatching);
+  QObject::connect(&models, &ModelsState::errorReported, &model,
+                   [&model](const std::string& sentence) { model.setErrorMessage(sentence); });
+  QObject::connect(&models, &ModelsState::noticeReported, &model,
+                   [&model](const std::string& sentence) { model.setInfoNotice(sentence); });
+}
+
 void App::connectAgent() {
   AgentState& agent = *agent_;
   AppModel& model = model_;
   QObject::connect(&model.sheets(), &Sheets::upChanged, &agent, &AgentState::shownChanged);
-  for (auto change : {&AppModel::providerKindChanged, &AppModel::modelNamesChanged, &AppModel::chatModelsChanged})
-    QObject::connect(&model, change, &agent, &AgentState::modelNameChanged);
+  for (auto change : {&ModelSource::choiceChanged, &ModelSource::localModelsChanged})
+    QObject::connect(models_.get(), change, &agent, &AgentState::modelNameChanged);
   // "/agent ...", the palette and the chat's menu open the agent; a handler given by the services stays.
   if (model.openAgentHandler) return;
   model.openAgentHandler = [&agent](const std::string& goal) { agent.openAgent(goal); };

@@ -8,6 +8,7 @@
 #include "AppModel/AppModel.hpp"
 #include "Calendar/CalendarState.hpp"
 #include "Library/LibraryState.hpp"
+#include "Models/ModelsState.hpp"
 #include "Documents/DocumentsState.hpp"
 #include "Notes/NotesState.hpp"
 #include "Palette/PaletteState.hpp"
@@ -29,6 +30,7 @@ class App {
   App& operator=(const App&) = delete;
 
   AppModel& model() noexcept { return model_; }
+  ModelsState& models() noexcept { return *models_; }
   NotesState& notes() noexcept { return *notes_; }
   PaletteState& palette() noexcept { return *palette_; }
   CalendarState& calendar() noexcept { return *calendar_; }
@@ -42,6 +44,9 @@ class App {
 
   // The context every feature state of `model` is made from.
   static AppContext contextOf(AppModel& model);
+  // What the chat's models reach, drawn from `model`'s services: its providers, its local server and the
+  // keychain storage opens.
+  static ModelsState::Reach modelsReachOf(AppModel& model);
   // What the agent reaches of `model`: its chats, models, Library, to-dos, error line and the agent
   // sheet's flag. A tool that calls it after the model went away fails.
   static std::unique_ptr<AgentHost> agentHostOf(AppModel& model);
@@ -56,6 +61,7 @@ class App {
   class ModelDocumentsHost;
   class ModelLocksHost;
 
+  void connectModels();
   void connectLibrary();
   void connectNotes();
   void connectPalette();
@@ -70,6 +76,7 @@ class App {
 
   AppModel& model_;
   QPointer<AppModel> guard_;  // a test may let the model go first
+  std::unique_ptr<ModelsState> models_;
   std::unique_ptr<LibraryState> library_;
   std::unique_ptr<NotesState> notes_;
   std::unique_ptr<PaletteState> palette_;

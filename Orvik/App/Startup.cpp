@@ -109,7 +109,7 @@ void startAppModel(AppModel& model, StartupServices services) {
   model.restoreLibrary(services.dataFolder);
   model.openStore(std::move(services.keychain), std::move(services.dataFolder));
   // Until the local server answers, the chat header says it is not running and no local model is chosen.
-  model.refreshOllama();
+  model.models().refreshOllama();
 }
 
 }  // namespace orvik

@@ -60,7 +60,7 @@ AppModel::AppModel(std::shared_ptr<SettingsStore> defaultsStore, Services servic
   // Queued, so a document held back joins its chat after the step that ended the send has run to its end.
   connect(this, &AppModel::sendUnderWayChanged, this, &AppModel::addHeldAttachments, Qt::QueuedConnection);
   // The selected chat's Library use follows the chat, its settings and the provider kind.
-  for (auto changed : {&AppModel::selectedIDChanged, &AppModel::conversationsChanged, &AppModel::providerKindChanged})
+  for (auto changed : {&AppModel::selectedIDChanged, &AppModel::conversationsChanged, &AppModel::modelChoiceChanged})
     connect(this, changed, this, &AppModel::currentWikiModeChanged);
   restoreSettings();
 }
@@ -68,8 +68,6 @@ AppModel::AppModel(std::shared_ptr<SettingsStore> defaultsStore, Services servic
 AppModel::~AppModel() {
   // Document reading on the thread pool ends at its next check instead of running on for nobody.
   for (auto& run : attachRuns_) run.request_stop();
-  // A typed model name still waiting for its write is kept.
-  if (modelsUnwritten_) writeSetting<SettingForm::StringMap>("models", modelNames_);
 }
 
 void AppModel::restoreSettings() {
@@ -79,11 +77,8 @@ void AppModel::restoreSettings() {
   // Settings written by their feature operations, read here only.
   using SettingForm::Provider;
   using SettingForm::StringMap;
-  setProviderKind(*Provider::read(*defaults, "provider", ProviderKind::ollama));
-  setModelNames(*StringMap::read(*defaults, "models", {}));
   setKbProviderKind(*Provider::read(*defaults, "kbProvider", ProviderKind::ollama));
   setKbModelNames(*StringMap::read(*defaults, "kbModels", {}));
-  setModelLabels(*StringMap::read(*defaults, "modelLabels", {}));
   setVoiceLabels(*StringMap::read(*defaults, "voiceLabels", {}));
   try {
     batch.commit();

@@ -30,6 +30,7 @@
 #include "AppModel/KBReview.hpp"
 #include "Base/PageRef.hpp"
 #include "AppModel/PendingSend.hpp"
+#include "Base/ModelSource.hpp"
 #include "Base/Preferences.hpp"
 #include "AppModel/QmlValue.hpp"
 #include "AppModel/ReplyStream.hpp"
@@ -120,7 +121,6 @@ using StringMap = std::map<std::string, std::string>;
 using StringSet = std::set<std::string>;
 using UuidSet = std::set<Uuid>;
 using ConversationList = std::vector<Conversation>;
-using PullMap = std::map<std::string, PullProgress>;
 using ThoughtMap = std::map<std::string, Thought>;
 using OptionalWikiDeletion = std::optional<WikiDeletion>;
 using OptionalChatDeletion = std::optional<ChatDeletion>;
@@ -173,18 +173,6 @@ enum class Publish {
 
 #define ORVIK_OBSERVED(X)                                                                        \
   X(ConversationList, conversations, Conversations, {}, Publish::ifChanged)                    \
-  X(sundrelane::ProviderKind, providerKind, ProviderKind, sundrelane::ProviderKind::ollama,     \
-    Publish::ifChanged)                                                                         \
-  X(StringList, ollamaModels, OllamaModels, {}, Publish::ifChanged)                             \
-  X(StringList, chatModels, ChatModels, {}, Publish::ifChanged)                                 \
-  X(StringMap, ollamaSizes, OllamaSizes, {}, Publish::ifChanged)                                \
-  X(StringSet, thinkingModels, ThinkingModels, {}, Publish::ifChanged)                          \
-  X(StringSet, remoteModels, RemoteModels, {}, Publish::ifChanged)                              \
-  X(StringSet, localModels, LocalModels, {}, Publish::ifChanged)                                \
-  X(PullMap, pulls, Pulls, {}, Publish::ifChanged)                                              \
-  X(StringMap, modelLabels, ModelLabels, {}, Publish::ifChanged)                                \
-  X(bool, ollamaRunning, OllamaRunning, false, Publish::ifChanged)                              \
-  X(StringMap, modelNames, ModelNames, {}, Publish::ifChanged)                                  \
   X(ThoughtMap, thoughts, Thoughts, {}, Publish::ifChanged)                                     \
   X(OptionalString, errorMessage, ErrorMessage, {}, Publish::ifChanged)                         \
   X(OptionalPendingSend, pendingReview, PendingReview, {}, Publish::ifChanged)                 \
@@ -324,7 +312,6 @@ class AppModel final : public QObject {
   using StringSet = types::StringSet;
   using UuidSet = types::UuidSet;
   using ConversationList = types::ConversationList;
-  using PullMap = types::PullMap;
   using ThoughtMap = types::ThoughtMap;
   using OptionalWikiDeletion = types::OptionalWikiDeletion;
   using OptionalChatDeletion = types::OptionalChatDeletion;
@@ -643,53 +630,18 @@ class AppModel final : public QObject {
 
  public:
 
-  // -- Providers (Providers.cpp) --
-
-  // The API key of `kind`, or nothing (no key, or a keychain that could not be read, which is not kept).
-  // The keychain is read once, on the thread pool; the answer is then kept in memory for the run.
-  QCoro::Task<std::optional<std::string>> apiKey(sundrelane::ProviderKind kind);
-
-  // A provider and the one model every request of a piece of work goes to.
-  struct ModelProvider {
-    // nullptr for a cloud kind without a key while the network gate is open (sundrelane::missingKeySentence
-    // words that for the user).
-    std::shared_ptr<sundrelane::LLMProvider> provider;
-    std::string model;  // empty: none chosen
-  };
-  // A fresh provider of `kind` with its API key from apiKey(), for the kind's chat model. For the local
-  // kind, a model whose place the server has not told (runsHere, remoteModels) is asked about again
-  // first. The model is read after that.
-  QCoro::Task<ModelProvider> modelProvider(sundrelane::ProviderKind kind);
-  // The same without the model.
-  QCoro::Task<std::shared_ptr<sundrelane::LLMProvider>> provider(sundrelane::ProviderKind kind);
-  // The same for the Library's kind and model (kbProviderKind, currentKBModel).
+  // -- The chat's models, which live in their own state: reached through the link the App sets
+  // (linkModels); without one there are no models and no provider. modelChoiceChanged is relayed by the
+  // App when the provider kind or a stored model changes. --
+  using ModelProvider = ModelSource::ModelProvider;
+  void linkModels(ModelSource* models) { models_ = models; }
+  ModelSource& models() const;
+  Q_SIGNAL void modelChoiceChanged();
+  // The provider of the Library's kind and model (kbProviderKind, currentKBModel).
   QCoro::Task<ModelProvider> libraryProvider();
-  // providerFactory's provider for `kind` and `key`, to be used with `model`; for the local kind, unless
-  // the server said `model` runs here (runsHere), one that is treated as a cloud provider everywhere.
-  std::shared_ptr<sundrelane::LLMProvider> makeProvider(sundrelane::ProviderKind kind,
-                                                        const std::optional<std::string>& key,
-                                                        const std::string& model) const;
-  // Whether the local server said `model` runs on this computer: its details or its entry of the model list
-  // were read and name no host elsewhere (localModels), and neither names one (remoteModels).
-  bool runsHere(const std::string& model) const;
-
-  // Stores the key, trimmed of white space and line breaks, as the API key of `kind` (on the thread pool);
-  // a blank key changes nothing. A keychain failure sets errorMessage and keeps the key held before.
-  QCoro::Task<> saveKey(std::string key, sundrelane::ProviderKind kind);
-
-  // What the keychain holds for the API key of a provider.
-  enum class KeyState { saved, missing, unavailable };
-  // Whether the keychain holds a key of `kind`, asked on the thread pool without keeping the key:
-  // unavailable when it cannot be asked (no keychain, no Secret Service, a locked collection).
-  QCoro::Task<KeyState> keyState(sundrelane::ProviderKind kind);
-  // Forgets the key held for the run at once, then deletes the API key of `kind` from the keychain (on the
-  // thread pool). A keychain failure sets errorMessage; the key it kept is read again when next needed.
-  QCoro::Task<> removeKey(sundrelane::ProviderKind kind);
 
  private:
-  // The provider of `kind` for the model `model` names when called: for the local kind, after the server
-  // has been asked again about a model whose place it has not told.
-  QCoro::Task<ModelProvider> choose(sundrelane::ProviderKind kind, std::function<std::string()> model);
+  ModelSource* models_ = nullptr;
 
  public:
 
@@ -709,37 +661,8 @@ class AppModel final : public QObject {
   // pane last shown); nothing while none is installed.
   void openSettings(const std::string& pane = {});
 
-  // -- Model choice, local models and downloads (ModelChoice.cpp) --
+  // -- Page matching (ModelChoice.cpp) --
 
-  // The chat model of providerKind (ModelChoice::currentModel, the local kind choosing among chatModels);
-  // empty means none chosen.
-  std::string currentModel() const;
-  // Chooses the chat provider and always writes "provider"; the local kind also refreshes the local models.
-  void setProvider(sundrelane::ProviderKind kind);
-  // Stores `name` as given as the model of providerKind and writes "models".
-  void setModel(std::string name);
-  // The model name as it is being typed: held at once as the model of providerKind, written to "models"
-  // only once typing pauses for half a second (or when the model goes away), so a name typed key by key is
-  // written once. setModel and the next typed name take over a pending write.
-  void typeModel(std::string name);
-  // Asks the local model server for its models, sizes and capabilities (chatModels: those that can chat;
-  // thinkingModels; remoteModels: those it forwards to a host elsewhere; localModels: those its list or
-  // details show running here) and updates the page matcher. An unreachable server empties ollamaModels,
-  // chatModels and both places and clears ollamaRunning, silently. Never fails.
-  QCoro::Task<> refreshOllama();
-  // The name a local model is listed under: the user's label or the catalogue's, then " (name)".
-  std::string modelDisplayName(const std::string& name) const;
-  sundrelane::ModelDescriptor modelDescriptor(const std::string& name) const;
-  std::string modelNote(const std::string& name) const;
-  // Sets (trimmed) or, for a blank label, removes the user's label of model `name`; writes "modelLabels".
-  void setModelLabel(const std::string& label, const std::string& name);
-  // Starts downloading the model `name` (trimmed of spaces and tabs) from the local server, with its
-  // progress in pulls; refused with a sentence in errorMessage for a text that is no model name or while
-  // the server is not running; nothing when that model is already downloading.
-  void downloadModel(const std::string& name);
-  // Stops the download of exactly `name`; it then ends without an error line.
-  void cancelDownload(const std::string& name);
-  bool isDownloading(const std::string& name) const { return pullTasks_.contains(name); }
   // The page selector of Library section `id`, made on first use with the current page matcher's embedder
   // and kept until the matcher changes.
   std::shared_ptr<sundrelane::HybridPageSelector> selector(const sundrelane::Uuid& id);
@@ -976,22 +899,9 @@ class AppModel final : public QObject {
   // store's refusal, or nothing when the file is gone.
   QCoro::Task<std::optional<std::string>> removeChatFile(std::shared_ptr<sundrelane::TranscriptStore> store,
                                                          sundrelane::Uuid id);
-  QCoro::Task<> runPull(std::string name, std::uint64_t serial, std::stop_token stop);
   QCoro::Task<> retrieveRelatedPages(std::string key, std::string query,
                                      std::vector<sundrelane::RetrievalSource> sources, std::stop_token stop);
 
-  // API keys read or saved in this run, by kind; a keychain error is never kept.
-  std::map<sundrelane::ProviderKind, std::optional<std::string>> apiKeys_;
-  // The running download per model name; the serial tells a download from a later one of the same name.
-  struct PullTask {
-    TaskSlot stop;
-    std::uint64_t serial = 0;
-  };
-  std::map<std::string, PullTask> pullTasks_;
-  // The write of a typed model name that waits for typing to pause.
-  std::unique_ptr<TimerHandle> modelsWrite_;
-  bool modelsUnwritten_ = false;
-  std::uint64_t pullSerial_ = 0;
   // The running related-pages search.
   TaskSlot relatedTask_;
   HotkeyRegistrar hotkeyRegistrar_;

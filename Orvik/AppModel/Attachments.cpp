@@ -124,7 +124,7 @@ void AppModel::addAttachment(const Uuid& target, Attachment attachment) {
   if (attachment.wasTruncated) {
     setInfoNotice("“" + attachment.name + "” is long, so Orvik kept only the first part (about " + grouped(added) +
                   " characters).");
-  } else if (providerKind_ == ProviderKind::ollama && added > kLocalModelCharacters) {
+  } else if (models().providerKind() == ProviderKind::ollama && added > kLocalModelCharacters) {
     setInfoNotice("“" + attachment.name +
                   "” is longer than your local model can read at once. When you send a message, Orvik will read "
                   "it in parts and use a summary of it.");

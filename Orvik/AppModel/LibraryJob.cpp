@@ -61,7 +61,7 @@ std::string AppModel::currentKBModel() const {
   const std::string raw(rawValue(kbProviderKind_));
   if (const auto stored = kbModelNames_.find(raw); stored != kbModelNames_.end()) return stored->second;
   switch (kbProviderKind_) {
-    case ProviderKind::ollama: return ollamaModels_.empty() ? std::string() : ollamaModels_.front();
+    case ProviderKind::ollama: return models().ollamaModels().empty() ? std::string() : models().ollamaModels().front();
     case ProviderKind::anthropic: return "claude-sonnet-5-5";
     default: return {};
   }

@@ -42,7 +42,7 @@ void AppModel::applyNetworkGate() {
   // The HTTP layer has already cut every outside transfer; a reply from a model elsewhere (a cloud kind,
   // or a local-server model it forwards to another host) ends here with what came. A reply of a model on
   // this computer goes on.
-  const bool elsewhere = providerKind_ != ProviderKind::ollama || !runsHere(currentModel());
+  const bool elsewhere = models().providerKind() != ProviderKind::ollama || !models().runsHere(models().currentModel());
   if (elsewhere) stop();
   setErrorMessage(std::string(NetworkGate::explanation));
 }

@@ -80,7 +80,7 @@ QCoro::Task<EmailDraft> AppModel::draftEmail(Uuid conversationID, std::string in
   if (found == conversations_.end()) throw KBUpdateError::noUsableResponse();
   const Conversation chat = *found;  // copied: the list may change while the provider is made
   QPointer<AppModel> self(this);
-  QCoro::Task<ModelProvider> making = modelProvider(providerKind_);
+  QCoro::Task<ModelProvider> making = models().modelProvider(models().providerKind());
   auto [made, model] = co_await making;
   if (!self) throw KBUpdateError::noUsableResponse();
   if (!made) throw ProviderError::missingAPIKey();

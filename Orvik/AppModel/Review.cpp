@@ -28,7 +28,7 @@ void AppModel::resolveReview(PendingSend pending, ReviewAction action) {
 bool AppModel::reviewStillHolds(const PendingSend& pending) const {
   const Conversation* chat = selectedChat();
   return chat && chat->id == pending.chatID && chat->messages == pending.reviewedMessages &&
-         providerKind_ == pending.providerKind && currentModel() == pending.model;
+         models().providerKind() == pending.providerKind && models().currentModel() == pending.model;
 }
 
 void AppModel::giveBack(const std::string& text, std::string sentence) {
@@ -46,7 +46,7 @@ void AppModel::resolveReview(const QString& pendingID, const QString& action) {
 
 QCoro::Task<> AppModel::sendReviewed(PendingSend pending, ReviewAction action) {
   QPointer<AppModel> self(this);
-  QCoro::Task<std::optional<std::string>> reading = apiKey(pending.providerKind);
+  QCoro::Task<std::optional<std::string>> reading = models().apiKey(pending.providerKind);
   std::optional<std::string> key;
   key = co_await reading;
   if (!self) co_return;
@@ -59,7 +59,7 @@ QCoro::Task<> AppModel::sendReviewed(PendingSend pending, ReviewAction action) {
     giveBack(pending.text, std::string(SendRules::busySentence));
     co_return;
   }
-  std::shared_ptr<LLMProvider> provider = makeProvider(pending.providerKind, key, pending.model);
+  std::shared_ptr<LLMProvider> provider = models().makeProvider(pending.providerKind, key, pending.model);
   if (!provider) {
     giveBack(pending.text, missingKeySentence(pending.providerKind));
     co_return;
@@ -72,7 +72,7 @@ QCoro::Task<> AppModel::sendReviewed(PendingSend pending, ReviewAction action) {
 void AppModel::recordSend(const PendingSend& pending, ReviewAction action) {
   const auto ledger = ledger_;
   if (!ledger) return;
-  const LedgerEntry entry = ReviewOutcome::entry(currentDate(), providerKind_, action, pending.findings);
+  const LedgerEntry entry = ReviewOutcome::entry(currentDate(), models().providerKind(), action, pending.findings);
   [](QPointer<AppModel> self, std::shared_ptr<SendLedger> ledger, LedgerEntry entry) -> QCoro::Task<> {
     auto writing = onPool([ledger, entry] { ledger->record(entry); });
     // Not reported: the history read next shows what the ledger holds.

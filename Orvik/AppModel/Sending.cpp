@@ -47,21 +47,22 @@ bool AppModel::send(const std::string& text) {
   setInfoNotice(std::nullopt);
 
   Outgoing out{text, std::move(message), parsed.override, chat->id};
-  const ProviderKind kind = providerKind_;
-  const std::string model = currentModel();
+  const ModelSource& models = this->models();
+  const ProviderKind kind = models.providerKind();
+  const std::string model = models.currentModel();
   if (kind == ProviderKind::ollama) {
     // With no model stored the choice falls to the installed models, which the server may list by now:
     // it is asked before the send is refused.
-    if (!modelNames_.contains(std::string(rawValue(kind))) && chatModels_.empty())
+    if (!models.modelNames().contains(std::string(rawValue(kind))) && models.chatModels().empty())
       return waitThenSend(std::move(out), kind);
     // A status that says the server is not running is out of date once a message goes to it; and until the
     // server has said where the model runs, it is asked again.
-    if (!ollamaRunning_ || (!model.empty() && !runsHere(model) && !remoteModels_.contains(model)))
+    if (!models.ollamaRunning() || (!model.empty() && !models.runsHere(model) && !models.remoteModels().contains(model)))
       return waitThenSend(std::move(out), kind);
-    return handOff(std::move(out), makeProvider(kind, std::nullopt, model), model);
+    return handOff(std::move(out), models.makeProvider(kind, std::nullopt, model), model);
   }
-  if (const auto known = apiKeys_.find(kind); known != apiKeys_.end())
-    return handOff(std::move(out), makeProvider(kind, known->second, model), model);
+  if (const auto known = models.knownKey(kind))
+    return handOff(std::move(out), models.makeProvider(kind, *known, model), model);
   return waitThenSend(std::move(out), kind);
 }
 
@@ -92,27 +93,27 @@ QCoro::Task<> AppModel::sendWhenReady(Outgoing out, ProviderKind kind, std::stop
   QPointer<AppModel> self(this);
   std::optional<std::string> key;
   if (kind == ProviderKind::ollama) {
-    QCoro::Task<> refreshing = refreshOllama();
+    QCoro::Task<> refreshing = models().refreshOllama();
     co_await refreshing;
   } else {
-    QCoro::Task<std::optional<std::string>> reading = apiKey(kind);
+    QCoro::Task<std::optional<std::string>> reading = models().apiKey(kind);
     key = co_await reading;
   }
   if (!self) co_return;
   setWaitingConvoID(std::nullopt);
   // The key and the models belong to the kind they were asked for, and the message to the chat it was
   // typed in.
-  if (stop.stop_requested() || selectedID_ != out.chatID || providerKind_ != kind) {
+  if (stop.stop_requested() || selectedID_ != out.chatID || models().providerKind() != kind) {
     setDraftToRestore(out.typed);
     co_return;
   }
   const std::string typed = out.typed;
-  const std::string model = currentModel();
-  if (!handOff(std::move(out), makeProvider(kind, key, model), model)) setDraftToRestore(typed);
+  const std::string model = models().currentModel();
+  if (!handOff(std::move(out), models().makeProvider(kind, key, model), model)) setDraftToRestore(typed);
 }
 
 bool AppModel::handOff(Outgoing out, std::shared_ptr<LLMProvider> provider, std::string model) {
-  const ProviderKind kind = providerKind_;
+  const ProviderKind kind = models().providerKind();
   const auto refuse = [this](std::string sentence) {
     setErrorMessage(std::move(sentence));
     return false;
@@ -140,7 +141,7 @@ bool AppModel::handOff(Outgoing out, std::shared_ptr<LLMProvider> provider, std:
   if (first.kind == OutboundDecision::Case::blockedSensitive) {
     // A local-server model that may run elsewhere is named: switching to the local kind would not help.
     if (kind == ProviderKind::ollama)
-      return refuse(remoteModels_.contains(model) ? PrivateModeError::modelNotLocal(model).what()
+      return refuse(models().remoteModels().contains(model) ? PrivateModeError::modelNotLocal(model).what()
                                                   : PrivateModeError::cannotConfirm(model).what());
     return refuse(std::string(SendRules::privateChatSentence));
   }
@@ -208,7 +209,7 @@ bool AppModel::hold(const Outgoing& out, std::vector<PIIFinding> findings, std::
   const auto chat = selectedConversation();
   if (!chat) return false;
   setPendingReview(PendingSend{Uuid::random(), out.message, std::move(findings), std::move(context), chat->id,
-                               providerKind_, chat->messages, std::move(gated.model), std::move(gated.messages)});
+                               models().providerKind(), chat->messages, std::move(gated.model), std::move(gated.messages)});
   return true;
 }
 
@@ -222,7 +223,7 @@ void AppModel::stop() {
 WikiMode AppModel::currentWikiMode() const {
   const Conversation* chat = selectedChat();
   if (chat == nullptr) return WikiMode::off;
-  return effectiveWikiMode(*chat, providerKind_ == ProviderKind::ollama);
+  return effectiveWikiMode(*chat, models().providerKind() == ProviderKind::ollama);
 }
 
 QString AppModel::currentWikiModeForQml() const {

@@ -51,7 +51,7 @@ void AppModel::start(std::string text, Gated gated, bool redact, std::set<std::s
   request.model = std::move(gated.model);
   request.maxTokens = 4096;
   std::shared_ptr<LLMProvider> provider = std::move(gated.provider);
-  if (provider->isLocal() && thinkingModels_.contains(request.model)) request.reasoningEffort = "medium";
+  if (provider->isLocal() && models().thinkingModels().contains(request.model)) request.reasoningEffort = "medium";
   const bool hasDocuments = chat->attachments && !chat->attachments->empty();
   const bool sensitive = chat->sensitivity == Sensitivity::sensitive;
   runStream(chat->id, std::move(provider), std::move(request), std::move(restore), std::move(sources), hasDocuments,

@@ -13,10 +13,10 @@ using namespace sundrelane;
 
 void AppModel::suggestTitle(const Uuid& id) {
   // Only a model on this computer is asked: a title request is not reviewed before it goes.
-  if (providerKind_ != ProviderKind::ollama) return;
-  std::string model = currentModel();
+  if (models().providerKind() != ProviderKind::ollama) return;
+  std::string model = models().currentModel();
   if (model.empty()) return;
-  std::shared_ptr<LLMProvider> provider = makeProvider(ProviderKind::ollama, std::nullopt, model);
+  std::shared_ptr<LLMProvider> provider = models().makeProvider(ProviderKind::ollama, std::nullopt, model);
   if (!provider || !provider->isLocal()) return;
   const auto chat = findConversation(id);
   if (chat == conversations_.end() || chat->messages.size() < 2) return;

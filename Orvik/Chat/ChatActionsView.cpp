@@ -33,7 +33,7 @@ void ChatActionsView::setModel(QObject* object) {
   if (!model_.follow(object)) return;
   // The chat, its Library use and the rule of the save command (the Library job, the feed reader's item).
   model_.on({&AppModel::selectedIDChanged, &AppModel::conversationsChanged, &AppModel::librarySectionsChanged,
-             &AppModel::providerKindChanged, &AppModel::kbJobChanged, &AppModel::sidebarModeChanged,
+             &ModelSource::choiceChanged, &AppModel::kbJobChanged, &AppModel::sidebarModeChanged,
              &AppModel::selectedFeedItemIDChanged, &AppModel::feedStateChanged, &AppModel::todoBusyChanged},
             this, &ChatActionsView::itemsChanged);
   model_.on({&ReplyStream::stateChanged}, this, &ChatActionsView::itemsChanged);

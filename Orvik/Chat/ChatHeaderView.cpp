@@ -31,8 +31,7 @@ void ChatHeaderView::follow() {
   group({&AppModel::selectedIDChanged, &AppModel::conversationsChanged}, &ChatHeaderView::chatChanged);
   group({&Preferences::showSidebarChanged, &Preferences::showContextPanelChanged, &AppModel::focusModeChanged},
         &ChatHeaderView::columnsChanged);
-  group({&AppModel::providerKindChanged, &AppModel::chatModelsChanged, &AppModel::ollamaRunningChanged,
-         &AppModel::ollamaSizesChanged, &AppModel::modelNamesChanged, &AppModel::modelLabelsChanged, &AppModel::remoteModelsChanged},
+  group({&ModelSource::choiceChanged, &ModelSource::localModelsChanged, &ModelSource::labelsChanged},
         &ChatHeaderView::providerChanged);
   group({&AppModel::sendUnderWayChanged}, &ChatHeaderView::sendingChanged);
   // The lock menu's items depend on the chat's messages and incognito flag as well as on its lock.
@@ -61,8 +60,8 @@ bool ChatHeaderView::showPanelButton() const {
 }
 
 QVariantMap ChatHeaderView::whereItRuns() const {
-  const auto where = appModel() ? Texts::whereItRuns(appModel()->providerKind(),
-                                                     appModel()->remoteModels().contains(appModel()->currentModel()))
+  const auto where = appModel() ? Texts::whereItRuns(appModel()->models().providerKind(),
+                                                     appModel()->models().remoteModels().contains(appModel()->models().currentModel()))
                                 : Texts::whereItRuns(ProviderKind::ollama);
   return {{"runsHere", where.runsHere}, {"label", qmlvalue::text(where.label)}, {"symbol", qmlvalue::text(where.symbol)},
           {"help", qmlvalue::text(where.help)},     {"heading", qmlvalue::text(where.heading)}, {"text", qmlvalue::text(where.text)}};
@@ -75,11 +74,11 @@ QVariantList ChatHeaderView::providers() const {
   return out;
 }
 
-QString ChatHeaderView::provider() const { return appModel() ? qmlvalue::text(rawValue(appModel()->providerKind())) : QString(); }
+QString ChatHeaderView::provider() const { return appModel() ? qmlvalue::text(rawValue(appModel()->models().providerKind())) : QString(); }
 
 QString ChatHeaderView::modelField() const {
   if (!appModel()) return QStringLiteral("status");
-  switch (Texts::modelField(appModel()->providerKind(), !appModel()->chatModels().empty())) {
+  switch (Texts::modelField(appModel()->models().providerKind(), !appModel()->models().chatModels().empty())) {
     case Texts::ModelField::text: return QStringLiteral("text");
     case Texts::ModelField::menu: return QStringLiteral("menu");
     case Texts::ModelField::status: break;
@@ -87,36 +86,36 @@ QString ChatHeaderView::modelField() const {
   return QStringLiteral("status");
 }
 
-QString ChatHeaderView::currentModel() const { return appModel() ? qmlvalue::text(appModel()->currentModel()) : QString(); }
+QString ChatHeaderView::currentModel() const { return appModel() ? qmlvalue::text(appModel()->models().currentModel()) : QString(); }
 
-QString ChatHeaderView::localStatus() const { return qmlvalue::text(Texts::localStatus(appModel() && appModel()->ollamaRunning())); }
+QString ChatHeaderView::localStatus() const { return qmlvalue::text(Texts::localStatus(appModel() && appModel()->models().ollamaRunning())); }
 
 QVariantList ChatHeaderView::localModels() const {
   QVariantList out;
   if (!appModel()) return out;
-  const std::string current = appModel()->currentModel();
-  for (const auto& name : appModel()->chatModels())
+  const std::string current = appModel()->models().currentModel();
+  for (const auto& name : appModel()->models().chatModels())
     out.append(QVariantMap{{"name", qmlvalue::text(name)},
-                           {"title", qmlvalue::text(Texts::localModelTitle(appModel()->modelDisplayName(name),
-                                                                           appModel()->remoteModels().contains(name)))},
+                           {"title", qmlvalue::text(Texts::localModelTitle(appModel()->models().modelDisplayName(name),
+                                                                           appModel()->models().remoteModels().contains(name)))},
                            {"bold", name == current}});
   return out;
 }
 
 QVariantMap ChatHeaderView::modelLabel() const {
   if (!appModel()) return {};
-  const std::string current = appModel()->currentModel();
-  const auto descriptor = appModel()->modelDescriptor(current);
+  const std::string current = appModel()->models().currentModel();
+  const auto descriptor = appModel()->models().modelDescriptor(current);
   return {{"rated", descriptor.accuracyStars > 0},
           {"accuracy", qmlvalue::text(Texts::ratingWord(descriptor.accuracyStars) + " accuracy")},
           {"speed", qmlvalue::text(Texts::ratingWord(descriptor.speedStars) + " speed")},
-          {"name", qmlvalue::text(appModel()->modelDisplayName(current))}};
+          {"name", qmlvalue::text(appModel()->models().modelDisplayName(current))}};
 }
 
 QString ChatHeaderView::modelHelp() const {
   if (!appModel()) return {};
-  const std::string current = appModel()->currentModel();
-  return qmlvalue::text(Texts::modelMenuHelp(appModel()->modelDisplayName(current), appModel()->modelNote(current)));
+  const std::string current = appModel()->models().currentModel();
+  return qmlvalue::text(Texts::modelMenuHelp(appModel()->models().modelDisplayName(current), appModel()->models().modelNote(current)));
 }
 
 bool ChatHeaderView::locked() const {
@@ -172,19 +171,19 @@ void ChatHeaderView::showPanel() {
 }
 
 void ChatHeaderView::chooseProvider(const QString& id) {
-  if (const auto kind = providerKindFromRawValue(id.toStdString()); appModel() && kind) appModel()->setProvider(*kind);
+  if (const auto kind = providerKindFromRawValue(id.toStdString()); appModel() && kind) appModel()->models().setProvider(*kind);
 }
 
 void ChatHeaderView::typeModel(const QString& name) {
-  if (appModel()) appModel()->typeModel(name.toStdString());
+  if (appModel()) appModel()->models().typeModel(name.toStdString());
 }
 
 void ChatHeaderView::chooseModel(const QString& name) {
-  if (appModel()) appModel()->setModel(name.toStdString());
+  if (appModel()) appModel()->models().setModel(name.toStdString());
 }
 
 void ChatHeaderView::retry() {
-  if (appModel()) appModel()->refreshOllama();
+  if (appModel()) appModel()->models().refreshOllama();
 }
 
 void ChatHeaderView::runLockItem(const QString& action) {

@@ -28,7 +28,7 @@ Strips::WakeStrip wakeOf(const AppModel& m) {
 ChatStripsView::ChatStripsView(QObject* parent) : ModelView(parent) {}
 
 void ChatStripsView::follow() {
-  group({&AppModel::selectedIDChanged, &AppModel::conversationsChanged, &AppModel::providerKindChanged,
+  group({&AppModel::selectedIDChanged, &AppModel::conversationsChanged, &ModelSource::choiceChanged,
          &AppModel::dismissedTipsChanged},
         &ChatStripsView::chatChanged);
   group({&AppModel::voiceChatActiveChanged, &AppModel::voiceStatusChanged, &Preferences::wakeWordEnabledChanged,

@@ -20,7 +20,7 @@ QObject* OnboardingView::model() const { return model_.get(); }
 
 void OnboardingView::setModel(QObject* object) {
   if (!model_.follow(object)) return;
-  model_.on({&AppModel::ollamaRunningChanged, &AppModel::ollamaModelsChanged, &AppModel::librarySectionsChanged},
+  model_.on({&ModelSource::localModelsChanged, &AppModel::librarySectionsChanged},
             this, &OnboardingView::update);
   update();
   emit modelChanged();
@@ -37,8 +37,8 @@ void OnboardingView::setRecognitionModelFolder(const QString& folder) {
 SetupChecklist::Facts OnboardingView::facts() const {
   SetupChecklist::Facts out;
   if (model_) {
-    out.serverRunning = model_->ollamaRunning();
-    out.models = model_->ollamaModels().size();
+    out.serverRunning = model_->models().ollamaRunning();
+    out.models = model_->models().ollamaModels().size();
     out.sectionsOpen = !model_->kbs().empty();
     out.sections = model_->workspaces().size();
   }
@@ -87,7 +87,7 @@ QHash<int, QByteArray> OnboardingView::roleNames() const {
 void OnboardingView::refresh() {
   recognitionModel_ = SetupChecklist::recognitionModelInstalled(recognitionFolder_.toStdString());
   update();
-  if (model_) model_->refreshOllama();
+  if (model_) model_->models().refreshOllama();
 }
 
 void OnboardingView::act(int row) {

@@ -12,8 +12,8 @@ RowLayout {
     required property bool allowed
     required property ModelRows rows
     readonly property var control: {
-        AppModel.pulls
-        AppModel.ollamaModels
+        ModelsState.downloads
+        ModelsState.ollamaModels
         return rows.control(name, allowed)
     }
     readonly property string shows: control.state

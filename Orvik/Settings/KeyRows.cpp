@@ -31,11 +31,11 @@ std::optional<ProviderKind> cloudKind(const QString& raw) {
   return std::nullopt;
 }
 
-QString stateName(AppModel::KeyState state) {
+QString stateName(ModelSource::KeyState state) {
   switch (state) {
-    case AppModel::KeyState::saved: return QStringLiteral("saved");
-    case AppModel::KeyState::missing: return QStringLiteral("missing");
-    case AppModel::KeyState::unavailable: return QStringLiteral("unavailable");
+    case ModelSource::KeyState::saved: return QStringLiteral("saved");
+    case ModelSource::KeyState::missing: return QStringLiteral("missing");
+    case ModelSource::KeyState::unavailable: return QStringLiteral("unavailable");
   }
   return {};
 }
@@ -43,7 +43,7 @@ QString stateName(AppModel::KeyState state) {
 // Asks the model and stores the answer under the provider's raw value, while the rows still exist.
 QCoro::Task<> ask(QPointer<KeyRows> rows, QPointer<AppModel> model, ProviderKind kind, QVariantMap* states) {
   if (!model) co_return;
-  const AppModel::KeyState state = co_await model->keyState(kind);
+  const ModelSource::KeyState state = co_await model->models().keyState(kind);
   if (!rows) co_return;
   states->insert(qmlvalue::text(rawValue(kind)), stateName(state));
   emit rows->statesChanged();
@@ -78,7 +78,7 @@ void KeyRows::save(const QString& kind, const QString& key) {
   const auto found = cloudKind(kind);
   if (!found || !appModel()) return;
   [](QPointer<KeyRows> rows, QPointer<AppModel> model, ProviderKind kind, std::string key) -> QCoro::Task<> {
-    co_await model->saveKey(std::move(key), kind);
+    co_await model->models().saveKey(std::move(key), kind);
     if (rows) co_await ask(rows, model, kind, &rows->states_);
   }(this, appModel(), *found, key.toStdString());
 }
@@ -87,7 +87,7 @@ void KeyRows::remove(const QString& kind) {
   const auto found = cloudKind(kind);
   if (!found || !appModel()) return;
   [](QPointer<KeyRows> rows, QPointer<AppModel> model, ProviderKind kind) -> QCoro::Task<> {
-    co_await model->removeKey(kind);
+    co_await model->models().removeKey(kind);
     if (rows) co_await ask(rows, model, kind, &rows->states_);
   }(this, appModel(), *found);
 }

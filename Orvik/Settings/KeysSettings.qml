@@ -37,17 +37,17 @@ SettingsForm {
             Layout.fillWidth: true
             spacing: 8
             Text {
-                text: AppModel.ollamaRunning ? SettingsWords.serverRunningMark : SettingsWords.serverStoppedMark
+                text: ModelsState.ollamaRunning ? SettingsWords.serverRunningMark : SettingsWords.serverStoppedMark
                 textFormat: Text.PlainText
                 font.pixelSize: Theme.body
                 font.weight: Font.Bold
-                color: AppModel.ollamaRunning ? Theme.green : Theme.secondaryText
+                color: ModelsState.ollamaRunning ? Theme.green : Theme.secondaryText
                 Accessible.ignored: true
             }
             Text {
                 objectName: "serverStatus"
                 Layout.fillWidth: true
-                text: server.serverStatus(AppModel.ollamaRunning, AppModel.ollamaModels.length)
+                text: server.serverStatus(ModelsState.ollamaRunning, ModelsState.ollamaModels.length)
                 textFormat: Text.PlainText
                 font.family: Theme.uiFont
                 font.pixelSize: Theme.body
@@ -60,7 +60,7 @@ SettingsForm {
             }
             LinkText {
                 objectName: "getOllama"
-                visible: !AppModel.ollamaRunning
+                visible: !ModelsState.ollamaRunning
                 text: SettingsWords.getOllama
                 url: "https://ollama.com/download"
                 size: Theme.body

@@ -26,7 +26,7 @@ void LibraryPaneView::follow() {
   showSections();
   group({&Preferences::historyLimitChanged}, &LibraryPaneView::historyChanged);
   group({&AppModel::pageMatchingNameChanged}, &LibraryPaneView::matchingChanged);
-  group({&AppModel::kbProviderKindChanged, &AppModel::kbModelNamesChanged, &AppModel::ollamaModelsChanged},
+  group({&AppModel::kbProviderKindChanged, &AppModel::kbModelNamesChanged, &ModelSource::localModelsChanged},
         &LibraryPaneView::providerChanged);
   group({&AppModel::errorMessageChanged}, &LibraryPaneView::errorChanged);
   group({&AppModel::pendingWikiDeletionChanged}, &LibraryPaneView::deletionChanged);
@@ -81,14 +81,14 @@ bool LibraryPaneView::isLocal() const { return !appModel() || appModel()->kbProv
 QVariantList LibraryPaneView::localModels() const {
   QVariantList out;
   if (!appModel()) return out;
-  for (const std::string& name : appModel()->ollamaModels())
-    out.append(QVariantMap{{"label", qmlvalue::text(appModel()->modelDisplayName(name))}, {"name", qmlvalue::text(name)}});
+  for (const std::string& name : appModel()->models().ollamaModels())
+    out.append(QVariantMap{{"label", qmlvalue::text(appModel()->models().modelDisplayName(name))}, {"name", qmlvalue::text(name)}});
   return out;
 }
 
 int LibraryPaneView::localModelIndex() const {
   if (!appModel()) return -1;
-  const auto& names = appModel()->ollamaModels();
+  const auto& names = appModel()->models().ollamaModels();
   const auto found = std::find(names.begin(), names.end(), appModel()->currentKBModel());
   return found == names.end() ? -1 : static_cast<int>(found - names.begin());
 }

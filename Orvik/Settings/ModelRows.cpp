@@ -55,14 +55,14 @@ QVariantList ModelRows::recommendations() const {
 
 QString ModelRows::installedTitle(const QString& name) const {
   const std::string key = name.toStdString();
-  return text(sundrelane::HeaderTexts::localModelTitle(key, appModel() && appModel()->remoteModels().contains(key)));
+  return text(sundrelane::HeaderTexts::localModelTitle(key, appModel() && appModel()->models().remoteModels().contains(key)));
 }
 
 QVariantMap ModelRows::describe(const QString& name) const {
   const std::string key = name.toStdString();
   std::optional<std::string> size;
   if (appModel())
-    if (const auto found = appModel()->ollamaSizes().find(key); found != appModel()->ollamaSizes().end()) size = found->second;
+    if (const auto found = appModel()->models().ollamaSizes().find(key); found != appModel()->models().ollamaSizes().end()) size = found->second;
   const ModelDescriptor d = ModelCatalog::describe(key, size);
   QVariantList flags;
   for (ModelFlag flag : d.flags)
@@ -80,39 +80,39 @@ QVariantMap ModelRows::describe(const QString& name) const {
 
 QString ModelRows::labelOf(const QString& name) const {
   if (!appModel()) return {};
-  const auto found = appModel()->modelLabels().find(name.toStdString());
-  return found == appModel()->modelLabels().end() ? QString() : text(found->second);
+  const auto found = appModel()->models().modelLabels().find(name.toStdString());
+  return found == appModel()->models().modelLabels().end() ? QString() : text(found->second);
 }
 
 void ModelRows::setLabel(const QString& name, const QString& label) {
-  if (appModel()) appModel()->setModelLabel(label.toStdString(), name.toStdString());
+  if (appModel()) appModel()->models().setModelLabel(label.toStdString(), name.toStdString());
 }
 
 QVariantMap ModelRows::control(const QString& name, bool allowed) const {
   if (!appModel()) return {{"state", "download"}, {"allowed", false}};
   const std::string key = name.toStdString();
-  if (const auto pull = appModel()->pulls().find(key); pull != appModel()->pulls().end()) {
+  if (const auto pull = appModel()->models().pulls().find(key); pull != appModel()->models().pulls().end()) {
     const auto& progress = pull->second;
     return {{"state", "progress"},
             {"fraction", progress.fraction ? QVariant(*progress.fraction) : QVariant::fromValue(nullptr)},
             {"status", text(progress.status)}};
   }
-  if (ModelsSettings::isInstalled(key, appModel()->ollamaModels())) return {{"state", "installed"}};
+  if (ModelsSettings::isInstalled(key, appModel()->models().ollamaModels())) return {{"state", "installed"}};
   return {{"state", "download"}, {"allowed", allowed}};
 }
 
 bool ModelRows::isValidName(const QString& name) { return ModelAdvisor::isValidModelName(name.toStdString()); }
 
 void ModelRows::download(const QString& name) {
-  if (appModel()) appModel()->downloadModel(name.toStdString());
+  if (appModel()) appModel()->models().downloadModel(name.toStdString());
 }
 
 void ModelRows::cancel(const QString& name) {
-  if (appModel()) appModel()->cancelDownload(name.toStdString());
+  if (appModel()) appModel()->models().cancelDownload(name.toStdString());
 }
 
 void ModelRows::refresh() {
-  if (appModel()) appModel()->refreshOllama();
+  if (appModel()) appModel()->models().refreshOllama();
 }
 
 QStringList ModelRows::stars(double value) {

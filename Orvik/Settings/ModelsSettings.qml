@@ -76,16 +76,16 @@ SettingsForm {
         header: SettingsWords.installedModels
         Note {
             objectName: "installedEmpty"
-            visible: AppModel.ollamaModels.length === 0
-            text: modelRows.noInstalledModels(AppModel.ollamaRunning)
+            visible: ModelsState.ollamaModels.length === 0
+            text: modelRows.noInstalledModels(ModelsState.ollamaRunning)
         }
         Repeater {
-            model: AppModel.ollamaModels
+            model: ModelsState.ollamaModels
             ColumnLayout {
                 id: installed
                 required property string modelData
                 readonly property var about: {
-                    AppModel.ollamaSizes
+                    ModelsState.ollamaModels
                     return modelRows.describe(modelData)
                 }
                 objectName: "installedModel-" + modelData
@@ -103,7 +103,7 @@ SettingsForm {
                     Text {
                         Layout.fillWidth: true
                         text: {
-                            AppModel.remoteModels
+                            ModelsState.ollamaModels
                             return modelRows.installedTitle(installed.modelData)
                         }
                         textFormat: Text.PlainText

@@ -29,7 +29,7 @@ void SidePanelView::setModel(QObject* object) {
   if (!model_.follow(object)) return;
   if (model_) {
     model_.on({&AppModel::contextTabChanged, &Preferences::contextTabOrderChanged, &Preferences::defaultContextTabChanged,
-               &AppModel::providerKindChanged, &AppModel::librarySectionsChanged,
+               &ModelSource::choiceChanged, &AppModel::librarySectionsChanged,
                &AppModel::relatedPagesChanged, &AppModel::relatedChatsChanged, &AppModel::sidebarModeChanged,
                &AppModel::selectedFeedItemIDChanged, &AppModel::feedStateChanged, &AppModel::kbJobChanged,
                &Preferences::showCalendarChanged, &Preferences::calendarSideChanged},
@@ -132,7 +132,7 @@ bool SidePanelView::wikiModeEnabled() const { return model_ && !model_->kbs().em
 
 QString SidePanelView::cloudNote() const {
   if (!model_) return {};
-  return qmlvalue::text(Texts::cloudLibraryNote(model_->providerKind(), model_->currentWikiMode()).value_or(""));
+  return qmlvalue::text(Texts::cloudLibraryNote(model_->models().providerKind(), model_->currentWikiMode()).value_or(""));
 }
 
 void SidePanelView::chooseWikiMode(int index) {

@@ -46,8 +46,8 @@ class AgentRunTest : public ChatModelTest {
   void answerWith(bool local, std::vector<ScriptedProvider::Reply> replies) {
     scripted = std::make_shared<ScriptedProvider>(local, std::move(replies));
     providerFactory = forwardingFactory(scripted);
-    model->setModelNames({{"ollama", "m1"}, {"anthropic", "c1"}});
-    model->setLocalModels({"m1"});  // the local server said so
+    models().setModelNames({{"ollama", "m1"}, {"anthropic", "c1"}});
+    models().setLocalModels({"m1"});  // the local server said so
   }
 
   AgentRun& run() { return *agent().agentRun(); }
@@ -98,8 +98,8 @@ TEST_F(AgentRunTest, RefusesToPlanWithoutWhatTheRunNeeds) {
     model->setConversations({chat, privateChat});
     model->setSelectedID(c.privateChat ? privateChat.id : chat.id);
     answerWith(false, {kPlan});
-    if (!c.hasModel) model->setModelNames({});
-    model->setProviderKind(c.kind);
+    if (!c.hasModel) models().setModelNames({});
+    models().setProviderKind(c.kind);
     model->setHideListFailed(c.hideListFailed);
 
     agent().openAgent(std::string("Water the roses"));
@@ -114,12 +114,12 @@ TEST_F(AgentRunTest, RefusesToPlanWithoutWhatTheRunNeeds) {
   agent().stopAgent();
   model->setSelectedID(chat.id);
   answerWith(false, {kPlan});
-  model->setProviderKind(ProviderKind::anthropic);
+  models().setProviderKind(ProviderKind::anthropic);
   model->setHideListFailed(true);
   agent().openAgent(std::string("Water the roses"));
   ASSERT_TRUE(waitUntil([&] { return run().error().has_value(); }));
   model->setHideListFailed(false);
-  model->setProviderKind(ProviderKind::ollama);
+  models().setProviderKind(ProviderKind::ollama);
   agent().startAgentPlanning();
   EXPECT_TRUE(waitForPhase(AgentPhase::planReady));
   EXPECT_EQ(run().error(), std::nullopt);

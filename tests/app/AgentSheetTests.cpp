@@ -71,8 +71,8 @@ class AgentSheetTest : public MainWindowTest {
     }();
     model->setConversations({chat});
     model->setSelectedID(chat.id);
-    model->setModelNames({{"ollama", "m1"}});
-    model->setLocalModels({"m1"});  // the local server said so
+    models().setModelNames({{"ollama", "m1"}});
+    models().setLocalModels({"m1"});  // the local server said so
   }
 
   void answerWith(std::vector<ScriptedProvider::Reply> replies) {

@@ -58,9 +58,9 @@ class AgentToolboxTest : public ChatModelTest {
   void answerWith(bool local, std::vector<ScriptedProvider::Reply> replies) {
     scripted = std::make_shared<ScriptedProvider>(local, std::move(replies));
     providerFactory = forwardingFactory(scripted);
-    model->setModelNames({{"ollama", "m1"}, {"anthropic", "c1"}});
+    models().setModelNames({{"ollama", "m1"}, {"anthropic", "c1"}});
     model->setKbModelNames({{"ollama", "m1"}, {"anthropic", "c1"}});
-    model->setLocalModels({"m1"});  // the local server said so
+    models().setLocalModels({"m1"});  // the local server said so
   }
 
   Conversation addChat(std::string title, std::vector<ChatMessage> messages,

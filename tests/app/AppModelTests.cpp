@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 
+#include "App/App.hpp"
 #include "AppModel/AppModel.hpp"
 #include "FakeTimers.hpp"
 #include "Platform/Base64.hpp"
@@ -174,7 +175,7 @@ struct SettingCase {
   const char* key;
   const char* stored;   // the entry before start, or nullptr for none
   const char* written;  // the entry after start, nullptr for none, "=" for the stored one untouched
-  std::function<void(const AppModel&)> check;
+  std::function<void(AppModel&)> check;
 };
 
 constexpr const char* kUnchanged = "=";
@@ -319,19 +320,19 @@ TEST_F(AppModelTest, ReadsEverySettingWithItsDefaultKindTestAndClamp) {
       {"spokenRate", nullptr, nullptr, {}},
       // Keys written only by their feature operations: read, never written back.
       {"provider", R"({"kind":"string","value":"anthropic"})", kUnchanged,
-       [](auto& m) { EXPECT_EQ(m.providerKind(), ProviderKind::anthropic); }},
+       [](auto& m) { EXPECT_EQ(App(m).models().providerKind(), ProviderKind::anthropic); }},
       {"provider", R"({"kind":"string","value":"Anthropic"})", kUnchanged,
-       [](auto& m) { EXPECT_EQ(m.providerKind(), ProviderKind::ollama); }},
+       [](auto& m) { EXPECT_EQ(App(m).models().providerKind(), ProviderKind::ollama); }},
       {"kbProvider", R"({"kind":"string","value":"openrouter"})", kUnchanged,
        [](auto& m) { EXPECT_EQ(m.kbProviderKind(), ProviderKind::openrouter); }},
       {"models", R"({"kind":"object","value":{"ollama":"llama3"}})", kUnchanged,
-       [](auto& m) { EXPECT_EQ(m.modelNames(), (std::map<std::string, std::string>{{"ollama", "llama3"}})); }},
+       [](auto& m) { EXPECT_EQ(App(m).models().modelNames(), (std::map<std::string, std::string>{{"ollama", "llama3"}})); }},
       {"models", R"({"kind":"object","value":{"ollama":"llama3","openai":4}})", kUnchanged,
-       [](auto& m) { EXPECT_TRUE(m.modelNames().empty()); }},
+       [](auto& m) { EXPECT_TRUE(App(m).models().modelNames().empty()); }},
       {"kbModels", R"({"kind":"object","value":{"openai":"gpt"}})", kUnchanged,
        [](auto& m) { EXPECT_EQ(m.kbModelNames().size(), 1u); }},
       {"modelLabels", R"({"kind":"string","value":"x"})", kUnchanged,
-       [](auto& m) { EXPECT_TRUE(m.modelLabels().empty()); }},
+       [](auto& m) { EXPECT_TRUE(App(m).models().modelLabels().empty()); }},
       {"voiceLabels", R"({"kind":"object","value":{"v1":"Anna"}})", kUnchanged,
        [](auto& m) { EXPECT_EQ(m.voiceLabels().at("v1"), "Anna"); }},
       // The setup checklist opens at launch until its "Done" or "Add a section" stored true.

@@ -176,6 +176,35 @@ TEST_F(AppWiringTest, TheLocksSentencesReachTheWindowsLines) {
   EXPECT_EQ(model->infoNotice(), std::string("The lock is off. This chat is saved like any other chat."));
 }
 
+TEST_F(AppWiringTest, TheModelsSentencesReachTheWindowsLines) {
+  emit app.models().errorReported("Couldn’t download qwen3:8b: busy");
+  EXPECT_EQ(model->errorMessage(), std::string("Couldn’t download qwen3:8b: busy"));
+  emit app.models().noticeReported("“qwen3:8b” finished downloading.");
+  EXPECT_EQ(model->infoNotice(), std::string("“qwen3:8b” finished downloading."));
+}
+
+// The chat's Library use follows the provider kind the models hold, and what the chat sends reads them.
+TEST_F(AppWiringTest, TheModelsChoiceReachesTheModel) {
+  QSignalSpy choice(model.get(), &AppModel::modelChoiceChanged);
+  QSignalSpy wikiMode(model.get(), &AppModel::currentWikiModeChanged);
+  app.models().setProviderKind(ProviderKind::anthropic);
+  EXPECT_EQ(choice.count(), 1);
+  EXPECT_EQ(wikiMode.count(), 1);
+  EXPECT_EQ(&model->models(), &app.models());
+  app.models().setModelNames({{"anthropic", "c1"}});
+  EXPECT_EQ(choice.count(), 2);
+  EXPECT_EQ(model->models().currentModel(), "c1");
+}
+
+// The page matcher is chosen again once the local server has answered with its models.
+TEST_F(AppWiringTest, TheLocalServersAnswerChoosesThePageMatcher) {
+  const std::string keywords = model->pageMatchingName();
+  app.models().setOllamaModels({"nomic-embed-text:latest", "qwen3:8b"});
+  EXPECT_EQ(model->pageMatchingName(), keywords) << "only once the server has answered";
+  emit app.models().refreshed();
+  EXPECT_EQ(model->pageMatchingName(), "nomic-embed-text (Ollama)");
+}
+
 TEST_F(AppWiringTest, ASentMessageThatNamesAToDoWithTheCalendarOffersToMoveIt) {
   calendar.addTodo("Book the dentist");
   emit model->messageSending("Put book the dentist in my calendar");
@@ -226,12 +255,12 @@ TEST_F(AppWiringTest, TheAgentFollowsItsSheetsFlagAndTheChatModel) {
     std::string model;
   };
   const Case cases[] = {
-      {"the model names", [&] { model->setModelNames({{"ollama", "m2"}, {"anthropic", "c1"}}); }, "m2"},
-      {"the provider", [&] { model->setProviderKind(ProviderKind::anthropic); }, "c1"},
+      {"the model names", [&] { app.models().setModelNames({{"ollama", "m2"}, {"anthropic", "c1"}}); }, "m2"},
+      {"the provider", [&] { app.models().setProviderKind(ProviderKind::anthropic); }, "c1"},
       {"the local chat models", [&] {
-         model->setProviderKind(ProviderKind::ollama);
+         app.models().setProviderKind(ProviderKind::ollama);
          named.clear();
-         model->setChatModels({"m2", "m3"});
+         app.models().setChatModels({"m2", "m3"});
        }, "m2"},
   };
   for (const Case& c : cases) {

@@ -285,6 +285,7 @@ TEST_F(AttachmentTest, ALongDocumentIsShortenedAndALongOneForTheLocalModelIsName
     std::size_t characters;
     std::optional<std::string> notice;
   };
+  App app(*model);  // the provider kind lives in the models' state
   const Case cases[] = {
       {ProviderKind::ollama, 24'000, std::nullopt},
       {ProviderKind::ollama, 24'001, "“local.txt" + localNote},
@@ -292,7 +293,7 @@ TEST_F(AttachmentTest, ALongDocumentIsShortenedAndALongOneForTheLocalModelIsName
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.characters);
-    model->setProviderKind(c.kind);
+    app.models().setProviderKind(c.kind);
     model->newConversation(true);
     attach({put("local.txt", std::string(c.characters, 'l'))});
     EXPECT_EQ(model->infoNotice(), c.notice);

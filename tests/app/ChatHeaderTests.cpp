@@ -112,7 +112,7 @@ TEST_F(ChatHeaderTest, WhereItRunsFollowsOnlyTheProviderAndItsPopoverToggles) {
   EXPECT_EQ(object("whereHeading")->property("text").toString(), "On this computer");
   EXPECT_TRUE(header->property("showWhereItRuns").toBool());
 
-  model->setProviderKind(ProviderKind::openrouter);
+  models().setProviderKind(ProviderKind::openrouter);
   EXPECT_EQ(object("whereItRuns")->property("text").toString(), "Cloud");
   EXPECT_EQ(object("whereHeading")->property("text").toString(), "Cloud: OpenRouter");
   QMetaObject::invokeMethod(popover, "close");
@@ -123,7 +123,7 @@ TEST_F(ChatHeaderTest, WhereItRunsFollowsOnlyTheProviderAndItsPopoverToggles) {
 TEST_F(ChatHeaderTest, ChoosingACloudProviderShowsTheTypedModelWrittenOnceTypingPauses) {
   QObject* picker = object("providerPicker");
   QMetaObject::invokeMethod(picker, "activated", Q_ARG(int, 2));
-  EXPECT_EQ(model->providerKind(), ProviderKind::openai);
+  EXPECT_EQ(models().providerKind(), ProviderKind::openai);
   EXPECT_EQ(model->defaults->readString("provider"), "openai");
   ASSERT_TRUE(shown("modelNameField"));
   EXPECT_FALSE(shown("localModelMenu"));
@@ -131,7 +131,7 @@ TEST_F(ChatHeaderTest, ChoosingACloudProviderShowsTheTypedModelWrittenOnceTyping
 
   at("modelNameField")->forceActiveFocus();
   for (const char c : std::string("gpt")) QTest::keyClick(window, c);
-  EXPECT_EQ(model->currentModel(), "gpt");
+  EXPECT_EQ(models().currentModel(), "gpt");
   EXPECT_EQ(model->defaults->readDictionary("models"), std::nullopt);  // not yet: typing may go on
   clock->advance(400ms);
   QTest::keyClick(window, '5');
@@ -141,15 +141,15 @@ TEST_F(ChatHeaderTest, ChoosingACloudProviderShowsTheTypedModelWrittenOnceTyping
   EXPECT_EQ(model->defaults->readDictionary("models"), (std::map<std::string, std::string>{{"openai", "gpt5"}}));
 
   // The picker follows the model: another kind shows its own model.
-  model->setProvider(ProviderKind::anthropic);
+  models().setProvider(ProviderKind::anthropic);
   EXPECT_EQ(object("providerPicker")->property("currentText").toString(), "Anthropic");
-  EXPECT_EQ(object("modelNameField")->property("text").toString(), QString::fromStdString(model->currentModel()));
+  EXPECT_EQ(object("modelNameField")->property("text").toString(), QString::fromStdString(models().currentModel()));
 }
 
 TEST_F(ChatHeaderTest, RetryPressedByKeyboardLeavesTheKeysInTheCapsuleWhenTheServerAnswers) {
-  model->setProviderKind(ProviderKind::ollama);
-  model->setOllamaModels({});
-  model->setOllamaRunning(false);
+  models().setProviderKind(ProviderKind::ollama);
+  models().setOllamaModels({});
+  models().setOllamaRunning(false);
   ASSERT_TRUE(shown("retryLocal"));
   auto* retry = qobject_cast<QQuickItem*>(object("retryLocal"));
   retry->forceActiveFocus(Qt::TabFocusReason);
@@ -157,51 +157,51 @@ TEST_F(ChatHeaderTest, RetryPressedByKeyboardLeavesTheKeysInTheCapsuleWhenTheSer
   QTest::keyClick(window, Qt::Key_Space);
   ASSERT_TRUE(retry->property("heldKeys").toBool());
   // The server answers with models: the status row and its Retry go.
-  model->setOllamaRunning(true);
-  model->setOllamaModels({"qwen3:8b"});
-  model->setChatModels({"qwen3:8b"});
-  model->setModel("qwen3:8b");
+  models().setOllamaRunning(true);
+  models().setOllamaModels({"qwen3:8b"});
+  models().setChatModels({"qwen3:8b"});
+  models().setModel("qwen3:8b");
   ASSERT_FALSE(shown("retryLocal"));
   EXPECT_TRUE(qobject_cast<QQuickItem*>(object("providerPicker"))->hasActiveFocus());
 }
 
 TEST_F(ChatHeaderTest, TheLocalServerShowsItsStatusOrItsModels) {
-  model->setProviderKind(ProviderKind::ollama);
-  model->setOllamaModels({});
-  model->setOllamaRunning(false);
+  models().setProviderKind(ProviderKind::ollama);
+  models().setOllamaModels({});
+  models().setOllamaRunning(false);
   ASSERT_TRUE(shown("localStatus"));
   EXPECT_EQ(object("localStatus")->property("text").toString(), "Ollama not running");
   EXPECT_TRUE(shown("retryLocal"));
-  model->setOllamaRunning(true);
+  models().setOllamaRunning(true);
   EXPECT_EQ(object("localStatus")->property("text").toString(), "No models installed");
 
   // Only the models that can chat are offered; an embedding model is not.
-  model->setOllamaModels({"llama3:8b", "nomic-embed-text:latest", "qwen3:8b"});
-  model->setChatModels({"llama3:8b", "qwen3:8b"});
-  model->setModel("qwen3:8b");
+  models().setOllamaModels({"llama3:8b", "nomic-embed-text:latest", "qwen3:8b"});
+  models().setChatModels({"llama3:8b", "qwen3:8b"});
+  models().setModel("qwen3:8b");
   EXPECT_FALSE(shown("localStatus"));
   ASSERT_TRUE(shown("localModelMenu"));
   auto* rules = header->findChild<ChatHeaderView*>();
   ASSERT_NE(rules, nullptr);
-  const auto descriptor = model->modelDescriptor("qwen3:8b");
+  const auto descriptor = models().modelDescriptor("qwen3:8b");
   const QVariantMap label = rules->modelLabel();
   EXPECT_EQ(label["rated"].toBool(), descriptor.accuracyStars > 0);
   EXPECT_EQ(label["accuracy"].toString().toStdString(), HeaderTexts::ratingWord(descriptor.accuracyStars) + " accuracy");
   EXPECT_EQ(label["speed"].toString().toStdString(), HeaderTexts::ratingWord(descriptor.speedStars) + " speed");
   EXPECT_EQ(rules->modelHelp().toStdString(),
-            HeaderTexts::modelMenuHelp(model->modelDisplayName("qwen3:8b"), model->modelNote("qwen3:8b")));
+            HeaderTexts::modelMenuHelp(models().modelDisplayName("qwen3:8b"), models().modelNote("qwen3:8b")));
   settle();
   std::vector<std::pair<QString, bool>> items;
   for (QQuickItem* item : findIn(header, "localModels")->findChildren<QQuickItem*>("localModel"))
     items.push_back({item->property("text").toString(), item->property("font").value<QFont>().bold()});
   ASSERT_EQ(items.size(), 2u);
-  EXPECT_EQ(items[0], std::make_pair(QString::fromStdString(model->modelDisplayName("llama3:8b")), false));
-  EXPECT_EQ(items[1], std::make_pair(QString::fromStdString(model->modelDisplayName("qwen3:8b")), true));
+  EXPECT_EQ(items[0], std::make_pair(QString::fromStdString(models().modelDisplayName("llama3:8b")), false));
+  EXPECT_EQ(items[1], std::make_pair(QString::fromStdString(models().modelDisplayName("qwen3:8b")), true));
 
   settle();
   for (QQuickItem* item : findIn(header, "localModels")->findChildren<QQuickItem*>("localModel"))
     if (item->property("text").toString().contains("llama")) QMetaObject::invokeMethod(item, "triggered");
-  EXPECT_EQ(model->currentModel(), "llama3:8b");
+  EXPECT_EQ(models().currentModel(), "llama3:8b");
 }
 
 TEST_F(ChatHeaderTest, TheLockMenuOffersWhatTheChatAllowsAndOpensTheLockSheets) {
@@ -301,7 +301,7 @@ TEST_F(ChatHeaderTest, TheActionsMenuEnablesEachItemByItsRule) {
   // A follow-up item sends its text through the one entrance of sending; with no model chosen it is
   // refused with the sending sentence.
   EXPECT_TRUE(enabled("summarize"));
-  model->setModelNames({{"ollama", ""}});
+  models().setModelNames({{"ollama", ""}});
   model->setErrorMessage(std::nullopt);
   trigger("action_summarize");
   // The local server is asked first, as it has not answered yet.

@@ -164,6 +164,7 @@ class ChatModelTest : public ::testing::Test {
   CalendarState& calendar() { return top().calendar(); }
   LibraryState& library() { return top().library(); }
   LocksState& locks() { return top().locks(); }
+  ModelsState& models() { return top().models(); }
 
  protected:
   void TearDown() override { sundrelane::NetworkGate::shared().configure(false, sundrelane::VPNStatus::unknown); }

@@ -97,96 +97,97 @@ class ChatPipelineTest : public test::ChatModelTest {
 TEST_F(ChatPipelineTest, ProviderCarriesTheKeyReadOnceFromTheKeychain) {
   useScriptedProviders();
   memory->store("test.service", "api-key-anthropic", "sk-ant");
-  auto first = QCoro::waitFor(model->provider(ProviderKind::anthropic));
+  auto first = QCoro::waitFor(models().provider(ProviderKind::anthropic));
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(made.back(), std::make_pair(ProviderKind::anthropic, std::optional<std::string>("sk-ant")));
 
   // Kept in memory after the first read: a keychain that now fails is not asked again.
   memory->setFailure(InMemoryKeychain::Operation::lookup, KeychainError(KeychainError::Case::locked));
-  QCoro::waitFor(model->provider(ProviderKind::anthropic));
+  QCoro::waitFor(models().provider(ProviderKind::anthropic));
   EXPECT_EQ(made.back().second, "sk-ant");
 
   // The local kind needs no key; a failed read counts as no key and is not kept.
-  QCoro::waitFor(model->provider(ProviderKind::ollama));
+  QCoro::waitFor(models().provider(ProviderKind::ollama));
   EXPECT_EQ(made.back(), std::make_pair(ProviderKind::ollama, std::optional<std::string>()));
-  QCoro::waitFor(model->provider(ProviderKind::openai));
+  QCoro::waitFor(models().provider(ProviderKind::openai));
   EXPECT_EQ(made.back().second, std::nullopt);
   memory->setFailure(InMemoryKeychain::Operation::lookup, std::nullopt);
   memory->store("test.service", "api-key-openai", "sk-oa");
-  QCoro::waitFor(model->provider(ProviderKind::openai));
+  QCoro::waitFor(models().provider(ProviderKind::openai));
   EXPECT_EQ(made.back().second, "sk-oa");
 }
 
 TEST_F(ChatPipelineTest, RealFactoryGivesNoCloudProviderWithoutAKeyAndTheStandInWhileBlocked) {
-  EXPECT_EQ(QCoro::waitFor(model->provider(ProviderKind::openrouter)), nullptr);
+  EXPECT_EQ(QCoro::waitFor(models().provider(ProviderKind::openrouter)), nullptr);
   EXPECT_EQ(missingKeySentence(ProviderKind::openrouter), "Add your OpenRouter API key in Settings first (Ctrl+,).");
   // No local server answers here, so nothing says where the local model runs: it counts as elsewhere.
-  model->setModel("qwen3:8b");
-  auto unconfirmed = QCoro::waitFor(model->provider(ProviderKind::ollama));
+  models().setModel("qwen3:8b");
+  auto unconfirmed = QCoro::waitFor(models().provider(ProviderKind::ollama));
   ASSERT_NE(unconfirmed, nullptr);
   EXPECT_FALSE(unconfirmed->isLocal());
-  model->setLocalModels({"qwen3:8b"});  // as when the server has said it runs here
-  auto local = QCoro::waitFor(model->provider(ProviderKind::ollama));
+  models().setLocalModels({"qwen3:8b"});  // as when the server has said it runs here
+  auto local = QCoro::waitFor(models().provider(ProviderKind::ollama));
   ASSERT_NE(local, nullptr);
   EXPECT_TRUE(local->isLocal());
 
   model->preferences().setVpnKillSwitch(true);  // the VPN status is unknown, so the gate blocks
-  auto blocked = QCoro::waitFor(model->provider(ProviderKind::openrouter));
+  auto blocked = QCoro::waitFor(models().provider(ProviderKind::openrouter));
   ASSERT_NE(dynamic_cast<KillSwitchProvider*>(blocked.get()), nullptr);
   EXPECT_EQ(blocked->id(), "openrouter");
-  EXPECT_TRUE(QCoro::waitFor(model->provider(ProviderKind::ollama))->isLocal());
+  EXPECT_TRUE(QCoro::waitFor(models().provider(ProviderKind::ollama))->isLocal());
 }
 
 TEST_F(ChatPipelineTest, SaveKeyStoresTheTrimmedKeyAndIgnoresABlankOne) {
   useScriptedProviders();
-  QCoro::waitFor(model->saveKey("  sk-new\n", ProviderKind::openai));
+  QCoro::waitFor(models().saveKey("  sk-new\n", ProviderKind::openai));
   EXPECT_EQ(KeychainStore("test.service", memory).get("api-key-openai"), "sk-new");
-  QCoro::waitFor(model->provider(ProviderKind::openai));
+  QCoro::waitFor(models().provider(ProviderKind::openai));
   EXPECT_EQ(made.back().second, "sk-new");
 
-  QCoro::waitFor(model->saveKey(" \n\t", ProviderKind::openai));
+  QCoro::waitFor(models().saveKey(" \n\t", ProviderKind::openai));
   EXPECT_EQ(KeychainStore("test.service", memory).get("api-key-openai"), "sk-new");
   EXPECT_EQ(model->errorMessage(), std::nullopt);
 
   memory->setFailure(InMemoryKeychain::Operation::store, KeychainError(KeychainError::Case::unavailable));
-  QCoro::waitFor(model->saveKey("sk-other", ProviderKind::openai));
+  QCoro::waitFor(models().saveKey("sk-other", ProviderKind::openai));
   ASSERT_TRUE(model->errorMessage());
   EXPECT_TRUE(model->errorMessage()->starts_with("Couldn’t save the key to the Keychain: "));
   EXPECT_EQ(model->errorMessage()->find("sk-other"), std::string::npos);
   // The key held before stays in use.
-  QCoro::waitFor(model->provider(ProviderKind::openai));
+  QCoro::waitFor(models().provider(ProviderKind::openai));
   EXPECT_EQ(made.back().second, "sk-new");
 }
 
 // ---- Model choice ----
 
 TEST_F(ChatPipelineTest, ModelChoiceIsKeptPerKindAndWrittenToTheSettings) {
-  model->setProvider(ProviderKind::anthropic);
-  EXPECT_EQ(model->currentModel(), "claude-sonnet-5-5");
-  model->setProvider(ProviderKind::openai);
-  EXPECT_EQ(model->currentModel(), "");
-  model->setModel("gpt-5-mini");
-  EXPECT_EQ(model->currentModel(), "gpt-5-mini");
-  model->setProvider(ProviderKind::anthropic);
-  EXPECT_EQ(model->currentModel(), "claude-sonnet-5-5");
+  models().setProvider(ProviderKind::anthropic);
+  EXPECT_EQ(models().currentModel(), "claude-sonnet-5-5");
+  models().setProvider(ProviderKind::openai);
+  EXPECT_EQ(models().currentModel(), "");
+  models().setModel("gpt-5-mini");
+  EXPECT_EQ(models().currentModel(), "gpt-5-mini");
+  models().setProvider(ProviderKind::anthropic);
+  EXPECT_EQ(models().currentModel(), "claude-sonnet-5-5");
 
   EXPECT_EQ(model->defaults->readString("provider"), "anthropic");
   EXPECT_EQ(model->defaults->readDictionary("models"),
             (std::map<std::string, std::string>{{"openai", "gpt-5-mini"}}));
   auto again = makeModel();
-  EXPECT_EQ(again->providerKind(), ProviderKind::anthropic);
-  EXPECT_EQ(again->modelNames().at("openai"), "gpt-5-mini");
+  App againTop(*again);
+  EXPECT_EQ(againTop.models().providerKind(), ProviderKind::anthropic);
+  EXPECT_EQ(againTop.models().modelNames().at("openai"), "gpt-5-mini");
 }
 
 TEST_F(ChatPipelineTest, ModelLabelsAreTrimmedRemovedWhenBlankAndShownWithTheName) {
-  model->setModelLabel("  Writer ", "qwen3:8b");
-  EXPECT_EQ(model->modelDisplayName("qwen3:8b"), "Writer (qwen3:8b)");
+  models().setModelLabel("  Writer ", "qwen3:8b");
+  EXPECT_EQ(models().modelDisplayName("qwen3:8b"), "Writer (qwen3:8b)");
   EXPECT_EQ(model->defaults->readDictionary("modelLabels"),
             (std::map<std::string, std::string>{{"qwen3:8b", "Writer"}}));
-  model->setModelLabel(" \t", "qwen3:8b");
-  EXPECT_TRUE(model->modelLabels().empty());
-  EXPECT_EQ(model->modelDisplayName("qwen3:8b"), model->modelDescriptor("qwen3:8b").label + " (qwen3:8b)");
-  EXPECT_EQ(model->modelNote("qwen3:8b"), model->modelDescriptor("qwen3:8b").note);
+  models().setModelLabel(" \t", "qwen3:8b");
+  EXPECT_TRUE(models().modelLabels().empty());
+  EXPECT_EQ(models().modelDisplayName("qwen3:8b"), models().modelDescriptor("qwen3:8b").label + " (qwen3:8b)");
+  EXPECT_EQ(models().modelNote("qwen3:8b"), models().modelDescriptor("qwen3:8b").note);
 }
 
 // ---- The local model server ----
@@ -203,12 +204,12 @@ TEST_F(ChatPipelineTest, RefreshReadsTheServersModelsAndSwitchesThePageMatcher) 
   const Uuid section = Uuid::random();
   const auto keywordSelector = model->selector(section);
 
-  QCoro::waitFor(model->refreshOllama());
-  EXPECT_TRUE(model->ollamaRunning());
-  EXPECT_EQ(model->ollamaModels(), (std::vector<std::string>{"nomic-embed-text:latest", "qwen3:8b"}));
-  EXPECT_EQ(model->ollamaSizes().at("qwen3:8b"), "8.2B");
-  EXPECT_EQ(model->thinkingModels(), (std::set<std::string>{"qwen3:8b"}));
-  EXPECT_EQ(model->chatModels(), std::vector<std::string>{"qwen3:8b"});  // not the embedding model
+  QCoro::waitFor(models().refreshOllama());
+  EXPECT_TRUE(models().ollamaRunning());
+  EXPECT_EQ(models().ollamaModels(), (std::vector<std::string>{"nomic-embed-text:latest", "qwen3:8b"}));
+  EXPECT_EQ(models().ollamaSizes().at("qwen3:8b"), "8.2B");
+  EXPECT_EQ(models().thinkingModels(), (std::set<std::string>{"qwen3:8b"}));
+  EXPECT_EQ(models().chatModels(), std::vector<std::string>{"qwen3:8b"});  // not the embedding model
   EXPECT_EQ(model->pageMatchingName(), "nomic-embed-text (Ollama)");
   EXPECT_TRUE(model->useNomicEmbeddings());
   EXPECT_TRUE(model->pageSelectors().empty());
@@ -217,16 +218,16 @@ TEST_F(ChatPipelineTest, RefreshReadsTheServersModelsAndSwitchesThePageMatcher) 
   EXPECT_EQ(model->selector(section), embedding);
 
   // The same matcher again keeps the cached selectors.
-  QCoro::waitFor(model->refreshOllama());
+  QCoro::waitFor(models().refreshOllama());
   EXPECT_EQ(model->selector(section), embedding);
 
   // A server that no longer answers empties the list, silently; the sizes stay.
   server.stop();
-  QCoro::waitFor(model->refreshOllama());
-  EXPECT_FALSE(model->ollamaRunning());
-  EXPECT_TRUE(model->ollamaModels().empty());
-  EXPECT_TRUE(model->chatModels().empty());
-  EXPECT_EQ(model->ollamaSizes().at("qwen3:8b"), "8.2B");
+  QCoro::waitFor(models().refreshOllama());
+  EXPECT_FALSE(models().ollamaRunning());
+  EXPECT_TRUE(models().ollamaModels().empty());
+  EXPECT_TRUE(models().chatModels().empty());
+  EXPECT_EQ(models().ollamaSizes().at("qwen3:8b"), "8.2B");
   EXPECT_EQ(model->pageMatchingName(), "Keywords only");
   EXPECT_EQ(model->errorMessage(), std::nullopt);
 }
@@ -236,27 +237,27 @@ TEST_F(ChatPipelineTest, ChoosingTheLocalKindRefreshesItsModels) {
   server.route("GET", "/api/tags", Response::text(kTags, "application/json"));
   server.route("POST", "/api/show", test::capabilitiesByName);
   model = makeModel(server.baseURL());
-  model->setProvider(ProviderKind::anthropic);
+  models().setProvider(ProviderKind::anthropic);
   settle(50ms);
   EXPECT_TRUE(server.requests().empty());
-  model->setProvider(ProviderKind::ollama);
-  ASSERT_TRUE(waitUntil([&] { return model->ollamaRunning(); }));
-  EXPECT_EQ(model->currentModel(), "qwen3:8b") << "the first model that can chat, not the embedder listed before it";
+  models().setProvider(ProviderKind::ollama);
+  ASSERT_TRUE(waitUntil([&] { return models().ollamaRunning(); }));
+  EXPECT_EQ(models().currentModel(), "qwen3:8b") << "the first model that can chat, not the embedder listed before it";
 }
 
 TEST_F(ChatPipelineTest, DownloadRefusesNamesThatAreNoModelNamesAndAServerThatIsNotRunning) {
   for (const char* typed : {"../etc", "-x", "a", "qwen3..8b"}) {
-    model->setOllamaRunning(true);
-    model->downloadModel(typed);
+    models().setOllamaRunning(true);
+    models().downloadModel(typed);
     EXPECT_EQ(model->errorMessage(), "“" + std::string(typed) +
                                          "” doesn’t look like a model name. Examples: qwen3:8b, or "
                                          "hf.co/user/model-GGUF:Q4_K_M.");
   }
-  model->setOllamaRunning(false);
-  model->downloadModel("qwen3:8b");
+  models().setOllamaRunning(false);
+  models().downloadModel("qwen3:8b");
   EXPECT_EQ(model->errorMessage(), "Ollama isn’t running. Open the Ollama app, then try again.");
-  EXPECT_TRUE(model->pulls().empty());
-  EXPECT_FALSE(model->isDownloading("qwen3:8b"));
+  EXPECT_TRUE(models().pulls().empty());
+  EXPECT_FALSE(models().isDownloading("qwen3:8b"));
 }
 
 TEST_F(ChatPipelineTest, DownloadShowsEachProgressLineGoesOnPastAnErrorLineAndRefreshesAtTheEnd) {
@@ -271,18 +272,18 @@ TEST_F(ChatPipelineTest, DownloadShowsEachProgressLineGoesOnPastAnErrorLineAndRe
                                   {"{\"status\":\"verifying sha256 digest\"}\n", 150ms},
                                   {"{\"status\":\"success\"}\n", 50ms}}));
   model = makeModel(server.baseURL());
-  model->setOllamaRunning(true);
+  models().setOllamaRunning(true);
 
   std::vector<PullProgress> seen;
-  QObject::connect(model.get(), &AppModel::pullsChanged, [&] {
-    if (const auto p = model->pulls().find("qwen3:8b"); p != model->pulls().end()) seen.push_back(p->second);
+  QObject::connect(&models(), &ModelSource::pullsChanged, [&] {
+    if (const auto p = models().pulls().find("qwen3:8b"); p != models().pulls().end()) seen.push_back(p->second);
   });
-  model->downloadModel("  qwen3:8b\t");
-  ASSERT_TRUE(model->isDownloading("qwen3:8b"));
-  EXPECT_EQ(model->pulls().at("qwen3:8b"), (PullProgress{"Starting…", std::nullopt}));
-  model->downloadModel("qwen3:8b");  // already running: nothing more
+  models().downloadModel("  qwen3:8b\t");
+  ASSERT_TRUE(models().isDownloading("qwen3:8b"));
+  EXPECT_EQ(models().pulls().at("qwen3:8b"), (PullProgress{"Starting…", std::nullopt}));
+  models().downloadModel("qwen3:8b");  // already running: nothing more
 
-  ASSERT_TRUE(waitUntil([&] { return !model->isDownloading("qwen3:8b"); }));
+  ASSERT_TRUE(waitUntil([&] { return !models().isDownloading("qwen3:8b"); }));
   EXPECT_EQ(seen, (std::vector<PullProgress>{{"Starting…", std::nullopt},
                                              {"pulling manifest", std::nullopt},
                                              {"pulling 6a0746a1ec1a", 0.25},
@@ -291,8 +292,8 @@ TEST_F(ChatPipelineTest, DownloadShowsEachProgressLineGoesOnPastAnErrorLineAndRe
                                              {"success", std::nullopt}}));
   EXPECT_EQ(model->errorMessage(), "Downloading qwen3:8b: Error: max retries exceeded");
   EXPECT_EQ(model->infoNotice(), "“qwen3:8b” finished downloading.");
-  EXPECT_TRUE(model->pulls().empty());
-  ASSERT_TRUE(waitUntil([&] { return !model->ollamaModels().empty(); }));
+  EXPECT_TRUE(models().pulls().empty());
+  ASSERT_TRUE(waitUntil([&] { return !models().ollamaModels().empty(); }));
 
   std::size_t pullRequests = 0;
   for (const auto& request : server.requests())
@@ -311,19 +312,19 @@ TEST_F(ChatPipelineTest, CancellingADownloadMidwayEndsItWithoutAnErrorLine) {
                                   {"{\"status\":\"pulling 6a07\",\"total\":100,\"completed\":10}\n", 20ms},
                                   {"{\"status\":\"success\"}\n", 20s}}));
   model = makeModel(server.baseURL());
-  model->setOllamaRunning(true);
-  model->downloadModel("qwen3:8b");
+  models().setOllamaRunning(true);
+  models().downloadModel("qwen3:8b");
   ASSERT_TRUE(waitUntil([&] {
-    const auto p = model->pulls().find("qwen3:8b");
-    return p != model->pulls().end() && p->second.fraction == 0.1;
+    const auto p = models().pulls().find("qwen3:8b");
+    return p != models().pulls().end() && p->second.fraction == 0.1;
   }));
 
-  model->cancelDownload("qwen3:8");  // not exactly the name: nothing happens
+  models().cancelDownload("qwen3:8");  // not exactly the name: nothing happens
   settle(50ms);
-  EXPECT_TRUE(model->isDownloading("qwen3:8b"));
-  model->cancelDownload("qwen3:8b");
-  ASSERT_TRUE(waitUntil([&] { return !model->isDownloading("qwen3:8b"); }));
-  EXPECT_TRUE(model->pulls().empty());
+  EXPECT_TRUE(models().isDownloading("qwen3:8b"));
+  models().cancelDownload("qwen3:8b");
+  ASSERT_TRUE(waitUntil([&] { return !models().isDownloading("qwen3:8b"); }));
+  EXPECT_TRUE(models().pulls().empty());
   EXPECT_EQ(model->errorMessage(), std::nullopt);
   EXPECT_EQ(model->infoNotice(), std::nullopt);
 }
@@ -332,12 +333,12 @@ TEST_F(ChatPipelineTest, AFailedDownloadSaysWhyAndCleansUp) {
   TestHttpServer server;
   server.route("POST", "/api/pull", Response::text("{\"error\":\"busy\"}", "application/json", 500));
   model = makeModel(server.baseURL());
-  model->setOllamaRunning(true);
-  model->downloadModel("qwen3:8b");
-  ASSERT_TRUE(waitUntil([&] { return !model->isDownloading("qwen3:8b"); }));
+  models().setOllamaRunning(true);
+  models().downloadModel("qwen3:8b");
+  ASSERT_TRUE(waitUntil([&] { return !models().isDownloading("qwen3:8b"); }));
   ASSERT_TRUE(model->errorMessage());
   EXPECT_TRUE(model->errorMessage()->starts_with("Couldn’t download qwen3:8b: ")) << *model->errorMessage();
-  EXPECT_TRUE(model->pulls().empty());
+  EXPECT_TRUE(models().pulls().empty());
 }
 
 // ---- Conversation operations ----
@@ -671,9 +672,9 @@ TEST_F(ChatPipelineTest, DraftEmailUsesTheChatModelAndRefusesCloudSendsWithoutAR
   const Conversation chat = chatWith({user("Shall we have lunch?"), assistant("Yes, at noon.")});
   model->setConversations({chat});
   model->setSelectedID(chat.id);
-  model->setProviderKind(ProviderKind::ollama);
-  model->setModel("qwen3:8b");
-  model->setLocalModels({"qwen3:8b"});  // the local server said so
+  models().setProviderKind(ProviderKind::ollama);
+  models().setModel("qwen3:8b");
+  models().setLocalModels({"qwen3:8b"});  // the local server said so
   model->setHideListFailed(true);
   EXPECT_EQ(QCoro::waitFor(draftOf(*model, chat.id, "to Ann")), Result(EmailDraft{"Lunch", "See you at noon."}))
       << "the local model is used even while the hide list cannot be read";
@@ -681,7 +682,7 @@ TEST_F(ChatPipelineTest, DraftEmailUsesTheChatModelAndRefusesCloudSendsWithoutAR
   EXPECT_EQ(requests->back().model, "qwen3:8b");
   EXPECT_EQ(requests->back().reasoningEffort, "none");
 
-  model->setProviderKind(ProviderKind::anthropic);
+  models().setProviderKind(ProviderKind::anthropic);
   EXPECT_EQ(QCoro::waitFor(draftOf(*model, chat.id, "to Ann")), Result(KBUpdateError::Case::hideListUnreadable));
   EXPECT_EQ(requests->size(), 1u) << "nothing went to the cloud model";
 

@@ -711,8 +711,8 @@ class ChatSendTest : public ChatScreenTest {
     providerFactory = [hold](ProviderKind, const std::optional<std::string>&) -> std::unique_ptr<LLMProvider> {
       return std::make_unique<PacedProvider>(hold);
     };
-    model->setProviderKind(ProviderKind::ollama);
-    model->setModel("qwen3:8b");
+    models().setProviderKind(ProviderKind::ollama);
+    models().setModel("qwen3:8b");
   }
   void type(const std::string& text) {
     for (char c : text) QTest::keyClick(window, c);
@@ -734,7 +734,7 @@ TEST_F(ChatSendTest, CtrlReturnSendsAndTheReplyIsStored) {
 
 TEST_F(ChatSendTest, ARefusedMessageStaysInTheComposer) {
   useProvider(false);
-  model->setModelNames({});  // no model chosen: the pipeline refuses
+  models().setModelNames({});  // no model chosen: the pipeline refuses
   show(chatWith({}));
   ASSERT_TRUE(waitFor([&] { return item("composerField") && item("composerField")->hasActiveFocus(); }));
   type("Keep me");

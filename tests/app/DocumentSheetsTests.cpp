@@ -70,7 +70,7 @@ TEST_F(DocumentSheetsTest, EachDraftFailureHasItsOwnSentenceAndASuccessGivesTheD
       {"no model",
        [&] {
          select(chatWith({user("Hi")}));
-         model->setModel("");
+         models().setModel("");
        },
        SendRules::noModelSentence(ProviderKind::ollama)},
       {"unreadable hide list, cloud",

@@ -44,9 +44,9 @@ class DocumentSheetsWindowTest : public MainWindowTest {
       return std::make_unique<DraftingModel>();
     };
     MainWindowTest::SetUp();
-    model->setProviderKind(ProviderKind::ollama);
-    model->setModel("qwen3:8b");
-    model->setOllamaRunning(true);
+    models().setProviderKind(ProviderKind::ollama);
+    models().setModel("qwen3:8b");
+    models().setOllamaRunning(true);
   }
 
   Conversation selectChat(std::optional<std::vector<Attachment>> attachments = std::nullopt) {

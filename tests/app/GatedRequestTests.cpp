@@ -44,9 +44,9 @@ class GatedRequestTest : public SendingFixture {
     wire();
     providerFactory = server.factory();
     // The server says which model runs here and which elsewhere.
-    QCoro::waitFor(model->refreshOllama());
-    ASSERT_TRUE(model->runsHere(kHere));
-    ASSERT_TRUE(model->remoteModels().contains(kElsewhere));
+    QCoro::waitFor(models().refreshOllama());
+    ASSERT_TRUE(models().runsHere(kHere));
+    ASSERT_TRUE(models().remoteModels().contains(kElsewhere));
     HideList patternsOnly;
     patternsOnly.findNames = false;
     model->setHideList(patternsOnly);
@@ -77,7 +77,7 @@ TEST_F(GatedRequestTest, WhatChangesDuringTheLibrarySearchStaysOutOfTheRequest) 
     std::function<void()> meanwhile;
   };
   const Case cases[] = {
-      {"a model the server forwards elsewhere is chosen", [this] { model->setModel(kElsewhere); }},
+      {"a model the server forwards elsewhere is chosen", [this] { models().setModel(kElsewhere); }},
       {"a document joins the chat", [this] { documentJoins(); }},
       {"a document finishes reading",
        [this] {
@@ -91,7 +91,7 @@ TEST_F(GatedRequestTest, WhatChangesDuringTheLibrarySearchStaysOutOfTheRequest) 
   header.setModel(model.get());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    model->setModel(kHere);
+    models().setModel(kHere);
     const auto embedder = std::make_shared<HeldEmbedder>();
     openLibrary(embedder);
     Conversation chat = chatWith({});
@@ -130,7 +130,7 @@ TEST_F(GatedRequestTest, TheReviewedRequestIsTheOneSentWhateverArrivedDuringTheR
   };
   for (const Case c : {Case{"sendAsWritten", true}, Case{"sendHidden", false}}) {
     SCOPED_TRACE(c.action);
-    model->setModel(kElsewhere);
+    models().setModel(kElsewhere);
     select(chatWith({}));
     const auto before = server.replyBodies().size();
     ASSERT_TRUE(model->send("Write to " + kEmail + " please"));
@@ -149,12 +149,12 @@ TEST_F(GatedRequestTest, TheReviewedRequestIsTheOneSentWhateverArrivedDuringTheR
 // Choosing another model while the review is open makes the answer send nothing: it was given for the
 // other model.
 TEST_F(GatedRequestTest, AReviewAnsweredAfterTheModelChangedSendsNothing) {
-  model->setModel(kElsewhere);
+  models().setModel(kElsewhere);
   select(chatWith({}));
   ASSERT_TRUE(model->send("Write to " + kEmail + " please"));
   ASSERT_TRUE(waitUntil([&] { return model->pendingReview().has_value(); }));
   const PendingSend held = *model->pendingReview();
-  model->setModel(kHere);
+  models().setModel(kHere);
   model->resolveReview(held, ReviewAction::sendAsWritten);
   settle();
   EXPECT_TRUE(server.chatBodies().empty());

@@ -182,7 +182,7 @@ TEST_F(ChecklistRowsTest, RowsFollowTheServerAndTheSectionsAndSignalOnlyWhatChan
 
   QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
   rows.refresh();
-  ASSERT_TRUE(waitFor([&] { return model->ollamaRunning() && model->ollamaModels().size() == 2; }));
+  ASSERT_TRUE(waitFor([&] { return app->models().ollamaRunning() && app->models().ollamaModels().size() == 2; }));
   EXPECT_EQ(status(rows, 0), "Running");
   EXPECT_EQ(state(rows, 0), "good");
   EXPECT_EQ(rows.data(rows.index(0), OnboardingView::ActionLabelRole).toString(), "");
@@ -204,7 +204,7 @@ TEST_F(ChecklistRowsTest, RowsFollowTheServerAndTheSectionsAndSignalOnlyWhatChan
   // The server stops answering: both of its rows need attention again.
   server.route("GET", "/api/tags", orvik::test::Response::text("", "text/plain", 500));
   rows.refresh();
-  ASSERT_TRUE(waitFor([&] { return !model->ollamaRunning(); }));
+  ASSERT_TRUE(waitFor([&] { return !app->models().ollamaRunning(); }));
   EXPECT_EQ(status(rows, 1), "None installed yet");
 }
 

@@ -77,6 +77,7 @@ class LibraryTest : public ChatModelTest {
       return std::make_unique<Forwarding>(scripted);
     };
     model = libraryModel();
+    models().setLocalModels({"m1"});  // the local server said so
   }
 
   // A provider handing every call to the shared scripted model.
@@ -101,7 +102,6 @@ class LibraryTest : public ChatModelTest {
     auto m = makeModel(std::move(services));
     m->homeFolder = dir / "home";
     m->setKbModelNames({{"ollama", "m1"}});
-    m->setLocalModels({"m1"});  // the local server said so
     return m;
   }
 
@@ -153,6 +153,7 @@ TEST_F(LibraryTest, RestoringKeepsAMissingSectionAndFillsThePageTree) {
     settings.write("workspaces", bytesOf(nlohmann::json(stored).dump()));
   }
   model = libraryModel();
+  models().setLocalModels({"m1"});  // the local server said so
   library().restoreWorkspaces();
   ASSERT_TRUE(waitUntil([&] { return !model->isStarting() && library().refreshesRunning() == 0 && !library().allWikiPages().empty(); }));
 
@@ -180,6 +181,7 @@ TEST_F(LibraryTest, AnUndecodableSectionListIsKeptAsideNotWrittenOver) {
   }
   fs::create_directories(dir / "Wiki");
   model = libraryModel();
+  models().setLocalModels({"m1"});  // the local server said so
   library().restoreWorkspaces();
   ASSERT_TRUE(waitUntil([&] { return !model->isStarting() && library().refreshesRunning() == 0; }));
   ASSERT_EQ(library().workspaces().size(), 1u);
@@ -510,6 +512,7 @@ std::vector<Workspace> cutShortSave(const fs::path& root, int written) {
 TEST_F(LibraryTest, AStartAfterASaveWasCutShortPutsBackWhatItWroteAndSaysSo) {
   cutShortSave(dir.path(), 1);
   model = libraryModel();
+  models().setLocalModels({"m1"});  // the local server said so
   library().restoreWorkspaces();
   ASSERT_TRUE(waitUntil([&] { return model->errorMessage().has_value() && library().refreshesRunning() == 0; }));
   EXPECT_EQ(*model->errorMessage(),
@@ -524,6 +527,7 @@ TEST_F(LibraryTest, AStartAfterASaveWasCutShortPutsBackWhatItWroteAndSaysSo) {
 TEST_F(LibraryTest, AStartAfterASaveWasCutShortAtItsEndKeepsItWithItsUndo) {
   cutShortSave(dir.path(), 2);
   model = libraryModel();
+  models().setLocalModels({"m1"});  // the local server said so
   library().restoreWorkspaces();
   ASSERT_TRUE(waitUntil([&] { return model->kbNotice().has_value() && library().refreshesRunning() == 0; }));
   EXPECT_EQ(*model->kbNotice(),

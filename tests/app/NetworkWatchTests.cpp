@@ -89,7 +89,7 @@ TEST_F(NetworkWatchTest, TurningTheSwitchOnStopsACloudReplyButNotALocalOne) {
     model->setErrorMessage(std::nullopt);
     script->released = false;
     script->reply = {text("Half"), hold(), text(" and the rest")};
-    if (cloud) useCloud(); else model->setProviderKind(ProviderKind::ollama);
+    if (cloud) useCloud(); else models().setProviderKind(ProviderKind::ollama);
     const Conversation chat = select(chatWith({user("hello"), assistant("hi")}));
     ASSERT_TRUE(model->send("question"));
     ASSERT_TRUE(waitUntil([&] { return model->reply().streamingText() == "Half"; }));

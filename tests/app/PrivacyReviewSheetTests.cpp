@@ -38,7 +38,7 @@ class PrivacyReviewSheetTest : public MainWindowTest {
     Conversation chat = Conversation::started(false, false);
     model->setConversations({chat});
     model->setSelectedID(chat.id);
-    model->setProviderKind(ProviderKind::openrouter);
+    models().setProviderKind(ProviderKind::openrouter);
     model->setPendingReview(
         PendingSend{Uuid::random(), text, std::move(findings), std::nullopt, chat.id, ProviderKind::openrouter, {}, {}, {}});
     ASSERT_TRUE(waitFor([&] { return sheetOpen(); }));

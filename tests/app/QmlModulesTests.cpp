@@ -608,11 +608,11 @@ TEST_F(MainWindowTest, TagsInTitlesNamesAndServerMessagesShowAsText) {
   const QString title = QStringLiteral(R"(<b>Bold</b><img src="file:///etc/hostname" width=3000>)");
   const std::string modelName = R"(<i>tagged</i><img src="m.png" width=3000>)";
   const QString serverMessage = QStringLiteral(R"(<h1>Server</h1><img src="file:///etc/hostname" width=3000>)");
-  model->setProviderKind(sundrelane::ProviderKind::ollama);
-  model->setOllamaRunning(true);
-  model->setOllamaModels({modelName});
-  model->setChatModels({modelName});
-  model->setModel(modelName);
+  models().setProviderKind(sundrelane::ProviderKind::ollama);
+  models().setOllamaRunning(true);
+  models().setOllamaModels({modelName});
+  models().setChatModels({modelName});
+  models().setModel(modelName);
   sundrelane::Conversation chat = sundrelane::Conversation::started(false, false);
   chat.title = title.toStdString();
   chat.messages.push_back({sundrelane::Role::user, "Hello", {}, {}});
@@ -628,7 +628,7 @@ TEST_F(MainWindowTest, TagsInTitlesNamesAndServerMessagesShowAsText) {
 
   QList<QQuickItem*> modelItems = find("localModels")->findChildren<QQuickItem*>("localModel");
   ASSERT_EQ(modelItems.size(), 1);
-  EXPECT_EQ(modelItems[0]->property("text").toString().toStdString(), model->modelDisplayName(modelName));
+  EXPECT_EQ(modelItems[0]->property("text").toString().toStdString(), models().modelDisplayName(modelName));
   auto* modelLabel = modelItems[0]->property("contentItem").value<QQuickItem*>();
   ASSERT_NE(modelLabel, nullptr);
   EXPECT_EQ(modelLabel->property("textFormat").toInt(), Qt::PlainText);

@@ -83,7 +83,7 @@ class ReviewSheetTest : public ChatModelTest {
     };
     model = makeModel();
     model->setKbModelNames({{"ollama", "m1"}});
-    model->setLocalModels({"m1"});  // the local server said so
+    models().setLocalModels({"m1"});  // the local server said so
     view.setModel(model.get());
     tester = std::make_unique<QAbstractItemModelTester>(view.rows(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   }
@@ -441,7 +441,7 @@ TEST_F(ReviewSheetTest, TheConversionCountsOnlyThePagesItConverted) {
 TEST_F(ReviewSheetTest, ThePaneChoosesTheLibrarysProviderAndKeepsEachProvidersModel) {
   LibraryPaneView pane;
   pane.setModel(model.get());
-  model->setOllamaModels({"m1", "m2"});
+  models().setOllamaModels({"m1", "m2"});
   EXPECT_TRUE(pane.isLocal());
   EXPECT_EQ(pane.localModelIndex(), 0);
   pane.chooseModel("m2");

@@ -134,18 +134,18 @@ class SendingFixture : public ChatModelTest {
       if (kind != ProviderKind::ollama && !key) return nullptr;
       return std::make_unique<ScriptedStream>(kind, script);
     };
-    model->setProviderKind(ProviderKind::ollama);
-    model->setModel("qwen3:8b");
+    models().setProviderKind(ProviderKind::ollama);
+    models().setModel("qwen3:8b");
     // The scripted local server has answered: its model is known to run here.
-    model->setOllamaRunning(true);
-    model->setLocalModels({"qwen3:8b"});
+    models().setOllamaRunning(true);
+    models().setLocalModels({"qwen3:8b"});
   }
 
   // Chooses a cloud kind whose key (if any) has been read once, so sending decides at once.
   void useCloud(ProviderKind kind = ProviderKind::anthropic, bool withKey = true) {
     if (withKey) memory->store("test.service", "api-key-" + std::string(rawValue(kind)), "sk-test");
-    model->setProviderKind(kind);
-    QCoro::waitFor(model->apiKey(kind));
+    models().setProviderKind(kind);
+    QCoro::waitFor(models().apiKey(kind));
   }
 
   // Adds `chat` at the end of the list and selects it.

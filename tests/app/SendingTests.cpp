@@ -177,7 +177,7 @@ TEST_F(SendingTest, SendFollowsItsOrderOfChecksForEveryKindOfMessage) {
       {"a cloud kind without a key", [](SendingTest& t, Conversation&) { t.useCloud(ProviderKind::openrouter, false); },
        "hello", false, "Add your OpenRouter API key in Settings first (Ctrl+,).", noRequest},
       {"no model chosen (a stored empty name)",
-       [](SendingTest& t, Conversation&) { t.model->setModelNames({{"ollama", ""}}); }, "hello", false,
+       [](SendingTest& t, Conversation&) { t.models().setModelNames({{"ollama", ""}}); }, "hello", false,
        "Choose a model for Local (Ollama) first.", noRequest},
       {"an unreadable hide list and a cloud model",
        [](SendingTest& t, Conversation&) {
@@ -260,7 +260,7 @@ TEST_F(SendingTest, SendFollowsItsOrderOfChecksForEveryKindOfMessage) {
 }
 
 TEST_F(SendingTest, AFirstCloudSendWaitsForTheKeyAndAKeyThatIsMissingHandsTheTextBack) {
-  model->setProviderKind(ProviderKind::openai);
+  models().setProviderKind(ProviderKind::openai);
   const Conversation c = select(chatWith({}));
   EXPECT_TRUE(model->send("/nolibrary hello"));
   EXPECT_FALSE(model->send("again")) << "busy with its own key read";
@@ -273,8 +273,8 @@ TEST_F(SendingTest, AFirstCloudSendWaitsForTheKeyAndAKeyThatIsMissingHandsTheTex
   model = makeModel();
   wire();
   memory->store("test.service", "api-key-openai", "sk");
-  model->setProviderKind(ProviderKind::openai);
-  model->setModel("gpt-test");
+  models().setProviderKind(ProviderKind::openai);
+  models().setModel("gpt-test");
   const Conversation other = select(chatWith({}));
   EXPECT_TRUE(model->send("hello"));
   waitIdle();
@@ -286,7 +286,7 @@ TEST_F(SendingTest, CurrentWikiModeFollowsTheChatAndTheProviderKind) {
   QSignalSpy changed(model.get(), &AppModel::currentWikiModeChanged);
   Conversation c = select(chatWith({}));
   EXPECT_EQ(model->currentWikiMode(), WikiMode::automatic);
-  model->setProviderKind(ProviderKind::anthropic);
+  models().setProviderKind(ProviderKind::anthropic);
   EXPECT_EQ(model->currentWikiMode(), WikiMode::off);
   model->setWikiMode(WikiMode::always);
   EXPECT_EQ(model->currentWikiMode(), WikiMode::always);
@@ -376,7 +376,7 @@ TEST_F(SendingTest, AHideListTermOnlyInALibraryPageLeadsToTheReview) {
 
 TEST_F(SendingTest, TheReplyStreamsWithItsReasoningApartAndIsStoredWithItsThought) {
   script->reply = {thinking("Plan "), thinking("the answer."), text("Hi"), hold(), text(" there")};
-  model->setThinkingModels({"qwen3:8b"});
+  models().setThinkingModels({"qwen3:8b"});
   const Conversation c = select(chatWith({}));
   EXPECT_TRUE(model->send("A first question that is longer than forty-eight characters"));
   const ReplyStream& stream = model->reply();
@@ -505,7 +505,7 @@ TEST_F(SendingTest, ASendWithNoModelChosenAsksTheLocalServerBeforeItRefuses) {
     script = std::make_shared<Script>();
     model = ChatModelTest::makeModel(testServices(server.baseURL()));
     wire();
-    model->setModelNames({});  // nothing chosen: the choice falls to the installed models
+    models().setModelNames({});  // nothing chosen: the choice falls to the installed models
     const Conversation opened = select(chatWith({}));
 
     EXPECT_TRUE(model->send("hello"));  // taken while the server is asked
@@ -528,11 +528,11 @@ TEST_F(SendingTest, ALocalSendBringsAServerStatusOfNotRunningUpToDate) {
   server.route("GET", "/api/tags", test::Response::text(R"({"models":[{"name":"qwen3:8b"}]})", "application/json"));
   model = ChatModelTest::makeModel(testServices(server.baseURL()));
   wire();  // qwen3:8b chosen
-  model->setOllamaRunning(false);  // as at start-up, before the server has answered
+  models().setOllamaRunning(false);  // as at start-up, before the server has answered
   select(chatWith({}));
   ASSERT_TRUE(model->send("hello"));
-  ASSERT_TRUE(waitUntil([&] { return model->ollamaRunning(); }));
-  EXPECT_EQ(model->chatModels(), std::vector<std::string>{"qwen3:8b"});
+  ASSERT_TRUE(waitUntil([&] { return models().ollamaRunning(); }));
+  EXPECT_EQ(models().chatModels(), std::vector<std::string>{"qwen3:8b"});
   waitIdle();
   EXPECT_EQ(script->replies().size(), 1u);
 }
@@ -558,18 +558,18 @@ TEST_F(SendingTest, AModelTheLocalServerForwardsElsewhereIsTreatedAsACloudModel)
     script = std::make_shared<Script>();
     model = ChatModelTest::makeModel(testServices(server.baseURL()));
     wire();
-    model->setOllamaRunning(false);  // as at start-up: the server has not been asked yet
+    models().setOllamaRunning(false);  // as at start-up: the server has not been asked yet
     HideList patternsOnly;
     patternsOnly.findNames = false;
     model->setHideList(patternsOnly);
-    model->setModel(c.chosen);
+    models().setModel(c.chosen);
 
     // A normal chat: a detail in the message holds it for review before anything goes.
     select(chatWith({}));
     ASSERT_TRUE(model->send("Write to " + kEmail + " please"));
     ASSERT_TRUE(waitUntil([&] { return model->pendingReview() || !script->replies().empty(); }));
     waitIdle();
-    EXPECT_EQ(model->remoteModels().contains(c.chosen), c.remote);
+    EXPECT_EQ(models().remoteModels().contains(c.chosen), c.remote);
     EXPECT_EQ(model->pendingReview().has_value(), c.remote);
     EXPECT_EQ(script->replies().size(), c.remote ? 0u : 1u);
     if (model->pendingReview())
@@ -875,7 +875,7 @@ class ReviewTest : public SendingTest {
     patternsOnly.findNames = false;
     model->setHideList(patternsOnly);
     useCloud(ProviderKind::openrouter);
-    model->setModel("some/model");
+    models().setModel("some/model");
     held = select(chatWith({user("earlier"), assistant("reply")}));
     ASSERT_TRUE(model->send("Write to " + kEmail + " please"));
     ASSERT_TRUE(model->pendingReview().has_value());
@@ -943,7 +943,7 @@ TEST_F(ReviewTest, AnAnswerAfterTheChatOrProviderChangedSendsNothingAndGivesTheT
     if (!model->pendingReview()) {
       model->setDraftToRestore(std::nullopt);
       model->setSelectedID(held.id);
-      model->setProviderKind(ProviderKind::openrouter);
+      models().setProviderKind(ProviderKind::openrouter);
       ASSERT_TRUE(model->send("Write to " + kEmail + " please"));
     }
     const PendingSend pending = *model->pendingReview();

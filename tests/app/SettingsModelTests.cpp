@@ -57,57 +57,13 @@ class SettingsModelTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(SettingsModelTest, TheInstalledModelsMarkOneTheLocalServerForwardsElsewhere) {
+  App app(*model);
   ModelRows rows;
   rows.setModel(model.get());
-  model->setOllamaModels({"big:cloud", "qwen3:8b"});
-  model->setRemoteModels({"big:cloud"});
+  app.models().setOllamaModels({"big:cloud", "qwen3:8b"});
+  app.models().setRemoteModels({"big:cloud"});
   EXPECT_EQ(rows.installedTitle("big:cloud"), "big:cloud (runs elsewhere)");
   EXPECT_EQ(rows.installedTitle("qwen3:8b"), "qwen3:8b");
-}
-
-TEST_F(SettingsModelTest, KeyStateTellsASavedKeyFromNoneAndFromAKeychainThatCannotBeAsked) {
-  EXPECT_EQ(QCoro::waitFor(model->keyState(ProviderKind::openai)), AppModel::KeyState::missing);
-  memory->store("test.service", "api-key-openai", "sk-1");
-  EXPECT_EQ(QCoro::waitFor(model->keyState(ProviderKind::openai)), AppModel::KeyState::saved);
-  memory->setFailure(InMemoryKeychain::Operation::lookup, KeychainError(KeychainError::Case::locked));
-  memory->setFailure(InMemoryKeychain::Operation::contains, KeychainError(KeychainError::Case::locked));
-  EXPECT_EQ(QCoro::waitFor(model->keyState(ProviderKind::openai)), AppModel::KeyState::unavailable);
-  model->keychain.reset();
-  EXPECT_EQ(QCoro::waitFor(model->keyState(ProviderKind::openai)), AppModel::KeyState::unavailable);
-}
-
-TEST_F(SettingsModelTest, ARemovedKeyIsNoLongerGivenToProviders) {
-  std::vector<std::optional<std::string>> keys;
-  Services services;
-  services.providerFactory = [&](ProviderKind, const std::optional<std::string>& apiKey) {
-    keys.push_back(apiKey);
-    return std::unique_ptr<LLMProvider>();
-  };
-  model = makeModel(std::move(services));
-  memory->store("test.service", "api-key-anthropic", "sk-ant");
-  (void)QCoro::waitFor(model->provider(ProviderKind::anthropic));  // the key is now held for the run
-  QCoro::waitFor(model->removeKey(ProviderKind::anthropic));
-  EXPECT_FALSE(KeychainStore("test.service", memory).exists("api-key-anthropic"));
-  (void)QCoro::waitFor(model->provider(ProviderKind::anthropic));
-  EXPECT_EQ(keys, (std::vector<std::optional<std::string>>{"sk-ant", std::nullopt}));
-}
-
-TEST_F(SettingsModelTest, AKeyTheKeychainRefusesToDeleteIsReportedAndStillShowsAsSaved) {
-  memory->store("test.service", "api-key-openai", "sk-kept");
-  memory->setFailure(InMemoryKeychain::Operation::remove, KeychainError(KeychainError::Case::locked));
-  QCoro::waitFor(model->removeKey(ProviderKind::openai));
-  ASSERT_TRUE(model->errorMessage().has_value());
-  EXPECT_TRUE(model->errorMessage()->starts_with("Couldn\u2019t remove the key from the Keychain: ")) << *model->errorMessage();
-  EXPECT_EQ(QCoro::waitFor(model->keyState(ProviderKind::openai)), AppModel::KeyState::saved);
-  EXPECT_EQ(QCoro::waitFor(model->apiKey(ProviderKind::openai)), "sk-kept") << "the key is still there, so it is used";
-
-  // Once the keychain lets it go, the key is gone and nothing more is said.
-  model->setErrorMessage(std::nullopt);
-  memory->setFailure(InMemoryKeychain::Operation::remove, std::nullopt);
-  QCoro::waitFor(model->removeKey(ProviderKind::openai));
-  EXPECT_EQ(model->errorMessage(), std::nullopt);
-  EXPECT_EQ(QCoro::waitFor(model->keyState(ProviderKind::openai)), AppModel::KeyState::missing);
-  EXPECT_EQ(QCoro::waitFor(model->apiKey(ProviderKind::openai)), std::nullopt);
 }
 
 TEST_F(SettingsModelTest, TheKillSwitchLineSaysWhatTheSwitchDoesWithTheVPNStateNow) {

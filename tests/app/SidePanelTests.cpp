@@ -187,7 +187,7 @@ TEST_F(SidePanelTest, TheContextTabFollowsTheOpenChat) {
   EXPECT_TRUE(panelItem("wikiModeAuto")->property("chosen").toBool());
   EXPECT_FALSE(panelItem("cloudNote")->isVisible());
 
-  model->setProviderKind(ProviderKind::openai);
+  models().setProviderKind(ProviderKind::openai);
   model->modifyConversations([](auto& list) { list[0].wikiMode = WikiMode::automatic; });
   EXPECT_TRUE(panelItem("cloudNote")->isVisible());
   EXPECT_EQ(panelItem("cloudNote")->property("text").toString(),

@@ -126,10 +126,11 @@ TEST_F(StartupTest, StartUpAsksTheLocalServerAndChoosesAModelThatCanChat) {
   server.route("POST", "/api/show", test::capabilitiesByName);
   localServer = server.baseURL();
   auto model = launch();
-  ASSERT_TRUE(test::waitUntil([&] { return model->ollamaRunning(); }));
-  EXPECT_EQ(model->ollamaModels(), (std::vector<std::string>{"nomic-embed-text:latest", "qwen3:8b"}));
-  EXPECT_EQ(model->chatModels(), std::vector<std::string>{"qwen3:8b"});
-  EXPECT_EQ(model->currentModel(), "qwen3:8b");
+  const ModelsState& models = apps.at(model.get())->models();
+  ASSERT_TRUE(test::waitUntil([&] { return models.ollamaRunning(); }));
+  EXPECT_EQ(models.ollamaModels(), (std::vector<std::string>{"nomic-embed-text:latest", "qwen3:8b"}));
+  EXPECT_EQ(models.chatModels(), std::vector<std::string>{"qwen3:8b"});
+  EXPECT_EQ(models.currentModel(), "qwen3:8b");
   EXPECT_EQ(model->pageMatchingName(), "nomic-embed-text (Ollama)");  // the embedder is where pages are matched
 }
 

@@ -83,7 +83,7 @@ class TodosTest : public ChatModelTest {
     };
     model = makeModel();
     model->setKbModelNames({{"ollama", "m1"}, {"anthropic", "claude"}});
-    model->setLocalModels({"m1"});  // the local server said so
+    models().setLocalModels({"m1"});  // the local server said so
     top();
   }
 

@@ -55,12 +55,12 @@ class WhereModelsRunTest : public ChatModelTest {
     providerFactory = server.factory();
     model = makeModel(telling == Telling::down ? std::string("http://127.0.0.1:9") : url);
     if (telling == Telling::details || telling == Telling::failedDetails) {
-      QCoro::waitFor(model->refreshOllama());
-      ASSERT_TRUE(model->ollamaRunning());
+      QCoro::waitFor(models().refreshOllama());
+      ASSERT_TRUE(models().ollamaRunning());
     }
-    model->setProviderKind(ProviderKind::ollama);
+    models().setProviderKind(ProviderKind::ollama);
     model->setKbProviderKind(ProviderKind::ollama);
-    model->setModelNames({{"ollama", libraryWork ? kHere : kElsewhere}});
+    models().setModelNames({{"ollama", libraryWork ? kHere : kElsewhere}});
     model->setKbModelNames({{"ollama", libraryWork ? kElsewhere : kHere}});
     HideList patternsOnly;
     patternsOnly.findNames = false;
@@ -140,9 +140,8 @@ std::vector<Path> paths() {
          }, 10s));
        }},
       {"create-file drafting", false, true,
-       [](WhereModelsRunTest&, AppModel& m, const Conversation&) {
-         App app(m);
-         QCoro::waitFor(app.documents().draftDocument("A letter to " + kEmail));
+       [](WhereModelsRunTest& test, AppModel&, const Conversation&) {
+         QCoro::waitFor(test.top().documents().draftDocument("A letter to " + kEmail));
        }},
       {"e-mail drafting", false, true,
        [](WhereModelsRunTest&, AppModel& m, const Conversation& c) {

@@ -42,9 +42,9 @@ class WindowLayoutTest : public MainWindowTest {
     model->setSelectedID(chat.id);
     model->preferences().setShowSidebar(true);
     model->preferences().setShowContextPanel(true);
-    model->setOllamaRunning(true);
-    model->setOllamaModels({"llama3.2:3b", "qwen3:8b"});
-    model->setModel("llama3.2:3b");
+    models().setOllamaRunning(true);
+    models().setOllamaModels({"llama3.2:3b", "qwen3:8b"});
+    models().setModel("llama3.2:3b");
   }
   QQuickItem* inPage(const char* name) const { return qobject_cast<QQuickItem*>(findIn(item("chatView"), name)); }
 };

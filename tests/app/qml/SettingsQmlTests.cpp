@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "App/QmlTypes.hpp"
+#include "App/App.hpp"
 #include "AppModel/AppModel.hpp"
 #include "Guard/HideListStore.hpp"
 #include "Icons/IconProvider.hpp"
@@ -43,9 +44,9 @@ class Support : public QObject {
  public:
   // `server` is the model's local model server for the whole program; each test gives it the routes it
   // needs, which win over those of earlier tests.
-  Support(orvik::AppModel& model, TestHttpServer& server, std::filesystem::path settingsFile,
+  Support(orvik::AppModel& model, orvik::ModelsState& models, TestHttpServer& server, std::filesystem::path settingsFile,
           std::shared_ptr<std::atomic<VPNStatus>> vpn)
-      : model_(model), server_(server), settingsFile_(std::move(settingsFile)), vpn_(std::move(vpn)) {
+      : model_(model), models_(models), server_(server), settingsFile_(std::move(settingsFile)), vpn_(std::move(vpn)) {
     reset();
   }
 
@@ -59,9 +60,9 @@ class Support : public QObject {
     // No local server: every request is answered "not found", as a server that is not ours would.
     server_.route("*", "/", Response::text("", "text/plain", 404), TestHttpServer::Match::prefix);
     // A download still running from an earlier test ends now, without a word.
-    for (const auto& [name, progress] : model_.pulls()) model_.cancelDownload(name);
-    model_.setOllamaRunning(false);
-    model_.setOllamaModels({});
+    for (const auto& [name, progress] : models_.pulls()) models_.cancelDownload(name);
+    models_.setOllamaRunning(false);
+    models_.setOllamaModels({});
     model_.setHideStore(nullptr);
     model_.setLedger(nullptr);
     model_.setSendHistory({});
@@ -185,7 +186,7 @@ class Support : public QObject {
       *pulled = true;
       return pull;
     });
-    model_.setOllamaRunning(true);
+    models_.setOllamaRunning(true);
   }
   // A running local model server that lists `installed`.
   Q_INVOKABLE void install(const QStringList& installed) { serve("success", installed, installed); }
@@ -233,6 +234,7 @@ class Support : public QObject {
 
  private:
   orvik::AppModel& model_;
+  orvik::ModelsState& models_;
   std::shared_ptr<InMemoryKeychain> memory_;
   TestHttpServer& server_;
   std::filesystem::path settingsFile_;
@@ -252,7 +254,8 @@ class Setup : public QObject {
     services.vpnStatus = [vpn = vpn_] { return vpn->load(); };
     model_ = std::make_unique<orvik::AppModel>(std::make_shared<SettingsStore>(settings_.path() / "settings.json"),
                                                std::move(services));
-    support_ = std::make_unique<Support>(*model_, localServer_, settings_.path() / "settings.json", vpn_);
+    app_ = std::make_unique<orvik::App>(*model_);
+    support_ = std::make_unique<Support>(*model_, app_->models(), localServer_, settings_.path() / "settings.json", vpn_);
     qml_register_types_Orvik();
     qmlRegisterSingletonInstance("Orvik", 1, 0, "AppModel", model_.get());
     qmlRegisterSingletonInstance("OrvikTest", 1, 0, "Support", support_.get());
@@ -260,6 +263,7 @@ class Setup : public QObject {
   void qmlEngineAvailable(QQmlEngine* engine) {
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine->addImageProvider(QStringLiteral("icon"), new orvik::IconProvider);
+    app_->expose(*engine);
   }
   void cleanupTestCase() {
     NetworkGate::shared().configure(false, VPNStatus::unknown);
@@ -272,6 +276,7 @@ class Setup : public QObject {
   // The local model server, made before the model that asks it and gone after it.
   TestHttpServer localServer_;
   std::unique_ptr<orvik::AppModel> model_;
+  std::unique_ptr<orvik::App> app_;
   std::unique_ptr<Support> support_;
 };
 

@@ -286,7 +286,7 @@ TestCase {
         tap(find("download-" + name))
         tryCompare(find(data.shows + name), "visible", true, 5000)
         compare(find("cancel-" + name).visible, false)
-        compare(AppModel.pulls[name], undefined)
+        compare(ModelsState.downloads.indexOf(name), -1)
         if (data.notice !== null) compare(AppModel.infoNotice, data.notice.arg(name))
         if (data.error !== null)
             verify(AppModel.errorMessage !== null && AppModel.errorMessage.startsWith(data.error.arg(name)))
