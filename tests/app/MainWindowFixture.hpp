@@ -70,6 +70,7 @@ class MainWindowTest : public ::testing::Test {
   LibraryState& library() const { return app->library(); }
   DocumentsState& documents() { return app->documents(); }
   LocksState& locks() { return app->locks(); }
+  ChatsState& chats() { return app->chats(); }
   void TearDown() override;
 
   // The object of the window named `name`, or nullptr.

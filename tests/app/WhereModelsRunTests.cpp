@@ -140,8 +140,8 @@ std::vector<Path> paths() {
          }, 10s));
        }},
       {"create-file drafting", false, true,
-       [](WhereModelsRunTest&, AppModel& m, const Conversation&) {
-         App app(m);
+       [](WhereModelsRunTest& t, AppModel& m, const Conversation&) {
+         App& app = t.appOf(m);
          QCoro::waitFor(app.documents().draftDocument("A letter to " + kEmail));
        }},
       {"e-mail drafting", false, true,
