@@ -385,7 +385,6 @@ TEST_F(ChatPipelineTest, PlacesOpenTheirPagesAndSearchOpensThePaletteOnce) {
   EXPECT_EQ(model->sidebarMode(), SidebarMode::notes);
 
   // The palette is its own state, which the App makes beside the model.
-  App& app = top();
   QSignalSpy palette(model.get(), &AppModel::showPaletteChanged);
   model->open(SidebarTab::search);
   model->open(SidebarTab::search);
@@ -581,7 +580,7 @@ TEST_F(ChatPipelineTest, RelatedChatsComeFromTheLastUserMessageAndLeaveOutLocked
   model->newConversation(true);
   model->refreshRelated();
   EXPECT_TRUE(model->relatedChats().empty());
-  EXPECT_EQ(chats().relatedFor(), "");
+  EXPECT_EQ(top().chats().relatedFor(), "");
 }
 
 TEST_F(ChatPipelineTest, RelatedPagesOfAChatTheUserHasLeftAreNeverShown) {

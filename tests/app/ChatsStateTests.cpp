@@ -139,11 +139,12 @@ TEST_F(ChatsStateTest, ASaveAskedWhileOneRunsIsFoldedIntoTheNewestAndItsWaiterHe
   chat.title = "Second";
   std::optional<std::string> onDiskWhenSecondHeard;
   bool secondSaved = false;
-  [&]() -> QCoro::Task<> {
+  const auto awaitSecond = [&]() -> QCoro::Task<> {
     const auto saved = co_await chats.saveAndWait(chat);
     secondSaved = static_cast<bool>(saved);
     onDiskWhenSecondHeard = host.transcripts->load(chat.id).title;
-  }();
+  };
+  QCoro::Task<> second = awaitSecond();
   EXPECT_TRUE(chats.saveWaiting(chat.id));
   chat.title = "Third";
   chats.saveConversation(chat);  // takes the waiting save's place, and its waiter
@@ -170,9 +171,12 @@ TEST_F(ChatsStateTest, ASaveWithoutAStoreOrOfADeletedChatIsRefusedToItsWaiter) {
     Conversation chat = chatTitled("Plans");
     state.setConversations({chat});
     if (c.deleted) QCoro::waitFor(state.deleteConversation(chat.id));
-    const auto saved = QCoro::waitFor(state.saveAndWait(chat));
-    EXPECT_FALSE(saved);
-    if (c.withStore) EXPECT_FALSE(fs::exists(own.transcripts->fileOf(chat.id)));
+    std::optional<bool> saved;
+    QCoro::waitFor([&]() -> QCoro::Task<> { saved = static_cast<bool>(co_await state.saveAndWait(chat)); }());
+    EXPECT_EQ(saved, false);
+    if (c.withStore) {
+      EXPECT_FALSE(fs::exists(own.transcripts->fileOf(chat.id)));
+    }
   }
 }
 
