@@ -211,12 +211,22 @@ TEST_F(AttachmentTest, TheOpenPanelAsksForFilesOnlyWithAChatAndItsAnswerDecidesW
   EXPECT_FALSE(chats.attachTask());
 
   picked = {put("a.txt", "A.")};
+  // A short file may be read before attachFiles returns, so the run's start is seen as it happens.
+  std::vector<std::string> shown;
+  bool runKeptWhileShown = false;
+  QObject watching;
+  QObject::connect(&chats, &ChatsState::attachStatusChanged, &watching, [&] {
+    if (!chats.attachStatus()) return;
+    shown.push_back(*chats.attachStatus());
+    runKeptWhileShown = chats.attachTask().has_value();
+  });
   chats.attachFiles();
   EXPECT_EQ(model->errorMessage(), std::nullopt) << "cleared before any file is read";
   EXPECT_EQ(model->infoNotice(), std::nullopt);
-  EXPECT_TRUE(chats.attachTask());
-  EXPECT_EQ(chats.attachStatus(), "Reading a.txt…");
   ASSERT_TRUE(waitFor([&] { return !chats.attachTask(); }));
+  EXPECT_TRUE(runKeptWhileShown);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.front(), "Reading a.txt…");
   EXPECT_EQ(attachments().size(), 1u);
 }
 
