@@ -586,8 +586,8 @@ class AppModel final : public QObject {
   // One pending clearing per notice line; an entry is replaced by the next scheduling and never removed.
   std::vector<std::pair<OptionalString AppModel::*, std::unique_ptr<TimerHandle>>> clearTasks_;
 
-  // ---- Chat pipeline: providers, models, conversations, related chats (Providers.cpp, ModelChoice.cpp,
-  // Conversations.cpp, RelatedChats.cpp) ----
+  // ---- Chat pipeline: providers, models and the open chat (Providers.cpp, ModelChoice.cpp,
+  // Conversations.cpp) ----
  public:
   using ProviderFactory = orvik::ProviderFactory;
 
@@ -923,8 +923,8 @@ class AppModel final : public QObject {
   HotkeyRegistrar hotkeyRegistrar_;
   int startupWork_ = 0;  // start-up steps and loading tasks still running in the background
 
-  // ---- Chat pipeline: sending, document digests, the reply stream, titles and the privacy review
-  // (Sending.cpp, Digests.cpp, Streaming.cpp, Titles.cpp, Review.cpp) ----
+  // ---- Chat pipeline: sending, document digests, the reply stream and the privacy review
+  // (Sending.cpp, Digests.cpp, Streaming.cpp, Review.cpp) ----
   Q_PROPERTY(QString currentWikiMode READ currentWikiModeForQml NOTIFY currentWikiModeChanged)
 
  public:
