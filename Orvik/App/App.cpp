@@ -174,26 +174,26 @@ class App::ModelDocumentsHost final : public DocumentsHost {
   QPointer<AppModel> model_;
 };
 
-// The locks' host on the running app's model, which may go before it: then there is no store and no chat.
+// The locks' host on the running app's model, which may go before it (then there is no store), and on the
+// open chats, which go with the App.
 class App::ModelLocksHost final : public LocksHost {
  public:
-  explicit ModelLocksHost(AppModel& model) : model_(&model) {}
+  ModelLocksHost(AppModel& model, ChatsState& chats) : model_(&model), chats_(chats) {}
 
   std::shared_ptr<TranscriptStore> store() const override { return model_ ? model_->store() : nullptr; }
   const Conversation* openChat(const Uuid& id) const override {
-    if (!model_) return nullptr;
-    const auto found = model_->findConversation(id);
-    return found == model_->conversations().end() ? nullptr : &*found;
+    const auto found = chats_.findConversation(id);
+    return found == chats_.conversations().end() ? nullptr : &*found;
   }
   void addOpened(Conversation chat) override {
-    if (!model_ || openChat(chat.id)) return;
-    model_->modifyConversations([&](auto& list) { list.insert(list.begin(), std::move(chat)); });
+    if (openChat(chat.id)) return;
+    chats_.modifyConversations([&](auto& list) { list.insert(list.begin(), std::move(chat)); });
   }
   void dropOpened(const Uuid& id) override {
-    if (!model_) return;
-    model_->modifyConversations([&](std::vector<Conversation>& list) {
+    chats_.modifyConversations([&](std::vector<Conversation>& list) {
       std::erase_if(list, [&](const Conversation& chat) { return chat.id == id; });
     });
+    if (!model_) return;
     // The reasoning kept with the chat's answers is keyed by the chat's id text, "#" and the index.
     const std::string prefix = id.string();
     types::ThoughtMap kept = model_->thoughts();
@@ -202,12 +202,10 @@ class App::ModelLocksHost final : public LocksHost {
   }
 
   QCoro::Task<JobResult<void>> saveAndWait(Conversation chat) override {
-    // Without the model nothing is written: the lock operation waiting on it ends as failed.
-    if (!model_) co_return JobResult<void>(JobError(std::make_exception_ptr(std::runtime_error("no model"))));
-    QCoro::Task<JobResult<void>> writing = model_->saveAndWait(std::move(chat));
+    QCoro::Task<JobResult<void>> writing = chats_.saveAndWait(std::move(chat));
     co_return co_await writing;
   }
-  bool saveWaiting(const Uuid& id) const override { return model_ && model_->saveWaiting(id); }
+  bool saveWaiting(const Uuid& id) const override { return chats_.saveWaiting(id); }
 
   bool isAnswering(const Uuid& id) const override { return model_ && model_->isAnswering(id); }
   bool replyStreaming(const Uuid& id) const override { return model_ && model_->reply().streamingConvoID() == id; }
@@ -225,22 +223,75 @@ class App::ModelLocksHost final : public LocksHost {
     if (model_) model_->setSelectedID(id);
   }
   std::optional<Uuid> selectionAfterLocking(const Uuid& id) const override {
-    if (!model_) return std::nullopt;
-    return ChatList::selectionAfterLocking(model_->visibleConversations(), model_->visibleLockedHeaders(), id);
+    return ChatList::selectionAfterLocking(chats_.visibleConversations(), chats_.visibleLockedHeaders(), id);
   }
   void showChats() override {
     if (model_) model_->setSidebarMode(SidebarMode::chats);
   }
-  void newChat() override {
-    if (model_) model_->newConversation(false);
-  }
-  void requestDelete(const Uuid& id) override {
-    if (model_) model_->requestDelete(id);
-  }
+  void newChat() override { chats_.newConversation(false); }
+  void requestDelete(const Uuid& id) override { chats_.requestDelete(id); }
 
   std::optional<LockSheetKind> lockSheet() const override { return model_ ? model_->lockSheet() : std::nullopt; }
   void setLockSheet(std::optional<LockSheetKind> sheet) override {
     if (model_) model_->setLockSheet(std::move(sheet));
+  }
+
+ private:
+  QPointer<AppModel> model_;
+  ChatsState& chats_;
+};
+
+// The open chats' host on the running app's model, which may go before it: then there is no store, no
+// selection and no model.
+class App::ModelChatsHost final : public ChatsHost {
+ public:
+  explicit ModelChatsHost(AppModel& model) : model_(&model) {}
+
+  std::shared_ptr<TranscriptStore> store() const override { return model_ ? model_->store() : nullptr; }
+  ChatLocks& locks() const override { return model_ ? model_->locks() : ChatLocks::none(); }
+
+  std::optional<Uuid> selectedID() const override { return model_ ? model_->selectedID() : std::nullopt; }
+  void select(std::optional<Uuid> id) override {
+    if (model_) model_->setSelectedID(id);
+  }
+  void showChats() override {
+    if (model_) model_->setSidebarMode(SidebarMode::chats);
+  }
+  void focusComposer() override {
+    if (model_) model_->raiseComposerFocusToken();
+  }
+  bool newChatsPrivate() const override { return model_ && model_->preferences().newChatsPrivate(); }
+
+  bool promptTitle(const std::string& current, std::function<void(std::optional<std::string>)> answer) override {
+    if (!model_ || !model_->renamePrompt) return false;
+    model_->renamePrompt(current, std::move(answer));
+    return true;
+  }
+  bool chooseFiles(FilePanelRequest request, std::function<void(std::vector<fs::path>)> answer) override {
+    if (!model_ || !model_->filePanel) return false;
+    model_->filePanel(std::move(request), std::move(answer));
+    return true;
+  }
+  bool sendUnderWay() const override { return model_ && model_->sendUnderWay(); }
+
+  ProviderKind providerKind() const override { return model_ ? model_->models().providerKind() : ProviderKind::ollama; }
+  ModelChoice titleModel() const override {
+    if (!model_ || model_->models().providerKind() != ProviderKind::ollama) return {};
+    std::string model = model_->models().currentModel();
+    if (model.empty()) return {};
+    auto provider = model_->models().makeProvider(ProviderKind::ollama, std::nullopt, model);
+    return ModelChoice{std::move(provider), std::move(model)};
+  }
+  QCoro::Task<ModelChoice> chatModel() override {
+    QPointer<AppModel> model = model_;
+    if (!model) co_return ModelChoice{};
+    AppModel::ModelProvider made = co_await model->models().modelProvider(model->models().providerKind());
+    co_return ModelChoice{std::move(made.provider), std::move(made.model)};
+  }
+  HideList hideList() const override { return model_ ? model_->hideList() : HideList{}; }
+  bool hideListFailed() const override { return model_ && model_->hideListFailed(); }
+  std::vector<RetrievalSource> librarySources() override {
+    return model_ ? model_->librarySources() : std::vector<RetrievalSource>{};
   }
 
  private:
@@ -251,7 +302,11 @@ std::unique_ptr<DocumentsHost> App::documentsHostOf(AppModel& model) {
   return std::make_unique<ModelDocumentsHost>(model);
 }
 
-std::unique_ptr<LocksHost> App::locksHostOf(AppModel& model) { return std::make_unique<ModelLocksHost>(model); }
+std::unique_ptr<LocksHost> App::locksHostOf(AppModel& model, ChatsState& chats) {
+  return std::make_unique<ModelLocksHost>(model, chats);
+}
+
+std::unique_ptr<ChatsHost> App::chatsHostOf(AppModel& model) { return std::make_unique<ModelChatsHost>(model); }
 
 AppContext App::contextOf(AppModel& model) {
   AppContext context;
@@ -288,9 +343,12 @@ App::App(AppModel& model)
       agent_(std::make_unique<AgentState>(*agentHost_)),
       documentsHost_(documentsHostOf(model)),
       documents_(std::make_unique<DocumentsState>(contextOf(model), *documentsHost_)),
-      locksHost_(locksHostOf(model)),
+      chatsHost_(chatsHostOf(model)),
+      chats_(std::make_unique<ChatsState>(contextOf(model), *chatsHost_)),
+      locksHost_(locksHostOf(model, *chats_)),
       locks_(std::make_unique<LocksState>(contextOf(model), *locksHost_, model.lockCost())) {
   connectModels();
+  connectChats();
   connectDocuments();
   connectLocks();
   connectNotes();
@@ -310,6 +368,7 @@ App::~App() {
   model_.linkDocuments({});
   model_.linkLocks(nullptr);
   model_.linkModels(nullptr);
+  model_.linkChats(nullptr);
   if (ownsAgentHandler_) model_.openAgentHandler = {};
   model_.sheets().clear();
 }
@@ -324,6 +383,7 @@ void App::expose(QQmlEngine& engine) {
   AgentState::expose(engine, *agent_);
   DocumentsState::expose(engine, *documents_);
   LocksState::expose(engine, *locks_);
+  ChatsState::expose(engine, *chats_);
 }
 
 void App::connectNotes() {
@@ -768,17 +828,51 @@ void App::addSheets() {
               [&documents] { documents.setFileSheet(std::nullopt); }});
   for (auto changed : {&DocumentsState::importSeedChanged, &DocumentsState::fileSheetChanged})
     QObject::connect(&documents, changed, &sheets, &Sheets::refresh);
+  ChatsState& chats = *chats_;
   sheets.add(ChatSheets::deletion, {},
-             {[&model] { return model.pendingChatDeletion().has_value(); },
-              [&model] { model.setPendingChatDeletion(std::nullopt); }});
+             {[&chats] { return chats.pendingChatDeletion().has_value(); },
+              [&chats] { chats.setPendingChatDeletion(std::nullopt); }});
   sheets.add(ChatSheets::attachmentPreview, ChatSheets::attachmentPreviewSource,
-             {[&model] { return model.previewedAttachment().has_value(); },
-              [&model] { model.setPreviewedAttachment(std::nullopt); }});
+             {[&chats] { return chats.previewedAttachment().has_value(); },
+              [&chats] { chats.setPreviewedAttachment(std::nullopt); }});
+  for (auto changed : {&ChatsState::pendingChatDeletionChanged, &ChatsState::previewedAttachmentChanged})
+    QObject::connect(&chats, changed, &sheets, &Sheets::refresh);
   sheets.add(ChatSheets::emailDraft, {});
   for (auto changed : {&AppModel::lockSheetChanged, &AppModel::pendingReviewChanged, &AppModel::pendingWikiDeletionChanged,
-                       &AppModel::kbJobChanged, &AppModel::kbSheetVisibleChanged, &AppModel::pendingChatDeletionChanged,
-                       &AppModel::previewedAttachmentChanged})
+                       &AppModel::kbJobChanged, &AppModel::kbSheetVisibleChanged})
     QObject::connect(&model, changed, &sheets, &Sheets::refresh);
+}
+
+void App::connectChats() {
+  ChatsState& chats = *chats_;
+  AppModel& model = model_;
+  model.linkChats(&chats);
+  // The lists follow the open chat and the lock state.
+  QObject::connect(&model, &AppModel::selectedIDChanged, &chats, &ChatsState::selectionChanged);
+  for (auto changed : {&AppModel::lockedHeadersChanged, &AppModel::lockRecordsChanged, &AppModel::hiddenIDsChanged,
+                       &AppModel::hiddenRevealedChanged})
+    QObject::connect(&model, changed, &chats, &ChatsState::lockStateChanged);
+  // Queued, so a document held back joins its chat after the step that ended the send has run to its end.
+  QObject::connect(&model, &AppModel::sendUnderWayChanged, &chats, &ChatsState::addHeldAttachments,
+                   Qt::QueuedConnection);
+  // What the chats say elsewhere.
+  QObject::connect(&chats, &ChatsState::errorReported, &model,
+                   [&model](const std::string& sentence) { model.setErrorMessage(sentence); });
+  QObject::connect(&chats, &ChatsState::noticeReported, &model,
+                   [&model](const std::string& sentence) { model.setInfoNotice(sentence); });
+  QObject::connect(&chats, &ChatsState::noticeWithdrawn, &model, [&model](const std::string& sentence) {
+    if (model.infoNotice() == sentence) model.setInfoNotice(std::nullopt);
+  });
+  QObject::connect(&chats, &ChatsState::noticesCleared, &model, [&model] {
+    model.setErrorMessage(std::nullopt);
+    model.setInfoNotice(std::nullopt);
+  });
+  // The features still in the model that follow the chats.
+  QObject::connect(&chats, &ChatsState::conversationsChanged, &model, &AppModel::conversationsChanged);
+  QObject::connect(&chats, &ChatsState::pendingChatDeletionChanged, &model, &AppModel::pendingChatDeletionChanged);
+  QObject::connect(&chats, &ChatsState::previewedAttachmentChanged, &model, &AppModel::previewedAttachmentChanged);
+  QObject::connect(&chats, &ChatsState::relatedPagesChanged, &model, &AppModel::relatedPagesChanged);
+  QObject::connect(&chats, &ChatsState::relatedChatsChanged, &model, &AppModel::relatedChatsChanged);
 }
 
 }  // namespace orvik

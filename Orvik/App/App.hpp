@@ -7,6 +7,7 @@
 #include "Agent/AgentState.hpp"
 #include "AppModel/AppModel.hpp"
 #include "Calendar/CalendarState.hpp"
+#include "Chat/ChatsState.hpp"
 #include "Library/LibraryState.hpp"
 #include "Models/ModelsState.hpp"
 #include "Documents/DocumentsState.hpp"
@@ -38,6 +39,7 @@ class App {
   LibraryState& library() noexcept { return *library_; }
   DocumentsState& documents() noexcept { return *documents_; }
   LocksState& locks() noexcept { return *locks_; }
+  ChatsState& chats() noexcept { return *chats_; }
 
   // Makes the feature states the singletons of `engine`'s QML; before the engine loads anything.
   void expose(QQmlEngine& engine);
@@ -53,13 +55,18 @@ class App {
   // What making files and importing documents reach of `model`: its open chat, chat model, Library and
   // desktop. Reads as empty and changes nothing after the model went away.
   static std::unique_ptr<DocumentsHost> documentsHostOf(AppModel& model);
-  // What the chat locks reach of `model`: its store, chats, save queue, selection, send and lock sheet.
-  static std::unique_ptr<LocksHost> locksHostOf(AppModel& model);
+  // What the chat locks reach of `model` and `chats`: the store, the open chats and their save queue, the
+  // selection, the send and the lock sheet.
+  static std::unique_ptr<LocksHost> locksHostOf(AppModel& model, ChatsState& chats);
+  // What the open chats reach of `model`: its store, locks, selection, dialogs, send and models. Reads as
+  // empty and changes nothing after the model went away.
+  static std::unique_ptr<ChatsHost> chatsHostOf(AppModel& model);
 
  private:
   class ModelAgentHost;
   class ModelDocumentsHost;
   class ModelLocksHost;
+  class ModelChatsHost;
 
   void connectModels();
   void connectLibrary();
@@ -73,6 +80,7 @@ class App {
   void connectLocks();
   // Adds every feature's sheets to the model's sheet registry, with the requests they show.
   void addSheets();
+  void connectChats();
 
   AppModel& model_;
   QPointer<AppModel> guard_;  // a test may let the model go first
@@ -85,6 +93,8 @@ class App {
   std::unique_ptr<AgentState> agent_;
   std::unique_ptr<DocumentsHost> documentsHost_;  // outlives the documents' state, which holds it
   std::unique_ptr<DocumentsState> documents_;
+  std::unique_ptr<ChatsHost> chatsHost_;  // outlives the chats, which hold it
+  std::unique_ptr<ChatsState> chats_;
   std::unique_ptr<LocksHost> locksHost_;  // outlives the locks, which hold it
   std::unique_ptr<LocksState> locks_;
   bool ownsAgentHandler_ = false;  // the model's openAgentHandler is the one set here

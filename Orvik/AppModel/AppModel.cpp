@@ -56,19 +56,13 @@ AppModel::AppModel(std::shared_ptr<SettingsStore> defaultsStore, Services servic
   dictation_ = std::move(services.dictation);
   lockCost_ = services.lockCost;
   vpnStatusSource_ = std::move(services.vpnStatus);
-  watchChatLists();
-  // Queued, so a document held back joins its chat after the step that ended the send has run to its end.
-  connect(this, &AppModel::sendUnderWayChanged, this, &AppModel::addHeldAttachments, Qt::QueuedConnection);
   // The selected chat's Library use follows the chat, its settings and the provider kind.
   for (auto changed : {&AppModel::selectedIDChanged, &AppModel::conversationsChanged, &AppModel::modelChoiceChanged})
     connect(this, changed, this, &AppModel::currentWikiModeChanged);
   restoreSettings();
 }
 
-AppModel::~AppModel() {
-  // Document reading on the thread pool ends at its next check instead of running on for nobody.
-  for (auto& run : attachRuns_) run.request_stop();
-}
+AppModel::~AppModel() = default;
 
 void AppModel::restoreSettings() {
   SettingsStore::Batch batch(*defaults);

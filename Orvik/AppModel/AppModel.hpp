@@ -25,6 +25,7 @@
 #include "Base/BackgroundJob.hpp"
 #include "AppModel/Confirmations.hpp"
 #include "Base/ChatLocks.hpp"
+#include "Base/Chats.hpp"
 #include "Base/DictationSession.hpp"
 #include "Base/GeneratedProperty.hpp"
 #include "AppModel/KBReview.hpp"
@@ -172,12 +173,10 @@ enum class Publish {
 // ORVIK_TOKENS(X):   X(name, Name): integer request tokens; `raiseName()` adds 1 and always publishes.
 
 #define ORVIK_OBSERVED(X)                                                                        \
-  X(ConversationList, conversations, Conversations, {}, Publish::ifChanged)                    \
   X(ThoughtMap, thoughts, Thoughts, {}, Publish::ifChanged)                                     \
   X(OptionalString, errorMessage, ErrorMessage, {}, Publish::ifChanged)                         \
   X(OptionalPendingSend, pendingReview, PendingReview, {}, Publish::ifChanged)                 \
   X(OptionalWikiDeletion, pendingWikiDeletion, PendingWikiDeletion, {}, Publish::ifChanged)     \
-  X(OptionalChatDeletion, pendingChatDeletion, PendingChatDeletion, {}, Publish::ifChanged)     \
   X(bool, kbSheetVisible, KbSheetVisible, true, Publish::ifChanged)                             \
   X(bool, kbInBackground, KbInBackground, false, Publish::ifChanged)                            \
   X(sundrelane::ProviderKind, kbProviderKind, KbProviderKind, sundrelane::ProviderKind::ollama, \
@@ -201,7 +200,6 @@ enum class Publish {
   X(OptionalUuid, retrievingConvoID, RetrievingConvoID, {}, Publish::ifChanged)                 \
   X(StringSet, dismissedTips, DismissedTips, {}, Publish::ifChanged)                            \
   X(OptionalString, errorActionURL, ErrorActionURL, {}, Publish::ifChanged)                     \
-  X(OptionalString, attachStatus, AttachStatus, {}, Publish::ifChanged)                         \
   X(StoreHandle, store, Store, {}, Publish::always)                                             \
   X(HideList, hideList, HideList, {}, Publish::ifChanged)                                      \
   X(HideStoreHandle, hideStore, HideStore, {}, Publish::always)                                \
@@ -223,11 +221,7 @@ enum class Publish {
   X(bool, isDictating, IsDictating, false, Publish::ifChanged)                                  \
   X(OptionalInt, tourStep, TourStep, {}, Publish::ifChanged)                                    \
   X(OptionalString, speakingText, SpeakingText, {}, Publish::ifChanged)                         \
-  X(OptionalAttachment, previewedAttachment, PreviewedAttachment, {}, Publish::ifChanged)       \
   X(OptionalLockSheet, lockSheet, LockSheet, {}, Publish::ifChanged)                            \
-  X(RetrievedPageList, relatedPages, RelatedPages, {}, Publish::ifChanged)                      \
-  X(RelatedChatList, relatedChats, RelatedChats, {}, Publish::ifChanged)                        \
-  X(std::string, relatedFor, RelatedFor, {}, Publish::ifChanged)                                \
   X(bool, voiceChatActive, VoiceChatActive, false, Publish::ifChanged)                          \
   X(std::string, voiceStatus, VoiceStatus, {}, Publish::ifChanged)                              \
   X(StringMap, voiceLabels, VoiceLabels, {}, Publish::ifChanged)                                \
@@ -371,13 +365,22 @@ class AppModel final : public QObject {
   ORVIK_TOKENS(ORVIK_DECLARE_TOKEN)
 
  public:
-  // Changes the conversations in place: `edit` gets the list, and one change is published when it
-  // returns, whether or not anything changed.
+  // ---- The open chats, which live in their own state: what the features still here read and ask of them,
+  // through the link the App makes (linkChats). Without a link the model holds no chat. ----
+  void linkChats(Chats* chats) { chats_ = chats; }
+  Chats& chats() const;
+  const ConversationList& conversations() const { return chats().conversations(); }
+  void setConversations(ConversationList list) { chats().setConversations(std::move(list)); }
   template <class Edit>
   void modifyConversations(Edit&& edit) {
-    std::forward<Edit>(edit)(conversations_);
-    emit conversationsChanged();
+    chats().modifyConversations(std::forward<Edit>(edit));
   }
+  // The chats' changes that the features still here follow (the App relays them).
+  Q_SIGNAL void conversationsChanged();
+  Q_SIGNAL void pendingChatDeletionChanged();
+  Q_SIGNAL void previewedAttachmentChanged();
+  Q_SIGNAL void relatedPagesChanged();
+  Q_SIGNAL void relatedChatsChanged();
 
   // Changes the held message in place (nothing happens when none is held): `edit` gets the PendingSend,
   // and one change is published when it returns, whether or not anything changed.
@@ -424,22 +427,12 @@ class AppModel final : public QObject {
   // has no open store.
   std::shared_ptr<sundrelane::KnowledgeBase> selectedKB() const;
 
-  // Saves the conversation in the background. Saves of one chat are written one at a time, in the order
-  // asked, and a save asked while one of that chat runs is folded into the next write, so the newest
-  // state is what stays on disk. A chat whose key the locks hold is sealed under that key with its hidden
-  // flag from hiddenIDs, as they are when the write's turn comes; any other chat is written open. Does
-  // nothing without a store. A failed save sets errorMessage.
-  void saveConversation(Conversation conversation);
-
-  // True while any conversation save is waiting or running.
-  bool isSavingConversations() const noexcept { return !saveQueues_.empty(); }
-  // Queues a write of `conversation` and gives the outcome of the write that carried it (or a newer copy).
-  QCoro::Task<JobResult<void>> saveAndWait(Conversation conversation);
-  // Whether a newer write of chat `id` waits in its queue behind the one running.
-  bool saveWaiting(const sundrelane::Uuid& id) const {
-    const auto queued = saveQueues_.find(id);
-    return queued != saveQueues_.end() && queued->second.has_value();
+  void saveConversation(Conversation conversation) { chats().saveConversation(std::move(conversation)); }
+  bool isSavingConversations() const { return chats().isSavingConversations(); }
+  QCoro::Task<JobResult<void>> saveAndWait(Conversation conversation) {
+    return chats().saveAndWait(std::move(conversation));
   }
+  bool saveWaiting(const sundrelane::Uuid& id) const { return chats().saveWaiting(id); }
 
 
   // ---- Start-up ----
@@ -563,32 +556,10 @@ class AppModel final : public QObject {
   // still holds the sentence it holds now; a later call for the same line replaces this one.
   void scheduleClear(OptionalString AppModel::*notice, std::chrono::milliseconds delay);
 
-  // One write of a chat. How it is written is decided when its turn comes, from the lock state then
-  // (ChatLocks::writingOf): sealed under the chat's key while one is held (hidden as hiddenIDs says),
-  // written open with its lock taken off while the lock is being taken off, else open. With no waiter a failure sets errorMessage to
-  // `failurePrefix` and the reason; otherwise the waiters get the outcome instead, on the main thread,
-  // before the chat's next write is decided.
-  struct ChatSave {
-    Conversation conversation;
-    std::string failurePrefix;
-    std::vector<std::function<void(const JobResult<void>&)>> waiters;
-  };
-  // Puts `save` in its chat's queue, in place of a write still waiting there, whose waiters it takes over.
-  // Without a store the waiters get a failure at once.
-  void queueSave(ChatSave save);
-  QCoro::Task<> runSaves(sundrelane::Uuid id);
-  // The write of `save` as it is to be done now, for the thread pool.
-  std::function<void()> chatWrite(ChatSave save) const;
-
-  // The sidebar's and search's lists as positions in conversations, and the listed headers; dropped when
-  // an input changes (watchChatLists) and worked out on the next read.
-  void watchChatLists();
-  mutable std::optional<std::vector<std::size_t>> visiblePositions_;
-  mutable std::optional<std::vector<std::size_t>> searchablePositions_;
-  mutable std::optional<std::vector<sundrelane::LockedChatHeader>> visibleHeaders_;
-  std::vector<const Conversation*> chatsAt(const std::vector<std::size_t>& positions) const;
   // The lock state's link (linkLocks), and the cost of new locks the App makes them with.
   ChatLocks* locks_ = nullptr;
+  // The open chats' link (linkChats).
+  Chats* chats_ = nullptr;
   LockCost lockCost_;
 
   // The VPN poll (Network.cpp).
@@ -601,13 +572,9 @@ class AppModel final : public QObject {
   std::shared_ptr<DictationSession> dictation_;
   // One pending clearing per notice line; an entry is replaced by the next scheduling and never removed.
   std::vector<std::pair<OptionalString AppModel::*, std::unique_ptr<TimerHandle>>> clearTasks_;
-  // One entry per chat whose saves run: the newest write still waiting, if any.
-  std::map<sundrelane::Uuid, std::optional<ChatSave>> saveQueues_;
-  // Chats being deleted or deleted: no save may write them back once their file is on its way out.
-  std::set<sundrelane::Uuid> deleted_;
 
-  // ---- Chat pipeline: providers, models, conversations, related chats (Providers.cpp, ModelChoice.cpp,
-  // Conversations.cpp, RelatedChats.cpp) ----
+  // ---- Chat pipeline: providers, models and the open chat (Providers.cpp, ModelChoice.cpp,
+  // Conversations.cpp) ----
  public:
   using ProviderFactory = orvik::ProviderFactory;
 
@@ -703,18 +670,13 @@ class AppModel final : public QObject {
   PaletteLink paletteLink_;
 
  public:
-  // -- Conversation operations (Conversations.cpp) --
+  // -- The open chat and switching between places (Conversations.cpp) --
 
-  // A copy of the chat whose id is selectedID, or nothing.
+  // The chat whose id is selectedID (a copy, or nullptr: valid until the chat list next changes).
   std::optional<Conversation> selectedConversation() const;
-  // The chat whose id is selectedID, or nullptr; valid until the chat list next changes. Views read the
-  // chat through this, so that reading one of its fields never copies its messages.
   const Conversation* selectedChat() const;
-  // The first loaded chat whose id is `id`, or the end of `conversations`.
   ConversationList::const_iterator findConversation(const sundrelane::Uuid& id) const;
-  // Shows the chats and selects an empty chat: the first empty chat that is not incognito for a normal
-  // request, else a new one put first (Private when newChatsPrivate). Nothing is saved.
-  void newConversation(bool incognito);
+  void newConversation(bool incognito) { chats().newConversation(incognito); }
   // The assistant's place: the chats, on an empty chat (the selected one when it is empty).
   void openOrvikAI();
   // Moves a sidebar place (by raw value) onto the place of `target` and stores tabOrder; a text that names
@@ -723,41 +685,31 @@ class AppModel final : public QObject {
   void moveContextTab(const std::string& moving, sundrelane::ContextTab target);
   // The action of a sidebar place.
   void open(sundrelane::SidebarTab tab);
-  // Asks for the confirmation of deleting chat `id` (pendingChatDeletion); nothing for an unknown id.
-  void requestDelete(const sundrelane::Uuid& id);
-  // Deletes chat `id` for good: its file first (after the chat's running saves), then the chat from every
-  // list, choosing the next selection when it was selected and starting a new chat when none is left.
-  // When the file cannot be removed the chat stays and errorMessage says why.
-  QCoro::Task<> deleteConversation(sundrelane::Uuid id);
-  // Makes the selected chat incognito (its file removed, with a notice) or normal again (saved). When the
-  // file cannot be removed the chat stays normal and errorMessage says why.
-  QCoro::Task<> setIncognito(bool on);
-  // Applies `change` to the selected chat in place, as one change of conversations; neither saves nor dates
-  // it. Nothing without a selected chat.
+  void requestDelete(const sundrelane::Uuid& id) { chats().requestDelete(id); }
+  QCoro::Task<> deleteConversation(sundrelane::Uuid id) { return chats().deleteConversation(id); }
+  const std::optional<ChatDeletion>& pendingChatDeletion() const { return chats().pendingChatDeletion(); }
+  void setPendingChatDeletion(std::optional<ChatDeletion> request) { chats().setPendingChatDeletion(std::move(request)); }
+  QCoro::Task<> setIncognito(bool on) { return chats().setIncognito(on); }
+  // Applies `change` to the selected chat in place, as one change of conversations; nothing without one.
   template <class Change>
   void mutateSelected(Change&& change) {
-    const auto found = selectedIndex();
-    if (!found) return;
-    modifyConversations([&](ConversationList& list) { std::forward<Change>(change)(list[*found]); });
+    const Conversation* selected = selectedChat();
+    if (selected == nullptr) return;
+    const auto index = static_cast<std::size_t>(selected - conversations().data());
+    modifyConversations([&](ConversationList& list) { std::forward<Change>(change)(list[index]); });
   }
-  void setSensitivity(sundrelane::Sensitivity sensitivity);
-  void setWikiMode(sundrelane::WikiMode mode);
-  // Saves the chat in the background (saveConversation); nothing for an incognito chat.
-  void persist(const Conversation& conversation);
+  void setSensitivity(sundrelane::Sensitivity sensitivity) { chats().setSensitivity(sensitivity); }
+  void setWikiMode(sundrelane::WikiMode mode) { chats().setWikiMode(mode); }
+  void persist(const Conversation& conversation) { chats().persist(conversation); }
 
-  // -- The chat lists (ChatLists.cpp) --
-  //
-  // The lists below are worked out again only after one of their inputs changed (the chats, the selection
-  // and the lock state); a pointer in them is valid until `conversations` next changes.
+  // -- The chat lists, and the lock state they read (ChatLists.cpp) --
 
-  // Whether the sidebar leaves chat `id` out: hidden, not revealed in this run and not selected.
-  bool isHiddenFromList(const sundrelane::Uuid& id) const;
-  // The open chats the sidebar lists, in list order: a hidden chat only while it is revealed or selected.
-  std::vector<const Conversation*> visibleConversations() const;
-  // The sealed locked chats the sidebar lists: those not hidden whose chat is not open, newest first.
-  const std::vector<sundrelane::LockedChatHeader>& visibleLockedHeaders() const;
-  // The open chats search, the palette and the related chats may see: neither locked nor hidden.
-  std::vector<const Conversation*> searchableConversations() const;
+  bool isHiddenFromList(const sundrelane::Uuid& id) const { return chats().isHiddenFromList(id); }
+  std::vector<const Conversation*> visibleConversations() const { return chats().visibleConversations(); }
+  const std::vector<sundrelane::LockedChatHeader>& visibleLockedHeaders() const {
+    return chats().visibleLockedHeaders();
+  }
+  std::vector<const Conversation*> searchableConversations() const { return chats().searchableConversations(); }
 
   // The lock state, kept by the App's lock feature and reached through the link it sets (linkLocks);
   // without one no chat is locked or hidden. The App relays the lists' change signals.
@@ -782,21 +734,19 @@ class AppModel final : public QObject {
   void startNetworkWatch();
   bool isWatchingNetwork() const noexcept { return networkWatchStarted_; }
 
-  // -- Related chats and ratings (RelatedChats.cpp) --
+  // -- Related chats and pages, ratings and e-mail drafts --
 
-  // Recomputes relatedChats at once and relatedPages in the background for the selected chat's last user
-  // message, only when that changed; an answer for a chat or message that is no longer current is dropped.
-  void refreshRelated();
-  // Sets, replaces or (the same again) clears the rating of one message and saves the chat; an unknown
-  // chat or index changes nothing.
-  void rateMessage(const sundrelane::Uuid& conversationID, std::int64_t index, std::int64_t rating);
-  // The chat model's e-mail draft from chat `conversationID` (the one an agent run works for, whichever is
-  // selected) and `instruction`, personal details masked for a cloud model. Throws KBUpdateError
-  // (noUsableResponse when no loaded chat has that id or the answer is unusable, hideListUnreadable for a
-  // cloud model while the hide list cannot be read, sensitiveConversationRequiresLocalModel),
-  // ProviderError(missingAPIKey) without a provider, and what the provider throws. The model call runs on
-  // the thread pool.
-  QCoro::Task<sundrelane::EmailDraft> draftEmail(sundrelane::Uuid conversationID, std::string instruction);
+  void refreshRelated() { chats().refreshRelated(); }
+  const RetrievedPageList& relatedPages() const { return chats().relatedPages(); }
+  void setRelatedPages(RetrievedPageList pages) { chats().setRelatedPages(std::move(pages)); }
+  const RelatedChatList& relatedChats() const { return chats().relatedChats(); }
+  void setRelatedChats(RelatedChatList list) { chats().setRelatedChats(std::move(list)); }
+  void rateMessage(const sundrelane::Uuid& conversationID, std::int64_t index, std::int64_t rating) {
+    chats().rateMessage(conversationID, index, rating);
+  }
+  QCoro::Task<sundrelane::EmailDraft> draftEmail(sundrelane::Uuid conversationID, std::string instruction) {
+    return chats().draftEmail(conversationID, std::move(instruction));
+  }
 
   // -- The agent (its own state) --
 
@@ -822,30 +772,15 @@ class AppModel final : public QObject {
   // Nothing when canReturnToChat is false.
   Q_INVOKABLE void returnToChat();
 
-  // -- Attaching documents to chats (Attachments.cpp) --
+  // -- Attaching documents to chats --
 
   using FilePanelRequest = orvik::FilePanelRequest;
 
-  // With a chat selected, shows the open panel (without one nothing can be attached); when the user picks
-  // files, clears errorMessage and infoNotice and starts an attach run for the chat selected then, kept in attachTask. The run reads each
-  // file on the thread pool (scans by text recognition), shows its progress in attachStatus, appends each
-  // attachment to that chat and saves it; a file that cannot be read, or that would take the chat past
-  // AttachmentContext::maxStoredCharacters, leaves its sentence in errorMessage and the others go on.
-  // A shortened or (with the local model) long document is named in infoNotice. Main thread.
-  Q_INVOKABLE void attachFiles();
-  // The newest attach run's stop; requesting it ends that run quietly before its next file or between
-  // scanned pages (what was attached stays). Absent while no run is going. Plain field.
-  std::optional<std::stop_source> attachTask;
-
-  // Removes every attachment with this id from the selected chat (an absent list stays absent) and saves
-  // the chat; the document's file is not touched. Nothing without a selected chat. The text form is the
-  // attachment's id as QML has it; a text that is no id removes nothing but still saves.
-  void removeAttachment(const sundrelane::Uuid& id);
-  Q_INVOKABLE void removeAttachment(const QString& id);
-
-  // Shows the preview sheet of the selected chat's attachment with this id (previewedAttachment); an id
-  // that the chat does not hold shows nothing.
-  Q_INVOKABLE void openAttachmentPreview(const QString& id);
+  Q_INVOKABLE void attachFiles() { chats().attachFiles(); }
+  Q_INVOKABLE void removeAttachment(const QString& id) { chats().removeAttachment(id); }
+  Q_INVOKABLE void openAttachmentPreview(const QString& id) { chats().openAttachmentPreview(id); }
+  const OptionalAttachment& previewedAttachment() const { return chats().previewedAttachment(); }
+  void setPreviewedAttachment(OptionalAttachment attachment) { chats().setPreviewedAttachment(std::move(attachment)); }
 
   // The in-app request to turn a document into Library pages, sent by the preview sheet after it closed;
   // the main window answers it with openImport.
@@ -869,46 +804,23 @@ class AppModel final : public QObject {
   void exportConversation();
   void copyConversationAsMarkdown();
 
-  // -- Renaming chats (Files.cpp) --
+  // -- Renaming chats --
 
-  // Renames chat `id` to `title` trimmed and cut to 80 characters (ChatTexts::renamedTitle) and saves it;
-  // nothing else of the chat changes. Nothing for a blank title or an id that no loaded chat has.
-  void renameConversation(const sundrelane::Uuid& id, const std::string& title);
-
-  // Asks for the selected chat's new title through the rename prompt and renames that chat with the answer
-  // (renameConversation); a cancelled prompt changes nothing. Nothing without a selected chat.
-  void promptRename();
+  void renameConversation(const sundrelane::Uuid& id, const std::string& title) {
+    chats().renameConversation(id, title);
+  }
+  void promptRename() { chats().promptRename(); }
 
  private:
   DocumentsLink documentsLink_;
-  QCoro::Task<> runAttach(sundrelane::Uuid target, std::vector<std::filesystem::path> files,
-                          std::stop_source stop);
-  // The stops of every attach run still going; all are requested when the model goes away.
-  std::vector<std::stop_source> attachRuns_;
-  // Adds a document read for chat `target` to it and saves the chat, unless the chat is gone or the document
-  // would take it past the documents' limit (errorMessage says so).
-  void addAttachment(const sundrelane::Uuid& target, sundrelane::Attachment attachment);
-  // Documents read while a send was under way, for their chats; added once no send is (addHeldAttachments).
-  std::vector<std::pair<sundrelane::Uuid, sundrelane::Attachment>> heldAttachments_;
-  void addHeldAttachments();
 
  private:
-  std::optional<std::size_t> selectedIndex() const;
   std::unique_ptr<Speaker> speaker_;
-  // Removes the chat's file from `store` once no save of the chat is waiting or running; gives the
-  // store's refusal, or nothing when the file is gone.
-  QCoro::Task<std::optional<std::string>> removeChatFile(std::shared_ptr<sundrelane::TranscriptStore> store,
-                                                         sundrelane::Uuid id);
-  QCoro::Task<> retrieveRelatedPages(std::string key, std::string query,
-                                     std::vector<sundrelane::RetrievalSource> sources, std::stop_token stop);
-
-  // The running related-pages search.
-  TaskSlot relatedTask_;
   HotkeyRegistrar hotkeyRegistrar_;
   int startupWork_ = 0;  // start-up steps and loading tasks still running in the background
 
-  // ---- Chat pipeline: sending, document digests, the reply stream, titles and the privacy review
-  // (Sending.cpp, Digests.cpp, Streaming.cpp, Titles.cpp, Review.cpp) ----
+  // ---- Chat pipeline: sending, document digests, the reply stream and the privacy review
+  // (Sending.cpp, Digests.cpp, Streaming.cpp, Review.cpp) ----
   Q_PROPERTY(QString currentWikiMode READ currentWikiModeForQml NOTIFY currentWikiModeChanged)
 
  public:
@@ -984,11 +896,9 @@ class AppModel final : public QObject {
   // The key of an answer's thought: the chat's upper-case id, "#" and the message's index.
   static std::string thoughtKey(const sundrelane::Uuid& convoID, std::size_t index);
 
-  // -- Conversation titles (Titles.cpp) --
+  // -- Conversation titles --
 
-  // Asks the local model for a short title for chat `id` after its first exchange and stores it only while
-  // the chat still has its provisional title. Silent on every failure; cannot be stopped.
-  void suggestTitle(const sundrelane::Uuid& id);
+  void suggestTitle(const sundrelane::Uuid& id) { chats().suggestTitle(id); }
 
   // -- Privacy review outcome and send ledger (Review.cpp) --
 
@@ -1043,8 +953,6 @@ class AppModel final : public QObject {
   // its cut-off last message (SendRules::cutOffAnswer, with `sources`) to its file only; finish stops it.
   void savePartialReplySoon(sundrelane::Uuid convoID, std::vector<std::string> sources);
   ReplyStream* replyForQml() noexcept { return &reply_; }
-  QCoro::Task<> askTitle(sundrelane::Uuid id, std::shared_ptr<sundrelane::LLMProvider> provider, std::string model,
-                         bool sensitive, std::string first, std::string second, std::string expected);
   QCoro::Task<> sendReviewed(PendingSend pending, ReviewAction action);
   // Whether the selected chat, its messages, the provider kind and the model are still those `pending` was
   // held with.

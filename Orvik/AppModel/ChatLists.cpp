@@ -1,6 +1,8 @@
-// Which chats the sidebar lists and search may see, from the chats and the lock state the App links.
+// The open chats and the lock state as the model reaches them, through the links the App sets.
+#include <stdexcept>
+
 #include "AppModel/AppModel.hpp"
-#include "Records/ChatList.hpp"
+#include "Retrieval/KBUpdateError.hpp"
 
 namespace orvik {
 
@@ -8,78 +10,68 @@ using namespace sundrelane;
 
 namespace {
 
-// The lock state while none is linked: nothing locked, hidden or revealed.
-class NoLocks final : public ChatLocks {
+// The open chats while none are linked: no chat, and nothing is kept or written.
+class NoChats final : public Chats {
  public:
-  const LockedHeaderMap& lockedHeaders() const override { return headers_; }
-  const LockRecordMap& lockRecords() const override { return records_; }
-  const UuidSet& hiddenIDs() const override { return ids_; }
-  const UuidSet& hiddenRevealed() const override { return ids_; }
-  Writing writingOf(const Uuid&) const override { return {}; }
-  void addSealed(const std::vector<LockedChatHeader>&) override {}
-  void forget(const Uuid&) override {}
-  void lockWhenLeft(const Uuid&) override {}
-  QCoro::Task<> lockNowAndMoveOn(Uuid) override { co_return; }
-  void hideRevealedAgain() override {}
+  const ConversationList& conversations() const override { return chats_; }
+  void setConversations(ConversationList) override {}
+  void modifyConversations(const std::function<void(ConversationList&)>&) override {}
+  void saveConversation(Conversation) override {}
+  QCoro::Task<JobResult<void>> saveAndWait(Conversation) override {
+    co_return JobResult<void>(JobError(std::make_exception_ptr(std::runtime_error("no conversation store"))));
+  }
+  bool saveWaiting(const Uuid&) const override { return false; }
+  bool isSavingConversations() const override { return false; }
+  void persist(const Conversation&) override {}
+  void newConversation(bool) override {}
+  void requestDelete(const Uuid&) override {}
+  const std::optional<ChatDeletion>& pendingChatDeletion() const override { return deletion_; }
+  void setPendingChatDeletion(std::optional<ChatDeletion>) override {}
+  QCoro::Task<> deleteConversation(Uuid) override { co_return; }
+  QCoro::Task<> setIncognito(bool) override { co_return; }
+  void setSensitivity(Sensitivity) override {}
+  void setWikiMode(WikiMode) override {}
+  void renameConversation(const Uuid&, const std::string&) override {}
+  void promptRename() override {}
+  void suggestTitle(const Uuid&) override {}
+  bool isHiddenFromList(const Uuid&) const override { return false; }
+  std::vector<const Conversation*> visibleConversations() const override { return {}; }
+  const std::vector<LockedChatHeader>& visibleLockedHeaders() const override { return headers_; }
+  std::vector<const Conversation*> searchableConversations() const override { return {}; }
+  void refreshRelated() override {}
+  const std::vector<RetrievedPage>& relatedPages() const override { return pages_; }
+  void setRelatedPages(std::vector<RetrievedPage>) override {}
+  const std::vector<ConversationRelator::Match>& relatedChats() const override { return matches_; }
+  void setRelatedChats(std::vector<ConversationRelator::Match>) override {}
+  void rateMessage(const Uuid&, std::int64_t, std::int64_t) override {}
+  QCoro::Task<EmailDraft> draftEmail(Uuid, std::string) override { throw KBUpdateError::noUsableResponse(); }
+  void attachFiles() override {}
+  void removeAttachment(const QString&) override {}
+  void openAttachmentPreview(const QString&) override {}
+  const std::optional<Attachment>& previewedAttachment() const override { return previewed_; }
+  void setPreviewedAttachment(std::optional<Attachment>) override {}
+  void stopAttaching() override {}
 
  private:
-  LockedHeaderMap headers_;
-  LockRecordMap records_;
-  UuidSet ids_;
+  ConversationList chats_;
+  std::optional<ChatDeletion> deletion_;
+  std::vector<LockedChatHeader> headers_;
+  std::vector<RetrievedPage> pages_;
+  std::vector<ConversationRelator::Match> matches_;
+  std::optional<Attachment> previewed_;
 };
 
 }  // namespace
 
 ChatLocks& AppModel::locks() const {
-  static NoLocks none;
-  return locks_ ? *locks_ : none;
+  return locks_ ? *locks_ : ChatLocks::none();
 }
 
-void AppModel::linkLocks(ChatLocks* locks) {
-  locks_ = locks;
-  visiblePositions_.reset();
-  visibleHeaders_.reset();
-  searchablePositions_.reset();
-}
+void AppModel::linkLocks(ChatLocks* locks) { locks_ = locks; }
 
-void AppModel::watchChatLists() {
-  for (auto changed : {&AppModel::conversationsChanged, &AppModel::hiddenIDsChanged, &AppModel::hiddenRevealedChanged,
-                       &AppModel::selectedIDChanged})
-    connect(this, changed, this, [this] { visiblePositions_.reset(); });
-  for (auto changed : {&AppModel::conversationsChanged, &AppModel::lockedHeadersChanged})
-    connect(this, changed, this, [this] { visibleHeaders_.reset(); });
-  for (auto changed : {&AppModel::conversationsChanged, &AppModel::lockRecordsChanged, &AppModel::lockedHeadersChanged,
-                       &AppModel::hiddenIDsChanged})
-    connect(this, changed, this, [this] { searchablePositions_.reset(); });
-}
-
-std::vector<const Conversation*> AppModel::chatsAt(const std::vector<std::size_t>& positions) const {
-  std::vector<const Conversation*> out;
-  out.reserve(positions.size());
-  for (const std::size_t i : positions)
-    if (i < conversations_.size()) out.push_back(&conversations_[i]);
-  return out;
-}
-
-bool AppModel::isHiddenFromList(const Uuid& id) const {
-  return ChatList::isHiddenFromList(id, hiddenIDs(), hiddenRevealed(), selectedID_);
-}
-
-std::vector<const Conversation*> AppModel::visibleConversations() const {
-  if (!visiblePositions_)
-    visiblePositions_ = ChatList::visibleConversations(conversations_, hiddenIDs(), hiddenRevealed(), selectedID_);
-  return chatsAt(*visiblePositions_);
-}
-
-const std::vector<LockedChatHeader>& AppModel::visibleLockedHeaders() const {
-  if (!visibleHeaders_) visibleHeaders_ = ChatList::visibleLockedHeaders(lockedHeaders(), conversations_);
-  return *visibleHeaders_;
-}
-
-std::vector<const Conversation*> AppModel::searchableConversations() const {
-  if (!searchablePositions_)
-    searchablePositions_ = ChatList::searchableConversations(conversations_, lockRecords(), lockedHeaders(), hiddenIDs());
-  return chatsAt(*searchablePositions_);
+Chats& AppModel::chats() const {
+  static NoChats none;
+  return chats_ ? *chats_ : none;
 }
 
 }  // namespace orvik

@@ -37,10 +37,9 @@ QCoro::Task<> AppModel::runDigestTask(Outgoing out, std::shared_ptr<LLMProvider>
 QCoro::Task<> AppModel::ensureDigests(Uuid convoID, std::shared_ptr<LLMProvider> provider, std::string model,
                                       std::size_t budget, DigestProgress progress, std::stop_token stop) {
   if (!provider->isLocal()) co_return;
-  const auto chatOf = [this, convoID]() -> Conversation* {
-    const auto found = std::find_if(conversations_.begin(), conversations_.end(),
-                                    [&](const Conversation& c) { return c.id == convoID; });
-    return found == conversations_.end() ? nullptr : &*found;
+  const auto chatOf = [this, convoID]() -> const Conversation* {
+    const auto found = findConversation(convoID);
+    return found == conversations().end() ? nullptr : &*found;
   };
   const Conversation* chat = chatOf();
   if (!chat) co_return;
@@ -59,13 +58,15 @@ QCoro::Task<> AppModel::ensureDigests(Uuid convoID, std::shared_ptr<LLMProvider>
   const DocumentDigester digester{provider, model, "none", 6000};
   // Each digest is stored on the chat as found by id now, so it lands in the right chat and attachment.
   const auto store = [this, &chatOf](const Uuid& attachmentID, const std::function<void(Attachment&)>& edit) {
-    Conversation* current = chatOf();
+    const Conversation* current = chatOf();
     if (!current || !current->attachments) return;
-    for (Attachment& attachment : *current->attachments)
-      if (attachment.id == attachmentID) {
-        modifyConversations([&](ConversationList&) { edit(attachment); });
-        return;
-      }
+    const auto& held = *current->attachments;
+    const auto found =
+        std::find_if(held.begin(), held.end(), [&](const Attachment& attachment) { return attachment.id == attachmentID; });
+    if (found == held.end()) return;
+    const auto chat = static_cast<std::size_t>(current - conversations().data());
+    const auto index = static_cast<std::size_t>(found - held.begin());
+    modifyConversations([&](ConversationList& list) { edit((*list[chat].attachments)[index]); });
   };
   for (const Attachment& attachment : attachments) {
     if (!AttachmentContext::needsDigest(attachment, share)) continue;

@@ -211,7 +211,7 @@ QCoro::Task<> AppModel::runSaveJob(std::shared_ptr<SaveInputs> in, std::stop_tok
     auto digested = co_await digesting;
     if (!self || stop.stop_requested()) co_return;
     if (!digested) co_return fail(digested.error());
-    if (const auto fresh = findConversation(in->conversation.id); fresh != conversations_.end()) in->conversation = *fresh;
+    if (const auto fresh = findConversation(in->conversation.id); fresh != conversations().end()) in->conversation = *fresh;
   }
 
   std::vector<const SaveInputs::Section*> chosen;

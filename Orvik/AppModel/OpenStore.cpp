@@ -135,14 +135,14 @@ void AppModel::showStoredChats(std::vector<StoredChat> chats) {
   const auto shownLocked = std::find_if(headers.begin(), headers.end(),
                                         [](const auto& entry) { return !entry.second.hidden; });
   OptionalUuid launch;
-  if (!conversations_.empty())
-    launch = conversations_.front().id;
+  if (!conversations().empty())
+    launch = conversations().front().id;
   else if (shownLocked != headers.end())
     launch = shownLocked->first;
   setSelectedID(launch);
   // The assistant page opens on a conversation without messages, not on the newest one.
   if (preferences_.openingPage() == OpeningPage::orvikAI) newConversation(false);
-  if (conversations_.empty() && shownLocked == headers.end()) newConversation(false);
+  if (conversations().empty() && shownLocked == headers.end()) newConversation(false);
   if (error) setErrorMessage(error);
   if (info) setInfoNotice(info);
 }

@@ -216,7 +216,7 @@ bool AppModel::hold(const Outgoing& out, std::vector<PIIFinding> findings, std::
 void AppModel::stop() {
   reply_.stop();
   digestTask_.restart();
-  if (attachTask) attachTask->request_stop();
+  chats().stopAttaching();
   retrievalTask_.restart();
 }
 

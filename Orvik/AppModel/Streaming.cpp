@@ -106,7 +106,7 @@ void AppModel::savePartialReplySoon(Uuid convoID, std::vector<std::string> sourc
     const StreamingReply* reply = reply_.reply();
     if (reply_.streamingConvoID() != convoID || !reply) return;
     const auto found = findConversation(convoID);
-    if (!reply->answer().empty() && found != conversations_.end()) {
+    if (!reply->answer().empty() && found != conversations().end()) {
       // Written to the file only: the chat in memory gets the answer when it ends, as it does without a crash.
       Conversation kept = *found;
       kept.messages.push_back(ChatMessage{Role::assistant, SendRules::cutOffAnswer(reply->answer()),
@@ -127,7 +127,7 @@ void AppModel::finish(const Uuid& convoID, std::string text, std::vector<std::st
   // Reasoning without an answer is kept with a line that says so, never dropped.
   const bool reasoningOnly = text.empty() && thought && !thought->text.empty();
   auto found = findConversation(convoID);
-  const bool storing = (!text.empty() || reasoningOnly) && found != conversations_.end();
+  const bool storing = (!text.empty() || reasoningOnly) && found != conversations().end();
   // The reasoning is kept under the place the answer takes before the answer is stored, while the reply
   // still streams, so that the list shows the stored answer with its reasoning at once and the live
   // answer's reasoning row stays where it is.
@@ -139,13 +139,13 @@ void AppModel::finish(const Uuid& convoID, std::string text, std::vector<std::st
   }
   reply_.end();
 
-  if (storing && found != conversations_.end()) {
-    const auto position = static_cast<std::size_t>(found - conversations_.begin());
+  if (storing && found != conversations().end()) {
+    const auto position = static_cast<std::size_t>(found - conversations().begin());
     ChatMessage answer{Role::assistant, reasoningOnly ? std::string(SendRules::reasoningOnlyAnswer) : text,
                        sources.empty() ? std::nullopt : std::optional(std::move(sources)), std::nullopt};
     modifyConversations([&](ConversationList& list) { list[position].messages.push_back(std::move(answer)); });
     together.reset();
-    const Conversation chat = conversations_[position];
+    const Conversation chat = conversations()[position];
     if (!reasoningOnly && voiceReplyHandler) voiceReplyHandler(text);
     persist(chat);
     if (!reasoningOnly && chat.messages.size() == 2) suggestTitle(convoID);

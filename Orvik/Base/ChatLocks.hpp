@@ -36,6 +36,9 @@ class ChatLocks {
     bool unseal = false;
   };
 
+  // The lock state where nothing is locked, hidden or revealed, for a chat list that has no lock feature.
+  static ChatLocks& none();
+
   ChatLocks() = default;
   ChatLocks(const ChatLocks&) = delete;
   ChatLocks& operator=(const ChatLocks&) = delete;

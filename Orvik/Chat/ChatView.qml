@@ -102,12 +102,12 @@ Rectangle {
         AttachmentStrip {
             Layout.fillWidth: true
             chat: chat
-            onPreviewRequested: (id) => AppModel.openAttachmentPreview(id)
+            onPreviewRequested: (id) => ChatsState.openAttachmentPreview(id)
         }
 
         RowLayout {
             objectName: "attachProgress"
-            visible: AppModel.attachStatus !== null
+            visible: ChatsState.attachStatus !== ""
             Layout.fillWidth: true
             Layout.leftMargin: 24
             Layout.rightMargin: 24
@@ -116,7 +116,7 @@ Rectangle {
             BusyIndicator { running: parent.visible; implicitWidth: 16; implicitHeight: 16 }
             Text {
                 objectName: "attachStatus"
-                text: AppModel.attachStatus !== null ? AppModel.attachStatus : ""
+                text: ChatsState.attachStatus
                 textFormat: Text.PlainText
                 font.family: Theme.uiFont
                 font.pixelSize: Theme.caption

@@ -31,9 +31,7 @@ class AgentRunTest : public ChatModelTest {
  protected:
   std::shared_ptr<ScriptedProvider> scripted;
   Conversation chat;
-  std::unique_ptr<App> app = std::make_unique<App>(*model);
-
-  AgentState& agent() { return app->agent(); }
+  AgentState& agent() { return top().agent(); }
 
   void SetUp() override {
     chat = chatWith({user("Roses need water.")}, "Garden");
@@ -92,9 +90,7 @@ TEST_F(AgentRunTest, RefusesToPlanWithoutWhatTheRunNeeds) {
     SCOPED_TRACE(c.name);
     memory = std::make_shared<InMemoryKeychain>();
     if (c.hasKey) KeychainStore("test.service", memory).set("key", KeychainStore::apiKeyAccount(rawValue(c.kind)));
-    app.reset();
     model = makeModel();
-    app = std::make_unique<App>(*model);
     model->setConversations({chat, privateChat});
     model->setSelectedID(c.privateChat ? privateChat.id : chat.id);
     answerWith(false, {kPlan});

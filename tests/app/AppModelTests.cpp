@@ -38,14 +38,6 @@ class AppModelTest : public ::testing::Test {
   }
 
   void TearDown() override { NetworkGate::shared().configure(false, VPNStatus::unknown); }
-
-  // Runs the event loop until the model's conversation saves are done (at most ten seconds).
-  static void waitForSaves(const AppModel& model) {
-    QElapsedTimer waited;
-    waited.start();
-    while (model.isSavingConversations() && waited.elapsed() < 10000)
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-  }
 };
 
 // ---- Notification rules ----
@@ -100,19 +92,6 @@ TEST_F(AppModelTest, TheReplyStreamSignalsEachStepOnceAndABatchOfEventsOnce) {
   EXPECT_EQ(state.count(), 3) << "nothing changed";
   EXPECT_EQ(reply.streamingConvoID(), std::nullopt);
   EXPECT_EQ(reply.streamStartedAt(), std::nullopt);
-}
-
-TEST_F(AppModelTest, ModifyAccessOfConversationsNotifiesOnceEvenWhenNothingChanged) {
-  auto model = makeModel();
-  QSignalSpy spy(model.get(), &AppModel::conversationsChanged);
-  model->modifyConversations([](auto&) {});
-  EXPECT_EQ(spy.count(), 1);
-  model->modifyConversations([](auto& list) {
-    list.push_back(Conversation::started(true, false));
-    list.push_back(Conversation::started(true, false));
-  });
-  EXPECT_EQ(spy.count(), 2);
-  EXPECT_EQ(model->conversations().size(), 2u);
 }
 
 TEST_F(AppModelTest, ModifyAccessOfThePendingReviewNotifiesOnceAndOnlyWhileOneIsHeld) {
@@ -554,35 +533,6 @@ TEST_F(AppModelTest, TheCurrentArticleIsShownOnlyOnTheReaderPage) {
   EXPECT_EQ(model->currentFeedItem(), std::nullopt);
   model->setSelectedFeedItemID(std::nullopt);
   EXPECT_EQ(model->currentFeedItem(), std::nullopt);
-}
-
-// ---- Saving conversations ----
-
-TEST_F(AppModelTest, TwoQuickEditsOfOneChatEndWithTheNewerOnDisk) {
-  auto model = makeModel();
-  auto store = std::make_shared<TranscriptStore>(dir / "Transcripts", SecretBox(SecretBox::generateKey()));
-  model->setStore(store);
-  Conversation chat = Conversation::started(true, false);
-  for (int edit = 1; edit <= 5; ++edit) {
-    chat.title = "Edit " + std::to_string(edit);
-    model->saveConversation(chat);
-  }
-  waitForSaves(*model);
-  ASSERT_FALSE(model->isSavingConversations());
-  EXPECT_EQ(store->load(chat.id).title, "Edit 5");
-  EXPECT_EQ(model->errorMessage(), std::nullopt);
-}
-
-TEST_F(AppModelTest, ASaveThatFailsIsReported) {
-  auto model = makeModel();
-  auto store = std::make_shared<TranscriptStore>(dir / "Transcripts", SecretBox(SecretBox::generateKey()));
-  model->setStore(store);
-  Conversation chat = Conversation::started(true, false);
-  fs::create_directory(store->fileOf(chat.id));  // a folder where the chat's file should be
-  model->saveConversation(chat);
-  waitForSaves(*model);
-  ASSERT_TRUE(model->errorMessage().has_value());
-  EXPECT_EQ(model->errorMessage()->rfind("Couldn’t save your conversation: ", 0), 0u);
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 // the Library and the rest: its sentences, what adding, removing and rewriting do elsewhere, a page opened
 // from a link, the history setting, the palette's refresh and the Library's changes the model follows; and
 // between the documents and the rest: their sentences, the sections and chat the import sheet offers, and
-// every way into the create-file and import sheets.
+// every way into the create-file and import sheets; and between the open chats and the rest: the lists
+// following the open chat and the lock state, their sentences, and the changes the model follows.
 #include <gtest/gtest.h>
 
 #include <QCoroTask>
@@ -32,7 +33,7 @@ namespace {
 
 class AppWiringTest : public ChatModelTest {
  protected:
-  App app{*model};
+  App& app = top();
   NotesState& notes = app.notes();
   CalendarState& calendar = app.calendar();
   LibraryState& library() { return app.library(); }
@@ -503,6 +504,93 @@ TEST_F(AppWiringTest, TheSheetsTheChatsMenusTheNotesAndThePaletteReachTheDocumen
   EXPECT_EQ(review.groups[0].workspaceID, section);
   EXPECT_EQ(review.groups[0].proposal.changes.at(0).pageID.components.front(), "notes");
   EXPECT_TRUE(model->kbSheetVisible());
+}
+
+TEST_F(AppWiringTest, TheChatListsFollowTheOpenChatAndTheLockState) {
+  ChatsState& chats = app.chats();
+  Conversation plain = Conversation::started(false, false), hidden = Conversation::started(false, false);
+  plain.title = "Plain";
+  hidden.title = "Hidden";
+  chats.setConversations({plain, hidden});
+  const auto visible = [&] {
+    std::vector<std::string> titles;
+    for (const Conversation* chat : chats.visibleConversations()) titles.push_back(chat->title);
+    return titles;
+  };
+  EXPECT_EQ(visible(), (std::vector<std::string>{"Plain", "Hidden"}));
+  app.locks().setHiddenIDs({hidden.id});
+  EXPECT_EQ(visible(), std::vector<std::string>{"Plain"});
+  model->setSelectedID(hidden.id);
+  EXPECT_EQ(visible(), (std::vector<std::string>{"Plain", "Hidden"}));
+  model->setSelectedID(plain.id);
+  app.locks().setHiddenRevealed({hidden.id});
+  EXPECT_EQ(visible(), (std::vector<std::string>{"Plain", "Hidden"}));
+
+  EXPECT_EQ(chats.searchableConversations().size(), 1u);
+  app.locks().setLockRecords({{plain.id, LockRecord{}}});
+  EXPECT_TRUE(chats.searchableConversations().empty());
+
+  const Uuid sealed = Uuid::random();
+  app.locks().setLockedHeaders({{sealed, LockedChatHeader{sealed, Date{}, false}}});
+  ASSERT_EQ(chats.visibleLockedHeaders().size(), 1u);
+  EXPECT_EQ(chats.visibleLockedHeaders()[0].id, sealed);
+}
+
+TEST_F(AppWiringTest, WhatTheChatsSayReachesTheModelsLines) {
+  ChatsState& chats = app.chats();
+  openStore();
+  model->newConversation(false);
+  QCoro::waitFor(chats.setIncognito(true));
+  ASSERT_TRUE(model->infoNotice().has_value());
+  EXPECT_EQ(model->infoNotice()->rfind("Incognito: ", 0), 0u);
+
+  // A withdrawn notice goes only while it is the one shown.
+  model->setInfoNotice("Something else");
+  emit chats.noticeWithdrawn("Incognito: gone");
+  EXPECT_EQ(model->infoNotice(), "Something else");
+  emit chats.noticeWithdrawn("Something else");
+  EXPECT_EQ(model->infoNotice(), std::nullopt);
+
+  model->setErrorMessage("Earlier");
+  model->setInfoNotice("Earlier notice");
+  emit chats.noticesCleared();
+  EXPECT_EQ(model->errorMessage(), std::nullopt);
+  EXPECT_EQ(model->infoNotice(), std::nullopt);
+
+  Conversation broken = Conversation::started(false, false);
+  std::filesystem::create_directories(model->store()->fileOf(broken.id));
+  chats.saveConversation(broken);
+  waitForSaves();
+  ASSERT_TRUE(model->errorMessage().has_value());
+  EXPECT_EQ(model->errorMessage()->rfind("Couldn’t save your conversation: ", 0), 0u);
+}
+
+TEST_F(AppWiringTest, TheModelHearsOfTheChatsChanges) {
+  ChatsState& chats = app.chats();
+  const Conversation chat = Conversation::started(false, false);
+  struct Case {
+    const char* name;
+    void (AppModel::*heard)();
+    std::function<void()> change;
+  };
+  const std::vector<Case> cases = {
+      {"the chats", &AppModel::conversationsChanged, [&] { chats.setConversations({chat}); }},
+      {"a deletion asked", &AppModel::pendingChatDeletionChanged, [&] { chats.requestDelete(chat.id); }},
+      {"a document previewed", &AppModel::previewedAttachmentChanged,
+       [&] { chats.setPreviewedAttachment(Attachment::make(Uuid::random(), "a.txt", "text", false)); }},
+      {"the related pages", &AppModel::relatedPagesChanged,
+       [&] { chats.setRelatedPages({RetrievedPage{}}); }},
+      {"the related chats", &AppModel::relatedChatsChanged,
+       [&] { chats.setRelatedChats({ConversationRelator::Match{chat.id, "Other", {}}}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QSignalSpy heard(model.get(), c.heard);
+    c.change();
+    EXPECT_EQ(heard.count(), 1);
+  }
+  EXPECT_EQ(model->conversations().size(), 1u) << "the model reads the chats' list";
+  EXPECT_EQ(model->pendingChatDeletion()->id, chat.id);
 }
 
 }  // namespace app_wiring_tests

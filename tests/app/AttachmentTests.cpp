@@ -62,6 +62,9 @@ class AttachmentTest : public ::testing::Test {
   }());
   std::shared_ptr<TranscriptStore> store =
       std::make_shared<TranscriptStore>(dir / "Transcripts", SecretBox(SecretBox::generateKey()));
+  // The chats and the documents' import live in their own states, which the App makes beside the model.
+  App app{*model};
+  ChatsState& chats = app.chats();
 
   void SetUp() override {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -73,8 +76,8 @@ class AttachmentTest : public ::testing::Test {
   // Picks `files` in the panel and waits until the attach run has ended.
   void attach(std::vector<fs::path> files) {
     picked = std::move(files);
-    model->attachFiles();
-    ASSERT_TRUE(waitFor([&] { return !model->attachTask && !model->attachStatus(); }));
+    chats.attachFiles();
+    ASSERT_TRUE(waitFor([&] { return !chats.attachTask() && !chats.attachStatus(); }));
   }
 
   std::vector<Attachment> attachments() const {
@@ -120,8 +123,8 @@ TEST_F(AttachmentTest, AttachesEveryKindOfDocumentInPickedOrderWithItsBookmarkAn
       put("Scan.PDF", MinimalPdf::scanOf({"Quarterly budget approved"}, 20, 360, 110)),
   };
   std::vector<std::string> progress;
-  QObject::connect(model.get(), &AppModel::attachStatusChanged, [&] {
-    if (model->attachStatus()) progress.push_back(*model->attachStatus());
+  QObject::connect(&chats, &ChatsState::attachStatusChanged, [&] {
+    if (chats.attachStatus()) progress.push_back(*chats.attachStatus());
   });
   attach(files);
 
@@ -190,14 +193,14 @@ TEST_F(AttachmentTest, AFileThatCannotBeReadGetsItsSentenceAndTheOthersAreStillA
 
 TEST_F(AttachmentTest, TheOpenPanelAsksForFilesOnlyWithAChatAndItsAnswerDecidesWhatIsCleared) {
   model->setSelectedID(std::nullopt);
-  model->attachFiles();
+  chats.attachFiles();
   EXPECT_TRUE(panelRequests.empty());
 
   model->newConversation(false);
   model->setErrorMessage("Earlier failure.");
   model->setInfoNotice("Earlier notice.");
   picked = {};
-  model->attachFiles();
+  chats.attachFiles();
   ASSERT_EQ(panelRequests.size(), 1u);
   EXPECT_EQ(panelRequests[0].message, "Choose PDF, Word, RTF or text files to ask about. They are read on this "
                                       "computer.\n" +
@@ -205,25 +208,35 @@ TEST_F(AttachmentTest, TheOpenPanelAsksForFilesOnlyWithAChatAndItsAnswerDecidesW
   EXPECT_EQ(panelRequests[0].confirmTitle, "Attach");
   EXPECT_EQ(model->errorMessage(), "Earlier failure.") << "cancelling changes nothing";
   EXPECT_EQ(model->infoNotice(), "Earlier notice.");
-  EXPECT_FALSE(model->attachTask);
+  EXPECT_FALSE(chats.attachTask());
 
   picked = {put("a.txt", "A.")};
-  model->attachFiles();
+  // A short file may be read before attachFiles returns, so the run's start is seen as it happens.
+  std::vector<std::string> shown;
+  bool runKeptWhileShown = false;
+  QObject watching;
+  QObject::connect(&chats, &ChatsState::attachStatusChanged, &watching, [&] {
+    if (!chats.attachStatus()) return;
+    shown.push_back(*chats.attachStatus());
+    runKeptWhileShown = chats.attachTask().has_value();
+  });
+  chats.attachFiles();
   EXPECT_EQ(model->errorMessage(), std::nullopt) << "cleared before any file is read";
   EXPECT_EQ(model->infoNotice(), std::nullopt);
-  EXPECT_TRUE(model->attachTask);
-  EXPECT_EQ(model->attachStatus(), "Reading a.txt…");
-  ASSERT_TRUE(waitFor([&] { return !model->attachTask; }));
+  ASSERT_TRUE(waitFor([&] { return !chats.attachTask(); }));
+  EXPECT_TRUE(runKeptWhileShown);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.front(), "Reading a.txt…");
   EXPECT_EQ(attachments().size(), 1u);
 }
 
 TEST_F(AttachmentTest, TheDocumentsGoToTheChatSelectedWhenThePanelClosed) {
   const Uuid first = *model->selectedID();
   picked = {put("a.txt", "A."), put("b.txt", "B.")};
-  model->attachFiles();
+  chats.attachFiles();
   model->newConversation(true);  // another chat, while the files are read
   ASSERT_NE(model->selectedID(), first);
-  ASSERT_TRUE(waitFor([&] { return !model->attachTask; }));
+  ASSERT_TRUE(waitFor([&] { return !chats.attachTask(); }));
   EXPECT_EQ(attachments().size(), 0u);
   model->setSelectedID(first);
   EXPECT_EQ(namesOf(attachments()), (std::vector<std::string>{"a.txt", "b.txt"}));
@@ -232,11 +245,11 @@ TEST_F(AttachmentTest, TheDocumentsGoToTheChatSelectedWhenThePanelClosed) {
 TEST_F(AttachmentTest, ARunWhoseChatIsDeletedMeanwhileEndsWithoutAttachingOrSaying) {
   const Uuid chat = *model->selectedID();
   picked = {put("a.txt", "A."), put("b.txt", "B.")};
-  model->attachFiles();
+  chats.attachFiles();
   // Deleted the way the user deletes it. On a busy machine the first file may be read, attached and saved
   // before the deletion starts; the deletion then takes that file away with the chat.
   model->deleteConversation(chat);
-  ASSERT_TRUE(waitFor([&] { return !model->attachTask && !model->attachStatus(); }));
+  ASSERT_TRUE(waitFor([&] { return !chats.attachTask() && !chats.attachStatus(); }));
   EXPECT_EQ(model->errorMessage(), std::nullopt);
   const auto holdsTheChat = [&](const auto& chats) {
     return std::ranges::any_of(chats, [&](const auto& c) { return c.id == chat; });
@@ -303,14 +316,14 @@ TEST_F(AttachmentTest, ALongDocumentIsShortenedAndALongOneForTheLocalModelIsName
 TEST_F(AttachmentTest, StopDuringRecognitionEndsTheRunQuietlyAndKeepsWhatWasAttached) {
   const fs::path scan = put("scan.pdf", twelvePageScan());
   picked = {put("before.txt", "Before."), scan, put("after.txt", "After.")};
-  model->attachFiles();
+  chats.attachFiles();
   ASSERT_TRUE(waitFor([&] {
-    return model->attachStatus() && model->attachStatus()->rfind("Reading scanned pages: 1 of 12", 0) == 0;
+    return chats.attachStatus() && chats.attachStatus()->rfind("Reading scanned pages: 1 of 12", 0) == 0;
   }));
-  ASSERT_TRUE(model->attachTask);
-  model->attachTask->request_stop();
-  ASSERT_TRUE(waitFor([&] { return !model->attachTask; }));
-  EXPECT_EQ(model->attachStatus(), std::nullopt);
+  ASSERT_TRUE(chats.attachTask());
+  chats.attachTask()->request_stop();
+  ASSERT_TRUE(waitFor([&] { return !chats.attachTask(); }));
+  EXPECT_EQ(chats.attachStatus(), std::nullopt);
   EXPECT_EQ(model->errorMessage(), std::nullopt);
   EXPECT_EQ(namesOf(attachments()), std::vector<std::string>{"before.txt"});
 }
@@ -318,18 +331,18 @@ TEST_F(AttachmentTest, StopDuringRecognitionEndsTheRunQuietlyAndKeepsWhatWasAtta
 TEST_F(AttachmentTest, TwoRunsGoOnSideBySideAndStopReachesTheNewer) {
   const fs::path scan = put("scan.pdf", twelvePageScan());
   picked = {scan};
-  model->attachFiles();
-  ASSERT_TRUE(waitFor([&] { return model->attachStatus() && model->attachStatus()->rfind("Reading scanned", 0) == 0; }));
-  const auto older = model->attachTask;
+  chats.attachFiles();
+  ASSERT_TRUE(waitFor([&] { return chats.attachStatus() && chats.attachStatus()->rfind("Reading scanned", 0) == 0; }));
+  const auto older = chats.attachTask();
   picked = {put("quick.txt", "Quick.")};
-  model->attachFiles();
+  chats.attachFiles();
   ASSERT_TRUE(waitFor([&] { return attachments().size() == 1; }));
   // The quick run has ended, but the scan still runs: its line and its stop stay.
-  EXPECT_TRUE(model->attachStatus().has_value());
-  ASSERT_TRUE(model->attachTask);
-  EXPECT_TRUE(*model->attachTask == *older);
-  model->attachTask->request_stop();
-  ASSERT_TRUE(waitFor([&] { return !model->attachTask && !model->attachStatus(); }));
+  EXPECT_TRUE(chats.attachStatus().has_value());
+  ASSERT_TRUE(chats.attachTask());
+  EXPECT_TRUE(*chats.attachTask() == *older);
+  chats.attachTask()->request_stop();
+  ASSERT_TRUE(waitFor([&] { return !chats.attachTask() && !chats.attachStatus(); }));
   EXPECT_EQ(namesOf(attachments()), std::vector<std::string>{"quick.txt"});
 }
 
@@ -340,17 +353,17 @@ TEST_F(AttachmentTest, RemovingAnAttachmentKeepsTheOthersInOrderAndSavesTheChat)
   const auto list = attachments();
   ASSERT_EQ(list.size(), 3u);
   const fs::path file = dir / "b.txt";
-  model->removeAttachment(QString::fromStdString(list[1].id.string()));
+  chats.removeAttachment(QString::fromStdString(list[1].id.string()));
   EXPECT_EQ(namesOf(attachments()), (std::vector<std::string>{"a.txt", "c.txt"}));
   EXPECT_EQ(namesOf(*stored().attachments), (std::vector<std::string>{"a.txt", "c.txt"}));
   EXPECT_TRUE(fs::exists(file)) << "the document's file is not touched";
 
-  model->removeAttachment(Uuid::random());
-  model->removeAttachment(QStringLiteral("not an id"));
+  chats.removeAttachment(Uuid::random());
+  chats.removeAttachment(QStringLiteral("not an id"));
   EXPECT_EQ(attachments().size(), 2u);
 
   model->newConversation(true);
-  model->removeAttachment(list[0].id);
+  chats.removeAttachment(list[0].id);
   EXPECT_EQ(model->selectedConversation()->attachments, std::nullopt) << "an absent list stays absent";
 }
 
@@ -403,7 +416,7 @@ TEST_F(AttachmentTest, APdfWhoseFileIsInPlaceIsShownAndEveryOtherDocumentShowsIt
 TEST_F(AttachmentTest, ThePreviewSwitchesBetweenPdfAndTextAndNeverChangesTheDocument) {
   attach({kFixtures / "letter.pdf"});
   const Attachment attachment = attachments().at(0);
-  model->openAttachmentPreview(QString::fromStdString(attachment.id.string()));
+  chats.openAttachmentPreview(QString::fromStdString(attachment.id.string()));
   ASSERT_EQ(model->previewedAttachment(), attachment);
   AttachmentPreview preview;
   preview.setModel(model.get());
@@ -417,8 +430,8 @@ TEST_F(AttachmentTest, ThePreviewSwitchesBetweenPdfAndTextAndNeverChangesTheDocu
   EXPECT_EQ(model->previewedAttachment(), std::nullopt);
   EXPECT_EQ(attachments(), std::vector<Attachment>{attachment});
 
-  model->openAttachmentPreview(QStringLiteral("not an id"));
-  model->openAttachmentPreview(QString::fromStdString(Uuid::random().string()));
+  chats.openAttachmentPreview(QStringLiteral("not an id"));
+  chats.openAttachmentPreview(QString::fromStdString(Uuid::random().string()));
   EXPECT_EQ(model->previewedAttachment(), std::nullopt);
 
   model->setPreviewedAttachment(previewed("long.txt", std::nullopt, true));
@@ -428,7 +441,6 @@ TEST_F(AttachmentTest, ThePreviewSwitchesBetweenPdfAndTextAndNeverChangesTheDocu
 }
 
 TEST_F(AttachmentTest, SavingToTheLibraryClosesThePreviewFirstThenOpensTheImportOrSaysWhyNot) {
-  App app(*model);  // the import sheet's seed lives in the documents' state
   ContentView view;
   view.setModel(model.get());
   const Attachment attachment = previewed("report.docx", kFixtures / "report.docx");
@@ -461,19 +473,19 @@ TEST_F(AttachmentTest, SavingToTheLibraryClosesThePreviewFirstThenOpensTheImport
 TEST_F(AttachmentTest, TheMainWindowsOpenPanelAnswersTheModel) {
   ContentView view;
   view.setModel(model.get());  // installs the window's panel in place of the scripted one
-  model->attachFiles();
+  chats.attachFiles();
   const QVariantMap panel = view.filePanel();
   EXPECT_EQ(panel.value("confirmTitle").toString(), "Attach");
   EXPECT_TRUE(panel.value("message").toString().startsWith("Choose PDF, Word, RTF or text files"));
   view.answerFilePanel({QUrl::fromLocalFile(QString::fromStdString(put("a.txt", "A.").string())),
                         QUrl(QStringLiteral("https://example.com/b.txt"))});
   EXPECT_TRUE(view.filePanel().isEmpty());
-  ASSERT_TRUE(waitFor([&] { return !model->attachTask; }));
+  ASSERT_TRUE(waitFor([&] { return !chats.attachTask(); }));
   EXPECT_EQ(namesOf(attachments()), std::vector<std::string>{"a.txt"});
 
-  model->attachFiles();
+  chats.attachFiles();
   view.answerFilePanel({});
-  EXPECT_FALSE(model->attachTask);
+  EXPECT_FALSE(chats.attachTask());
 }
 
 }  // namespace

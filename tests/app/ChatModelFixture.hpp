@@ -112,7 +112,16 @@ class ChatModelTest : public ::testing::Test {
       std::make_shared<std::atomic<sundrelane::VPNStatus>>(sundrelane::VPNStatus::unknown);
   // What the fixture's models make their providers with; a test replaces it whenever it likes.
   ProviderFactory providerFactory = &sundrelane::makeProvider;
+
+ private:
+  // The App made beside each model the fixture makes, as main() makes one: the feature states, the open
+  // chats among them, live there. Let go before the models (~ChatModelTest).
+  std::vector<std::pair<QPointer<AppModel>, std::unique_ptr<App>>> apps_;
+
+ protected:
   std::unique_ptr<AppModel> model = makeModel();
+
+  ~ChatModelTest() override { apps_.clear(); }
 
   // The services of a test model: the fake clock, the fixture's provider factory and the local server at
   // `localServer` (where by default nothing listens, so it is "not running" unless a test says otherwise).
@@ -133,6 +142,7 @@ class ChatModelTest : public ::testing::Test {
     auto m = std::make_unique<AppModel>(std::make_shared<sundrelane::SettingsStore>(dir / "settings.json"),
                                         std::move(services));
     m->keychain = sundrelane::KeychainStore("test.service", memory);
+    appOf(*m);
     return m;
   }
   std::unique_ptr<AppModel> makeModel(std::string localServer = "http://127.0.0.1:9") {
@@ -151,28 +161,24 @@ class ChatModelTest : public ::testing::Test {
   }
 
  public:
-  // The App of the current model, as main() makes one beside it: the feature states live there. Made at
-  // first use and again for a new model, so a test whose start-up must reach them asks for it first.
-  App& top() {
-    if (!topModel_ || topModel_.data() != model.get()) {
-      top_.reset();
-      top_ = std::make_unique<App>(*model);
-      topModel_ = model.get();
-    }
-    return *top_;
+  // The App of `of`: the one made with it, or one made now for a model the fixture did not make.
+  App& appOf(AppModel& of) {
+    std::erase_if(apps_, [](const auto& made) { return !made.first; });
+    for (auto& [made, app] : apps_)
+      if (made.data() == &of) return *app;
+    apps_.emplace_back(QPointer<AppModel>(&of), std::make_unique<App>(of));
+    return *apps_.back().second;
   }
+  // The App of the current model.
+  App& top() { return appOf(*model); }
   CalendarState& calendar() { return top().calendar(); }
   LibraryState& library() { return top().library(); }
   LocksState& locks() { return top().locks(); }
   ModelsState& models() { return top().models(); }
+  ChatsState& chats() { return top().chats(); }
 
  protected:
   void TearDown() override { sundrelane::NetworkGate::shared().configure(false, sundrelane::VPNStatus::unknown); }
-
- private:
-  QPointer<AppModel> topModel_;
-  // Declared after the model, so it goes first.
-  std::unique_ptr<App> top_;
 };
 
 }  // namespace orvik::test

@@ -386,7 +386,6 @@ TEST_F(ChatPipelineTest, PlacesOpenTheirPagesAndSearchOpensThePaletteOnce) {
   EXPECT_EQ(model->sidebarMode(), SidebarMode::notes);
 
   // The palette is its own state, which the App makes beside the model.
-  App app(*model);
   QSignalSpy palette(model.get(), &AppModel::showPaletteChanged);
   model->open(SidebarTab::search);
   model->open(SidebarTab::search);
@@ -563,7 +562,7 @@ TEST_F(ChatPipelineTest, RelatedChatsComeFromTheLastUserMessageAndLeaveOutLocked
   model->setSelectedID(open.id);
 
   model->refreshRelated();
-  EXPECT_EQ(model->relatedFor(), open.id.string() + "#sourdough starter feeding schedule");
+  EXPECT_EQ(chats().relatedFor(), open.id.string() + "#sourdough starter feeding schedule");
   ASSERT_EQ(model->relatedChats().size(), 4u);
   for (const auto& match : model->relatedChats()) {
     EXPECT_NE(match.id, open.id);
@@ -582,7 +581,7 @@ TEST_F(ChatPipelineTest, RelatedChatsComeFromTheLastUserMessageAndLeaveOutLocked
   model->newConversation(true);
   model->refreshRelated();
   EXPECT_TRUE(model->relatedChats().empty());
-  EXPECT_EQ(model->relatedFor(), "");
+  EXPECT_EQ(top().chats().relatedFor(), "");
 }
 
 TEST_F(ChatPipelineTest, RelatedPagesOfAChatTheUserHasLeftAreNeverShown) {

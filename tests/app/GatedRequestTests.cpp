@@ -81,8 +81,8 @@ TEST_F(GatedRequestTest, WhatChangesDuringTheLibrarySearchStaysOutOfTheRequest) 
       {"a document joins the chat", [this] { documentJoins(); }},
       {"a document finishes reading",
        [this] {
-         model->attachFiles();
-         ASSERT_TRUE(waitUntil([&] { return !model->attachStatus(); }));
+         chats().attachFiles();
+         ASSERT_TRUE(waitUntil([&] { return !chats().attachStatus(); }));
        }},
   };
   ChatPage page;

@@ -71,6 +71,7 @@ class MainWindowTest : public ::testing::Test {
   DocumentsState& documents() { return app->documents(); }
   LocksState& locks() { return app->locks(); }
   ModelsState& models() { return app->models(); }
+  ChatsState& chats() { return app->chats(); }
   void TearDown() override;
 
   // The object of the window named `name`, or nullptr.

@@ -27,7 +27,7 @@ class PaletteTest : public ChatModelTest {
  protected:
   Uuid section = Uuid::random();
   // The notes the palette searches and opens come from the notes feature, which the App links in.
-  App app{*model};
+  App& app = top();
   LibraryState& library() { return app.library(); }
 
   void rebuild() { QCoro::waitFor(app.palette().rebuildIndex()); }

@@ -35,7 +35,6 @@ class QmlValueTest : public ::testing::Test {
 TEST_F(QmlValueTest, QmlReadsEachKindOfValueInItsOwnForm) {
   Conversation chat = Conversation::started(false, false);
   chat.title = "Plans";
-  model->setConversations({chat});
 
   EXPECT_EQ(read("showSidebar"), QVariant(true));
   EXPECT_EQ(read("sidebarWidth"), QVariant(252.0));
@@ -67,7 +66,7 @@ TEST_F(QmlValueTest, QmlReadsEachKindOfValueInItsOwnForm) {
   EXPECT_EQ(finding.value("kind").toString(), QStringLiteral("personName"));
   EXPECT_EQ(finding.value("location").toInt(), 5);
 
-  const QVariantList chats = read("conversations").toList();
+  const QVariantList chats = toQml(types::ConversationList{chat}).toList();
   ASSERT_EQ(chats.size(), 1);
   EXPECT_EQ(chats.first().toMap().value("title").toString(), QStringLiteral("Plans"));
   EXPECT_EQ(chats.first().toMap().value("id").toString(), QString::fromStdString(chat.id.string()));

@@ -244,25 +244,25 @@ TEST_F(SidePanelTest, AnotherChatOrANewMessageAsksForRelatedContentButATabSwitch
   const Conversation second = chatWith("tomato seedlings watering");
   model->setConversations({first, second});
   model->setSelectedID(first.id);
-  EXPECT_EQ(model->relatedFor(), first.id.string() + "#sourdough starter feeding");
+  EXPECT_EQ(chats().relatedFor(), first.id.string() + "#sourdough starter feeding");
   model->setSelectedID(second.id);
-  EXPECT_EQ(model->relatedFor(), second.id.string() + "#tomato seedlings watering");
+  EXPECT_EQ(chats().relatedFor(), second.id.string() + "#tomato seedlings watering");
 
   model->modifyConversations([](auto& list) { list[1].messages.push_back({Role::user, "and pruning", {}, {}}); });
-  EXPECT_EQ(model->relatedFor(), second.id.string() + "#and pruning");
+  EXPECT_EQ(chats().relatedFor(), second.id.string() + "#and pruning");
 
   // A change that keeps the chat and its count asks for nothing.
-  model->setRelatedFor("marker");
+  chats().setRelatedFor("marker");
   model->modifyConversations([](auto& list) { list[1].title = "Garden"; });
   model->setContextTab(ContextTab::citations);
-  EXPECT_EQ(model->relatedFor(), "marker");
+  EXPECT_EQ(chats().relatedFor(), "marker");
 
   // A hidden panel asks for nothing; showing it again asks at once.
   model->preferences().setShowContextPanel(false);
   model->setSelectedID(first.id);
-  EXPECT_EQ(model->relatedFor(), "marker");
+  EXPECT_EQ(chats().relatedFor(), "marker");
   model->preferences().setShowContextPanel(true);
-  EXPECT_EQ(model->relatedFor(), first.id.string() + "#sourdough starter feeding");
+  EXPECT_EQ(chats().relatedFor(), first.id.string() + "#sourdough starter feeding");
 }
 
 TEST_F(SidePanelTest, TheCitationsTabListsTheNewestSourcesAndEveryAttachment) {

@@ -1,0 +1,669 @@
+#include "Chat/ChatsState.hpp"
+
+#include <QCoreApplication>
+#include <QCoroTimer>
+#include <QLocale>
+#include <QPointer>
+
+#include <algorithm>
+#include <coroutine>
+#include <memory>
+#include <stdexcept>
+
+#include "Base/StateSingleton.hpp"
+#include "Documents/DocumentCancelled.hpp"
+#include "Documents/DocumentError.hpp"
+#include "Documents/DocumentReader.hpp"
+#include "Guard/PIIDetector.hpp"
+#include "Models/ProviderError.hpp"
+#include "Platform/Bytes.hpp"
+#include "Platform/UntrustedMarker.hpp"
+#include "Records/AttachmentContext.hpp"
+#include "Records/ChatList.hpp"
+#include "Retrieval/KBUpdateError.hpp"
+#include "Retrieval/KnowledgeRetriever.hpp"
+#include "Sending/ChatTexts.hpp"
+
+namespace orvik {
+
+using namespace std::chrono_literals;
+using namespace sundrelane;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Resumes the waiting coroutine with the outcome of one write, given to the waiter that `attach` hands on.
+struct WriteEnded {
+  std::function<void(std::function<void(const JobResult<void>&)>)> attach;
+  std::optional<JobResult<void>> outcome;
+
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<> waiting) {
+    attach([this, waiting](const JobResult<void>& ended) {
+      outcome = ended;
+      waiting.resume();
+    });
+  }
+  JobResult<void> await_resume() { return std::move(*outcome); }
+};
+
+// The limits of the related-pages search.
+constexpr RetrievalLimits kRelatedLimits{5, 14000, 5000, 3};
+constexpr std::size_t kRelatedChats = 4;
+
+// A document longer than this is read in parts by the local model.
+constexpr std::size_t kLocalModelCharacters = 24'000;
+
+// `count` with the digit grouping of the user's locale.
+std::string grouped(std::size_t count) { return QLocale().toString(static_cast<qulonglong>(count)).toStdString(); }
+
+}  // namespace
+
+ChatsState::ChatsState(AppContext context, ChatsHost& host, QObject* parent)
+    : QObject(parent), context_(std::move(context)), host_(host), rows_(this) {}
+
+ChatsState::~ChatsState() {
+  for (auto& run : attachRuns_) run.request_stop();
+}
+
+ChatsState* ChatsState::create(QQmlEngine* engine, QJSEngine*) { return stateOf<ChatsState>(engine, "orvikChatsState"); }
+
+void ChatsState::expose(QQmlEngine& engine, ChatsState& state) { exposeState(engine, "orvikChatsState", state); }
+
+// ---- The open chats ----
+
+void ChatsState::setConversations(ConversationList conversations) {
+  if (conversations == conversations_) return;
+  conversations_ = std::move(conversations);
+  dropLists();
+  rows_.update(conversations_);
+  emit conversationsChanged();
+}
+
+void ChatsState::modifyConversations(const std::function<void(ConversationList&)>& edit) {
+  edit(conversations_);
+  dropLists();
+  rows_.update(conversations_);
+  emit conversationsChanged();
+}
+
+std::optional<std::size_t> ChatsState::selectedIndex() const {
+  const auto selected = host_.selectedID();
+  if (!selected) return std::nullopt;
+  const auto found = findConversation(*selected);
+  if (found == conversations_.end()) return std::nullopt;
+  return static_cast<std::size_t>(found - conversations_.begin());
+}
+
+Chats::ConversationList::const_iterator ChatsState::findConversation(const Uuid& id) const {
+  return std::find_if(conversations_.begin(), conversations_.end(),
+                      [&](const Conversation& chat) { return chat.id == id; });
+}
+
+const Conversation* ChatsState::selectedChat() const {
+  const auto index = selectedIndex();
+  return index ? &conversations_[*index] : nullptr;
+}
+
+std::optional<Conversation> ChatsState::selectedConversation() const {
+  const Conversation* chat = selectedChat();
+  if (chat == nullptr) return std::nullopt;
+  return *chat;
+}
+
+void ChatsState::mutateSelected(const std::function<void(Conversation&)>& change) {
+  const auto found = selectedIndex();
+  if (!found) return;
+  modifyConversations([&](ConversationList& list) { change(list[*found]); });
+}
+
+// ---- The save queue ----
+
+void ChatsState::saveConversation(Conversation conversation) {
+  queueSave(ChatSave{std::move(conversation), "Couldn’t save your conversation: ", {}});
+}
+
+void ChatsState::queueSave(ChatSave save) {
+  if (!host_.store()) {
+    const JobResult<void> refused(JobError(std::make_exception_ptr(std::runtime_error("no conversation store"))));
+    for (const auto& waiter : save.waiters) waiter(refused);
+    return;
+  }
+  const Uuid id = save.conversation.id;
+  if (deleted_.contains(id)) {
+    const JobResult<void> refused(JobError(std::make_exception_ptr(std::runtime_error("the chat was deleted"))));
+    for (const auto& waiter : save.waiters) waiter(refused);
+    return;
+  }
+  auto [entry, isNew] = saveQueues_.try_emplace(id);
+  if (entry->second) {
+    // The newer copy is written in place of the waiting one, for both callers.
+    auto& earlier = entry->second->waiters;
+    save.waiters.insert(save.waiters.begin(), std::make_move_iterator(earlier.begin()),
+                        std::make_move_iterator(earlier.end()));
+  }
+  entry->second = std::move(save);
+  if (isNew) runSaves(id);
+}
+
+QCoro::Task<JobResult<void>> ChatsState::saveAndWait(Conversation conversation) {
+  // Named, not a temporary of the co_await: GCC 12 destroys such a temporary twice.
+  WriteEnded ended{[this, chat = std::move(conversation)](auto waiter) mutable {
+                     queueSave(ChatSave{std::move(chat), {}, {std::move(waiter)}});
+                   },
+                   {}};
+  co_return co_await ended;
+}
+
+bool ChatsState::saveWaiting(const Uuid& id) const {
+  const auto queued = saveQueues_.find(id);
+  return queued != saveQueues_.end() && queued->second.has_value();
+}
+
+std::function<void()> ChatsState::chatWrite(ChatSave save) const {
+  // Decided now, so a lock taken or dropped since the save was asked is what the file gets: an unlocked
+  // locked chat never reaches the disk in the clear, and a chat whose lock came off is not sealed again.
+  const Uuid id = save.conversation.id;
+  ChatLocks::Writing writing = host_.locks().writingOf(id);
+  const bool unseal = writing.unseal;
+  std::optional<ChatLocks::Writing::Seal> seal = std::move(writing.seal);
+  // Any thread: the write gets its own copy of the chat and its lock.
+  return [store = host_.store(), conversation = std::move(save.conversation), seal = std::move(seal), unseal] {
+    if (unseal) store->removeLock(conversation);
+    else if (seal) store->saveLocked(conversation, seal->record, seal->key, seal->hidden);
+    else store->save(conversation);
+  };
+}
+
+QCoro::Task<> ChatsState::runSaves(Uuid id) {
+  QPointer<ChatsState> self(this);
+  while (true) {
+    const auto entry = saveQueues_.find(id);
+    if (entry == saveQueues_.end()) co_return;
+    if (!entry->second) {
+      saveQueues_.erase(entry);
+      co_return;
+    }
+    // Taken out first: the write below takes the save itself.
+    const std::vector<std::function<void(const JobResult<void>&)>> waiters = std::move(entry->second->waiters);
+    const std::string failurePrefix = entry->second->failurePrefix;
+    auto saving = onPool(chatWrite(std::move(*entry->second)));
+    entry->second.reset();
+    const auto saved = co_await saving;
+    // Waiters are told even when the state is gone: they find that out themselves.
+    for (const auto& waiter : waiters) waiter(saved);
+    if (!self) co_return;
+    if (waiters.empty() && !saved) emit errorReported(failurePrefix + saved.error().sentence());
+  }
+}
+
+void ChatsState::persist(const Conversation& conversation) {
+  if (conversation.isIncognito == true) return;
+  saveConversation(conversation);
+}
+
+// ---- Chat operations ----
+
+void ChatsState::newConversation(bool incognito) {
+  host_.showChats();
+  if (!incognito) {
+    if (const auto reusable = ChatList::reusableEmptyChat(conversations_)) {
+      host_.select(*reusable);
+      host_.focusComposer();
+      return;
+    }
+  }
+  Conversation chat = Conversation::started(host_.newChatsPrivate(), incognito);
+  const Uuid id = chat.id;
+  modifyConversations([&](ConversationList& list) { list.insert(list.begin(), std::move(chat)); });
+  host_.select(id);
+  host_.focusComposer();
+}
+
+void ChatsState::requestDelete(const Uuid& id) {
+  const auto chat = findConversation(id);
+  if (chat != conversations_.end()) {
+    setPendingChatDeletion(ChatDeletion{id, chat->title, false});
+  } else if (host_.locks().lockedHeaders().contains(id)) {
+    // A locked chat's title is sealed.
+    setPendingChatDeletion(ChatDeletion{id, {}, true});
+  }
+}
+
+void ChatsState::setPendingChatDeletion(std::optional<ChatDeletion> request) {
+  if (request == pendingChatDeletion_) return;
+  pendingChatDeletion_ = std::move(request);
+  emit pendingChatDeletionChanged();
+}
+
+QCoro::Task<std::optional<std::string>> ChatsState::removeChatFile(std::shared_ptr<TranscriptStore> store, Uuid id) {
+  // A save still waiting is dropped and one running is let finish, so neither can write the file back.
+  QPointer<ChatsState> self(this);
+  if (const auto queued = saveQueues_.find(id); queued != saveQueues_.end()) queued->second.reset();
+  while (self && saveQueues_.contains(id)) {
+    QCoro::Task<> pause = QCoro::sleepFor(5ms);
+    co_await pause;
+  }
+  auto removal = onPool([store, id] { store->remove(id); });
+  const auto removed = co_await removal;
+  co_return removed ? std::nullopt : std::optional(removed.error().sentence());
+}
+
+QCoro::Task<> ChatsState::deleteConversation(Uuid id) {
+  QPointer<ChatsState> self(this);
+  // A save asked for while the file is being removed (a document read in, a reply ending) would write the
+  // chat back after it and bring it back at the next start.
+  deleted_.insert(id);
+  if (const auto store = host_.store()) {
+    // The file goes first: a chat whose file is still on disk stays listed.
+    QCoro::Task<std::optional<std::string>> removal = removeChatFile(store, id);
+    std::optional<std::string> failure;
+    failure = co_await removal;
+    if (!self) co_return;
+    if (failure) {
+      deleted_.erase(id);
+      emit errorReported("Couldn’t delete the chat: " + *failure);
+      co_return;
+    }
+  }
+  const bool wasListed = findConversation(id) != conversations_.end();
+  if (wasListed) modifyConversations([&](ConversationList& list) {
+    std::erase_if(list, [&](const Conversation& c) { return c.id == id; });
+  });
+  ChatLocks& locks = host_.locks();
+  locks.forget(id);
+  if (host_.selectedID() == id)
+    host_.select(ChatList::selectionAfterDeletion(conversations_, locks.hiddenIDs(), locks.hiddenRevealed(),
+                                                   locks.lockedHeaders()));
+  if (conversations_.empty() && locks.lockedHeaders().empty()) newConversation(false);
+}
+
+QCoro::Task<> ChatsState::setIncognito(bool on) {
+  const auto chat = selectedConversation();
+  if (!chat) co_return;
+  const Uuid id = chat->id;
+  mutateSelected([on](Conversation& c) { c.isIncognito = on ? std::optional<bool>(true) : std::nullopt; });
+  if (!on) {
+    if (const auto selected = selectedConversation()) persist(*selected);
+    co_return;
+  }
+  const std::string notice =
+      "Incognito: this chat is not saved and disappears when you quit Orvik. It can’t be saved to your Library.";
+  emit noticeReported(notice);
+  const auto store = host_.store();
+  if (!store) co_return;
+  QPointer<ChatsState> self(this);
+  QCoro::Task<std::optional<std::string>> removal = removeChatFile(store, id);
+  std::optional<std::string> failure;
+  failure = co_await removal;
+  if (!self || !failure) co_return;
+  // The saved copy is still there, so the chat is not incognito: it stays a normal chat and is saved again.
+  std::optional<Conversation> restored;
+  modifyConversations([&](ConversationList& list) {
+    for (auto& c : list)
+      if (c.id == id) {
+        c.isIncognito.reset();
+        restored = c;
+      }
+  });
+  if (restored) persist(*restored);
+  emit noticeWithdrawn(notice);
+  emit errorReported("Couldn’t make this chat incognito: its saved copy couldn’t be removed (" + *failure + ").");
+}
+
+void ChatsState::setSensitivity(Sensitivity sensitivity) {
+  mutateSelected([sensitivity](Conversation& c) { c.sensitivity = sensitivity; });
+  if (const auto selected = selectedConversation()) persist(*selected);
+}
+
+void ChatsState::setWikiMode(WikiMode mode) {
+  mutateSelected([mode](Conversation& c) {
+    c.wikiMode = mode;
+    c.useWiki.reset();
+  });
+  if (const auto selected = selectedConversation()) persist(*selected);
+}
+
+void ChatsState::renameConversation(const Uuid& id, const std::string& title) {
+  const auto renamed = ChatTexts::renamedTitle(title);
+  if (!renamed) return;
+  const auto chat = findConversation(id);
+  if (chat == conversations_.end()) return;
+  const auto position = static_cast<std::size_t>(chat - conversations_.begin());
+  modifyConversations([&](ConversationList& list) { list[position].title = *renamed; });
+  persist(conversations_[position]);
+}
+
+void ChatsState::promptRename() {
+  const auto chat = selectedConversation();
+  if (!chat) return;
+  QPointer<ChatsState> self(this);
+  // The chat is named by its id: the answer renames the chat that was asked about, wherever it is now.
+  host_.promptTitle(chat->title, [self, id = chat->id](std::optional<std::string> typed) {
+    if (self && typed) self->renameConversation(id, *typed);
+  });
+}
+
+void ChatsState::suggestTitle(const Uuid& id) {
+  // Only a model on this computer is asked: a title request is not reviewed before it goes.
+  ChatsHost::ModelChoice made = host_.titleModel();
+  if (!made.provider || made.model.empty() || !made.provider->isLocal()) return;
+  const auto chat = findConversation(id);
+  if (chat == conversations_.end() || chat->messages.size() < 2) return;
+  std::string expected = ChatTexts::provisionalTitle(chat->messages[0].content);
+  if (chat->title != expected) return;
+  askTitle(id, std::move(made.provider), std::move(made.model), chat->sensitivity == Sensitivity::sensitive,
+           chat->messages[0].content, chat->messages[1].content, std::move(expected));
+}
+
+QCoro::Task<> ChatsState::askTitle(Uuid id, std::shared_ptr<LLMProvider> provider, std::string model, bool sensitive,
+                                   std::string first, std::string second, std::string expected) {
+  QPointer<ChatsState> self(this);
+  auto asking = onPool([provider, model, sensitive, first, second] {
+    if (sensitive) provider->verifyPrivate(model, {});
+    return ChatTexts::titleFromReply(
+        provider->complete(ChatTexts::titleRequest(model, first, second, UntrustedMarker::make())));
+  });
+  // Every failure is silent, as the chat's title is only a suggestion: the provisional title stays.
+  auto asked = co_await asking;
+  const std::optional<std::string> title = std::move(asked).valueOrNothing().value_or(std::nullopt);
+  if (!self || !title) co_return;
+  // Looked up again by id: the user may have renamed or deleted the chat meanwhile.
+  const auto chat = findConversation(id);
+  if (chat == conversations_.end() || chat->title != expected) co_return;
+  const auto position = static_cast<std::size_t>(chat - conversations_.begin());
+  modifyConversations([&](ConversationList& list) { list[position].title = *title; });
+  persist(conversations_[position]);
+}
+
+// ---- The chat lists ----
+
+void ChatsState::dropLists() {
+  visiblePositions_.reset();
+  visibleHeaders_.reset();
+  searchablePositions_.reset();
+}
+
+void ChatsState::selectionChanged() { visiblePositions_.reset(); }
+
+void ChatsState::lockStateChanged() { dropLists(); }
+
+std::vector<const Conversation*> ChatsState::chatsAt(const std::vector<std::size_t>& positions) const {
+  std::vector<const Conversation*> out;
+  out.reserve(positions.size());
+  for (const std::size_t i : positions)
+    if (i < conversations_.size()) out.push_back(&conversations_[i]);
+  return out;
+}
+
+bool ChatsState::isHiddenFromList(const Uuid& id) const {
+  const ChatLocks& locks = host_.locks();
+  return ChatList::isHiddenFromList(id, locks.hiddenIDs(), locks.hiddenRevealed(), host_.selectedID());
+}
+
+std::vector<const Conversation*> ChatsState::visibleConversations() const {
+  if (!visiblePositions_) {
+    const ChatLocks& locks = host_.locks();
+    visiblePositions_ =
+        ChatList::visibleConversations(conversations_, locks.hiddenIDs(), locks.hiddenRevealed(), host_.selectedID());
+  }
+  return chatsAt(*visiblePositions_);
+}
+
+const std::vector<LockedChatHeader>& ChatsState::visibleLockedHeaders() const {
+  if (!visibleHeaders_) visibleHeaders_ = ChatList::visibleLockedHeaders(host_.locks().lockedHeaders(), conversations_);
+  return *visibleHeaders_;
+}
+
+std::vector<const Conversation*> ChatsState::searchableConversations() const {
+  if (!searchablePositions_) {
+    const ChatLocks& locks = host_.locks();
+    searchablePositions_ =
+        ChatList::searchableConversations(conversations_, locks.lockRecords(), locks.lockedHeaders(), locks.hiddenIDs());
+  }
+  return chatsAt(*searchablePositions_);
+}
+
+// ---- Related chats and pages, ratings and e-mail drafts ----
+
+void ChatsState::setRelatedPages(std::vector<RetrievedPage> pages) {
+  if (pages == relatedPages_) return;
+  relatedPages_ = std::move(pages);
+  emit relatedPagesChanged();
+}
+
+void ChatsState::setRelatedChats(std::vector<ConversationRelator::Match> chats) {
+  if (chats == relatedChats_) return;
+  relatedChats_ = std::move(chats);
+  emit relatedChatsChanged();
+}
+
+void ChatsState::refreshRelated() {
+  const auto chat = selectedConversation();
+  const auto query = chat ? ChatList::relatedQuery(*chat) : std::nullopt;
+  if (!query) {
+    // A search still running finds relatedFor changed and drops its answer.
+    setRelatedPages({});
+    setRelatedChats({});
+    relatedFor_.clear();
+    return;
+  }
+  if (relatedFor_ == query->key) return;
+  relatedFor_ = query->key;
+  std::vector<Conversation> among;
+  for (const Conversation* searchable : searchableConversations()) among.push_back(*searchable);
+  setRelatedChats(ConversationRelator::related(query->query, among, chat->id, kRelatedChats));
+
+  std::vector<RetrievalSource> sources = host_.librarySources();
+  const std::stop_token stop = relatedTask_.restart();
+  if (sources.empty()) {
+    setRelatedPages({});
+    return;
+  }
+  retrieveRelatedPages(query->key, query->query, std::move(sources), stop);
+}
+
+QCoro::Task<> ChatsState::retrieveRelatedPages(std::string key, std::string query, std::vector<RetrievalSource> sources,
+                                               std::stop_token stop) {
+  QPointer<ChatsState> self(this);
+  auto retrieving = onPool([query, sources = std::move(sources), stop] {
+    return KnowledgeRetriever(kRelatedLimits).retrieve({ChatMessage{Role::user, query, {}, {}}}, sources, stop);
+  });
+  const auto retrieved = co_await retrieving;
+  // Until then the earlier pages stay; an answer for another chat or message is never shown.
+  if (!self || stop.stop_requested() || self->relatedFor_ != key) co_return;
+  // The search leaves out what it cannot read, so only want of memory ends up here.
+  if (!retrieved) {
+    emit errorReported(retrieved.error().sentence());
+    co_return;
+  }
+  setRelatedPages(retrieved.value().pages);
+}
+
+void ChatsState::rateMessage(const Uuid& conversationID, std::int64_t index, std::int64_t rating) {
+  const auto chat = findConversation(conversationID);
+  if (chat == conversations_.end()) return;
+  Conversation rated = *chat;
+  if (!ChatList::rate(rated, index, rating)) return;
+  const auto position = static_cast<std::size_t>(chat - conversations_.begin());
+  modifyConversations([&](ConversationList& list) { list[position] = rated; });
+  persist(rated);
+}
+
+QCoro::Task<EmailDraft> ChatsState::draftEmail(Uuid conversationID, std::string instruction) {
+  const auto found = findConversation(conversationID);
+  if (found == conversations_.end()) throw KBUpdateError::noUsableResponse();
+  const Conversation chat = *found;  // copied: the list may change while the provider is made
+  QPointer<ChatsState> self(this);
+  QCoro::Task<ChatsHost::ModelChoice> making = host_.chatModel();
+  auto [made, model] = co_await making;
+  if (!self) throw KBUpdateError::noUsableResponse();
+  if (!made) throw ProviderError::missingAPIKey();
+  // Nothing goes to a cloud model while the hide list cannot be read.
+  if (host_.hideListFailed() && !made->isLocal()) throw KBUpdateError::hideListUnreadable();
+  const bool local = made->isLocal();
+  const HideList hideList = host_.hideList();
+  EmailDrafter drafter{std::move(made), model, PrivacyGate(PIIDetector(hideList.findNames, hideList)),
+                       local ? std::optional<std::string>("none") : std::nullopt};
+  auto drafting = onPool([drafter = std::move(drafter), conversation = chat, instruction] {
+    return drafter.draft(conversation, instruction);
+  });
+  auto drafted = co_await drafting;
+  if (!drafted) drafted.error().rethrow();
+  co_return std::move(drafted).value();
+}
+
+// ---- Attaching documents to chats ----
+
+QString ChatsState::attachStatusForQml() const {
+  return attachStatus_ ? QString::fromStdString(*attachStatus_) : QString();
+}
+
+void ChatsState::setAttachStatus(std::optional<std::string> status) {
+  if (status == attachStatus_) return;
+  attachStatus_ = std::move(status);
+  emit attachStatusChanged();
+}
+
+void ChatsState::attachFiles() {
+  if (selectedChat() == nullptr) return;
+  FilePanelRequest request{"Choose PDF, Word, RTF or text files to ask about. They are read on this computer.\n" +
+                               std::string(AttachmentContext::limitsDescription),
+                           "Attach"};
+  QPointer<ChatsState> self(this);
+  host_.chooseFiles(std::move(request), [self](std::vector<fs::path> files) {
+    if (!self || files.empty()) return;
+    emit self->noticesCleared();
+    const auto target = self->host_.selectedID();
+    if (!target) return;
+    // A run still going is not stopped: it goes on beside this one, and stopAttaching reaches the newest.
+    std::stop_source stop;
+    self->attachRuns_.push_back(stop);
+    self->attachTask_ = stop;
+    self->runAttach(*target, std::move(files), stop);
+  });
+}
+
+void ChatsState::stopAttaching() {
+  if (attachTask_) attachTask_->request_stop();
+}
+
+QCoro::Task<> ChatsState::runAttach(Uuid target, std::vector<fs::path> files, std::stop_source stop) {
+  QPointer<ChatsState> self(this);
+  // The reader's progress arrives on a worker thread; it is shown on the main thread while the run lasts.
+  const auto running = std::make_shared<bool>(true);
+  const DocumentReader::Progress progress = [self, running](const std::string& sentence) {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [self, running, sentence] {
+          if (self && *running) self->setAttachStatus(sentence);
+        },
+        Qt::QueuedConnection);
+  };
+
+  for (const fs::path& file : files) {
+    if (stop.stop_requested()) break;
+    const std::string fileName = file.filename().string();
+    setAttachStatus("Reading " + fileName + "…");
+    auto reading = onPool([file, progress, token = stop.get_token()] {
+      return DocumentReader::readAllowingScans(file, DocumentReader::maxCharacters, progress, token);
+    });
+    auto read = co_await reading;
+    if (!self) co_return;
+    if (!read) {
+      if (read.error().is<DocumentCancelled>()) break;
+      emit errorReported(fileName + ": " + read.error().sentenceOr(DocumentError::unreadable().what()));
+      continue;
+    }
+
+    if (findConversation(target) == conversations_.end()) break;  // the chat was deleted: nothing to attach to
+    Attachment attachment = std::move(read).value();
+    std::error_code ignored;
+    const fs::path location = fs::absolute(file, ignored);
+    if (!location.empty()) attachment.bookmark = bytesOf(location.string());
+    // A document read while a message is on its way joins its chat once that message has gone: it was not
+    // part of what was sent, so it must not look as if it were.
+    if (host_.sendUnderWay()) {
+      heldAttachments_.emplace_back(target, std::move(attachment));
+      continue;
+    }
+    addAttachment(target, std::move(attachment));
+  }
+
+  *running = false;
+  if (!self) co_return;
+  std::erase(attachRuns_, stop);
+  // A run going on beside this one keeps the progress line, and stopAttaching then reaches it.
+  if (attachRuns_.empty()) setAttachStatus(std::nullopt);
+  if (attachTask_ == stop) attachTask_ = attachRuns_.empty() ? std::nullopt : std::optional(attachRuns_.back());
+}
+
+void ChatsState::addAttachment(const Uuid& target, Attachment attachment) {
+  const auto chat = findConversation(target);
+  if (chat == conversations_.end()) return;
+  std::size_t held = 0;
+  for (const Attachment& kept : AttachmentContext::listOf(chat->attachments)) held += kept.characterCount();
+  const std::size_t added = attachment.characterCount();
+  if (held + added > AttachmentContext::maxStoredCharacters) {
+    emit errorReported("“" + attachment.name + "” would take this conversation past the document limit. It holds " +
+                       grouped(held) + " of " + grouped(AttachmentContext::maxStoredCharacters) +
+                       " characters. Remove a document first, or start a new conversation.");
+    return;
+  }
+  const std::size_t index = static_cast<std::size_t>(chat - conversations_.begin());
+  modifyConversations([&](ConversationList& list) {
+    auto& attachments = list[index].attachments;
+    if (!attachments) attachments.emplace();
+    attachments->push_back(attachment);
+  });
+  persist(conversations_[index]);
+  if (attachment.wasTruncated) {
+    emit noticeReported("“" + attachment.name + "” is long, so Orvik kept only the first part (about " +
+                        grouped(added) + " characters).");
+  } else if (host_.providerKind() == ProviderKind::ollama && added > kLocalModelCharacters) {
+    emit noticeReported("“" + attachment.name +
+                        "” is longer than your local model can read at once. When you send a message, Orvik will "
+                        "read it in parts and use a summary of it.");
+  }
+}
+
+void ChatsState::addHeldAttachments() {
+  if (host_.sendUnderWay()) return;
+  auto held = std::move(heldAttachments_);
+  heldAttachments_.clear();
+  for (auto& [target, attachment] : held) addAttachment(target, std::move(attachment));
+}
+
+void ChatsState::removeAttachment(const Uuid& id) {
+  mutateSelected([&](Conversation& chat) {
+    if (chat.attachments) std::erase_if(*chat.attachments, [&](const Attachment& a) { return a.id == id; });
+  });
+  if (const auto selected = selectedConversation()) persist(*selected);
+}
+
+void ChatsState::removeAttachment(const QString& id) {
+  if (const auto parsed = Uuid::parse(id.toStdString())) {
+    removeAttachment(*parsed);
+  } else if (const auto selected = selectedConversation()) {
+    persist(*selected);
+  }
+}
+
+void ChatsState::openAttachmentPreview(const QString& id) {
+  const auto parsed = Uuid::parse(id.toStdString());
+  const auto selected = selectedConversation();
+  if (!parsed || !selected) return;
+  for (const Attachment& attachment : AttachmentContext::listOf(selected->attachments)) {
+    if (attachment.id != *parsed) continue;
+    setPreviewedAttachment(attachment);
+    return;
+  }
+}
+
+void ChatsState::setPreviewedAttachment(std::optional<Attachment> attachment) {
+  if (attachment == previewedAttachment_) return;
+  previewedAttachment_ = std::move(attachment);
+  emit previewedAttachmentChanged();
+}
+
+}  // namespace orvik

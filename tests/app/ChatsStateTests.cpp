@@ -1,0 +1,367 @@
+// The open chats' state made from a host of the test's own, without an app model or a window: the save
+// queue's order and folding, deleting and renaming chats, the sidebar's and search's lists, and the list
+// model QML reads.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QCoroTask>
+#include <QSignalSpy>
+
+#include <filesystem>
+#include <fstream>
+
+#include "Chat/ChatsState.hpp"
+#include "ChatModelFixture.hpp"
+
+namespace chats_state_tests {
+
+using namespace orvik;
+using namespace orvik::test;
+using namespace sundrelane;
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Lock state kept in plain fields: the test says which chats are sealed, locked, hidden or revealed.
+class FakeLocks final : public ChatLocks {
+ public:
+  LockedHeaderMap headers;
+  LockRecordMap records;
+  UuidSet hidden;
+  UuidSet revealed;
+  std::vector<Uuid> forgotten;
+
+  const LockedHeaderMap& lockedHeaders() const override { return headers; }
+  const LockRecordMap& lockRecords() const override { return records; }
+  const UuidSet& hiddenIDs() const override { return hidden; }
+  const UuidSet& hiddenRevealed() const override { return revealed; }
+  Writing writingOf(const Uuid&) const override { return {}; }
+  void addSealed(const std::vector<LockedChatHeader>&) override {}
+  void forget(const Uuid& id) override { forgotten.push_back(id); }
+  void lockWhenLeft(const Uuid&) override {}
+  QCoro::Task<> lockNowAndMoveOn(Uuid) override { co_return; }
+  void hideRevealedAgain() override {}
+};
+
+// A host that keeps the open chat, the place and the prompts in memory, with a real store in a folder of
+// the test's own.
+class FakeHost final : public ChatsHost {
+ public:
+  std::shared_ptr<TranscriptStore> transcripts;
+  FakeLocks chatLocks;
+  std::optional<Uuid> selected;
+  int chatsShown = 0;
+  int composerFocused = 0;
+  bool privateByDefault = false;
+  // The prompt's pending answer, given when the test says so.
+  std::function<void(std::optional<std::string>)> promptAnswer;
+  std::string prompted;
+
+  std::shared_ptr<TranscriptStore> store() const override { return transcripts; }
+  ChatLocks& locks() const override { return const_cast<FakeLocks&>(chatLocks); }
+  std::optional<Uuid> selectedID() const override { return selected; }
+  void select(std::optional<Uuid> id) override { selected = id; }
+  void showChats() override { ++chatsShown; }
+  void focusComposer() override { ++composerFocused; }
+  bool newChatsPrivate() const override { return privateByDefault; }
+  bool promptTitle(const std::string& current, std::function<void(std::optional<std::string>)> answer) override {
+    prompted = current;
+    promptAnswer = std::move(answer);
+    return true;
+  }
+  bool chooseFiles(FilePanelRequest, std::function<void(std::vector<fs::path>)>) override { return false; }
+  bool sendUnderWay() const override { return false; }
+  ProviderKind providerKind() const override { return ProviderKind::ollama; }
+  ModelChoice titleModel() const override { return {}; }
+  QCoro::Task<ModelChoice> chatModel() override { co_return ModelChoice{}; }
+  HideList hideList() const override { return {}; }
+  bool hideListFailed() const override { return false; }
+  std::vector<RetrievalSource> librarySources() override { return {}; }
+};
+
+Conversation chatTitled(std::string title) {
+  Conversation chat = Conversation::started(false, false);
+  chat.title = std::move(title);
+  return chat;
+}
+
+class ChatsStateTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  FakeHost host;
+  ChatsState chats{AppContext{}, host};
+  std::vector<std::string> errors;
+
+  ChatsStateTest() {
+    host.transcripts = std::make_shared<TranscriptStore>(dir / "Transcripts", SecretBox(SecretBox::generateKey()));
+    QObject::connect(&chats, &ChatsState::errorReported, [this](const std::string& s) { errors.push_back(s); });
+  }
+
+  void waitForSaves() { ASSERT_TRUE(waitUntil([&] { return !chats.isSavingConversations(); }, 10s)); }
+
+  std::vector<std::string> titles(const std::vector<const Conversation*>& list) const {
+    std::vector<std::string> out;
+    for (const Conversation* chat : list) out.push_back(chat->title);
+    return out;
+  }
+};
+
+}  // namespace
+
+// ---- The save queue ----
+
+TEST_F(ChatsStateTest, TwoQuickEditsOfOneChatEndWithTheNewerOnDisk) {
+  Conversation chat = Conversation::started(true, false);
+  for (int edit = 1; edit <= 5; ++edit) {
+    chat.title = "Edit " + std::to_string(edit);
+    chats.saveConversation(chat);
+  }
+  waitForSaves();
+  ASSERT_FALSE(chats.isSavingConversations());
+  EXPECT_EQ(host.transcripts->load(chat.id).title, "Edit 5");
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(ChatsStateTest, ASaveThatFailsIsReported) {
+  Conversation chat = Conversation::started(true, false);
+  fs::create_directories(host.transcripts->fileOf(chat.id));  // a folder where the chat's file should be
+  chats.saveConversation(chat);
+  waitForSaves();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind("Couldn’t save your conversation: ", 0), 0u);
+}
+
+TEST_F(ChatsStateTest, ASaveAskedWhileOneRunsIsFoldedIntoTheNewestAndItsWaiterHearsOfThatWrite) {
+  Conversation chat = chatTitled("First");
+  chats.saveConversation(chat);  // written at once, on the pool
+  EXPECT_FALSE(chats.saveWaiting(chat.id));
+  chat.title = "Second";
+  std::optional<std::string> onDiskWhenSecondHeard;
+  bool secondSaved = false;
+  const auto awaitSecond = [&]() -> QCoro::Task<> {
+    const auto saved = co_await chats.saveAndWait(chat);
+    secondSaved = static_cast<bool>(saved);
+    onDiskWhenSecondHeard = host.transcripts->load(chat.id).title;
+  };
+  QCoro::Task<> second = awaitSecond();
+  EXPECT_TRUE(chats.saveWaiting(chat.id));
+  chat.title = "Third";
+  chats.saveConversation(chat);  // takes the waiting save's place, and its waiter
+  waitForSaves();
+  ASSERT_TRUE(waitUntil([&] { return onDiskWhenSecondHeard.has_value(); }));
+  EXPECT_TRUE(secondSaved);
+  // The second copy was never written on its own: the write its caller heard of is the third's.
+  EXPECT_EQ(*onDiskWhenSecondHeard, "Third");
+  EXPECT_EQ(host.transcripts->load(chat.id).title, "Third");
+}
+
+TEST_F(ChatsStateTest, ASaveWithoutAStoreOrOfADeletedChatIsRefusedToItsWaiter) {
+  struct Case {
+    const char* name;
+    bool withStore;
+    bool deleted;
+  };
+  for (const Case& c : std::vector<Case>{{"no store", false, false}, {"deleted chat", true, true}}) {
+    SCOPED_TRACE(c.name);
+    FakeHost own;
+    if (c.withStore)
+      own.transcripts = std::make_shared<TranscriptStore>(dir / c.name, SecretBox(SecretBox::generateKey()));
+    ChatsState state{AppContext{}, own};
+    Conversation chat = chatTitled("Plans");
+    state.setConversations({chat});
+    if (c.deleted) QCoro::waitFor(state.deleteConversation(chat.id));
+    std::optional<bool> saved;
+    QCoro::waitFor([&]() -> QCoro::Task<> { saved = static_cast<bool>(co_await state.saveAndWait(chat)); }());
+    EXPECT_EQ(saved, false);
+    if (c.withStore) {
+      EXPECT_FALSE(fs::exists(own.transcripts->fileOf(chat.id)));
+    }
+  }
+}
+
+// ---- Deleting ----
+
+TEST_F(ChatsStateTest, DeletingAsksFirstThenRemovesTheFileTheChatAndItsLockAndOpensTheNext) {
+  const Conversation first = chatTitled("First"), second = chatTitled("Second");
+  chats.setConversations({first, second});
+  chats.saveConversation(first);
+  chats.saveConversation(second);
+  waitForSaves();
+  host.selected = first.id;
+
+  chats.requestDelete(Uuid::random());
+  EXPECT_EQ(chats.pendingChatDeletion(), std::nullopt) << "an unknown chat asks nothing";
+  chats.requestDelete(first.id);
+  EXPECT_EQ(chats.pendingChatDeletion(), (ChatDeletion{first.id, "First", false}));
+  const Uuid sealed = Uuid::random();
+  host.chatLocks.headers[sealed] = LockedChatHeader{sealed, Date{}, false};
+  chats.requestDelete(sealed);
+  EXPECT_EQ(chats.pendingChatDeletion(), (ChatDeletion{sealed, "", true})) << "a sealed chat's title is not known";
+  host.chatLocks.headers.clear();
+
+  QCoro::waitFor(chats.deleteConversation(first.id));
+  EXPECT_FALSE(fs::exists(host.transcripts->fileOf(first.id)));
+  ASSERT_EQ(chats.conversations().size(), 1u);
+  EXPECT_EQ(chats.conversations()[0].id, second.id);
+  EXPECT_EQ(host.chatLocks.forgotten, std::vector<Uuid>{first.id});
+  EXPECT_EQ(host.selected, second.id);
+
+  // A save asked after the deletion does not bring the chat back.
+  chats.saveConversation(first);
+  waitForSaves();
+  EXPECT_FALSE(fs::exists(host.transcripts->fileOf(first.id)));
+
+  // The last chat gone, a new empty chat is opened.
+  QCoro::waitFor(chats.deleteConversation(second.id));
+  ASSERT_EQ(chats.conversations().size(), 1u);
+  EXPECT_TRUE(chats.conversations()[0].messages.empty());
+  EXPECT_EQ(host.selected, chats.conversations()[0].id);
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(ChatsStateTest, AChatWhoseFileCannotBeRemovedStaysWithTheReason) {
+  const Conversation chat = chatTitled("Keep");
+  chats.setConversations({chat});
+  // A folder with a file in it where the chat's file should be cannot be removed as a file.
+  fs::create_directories(host.transcripts->fileOf(chat.id));
+  std::ofstream(host.transcripts->fileOf(chat.id) / "inside") << "x";
+  host.selected = chat.id;
+  QCoro::waitFor(chats.deleteConversation(chat.id));
+  ASSERT_EQ(chats.conversations().size(), 1u);
+  EXPECT_EQ(host.selected, chat.id);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind("Couldn’t delete the chat: ", 0), 0u);
+}
+
+// ---- Renaming ----
+
+TEST_F(ChatsStateTest, RenamingTrimsAndCutsTheTitleSavesItAndIgnoresBlankTitlesAndUnknownChats) {
+  struct Case {
+    const char* name;
+    bool knownChat;
+    std::string typed;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"trimmed", true, "  Garden plans \n", "Garden plans"},
+      {"cut to 80 characters", true, std::string(90, 'a'), std::string(80, 'a')},
+      {"blank", true, "   ", "Old"},
+      {"unknown chat", false, "New", "Old"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Conversation chat = chatTitled("Old");
+    chats.setConversations({chat});
+    chats.renameConversation(c.knownChat ? chat.id : Uuid::random(), c.typed);
+    EXPECT_EQ(chats.conversations()[0].title, c.expected);
+    waitForSaves();
+    if (c.expected != "Old") {
+      EXPECT_EQ(host.transcripts->load(chat.id).title, c.expected);
+    }
+  }
+}
+
+TEST_F(ChatsStateTest, ThePromptRenamesTheChatAskedAboutWhicheverIsOpenWhenItAnswers) {
+  const Conversation first = chatTitled("First"), second = chatTitled("Second");
+  chats.setConversations({first, second});
+  host.selected = first.id;
+  chats.promptRename();
+  EXPECT_EQ(host.prompted, "First");
+  host.selected = second.id;
+  host.promptAnswer("Renamed");
+  EXPECT_EQ(chats.conversations()[0].title, "Renamed");
+  EXPECT_EQ(chats.conversations()[1].title, "Second");
+
+  chats.promptRename();
+  host.promptAnswer(std::nullopt);  // cancelled
+  EXPECT_EQ(chats.conversations()[1].title, "Second");
+}
+
+// ---- The lists ----
+
+TEST_F(ChatsStateTest, TheSidebarLeavesHiddenChatsOutUnlessRevealedOrOpenAndSearchSeesNeitherLockedNorHidden) {
+  const Conversation plain = chatTitled("Plain"), hidden = chatTitled("Hidden"), locked = chatTitled("Locked");
+  chats.setConversations({plain, hidden, locked});
+  host.chatLocks.hidden = {hidden.id};
+  host.chatLocks.records[locked.id] = LockRecord{};
+  chats.lockStateChanged();
+  EXPECT_EQ(titles(chats.visibleConversations()), (std::vector<std::string>{"Plain", "Locked"}));
+  EXPECT_TRUE(chats.isHiddenFromList(hidden.id));
+  EXPECT_EQ(titles(chats.searchableConversations()), std::vector<std::string>{"Plain"});
+
+  host.selected = hidden.id;
+  chats.selectionChanged();
+  EXPECT_EQ(titles(chats.visibleConversations()), (std::vector<std::string>{"Plain", "Hidden", "Locked"}));
+  host.selected = std::nullopt;
+  chats.selectionChanged();
+  host.chatLocks.revealed = {hidden.id};
+  chats.lockStateChanged();
+  EXPECT_EQ(titles(chats.visibleConversations()), (std::vector<std::string>{"Plain", "Hidden", "Locked"}));
+  EXPECT_EQ(titles(chats.searchableConversations()), std::vector<std::string>{"Plain"}) << "revealed is still hidden";
+
+  // A sealed chat is listed by its header until its chat is open.
+  const Uuid sealed = Uuid::random();
+  host.chatLocks.headers[sealed] = LockedChatHeader{sealed, Date{}, false};
+  host.chatLocks.headers[locked.id] = LockedChatHeader{locked.id, Date{}, false};
+  chats.lockStateChanged();
+  ASSERT_EQ(chats.visibleLockedHeaders().size(), 1u);
+  EXPECT_EQ(chats.visibleLockedHeaders()[0].id, sealed);
+}
+
+TEST_F(ChatsStateTest, ANewChatReusesAnEmptyOneUnlessIncognitoAndShowsTheChatsWithTheComposer) {
+  Conversation used = chatTitled("Used");
+  used.messages.push_back(ChatMessage{Role::user, "hello", {}, {}});
+  chats.setConversations({used});
+  chats.newConversation(false);
+  ASSERT_EQ(chats.conversations().size(), 2u);
+  const Uuid fresh = chats.conversations()[0].id;
+  EXPECT_EQ(host.selected, fresh);
+  host.selected = used.id;
+  chats.newConversation(false);
+  EXPECT_EQ(chats.conversations().size(), 2u) << "the empty chat is opened again";
+  EXPECT_EQ(host.selected, fresh);
+  chats.newConversation(true);
+  ASSERT_EQ(chats.conversations().size(), 3u);
+  EXPECT_EQ(chats.conversations()[0].isIncognito, true);
+  EXPECT_EQ(host.chatsShown, 3);
+  EXPECT_EQ(host.composerFocused, 3);
+}
+
+// ---- The list model ----
+
+TEST_F(ChatsStateTest, TheListModelFollowsTheChatsThroughAddingRenamingAndDeleting) {
+  ConversationRows& rows = *chats.rows();
+  QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  const auto rowTitles = [&] {
+    std::vector<std::string> out;
+    for (int i = 0; i < rows.rowCount(); ++i)
+      out.push_back(rows.data(rows.index(i), ConversationRows::TitleRole).toString().toStdString());
+    return out;
+  };
+  const Conversation first = chatTitled("First"), second = chatTitled("Second");
+  chats.setConversations({first, second});
+  EXPECT_EQ(rowTitles(), (std::vector<std::string>{"First", "Second"}));
+  chats.newConversation(true);
+  EXPECT_EQ(rows.rowCount(), 3);
+  EXPECT_TRUE(rows.data(rows.index(0), ConversationRows::IncognitoRole).toBool());
+  chats.renameConversation(second.id, "Renamed");
+  EXPECT_EQ(rowTitles()[2], "Renamed");
+  QCoro::waitFor(chats.deleteConversation(first.id));
+  EXPECT_EQ(rows.rowCount(), 2);
+  EXPECT_EQ(rows.data(rows.index(1), ConversationRows::IdRole).toString().toStdString(), second.id.string());
+}
+
+TEST_F(ChatsStateTest, ChangingTheChatsInPlaceNotifiesOnceEvenWhenNothingChanged) {
+  QSignalSpy spy(&chats, &ChatsState::conversationsChanged);
+  chats.modifyConversations([](auto&) {});
+  EXPECT_EQ(spy.count(), 1);
+  chats.modifyConversations([](auto& list) {
+    list.push_back(Conversation::started(true, false));
+    list.push_back(Conversation::started(true, false));
+  });
+  EXPECT_EQ(spy.count(), 2);
+  EXPECT_EQ(chats.conversations().size(), 2u);
+}
+
+}  // namespace chats_state_tests
