@@ -298,7 +298,6 @@ TEST_F(AttachmentTest, ALongDocumentIsShortenedAndALongOneForTheLocalModelIsName
     std::size_t characters;
     std::optional<std::string> notice;
   };
-  App app(*model);  // the provider kind lives in the models' state
   const Case cases[] = {
       {ProviderKind::ollama, 24'000, std::nullopt},
       {ProviderKind::ollama, 24'001, "“local.txt" + localNote},
