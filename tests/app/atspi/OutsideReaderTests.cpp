@@ -149,17 +149,22 @@ TEST_F(OutsideReaderTest, EveryRowOfThePaletteCanBeRead) {
   ASSERT_TRUE(orvik::test::waitFor([&] { return model->showPalette() && model->paletteIndexBuiltAt().has_value(); }));
   // Searching brings the chats up among the commands.
   for (const char c : {'t', 'r', 'i'}) key(Qt::Key(Qt::Key_A + (c - 'a')));
-  settle();
-  // The rows a sighted user sees: each inside the list's view.
+  // The rows a sighted user sees: each inside the list's view. The index open at the first key may be
+  // the one built before the chats came; the rows follow when the new one is in.
   QStringList shown;
-  for (QQuickItem* row : itemsWith(window->contentItem(), "objectName", QStringLiteral("paletteRow"))) {
-    QQuickItem* list = row;
-    while (list != nullptr && !list->inherits("QQuickListView")) list = list->parentItem();
-    ASSERT_NE(list, nullptr);
-    if (list->mapRectToScene(list->boundingRect()).intersects(row->mapRectToScene(row->boundingRect())))
-      shown << row->parentItem()->property("title").toString();
-  }
-  ASSERT_TRUE(shown.contains("Trip to Bergen")) << shown.join(", ").toStdString();
+  const auto readRows = [&] {
+    settle();
+    shown.clear();
+    for (QQuickItem* row : itemsWith(window->contentItem(), "objectName", QStringLiteral("paletteRow"))) {
+      QQuickItem* list = row;
+      while (list != nullptr && !list->inherits("QQuickListView")) list = list->parentItem();
+      if (list != nullptr &&
+          list->mapRectToScene(list->boundingRect()).intersects(row->mapRectToScene(row->boundingRect())))
+        shown << row->parentItem()->property("title").toString();
+    }
+    return shown.contains("Trip to Bergen");
+  };
+  ASSERT_TRUE(orvik::test::waitFor(readRows)) << shown.join(", ").toStdString();
   QStringList read;
   for (const QJsonValue& node : reader.tree()) read << node["name"].toString() << node["text"].toString();
   for (const QString& title : shown)
