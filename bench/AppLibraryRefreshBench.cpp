@@ -31,16 +31,14 @@ void waitForRefresh(LibraryState& library) {
 // `pages` pages over three sections, in twenty folders with a link to another page each.
 struct Library {
   test::TempDir dir;
-  std::unique_ptr<AppModel> model;
-  // The Library, whose refresh also brings retrieval's page selectors of the model up to date.
+  // The Library, whose refresh also brings its page selectors up to date.
   std::unique_ptr<LibraryState> state;
   fs::path edited;
 
   explicit Library(int pages) {
-    model = std::make_unique<AppModel>(std::make_shared<SettingsStore>(dir / "settings.json"));
     state = std::make_unique<LibraryState>(AppContext{});
     LibraryState::Surroundings around;
-    around.selector = [this](const Uuid& id) { return model->selector(id); };
+    around.selector = [this](const Uuid& id) { return state->selector(id); };
     state->setSurroundings(std::move(around));
     std::vector<Workspace> sections;
     types::KnowledgeBaseMap kbs;

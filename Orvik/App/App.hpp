@@ -50,11 +50,14 @@ class App {
   static std::unique_ptr<DocumentsHost> documentsHostOf(AppModel& model);
   // What the chat locks reach of `model`: its store, chats, save queue, selection, send and lock sheet.
   static std::unique_ptr<LocksHost> locksHostOf(AppModel& model);
+  // What the Library's jobs reach of `model`: its chats, providers, privacy check and composer.
+  static std::unique_ptr<LibraryHost> libraryHostOf(AppModel& model);
 
  private:
   class ModelAgentHost;
   class ModelDocumentsHost;
   class ModelLocksHost;
+  class ModelLibraryHost;
 
   void connectLibrary();
   void connectNotes();
@@ -68,6 +71,7 @@ class App {
 
   AppModel& model_;
   QPointer<AppModel> guard_;  // a test may let the model go first
+  std::unique_ptr<LibraryHost> libraryHost_;  // outlives the Library, which holds it
   std::unique_ptr<LibraryState> library_;
   std::unique_ptr<NotesState> notes_;
   std::unique_ptr<PaletteState> palette_;

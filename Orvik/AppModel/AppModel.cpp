@@ -78,8 +78,6 @@ void AppModel::restoreSettings() {
   using SettingForm::StringMap;
   setProviderKind(*Provider::read(*defaults, "provider", ProviderKind::ollama));
   setModelNames(*StringMap::read(*defaults, "models", {}));
-  setKbProviderKind(*Provider::read(*defaults, "kbProvider", ProviderKind::ollama));
-  setKbModelNames(*StringMap::read(*defaults, "kbModels", {}));
   setModelLabels(*StringMap::read(*defaults, "modelLabels", {}));
   setVoiceLabels(*StringMap::read(*defaults, "voiceLabels", {}));
   try {

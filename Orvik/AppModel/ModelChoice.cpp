@@ -1,5 +1,4 @@
-// The chat model per provider, the local model server's models, their labels and downloads, and the
-// matcher of Library pages.
+// The chat model per provider, the local model server's models, their labels and downloads.
 #include <QCoreApplication>
 #include <QPointer>
 
@@ -165,33 +164,6 @@ QCoro::Task<> AppModel::runPull(std::string name, std::uint64_t serial, std::sto
 
 void AppModel::cancelDownload(const std::string& name) {
   if (const auto task = pullTasks_.find(name); task != pullTasks_.end()) task->second.stop.stop();
-}
-
-std::shared_ptr<HybridPageSelector> AppModel::selector(const Uuid& id) {
-  if (const auto found = pageSelectors_.find(id); found != pageSelectors_.end()) return found->second;
-  auto made = std::make_shared<HybridPageSelector>(ModelChoice::pageEmbedder(useNomicEmbeddings_, onDeviceEmbeddings));
-  auto selectors = pageSelectors_;
-  selectors[id] = made;
-  setPageSelectors(std::move(selectors));
-  return made;
-}
-
-void AppModel::updatePageMatching() {
-  const auto matcher = ModelChoice::pageMatcher(ollamaModels_, onDeviceEmbeddings);
-  if (matcher.name == pageMatchingName_) return;
-  setPageMatchingName(matcher.name);
-  setUseNomicEmbeddings(matcher.usesLocalEmbeddings);
-  setPageSelectors({});
-}
-
-std::vector<RetrievalSource> AppModel::librarySources() {
-  std::vector<RetrievalSource> sources;
-  for (const auto& section : workspaces()) {
-    const auto open = kbs().find(section.id);
-    if (open == kbs().end() || !open->second) continue;
-    sources.push_back(RetrievalSource{section.id.string(), section.name, open->second, selector(section.id)});
-  }
-  return sources;
 }
 
 }  // namespace orvik

@@ -69,10 +69,6 @@ QCoro::Task<std::shared_ptr<LLMProvider>> AppModel::provider(ProviderKind kind) 
   co_return (co_await making).provider;
 }
 
-QCoro::Task<AppModel::ModelProvider> AppModel::libraryProvider() {
-  return choose(kbProviderKind_, [this] { return currentKBModel(); });
-}
-
 bool AppModel::runsHere(const std::string& model) const {
   return localModels_.contains(model) && !remoteModels_.contains(model);
 }

@@ -10,6 +10,7 @@
 
 #include "Base/OutsideApps.hpp"
 #include "Base/BackgroundJob.hpp"
+#include "Base/SettingForms.hpp"
 #include "Base/StateSingleton.hpp"
 #include "Library/GraphGeometry.hpp"
 #include "Library/GraphLayoutCache.hpp"
@@ -108,6 +109,11 @@ ORVIK_LIBRARY_VALUES(ORVIK_LIBRARY_DEFINE_VALUE)
 
 LibraryState::LibraryState(AppContext context, QObject* parent) : QObject(parent), context_(std::move(context)) {
   writes_.setMaxThreadCount(1);
+  // The Library's model is chosen in its settings pane and stored there.
+  if (context_.settings) {
+    kbProviderKind_ = *SettingForm::Provider::read(*context_.settings, "kbProvider", ProviderKind::ollama);
+    kbModelNames_ = *SettingForm::StringMap::read(*context_.settings, "kbModels", {});
+  }
 }
 
 LibraryState::~LibraryState() = default;

@@ -262,12 +262,12 @@ TEST_F(AgentRunTest, ResultsGoToTheRunsChatAndItsReviewKeepsThePrivateMark) {
   KBUpdateProposal proposal;
   proposal.changes.resize(2);
   run().setResults({}, {WikiProposal{Uuid::random(), "Home", proposal}, WikiProposal{Uuid::random(), "Work", proposal}});
-  model->setKbJob(KBJobState::working());
+  library().setKbJob(KBJobState::working());
   model->setShowAgent(true);
   agent().reviewAgentWikiChanges();
   EXPECT_TRUE(model->showAgent());
   EXPECT_EQ(model->errorMessage(), std::string(AgentTexts::libraryBusy));
-  model->setKbJob(KBJobState::idle());
+  library().setKbJob(KBJobState::idle());
   run().setGoal(std::string(45, 'g'));
   agent().reviewAgentWikiChanges();
   EXPECT_FALSE(model->showAgent());

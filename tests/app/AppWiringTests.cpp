@@ -297,21 +297,21 @@ TEST_F(AppWiringTest, WhatTheLibraryDoesReachesTheModel) {
       {"a section added shows in the sidebar", [] {}, [&] { emit lib.sectionAdded(); },
        [&] { EXPECT_EQ(model->libraryRevealToken(), 1); }},
       {"a page rewritten outside a save ends the undo",
-       [&] { model->setLastApplied(std::vector<WikiApplied>{{home, {}}}); }, [&] { emit lib.pagesRewritten(); },
-       [&] { EXPECT_EQ(model->lastApplied(), std::nullopt); }},
+       [&] { library().setLastApplied(std::vector<WikiApplied>{{home, {}}}); }, [&] { emit lib.pagesRewritten(); },
+       [&] { EXPECT_EQ(library().lastApplied(), std::nullopt); }},
       {"a section removed takes the undo of a save that wrote it, and its page selector",
        [&] {
-         model->setLastApplied(std::vector<WikiApplied>{{home, {}}, {work, {}}});
+         library().setLastApplied(std::vector<WikiApplied>{{home, {}}, {work, {}}});
          model->selector(work);
        },
        [&] { emit lib.sectionRemoved(work); },
        [&] {
-         EXPECT_EQ(model->lastApplied(), std::nullopt);
-         EXPECT_FALSE(model->pageSelectors().contains(work));
+         EXPECT_EQ(library().lastApplied(), std::nullopt);
+         EXPECT_FALSE(library().pageSelectors().contains(work));
        }},
       {"a section removed keeps the undo of a save that did not write it",
-       [&] { model->setLastApplied(std::vector<WikiApplied>{{home, {}}}); }, [&] { emit lib.sectionRemoved(work); },
-       [&] { EXPECT_TRUE(model->lastApplied().has_value()); }},
+       [&] { library().setLastApplied(std::vector<WikiApplied>{{home, {}}}); }, [&] { emit lib.sectionRemoved(work); },
+       [&] { EXPECT_TRUE(library().lastApplied().has_value()); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

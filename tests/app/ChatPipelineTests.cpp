@@ -201,7 +201,7 @@ TEST_F(ChatPipelineTest, RefreshReadsTheServersModelsAndSwitchesThePageMatcher) 
   });
   model = makeModel(server.baseURL());
   const Uuid section = Uuid::random();
-  const auto keywordSelector = model->selector(section);
+  const auto keywordSelector = library().selector(section);
 
   QCoro::waitFor(model->refreshOllama());
   EXPECT_TRUE(model->ollamaRunning());
@@ -209,16 +209,16 @@ TEST_F(ChatPipelineTest, RefreshReadsTheServersModelsAndSwitchesThePageMatcher) 
   EXPECT_EQ(model->ollamaSizes().at("qwen3:8b"), "8.2B");
   EXPECT_EQ(model->thinkingModels(), (std::set<std::string>{"qwen3:8b"}));
   EXPECT_EQ(model->chatModels(), std::vector<std::string>{"qwen3:8b"});  // not the embedding model
-  EXPECT_EQ(model->pageMatchingName(), "nomic-embed-text (Ollama)");
-  EXPECT_TRUE(model->useNomicEmbeddings());
-  EXPECT_TRUE(model->pageSelectors().empty());
-  const auto embedding = model->selector(section);
+  EXPECT_EQ(library().pageMatchingName(), "nomic-embed-text (Ollama)");
+  EXPECT_TRUE(library().useNomicEmbeddings());
+  EXPECT_TRUE(library().pageSelectors().empty());
+  const auto embedding = library().selector(section);
   EXPECT_NE(embedding, keywordSelector);
-  EXPECT_EQ(model->selector(section), embedding);
+  EXPECT_EQ(library().selector(section), embedding);
 
   // The same matcher again keeps the cached selectors.
   QCoro::waitFor(model->refreshOllama());
-  EXPECT_EQ(model->selector(section), embedding);
+  EXPECT_EQ(library().selector(section), embedding);
 
   // A server that no longer answers empties the list, silently; the sizes stay.
   server.stop();
@@ -227,7 +227,7 @@ TEST_F(ChatPipelineTest, RefreshReadsTheServersModelsAndSwitchesThePageMatcher) 
   EXPECT_TRUE(model->ollamaModels().empty());
   EXPECT_TRUE(model->chatModels().empty());
   EXPECT_EQ(model->ollamaSizes().at("qwen3:8b"), "8.2B");
-  EXPECT_EQ(model->pageMatchingName(), "Keywords only");
+  EXPECT_EQ(library().pageMatchingName(), "Keywords only");
   EXPECT_EQ(model->errorMessage(), std::nullopt);
 }
 
@@ -601,7 +601,7 @@ TEST_F(ChatPipelineTest, RelatedPagesOfAChatTheUserHasLeftAreNeverShown) {
   library().setKbs({{section, std::make_shared<KnowledgeBase>(dir / "Library")},
                  {removed, std::make_shared<KnowledgeBase>(dir / "Removed")}});
   auto embedder = std::make_shared<HeldEmbedder>();
-  model->setPageSelectors({{section, std::make_shared<HybridPageSelector>(embedder)},
+  library().setPageSelectors({{section, std::make_shared<HybridPageSelector>(embedder)},
                            {removed, std::make_shared<HybridPageSelector>(embedder)}});
 
   const Conversation chat = chatWith({user("how do I feed a sourdough starter")});

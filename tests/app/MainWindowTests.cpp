@@ -151,9 +151,9 @@ TEST_F(MainWindowTest, SaveFollowsItsRule) {
   model->reply().begin(chat.id);
   EXPECT_FALSE(canSave());
   model->reply().end();
-  model->setKbJob(KBJobState::working());
+  library().setKbJob(KBJobState::working());
   EXPECT_FALSE(canSave());
-  model->setKbJob(KBJobState::idle());
+  library().setKbJob(KBJobState::idle());
   model->modifyConversations([](auto& list) { list[0].isIncognito = true; });
   EXPECT_FALSE(canSave());
   model->modifyConversations([](auto& list) { list[0].isIncognito = false; list[0].messages.clear(); });
@@ -286,7 +286,7 @@ TEST_F(MainWindowTest, EverySheetOpensFromItsTriggerAndEscapeWritesTheClosingBac
       {"createFile", [&] { documents().openCreateFile({}, std::nullopt); },
        [&] { return documents().fileSheet().has_value(); }},
       {"eventEdit", [&] { calendar().setEventDraft(CalendarEvent{}); }, [&] { return calendar().eventDraft().has_value(); }},
-      {"kbJob", [&] { model->setKbJob(KBJobState::working()); }, [&] { return !model->kbJob().isIdle(); }},
+      {"kbJob", [&] { library().setKbJob(KBJobState::working()); }, [&] { return !model->kbJob().isIdle(); }},
       {"addWiki", [&] { model->setPendingAddWiki(true); }, [&] { return view->showAddWiki(); }},
       {"attachmentPreview",
        [&] { model->setPreviewedAttachment(Attachment::make(Uuid::random(), "notes.txt", "Notes.", false)); },
@@ -307,13 +307,13 @@ TEST_F(MainWindowTest, EverySheetOpensFromItsTriggerAndEscapeWritesTheClosingBac
 }
 
 TEST_F(MainWindowTest, TheJobSheetHidesWithoutCancellingWhenAskedAndHelpKeysOpenTheirSheets) {
-  model->setKbJob(KBJobState::working());
+  library().setKbJob(KBJobState::working());
   QObject* sheet = find("kbJobSheet");
   ASSERT_TRUE(waitFor([&] { return sheet->property("opened").toBool(); }));
   model->setKbSheetVisible(false);
   ASSERT_TRUE(waitFor([&] { return !sheet->property("visible").toBool(); }));
   EXPECT_TRUE(model->kbJob().isWorking());
-  model->setKbJob(KBJobState::idle());
+  library().setKbJob(KBJobState::idle());
   model->setKbSheetVisible(true);
   EXPECT_FALSE(sheet->property("opened").toBool());
 
