@@ -485,9 +485,9 @@ void App::runPaletteAction(std::string_view id) {
   } else if (id == "newnote") {
     notes_->newNote();
   } else if (id == "save") {
-    model.saveToKnowledgeBase();
+    library_->saveToKnowledgeBase();
   } else if (id == "undo") {
-    model.undoLastSave();
+    library_->undoLastSave();
   } else if (id == "attach") {
     model.setSidebarMode(SidebarMode::chats);
     model.attachFiles();

@@ -4,7 +4,8 @@
 // a locked chat's title, a sent message's offer, the week's first day and the people to give to-dos to;
 // between the agent and the rest: its sheet's flag, the chat model's name, and what opens a run; between
 // the Library and the rest: its sentences, what adding, removing and rewriting do elsewhere, a page opened
-// from a link, the history setting, the palette's refresh and the Library's changes the model follows; and
+// from a link, the history setting, the palette's refresh, the Library's changes and job the model follows,
+// the page matcher the local models choose and what the Library's jobs ask of the chats and providers; and
 // between the documents and the rest: their sentences, the sections and chat the import sheet offers, and
 // every way into the create-file and import sheets.
 #include <gtest/gtest.h>
@@ -363,6 +364,94 @@ TEST_F(AppWiringTest, TheModelFollowsTheLibrarysChangesAndThePaletteRefreshesIt)
   model->setShowPalette(true);
   EXPECT_EQ(lib.refreshesRunning(), 1);
   ASSERT_TRUE(waitUntil([&] { return lib.refreshesRunning() == 0; }));
+}
+
+// The chat, the notices, the sheet table and the side panel still read the job through the model: each
+// change of the Library's job reaches the model's signal, and the model reads what the Library holds.
+TEST_F(AppWiringTest, TheModelFollowsTheLibrarysJobAndItsNotice) {
+  LibraryState& lib = library();
+  const Uuid section = Uuid::random();
+  struct Case {
+    const char* name;
+    void (AppModel::*relayed)();
+    std::function<void()> act;
+    std::function<void()> check;
+  };
+  const Case cases[] = {
+      {"the job", &AppModel::kbJobChanged, [&] { lib.setKbJob(KBJobState::working()); },
+       [&] { EXPECT_TRUE(model->kbJob().isWorking()); }},
+      {"the job's sheet", &AppModel::kbSheetVisibleChanged, [&] { lib.setKbSheetVisible(false); },
+       [&] { EXPECT_FALSE(model->kbSheetVisible()); }},
+      {"the Library's notice", &AppModel::kbNoticeChanged, [&] { lib.setKbNotice("Saved 1 page."); },
+       [&] { EXPECT_EQ(model->kbNotice(), std::string("Saved 1 page.")); }},
+      {"the undo record", &AppModel::lastAppliedChanged,
+       [&] { lib.setLastApplied(std::vector<WikiApplied>{{section, {AppliedChange{}}}}); },
+       [&] { EXPECT_TRUE(model->canUndoLastSave()); }},
+      {"the deletion asked", &AppModel::pendingWikiDeletionChanged,
+       [&] { lib.setPendingWikiDeletion(WikiDeletion{section, "Garden", "/tmp/Garden", 2, false}); },
+       [&] { EXPECT_EQ(model->pendingWikiDeletion(), lib.pendingWikiDeletion()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QSignalSpy spy(model.get(), c.relayed);
+    c.act();
+    EXPECT_EQ(spy.count(), 1);
+    c.check();
+  }
+
+  // What the model is asked goes to the Library.
+  model->setKbSheetVisible(true);
+  EXPECT_TRUE(lib.kbSheetVisible());
+  model->cancelKBJob();
+  EXPECT_TRUE(lib.kbJob().isIdle());
+  model->openLibraryReview(KBReview{Uuid::random(), "Chat", {}, true, false, {}}, false);
+  EXPECT_NE(lib.kbJob().reviewOrNull(), nullptr);
+  model->setPendingWikiDeletion(std::nullopt);
+  EXPECT_EQ(lib.pendingWikiDeletion(), std::nullopt);
+}
+
+TEST_F(AppWiringTest, TheLocalModelsChooseTheLibrarysPageMatcherAndTheUndoReachesThePalette) {
+  model->setOllamaModels({"nomic-embed-text:latest", "qwen3:8b"});
+  model->updatePageMatching();
+  EXPECT_EQ(library().pageMatchingName(), "nomic-embed-text (Ollama)");
+  const Uuid section = Uuid::random();
+  const auto made = model->selector(section);
+  EXPECT_EQ(made, library().pageSelectors().at(section));
+
+  // The palette offers to undo the last save while it can be undone.
+  const std::string undo = "Undo the last save to your Library";
+  EXPECT_FALSE(paletteShows("", undo));
+  library().setLastApplied(std::vector<WikiApplied>{{section, {AppliedChange{}}}});
+  EXPECT_TRUE(paletteShows("", undo));
+  library().setLastApplied(std::nullopt);
+  EXPECT_FALSE(paletteShows("", undo));
+}
+
+// What the Library's jobs ask of the rest of the app reaches the model: the chat a command is noted in,
+// the notices a save clears, and the Library's model with the provider's key.
+TEST_F(AppWiringTest, TheLibrarysJobsReachTheChatsTheNoticesAndTheProviders) {
+  Conversation c = chatWith({});
+  model->setConversations({c});
+  model->setSelectedID(c.id);
+  library().note("I need you to confirm.", "delete my Garden library");
+  const Conversation& noted = model->conversations().front();
+  ASSERT_EQ(noted.messages.size(), 2u);
+  EXPECT_EQ(noted.messages[0].content, "delete my Garden library");
+  EXPECT_EQ(noted.messages[1].content, "I need you to confirm.");
+  EXPECT_EQ(noted.title, "delete my Garden library");
+
+  // A save that cannot start leaves the lines alone; a command without a Library section is not taken.
+  model->setErrorMessage("Earlier.");
+  model->saveToKnowledgeBase();
+  EXPECT_EQ(model->errorMessage(), std::string("Earlier."));
+  EXPECT_FALSE(model->runWikiCommand(WikiCommand{WikiCommand::Kind::deletion, "Garden", ""}, "delete my Garden library"));
+
+  // The Library's model is its own setting, with the provider the model makes.
+  library().setKBProvider(ProviderKind::ollama);
+  library().setKBModel("m1");
+  const AppModel::ModelProvider made = QCoro::waitFor(model->libraryProvider());
+  EXPECT_EQ(made.model, "m1");
+  EXPECT_NE(made.provider, nullptr);
 }
 
 TEST_F(AppWiringTest, TheHistorySettingReachesTheOpenSections) {
