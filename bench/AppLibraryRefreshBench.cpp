@@ -1,4 +1,4 @@
-// The Library's refresh on the app model over 1,000 and 10,000 pages in 3 sections: every section rescanned
+// The Library's refresh over 1,000 and 10,000 pages in 3 sections: every section rescanned
 // on the thread pool, the page lists, scans and graph republished. The first refresh (every page read,
 // the graph laid out) is made before timing; what is timed is a refresh of an unchanged Library (the scan
 // cache serves every page, the graph is found unchanged) and one after a page's text changed (one page
@@ -37,9 +37,6 @@ struct Library {
 
   explicit Library(int pages) {
     state = std::make_unique<LibraryState>(AppContext{});
-    LibraryState::Surroundings around;
-    around.selector = [this](const Uuid& id) { return state->selector(id); };
-    state->setSurroundings(std::move(around));
     std::vector<Workspace> sections;
     types::KnowledgeBaseMap kbs;
     types::FolderMap folders;

@@ -636,7 +636,6 @@ void App::connectLibrary() {
   PaletteState& palette = *palette_;
   library.setHost(libraryHost_.get());
   LibraryState::Surroundings around;
-  around.selector = [&library](const Uuid& id) { return library.selector(id); };
   around.rebuildSearch = [&palette] { return palette.rebuildIndex(); };
   around.revealFile = [&model](const fs::path& file) {
     if (model.revealFile) model.revealFile(file);

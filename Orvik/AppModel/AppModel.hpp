@@ -131,7 +131,6 @@ using FileNameMap = std::map<Uuid, std::vector<std::string>>;
 using LibraryScanMap = std::map<Uuid, LibraryScan>;
 using GraphPointList = std::vector<GraphLayout::Point>;
 using OptionalPageRef = std::optional<PageRef>;
-using OptionalAppliedList = std::optional<std::vector<WikiApplied>>;
 using StoreHandle = std::shared_ptr<TranscriptStore>;
 using HideStoreHandle = std::shared_ptr<HideListStore>;
 using FeedStoreHandle = std::shared_ptr<FeedStore>;
@@ -148,7 +147,6 @@ using TodoList = std::vector<TodoItem>;
 using EventList = std::vector<CalendarEvent>;
 using OptionalEvent = std::optional<CalendarEvent>;
 using OptionalTodo = std::optional<TodoItem>;
-using PageSelectorMap = std::map<Uuid, std::shared_ptr<HybridPageSelector>>;
 using RetrievedPageList = std::vector<RetrievedPage>;
 using RelatedChatList = std::vector<ConversationRelator::Match>;
 
@@ -333,7 +331,6 @@ class AppModel final : public QObject {
   using GraphPointList = types::GraphPointList;
   using LibraryGraph = sundrelane::LibraryGraph;
   using OptionalPageRef = types::OptionalPageRef;
-  using OptionalAppliedList = types::OptionalAppliedList;
   using StoreHandle = types::StoreHandle;
   using HideStoreHandle = types::HideStoreHandle;
   using FeedStoreHandle = types::FeedStoreHandle;
@@ -351,7 +348,6 @@ class AppModel final : public QObject {
   using EventList = types::EventList;
   using OptionalEvent = types::OptionalEvent;
   using OptionalTodo = types::OptionalTodo;
-  using PageSelectorMap = types::PageSelectorMap;
   using RetrievedPageList = types::RetrievedPageList;
   using RelatedChatList = types::RelatedChatList;
   using FeedState = sundrelane::FeedState;

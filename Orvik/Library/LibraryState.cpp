@@ -401,8 +401,7 @@ QCoro::Task<> LibraryState::refreshWiki() {
   // ranks the Library without reading it.
   std::vector<std::pair<std::shared_ptr<HybridPageSelector>, std::vector<std::shared_ptr<const PageSearchEntry>>>>
       retrieval;
-  if (around_.selector)
-    for (const auto& [id, scan] : libraryScans_) retrieval.emplace_back(around_.selector(id), scan.pages);
+  for (const auto& [id, scan] : libraryScans_) retrieval.emplace_back(selector(id), scan.pages);
   auto preparing = onPool([retrieval = std::move(retrieval)] {
     for (const auto& [selector, pages] : retrieval) selector->prepare(pages);
   });

@@ -81,10 +81,13 @@ namespace orvik {
 // The Library: its sections and their open stores, the pages each lists with the files that cannot be
 // pages, the scans and the link graph with its layout (republished whole by each refresh), the page
 // selected and the page the reader shows, and the operations on them: restoring, adding, renaming and
-// removing sections, refreshing, reading, restoring and deleting pages, and following page links. Made
-// once from the app's context; what it needs of other features (retrieval's page selectors, the palette's
-// index, the file manager and the desktop's links) comes through its Surroundings, and what it does
-// elsewhere leaves through its signals, all of which the App connects. Main thread only.
+// removing sections, refreshing, reading, restoring and deleting pages, and following page links; and the
+// one Library job (saving a chat, a typed Library command) with its review, writing, undo and notice, the
+// Library's model, moving a section's folder to the Trash, and the page selectors that match words to
+// pages. Made once from the app's context; what it needs of other features (the palette's index, the file
+// manager and the desktop's links) comes through its Surroundings, what its jobs need (the chats, the
+// providers, the privacy check, the composer) through its LibraryHost, and what it does elsewhere leaves
+// through its signals, all of which the App connects. Main thread only.
 class LibraryState : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -111,12 +114,9 @@ class LibraryState : public QObject {
   using StringMap = std::map<std::string, std::string>;
   using SelectorMap = std::map<sundrelane::Uuid, std::shared_ptr<sundrelane::HybridPageSelector>>;
 
-  // What the state reads of the rest of the app. Each may be missing (a test's state): then no page
-  // selector is prepared, no search index rebuilt, no file shown, no link handed to the desktop, no chat
-  // to go back to and none counted.
+  // What the state reads of the rest of the app. Each may be missing (a test's state): then no search
+  // index is rebuilt, no file shown, no link handed to the desktop, no chat to go back to and none counted.
   struct Surroundings {
-    // Retrieval's page selector of section `id`, brought up to the pages a refresh read.
-    std::function<std::shared_ptr<sundrelane::HybridPageSelector>(const sundrelane::Uuid&)> selector;
     // Builds the palette's search index again from what the Library holds now.
     std::function<QCoro::Task<>()> rebuildSearch;
     // Shows `file` selected in the file manager.
