@@ -1029,17 +1029,17 @@ int main(int argc, char* argv[]) {
 
   // The Library job sheet at work, then its review, at the default and the smallest window, then a card's
   // editor with a draft it refuses.
-  model.setKbProgress("Comparing the conversation with your “Work” section…");
-  model.setKbDetail("");
-  model.setKbSheetVisible(true);
-  model.setKbJob(orvik::KBJobState::working());
+  top.library().setKbProgress("Comparing the conversation with your “Work” section…");
+  top.library().setKbDetail("");
+  top.library().setKbSheetVisible(true);
+  top.library().setKbJob(orvik::KBJobState::working());
   for (bool dark : {false, true}) {
     setLook(model, ThemeFamily::standard, dark);
     QTest::qWait(150);
     if (!write(*window, folder, dark ? QStringLiteral("library-job-dark.png") : QStringLiteral("library-job-light.png")))
       return 1;
   }
-  model.setKbJob(orvik::KBJobState::review(pictureReview(model)));
+  top.library().setKbJob(orvik::KBJobState::review(pictureReview(model)));
   for (bool dark : {false, true}) {
     setLook(model, ThemeFamily::standard, dark);
     QTest::qWait(200);

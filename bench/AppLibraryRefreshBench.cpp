@@ -1,4 +1,4 @@
-// The Library's refresh on the app model over 1,000 and 10,000 pages in 3 sections: every section rescanned
+// The Library's refresh over 1,000 and 10,000 pages in 3 sections: every section rescanned
 // on the thread pool, the page lists, scans and graph republished. The first refresh (every page read,
 // the graph laid out) is made before timing; what is timed is a refresh of an unchanged Library (the scan
 // cache serves every page, the graph is found unchanged) and one after a page's text changed (one page
@@ -31,17 +31,12 @@ void waitForRefresh(LibraryState& library) {
 // `pages` pages over three sections, in twenty folders with a link to another page each.
 struct Library {
   test::TempDir dir;
-  std::unique_ptr<AppModel> model;
-  // The Library, whose refresh also brings retrieval's page selectors of the model up to date.
+  // The Library, whose refresh also brings its page selectors up to date.
   std::unique_ptr<LibraryState> state;
   fs::path edited;
 
   explicit Library(int pages) {
-    model = std::make_unique<AppModel>(std::make_shared<SettingsStore>(dir / "settings.json"));
     state = std::make_unique<LibraryState>(AppContext{});
-    LibraryState::Surroundings around;
-    around.selector = [this](const Uuid& id) { return model->selector(id); };
-    state->setSurroundings(std::move(around));
     std::vector<Workspace> sections;
     types::KnowledgeBaseMap kbs;
     types::FolderMap folders;

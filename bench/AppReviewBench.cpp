@@ -48,10 +48,9 @@ KBReview review() {
 }
 
 struct Review {
-  test::TempDir dir;
-  std::unique_ptr<AppModel> model = std::make_unique<AppModel>(std::make_shared<SettingsStore>(dir / "settings.json"));
+  std::unique_ptr<LibraryState> library = std::make_unique<LibraryState>(AppContext{});
   KBReviewView view;
-  Review() { view.setModel(model.get()); }
+  Review() { view.setModel(library.get()); }
 };
 
 void BM_OpenReviewOf8ChangesOn40kPages(benchmark::State& state) {
@@ -60,10 +59,10 @@ void BM_OpenReviewOf8ChangesOn40kPages(benchmark::State& state) {
   for (auto _ : state) {
     KBReview fresh = proposed;
     fresh.id = Uuid::random();
-    r.model->setKbJob(KBJobState::review(std::move(fresh)));
+    r.library->setKbJob(KBJobState::review(std::move(fresh)));
     benchmark::DoNotOptimize(r.view.rows()->rowCount());
     state.PauseTiming();
-    r.model->setKbJob(KBJobState::idle());
+    r.library->setKbJob(KBJobState::idle());
     state.ResumeTiming();
   }
 }
@@ -89,7 +88,7 @@ BENCHMARK(BM_KeystrokeInEditorOfAccented40kPage)->Unit(benchmark::kMicrosecond);
 // the second handover finds its diff already worked out.
 void BM_UseWordingOn40kPage(benchmark::State& state) {
   Review r;
-  r.model->setKbJob(KBJobState::review(review()));
+  r.library->setKbJob(KBJobState::review(review()));
   const QString wording = QString::fromStdString(body(kPageCharacters - 400, 0) + "\nMine.");
   for (auto _ : state) {
     r.view.useWording(1, wording + QString::number(state.iterations()));

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "AppModel/KBReview.hpp"
+#include "Base/KBReview.hpp"
 #include "Base/BackgroundJob.hpp"
 #include "Calendar/TodoItem.hpp"
 #include "Guard/HideList.hpp"

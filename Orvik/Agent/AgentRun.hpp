@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "Agent/AgentRunState.hpp"
-#include "AppModel/KBReview.hpp"
+#include "Base/KBReview.hpp"
 #include "Mail/EmailDrafter.hpp"
 #include "Platform/Uuid.hpp"
 

@@ -11,7 +11,7 @@
 #include "Agent/AgentEnvironment.hpp"
 #include "Agent/AgentError.hpp"
 #include "AgentHost.hpp"
-#include "AppModel/KBReview.hpp"
+#include "Base/KBReview.hpp"
 #include "Mail/EmailDrafter.hpp"
 #include "Platform/Uuid.hpp"
 

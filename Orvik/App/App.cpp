@@ -71,7 +71,7 @@ class App::ModelAgentHost final : public AgentHost {
 
   bool libraryBusy() const override { return model_ && !model_->kbJob().isIdle(); }
   void openLibraryReview(KBReview review) override {
-    if (model_) model_->setKbJob(KBJobState::review(std::move(review)));
+    if (model_) model_->openLibraryReview(std::move(review), false);
   }
   bool addAnswerToChat(const Uuid& chatID, const std::string& text) override {
     if (!model_) return false;
@@ -159,10 +159,7 @@ class App::ModelDocumentsHost final : public DocumentsHost {
   bool hasOpenStore() const override { return model_ && !model_->kbs().empty(); }
   bool libraryBusy() const override { return model_ && !model_->kbJob().isIdle(); }
   void openLibraryReview(KBReview review) override {
-    if (!model_) return;
-    model_->setKbInBackground(false);
-    model_->setKbSheetVisible(true);
-    model_->setKbJob(KBJobState::review(std::move(review)));
+    if (model_) model_->openLibraryReview(std::move(review), true);
   }
 
   void revealFile(const fs::path& file) override {
@@ -298,6 +295,71 @@ class App::ModelChatsHost final : public ChatsHost {
   QPointer<AppModel> model_;
 };
 
+// The Library's host on the running app's model, which may go before it: then there is no chat, no model
+// and nothing to digest.
+class App::ModelLibraryHost final : public LibraryHost {
+ public:
+  explicit ModelLibraryHost(AppModel& model) : model_(&model) {}
+
+  const Conversation* selectedChat() const override { return model_ ? model_->selectedChat() : nullptr; }
+  std::optional<Uuid> selectedChatID() const override { return model_ ? model_->selectedID() : std::nullopt; }
+  std::optional<Conversation> chat(const Uuid& id) const override {
+    if (!model_) return std::nullopt;
+    const auto found = model_->findConversation(id);
+    if (found == model_->conversations().end()) return std::nullopt;
+    return *found;
+  }
+  bool isStreaming(const Uuid& id) const override { return model_ && model_->reply().streamingConvoID() == id; }
+  bool onFeedReader() const override { return model_ && model_->sidebarMode() == SidebarMode::rss; }
+  void editSelectedChat(const std::function<void(Conversation&)>& edit) override {
+    if (!model_ || !model_->selectedChat()) return;
+    model_->mutateSelected(edit);
+    if (const auto chat = model_->selectedConversation()) model_->persist(*chat);
+  }
+  void giveBack(const std::string& typed, std::string sentence) override {
+    if (model_) model_->giveBack(typed, std::move(sentence));
+  }
+  void restoreDraft(const std::string& typed) override {
+    if (model_) model_->setDraftToRestore(typed);
+  }
+  QCoro::Task<> digestDocuments(Uuid id, std::shared_ptr<LLMProvider> provider, std::string model,
+                                std::size_t budget, std::function<void(const std::string&)> progress,
+                                std::stop_token stop) override {
+    QPointer<AppModel> live = model_;
+    if (!live) co_return;
+    QCoro::Task<> digesting =
+        live->ensureDigests(id, std::move(provider), std::move(model), budget, std::move(progress), stop);
+    co_await digesting;
+  }
+  void clearNotices() override {
+    if (!model_) return;
+    model_->setErrorMessage(std::nullopt);
+    model_->setInfoNotice(std::nullopt);
+  }
+
+  QCoro::Task<ModelChoice> provider(ProviderKind kind, std::function<std::string()> name) override {
+    QPointer<AppModel> live = model_;
+    if (!live) co_return ModelChoice{};
+    QCoro::Task<AppModel::ModelProvider> making = live->models().choose(kind, std::move(name));
+    AppModel::ModelProvider made = co_await making;
+    co_return ModelChoice{std::move(made.provider), std::move(made.model)};
+  }
+  std::vector<std::string> localModels() const override {
+    return model_ ? model_->models().ollamaModels() : std::vector<std::string>{};
+  }
+  bool onDeviceEmbeddings() const override { return model_ && model_->hasOnDeviceEmbeddings(); }
+  bool hideListFailed() const override { return model_ && model_->hideListFailed(); }
+  std::shared_ptr<const OutboundPrivacy> libraryPrivacy() const override {
+    return model_ ? model_->libraryPrivacy() : nullptr;
+  }
+  fs::path homeFolder() const override { return model_ ? model_->homeFolder : fs::path(); }
+
+ private:
+  QPointer<AppModel> model_;
+};
+
+std::unique_ptr<LibraryHost> App::libraryHostOf(AppModel& model) { return std::make_unique<ModelLibraryHost>(model); }
+
 std::unique_ptr<DocumentsHost> App::documentsHostOf(AppModel& model) {
   return std::make_unique<ModelDocumentsHost>(model);
 }
@@ -336,6 +398,7 @@ App::App(AppModel& model)
     : model_(model),
       guard_(&model),
       models_(std::make_unique<ModelsState>(contextOf(model), modelsReachOf(model))),
+      libraryHost_(libraryHostOf(model)),
       library_(std::make_unique<LibraryState>(contextOf(model))),
       notes_(std::make_unique<NotesState>(contextOf(model))),
       calendar_(std::make_unique<CalendarState>(contextOf(model))),
@@ -450,17 +513,17 @@ void App::connectPalette() {
   };
   sources.listedPages = [&library]() -> const LibraryState::PageMap& { return library.allWikiPages(); };
   sources.notes = [&notes]() -> const std::vector<Note>& { return notes.notes(); };
-  sources.actions = [&model] {
-    return PaletteTexts::actions(model.lastApplied().has_value(), !model.hiddenRevealed().empty());
+  sources.actions = [&model, &library] {
+    return PaletteTexts::actions(library.lastApplied().has_value(), !model.hiddenRevealed().empty());
   };
   palette_ = std::make_unique<PaletteState>(std::move(sources));
   PaletteState& palette = *palette_;
 
   // The rows follow the chats and their locks, the Library's lists, the notes and the conditional actions.
   for (auto changed : {&AppModel::conversationsChanged, &AppModel::lockRecordsChanged, &AppModel::lockedHeadersChanged,
-                       &AppModel::hiddenIDsChanged, &AppModel::hiddenRevealedChanged, &AppModel::lastAppliedChanged})
+                       &AppModel::hiddenIDsChanged, &AppModel::hiddenRevealedChanged})
     QObject::connect(&model, changed, &palette, &PaletteState::sourcesChanged);
-  for (auto changed : {&LibraryState::pagesChanged, &LibraryState::sectionsChanged})
+  for (auto changed : {&LibraryState::pagesChanged, &LibraryState::sectionsChanged, &LibraryState::lastAppliedChanged})
     QObject::connect(&library, changed, &palette, &PaletteState::sourcesChanged);
   QObject::connect(&notes, &NotesState::notesChanged, &palette, &PaletteState::sourcesChanged);
   // So the palette finds the notes' new text.
@@ -511,9 +574,9 @@ void App::runPaletteAction(std::string_view id) {
   } else if (id == "newnote") {
     notes_->newNote();
   } else if (id == "save") {
-    model.saveToKnowledgeBase();
+    library_->saveToKnowledgeBase();
   } else if (id == "undo") {
-    model.undoLastSave();
+    library_->undoLastSave();
   } else if (id == "attach") {
     model.setSidebarMode(SidebarMode::chats);
     model.attachFiles();
@@ -660,8 +723,8 @@ void App::connectLibrary() {
   LibraryState& library = *library_;
   AppModel& model = model_;
   PaletteState& palette = *palette_;
+  library.setHost(libraryHost_.get());
   LibraryState::Surroundings around;
-  around.selector = [&model](const Uuid& id) { return model.selector(id); };
   around.rebuildSearch = [&palette] { return palette.rebuildIndex(); };
   around.revealFile = [&model](const fs::path& file) {
     if (model.revealFile) model.revealFile(file);
@@ -689,10 +752,10 @@ void App::connectLibrary() {
                    [&model](const std::string& sentence) { model.setErrorMessage(sentence); });
   QObject::connect(&library, &LibraryState::noticeReported, &model,
                    [&model](const std::string& sentence) { model.setInfoNotice(sentence); });
-  QObject::connect(&library, &LibraryState::sectionsOpened, &model, [&model] { model.settleInterruptedSaves(); });
+  QObject::connect(&library, &LibraryState::sectionsOpened, &library, [&library] { library.settleInterruptedSaves(); });
   QObject::connect(&library, &LibraryState::sectionAdded, &model, [&model] { model.raiseLibraryRevealToken(); });
-  QObject::connect(&library, &LibraryState::sectionRemoved, &model, &AppModel::forgetSection);
-  QObject::connect(&library, &LibraryState::pagesRewritten, &model, [&model] { model.setLastApplied(std::nullopt); });
+  QObject::connect(&library, &LibraryState::sectionRemoved, &library, &LibraryState::forgetSection);
+  QObject::connect(&library, &LibraryState::pagesRewritten, &library, [&library] { library.setLastApplied(std::nullopt); });
   // A page opened from a link shows in the Library place; from the chat page, the chat is kept for the way
   // back.
   QObject::connect(&library, &LibraryState::pageWanted, &model, [&model] {
@@ -704,6 +767,11 @@ void App::connectLibrary() {
   QObject::connect(&library, &LibraryState::sectionsChanged, &model, &AppModel::librarySectionsChanged);
   QObject::connect(&library, &LibraryState::pagesChanged, &model, &AppModel::libraryPagesChanged);
   QObject::connect(&library, &LibraryState::selectedPageChanged, &model, &AppModel::selectedPageChanged);
+  QObject::connect(&library, &LibraryState::kbJobChanged, &model, &AppModel::kbJobChanged);
+  QObject::connect(&library, &LibraryState::kbSheetChanged, &model, &AppModel::kbSheetVisibleChanged);
+  QObject::connect(&library, &LibraryState::kbNoticeChanged, &model, &AppModel::kbNoticeChanged);
+  QObject::connect(&library, &LibraryState::lastAppliedChanged, &model, &AppModel::lastAppliedChanged);
+  QObject::connect(&library, &LibraryState::pendingWikiDeletionChanged, &model, &AppModel::pendingWikiDeletionChanged);
   model.linkLibrary({
       .workspaces = [&library]() -> const std::vector<Workspace>& { return library.workspaces(); },
       .kbs = [&library]() -> const LibraryState::StoreMap& { return library.kbs(); },
@@ -723,6 +791,32 @@ void App::connectLibrary() {
       .openSource = [&library](const std::string& source) { library.openSource(source); },
       .openPage = [&library](std::string name) { return library.openPage(std::move(name)); },
       .writes = [&library]() -> QThreadPool& { return library.writes(); },
+      .kbJob = [&library]() -> const KBJobState& { return library.kbJob(); },
+      .kbSheetVisible = [&library] { return library.kbSheetVisible(); },
+      .kbNotice = [&library]() -> const std::optional<std::string>& { return library.kbNotice(); },
+      .canUndo = [&library] { return library.lastApplied() && !library.lastApplied()->empty(); },
+      .canSave = [&library] { return library.canSaveToKnowledgeBase(); },
+      .save = [&library] { library.saveToKnowledgeBase(); },
+      .cancelJob = [&library] { library.cancelKBJob(); },
+      .undo = [&library] { library.undoLastSave(); },
+      .openReview = [&library](KBReview review, bool inFront) { library.openReview(std::move(review), inFront); },
+      .runCommand = [&library](const WikiCommand& command, const std::string& text) {
+        return library.runWikiCommand(command, text);
+      },
+      .libraryModel = [&library]() -> QCoro::Task<AppModel::ModelProvider> {
+        LibraryHost::ModelChoice made = co_await library.libraryModel();
+        co_return AppModel::ModelProvider{std::move(made.provider), std::move(made.model)};
+      },
+      .sources = [&library] { return library.librarySources(); },
+      .selector = [&library](const Uuid& id) { return library.selector(id); },
+      .matchPages = [&library](const std::vector<std::string>& installed) { library.updatePageMatching(installed); },
+      .setKbSheetVisible = [&library](bool visible) { library.setKbSheetVisible(visible); },
+      .setKbNotice = [&library](std::optional<std::string> notice) { library.setKbNotice(std::move(notice)); },
+      .pendingDeletion = [&library]() -> const std::optional<WikiDeletion>& { return library.pendingWikiDeletion(); },
+      .setPendingDeletion = [&library](std::optional<WikiDeletion> request) {
+        library.setPendingWikiDeletion(std::move(request));
+      },
+      .confirmDeletion = [&library](WikiDeletion request) { return library.confirmWikiDeletion(std::move(request)); },
   });
 }
 

@@ -61,12 +61,15 @@ class App {
   // What the open chats reach of `model`: its store, locks, selection, dialogs, send and models. Reads as
   // empty and changes nothing after the model went away.
   static std::unique_ptr<ChatsHost> chatsHostOf(AppModel& model);
+  // What the Library's jobs reach of `model`: its chats, providers, privacy check and composer.
+  static std::unique_ptr<LibraryHost> libraryHostOf(AppModel& model);
 
  private:
   class ModelAgentHost;
   class ModelDocumentsHost;
   class ModelLocksHost;
   class ModelChatsHost;
+  class ModelLibraryHost;
 
   void connectModels();
   void connectLibrary();
@@ -85,6 +88,7 @@ class App {
   AppModel& model_;
   QPointer<AppModel> guard_;  // a test may let the model go first
   std::unique_ptr<ModelsState> models_;
+  std::unique_ptr<LibraryHost> libraryHost_;  // outlives the Library, which holds it
   std::unique_ptr<LibraryState> library_;
   std::unique_ptr<NotesState> notes_;
   std::unique_ptr<PaletteState> palette_;

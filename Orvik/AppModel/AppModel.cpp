@@ -71,8 +71,6 @@ void AppModel::restoreSettings() {
   // Settings written by their feature operations, read here only.
   using SettingForm::Provider;
   using SettingForm::StringMap;
-  setKbProviderKind(*Provider::read(*defaults, "kbProvider", ProviderKind::ollama));
-  setKbModelNames(*StringMap::read(*defaults, "kbModels", {}));
   setVoiceLabels(*StringMap::read(*defaults, "voiceLabels", {}));
   try {
     batch.commit();

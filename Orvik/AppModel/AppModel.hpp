@@ -28,7 +28,7 @@
 #include "Base/Chats.hpp"
 #include "Base/DictationSession.hpp"
 #include "Base/GeneratedProperty.hpp"
-#include "AppModel/KBReview.hpp"
+#include "Base/KBReview.hpp"
 #include "Base/PageRef.hpp"
 #include "AppModel/PendingSend.hpp"
 #include "Base/ModelSource.hpp"
@@ -133,7 +133,6 @@ using FileNameMap = std::map<Uuid, std::vector<std::string>>;
 using LibraryScanMap = std::map<Uuid, LibraryScan>;
 using GraphPointList = std::vector<GraphLayout::Point>;
 using OptionalPageRef = std::optional<PageRef>;
-using OptionalAppliedList = std::optional<std::vector<WikiApplied>>;
 using StoreHandle = std::shared_ptr<TranscriptStore>;
 using HideStoreHandle = std::shared_ptr<HideListStore>;
 using FeedStoreHandle = std::shared_ptr<FeedStore>;
@@ -150,7 +149,6 @@ using TodoList = std::vector<TodoItem>;
 using EventList = std::vector<CalendarEvent>;
 using OptionalEvent = std::optional<CalendarEvent>;
 using OptionalTodo = std::optional<TodoItem>;
-using PageSelectorMap = std::map<Uuid, std::shared_ptr<HybridPageSelector>>;
 using RetrievedPageList = std::vector<RetrievedPage>;
 using RelatedChatList = std::vector<ConversationRelator::Match>;
 
@@ -176,15 +174,6 @@ enum class Publish {
   X(ThoughtMap, thoughts, Thoughts, {}, Publish::ifChanged)                                     \
   X(OptionalString, errorMessage, ErrorMessage, {}, Publish::ifChanged)                         \
   X(OptionalPendingSend, pendingReview, PendingReview, {}, Publish::ifChanged)                 \
-  X(OptionalWikiDeletion, pendingWikiDeletion, PendingWikiDeletion, {}, Publish::ifChanged)     \
-  X(bool, kbSheetVisible, KbSheetVisible, true, Publish::ifChanged)                             \
-  X(bool, kbInBackground, KbInBackground, false, Publish::ifChanged)                            \
-  X(sundrelane::ProviderKind, kbProviderKind, KbProviderKind, sundrelane::ProviderKind::ollama, \
-    Publish::ifChanged)                                                                         \
-  X(StringMap, kbModelNames, KbModelNames, {}, Publish::ifChanged)                              \
-  X(bool, useNomicEmbeddings, UseNomicEmbeddings, false, Publish::ifChanged)                    \
-  X(PageSelectorMap, pageSelectors, PageSelectors, {}, Publish::always)                         \
-  X(std::string, pageMatchingName, PageMatchingName, "Keywords only", Publish::ifChanged)       \
   X(bool, focusMode, FocusMode, false, Publish::ifChanged)                                      \
   X(bool, introPending, IntroPending, true, Publish::ifChanged)                                 \
   X(sundrelane::VPNStatus, vpnStatus, VpnStatus, sundrelane::VPNStatus::unknown,                \
@@ -194,9 +183,6 @@ enum class Publish {
   X(bool, machineAsleep, MachineAsleep, false, Publish::ifChanged)                              \
   X(sundrelane::ContextTab, contextTab, ContextTab, sundrelane::ContextTab::context,             \
     Publish::ifChanged)                                                                         \
-  X(std::string, kbProgress, KbProgress, {}, Publish::ifChanged)                                \
-  X(std::string, kbDetail, KbDetail, {}, Publish::ifChanged)                                    \
-  X(OptionalAppliedList, lastApplied, LastApplied, {}, Publish::always)                         \
   X(OptionalUuid, retrievingConvoID, RetrievingConvoID, {}, Publish::ifChanged)                 \
   X(StringSet, dismissedTips, DismissedTips, {}, Publish::ifChanged)                            \
   X(OptionalString, errorActionURL, ErrorActionURL, {}, Publish::ifChanged)                     \
@@ -233,8 +219,6 @@ enum class Publish {
   X(sundrelane::SidebarMode, sidebarMode, SidebarMode, sundrelane::SidebarMode::chats,          \
     Publish::ifChanged)                                                                         \
   X(OptionalUuid, selectedID, SelectedID, {}, Publish::ifChanged)                              \
-  X(KBJobState, kbJob, KbJob, {}, Publish::always)                                             \
-  X(OptionalString, kbNotice, KbNotice, {}, Publish::ifChanged)                                \
   X(OptionalString, infoNotice, InfoNotice, {}, Publish::ifChanged)                             \
   X(bool, isRetrieving, IsRetrieving, false, Publish::ifChanged)                                \
   X(bool, isDigesting, IsDigesting, false, Publish::ifChanged)                                  \
@@ -322,7 +306,6 @@ class AppModel final : public QObject {
   using GraphPointList = types::GraphPointList;
   using LibraryGraph = sundrelane::LibraryGraph;
   using OptionalPageRef = types::OptionalPageRef;
-  using OptionalAppliedList = types::OptionalAppliedList;
   using StoreHandle = types::StoreHandle;
   using HideStoreHandle = types::HideStoreHandle;
   using FeedStoreHandle = types::FeedStoreHandle;
@@ -340,7 +323,6 @@ class AppModel final : public QObject {
   using EventList = types::EventList;
   using OptionalEvent = types::OptionalEvent;
   using OptionalTodo = types::OptionalTodo;
-  using PageSelectorMap = types::PageSelectorMap;
   using RetrievedPageList = types::RetrievedPageList;
   using RelatedChatList = types::RelatedChatList;
   using FeedState = sundrelane::FeedState;
@@ -584,6 +566,12 @@ class AppModel final : public QObject {
   std::string localServerURL;
   std::shared_ptr<const sundrelane::HostResolver> hostResolver;
   bool onDeviceEmbeddings;
+
+ public:
+  // Whether pages may be matched by an embedder on this computer (Services::onDeviceEmbeddings).
+  bool hasOnDeviceEmbeddings() const noexcept { return onDeviceEmbeddings; }
+
+ private:
   FilePanel filePanel;
   RenamePrompt renamePrompt;
   FolderPanel folderPanel;
@@ -604,8 +592,6 @@ class AppModel final : public QObject {
   void linkModels(ModelSource* models) { models_ = models; }
   ModelSource& models() const;
   Q_SIGNAL void modelChoiceChanged();
-  // The provider of the Library's kind and model (kbProviderKind, currentKBModel).
-  QCoro::Task<ModelProvider> libraryProvider();
 
  private:
   ModelSource* models_ = nullptr;
@@ -613,6 +599,10 @@ class AppModel final : public QObject {
  public:
 
   // -- Hide list, send history and the settings window (OutboundGuard.cpp) --
+
+  // What may leave this computer in Library work: the hide list's names masked, nothing at all while the
+  // hide list cannot be read.
+  std::shared_ptr<const sundrelane::OutboundPrivacy> libraryPrivacy() const;
 
   // Makes `list` the hide list at once and clears hideListFailed, then writes it to the hide-list store
   // (writes run one at a time, in the order asked). A failed write sets errorMessage; when the store kept
@@ -627,17 +617,6 @@ class AppModel final : public QObject {
   // Opens the settings window through its opener (installSettingsOpener) on the pane `pane` ("" keeps the
   // pane last shown); nothing while none is installed.
   void openSettings(const std::string& pane = {});
-
-  // -- Page matching (ModelChoice.cpp) --
-
-  // The page selector of Library section `id`, made on first use with the current page matcher's embedder
-  // and kept until the matcher changes.
-  std::shared_ptr<sundrelane::HybridPageSelector> selector(const sundrelane::Uuid& id);
-  // One retrieval source for each Library section in `workspaces` order that has an open store in `kbs`:
-  // keyed by the section id's text form, named by the section, with its page selector.
-  std::vector<sundrelane::RetrievalSource> librarySources();
-  // Chooses the page matcher from the installed models; a change drops every cached page selector.
-  void updatePageMatching();
 
   // -- The command palette, as the model reaches it --
   // The palette lives in its own state; the App links here what the model and the features not yet apart
@@ -856,15 +835,15 @@ class AppModel final : public QObject {
 
   // -- Document digests before a local send (Digests.cpp) --
 
-  // Where the digest progress line goes: the chat's digestStatus or the Library job's kbProgress.
-  enum class DigestProgress { chat, library };
+  // Where the digest progress line goes: none for the chat's digestStatus, else this (the Library job's).
+  using DigestProgress = std::function<void(const std::string& line)>;
   // Has the local `provider` write a digest for every attachment of chat `convoID` longer than its share
   // of `budget`, storing each on the chat as it comes and saving the chat at the end. Nothing for a cloud
   // provider, an unknown chat or nothing to digest. A Private chat is first confirmed local. A digest that
   // fails or comes back empty marks its attachment, which is then cut to its share instead. Throws the
   // private-mode refusal or the first digest's error (any error once `stop` is requested). Main thread.
   QCoro::Task<> ensureDigests(sundrelane::Uuid convoID, std::shared_ptr<sundrelane::LLMProvider> provider,
-                              std::string model, std::size_t budget, DigestProgress progress = DigestProgress::chat,
+                              std::string model, std::size_t budget, DigestProgress progress = {},
                               std::stop_token stop = {});
 
   // -- Reply streaming and finishing (Streaming.cpp) --
@@ -957,8 +936,12 @@ class AppModel final : public QObject {
   // Whether the selected chat, its messages, the provider kind and the model are still those `pending` was
   // held with.
   bool reviewStillHolds(const PendingSend& pending) const;
+
+ public:
   // Hands a taken message's `text` back to the composer with the sentence that says why it did not go.
   void giveBack(const std::string& text, std::string sentence);
+
+ private:
 
   // The voice conversation reads the answer as it grows.
   ReplyStream reply_{this, [this](const std::string& answer) {
@@ -970,71 +953,10 @@ class AppModel final : public QObject {
   // The Library search of a send, and the wait before it.
   TaskSlot retrievalTask_;
 
-  // ---- The Library: the save job, applying and undo, typed commands and removing a section
-  // (LibraryJob.cpp, LibraryCommands.cpp) ----
+  // ---- Folders ----
  public:
-  // -- The Library model (LibraryJob.cpp) --
-
-  // The model of Library work: the one stored for kbProviderKind (even an empty one), else the first
-  // installed local model for the local kind, "claude-sonnet-5-5" for Anthropic, none otherwise.
-  std::string currentKBModel() const;
-  // Makes `kind` the provider of Library work (observers hear only a change) and stores it under
-  // "kbProvider" in every case; the models chosen per provider stay.
-  void setKBProvider(sundrelane::ProviderKind kind);
-  // Stores `name`, as given, as the Library model of the current provider under "kbModels".
-  void setKBModel(const std::string& name);
-  // Has the Library model rewrite the page `title` with `body` after `instruction` (as typed), locally
-  // only for `isPrivate`. Gives the revised body, or the sentence why not: no key, no model, an unreadable
-  // hide list with a cloud provider (also set as errorMessage), or the revision's or provider's own
-  // sentence. Changes no Library or job state. Main thread.
-  QCoro::Task<PageRevisionResult> revisePage(std::string title, std::string body, std::string instruction,
-                                             bool isPrivate);
-  // Converts the stored page history of every open section into differences, one section after another on
-  // the Library's write queue: "Converting page history…", then "Page history converted for N page(s)."
-  // counting the pages converted (infoNotice). Returns at once.
-  Q_INVOKABLE void compactAllHistory();
-
-  // -- The save job (LibraryJob.cpp) --
-
-  // Whether a save may start now: a chat with messages is selected, not incognito, not streaming, a
-  // section is open and no job runs or waits for review. False on the feed reader, whose article save is
-  // not built.
-  bool canSaveToKnowledgeBase() const;
-  // Starts "Save to Library" for the selected chat in the background (kbTask); returns at once. The job
-  // ends in a review (kbJob), a notice (infoNotice) or a sentence (errorMessage); cancelKBJob stops it
-  // silently. Nothing when canSaveToKnowledgeBase is false.
-  Q_INVOKABLE void saveToKnowledgeBase();
-  // Stops a running job (its result is dropped) or throws a review away: kbJob becomes idle.
-  Q_INVOKABLE void cancelKBJob();
-  // Writes the accepted changes of `review`, section by section, after any Library write still running:
-  // kbJob becomes idle at once; then the "Saved N page(s): …" notice and the undo record, or the error
-  // line naming what stayed written; the Library is refreshed. Nothing is written for an empty set.
-  void applyKBReview(KBReview review, std::unordered_set<ChangeKey> accepting);
-  // Puts back what the last save wrote, after any Library write still running. A success clears the undo
-  // record (unless a newer save replaced it meanwhile) with its notice; a failure keeps in the record the
-  // sections not yet undone, with "Couldn’t undo: " and the reason. Nothing without an undo record.
-  Q_INVOKABLE void undoLastSave();
-
-  // -- Typed Library commands and removing a section (LibraryCommands.cpp) --
-
-  // Runs a Library command typed as `text`: an update becomes a reviewed Library job for the section,
-  // a deletion asks for the section's deletion to be confirmed; either way the exchange is noted in the
-  // chat. Gives whether the text was taken (false leaves it in the composer): false for a section that is
-  // not listed or open, true otherwise; a refusal found only after the API key is read hands the text
-  // back through draftToRestore. Main thread.
-  bool runWikiCommand(const sundrelane::WikiCommand& command, const std::string& text);
-  // Appends `userText` and the assistant's `reply` to the selected chat (titling an empty chat) and saves it.
-  void note(const std::string& reply, const std::string& userText);
-  // Checks on the thread pool that section `id`'s folder may go to the Trash (SectionFolders::checkDeletion
-  // against the home and user folders); gives the refusal's sentence, or nothing once pendingWikiDeletion
-  // asks for the confirmation.
-  QCoro::Task<std::optional<std::string>> prepareWikiDeletion(sundrelane::Uuid id);
-  // The confirmation's "Move to Trash": clears pendingWikiDeletion, checks the folder again, moves it to
-  // the Trash after any Library write still running, takes the section off the list with a notice and
-  // refreshes; a refusal or failure goes to errorMessage and the section stays.
-  QCoro::Task<> confirmWikiDeletion(WikiDeletion request);
-  // Where the home folder and the user folders are read from for the deletion check (tests point it
-  // elsewhere).
+  // Where the home folder and the user folders are read from for the deletion check of a section's folder
+  // (tests point it elsewhere).
   std::filesystem::path homeFolder;
   // The user's documents folder as the desktop names it (XDG_DOCUMENTS_DIR), where folder choosers start;
   // the home folder when the desktop names none that exists.
@@ -1042,41 +964,7 @@ class AppModel final : public QObject {
   // The bus name of the portal the windows' file dialogs ask first (Services::filePortal).
   const std::string filePortal;
 
- private:
-  struct SaveInputs;
-  std::shared_ptr<const sundrelane::OutboundPrivacy> libraryPrivacy() const;
-  QCoro::Task<> startSave(Conversation chat);
-  QCoro::Task<> runSaveJob(std::shared_ptr<SaveInputs> inputs, std::stop_token stop);
-  QCoro::Task<> runUpdateCommand(sundrelane::Uuid section, std::string text, std::stop_token stop);
-  QCoro::Task<> noteDeletionCheck(sundrelane::Uuid section, std::string name, std::string text);
-  // The error line of a failed Library job.
-  std::string libraryJobError(const JobError& error, const sundrelane::LLMProvider& provider) const;
-  // Who receives what `provider` is sent for Library work; empty for a provider on this computer.
-  std::vector<std::string> libraryRecipients(const sundrelane::LLMProvider& provider) const;
-  QCoro::Task<> applyReview(KBReview review, std::unordered_set<ChangeKey> accepting);
-  // Settles the saves a crash cut short in the open sections (KBUpdateEngine::settleInterruptedSaves),
-  // after any Library write still running; then says what became of each with reportInterruptedSaves and
-  // refreshes the Library. Called whenever sections open.
-  QCoro::Task<> settleInterruptedSaves();
-  // Reads the Library again after `section` was added, then says when files of its folder are not shown
-  // because of their names.
-  QCoro::Task<> noteFilesNotShown(sundrelane::Uuid section, std::string name);
-  // Per save found as (section, outcome): the notice with its undo record when it was finished, else the
-  // error line, the pages that still hold its text making the undo record.
-  void reportInterruptedSaves(const std::vector<std::pair<sundrelane::Uuid, sundrelane::InterruptedSave>>& found);
-  QCoro::Task<> compactHistories(std::vector<std::shared_ptr<sundrelane::KnowledgeBase>> stores);
-  QCoro::Task<> undoSave(std::vector<WikiApplied> applied, std::uint64_t serial);
-
-  // The one Library job's task: starting a job or cancelling stops the one before.
-  TaskSlot kbTask_;
-  // The save whose record lastApplied holds: an undo clears the record only if it is still that save's.
-  std::uint64_t appliedSerial_ = 0;
-  std::uint64_t nextSaveSerial_ = 0;
-
  public:
-  // Section `id` left the Library: its page selector goes, and the undo record when the last save wrote it.
-  void forgetSection(const sundrelane::Uuid& id);
-
   // ---- The Library, which lives in its own state: what the features still here read and ask of it,
   // through the link the App makes (LibraryLink.cpp). Without a link the Library is empty and does
   // nothing. ----
@@ -1099,6 +987,26 @@ class AppModel final : public QObject {
     std::function<void(const std::string&)> openSource;
     std::function<QCoro::Task<>(std::string)> openPage;
     std::function<QThreadPool&()> writes;
+    // The save job, its review and undo, typed commands, the Library's model and page matching.
+    std::function<const KBJobState&()> kbJob;
+    std::function<bool()> kbSheetVisible;
+    std::function<const OptionalString&()> kbNotice;
+    std::function<bool()> canUndo;
+    std::function<bool()> canSave;
+    std::function<void()> save;
+    std::function<void()> cancelJob;
+    std::function<void()> undo;
+    std::function<void(KBReview, bool)> openReview;
+    std::function<bool(const sundrelane::WikiCommand&, const std::string&)> runCommand;
+    std::function<QCoro::Task<ModelProvider>()> libraryModel;
+    std::function<std::vector<sundrelane::RetrievalSource>()> sources;
+    std::function<std::shared_ptr<sundrelane::HybridPageSelector>(const sundrelane::Uuid&)> selector;
+    std::function<void(const StringList&)> matchPages;
+    std::function<void(bool)> setKbSheetVisible;
+    std::function<void(OptionalString)> setKbNotice;
+    std::function<const OptionalWikiDeletion&()> pendingDeletion;
+    std::function<void(OptionalWikiDeletion)> setPendingDeletion;
+    std::function<QCoro::Task<>(WikiDeletion)> confirmDeletion;
   };
   void linkLibrary(LibraryLink link) { libraryLink_ = std::move(link); }
 
@@ -1127,6 +1035,40 @@ class AppModel final : public QObject {
   Q_SIGNAL void librarySectionsChanged();
   Q_SIGNAL void libraryPagesChanged();
   Q_SIGNAL void selectedPageChanged();
+
+  // The Library job as the chat, the notices, the sheets and the side panel read it: the job, whether its
+  // sheet is up, the Library's notice and whether the last save can be undone (their changes relayed by
+  // the App); starting a save, cancelling, undoing and showing a review made elsewhere.
+  const KBJobState& kbJob() const;
+  bool kbSheetVisible() const;
+  void setKbSheetVisible(bool visible);
+  const OptionalString& kbNotice() const;
+  void setKbNotice(OptionalString notice);
+  bool canUndoLastSave() const;
+  bool canSaveToKnowledgeBase() const;
+  Q_INVOKABLE void saveToKnowledgeBase();
+  Q_INVOKABLE void cancelKBJob();
+  Q_INVOKABLE void undoLastSave();
+  // `inFront` raises the review's sheet even after a job ran in the background.
+  void openLibraryReview(KBReview review, bool inFront);
+  Q_SIGNAL void kbJobChanged();
+  Q_SIGNAL void kbSheetVisibleChanged();
+  Q_SIGNAL void kbNoticeChanged();
+  Q_SIGNAL void lastAppliedChanged();
+  // The section whose folder waits for the confirmation of its move to the Trash (a typed command asked).
+  const OptionalWikiDeletion& pendingWikiDeletion() const;
+  void setPendingWikiDeletion(OptionalWikiDeletion request);
+  QCoro::Task<> confirmWikiDeletion(WikiDeletion request);
+  Q_SIGNAL void pendingWikiDeletionChanged();
+  // A Library command typed in the chat (LibraryState::runWikiCommand); false without a Library.
+  bool runWikiCommand(const sundrelane::WikiCommand& command, const std::string& text);
+  // The Library's provider and model (the Library's settings); none without a Library.
+  QCoro::Task<ModelProvider> libraryProvider();
+  // The Library's retrieval sources and page selectors, for the chat's search.
+  std::vector<sundrelane::RetrievalSource> librarySources();
+  std::shared_ptr<sundrelane::HybridPageSelector> selector(const sundrelane::Uuid& id);
+  // The local models changed: the Library chooses its page matcher again.
+  void updatePageMatching();
 
  private:
   // The Library's write queue; the thread pool's without a Library.

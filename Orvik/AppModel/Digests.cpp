@@ -17,7 +17,7 @@ QCoro::Task<> AppModel::runDigestTask(Outgoing out, std::shared_ptr<LLMProvider>
                                       std::stop_token stop) {
   QPointer<AppModel> self(this);
   auto digesting =
-      settled(ensureDigests(out.chatID, provider, model, SendRules::localAttachmentBudget, DigestProgress::chat, stop));
+      settled(ensureDigests(out.chatID, provider, model, SendRules::localAttachmentBudget, {}, stop));
   const auto digested = co_await digesting;
   if (!self) co_return;
   setIsDigesting(false);
@@ -75,8 +75,8 @@ QCoro::Task<> AppModel::ensureDigests(Uuid convoID, std::shared_ptr<LLMProvider>
           QCoreApplication::instance(),
           [self, progress, line = name + ": " + sentence] {
             if (!self) return;
-            if (progress == DigestProgress::chat) self->setDigestStatus(line);
-            else self->setKbProgress(line);
+            if (!progress) self->setDigestStatus(line);
+            else progress(line);
           },
           Qt::QueuedConnection);
     };

@@ -70,6 +70,76 @@ QCoro::Task<> AppModel::openPage(std::string name) {
   co_await opening;
 }
 
+const KBJobState& AppModel::kbJob() const { return linked(libraryLink_.kbJob); }
+
+bool AppModel::kbSheetVisible() const { return !libraryLink_.kbSheetVisible || libraryLink_.kbSheetVisible(); }
+
+const types::OptionalString& AppModel::kbNotice() const { return linked(libraryLink_.kbNotice); }
+
+void AppModel::setKbSheetVisible(bool visible) {
+  if (libraryLink_.setKbSheetVisible) libraryLink_.setKbSheetVisible(visible);
+}
+
+void AppModel::setKbNotice(OptionalString notice) {
+  if (libraryLink_.setKbNotice) libraryLink_.setKbNotice(std::move(notice));
+}
+
+const types::OptionalWikiDeletion& AppModel::pendingWikiDeletion() const {
+  return linked(libraryLink_.pendingDeletion);
+}
+
+void AppModel::setPendingWikiDeletion(OptionalWikiDeletion request) {
+  if (libraryLink_.setPendingDeletion) libraryLink_.setPendingDeletion(std::move(request));
+}
+
+QCoro::Task<> AppModel::confirmWikiDeletion(WikiDeletion request) {
+  if (!libraryLink_.confirmDeletion) co_return;
+  QCoro::Task<> confirming = libraryLink_.confirmDeletion(std::move(request));
+  co_await confirming;
+}
+
+bool AppModel::canUndoLastSave() const { return libraryLink_.canUndo && libraryLink_.canUndo(); }
+
+bool AppModel::canSaveToKnowledgeBase() const { return libraryLink_.canSave && libraryLink_.canSave(); }
+
+void AppModel::saveToKnowledgeBase() {
+  if (libraryLink_.save) libraryLink_.save();
+}
+
+void AppModel::cancelKBJob() {
+  if (libraryLink_.cancelJob) libraryLink_.cancelJob();
+}
+
+void AppModel::undoLastSave() {
+  if (libraryLink_.undo) libraryLink_.undo();
+}
+
+void AppModel::openLibraryReview(KBReview review, bool inFront) {
+  if (libraryLink_.openReview) libraryLink_.openReview(std::move(review), inFront);
+}
+
+bool AppModel::runWikiCommand(const WikiCommand& command, const std::string& text) {
+  return libraryLink_.runCommand && libraryLink_.runCommand(command, text);
+}
+
+QCoro::Task<AppModel::ModelProvider> AppModel::libraryProvider() {
+  if (!libraryLink_.libraryModel) co_return ModelProvider{};
+  QCoro::Task<ModelProvider> making = libraryLink_.libraryModel();
+  co_return co_await making;
+}
+
+std::vector<RetrievalSource> AppModel::librarySources() {
+  return libraryLink_.sources ? libraryLink_.sources() : std::vector<RetrievalSource>{};
+}
+
+std::shared_ptr<HybridPageSelector> AppModel::selector(const Uuid& id) {
+  return libraryLink_.selector ? libraryLink_.selector(id) : nullptr;
+}
+
+void AppModel::updatePageMatching() {
+  if (libraryLink_.matchPages) libraryLink_.matchPages(models().ollamaModels());
+}
+
 QThreadPool& AppModel::libraryWrites() {
   return libraryLink_.writes ? libraryLink_.writes() : *QThreadPool::globalInstance();
 }

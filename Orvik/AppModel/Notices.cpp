@@ -14,19 +14,6 @@ void AppModel::selectedIDAssigned(const OptionalUuid& old) {
   if (old) locks().lockWhenLeft(*old);
 }
 
-void AppModel::kbJobAssigned(const KBJobState&) {
-  if (kbJob_.isIdle()) {
-    setKbSheetVisible(true);
-    setKbInBackground(false);
-  } else if (kbJob_.reviewOrNull() != nullptr && !kbInBackground_) {
-    setKbSheetVisible(true);
-  }
-}
-
-void AppModel::kbNoticeAssigned(const OptionalString&) {
-  if (kbNotice_) scheduleClear(&AppModel::kbNotice_, 10s);
-}
-
 void AppModel::infoNoticeAssigned(const OptionalString&) {
   if (infoNotice_) scheduleClear(&AppModel::infoNotice_, 12s);
 }
@@ -38,7 +25,7 @@ void AppModel::scheduleClear(OptionalString AppModel::*notice, std::chrono::mill
   // The timer belongs to the model and dies with it, so it never fires for a model that is gone.
   entry->second = timers_->start(delay, [this, notice, sentence = this->*notice] {
     if (this->*notice != sentence) return;
-    if (notice == &AppModel::infoNotice_) setInfoNotice(std::nullopt); else setKbNotice(std::nullopt);
+    if (notice == &AppModel::infoNotice_) setInfoNotice(std::nullopt);
   });
 }
 

@@ -8,6 +8,7 @@
 #include "AppModel/AppModel.hpp"
 #include "Guard/PIIDetector.hpp"
 #include "Guard/PrivacyGate.hpp"
+#include "Retrieval/GatePrivacy.hpp"
 #include "Records/SealedFile.hpp"
 
 namespace orvik {
@@ -70,6 +71,10 @@ void AppModel::clearSendHistory() {
 
 void AppModel::openSettings(const std::string& pane) {
   if (openSettingsHandler) openSettingsHandler(pane);
+}
+
+std::shared_ptr<const OutboundPrivacy> AppModel::libraryPrivacy() const {
+  return std::make_shared<GatePrivacy>(PrivacyGate(PIIDetector(hideList_.findNames, hideList_)), !hideListFailed_);
 }
 
 }  // namespace orvik

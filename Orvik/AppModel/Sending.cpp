@@ -31,7 +31,7 @@ bool AppModel::send(const std::string& text) {
   // Every message that names an open to-do with the word calendar offers to move it, sent or refused.
   emit messageSending(message);
 
-  if (!reply_.isStreaming() && !isRetrieving_ && kbJob_.isIdle() && wikiCommandHandler) {
+  if (!reply_.isStreaming() && !isRetrieving_ && kbJob().isIdle() && wikiCommandHandler) {
     std::vector<std::string> names;
     for (const Workspace& workspace : workspaces()) names.push_back(workspace.name);
     if (const auto command = WikiCommandParser::parse(message, names)) return wikiCommandHandler(*command, message);

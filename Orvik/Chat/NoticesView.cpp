@@ -44,7 +44,7 @@ NoticeState stateOf(const AppModel& m) {
   s.jobSheetVisible = m.kbSheetVisible();
   s.sidebarShown = m.preferences().showSidebar() && !m.focusMode();
   s.libraryNotice = m.kbNotice();
-  s.canUndo = m.lastApplied() && !m.lastApplied()->empty();
+  s.canUndo = m.canUndoLastSave();
   s.infoNotice = m.infoNotice();
   if (m.calendarMoveSuggestion()) s.todoToMove = m.calendarMoveSuggestion()->text;
   s.errorMessage = m.errorMessage();

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "AppModel/KBReview.hpp"
+#include "Base/KBReview.hpp"
 #include "Library/KnowledgeBase.hpp"
 #include "Library/PageSummary.hpp"
 #include "Library/Workspace.hpp"

@@ -43,7 +43,7 @@ Popup {
 
     KBReviewView {
         id: rules
-        model: AppModel
+        model: LibraryState
     }
 
     objectName: "kbJobSheet"

@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "AppModel/AppModel.hpp"
+#include "AppModel/QmlValue.hpp"
 #include "Library/ChangeCardRules.hpp"
 #include "Library/ReviewTexts.hpp"
 #include "Platform/Text.hpp"
@@ -19,20 +19,24 @@ std::string word(std::string_view key) {
   return {};
 }
 
-const KBReview* reviewOf(const AppModel* model) { return model ? model->kbJob().reviewOrNull() : nullptr; }
+const KBReview* reviewOf(const LibraryState* library) { return library ? library->kbJob().reviewOrNull() : nullptr; }
 
 }  // namespace
 
-KBReviewView::KBReviewView(QObject* parent) : ModelView(parent) {}
+KBReviewView::KBReviewView(QObject* parent) : QObject(parent) {}
 
-void KBReviewView::follow() {
-  link().on({&AppModel::kbJobChanged}, this, &KBReviewView::jobAssigned);
-  group({&AppModel::kbJobChanged, &AppModel::kbProgressChanged, &AppModel::kbDetailChanged}, &KBReviewView::jobChanged);
+void KBReviewView::setModel(QObject* model) {
+  if (!library_.follow(model)) return;
+  library_.on(&LibraryState::kbJobChanged, this, &KBReviewView::jobAssigned);
+  for (auto change : {&LibraryState::kbJobChanged, &LibraryState::kbProgressChanged})
+    library_.on(change, this, &KBReviewView::jobChanged);
   jobAssigned();
+  emit jobChanged();
+  emit modelChanged();
 }
 
 void KBReviewView::jobAssigned() {
-  const KBReview* review = reviewOf(appModel());
+  const KBReview* review = reviewOf(library_.get());
   if (!review) {
     shownReview_.reset();
     rows_.clear();
@@ -45,25 +49,25 @@ void KBReviewView::jobAssigned() {
 }
 
 QString KBReviewView::job() const {
-  if (!appModel() || appModel()->kbJob().isIdle()) return QStringLiteral("idle");
-  return appModel()->kbJob().isWorking() ? QStringLiteral("working") : QStringLiteral("review");
+  if (!library_ || library_->kbJob().isIdle()) return QStringLiteral("idle");
+  return library_->kbJob().isWorking() ? QStringLiteral("working") : QStringLiteral("review");
 }
 
-QString KBReviewView::progress() const { return appModel() ? qmlvalue::text(appModel()->kbProgress()) : QString(); }
+QString KBReviewView::progress() const { return library_ ? qmlvalue::text(library_->kbProgress()) : QString(); }
 
 QString KBReviewView::detail() const {
-  const std::string detail = appModel() ? appModel()->kbDetail() : std::string();
+  const std::string detail = library_ ? library_->kbDetail() : std::string();
   return qmlvalue::text(detail.empty() ? word("nothingSavedUntilApproved") : detail);
 }
 
 QString KBReviewView::header() const {
-  const KBReview* review = reviewOf(appModel());
+  const KBReview* review = reviewOf(library_.get());
   return review ? qmlvalue::text(ReviewTexts::header(review->conversationTitle, review->groups.size(), review->isInstruction))
                 : QString();
 }
 
 QString KBReviewView::cloudNote() const {
-  const KBReview* review = reviewOf(appModel());
+  const KBReview* review = reviewOf(library_.get());
   return review && !review->recipients.empty() ? qmlvalue::text(ReviewTexts::cloudNote(review->recipients)) : QString();
 }
 
@@ -127,7 +131,7 @@ void KBReviewView::revise(int row, const QString& instruction) {
 
 QCoro::Task<> KBReviewView::runRevision(int row, std::string instruction) {
   QPointer<KBReviewView> self(this);
-  const KBReview* review = reviewOf(appModel());
+  const KBReview* review = reviewOf(library_.get());
   ReviewRows::Card* card = rows_.card(row);
   if (!review || !card) co_return;
   const Uuid reviewID = review->id;
@@ -135,7 +139,7 @@ QCoro::Task<> KBReviewView::runRevision(int row, std::string instruction) {
   const std::uint64_t serial = card->editSerial;
   const PageChange* shown = rows_.shown(row);
   // The revision starts from the wording shown: the user's own when there is one.
-  QCoro::Task<PageRevisionResult> revising = appModel()->revisePage(
+  QCoro::Task<PageRevisionResult> revising = library_->revisePage(
       card->change.after.title, shown ? shown->after.body : card->change.after.body, std::move(instruction),
       review->isPrivate);
   PageRevisionResult result = co_await revising;
@@ -173,13 +177,13 @@ void KBReviewView::useRevision(int row) {
 }
 
 void KBReviewView::cancel() {
-  if (appModel()) appModel()->cancelKBJob();
+  if (library_) library_->cancelKBJob();
 }
 
 void KBReviewView::save() {
-  const KBReview* review = reviewOf(appModel());
+  const KBReview* review = reviewOf(library_.get());
   if (!review || rows_.tickedCount() == 0) return;
-  appModel()->applyKBReview(rows_.withEdits(*review), rows_.ticked());
+  library_->applyKBReview(rows_.withEdits(*review), rows_.ticked());
 }
 
 }  // namespace orvik

@@ -5,17 +5,20 @@
 
 #include <QCoroTask>
 
-#include "AppModel/ModelView.hpp"
+#include "Base/StateLink.hpp"
+#include "LibraryState.hpp"
 #include "ReviewRows.hpp"
 
 namespace orvik {
 
 // The Library job sheet's view model: the progress of a working job and, once it proposes changes, the
-// review with its change cards. It reads the job from the model and ends it only through the model's
-// operations (cancelKBJob, applyKBReview, revisePage). Main thread only.
-class KBReviewView : public ModelView {
+// review with its change cards. It reads the job from the Library (`model`) and ends it only through the
+// Library's operations (cancelKBJob, applyKBReview, revisePage). Main thread only.
+class KBReviewView : public QObject {
   Q_OBJECT
   QML_ELEMENT
+
+  Q_PROPERTY(QObject* model READ model WRITE setModel NOTIFY modelChanged)
 
   // "idle", "working" or "review".
   Q_PROPERTY(QString job READ job NOTIFY jobChanged)
@@ -31,6 +34,10 @@ class KBReviewView : public ModelView {
 
  public:
   explicit KBReviewView(QObject* parent = nullptr);
+
+  QObject* model() const { return library_.get(); }
+  // Follows `model` (a LibraryState; anything else is taken as none) from now on.
+  void setModel(QObject* model);
 
   QString job() const;
   QString progress() const;
@@ -56,23 +63,22 @@ class KBReviewView : public ModelView {
   Q_INVOKABLE void revise(int row, const QString& instruction);
   Q_INVOKABLE void useRevision(int row);
 
-  // "Cancel" and "Discard All": the model's cancelKBJob. "Save N Pages": hands the review with its
+  // "Cancel" and "Discard All": the Library's cancelKBJob. "Save N Pages": hands the review with its
   // wordings and the ticked changes to applyKBReview; nothing while nothing is ticked.
   Q_INVOKABLE void cancel();
   Q_INVOKABLE void save();
 
+  Q_SIGNAL void modelChanged();
   Q_SIGNAL void jobChanged();
   Q_SIGNAL void ticksChanged();
   // A revision of `row` took: its instruction field empties.
   Q_SIGNAL void revised(int row);
 
- protected:
-  void follow() override;
-
  private:
   void jobAssigned();
   QCoro::Task<> runRevision(int row, std::string instruction);
 
+  StateLink<LibraryState> library_;
   ReviewRows rows_;
   std::optional<sundrelane::Uuid> shownReview_;
 };

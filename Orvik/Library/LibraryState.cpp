@@ -10,6 +10,7 @@
 
 #include "Base/OutsideApps.hpp"
 #include "Base/BackgroundJob.hpp"
+#include "Base/SettingForms.hpp"
 #include "Base/StateSingleton.hpp"
 #include "Library/GraphGeometry.hpp"
 #include "Library/GraphLayoutCache.hpp"
@@ -108,6 +109,11 @@ ORVIK_LIBRARY_VALUES(ORVIK_LIBRARY_DEFINE_VALUE)
 
 LibraryState::LibraryState(AppContext context, QObject* parent) : QObject(parent), context_(std::move(context)) {
   writes_.setMaxThreadCount(1);
+  // The Library's model is chosen in its settings pane and stored there.
+  if (context_.settings) {
+    kbProviderKind_ = *SettingForm::Provider::read(*context_.settings, "kbProvider", ProviderKind::ollama);
+    kbModelNames_ = *SettingForm::StringMap::read(*context_.settings, "kbModels", {});
+  }
 }
 
 LibraryState::~LibraryState() = default;
@@ -395,8 +401,7 @@ QCoro::Task<> LibraryState::refreshWiki() {
   // ranks the Library without reading it.
   std::vector<std::pair<std::shared_ptr<HybridPageSelector>, std::vector<std::shared_ptr<const PageSearchEntry>>>>
       retrieval;
-  if (around_.selector)
-    for (const auto& [id, scan] : libraryScans_) retrieval.emplace_back(around_.selector(id), scan.pages);
+  for (const auto& [id, scan] : libraryScans_) retrieval.emplace_back(selector(id), scan.pages);
   auto preparing = onPool([retrieval = std::move(retrieval)] {
     for (const auto& [selector, pages] : retrieval) selector->prepare(pages);
   });

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <stop_token>
+#include <unordered_set>
 #include <functional>
 #include <map>
 #include <memory>
@@ -15,8 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "AppModel/Confirmations.hpp"
 #include "Base/AppContext.hpp"
+#include "Base/BackgroundJob.hpp"
+#include "Base/KBReview.hpp"
 #include "Base/PageRef.hpp"
+#include "Base/Timers.hpp"
 #include "Library/GraphLayout.hpp"
 #include "Library/KnowledgeBase.hpp"
 #include "Library/LibraryGraph.hpp"
@@ -24,10 +30,14 @@
 #include "Library/PageSources.hpp"
 #include "Library/PageSummary.hpp"
 #include "Library/Workspace.hpp"
+#include "LibraryHost.hpp"
 #include "OpenPage.hpp"
 #include "Platform/Dates.hpp"
 #include "Platform/Uuid.hpp"
 #include "Retrieval/HybridPageSelector.hpp"
+#include "Library/InterruptedSave.hpp"
+#include "Retrieval/RetrievalSource.hpp"
+#include "Retrieval/WikiCommand.hpp"
 
 class QQmlEngine;
 class QJSEngine;
@@ -45,7 +55,20 @@ namespace orvik {
   X(LibraryState::ScanMap, libraryScans, LibraryScans, {}, always, scansChanged)                               \
   X(sundrelane::LibraryGraph, libraryGraph, LibraryGraph, {}, always, graphChanged)                            \
   X(std::vector<sundrelane::GraphLayout::Point>, libraryGraphPositions, LibraryGraphPositions, {}, always,     \
-    graphChanged)
+    graphChanged)                                                                                              \
+  X(std::string, kbProgress, KbProgress, {}, ifChanged, kbProgressChanged)                                     \
+  X(std::string, kbDetail, KbDetail, {}, ifChanged, kbProgressChanged)                                         \
+  X(bool, kbSheetVisible, KbSheetVisible, true, ifChanged, kbSheetChanged)                                     \
+  X(bool, kbInBackground, KbInBackground, false, ifChanged, kbSheetChanged)                                    \
+  X(LibraryState::AppliedList, lastApplied, LastApplied, {}, always, lastAppliedChanged)                       \
+  X(std::optional<WikiDeletion>, pendingWikiDeletion, PendingWikiDeletion, {}, ifChanged,                      \
+    pendingWikiDeletionChanged)                                                                                \
+  X(sundrelane::ProviderKind, kbProviderKind, KbProviderKind, sundrelane::ProviderKind::ollama, ifChanged,     \
+    kbModelChanged)                                                                                            \
+  X(LibraryState::StringMap, kbModelNames, KbModelNames, {}, ifChanged, kbModelChanged)                        \
+  X(std::string, pageMatchingName, PageMatchingName, "Keywords only", ifChanged, pageMatchingChanged)          \
+  X(bool, useNomicEmbeddings, UseNomicEmbeddings, false, ifChanged, pageMatchingChanged)                       \
+  X(LibraryState::SelectorMap, pageSelectors, PageSelectors, {}, always, pageMatchingChanged)
 
 #define ORVIK_LIBRARY_DECLARE_VALUE(Type, name, Name, initial, rule, signal) \
  public:                                                                     \
@@ -58,14 +81,22 @@ namespace orvik {
 // The Library: its sections and their open stores, the pages each lists with the files that cannot be
 // pages, the scans and the link graph with its layout (republished whole by each refresh), the page
 // selected and the page the reader shows, and the operations on them: restoring, adding, renaming and
-// removing sections, refreshing, reading, restoring and deleting pages, and following page links. Made
-// once from the app's context; what it needs of other features (retrieval's page selectors, the palette's
-// index, the file manager and the desktop's links) comes through its Surroundings, and what it does
-// elsewhere leaves through its signals, all of which the App connects. Main thread only.
+// removing sections, refreshing, reading, restoring and deleting pages, and following page links; and the
+// one Library job (saving a chat, a typed Library command) with its review, writing, undo and notice, the
+// Library's model, moving a section's folder to the Trash, and the page selectors that match words to
+// pages. Made once from the app's context; what it needs of other features (the palette's index, the file
+// manager and the desktop's links) comes through its Surroundings, what its jobs need (the chats, the
+// providers, the privacy check, the composer) through its LibraryHost, and what it does elsewhere leaves
+// through its signals, all of which the App connects. Main thread only.
 class LibraryState : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON
+
+  // The job card's and sheet's reads: whether the job sheet is up (the card shows the job otherwise), and
+  // the working job's progress line.
+  Q_PROPERTY(bool kbSheetVisible READ kbSheetVisible WRITE setKbSheetVisible NOTIFY kbSheetChanged)
+  Q_PROPERTY(QString kbProgress READ kbProgressText NOTIFY kbProgressChanged)
 
  public:
   using StoreMap = std::map<sundrelane::Uuid, std::shared_ptr<sundrelane::KnowledgeBase>>;
@@ -79,13 +110,13 @@ class LibraryState : public QObject {
   };
   // The data folder (made when missing); throws when there is none. Called on a worker thread.
   using FolderSource = std::function<std::filesystem::path()>;
+  using AppliedList = std::optional<std::vector<WikiApplied>>;
+  using StringMap = std::map<std::string, std::string>;
+  using SelectorMap = std::map<sundrelane::Uuid, std::shared_ptr<sundrelane::HybridPageSelector>>;
 
-  // What the state reads of the rest of the app. Each may be missing (a test's state): then no page
-  // selector is prepared, no search index rebuilt, no file shown, no link handed to the desktop, no chat
-  // to go back to and none counted.
+  // What the state reads of the rest of the app. Each may be missing (a test's state): then no search
+  // index is rebuilt, no file shown, no link handed to the desktop, no chat to go back to and none counted.
   struct Surroundings {
-    // Retrieval's page selector of section `id`, brought up to the pages a refresh read.
-    std::function<std::shared_ptr<sundrelane::HybridPageSelector>(const sundrelane::Uuid&)> selector;
     // Builds the palette's search index again from what the Library holds now.
     std::function<QCoro::Task<>()> rebuildSearch;
     // Shows `file` selected in the file manager.
@@ -110,6 +141,9 @@ class LibraryState : public QObject {
   static void expose(QQmlEngine& engine, LibraryState& state);
 
   void setSurroundings(Surroundings surroundings) { around_ = std::move(surroundings); }
+  // What the Library's jobs reach of the rest of the app; without a host no job starts and no page is
+  // revised. The host outlives the state.
+  void setHost(LibraryHost* host) { host_ = host; }
 
   ORVIK_LIBRARY_VALUES(ORVIK_LIBRARY_DECLARE_VALUE)
 
@@ -127,6 +161,25 @@ class LibraryState : public QObject {
   Q_SIGNAL void scansChanged();
   Q_SIGNAL void graphChanged();
   Q_SIGNAL void selectedPageChanged();
+  Q_SIGNAL void kbProgressChanged();
+  Q_SIGNAL void kbSheetChanged();
+  Q_SIGNAL void lastAppliedChanged();
+  Q_SIGNAL void pendingWikiDeletionChanged();
+  Q_SIGNAL void kbModelChanged();
+  Q_SIGNAL void pageMatchingChanged();
+  QString kbProgressText() const { return QString::fromStdString(kbProgress_); }
+
+  // The one Library job: idle, working, or a review waiting for the user. Every assignment is a change:
+  // idle raises the sheet for the next job and ends the background, a review raises the sheet unless the
+  // job runs in the background.
+  const KBJobState& kbJob() const noexcept { return kbJob_; }
+  void setKbJob(KBJobState job);
+  Q_SIGNAL void kbJobChanged();
+  // The Library's own notice line (saved, undone, moved to the Trash); it clears itself 10 seconds after
+  // it was set, unless set again meanwhile.
+  const std::optional<std::string>& kbNotice() const noexcept { return kbNotice_; }
+  void setKbNotice(std::optional<std::string> notice);
+  Q_SIGNAL void kbNoticeChanged();
 
   // ---- Sections ----
 
@@ -227,6 +280,89 @@ class LibraryState : public QObject {
   // without a selected page or for an invalid path.
   void openPageAt(const std::string& path);
 
+  // ---- The Library's model (Settings → Library) ----
+
+  // The model of Library work: the one stored for kbProviderKind (even an empty one), else the first
+  // installed local model for the local kind, "claude-sonnet-5-5" for Anthropic, none otherwise.
+  std::string currentKBModel() const;
+  // Makes `kind` the provider of Library work (observers hear only a change) and stores it under
+  // "kbProvider" in every case; the models chosen per provider stay.
+  void setKBProvider(sundrelane::ProviderKind kind);
+  // Stores `name`, as given, as the Library model of the current provider under "kbModels".
+  void setKBModel(const std::string& name);
+  // The Library's provider with its API key and its model (kbProviderKind, currentKBModel); nothing
+  // without a host.
+  QCoro::Task<LibraryHost::ModelChoice> libraryModel();
+  // Has the Library model rewrite the page `title` with `body` after `instruction` (as typed), locally
+  // only for `isPrivate`. Gives the revised body, or the sentence why not: no key, no model, an unreadable
+  // hide list with a cloud provider (also reported as an error), or the revision's or provider's own
+  // sentence. Changes no Library or job state.
+  QCoro::Task<PageRevisionResult> revisePage(std::string title, std::string body, std::string instruction,
+                                             bool isPrivate);
+  // Converts the stored page history of every open section into differences, one section after another on
+  // the Library's write queue: "Converting page history…", then "Page history converted for N page(s)."
+  // counting the pages converted (a notice). Returns at once.
+  void compactAllHistory();
+
+  // ---- Page matching ----
+
+  // The page selector of section `id`, made on first use with the current page matcher's embedder and
+  // kept until the matcher changes or the section goes.
+  std::shared_ptr<sundrelane::HybridPageSelector> selector(const sundrelane::Uuid& id);
+  // One retrieval source for each section in `workspaces` order that has an open store in `kbs`: keyed by
+  // the section id's text form, named by the section, with its page selector.
+  std::vector<sundrelane::RetrievalSource> librarySources();
+  // Chooses the page matcher from the `installed` local models; a change drops every page selector.
+  void updatePageMatching(const std::vector<std::string>& installed);
+
+  // ---- The save job ----
+
+  // Whether a save may start now: a chat with messages is selected, not incognito, not streaming, a
+  // section is open and no job runs or waits for review. False on the feed reader, whose article save is
+  // not built, and without a host.
+  bool canSaveToKnowledgeBase() const;
+  // Starts "Save to Library" for the selected chat in the background; returns at once. The job ends in a
+  // review (kbJob), a notice or an error sentence; cancelKBJob stops it silently. Nothing when
+  // canSaveToKnowledgeBase is false.
+  void saveToKnowledgeBase();
+  // Stops a running job (its result is dropped) or throws a review away: kbJob becomes idle.
+  void cancelKBJob();
+  // Shows `review` as the job's review; `inFront` raises its sheet even when a job ran in the background.
+  void openReview(KBReview review, bool inFront);
+  // Writes the accepted changes of `review`, section by section, after any Library write still running:
+  // kbJob becomes idle at once; then the "Saved N page(s): …" notice and the undo record, or the error
+  // line naming what stayed written; the Library is refreshed. Nothing is written for an empty set.
+  void applyKBReview(KBReview review, std::unordered_set<ChangeKey> accepting);
+  // Puts back what the last save wrote, after any Library write still running. A success clears the undo
+  // record (unless a newer save replaced it meanwhile) with its notice; a failure keeps in the record the
+  // sections not yet undone, with "Couldn’t undo: " and the reason. Nothing without an undo record.
+  void undoLastSave();
+  // Settles the saves a crash cut short in the open sections (KBUpdateEngine::settleInterruptedSaves),
+  // after any Library write still running; then says what became of each and refreshes the Library.
+  // Called whenever sections open.
+  QCoro::Task<> settleInterruptedSaves();
+  // Section `id` left the Library: its page selector goes, and the undo record when the last save wrote it.
+  void forgetSection(const sundrelane::Uuid& id);
+
+  // ---- Typed Library commands and moving a section to the Trash ----
+
+  // Runs a Library command typed as `text`: an update becomes a reviewed Library job for the section,
+  // a deletion asks for the section's deletion to be confirmed; either way the exchange is noted in the
+  // chat. Gives whether the text was taken (false leaves it in the composer): false for a section that is
+  // not listed or open, true otherwise; a refusal found only after the API key is read hands the text
+  // back to the composer.
+  bool runWikiCommand(const sundrelane::WikiCommand& command, const std::string& text);
+  // Appends `userText` and the assistant's `reply` to the selected chat (titling an empty chat) and saves it.
+  void note(const std::string& reply, const std::string& userText);
+  // Checks on the thread pool that section `id`'s folder may go to the Trash (SectionFolders::checkDeletion
+  // against the home and user folders); gives the refusal's sentence, or nothing once pendingWikiDeletion
+  // asks for the confirmation.
+  QCoro::Task<std::optional<std::string>> prepareWikiDeletion(sundrelane::Uuid id);
+  // The confirmation's "Move to Trash": clears pendingWikiDeletion, checks the folder again, moves it to
+  // the Trash after any Library write still running, takes the section off the list with a notice and
+  // refreshes; a refusal or failure goes to the error line and the section stays.
+  QCoro::Task<> confirmWikiDeletion(WikiDeletion request);
+
   // ---- What the Library's screens read of the rest of the app (its Surroundings) ----
 
   // "Back to the chat" of a page opened from a chat.
@@ -258,6 +394,24 @@ class LibraryState : public QObject {
   Q_SIGNAL void pageWanted();
 
  private:
+  struct SaveInputs;
+  std::shared_ptr<const sundrelane::OutboundPrivacy> libraryPrivacy() const;
+  QCoro::Task<> startSave(sundrelane::Conversation chat);
+  QCoro::Task<> runSaveJob(std::shared_ptr<SaveInputs> inputs, std::stop_token stop);
+  QCoro::Task<> runUpdateCommand(sundrelane::Uuid section, std::string text, std::stop_token stop);
+  QCoro::Task<> noteDeletionCheck(sundrelane::Uuid section, std::string name, std::string text);
+  // The error line of a failed Library job.
+  std::string libraryJobError(const JobError& error, const sundrelane::LLMProvider& provider) const;
+  // Who receives what `provider` is sent for Library work; empty for a provider on this computer.
+  std::vector<std::string> libraryRecipients(const sundrelane::LLMProvider& provider) const;
+  QCoro::Task<> applyReview(KBReview review, std::unordered_set<ChangeKey> accepting);
+  // Per save found as (section, outcome): the notice with its undo record when it was finished, else the
+  // error line, the pages that still hold its text making the undo record.
+  void reportInterruptedSaves(const std::vector<std::pair<sundrelane::Uuid, sundrelane::InterruptedSave>>& found);
+  QCoro::Task<> compactHistories(std::vector<std::shared_ptr<sundrelane::KnowledgeBase>> stores);
+  QCoro::Task<> undoSave(std::vector<WikiApplied> applied, std::uint64_t serial);
+  std::filesystem::path homeFolder() const { return host_ ? host_->homeFolder() : std::filesystem::path(); }
+
   enum class Publish { ifChanged, always };
   template <Publish rule, class T>
   void publish(T& field, T value, void (LibraryState::*changed)());
@@ -271,6 +425,15 @@ class LibraryState : public QObject {
 
   AppContext context_;
   Surroundings around_;
+  LibraryHost* host_ = nullptr;
+  KBJobState kbJob_;
+  std::optional<std::string> kbNotice_;
+  std::unique_ptr<TimerHandle> kbNoticeClear_;
+  // The one Library job's task: starting a job or cancelling stops the one before.
+  TaskSlot kbTask_;
+  // The save whose record lastApplied holds: an undo clears the record only if it is still that save's.
+  std::uint64_t appliedSerial_ = 0;
+  std::uint64_t nextSaveSerial_ = 0;
   PageMap allWikiPages_;
   std::optional<PageRef> selectedPage_;
   QThreadPool writes_;

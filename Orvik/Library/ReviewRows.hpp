@@ -11,7 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "AppModel/KBReview.hpp"
+#include "Base/KBReview.hpp"
 #include "Base/PageRef.hpp"
 
 namespace orvik {

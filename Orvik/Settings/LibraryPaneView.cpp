@@ -25,11 +25,19 @@ void LibraryPaneView::follow() {
   link().on({&AppModel::librarySectionsChanged}, this, &LibraryPaneView::showSections);
   showSections();
   group({&Preferences::historyLimitChanged}, &LibraryPaneView::historyChanged);
-  group({&AppModel::pageMatchingNameChanged}, &LibraryPaneView::matchingChanged);
-  group({&AppModel::kbProviderKindChanged, &AppModel::kbModelNamesChanged, &ModelSource::localModelsChanged},
-        &LibraryPaneView::providerChanged);
+  group({&ModelSource::localModelsChanged}, &LibraryPaneView::providerChanged);
   group({&AppModel::errorMessageChanged}, &LibraryPaneView::errorChanged);
-  group({&AppModel::pendingWikiDeletionChanged}, &LibraryPaneView::deletionChanged);
+}
+
+void LibraryPaneView::setLibrary(QObject* library) {
+  if (!library_.follow(library)) return;
+  library_.on(&LibraryState::pageMatchingChanged, this, &LibraryPaneView::matchingChanged);
+  library_.on(&LibraryState::kbModelChanged, this, &LibraryPaneView::providerChanged);
+  library_.on(&LibraryState::pendingWikiDeletionChanged, this, &LibraryPaneView::deletionChanged);
+  emit matchingChanged();
+  emit providerChanged();
+  emit deletionChanged();
+  emit libraryChanged();
 }
 
 void LibraryPaneView::showSections() {
@@ -57,11 +65,11 @@ int LibraryPaneView::historyIndex() const {
 }
 
 QString LibraryPaneView::pageMatchingName() const {
-  return appModel() ? qmlvalue::text(appModel()->pageMatchingName()) : QString();
+  return library_ ? qmlvalue::text(library_->pageMatchingName()) : QString();
 }
 
 QString LibraryPaneView::pageMatchingNote() const {
-  return appModel() ? qmlvalue::text(LibraryPaneTexts::pageMatchingNote(appModel()->pageMatchingName())) : QString();
+  return library_ ? qmlvalue::text(LibraryPaneTexts::pageMatchingNote(library_->pageMatchingName())) : QString();
 }
 
 QStringList LibraryPaneView::providers() const {
@@ -71,12 +79,12 @@ QStringList LibraryPaneView::providers() const {
 }
 
 int LibraryPaneView::providerIndex() const {
-  if (!appModel()) return 0;
+  if (!library_) return 0;
   const auto kinds = allProviderKinds();
-  return static_cast<int>(std::find(kinds.begin(), kinds.end(), appModel()->kbProviderKind()) - kinds.begin());
+  return static_cast<int>(std::find(kinds.begin(), kinds.end(), library_->kbProviderKind()) - kinds.begin());
 }
 
-bool LibraryPaneView::isLocal() const { return !appModel() || appModel()->kbProviderKind() == ProviderKind::ollama; }
+bool LibraryPaneView::isLocal() const { return !library_ || library_->kbProviderKind() == ProviderKind::ollama; }
 
 QVariantList LibraryPaneView::localModels() const {
   QVariantList out;
@@ -87,34 +95,34 @@ QVariantList LibraryPaneView::localModels() const {
 }
 
 int LibraryPaneView::localModelIndex() const {
-  if (!appModel()) return -1;
+  if (!appModel() || !library_) return -1;
   const auto& names = appModel()->models().ollamaModels();
-  const auto found = std::find(names.begin(), names.end(), appModel()->currentKBModel());
+  const auto found = std::find(names.begin(), names.end(), library_->currentKBModel());
   return found == names.end() ? -1 : static_cast<int>(found - names.begin());
 }
 
 QString LibraryPaneView::currentModel() const {
-  return appModel() ? qmlvalue::text(appModel()->currentKBModel()) : QString();
+  return library_ ? qmlvalue::text(library_->currentKBModel()) : QString();
 }
 
 QString LibraryPaneView::providerNote() const {
-  return appModel() ? qmlvalue::text(LibraryPaneTexts::providerNote(appModel()->kbProviderKind())) : QString();
+  return library_ ? qmlvalue::text(LibraryPaneTexts::providerNote(library_->kbProviderKind())) : QString();
 }
 
 QString LibraryPaneView::errorMessage() const {
   return appModel() && appModel()->errorMessage() ? qmlvalue::text(*appModel()->errorMessage()) : QString();
 }
 
-bool LibraryPaneView::deletionAsked() const { return appModel() && appModel()->pendingWikiDeletion().has_value(); }
+bool LibraryPaneView::deletionAsked() const { return library_ && library_->pendingWikiDeletion().has_value(); }
 
 QString LibraryPaneView::deletionTitle() const {
   if (!deletionAsked()) return {};
-  return qmlvalue::text(LibraryPaneTexts::deletionTitle(appModel()->pendingWikiDeletion()->name));
+  return qmlvalue::text(LibraryPaneTexts::deletionTitle(library_->pendingWikiDeletion()->name));
 }
 
 QString LibraryPaneView::deletionMessage() const {
   if (!deletionAsked()) return {};
-  const WikiDeletion& request = *appModel()->pendingWikiDeletion();
+  const WikiDeletion& request = *library_->pendingWikiDeletion();
   return qmlvalue::text(LibraryPaneTexts::deletionMessage(request.folderPath, static_cast<std::size_t>(request.pageCount),
                                                           request.holdsObsidian));
 }
@@ -134,12 +142,12 @@ void LibraryPaneView::remove(int row) {
 }
 
 void LibraryPaneView::askDeletion(int row) {
-  if (const Workspace* section = sections_.at(row); section && appModel()) checkDeletion(section->id);
+  if (const Workspace* section = sections_.at(row); section && appModel() && library_) checkDeletion(section->id);
 }
 
 QCoro::Task<> LibraryPaneView::checkDeletion(Uuid id) {
   QPointer<AppModel> model(appModel());
-  QCoro::Task<std::optional<std::string>> checking = model->prepareWikiDeletion(id);
+  QCoro::Task<std::optional<std::string>> checking = library_->prepareWikiDeletion(id);
   const std::optional<std::string> refusal = co_await checking;
   // The refusal is the model's error line, which this window shows even after the pane went away.
   if (model && refusal) model->setErrorMessage(*refusal);
@@ -147,11 +155,11 @@ QCoro::Task<> LibraryPaneView::checkDeletion(Uuid id) {
 
 void LibraryPaneView::confirmDeletion() {
   if (!deletionAsked()) return;
-  appModel()->confirmWikiDeletion(*appModel()->pendingWikiDeletion());
+  library_->confirmWikiDeletion(*library_->pendingWikiDeletion());
 }
 
 void LibraryPaneView::cancelDeletion() {
-  if (appModel()) appModel()->setPendingWikiDeletion({});
+  if (library_) library_->setPendingWikiDeletion({});
 }
 
 void LibraryPaneView::addSection() {
@@ -164,17 +172,17 @@ void LibraryPaneView::chooseHistoryLimit(int index) {
 }
 
 void LibraryPaneView::convertHistory() {
-  if (appModel()) appModel()->compactAllHistory();
+  if (library_) library_->compactAllHistory();
 }
 
 void LibraryPaneView::chooseProvider(int index) {
   const auto kinds = allProviderKinds();
-  if (appModel() && index >= 0 && index < static_cast<int>(kinds.size()))
-    appModel()->setKBProvider(kinds[static_cast<std::size_t>(index)]);
+  if (library_ && index >= 0 && index < static_cast<int>(kinds.size()))
+    library_->setKBProvider(kinds[static_cast<std::size_t>(index)]);
 }
 
 void LibraryPaneView::chooseModel(const QString& name) {
-  if (appModel()) appModel()->setKBModel(name.toStdString());
+  if (library_) library_->setKBModel(name.toStdString());
 }
 
 void LibraryPaneView::dismissError() {

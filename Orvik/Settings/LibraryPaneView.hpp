@@ -7,18 +7,22 @@
 #include <QCoroTask>
 
 #include "AppModel/ModelView.hpp"
+#include "Base/StateLink.hpp"
+#include "Library/LibraryState.hpp"
 #include "SectionRows.hpp"
 
 namespace orvik {
 
 // The settings window's Library pane: the sections (rename, describe, remove, move to the Trash after a
 // confirmation shown here), the history limit and conversion, the page matcher, the Library's provider
-// and model, and the model's error line as this window's alert. Every change goes through the model's
-// properties and operations. Main thread only.
+// and model, and the model's error line as this window's alert. What the Library holds (its sections' job
+// settings, the page matcher, the deletion asked) it reads from `library`; every change goes through the
+// Library's or the model's operations. Main thread only.
 class LibraryPaneView : public ModelView {
   Q_OBJECT
   QML_ELEMENT
 
+  Q_PROPERTY(QObject* library READ library WRITE setLibrary NOTIFY libraryChanged)
   Q_PROPERTY(SectionRows* sections READ sections CONSTANT)
   Q_PROPERTY(int sectionCount READ sectionCount NOTIFY sectionsChanged)
   // [{"label", "value"}] of the history limit, in order; and the chosen one's index (-1 for another value).
@@ -45,6 +49,10 @@ class LibraryPaneView : public ModelView {
 
  public:
   explicit LibraryPaneView(QObject* parent = nullptr);
+
+  QObject* library() const { return library_.get(); }
+  // Follows `library` (a LibraryState; anything else is taken as none) from now on.
+  void setLibrary(QObject* library);
 
   SectionRows* sections() { return &sections_; }
   int sectionCount() const { return sections_.rowCount(); }
@@ -81,6 +89,7 @@ class LibraryPaneView : public ModelView {
   Q_INVOKABLE void chooseModel(const QString& name);
   Q_INVOKABLE void dismissError();
 
+  Q_SIGNAL void libraryChanged();
   Q_SIGNAL void sectionsChanged();
   Q_SIGNAL void historyChanged();
   Q_SIGNAL void matchingChanged();
@@ -96,6 +105,7 @@ class LibraryPaneView : public ModelView {
   QCoro::Task<> checkDeletion(sundrelane::Uuid id);
 
   SectionRows sections_;
+  StateLink<LibraryState> library_;
 };
 
 }  // namespace orvik

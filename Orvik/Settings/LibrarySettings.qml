@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Orvik
 import Orvik.Settings
+import Orvik.Library
 
 // The Library pane: the sections of the Library (rename, describe, remove, move to the Trash after a
 // confirmation), adding one, the page history, the page matcher, and which model updates the Library.
@@ -11,7 +12,7 @@ SettingsForm {
     id: form
     objectName: "librarySettings"
 
-    LibraryPaneView { id: pane; model: AppModel }
+    LibraryPaneView { id: pane; model: AppModel; library: LibraryState }
 
     FormSection {
         header: LibraryPaneWords.sectionsHeader

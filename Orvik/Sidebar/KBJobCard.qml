@@ -2,13 +2,14 @@ import QtQuick
 import QtQuick.Controls
 import Orvik
 import Orvik.Sidebar
+import Orvik.Library
 
 // The card of a Library save that runs, or waits for review, while its sheet is hidden.
 Item {
     id: card
     required property SidebarStatus status
 
-    visible: !AppModel.kbSheetVisible && status.kbJob !== "idle"
+    visible: !LibraryState.kbSheetVisible && status.kbJob !== "idle"
     implicitHeight: visible ? box.height + 8 : 0
 
     Rectangle {
@@ -61,7 +62,7 @@ Item {
             Text {
                 visible: card.status.kbJob === "working"
                 width: parent.width
-                text: AppModel.kbProgress
+                text: LibraryState.kbProgress
                 textFormat: Text.PlainText
                 color: Theme.secondaryText
                 font.family: Theme.uiFont
@@ -93,7 +94,7 @@ Item {
                     text: SidebarWords.review
                     highlighted: true
                     font.pixelSize: Theme.caption
-                    onClicked: AppModel.kbSheetVisible = true
+                    onClicked: LibraryState.kbSheetVisible = true
                 }
                 Button {
                     objectName: "kbJobDiscard"

@@ -259,12 +259,12 @@ TEST_F(AgentRunTest, ResultsGoToTheRunsChatAndItsReviewKeepsThePrivateMark) {
   KBUpdateProposal proposal;
   proposal.changes.resize(2);
   run().setResults({}, {WikiProposal{Uuid::random(), "Home", proposal}, WikiProposal{Uuid::random(), "Work", proposal}});
-  model->setKbJob(KBJobState::working());
+  library().setKbJob(KBJobState::working());
   model->sheets().open(AgentSheets::agent);
   agent().reviewAgentWikiChanges();
   EXPECT_TRUE(model->sheets().isUp(AgentSheets::agent));
   EXPECT_EQ(model->errorMessage(), std::string(AgentTexts::libraryBusy));
-  model->setKbJob(KBJobState::idle());
+  library().setKbJob(KBJobState::idle());
   run().setGoal(std::string(45, 'g'));
   agent().reviewAgentWikiChanges();
   EXPECT_FALSE(model->sheets().isUp(AgentSheets::agent));

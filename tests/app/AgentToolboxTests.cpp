@@ -59,7 +59,7 @@ class AgentToolboxTest : public ChatModelTest {
     scripted = std::make_shared<ScriptedProvider>(local, std::move(replies));
     providerFactory = forwardingFactory(scripted);
     models().setModelNames({{"ollama", "m1"}, {"anthropic", "c1"}});
-    model->setKbModelNames({{"ollama", "m1"}, {"anthropic", "c1"}});
+    library().setKbModelNames({{"ollama", "m1"}, {"anthropic", "c1"}});
     models().setLocalModels({"m1"});  // the local server said so
   }
 
@@ -302,7 +302,7 @@ TEST_F(AgentToolboxTest, ProposesLibraryChangesOnlyWhereTheyMayGo) {
     openLibrary();
     model->setConversations({privateChat, normal});
     answerWith(c.local, c.replies);
-    model->setKbProviderKind(c.kind);
+    library().setKbProviderKind(c.kind);
     model->setHideListFailed(c.hideListFailed);
 
     const auto host = App::agentHostOf(*model);

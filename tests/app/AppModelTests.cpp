@@ -119,17 +119,9 @@ TEST_F(AppModelTest, RequestTokensNotifyOnEveryRaise) {
 
 TEST_F(AppModelTest, ValuesWithoutEqualityNotifyOnEveryAssignment) {
   auto model = makeModel();
-  QSignalSpy job(model.get(), &AppModel::kbJobChanged);
-  model->setKbJob(KBJobState::idle());
-  model->setKbJob(KBJobState::idle());
-  EXPECT_EQ(job.count(), 2);
   QSignalSpy store(model.get(), &AppModel::storeChanged);
   model->setStore(nullptr);
   EXPECT_EQ(store.count(), 1);
-  QSignalSpy selectors(model.get(), &AppModel::pageSelectorsChanged);
-  model->setPageSelectors({});
-  model->setPageSelectors({});
-  EXPECT_EQ(selectors.count(), 2);
 }
 
 TEST_F(AppModelTest, StartsFromTheDeclaredValuesOfTheFieldsThatAreNotStored) {
@@ -137,11 +129,8 @@ TEST_F(AppModelTest, StartsFromTheDeclaredValuesOfTheFieldsThatAreNotStored) {
   EXPECT_EQ(model->sidebarMode(), SidebarMode::chats);
   EXPECT_EQ(model->contextTab(), ContextTab::context);
   EXPECT_FALSE(model->wakeMuted());
-  EXPECT_TRUE(model->kbSheetVisible());
   EXPECT_TRUE(model->introPending());
   EXPECT_TRUE(model->dismissedTips().empty());
-  EXPECT_EQ(model->pageMatchingName(), "Keywords only");
-  EXPECT_TRUE(model->kbJob().isIdle());
   EXPECT_EQ(model->friendsBox().myHandle, "me");
   EXPECT_TRUE(model->friendsBox().friends.empty());
   EXPECT_EQ(model->feedState().version, 1);
@@ -302,14 +291,10 @@ TEST_F(AppModelTest, ReadsEverySettingWithItsDefaultKindTestAndClamp) {
        [](auto& m) { EXPECT_EQ(App(m).models().providerKind(), ProviderKind::anthropic); }},
       {"provider", R"({"kind":"string","value":"Anthropic"})", kUnchanged,
        [](auto& m) { EXPECT_EQ(App(m).models().providerKind(), ProviderKind::ollama); }},
-      {"kbProvider", R"({"kind":"string","value":"openrouter"})", kUnchanged,
-       [](auto& m) { EXPECT_EQ(m.kbProviderKind(), ProviderKind::openrouter); }},
       {"models", R"({"kind":"object","value":{"ollama":"llama3"}})", kUnchanged,
        [](auto& m) { EXPECT_EQ(App(m).models().modelNames(), (std::map<std::string, std::string>{{"ollama", "llama3"}})); }},
       {"models", R"({"kind":"object","value":{"ollama":"llama3","openai":4}})", kUnchanged,
        [](auto& m) { EXPECT_TRUE(App(m).models().modelNames().empty()); }},
-      {"kbModels", R"({"kind":"object","value":{"openai":"gpt"}})", kUnchanged,
-       [](auto& m) { EXPECT_EQ(m.kbModelNames().size(), 1u); }},
       {"modelLabels", R"({"kind":"string","value":"x"})", kUnchanged,
        [](auto& m) { EXPECT_TRUE(App(m).models().modelLabels().empty()); }},
       {"voiceLabels", R"({"kind":"object","value":{"v1":"Anna"}})", kUnchanged,
@@ -450,21 +435,6 @@ TEST_F(AppModelTest, TheSameSentenceAgainRestartsTheDelayWithoutANotification) {
   EXPECT_EQ(model->infoNotice(), std::nullopt);
 }
 
-TEST_F(AppModelTest, AClearingLeavesALineThatChangedMeanwhile) {
-  auto model = makeModel();
-  model->setKbNotice("Saved.");
-  model->setKbNotice(std::nullopt);
-  QSignalSpy spy(model.get(), &AppModel::kbNoticeChanged);
-  clock->advance(20s);
-  EXPECT_EQ(spy.count(), 0);
-
-  model->setKbNotice("Undone.");
-  clock->advance(9s);
-  EXPECT_EQ(model->kbNotice(), "Undone.");
-  clock->advance(1s);
-  EXPECT_EQ(model->kbNotice(), std::nullopt);
-}
-
 TEST_F(AppModelTest, APendingClearingDiesWithTheModel) {
   auto model = makeModel();
   model->setInfoNotice("A");
@@ -488,23 +458,6 @@ TEST_F(AppModelTest, ChangingTheSelectedChatClearsBothLines) {
   model->setErrorMessage("Again.");
   model->setSelectedID(Uuid::random());
   EXPECT_EQ(model->errorMessage(), std::nullopt);
-}
-
-TEST_F(AppModelTest, AJobInTheBackgroundDoesNotRaiseItsReview) {
-  auto model = makeModel();
-  model->setKbSheetVisible(false);
-  model->setKbInBackground(true);
-  model->setKbJob(KBJobState::review(KBReview{Uuid::random(), "Chat", {}, false, false, {}}));
-  EXPECT_FALSE(model->kbSheetVisible());
-  model->setKbJob(KBJobState::idle());
-  EXPECT_TRUE(model->kbSheetVisible());
-  EXPECT_FALSE(model->kbInBackground());
-
-  model->setKbSheetVisible(false);
-  model->setKbJob(KBJobState::working());
-  EXPECT_FALSE(model->kbSheetVisible());
-  model->setKbJob(KBJobState::review(KBReview{Uuid::random(), "Chat", {}, true, false, {}}));
-  EXPECT_TRUE(model->kbSheetVisible());
 }
 
 TEST_F(AppModelTest, VisibleTabsFollowTheOrderWithoutTheHiddenOnes) {

@@ -3,7 +3,7 @@
 #include <unordered_set>
 
 #include "AppModel/Confirmations.hpp"
-#include "AppModel/KBReview.hpp"
+#include "Base/KBReview.hpp"
 #include "Base/PageRef.hpp"
 #include "Documents/DocumentsState.hpp"
 

@@ -4,7 +4,8 @@
 // a locked chat's title, a sent message's offer, the week's first day and the people to give to-dos to;
 // between the agent and the rest: its sheet's flag, the chat model's name, and what opens a run; between
 // the Library and the rest: its sentences, what adding, removing and rewriting do elsewhere, a page opened
-// from a link, the history setting, the palette's refresh and the Library's changes the model follows; and
+// from a link, the history setting, the palette's refresh, the Library's changes and job the model follows,
+// the page matcher the local models choose and what the Library's jobs ask of the chats and providers; and
 // between the documents and the rest: their sentences, the sections and chat the import sheet offers, and
 // every way into the create-file and import sheets; and between the open chats and the rest: the lists
 // following the open chat and the lock state, their sentences, and the changes the model follows.
@@ -199,11 +200,11 @@ TEST_F(AppWiringTest, TheModelsChoiceReachesTheModel) {
 
 // The page matcher is chosen again once the local server has answered with its models.
 TEST_F(AppWiringTest, TheLocalServersAnswerChoosesThePageMatcher) {
-  const std::string keywords = model->pageMatchingName();
+  const std::string keywords = library().pageMatchingName();
   app.models().setOllamaModels({"nomic-embed-text:latest", "qwen3:8b"});
-  EXPECT_EQ(model->pageMatchingName(), keywords) << "only once the server has answered";
+  EXPECT_EQ(library().pageMatchingName(), keywords) << "only once the server has answered";
   emit app.models().refreshed();
-  EXPECT_EQ(model->pageMatchingName(), "nomic-embed-text (Ollama)");
+  EXPECT_EQ(library().pageMatchingName(), "nomic-embed-text (Ollama)");
 }
 
 TEST_F(AppWiringTest, ASentMessageThatNamesAToDoWithTheCalendarOffersToMoveIt) {
@@ -329,21 +330,21 @@ TEST_F(AppWiringTest, WhatTheLibraryDoesReachesTheModel) {
       {"a section added shows in the sidebar", [] {}, [&] { emit lib.sectionAdded(); },
        [&] { EXPECT_EQ(model->libraryRevealToken(), 1); }},
       {"a page rewritten outside a save ends the undo",
-       [&] { model->setLastApplied(std::vector<WikiApplied>{{home, {}}}); }, [&] { emit lib.pagesRewritten(); },
-       [&] { EXPECT_EQ(model->lastApplied(), std::nullopt); }},
+       [&] { library().setLastApplied(std::vector<WikiApplied>{{home, {}}}); }, [&] { emit lib.pagesRewritten(); },
+       [&] { EXPECT_EQ(library().lastApplied(), std::nullopt); }},
       {"a section removed takes the undo of a save that wrote it, and its page selector",
        [&] {
-         model->setLastApplied(std::vector<WikiApplied>{{home, {}}, {work, {}}});
+         library().setLastApplied(std::vector<WikiApplied>{{home, {}}, {work, {}}});
          model->selector(work);
        },
        [&] { emit lib.sectionRemoved(work); },
        [&] {
-         EXPECT_EQ(model->lastApplied(), std::nullopt);
-         EXPECT_FALSE(model->pageSelectors().contains(work));
+         EXPECT_EQ(library().lastApplied(), std::nullopt);
+         EXPECT_FALSE(library().pageSelectors().contains(work));
        }},
       {"a section removed keeps the undo of a save that did not write it",
-       [&] { model->setLastApplied(std::vector<WikiApplied>{{home, {}}}); }, [&] { emit lib.sectionRemoved(work); },
-       [&] { EXPECT_TRUE(model->lastApplied().has_value()); }},
+       [&] { library().setLastApplied(std::vector<WikiApplied>{{home, {}}}); }, [&] { emit lib.sectionRemoved(work); },
+       [&] { EXPECT_TRUE(library().lastApplied().has_value()); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -395,6 +396,91 @@ TEST_F(AppWiringTest, TheModelFollowsTheLibrarysChangesAndThePaletteRefreshesIt)
   model->setShowPalette(true);
   EXPECT_EQ(lib.refreshesRunning(), 1);
   ASSERT_TRUE(waitUntil([&] { return lib.refreshesRunning() == 0; }));
+}
+
+// The chat, the notices, the sheet table and the side panel still read the job through the model: each
+// change of the Library's job reaches the model's signal, and the model reads what the Library holds.
+TEST_F(AppWiringTest, TheModelFollowsTheLibrarysJobAndItsNotice) {
+  LibraryState& lib = library();
+  const Uuid section = Uuid::random();
+  struct Case {
+    const char* name;
+    void (AppModel::*relayed)();
+    std::function<void()> act;
+    std::function<void()> check;
+  };
+  const Case cases[] = {
+      {"the job", &AppModel::kbJobChanged, [&] { lib.setKbJob(KBJobState::working()); },
+       [&] { EXPECT_TRUE(model->kbJob().isWorking()); }},
+      {"the job's sheet", &AppModel::kbSheetVisibleChanged, [&] { lib.setKbSheetVisible(false); },
+       [&] { EXPECT_FALSE(model->kbSheetVisible()); }},
+      {"the Library's notice", &AppModel::kbNoticeChanged, [&] { lib.setKbNotice("Saved 1 page."); },
+       [&] { EXPECT_EQ(model->kbNotice(), std::string("Saved 1 page.")); }},
+      {"the undo record", &AppModel::lastAppliedChanged,
+       [&] { lib.setLastApplied(std::vector<WikiApplied>{{section, {AppliedChange{}}}}); },
+       [&] { EXPECT_TRUE(model->canUndoLastSave()); }},
+      {"the deletion asked", &AppModel::pendingWikiDeletionChanged,
+       [&] { lib.setPendingWikiDeletion(WikiDeletion{section, "Garden", "/tmp/Garden", 2, false}); },
+       [&] { EXPECT_EQ(model->pendingWikiDeletion(), lib.pendingWikiDeletion()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QSignalSpy spy(model.get(), c.relayed);
+    c.act();
+    EXPECT_EQ(spy.count(), 1);
+    c.check();
+  }
+
+  // What the model is asked goes to the Library.
+  model->setKbSheetVisible(true);
+  EXPECT_TRUE(lib.kbSheetVisible());
+  model->cancelKBJob();
+  EXPECT_TRUE(lib.kbJob().isIdle());
+  model->openLibraryReview(KBReview{Uuid::random(), "Chat", {}, true, false, {}}, false);
+  EXPECT_NE(lib.kbJob().reviewOrNull(), nullptr);
+  model->setPendingWikiDeletion(std::nullopt);
+  EXPECT_EQ(lib.pendingWikiDeletion(), std::nullopt);
+}
+
+TEST_F(AppWiringTest, TheLibrarysPageSelectorsAndItsUndoReachTheChatAndThePalette) {
+  const Uuid section = Uuid::random();
+  const auto made = model->selector(section);
+  EXPECT_EQ(made, library().pageSelectors().at(section));
+
+  // The palette offers to undo the last save while it can be undone.
+  const std::string undo = "Undo the last save to your Library";
+  EXPECT_FALSE(paletteShows("", undo));
+  library().setLastApplied(std::vector<WikiApplied>{{section, {AppliedChange{}}}});
+  EXPECT_TRUE(paletteShows("", undo));
+  library().setLastApplied(std::nullopt);
+  EXPECT_FALSE(paletteShows("", undo));
+}
+
+// What the Library's jobs ask of the rest of the app reaches the model: the chat a command is noted in,
+// the notices a save clears, and the Library's model with the provider's key.
+TEST_F(AppWiringTest, TheLibrarysJobsReachTheChatsTheNoticesAndTheProviders) {
+  Conversation c = chatWith({});
+  model->setConversations({c});
+  model->setSelectedID(c.id);
+  library().note("I need you to confirm.", "delete my Garden library");
+  const Conversation& noted = model->conversations().front();
+  ASSERT_EQ(noted.messages.size(), 2u);
+  EXPECT_EQ(noted.messages[0].content, "delete my Garden library");
+  EXPECT_EQ(noted.messages[1].content, "I need you to confirm.");
+  EXPECT_EQ(noted.title, "delete my Garden library");
+
+  // A save that cannot start leaves the lines alone; a command without a Library section is not taken.
+  model->setErrorMessage("Earlier.");
+  model->saveToKnowledgeBase();
+  EXPECT_EQ(model->errorMessage(), std::string("Earlier."));
+  EXPECT_FALSE(model->runWikiCommand(WikiCommand{WikiCommand::Kind::deletion, "Garden", ""}, "delete my Garden library"));
+
+  // The Library's model is its own setting, with the provider the model makes.
+  library().setKBProvider(ProviderKind::ollama);
+  library().setKBModel("m1");
+  const AppModel::ModelProvider made = QCoro::waitFor(model->libraryProvider());
+  EXPECT_EQ(made.model, "m1");
+  EXPECT_NE(made.provider, nullptr);
 }
 
 TEST_F(AppWiringTest, TheHistorySettingReachesTheOpenSections) {

@@ -86,7 +86,7 @@ TEST_F(CalendarSheetsWindowTest, TheToDoQuickButtonEndsInTheReviewWhichAddsTheTi
     return std::make_unique<OneAnswer>(
         R"({"todos":[{"text":"Book the room","who":"me"},{"text":"Send figures","who":"Vesna"},{"text":"Print <b>tickets</b>","who":"me"}]})");
   };
-  model->setKbModelNames({{"ollama", "m1"}});
+  library().setKbModelNames({{"ollama", "m1"}});
   models().setLocalModels({"m1"});  // the local server said so
   Conversation chat = Conversation::make(Uuid::random(), "Planning", currentDate(), Sensitivity::normal,
                                          {ChatMessage{Role::user, "Vesna sends the figures, I book the room.", {}, {}}},

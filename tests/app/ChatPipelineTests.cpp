@@ -202,7 +202,7 @@ TEST_F(ChatPipelineTest, RefreshReadsTheServersModelsAndSwitchesThePageMatcher) 
   });
   model = makeModel(server.baseURL());
   const Uuid section = Uuid::random();
-  const auto keywordSelector = model->selector(section);
+  const auto keywordSelector = library().selector(section);
 
   QCoro::waitFor(models().refreshOllama());
   EXPECT_TRUE(models().ollamaRunning());
@@ -210,16 +210,16 @@ TEST_F(ChatPipelineTest, RefreshReadsTheServersModelsAndSwitchesThePageMatcher) 
   EXPECT_EQ(models().ollamaSizes().at("qwen3:8b"), "8.2B");
   EXPECT_EQ(models().thinkingModels(), (std::set<std::string>{"qwen3:8b"}));
   EXPECT_EQ(models().chatModels(), std::vector<std::string>{"qwen3:8b"});  // not the embedding model
-  EXPECT_EQ(model->pageMatchingName(), "nomic-embed-text (Ollama)");
-  EXPECT_TRUE(model->useNomicEmbeddings());
-  EXPECT_TRUE(model->pageSelectors().empty());
-  const auto embedding = model->selector(section);
+  EXPECT_EQ(library().pageMatchingName(), "nomic-embed-text (Ollama)");
+  EXPECT_TRUE(library().useNomicEmbeddings());
+  EXPECT_TRUE(library().pageSelectors().empty());
+  const auto embedding = library().selector(section);
   EXPECT_NE(embedding, keywordSelector);
-  EXPECT_EQ(model->selector(section), embedding);
+  EXPECT_EQ(library().selector(section), embedding);
 
   // The same matcher again keeps the cached selectors.
   QCoro::waitFor(models().refreshOllama());
-  EXPECT_EQ(model->selector(section), embedding);
+  EXPECT_EQ(library().selector(section), embedding);
 
   // A server that no longer answers empties the list, silently; the sizes stay.
   server.stop();
@@ -228,7 +228,7 @@ TEST_F(ChatPipelineTest, RefreshReadsTheServersModelsAndSwitchesThePageMatcher) 
   EXPECT_TRUE(models().ollamaModels().empty());
   EXPECT_TRUE(models().chatModels().empty());
   EXPECT_EQ(models().ollamaSizes().at("qwen3:8b"), "8.2B");
-  EXPECT_EQ(model->pageMatchingName(), "Keywords only");
+  EXPECT_EQ(library().pageMatchingName(), "Keywords only");
   EXPECT_EQ(model->errorMessage(), std::nullopt);
 }
 
@@ -601,7 +601,7 @@ TEST_F(ChatPipelineTest, RelatedPagesOfAChatTheUserHasLeftAreNeverShown) {
   library().setKbs({{section, std::make_shared<KnowledgeBase>(dir / "Library")},
                  {removed, std::make_shared<KnowledgeBase>(dir / "Removed")}});
   auto embedder = std::make_shared<HeldEmbedder>();
-  model->setPageSelectors({{section, std::make_shared<HybridPageSelector>(embedder)},
+  library().setPageSelectors({{section, std::make_shared<HybridPageSelector>(embedder)},
                            {removed, std::make_shared<HybridPageSelector>(embedder)}});
 
   const Conversation chat = chatWith({user("how do I feed a sourdough starter")});

@@ -197,7 +197,7 @@ TEST_F(DocumentSheetsTest, AnImportNeverReplacesLibraryWorkAndARemovedSectionDoe
            {"working", KBJobState::working()},
            {"review waiting", KBJobState::review(KBReview{Uuid::random(), "Your chat", {}, false, false, {}})}}) {
     SCOPED_TRACE(name);
-    model->setKbJob(job);
+    library().setKbJob(job);
     documents().openImport(std::nullopt);
     const auto seed = documents().importSeed();
     QCoro::waitFor(documents().reviewImport("Some text.", "a.txt", "A", section, std::nullopt));
@@ -210,7 +210,7 @@ TEST_F(DocumentSheetsTest, AnImportNeverReplacesLibraryWorkAndARemovedSectionDoe
     }
   }
 
-  model->setKbJob(KBJobState::idle());
+  library().setKbJob(KBJobState::idle());
   model->setErrorMessage(std::nullopt);
   QCoro::waitFor(documents().reviewImport("Some text.", "a.txt", "A", Uuid::random(), std::nullopt));
   EXPECT_TRUE(model->kbJob().isIdle());

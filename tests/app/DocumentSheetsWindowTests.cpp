@@ -276,7 +276,7 @@ TEST_F(DocumentSheetsWindowTest, APickedFileAndAChatDocumentBecomeALibraryReview
   EXPECT_EQ(review->conversationTitle, "Import of “annual-report_2024.txt”");
   ASSERT_EQ(review->groups.at(0).proposal.changes.size(), 1u);
   EXPECT_EQ(review->groups[0].proposal.changes[0].pageID.path(), "projects/annual-report-2024");
-  model->setKbJob(KBJobState::idle());
+  library().setKbJob(KBJobState::idle());
 
   // A document handed over by the attachment preview is chosen as soon as the sheet shows.
   emit model->orvikImportAttachment(attached);

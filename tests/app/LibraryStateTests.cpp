@@ -13,8 +13,11 @@
 
 #include "ChatModelFixture.hpp"
 #include "FakeTimers.hpp"
+#include "Library/LibraryHost.hpp"
 #include "Library/LibraryState.hpp"
+#include "Library/LibraryTexts.hpp"
 #include "Library/ReaderTexts.hpp"
+#include "Platform/Json.hpp"
 #include "Platform/SettingsStore.hpp"
 #include "support/TempDir.hpp"
 
@@ -34,10 +37,12 @@ class LibraryStateTest : public ::testing::Test {
   std::optional<fs::path> panelAnswer;  // what the folder chooser answers; none: cancelled
   int panels = 0;
 
+  std::shared_ptr<FakeTimers::Clock> clock = std::make_shared<FakeTimers::Clock>();
+
   std::unique_ptr<LibraryState> libraryState() {
     AppContext context;
     context.settings = std::make_shared<SettingsStore>(settingsFile);
-    context.timers = std::make_shared<FakeTimers>(std::make_shared<FakeTimers::Clock>());
+    context.timers = std::make_shared<FakeTimers>(clock);
     context.askForFolder = [this](FolderPanelRequest) -> QCoro::Task<std::optional<fs::path>> {
       ++panels;
       co_return panelAnswer;
@@ -54,6 +59,57 @@ class LibraryStateTest : public ::testing::Test {
     page.body = body;
     kb.write(page, PageID::fromPath(path));
   }
+};
+
+// A local model that gives the same answer to every request.
+class OneAnswer final : public LLMProvider {
+ public:
+  explicit OneAnswer(std::string answer) : answer_(std::move(answer)) {}
+  std::string id() const override { return "ollama"; }
+  std::string displayName() const override { return "One answer"; }
+  bool isLocal() const override { return true; }
+  void verifyPrivate(const std::string&, std::stop_token) const override {}
+  void stream(const ChatRequest&, const TextSink& onText, std::stop_token) const override { onText(answer_); }
+
+ private:
+  std::string answer_;
+};
+
+// The rest of the app as the Library's jobs see it: one selected chat, a local model that proposes one
+// page, and a record of what was asked of the chats and the composer.
+class FakeLibraryHost final : public LibraryHost {
+ public:
+  Conversation selected = chatWith({user("Remember that tulips bloom in April."), assistant("Noted.")}, "Tulips");
+  std::shared_ptr<LLMProvider> model = std::make_shared<OneAnswer>(
+      R"({"edits":[{"path":"topics/tulips","body":"Tulips bloom in April.","reason":"r"}]})");
+  std::vector<std::string> installed{"m1"};
+  std::vector<ProviderKind> asked;  // the provider kinds asked for, in order
+  int cleared = 0;
+
+  const Conversation* selectedChat() const override { return &selected; }
+  std::optional<Uuid> selectedChatID() const override { return selected.id; }
+  std::optional<Conversation> chat(const Uuid& id) const override {
+    return id == selected.id ? std::optional(selected) : std::nullopt;
+  }
+  bool isStreaming(const Uuid&) const override { return false; }
+  bool onFeedReader() const override { return false; }
+  void editSelectedChat(const std::function<void(Conversation&)>& edit) override { edit(selected); }
+  void giveBack(const std::string&, std::string) override {}
+  void restoreDraft(const std::string&) override {}
+  QCoro::Task<> digestDocuments(Uuid, std::shared_ptr<LLMProvider>, std::string, std::size_t,
+                                std::function<void(const std::string&)>, std::stop_token) override {
+    co_return;
+  }
+  void clearNotices() override { ++cleared; }
+  QCoro::Task<ModelChoice> provider(ProviderKind kind, std::function<std::string()> name) override {
+    asked.push_back(kind);
+    co_return ModelChoice{model, name()};
+  }
+  std::vector<std::string> localModels() const override { return installed; }
+  bool onDeviceEmbeddings() const override { return false; }
+  bool hideListFailed() const override { return false; }
+  std::shared_ptr<const OutboundPrivacy> libraryPrivacy() const override { return nullptr; }
+  fs::path homeFolder() const override { return {}; }
 };
 
 }  // namespace
@@ -128,6 +184,153 @@ TEST_F(LibraryStateTest, LinksSelectTheirPageAndTheReaderLoadsIt) {
   library->setSelectedPage(PageRef{Uuid::random(), PageID::fromPath("notes")});
   EXPECT_EQ(library->selectedKB(), nullptr);
   ASSERT_TRUE(waitUntil([&] { return !library->shownPage().has_value(); }));
+}
+
+TEST_F(LibraryStateTest, ASaveWithItsHostEndsInAReviewThatIsWrittenAndUndone) {
+  const fs::path garden = dir / "Garden";
+  fs::create_directories(garden);
+  auto library = libraryState();
+  FakeLibraryHost host;
+  // Without a host nothing may start.
+  EXPECT_FALSE(library->canSaveToKnowledgeBase());
+  library->setHost(&host);
+  const Uuid id = Uuid::random();
+  library->setWorkspaces({Workspace{id, "Garden", {}, "Garden", "personal", std::nullopt}});
+  library->setKbs({{id, std::make_shared<KnowledgeBase>(garden)}});
+  // The local kind's model is the first one installed until one is chosen.
+  EXPECT_EQ(library->currentKBModel(), "m1");
+
+  ASSERT_TRUE(library->canSaveToKnowledgeBase());
+  library->saveToKnowledgeBase();
+  EXPECT_EQ(host.cleared, 1);
+  // Working or, with an answer this quick, already waiting for review: either way one job at a time.
+  EXPECT_FALSE(library->kbJob().isIdle());
+  EXPECT_FALSE(library->canSaveToKnowledgeBase());
+  ASSERT_TRUE(waitUntil([&] { return library->kbJob().reviewOrNull() != nullptr; }, std::chrono::seconds(10)));
+  EXPECT_EQ(host.asked, std::vector<ProviderKind>{ProviderKind::ollama});
+  const KBReview review = *library->kbJob().reviewOrNull();
+  ASSERT_EQ(review.groups.size(), 1u);
+  EXPECT_EQ(review.groups.front().workspaceID, id);
+
+  const ChangeKey tulips{id, PageID::fromPath("topics/tulips")};
+  library->applyKBReview(review, {tulips});
+  EXPECT_TRUE(library->kbJob().isIdle());
+  ASSERT_TRUE(waitUntil([&] { return library->lastApplied().has_value() && library->refreshesRunning() == 0; }));
+  EXPECT_TRUE(fs::exists(garden / "topics" / "tulips.md"));
+  ASSERT_TRUE(library->kbNotice().has_value());
+  EXPECT_EQ(*library->kbNotice(), LibraryTexts::savedNotice({{"Garden", 1}}));
+
+  library->undoLastSave();
+  ASSERT_TRUE(waitUntil([&] { return !library->lastApplied().has_value() && library->refreshesRunning() == 0; }));
+  EXPECT_FALSE(fs::exists(garden / "topics" / "tulips.md"));
+  // The Library's notice line clears itself ten seconds after its last sentence.
+  ASSERT_TRUE(library->kbNotice().has_value());
+  clock->advance(std::chrono::seconds(9));
+  EXPECT_TRUE(library->kbNotice().has_value());
+  clock->advance(std::chrono::seconds(1));
+  EXPECT_FALSE(library->kbNotice().has_value());
+}
+
+TEST_F(LibraryStateTest, TheLibraryModelIsASettingReadAgainByTheNextRun) {
+  {
+    auto library = libraryState();
+    QSignalSpy changed(library.get(), &LibraryState::kbModelChanged);
+    library->setKBProvider(ProviderKind::anthropic);
+    EXPECT_EQ(library->currentKBModel(), "claude-sonnet-5-5");
+    library->setKBModel("claude-other");
+    EXPECT_EQ(changed.count(), 2);
+  }
+  auto next = libraryState();
+  EXPECT_EQ(next->kbProviderKind(), ProviderKind::anthropic);
+  EXPECT_EQ(next->currentKBModel(), "claude-other");
+}
+
+TEST_F(LibraryStateTest, StartsFromTheDeclaredValuesOfTheJobAndTheMatcher) {
+  auto library = libraryState();
+  EXPECT_TRUE(library->kbSheetVisible());
+  EXPECT_FALSE(library->kbInBackground());
+  EXPECT_TRUE(library->kbJob().isIdle());
+  EXPECT_EQ(library->pageMatchingName(), "Keywords only");
+  EXPECT_EQ(library->kbProviderKind(), ProviderKind::ollama);
+}
+
+TEST_F(LibraryStateTest, ValuesWithoutEqualityNotifyOnEveryAssignment) {
+  auto library = libraryState();
+  QSignalSpy job(library.get(), &LibraryState::kbJobChanged);
+  library->setKbJob(KBJobState::idle());
+  library->setKbJob(KBJobState::idle());
+  EXPECT_EQ(job.count(), 2);
+  QSignalSpy selectors(library.get(), &LibraryState::pageMatchingChanged);
+  library->setPageSelectors({});
+  library->setPageSelectors({});
+  EXPECT_EQ(selectors.count(), 2);
+}
+
+TEST_F(LibraryStateTest, AJobInTheBackgroundDoesNotRaiseItsReview) {
+  auto library = libraryState();
+  library->setKbSheetVisible(false);
+  library->setKbInBackground(true);
+  library->setKbJob(KBJobState::review(KBReview{Uuid::random(), "Chat", {}, false, false, {}}));
+  EXPECT_FALSE(library->kbSheetVisible());
+  library->setKbJob(KBJobState::idle());
+  EXPECT_TRUE(library->kbSheetVisible());
+  EXPECT_FALSE(library->kbInBackground());
+
+  library->setKbSheetVisible(false);
+  library->setKbJob(KBJobState::working());
+  EXPECT_FALSE(library->kbSheetVisible());
+  library->setKbJob(KBJobState::review(KBReview{Uuid::random(), "Chat", {}, true, false, {}}));
+  EXPECT_TRUE(library->kbSheetVisible());
+}
+
+// The Library's model settings are written only by their operations: made from what is stored, the state
+// reads them and writes nothing back.
+TEST_F(LibraryStateTest, ReadsItsStoredModelSettingsWithoutWritingThemBack) {
+  struct Case {
+    const char* key;
+    const char* stored;
+    std::function<void(const LibraryState&)> check;
+  };
+  const std::vector<Case> cases = {
+      {"kbProvider", R"({"kind":"string","value":"openrouter"})",
+       [](const LibraryState& l) { EXPECT_EQ(l.kbProviderKind(), ProviderKind::openrouter); }},
+      {"kbModels", R"({"kind":"object","value":{"openai":"gpt"}})",
+       [](const LibraryState& l) { EXPECT_EQ(l.kbModelNames().size(), 1u); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    const std::string text = std::string(R"({"version":1,"values":{")") + c.key + R"(":)" + c.stored + "}}";
+    std::ofstream(settingsFile, std::ios::trunc) << text;
+    auto library = libraryState();
+    c.check(*library);
+    std::ifstream in(settingsFile);
+    const auto values = nlohmann::json::parse(in).at("values");
+    ASSERT_TRUE(values.contains(c.key));
+    EXPECT_EQ(values.at(c.key), nlohmann::json::parse(c.stored));
+  }
+}
+
+TEST_F(LibraryStateTest, AClearingLeavesALineThatChangedMeanwhile) {
+  auto library = libraryState();
+  library->setKbNotice("Saved.");
+  library->setKbNotice(std::nullopt);
+  QSignalSpy spy(library.get(), &LibraryState::kbNoticeChanged);
+  clock->advance(std::chrono::seconds(20));
+  EXPECT_EQ(spy.count(), 0);
+
+  library->setKbNotice("Undone.");
+  clock->advance(std::chrono::seconds(9));
+  EXPECT_EQ(library->kbNotice(), "Undone.");
+  clock->advance(std::chrono::seconds(1));
+  EXPECT_EQ(library->kbNotice(), std::nullopt);
+}
+
+TEST_F(LibraryStateTest, APendingClearingDiesWithTheState) {
+  auto library = libraryState();
+  library->setKbNotice("Saved.");
+  library.reset();
+  clock->advance(std::chrono::seconds(20));  // would touch a destroyed state if the timer outlived it
+  SUCCEED();
 }
 
 }  // namespace library_state_tests

@@ -101,7 +101,7 @@ class LibraryTest : public ChatModelTest {
     };
     auto m = makeModel(std::move(services));
     m->homeFolder = dir / "home";
-    m->setKbModelNames({{"ollama", "m1"}});
+    appOf(*m).library().setKbModelNames({{"ollama", "m1"}});
     return m;
   }
 
@@ -135,7 +135,7 @@ class LibraryTest : public ChatModelTest {
     settle(50ms);
   }
 
-  bool jobEnded() { return waitUntil([&] { return !model->kbJob().isWorking(); }, 10s); }
+  bool jobEnded() { return waitUntil([&] { return !library().kbJob().isWorking(); }, 10s); }
 };
 
 // ---- Sections ----
@@ -284,7 +284,7 @@ TEST_F(LibraryTest, AddingAFolderWithFilesThatCannotBePagesSaysSo) {
 TEST_F(LibraryTest, RemovingASectionDropsItsUndoRecordAndSelection) {
   const Uuid work = section("Work", dir / "Work");
   const Uuid home = section("Home", dir / "Home");
-  model->setLastApplied(std::vector<WikiApplied>{{home, {}}, {work, {}}});
+  library().setLastApplied(std::vector<WikiApplied>{{home, {}}, {work, {}}});
   library().setSelectedPage(PageRef{work, PageID::fromPath("a")});
   library().renameWorkspace(work, "Job");
   library().setWorkspaceDescription(work, "  ");
@@ -293,7 +293,7 @@ TEST_F(LibraryTest, RemovingASectionDropsItsUndoRecordAndSelection) {
   library().removeWorkspace(work);
   EXPECT_EQ(library().workspaces().size(), 1u);
   EXPECT_FALSE(library().kbs().contains(work));
-  EXPECT_EQ(model->lastApplied(), std::nullopt);
+  EXPECT_EQ(library().lastApplied(), std::nullopt);
   EXPECT_EQ(library().selectedPage(), std::nullopt);
   EXPECT_TRUE(fs::is_directory(dir / "Work"));
 }
@@ -407,9 +407,9 @@ TEST_F(LibraryTest, ASaveEndsInAReviewANoticeOrAnErrorSentence) {
     chat(c.sensitivity);
     model->setErrorMessage(std::nullopt);
     model->setInfoNotice(std::nullopt);
-    model->saveToKnowledgeBase();
+    library().saveToKnowledgeBase();
     ASSERT_TRUE(jobEnded()) << c.name;
-    const KBReview* review = model->kbJob().reviewOrNull();
+    const KBReview* review = library().kbJob().reviewOrNull();
     EXPECT_EQ(review != nullptr, c.review) << c.name;
     if (review) {
       ASSERT_EQ(review->groups.size(), 1u) << c.name;
@@ -419,7 +419,7 @@ TEST_F(LibraryTest, ASaveEndsInAReviewANoticeOrAnErrorSentence) {
     }
     EXPECT_EQ(model->infoNotice(), c.notice) << c.name;
     EXPECT_EQ(model->errorMessage(), c.error) << c.name;
-    model->cancelKBJob();
+    library().cancelKBJob();
   }
 }
 
@@ -427,17 +427,17 @@ TEST_F(LibraryTest, CancellingASaveEndsItSilently) {
   section("Work", dir / "Work");
   chat();
   scripted->held = true;
-  model->saveToKnowledgeBase();
+  library().saveToKnowledgeBase();
   // A save runs in the background, and no second one starts meanwhile.
-  EXPECT_TRUE(model->kbJob().isWorking());
-  EXPECT_TRUE(model->kbInBackground());
-  EXPECT_FALSE(model->canSaveToKnowledgeBase());
+  EXPECT_TRUE(library().kbJob().isWorking());
+  EXPECT_TRUE(library().kbInBackground());
+  EXPECT_FALSE(library().canSaveToKnowledgeBase());
   ASSERT_TRUE(waitUntil([&] { return scripted->calls > 0; }));
-  model->cancelKBJob();
-  EXPECT_TRUE(model->kbJob().isIdle());
+  library().cancelKBJob();
+  EXPECT_TRUE(library().kbJob().isIdle());
   scripted->held = false;
   settle(300ms);
-  EXPECT_TRUE(model->kbJob().isIdle());
+  EXPECT_TRUE(library().kbJob().isIdle());
   EXPECT_EQ(model->errorMessage(), std::nullopt);
   EXPECT_EQ(model->infoNotice(), std::nullopt);
 }
@@ -446,14 +446,14 @@ TEST_F(LibraryTest, SaveIsRefusedWithoutAModelAndOnTheFeedReader) {
   section("Work", dir / "Work");
   chat();
   model->setSidebarMode(SidebarMode::rss);
-  EXPECT_FALSE(model->canSaveToKnowledgeBase());
-  model->saveToKnowledgeBase();
-  EXPECT_TRUE(model->kbJob().isIdle());
+  EXPECT_FALSE(library().canSaveToKnowledgeBase());
+  library().saveToKnowledgeBase();
+  EXPECT_TRUE(library().kbJob().isIdle());
   model->setSidebarMode(SidebarMode::chats);
-  model->setKbModelNames({{"ollama", ""}});
-  model->saveToKnowledgeBase();
+  library().setKbModelNames({{"ollama", ""}});
+  library().saveToKnowledgeBase();
   ASSERT_TRUE(jobEnded());
-  EXPECT_TRUE(model->kbJob().isIdle());
+  EXPECT_TRUE(library().kbJob().isIdle());
   EXPECT_EQ(model->errorMessage(), "Choose a model for the Library in Settings → Library.");
 }
 
@@ -472,23 +472,23 @@ TEST_F(LibraryTest, ASecondSectionFailingAfterTheFirstWasWrittenNamesWhatStayed)
                   {{work, "Work", {{newPage("one", "One."), newPage("two", "Two.")}, {}}},
                    {home, "Home", {{newPage("garden", "Mine.")}, {}}}},
                   false, false, {}};
-  model->applyKBReview(review, {{work, PageID::fromPath("one")}, {work, PageID::fromPath("two")}, {home, PageID::fromPath("garden")}});
-  EXPECT_TRUE(model->kbJob().isIdle());
+  library().applyKBReview(review, {{work, PageID::fromPath("one")}, {work, PageID::fromPath("two")}, {home, PageID::fromPath("garden")}});
+  EXPECT_TRUE(library().kbJob().isIdle());
   ASSERT_TRUE(waitUntil([&] { return model->errorMessage().has_value() && library().refreshesRunning() == 0; }));
   EXPECT_EQ(*model->errorMessage(),
             "Couldn’t write to your Library: “garden” changed on disk after you reviewed it, so nothing was saved. Save "
             "again to review the new version. Saved 2 pages: 2 to “Work”. You can undo that.");
-  ASSERT_TRUE(model->lastApplied().has_value());
-  ASSERT_EQ(model->lastApplied()->size(), 1u);
-  EXPECT_EQ(model->lastApplied()->front().workspaceID, work);
-  EXPECT_EQ(model->kbNotice(), std::nullopt);
+  ASSERT_TRUE(library().lastApplied().has_value());
+  ASSERT_EQ(library().lastApplied()->size(), 1u);
+  EXPECT_EQ(library().lastApplied()->front().workspaceID, work);
+  EXPECT_EQ(library().kbNotice(), std::nullopt);
   EXPECT_TRUE(fs::exists(dir / "Work" / "one.md"));
 
-  model->undoLastSave();
-  ASSERT_TRUE(waitUntil([&] { return model->kbNotice().has_value(); }));
-  EXPECT_EQ(*model->kbNotice(), "Undid the last save. The undone text is kept in each page’s history.");
+  library().undoLastSave();
+  ASSERT_TRUE(waitUntil([&] { return library().kbNotice().has_value(); }));
+  EXPECT_EQ(*library().kbNotice(), "Undid the last save. The undone text is kept in each page’s history.");
   EXPECT_FALSE(fs::exists(dir / "Work" / "one.md"));
-  EXPECT_EQ(model->lastApplied(), std::nullopt);
+  EXPECT_EQ(library().lastApplied(), std::nullopt);
 }
 
 // Lists "Work" and "Home" as stored sections and leaves in their folders what a save of the page "one" into
@@ -520,7 +520,7 @@ TEST_F(LibraryTest, AStartAfterASaveWasCutShortPutsBackWhatItWroteAndSaysSo) {
             "and nothing of it is in your Library. Save the chat again to add it.");
   EXPECT_FALSE(fs::exists(dir / "Work" / "one.md"));
   EXPECT_FALSE(fs::exists(dir / "Home" / "garden.md"));
-  EXPECT_EQ(model->lastApplied(), std::nullopt);
+  EXPECT_EQ(library().lastApplied(), std::nullopt);
   EXPECT_FALSE(fs::exists(dir / "Work" / ".sundrelane" / "save-journal"));
 }
 
@@ -529,34 +529,34 @@ TEST_F(LibraryTest, AStartAfterASaveWasCutShortAtItsEndKeepsItWithItsUndo) {
   model = libraryModel();
   models().setLocalModels({"m1"});  // the local server said so
   library().restoreWorkspaces();
-  ASSERT_TRUE(waitUntil([&] { return model->kbNotice().has_value() && library().refreshesRunning() == 0; }));
-  EXPECT_EQ(*model->kbNotice(),
+  ASSERT_TRUE(waitUntil([&] { return library().kbNotice().has_value() && library().refreshesRunning() == 0; }));
+  EXPECT_EQ(*library().kbNotice(),
             "Orvik closed at the end of your last save to the Library; all of it was written. Saved 2 pages: 1 to "
             "“Work”, 1 to “Home”.");
   EXPECT_EQ(model->errorMessage(), std::nullopt);
-  ASSERT_TRUE(model->lastApplied().has_value());
-  model->undoLastSave();
-  ASSERT_TRUE(waitUntil([&] { return !model->lastApplied().has_value(); }));
+  ASSERT_TRUE(library().lastApplied().has_value());
+  library().undoLastSave();
+  ASSERT_TRUE(waitUntil([&] { return !library().lastApplied().has_value(); }));
   EXPECT_FALSE(fs::exists(dir / "Work" / "one.md"));
   EXPECT_FALSE(fs::exists(dir / "Home" / "garden.md"));
 }
 
 TEST_F(LibraryTest, AnUndoRacingANewerSaveLeavesTheNewerSavesRecord) {
   const Uuid work = section("Work", dir / "Work");
-  model->applyKBReview(KBReview{Uuid::random(), "Chat", {{work, "Work", {{newPage("one", "One.")}, {}}}}, false, false, {}},
+  library().applyKBReview(KBReview{Uuid::random(), "Chat", {{work, "Work", {{newPage("one", "One.")}, {}}}}, false, false, {}},
                        {{work, PageID::fromPath("one")}});
-  ASSERT_TRUE(waitUntil([&] { return model->lastApplied().has_value() && library().refreshesRunning() == 0; }));
-  EXPECT_EQ(model->kbNotice(), "Saved 1 page: 1 to “Work”.");
+  ASSERT_TRUE(waitUntil([&] { return library().lastApplied().has_value() && library().refreshesRunning() == 0; }));
+  EXPECT_EQ(library().kbNotice(), "Saved 1 page: 1 to “Work”.");
   // The undo of the first save and a second save are asked at once; the writes run one after the other.
-  model->undoLastSave();
-  model->applyKBReview(KBReview{Uuid::random(), "Chat", {{work, "Work", {{newPage("two", "Two.")}, {}}}}, false, false, {}},
+  library().undoLastSave();
+  library().applyKBReview(KBReview{Uuid::random(), "Chat", {{work, "Work", {{newPage("two", "Two.")}, {}}}}, false, false, {}},
                        {{work, PageID::fromPath("two")}});
   ASSERT_TRUE(waitUntil([&] {
-    return library().refreshesRunning() == 0 && model->lastApplied() && model->lastApplied()->front().changes.size() == 1 &&
-           model->lastApplied()->front().changes.front().pageID == PageID::fromPath("two");
+    return library().refreshesRunning() == 0 && library().lastApplied() && library().lastApplied()->front().changes.size() == 1 &&
+           library().lastApplied()->front().changes.front().pageID == PageID::fromPath("two");
   }));
   settle(200ms);
-  ASSERT_TRUE(model->lastApplied().has_value());  // the undo finished later and left the newer record alone
+  ASSERT_TRUE(library().lastApplied().has_value());  // the undo finished later and left the newer record alone
   EXPECT_FALSE(fs::exists(dir / "Work" / "one.md"));
   EXPECT_TRUE(fs::exists(dir / "Work" / "two.md"));
 }
@@ -567,8 +567,8 @@ TEST_F(LibraryTest, ATypedUpdateBecomesAReviewAndAnIncognitoChatIsRefused) {
   const Uuid work = section("Work", dir / "Work");
   chat(Sensitivity::sensitive);
   EXPECT_TRUE(model->send("update my Work library to say that tulips bloom in April"));
-  ASSERT_TRUE(waitUntil([&] { return model->kbJob().reviewOrNull() != nullptr; }, 10s));
-  const KBReview& review = *model->kbJob().reviewOrNull();
+  ASSERT_TRUE(waitUntil([&] { return library().kbJob().reviewOrNull() != nullptr; }, 10s));
+  const KBReview& review = *library().kbJob().reviewOrNull();
   EXPECT_TRUE(review.isInstruction);
   EXPECT_TRUE(review.isPrivate);  // made from a Private chat, its revisions stay local
   EXPECT_EQ(review.groups.front().workspaceID, work);
@@ -577,12 +577,12 @@ TEST_F(LibraryTest, ATypedUpdateBecomesAReviewAndAnIncognitoChatIsRefused) {
   EXPECT_EQ(model->selectedChat()->messages[3].content,
             "Working on your change to “Work”. I’ll show you exactly what would change, and nothing is saved until you "
             "approve it.");
-  model->cancelKBJob();
+  library().cancelKBJob();
 
   model->modifyConversations([](auto& list) { list[0].isIncognito = true; });
   EXPECT_TRUE(model->send("update my Work library to say that roses are red"));
   EXPECT_EQ(model->errorMessage(), "This chat is incognito, so it can’t change your Library. Turn the ghost off first.");
-  EXPECT_TRUE(model->kbJob().isIdle());
+  EXPECT_TRUE(library().kbJob().isIdle());
 }
 
 TEST_F(LibraryTest, ATypedDeleteAsksForConfirmationAndAFileAddedMeanwhileStopsIt) {
@@ -591,22 +591,22 @@ TEST_F(LibraryTest, ATypedDeleteAsksForConfirmationAndAFileAddedMeanwhileStopsIt
   writeFile(folder / "one.md", "One.");
   chat();
   EXPECT_TRUE(model->send("delete my Work library"));
-  ASSERT_TRUE(waitUntil([&] { return model->pendingWikiDeletion().has_value(); }));
-  EXPECT_EQ(model->pendingWikiDeletion()->pageCount, 1);
+  ASSERT_TRUE(waitUntil([&] { return library().pendingWikiDeletion().has_value(); }));
+  EXPECT_EQ(library().pendingWikiDeletion()->pageCount, 1);
   ASSERT_TRUE(waitUntil([&] { return model->selectedChat()->messages.size() == 4; }));
   EXPECT_EQ(model->selectedChat()->messages[3].content,
             "To delete “Work” I need you to confirm. Nothing has been deleted yet.");
 
   // A file that came into the folder while the question stood is seen at confirmation.
   writeFile(folder / "photo.jpg", "jpeg");
-  model->confirmWikiDeletion(*model->pendingWikiDeletion());
+  library().confirmWikiDeletion(*library().pendingWikiDeletion());
   ASSERT_TRUE(waitUntil([&] { return model->errorMessage().has_value(); }));
   EXPECT_EQ(*model->errorMessage(),
             "Couldn’t move the “Work” folder to the Trash: The folder for “Work” holds 1 file that aren’t Library pages, "
             "so I won’t move it to the Trash. Use Remove in Settings, then delete it yourself in the file manager.");
   EXPECT_TRUE(fs::exists(folder / "one.md"));
   EXPECT_EQ(library().workspaces().size(), 1u);
-  EXPECT_EQ(model->pendingWikiDeletion(), std::nullopt);
+  EXPECT_EQ(library().pendingWikiDeletion(), std::nullopt);
   EXPECT_TRUE(library().kbs().contains(work));
 }
 
@@ -619,7 +619,7 @@ TEST_F(LibraryTest, ADeleteOfABroadFolderIsAnsweredInTheChatAndAsksNothing) {
             "“Work” uses a broad folder (" + (dir / "home" / "Documents").string() +
                 "), so I won’t move it to the Trash. Use Remove in Settings, then delete the pages yourself in the file "
                 "manager.");
-  EXPECT_EQ(model->pendingWikiDeletion(), std::nullopt);
+  EXPECT_EQ(library().pendingWikiDeletion(), std::nullopt);
 }
 
 }  // namespace

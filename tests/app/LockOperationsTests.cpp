@@ -174,7 +174,7 @@ TEST_F(LockOperationsTest, AChatsToDosNoLongerNameItOnceItIsLockedOrHidden) {
   script->answer = [](const ChatRequest&, std::stop_token) {
     return std::string(R"({"todos":[{"text":"Send the papers","who":"me"}]})");
   };
-  model->setKbModelNames({{"ollama", "qwen3:8b"}});
+  library().setKbModelNames({{"ollama", "qwen3:8b"}});
   TodoPanelView panel;
   panel.setModel(&calendar());
   const auto lines = [&] {

@@ -153,9 +153,9 @@ TEST_F(MainWindowTest, SaveFollowsItsRule) {
   model->reply().begin(chat.id);
   EXPECT_FALSE(canSave());
   model->reply().end();
-  model->setKbJob(KBJobState::working());
+  library().setKbJob(KBJobState::working());
   EXPECT_FALSE(canSave());
-  model->setKbJob(KBJobState::idle());
+  library().setKbJob(KBJobState::idle());
   model->modifyConversations([](auto& list) { list[0].isIncognito = true; });
   EXPECT_FALSE(canSave());
   model->modifyConversations([](auto& list) { list[0].isIncognito = false; list[0].messages.clear(); });
@@ -288,7 +288,7 @@ TEST_F(MainWindowTest, EverySheetOpensFromItsTriggerAndEscapeWritesTheClosingBac
       {"createFile", [&] { documents().openCreateFile({}, std::nullopt); },
        [&] { return documents().fileSheet().has_value(); }},
       {"eventEdit", [&] { calendar().setEventDraft(CalendarEvent{}); }, [&] { return calendar().eventDraft().has_value(); }},
-      {"kbJob", [&] { model->setKbJob(KBJobState::working()); }, [&] { return !model->kbJob().isIdle(); }},
+      {"kbJob", [&] { library().setKbJob(KBJobState::working()); }, [&] { return !library().kbJob().isIdle(); }},
       {"addWiki", [&] { model->openAddSection(); }, [&] { return model->sheets().isUp(LibrarySheets::addSection); }},
       {"attachmentPreview",
        [&] { model->setPreviewedAttachment(Attachment::make(Uuid::random(), "notes.txt", "Notes.", false)); },
@@ -308,13 +308,13 @@ TEST_F(MainWindowTest, EverySheetOpensFromItsTriggerAndEscapeWritesTheClosingBac
 }
 
 TEST_F(MainWindowTest, TheJobSheetHidesWithoutCancellingWhenAskedAndHelpKeysOpenTheirSheets) {
-  model->setKbJob(KBJobState::working());
+  library().setKbJob(KBJobState::working());
   QObject* sheet = openedSheet("kbJobSheet");
   ASSERT_NE(sheet, nullptr);
   model->setKbSheetVisible(false);
   ASSERT_TRUE(waitFor([&] { return !sheet->property("visible").toBool(); }));
   EXPECT_TRUE(model->kbJob().isWorking());
-  model->setKbJob(KBJobState::idle());
+  library().setKbJob(KBJobState::idle());
   model->setKbSheetVisible(true);
   EXPECT_FALSE(sheet->property("opened").toBool());
 

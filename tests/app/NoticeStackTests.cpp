@@ -91,12 +91,12 @@ TEST_F(NoticeStackTest, TheInformationLineClearsAfterTwelveSecondsOrOnAnotherCha
 }
 
 TEST_F(NoticeStackTest, TheLibraryNoticeOffersUndoOnlyWhileThereIsSomethingToUndoAndClearsAfterTenSeconds) {
-  model->setLastApplied(std::vector<WikiApplied>{WikiApplied{Uuid::random(), {}}});
+  library().setLastApplied(std::vector<WikiApplied>{WikiApplied{Uuid::random(), {}}});
   EXPECT_TRUE(rows().isEmpty());  // something to undo but no notice: nothing shows
   model->setKbNotice("Saved 2 pages.");
   EXPECT_EQ(rows(), QStringList{"library"});
   EXPECT_EQ(buttons("library"), QStringList{"Undo"});
-  model->setLastApplied(std::nullopt);
+  library().setLastApplied(std::nullopt);
   EXPECT_TRUE(buttons("library").isEmpty());
   clock->advance(9900ms);
   EXPECT_EQ(rows(), QStringList{"library"});
@@ -122,8 +122,8 @@ TEST_F(NoticeStackTest, TheErrorLineStaysAndItsSettingsButtonLeavesItInPlace) {
 }
 
 TEST_F(NoticeStackTest, TheJobRowShowsOnlyWhileTheSidebarIsOffAndItsCloseNeverDiscardsAReview) {
-  model->setKbJob(KBJobState::working());
-  model->setKbInBackground(true);
+  library().setKbJob(KBJobState::working());
+  library().setKbInBackground(true);
   model->setKbSheetVisible(false);
   EXPECT_TRUE(rows().isEmpty());  // the sidebar shows the job
   model->setFocusMode(true);
@@ -135,9 +135,9 @@ TEST_F(NoticeStackTest, TheJobRowShowsOnlyWhileTheSidebarIsOffAndItsCloseNeverDi
 
   model->setFocusMode(false);
   model->preferences().setShowSidebar(false);
-  model->setKbInBackground(true);
+  library().setKbInBackground(true);
   model->setKbSheetVisible(false);
-  model->setKbJob(KBJobState::review({}));
+  library().setKbJob(KBJobState::review({}));
   EXPECT_EQ(rows(), QStringList{"saveReady"});
   click("saveReady", "noticeClose");
   EXPECT_TRUE(model->kbSheetVisible());
@@ -151,7 +151,7 @@ TEST_F(NoticeStackTest, TheJobRowShowsOnlyWhileTheSidebarIsOffAndItsCloseNeverDi
 
 TEST_F(NoticeStackTest, AllRowsShowAtOnceInTheirOrder) {
   model->preferences().setShowSidebar(false);
-  model->setKbJob(KBJobState::working());
+  library().setKbJob(KBJobState::working());
   model->setKbSheetVisible(false);
   model->setKbNotice("Saved.");
   model->setInfoNotice("Info.");

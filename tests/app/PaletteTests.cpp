@@ -148,7 +148,7 @@ TEST_F(PaletteTest, ActionsFollowTheUndoableSaveAndTheRevealedChats) {
   EXPECT_EQ(plain.front(), "new");
   EXPECT_EQ(std::count(plain.begin(), plain.end(), "undo"), 0);
   EXPECT_EQ(std::count(plain.begin(), plain.end(), "hideagain"), 0);
-  model->setLastApplied(std::vector<WikiApplied>{});
+  library().setLastApplied(std::vector<WikiApplied>{});
   locks().setHiddenRevealed({Uuid::random()});
   const std::vector<std::string> both = ids();
   EXPECT_EQ(both.size(), plain.size() + 2);

@@ -231,11 +231,11 @@ TEST_F(ReaderTest, DeletingTheSelectedPageClearsTheSelectionAndTheUndo) {
   write(home, "a", "A", "Text.");
   refresh();
   show(home, "a");
-  model->setLastApplied(std::vector<WikiApplied>{});
+  library().setLastApplied(std::vector<WikiApplied>{});
   library().deleteShownPage();
   ASSERT_TRUE(waitUntil([&] { return !library().selectedPage() && library().refreshesRunning() == 0; }));
   EXPECT_FALSE(library().shownPage());
-  EXPECT_FALSE(model->lastApplied());
+  EXPECT_FALSE(library().lastApplied());
   EXPECT_TRUE(library().allWikiPages().at(home).empty());
 }
 
@@ -270,7 +270,7 @@ TEST_F(ReaderTest, RestoringRecomputesAnOpenComparison) {
   EXPECT_EQ(view.diffRows()[1].toMap().value("text").toString(), QStringLiteral("− three"));
   EXPECT_EQ(view.diffRows()[2].toMap().value("text").toString(), QStringLiteral("+ two"));
 
-  model->setLastApplied(std::vector<WikiApplied>{});
+  library().setLastApplied(std::vector<WikiApplied>{});
   view.restore(0);
   // The restored text equals the compared version: the comparison, worked out again, changes nothing.
   ASSERT_TRUE(waitUntil([&] {
@@ -278,7 +278,7 @@ TEST_F(ReaderTest, RestoringRecomputesAnOpenComparison) {
            kinds().count("same") == kinds().size();
   }));
   EXPECT_EQ(model->infoNotice(), std::string(ReaderTexts::restoredNotice));
-  EXPECT_FALSE(model->lastApplied());
+  EXPECT_FALSE(library().lastApplied());
   // The replaced text became the newest version.
   EXPECT_EQ(library().shownPage()->history.size(), 2u);
 

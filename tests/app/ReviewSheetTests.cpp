@@ -82,9 +82,9 @@ class ReviewSheetTest : public ChatModelTest {
       return std::make_unique<Forward>(gated);
     };
     model = makeModel();
-    model->setKbModelNames({{"ollama", "m1"}});
+    library().setKbModelNames({{"ollama", "m1"}});
     models().setLocalModels({"m1"});  // the local server said so
-    view.setModel(model.get());
+    view.setModel(&library());
     tester = std::make_unique<QAbstractItemModelTester>(view.rows(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   }
 
@@ -106,7 +106,7 @@ class ReviewSheetTest : public ChatModelTest {
   }
 
   void review(std::vector<WikiProposal> groups, bool isInstruction = false) {
-    model->setKbJob(KBJobState::review(KBReview{Uuid::random(), "Tulips", std::move(groups), isInstruction, false, {}}));
+    library().setKbJob(KBJobState::review(KBReview{Uuid::random(), "Tulips", std::move(groups), isInstruction, false, {}}));
   }
 
   // The row of the card for `path` (the first one when it is in several sections), or -1.
@@ -173,11 +173,11 @@ TEST_F(ReviewSheetTest, EverythingFlaggedOpensWithNothingToSave) {
 
 TEST_F(ReviewSheetTest, TheCloudNoteNamesWhoMadeTheReviewNotTheProviderChosenSince) {
   const Uuid work = section("Work");
-  model->setKbJob(KBJobState::review(KBReview{Uuid::random(), "Tulips", {{work, "Work", {{changeOf("a", std::nullopt, "A.")}, {}}}},
+  library().setKbJob(KBJobState::review(KBReview{Uuid::random(), "Tulips", {{work, "Work", {{changeOf("a", std::nullopt, "A.")}, {}}}},
                                               false, false, {"OpenRouter", "the AI company whose model you chose"}}));
   const QString note = view.cloudNote();
   EXPECT_TRUE(note.startsWith("This save used OpenRouter, then the AI company whose model you chose.")) << note.toStdString();
-  model->setKBProvider(ProviderKind::anthropic);
+  library().setKBProvider(ProviderKind::anthropic);
   EXPECT_EQ(view.cloudNote(), note);
 }
 
@@ -346,7 +346,7 @@ TEST_F(ReviewSheetTest, TheSavedNoticesUndoPutsThePagesBack) {
   NoticesView notices;
   notices.setModel(model.get());
   notices.act("library", 0);
-  ASSERT_TRUE(waitUntil([&] { return !model->lastApplied().has_value(); }, 10s));
+  ASSERT_TRUE(waitUntil([&] { return !library().lastApplied().has_value(); }, 10s));
   EXPECT_FALSE(fs::exists(library().scopedURLs().at(work) / "a.md"));
 }
 
@@ -356,6 +356,7 @@ TEST_F(ReviewSheetTest, ThePaneRenamesAndDescribesAsTypedWithTheDefaultAsPlaceho
   section("Work");
   LibraryPaneView pane;
   pane.setModel(model.get());
+  pane.setLibrary(&library());
   QAbstractItemModelTester rows(pane.sections(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   QSignalSpy reset(pane.sections(), &QAbstractItemModel::modelReset);
   const auto at = [&](int role) { return pane.sections()->data(pane.sections()->index(0), role).toString(); };
@@ -380,6 +381,7 @@ TEST_F(ReviewSheetTest, ThePaneAsksBeforeMovingASectionToTheTrashAndShowsRefusal
   model->homeFolder = dir / "home";
   LibraryPaneView pane;
   pane.setModel(model.get());
+  pane.setLibrary(&library());
   pane.askDeletion(0);
   ASSERT_TRUE(waitUntil([&] { return pane.deletionAsked(); }, 10s));
   EXPECT_EQ(pane.deletionTitle(), "Delete the “Work” section?");
@@ -429,6 +431,8 @@ TEST_F(ReviewSheetTest, TheConversionCountsOnlyThePagesItConverted) {
     }
     LibraryPaneView pane;
     pane.setModel(model.get());
+    pane.setLibrary(&library());
+  pane.setLibrary(&library());
     model->setInfoNotice(std::nullopt);
     pane.convertHistory();
     ASSERT_TRUE(waitUntil([&] { return model->infoNotice() && model->infoNotice()->starts_with("Page history converted"); },
@@ -441,6 +445,7 @@ TEST_F(ReviewSheetTest, TheConversionCountsOnlyThePagesItConverted) {
 TEST_F(ReviewSheetTest, ThePaneChoosesTheLibrarysProviderAndKeepsEachProvidersModel) {
   LibraryPaneView pane;
   pane.setModel(model.get());
+  pane.setLibrary(&library());
   models().setOllamaModels({"m1", "m2"});
   EXPECT_TRUE(pane.isLocal());
   EXPECT_EQ(pane.localModelIndex(), 0);

@@ -66,7 +66,7 @@ class ReviewSheetWindowTest : public MainWindowTest {
   }
 
   void openReview(std::vector<PageChange> changes) {
-    model->setKbJob(KBJobState::review(KBReview{Uuid::random(), "Tulips", {{work, "Work", {std::move(changes), {}}}},
+    library().setKbJob(KBJobState::review(KBReview{Uuid::random(), "Tulips", {{work, "Work", {std::move(changes), {}}}},
                                                 false, false, {}}));
     ASSERT_TRUE(waitFor([&] { return sheetOpen("kbJobSheet") && part("reviewSave") != nullptr; }));
     settle();
@@ -74,12 +74,12 @@ class ReviewSheetWindowTest : public MainWindowTest {
 };
 
 TEST_F(ReviewSheetWindowTest, TheJobSheetShowsTheProgressAndItsCancelStopsTheJob) {
-  model->setKbProgress("Reading your pages…");
-  model->setKbJob(KBJobState::working());
+  library().setKbProgress("Reading your pages…");
+  library().setKbJob(KBJobState::working());
   ASSERT_NE(openedSheet("kbJobSheet"), nullptr);
   EXPECT_EQ(textOf("kbJobProgress"), "Reading your pages…");
   EXPECT_EQ(textOf("kbJobDetail"), "Nothing is saved until you approve it.");
-  model->setKbDetail("Using m1, running on this computer.");
+  library().setKbDetail("Using m1, running on this computer.");
   EXPECT_EQ(textOf("kbJobDetail"), "Using m1, running on this computer.");
   QTest::mouseClick(window, Qt::LeftButton, {}, centreOf("kbJobSheetCancel"));
   EXPECT_TRUE(model->kbJob().isIdle());
@@ -142,7 +142,7 @@ TEST_F(ReviewSheetWindowTest, ReturnInTheInstructionFieldRevisesThePageAndKeepsT
   providerFactory = [](ProviderKind, const std::optional<std::string>&) -> std::unique_ptr<LLMProvider> {
     return std::make_unique<Reviser>("One, shorter.");
   };
-  model->setKbModelNames({{"ollama", "m1"}});
+  library().setKbModelNames({{"ollama", "m1"}});
   openReview({newPage("one", "One.")});
   QQuickItem* field = part("instruction_one");
   ASSERT_NE(field, nullptr);

@@ -167,7 +167,7 @@ class SendingFixture : public ChatModelTest {
     workspace.name = "Cooking";
     library().setWorkspaces({workspace});
     library().setKbs({{section, std::make_shared<KnowledgeBase>(dir / "Library")}});
-    if (embedder) model->setPageSelectors({{section, std::make_shared<HybridPageSelector>(embedder)}});
+    if (embedder) library().setPageSelectors({{section, std::make_shared<HybridPageSelector>(embedder)}});
     return section;
   }
 

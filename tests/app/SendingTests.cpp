@@ -167,7 +167,7 @@ TEST_F(SendingTest, SendFollowsItsOrderOfChecksForEveryKindOfMessage) {
          t.wire();
          t.openLibrary();
          c.wikiMode = WikiMode::off;
-         t.model->setKbJob(KBJobState::working());
+         t.library().setKbJob(KBJobState::working());
        },
        "delete my Cooking library", true, {},
        [replyTo](SendingTest& t, const Conversation& c) {
@@ -774,7 +774,7 @@ TEST_F(SendingTest, OnlyADocumentOverItsShareIsDigestedThenTheMessageGoesOut) {
   c.attachments = std::vector<Attachment>{document("fits.txt", 12000), document("report.pdf", 12001)};
   select(c);
   script->answer = [](const ChatRequest&, std::stop_token) { return std::string("The gist."); };
-  QSignalSpy kbProgress(model.get(), &AppModel::kbProgressChanged);
+  QSignalSpy kbProgress(&library(), &LibraryState::kbProgressChanged);
   std::vector<std::string> lines;
   QObject::connect(model.get(), &AppModel::digestStatusChanged, [&] { lines.push_back(model->digestStatus()); });
   ASSERT_TRUE(model->send("/nolibrary what does the report say"));

@@ -433,7 +433,7 @@ TEST_F(SidebarTest, TheFooterSwitchChoosesTheOppositeOfTheLookInForce) {
 
   EXPECT_FALSE(inSidebar("kbJobCard")->isVisible());
   model->setKbSheetVisible(false);
-  model->setKbJob(KBJobState::working());
+  library().setKbJob(KBJobState::working());
   ASSERT_TRUE(waitFor([&] { return inSidebar("kbJobCard")->isVisible(); }));
   click("kbJobCancel");
   EXPECT_TRUE(model->kbJob().isIdle());

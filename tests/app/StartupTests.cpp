@@ -131,7 +131,7 @@ TEST_F(StartupTest, StartUpAsksTheLocalServerAndChoosesAModelThatCanChat) {
   EXPECT_EQ(models.ollamaModels(), (std::vector<std::string>{"nomic-embed-text:latest", "qwen3:8b"}));
   EXPECT_EQ(models.chatModels(), std::vector<std::string>{"qwen3:8b"});
   EXPECT_EQ(models.currentModel(), "qwen3:8b");
-  EXPECT_EQ(model->pageMatchingName(), "nomic-embed-text (Ollama)");  // the embedder is where pages are matched
+  EXPECT_EQ(libraryOf(model).pageMatchingName(), "nomic-embed-text (Ollama)");  // the embedder is where pages are matched
 }
 
 // ---- Opening the secure stores ----

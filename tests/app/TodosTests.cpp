@@ -82,7 +82,7 @@ class TodosTest : public ChatModelTest {
       return std::make_unique<Forwarding>(answering);
     };
     model = makeModel();
-    model->setKbModelNames({{"ollama", "m1"}, {"anthropic", "claude"}});
+    library().setKbModelNames({{"ollama", "m1"}, {"anthropic", "claude"}});
     models().setLocalModels({"m1"});  // the local server said so
     top();
   }
@@ -234,7 +234,7 @@ TEST_F(TodosTest, TheLibraryModelIsCheckedBeforeAnythingIsSent) {
       if (!c.cloudMade) return nullptr;
       return std::make_unique<Forwarding>(answering);
     };
-    model->setKbProviderKind(c.kind);
+    library().setKbProviderKind(c.kind);
     model->setHideListFailed(c.hideListFailed);
     for (const Finding finding : {Finding::todos, Finding::dates}) {
       Conversation chat = chatWith({user("Call Ana on Friday")});
@@ -251,7 +251,7 @@ TEST_F(TodosTest, TheLibraryModelIsCheckedBeforeAnythingIsSent) {
 
 TEST_F(TodosTest, CloudRequestsAreMaskedAndTheReviewGetsTheNamesBack) {
   answer(R"({"todos":[{"text":"Email [EMAIL_1]","who":"me"}]})", false);
-  model->setKbProviderKind(ProviderKind::anthropic);
+  library().setKbProviderKind(ProviderKind::anthropic);
   selectChat({user("I must email ana@example.com about the lease.")});
   calendar().extractTodos();
   ASSERT_TRUE(extractionEnded());

@@ -59,9 +59,9 @@ class WhereModelsRunTest : public ChatModelTest {
       ASSERT_TRUE(models().ollamaRunning());
     }
     models().setProviderKind(ProviderKind::ollama);
-    model->setKbProviderKind(ProviderKind::ollama);
+    library().setKbProviderKind(ProviderKind::ollama);
     models().setModelNames({{"ollama", libraryWork ? kHere : kElsewhere}});
-    model->setKbModelNames({{"ollama", libraryWork ? kElsewhere : kHere}});
+    library().setKbModelNames({{"ollama", libraryWork ? kElsewhere : kHere}});
     HideList patternsOnly;
     patternsOnly.findNames = false;
     model->setHideList(patternsOnly);
@@ -102,9 +102,9 @@ std::vector<Path> paths() {
          EXPECT_TRUE(waitUntil([&] { return !t.calendar().todoBusy(); }, 10s));
        }},
       {"Save to Library", true, true,
-       [](WhereModelsRunTest&, AppModel& m, const Conversation&) {
-         m.saveToKnowledgeBase();
-         EXPECT_TRUE(waitUntil([&] { return !m.kbJob().isWorking(); }, 10s));
+       [](WhereModelsRunTest& t, AppModel&, const Conversation&) {
+         t.library().saveToKnowledgeBase();
+         EXPECT_TRUE(waitUntil([&] { return !t.library().kbJob().isWorking(); }, 10s));
        }},
       {"a typed Library command", true, true,
        [](WhereModelsRunTest&, AppModel& m, const Conversation&) {
@@ -112,8 +112,8 @@ std::vector<Path> paths() {
          EXPECT_TRUE(waitUntil([&] { return !m.kbJob().isWorking(); }, 10s));
        }},
       {"page revision", true, true,
-       [](WhereModelsRunTest&, AppModel& m, const Conversation&) {
-         QCoro::waitFor(m.revisePage("Roses", "Ask " + kEmail + " about the roses.", "Make it shorter", false));
+       [](WhereModelsRunTest& t, AppModel&, const Conversation&) {
+         QCoro::waitFor(t.library().revisePage("Roses", "Ask " + kEmail + " about the roses.", "Make it shorter", false));
        }},
       {"the agent's Library change", true, true,
        [](WhereModelsRunTest&, AppModel& m, const Conversation& c) {
@@ -203,7 +203,7 @@ TEST_F(WhereModelsRunTest, AModelTheServerSaysRunsHereGetsTheTextAsWritten) {
   model->preferences().setVpnKillSwitch(true);
   calendar().extractTodos();
   ASSERT_TRUE(waitUntil([&] { return !calendar().todoBusy(); }, 10s));
-  model->setKbModelNames({{"ollama", kHere}});
+  library().setKbModelNames({{"ollama", kHere}});
   calendar().extractTodos();
   ASSERT_TRUE(waitUntil([&] { return !calendar().todoBusy(); }, 10s));
   const std::vector<std::string> bodies = server.chatBodies();

@@ -1,14 +1,18 @@
-// "Save to Library": the one Library job that turns a chat into proposed page changes for review, and the
-// writing of the reviewed changes with their undo.
+// "Save to Library": the one Library job that turns a chat into proposed page changes for review, the
+// writing of the reviewed changes with their undo, the Library's model, and the page selectors that match
+// a chat's words to pages.
 #include <QPointer>
 
-#include "AppModel/AppModel.hpp"
+#include <algorithm>
+#include <set>
+
+#include "LibraryState.hpp"
+#include "Base/SettingForms.hpp"
 #include "Guard/LedgerEntry.hpp"
-#include "Guard/PrivacyGate.hpp"
 #include "Library/LibraryTexts.hpp"
 #include "Models/ContextAdvice.hpp"
+#include "Models/ModelChoice.hpp"
 #include "Models/ProviderError.hpp"
-#include "Retrieval/GatePrivacy.hpp"
 #include "Retrieval/KBUpdateEngine.hpp"
 #include "Retrieval/KBUpdateError.hpp"
 #include "Retrieval/PageRevisionError.hpp"
@@ -42,7 +46,7 @@ constexpr std::string_view kNothingFoundSentence =
 }  // namespace
 
 // What a save works with, fixed when it starts.
-struct AppModel::SaveInputs {
+struct LibraryState::SaveInputs {
   Conversation conversation;
   std::shared_ptr<LLMProvider> provider;
   std::string model;
@@ -57,44 +61,56 @@ struct AppModel::SaveInputs {
   std::vector<std::string> recipients;  // who receives the conversation; empty for a local model
 };
 
-std::string AppModel::currentKBModel() const {
+std::string LibraryState::currentKBModel() const {
   const std::string raw(rawValue(kbProviderKind_));
   if (const auto stored = kbModelNames_.find(raw); stored != kbModelNames_.end()) return stored->second;
   switch (kbProviderKind_) {
-    case ProviderKind::ollama: return models().ollamaModels().empty() ? std::string() : models().ollamaModels().front();
+    case ProviderKind::ollama: {
+      const std::vector<std::string> installed = host_ ? host_->localModels() : std::vector<std::string>{};
+      return installed.empty() ? std::string() : installed.front();
+    }
     case ProviderKind::anthropic: return "claude-sonnet-5-5";
     default: return {};
   }
 }
 
-void AppModel::setKBProvider(ProviderKind kind) {
+void LibraryState::setKBProvider(ProviderKind kind) {
   setKbProviderKind(kind);
-  writeSetting<SettingForm::Provider>("kbProvider", kind);
+  context_.writeSetting([&](SettingsStore& settings) { SettingForm::Provider::write(settings, "kbProvider", kind); });
 }
 
-void AppModel::setKBModel(const std::string& name) {
+void LibraryState::setKBModel(const std::string& name) {
   auto names = kbModelNames_;
   names[std::string(rawValue(kbProviderKind_))] = name;
   setKbModelNames(std::move(names));
-  writeSetting<SettingForm::StringMap>("kbModels", kbModelNames_);
+  context_.writeSetting(
+      [&](SettingsStore& settings) { SettingForm::StringMap::write(settings, "kbModels", kbModelNames_); });
 }
 
-std::vector<std::string> AppModel::libraryRecipients(const LLMProvider& provider) const {
+QCoro::Task<LibraryHost::ModelChoice> LibraryState::libraryModel() {
+  if (!host_) co_return LibraryHost::ModelChoice{};
+  QPointer<LibraryState> self(this);
+  QCoro::Task<LibraryHost::ModelChoice> making =
+      host_->provider(kbProviderKind_, [self] { return self ? self->currentKBModel() : std::string(); });
+  co_return co_await making;
+}
+
+std::vector<std::string> LibraryState::libraryRecipients(const LLMProvider& provider) const {
   if (provider.isLocal()) return {};
   return Recipients::names(rawValue(kbProviderKind_), provider.displayName());
 }
 
-QCoro::Task<PageRevisionResult> AppModel::revisePage(std::string title, std::string body, std::string instruction,
+QCoro::Task<PageRevisionResult> LibraryState::revisePage(std::string title, std::string body, std::string instruction,
                                                      bool isPrivate) {
-  QPointer<AppModel> self(this);
-  QCoro::Task<ModelProvider> making = libraryProvider();
+  QPointer<LibraryState> self(this);
+  QCoro::Task<LibraryHost::ModelChoice> making = libraryModel();
   auto [provider, model] = co_await making;
-  if (!self) co_return PageRevisionResult{std::nullopt, std::string(kNoModelSentence)};
+  if (!self || !host_) co_return PageRevisionResult{std::nullopt, std::string(kNoModelSentence)};
   if (!provider) co_return PageRevisionResult{std::nullopt, noKeySentence(kbProviderKind_)};
   if (model.empty()) co_return PageRevisionResult{std::nullopt, std::string(kNoModelSentence)};
   const bool local = provider->isLocal();
-  if (hideListFailed_ && !local) {
-    setErrorMessage(std::string(SendRules::hideListUnreadableSentence));
+  if (host_->hideListFailed() && !local) {
+    emit errorReported(std::string(SendRules::hideListUnreadableSentence));
     co_return PageRevisionResult{std::nullopt, std::string(SendRules::hideListUnreadableSentence)};
   }
   PageRevisor revisor{provider, model, libraryPrivacy(), local ? std::optional<std::string>("none") : std::nullopt};
@@ -109,17 +125,17 @@ QCoro::Task<PageRevisionResult> AppModel::revisePage(std::string title, std::str
   co_return PageRevisionResult{std::nullopt, libraryJobError(revised.error(), *provider)};
 }
 
-void AppModel::compactAllHistory() {
-  setInfoNotice("Converting page history…");
+void LibraryState::compactAllHistory() {
+  emit noticeReported("Converting page history…");
   std::vector<std::shared_ptr<KnowledgeBase>> stores;
   for (const auto& [id, kb] : kbs()) stores.push_back(kb);
   compactHistories(std::move(stores));
 }
 
-QCoro::Task<> AppModel::compactHistories(std::vector<std::shared_ptr<KnowledgeBase>> stores) {
-  QPointer<AppModel> self(this);
+QCoro::Task<> LibraryState::compactHistories(std::vector<std::shared_ptr<KnowledgeBase>> stores) {
+  QPointer<LibraryState> self(this);
   // On the Library's write queue, so that no save or undo writes a page while its history is rewritten.
-  auto converting = onPool(&libraryWrites(), [stores = std::move(stores)] {
+  auto converting = onPool(&writes_, [stores = std::move(stores)] {
     std::size_t total = 0;
     for (const auto& kb : stores) {
       int converted = 0;
@@ -130,49 +146,48 @@ QCoro::Task<> AppModel::compactHistories(std::vector<std::shared_ptr<KnowledgeBa
   });
   auto converted = co_await converting;
   if (!self) co_return;
-  if (converted) setInfoNotice(ReviewTexts::historyConverted(converted.value()));
-  else setErrorMessage("Couldn’t convert page history: " + converted.error().sentence());
+  if (converted) emit noticeReported(ReviewTexts::historyConverted(converted.value()));
+  else emit errorReported("Couldn’t convert page history: " + converted.error().sentence());
 }
 
-std::shared_ptr<const OutboundPrivacy> AppModel::libraryPrivacy() const {
-  return std::make_shared<GatePrivacy>(PrivacyGate(PIIDetector(hideList_.findNames, hideList_)), !hideListFailed_);
+std::shared_ptr<const OutboundPrivacy> LibraryState::libraryPrivacy() const {
+  return host_ ? host_->libraryPrivacy() : nullptr;
 }
 
-bool AppModel::canSaveToKnowledgeBase() const {
+bool LibraryState::canSaveToKnowledgeBase() const {
   // The feed reader saves its article, which is not built: nothing there may start a save of an unseen chat.
-  if (!kbJob_.isIdle() || kbs().empty() || sidebarMode_ == SidebarMode::rss) return false;
-  const Conversation* chat = selectedChat();
-  return chat && !chat->messages.empty() && reply_.streamingConvoID() != chat->id && !chat->isIncognito.value_or(false);
+  if (!host_ || !kbJob_.isIdle() || kbs().empty() || host_->onFeedReader()) return false;
+  const Conversation* chat = host_->selectedChat();
+  return chat && !chat->messages.empty() && !host_->isStreaming(chat->id) && !chat->isIncognito.value_or(false);
 }
 
-void AppModel::saveToKnowledgeBase() {
+void LibraryState::saveToKnowledgeBase() {
   if (!canSaveToKnowledgeBase()) return;
-  setErrorMessage(std::nullopt);
-  setInfoNotice(std::nullopt);
+  if (host_) host_->clearNotices();
   // The job counts as running from here, so a second Save meanwhile does nothing.
   setKbJob(KBJobState::working());
   setKbInBackground(true);
   setKbSheetVisible(false);
-  startSave(*selectedChat());
+  startSave(*host_->selectedChat());
 }
 
-QCoro::Task<> AppModel::startSave(Conversation chat) {
-  QPointer<AppModel> self(this);
+QCoro::Task<> LibraryState::startSave(Conversation chat) {
+  QPointer<LibraryState> self(this);
   const std::stop_token stop = kbTask_.restart();
   auto inputs = std::make_shared<SaveInputs>();
-  QCoro::Task<ModelProvider> making = libraryProvider();
-  ModelProvider chosen = co_await making;
-  if (!self || stop.stop_requested()) co_return;
+  QCoro::Task<LibraryHost::ModelChoice> making = libraryModel();
+  LibraryHost::ModelChoice chosen = co_await making;
+  if (!self || stop.stop_requested() || !host_) co_return;
   inputs->provider = std::move(chosen.provider);
   inputs->model = std::move(chosen.model);
   const auto refuse = [&](std::string sentence) {
-    setErrorMessage(std::move(sentence));
+    emit errorReported(std::move(sentence));
     setKbJob(KBJobState::idle());
   };
   if (!inputs->provider) co_return refuse(noKeySentence(kbProviderKind_));
   if (inputs->model.empty()) co_return refuse(std::string(kNoModelSentence));
   const bool local = inputs->provider->isLocal();
-  if (hideListFailed_ && !local) co_return refuse(std::string(SendRules::hideListUnreadableSentence));
+  if (host_->hideListFailed() && !local) co_return refuse(std::string(SendRules::hideListUnreadableSentence));
 
   inputs->conversation = std::move(chat);
   inputs->effort = local ? std::optional<std::string>("none") : std::nullopt;
@@ -196,22 +211,26 @@ QCoro::Task<> AppModel::startSave(Conversation chat) {
   co_await running;
 }
 
-QCoro::Task<> AppModel::runSaveJob(std::shared_ptr<SaveInputs> in, std::stop_token stop) {
-  QPointer<AppModel> self(this);
+QCoro::Task<> LibraryState::runSaveJob(std::shared_ptr<SaveInputs> in, std::stop_token stop) {
+  QPointer<LibraryState> self(this);
   const std::size_t count = in->sections.size();
   // Any failure ends the job with its sentence; what was proposed so far is dropped.
   const auto fail = [&](const JobError& error) {
-    setErrorMessage(libraryJobError(error, *in->provider));
+    emit errorReported(libraryJobError(error, *in->provider));
     setKbJob(KBJobState::idle());
   };
 
-  if (in->provider->isLocal()) {
-    auto digesting = settled(ensureDigests(in->conversation.id, in->provider, in->model, kDigestBudget,
-                                           DigestProgress::library, stop));
+  if (in->provider->isLocal() && host_) {
+    // Each step of the digests shows as the job's progress line.
+    const auto progress = [self](const std::string& line) {
+      if (self) self->setKbProgress(line);
+    };
+    auto digesting =
+        settled(host_->digestDocuments(in->conversation.id, in->provider, in->model, kDigestBudget, progress, stop));
     auto digested = co_await digesting;
-    if (!self || stop.stop_requested()) co_return;
+    if (!self || stop.stop_requested() || !host_) co_return;
     if (!digested) co_return fail(digested.error());
-    if (const auto fresh = findConversation(in->conversation.id); fresh != conversations().end()) in->conversation = *fresh;
+    if (auto fresh = host_->chat(in->conversation.id)) in->conversation = std::move(*fresh);
   }
 
   std::vector<const SaveInputs::Section*> chosen;
@@ -275,16 +294,16 @@ QCoro::Task<> AppModel::runSaveJob(std::shared_ptr<SaveInputs> in, std::stop_tok
   }
 
   if (groups.empty()) {
-    setInfoNotice(std::string(kNothingFoundSentence));
+    emit noticeReported(std::string(kNothingFoundSentence));
     setKbJob(KBJobState::idle());
     co_return;
   }
-  if (routingNotice) setInfoNotice(*routingNotice);
+  if (routingNotice) emit noticeReported(*routingNotice);
   setKbJob(KBJobState::review(KBReview{Uuid::random(), in->conversation.title, std::move(groups), false,
                                        in->conversation.sensitivity == Sensitivity::sensitive, in->recipients}));
 }
 
-std::string AppModel::libraryJobError(const JobError& error, const LLMProvider& provider) const {
+std::string LibraryState::libraryJobError(const JobError& error, const LLMProvider& provider) const {
   const bool update = error.is<KBUpdateError>();
   if (update && error.is<KBUpdateError>([](const KBUpdateError& e) {
         return e.kind() == KBUpdateError::Case::sensitiveConversationRequiresLocalModel;
@@ -298,19 +317,19 @@ std::string AppModel::libraryJobError(const JobError& error, const LLMProvider& 
   return friendlyError(error.exception(), provider, "this model", false);
 }
 
-void AppModel::cancelKBJob() {
+void LibraryState::cancelKBJob() {
   kbTask_.stop();
   setKbJob(KBJobState::idle());
 }
 
-void AppModel::applyKBReview(KBReview review, std::unordered_set<ChangeKey> accepting) {
+void LibraryState::applyKBReview(KBReview review, std::unordered_set<ChangeKey> accepting) {
   setKbJob(KBJobState::idle());
   if (accepting.empty()) return;
   applyReview(std::move(review), std::move(accepting));
 }
 
-QCoro::Task<> AppModel::applyReview(KBReview review, std::unordered_set<ChangeKey> accepting) {
-  QPointer<AppModel> self(this);
+QCoro::Task<> LibraryState::applyReview(KBReview review, std::unordered_set<ChangeKey> accepting) {
+  QPointer<LibraryState> self(this);
   std::vector<KBUpdateEngine::SectionSave> groups;
   for (const WikiProposal& group : review.groups) {
     const auto kb = kbs().find(group.workspaceID);
@@ -329,7 +348,7 @@ QCoro::Task<> AppModel::applyReview(KBReview review, std::unordered_set<ChangeKe
     std::vector<WikiApplied> written;
     std::optional<std::string> failure;
   };
-  auto writing = onPool(&libraryWrites(), [groups = std::move(groups)] {
+  auto writing = onPool(&writes_, [groups = std::move(groups)] {
     KBUpdateEngine::SaveResult result = KBUpdateEngine::applyAll(groups);
     Outcome outcome;
     for (auto& [section, changes] : result.written) outcome.written.push_back({section, std::move(changes)});
@@ -362,19 +381,19 @@ QCoro::Task<> AppModel::applyReview(KBReview review, std::unordered_set<ChangeKe
     appliedSerial_ = serial;
     setLastApplied(outcome.written);
   }
-  if (outcome.failure) setErrorMessage(LibraryTexts::partialSaveError(*outcome.failure, parts));
+  if (outcome.failure) emit errorReported(LibraryTexts::partialSaveError(*outcome.failure, parts));
   else setKbNotice(LibraryTexts::savedNotice(parts));
   QCoro::Task<> refreshing = refreshWiki();
   co_await refreshing;
 }
 
-QCoro::Task<> AppModel::settleInterruptedSaves() {
-  QPointer<AppModel> self(this);
+QCoro::Task<> LibraryState::settleInterruptedSaves() {
+  QPointer<LibraryState> self(this);
   std::vector<std::pair<Uuid, std::shared_ptr<KnowledgeBase>>> open(kbs().begin(), kbs().end());
   std::set<Uuid> away;
   for (const Workspace& workspace : workspaces())
     if (!kbs().contains(workspace.id)) away.insert(workspace.id);
-  auto settling = onPool(&libraryWrites(), [open = std::move(open), away = std::move(away)] {
+  auto settling = onPool(&writes_, [open = std::move(open), away = std::move(away)] {
     return KBUpdateEngine::settleInterruptedSaves(open, away);
   });
   auto settled = co_await settling;
@@ -384,7 +403,7 @@ QCoro::Task<> AppModel::settleInterruptedSaves() {
   co_await refreshing;
 }
 
-void AppModel::reportInterruptedSaves(const std::vector<std::pair<Uuid, InterruptedSave>>& found) {
+void LibraryState::reportInterruptedSaves(const std::vector<std::pair<Uuid, InterruptedSave>>& found) {
   std::vector<Uuid> saves;
   for (const auto& [section, outcome] : found)
     if (std::find(saves.begin(), saves.end(), outcome.save) == saves.end()) saves.push_back(outcome.save);
@@ -408,17 +427,17 @@ void AppModel::reportInterruptedSaves(const std::vector<std::pair<Uuid, Interrup
       setLastApplied(std::move(written));
     }
     if (report.finished) setKbNotice(LibraryTexts::interruptedSaveNotice(report));
-    else setErrorMessage(LibraryTexts::interruptedSaveNotice(report));
+    else emit errorReported(LibraryTexts::interruptedSaveNotice(report));
   }
 }
 
-void AppModel::undoLastSave() {
+void LibraryState::undoLastSave() {
   if (!lastApplied_) return;
   undoSave(*lastApplied_, appliedSerial_);
 }
 
-QCoro::Task<> AppModel::undoSave(std::vector<WikiApplied> applied, std::uint64_t serial) {
-  QPointer<AppModel> self(this);
+QCoro::Task<> LibraryState::undoSave(std::vector<WikiApplied> applied, std::uint64_t serial) {
+  QPointer<LibraryState> self(this);
   std::vector<std::pair<std::shared_ptr<KnowledgeBase>, WikiApplied>> work;
   for (const WikiApplied& record : applied) {
     const auto kb = kbs().find(record.workspaceID);
@@ -428,7 +447,7 @@ QCoro::Task<> AppModel::undoSave(std::vector<WikiApplied> applied, std::uint64_t
     std::size_t undone = 0;  // records fully undone, in order
     std::optional<std::string> failure;
   };
-  auto undoing = onPool(&libraryWrites(), [work = std::move(work)] {
+  auto undoing = onPool(&writes_, [work = std::move(work)] {
     Outcome outcome;
     for (const auto& [kb, record] : work) {
       try {
@@ -458,22 +477,20 @@ QCoro::Task<> AppModel::undoSave(std::vector<WikiApplied> applied, std::uint64_t
       }
       setLastApplied(left.empty() ? std::nullopt : std::optional(std::move(left)));
     }
-    setErrorMessage("Couldn’t undo: " + *outcome.failure);
+    emit errorReported("Couldn’t undo: " + *outcome.failure);
   } else {
     if (stillOurs) setLastApplied(std::nullopt);
     setKbNotice("Undid the last save. The undone text is kept in each page’s history.");
   }
   // The reader shows what the undo wrote back.
-  if (libraryLink_.reloadPage) {
-    QCoro::Task<> reloading = libraryLink_.reloadPage();
-    co_await reloading;
-    if (!self) co_return;
-  }
+  QCoro::Task<> reloading = loadSelectedPage();
+  co_await reloading;
+  if (!self) co_return;
   QCoro::Task<> refreshing = refreshWiki();
   co_await refreshing;
 }
 
-void AppModel::forgetSection(const Uuid& id) {
+void LibraryState::forgetSection(const Uuid& id) {
   auto selectors = pageSelectors_;
   selectors.erase(id);
   setPageSelectors(std::move(selectors));
@@ -481,6 +498,65 @@ void AppModel::forgetSection(const Uuid& id) {
   if (lastApplied_ && std::any_of(lastApplied_->begin(), lastApplied_->end(),
                                   [&](const WikiApplied& applied) { return applied.workspaceID == id; }))
     setLastApplied(std::nullopt);
+}
+
+void LibraryState::setKbJob(KBJobState job) {
+  kbJob_ = std::move(job);
+  emit kbJobChanged();
+  if (kbJob_.isIdle()) {
+    setKbSheetVisible(true);
+    setKbInBackground(false);
+  } else if (kbJob_.reviewOrNull() != nullptr && !kbInBackground_) {
+    setKbSheetVisible(true);
+  }
+}
+
+void LibraryState::setKbNotice(std::optional<std::string> notice) {
+  if (notice == kbNotice_) return;
+  kbNotice_ = std::move(notice);
+  emit kbNoticeChanged();
+  kbNoticeClear_.reset();  // cancels the pending clearing of the line
+  if (!kbNotice_ || !context_.timers) return;
+  // The timer belongs to the state and dies with it, so it never fires for a state that is gone.
+  kbNoticeClear_ = context_.timers->start(std::chrono::seconds(10), [this, sentence = *kbNotice_] {
+    if (kbNotice_ == sentence) setKbNotice(std::nullopt);
+  });
+}
+
+void LibraryState::openReview(KBReview review, bool inFront) {
+  if (inFront) {
+    setKbInBackground(false);
+    setKbSheetVisible(true);
+  }
+  setKbJob(KBJobState::review(std::move(review)));
+}
+
+std::shared_ptr<HybridPageSelector> LibraryState::selector(const Uuid& id) {
+  if (const auto found = pageSelectors_.find(id); found != pageSelectors_.end()) return found->second;
+  const bool onDevice = host_ && host_->onDeviceEmbeddings();
+  auto made = std::make_shared<HybridPageSelector>(ModelChoice::pageEmbedder(useNomicEmbeddings_, onDevice));
+  auto selectors = pageSelectors_;
+  selectors[id] = made;
+  setPageSelectors(std::move(selectors));
+  return made;
+}
+
+void LibraryState::updatePageMatching(const std::vector<std::string>& installed) {
+  const auto matcher = ModelChoice::pageMatcher(installed, host_ && host_->onDeviceEmbeddings());
+  if (matcher.name == pageMatchingName_) return;
+  setPageMatchingName(matcher.name);
+  setUseNomicEmbeddings(matcher.usesLocalEmbeddings);
+  setPageSelectors({});
+}
+
+std::vector<RetrievalSource> LibraryState::librarySources() {
+  std::vector<RetrievalSource> sources;
+  for (const auto& section : workspaces()) {
+    const auto open = kbs().find(section.id);
+    if (open == kbs().end() || !open->second) continue;
+    sources.push_back(RetrievalSource{section.id.string(), section.name, open->second, selector(section.id)});
+  }
+  return sources;
 }
 
 }  // namespace orvik

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "AppModel/AppModel.hpp"
+#include "LibraryState.hpp"
 #include "Library/SectionFolders.hpp"
 #include "Platform/Text.hpp"
 #include "Retrieval/KBUpdateEngine.hpp"
@@ -33,9 +33,8 @@ std::string userDirsText(const fs::path& home) {
 
 }  // namespace
 
-bool AppModel::runWikiCommand(const WikiCommand& command, const std::string& text) {
-  setErrorMessage(std::nullopt);
-  setInfoNotice(std::nullopt);
+bool LibraryState::runWikiCommand(const WikiCommand& command, const std::string& text) {
+  if (host_) host_->clearNotices();
   const auto section = std::find_if(workspaces().begin(), workspaces().end(),
                                     [&](const Workspace& w) { return w.name == command.wiki; });
   if (command.kind == WikiCommand::Kind::deletion) {
@@ -43,33 +42,34 @@ bool AppModel::runWikiCommand(const WikiCommand& command, const std::string& tex
     noteDeletionCheck(section->id, section->name, text);
     return true;
   }
-  if (const Conversation* chat = selectedChat(); chat && chat->isIncognito.value_or(false)) {
-    setErrorMessage("This chat is incognito, so it can’t change your Library. Turn the ghost off first.");
+  if (!host_) return false;
+  if (const Conversation* chat = host_->selectedChat(); chat && chat->isIncognito.value_or(false)) {
+    emit errorReported("This chat is incognito, so it can’t change your Library. Turn the ghost off first.");
     return true;
   }
-  if (section == workspaces().end() || !kbs().contains(section->id) || !selectedChat()) return false;
+  if (section == workspaces().end() || !kbs().contains(section->id) || !host_->selectedChat()) return false;
   // The job counts as running from here, so nothing else starts one while the API key is read.
   setKbJob(KBJobState::working());
   runUpdateCommand(section->id, text, kbTask_.restart());
   return true;
 }
 
-QCoro::Task<> AppModel::runUpdateCommand(Uuid sectionID, std::string text, std::stop_token stop) {
-  QPointer<AppModel> self(this);
-  QCoro::Task<ModelProvider> making = libraryProvider();
+QCoro::Task<> LibraryState::runUpdateCommand(Uuid sectionID, std::string text, std::stop_token stop) {
+  QPointer<LibraryState> self(this);
+  QCoro::Task<LibraryHost::ModelChoice> making = libraryModel();
   auto [provider, model] = co_await making;
-  if (!self || stop.stop_requested()) co_return;
+  if (!self || stop.stop_requested() || !host_) co_return;
   const auto section = std::find_if(workspaces().begin(), workspaces().end(), [&](const Workspace& w) { return w.id == sectionID; });
   const auto kb = kbs().find(sectionID);
-  const Conversation* chat = selectedChat();
+  const Conversation* chat = host_->selectedChat();
   // The refusals come after the key is read: the typed text goes back to the composer with the sentence.
   const auto refuse = [&](std::string sentence) {
     setKbJob(KBJobState::idle());
-    giveBack(text, std::move(sentence));
+    host_->giveBack(text, std::move(sentence));
   };
   if (section == workspaces().end() || kb == kbs().end() || !chat) {
     setKbJob(KBJobState::idle());
-    setDraftToRestore(text);
+    host_->restoreDraft(text);
     co_return;
   }
   if (!provider)
@@ -81,7 +81,7 @@ QCoro::Task<> AppModel::runUpdateCommand(Uuid sectionID, std::string text, std::
   if (isPrivate && !local)
     co_return refuse("This conversation is Private, so the Library update needs a local model. Choose one in Settings → "
                      "Library.");
-  if (hideListFailed_ && !local) co_return refuse(std::string(SendRules::hideListUnreadableSentence));
+  if (host_->hideListFailed() && !local) co_return refuse(std::string(SendRules::hideListUnreadableSentence));
 
   const std::string name = section->name;
   note("Working on your change to " + inQuotes(name) +
@@ -109,12 +109,12 @@ QCoro::Task<> AppModel::runUpdateCommand(Uuid sectionID, std::string text, std::
   // Cancelled by the user: silent, whatever the model call did.
   if (!self || stop.stop_requested()) co_return;
   if (!proposed) {
-    setErrorMessage(libraryJobError(proposed.error(), *provider));
+    emit errorReported(libraryJobError(proposed.error(), *provider));
     setKbJob(KBJobState::idle());
     co_return;
   }
   if (proposed.value().changes.empty() && proposed.value().rejected.empty()) {
-    setInfoNotice("Orvik couldn’t turn that into a change. Try saying exactly what the Library should say.");
+    emit noticeReported("Orvik couldn’t turn that into a change. Try saying exactly what the Library should say.");
     setKbJob(KBJobState::idle());
     co_return;
   }
@@ -124,36 +124,37 @@ QCoro::Task<> AppModel::runUpdateCommand(Uuid sectionID, std::string text, std::
                                        libraryRecipients(*provider)}));
 }
 
-void AppModel::note(const std::string& reply, const std::string& userText) {
-  mutateSelected([&](Conversation& chat) {
+void LibraryState::note(const std::string& reply, const std::string& userText) {
+  if (!host_) return;
+  host_->editSelectedChat([&](Conversation& chat) {
     if (chat.messages.empty()) chat.title = Text::prefixCharacters(userText, 48);
     chat.messages.push_back(ChatMessage{Role::user, userText, {}, {}});
     chat.messages.push_back(ChatMessage{Role::assistant, reply, {}, {}});
   });
-  if (const auto chat = selectedConversation()) persist(*chat);
 }
 
-QCoro::Task<> AppModel::noteDeletionCheck(Uuid sectionID, std::string name, std::string text) {
-  QPointer<AppModel> self(this);
-  const std::optional<Uuid> chat = selectedID_;
+QCoro::Task<> LibraryState::noteDeletionCheck(Uuid sectionID, std::string name, std::string text) {
+  QPointer<LibraryState> self(this);
+  const auto selected = [this] { return host_ ? host_->selectedChatID() : std::nullopt; };
+  const std::optional<Uuid> chat = selected();
   QCoro::Task<std::optional<std::string>> checking = prepareWikiDeletion(sectionID);
   const std::optional<std::string> refusal = co_await checking;
   if (!self) co_return;
   const std::string reply =
       refusal ? *refusal : "To delete " + inQuotes(name) + " I need you to confirm. Nothing has been deleted yet.";
   // Noted in the chat the command was typed in; another chat selected meanwhile gets nothing.
-  if (selectedID_ == chat) note(reply, text);
+  if (selected() == chat) note(reply, text);
 }
 
-QCoro::Task<std::optional<std::string>> AppModel::prepareWikiDeletion(Uuid id) {
-  QPointer<AppModel> self(this);
+QCoro::Task<std::optional<std::string>> LibraryState::prepareWikiDeletion(Uuid id) {
+  QPointer<LibraryState> self(this);
   const auto section = std::find_if(workspaces().begin(), workspaces().end(), [&](const Workspace& w) { return w.id == id; });
   const auto folder = scopedURLs().find(id);
   if (section == workspaces().end() || folder == scopedURLs().end())
     co_return std::string("I couldn’t find that section’s folder.");
   const std::string name = section->name;
   // The walk may meet up to thousands of files: never on the GUI thread.
-  auto checking = onPool([name, folder = folder->second, home = homeFolder] {
+  auto checking = onPool([name, folder = folder->second, home = homeFolder()] {
     return SectionFolders::checkDeletion(name, folder, SectionFolders::broadFolders(home, userDirsText(home)));
   });
   auto checked = co_await checking;
@@ -167,15 +168,15 @@ QCoro::Task<std::optional<std::string>> AppModel::prepareWikiDeletion(Uuid id) {
   co_return std::nullopt;
 }
 
-QCoro::Task<> AppModel::confirmWikiDeletion(WikiDeletion request) {
-  QPointer<AppModel> self(this);
+QCoro::Task<> LibraryState::confirmWikiDeletion(WikiDeletion request) {
+  QPointer<LibraryState> self(this);
   setPendingWikiDeletion(std::nullopt);
   const auto folder = scopedURLs().find(request.workspaceID);
   if (folder == scopedURLs().end()) co_return;
   const std::string failure = "Couldn’t move the " + inQuotes(request.name) + " folder to the Trash: ";
   // Checked again now: files may have come into the folder while the question stood.
-  auto moving = onPool(&libraryWrites(), [name = request.name, path = folder->second, asked = request.folderPath,
-                                         home = homeFolder]() -> std::optional<std::string> {
+  auto moving = onPool(&writes_, [name = request.name, path = folder->second, asked = request.folderPath,
+                                         home = homeFolder()]() -> std::optional<std::string> {
     if (path.string() != asked) return "The folder is no longer where the section was.";
     const auto checked = SectionFolders::checkDeletion(name, path, SectionFolders::broadFolders(home, userDirsText(home)));
     if (const auto* refusal = std::get_if<std::string>(&checked)) return *refusal;
@@ -185,8 +186,8 @@ QCoro::Task<> AppModel::confirmWikiDeletion(WikiDeletion request) {
   });
   auto moved = co_await moving;
   if (!self) co_return;
-  if (!moved) co_return setErrorMessage(failure + moved.error().sentence());
-  if (moved.value()) co_return setErrorMessage(failure + *moved.value());
+  if (!moved) co_return emit errorReported(failure + moved.error().sentence());
+  if (moved.value()) co_return emit errorReported(failure + *moved.value());
   removeWorkspace(request.workspaceID);
   setKbNotice("Moved the " + inQuotes(request.name) +
               " section to the Trash. To get it back, open the Trash, choose Put Back, then Add a section and pick "
