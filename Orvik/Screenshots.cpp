@@ -224,7 +224,7 @@ bool showChatPieces(orvik::AppModel& model, QQuickWindow& window, const QString&
     using sundrelane::PIIFinding;
     using sundrelane::PIIKind;
     const std::string secret = "sk-live-abcdefghijklmnop";
-    model.setPendingReview(orvik::PendingSend{
+    model.sending().setPendingReview(orvik::PendingSend{
         sundrelane::Uuid::random(), "Email ana@example.org about the Lyon trip with Ana Lima; the key is " + secret + ".",
         {PIIFinding{PIIKind::email, "ana@example.org", {}}, PIIFinding{PIIKind::placeName, "Lyon", {}},
          PIIFinding{PIIKind::personName, "Ana Lima", {}}, PIIFinding{PIIKind::secret, secret, {}}},
@@ -251,7 +251,7 @@ bool showChatPieces(orvik::AppModel& model, QQuickWindow& window, const QString&
     }
     setLook(model, ThemeFamily::standard, false);
     window.resize(size);
-    model.setPendingReview(std::nullopt);
+    model.sending().setPendingReview(std::nullopt);
   }
 
   Conversation empty = Conversation::started(false, false);
@@ -875,16 +875,16 @@ int main(int argc, char* argv[]) {
   const Conversation chat = gardenChat();
   model.setConversations({chat});
   model.setSelectedID(chat.id);
-  model.setThoughts({{chat.id.string() + "#1", orvik::Thought{"The user wants a short plan.", 4}}});
-  model.reply().begin(chat.id);
-  model.reply().open([](std::string_view piece) { return std::string(piece); }, currentDate());
-  model.reply().apply({StreamEvent::thinking("Herbs like sun; basil needs warmth, parsley is hardy…")});
+  model.sending().setThoughts({{chat.id.string() + "#1", orvik::Thought{"The user wants a short plan.", 4}}});
+  model.sending().reply().begin(chat.id);
+  model.sending().reply().open([](std::string_view piece) { return std::string(piece); }, currentDate());
+  model.sending().reply().apply({StreamEvent::thinking("Herbs like sun; basil needs warmth, parsley is hardy…")});
   window->resize(1280, 1120);
   for (bool dark : {false, true}) {
     setLook(model, ThemeFamily::standard, dark);
     if (!write(*window, folder, dark ? QStringLiteral("chat-dark.png") : QStringLiteral("chat-light.png"))) return 1;
   }
-  model.reply().end();
+  model.sending().reply().end();
   window->resize(1280, 800);
 
   // The preview sheet of an attached letter, first on the PDF itself, then on the text Orvik read.

@@ -43,13 +43,13 @@ struct Review {
     const auto ready = QObject::connect(&view, &PrivacyReviewView::previewChanged, &loop, [&] {
       if (view.previewReady()) loop.quit();
     });
-    model->setPendingReview(held);
+    model->sending().setPendingReview(held);
     benchmark::DoNotOptimize(view.groups());
     benchmark::DoNotOptimize(view.recipients());
     benchmark::DoNotOptimize(view.confirmMessage());
     if (!view.previewReady()) loop.exec();
     QObject::disconnect(ready);
-    model->setPendingReview(std::nullopt);
+    model->sending().setPendingReview(std::nullopt);
   }
 };
 
@@ -93,7 +93,7 @@ void BM_TryItPreview_10kChars_1000Terms(benchmark::State& state) {
   while (text.size() < 10'000) text += filler;
   text.resize(10'000);
   const auto masked = [](AppModel& m, std::string t) -> QCoro::Task<std::size_t> {
-    auto preview = co_await m.previewHiding(std::move(t));
+    auto preview = co_await m.sending().previewHiding(std::move(t));
     if (!preview) std::abort();
     co_return preview.value().sent.size();
   };

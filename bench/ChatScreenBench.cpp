@@ -124,16 +124,16 @@ static void BM_StreamingReplyFrames(benchmark::State& state) {
   w.frame();
   FrameTally tally;
   for (auto _ : state) {
-    w.model->reply().begin(chat.id);
-    w.model->reply().open(unmasked, currentDate());
+    w.model->sending().reply().begin(chat.id);
+    w.model->sending().reply().open(unmasked, currentDate());
     for (int piece = 0; piece < 2000; ++piece) {
-      w.model->reply().apply({StreamEvent::text((piece % 40 == 39) ? "ing.\n\n  " : "word and")});
+      w.model->sending().reply().apply({StreamEvent::text((piece % 40 == 39) ? "ing.\n\n  " : "word and")});
       if (piece % 8 == 7) tally.time([&] {
           w.rows->flushStream();
           w.frame();
         });
     }
-    w.model->reply().end();
+    w.model->sending().reply().end();
     w.frame();
   }
   state.counters["meanFrameMs"] = tally.meanMs();
@@ -180,9 +180,9 @@ static void BM_StreamingCostPerThousandTokens(benchmark::State& state) {
     std::string text;
     const std::size_t measuredFrom = pieces.size() - 1000;
     for (std::size_t i = 0; i < measuredFrom; ++i) text += pieces[i];
-    w.model->reply().begin(chat.id);
-    w.model->reply().open(unmasked, currentDate());
-    w.model->reply().apply({StreamEvent::text(text)});
+    w.model->sending().reply().begin(chat.id);
+    w.model->sending().reply().open(unmasked, currentDate());
+    w.model->sending().reply().apply({StreamEvent::text(text)});
     w.rows->flushStream();
     w.frame();
     QElapsedTimer round;
@@ -191,14 +191,14 @@ static void BM_StreamingCostPerThousandTokens(benchmark::State& state) {
     for (std::size_t i = measuredFrom; i < pieces.size(); ++i) {
       batch.push_back(StreamEvent::text(pieces[i]));
       if ((i - measuredFrom) % 8 == 7 || i + 1 == pieces.size()) tally.time([&] {
-          w.model->reply().apply(std::exchange(batch, {}));
+          w.model->sending().reply().apply(std::exchange(batch, {}));
           w.rows->flushStream();
           w.frame();
         });
     }
     state.SetIterationTime(static_cast<double>(round.nsecsElapsed()) / 1e9);
     ++rounds;
-    w.model->reply().end();
+    w.model->sending().reply().end();
     w.frame();
   }
   state.counters["msPer1000Tokens"] = tally.totalMs / static_cast<double>(std::max(1L, rounds));

@@ -190,12 +190,7 @@ class App::ModelLocksHost final : public LocksHost {
     chats_.modifyConversations([&](std::vector<Conversation>& list) {
       std::erase_if(list, [&](const Conversation& chat) { return chat.id == id; });
     });
-    if (!model_) return;
-    // The reasoning kept with the chat's answers is keyed by the chat's id text, "#" and the index.
-    const std::string prefix = id.string();
-    types::ThoughtMap kept = model_->thoughts();
-    std::erase_if(kept, [&](const auto& entry) { return entry.first.starts_with(prefix); });
-    model_->setThoughts(std::move(kept));
+    if (model_) model_->sending().dropThoughts(id);
   }
 
   QCoro::Task<JobResult<void>> saveAndWait(Conversation chat) override {
@@ -204,15 +199,19 @@ class App::ModelLocksHost final : public LocksHost {
   }
   bool saveWaiting(const Uuid& id) const override { return chats_.saveWaiting(id); }
 
-  bool isAnswering(const Uuid& id) const override { return model_ && model_->isAnswering(id); }
-  bool replyStreaming(const Uuid& id) const override { return model_ && model_->reply().streamingConvoID() == id; }
-  bool libraryRetrieving() const override { return model_ && model_->isRetrieving(); }
+  bool isAnswering(const Uuid& id) const override { return model_ && model_->sending().isAnswering(id); }
+  bool replyStreaming(const Uuid& id) const override {
+    return model_ && model_->sending().reply().streamingConvoID() == id;
+  }
+  bool libraryRetrieving() const override { return model_ && model_->sending().isRetrieving(); }
   bool sendUnderWay(const Uuid& id) const override {
-    return model_ && (model_->reply().streamingConvoID() == id || model_->retrievingConvoID() == id ||
-                      model_->waitingConvoID() == id);
+    if (!model_) return false;
+    const SendPipeline& sending = model_->sending();
+    return sending.reply().streamingConvoID() == id || sending.retrievingConvoID() == id ||
+           sending.waitingConvoID() == id;
   }
   void stopSend() override {
-    if (model_) model_->stop();
+    if (model_) model_->sending().stop();
   }
 
   std::optional<Uuid> selectedID() const override { return model_ ? model_->selectedID() : std::nullopt; }
@@ -269,7 +268,7 @@ class App::ModelChatsHost final : public ChatsHost {
     model_->filePanel(std::move(request), std::move(answer));
     return true;
   }
-  bool sendUnderWay() const override { return model_ && model_->sendUnderWay(); }
+  bool sendUnderWay() const override { return model_ && model_->sending().sendUnderWay(); }
 
   ProviderKind providerKind() const override { return model_ ? model_->models().providerKind() : ProviderKind::ollama; }
   ModelChoice titleModel() const override {
@@ -299,7 +298,7 @@ class App::ModelChatsHost final : public ChatsHost {
 // and nothing to digest.
 class App::ModelLibraryHost final : public LibraryHost {
  public:
-  explicit ModelLibraryHost(AppModel& model) : model_(&model) {}
+  ModelLibraryHost(AppModel& model, SendState& sending) : model_(&model), sending_(sending) {}
 
   const Conversation* selectedChat() const override { return model_ ? model_->selectedChat() : nullptr; }
   std::optional<Uuid> selectedChatID() const override { return model_ ? model_->selectedID() : std::nullopt; }
@@ -309,24 +308,19 @@ class App::ModelLibraryHost final : public LibraryHost {
     if (found == model_->conversations().end()) return std::nullopt;
     return *found;
   }
-  bool isStreaming(const Uuid& id) const override { return model_ && model_->reply().streamingConvoID() == id; }
+  bool isStreaming(const Uuid& id) const override { return sending_.reply().streamingConvoID() == id; }
   bool onFeedReader() const override { return model_ && model_->sidebarMode() == SidebarMode::rss; }
   void editSelectedChat(const std::function<void(Conversation&)>& edit) override {
     if (!model_ || !model_->selectedChat()) return;
     model_->mutateSelected(edit);
     if (const auto chat = model_->selectedConversation()) model_->persist(*chat);
   }
-  void giveBack(const std::string& typed, std::string sentence) override {
-    if (model_) model_->giveBack(typed, std::move(sentence));
-  }
-  void restoreDraft(const std::string& typed) override {
-    if (model_) model_->setDraftToRestore(typed);
-  }
+  void giveBack(const std::string& typed, std::string sentence) override { sending_.giveBack(typed, std::move(sentence)); }
+  void restoreDraft(const std::string& typed) override { sending_.setDraftToRestore(typed); }
   QCoro::Task<> digestDocuments(Uuid id, std::shared_ptr<LLMProvider> provider, std::string model,
                                 std::size_t budget, std::function<void(const std::string&)> progress,
                                 std::stop_token stop) override {
-    QPointer<AppModel> live = model_;
-    if (!live) co_return;
+    QPointer<SendState> live(&sending_);
     QCoro::Task<> digesting =
         live->ensureDigests(id, std::move(provider), std::move(model), budget, std::move(progress), stop);
     co_await digesting;
@@ -356,9 +350,78 @@ class App::ModelLibraryHost final : public LibraryHost {
 
  private:
   QPointer<AppModel> model_;
+  SendState& sending_;
 };
 
-std::unique_ptr<LibraryHost> App::libraryHostOf(AppModel& model) { return std::make_unique<ModelLibraryHost>(model); }
+std::unique_ptr<LibraryHost> App::libraryHostOf(AppModel& model, SendState& sending) {
+  return std::make_unique<ModelLibraryHost>(model, sending);
+}
+
+// The send pipeline's host on the running app's model, which may go before it (then there is no open chat,
+// no Library and no hide list), and on the App's chats and models.
+class App::ModelSendHost final : public SendHost {
+ public:
+  ModelSendHost(AppModel& model, App& app) : model_(&model), app_(app) {}
+
+  std::optional<Uuid> selectedID() const override { return model_ ? model_->selectedID() : std::nullopt; }
+  Chats& chats() const override { return *app_.chats_; }
+  ModelSource& models() const override { return *app_.models_; }
+  void lockWhenLeft(const Uuid& id) override {
+    if (model_) model_->locks().lockWhenLeft(id);
+  }
+
+  void openAgent(const std::string& goal) override {
+    if (model_) model_->openAgent(goal);
+  }
+  bool takesLibraryCommands() const override {
+    return model_ && model_->kbJob().isIdle() && model_->wikiCommandHandler;
+  }
+  std::vector<std::string> sectionNames() const override {
+    std::vector<std::string> names;
+    if (model_)
+      for (const Workspace& workspace : model_->workspaces()) names.push_back(workspace.name);
+    return names;
+  }
+  bool runLibraryCommand(const WikiCommand& command, const std::string& message) override {
+    return model_ && model_->wikiCommandHandler && model_->wikiCommandHandler(command, message);
+  }
+  std::vector<RetrievalSource> librarySources() override {
+    return model_ ? model_->librarySources() : std::vector<RetrievalSource>{};
+  }
+
+  const HideList& hideList() const override {
+    static const HideList none;
+    return model_ ? model_->hideList() : none;
+  }
+  bool hideListFailed() const override { return model_ && model_->hideListFailed(); }
+  void saveHideList(HideList list) override {
+    if (model_) model_->saveHideList(std::move(list));
+  }
+  void recordSend(LedgerEntry entry) override {
+    if (!model_ || !model_->ledger()) return;
+    [](QPointer<AppModel> model, std::shared_ptr<SendLedger> ledger, LedgerEntry entry) -> QCoro::Task<> {
+      auto writing = onPool([ledger, entry] { ledger->record(entry); });
+      // Not reported: the history read next shows what the ledger holds.
+      co_await writing;
+      if (!model) co_return;
+      QCoro::Task<> refreshing = model->refreshSendHistory();
+      co_await refreshing;
+    }(model_, model_->ledger(), std::move(entry));
+  }
+
+  void answerGrew(const std::string& answer) override {
+    if (model_ && model_->voiceReadHandler) model_->voiceReadHandler(answer);
+  }
+  void answerStored(const std::string& answer) override {
+    if (model_ && model_->voiceReplyHandler) model_->voiceReplyHandler(answer);
+  }
+
+ private:
+  QPointer<AppModel> model_;
+  App& app_;
+};
+
+std::unique_ptr<SendHost> App::sendHostOf(AppModel& model, App& app) { return std::make_unique<ModelSendHost>(model, app); }
 
 std::unique_ptr<DocumentsHost> App::documentsHostOf(AppModel& model) {
   return std::make_unique<ModelDocumentsHost>(model);
@@ -398,7 +461,9 @@ App::App(AppModel& model)
     : model_(model),
       guard_(&model),
       models_(std::make_unique<ModelsState>(contextOf(model), modelsReachOf(model))),
-      libraryHost_(libraryHostOf(model)),
+      sendHost_(sendHostOf(model, *this)),
+      sending_(std::make_unique<SendState>(contextOf(model), *sendHost_)),
+      libraryHost_(libraryHostOf(model, *sending_)),
       library_(std::make_unique<LibraryState>(contextOf(model))),
       notes_(std::make_unique<NotesState>(contextOf(model))),
       calendar_(std::make_unique<CalendarState>(contextOf(model))),
@@ -412,6 +477,7 @@ App::App(AppModel& model)
       locks_(std::make_unique<LocksState>(contextOf(model), *locksHost_, model.lockCost())) {
   connectModels();
   connectChats();
+  connectSending();
   connectDocuments();
   connectLocks();
   connectNotes();
@@ -432,6 +498,7 @@ App::~App() {
   model_.linkLocks(nullptr);
   model_.linkModels(nullptr);
   model_.linkChats(nullptr);
+  model_.linkSending(nullptr);
   if (ownsAgentHandler_) model_.openAgentHandler = {};
   model_.sheets().clear();
 }
@@ -447,6 +514,7 @@ void App::expose(QQmlEngine& engine) {
   DocumentsState::expose(engine, *documents_);
   LocksState::expose(engine, *locks_);
   ChatsState::expose(engine, *chats_);
+  SendState::expose(engine, *sending_);
 }
 
 void App::connectNotes() {
@@ -669,7 +737,7 @@ void App::connectCalendar() {
                        &AppModel::lockedHeadersChanged, &AppModel::hiddenIDsChanged})
     QObject::connect(&model, changed, &calendar, &CalendarState::chatsChanged);
   QObject::connect(locks_.get(), &LocksState::chatLocked, &calendar, &CalendarState::forgetChatTitleOnTodos);
-  QObject::connect(&model, &AppModel::messageSending, &calendar, &CalendarState::messageSent);
+  QObject::connect(sending_.get(), &SendState::messageSending, &calendar, &CalendarState::messageSent);
 
   // What the calendar does elsewhere.
   QObject::connect(&calendar, &CalendarState::errorReported, &model,
@@ -906,7 +974,10 @@ void App::addSheets() {
   sheets.add(PrivacySheets::revealHidden, PrivacySheets::revealHiddenSource,
              {lockSheetIs(LockSheetKind::Case::reveal), dropLockSheet});
   // The review answers for itself.
-  sheets.add(PrivacySheets::review, PrivacySheets::reviewSource, {[&model] { return model.pendingReview().has_value(); }, {}});
+  SendState& sending = *sending_;
+  sheets.add(PrivacySheets::review, PrivacySheets::reviewSource,
+             {[&sending] { return sending.pendingReview().has_value(); }, {}});
+  QObject::connect(&sending, &SendState::pendingReviewChanged, &sheets, &Sheets::refresh);
   sheets.add(LibrarySheets::sectionDeletion, {},
              {[&model] { return model.pendingWikiDeletion().has_value(); },
               [&model] { model.setPendingWikiDeletion(std::nullopt); }});
@@ -932,7 +1003,7 @@ void App::addSheets() {
   for (auto changed : {&ChatsState::pendingChatDeletionChanged, &ChatsState::previewedAttachmentChanged})
     QObject::connect(&chats, changed, &sheets, &Sheets::refresh);
   sheets.add(ChatSheets::emailDraft, {});
-  for (auto changed : {&AppModel::lockSheetChanged, &AppModel::pendingReviewChanged, &AppModel::pendingWikiDeletionChanged,
+  for (auto changed : {&AppModel::lockSheetChanged, &AppModel::pendingWikiDeletionChanged,
                        &AppModel::kbJobChanged, &AppModel::kbSheetVisibleChanged})
     QObject::connect(&model, changed, &sheets, &Sheets::refresh);
 }
@@ -947,7 +1018,7 @@ void App::connectChats() {
                        &AppModel::hiddenRevealedChanged})
     QObject::connect(&model, changed, &chats, &ChatsState::lockStateChanged);
   // Queued, so a document held back joins its chat after the step that ended the send has run to its end.
-  QObject::connect(&model, &AppModel::sendUnderWayChanged, &chats, &ChatsState::addHeldAttachments,
+  QObject::connect(sending_.get(), &SendState::sendUnderWayChanged, &chats, &ChatsState::addHeldAttachments,
                    Qt::QueuedConnection);
   // What the chats say elsewhere.
   QObject::connect(&chats, &ChatsState::errorReported, &model,
@@ -967,6 +1038,24 @@ void App::connectChats() {
   QObject::connect(&chats, &ChatsState::previewedAttachmentChanged, &model, &AppModel::previewedAttachmentChanged);
   QObject::connect(&chats, &ChatsState::relatedPagesChanged, &model, &AppModel::relatedPagesChanged);
   QObject::connect(&chats, &ChatsState::relatedChatsChanged, &model, &AppModel::relatedChatsChanged);
+}
+
+void App::connectSending() {
+  SendState& sending = *sending_;
+  AppModel& model = model_;
+  model.linkSending(&sending);
+  // The open chat's Library use follows the chat, its settings and the provider kind.
+  for (auto changed : {&AppModel::selectedIDChanged, &AppModel::conversationsChanged, &AppModel::modelChoiceChanged})
+    QObject::connect(&model, changed, &sending, &SendState::currentWikiModeChanged);
+  // What the pipeline says elsewhere.
+  QObject::connect(&sending, &SendState::errorReported, &model,
+                   [&model](const std::string& sentence) { model.setErrorMessage(sentence); });
+  QObject::connect(&sending, &SendState::noticeReported, &model,
+                   [&model](const std::string& sentence) { model.setInfoNotice(sentence); });
+  QObject::connect(&sending, &SendState::noticesCleared, &model, [&model] {
+    model.setErrorMessage(std::nullopt);
+    model.setInfoNotice(std::nullopt);
+  });
 }
 
 }  // namespace orvik

@@ -8,6 +8,7 @@
 #include "AppModel/AppModel.hpp"
 #include "Calendar/CalendarState.hpp"
 #include "Chat/ChatsState.hpp"
+#include "Chat/SendState.hpp"
 #include "Library/LibraryState.hpp"
 #include "Models/ModelsState.hpp"
 #include "Documents/DocumentsState.hpp"
@@ -40,6 +41,7 @@ class App {
   DocumentsState& documents() noexcept { return *documents_; }
   LocksState& locks() noexcept { return *locks_; }
   ChatsState& chats() noexcept { return *chats_; }
+  SendState& sending() noexcept { return *sending_; }
 
   // Makes the feature states the singletons of `engine`'s QML; before the engine loads anything.
   void expose(QQmlEngine& engine);
@@ -61,8 +63,12 @@ class App {
   // What the open chats reach of `model`: its store, locks, selection, dialogs, send and models. Reads as
   // empty and changes nothing after the model went away.
   static std::unique_ptr<ChatsHost> chatsHostOf(AppModel& model);
-  // What the Library's jobs reach of `model`: its chats, providers, privacy check and composer.
-  static std::unique_ptr<LibraryHost> libraryHostOf(AppModel& model);
+  // What the Library's jobs reach of `model` and `sending`: the chats, providers, privacy check, the
+  // composer and the document digests.
+  static std::unique_ptr<LibraryHost> libraryHostOf(AppModel& model, SendState& sending);
+  // What the send pipeline reaches of `model` and `app`: the open chat, the chats and models, the Library,
+  // the hide list, the send ledger and the voice conversation.
+  static std::unique_ptr<SendHost> sendHostOf(AppModel& model, App& app);
 
  private:
   class ModelAgentHost;
@@ -70,6 +76,7 @@ class App {
   class ModelLocksHost;
   class ModelChatsHost;
   class ModelLibraryHost;
+  class ModelSendHost;
 
   void connectModels();
   void connectLibrary();
@@ -84,10 +91,13 @@ class App {
   // Adds every feature's sheets to the model's sheet registry, with the requests they show.
   void addSheets();
   void connectChats();
+  void connectSending();
 
   AppModel& model_;
   QPointer<AppModel> guard_;  // a test may let the model go first
   std::unique_ptr<ModelsState> models_;
+  std::unique_ptr<SendHost> sendHost_;  // outlives the send pipeline, which holds it
+  std::unique_ptr<SendState> sending_;
   std::unique_ptr<LibraryHost> libraryHost_;  // outlives the Library, which holds it
   std::unique_ptr<LibraryState> library_;
   std::unique_ptr<NotesState> notes_;

@@ -56,13 +56,15 @@ AppModel::AppModel(std::shared_ptr<SettingsStore> defaultsStore, Services servic
   dictation_ = std::move(services.dictation);
   lockCost_ = services.lockCost;
   vpnStatusSource_ = std::move(services.vpnStatus);
-  // The selected chat's Library use follows the chat, its settings and the provider kind.
-  for (auto changed : {&AppModel::selectedIDChanged, &AppModel::conversationsChanged, &AppModel::modelChoiceChanged})
-    connect(this, changed, this, &AppModel::currentWikiModeChanged);
   restoreSettings();
 }
 
 AppModel::~AppModel() = default;
+
+SendPipeline& AppModel::sending() const {
+  static SendPipeline none(nullptr);
+  return sending_ ? *sending_ : none;
+}
 
 void AppModel::restoreSettings() {
   SettingsStore::Batch batch(*defaults);

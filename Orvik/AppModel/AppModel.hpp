@@ -30,11 +30,11 @@
 #include "Base/GeneratedProperty.hpp"
 #include "Base/KBReview.hpp"
 #include "Base/PageRef.hpp"
-#include "AppModel/PendingSend.hpp"
+#include "Base/PendingSend.hpp"
 #include "Base/ModelSource.hpp"
 #include "Base/Preferences.hpp"
 #include "AppModel/QmlValue.hpp"
-#include "AppModel/ReplyStream.hpp"
+#include "Base/SendPipeline.hpp"
 #include "Base/SnapshotWriter.hpp"
 #include "Base/Services.hpp"
 #include "Base/Sheets.hpp"
@@ -171,9 +171,7 @@ enum class Publish {
 // ORVIK_TOKENS(X):   X(name, Name): integer request tokens; `raiseName()` adds 1 and always publishes.
 
 #define ORVIK_OBSERVED(X)                                                                        \
-  X(ThoughtMap, thoughts, Thoughts, {}, Publish::ifChanged)                                     \
   X(OptionalString, errorMessage, ErrorMessage, {}, Publish::ifChanged)                         \
-  X(OptionalPendingSend, pendingReview, PendingReview, {}, Publish::ifChanged)                 \
   X(bool, focusMode, FocusMode, false, Publish::ifChanged)                                      \
   X(bool, introPending, IntroPending, true, Publish::ifChanged)                                 \
   X(sundrelane::VPNStatus, vpnStatus, VpnStatus, sundrelane::VPNStatus::unknown,                \
@@ -183,7 +181,6 @@ enum class Publish {
   X(bool, machineAsleep, MachineAsleep, false, Publish::ifChanged)                              \
   X(sundrelane::ContextTab, contextTab, ContextTab, sundrelane::ContextTab::context,             \
     Publish::ifChanged)                                                                         \
-  X(OptionalUuid, retrievingConvoID, RetrievingConvoID, {}, Publish::ifChanged)                 \
   X(StringSet, dismissedTips, DismissedTips, {}, Publish::ifChanged)                            \
   X(OptionalString, errorActionURL, ErrorActionURL, {}, Publish::ifChanged)                     \
   X(StoreHandle, store, Store, {}, Publish::always)                                             \
@@ -202,8 +199,6 @@ enum class Publish {
   X(LedgerHandle, ledger, Ledger, {}, Publish::always)                                         \
   X(LedgerEntryList, sendHistory, SendHistory, {}, Publish::ifChanged)                         \
   X(bool, hideListFailed, HideListFailed, false, Publish::ifChanged)                            \
-  X(std::string, digestStatus, DigestStatus, {}, Publish::ifChanged)                            \
-  X(OptionalString, draftToRestore, DraftToRestore, {}, Publish::ifChanged)                     \
   X(bool, isDictating, IsDictating, false, Publish::ifChanged)                                  \
   X(OptionalInt, tourStep, TourStep, {}, Publish::ifChanged)                                    \
   X(OptionalString, speakingText, SpeakingText, {}, Publish::ifChanged)                         \
@@ -219,10 +214,7 @@ enum class Publish {
   X(sundrelane::SidebarMode, sidebarMode, SidebarMode, sundrelane::SidebarMode::chats,          \
     Publish::ifChanged)                                                                         \
   X(OptionalUuid, selectedID, SelectedID, {}, Publish::ifChanged)                              \
-  X(OptionalString, infoNotice, InfoNotice, {}, Publish::ifChanged)                             \
-  X(bool, isRetrieving, IsRetrieving, false, Publish::ifChanged)                                \
-  X(bool, isDigesting, IsDigesting, false, Publish::ifChanged)                                  \
-  X(OptionalUuid, waitingConvoID, WaitingConvoID, {}, Publish::ifChanged)
+  X(OptionalString, infoNotice, InfoNotice, {}, Publish::ifChanged)
 
 #define ORVIK_TOKENS(X)                               \
   X(composerFocusToken, ComposerFocusToken)           \
@@ -364,15 +356,6 @@ class AppModel final : public QObject {
   Q_SIGNAL void relatedPagesChanged();
   Q_SIGNAL void relatedChatsChanged();
 
-  // Changes the held message in place (nothing happens when none is held): `edit` gets the PendingSend,
-  // and one change is published when it returns, whether or not anything changed.
-  template <class Edit>
-  void modifyPendingReview(Edit&& edit) {
-    if (!pendingReview_) return;
-    std::forward<Edit>(edit)(*pendingReview_);
-    emit pendingReviewChanged();
-  }
-
   // The user's settings (Preferences), kept in `defaults`.
   Q_PROPERTY(orvik::Preferences* preferences READ preferencesForQml CONSTANT)
   Preferences& preferences() noexcept { return preferences_; }
@@ -409,7 +392,6 @@ class AppModel final : public QObject {
   // has no open store.
   std::shared_ptr<sundrelane::KnowledgeBase> selectedKB() const;
 
-  void saveConversation(Conversation conversation) { chats().saveConversation(std::move(conversation)); }
   bool isSavingConversations() const { return chats().isSavingConversations(); }
   QCoro::Task<JobResult<void>> saveAndWait(Conversation conversation) {
     return chats().saveAndWait(std::move(conversation));
@@ -798,160 +780,15 @@ class AppModel final : public QObject {
   HotkeyRegistrar hotkeyRegistrar_;
   int startupWork_ = 0;  // start-up steps and loading tasks still running in the background
 
-  // ---- Chat pipeline: sending, document digests, the reply stream and the privacy review
-  // (Sending.cpp, Digests.cpp, Streaming.cpp, Review.cpp) ----
-  Q_PROPERTY(QString currentWikiMode READ currentWikiModeForQml NOTIFY currentWikiModeChanged)
-
+  // ---- The chat's send pipeline, which lives in its own state: reached through the link the App sets
+  // (linkSending); without one nothing is sent or held. The App relays what changes the open chat's
+  // Library use to it. ----
  public:
-  using ReviewAction = sundrelane::ReviewAction;
-
-  // -- Sending a message (Sending.cpp) --
-
-  // Takes a typed or spoken message into the pipeline and answers whether it was taken: true when the
-  // agent opened, a Library command ran, or the message went on to the digests, the Library search, the
-  // privacy review or the reply, or waits for a cloud kind's API key or, with no local model chosen, for
-  // the local server's models; false for an empty message, no open chat, a busy pipeline (with
-  // busySentence when another chat is busy) or a refusal, whose sentence goes to errorMessage. A taken
-  // message that cannot go on later (Stop, another chat selected, a refusal) comes back in draftToRestore.
-  // Never waits; main thread.
-  Q_INVOKABLE bool send(const QString& text);
-  bool send(const std::string& text);
-  bool send(const char* text) { return send(std::string(text)); }
-  // Stops the reply, the document digests, the attach run, the Library search and the key read of a send; each clears
-  // its own flags as it ends, and a message not yet answered comes back in draftToRestore.
-  Q_INVOKABLE void stop();
-  // Whether chat `chatID` is still answering its last message: its reply streams, or the Library search or
-  // the key read of its send runs. A send from that chat is refused without a sentence meanwhile.
-  bool isAnswering(const sundrelane::Uuid& chatID) const noexcept;
-  // Whether a message is on its way to being gated and sent: its key or the local server is asked, the
-  // Library is searched or its documents are digested. Attaching and choosing another model wait
-  // meanwhile, so that what the user sees chosen and attached is what that message was sent with.
-  Q_PROPERTY(bool sendUnderWay READ sendUnderWay NOTIFY sendUnderWayChanged)
-  bool sendUnderWay() const noexcept;
-  Q_SIGNAL void sendUnderWayChanged();
-  // How the selected chat uses the Library (off without a selected chat).
-  sundrelane::WikiMode currentWikiMode() const;
-  Q_SIGNAL void currentWikiModeChanged();
-
-  // -- Document digests before a local send (Digests.cpp) --
-
-  // Where the digest progress line goes: none for the chat's digestStatus, else this (the Library job's).
-  using DigestProgress = std::function<void(const std::string& line)>;
-  // Has the local `provider` write a digest for every attachment of chat `convoID` longer than its share
-  // of `budget`, storing each on the chat as it comes and saving the chat at the end. Nothing for a cloud
-  // provider, an unknown chat or nothing to digest. A Private chat is first confirmed local. A digest that
-  // fails or comes back empty marks its attachment, which is then cut to its share instead. Throws the
-  // private-mode refusal or the first digest's error (any error once `stop` is requested). Main thread.
-  QCoro::Task<> ensureDigests(sundrelane::Uuid convoID, std::shared_ptr<sundrelane::LLMProvider> provider,
-                              std::string model, std::size_t budget, DigestProgress progress = {},
-                              std::stop_token stop = {});
-
-  // -- Reply streaming and finishing (Streaming.cpp) --
-
-  // The reply streaming in now: its chat, its text so far and its task (ReplyStream).
-  Q_PROPERTY(orvik::ReplyStream* reply READ replyForQml CONSTANT)
-  ReplyStream& reply() noexcept { return reply_; }
-  const ReplyStream& reply() const noexcept { return reply_; }
-
-  // A request as the privacy gate judged it: sent exactly so, by this provider, to this model.
-  struct Gated {
-    std::shared_ptr<sundrelane::LLMProvider> provider;
-    std::string model;
-    // The whole request: the chat's messages and the new one, with the documents and the Library excerpts.
-    std::vector<sundrelane::ChatMessage> messages;
-  };
-  // Stores `text` as the selected chat's new user message (titling an empty chat), saves it and streams the
-  // reply to `gated` into the reply stream; nothing without a selected chat. `redact` masks every detail
-  // the gate finds (put back in the reply), `keeping` lists texts left unmasked, `context` names the
-  // Library pages the request holds. The caller has made sure nothing streams. Main thread.
-  void start(std::string text, Gated gated, bool redact, std::set<std::string> keeping,
-             std::optional<sundrelane::RetrievedContext> context);
-  // Ends the stream of chat `convoID`: ends the reply stream, then stores the reply (with `sources`
-  // and `thought`) in that chat when it still exists, saves it and asks for a title after the first
-  // exchange. A reply of reasoning only is stored as reasoningOnlyAnswer with its thought; an empty one
-  // stores nothing. Either way a chat the user has left meanwhile is then handed to lockWhenLeft.
-  void finish(const sundrelane::Uuid& convoID, std::string text, std::vector<std::string> sources,
-              std::optional<Thought> thought);
-  // The key of an answer's thought: the chat's upper-case id, "#" and the message's index.
-  static std::string thoughtKey(const sundrelane::Uuid& convoID, std::size_t index);
-
-  // -- Conversation titles --
-
-  void suggestTitle(const sundrelane::Uuid& id) { chats().suggestTitle(id); }
-
-  // -- Privacy review outcome and send ledger (Review.cpp) --
-
-  // Closes the review of `pending`, records the answer, and unless cancelled sends the held message to its
-  // chat, masked for sendHidden, exactly as it was reviewed. Sends nothing when the chat, its messages, the
-  // provider kind or the model changed since the review began, or the pipeline is busy: the text comes
-  // back in draftToRestore with a sentence.
-  void resolveReview(PendingSend pending, ReviewAction action);
-  // The same for the sheet: `pendingID` must be the held message's id, `action` a ReviewAction raw value.
-  Q_INVOKABLE void resolveReview(const QString& pendingID, const QString& action);
-  // Appends the answer's counts to the send ledger in the background, then reloads sendHistory.
-  void recordSend(const PendingSend& pending, ReviewAction action);
-  // Adds `term` to the hide list's never-hide list (unless there ignoring case), saves the list and drops
-  // the matching findings (not secrets) from the open review.
-  Q_INVOKABLE void neverHide(const QString& term);
-  void neverHide(const std::string& term);
-  // `text` masked as one user message with the hide list as it is at the call, as it would leave the
-  // machine: what would be sent, and each tag with the text it stands for, ordered by tag. The masking runs
-  // on the thread pool (it is linear in the text, but a long text against a long list still takes
-  // milliseconds); await it on the main thread. Changes nothing; a failure comes back as its error.
-  QCoro::Task<JobResult<sundrelane::ReviewOutcome::Preview>> previewHiding(std::string text) const;
+  void linkSending(SendPipeline* sending) { sending_ = sending; }
+  SendPipeline& sending() const;
 
  private:
-  // A message on its way after send took it.
-  struct Outgoing {
-    std::string typed;    // as typed, per-message Library switch included: handed back when it cannot go
-    std::string message;  // trimmed, without the switch: what is sent and stored
-    std::optional<sundrelane::WikiMode> override;
-    sundrelane::Uuid chatID;
-  };
-  QString currentWikiModeForQml() const;
-  bool sendBusy() const noexcept;
-  // Steps of send from the provider, made for `model`, on; false after a refusal (its sentence set).
-  bool handOff(Outgoing out, std::shared_ptr<sundrelane::LLMProvider> provider, std::string model);
-  // Holds the message for the review; false (with reviewOpenSentence) while another one is held.
-  bool hold(const Outgoing& out, std::vector<sundrelane::PIIFinding> findings,
-            std::optional<sundrelane::RetrievedContext> context, Gated gated);
-  // Takes the message and hands it off once what the kind needs first is known: the API key of a cloud
-  // kind, the local server's models for the local kind. Always true.
-  bool waitThenSend(Outgoing out, sundrelane::ProviderKind kind);
-  QCoro::Task<> sendWhenReady(Outgoing out, sundrelane::ProviderKind kind, std::stop_token stop);
-  QCoro::Task<> retrieveThenSend(Outgoing out, std::vector<sundrelane::ChatMessage> plain,
-                                 std::vector<sundrelane::ChatMessage> withDocuments,
-                                 std::vector<sundrelane::RetrievalSource> sources, sundrelane::WikiMode mode,
-                                 sundrelane::Sensitivity sensitivity, Gated gated, std::stop_token stop);
-  QCoro::Task<> runDigestTask(Outgoing out, std::shared_ptr<sundrelane::LLMProvider> provider, std::string model,
-                              std::stop_token stop);
-  QCoro::Task<> runStream(sundrelane::Uuid convoID, std::shared_ptr<sundrelane::LLMProvider> provider,
-                          sundrelane::ChatRequest request, sundrelane::StreamingReply::Restore restore,
-                          std::vector<std::string> sources, bool hasDocuments, bool sensitive, std::stop_token stop);
-  // Every few seconds while the reply into `convoID` streams, writes that chat with the answer so far as
-  // its cut-off last message (SendRules::cutOffAnswer, with `sources`) to its file only; finish stops it.
-  void savePartialReplySoon(sundrelane::Uuid convoID, std::vector<std::string> sources);
-  ReplyStream* replyForQml() noexcept { return &reply_; }
-  QCoro::Task<> sendReviewed(PendingSend pending, ReviewAction action);
-  // Whether the selected chat, its messages, the provider kind and the model are still those `pending` was
-  // held with.
-  bool reviewStillHolds(const PendingSend& pending) const;
-
- public:
-  // Hands a taken message's `text` back to the composer with the sentence that says why it did not go.
-  void giveBack(const std::string& text, std::string sentence);
-
- private:
-
-  // The voice conversation reads the answer as it grows.
-  ReplyStream reply_{this, [this](const std::string& answer) {
-                       if (voiceReadHandler) voiceReadHandler(answer);
-                     }};
-  // The next write of the streaming answer (savePartialReplySoon).
-  std::unique_ptr<TimerHandle> partialSave_;
-  TaskSlot digestTask_;
-  // The Library search of a send, and the wait before it.
-  TaskSlot retrievalTask_;
+  SendPipeline* sending_ = nullptr;
 
   // ---- Folders ----
  public:
@@ -1146,8 +983,6 @@ class AppModel final : public QObject {
   Q_SIGNAL void calendarRead(std::optional<EventList> events);
   // Secure storage did not open: the calendar and the to-do list live in memory only.
   Q_SIGNAL void secureStorageFailed();
-  // A message is being sent from the chat page.
-  Q_SIGNAL void messageSending(const std::string& message);
 
  private:
   CalendarLink calendarLink_;

@@ -11,14 +11,15 @@
 
 namespace orvik {
 
-// A change signal of the AppModel or of one of its sub-objects (its preferences, its reply stream) or of
-// the models it links, so that one list can name changes of all of them.
+// A change signal of the AppModel or of one of its sub-objects (its preferences) or of the models and the
+// send pipeline (with its reply stream) it links, so that one list can name changes of all of them.
 class ModelChange {
  public:
   ModelChange(void (AppModel::*signal)()) : signal_(signal) {}
   ModelChange(void (Preferences::*signal)()) : signal_(signal) {}
   ModelChange(void (ReplyStream::*signal)()) : signal_(signal) {}
   ModelChange(void (ModelSource::*signal)()) : signal_(signal) {}
+  ModelChange(void (SendPipeline::*signal)()) : signal_(signal) {}
 
   // Connects the signal of `model` (or of its sub-object) to `slot` of `receiver`.
   template <class Receiver, class Slot>
@@ -30,10 +31,13 @@ class ModelChange {
  private:
   static AppModel& sender(AppModel& model, void (AppModel::*)()) { return model; }
   static Preferences& sender(AppModel& model, void (Preferences::*)()) { return model.preferences(); }
-  static ReplyStream& sender(AppModel& model, void (ReplyStream::*)()) { return model.reply(); }
+  static ReplyStream& sender(AppModel& model, void (ReplyStream::*)()) { return model.sending().reply(); }
   static ModelSource& sender(AppModel& model, void (ModelSource::*)()) { return model.models(); }
+  static SendPipeline& sender(AppModel& model, void (SendPipeline::*)()) { return model.sending(); }
 
-  std::variant<void (AppModel::*)(), void (Preferences::*)(), void (ReplyStream::*)(), void (ModelSource::*)()> signal_;
+  std::variant<void (AppModel::*)(), void (Preferences::*)(), void (ReplyStream::*)(), void (ModelSource::*)(),
+               void (SendPipeline::*)()>
+      signal_;
 };
 
 // The AppModel a helper of a screen follows, with the connections it keeps to it: following another

@@ -43,7 +43,7 @@ void AppModel::applyNetworkGate() {
   // or a local-server model it forwards to another host) ends here with what came. A reply of a model on
   // this computer goes on.
   const bool elsewhere = models().providerKind() != ProviderKind::ollama || !models().runsHere(models().currentModel());
-  if (elsewhere) stop();
+  if (elsewhere) sending().stop();
   setErrorMessage(std::string(NetworkGate::explanation));
 }
 

@@ -12,11 +12,11 @@ QCoro::Task<> AppModel::rebuildPaletteIndex() {
 }
 
 void AppModel::cycleLibraryUse() {
-  const auto current = std::find(allWikiModes.begin(), allWikiModes.end(), currentWikiMode());
+  const auto current = std::find(allWikiModes.begin(), allWikiModes.end(), sending().currentWikiMode());
   const auto next = current == allWikiModes.end() || current + 1 == allWikiModes.end() ? allWikiModes.begin()
                                                                                          : current + 1;
   setWikiMode(*next);
-  setInfoNotice(PaletteTexts::libraryUseNotice(currentWikiMode()));
+  setInfoNotice(PaletteTexts::libraryUseNotice(sending().currentWikiMode()));
 }
 
 }  // namespace orvik

@@ -23,7 +23,7 @@
 
 #include "AppModel/Confirmations.hpp"
 #include "Base/PageRef.hpp"
-#include "AppModel/PendingSend.hpp"
+#include "Base/PendingSend.hpp"
 #include "Guard/PIIFinding.hpp"
 #include "Library/GraphLayout.hpp"
 #include "Library/PageSummary.hpp"

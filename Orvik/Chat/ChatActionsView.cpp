@@ -21,7 +21,7 @@ ChatActions::MenuState menuState(const AppModel* model) {
   return {.emptyChat = chat == nullptr || chat->messages.empty(),
           .canSave = model->canSaveToKnowledgeBase(),
           .hasSection = !model->kbs().empty(),
-          .wikiMode = model->currentWikiMode(),
+          .wikiMode = model->sending().currentWikiMode(),
           .extracting = model->todoBusy()};
 }
 
@@ -77,7 +77,7 @@ QVariantList ChatActionsView::items() const {
 
 QVariantList ChatActionsView::wikiModes() const {
   QVariantList out;
-  const WikiMode current = model_ ? model_->currentWikiMode() : WikiMode::off;
+  const WikiMode current = model_ ? model_->sending().currentWikiMode() : WikiMode::off;
   for (const auto mode : allWikiModes)
     out.append(QVariantMap{{"label", qmlvalue::text(ChatActions::wikiModeLabel(mode))}, {"checked", mode == current}});
   return out;
@@ -92,7 +92,7 @@ void ChatActionsView::run(const QString& id) {
   // A follow-up item sends its fixed text; a refusal speaks for itself through the notices.
   for (const auto& item : ChatActions::items({}))
     if (item.prompt && qmlvalue::text(item.id) == id) {
-      model_->send(*item.prompt);
+      model_->sending().send(*item.prompt);
       return;
     }
   if (id == "save") ContentView::run(*model_, "save");

@@ -33,13 +33,13 @@ void ChatHeaderView::follow() {
         &ChatHeaderView::columnsChanged);
   group({&ModelSource::choiceChanged, &ModelSource::localModelsChanged, &ModelSource::labelsChanged},
         &ChatHeaderView::providerChanged);
-  group({&AppModel::sendUnderWayChanged}, &ChatHeaderView::sendingChanged);
+  group({&SendPipeline::sendUnderWayChanged}, &ChatHeaderView::sendingChanged);
   // The lock menu's items depend on the chat's messages and incognito flag as well as on its lock.
   group({&AppModel::selectedIDChanged, &AppModel::conversationsChanged, &AppModel::lockRecordsChanged},
         &ChatHeaderView::lockChanged);
 }
 
-bool ChatHeaderView::canChooseModel() const { return appModel() && !appModel()->sendUnderWay(); }
+bool ChatHeaderView::canChooseModel() const { return appModel() && !appModel()->sending().sendUnderWay(); }
 
 const Conversation* ChatHeaderView::chat() const { return appModel() ? appModel()->selectedChat() : nullptr; }
 

@@ -39,7 +39,7 @@ class ChatHeaderView : public ModelView {
   Q_PROPERTY(QVariantMap modelLabel READ modelLabel NOTIFY providerChanged)
   Q_PROPERTY(QString modelHelp READ modelHelp NOTIFY providerChanged)
   // Whether the provider and model may be changed now: not while a message is on its way
-  // (AppModel::sendUnderWay).
+  // (SendPipeline::sendUnderWay).
   Q_PROPERTY(bool canChooseModel READ canChooseModel NOTIFY sendingChanged)
   // The lock menu: whether the chat has a lock, the button's tooltip, and its items
   // {action, text, symbol, enabled, dividerBefore}; actions "lockNow", "removeLock", "lock", "reveal".

@@ -62,16 +62,16 @@ QObject* ChatPage::model() const { return model_.get(); }
 
 void ChatPage::setModel(QObject* object) {
   if (!model_.follow(object)) return;
-  model_.on({&AppModel::selectedIDChanged, &AppModel::isDigestingChanged}, this, &ChatPage::sendControlChanged);
+  model_.on({&AppModel::selectedIDChanged, &SendPipeline::isDigestingChanged}, this, &ChatPage::sendControlChanged);
   model_.on({&ReplyStream::stateChanged}, this, &ChatPage::sendControlChanged);
   model_.on({&AppModel::conversationsChanged, &AppModel::selectedIDChanged}, this, &ChatPage::attachmentsChanged);
-  model_.on({&AppModel::sendUnderWayChanged}, this, &ChatPage::canAttachChanged);
-  model_.on({&AppModel::draftToRestoreChanged}, this, &ChatPage::restoreDraft);
+  model_.on({&SendPipeline::sendUnderWayChanged}, this, &ChatPage::canAttachChanged);
+  model_.on({&SendPipeline::draftToRestoreChanged}, this, &ChatPage::restoreDraft);
   // The held-back note lasts while the answer that held the draft goes on, in the chat it was typed in.
   model_.on({&AppModel::selectedIDChanged}, this, [this] { setHeldBack(false); });
   const auto recheck = [this] { setHeldBack(heldBack_ && answering()); };
   model_.on({&ReplyStream::stateChanged}, this, recheck);
-  model_.on({&AppModel::isRetrievingChanged}, this, recheck);
+  model_.on({&SendPipeline::retrievalChanged}, this, recheck);
   setHeldBack(false);
   restoreDraft();
   emit modelChanged();
@@ -80,7 +80,7 @@ void ChatPage::setModel(QObject* object) {
   emit canAttachChanged();
 }
 
-bool ChatPage::canAttach() const { return model_ && !model_->sendUnderWay(); }
+bool ChatPage::canAttach() const { return model_ && !model_->sending().sendUnderWay(); }
 
 void ChatPage::setDraft(const QString& draft) {
   if (draft == draft_) return;
@@ -102,13 +102,14 @@ void ChatPage::setHeldBack(bool heldBack) {
 }
 
 bool ChatPage::answering() const {
-  return model_ && model_->selectedID() && model_->isAnswering(*model_->selectedID());
+  return model_ && model_->selectedID() && model_->sending().isAnswering(*model_->selectedID());
 }
 
 QString ChatPage::sendControl() const {
   if (model_) {
-    const bool streamingHere = model_->reply().isStreaming() && model_->reply().streamingConvoID() == model_->selectedID();
-    if (streamingHere || model_->isDigesting()) return QStringLiteral("stop");
+    const ReplyStream& reply = model_->sending().reply();
+    const bool streamingHere = reply.isStreaming() && reply.streamingConvoID() == model_->selectedID();
+    if (streamingHere || model_->sending().isDigesting()) return QStringLiteral("stop");
   }
   return draft_.trimmed().isEmpty() ? QStringLiteral("voice") : QStringLiteral("send");
 }
@@ -133,7 +134,7 @@ bool ChatPage::send() {
   // Emptied before the model takes it: a message that comes back at once (the local server, asked first,
   // answered before send() returned) is restored while send() still runs and must stay.
   setDraft(QString());
-  const bool taken = model_->send(typed.toStdString());
+  const bool taken = model_->sending().send(typed.toStdString());
   if (!taken) {
     setDraft(typed);
     // The pipeline refuses a message from a chat that is still answering without a word; the composer
@@ -144,13 +145,13 @@ bool ChatPage::send() {
 }
 
 void ChatPage::stop() {
-  if (model_) model_->stop();
+  if (model_) model_->sending().stop();
 }
 
 void ChatPage::restoreDraft() {
-  if (!model_ || !model_->draftToRestore()) return;
-  setDraft(qmlvalue::text(*model_->draftToRestore()));
-  model_->setDraftToRestore(std::nullopt);
+  if (!model_ || !model_->sending().draftToRestore()) return;
+  setDraft(qmlvalue::text(*model_->sending().draftToRestore()));
+  model_->sending().setDraftToRestore(std::nullopt);
 }
 
 void ChatPage::attachFiles() {

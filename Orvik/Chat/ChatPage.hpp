@@ -28,7 +28,7 @@ class ChatPage : public QObject {
   Q_PROPERTY(QString composerNote READ composerNote NOTIFY composerNoteChanged)
   // The open chat's attachments: maps of "id", "name" and "tooltip".
   Q_PROPERTY(QVariantList attachments READ attachments NOTIFY attachmentsChanged)
-  // Whether documents may be attached now: not while a message is on its way (AppModel::sendUnderWay).
+  // Whether documents may be attached now: not while a message is on its way (SendPipeline::sendUnderWay).
   Q_PROPERTY(bool canAttach READ canAttach NOTIFY canAttachChanged)
   // Whether dictation and the voice conversation work yet; their controls are disabled until they do,
   // with the matching sentence as their tooltip.

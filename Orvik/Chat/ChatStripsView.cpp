@@ -15,7 +15,7 @@ Strips::ModeStrip modeOf(const AppModel& m) {
   const Conversation* chat = m.selectedChat();
   if (chat == nullptr) return {};
   return Strips::modeStrip(true, chat->sensitivity == Sensitivity::sensitive, chat->isIncognito.value_or(false),
-                           m.currentWikiMode(), m.dismissedTips());
+                           m.sending().currentWikiMode(), m.dismissedTips());
 }
 
 Strips::WakeStrip wakeOf(const AppModel& m) {

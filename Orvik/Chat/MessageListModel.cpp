@@ -97,7 +97,8 @@ void MessageListModel::setModel(QObject* object) {
   if (model == model_) return;
   if (model_) {
     disconnect(model_, nullptr, this, nullptr);
-    disconnect(&model_->reply(), nullptr, this, nullptr);
+    disconnect(&model_->sending(), nullptr, this, nullptr);
+    disconnect(&model_->sending().reply(), nullptr, this, nullptr);
   }
   model_ = model;
   if (model_) {
@@ -106,13 +107,13 @@ void MessageListModel::setModel(QObject* object) {
     const auto streamedPiece = [this] { stream_.touch(); };
     connect(model_, &AppModel::conversationsChanged, this, whole);
     connect(model_, &AppModel::selectedIDChanged, this, whole);
-    connect(model_, &AppModel::thoughtsChanged, this, whole);
-    connect(model_, &AppModel::isDigestingChanged, this, tail);
-    connect(model_, &AppModel::digestStatusChanged, this, tail);
-    connect(model_, &AppModel::isRetrievingChanged, this, tail);
-    connect(model_, &AppModel::retrievingConvoIDChanged, this, tail);
-    connect(&model_->reply(), &ReplyStream::stateChanged, this, tail);
-    connect(&model_->reply(), &ReplyStream::textChanged, this, streamedPiece);
+    SendPipeline& sending = model_->sending();
+    connect(&sending, &SendPipeline::thoughtsChanged, this, whole);
+    connect(&sending, &SendPipeline::isDigestingChanged, this, tail);
+    connect(&sending, &SendPipeline::digestStatusChanged, this, tail);
+    connect(&sending, &SendPipeline::retrievalChanged, this, tail);
+    connect(&sending.reply(), &ReplyStream::stateChanged, this, tail);
+    connect(&sending.reply(), &ReplyStream::textChanged, this, streamedPiece);
     connect(model_, &AppModel::speakingTextChanged, this, [this] {
       if (rowCount() > 0) changed(0, rowCount() - 1, {SpeakingRole});
     });
@@ -148,7 +149,7 @@ void MessageListModel::sync() {
       chat = conversation->id;
       count = static_cast<int>(conversation->messages.size());
       const std::string keyPrefix = conversation->id.string() + "#";
-      const auto& thoughts = model_->thoughts();
+      const auto& thoughts = model_->sending().thoughts();
       wanted.reserve(conversation->messages.size() + 3);
       for (std::size_t i = 0; i < conversation->messages.size(); ++i) {
         ChatMessage& message = conversation->messages[i];
@@ -186,7 +187,7 @@ void MessageListModel::sync() {
   }
   if (!sameChat) liveShown_ = replyPending_ = false;
   tellStoredReply();
-  const bool empty = model_ && shownChat_ && messageCount_ == 0 && model_->reply().streamingConvoID() != shownChat_;
+  const bool empty = model_ && shownChat_ && messageCount_ == 0 && model_->sending().reply().streamingConvoID() != shownChat_;
   if (empty != emptyState_) emptyState_ = empty;
   emit shapeChanged();
 }
@@ -195,7 +196,7 @@ void MessageListModel::syncTail() {
   stream_.flushNow();  // an update that waits is taken in by this one
   apply(tailEntries(), storedEntries_);
   tellStoredReply();
-  const bool empty = model_ && shownChat_ && messageCount_ == 0 && model_->reply().streamingConvoID() != shownChat_;
+  const bool empty = model_ && shownChat_ && messageCount_ == 0 && model_->sending().reply().streamingConvoID() != shownChat_;
   if (empty != emptyState_) {
     emptyState_ = empty;
     emit shapeChanged();
@@ -228,19 +229,19 @@ std::vector<Entry> MessageListModel::tailEntries() const {
   std::vector<Entry> tail;
   if (!model_) return tail;
   const auto selected = model_->selectedID();
-  if (model_->isDigesting()) {
+  if (model_->sending().isDigesting()) {
     Entry entry;
     entry.kind = Entry::Kind::activity;
-    entry.label = model_->digestStatus();
+    entry.label = model_->sending().digestStatus();
     tail.push_back(std::move(entry));
   }
-  if (model_->isRetrieving() && model_->retrievingConvoID() == selected) {
+  if (model_->sending().isRetrieving() && model_->sending().retrievingConvoID() == selected) {
     Entry entry;
     entry.kind = Entry::Kind::activity;
     entry.label = "Searching my Library…";
     tail.push_back(std::move(entry));
   }
-  const ReplyStream& reply = model_->reply();
+  const ReplyStream& reply = model_->sending().reply();
   if (reply.isStreaming() && reply.streamingConvoID() == selected) {
     Entry entry;
     if (!reply.streamingText().empty()) {

@@ -127,7 +127,7 @@ QCoro::Task<> HideListFields::mask() {
   QPointer<HideListFields> self(this);
   masking_ = true;
   const std::uint64_t generation = generation_;
-  QCoro::Task<JobResult<ReviewOutcome::Preview>> masking = appModel()->previewHiding(sample_.toStdString());
+  QCoro::Task<JobResult<ReviewOutcome::Preview>> masking = appModel()->sending().previewHiding(sample_.toStdString());
   const JobResult<ReviewOutcome::Preview> hiding = co_await masking;
   if (!self) co_return;
   masking_ = false;

@@ -111,10 +111,10 @@ void SidePanelView::makeDefault(const QString& id) {
   if (const auto tab = tabNamed(id); model_ && tab) model_->preferences().setDefaultContextTab(*tab);
 }
 
-QString SidePanelView::wikiMode() const { return model_ ? qmlvalue::text(rawValue(model_->currentWikiMode())) : QString("off"); }
+QString SidePanelView::wikiMode() const { return model_ ? qmlvalue::text(rawValue(model_->sending().currentWikiMode())) : QString("off"); }
 
 int SidePanelView::wikiModeIndex() const {
-  const WikiMode mode = model_ ? model_->currentWikiMode() : WikiMode::off;
+  const WikiMode mode = model_ ? model_->sending().currentWikiMode() : WikiMode::off;
   return static_cast<int>(std::find(allWikiModes.begin(), allWikiModes.end(), mode) - allWikiModes.begin());
 }
 
@@ -125,14 +125,14 @@ QStringList SidePanelView::wikiModeTitles() const {
 }
 
 QString SidePanelView::wikiModeExplanation() const {
-  return qmlvalue::text(explanation(model_ ? model_->currentWikiMode() : WikiMode::off));
+  return qmlvalue::text(explanation(model_ ? model_->sending().currentWikiMode() : WikiMode::off));
 }
 
 bool SidePanelView::wikiModeEnabled() const { return model_ && !model_->kbs().empty(); }
 
 QString SidePanelView::cloudNote() const {
   if (!model_) return {};
-  return qmlvalue::text(Texts::cloudLibraryNote(model_->models().providerKind(), model_->currentWikiMode()).value_or(""));
+  return qmlvalue::text(Texts::cloudLibraryNote(model_->models().providerKind(), model_->sending().currentWikiMode()).value_or(""));
 }
 
 void SidePanelView::chooseWikiMode(int index) {

@@ -385,18 +385,18 @@ TEST_F(AccessibleTreeTest, ANoticeIsAnAlertAndAFinishedReplyIsToldOnce) {
   QObject::connect(announcement, &QQuickItem::visibleChanged, &listening, [&] {
     if (announcement->isVisible()) told.push_back(announcement->property("words").toString());
   });
-  model->reply().begin(chat.id);
-  model->reply().open([](std::string_view piece) { return std::string(piece); }, sundrelane::currentDate());
-  model->reply().apply({sundrelane::StreamEvent::thinking("Fjords of the west.")});
+  model->sending().reply().begin(chat.id);
+  model->sending().reply().open([](std::string_view piece) { return std::string(piece); }, sundrelane::currentDate());
+  model->sending().reply().apply({sundrelane::StreamEvent::thinking("Fjords of the west.")});
   settle();
   EXPECT_TRUE(has(QAccessible::StatusBar, "Thinking…"));
   for (const char* piece : {"The ", "**Geiranger", "fjord**."}) {
-    model->reply().apply({sundrelane::StreamEvent::text(piece)});
+    model->sending().reply().apply({sundrelane::StreamEvent::text(piece)});
     settle();
   }
   EXPECT_TRUE(told.empty());
   model->mutateSelected([](sundrelane::Conversation& c) { c.messages.push_back(assistant("The **Geirangerfjord**.")); });
-  model->reply().end();
+  model->sending().reply().end();
   ASSERT_TRUE(waitFor([&] { return !told.empty(); }));
   EXPECT_EQ(told, std::vector<QString>{"The Geirangerfjord."});
   EXPECT_TRUE(has(QAccessible::Notification, "The Geirangerfjord."));
@@ -463,14 +463,14 @@ TEST_F(AccessibleTreeTest, EachNoticeAndEachFinishedReplyIsToldOnceAsItComes) {
   settle();
   EXPECT_EQ(events.counts({stopped, saved}), (std::vector<int>{1, 1}));
 
-  model->reply().begin(chat.id);
-  model->reply().open([](std::string_view piece) { return std::string(piece); }, sundrelane::currentDate());
+  model->sending().reply().begin(chat.id);
+  model->sending().reply().open([](std::string_view piece) { return std::string(piece); }, sundrelane::currentDate());
   for (const char* piece : {"The ", "**Geiranger", "fjord**."}) {
-    model->reply().apply({sundrelane::StreamEvent::text(piece)});
+    model->sending().reply().apply({sundrelane::StreamEvent::text(piece)});
     settle();
   }
   model->mutateSelected([](sundrelane::Conversation& c) { c.messages.push_back(assistant("The **Geirangerfjord**.")); });
-  model->reply().end();
+  model->sending().reply().end();
   const QString reply = QStringLiteral("The Geirangerfjord.");
   ASSERT_TRUE(waitFor([&] { return events.counts({reply}) == std::vector<int>{1}; }));
   settle();

@@ -138,7 +138,7 @@ TEST_F(AgentRunTest, AnAgentMessageOpensTheRunThatIsNotOver) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     model->sheets().close(AgentSheets::agent);
-    EXPECT_TRUE(model->send(c.message));
+    EXPECT_TRUE(model->sending().send(c.message));
     EXPECT_TRUE(model->sheets().isUp(AgentSheets::agent));
     if (!first) first = agent().agentRun();
     EXPECT_EQ(agent().agentRun(), first);
@@ -147,7 +147,7 @@ TEST_F(AgentRunTest, AnAgentMessageOpensTheRunThatIsNotOver) {
   }
   // A run that is over is replaced; a goal that is not blank is planned at once.
   agent().stopAgent();
-  EXPECT_TRUE(model->send("/agent Water the roses"));
+  EXPECT_TRUE(model->sending().send("/agent Water the roses"));
   EXPECT_NE(agent().agentRun(), first);
   EXPECT_EQ(run().goal(), "Water the roses");
   EXPECT_TRUE(waitForPhase(AgentPhase::planReady));
@@ -155,7 +155,7 @@ TEST_F(AgentRunTest, AnAgentMessageOpensTheRunThatIsNotOver) {
   // While it waits for the go-ahead, another message shows it unchanged.
   AgentRun* ready = agent().agentRun();
   model->sheets().close(AgentSheets::agent);
-  EXPECT_TRUE(model->send("/agent Something else"));
+  EXPECT_TRUE(model->sending().send("/agent Something else"));
   EXPECT_EQ(agent().agentRun(), ready);
   EXPECT_EQ(run().goal(), "Water the roses");
   EXPECT_EQ(scripted->requests().size(), 1u);

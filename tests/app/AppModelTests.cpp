@@ -51,61 +51,6 @@ TEST_F(AppModelTest, AnEqualValueIsStoredWithoutNotificationButTheSettingIsStill
   EXPECT_EQ(model->defaults->readBoolObject("showSidebar"), true);
   model->preferences().setShowSidebar(false);
   EXPECT_EQ(spy.count(), 1);
-
-  QSignalSpy text(model.get(), &AppModel::digestStatusChanged);
-  model->setDigestStatus("");
-  model->setDigestStatus("Hello");
-  model->setDigestStatus("Hello");
-  EXPECT_EQ(text.count(), 1);
-}
-
-TEST_F(AppModelTest, TheReplyStreamSignalsEachStepOnceAndABatchOfEventsOnce) {
-  auto model = makeModel();
-  ReplyStream& reply = model->reply();
-  QSignalSpy state(&reply, &ReplyStream::stateChanged);
-  QSignalSpy text(&reply, &ReplyStream::textChanged);
-  const Uuid chat = Uuid::random();
-  reply.apply({StreamEvent::text("too early")});
-  EXPECT_EQ(reply.streamingText(), "") << "events before the stream opened are dropped";
-  reply.begin(chat);
-  EXPECT_EQ(state.count(), 1);
-  reply.open([](std::string_view piece) { return std::string(piece); }, currentDate());
-  EXPECT_EQ(state.count(), 2);
-  EXPECT_EQ(text.count(), 0);
-  reply.apply({StreamEvent::thinking("Let "), StreamEvent::thinking("me see."), StreamEvent::text("Sow "),
-               StreamEvent::text("beans.")});
-  EXPECT_EQ(text.count(), 1);
-  EXPECT_EQ(reply.streamingThinking(), "Let me see.");
-  EXPECT_EQ(reply.streamingText(), "Sow beans.");
-  EXPECT_TRUE(reply.answerStartedAt().has_value());
-  reply.apply({});
-  EXPECT_EQ(text.count(), 1);
-  {
-    ReplyStream::Batch batch(reply);
-    reply.end();
-    EXPECT_EQ(state.count(), 2) << "held while the batch lasts";
-    EXPECT_FALSE(reply.isStreaming());
-  }
-  EXPECT_EQ(state.count(), 3);
-  EXPECT_EQ(text.count(), 2);
-  reply.end();
-  EXPECT_EQ(state.count(), 3) << "nothing changed";
-  EXPECT_EQ(reply.streamingConvoID(), std::nullopt);
-  EXPECT_EQ(reply.streamStartedAt(), std::nullopt);
-}
-
-TEST_F(AppModelTest, ModifyAccessOfThePendingReviewNotifiesOnceAndOnlyWhileOneIsHeld) {
-  auto model = makeModel();
-  QSignalSpy spy(model.get(), &AppModel::pendingReviewChanged);
-  model->modifyPendingReview([](PendingSend& held) { held.findings.clear(); });
-  EXPECT_EQ(spy.count(), 0);
-  model->setPendingReview(PendingSend{Uuid::random(), "Call Anna", {}, std::nullopt, Uuid::random(),
-                                      ProviderKind::anthropic, {}, {}, {}});
-  model->modifyPendingReview([](PendingSend& held) {
-    held.findings.push_back(PIIFinding{PIIKind::personName, "Anna", {5, 4}});
-  });
-  EXPECT_EQ(spy.count(), 2);
-  EXPECT_EQ(model->pendingReview()->findings.size(), 1u);
 }
 
 TEST_F(AppModelTest, RequestTokensNotifyOnEveryRaise) {

@@ -15,6 +15,8 @@
 #include <QSignalSpy>
 
 #include "App/App.hpp"
+#include "Privacy/PrivacySheets.hpp"
+#include "Sending/SendRules.hpp"
 #include "Calendar/CalendarTexts.hpp"
 #include "Library/KnowledgeBase.hpp"
 #include "ChatModelFixture.hpp"
@@ -178,6 +180,23 @@ TEST_F(AppWiringTest, TheLocksSentencesReachTheWindowsLines) {
   EXPECT_EQ(model->infoNotice(), std::string("The lock is off. This chat is saved like any other chat."));
 }
 
+TEST_F(AppWiringTest, TheSendPipelinesSentencesAndReviewReachTheWindow) {
+  EXPECT_EQ(&model->sending(), &app.sending());
+  emit app.sending().errorReported(std::string(SendRules::busySentence));
+  EXPECT_EQ(model->errorMessage(), std::string(SendRules::busySentence));
+  emit app.sending().noticeReported(std::string(SendRules::noLibraryPagesNotice));
+  EXPECT_EQ(model->infoNotice(), std::string(SendRules::noLibraryPagesNotice));
+  emit app.sending().noticesCleared();
+  EXPECT_EQ(model->errorMessage(), std::nullopt);
+  EXPECT_EQ(model->infoNotice(), std::nullopt);
+  // The review's sheet is up while a message is held.
+  app.sending().setPendingReview(PendingSend{Uuid::random(), "Call Anna", {}, std::nullopt, Uuid::random(),
+                                             ProviderKind::anthropic, {}, {}, {}});
+  EXPECT_TRUE(model->sheets().isUp(PrivacySheets::review));
+  app.sending().setPendingReview(std::nullopt);
+  EXPECT_FALSE(model->sheets().isUp(PrivacySheets::review));
+}
+
 TEST_F(AppWiringTest, TheModelsSentencesReachTheWindowsLines) {
   emit app.models().errorReported("Couldn’t download qwen3:8b: busy");
   EXPECT_EQ(model->errorMessage(), std::string("Couldn’t download qwen3:8b: busy"));
@@ -188,7 +207,7 @@ TEST_F(AppWiringTest, TheModelsSentencesReachTheWindowsLines) {
 // The chat's Library use follows the provider kind the models hold, and what the chat sends reads them.
 TEST_F(AppWiringTest, TheModelsChoiceReachesTheModel) {
   QSignalSpy choice(model.get(), &AppModel::modelChoiceChanged);
-  QSignalSpy wikiMode(model.get(), &AppModel::currentWikiModeChanged);
+  QSignalSpy wikiMode(&model->sending(), &SendPipeline::currentWikiModeChanged);
   app.models().setProviderKind(ProviderKind::anthropic);
   EXPECT_EQ(choice.count(), 1);
   EXPECT_EQ(wikiMode.count(), 1);
@@ -209,7 +228,7 @@ TEST_F(AppWiringTest, TheLocalServersAnswerChoosesThePageMatcher) {
 
 TEST_F(AppWiringTest, ASentMessageThatNamesAToDoWithTheCalendarOffersToMoveIt) {
   calendar.addTodo("Book the dentist");
-  emit model->messageSending("Put book the dentist in my calendar");
+  emit app.sending().messageSending("Put book the dentist in my calendar");
   ASSERT_TRUE(model->calendarMoveSuggestion().has_value());
   EXPECT_EQ(model->calendarMoveSuggestion()->text, "Book the dentist");
   model->dropMoveSuggestion();
@@ -281,7 +300,7 @@ TEST_F(AppWiringTest, AnAgentMessageOpensTheAgentsRunWhileTheAppIsThere) {
     std::string goal;
   };
   const Case cases[] = {
-      {"a message", [&] { EXPECT_TRUE(model->send("/agent Plan the week")); }, "Plan the week"},
+      {"a message", [&] { EXPECT_TRUE(model->sending().send("/agent Plan the week")); }, "Plan the week"},
       {"the palette or the chat's menu", [&] { model->openAgent(""); }, ""},
   };
   for (const Case& c : cases) {
@@ -294,7 +313,7 @@ TEST_F(AppWiringTest, AnAgentMessageOpensTheAgentsRunWhileTheAppIsThere) {
     EXPECT_TRUE(model->sheets().isUp(AgentSheets::agent));
   }
 
-  // A handler the services gave stays; once the App is gone, a message only shows the sheet.
+  // A handler the services gave stays; once the App is gone, opening the agent only shows the sheet.
   std::vector<std::string> goals;
   Services services = testServices();
   services.openAgentHandler = [&goals](const std::string& goal) { goals.push_back(goal); };
@@ -303,13 +322,13 @@ TEST_F(AppWiringTest, AnAgentMessageOpensTheAgentsRunWhileTheAppIsThere) {
   {
     App withHandler(*given);
     App top(*plain);
-    EXPECT_TRUE(given->send("/agent Sort the mail"));
+    EXPECT_TRUE(given->sending().send("/agent Sort the mail"));
     EXPECT_EQ(goals, std::vector<std::string>{"Sort the mail"});
     EXPECT_EQ(withHandler.agent().agentRun(), nullptr);
   }
-  EXPECT_TRUE(plain->send("/agent Later"));
+  plain->openAgent("Later");
   EXPECT_TRUE(plain->sheets().isUp(AgentSheets::agent));
-  EXPECT_TRUE(given->send("/agent Again"));
+  given->openAgent("Again");
   EXPECT_EQ(goals.size(), 2u);
 }
 

@@ -88,8 +88,8 @@ TEST_F(ChatLockTest, LockNowSealsTheChatWithItsHiddenFlagAndKeepsOnlyItsRecordAn
     const Conversation other = add(chatWith({user("other"), assistant("kept")}));
     const Conversation locked = select(chatWith({user("secret"), assistant("sealed")}));
     lock(locked, hidden);
-    model->setThoughts({{AppModel::thoughtKey(locked.id, 1), Thought{"mine", 2}},
-                        {AppModel::thoughtKey(other.id, 1), Thought{"theirs", 3}}});
+    model->sending().setThoughts({{SendPipeline::thoughtKey(locked.id, 1), Thought{"mine", 2}},
+                        {SendPipeline::thoughtKey(other.id, 1), Thought{"theirs", 3}}});
     const LockRecord record = model->lockRecords().at(locked.id);
     const Date before = currentDate();
 
@@ -101,8 +101,8 @@ TEST_F(ChatLockTest, LockNowSealsTheChatWithItsHiddenFlagAndKeepsOnlyItsRecordAn
     EXPECT_GE(header.updatedAt, before);
     EXPECT_EQ(model->lockRecords().at(locked.id), record) << "the record stays for the next unlock";
     EXPECT_EQ(model->selectedID(), locked.id) << "the caller moves the selection";
-    EXPECT_EQ(model->thoughts().size(), 1u);
-    EXPECT_TRUE(model->thoughts().contains(AppModel::thoughtKey(other.id, 1)));
+    EXPECT_EQ(model->sending().thoughts().size(), 1u);
+    EXPECT_TRUE(model->sending().thoughts().contains(SendPipeline::thoughtKey(other.id, 1)));
 
     EXPECT_EQ(storedMessages(locked.id), locked.messages);
     EXPECT_EQ(storedHidden(locked.id), hidden);
@@ -191,10 +191,10 @@ TEST_F(ChatLockTest, LeavingAChatSealsItUnlessItIsRevealedOrALibrarySearchRuns) 
 
   locks().setHiddenRevealed({});
   model->setSelectedID(revealed.id);
-  model->setIsRetrieving(true);
+  model->sending().setIsRetrieving(true);
   model->setSelectedID(plain.id);
   EXPECT_TRUE(isOpen(revealed.id)) << "not while a Library search runs";
-  model->setIsRetrieving(false);
+  model->sending().setIsRetrieving(false);
   model->setSelectedID(revealed.id);
   model->setSelectedID(std::nullopt);
   EXPECT_TRUE(sealedSoon(revealed.id));
@@ -205,8 +205,8 @@ TEST_F(ChatLockTest, AChatLeftWhileItsReplyStreamsIsSealedWithTheReplyWhenItEnds
   const Conversation plain = add(chatWith({user("other")}));
   const Conversation locked = select(chatWith({user("hello"), assistant("hi")}));
   lock(locked);
-  ASSERT_TRUE(model->send("question"));
-  ASSERT_TRUE(waitUntil([&] { return model->reply().streamingText() == "Half"; }));
+  ASSERT_TRUE(model->sending().send("question"));
+  ASSERT_TRUE(waitUntil([&] { return model->sending().reply().streamingText() == "Half"; }));
   model->setSelectedID(plain.id);
   EXPECT_TRUE(isOpen(locked.id)) << "the reply still streams into it";
   script->released = true;
@@ -219,8 +219,8 @@ TEST_F(ChatLockTest, AChatLeftWhileItsReplyStreamsIsSealedWithTheReplyWhenItEnds
   script->released = false;
   const Conversation again = select(chatWith({user("hello"), assistant("hi")}));
   lock(again);
-  ASSERT_TRUE(model->send("question"));
-  ASSERT_TRUE(waitUntil([&] { return model->reply().streamingText() == "Half"; }));
+  ASSERT_TRUE(model->sending().send("question"));
+  ASSERT_TRUE(waitUntil([&] { return model->sending().reply().streamingText() == "Half"; }));
   model->setSelectedID(plain.id);
   model->setSelectedID(again.id);
   script->released = true;
@@ -234,11 +234,11 @@ TEST_F(ChatLockTest, LockNowFromTheMenuStopsTheStreamingReplyAndSealsWhatCame) {
   const Conversation plain = add(chatWith({user("other")}));
   const Conversation locked = select(chatWith({user("hello"), assistant("hi")}));
   lock(locked);
-  ASSERT_TRUE(model->send("question"));
-  ASSERT_TRUE(waitUntil([&] { return model->reply().streamingText() == "Partial"; }));
+  ASSERT_TRUE(model->sending().send("question"));
+  ASSERT_TRUE(waitUntil([&] { return model->sending().reply().streamingText() == "Partial"; }));
 
   QCoro::waitFor(locks().lockNowAndMoveOn(locked.id));
-  EXPECT_FALSE(model->reply().isStreaming());
+  EXPECT_FALSE(model->sending().reply().isStreaming());
   EXPECT_TRUE(isSealed(locked.id));
   EXPECT_EQ(model->selectedID(), plain.id);
   EXPECT_EQ(storedMessages(locked.id),
@@ -251,7 +251,7 @@ TEST_F(ChatLockTest, LockNowFromTheMenuWhileTheLibraryIsSearchedGivesTheMessageB
   openLibrary(embedder);
   const Conversation locked = select(chatWith({user("hello"), assistant("hi")}));
   lock(locked);
-  ASSERT_TRUE(model->send("/library feed the sourdough starter"));
+  ASSERT_TRUE(model->sending().send("/library feed the sourdough starter"));
   ASSERT_TRUE(waitUntil([&] { return embedder->calls > 0; }));
 
   QCoro::Task<> locking = locks().lockNowAndMoveOn(locked.id);
@@ -260,7 +260,7 @@ TEST_F(ChatLockTest, LockNowFromTheMenuWhileTheLibraryIsSearchedGivesTheMessageB
   QCoro::waitFor(std::move(locking));
   EXPECT_TRUE(isSealed(locked.id));
   EXPECT_EQ(model->selectedID(), locked.id) << "its own header: no other chat is listed";
-  EXPECT_EQ(model->draftToRestore(), "/library feed the sourdough starter");
+  EXPECT_EQ(model->sending().draftToRestore(), "/library feed the sourdough starter");
   EXPECT_TRUE(script->replies().empty());
   EXPECT_EQ(storedMessages(locked.id), locked.messages);
 }

@@ -75,7 +75,7 @@ bool waitUntil(Done done, std::chrono::milliseconds limit = std::chrono::seconds
 // What `model` would send for `text` (AppModel::previewHiding), waited for; a failure fails the test.
 inline sundrelane::ReviewOutcome::Preview previewOf(AppModel& model, std::string text) {
   return QCoro::waitFor([](AppModel& m, std::string t) -> QCoro::Task<sundrelane::ReviewOutcome::Preview> {
-    auto masked = co_await m.previewHiding(std::move(t));
+    auto masked = co_await m.sending().previewHiding(std::move(t));
     EXPECT_TRUE(masked.ok()) << (masked.ok() ? "" : masked.error().sentence());
     co_return masked.ok() ? std::move(masked).value() : sundrelane::ReviewOutcome::Preview{};
   }(model, std::move(text)));
@@ -176,6 +176,7 @@ class ChatModelTest : public ::testing::Test {
   LocksState& locks() { return top().locks(); }
   ModelsState& models() { return top().models(); }
   ChatsState& chats() { return top().chats(); }
+  SendState& sending() { return top().sending(); }
 
  protected:
   void TearDown() override { sundrelane::NetworkGate::shared().configure(false, sundrelane::VPNStatus::unknown); }

@@ -287,9 +287,9 @@ TEST_F(ChatScreenTest, SendControlFollowsDraftStreamAndDigest) {
   };
   for (const Case& c : cases) {
     page->setDraft(c.draft);
-    if (c.streaming) model->reply().begin(c.intoThisChat ? here.id : other.id);
-    else model->reply().end();
-    model->setIsDigesting(c.digesting);
+    if (c.streaming) model->sending().reply().begin(c.intoThisChat ? here.id : other.id);
+    else model->sending().reply().end();
+    model->sending().setIsDigesting(c.digesting);
     EXPECT_EQ(page->sendControl(), c.control) << c.draft.toStdString();
   }
 }
@@ -304,9 +304,9 @@ TEST_F(ChatScreenTest, DraftStaysAcrossChatsAndComesBackWhenHandedBack) {
   model->setSelectedID(second.id);
   orvik::test::settle(50ms);
   EXPECT_EQ(chat()->draft(), "half-written");
-  model->setDraftToRestore(std::string("taken back"));
+  model->sending().setDraftToRestore(std::string("taken back"));
   EXPECT_EQ(chat()->draft(), "taken back");
-  EXPECT_FALSE(model->draftToRestore().has_value());
+  EXPECT_FALSE(model->sending().draftToRestore().has_value());
   // Leaving the chats place drops the page and its draft.
   model->setSidebarMode(SidebarMode::wiki);
   orvik::test::settle(50ms);
@@ -323,9 +323,9 @@ TEST_F(ChatScreenTest, StreamedReplyShowsThinkingThenFollowsTheAnswerToTheEnd) {
     messages.push_back({i % 2 ? Role::assistant : Role::user, "Message number " + std::to_string(i), {}, {}});
   Conversation conversation = chatWith(messages);
   show(conversation);
-  model->reply().begin(conversation.id);
-  model->reply().open(unmasked, currentDate());
-  model->reply().apply({StreamEvent::thinking("Let me think about the garden.")});
+  model->sending().reply().begin(conversation.id);
+  model->sending().reply().open(unmasked, currentDate());
+  model->sending().reply().apply({StreamEvent::thinking("Let me think about the garden.")});
   ASSERT_TRUE(waitFor([&] { return !all("thinkingRow").empty(); }));
   EXPECT_EQ(all("thinkingTimer").front()->property("text").toString(), "Thinking… 0 s");
 
@@ -333,7 +333,7 @@ TEST_F(ChatScreenTest, StreamedReplyShowsThinkingThenFollowsTheAnswerToTheEnd) {
   for (int piece = 0; piece < 60; ++piece) {
     const std::string text = "Piece " + std::to_string(piece) + " of the answer.\n\n";
     reply += text;
-    model->reply().apply({StreamEvent::text(text)});
+    model->sending().reply().apply({StreamEvent::text(text)});
   }
   ASSERT_TRUE(waitFor([&] { return !liveRows().empty(); }));
   EXPECT_TRUE(all("thinkingRow").empty());
@@ -363,7 +363,7 @@ TEST_F(ChatScreenTest, StreamedReplyShowsThinkingThenFollowsTheAnswerToTheEnd) {
 
   // Finishing stores the answer; the live rows go.
   model->mutateSelected([&](Conversation& c) { c.messages.push_back({Role::assistant, reply, {}, {}}); });
-  model->reply().end();
+  model->sending().reply().end();
   ASSERT_TRUE(waitFor([&] { return liveRows().empty(); }));
   EXPECT_EQ(liveModelRows(), 0);
   EXPECT_EQ(rows()->rowCount(), 30 + 15 + 61);
@@ -372,9 +372,9 @@ TEST_F(ChatScreenTest, StreamedReplyShowsThinkingThenFollowsTheAnswerToTheEnd) {
 TEST_F(ChatScreenTest, StreamedPiecesReachTheListAtMostOnceAFrame) {
   Conversation conversation = chatWith({{Role::user, "Hi", {}, {}}});
   show(conversation);
-  model->reply().begin(conversation.id);
-  model->reply().open(unmasked, currentDate());
-  model->reply().apply({StreamEvent::text("a")});
+  model->sending().reply().begin(conversation.id);
+  model->sending().reply().open(unmasked, currentDate());
+  model->sending().reply().apply({StreamEvent::text("a")});
   rows()->flushStream();
   std::vector<std::pair<int, QList<int>>> changed;
   QObject::connect(rows(), &QAbstractItemModel::dataChanged,
@@ -382,7 +382,7 @@ TEST_F(ChatScreenTest, StreamedPiecesReachTheListAtMostOnceAFrame) {
                      EXPECT_EQ(from, to);
                      changed.emplace_back(from.row(), named);
                    });
-  for (int i = 0; i < 500; ++i) model->reply().apply({StreamEvent::text("b")});
+  for (int i = 0; i < 500; ++i) model->sending().reply().apply({StreamEvent::text("b")});
   EXPECT_TRUE(changed.empty());
   rows()->flushStream();
   // Once each: the answer's paragraph (row 1) took its new block, and its actions (row 2) the new text.
@@ -397,14 +397,14 @@ TEST_F(ChatScreenTest, TheLiveThinkingTimeStopsAtTheAnswerAndIsTheTimeStored) {
   Conversation conversation = chatWith({{Role::user, "Hi", {}, {}}});
   show(conversation);
   const Date opened = currentDate() - 10s;
-  model->reply().begin(conversation.id);
-  model->reply().open(unmasked, opened);
-  model->reply().apply({StreamEvent::thinking("Weighing it.")}, opened + 1s);
-  model->reply().apply({StreamEvent::text("Sow in May.")}, opened + 3s);
+  model->sending().reply().begin(conversation.id);
+  model->sending().reply().open(unmasked, opened);
+  model->sending().reply().apply({StreamEvent::thinking("Weighing it.")}, opened + 1s);
+  model->sending().reply().apply({StreamEvent::text("Sow in May.")}, opened + 3s);
   rows()->flushStream();
   // Seven seconds after the answer began, the live reply and the thought it is stored with both say 3.
   EXPECT_EQ(rows()->data(rows()->index(1), MessageListModel::ThoughtSecondsRole).toInt(), 3);
-  EXPECT_EQ(model->reply().thinkingSeconds(currentDate()), 3);
+  EXPECT_EQ(model->sending().reply().thinkingSeconds(currentDate()), 3);
 }
 
 TEST_F(ChatScreenTest, AFinishedReplyStaysInItsRowsAsTheStoredAnswer) {
@@ -413,9 +413,9 @@ TEST_F(ChatScreenTest, AFinishedReplyStaysInItsRowsAsTheStoredAnswer) {
                                         {Role::user, "Plan the garden.", {}, {}}});
   show(conversation);
   const std::string answer = "## Beds\n\nSow the **beans** first.\n";
-  model->reply().begin(conversation.id);
-  model->reply().open(unmasked, currentDate());
-  model->reply().apply({StreamEvent::thinking("Beans first."), StreamEvent::text(answer)});
+  model->sending().reply().begin(conversation.id);
+  model->sending().reply().open(unmasked, currentDate());
+  model->sending().reply().apply({StreamEvent::thinking("Beans first."), StreamEvent::text(answer)});
   rows()->flushStream();
   // Its reasoning, its heading, its paragraph and its actions.
   ASSERT_TRUE(waitFor([&] { return liveRows().size() == 4; }));
@@ -426,9 +426,9 @@ TEST_F(ChatScreenTest, AFinishedReplyStaysInItsRowsAsTheStoredAnswer) {
   QObject::connect(rows(), &QAbstractItemModel::rowsInserted, [&] { ++inserted; });
   QObject::connect(rows(), &QAbstractItemModel::rowsRemoved, [&] { ++removed; });
 
-  const auto seconds = model->reply().thinkingSeconds(currentDate());
+  const auto seconds = model->sending().reply().thinkingSeconds(currentDate());
   ASSERT_TRUE(seconds.has_value());
-  model->finish(conversation.id, answer, {}, Thought{"Beans first.", *seconds});
+  sending().finish(conversation.id, answer, {}, Thought{"Beans first.", *seconds});
   orvik::test::settle(50ms);
   EXPECT_EQ(inserted, 0);
   EXPECT_EQ(removed, 0);
@@ -450,14 +450,14 @@ TEST_F(ChatScreenTest, ProgressRowsShowForDigestAndForThisChatsRetrieval) {
   Conversation conversation = chatWith({});
   show(conversation);
   EXPECT_TRUE(rows()->showsEmptyState());
-  model->setDigestStatus("Summarizing the document…");
-  model->setIsDigesting(true);
-  model->setRetrievingConvoID(conversation.id);
-  model->setIsRetrieving(true);
+  model->sending().setDigestStatus("Summarizing the document…");
+  model->sending().setIsDigesting(true);
+  model->sending().setRetrievingConvoID(conversation.id);
+  model->sending().setIsRetrieving(true);
   ASSERT_TRUE(waitFor([&] { return all("activityLabel").size() == 2; }));
   EXPECT_EQ(all("activityLabel")[0]->property("text").toString(), "Summarizing the document…");
   EXPECT_EQ(all("activityLabel")[1]->property("text").toString(), "Searching my Library…");
-  model->setRetrievingConvoID(Uuid::random());
+  model->sending().setRetrievingConvoID(Uuid::random());
   ASSERT_TRUE(waitFor([&] { return all("activityLabel").size() == 1; }));
 }
 
@@ -537,7 +537,7 @@ TEST_F(ChatScreenTest, RendererFollowsTheReadingSizeAndKeepsHeadingSizes) {
 TEST_F(ChatScreenTest, AnAnswerIsARowPerPartAndAUserMessageOneRow) {
   const Conversation conversation = chatWith({{Role::user, "# Plan\n\nTwo *blocks*.", {}, {}}, {Role::assistant, everyBlock, {}, {}}});
   show(conversation);
-  model->setThoughts({{AppModel::thoughtKey(conversation.id, 1), Thought{"Reasoned.", 2}}});
+  model->sending().setThoughts({{SendPipeline::thoughtKey(conversation.id, 1), Thought{"Reasoned.", 2}}});
   using M = MessageListModel;
   const std::vector<int> blocks(RichTextBlocks::blocks(everyBlock, Qt::blue).size(), M::TextBlock);
   std::vector<int> expected = {M::UserMessage, M::Reasoning};
@@ -559,7 +559,7 @@ TEST_F(ChatScreenTest, AnAnswerIsARowPerPartAndAUserMessageOneRow) {
   ASSERT_NE(bubble, nullptr);
   EXPECT_EQ(bubble->rowCount(), 2);
   // Without its reasoning the answer's first block leads it.
-  model->setThoughts({});
+  model->sending().setThoughts({});
   EXPECT_EQ(kinds()[1], M::TextBlock);
   EXPECT_EQ(gap(1), M::EntryGap);
 }
@@ -567,8 +567,8 @@ TEST_F(ChatScreenTest, AnAnswerIsARowPerPartAndAUserMessageOneRow) {
 TEST_F(ChatScreenTest, AStreamedAnswerGrowsByRowsAndRemakesABlockThatChangesKind) {
   Conversation conversation = chatWith({{Role::user, "Hi", {}, {}}});
   show(conversation);
-  model->reply().begin(conversation.id);
-  model->reply().open(unmasked, currentDate());
+  model->sending().reply().begin(conversation.id);
+  model->sending().reply().open(unmasked, currentDate());
   using M = MessageListModel;
   struct Step {
     const char* piece;
@@ -591,7 +591,7 @@ TEST_F(ChatScreenTest, AStreamedAnswerGrowsByRowsAndRemakesABlockThatChangesKind
     const auto countRemoved = QObject::connect(rows(), &QAbstractItemModel::rowsRemoved, [&](const QModelIndex&, int first, int last) {
       removed += last - first + 1;
     });
-    model->reply().apply({StreamEvent::text(step.piece)});
+    model->sending().reply().apply({StreamEvent::text(step.piece)});
     rows()->flushStream();
     QObject::disconnect(countInserted);
     QObject::disconnect(countRemoved);
@@ -601,7 +601,7 @@ TEST_F(ChatScreenTest, AStreamedAnswerGrowsByRowsAndRemakesABlockThatChangesKind
     EXPECT_EQ(inserted, step.inserted) << step.piece;
     EXPECT_EQ(removed, step.removed) << step.piece;
   }
-  model->reply().end();
+  model->sending().reply().end();
 }
 
 TEST_F(ChatScreenTest, TableColumnsLineUpAsTheirSeparatorSays) {
@@ -727,7 +727,7 @@ TEST_F(ChatSendTest, CtrlReturnSendsAndTheReplyIsStored) {
   type("Hi");
   QTest::keyClick(window, Qt::Key_Return, Qt::ControlModifier);
   EXPECT_EQ(chat()->draft(), "");
-  ASSERT_TRUE(waitFor([&] { return !model->reply().isStreaming() && model->selectedConversation()->messages.size() == 2; }));
+  ASSERT_TRUE(waitFor([&] { return !model->sending().reply().isStreaming() && model->selectedConversation()->messages.size() == 2; }));
   EXPECT_EQ(model->selectedConversation()->messages[1].content, "Hello there.");
   ASSERT_TRUE(waitFor([&] { return answersShown() == 1; }));
 }
@@ -750,7 +750,7 @@ TEST_F(ChatSendTest, StopEndsTheStreamingReply) {
   ASSERT_TRUE(chat()->send());
   ASSERT_TRUE(waitFor([&] { return chat()->sendControl() == "stop" && !liveRows().empty(); }));
   QTest::mouseClick(window, Qt::LeftButton, {}, centreOf("sendControl"));
-  ASSERT_TRUE(waitFor([&] { return !model->reply().isStreaming(); }));
+  ASSERT_TRUE(waitFor([&] { return !model->sending().reply().isStreaming(); }));
   // The list follows the model at its next frame.
   EXPECT_TRUE(waitFor([&] { return liveRows().empty(); }));
 }
@@ -785,16 +785,16 @@ TEST_F(ChatSendTest, AMessageSentWhileTheChatAnswersStaysAndTheComposerSaysWhy) 
 
   // Stop ends the reply: the note goes, the text stays and now sends.
   QTest::mouseClick(window, Qt::LeftButton, {}, centreOf("sendControl"));
-  ASSERT_TRUE(waitFor([&] { return !model->reply().isStreaming(); }));
+  ASSERT_TRUE(waitFor([&] { return !model->sending().reply().isStreaming(); }));
   EXPECT_EQ(chat()->composerNote(), "");
   EXPECT_EQ(chat()->draft(), "And this");
   item("composerField")->forceActiveFocus();
   QTest::keyClick(window, Qt::Key_Return);
   EXPECT_EQ(chat()->draft(), "");
-  ASSERT_TRUE(waitFor([&] { return model->reply().isStreaming(); }));
-  EXPECT_EQ(model->reply().streamingConvoID(), model->selectedID());
-  model->stop();
-  ASSERT_TRUE(waitFor([&] { return !model->reply().isStreaming(); }));
+  ASSERT_TRUE(waitFor([&] { return model->sending().reply().isStreaming(); }));
+  EXPECT_EQ(model->sending().reply().streamingConvoID(), model->selectedID());
+  model->sending().stop();
+  ASSERT_TRUE(waitFor([&] { return !model->sending().reply().isStreaming(); }));
 }
 
 TEST_F(ChatSendTest, TheHeldBackNoteGoesWithAnEmptiedDraftOrAnotherChat) {
@@ -810,11 +810,11 @@ TEST_F(ChatSendTest, TheHeldBackNoteGoesWithAnEmptiedDraftOrAnotherChat) {
     model->setSelectedID(here.id);
     chat()->setDraft("First");
     ASSERT_TRUE(chat()->send());
-    ASSERT_TRUE(waitFor([&] { return model->reply().isStreaming(); }));
+    ASSERT_TRUE(waitFor([&] { return model->sending().reply().isStreaming(); }));
   };
   const auto stopReply = [&] {
-    model->stop();
-    ASSERT_TRUE(waitFor([&] { return !model->reply().isStreaming(); }));
+    model->sending().stop();
+    ASSERT_TRUE(waitFor([&] { return !model->sending().reply().isStreaming(); }));
   };
   struct Case {
     const char* name;

@@ -99,7 +99,7 @@ TEST_F(GatedRequestTest, WhatChangesDuringTheLibrarySearchStaysOutOfTheRequest) 
     select(chat);
     const auto before = server.replyBodies().size();
 
-    ASSERT_TRUE(model->send("How do I feed the sourdough starter?"));
+    ASSERT_TRUE(model->sending().send("How do I feed the sourdough starter?"));
     ASSERT_TRUE(waitUntil([&] { return embedder->calls > 0; })) << "the Library search never started";
     // The screens let attaching and choosing the model wait meanwhile.
     EXPECT_FALSE(page.canAttach());
@@ -133,10 +133,10 @@ TEST_F(GatedRequestTest, TheReviewedRequestIsTheOneSentWhateverArrivedDuringTheR
     models().setModel(kElsewhere);
     select(chatWith({}));
     const auto before = server.replyBodies().size();
-    ASSERT_TRUE(model->send("Write to " + kEmail + " please"));
-    ASSERT_TRUE(waitUntil([&] { return model->pendingReview().has_value(); }));
+    ASSERT_TRUE(model->sending().send("Write to " + kEmail + " please"));
+    ASSERT_TRUE(waitUntil([&] { return model->sending().pendingReview().has_value(); }));
     documentJoins();
-    model->resolveReview(QString::fromStdString(model->pendingReview()->id.string()), QString::fromLatin1(c.action));
+    model->sending().resolveReview(QString::fromStdString(model->sending().pendingReview()->id.string()), QString::fromLatin1(c.action));
     ASSERT_TRUE(waitUntil([&] { return server.replyBodies().size() > before; }));
     waitIdle();
     const std::string body = server.replyBodies()[before];
@@ -151,15 +151,15 @@ TEST_F(GatedRequestTest, TheReviewedRequestIsTheOneSentWhateverArrivedDuringTheR
 TEST_F(GatedRequestTest, AReviewAnsweredAfterTheModelChangedSendsNothing) {
   models().setModel(kElsewhere);
   select(chatWith({}));
-  ASSERT_TRUE(model->send("Write to " + kEmail + " please"));
-  ASSERT_TRUE(waitUntil([&] { return model->pendingReview().has_value(); }));
-  const PendingSend held = *model->pendingReview();
+  ASSERT_TRUE(model->sending().send("Write to " + kEmail + " please"));
+  ASSERT_TRUE(waitUntil([&] { return model->sending().pendingReview().has_value(); }));
+  const PendingSend held = *model->sending().pendingReview();
   models().setModel(kHere);
-  model->resolveReview(held, ReviewAction::sendAsWritten);
+  model->sending().resolveReview(held, ReviewAction::sendAsWritten);
   settle();
   EXPECT_TRUE(server.chatBodies().empty());
   EXPECT_EQ(model->errorMessage(), std::string(SendRules::reviewOutdatedSentence));
-  EXPECT_EQ(model->draftToRestore(), "Write to " + kEmail + " please");
+  EXPECT_EQ(model->sending().draftToRestore(), "Write to " + kEmail + " please");
 }
 
 }  // namespace gated_request_tests

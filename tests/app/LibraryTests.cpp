@@ -566,7 +566,7 @@ TEST_F(LibraryTest, AnUndoRacingANewerSaveLeavesTheNewerSavesRecord) {
 TEST_F(LibraryTest, ATypedUpdateBecomesAReviewAndAnIncognitoChatIsRefused) {
   const Uuid work = section("Work", dir / "Work");
   chat(Sensitivity::sensitive);
-  EXPECT_TRUE(model->send("update my Work library to say that tulips bloom in April"));
+  EXPECT_TRUE(model->sending().send("update my Work library to say that tulips bloom in April"));
   ASSERT_TRUE(waitUntil([&] { return library().kbJob().reviewOrNull() != nullptr; }, 10s));
   const KBReview& review = *library().kbJob().reviewOrNull();
   EXPECT_TRUE(review.isInstruction);
@@ -580,7 +580,7 @@ TEST_F(LibraryTest, ATypedUpdateBecomesAReviewAndAnIncognitoChatIsRefused) {
   library().cancelKBJob();
 
   model->modifyConversations([](auto& list) { list[0].isIncognito = true; });
-  EXPECT_TRUE(model->send("update my Work library to say that roses are red"));
+  EXPECT_TRUE(model->sending().send("update my Work library to say that roses are red"));
   EXPECT_EQ(model->errorMessage(), "This chat is incognito, so it can’t change your Library. Turn the ghost off first.");
   EXPECT_TRUE(library().kbJob().isIdle());
 }
@@ -590,7 +590,7 @@ TEST_F(LibraryTest, ATypedDeleteAsksForConfirmationAndAFileAddedMeanwhileStopsIt
   const Uuid work = section("Work", folder);
   writeFile(folder / "one.md", "One.");
   chat();
-  EXPECT_TRUE(model->send("delete my Work library"));
+  EXPECT_TRUE(model->sending().send("delete my Work library"));
   ASSERT_TRUE(waitUntil([&] { return library().pendingWikiDeletion().has_value(); }));
   EXPECT_EQ(library().pendingWikiDeletion()->pageCount, 1);
   ASSERT_TRUE(waitUntil([&] { return model->selectedChat()->messages.size() == 4; }));
@@ -613,7 +613,7 @@ TEST_F(LibraryTest, ATypedDeleteAsksForConfirmationAndAFileAddedMeanwhileStopsIt
 TEST_F(LibraryTest, ADeleteOfABroadFolderIsAnsweredInTheChatAndAsksNothing) {
   section("Work", dir / "home" / "Documents");
   chat();
-  EXPECT_TRUE(model->send("delete my Work library"));
+  EXPECT_TRUE(model->sending().send("delete my Work library"));
   ASSERT_TRUE(waitUntil([&] { return model->selectedChat()->messages.size() == 4; }));
   EXPECT_EQ(model->selectedChat()->messages[3].content,
             "“Work” uses a broad folder (" + (dir / "home" / "Documents").string() +

@@ -113,8 +113,8 @@ TEST_F(LockOperationsTest, LockingRefusesWhatItCannotLockAndLeavesTheChatAsItWas
 TEST_F(LockOperationsTest, AChatIsNotLockedWhileItIsAnswering) {
   script->reply = {text("Half"), hold(), text(" done")};
   const Conversation chat = select(chatWith({user("hello")}));
-  ASSERT_TRUE(model->send("question"));
-  ASSERT_TRUE(waitUntil([&] { return model->reply().streamingText() == "Half"; }));
+  ASSERT_TRUE(model->sending().send("question"));
+  ASSERT_TRUE(waitUntil([&] { return model->sending().reply().streamingText() == "Half"; }));
   EXPECT_FALSE(lockChat(chat.id));
   EXPECT_EQ(locks().lockError(), "Wait for the reply to finish, then lock this chat.");
   EXPECT_FALSE(model->lockRecords().contains(chat.id));

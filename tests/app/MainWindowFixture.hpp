@@ -72,6 +72,7 @@ class MainWindowTest : public ::testing::Test {
   LocksState& locks() { return app->locks(); }
   ModelsState& models() { return app->models(); }
   ChatsState& chats() { return app->chats(); }
+  SendState& sending() { return app->sending(); }
   void TearDown() override;
 
   // The object of the window named `name`, or nullptr.

@@ -150,9 +150,9 @@ TEST_F(MainWindowTest, SaveFollowsItsRule) {
   EXPECT_TRUE(canSave());
   ASSERT_NE(find("sidePanelView"), nullptr);
   EXPECT_TRUE(find("sidePanelView")->property("canSave").toBool());
-  model->reply().begin(chat.id);
+  model->sending().reply().begin(chat.id);
   EXPECT_FALSE(canSave());
-  model->reply().end();
+  model->sending().reply().end();
   library().setKbJob(KBJobState::working());
   EXPECT_FALSE(canSave());
   library().setKbJob(KBJobState::idle());

@@ -91,8 +91,8 @@ TEST_F(NetworkWatchTest, TurningTheSwitchOnStopsACloudReplyButNotALocalOne) {
     script->reply = {text("Half"), hold(), text(" and the rest")};
     if (cloud) useCloud(); else models().setProviderKind(ProviderKind::ollama);
     const Conversation chat = select(chatWith({user("hello"), assistant("hi")}));
-    ASSERT_TRUE(model->send("question"));
-    ASSERT_TRUE(waitUntil([&] { return model->reply().streamingText() == "Half"; }));
+    ASSERT_TRUE(model->sending().send("question"));
+    ASSERT_TRUE(waitUntil([&] { return model->sending().reply().streamingText() == "Half"; }));
 
     model->preferences().setVpnKillSwitch(true);  // no poll yet: the VPN state is unknown
     EXPECT_EQ(model->errorMessage(), kExplanation);
@@ -101,7 +101,7 @@ TEST_F(NetworkWatchTest, TurningTheSwitchOnStopsACloudReplyButNotALocalOne) {
       EXPECT_EQ(this->chat(chat.id).messages.back(), assistant("Half"));
     } else {
       settle();
-      EXPECT_TRUE(model->reply().isStreaming());
+      EXPECT_TRUE(model->sending().reply().isStreaming());
       script->released = true;
       waitIdle();
       EXPECT_EQ(this->chat(chat.id).messages.back(), assistant("Half and the rest"));

@@ -195,7 +195,7 @@ TEST_F(PaletteTest, ChangingTheLibraryUseCyclesAndSaysSo) {
   };
   for (const auto& [mode, notice] : steps) {
     app.palette().run(action);
-    EXPECT_EQ(model->currentWikiMode(), mode);
+    EXPECT_EQ(model->sending().currentWikiMode(), mode);
     EXPECT_EQ(model->infoNotice(), notice);
   }
 }

@@ -39,7 +39,7 @@ class PrivacyReviewSheetTest : public MainWindowTest {
     model->setConversations({chat});
     model->setSelectedID(chat.id);
     models().setProviderKind(ProviderKind::openrouter);
-    model->setPendingReview(
+    model->sending().setPendingReview(
         PendingSend{Uuid::random(), text, std::move(findings), std::nullopt, chat.id, ProviderKind::openrouter, {}, {}, {}});
     ASSERT_TRUE(waitFor([&] { return sheetOpen(); }));
   }
@@ -104,7 +104,7 @@ TEST_F(PrivacyReviewSheetTest, EveryWayOutAnswersTheReviewOnce) {
     const auto recorded = actions(answered);
     ASSERT_EQ(recorded.size(), answered) << c.what;
     EXPECT_EQ(recorded.front(), c.recorded) << c.what;
-    EXPECT_EQ(model->pendingReview(), std::nullopt) << c.what;
+    EXPECT_EQ(model->sending().pendingReview(), std::nullopt) << c.what;
     EXPECT_TRUE(waitFor([&] { return !sheetOpen(); })) << c.what;
     // The message comes back into the composer only through "Edit what is hidden".
     settle();
@@ -130,7 +130,7 @@ TEST_F(PrivacyReviewSheetTest, GoingBackFromTheConfirmationKeepsTheReview) {
     else click("confirmGoBack");
     ASSERT_TRUE(waitFor([&] { return !confirmation->property("opened").toBool(); }));
     EXPECT_TRUE(sheetOpen());
-    EXPECT_TRUE(model->pendingReview().has_value());
+    EXPECT_TRUE(model->sending().pendingReview().has_value());
   }
   EXPECT_TRUE(model->sendHistory().empty());
 }

@@ -58,9 +58,9 @@ TEST_F(QmlValueTest, QmlReadsEachKindOfValueInItsOwnForm) {
   const types::LockedHeaderMap headers{{lockedID, LockedChatHeader{lockedID, Date{}, true}}};
   const QVariantMap header = toQml(headers).toMap().value(QString::fromStdString(lockedID.string())).toMap();
   EXPECT_EQ(header.value("hidden"), QVariant(true));
-  model->setPendingReview(PendingSend{Uuid::random(), "Call Anna", {PIIFinding{PIIKind::personName, "Anna", {5, 4}}},
+  model->sending().setPendingReview(PendingSend{Uuid::random(), "Call Anna", {PIIFinding{PIIKind::personName, "Anna", {5, 4}}},
                                       std::nullopt, chat.id, ProviderKind::openai, {}, {}, {}});
-  const QVariantMap review = read("pendingReview").toMap();
+  const QVariantMap review = toQml(model->sending().pendingReview()).toMap();
   EXPECT_EQ(review.value("providerKind").toString(), QStringLiteral("openai"));
   const QVariantMap finding = review.value("findings").toList().value(0).toMap();
   EXPECT_EQ(finding.value("kind").toString(), QStringLiteral("personName"));

@@ -171,7 +171,7 @@ class SendingFixture : public ChatModelTest {
     return section;
   }
 
-  bool idle() const { return !model->reply().isStreaming() && !model->isRetrieving() && !model->isDigesting(); }
+  bool idle() const { return !model->sending().reply().isStreaming() && !model->sending().isRetrieving() && !model->sending().isDigesting(); }
   void waitIdle() { ASSERT_TRUE(waitUntil([&] { return idle(); })) << "the pipeline never came to rest"; }
 
   // The open chat `id` as the model holds it now.

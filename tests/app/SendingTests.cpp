@@ -139,16 +139,16 @@ TEST_F(SendingTest, SendFollowsItsOrderOfChecksForEveryKindOfMessage) {
        }},
       {"a reply streaming in this chat",
        [](SendingTest& t, Conversation& c) {
-         t.model->reply().begin(c.id);
+         t.model->sending().reply().begin(c.id);
        },
        "hello", false, {}, noRequest, false},
       {"a reply streaming in another chat",
        [](SendingTest& t, Conversation&) {
-         t.model->reply().begin(Uuid::random());
+         t.model->sending().reply().begin(Uuid::random());
        },
        "hello", false, busy, noRequest, false},
       {"a digest running, also from its own chat",
-       [](SendingTest& t, Conversation&) { t.model->setIsDigesting(true); }, "hello", false, busy, noRequest, false},
+       [](SendingTest& t, Conversation&) { t.model->sending().setIsDigesting(true); }, "hello", false, busy, noRequest, false},
       {"a Library command while the Library job is idle",
        [](SendingTest& t, Conversation&) {
          t.model = t.makeModel(true);
@@ -204,7 +204,7 @@ TEST_F(SendingTest, SendFollowsItsOrderOfChecksForEveryKindOfMessage) {
       {"a Private chat and the local model passes without review", privateChat, "call " + kEmail, true, {},
        [replyTo](SendingTest& t, const Conversation& c) {
          replyTo("call " + kEmail)(t, c);
-         EXPECT_EQ(t.model->pendingReview(), std::nullopt);
+         EXPECT_EQ(t.model->sending().pendingReview(), std::nullopt);
          EXPECT_GE(t.script->verifies, 1);
        }},
       {"a long attachment for the local model takes the digest detour",
@@ -218,16 +218,16 @@ TEST_F(SendingTest, SendFollowsItsOrderOfChecksForEveryKindOfMessage) {
        },
        "summarise it", true, {},
        [](SendingTest& t, const Conversation& c) {
-         EXPECT_TRUE(t.model->isDigesting());
-         EXPECT_EQ(t.model->digestStatus(), "Preparing your document…");
+         EXPECT_TRUE(t.model->sending().isDigesting());
+         EXPECT_EQ(t.model->sending().digestStatus(), "Preparing your document…");
          EXPECT_EQ(t.chat(c.id).messages, c.messages);
-         t.model->stop();
+         t.model->sending().stop();
          t.waitIdle();
        },
        false},
       {"auto use without an open Library section", nothing, "hello", true, {},
        [replyTo](SendingTest& t, const Conversation& c) {
-         EXPECT_FALSE(t.model->isRetrieving());
+         EXPECT_FALSE(t.model->sending().isRetrieving());
          replyTo("hello")(t, c);
        }},
       {"a cloud kind behind the closed network gate gets its stand-in",
@@ -251,7 +251,7 @@ TEST_F(SendingTest, SendFollowsItsOrderOfChecksForEveryKindOfMessage) {
     c.arrange(*this, conversation);
     if (c.selected) select(conversation);
     else model->setConversations({conversation});
-    EXPECT_EQ(model->send(c.text), c.taken);
+    EXPECT_EQ(model->sending().send(c.text), c.taken);
     if (c.waits) waitIdle();
     EXPECT_EQ(model->errorMessage(), c.error);
     c.check(*this, conversation);
@@ -262,10 +262,10 @@ TEST_F(SendingTest, SendFollowsItsOrderOfChecksForEveryKindOfMessage) {
 TEST_F(SendingTest, AFirstCloudSendWaitsForTheKeyAndAKeyThatIsMissingHandsTheTextBack) {
   models().setProviderKind(ProviderKind::openai);
   const Conversation c = select(chatWith({}));
-  EXPECT_TRUE(model->send("/nolibrary hello"));
-  EXPECT_FALSE(model->send("again")) << "busy with its own key read";
-  ASSERT_TRUE(waitUntil([&] { return model->draftToRestore().has_value(); }));
-  EXPECT_EQ(model->draftToRestore(), "/nolibrary hello");
+  EXPECT_TRUE(model->sending().send("/nolibrary hello"));
+  EXPECT_FALSE(model->sending().send("again")) << "busy with its own key read";
+  ASSERT_TRUE(waitUntil([&] { return model->sending().draftToRestore().has_value(); }));
+  EXPECT_EQ(model->sending().draftToRestore(), "/nolibrary hello");
   EXPECT_EQ(model->errorMessage(), "Add your OpenAI API key in Settings first (Ctrl+,).");
   EXPECT_EQ(chat(c.id).messages, std::vector<ChatMessage>{});
 
@@ -276,22 +276,22 @@ TEST_F(SendingTest, AFirstCloudSendWaitsForTheKeyAndAKeyThatIsMissingHandsTheTex
   models().setProviderKind(ProviderKind::openai);
   models().setModel("gpt-test");
   const Conversation other = select(chatWith({}));
-  EXPECT_TRUE(model->send("hello"));
+  EXPECT_TRUE(model->sending().send("hello"));
   waitIdle();
   ASSERT_TRUE(waitUntil([&] { return chat(other.id).messages.size() == 2; }));
 }
 
 TEST_F(SendingTest, CurrentWikiModeFollowsTheChatAndTheProviderKind) {
-  EXPECT_EQ(model->currentWikiMode(), WikiMode::off);
-  QSignalSpy changed(model.get(), &AppModel::currentWikiModeChanged);
+  EXPECT_EQ(model->sending().currentWikiMode(), WikiMode::off);
+  QSignalSpy changed(&model->sending(), &SendPipeline::currentWikiModeChanged);
   Conversation c = select(chatWith({}));
-  EXPECT_EQ(model->currentWikiMode(), WikiMode::automatic);
+  EXPECT_EQ(model->sending().currentWikiMode(), WikiMode::automatic);
   models().setProviderKind(ProviderKind::anthropic);
-  EXPECT_EQ(model->currentWikiMode(), WikiMode::off);
+  EXPECT_EQ(model->sending().currentWikiMode(), WikiMode::off);
   model->setWikiMode(WikiMode::always);
-  EXPECT_EQ(model->currentWikiMode(), WikiMode::always);
+  EXPECT_EQ(model->sending().currentWikiMode(), WikiMode::always);
   EXPECT_GE(changed.count(), 3);
-  EXPECT_EQ(model->property("currentWikiMode").toString(), "always");
+  EXPECT_EQ(model->sending().property("currentWikiMode").toString(), "always");
 }
 
 // ---- Library retrieval ----
@@ -301,10 +301,15 @@ TEST_F(SendingTest, AlwaysWithoutAMatchingPageSaysSoAndStillAnswers) {
   Conversation c = chatWith({});
   c.wikiMode = WikiMode::always;
   select(c);
-  QSignalSpy searching(model.get(), &AppModel::retrievingConvoIDChanged);
-  EXPECT_TRUE(model->send("what about income taxes"));
+  // Each change of the searched chat, as the search's flags change together.
+  std::vector<std::optional<Uuid>> searching;
+  QObject::connect(&model->sending(), &SendPipeline::retrievalChanged, [&] {
+    const std::optional<Uuid> id = model->sending().retrievingConvoID();
+    if (searching.empty() ? id.has_value() : searching.back() != id) searching.push_back(id);
+  });
+  EXPECT_TRUE(model->sending().send("what about income taxes"));
   waitIdle();
-  EXPECT_EQ(searching.count(), 2) << "set for the search and cleared after it";
+  EXPECT_EQ(searching.size(), 2u) << "set for the search and cleared after it";
   EXPECT_EQ(model->infoNotice(), std::string(SendRules::noLibraryPagesNotice));
   ASSERT_EQ(script->replies().size(), 1u);
   EXPECT_EQ(chat(c.id).messages.back(), assistant("Hello."));
@@ -313,14 +318,14 @@ TEST_F(SendingTest, AlwaysWithoutAMatchingPageSaysSoAndStillAnswers) {
 TEST_F(SendingTest, AutoKeepsOnlyRelatedPagesAndTheAnswerNamesThem) {
   const Uuid section = openLibrary();
   const Conversation c = select(chatWith({}));
-  EXPECT_TRUE(model->send("the weather is nice"));
+  EXPECT_TRUE(model->sending().send("the weather is nice"));
   waitIdle();
   EXPECT_EQ(model->infoNotice(), std::nullopt);
   ASSERT_EQ(script->replies().size(), 1u);
   EXPECT_NE(script->replies()[0].messages.front().role, Role::system);
   EXPECT_EQ(chat(c.id).messages.back().sources, std::nullopt);
 
-  EXPECT_TRUE(model->send("how often do I feed the sourdough starter"));
+  EXPECT_TRUE(model->sending().send("how often do I feed the sourdough starter"));
   waitIdle();
   ASSERT_EQ(script->replies().size(), 2u);
   EXPECT_EQ(script->replies()[1].messages.front().role, Role::system);
@@ -338,15 +343,15 @@ TEST_F(SendingTest, LeavingTheChatOrStoppingDuringTheSearchSendsNothingAndGivesT
     auto embedder = std::make_shared<HeldEmbedder>();
     openLibrary(embedder);
     const Conversation c = select(chatWith({}));
-    EXPECT_TRUE(model->send("/library feed the sourdough starter"));
+    EXPECT_TRUE(model->sending().send("/library feed the sourdough starter"));
     ASSERT_TRUE(waitUntil([&] { return embedder->calls > 0; }));
-    EXPECT_FALSE(model->send("and again")) << "its own chat is busy";
-    if (stopping) model->stop();
+    EXPECT_FALSE(model->sending().send("and again")) << "its own chat is busy";
+    if (stopping) model->sending().stop();
     else select(chatWith({}));
     embedder->released = true;
     waitIdle();
-    EXPECT_EQ(model->retrievingConvoID(), std::nullopt);
-    EXPECT_EQ(model->draftToRestore(), "/library feed the sourdough starter");
+    EXPECT_EQ(model->sending().retrievingConvoID(), std::nullopt);
+    EXPECT_EQ(model->sending().draftToRestore(), "/library feed the sourdough starter");
     EXPECT_TRUE(script->replies().empty());
     EXPECT_EQ(chat(c.id).messages, std::vector<ChatMessage>{});
   }
@@ -362,13 +367,13 @@ TEST_F(SendingTest, AHideListTermOnlyInALibraryPageLeadsToTheReview) {
   Conversation c = chatWith({});
   c.wikiMode = WikiMode::always;
   select(c);
-  EXPECT_TRUE(model->send("how do I feed the sourdough starter"));
+  EXPECT_TRUE(model->sending().send("how do I feed the sourdough starter"));
   waitIdle();
-  ASSERT_TRUE(model->pendingReview().has_value());
-  EXPECT_EQ(model->pendingReview()->findings.front().kind, PIIKind::listedTerm);
-  EXPECT_EQ(model->pendingReview()->text, "how do I feed the sourdough starter");
-  ASSERT_TRUE(model->pendingReview()->context.has_value());
-  EXPECT_FALSE(model->pendingReview()->context->isEmpty());
+  ASSERT_TRUE(model->sending().pendingReview().has_value());
+  EXPECT_EQ(model->sending().pendingReview()->findings.front().kind, PIIKind::listedTerm);
+  EXPECT_EQ(model->sending().pendingReview()->text, "how do I feed the sourdough starter");
+  ASSERT_TRUE(model->sending().pendingReview()->context.has_value());
+  EXPECT_FALSE(model->sending().pendingReview()->context->isEmpty());
   EXPECT_TRUE(script->replies().empty());
 }
 
@@ -378,8 +383,8 @@ TEST_F(SendingTest, TheReplyStreamsWithItsReasoningApartAndIsStoredWithItsThough
   script->reply = {thinking("Plan "), thinking("the answer."), text("Hi"), hold(), text(" there")};
   models().setThinkingModels({"qwen3:8b"});
   const Conversation c = select(chatWith({}));
-  EXPECT_TRUE(model->send("A first question that is longer than forty-eight characters"));
-  const ReplyStream& stream = model->reply();
+  EXPECT_TRUE(model->sending().send("A first question that is longer than forty-eight characters"));
+  const ReplyStream& stream = model->sending().reply();
   EXPECT_TRUE(stream.isStreaming());
   EXPECT_EQ(stream.streamingConvoID(), c.id);
   ASSERT_TRUE(waitUntil([&] { return stream.streamingText() == "Hi"; }));
@@ -395,8 +400,8 @@ TEST_F(SendingTest, TheReplyStreamsWithItsReasoningApartAndIsStoredWithItsThough
   EXPECT_EQ(stream.streamStartedAt(), std::nullopt);
   EXPECT_EQ(stream.answerStartedAt(), std::nullopt);
   EXPECT_EQ(chat(c.id).messages.back(), assistant("Hi there"));
-  ASSERT_TRUE(model->thoughts().contains(AppModel::thoughtKey(c.id, 1)));
-  EXPECT_EQ(model->thoughts().at(AppModel::thoughtKey(c.id, 1)).text, "Plan the answer.");
+  ASSERT_TRUE(model->sending().thoughts().contains(SendPipeline::thoughtKey(c.id, 1)));
+  EXPECT_EQ(model->sending().thoughts().at(SendPipeline::thoughtKey(c.id, 1)).text, "Plan the answer.");
   EXPECT_EQ(script->replies()[0].reasoningEffort, "medium");
   EXPECT_EQ(script->replies()[0].maxTokens, 4096);
   ASSERT_TRUE(waitUntil([&] { return chat(c.id).title == "Oslo trip"; })) << "titled after the first exchange";
@@ -405,15 +410,15 @@ TEST_F(SendingTest, TheReplyStreamsWithItsReasoningApartAndIsStoredWithItsThough
 TEST_F(SendingTest, StopKeepsWhatCameAndAnErrorKeepsItWithItsSentence) {
   script->reply = {text("Half a sent"), hold()};
   const Conversation c = select(chatWith({}));
-  ASSERT_TRUE(model->send("tell me"));
-  ASSERT_TRUE(waitUntil([&] { return model->reply().streamingText() == "Half a sent"; }));
-  model->stop();
+  ASSERT_TRUE(model->sending().send("tell me"));
+  ASSERT_TRUE(waitUntil([&] { return model->sending().reply().streamingText() == "Half a sent"; }));
+  model->sending().stop();
   waitIdle();
   EXPECT_EQ(chat(c.id).messages.back(), assistant("Half a sent"));
   EXPECT_EQ(model->errorMessage(), std::nullopt);
 
   script->reply = {text("Part"), fail(ProviderError::badStatus(429, ""))};
-  ASSERT_TRUE(model->send("more"));
+  ASSERT_TRUE(model->sending().send("more"));
   waitIdle();
   EXPECT_EQ(chat(c.id).messages.back(), assistant("Part"));
   EXPECT_EQ(model->errorMessage(), "Scripted says you’re sending too fast or are out of credit.");
@@ -423,17 +428,17 @@ TEST_F(SendingTest, StopKeepsWhatCameAndAnErrorKeepsItWithItsSentence) {
 TEST_F(SendingTest, AReplyOfReasoningOnlyIsKeptWithItsThoughtAndSaysThereWasNoAnswer) {
   script->reply = {thinking("I could not decide.")};
   const Conversation c = select(chatWith({}));
-  ASSERT_TRUE(model->send("hard question"));
+  ASSERT_TRUE(model->sending().send("hard question"));
   waitIdle();
   ASSERT_EQ(chat(c.id).messages.size(), 2u);
   EXPECT_EQ(chat(c.id).messages[1], assistant(std::string(SendRules::reasoningOnlyAnswer)));
-  EXPECT_EQ(model->thoughts().at(AppModel::thoughtKey(c.id, 1)).text, "I could not decide.");
+  EXPECT_EQ(model->sending().thoughts().at(SendPipeline::thoughtKey(c.id, 1)).text, "I could not decide.");
   settle(200ms);
   EXPECT_EQ(chat(c.id).title, "hard question") << "no title from an answer that is not there";
 
   // Nothing at all: nothing is stored.
   script->reply = {};
-  ASSERT_TRUE(model->send("again"));
+  ASSERT_TRUE(model->sending().send("again"));
   waitIdle();
   EXPECT_EQ(chat(c.id).messages.size(), 3u);
 }
@@ -441,8 +446,8 @@ TEST_F(SendingTest, AReplyOfReasoningOnlyIsKeptWithItsThoughtAndSaysThereWasNoAn
 TEST_F(SendingTest, AReplyGoesToItsOwnChatWhenTheUserMovesOn) {
   script->reply = {text("For the first chat"), hold()};
   const Conversation first = select(chatWith({}));
-  ASSERT_TRUE(model->send("question"));
-  ASSERT_TRUE(waitUntil([&] { return !model->reply().streamingText().empty(); }));
+  ASSERT_TRUE(model->sending().send("question"));
+  ASSERT_TRUE(waitUntil([&] { return !model->sending().reply().streamingText().empty(); }));
   const Conversation second = select(chatWith({}));
   script->released = true;
   waitIdle();
@@ -456,8 +461,8 @@ TEST_F(SendingTest, APrivateChatWhoseModelCannotBeConfirmedLocalSendsNothing) {
   c.sensitivity = Sensitivity::sensitive;
   select(c);
   int started = 0;
-  QObject::connect(&model->reply(), &ReplyStream::stateChanged, [&] { started += model->reply().streamStartedAt() ? 1 : 0; });
-  ASSERT_TRUE(model->send("secret plans"));
+  QObject::connect(&model->sending().reply(), &ReplyStream::stateChanged, [&] { started += model->sending().reply().streamStartedAt() ? 1 : 0; });
+  ASSERT_TRUE(model->sending().send("secret plans"));
   waitIdle();
   EXPECT_EQ(model->errorMessage(), std::string(PrivateModeError::cannotConfirm("qwen3:8b").what()));
   EXPECT_EQ(started, 0);
@@ -475,7 +480,7 @@ TEST_F(SendingTest, APrivateChatWithTheLocalServerStoppedSaysTheServerIsNotRunni
   Conversation c = chatWith({});
   c.sensitivity = Sensitivity::sensitive;
   select(c);
-  ASSERT_TRUE(model->send("secret plans"));
+  ASSERT_TRUE(model->sending().send("secret plans"));
   waitIdle();
   const OllamaProvider local(url, OllamaProvider::defaultMaxContext, std::chrono::seconds(10), nullptr);
   EXPECT_EQ(model->errorMessage(),
@@ -508,8 +513,8 @@ TEST_F(SendingTest, ASendWithNoModelChosenAsksTheLocalServerBeforeItRefuses) {
     models().setModelNames({});  // nothing chosen: the choice falls to the installed models
     const Conversation opened = select(chatWith({}));
 
-    EXPECT_TRUE(model->send("hello"));  // taken while the server is asked
-    ASSERT_TRUE(waitUntil([&] { return !script->replies().empty() || model->draftToRestore(); }));
+    EXPECT_TRUE(model->sending().send("hello"));  // taken while the server is asked
+    ASSERT_TRUE(waitUntil([&] { return !script->replies().empty() || model->sending().draftToRestore(); }));
     waitIdle();
     if (c.sentTo) {
       EXPECT_EQ(script->replies().at(0).model, *c.sentTo);
@@ -517,7 +522,7 @@ TEST_F(SendingTest, ASendWithNoModelChosenAsksTheLocalServerBeforeItRefuses) {
     } else {
       EXPECT_TRUE(script->seen().empty());
       EXPECT_EQ(model->errorMessage(), "Choose a model for Local (Ollama) first.");
-      EXPECT_EQ(model->draftToRestore(), "hello");
+      EXPECT_EQ(model->sending().draftToRestore(), "hello");
       EXPECT_TRUE(chat(opened.id).messages.empty());
     }
   }
@@ -530,7 +535,7 @@ TEST_F(SendingTest, ALocalSendBringsAServerStatusOfNotRunningUpToDate) {
   wire();  // qwen3:8b chosen
   models().setOllamaRunning(false);  // as at start-up, before the server has answered
   select(chatWith({}));
-  ASSERT_TRUE(model->send("hello"));
+  ASSERT_TRUE(model->sending().send("hello"));
   ASSERT_TRUE(waitUntil([&] { return models().ollamaRunning(); }));
   EXPECT_EQ(models().chatModels(), std::vector<std::string>{"qwen3:8b"});
   waitIdle();
@@ -566,20 +571,20 @@ TEST_F(SendingTest, AModelTheLocalServerForwardsElsewhereIsTreatedAsACloudModel)
 
     // A normal chat: a detail in the message holds it for review before anything goes.
     select(chatWith({}));
-    ASSERT_TRUE(model->send("Write to " + kEmail + " please"));
-    ASSERT_TRUE(waitUntil([&] { return model->pendingReview() || !script->replies().empty(); }));
+    ASSERT_TRUE(model->sending().send("Write to " + kEmail + " please"));
+    ASSERT_TRUE(waitUntil([&] { return model->sending().pendingReview() || !script->replies().empty(); }));
     waitIdle();
     EXPECT_EQ(models().remoteModels().contains(c.chosen), c.remote);
-    EXPECT_EQ(model->pendingReview().has_value(), c.remote);
+    EXPECT_EQ(model->sending().pendingReview().has_value(), c.remote);
     EXPECT_EQ(script->replies().size(), c.remote ? 0u : 1u);
-    if (model->pendingReview())
-      model->resolveReview(QString::fromStdString(model->pendingReview()->id.string()), QStringLiteral("cancel"));
+    if (model->sending().pendingReview())
+      model->sending().resolveReview(QString::fromStdString(model->sending().pendingReview()->id.string()), QStringLiteral("cancel"));
 
     // A title is asked only of a model on this computer.
     const Conversation titled = select(chatWith({user("q"), assistant("a")}, "q"));
     settle(200ms);
     const auto asked = script->seen().size();
-    model->suggestTitle(titled.id);
+    chats().suggestTitle(titled.id);
     settle(200ms);
     EXPECT_EQ(script->seen().size() - asked, c.remote ? 0u : 1u);
 
@@ -588,7 +593,7 @@ TEST_F(SendingTest, AModelTheLocalServerForwardsElsewhereIsTreatedAsACloudModel)
     secret.sensitivity = Sensitivity::sensitive;
     select(secret);
     const auto replied = script->replies().size();
-    EXPECT_EQ(model->send("secret plans"), !c.remote);
+    EXPECT_EQ(model->sending().send("secret plans"), !c.remote);
     waitIdle();
     EXPECT_EQ(script->replies().size() - replied, c.remote ? 0u : 1u);
     if (c.remote) {
@@ -601,8 +606,8 @@ TEST_F(SendingTest, ClosingTheNetworkGateStopsACloudReplyAndKeepsWhatCame) {
   script->reply = {text("Partly"), hold()};
   useCloud();
   const Conversation c = select(chatWith({}));
-  ASSERT_TRUE(model->send("hello"));
-  ASSERT_TRUE(waitUntil([&] { return model->reply().streamingText() == "Partly"; }));
+  ASSERT_TRUE(model->sending().send("hello"));
+  ASSERT_TRUE(waitUntil([&] { return model->sending().reply().streamingText() == "Partly"; }));
   model->preferences().setVpnKillSwitch(true);  // the VPN status is unknown, so the gate closes
   waitIdle();
   EXPECT_EQ(chat(c.id).messages.back(), assistant("Partly"));
@@ -626,11 +631,11 @@ TEST_F(SendingTest, TheRealLocalProviderStreamsFromTheServer) {
     return std::make_unique<OllamaProvider>(url, OllamaProvider::defaultMaxContext, std::chrono::seconds(10), nullptr);
   };
   const Conversation c = select(chatWith({user("Hi"), assistant("Hello")}));
-  ASSERT_TRUE(model->send("How are you?"));
+  ASSERT_TRUE(model->sending().send("How are you?"));
   waitIdle();
   EXPECT_EQ(model->errorMessage(), std::nullopt);
   EXPECT_EQ(chat(c.id).messages.back(), assistant("Hello!"));
-  EXPECT_EQ(model->thoughts().at(AppModel::thoughtKey(c.id, 3)).text, "Hmm.");
+  EXPECT_EQ(model->sending().thoughts().at(SendPipeline::thoughtKey(c.id, 3)).text, "Hmm.");
   ASSERT_EQ(server.requests().size(), 1u);
   EXPECT_NE(server.requests()[0].body.find("How are you?"), std::string::npos);
 }
@@ -671,7 +676,7 @@ TEST_F(SendingTest, EachFailureOfTheLocalServerReachesTheChatAsOneSentence) {
     };
     model->setErrorMessage(std::nullopt);
     const Conversation chatted = select(chatWith({user("Hi"), assistant("Hello")}));
-    ASSERT_TRUE(model->send("How are you?")) << c.what;
+    ASSERT_TRUE(model->sending().send("How are you?")) << c.what;
     waitIdle();
     EXPECT_EQ(model->errorMessage(), c.sentence) << c.what;
     const auto& messages = chat(chatted.id).messages;
@@ -683,8 +688,8 @@ TEST_F(SendingTest, AReplyCutOffByACrashIsOnDiskWithTheNoticeAndAFinishedOneIsWh
   const auto store = openStore();
   script->reply = {text("Sow the beans"), hold(), text(" in May.")};
   const Conversation c = select(chatWith({user("Hi"), assistant("Hello")}));
-  ASSERT_TRUE(model->send("When do I sow?"));
-  ASSERT_TRUE(waitUntil([&] { return model->reply().streamingText() == "Sow the beans"; }));
+  ASSERT_TRUE(model->sending().send("When do I sow?"));
+  ASSERT_TRUE(waitUntil([&] { return model->sending().reply().streamingText() == "Sow the beans"; }));
   clock->advance(5s);
   waitForSaves();
   // What a restart after a crash now would read; the chat in memory still streams.
@@ -709,7 +714,7 @@ TEST_F(SendingTest, TheLocalModelTitlesANewChatFromItsMarkedFirstExchange) {
   script->answer = [](const ChatRequest&, std::stop_token) { return std::string("\n\n**Trip to Oslo's fjords.**\nmore"); };
   const std::string first = std::string(700, 'q');
   const Conversation c = select(chatWith({}));
-  ASSERT_TRUE(model->send(first));
+  ASSERT_TRUE(model->sending().send(first));
   waitIdle();
   ASSERT_TRUE(waitUntil([&] { return chat(c.id).title == "Trip to Oslo's fjords"; }));
   std::vector<ChatRequest> titles;
@@ -732,7 +737,7 @@ TEST_F(SendingTest, ATitleIsAskedOnlyOfTheLocalModelAndNeverOverAName) {
   model->setHideList(patternsOnly);
   useCloud();
   const Conversation cloud = select(chatWith({}));
-  ASSERT_TRUE(model->send("Please plan a long weekend in Oslo with trains and museums"));
+  ASSERT_TRUE(model->sending().send("Please plan a long weekend in Oslo with trains and museums"));
   waitIdle();
   settle(200ms);
   EXPECT_EQ(chat(cloud.id).title, "Please plan a long weekend in Oslo with trains a");
@@ -746,7 +751,7 @@ TEST_F(SendingTest, ATitleIsAskedOnlyOfTheLocalModelAndNeverOverAName) {
     return std::string("Model title");
   };
   Conversation named = select(chatWith({user("q"), assistant("a")}, "q"));
-  model->suggestTitle(named.id);
+  chats().suggestTitle(named.id);
   ASSERT_TRUE(waitUntil([&] { return !script->seen().empty(); }));
   model->modifyConversations([&](auto& list) { list.back().title = "My name"; });
   script->released = true;
@@ -759,7 +764,7 @@ TEST_F(SendingTest, ATitleIsAskedOnlyOfTheLocalModelAndNeverOverAName) {
   secret.sensitivity = Sensitivity::sensitive;
   select(secret);
   const auto asked = script->seen().size();
-  model->suggestTitle(secret.id);
+  chats().suggestTitle(secret.id);
   settle(200ms);
   EXPECT_EQ(script->seen().size(), asked);
   EXPECT_EQ(chat(secret.id).title, "q");
@@ -776,8 +781,8 @@ TEST_F(SendingTest, OnlyADocumentOverItsShareIsDigestedThenTheMessageGoesOut) {
   script->answer = [](const ChatRequest&, std::stop_token) { return std::string("The gist."); };
   QSignalSpy kbProgress(&library(), &LibraryState::kbProgressChanged);
   std::vector<std::string> lines;
-  QObject::connect(model.get(), &AppModel::digestStatusChanged, [&] { lines.push_back(model->digestStatus()); });
-  ASSERT_TRUE(model->send("/nolibrary what does the report say"));
+  QObject::connect(&model->sending(), &SendPipeline::digestStatusChanged, [&] { lines.push_back(model->sending().digestStatus()); });
+  ASSERT_TRUE(model->sending().send("/nolibrary what does the report say"));
   waitIdle();
   ASSERT_TRUE(waitUntil([&] { return chat(c.id).messages.size() == 2; }));
   const auto attachments = *chat(c.id).attachments;
@@ -807,16 +812,16 @@ TEST_F(SendingTest, StopOrLeavingTheChatDuringADigestGivesTheTextBackAndSendsNot
     Conversation c = chatWith({});
     c.attachments = std::vector<Attachment>{document("long.txt", 30000)};
     select(c);
-    ASSERT_TRUE(model->send("@kb summarise"));
+    ASSERT_TRUE(model->sending().send("@kb summarise"));
     ASSERT_TRUE(waitUntil([&] { return !script->seen().empty(); }));
     if (stopping) {
-      model->stop();
+      model->sending().stop();
     } else {
       select(chatWith({}));
       script->released = true;
     }
     waitIdle();
-    EXPECT_EQ(model->draftToRestore(), "@kb summarise");
+    EXPECT_EQ(model->sending().draftToRestore(), "@kb summarise");
     EXPECT_EQ(model->errorMessage(), std::nullopt);
     EXPECT_TRUE(script->replies().empty());
     EXPECT_TRUE(chat(c.id).messages.empty());
@@ -832,7 +837,7 @@ TEST_F(SendingTest, AFailedOrEmptyDigestIsNotAskedForAgain) {
   c.attachments = std::vector<Attachment>{document("long.txt", 30000)};
   select(c);
   script->answer = [](const ChatRequest&, std::stop_token) { return std::string(); };
-  ASSERT_TRUE(model->send("summarise"));
+  ASSERT_TRUE(model->sending().send("summarise"));
   waitIdle();
   ASSERT_TRUE(waitUntil([&] { return chat(c.id).messages.size() == 2; }));
   EXPECT_TRUE(chat(c.id).attachments->front().digestFailed);
@@ -848,12 +853,12 @@ TEST_F(SendingTest, AFailedOrEmptyDigestIsNotAskedForAgain) {
   script->answer = [](const ChatRequest&, std::stop_token) -> std::string {
     throw HttpError(HttpError::Case::cannotConnect);
   };
-  ASSERT_TRUE(model->send("summarise"));
+  ASSERT_TRUE(model->sending().send("summarise"));
   waitIdle();
   EXPECT_EQ(model->errorMessage(), "Ollama isn’t running. Open the Ollama app and try again.");
-  EXPECT_EQ(model->draftToRestore(), "summarise");
+  EXPECT_EQ(model->sending().draftToRestore(), "summarise");
   EXPECT_EQ(script->digestRequests(), 1u);
-  ASSERT_TRUE(model->send("summarise"));
+  ASSERT_TRUE(model->sending().send("summarise"));
   waitIdle();
   EXPECT_EQ(script->digestRequests(), 1u) << "no second digest";
   ASSERT_EQ(script->replies().size(), 1u);
@@ -877,13 +882,13 @@ class ReviewTest : public SendingTest {
     useCloud(ProviderKind::openrouter);
     models().setModel("some/model");
     held = select(chatWith({user("earlier"), assistant("reply")}));
-    ASSERT_TRUE(model->send("Write to " + kEmail + " please"));
-    ASSERT_TRUE(model->pendingReview().has_value());
+    ASSERT_TRUE(model->sending().send("Write to " + kEmail + " please"));
+    ASSERT_TRUE(model->sending().pendingReview().has_value());
   }
 };
 
 TEST_F(ReviewTest, AHeldMessageKeepsWhatWasReviewedAndCancelSendsNothing) {
-  const PendingSend pending = *model->pendingReview();
+  const PendingSend pending = *model->sending().pendingReview();
   EXPECT_EQ(pending.text, "Write to " + kEmail + " please");
   EXPECT_EQ(pending.chatID, held.id);
   EXPECT_EQ(pending.providerKind, ProviderKind::openrouter);
@@ -892,8 +897,8 @@ TEST_F(ReviewTest, AHeldMessageKeepsWhatWasReviewedAndCancelSendsNothing) {
   EXPECT_EQ(pending.findings[0].kind, PIIKind::email);
   EXPECT_EQ(chat(held.id).messages, held.messages) << "nothing added while held";
 
-  model->resolveReview(QString::fromStdString(pending.id.string()), QString::fromUtf8("cancel"));
-  EXPECT_EQ(model->pendingReview(), std::nullopt);
+  model->sending().resolveReview(QString::fromStdString(pending.id.string()), QString::fromUtf8("cancel"));
+  EXPECT_EQ(model->sending().pendingReview(), std::nullopt);
   ASSERT_TRUE(waitUntil([&] { return model->sendHistory().size() == 1; }));
   const LedgerEntry entry = model->sendHistory()[0];
   EXPECT_EQ(entry.action, LedgerEntry::Action::cancelled);
@@ -905,7 +910,7 @@ TEST_F(ReviewTest, AHeldMessageKeepsWhatWasReviewedAndCancelSendsNothing) {
 
 TEST_F(ReviewTest, SendHiddenMasksTheChatAndPutsTheDetailsBackInTheReply) {
   script->reply = {text("Sure, writing to [EMA"), text("IL_1] now.")};
-  model->resolveReview(*model->pendingReview(), ReviewAction::sendHidden);
+  model->sending().resolveReview(*model->sending().pendingReview(), ReviewAction::sendHidden);
   waitIdle();
   ASSERT_EQ(script->replies().size(), 1u);
   const std::string sent = script->replies()[0].messages.back().content;
@@ -917,10 +922,10 @@ TEST_F(ReviewTest, SendHiddenMasksTheChatAndPutsTheDetailsBackInTheReply) {
 }
 
 TEST_F(ReviewTest, ASecondHeldMessageIsRefusedInsteadOfReplacingTheFirst) {
-  const PendingSend first = *model->pendingReview();
-  EXPECT_FALSE(model->send("Also tell " + std::string("bob@example.org")));
+  const PendingSend first = *model->sending().pendingReview();
+  EXPECT_FALSE(model->sending().send("Also tell " + std::string("bob@example.org")));
   EXPECT_EQ(model->errorMessage(), std::string(SendRules::reviewOpenSentence));
-  EXPECT_EQ(model->pendingReview(), first);
+  EXPECT_EQ(model->sending().pendingReview(), first);
 }
 
 TEST_F(ReviewTest, AnAnswerAfterTheChatOrProviderChangedSendsNothingAndGivesTheTextBack) {
@@ -940,17 +945,17 @@ TEST_F(ReviewTest, AnAnswerAfterTheChatOrProviderChangedSendsNothingAndGivesTheT
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    if (!model->pendingReview()) {
-      model->setDraftToRestore(std::nullopt);
+    if (!model->sending().pendingReview()) {
+      model->sending().setDraftToRestore(std::nullopt);
       model->setSelectedID(held.id);
       models().setProviderKind(ProviderKind::openrouter);
-      ASSERT_TRUE(model->send("Write to " + kEmail + " please"));
+      ASSERT_TRUE(model->sending().send("Write to " + kEmail + " please"));
     }
-    const PendingSend pending = *model->pendingReview();
+    const PendingSend pending = *model->sending().pendingReview();
     c.change(*this);
-    model->resolveReview(pending, ReviewAction::sendAsWritten);
+    model->sending().resolveReview(pending, ReviewAction::sendAsWritten);
     settle(100ms);
-    EXPECT_EQ(model->draftToRestore(), pending.text);
+    EXPECT_EQ(model->sending().draftToRestore(), pending.text);
     EXPECT_EQ(model->errorMessage(), std::string(SendRules::reviewOutdatedSentence));
     EXPECT_TRUE(script->replies().empty());
     held = chat(held.id);
@@ -962,15 +967,15 @@ TEST_F(ReviewTest, AnAnswerAfterTheChatOrProviderChangedSendsNothingAndGivesTheT
 TEST_F(ReviewTest, NeverHideDropsTheTermsFindingsButNotSecretsAndSavesTheList) {
   auto store = std::make_shared<HideListStore>(dir / "hide", SecretBox(SecretBox::generateKey()));
   model->setHideStore(store);
-  model->modifyPendingReview([](PendingSend& p) {
+  model->sending().modifyPendingReview([](PendingSend& p) {
     p.findings.push_back(PIIFinding{PIIKind::secret, kEmail, {0, 1}});
     p.findings.push_back(PIIFinding{PIIKind::personName, "Ann Lee", {0, 1}});
   });
-  model->neverHide(QString::fromStdString("ANN@example.org"));
-  model->neverHide(std::string("ann@EXAMPLE.org"));
-  ASSERT_EQ(model->pendingReview()->findings.size(), 2u);
-  EXPECT_EQ(model->pendingReview()->findings[0].kind, PIIKind::secret);
-  EXPECT_EQ(model->pendingReview()->findings[1].kind, PIIKind::personName);
+  model->sending().neverHide(QString::fromStdString("ANN@example.org"));
+  model->sending().neverHide(std::string("ann@EXAMPLE.org"));
+  ASSERT_EQ(model->sending().pendingReview()->findings.size(), 2u);
+  EXPECT_EQ(model->sending().pendingReview()->findings[0].kind, PIIKind::secret);
+  EXPECT_EQ(model->sending().pendingReview()->findings[1].kind, PIIKind::personName);
   EXPECT_EQ(model->hideList().neverHide, std::vector<std::string>{"ANN@example.org"});
   ASSERT_TRUE(waitUntil([&] { return store->load().neverHide.size() == 1; }));
 

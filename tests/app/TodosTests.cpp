@@ -400,7 +400,7 @@ TEST_F(TodosTest, ASentMessageOffersToMoveTheTodoItNames) {
                    todo("Print report")});
   selectChat({user("Hello")});
   for (const Case& c : cases) {
-    model->send(std::string(c.message));
+    model->sending().send(std::string(c.message));
     const auto& suggestion = calendar().calendarMoveSuggestion();
     EXPECT_EQ(suggestion ? std::optional<std::string>(suggestion->text) : std::nullopt, c.suggested) << c.message;
   }
@@ -480,7 +480,7 @@ TEST_F(TodosTest, LongTodosAndMessagesAreMovedLikeShortOnes) {
   calendar().setTodos({pasted, shared});
   selectChat({user("Hello")});
 
-  model->send("Move " + longWord + " to my calendar");
+  model->sending().send("Move " + longWord + " to my calendar");
   ASSERT_TRUE(calendar().calendarMoveSuggestion());
   EXPECT_EQ(calendar().calendarMoveSuggestion()->id, shared.id);
 

@@ -108,7 +108,7 @@ std::vector<Path> paths() {
        }},
       {"a typed Library command", true, true,
        [](WhereModelsRunTest&, AppModel& m, const Conversation&) {
-         EXPECT_TRUE(m.send("update my Cooking library to say that " + kEmail + " grows roses"));
+         EXPECT_TRUE(m.sending().send("update my Cooking library to say that " + kEmail + " grows roses"));
          EXPECT_TRUE(waitUntil([&] { return !m.kbJob().isWorking(); }, 10s));
        }},
       {"page revision", true, true,
@@ -155,11 +155,11 @@ std::vector<Path> paths() {
        }},
       {"a chat message", false, false,
        [](WhereModelsRunTest&, AppModel& m, const Conversation&) {
-         EXPECT_TRUE(m.send("Write to " + kEmail + " please"));
+         EXPECT_TRUE(m.sending().send("Write to " + kEmail + " please"));
          // Held for the review, refused, or answered.
          EXPECT_TRUE(waitUntil([&] {
-           return m.pendingReview() || m.errorMessage() ||
-                  (!m.reply().isStreaming() && m.selectedChat()->messages.size() == 4);
+           return m.sending().pendingReview() || m.errorMessage() ||
+                  (!m.sending().reply().isStreaming() && m.selectedChat()->messages.size() == 4);
          }, 10s));
        }},
   };
@@ -185,7 +185,7 @@ TEST_F(WhereModelsRunTest, EveryPathSendsAModelThatMayRunElsewhereOnlyMaskedRevi
         } else {
           for (const std::string& body : bodies) EXPECT_EQ(body.find(kEmail), std::string::npos) << body;
           if (path.reaches) EXPECT_FALSE(bodies.empty()) << "the work never sent anything";
-          else EXPECT_TRUE(model->pendingReview().has_value()) << "the message was not held for the review";
+          else EXPECT_TRUE(model->sending().pendingReview().has_value()) << "the message was not held for the review";
         }
         for (const std::string& body : bodies) EXPECT_NE(body.find(kElsewhere), std::string::npos) << body;
         model.reset();

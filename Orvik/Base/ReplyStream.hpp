@@ -21,7 +21,7 @@ namespace orvik {
 
 // The reply that streams in now: which chat it goes to, its answer and reasoning so far and their times,
 // the task that reads it and the inbox through which the provider's thread hands its events over. Owned by
-// the AppModel (`AppModel.reply` in QML), so a view that follows the stream listens to it alone.
+// the send pipeline (`SendState.reply` in QML), so a view that follows the stream listens to it alone.
 //
 // Its fields change in two groups: stateChanged when a reply begins, opens or ends (isStreaming,
 // streamingConvoID, streamStartedAt), textChanged when pieces arrive (streamingText, streamingThinking,

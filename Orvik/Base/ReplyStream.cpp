@@ -1,4 +1,4 @@
-#include "AppModel/ReplyStream.hpp"
+#include "Base/ReplyStream.hpp"
 
 #include <QCoreApplication>
 #include <QPointer>
