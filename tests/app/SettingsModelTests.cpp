@@ -187,6 +187,8 @@ TEST_F(SettingsModelTest, PreviewMasksAsACloudSendWithTagsInPlainStringOrder) {
     sample += "w" + std::to_string(i) + " ";
   }
   model->setHideList(list);
+  // The masking is the send pipeline's, which the App makes.
+  App app(*model);
   const auto preview = test::previewOf(*model, sample + "mail ann@example.org");
   ASSERT_EQ(preview.swaps.size(), 11u);
   EXPECT_EQ(preview.swaps[0], (ReviewOutcome::Preview::Swap{"[EMAIL_1]", "ann@example.org"}));
