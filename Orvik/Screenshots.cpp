@@ -823,7 +823,6 @@ int main(int argc, char* argv[]) {
   library = &top.library();
   models = &top.models();
   qml_register_types_Orvik();
-  qmlRegisterSingletonInstance("Orvik", 1, 0, "AppModel", &model);
   QQmlApplicationEngine engine;
   top.expose(engine);
   QQuickWindow* window = orvik::loadMainWindow(engine);

@@ -437,6 +437,7 @@ App::~App() {
 }
 
 void App::expose(QQmlEngine& engine) {
+  exposeState(engine, "orvikAppModel", model_);
   ModelSource::expose(engine, *models_);
   LibraryState::expose(engine, *library_);
   exposeState(engine, "orvikSheets", model_.sheets());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QThreadPool>
 #include <QCoroTask>
 #include <QString>
@@ -262,10 +263,14 @@ enum class Publish {
 // signal on every raise. Plain fields (the handles below) signal nothing.
 class AppModel final : public QObject {
   Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
   // The App binds the model's handlers and hands the agent what it reads and changes here.
   friend class App;
 
  public:
+  // The model the App exposed to `engine` (App::expose), owned by C++.
+  static AppModel* create(QQmlEngine* engine, QJSEngine*);
   // `defaults` is the settings store, read once here (restoreSettings); `services` what the model reaches
   // outside itself (the running application's when default-constructed).
   AppModel(std::shared_ptr<sundrelane::SettingsStore> defaults, Services services = {}, QObject* parent = nullptr);
