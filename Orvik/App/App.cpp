@@ -503,7 +503,7 @@ void App::connectPalette() {
     return ids;
   };
   LibraryState& library = *library_;
-  sources.sections = [&library] { return library.workspaces(); };
+  sources.sections = [&library]() -> const std::vector<Workspace>& { return library.workspaces(); };
   sources.scannedPages = [&library] {
     std::vector<PaletteSearch::SectionPages> sections;
     for (const Workspace& workspace : library.workspaces()) {

@@ -31,6 +31,7 @@
 #include "Base/GeneratedProperty.hpp"
 #include "Base/KBReview.hpp"
 #include "Base/PageRef.hpp"
+#include "Base/Publish.hpp"
 #include "AppModel/PendingSend.hpp"
 #include "Base/ModelSource.hpp"
 #include "Base/Preferences.hpp"
@@ -156,12 +157,6 @@ using RelatedChatList = std::vector<ConversationRelator::Match>;
 // No friends, no chats, and the user's handle "me".
 inline FriendsBox emptyFriendsBox() { return FriendsBox{{}, {}, "me"}; }
 }  // namespace types
-
-// When an assignment publishes a change.
-enum class Publish {
-  ifChanged,  // only when the new value differs from the old
-  always,     // on every assignment: the type has no equality (store handles, records without one)
-};
 
 // ---- The property table ----------------------------------------------------------------------------
 // Each entry becomes a Q_PROPERTY with its NOTIFY signal, a getter, and a setter that stores the value
@@ -500,14 +495,7 @@ class AppModel final : public QObject {
  private:
   template <Publish rule, class T>
   void assign(T& field, T value, void (AppModel::*changed)()) {
-    if constexpr (rule == Publish::ifChanged) {
-      const bool same = field == value;
-      field = std::move(value);
-      if (!same) emit(this->*changed)();
-    } else {
-      field = std::move(value);
-      emit(this->*changed)();
-    }
+    publish<rule>(*this, field, std::move(value), changed);
   }
 
   template <class Form, class T>
