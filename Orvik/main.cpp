@@ -50,8 +50,12 @@ int main(int argc, char* argv[]) {
   top.expose(engine);
   // Installed before the main window loads, so the settings command works from the first moment.
   orvik::installSettingsWindow(engine, model);
+  // The window's content comes in the frame after its first.
+  engine.setInitialProperties({{QStringLiteral("contentWanted"), false}});
   QQuickWindow* window = orvik::loadMainWindow(engine);
   if (window == nullptr) return 1;
+  engine.setInitialProperties({});
+  orvik::afterFirstFrame(*window, [window] { window->setProperty("contentWanted", true); });
   // The stores, the Library and the local models are read once the window is up.
   orvik::afterFirstFrame(*window, [&model, &hotKeys] {
     orvik::startAppModel(model, {sundrelane::KeychainStore(std::string(sundrelane::KeychainStore::applicationService),

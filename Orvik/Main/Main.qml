@@ -210,12 +210,20 @@ ThemedWindow {
         }
     }
 
-    WindowContent {
-        id: layout
-        objectName: "windowContent"
+    // Whether the columns, the palette and the sheets are made. The app holds them back until the window
+    // has shown its first frame, so that the window itself opens at once; its commands and menus are there
+    // from the start.
+    property bool contentWanted: true
+
+    Loader {
+        objectName: "windowContentLoader"
         anchors.fill: parent
-        view: content
-        window: mainWindow
+        active: mainWindow.contentWanted
+        sourceComponent: WindowContent {
+            objectName: "windowContent"
+            view: content
+            window: mainWindow
+        }
     }
 
     // The launch intro waits for the desktop's word on reduced motion, which comes within moments.
