@@ -3,7 +3,10 @@
 #include <QPointer>
 #include <QQmlEngine>
 
+#include <malloc.h>
+
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
 
 #include "Agent/AgentSheets.hpp"
@@ -357,6 +360,7 @@ App::App(AppModel& model)
   connectAgent();
   connectLibrary();
   addSheets();
+  trimAfterStartupLoads();
 }
 
 App::~App() {
@@ -841,6 +845,29 @@ void App::addSheets() {
   for (auto changed : {&AppModel::lockSheetChanged, &AppModel::pendingReviewChanged, &AppModel::pendingWikiDeletionChanged,
                        &AppModel::kbJobChanged, &AppModel::kbSheetVisibleChanged})
     QObject::connect(&model, changed, &sheets, &Sheets::refresh);
+}
+
+void App::trimAfterStartupLoads() {
+  // The start-up loads (the chats, the notes, the Library's scans and graph, the palette's index) free much
+  // of what they allocate once their results are kept, and the allocator keeps those pages for the process.
+  // Once they have all come in and none has followed for a while, the pages go back to the system; later
+  // loads are small and are left to the allocator.
+  constexpr auto quiet = std::chrono::seconds(2);
+  startupTrim_.setSingleShot(true);
+  startupTrim_.setInterval(quiet);
+  const auto loaded = [this] { startupTrim_.start(); };
+  QObject::connect(chats_.get(), &ChatsState::conversationsChanged, &startupTrim_, loaded);
+  QObject::connect(notes_.get(), &NotesState::notesChanged, &startupTrim_, loaded);
+  QObject::connect(library_.get(), &LibraryState::scansChanged, &startupTrim_, loaded);
+  QObject::connect(library_.get(), &LibraryState::graphChanged, &startupTrim_, loaded);
+  QObject::connect(palette_.get(), &PaletteState::indexChanged, &startupTrim_, loaded);
+  QObject::connect(&startupTrim_, &QTimer::timeout, &startupTrim_, [this] {
+    QObject::disconnect(chats_.get(), nullptr, &startupTrim_, nullptr);
+    QObject::disconnect(notes_.get(), nullptr, &startupTrim_, nullptr);
+    QObject::disconnect(library_.get(), nullptr, &startupTrim_, nullptr);
+    QObject::disconnect(palette_.get(), nullptr, &startupTrim_, nullptr);
+    malloc_trim(0);
+  });
 }
 
 void App::connectChats() {
