@@ -850,23 +850,31 @@ void App::addSheets() {
 void App::trimAfterStartupLoads() {
   // The start-up loads (the chats, the notes, the Library's scans and graph, the palette's index) free much
   // of what they allocate once their results are kept, and the allocator keeps those pages for the process.
-  // Once they have all come in and none has followed for a while, the pages go back to the system; later
-  // loads are small and are left to the allocator.
-  constexpr auto quiet = std::chrono::seconds(2);
+  // A moment after each burst of them the pages go back to the system, until the chats, the notes and the
+  // palette's index have all come in (or the start-up is long over); later loads are left to the allocator.
+  enum Load : unsigned { chats = 1, notes = 2, index = 4, all = 7 };
+  auto seen = std::make_shared<unsigned>(0);
+  const auto started = std::chrono::steady_clock::now();
   startupTrim_.setSingleShot(true);
-  startupTrim_.setInterval(quiet);
-  const auto loaded = [this] { startupTrim_.start(); };
-  QObject::connect(chats_.get(), &ChatsState::conversationsChanged, &startupTrim_, loaded);
-  QObject::connect(notes_.get(), &NotesState::notesChanged, &startupTrim_, loaded);
-  QObject::connect(library_.get(), &LibraryState::scansChanged, &startupTrim_, loaded);
-  QObject::connect(library_.get(), &LibraryState::graphChanged, &startupTrim_, loaded);
-  QObject::connect(palette_.get(), &PaletteState::indexChanged, &startupTrim_, loaded);
-  QObject::connect(&startupTrim_, &QTimer::timeout, &startupTrim_, [this] {
+  startupTrim_.setInterval(std::chrono::milliseconds(500));
+  const auto loaded = [this, seen](unsigned load) {
+    return [this, seen, load] {
+      *seen |= load;
+      startupTrim_.start();
+    };
+  };
+  QObject::connect(chats_.get(), &ChatsState::conversationsChanged, &startupTrim_, loaded(chats));
+  QObject::connect(notes_.get(), &NotesState::notesChanged, &startupTrim_, loaded(notes));
+  QObject::connect(library_.get(), &LibraryState::scansChanged, &startupTrim_, loaded(0));
+  QObject::connect(library_.get(), &LibraryState::graphChanged, &startupTrim_, loaded(0));
+  QObject::connect(palette_.get(), &PaletteState::indexChanged, &startupTrim_, loaded(index));
+  QObject::connect(&startupTrim_, &QTimer::timeout, &startupTrim_, [this, seen, started] {
+    malloc_trim(0);
+    if (*seen != all && std::chrono::steady_clock::now() - started < std::chrono::minutes(1)) return;
     QObject::disconnect(chats_.get(), nullptr, &startupTrim_, nullptr);
     QObject::disconnect(notes_.get(), nullptr, &startupTrim_, nullptr);
     QObject::disconnect(library_.get(), nullptr, &startupTrim_, nullptr);
     QObject::disconnect(palette_.get(), nullptr, &startupTrim_, nullptr);
-    malloc_trim(0);
   });
 }
 

@@ -100,7 +100,7 @@ class App {
   std::unique_ptr<LocksHost> locksHost_;  // outlives the locks, which hold it
   std::unique_ptr<LocksState> locks_;
   bool ownsAgentHandler_ = false;  // the model's openAgentHandler is the one set here
-  QTimer startupTrim_;             // gives the start-up loads' freed memory back, once
+  QTimer startupTrim_;             // gives the start-up loads' freed memory back
 };
 
 }  // namespace orvik
