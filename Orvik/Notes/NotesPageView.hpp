@@ -91,10 +91,7 @@ class NotesPageView : public QObject {
  private:
   // What is kept per note between refreshes.
   struct Derived {
-    std::string key;  // the note's id as text, the row's key
-    std::string title;
-    std::string preview;
-    std::string edited;
+    std::shared_ptr<const NoteRows::Texts> texts;  // the key is the note's id as text
     std::optional<sundrelane::SearchText> titleSearch;  // made on the first search
     std::optional<sundrelane::SearchText> bodySearch;
   };
