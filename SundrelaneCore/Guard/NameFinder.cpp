@@ -127,6 +127,7 @@ const std::unordered_set<std::string> productWords{
     "phone",  "phones",   "laptop",  "laptops", "tablet",   "console", "browser", "headphones", "earbuds", "notifications",
     "sync",   "update",   "updates", "backup",  "backups", "calendar", "sheets", "slides",   "forms",   "keep",
     "lens",   "news",     "books",   "fit",     "classroom", "earth",  "card",    "cards",    "points",  "rewards",
+    "air",    "pro",      "max",     "ultra",   "mini",     "lite",    "originals",
     "word",   "excel",    "outlook", "powerpoint", "edge",   "windows", "xbox",    "surface",  "echo",    "kindle",
     "chrome", "firefox",  "safari",  "photoshop", "alexa",  "siri",    "android", "acrobat",  "lightroom", "illustrator"};
 
@@ -230,6 +231,29 @@ const std::unordered_set<std::string> possessiveEponymHeads{
     "disease", "syndrome", "law",  "laws", "theorem",    "principle", "paradox", "razor", "constant",
     "rule",    "equation", "lemma", "conjecture", "hypothesis", "day", "eve",     "palsy", "ataxia"};
 
+// Words opening a sentence right before someone's name that leave it the person's: adverbs, interjections, words
+// of feeling and verbs that take a person ("Maybe Chloe knows", "Poor Anna", "Congrats Anil", "Send Tom the file"). After any other
+// capitalised common word a lone name is part of a compound with it: "Bloody Mary", "Eggs Benedict".
+const std::unordered_set<std::string> nameOpeners{
+    "maybe",  "perhaps", "even",    "only",   "just",    "poor",    "dear",    "sweet",   "little", "lucky",
+    "welcome", "sorry",  "congrats", "congratulations", "wish", "remind", "message", "ring",  "ping",   "bless",
+    "let",    "have",    "get",     "go",     "yes",     "no",      "oh",      "ah",      "well",   "ok",
+    "okay",   "tonight", "tomorrow", "today", "yesterday", "later", "meanwhile", "anyway", "also",  "still",
+    "please", "thanks",  "cheers",  "cc",     "tag",     "ask",     "tell",    "call",    "text",   "email",
+    "invite", "thank",   "meet",    "happy",  "brave",   "clever",  "good",    "old",     "young",  "baby",
+    "send",   "give",    "pay",     "show",   "bring",   "help",    "wake",    "pass",    "forward", "phone",
+    "contact", "find",   "warn",    "add",    "loop",    "introduce", "chase", "nudge",   "hug",    "kiss",
+    "take",   "collect", "fetch",   "drop",   "book",    "follow",  "trust",   "blame",   "miss",   "love",
+    "hope",   "guess",   "say",     "sent",   "gave",    "paid",    "saw",     "heard",   "spoke",  "talked",
+    "hiya",   "howdy",   "yo",      "night",  "nite",    "bye",     "coach",   "chef",    "nurse",  "pastor",
+    "officer", "agent",  "detective", "inspector", "nana", "nan",   "gran",    "granny",  "grandad", "papa",
+    "mama",   "bro",     "sis",     "mate",   "buddy",   "team",    "update",  "brief",   "poke",   "dm"};
+
+// Words right before a lone place's name that make it the place where it may also be a thing: "moved to Bordeaux".
+const std::unordered_set<std::string> placeLeads{"in",     "to",      "from",   "near",     "through", "around",
+                                                 "across", "via",     "visit",  "visited",  "visiting", "of",
+                                                 "outside", "towards", "toward", "at"};
+
 // Plural forms of "be" and "have" after the second word of a run: that word is a plural noun, not a verb.
 const std::unordered_set<std::string> pluralVerbs{"are", "were", "aren't", "weren't", "have", "haven't"};
 
@@ -296,7 +320,8 @@ NameFinder::NameFinder()
       honorifics_(WordList::foldedSet("honorifics.txt")),
       nonNames_(WordList::foldedSet("non-names.txt")),
       commonWords_(WordList::foldedSet("english-words.txt")),
-      acronyms_(WordList::foldedSet("acronyms.txt")) {
+      acronyms_(WordList::foldedSet("acronyms.txt")),
+      thingNames_(WordList::foldedSet("thing-names.txt")) {
   // The packaged lists hold many names that are also common words ("Guy", "Rust"); only the hand-written lists
   // are trusted with those.
   for (auto [list, into] : {std::pair{"given-names-packaged.txt", &givenNames_}, {"surnames-packaged.txt", &surnames_}})
@@ -769,6 +794,28 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
            personVerbs.contains(next.key) || organizationVerbs.contains(next.key) || tradeVerbs.contains(next.key) ||
            next.key == "broke" || next.key == "got" || next.key == "ran" || next.key == "isn't" || next.key == "can't";
   };
+  // A well-known firm whose one-word name is also a given name, opening a sentence before a noun, is the brand of
+  // what it makes: "Disney films were my childhood", "Zara jumpers are", not "Zara refunded my order".
+  auto brandBeforeNoun = [&](std::size_t first, std::size_t last) {
+    if (first != last || !startsSentence(first) || !givenName(words[first]) || last + 1 >= words.size() ||
+        words[last].end != words[last].token.end || !joinsName(text, words[last], words[last + 1]))
+      return false;
+    const Word& next = words[last + 1];
+    if (next.capitalised || next.key.empty() || in(next, kFunctionWord) || next.key.ends_with("ed") ||
+        organizationVerbs.contains(next.key) || businessVerbs.contains(next.key) || tradeVerbs.contains(next.key) ||
+        personVerbs.contains(next.key))
+      return false;
+    // A word in "s" is a plural noun before a plural verb ("Nike trainers are"), else a verb ("Nike makes").
+    return !next.key.ends_with('s') || (last + 2 < words.size() && pluralVerbs.contains(words[last + 2].key) &&
+                                        joinsName(text, next, words[last + 2]));
+  };
+  // Word `k`, a capitalised word opening a sentence, leads to someone's or somewhere's name after it: "Maybe
+  // Chloe", "Poor Anna", "Apparently Tom", "Ask Kelvin", "Leaving Lisbon".
+  auto opensOnName = [&](std::size_t k) {
+    const std::string& key = words[k].key;
+    return nameOpeners.contains(key) || key.ends_with("ly") || key.ends_with("ing") || personLeads.contains(key) || greetings.contains(key) ||
+           personVerbLeads.contains(key) || oneWordPersonLeads.contains(key);
+  };
   // A single capital and its full stop: "T. S. Eliot".
   auto initial = [&](std::size_t i) {
     return words[i].token.end - words[i].token.start == 1 && words[i].capitalised &&
@@ -1041,6 +1088,7 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
     // family name alone is too often a common word ("Park", "Young").
     const std::size_t lead = units.front().first;
     const std::size_t runLast = runEnd - 1;
+    std::size_t droppedOpener = words.size();  // the common word that merely opened the sentence, if dropped
     bool runUncommon = true;
     for (std::size_t k = lead; k < runEnd; ++k)
       if (words[k].capitalised && common(words[k]) && !knownName(words[k])) runUncommon = false;
@@ -1058,7 +1106,10 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
                            ((units.size() > 1 &&
                              (in(words[runLast], kSurname) || in(words[lead], kSurname))) ||
                             (runUncommon && known[lead] == Known::none && personVerbAfter(runLast))));
-      if (!keep) units.erase(units.begin());
+      if (!keep) {
+        units.erase(units.begin());
+        droppedOpener = lead;
+      }
     }
     if (units.empty()) continue;
 
@@ -1103,7 +1154,9 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
       else if (organizationSubject(first, last)) kind = PIIKind::organization;
       else if (organizationArm(segment)) kind = PIIKind::organization;
       else if (oneKnownUnit && known[first] == Known::organization)
-        kind = productAfter(last) || boughtThing(first, last) ? std::nullopt : std::optional(PIIKind::organization);
+        kind = productAfter(last) || boughtThing(first, last) || brandBeforeNoun(first, last)
+                   ? std::nullopt
+                   : std::optional(PIIKind::organization);
       else if (signature(first, last)) kind = PIIKind::personName;
       else if (first == last && commonWordOrganizations_.contains(words[first].key) && first > 0 &&
                !words[first - 1].capitalised && organizationLeads.contains(words[first - 1].key) &&
@@ -1144,6 +1197,21 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
         if (fiction_.contains(key) && !(oneKnownUnit && known[first] == Known::place)) continue;
       }
       if ((*kind == PIIKind::personName || *kind == PIIKind::placeName) && eponymAfter(last)) continue;
+      // A lone name right after a capitalised common word that merely opened the sentence is part of a compound
+      // with it ("Bloody Mary for brunch", "Chicken Kiev", "Big Ben"), unless that word leads to someone ("Poor
+      // Anna", "Maybe Chloe knows") or a verb said of a person follows.
+      if ((*kind == PIIKind::personName || *kind == PIIKind::placeName) && first == droppedOpener + 1 &&
+          segment.size() == 1 && !opensOnName(droppedOpener) && !personVerbAfter(last))
+        continue;
+      // A lone name that more often names a thing ("Venus is bright", "Bordeaux goes well with beef") is someone
+      // or somewhere only where the words around it say so.
+      if (first == last && thingNames_.contains(words[first].key) &&
+          ((*kind == PIIKind::personName && !personVerbAfter(last) && !addressedBefore(first) &&
+            !(personLeadBefore(first) && oneWordPersonLeads.contains(words[first - 1].key)) && !signature(first, last)) ||
+           (*kind == PIIKind::placeName &&
+            !(first > 0 && !words[first - 1].capitalised && placeLeads.contains(words[first - 1].key) &&
+              joinsName(text, words[first - 1], words[first])))))
+        continue;
       // One name after "in" or "near" is where something is, not who: "flats in Brooklyn", "a hotel in Victoria".
       if (*kind == PIIKind::personName && first == last && words[last].end == words[last].token.end && first > 0 &&
           !words[first - 1].capitalised && (words[first - 1].key == "in" || words[first - 1].key == "near") &&

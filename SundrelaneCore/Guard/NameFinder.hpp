@@ -68,6 +68,9 @@ class NameFinder final : public EntityFinder {
   // Folded names of fiction and of products ("harry potter", "mordor", "caesar salad"), words joined by single
   // spaces: no person's or place's, however they look.
   WordSet fiction_;
+  // Given names and places that more often name a well-known thing ("Venus", "Kelvin", "Bordeaux"): one alone is
+  // someone or somewhere only where the words around it say so ("Hugo said", "moved to Bordeaux").
+  WordSet thingNames_;
   // Well-known organisations whose one-word name is also a common word ("Shell", "Boots"): found only where
   // words around them make them one ("works at Shell").
   WordSet commonWordOrganizations_;
