@@ -41,7 +41,9 @@ namespace sundrelane {
 // common words, "Bartholomew Quinn left" a name.
 // One name after an article or a possessive ("a Cooper mini"), after an animal or a storm ("my cat Luna",
 // "Hurricane Milton") or before a device's noun or an eponym's ("Jenkins pipeline", "Parkinson's disease")
-// names no one.
+// names no one; nor does a lone name in a compound with the common word that opens its sentence ("Bloody Mary
+// for brunch"), one that more often names a thing where nothing around it says otherwise ("Venus is bright",
+// "Bordeaux goes well with beef"), or a brand named like a person before what it makes ("Nike trainers are").
 // Other runs (product names, headings) are left alone. Function words of the text's language, months,
 // weekdays and other common capitalised words never count as names.
 class NameFinder final : public EntityFinder {
