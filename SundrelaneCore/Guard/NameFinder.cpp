@@ -161,6 +161,20 @@ const std::unordered_set<std::string> carMakers{
     "tesla",   "honda",   "toyota",  "audi",    "bmw",     "volvo",   "kia",     "porsche", "ferrari", "fiat",
     "nissan",  "renault", "peugeot", "hyundai", "volkswagen", "mercedes-benz", "lexus", "mazda", "skoda", "subaru"};
 
+// Firms whose name is also their app or service, where what is watched, posted or sent goes: "watched it on
+// Netflix", "Instagram won't load" are the app, "Netflix raised its prices" the firm.
+const std::unordered_set<std::string> platforms{"netflix", "spotify",  "youtube",  "instagram", "facebook", "whatsapp",
+                                                "tiktok",  "twitter",  "snapchat", "pinterest", "reddit",   "linkedin",
+                                                "discord", "twitch",   "skype",    "tumblr",    "hulu",     "x"};
+
+// Words after a platform's name that tell how the app works for its user: "keeps crashing", "is down", "won't
+// load".
+const std::unordered_set<std::string> appFailures{"keeps", "kept", "crashed", "crashes", "crashing", "lags", "glitched"};
+const std::unordered_set<std::string> appStates{"down",    "slow",    "broken",  "offline", "buggy",   "glitchy",
+                                                "laggy",   "unusable", "frozen", "load",    "loading", "open",
+                                                "opening", "work",    "working", "play",    "playing", "start",
+                                                "connect", "connecting", "sync", "syncing", "update",  "updating"};
+
 // Words of a trade that are no names alone but end a firm's name after words that name no one: "Kelso Pine
 // Marketing", "Quorra Home Security".
 const std::unordered_set<std::string> firmTrades{"service", "marketing", "design", "security", "engineering",
@@ -809,6 +823,19 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
     return !next.key.ends_with('s') || (last + 2 < words.size() && pluralVerbs.contains(words[last + 2].key) &&
                                         joinsName(text, next, words[last + 2]));
   };
+  // A platform's name standing for its app: after "on" ("posted it on Instagram") or before how the app works
+  // ("Netflix is down", "Spotify keeps crashing", "Instagram won't load").
+  auto appInUse = [&](std::size_t first, std::size_t last) {
+    if (first != last || !platforms.contains(words[first].key) || words[last].end != words[last].token.end) return false;
+    if (first > 0 && words[first - 1].key == "on" && !words[first - 1].capitalised &&
+        words[first].token.start - words[first - 1].token.end == 1)
+      return true;
+    if (last + 1 >= words.size() || !joinsName(text, words[last], words[last + 1])) return false;
+    const Word& next = words[last + 1];
+    if (appFailures.contains(next.key)) return true;
+    return (next.key == "is" || next.key == "was" || next.key.ends_with("n't")) && last + 2 < words.size() &&
+           appStates.contains(words[last + 2].key) && joinsName(text, next, words[last + 2]);
+  };
   // Word `k`, a capitalised word opening a sentence, leads to someone's or somewhere's name after it: "Maybe
   // Chloe", "Poor Anna", "Apparently Tom", "Ask Kelvin", "Leaving Lisbon".
   auto opensOnName = [&](std::size_t k) {
@@ -1151,10 +1178,10 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
                                (common(words[first]) || unitEnd[first]);
       if (hasOrganizationWord && last > first) kind = compoundNoun(first, last) ? std::nullopt : std::optional(PIIKind::organization);
       else if (titledThing) kind = std::nullopt;
-      else if (organizationSubject(first, last)) kind = PIIKind::organization;
+      else if (organizationSubject(first, last) && !appInUse(first, last)) kind = PIIKind::organization;
       else if (organizationArm(segment)) kind = PIIKind::organization;
       else if (oneKnownUnit && known[first] == Known::organization)
-        kind = productAfter(last) || boughtThing(first, last) || brandBeforeNoun(first, last)
+        kind = productAfter(last) || boughtThing(first, last) || brandBeforeNoun(first, last) || appInUse(first, last)
                    ? std::nullopt
                    : std::optional(PIIKind::organization);
       else if (signature(first, last)) kind = PIIKind::personName;

@@ -414,7 +414,7 @@ TEST(PIIDetector, FirmsFoundWithTheirArmsAndLeadingWords) {
 
 // Names that stand for something else: a name in a compound with the capitalised word opening its sentence, a
 // name that more often names a planet, a program or a wine, an app's name before what people say, a brand before
-// what it makes; beside them the real names that read the same.
+// what it makes, a platform standing for its app; beside them the real names that read the same.
 TEST(PIIDetector, NamesStandingForThingsFindNoOne) {
   expectFound({
       {"Bloody Mary for brunch.", {}},
@@ -448,6 +448,15 @@ TEST(PIIDetector, NamesStandingForThingsFindNoOne) {
       {"Zara refunded my order.", {{PIIKind::organization, "Zara"}}},
       {"Nike makes my favourite shoes.", {{PIIKind::organization, "Nike"}}},
       {"Nike announced a new CEO.", {{PIIKind::organization, "Nike"}}},
+      {"Netflix is down again tonight.", {}},
+      {"Spotify keeps crashing on my phone.", {}},
+      {"Instagram won't load my stories.", {}},
+      {"We watched it on Netflix last night.", {}},
+      {"She posted the photos on Instagram.", {}},
+      {"Netflix won't refund me.", {{PIIKind::organization, "Netflix"}}},
+      {"I have an interview at Netflix next week.", {{PIIKind::organization, "Netflix"}}},
+      {"Mariam works on YouTube's ads team.", {{PIIKind::personName, "Mariam"}, {PIIKind::organization, "YouTube"}}},
+      {"I sold the bike on eBay last week.", {{PIIKind::organization, "eBay"}}},
   });
 }
 
