@@ -165,11 +165,12 @@ const std::unordered_set<std::string> carMakers{
 // Netflix", "Instagram won't load" are the app, "Netflix raised its prices" the firm.
 const std::unordered_set<std::string> platforms{"netflix", "spotify",  "youtube",  "instagram", "facebook", "whatsapp",
                                                 "tiktok",  "twitter",  "snapchat", "pinterest", "reddit",   "linkedin",
-                                                "discord", "twitch",   "skype",    "tumblr",    "hulu",     "x"};
+                                                "discord", "twitch",   "skype",    "tumblr",    "hulu"};
 
 // Words after a platform's name that tell how the app works for its user: "keeps crashing", "is down", "won't
 // load".
-const std::unordered_set<std::string> appFailures{"keeps", "kept", "crashed", "crashes", "crashing", "lags", "glitched"};
+const std::unordered_set<std::string> appFailures{"keeps",    "kept", "crashed", "crashes",
+                                                  "crashing", "lags", "glitched"};
 const std::unordered_set<std::string> appStates{"down",    "slow",    "broken",  "offline", "buggy",   "glitchy",
                                                 "laggy",   "unusable", "frozen", "load",    "loading", "open",
                                                 "opening", "work",    "working", "play",    "playing", "start",
@@ -246,8 +247,8 @@ const std::unordered_set<std::string> possessiveEponymHeads{
     "rule",    "equation", "lemma", "conjecture", "hypothesis", "day", "eve",     "palsy", "ataxia"};
 
 // Words opening a sentence right before someone's name that leave it the person's: adverbs, interjections, words
-// of feeling and verbs that take a person ("Maybe Chloe knows", "Poor Anna", "Congrats Anil", "Send Tom the file"). After any other
-// capitalised common word a lone name is part of a compound with it: "Bloody Mary", "Eggs Benedict".
+// of feeling, titles and verbs that take a person ("Maybe Chloe knows", "Poor Anna", "Coach Taylor", "Send Tom the
+// file"). After any other capitalised common word a lone name is part of a compound with it: "Bloody Mary".
 const std::unordered_set<std::string> nameOpeners{
     "maybe",  "perhaps", "even",    "only",   "just",    "poor",    "dear",    "sweet",   "little", "lucky",
     "welcome", "sorry",  "congrats", "congratulations", "wish", "remind", "message", "ring",  "ping",   "bless",
@@ -826,7 +827,8 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
   // A platform's name standing for its app: after "on" ("posted it on Instagram") or before how the app works
   // ("Netflix is down", "Spotify keeps crashing", "Instagram won't load").
   auto appInUse = [&](std::size_t first, std::size_t last) {
-    if (first != last || !platforms.contains(words[first].key) || words[last].end != words[last].token.end) return false;
+    if (first != last || !platforms.contains(words[first].key) || words[last].end != words[last].token.end)
+      return false;
     if (first > 0 && words[first - 1].key == "on" && !words[first - 1].capitalised &&
         words[first].token.start - words[first - 1].token.end == 1)
       return true;
@@ -840,8 +842,8 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
   // Chloe", "Poor Anna", "Apparently Tom", "Ask Kelvin", "Leaving Lisbon".
   auto opensOnName = [&](std::size_t k) {
     const std::string& key = words[k].key;
-    return nameOpeners.contains(key) || key.ends_with("ly") || key.ends_with("ing") || personLeads.contains(key) || greetings.contains(key) ||
-           personVerbLeads.contains(key) || oneWordPersonLeads.contains(key);
+    return nameOpeners.contains(key) || key.ends_with("ly") || key.ends_with("ing") || personLeads.contains(key) ||
+           greetings.contains(key) || personVerbLeads.contains(key) || oneWordPersonLeads.contains(key);
   };
   // A single capital and its full stop: "T. S. Eliot".
   auto initial = [&](std::size_t i) {
@@ -1234,7 +1236,8 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
       // or somewhere only where the words around it say so.
       if (first == last && thingNames_.contains(words[first].key) &&
           ((*kind == PIIKind::personName && !personVerbAfter(last) && !addressedBefore(first) &&
-            !(personLeadBefore(first) && oneWordPersonLeads.contains(words[first - 1].key)) && !signature(first, last)) ||
+            !(personLeadBefore(first) && oneWordPersonLeads.contains(words[first - 1].key)) &&
+            !signature(first, last)) ||
            (*kind == PIIKind::placeName &&
             !(first > 0 && !words[first - 1].capitalised && placeLeads.contains(words[first - 1].key) &&
               joinsName(text, words[first - 1], words[first])))))
