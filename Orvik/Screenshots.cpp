@@ -1148,7 +1148,9 @@ int main(int argc, char* argv[]) {
   delete settings;
   model.preferences().setVpnKillSwitch(false);
   if (!audit) return 0;
+  audit->finish();
   for (const QString& fault : audit->faults()) std::fprintf(stderr, "%s\n", qPrintable(fault));
-  std::printf("%d sheets checked, %lld faults\n", audit->checked(), static_cast<long long>(audit->faults().size()));
+  std::printf("%d sheets checked, %d came up, %lld faults\n", audit->checked(), audit->cameUp(),
+              static_cast<long long>(audit->faults().size()));
   return audit->faults().isEmpty() ? 0 : 1;
 }
