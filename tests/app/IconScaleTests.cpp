@@ -10,7 +10,7 @@
 #include "Icons/IconProvider.hpp"
 #include "MainWindowFixture.hpp"
 
-// Run at 1x with the other app tests and at QT_SCALE_FACTOR=3 as icons_at_3x.
+// Run at 1x with the other app tests, and at 2x and 3x as screens_at_2x and icons_at_3x.
 namespace icon_scale_tests {
 
 using orvik::IconProvider;
