@@ -16,6 +16,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <system_error>
 
 #include "App/AccessibleItem.hpp"
 #include "App/App.hpp"
@@ -786,18 +788,26 @@ orvik::KBReview pictureReview(const orvik::AppModel& model) {
 
 int main(int argc, char* argv[]) {
   // A desktop-sized screen: the offscreen platform's own is 800 × 600, and windows open fitted to their
-  // screen, so the pictures would show them narrowed.
-  const std::filesystem::path screen = std::filesystem::temp_directory_path() / "orvik-screenshots-screen.json";
+  // screen, so the pictures would show them narrowed. Under QT_SCALE_FACTOR the screen has as many more
+  // pixels, so that it still holds the largest window. The file is this run's own: runs at other scales may
+  // start at the same time.
+  const double scale = std::max(1.0, qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
+  const std::filesystem::path screen =
+      std::filesystem::temp_directory_path() /
+      ("orvik-screenshots-screen-" + std::to_string(QCoreApplication::applicationPid()) + ".json");
   if (std::FILE* file = std::fopen(screen.c_str(), "w")) {
-    std::fputs(R"({"screens": [{"name": "Screen", "x": 0, "y": 0, "width": 1920, "height": 1200,)"
-               R"( "logicalDpi": 96, "logicalBpp": 32, "dpr": 1}]})",
-               file);
+    std::fprintf(file,
+                 R"({"screens": [{"name": "Screen", "x": 0, "y": 0, "width": %d, "height": %d,)"
+                 R"( "logicalDpi": 96, "logicalBpp": 32, "dpr": 1}]})",
+                 static_cast<int>(1920 * scale), static_cast<int>(1200 * scale));
     std::fclose(file);
     qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + QByteArray(screen.c_str()));
   } else {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
   QGuiApplication app(argc, argv);
+  std::error_code ignored;
+  std::filesystem::remove(screen, ignored);
   const bool auditing = argc > 1 && std::string_view(argv[1]) == "--audit";
   if (argc < 2 + int(auditing)) {
     std::fprintf(stderr, "usage: OrvikScreenshots [--audit] <folder>\n");
@@ -823,7 +833,6 @@ int main(int argc, char* argv[]) {
   library = &top.library();
   models = &top.models();
   qml_register_types_Orvik();
-  qmlRegisterSingletonInstance("Orvik", 1, 0, "AppModel", &model);
   QQmlApplicationEngine engine;
   top.expose(engine);
   QQuickWindow* window = orvik::loadMainWindow(engine);
@@ -858,7 +867,8 @@ int main(int argc, char* argv[]) {
                                       dark ? QStringLiteral("dark") : QStringLiteral("light"));
       const QImage picture = window->grabWindow();
       const QRectF side = sidebar->mapRectToScene(QRectF(0, 0, sidebar->width(), sidebar->height()));
-      const qreal ratio = picture.devicePixelRatio();
+      // The software renderer's picture says a ratio of 1 at any scale: its size tells the true one.
+      const qreal ratio = qreal(picture.width()) / window->width();
       const QRect crop(QPointF(side.topLeft() * ratio).toPoint(), QSizeF(side.size() * ratio).toSize());
       for (const auto& [name, image] : {std::pair{"main-" + suffix, picture}, std::pair{"sidebar-" + suffix, picture.copy(crop)}}) {
         if (!image.save(folder + "/" + name)) {
@@ -1137,7 +1147,9 @@ int main(int argc, char* argv[]) {
   delete settings;
   model.preferences().setVpnKillSwitch(false);
   if (!audit) return 0;
+  audit->finish();
   for (const QString& fault : audit->faults()) std::fprintf(stderr, "%s\n", qPrintable(fault));
-  std::printf("%d sheets checked, %lld faults\n", audit->checked(), static_cast<long long>(audit->faults().size()));
+  std::printf("%d sheets checked, %d came up, %lld faults\n", audit->checked(), audit->cameUp(),
+              static_cast<long long>(audit->faults().size()));
   return audit->faults().isEmpty() ? 0 : 1;
 }

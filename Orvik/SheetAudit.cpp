@@ -23,6 +23,10 @@ bool within(const QQuickItem& sheet, const QQuickItem* item) {
   return item != nullptr && (item == &sheet || sheet.isAncestorOf(item));
 }
 
+QString nameOf(const QObject* popup) {
+  return popup->objectName().isEmpty() ? QString::fromLatin1(popup->metaObject()->className()) : popup->objectName();
+}
+
 QString describe(const QQuickItem* item) {
   if (item == nullptr) return QStringLiteral("nothing");
   const QString name = item->objectName();
@@ -61,6 +65,10 @@ SheetAudit::SheetAudit(QQuickWindow& window) : window_(window) {
     QQuickItem* focus = window_.activeFocusItem();
     if (!insidePopup(focus)) lastOutside_ = focus;
   });
+  // An opening popup moves its item into the window's overlay: a sheet made as it first comes up is met
+  // then, even when it closes again before the next `look`.
+  for (QQuickItem* layer : window_.contentItem()->childItems())
+    if (layer->inherits("QQuickOverlay")) connect(layer, &QQuickItem::childrenChanged, this, [this] { watchPopups(); });
   watchPopups();
 }
 
@@ -77,6 +85,8 @@ void SheetAudit::watchPopups() {
     });
     connect(object, SIGNAL(aboutToShow()), this, SLOT(popupOpening()));
     connect(object, SIGNAL(closed()), this, SLOT(popupClosed()));
+    // A sheet made as it first comes up is already open when it is first met here.
+    if (object->property("modal").toBool() && object->property("visible").toBool()) seen_.insert(nameOf(object), false);
   }
 }
 
@@ -86,6 +96,7 @@ void SheetAudit::popupClosed() { closed(sender()); }
 
 void SheetAudit::opening(QObject* popup) {
   if (!popup->property("modal").toBool()) return;
+  if (!seen_.contains(nameOf(popup))) seen_.insert(nameOf(popup), false);
   settleReturn();
   returnTo_[popup] = lastOutside_;
 }
@@ -124,8 +135,8 @@ void SheetAudit::look() {
   audited_.insert(popup, true);
   ++checked_;
   if (!returnTo_.contains(popup)) returnTo_[popup] = lastOutside_;
-  const QString name = popup->objectName().isEmpty() ? QString::fromLatin1(popup->metaObject()->className())
-                                                     : popup->objectName();
+  const QString name = nameOf(popup);
+  seen_.insert(name, true);
   checkTree(*sheet, name);
   checkTab(*sheet, name);
 }
@@ -193,6 +204,16 @@ void SheetAudit::checkTab(QQuickItem& sheet, const QString& name) {
       fault(name, QStringLiteral("its scrolling content %1 in %2 is no Tab stop (%3 are)")
                       .arg(describe(flickable), describe(flickable->parentItem()), names(stops)));
   }
+}
+
+void SheetAudit::finish() {
+  settleReturn();
+  watchPopups();
+  QStringList unchecked;
+  for (auto it = seen_.cbegin(); it != seen_.cend(); ++it)
+    if (!it.value()) unchecked << it.key();
+  unchecked.sort();
+  for (const QString& name : unchecked) fault(name, QStringLiteral("came up but was never checked"));
 }
 
 void SheetAudit::fault(const QString& sheet, const QString& what) { faults_ << sheet + QStringLiteral(": ") + what; }

@@ -29,6 +29,11 @@ class SheetAudit final : public QObject {
 
   const QStringList& faults() const { return faults_; }
   int checked() const { return checked_; }
+  // How many sheets, told apart by name, came up.
+  int cameUp() const { return static_cast<int>(seen_.size()); }
+  // Adds a fault for each sheet that came up but was never checked: one opened and closed again between two
+  // `look`s, or made when it first came up and gone before the next.
+  void finish();
 
  private Q_SLOTS:
   void popupOpening();
@@ -55,6 +60,8 @@ class SheetAudit final : public QObject {
   QHash<QObject*, QPointer<QQuickItem>> returnTo_;
   QHash<QObject*, bool> watched_;
   QHash<QObject*, bool> audited_;
+  // Each sheet seen up, by its name, and whether it was checked.
+  QHash<QString, bool> seen_;
   // The last item outside every popup that had the keyboard (null when nothing had it).
   QPointer<QQuickItem> lastOutside_;
   std::optional<Return> pending_;

@@ -43,7 +43,6 @@ int main(int argc, char* argv[]) {
   orvik::AppModel model(defaults);
   orvik::App top(model);
   qml_register_types_Orvik();
-  qmlRegisterSingletonInstance("Orvik", 1, 0, "AppModel", &model);
   auto& hotKeys = orvik::GlobalHotkey::shared();
 
   QQmlApplicationEngine engine;

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "App/App.hpp"
 #include "App/QmlTypes.hpp"
 #include "App/Startup.hpp"
 #include "AppModel/AppModel.hpp"
@@ -40,6 +41,7 @@ struct Window {
   std::filesystem::path folder = std::filesystem::temp_directory_path() / "orvik-chat-bench";
   std::unique_ptr<QGuiApplication> app;
   std::unique_ptr<orvik::AppModel> model;
+  std::unique_ptr<orvik::App> top;
   std::unique_ptr<QQmlApplicationEngine> engine;
   QQuickWindow* window = nullptr;
   orvik::MessageListModel* rows = nullptr;
@@ -53,9 +55,10 @@ struct Window {
     model = std::make_unique<orvik::AppModel>(std::make_shared<SettingsStore>(folder / "settings.json"));
     model->sheets().close(orvik::HelpSheets::onboarding);
     model->preferences().setShowIntro(false);
+    top = std::make_unique<orvik::App>(*model);
     qml_register_types_Orvik();
-    qmlRegisterSingletonInstance("Orvik", 1, 0, "AppModel", model.get());
     engine = std::make_unique<QQmlApplicationEngine>();
+    top->expose(*engine);
     window = orvik::loadMainWindow(*engine);
     window->resize(1280, 800);
     if (!QTest::qWaitForWindowExposed(window)) std::abort();
@@ -69,6 +72,7 @@ struct Window {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     engine.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    top.reset();
     model.reset();
     app.reset();
   }

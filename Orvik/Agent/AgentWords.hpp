@@ -8,7 +8,7 @@
 namespace orvik {
 
 // The agent sheet's fixed words for its QML.
-class AgentWords : public WordTable {
+class AgentWords : public orvik::WordTable {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON

@@ -3,7 +3,10 @@
 #include <QPointer>
 #include <QQmlEngine>
 
+#include <malloc.h>
+
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
 
 #include "Agent/AgentSheets.hpp"
@@ -486,6 +489,7 @@ App::App(AppModel& model)
   connectAgent();
   connectLibrary();
   addSheets();
+  trimAfterStartupLoads();
 }
 
 App::~App() {
@@ -504,6 +508,7 @@ App::~App() {
 }
 
 void App::expose(QQmlEngine& engine) {
+  exposeState(engine, "orvikAppModel", model_);
   ModelSource::expose(engine, *models_);
   LibraryState::expose(engine, *library_);
   exposeState(engine, "orvikSheets", model_.sheets());
@@ -570,7 +575,7 @@ void App::connectPalette() {
     return ids;
   };
   LibraryState& library = *library_;
-  sources.sections = [&library] { return library.workspaces(); };
+  sources.sections = [&library]() -> const std::vector<Workspace>& { return library.workspaces(); };
   sources.scannedPages = [&library] {
     std::vector<PaletteSearch::SectionPages> sections;
     for (const Workspace& workspace : library.workspaces()) {
@@ -1006,6 +1011,37 @@ void App::addSheets() {
   for (auto changed : {&AppModel::lockSheetChanged, &AppModel::pendingWikiDeletionChanged,
                        &AppModel::kbJobChanged, &AppModel::kbSheetVisibleChanged})
     QObject::connect(&model, changed, &sheets, &Sheets::refresh);
+}
+
+void App::trimAfterStartupLoads() {
+  // The start-up loads (the chats, the notes, the Library's scans and graph, the palette's index) free much
+  // of what they allocate once their results are kept, and the allocator keeps those pages for the process.
+  // A moment after each burst of them the pages go back to the system, until the chats, the notes and the
+  // palette's index have all come in (or the start-up is long over); later loads are left to the allocator.
+  enum Load : unsigned { chats = 1, notes = 2, index = 4, all = 7 };
+  auto seen = std::make_shared<unsigned>(0);
+  const auto started = std::chrono::steady_clock::now();
+  startupTrim_.setSingleShot(true);
+  startupTrim_.setInterval(std::chrono::milliseconds(500));
+  const auto loaded = [this, seen](unsigned load) {
+    return [this, seen, load] {
+      *seen |= load;
+      startupTrim_.start();
+    };
+  };
+  QObject::connect(chats_.get(), &ChatsState::conversationsChanged, &startupTrim_, loaded(chats));
+  QObject::connect(notes_.get(), &NotesState::notesChanged, &startupTrim_, loaded(notes));
+  QObject::connect(library_.get(), &LibraryState::scansChanged, &startupTrim_, loaded(0));
+  QObject::connect(library_.get(), &LibraryState::graphChanged, &startupTrim_, loaded(0));
+  QObject::connect(palette_.get(), &PaletteState::indexChanged, &startupTrim_, loaded(index));
+  QObject::connect(&startupTrim_, &QTimer::timeout, &startupTrim_, [this, seen, started] {
+    malloc_trim(0);
+    if (*seen != all && std::chrono::steady_clock::now() - started < std::chrono::minutes(1)) return;
+    QObject::disconnect(chats_.get(), nullptr, &startupTrim_, nullptr);
+    QObject::disconnect(notes_.get(), nullptr, &startupTrim_, nullptr);
+    QObject::disconnect(library_.get(), nullptr, &startupTrim_, nullptr);
+    QObject::disconnect(palette_.get(), nullptr, &startupTrim_, nullptr);
+  });
 }
 
 void App::connectChats() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QTimer>
 
 #include <memory>
 
@@ -92,6 +93,7 @@ class App {
   void addSheets();
   void connectChats();
   void connectSending();
+  void trimAfterStartupLoads();
 
   AppModel& model_;
   QPointer<AppModel> guard_;  // a test may let the model go first
@@ -112,6 +114,7 @@ class App {
   std::unique_ptr<LocksHost> locksHost_;  // outlives the locks, which hold it
   std::unique_ptr<LocksState> locks_;
   bool ownsAgentHandler_ = false;  // the model's openAgentHandler is the one set here
+  QTimer startupTrim_;             // gives the start-up loads' freed memory back
 };
 
 }  // namespace orvik

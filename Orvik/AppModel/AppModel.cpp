@@ -8,6 +8,7 @@
 
 #include "Agent/AgentSheets.hpp"
 #include "Base/OutsideApps.hpp"
+#include "Base/StateSingleton.hpp"
 #include "Help/HelpSheets.hpp"
 #include "Library/LibrarySheets.hpp"
 #include "Platform/NetworkGate.hpp"
@@ -16,6 +17,8 @@
 namespace orvik {
 
 using namespace sundrelane;
+
+AppModel* AppModel::create(QQmlEngine* engine, QJSEngine*) { return stateOf<AppModel>(engine, "orvikAppModel"); }
 
 AppModel::AppModel(std::shared_ptr<SettingsStore> defaultsStore, Services services, QObject* parent)
     : QObject(parent),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QThreadPool>
 #include <QCoroTask>
 #include <QString>
@@ -31,6 +32,7 @@
 #include "Base/KBReview.hpp"
 #include "Base/PageRef.hpp"
 #include "Base/PendingSend.hpp"
+#include "Base/Publish.hpp"
 #include "Base/ModelSource.hpp"
 #include "Base/Preferences.hpp"
 #include "AppModel/QmlValue.hpp"
@@ -156,12 +158,6 @@ using RelatedChatList = std::vector<ConversationRelator::Match>;
 inline FriendsBox emptyFriendsBox() { return FriendsBox{{}, {}, "me"}; }
 }  // namespace types
 
-// When an assignment publishes a change.
-enum class Publish {
-  ifChanged,  // only when the new value differs from the old
-  always,     // on every assignment: the type has no equality (store handles, records without one)
-};
-
 // ---- The property table ----------------------------------------------------------------------------
 // Each entry becomes a Q_PROPERTY with its NOTIFY signal, a getter, and a setter that stores the value
 // and publishes a change under the entry's Publish rule.
@@ -254,10 +250,14 @@ enum class Publish {
 // signal on every raise. Plain fields (the handles below) signal nothing.
 class AppModel final : public QObject {
   Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
   // The App binds the model's handlers and hands the agent what it reads and changes here.
   friend class App;
 
  public:
+  // The model the App exposed to `engine` (App::expose), owned by C++.
+  static AppModel* create(QQmlEngine* engine, QJSEngine*);
   // `defaults` is the settings store, read once here (restoreSettings); `services` what the model reaches
   // outside itself (the running application's when default-constructed).
   AppModel(std::shared_ptr<sundrelane::SettingsStore> defaults, Services services = {}, QObject* parent = nullptr);
@@ -477,14 +477,7 @@ class AppModel final : public QObject {
  private:
   template <Publish rule, class T>
   void assign(T& field, T value, void (AppModel::*changed)()) {
-    if constexpr (rule == Publish::ifChanged) {
-      const bool same = field == value;
-      field = std::move(value);
-      if (!same) emit(this->*changed)();
-    } else {
-      field = std::move(value);
-      emit(this->*changed)();
-    }
+    publish<rule>(*this, field, std::move(value), changed);
   }
 
   template <class Form, class T>

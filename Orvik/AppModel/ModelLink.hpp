@@ -42,7 +42,7 @@ class ModelChange {
 
 // The AppModel a helper of a screen follows, with the connections it keeps to it: following another
 // model (or none) drops every connection to the old one. Main thread only.
-class ModelLink : public StateLink<AppModel> {
+class ModelLink : public orvik::StateLink<AppModel> {
  public:
   using StateLink<AppModel>::on;
 

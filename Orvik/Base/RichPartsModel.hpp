@@ -11,7 +11,7 @@ namespace orvik {
 // Repeater, with one "part" role. New parts change only the parts that differ (spliceVariants), so a list
 // or table that grows at its end while a reply streams keeps the items of its other parts instead of
 // making them all again. Main thread only.
-class RichPartsModel : public SplicedListModel {
+class RichPartsModel : public orvik::SplicedListModel {
   Q_OBJECT
   QML_ELEMENT
 

@@ -19,7 +19,7 @@ namespace orvik {
 // continues the last one (a streamed answer that grew) is parsed and rendered only from its first open
 // block on (RichTextBlocks::Growing), so an update costs what the open end of the text costs. The message
 // list makes one per user message. Main thread only.
-class RichTextModel : public SplicedListModel {
+class RichTextModel : public orvik::SplicedListModel {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("The message list makes the rendered text of each user message.")

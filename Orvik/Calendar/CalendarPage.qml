@@ -13,6 +13,12 @@ Rectangle {
     objectName: "calendarPage"
     color: Theme.background
     clip: true
+    // The page covers the sidebar, where the keyboard may have been: it takes it, on the chosen day.
+    Component.onCompleted: Qt.callLater(() => {
+        for (let i = 0; i < cells.count; ++i)
+            if (cells.itemAt(i).selected)
+                return grid.focusCell(i)
+    })
 
     // Between both side columns of a small window the page is narrow: the day panel gives up some of its
     // 280 points, and the month's buttons go under its title, as symbols.

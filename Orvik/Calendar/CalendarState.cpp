@@ -48,16 +48,9 @@ bool isBlank(const std::string& text) { return Text::trimWhitespaceAndNewlines(t
 
 }  // namespace
 
-template <CalendarState::Publish rule, class T>
-void CalendarState::publish(T& field, T value, void (CalendarState::*changed)()) {
-  const bool same = rule == Publish::ifChanged && field == value;
-  field = std::move(value);
-  if (!same) emit(this->*changed)();
-}
-
 #define ORVIK_CALENDAR_DEFINE_VALUE(Type, name, Name, initial, rule)                      \
   void CalendarState::set##Name(Type value) {                                             \
-    publish<Publish::rule>(name##_, std::move(value), &CalendarState::name##Changed);   \
+    publish<Publish::rule>(*this, name##_, std::move(value), &CalendarState::name##Changed);   \
   }
 ORVIK_CALENDAR_VALUES(ORVIK_CALENDAR_DEFINE_VALUE)
 #undef ORVIK_CALENDAR_DEFINE_VALUE

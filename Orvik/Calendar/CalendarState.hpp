@@ -16,6 +16,7 @@
 
 #include "Base/AppContext.hpp"
 #include "Base/BackgroundJob.hpp"
+#include "Base/Publish.hpp"
 #include "Base/SnapshotWriter.hpp"
 #include "Calendar/CalendarEvent.hpp"
 #include "Calendar/CalendarTexts.hpp"
@@ -266,10 +267,6 @@ class CalendarState : public QObject {
 
  private:
   struct ExtractionModel;
-  // When an assignment publishes a change: only when the value differs, or on every assignment.
-  enum class Publish { ifChanged, always };
-  template <Publish rule, class T>
-  void publish(T& field, T value, void (CalendarState::*changed)());
   // What one write of the list or the calendar writes, and with which store.
   using TodoWrite = std::pair<std::shared_ptr<sundrelane::TodoStore>, std::vector<sundrelane::TodoItem>>;
   using CalendarWrite = std::pair<std::shared_ptr<sundrelane::EventStore>, std::vector<sundrelane::CalendarEvent>>;

@@ -35,7 +35,7 @@ struct MonthCell {
 };
 
 // The 42 days of the month shown, in grid order. Main thread.
-class MonthCells : public KeyedRows<MonthCell> {
+class MonthCells : public orvik::KeyedRows<MonthCell> {
   Q_OBJECT
 
  public:
@@ -62,7 +62,7 @@ struct DayRow {
 };
 
 // The occurrences of the selected day, in the day list's order. Main thread.
-class DayRows : public KeyedRows<DayRow> {
+class DayRows : public orvik::KeyedRows<DayRow> {
   Q_OBJECT
 
  public:

@@ -8,7 +8,7 @@
 namespace orvik {
 
 // The fixed words of the to-do panel, the review sheets, the event sheet and the date picker.
-class CalendarWords : public WordTable {
+class CalendarWords : public orvik::WordTable {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON

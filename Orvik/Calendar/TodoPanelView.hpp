@@ -20,7 +20,7 @@ class TodoPanelView : public QObject {
   QML_ELEMENT
 
   Q_PROPERTY(orvik::CalendarState* model READ model WRITE setModel NOTIFY modelChanged)
-  Q_PROPERTY(TodoRows* rows READ rows CONSTANT)
+  Q_PROPERTY(orvik::TodoRows* rows READ rows CONSTANT)
   // The list holds nothing at all (whatever the filter).
   Q_PROPERTY(bool empty READ empty NOTIFY changed)
   // The names the picker and "Give to" offer (assignablePeople).

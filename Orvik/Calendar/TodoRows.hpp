@@ -43,7 +43,7 @@ struct TodoRow {
 // item passes, the done header and the done items in list order. A new list replaces the rows with the row
 // signals (KeyedRows), so a new to-do or a person given leaves the other rows, and their keyboard focus, as
 // they are. Main thread.
-class TodoRows : public KeyedRows<TodoRow> {
+class TodoRows : public orvik::KeyedRows<TodoRow> {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("made by TodoPanelView")

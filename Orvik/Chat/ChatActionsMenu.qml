@@ -28,12 +28,17 @@ ToolButton {
     }
     onClicked: menu.popup(button, 0, button.height)
 
+    // The items by their ids, read once each time they change: every entry of the menu looks its own up.
+    readonly property var itemsByID: {
+        const byID = {}
+        for (const entry of actions.items)
+            byID[entry.id] = entry
+        return byID
+    }
+
     // The item of `id`, or an empty one.
     function item(id) {
-        for (const entry of actions.items)
-            if (entry.id === id)
-                return entry
-        return ({})
+        return itemsByID[id] || ({})
     }
 
     component SectionTitle: MenuItem {

@@ -13,7 +13,7 @@ namespace orvik {
 // What the chat header shows and does, from the AppModel `model`: the open chat's title and privacy
 // chips, the buttons that bring a hidden column back, where the answering model runs, the provider and
 // model capsule, and the chat's lock menu. Main thread only.
-class ChatHeaderView : public ModelView {
+class ChatHeaderView : public orvik::ModelView {
   Q_OBJECT
   QML_ELEMENT
 

@@ -10,7 +10,7 @@ namespace orvik {
 
 // The strips above a chat's messages, from the AppModel `model`: the Library-use strip, the voice strip
 // and the wake strip, and their buttons. Main thread only.
-class ChatStripsView : public ModelView {
+class ChatStripsView : public orvik::ModelView {
   Q_OBJECT
   QML_ELEMENT
 

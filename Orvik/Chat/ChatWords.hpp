@@ -8,7 +8,7 @@
 namespace orvik {
 
 // The chat page's fixed words for its QML.
-class ChatWords : public WordTable {
+class ChatWords : public orvik::WordTable {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON

@@ -26,7 +26,7 @@ struct ConversationRow {
 
 // The open chats, in list order, as a list model: a change of the chats moves only the rows it touches.
 // Main thread.
-class ConversationRows final : public KeyedRows<ConversationRow> {
+class ConversationRows final : public orvik::KeyedRows<ConversationRow> {
   Q_OBJECT
 
  public:

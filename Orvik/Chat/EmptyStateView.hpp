@@ -11,7 +11,7 @@ namespace orvik {
 
 // What an empty chat offers to start with, and the rules of the header's quick buttons, from the AppModel
 // `model`. Main thread only.
-class EmptyStateView : public ModelView {
+class EmptyStateView : public orvik::ModelView {
   Q_OBJECT
   QML_ELEMENT
 

@@ -28,12 +28,17 @@ ToolButton {
     }
     onClicked: menu.popup(key, 0, key.height)
 
+    // The offered items by their actions, read once each time they change.
+    readonly property var itemsByAction: {
+        const byAction = {}
+        for (const entry of header.lockItems)
+            byAction[entry.action] = entry
+        return byAction
+    }
+
     // The item of `action` among the menu's items, or null when it is not offered.
     function item(action) {
-        for (const entry of header.lockItems)
-            if (entry.action === action)
-                return entry
-        return null
+        return itemsByAction[action] || null
     }
 
     component LockItem: SymbolMenuItem {

@@ -25,7 +25,7 @@ struct NoticeListRow {
 
 // The notice rows as a list model keyed by kind: a row that stays while others come and go keeps its
 // delegate, so a screen reader is not told its alert again. Main thread.
-class NoticeList : public KeyedRows<NoticeListRow> {
+class NoticeList : public orvik::KeyedRows<NoticeListRow> {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("made by NoticesView")
@@ -41,7 +41,7 @@ class NoticeList : public KeyedRows<NoticeListRow> {
 
 // The notice rows above a chat's composer, from the AppModel `model`, and what their buttons do. Main
 // thread only.
-class NoticesView : public ModelView {
+class NoticesView : public orvik::ModelView {
   Q_OBJECT
   QML_ELEMENT
 

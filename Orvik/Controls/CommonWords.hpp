@@ -8,7 +8,7 @@
 namespace orvik {
 
 // The fixed words the shared controls and the theme's art show themselves.
-class CommonWords : public WordTable {
+class CommonWords : public orvik::WordTable {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON

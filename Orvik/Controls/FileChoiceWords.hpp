@@ -8,7 +8,7 @@
 namespace orvik {
 
 // The fixed words of the app's own save dialog and folder chooser.
-class FileChoiceWords : public WordTable {
+class FileChoiceWords : public orvik::WordTable {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON

@@ -17,7 +17,9 @@ Item {
         anchors.centerIn: parent
         width: icon.size
         height: icon.size
-        sourceSize: Qt.size(Math.ceil(icon.size * 2), Math.ceil(icon.size * 2))
+        // In points: the image asks the provider for that many of the screen's pixels, so the symbol is drawn
+        // straight at the size it shows at, sharp at any scale.
+        sourceSize: Qt.size(Math.ceil(icon.size), Math.ceil(icon.size))
         fillMode: Image.PreserveAspectFit
         smooth: true
         source: icon.name === "" ? "" : "image://icon/" + icon.name + "?color=" + String(icon.color).substring(1)

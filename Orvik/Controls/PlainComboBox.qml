@@ -6,6 +6,8 @@ import QtQuick.Controls
 // in a text field, which never does.
 ComboBox {
     id: box
+    // A flat box draws no background, and the style's mark of the keyboard goes with it: its own ring.
+    FocusRing { parent: box; gap: 1; radius: 6; shown: box.flat && box.visualFocus }
     delegate: ItemDelegate {
         id: row
         width: ListView.view.width

@@ -10,12 +10,15 @@ void WordTable::fill(std::span<const sundrelane::Word> words) {
 }
 
 void WordTable::add(std::span<const sundrelane::Word> words) {
+  // All at once: the map makes its QML type once for the whole table rather than again for every key.
+  QVariantHash table;
+  table.reserve(qsizetype(words.size()));
   for (const auto& word : words) {
-    Q_ASSERT_X(!contains(QString::fromUtf8(word.key.data(), qsizetype(word.key.size()))), "WordTable",
-               "a key appears twice in a screen's table");
-    insert(QString::fromUtf8(word.key.data(), qsizetype(word.key.size())),
-           QString::fromUtf8(word.text.data(), qsizetype(word.text.size())));
+    const QString key = QString::fromUtf8(word.key.data(), qsizetype(word.key.size()));
+    Q_ASSERT_X(!contains(key) && !table.contains(key), "WordTable", "a key appears twice in a screen's table");
+    table.insert(key, QString::fromUtf8(word.text.data(), qsizetype(word.text.size())));
   }
+  insert(table);
 }
 
 QVariant WordTable::updateValue(const QString& key, const QVariant& /*input*/) { return value(key); }

@@ -8,7 +8,7 @@
 namespace orvik {
 
 // The create-file and import sheets' fixed words for their QML.
-class DocumentsWords : public WordTable {
+class DocumentsWords : public orvik::WordTable {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON

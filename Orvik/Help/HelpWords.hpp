@@ -8,7 +8,7 @@
 namespace orvik {
 
 // The help surfaces' fixed words for their QML.
-class HelpWords : public WordTable {
+class HelpWords : public orvik::WordTable {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON

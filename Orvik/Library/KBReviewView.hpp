@@ -28,7 +28,7 @@ class KBReviewView : public QObject {
   Q_PROPERTY(QString header READ header NOTIFY jobChanged)
   // The note naming who made a review with a cloud model; empty for a review made on this computer.
   Q_PROPERTY(QString cloudNote READ cloudNote NOTIFY jobChanged)
-  Q_PROPERTY(ReviewRows* rows READ rows CONSTANT)
+  Q_PROPERTY(orvik::ReviewRows* rows READ rows CONSTANT)
   Q_PROPERTY(int tickedCount READ tickedCount NOTIFY ticksChanged)
   Q_PROPERTY(QString saveLabel READ saveLabel NOTIFY ticksChanged)
 

@@ -8,7 +8,7 @@
 namespace orvik {
 
 // The Library home's and the search index sheet's fixed words for their QML.
-class LibraryHomeWords : public WordTable {
+class LibraryHomeWords : public orvik::WordTable {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON

@@ -93,16 +93,9 @@ std::shared_ptr<KnowledgeBase> storeOf(const LibraryState::StoreMap& kbs, const 
 
 }  // namespace
 
-template <LibraryState::Publish rule, class T>
-void LibraryState::publish(T& field, T value, void (LibraryState::*changed)()) {
-  const bool same = rule == Publish::ifChanged && field == value;
-  field = std::move(value);
-  if (!same) emit(this->*changed)();
-}
-
 #define ORVIK_LIBRARY_DEFINE_VALUE(Type, name, Name, initial, rule, signal)   \
   void LibraryState::set##Name(Type value) {                                  \
-    publish<Publish::rule>(name##_, std::move(value), &LibraryState::signal); \
+    publish<Publish::rule>(*this, name##_, std::move(value), &LibraryState::signal); \
   }
 ORVIK_LIBRARY_VALUES(ORVIK_LIBRARY_DEFINE_VALUE)
 #undef ORVIK_LIBRARY_DEFINE_VALUE
@@ -468,14 +461,14 @@ void LibraryState::setAllWikiPages(PageMap pages) {
   // The refresh that published these lists indexed them beforehand; lists set otherwise are indexed on
   // first use.
   pageIndex_ = std::exchange(preparedIndex_, nullptr);
-  publish<Publish::ifChanged>(allWikiPages_, std::move(pages), &LibraryState::pagesChanged);
+  publish<Publish::ifChanged>(*this, allWikiPages_, std::move(pages), &LibraryState::pagesChanged);
 }
 
 // ---- The page reader ----
 
 void LibraryState::setSelectedPage(std::optional<PageRef> page) {
   const std::optional<PageRef> old = selectedPage_;
-  publish<Publish::ifChanged>(selectedPage_, std::move(page), &LibraryState::selectedPageChanged);
+  publish<Publish::ifChanged>(*this, selectedPage_, std::move(page), &LibraryState::selectedPageChanged);
   const std::optional<PageRef> shown = shownPage_ ? std::optional<PageRef>(shownPage_->ref) : std::nullopt;
   if (old == selectedPage_ && shown == selectedPage_) return;
   loadSelectedPage();

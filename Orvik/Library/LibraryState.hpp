@@ -22,6 +22,7 @@
 #include "Base/BackgroundJob.hpp"
 #include "Base/KBReview.hpp"
 #include "Base/PageRef.hpp"
+#include "Base/Publish.hpp"
 #include "Base/Timers.hpp"
 #include "Library/GraphLayout.hpp"
 #include "Library/KnowledgeBase.hpp"
@@ -412,9 +413,6 @@ class LibraryState : public QObject {
   QCoro::Task<> undoSave(std::vector<WikiApplied> applied, std::uint64_t serial);
   std::filesystem::path homeFolder() const { return host_ ? host_->homeFolder() : std::filesystem::path(); }
 
-  enum class Publish { ifChanged, always };
-  template <Publish rule, class T>
-  void publish(T& field, T value, void (LibraryState::*changed)());
   void setShownPage(std::optional<OpenPage> page);
   void applyHistoryLimit();
   QCoro::Task<> noteFilesNotShown(sundrelane::Uuid section, std::string name);

@@ -8,7 +8,7 @@
 namespace orvik {
 
 // The Library screens' fixed words for their QML.
-class LibraryWords : public WordTable {
+class LibraryWords : public orvik::WordTable {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON

@@ -8,7 +8,7 @@
 namespace orvik {
 
 // The Library page reader's fixed words for its QML.
-class ReaderWords : public WordTable {
+class ReaderWords : public orvik::WordTable {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON

@@ -8,7 +8,7 @@
 namespace orvik {
 
 // The Library job sheet's and review's fixed words for their QML.
-class ReviewWords : public WordTable {
+class ReviewWords : public orvik::WordTable {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON

@@ -8,7 +8,7 @@
 namespace orvik {
 
 // The main window's fixed words for its QML.
-class MainWords : public WordTable {
+class MainWords : public orvik::WordTable {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON

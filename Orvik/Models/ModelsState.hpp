@@ -26,7 +26,7 @@ namespace orvik {
 // Made once from the app's context; its settings ("provider", "models", "modelLabels") are read when it is
 // made. Sentences for the user leave through errorReported and noticeReported, the end of each question
 // to the local server through refreshed; the App connects them. Main thread only.
-class ModelsState final : public ModelSource {
+class ModelsState final : public orvik::ModelSource {
   Q_OBJECT
 
  public:

@@ -98,6 +98,8 @@ Item {
         Accessible.name: NotesWords.listName
         ScrollBar.vertical: ScrollBar {}
         onActiveFocusChanged: if (activeFocus && currentIndex < 0 && count > 0) currentIndex = 0
+        // With no row to mark, the list itself shows that it has the keyboard.
+        FocusRing { parent: list; gap: -2; radius: 4; shown: list.activeFocus && list.count === 0 }
         delegate: NoteRow {
             width: ListView.view.width
             view: column.view

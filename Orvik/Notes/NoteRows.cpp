@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "AppModel/QmlValue.hpp"
 
@@ -17,10 +17,10 @@ QVariant NoteRows::data(const QModelIndex& index, int role) const {
   if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
   const Row& row = rows_[static_cast<std::size_t>(index.row())];
   switch (role) {
-    case KeyRole: return qmlvalue::text(row.key);
-    case TitleRole: return qmlvalue::text(row.title);
-    case PreviewRole: return qmlvalue::text(row.preview);
-    case EditedRole: return qmlvalue::text(row.edited);
+    case KeyRole: return qmlvalue::text(row.texts->key);
+    case TitleRole: return qmlvalue::text(row.texts->title);
+    case PreviewRole: return qmlvalue::text(row.texts->preview);
+    case EditedRole: return qmlvalue::text(row.texts->edited);
     case PinnedRole: return row.pinned;
     case PlainFileRole: return row.plainFile;
     case SelectedRole: return row.selected;
@@ -34,17 +34,28 @@ QHash<int, QByteArray> NoteRows::roleNames() const {
 }
 
 void NoteRows::show(std::vector<Row> next) {
+  // Which rows stay and which of the next are shown already, worked out before any row moves.
+  std::vector<bool> staying(rows_.size());
+  std::vector<bool> shown(next.size());
+  {
+    std::unordered_map<std::string_view, std::size_t> at;
+    at.reserve(rows_.size());
+    for (std::size_t i = 0; i < rows_.size(); ++i) at.emplace(rows_[i].key(), i);
+    for (std::size_t i = 0; i < next.size(); ++i) {
+      const auto found = at.find(next[i].key());
+      if (found == at.end()) continue;
+      shown[i] = true;
+      staying[found->second] = true;
+    }
+  }
   // Rows that left, a run of neighbours at a time, from the end so the positions before stay right.
-  std::unordered_set<std::string_view> coming;
-  coming.reserve(next.size());
-  for (const Row& row : next) coming.insert(row.key);
   for (std::size_t end = rows_.size(); end > 0;) {
-    if (coming.contains(rows_[end - 1].key)) {
+    if (staying[end - 1]) {
       --end;
       continue;
     }
     std::size_t begin = end - 1;
-    while (begin > 0 && !coming.contains(rows_[begin - 1].key)) --begin;
+    while (begin > 0 && !staying[begin - 1]) --begin;
     beginRemoveRows({}, static_cast<int>(begin), static_cast<int>(end - 1));
     rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(begin), rows_.begin() + static_cast<std::ptrdiff_t>(end));
     endRemoveRows();
@@ -52,10 +63,6 @@ void NoteRows::show(std::vector<Row> next) {
   }
   // Then, place by place, the row that belongs there: kept, a run of new rows, or moved up from further
   // down. Rows keep their order under a new filter, so only an edit or a pin moves one.
-  // Copies: a key in rows_ moves, and is replaced, as rows are taken in.
-  std::unordered_set<std::string> shown;
-  shown.reserve(rows_.size());
-  for (const Row& row : rows_) shown.insert(row.key);
   const auto changed = [this](std::size_t first, std::size_t last) {
     emit dataChanged(index(static_cast<int>(first)), index(static_cast<int>(last)));
   };
@@ -66,7 +73,7 @@ void NoteRows::show(std::vector<Row> next) {
     changedFrom = none;
   };
   for (std::size_t i = 0; i < next.size(); ++i) {
-    if (i < rows_.size() && rows_[i].key == next[i].key) {
+    if (i < rows_.size() && rows_[i].key() == next[i].key()) {
       if (rows_[i] != next[i]) {
         rows_[i] = std::move(next[i]);
         if (changedFrom == none) changedFrom = i;
@@ -76,9 +83,9 @@ void NoteRows::show(std::vector<Row> next) {
       continue;
     }
     flushChanged(i);
-    if (!shown.contains(next[i].key)) {
+    if (!shown[i]) {
       std::size_t end = i + 1;
-      while (end < next.size() && !shown.contains(next[end].key)) ++end;
+      while (end < next.size() && !shown[end]) ++end;
       beginInsertRows({}, static_cast<int>(i), static_cast<int>(end - 1));
       rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(i), std::make_move_iterator(next.begin() + static_cast<std::ptrdiff_t>(i)),
                    std::make_move_iterator(next.begin() + static_cast<std::ptrdiff_t>(end)));
@@ -87,7 +94,7 @@ void NoteRows::show(std::vector<Row> next) {
       continue;
     }
     const auto found = std::find_if(rows_.begin() + static_cast<std::ptrdiff_t>(i), rows_.end(),
-                                    [&](const Row& row) { return row.key == next[i].key; });
+                                    [&](const Row& row) { return row.key() == next[i].key(); });
     const int from = static_cast<int>(found - rows_.begin());
     beginMoveRows({}, from, from, {}, static_cast<int>(i));
     Row moved = std::move(*found);

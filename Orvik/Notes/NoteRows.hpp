@@ -3,6 +3,7 @@
 #include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,16 +29,28 @@ class NoteRows : public QAbstractListModel {
     SelectedRole,
   };
 
-  struct Row {
+  // What a row shows of its note. Made once per note and shared by every list that shows it, so a new
+  // list of thousands of rows copies no text.
+  struct Texts {
     std::string key;
     std::string title;
     std::string preview;
     std::string edited;
+
+    bool operator==(const Texts&) const = default;
+  };
+
+  struct Row {
+    std::shared_ptr<const Texts> texts;  // never null
     bool pinned = false;
     bool plainFile = false;
     bool selected = false;
 
-    bool operator==(const Row&) const = default;
+    const std::string& key() const { return texts->key; }
+    bool operator==(const Row& other) const {
+      return pinned == other.pinned && plainFile == other.plainFile && selected == other.selected &&
+             (texts == other.texts || *texts == *other.texts);
+    }
   };
 
   using QAbstractListModel::QAbstractListModel;

@@ -36,10 +36,8 @@ void NotesPageView::setModel(NotesState* object) {
 NotesPageView::Derived& NotesPageView::derived(const Note& note) {
   auto [entry, made] = derived_.try_emplace(note.id);
   if (made) {
-    entry->second.key = note.id.string();
-    entry->second.title = note.title();
-    entry->second.preview = note.preview();
-    entry->second.edited = HideListEditor::abbreviatedDateTime(note.updated);
+    entry->second.texts = std::make_shared<const NoteRows::Texts>(NoteRows::Texts{
+        note.id.string(), note.title(), note.preview(), HideListEditor::abbreviatedDateTime(note.updated)});
   }
   return entry->second;
 }
@@ -56,7 +54,7 @@ void NotesPageView::prepareSearch(const std::vector<const Note*>& notes) {
   }
   // Each entry is written by one thread only, and the map is not touched meanwhile.
   QtConcurrent::blockingMap(pending, [](Pending& item) {
-    if (!item.kept->titleSearch) item.kept->titleSearch = SearchText(item.kept->title);
+    if (!item.kept->titleSearch) item.kept->titleSearch = SearchText(item.kept->texts->title);
     if (!item.kept->bodySearch) item.kept->bodySearch = SearchText(item.note->body);
   });
 }
@@ -92,7 +90,7 @@ void NotesPageView::refresh() {
     for (const Note* note : ordered) {
       const Derived& d = derived(*note);
       if (!query.words.empty() && !matches(d, query)) continue;
-      next.push_back({d.key, d.title, d.preview, d.edited, note->pinned, note->storage == NoteStorage::plainFile,
+      next.push_back({d.texts, note->pinned, note->storage == NoteStorage::plainFile,
                       selected == note->id});
     }
   }

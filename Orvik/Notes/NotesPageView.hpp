@@ -24,7 +24,7 @@ class NotesPageView : public QObject {
   QML_ELEMENT
 
   Q_PROPERTY(orvik::NotesState* model READ model WRITE setModel NOTIFY modelChanged)
-  Q_PROPERTY(NoteRows* rows READ rows CONSTANT)
+  Q_PROPERTY(orvik::NoteRows* rows READ rows CONSTANT)
   // The search as typed; the list follows it at once.
   Q_PROPERTY(QString filter READ filter WRITE setFilter NOTIFY listChanged)
   // The line under an empty list: "" while notes are listed, else the words' key of its sentence
@@ -43,7 +43,7 @@ class NotesPageView : public QObject {
   // Dictation is offered only where a recogniser is.
   Q_PROPERTY(bool canDictate READ canDictate NOTIFY modelChanged)
   // The Library sections the note can be saved into, in order.
-  Q_PROPERTY(SectionChoices* sections READ sections CONSTANT)
+  Q_PROPERTY(orvik::SectionChoices* sections READ sections CONSTANT)
 
  public:
   explicit NotesPageView(QObject* parent = nullptr);
@@ -91,10 +91,7 @@ class NotesPageView : public QObject {
  private:
   // What is kept per note between refreshes.
   struct Derived {
-    std::string key;  // the note's id as text, the row's key
-    std::string title;
-    std::string preview;
-    std::string edited;
+    std::shared_ptr<const NoteRows::Texts> texts;  // the key is the note's id as text
     std::optional<sundrelane::SearchText> titleSearch;  // made on the first search
     std::optional<sundrelane::SearchText> bodySearch;
   };

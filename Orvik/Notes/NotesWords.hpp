@@ -8,7 +8,7 @@
 namespace orvik {
 
 // The notes page's fixed words for its QML.
-class NotesWords : public WordTable {
+class NotesWords : public orvik::WordTable {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON

@@ -16,7 +16,7 @@ struct SectionChoice {
 };
 
 // The Library sections a note can be saved into, in order. Main thread.
-class SectionChoices : public KeyedRows<SectionChoice> {
+class SectionChoices : public orvik::KeyedRows<SectionChoice> {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("made by NotesPageView")

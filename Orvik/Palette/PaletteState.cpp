@@ -42,14 +42,11 @@ Result read(const std::function<Result()>& source) {
   return source ? source() : Result{};
 }
 
-const std::vector<Note>& notesOf(const PaletteSources& sources) {
-  static const std::vector<Note> none;
-  return sources.notes ? sources.notes() : none;
-}
-
-const std::map<Uuid, std::vector<PageSummary>>& listedOf(const PaletteSources& sources) {
-  static const std::map<Uuid, std::vector<PageSummary>> none;
-  return sources.listedPages ? sources.listedPages() : none;
+// The same for a source that lends what it holds: nothing is copied.
+template <class Result>
+const Result& read(const std::function<const Result&()>& source) {
+  static const Result none;
+  return source ? source() : none;
 }
 
 }  // namespace
@@ -79,7 +76,7 @@ QCoro::Task<> PaletteState::rebuildIndex() {
   QPointer<PaletteState> self(this);
   const std::uint64_t generation = ++buildsStarted_;
   auto building = onPool([chats = read(sources_.chats), sections = read(sources_.scannedPages),
-                          notes = notesOf(sources_)] {
+                          notes = read(sources_.notes)] {
     auto data = std::make_shared<IndexData>();
     data->index = PaletteIndex(PaletteSearch::candidates(chats, sections, notes));
     data->targets.reserve(data->index.size());
@@ -105,9 +102,9 @@ const std::vector<bool>& PaletteState::live() {
   if (!index_) return live_;
   std::unordered_set<Uuid> chats, notes;
   for (const Uuid& chat : read(sources_.chatIDs)) chats.insert(chat);
-  for (const Note& note : notesOf(sources_)) notes.insert(note.id);
+  for (const Note& note : read(sources_.notes)) notes.insert(note.id);
   std::unordered_set<PageRef> pages;
-  const auto& listed = listedOf(sources_);
+  const auto& listed = read(sources_.listedPages);
   for (const Workspace& workspace : read(sources_.sections))
     if (const auto found = listed.find(workspace.id); found != listed.end())
       for (const PageSummary& page : found->second) pages.insert(PageRef{workspace.id, page.pageID});
@@ -188,7 +185,7 @@ std::size_t PaletteState::searchableChats() const { return read(sources_.chatIDs
 
 std::size_t PaletteState::listedPages() const {
   std::size_t pages = 0;
-  for (const auto& [section, summaries] : listedOf(sources_)) pages += summaries.size();
+  for (const auto& [section, summaries] : read(sources_.listedPages)) pages += summaries.size();
   return pages;
 }
 
@@ -200,7 +197,7 @@ void PaletteState::run(const Item& item) {
       if (item.page) emit pageAsked(item.target, *item.page);
       return;
     case Kind::note: {
-      const auto& notes = notesOf(sources_);
+      const auto& notes = read(sources_.notes);
       if (std::any_of(notes.begin(), notes.end(), [&](const Note& note) { return note.id == item.target; }))
         emit noteAsked(item.target);
       return;

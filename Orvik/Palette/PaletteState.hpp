@@ -37,7 +37,7 @@ struct PaletteSources {
   // The ids of those chats, without their text.
   std::function<std::vector<sundrelane::Uuid>()> chatIDs;
   // The Library's sections in order, their scanned pages, and the pages each lists.
-  std::function<std::vector<sundrelane::Workspace>()> sections;
+  std::function<const std::vector<sundrelane::Workspace>&()> sections;
   std::function<std::vector<sundrelane::PaletteSearch::SectionPages>()> scannedPages;
   std::function<const std::map<sundrelane::Uuid, std::vector<sundrelane::PageSummary>>&()> listedPages;
   // Every note.

@@ -8,7 +8,7 @@
 namespace orvik {
 
 // The command palette's fixed words for its QML.
-class PaletteWords : public WordTable {
+class PaletteWords : public orvik::WordTable {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON

@@ -71,7 +71,7 @@ class LockForm : public QObject {
 
 // The lock-chat sheet: the form's rules, the lock, and the recovery code of this sheet's chat once it is
 // locked, with Copy and Done.
-class LockChatForm : public LockForm {
+class LockChatForm : public orvik::LockForm {
   Q_OBJECT
   QML_ELEMENT
 
@@ -110,7 +110,7 @@ class LockChatForm : public LockForm {
 };
 
 // The remove-lock sheet: the password, then the lock off and the sheet closed.
-class RemoveLockForm : public LockForm {
+class RemoveLockForm : public orvik::LockForm {
   Q_OBJECT
   QML_ELEMENT
 
@@ -126,7 +126,7 @@ class RemoveLockForm : public LockForm {
 };
 
 // The reveal-hidden sheet: a password tried on every hidden chat.
-class RevealForm : public LockForm {
+class RevealForm : public orvik::LockForm {
   Q_OBJECT
   QML_ELEMENT
 
@@ -142,7 +142,7 @@ class RevealForm : public LockForm {
 
 // The locked chat's page: the selected sealed chat opened with its password or its recovery code, or
 // deleted after the main window's confirmation.
-class LockedChatForm : public LockForm {
+class LockedChatForm : public orvik::LockForm {
   Q_OBJECT
   QML_ELEMENT
 

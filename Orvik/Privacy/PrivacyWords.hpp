@@ -9,7 +9,7 @@
 namespace orvik {
 
 // The privacy and lock screens' fixed words for their QML.
-class PrivacyWords : public WordTable {
+class PrivacyWords : public orvik::WordTable {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON

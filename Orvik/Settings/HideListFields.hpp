@@ -16,7 +16,7 @@ namespace orvik {
 // the name-finder switch. Once loaded, every real change of a field saves the whole list through the
 // model; a list changed elsewhere (the privacy review adds never-flag words) is copied in when it
 // differs from what the fields hold. Also the try-it preview and the send-history lines. Main thread only.
-class HideListFields : public ModelView {
+class HideListFields : public orvik::ModelView {
   Q_OBJECT
   QML_ELEMENT
 

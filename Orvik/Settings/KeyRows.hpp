@@ -12,7 +12,7 @@ namespace orvik {
 // The API-key rows of the assistant settings: what the keychain holds for each cloud provider, and saving
 // and removing a key. A key passes through here on its way to the keychain and is never kept, shown or
 // logged. Keychain work runs on the thread pool. Main thread only.
-class KeyRows : public ModelView {
+class KeyRows : public orvik::ModelView {
   Q_OBJECT
   QML_ELEMENT
 

@@ -18,12 +18,12 @@ namespace orvik {
 // and model, and the model's error line as this window's alert. What the Library holds (its sections' job
 // settings, the page matcher, the deletion asked) it reads from `library`; every change goes through the
 // Library's or the model's operations. Main thread only.
-class LibraryPaneView : public ModelView {
+class LibraryPaneView : public orvik::ModelView {
   Q_OBJECT
   QML_ELEMENT
 
   Q_PROPERTY(QObject* library READ library WRITE setLibrary NOTIFY libraryChanged)
-  Q_PROPERTY(SectionRows* sections READ sections CONSTANT)
+  Q_PROPERTY(orvik::SectionRows* sections READ sections CONSTANT)
   Q_PROPERTY(int sectionCount READ sectionCount NOTIFY sectionsChanged)
   // [{"label", "value"}] of the history limit, in order; and the chosen one's index (-1 for another value).
   Q_PROPERTY(QVariantList historyChoices READ historyChoices CONSTANT)

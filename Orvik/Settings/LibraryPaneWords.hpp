@@ -8,7 +8,7 @@
 namespace orvik {
 
 // The Library pane's fixed words for its QML.
-class LibraryPaneWords : public WordTable {
+class LibraryPaneWords : public orvik::WordTable {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON

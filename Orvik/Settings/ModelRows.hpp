@@ -13,7 +13,7 @@ namespace orvik {
 // What the local-models settings show: this computer's facts, each installed model's description, the
 // recommended models with their fit and download control, and the checks of a typed model name. Downloads
 // belong to the model; this only starts, follows and cancels them. Main thread only.
-class ModelRows : public ModelView {
+class ModelRows : public orvik::ModelView {
   Q_OBJECT
   QML_ELEMENT
 

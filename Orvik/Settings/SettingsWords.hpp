@@ -8,7 +8,7 @@
 namespace orvik {
 
 // The settings window's fixed words for its QML.
-class SettingsWords : public WordTable {
+class SettingsWords : public orvik::WordTable {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON

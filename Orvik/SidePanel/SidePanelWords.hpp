@@ -8,7 +8,7 @@
 namespace orvik {
 
 // The side panel's fixed words for its QML.
-class SidePanelWords : public WordTable {
+class SidePanelWords : public orvik::WordTable {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON

@@ -29,7 +29,7 @@ class AppModel;
 //
 // The page tree of each section is built once per Library refresh (when allWikiPages changes), not per
 // update of the rows. Main thread only.
-class SidebarRows : public SidebarRowList {
+class SidebarRows : public orvik::SidebarRowList {
   Q_OBJECT
   QML_ELEMENT
 

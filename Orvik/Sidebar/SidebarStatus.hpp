@@ -10,7 +10,7 @@ namespace orvik {
 
 // What the sidebar's foot shows beside the AppModel's plain properties: the state of the Library job
 // card and the VPN light's hover text, with the footer's two operations. Main thread only.
-class SidebarStatus : public ModelView {
+class SidebarStatus : public orvik::ModelView {
   Q_OBJECT
   QML_ELEMENT
 

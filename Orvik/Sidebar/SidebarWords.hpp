@@ -8,7 +8,7 @@
 namespace orvik {
 
 // The sidebar's fixed words for its QML.
-class SidebarWords : public WordTable {
+class SidebarWords : public orvik::WordTable {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON

@@ -6,7 +6,9 @@ import Orvik
 Shape {
     id: art
     clip: true
-    layer.enabled: true
+    // Multisampled for smooth edges; the software renderer smooths them itself and draws no layer at a
+    // scale above 1.
+    layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
     layer.samples: 4
 
     ShapePath {

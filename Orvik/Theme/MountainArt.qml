@@ -39,7 +39,9 @@ Item {
         }
     }
 
-    layer.enabled: true
+    // Multisampled for smooth edges; the software renderer smooths them itself and draws no layer at a
+    // scale above 1.
+    layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
     layer.samples: 4
 
     Rectangle {

@@ -124,7 +124,9 @@ Loader {
             }
             Shape {
                 anchors.fill: parent
-                layer.enabled: true
+                // Multisampled for smooth edges; the software renderer smooths them itself and draws no layer at a
+                // scale above 1.
+                layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
                 layer.samples: 4
                 ShapePath {
                     strokeColor: "transparent"

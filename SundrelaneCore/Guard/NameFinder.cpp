@@ -127,6 +127,7 @@ const std::unordered_set<std::string> productWords{
     "phone",  "phones",   "laptop",  "laptops", "tablet",   "console", "browser", "headphones", "earbuds", "notifications",
     "sync",   "update",   "updates", "backup",  "backups", "calendar", "sheets", "slides",   "forms",   "keep",
     "lens",   "news",     "books",   "fit",     "classroom", "earth",  "card",    "cards",    "points",  "rewards",
+    "air",    "pro",      "max",     "ultra",   "mini",     "lite",    "originals",
     "word",   "excel",    "outlook", "powerpoint", "edge",   "windows", "xbox",    "surface",  "echo",    "kindle",
     "chrome", "firefox",  "safari",  "photoshop", "alexa",  "siri",    "android", "acrobat",  "lightroom", "illustrator"};
 
@@ -159,6 +160,21 @@ const std::unordered_set<std::string> tradeHeads{
 const std::unordered_set<std::string> carMakers{
     "tesla",   "honda",   "toyota",  "audi",    "bmw",     "volvo",   "kia",     "porsche", "ferrari", "fiat",
     "nissan",  "renault", "peugeot", "hyundai", "volkswagen", "mercedes-benz", "lexus", "mazda", "skoda", "subaru"};
+
+// Firms whose name is also their app or service, where what is watched, posted or sent goes: "watched it on
+// Netflix", "Instagram won't load" are the app, "Netflix raised its prices" the firm.
+const std::unordered_set<std::string> platforms{"netflix", "spotify",  "youtube",  "instagram", "facebook", "whatsapp",
+                                                "tiktok",  "twitter",  "snapchat", "pinterest", "reddit",   "linkedin",
+                                                "discord", "twitch",   "skype",    "tumblr",    "hulu"};
+
+// Words after a platform's name that tell how the app works for its user: "keeps crashing", "is down", "won't
+// load".
+const std::unordered_set<std::string> appFailures{"keeps",    "kept", "crashed", "crashes",
+                                                  "crashing", "lags", "glitched"};
+const std::unordered_set<std::string> appStates{"down",    "slow",    "broken",  "offline", "buggy",   "glitchy",
+                                                "laggy",   "unusable", "frozen", "load",    "loading", "open",
+                                                "opening", "work",    "working", "play",    "playing", "start",
+                                                "connect", "connecting", "sync", "syncing", "update",  "updating"};
 
 // Words of a trade that are no names alone but end a firm's name after words that name no one: "Kelso Pine
 // Marketing", "Quorra Home Security".
@@ -230,6 +246,29 @@ const std::unordered_set<std::string> possessiveEponymHeads{
     "disease", "syndrome", "law",  "laws", "theorem",    "principle", "paradox", "razor", "constant",
     "rule",    "equation", "lemma", "conjecture", "hypothesis", "day", "eve",     "palsy", "ataxia"};
 
+// Words opening a sentence right before someone's name that leave it the person's: adverbs, interjections, words
+// of feeling, titles and verbs that take a person ("Maybe Chloe knows", "Poor Anna", "Coach Taylor", "Send Tom the
+// file"). After any other capitalised common word a lone name is part of a compound with it: "Bloody Mary".
+const std::unordered_set<std::string> nameOpeners{
+    "maybe",  "perhaps", "even",    "only",   "just",    "poor",    "dear",    "sweet",   "little", "lucky",
+    "welcome", "sorry",  "congrats", "congratulations", "wish", "remind", "message", "ring",  "ping",   "bless",
+    "let",    "have",    "get",     "go",     "yes",     "no",      "oh",      "ah",      "well",   "ok",
+    "okay",   "tonight", "tomorrow", "today", "yesterday", "later", "meanwhile", "anyway", "also",  "still",
+    "please", "thanks",  "cheers",  "cc",     "tag",     "ask",     "tell",    "call",    "text",   "email",
+    "invite", "thank",   "meet",    "happy",  "brave",   "clever",  "good",    "old",     "young",  "baby",
+    "send",   "give",    "pay",     "show",   "bring",   "help",    "wake",    "pass",    "forward", "phone",
+    "contact", "find",   "warn",    "add",    "loop",    "introduce", "chase", "nudge",   "hug",    "kiss",
+    "take",   "collect", "fetch",   "drop",   "book",    "follow",  "trust",   "blame",   "miss",   "love",
+    "hope",   "guess",   "say",     "sent",   "gave",    "paid",    "saw",     "heard",   "spoke",  "talked",
+    "hiya",   "howdy",   "yo",      "night",  "nite",    "bye",     "coach",   "chef",    "nurse",  "pastor",
+    "officer", "agent",  "detective", "inspector", "nana", "nan",   "gran",    "granny",  "grandad", "papa",
+    "mama",   "bro",     "sis",     "mate",   "buddy",   "team",    "update",  "brief",   "poke",   "dm"};
+
+// Words right before a lone place's name that make it the place where it may also be a thing: "moved to Bordeaux".
+const std::unordered_set<std::string> placeLeads{"in",     "to",      "from",   "near",     "through", "around",
+                                                 "across", "via",     "visit",  "visited",  "visiting", "of",
+                                                 "outside", "towards", "toward", "at"};
+
 // Plural forms of "be" and "have" after the second word of a run: that word is a plural noun, not a verb.
 const std::unordered_set<std::string> pluralVerbs{"are", "were", "aren't", "weren't", "have", "haven't"};
 
@@ -296,7 +335,8 @@ NameFinder::NameFinder()
       honorifics_(WordList::foldedSet("honorifics.txt")),
       nonNames_(WordList::foldedSet("non-names.txt")),
       commonWords_(WordList::foldedSet("english-words.txt")),
-      acronyms_(WordList::foldedSet("acronyms.txt")) {
+      acronyms_(WordList::foldedSet("acronyms.txt")),
+      thingNames_(WordList::foldedSet("thing-names.txt")) {
   // The packaged lists hold many names that are also common words ("Guy", "Rust"); only the hand-written lists
   // are trusted with those.
   for (auto [list, into] : {std::pair{"given-names-packaged.txt", &givenNames_}, {"surnames-packaged.txt", &surnames_}})
@@ -769,6 +809,42 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
            personVerbs.contains(next.key) || organizationVerbs.contains(next.key) || tradeVerbs.contains(next.key) ||
            next.key == "broke" || next.key == "got" || next.key == "ran" || next.key == "isn't" || next.key == "can't";
   };
+  // A well-known firm whose one-word name is also a given name, opening a sentence before a noun, is the brand of
+  // what it makes: "Disney films were my childhood", "Zara jumpers are", not "Zara refunded my order".
+  auto brandBeforeNoun = [&](std::size_t first, std::size_t last) {
+    if (first != last || !startsSentence(first) || !givenName(words[first]) || last + 1 >= words.size() ||
+        words[last].end != words[last].token.end || !joinsName(text, words[last], words[last + 1]))
+      return false;
+    const Word& next = words[last + 1];
+    if (next.capitalised || next.key.empty() || in(next, kFunctionWord) || next.key.ends_with("ed") ||
+        organizationVerbs.contains(next.key) || businessVerbs.contains(next.key) || tradeVerbs.contains(next.key) ||
+        personVerbs.contains(next.key))
+      return false;
+    // A word in "s" is a plural noun before a plural verb ("Nike trainers are"), else a verb ("Nike makes").
+    return !next.key.ends_with('s') || (last + 2 < words.size() && pluralVerbs.contains(words[last + 2].key) &&
+                                        joinsName(text, next, words[last + 2]));
+  };
+  // A platform's name standing for its app: after "on" ("posted it on Instagram") or before how the app works
+  // ("Netflix is down", "Spotify keeps crashing", "Instagram won't load").
+  auto appInUse = [&](std::size_t first, std::size_t last) {
+    if (first != last || !platforms.contains(words[first].key) || words[last].end != words[last].token.end)
+      return false;
+    if (first > 0 && words[first - 1].key == "on" && !words[first - 1].capitalised &&
+        words[first].token.start - words[first - 1].token.end == 1)
+      return true;
+    if (last + 1 >= words.size() || !joinsName(text, words[last], words[last + 1])) return false;
+    const Word& next = words[last + 1];
+    if (appFailures.contains(next.key)) return true;
+    return (next.key == "is" || next.key == "was" || next.key.ends_with("n't")) && last + 2 < words.size() &&
+           appStates.contains(words[last + 2].key) && joinsName(text, next, words[last + 2]);
+  };
+  // Word `k`, a capitalised word opening a sentence, leads to someone's or somewhere's name after it: "Maybe
+  // Chloe", "Poor Anna", "Apparently Tom", "Ask Kelvin", "Leaving Lisbon".
+  auto opensOnName = [&](std::size_t k) {
+    const std::string& key = words[k].key;
+    return nameOpeners.contains(key) || key.ends_with("ly") || key.ends_with("ing") || personLeads.contains(key) ||
+           greetings.contains(key) || personVerbLeads.contains(key) || oneWordPersonLeads.contains(key);
+  };
   // A single capital and its full stop: "T. S. Eliot".
   auto initial = [&](std::size_t i) {
     return words[i].token.end - words[i].token.start == 1 && words[i].capitalised &&
@@ -1041,6 +1117,7 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
     // family name alone is too often a common word ("Park", "Young").
     const std::size_t lead = units.front().first;
     const std::size_t runLast = runEnd - 1;
+    std::size_t droppedOpener = words.size();  // the common word that merely opened the sentence, if dropped
     bool runUncommon = true;
     for (std::size_t k = lead; k < runEnd; ++k)
       if (words[k].capitalised && common(words[k]) && !knownName(words[k])) runUncommon = false;
@@ -1058,7 +1135,10 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
                            ((units.size() > 1 &&
                              (in(words[runLast], kSurname) || in(words[lead], kSurname))) ||
                             (runUncommon && known[lead] == Known::none && personVerbAfter(runLast))));
-      if (!keep) units.erase(units.begin());
+      if (!keep) {
+        units.erase(units.begin());
+        droppedOpener = lead;
+      }
     }
     if (units.empty()) continue;
 
@@ -1100,10 +1180,12 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
                                (common(words[first]) || unitEnd[first]);
       if (hasOrganizationWord && last > first) kind = compoundNoun(first, last) ? std::nullopt : std::optional(PIIKind::organization);
       else if (titledThing) kind = std::nullopt;
-      else if (organizationSubject(first, last)) kind = PIIKind::organization;
+      else if (organizationSubject(first, last) && !appInUse(first, last)) kind = PIIKind::organization;
       else if (organizationArm(segment)) kind = PIIKind::organization;
       else if (oneKnownUnit && known[first] == Known::organization)
-        kind = productAfter(last) || boughtThing(first, last) ? std::nullopt : std::optional(PIIKind::organization);
+        kind = productAfter(last) || boughtThing(first, last) || brandBeforeNoun(first, last) || appInUse(first, last)
+                   ? std::nullopt
+                   : std::optional(PIIKind::organization);
       else if (signature(first, last)) kind = PIIKind::personName;
       else if (first == last && commonWordOrganizations_.contains(words[first].key) && first > 0 &&
                !words[first - 1].capitalised && organizationLeads.contains(words[first - 1].key) &&
@@ -1144,6 +1226,22 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
         if (fiction_.contains(key) && !(oneKnownUnit && known[first] == Known::place)) continue;
       }
       if ((*kind == PIIKind::personName || *kind == PIIKind::placeName) && eponymAfter(last)) continue;
+      // A lone name right after a capitalised common word that merely opened the sentence is part of a compound
+      // with it ("Bloody Mary for brunch", "Chicken Kiev", "Big Ben"), unless that word leads to someone ("Poor
+      // Anna", "Maybe Chloe knows") or a verb said of a person follows.
+      if ((*kind == PIIKind::personName || *kind == PIIKind::placeName) && first == droppedOpener + 1 &&
+          segment.size() == 1 && !opensOnName(droppedOpener) && !personVerbAfter(last))
+        continue;
+      // A lone name that more often names a thing ("Venus is bright", "Bordeaux goes well with beef") is someone
+      // or somewhere only where the words around it say so.
+      if (first == last && thingNames_.contains(words[first].key) &&
+          ((*kind == PIIKind::personName && !personVerbAfter(last) && !addressedBefore(first) &&
+            !(personLeadBefore(first) && oneWordPersonLeads.contains(words[first - 1].key)) &&
+            !signature(first, last)) ||
+           (*kind == PIIKind::placeName &&
+            !(first > 0 && !words[first - 1].capitalised && placeLeads.contains(words[first - 1].key) &&
+              joinsName(text, words[first - 1], words[first])))))
+        continue;
       // One name after "in" or "near" is where something is, not who: "flats in Brooklyn", "a hotel in Victoria".
       if (*kind == PIIKind::personName && first == last && words[last].end == words[last].token.end && first > 0 &&
           !words[first - 1].capitalised && (words[first - 1].key == "in" || words[first - 1].key == "near") &&

@@ -41,7 +41,9 @@ namespace sundrelane {
 // common words, "Bartholomew Quinn left" a name.
 // One name after an article or a possessive ("a Cooper mini"), after an animal or a storm ("my cat Luna",
 // "Hurricane Milton") or before a device's noun or an eponym's ("Jenkins pipeline", "Parkinson's disease")
-// names no one.
+// names no one; nor does a lone name in a compound with the common word that opens its sentence ("Bloody Mary
+// for brunch"), one that more often names a thing where nothing around it says otherwise ("Venus is bright",
+// "Bordeaux goes well with beef"), or a brand named like a person before what it makes ("Nike trainers are").
 // Other runs (product names, headings) are left alone. Function words of the text's language, months,
 // weekdays and other common capitalised words never count as names.
 class NameFinder final : public EntityFinder {
@@ -68,6 +70,9 @@ class NameFinder final : public EntityFinder {
   // Folded names of fiction and of products ("harry potter", "mordor", "caesar salad"), words joined by single
   // spaces: no person's or place's, however they look.
   WordSet fiction_;
+  // Given names and places that more often name a well-known thing ("Venus", "Kelvin", "Bordeaux"): one alone is
+  // someone or somewhere only where the words around it say so ("Hugo said", "moved to Bordeaux").
+  WordSet thingNames_;
   // Well-known organisations whose one-word name is also a common word ("Shell", "Boots"): found only where
   // words around them make them one ("works at Shell").
   WordSet commonWordOrganizations_;

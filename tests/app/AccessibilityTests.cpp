@@ -11,6 +11,7 @@
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
 
+#include <optional>
 #include <set>
 
 #include "ChatModelFixture.hpp"
@@ -158,6 +159,55 @@ TEST_F(KeyboardTest, AControlDisabledWhileItHasTheKeyboardTakesItBack) {
 
 // With a Library open, the side panel's save card and its Library modes work, and Tab reaches each of them
 // (while they cannot be used, Tab passes them by, as it does every disabled control).
+// On each page, each control Tab stops at, round the whole window, shows that it has the keyboard: what is
+// drawn on and just around it changes when Tab moves on. A field shows it with its cursor.
+TEST_F(KeyboardTest, EveryTabStopOfEachPageShowsThatItHasTheKeyboard) {
+  const struct {
+    const char* page;
+    const char* command;  // what opens it, after the page before
+  } pages[] = {{"chat", nullptr}, {"notes", "notes"}, {"library", "library"}, {"calendar", "calendar"}};
+  for (const auto& page : pages) {
+    SCOPED_TRACE(page.page);
+    if (page.command == nullptr) {
+      focusComposer();
+    } else {
+      view->run(QString::fromLatin1(page.command));
+      settle();
+      if (focus() == nullptr || !focus()->activeFocusOnTab()) key(Qt::Key_Tab);
+    }
+    QQuickItem* const start = focus();
+    ASSERT_NE(start, nullptr);
+    struct Stop {
+      QQuickItem* item;
+      QRect area;
+      QImage drawn;
+    };
+    std::optional<Stop> last;
+    QList<QQuickItem*> met;
+    QStringList unmarked;
+    for (int press = 0; press < 200; ++press) {
+      key(Qt::Key_Tab);
+      settle();
+      QQuickItem* stop = focus();
+      const QImage drawn = window->grabWindow();
+      if (last && last->drawn.copy(last->area) == drawn.copy(last->area)) unmarked << nameOf(last->item);
+      last.reset();
+      if (stop == nullptr || stop == start || met.contains(stop)) break;
+      met.append(stop);
+      if (stop->inherits("QQuickTextEdit") || stop->inherits("QQuickTextInput")) continue;
+      const qreal ratio = qreal(drawn.width()) / window->width();
+      const QRectF around = stop->mapRectToScene(QRectF(-4, -4, stop->width() + 8, stop->height() + 8));
+      last = Stop{stop, QRectF(around.topLeft() * ratio, around.size() * ratio).toAlignedRect().intersected(drawn.rect()),
+                  drawn};
+    }
+    QStringList names;
+    for (QQuickItem* m : met) names << nameOf(m);
+    EXPECT_EQ(focus(), start) << "Tab did not come round to " << nameOf(start).toStdString() << ": " << names.join(", ").toStdString();
+    EXPECT_GE(met.size(), 3);
+    EXPECT_TRUE(unmarked.isEmpty()) << unmarked.join(", ").toStdString();
+  }
+}
+
 TEST_F(KeyboardTest, TabReachesTheSaveCardAndTheLibraryModesWhenTheyWork) {
   const auto chat = chatWith({user("Hi"), assistant("Hello")});
   model->setConversations({chat});

@@ -4,6 +4,8 @@
 
 #include <QCoroTask>
 
+#include <algorithm>
+
 #include "Calendar/TodoPanelView.hpp"
 #include "Calendar/TodoStore.hpp"
 #include "Records/ChatLock.hpp"
@@ -211,7 +213,13 @@ TEST_F(LockOperationsTest, AChatsToDosNoLongerNameItOnceItIsLockedOrHidden) {
     ASSERT_TRUE(waitUntil([&] { return isSealed(chat.id); }));
     EXPECT_EQ(lines(), (std::vector{unnamed, unnamed}));
 
-    ASSERT_TRUE(waitUntil([&] { return todos->load().size() == 2; }));
+    // The store is written once for the review and again once the chat is locked: wait for the second.
+    const auto unnamedOnDisk = [&] {
+      const auto stored = todos->load();
+      return stored.size() == 2 &&
+             std::all_of(stored.begin(), stored.end(), [](const TodoItem& item) { return !item.source; });
+    };
+    EXPECT_TRUE(waitUntil(unnamedOnDisk));
     for (const TodoItem& item : todos->load()) {
       EXPECT_EQ(item.source, std::nullopt) << item.text;
       EXPECT_EQ(item.conversationID, chat.id) << item.text;

@@ -11,25 +11,6 @@
 
 namespace orvik::test {
 
-namespace {
-
-// The model the next engine's AppModel singleton gives; the type is registered once for the program.
-AppModel* currentModel = nullptr;
-
-void registerModelType() {
-  static const bool registered = [] {
-    qml_register_types_Orvik();
-    qmlRegisterSingletonType<AppModel>("Orvik", 1, 0, "AppModel", [](QQmlEngine*, QJSEngine*) {
-      QJSEngine::setObjectOwnership(currentModel, QJSEngine::CppOwnership);
-      return static_cast<AppModel*>(currentModel);
-    });
-    return true;
-  }();
-  (void)registered;
-}
-
-}  // namespace
-
 void MainWindowTest::SetUp() {
   // The Trash of these tests is the one in the temporary folder.
   std::filesystem::create_directories(dir / "data");
@@ -64,8 +45,6 @@ void MainWindowTest::SetUp() {
   }
   model = std::make_unique<AppModel>(std::move(settings), std::move(services));
   app = std::make_unique<App>(*model);
-  currentModel = model.get();
-  registerModelType();
   // Our accessible interface for items, installed before the window is made, as main() does.
   installAccessibleItems();
   engine = std::make_unique<QQmlApplicationEngine>();
@@ -81,7 +60,6 @@ void MainWindowTest::SetUp() {
 
 void MainWindowTest::TearDown() {
   engine.reset();
-  currentModel = nullptr;
   app.reset();
   model.reset();
 }

@@ -21,10 +21,10 @@ using namespace orvik;
 namespace {
 
 NoteRows::Row row(int n, std::string title = {}) {
-  NoteRows::Row r;
-  r.key = "note-" + std::to_string(n);
-  r.title = title.empty() ? "Note " + std::to_string(n) : std::move(title);
-  return r;
+  NoteRows::Texts texts;
+  texts.key = "note-" + std::to_string(n);
+  texts.title = title.empty() ? "Note " + std::to_string(n) : std::move(title);
+  return {std::make_shared<const NoteRows::Texts>(std::move(texts))};
 }
 
 std::vector<NoteRows::Row> rows(int first, int last) {
@@ -73,24 +73,34 @@ class Mirror {
 
 std::vector<std::string> expected(const std::vector<NoteRows::Row>& list) {
   std::vector<std::string> out;
-  for (const NoteRows::Row& r : list) out.push_back(r.key + "|" + r.title);
+  for (const NoteRows::Row& r : list) out.push_back(r.key() + "|" + r.texts->title);
   return out;
 }
 
+// Rows come with texts made afresh for each list, or, as the notes page gives them, with the texts kept per
+// note and shared by every list until the note changes.
 TEST(NoteRows, AnyNewListIsTakenInWithSignalsThatReplayToIt) {
-  NoteRows model;
-  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-  Mirror mirror(model);
-  std::mt19937 random(71);
-  for (int step = 0; step < 400; ++step) {
-    // A new list drawn from 40 notes: some left out, some retitled, and now and then some moved.
-    std::vector<NoteRows::Row> next;
-    for (int n = 0; n < 40; ++n)
-      if (random() % 3 != 0) next.push_back(row(n, random() % 5 == 0 ? "Retitled " + std::to_string(step) : std::string()));
-    if (step % 4 == 0 && next.size() > 2) std::swap(next[random() % next.size()], next[random() % next.size()]);
-    if (step % 7 == 0) std::shuffle(next.begin(), next.end(), random);
-    model.show(next);
-    ASSERT_EQ(mirror.rows(), expected(next)) << "step " << step;
+  for (const bool shared : {false, true}) {
+    NoteRows model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    Mirror mirror(model);
+    std::mt19937 random(71);
+    std::vector<NoteRows::Row> kept = rows(0, 40);
+    for (int step = 0; step < 400; ++step) {
+      // A new list drawn from 40 notes: some left out, some retitled, and now and then some moved.
+      std::vector<NoteRows::Row> next;
+      for (int n = 0; n < 40; ++n) {
+        const bool retitled = random() % 5 == 0;
+        const bool listed = random() % 3 != 0;
+        if (shared && retitled) kept[n] = row(n, "Retitled " + std::to_string(step));
+        if (!listed) continue;
+        next.push_back(shared ? kept[n] : row(n, retitled ? "Retitled " + std::to_string(step) : std::string()));
+      }
+      if (step % 4 == 0 && next.size() > 2) std::swap(next[random() % next.size()], next[random() % next.size()]);
+      if (step % 7 == 0) std::shuffle(next.begin(), next.end(), random);
+      model.show(next);
+      ASSERT_EQ(mirror.rows(), expected(next)) << (shared ? "shared" : "fresh") << " texts, step " << step;
+    }
   }
 }
 

@@ -247,7 +247,8 @@ TEST(PaletteStateTest, FindsWhatItsSourcesHoldAndAsksForWhatARowOpens) {
                                                          {locked, "Harbour secrets", false, "the harbour"}};
   };
   sources.chatIDs = [&] { return searchable; };
-  sources.sections = [&] { return std::vector<Workspace>{section}; };
+  const std::vector<Workspace> sections{section};
+  sources.sections = [&]() -> const std::vector<Workspace>& { return sections; };
   sources.scannedPages = [&] {
     return std::vector<PaletteSearch::SectionPages>{
         {work, "Work", {std::make_shared<const PageSearchEntry>(PageSearchEntry{page, {}, "the harbour"})}}};

@@ -257,7 +257,6 @@ class Setup : public QObject {
     app_ = std::make_unique<orvik::App>(*model_);
     support_ = std::make_unique<Support>(*model_, app_->models(), localServer_, settings_.path() / "settings.json", vpn_);
     qml_register_types_Orvik();
-    qmlRegisterSingletonInstance("Orvik", 1, 0, "AppModel", model_.get());
     qmlRegisterSingletonInstance("OrvikTest", 1, 0, "Support", support_.get());
   }
   void qmlEngineAvailable(QQmlEngine* engine) {

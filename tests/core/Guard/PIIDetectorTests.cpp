@@ -412,6 +412,54 @@ TEST(PIIDetector, FirmsFoundWithTheirArmsAndLeadingWords) {
   });
 }
 
+// Names that stand for something else: a name in a compound with the capitalised word opening its sentence, a
+// name that more often names a planet, a program or a wine, an app's name before what people say, a brand before
+// what it makes, a platform standing for its app; beside them the real names that read the same.
+TEST(PIIDetector, NamesStandingForThingsFindNoOne) {
+  expectFound({
+      {"Bloody Mary for brunch.", {}},
+      {"Eggs Benedict for brunch.", {}},
+      {"Chicken Kiev for dinner.", {}},
+      {"Big Ben was covered in scaffolding.", {}},
+      {"Baked Alaska is on the menu tonight.", {}},
+      {"Bloody Mary called again.", {{PIIKind::personName, "Mary"}}},
+      {"Poor Anna had a rough day.", {{PIIKind::personName, "Anna"}}},
+      {"Maybe Chloe knows the code.", {{PIIKind::personName, "Chloe"}}},
+      {"Apparently Tomasz is ill again.", {{PIIKind::personName, "Tomasz"}}},
+      {"Send Tom the file.", {{PIIKind::personName, "Tom"}}},
+      {"Coach Taylor moved the session.", {{PIIKind::personName, "Taylor"}}},
+      {"Leaving Lisbon on Friday.", {{PIIKind::placeName, "Lisbon"}}},
+      {"Venus is really bright this week.", {}},
+      {"Lua is a small scripting language.", {}},
+      {"Bordeaux goes well with beef.", {}},
+      {"Venus said she would call.", {{PIIKind::personName, "Venus"}}},
+      {"Ask Venus about the invoice.", {{PIIKind::personName, "Venus"}}},
+      {"Hi Venus, thanks for the notes.", {{PIIKind::personName, "Venus"}}},
+      {"Venus Ortega joined the team.", {{PIIKind::personName, "Venus Ortega"}}},
+      {"She moved to Bordeaux for work.", {{PIIKind::placeName, "Bordeaux"}}},
+      {"Duolingo says I missed a day.", {}},
+      {"Strava says my run was slow.", {}},
+      {"Kwabena says hi.", {{PIIKind::personName, "Kwabena"}}},
+      {"Disney films were my childhood.", {}},
+      {"Nike trainers are comfy.", {}},
+      {"Kia cars are cheap to run.", {}},
+      {"Nike Air Max are too pricey.", {}},
+      {"Disney bought the studio.", {{PIIKind::organization, "Disney"}}},
+      {"Zara refunded my order.", {{PIIKind::organization, "Zara"}}},
+      {"Nike makes my favourite shoes.", {{PIIKind::organization, "Nike"}}},
+      {"Nike announced a new CEO.", {{PIIKind::organization, "Nike"}}},
+      {"Netflix is down again tonight.", {}},
+      {"Spotify keeps crashing on my phone.", {}},
+      {"Instagram won't load my stories.", {}},
+      {"We watched it on Netflix last night.", {}},
+      {"She posted the photos on Instagram.", {}},
+      {"Netflix won't refund me.", {{PIIKind::organization, "Netflix"}}},
+      {"I have an interview at Netflix next week.", {{PIIKind::organization, "Netflix"}}},
+      {"Mariam works on YouTube's ads team.", {{PIIKind::personName, "Mariam"}, {PIIKind::organization, "YouTube"}}},
+      {"I sold the bike on eBay last week.", {{PIIKind::organization, "eBay"}}},
+  });
+}
+
 TEST(PIIDetector, ScansRunConcurrentlyOnOneDetector) {
   const PIIDetector detector(true, HideList{.terms = {"Acme"}});
   const std::string text = "Anna Schmidt of Acme at 42 Oak Street, mail anna@example.com, host 10.1.2.3.";

@@ -57,9 +57,9 @@ TEST(PIISample, FindersKeepTheirScoresOnTheHeldOutChatSample) {
 // fitted to: floors just under what the finders reach on it.
 TEST(PIISample, FindersKeepTheirScoresOnTheSecondHeldOutChatSample) {
   expectScores("chat-sample-2.txt", 700,
-               {{PIIKind::personName, 0.93}, {PIIKind::placeName, 0.87}, {PIIKind::organization, 0.93},
+               {{PIIKind::personName, 0.94}, {PIIKind::placeName, 0.88}, {PIIKind::organization, 0.93},
                 {PIIKind::streetAddress, 0.91}, {PIIKind::email, 1.0}, {PIIKind::phone, 1.0}, {PIIKind::ipAddress, 1.0}},
-               13);
+               8);
 }
 
 }  // namespace pii_sample_tests
