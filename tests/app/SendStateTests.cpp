@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 
+#include "Base/NoChats.hpp"
 #include "ChatModelFixture.hpp"
 #include "Chat/SendState.hpp"
 #include "Sending/SendRules.hpp"
@@ -18,55 +19,19 @@ namespace {
 using namespace sundrelane;
 
 // The open chats as a plain list: saving only counts.
-class ListedChats final : public Chats {
+class ListedChats final : public NoChats {
  public:
   ConversationList list;
   int saves = 0;
+  int attachStops = 0;
 
   const ConversationList& conversations() const override { return list; }
   void setConversations(ConversationList chats) override { list = std::move(chats); }
   void modifyConversations(const std::function<void(ConversationList&)>& edit) override { edit(list); }
   void saveConversation(Conversation) override { ++saves; }
   QCoro::Task<JobResult<void>> saveAndWait(Conversation) override { co_return JobResult<void>(std::monostate{}); }
-  bool saveWaiting(const Uuid&) const override { return false; }
-  bool isSavingConversations() const override { return false; }
   void persist(const Conversation&) override { ++saves; }
-  void newConversation(bool) override {}
-  void requestDelete(const Uuid&) override {}
-  const std::optional<ChatDeletion>& pendingChatDeletion() const override { return deletion_; }
-  void setPendingChatDeletion(std::optional<ChatDeletion>) override {}
-  QCoro::Task<> deleteConversation(Uuid) override { co_return; }
-  QCoro::Task<> setIncognito(bool) override { co_return; }
-  void setSensitivity(Sensitivity) override {}
-  void setWikiMode(WikiMode) override {}
-  void renameConversation(const Uuid&, const std::string&) override {}
-  void promptRename() override {}
-  void suggestTitle(const Uuid&) override {}
-  bool isHiddenFromList(const Uuid&) const override { return false; }
-  std::vector<const Conversation*> visibleConversations() const override { return {}; }
-  const std::vector<LockedChatHeader>& visibleLockedHeaders() const override { return headers_; }
-  std::vector<const Conversation*> searchableConversations() const override { return {}; }
-  void refreshRelated() override {}
-  const std::vector<RetrievedPage>& relatedPages() const override { return pages_; }
-  void setRelatedPages(std::vector<RetrievedPage>) override {}
-  const std::vector<ConversationRelator::Match>& relatedChats() const override { return matches_; }
-  void setRelatedChats(std::vector<ConversationRelator::Match>) override {}
-  void rateMessage(const Uuid&, std::int64_t, std::int64_t) override {}
-  QCoro::Task<EmailDraft> draftEmail(Uuid, std::string) override { co_return EmailDraft{}; }
-  void attachFiles() override {}
-  void removeAttachment(const QString&) override {}
-  void openAttachmentPreview(const QString&) override {}
-  const std::optional<Attachment>& previewedAttachment() const override { return previewed_; }
-  void setPreviewedAttachment(std::optional<Attachment>) override {}
   void stopAttaching() override { ++attachStops; }
-  int attachStops = 0;
-
- private:
-  std::optional<ChatDeletion> deletion_;
-  std::vector<LockedChatHeader> headers_;
-  std::vector<RetrievedPage> pages_;
-  std::vector<ConversationRelator::Match> matches_;
-  std::optional<Attachment> previewed_;
 };
 
 // A cloud kind whose API key is read a moment later, so that a send waits for it.
