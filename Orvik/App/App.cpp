@@ -69,7 +69,7 @@ class App::ModelAgentHost final : public AgentHost {
   bool hideListFailed() const override { return model_ && model_->hideListFailed(); }
   std::shared_ptr<const OutboundPrivacy> libraryPrivacy() const override { return live().libraryPrivacy(); }
   void reportError(const std::string& sentence) override {
-    if (model_) model_->setErrorMessage(sentence);
+    if (model_) model_->notices().report(sentence);
   }
 
   bool libraryBusy() const override { return model_ && !model_->kbJob().isIdle(); }
@@ -330,8 +330,7 @@ class App::ModelLibraryHost final : public LibraryHost {
   }
   void clearNotices() override {
     if (!model_) return;
-    model_->setErrorMessage(std::nullopt);
-    model_->setInfoNotice(std::nullopt);
+    model_->notices().clearChatLines();
   }
 
   QCoro::Task<ModelChoice> provider(ProviderKind kind, std::function<std::string()> name) override {
@@ -746,9 +745,12 @@ void App::connectCalendar() {
 
   // What the calendar does elsewhere.
   QObject::connect(&calendar, &CalendarState::errorReported, &model,
-                   [&model](const std::optional<std::string>& sentence) { model.setErrorMessage(sentence); });
+                   [&model](const std::optional<std::string>& sentence) {
+                     if (sentence) model.notices().report(*sentence);
+                     else model.notices().clear(NoticeContext::Line::error);
+                   });
   QObject::connect(&calendar, &CalendarState::noticeReported, &model,
-                   [&model](const std::string& sentence) { model.setInfoNotice(sentence); });
+                   [&model](const std::string& sentence) { model.notices().report(sentence, NoticeContext::info()); });
   QObject::connect(&calendar, &CalendarState::placeWanted, &model, &AppModel::setSidebarMode);
   QObject::connect(&calendar, &CalendarState::conversationWanted, &model, [&model](const Uuid& id) {
     model.setSidebarMode(SidebarMode::chats);
@@ -822,9 +824,9 @@ void App::connectLibrary() {
 
   // What the Library does elsewhere.
   QObject::connect(&library, &LibraryState::errorReported, &model,
-                   [&model](const std::string& sentence) { model.setErrorMessage(sentence); });
+                   [&model](const std::string& sentence) { model.notices().report(sentence); });
   QObject::connect(&library, &LibraryState::noticeReported, &model,
-                   [&model](const std::string& sentence) { model.setInfoNotice(sentence); });
+                   [&model](const std::string& sentence) { model.notices().report(sentence, NoticeContext::info()); });
   QObject::connect(&library, &LibraryState::sectionsOpened, &library, [&library] { library.settleInterruptedSaves(); });
   QObject::connect(&library, &LibraryState::sectionAdded, &model, [&model] { model.raiseLibraryRevealToken(); });
   QObject::connect(&library, &LibraryState::sectionRemoved, &library, &LibraryState::forgetSection);
@@ -901,9 +903,9 @@ void App::connectModels() {
   // The page matcher follows the installed models, once the local server has answered.
   QObject::connect(&models, &ModelsState::refreshed, &model, &AppModel::updatePageMatching);
   QObject::connect(&models, &ModelsState::errorReported, &model,
-                   [&model](const std::string& sentence) { model.setErrorMessage(sentence); });
+                   [&model](const std::string& sentence) { model.notices().report(sentence); });
   QObject::connect(&models, &ModelsState::noticeReported, &model,
-                   [&model](const std::string& sentence) { model.setInfoNotice(sentence); });
+                   [&model](const std::string& sentence) { model.notices().report(sentence, NoticeContext::info()); });
 }
 
 void App::connectAgent() {
@@ -922,9 +924,9 @@ void App::connectDocuments() {
   DocumentsState& documents = *documents_;
   AppModel& model = model_;
   QObject::connect(&documents, &DocumentsState::errorReported, &model,
-                   [&model](const std::string& sentence) { model.setErrorMessage(sentence); });
+                   [&model](const std::string& sentence) { model.notices().report(sentence); });
   QObject::connect(&documents, &DocumentsState::noticeReported, &model,
-                   [&model](const std::string& sentence) { model.setInfoNotice(sentence); });
+                   [&model](const std::string& sentence) { model.notices().report(sentence, NoticeContext::info()); });
   // The import sheet offers the sections with their folders, and the open chat's documents.
   for (auto changed : {&AppModel::librarySectionsChanged, &AppModel::libraryPagesChanged})
     QObject::connect(&model, changed, &documents, &DocumentsState::sectionsChanged);
@@ -956,9 +958,9 @@ void App::connectLocks() {
   for (auto changed : {&AppModel::selectedIDChanged, &AppModel::conversationsChanged, &AppModel::lockedHeadersChanged})
     QObject::connect(&model, changed, &locks, &LocksState::chatsChanged);
   QObject::connect(&locks, &LocksState::errorReported, &model,
-                   [&model](const std::string& sentence) { model.setErrorMessage(sentence); });
+                   [&model](const std::string& sentence) { model.notices().report(sentence); });
   QObject::connect(&locks, &LocksState::noticeReported, &model,
-                   [&model](const std::string& sentence) { model.setInfoNotice(sentence); });
+                   [&model](const std::string& sentence) { model.notices().report(sentence, NoticeContext::info()); });
 }
 
 void App::addSheets() {
@@ -1058,15 +1060,14 @@ void App::connectChats() {
                    Qt::QueuedConnection);
   // What the chats say elsewhere.
   QObject::connect(&chats, &ChatsState::errorReported, &model,
-                   [&model](const std::string& sentence) { model.setErrorMessage(sentence); });
+                   [&model](const std::string& sentence) { model.notices().report(sentence); });
   QObject::connect(&chats, &ChatsState::noticeReported, &model,
-                   [&model](const std::string& sentence) { model.setInfoNotice(sentence); });
+                   [&model](const std::string& sentence) { model.notices().report(sentence, NoticeContext::info()); });
   QObject::connect(&chats, &ChatsState::noticeWithdrawn, &model, [&model](const std::string& sentence) {
-    if (model.infoNotice() == sentence) model.setInfoNotice(std::nullopt);
+    model.notices().withdraw(NoticeContext::Line::info, sentence);
   });
   QObject::connect(&chats, &ChatsState::noticesCleared, &model, [&model] {
-    model.setErrorMessage(std::nullopt);
-    model.setInfoNotice(std::nullopt);
+    model.notices().clearChatLines();
   });
   // The features still in the model that follow the chats.
   QObject::connect(&chats, &ChatsState::conversationsChanged, &model, &AppModel::conversationsChanged);
@@ -1085,12 +1086,11 @@ void App::connectSending() {
     QObject::connect(&model, changed, &sending, &SendState::currentWikiModeChanged);
   // What the pipeline says elsewhere.
   QObject::connect(&sending, &SendState::errorReported, &model,
-                   [&model](const std::string& sentence) { model.setErrorMessage(sentence); });
+                   [&model](const std::string& sentence) { model.notices().report(sentence); });
   QObject::connect(&sending, &SendState::noticeReported, &model,
-                   [&model](const std::string& sentence) { model.setInfoNotice(sentence); });
+                   [&model](const std::string& sentence) { model.notices().report(sentence, NoticeContext::info()); });
   QObject::connect(&sending, &SendState::noticesCleared, &model, [&model] {
-    model.setErrorMessage(std::nullopt);
-    model.setInfoNotice(std::nullopt);
+    model.notices().clearChatLines();
   });
 }
 

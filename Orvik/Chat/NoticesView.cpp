@@ -45,10 +45,10 @@ NoticeState stateOf(const AppModel& m) {
   s.sidebarShown = m.preferences().showSidebar() && !m.focusMode();
   s.libraryNotice = m.kbNotice();
   s.canUndo = m.canUndoLastSave();
-  s.infoNotice = m.infoNotice();
+  s.infoNotice = m.notices().info();
   if (m.calendarMoveSuggestion()) s.todoToMove = m.calendarMoveSuggestion()->text;
-  s.errorMessage = m.errorMessage();
-  s.errorHasAction = m.errorActionURL().has_value();
+  s.errorMessage = m.notices().error();
+  s.errorHasAction = m.notices().errorActionURL().has_value();
   return s;
 }
 
@@ -92,8 +92,7 @@ void NoticesView::tellNew() {
 void NoticesView::follow() {
   group({&AppModel::kbJobChanged, &AppModel::kbSheetVisibleChanged, &Preferences::showSidebarChanged,
          &AppModel::focusModeChanged, &AppModel::kbNoticeChanged, &AppModel::lastAppliedChanged,
-         &AppModel::infoNoticeChanged, &AppModel::calendarMoveSuggestionChanged, &AppModel::errorMessageChanged,
-         &AppModel::errorActionURLChanged},
+         &Notices::infoChanged, &AppModel::calendarMoveSuggestionChanged, &Notices::errorChanged},
         &NoticesView::rowsChanged);
 }
 
@@ -117,12 +116,11 @@ void NoticesView::dismiss(const QString& kind) {
   } else if (kind == "library") {
     appModel()->setKbNotice(std::nullopt);
   } else if (kind == "info") {
-    appModel()->setInfoNotice(std::nullopt);
+    appModel()->notices().clear(NoticeContext::Line::info);
   } else if (kind == "calendar") {
     appModel()->dropMoveSuggestion();
   } else if (kind == "error") {
-    appModel()->setErrorMessage(std::nullopt);
-    appModel()->setErrorActionURL(std::nullopt);
+    appModel()->notices().clear(NoticeContext::Line::error);
   }
 }
 
@@ -134,9 +132,9 @@ void NoticesView::act(const QString& kind, int index) {
     appModel()->undoLastSave();
   } else if (kind == "calendar") {
     appModel()->moveSuggestedTodo();
-  } else if (kind == "error" && appModel()->errorActionURL()) {
+  } else if (kind == "error" && appModel()->notices().errorActionURL()) {
     // The line stays: the user may still want to read it after the settings open.
-    QDesktopServices::openUrl(QUrl(qmlvalue::text(*appModel()->errorActionURL())));
+    QDesktopServices::openUrl(QUrl(qmlvalue::text(*appModel()->notices().errorActionURL())));
   }
 }
 

@@ -374,8 +374,8 @@ TEST_F(MainWindowTest, TheSectionConfirmationCountsPagesAndChecksTheFolderAgainO
   fs::rename(folder, dir / "Elsewhere");
   QTest::mouseClick(window, Qt::LeftButton, {}, centreOf("wikiDeletionConfirm"));
   EXPECT_FALSE(model->pendingWikiDeletion());
-  ASSERT_TRUE(waitFor([&] { return model->errorMessage().has_value(); }));
-  EXPECT_EQ(model->errorMessage()->rfind("Couldn’t move the “Recipes” folder to the Trash: ", 0), 0u);
+  ASSERT_TRUE(waitFor([&] { return model->notices().error().has_value(); }));
+  EXPECT_EQ(model->notices().error()->rfind("Couldn’t move the “Recipes” folder to the Trash: ", 0), 0u);
   EXPECT_TRUE(fs::exists(dir / "Elsewhere"));
 
   // A folder still in place goes to the Trash and the section leaves the lists.
