@@ -821,7 +821,6 @@ class AppModel final : public QObject {
     // The save job, its review and undo, typed commands, the Library's model and page matching.
     std::function<const KBJobState&()> kbJob;
     std::function<bool()> kbSheetVisible;
-    std::function<const OptionalString&()> kbNotice;
     std::function<bool()> canUndo;
     std::function<bool()> canSave;
     std::function<void()> save;
@@ -834,7 +833,6 @@ class AppModel final : public QObject {
     std::function<std::shared_ptr<sundrelane::HybridPageSelector>(const sundrelane::Uuid&)> selector;
     std::function<void(const StringList&)> matchPages;
     std::function<void(bool)> setKbSheetVisible;
-    std::function<void(OptionalString)> setKbNotice;
     std::function<const OptionalWikiDeletion&()> pendingDeletion;
     std::function<void(OptionalWikiDeletion)> setPendingDeletion;
     std::function<QCoro::Task<>(WikiDeletion)> confirmDeletion;
@@ -868,13 +866,11 @@ class AppModel final : public QObject {
   Q_SIGNAL void selectedPageChanged();
 
   // The Library job as the chat, the notices, the sheets and the side panel read it: the job, whether its
-  // sheet is up, the Library's notice and whether the last save can be undone (their changes relayed by
+  // sheet is up and whether the last save can be undone (their changes relayed by
   // the App); starting a save, cancelling, undoing and showing a review made elsewhere.
   const KBJobState& kbJob() const;
   bool kbSheetVisible() const;
   void setKbSheetVisible(bool visible);
-  const OptionalString& kbNotice() const;
-  void setKbNotice(OptionalString notice);
   bool canUndoLastSave() const;
   bool canSaveToKnowledgeBase() const;
   Q_INVOKABLE void saveToKnowledgeBase();
@@ -884,7 +880,6 @@ class AppModel final : public QObject {
   void openLibraryReview(KBReview review, bool inFront);
   Q_SIGNAL void kbJobChanged();
   Q_SIGNAL void kbSheetVisibleChanged();
-  Q_SIGNAL void kbNoticeChanged();
   Q_SIGNAL void lastAppliedChanged();
   // The section whose folder waits for the confirmation of its move to the Trash (a typed command asked).
   const OptionalWikiDeletion& pendingWikiDeletion() const;

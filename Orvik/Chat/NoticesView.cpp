@@ -43,7 +43,7 @@ NoticeState stateOf(const AppModel& m) {
                                                 : NoticeState::Job::idle;
   s.jobSheetVisible = m.kbSheetVisible();
   s.sidebarShown = m.preferences().showSidebar() && !m.focusMode();
-  s.libraryNotice = m.kbNotice();
+  s.libraryNotice = m.notices().library();
   s.canUndo = m.canUndoLastSave();
   s.infoNotice = m.notices().info();
   if (m.calendarMoveSuggestion()) s.todoToMove = m.calendarMoveSuggestion()->text;
@@ -91,7 +91,7 @@ void NoticesView::tellNew() {
 
 void NoticesView::follow() {
   group({&AppModel::kbJobChanged, &AppModel::kbSheetVisibleChanged, &Preferences::showSidebarChanged,
-         &AppModel::focusModeChanged, &AppModel::kbNoticeChanged, &AppModel::lastAppliedChanged,
+         &AppModel::focusModeChanged, &Notices::libraryChanged, &AppModel::lastAppliedChanged,
          &Notices::infoChanged, &AppModel::calendarMoveSuggestionChanged, &Notices::errorChanged},
         &NoticesView::rowsChanged);
 }
@@ -114,7 +114,7 @@ void NoticesView::dismiss(const QString& kind) {
   } else if (kind == "saveRunning") {
     appModel()->cancelKBJob();
   } else if (kind == "library") {
-    appModel()->setKbNotice(std::nullopt);
+    appModel()->notices().clear(NoticeContext::Line::library);
   } else if (kind == "info") {
     appModel()->notices().clear(NoticeContext::Line::info);
   } else if (kind == "calendar") {

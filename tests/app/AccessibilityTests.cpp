@@ -508,7 +508,7 @@ TEST_F(AccessibleTreeTest, EachNoticeAndEachFinishedReplyIsToldOnceAsItComes) {
   const QString saved = QStringLiteral("Saved 2 pages to your Library.");
   model->notices().report(stopped.toStdString());
   ASSERT_TRUE(waitFor([&] { return events.counts({stopped}) == std::vector<int>{1}; }));
-  model->setKbNotice(saved.toStdString());
+  model->notices().report(saved.toStdString(), orvik::NoticeContext::library());
   ASSERT_TRUE(waitFor([&] { return events.counts({saved}) == std::vector<int>{1}; }));
   settle();
   EXPECT_EQ(events.counts({stopped, saved}), (std::vector<int>{1, 1}));
@@ -549,9 +549,9 @@ TEST_F(AccessibleTreeTest, ANoticeRowShowsOnceWhileItStaysAsOthersComeAndGo) {
     std::vector<int> shown;  // how often each of stopped, saved and moved has shown so far
   } steps[] = {
       {"an error comes", [&] { model->notices().report(stopped.toStdString()); }, {1, 0, 0}},
-      {"a Library notice joins above it", [&] { model->setKbNotice(saved.toStdString()); }, {1, 1, 0}},
+      {"a Library notice joins above it", [&] { model->notices().report(saved.toStdString(), orvik::NoticeContext::library()); }, {1, 1, 0}},
       {"an information notice joins between", [&] { model->notices().report(moved.toStdString(), orvik::NoticeContext::info()); }, {1, 1, 1}},
-      {"the Library notice goes", [&] { model->setKbNotice(std::nullopt); }, {1, 1, 1}},
+      {"the Library notice goes", [&] { model->notices().clear(orvik::NoticeContext::Line::library); }, {1, 1, 1}},
       {"the error goes", [&] { model->notices().clear(orvik::NoticeContext::Line::error); }, {1, 1, 1}},
       {"the error comes again", [&] { model->notices().report(stopped.toStdString()); }, {2, 1, 1}},
   };

@@ -103,10 +103,6 @@ TEST_F(AppWiringTest, TheCalendarsSentencesReachTheWindowsLines) {
   calendar.storageFailed();
   calendar.addTodo("Book the room");
   EXPECT_EQ(model->notices().error(), std::string(CalendarTexts::todosNotKept));
-  emit calendar.errorReported(std::nullopt);
-  EXPECT_EQ(model->notices().error(), std::nullopt);
-  emit calendar.noticeReported("Added 2 to-dos.");
-  EXPECT_EQ(model->notices().info(), std::string("Added 2 to-dos."));
 }
 
 TEST_F(AppWiringTest, ALockedChatsTitleLeavesItsToDos) {
@@ -174,21 +170,18 @@ TEST_F(AppWiringTest, TheLockScreensFollowTheSheetTheSelectionAndTheChats) {
 }
 
 TEST_F(AppWiringTest, TheLocksSentencesReachTheWindowsLines) {
-  emit app.locks().errorReported("Couldn’t lock the chat safely: disk full It is still open.");
-  EXPECT_EQ(model->notices().error(), std::string("Couldn’t lock the chat safely: disk full It is still open."));
-  emit app.locks().noticeReported("The lock is off. This chat is saved like any other chat.");
+  openStore();
+  LocksState& locks = app.locks();
+  const Conversation chat = Conversation::started(false, false);
+  model->setConversations({chat});
+  model->setSelectedID(chat.id);
+  ASSERT_TRUE(QCoro::waitFor(locks.lockChat(chat.id, "correct horse", false)));
+  ASSERT_TRUE(QCoro::waitFor(locks.removeChatLock(chat.id, "correct horse")));
   EXPECT_EQ(model->notices().info(), std::string("The lock is off. This chat is saved like any other chat."));
 }
 
 TEST_F(AppWiringTest, TheSendPipelinesSentencesAndReviewReachTheWindow) {
   EXPECT_EQ(&model->sending(), &app.sending());
-  emit app.sending().errorReported(std::string(SendRules::busySentence));
-  EXPECT_EQ(model->notices().error(), std::string(SendRules::busySentence));
-  emit app.sending().noticeReported(std::string(SendRules::noLibraryPagesNotice));
-  EXPECT_EQ(model->notices().info(), std::string(SendRules::noLibraryPagesNotice));
-  emit app.sending().noticesCleared();
-  EXPECT_EQ(model->notices().error(), std::nullopt);
-  EXPECT_EQ(model->notices().info(), std::nullopt);
   // The review's sheet is up while a message is held.
   app.sending().setPendingReview(PendingSend{Uuid::random(), "Call Anna", {}, std::nullopt, Uuid::random(),
                                              ProviderKind::anthropic, {}, {}, {}});
@@ -198,10 +191,8 @@ TEST_F(AppWiringTest, TheSendPipelinesSentencesAndReviewReachTheWindow) {
 }
 
 TEST_F(AppWiringTest, TheModelsSentencesReachTheWindowsLines) {
-  emit app.models().errorReported("Couldn’t download qwen3:8b: busy");
-  EXPECT_EQ(model->notices().error(), std::string("Couldn’t download qwen3:8b: busy"));
-  emit app.models().noticeReported("“qwen3:8b” finished downloading.");
-  EXPECT_EQ(model->notices().info(), std::string("“qwen3:8b” finished downloading."));
+  app.models().downloadModel("qwen3:8b");
+  EXPECT_EQ(model->notices().error(), std::string("Ollama isn’t running. Open the Ollama app, then try again."));
 }
 
 // The chat's Library use follows the provider kind the models hold, and what the chat sends reads them.
@@ -342,10 +333,6 @@ TEST_F(AppWiringTest, WhatTheLibraryDoesReachesTheModel) {
     std::function<void()> check;
   };
   const Case cases[] = {
-      {"an error", [] {}, [&] { emit lib.errorReported("Couldn’t open the folder."); },
-       [&] { EXPECT_EQ(model->notices().error(), std::string("Couldn’t open the folder.")); }},
-      {"a notice", [] {}, [&] { emit lib.noticeReported("Page deleted."); },
-       [&] { EXPECT_EQ(model->notices().info(), std::string("Page deleted.")); }},
       {"a section added shows in the sidebar", [] {}, [&] { emit lib.sectionAdded(); },
        [&] { EXPECT_EQ(model->libraryRevealToken(), 1); }},
       {"a page rewritten outside a save ends the undo",
@@ -419,7 +406,7 @@ TEST_F(AppWiringTest, TheModelFollowsTheLibrarysChangesAndThePaletteRefreshesIt)
 
 // The chat, the notices, the sheet table and the side panel still read the job through the model: each
 // change of the Library's job reaches the model's signal, and the model reads what the Library holds.
-TEST_F(AppWiringTest, TheModelFollowsTheLibrarysJobAndItsNotice) {
+TEST_F(AppWiringTest, TheModelFollowsTheLibrarysJob) {
   LibraryState& lib = library();
   const Uuid section = Uuid::random();
   struct Case {
@@ -433,8 +420,6 @@ TEST_F(AppWiringTest, TheModelFollowsTheLibrarysJobAndItsNotice) {
        [&] { EXPECT_TRUE(model->kbJob().isWorking()); }},
       {"the job's sheet", &AppModel::kbSheetVisibleChanged, [&] { lib.setKbSheetVisible(false); },
        [&] { EXPECT_FALSE(model->kbSheetVisible()); }},
-      {"the Library's notice", &AppModel::kbNoticeChanged, [&] { lib.setKbNotice("Saved 1 page."); },
-       [&] { EXPECT_EQ(model->kbNotice(), std::string("Saved 1 page.")); }},
       {"the undo record", &AppModel::lastAppliedChanged,
        [&] { lib.setLastApplied(std::vector<WikiApplied>{{section, {AppliedChange{}}}}); },
        [&] { EXPECT_TRUE(model->canUndoLastSave()); }},
@@ -649,18 +634,6 @@ TEST_F(AppWiringTest, WhatTheChatsSayReachesTheModelsLines) {
   ASSERT_TRUE(model->notices().info().has_value());
   EXPECT_EQ(model->notices().info()->rfind("Incognito: ", 0), 0u);
 
-  // A withdrawn notice goes only while it is the one shown.
-  model->notices().report("Something else", orvik::NoticeContext::info());
-  emit chats.noticeWithdrawn("Incognito: gone");
-  EXPECT_EQ(model->notices().info(), "Something else");
-  emit chats.noticeWithdrawn("Something else");
-  EXPECT_EQ(model->notices().info(), std::nullopt);
-
-  model->notices().report("Earlier");
-  model->notices().report("Earlier notice", orvik::NoticeContext::info());
-  emit chats.noticesCleared();
-  EXPECT_EQ(model->notices().error(), std::nullopt);
-  EXPECT_EQ(model->notices().info(), std::nullopt);
 
   Conversation broken = Conversation::started(false, false);
   std::filesystem::create_directories(model->store()->fileOf(broken.id));

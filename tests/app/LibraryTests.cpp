@@ -481,12 +481,12 @@ TEST_F(LibraryTest, ASecondSectionFailingAfterTheFirstWasWrittenNamesWhatStayed)
   ASSERT_TRUE(library().lastApplied().has_value());
   ASSERT_EQ(library().lastApplied()->size(), 1u);
   EXPECT_EQ(library().lastApplied()->front().workspaceID, work);
-  EXPECT_EQ(library().kbNotice(), std::nullopt);
+  EXPECT_EQ(model->notices().library(), std::nullopt);
   EXPECT_TRUE(fs::exists(dir / "Work" / "one.md"));
 
   library().undoLastSave();
-  ASSERT_TRUE(waitUntil([&] { return library().kbNotice().has_value(); }));
-  EXPECT_EQ(*library().kbNotice(), "Undid the last save. The undone text is kept in each page’s history.");
+  ASSERT_TRUE(waitUntil([&] { return model->notices().library().has_value(); }));
+  EXPECT_EQ(*model->notices().library(), "Undid the last save. The undone text is kept in each page’s history.");
   EXPECT_FALSE(fs::exists(dir / "Work" / "one.md"));
   EXPECT_EQ(library().lastApplied(), std::nullopt);
 }
@@ -529,8 +529,8 @@ TEST_F(LibraryTest, AStartAfterASaveWasCutShortAtItsEndKeepsItWithItsUndo) {
   model = libraryModel();
   models().setLocalModels({"m1"});  // the local server said so
   library().restoreWorkspaces();
-  ASSERT_TRUE(waitUntil([&] { return library().kbNotice().has_value() && library().refreshesRunning() == 0; }));
-  EXPECT_EQ(*library().kbNotice(),
+  ASSERT_TRUE(waitUntil([&] { return model->notices().library().has_value() && library().refreshesRunning() == 0; }));
+  EXPECT_EQ(*model->notices().library(),
             "Orvik closed at the end of your last save to the Library; all of it was written. Saved 2 pages: 1 to "
             "“Work”, 1 to “Home”.");
   EXPECT_EQ(model->notices().error(), std::nullopt);
@@ -546,7 +546,7 @@ TEST_F(LibraryTest, AnUndoRacingANewerSaveLeavesTheNewerSavesRecord) {
   library().applyKBReview(KBReview{Uuid::random(), "Chat", {{work, "Work", {{newPage("one", "One.")}, {}}}}, false, false, {}},
                        {{work, PageID::fromPath("one")}});
   ASSERT_TRUE(waitUntil([&] { return library().lastApplied().has_value() && library().refreshesRunning() == 0; }));
-  EXPECT_EQ(library().kbNotice(), "Saved 1 page: 1 to “Work”.");
+  EXPECT_EQ(model->notices().library(), "Saved 1 page: 1 to “Work”.");
   // The undo of the first save and a second save are asked at once; the writes run one after the other.
   library().undoLastSave();
   library().applyKBReview(KBReview{Uuid::random(), "Chat", {{work, "Work", {{newPage("two", "Two.")}, {}}}}, false, false, {}},

@@ -93,7 +93,7 @@ TEST_F(NoticeStackTest, TheInformationLineClearsAfterTwelveSecondsOrOnAnotherCha
 TEST_F(NoticeStackTest, TheLibraryNoticeOffersUndoOnlyWhileThereIsSomethingToUndoAndClearsAfterTenSeconds) {
   library().setLastApplied(std::vector<WikiApplied>{WikiApplied{Uuid::random(), {}}});
   EXPECT_TRUE(rows().isEmpty());  // something to undo but no notice: nothing shows
-  model->setKbNotice("Saved 2 pages.");
+  model->notices().report("Saved 2 pages.", orvik::NoticeContext::library());
   EXPECT_EQ(rows(), QStringList{"library"});
   EXPECT_EQ(buttons("library"), QStringList{"Undo"});
   library().setLastApplied(std::nullopt);
@@ -103,9 +103,9 @@ TEST_F(NoticeStackTest, TheLibraryNoticeOffersUndoOnlyWhileThereIsSomethingToUnd
   clock->advance(100ms);
   EXPECT_TRUE(rows().isEmpty());
 
-  model->setKbNotice("Undid the last save. The undone text is kept in each page\u2019s history.");
+  model->notices().report("Undid the last save. The undone text is kept in each page\u2019s history.", orvik::NoticeContext::library());
   click("library", "noticeClose");
-  EXPECT_EQ(model->kbNotice(), std::nullopt);
+  EXPECT_EQ(model->notices().library(), std::nullopt);
 }
 
 TEST_F(NoticeStackTest, TheErrorLineStaysAndItsSettingsButtonLeavesItInPlace) {
@@ -152,7 +152,7 @@ TEST_F(NoticeStackTest, AllRowsShowAtOnceInTheirOrder) {
   model->preferences().setShowSidebar(false);
   library().setKbJob(KBJobState::working());
   model->setKbSheetVisible(false);
-  model->setKbNotice("Saved.");
+  model->notices().report("Saved.", orvik::NoticeContext::library());
   model->notices().report("Info.", orvik::NoticeContext::info());
   TodoItem todo;
   todo.id = Uuid::random();

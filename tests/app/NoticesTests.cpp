@@ -154,6 +154,20 @@ TEST_F(NoticesTest, EachLineTellsItsOwnChangeOnlyWhenWhatItShowsChanges) {
   EXPECT_EQ(notices->property("info").toString(), "");
 }
 
+TEST_F(NoticesTest, AClearingLeavesALineThatChangedMeanwhile) {
+  notices->report("Saved.", NoticeContext::library());
+  notices->clear(Line::library);
+  QSignalSpy spy(notices.get(), &Notices::libraryChanged);
+  clock->advance(std::chrono::seconds(20));
+  EXPECT_EQ(spy.count(), 0);
+
+  notices->report("Undone.", NoticeContext::library());
+  clock->advance(std::chrono::seconds(9));
+  EXPECT_EQ(notices->library(), "Undone.");
+  clock->advance(std::chrono::seconds(1));
+  EXPECT_EQ(notices->library(), std::nullopt);
+}
+
 TEST_F(NoticesTest, APendingClearingDiesWithTheNotices) {
   notices->report("A", NoticeContext::info());
   notices->report("B", NoticeContext::library());

@@ -195,7 +195,7 @@ TEST_F(ReviewSheetTest, SavesOnlyTheTickedChangesWithTheUsersWording) {
   EXPECT_FALSE(role(homePlan, ReviewRows::EditedRole).toBool());
   view.save();
   EXPECT_TRUE(model->kbJob().isIdle());
-  ASSERT_TRUE(waitUntil([&] { return model->kbNotice().has_value(); }, 10s));
+  ASSERT_TRUE(waitUntil([&] { return model->notices().library().has_value(); }, 10s));
   EXPECT_NE(fileText(work, "plan").find("  My own plan.\n"), std::string::npos);
   EXPECT_NE(fileText(home, "plan").find("Home plan."), std::string::npos);
   EXPECT_FALSE(fs::exists(library().scopedURLs().at(work) / "skip.md"));
@@ -341,7 +341,7 @@ TEST_F(ReviewSheetTest, TheSavedNoticesUndoPutsThePagesBack) {
   const Uuid work = section("Work");
   review({{work, "Work", {{changeOf("a", std::nullopt, "A.")}, {}}}});
   view.save();
-  ASSERT_TRUE(waitUntil([&] { return model->kbNotice().has_value(); }, 10s));
+  ASSERT_TRUE(waitUntil([&] { return model->notices().library().has_value(); }, 10s));
   ASSERT_TRUE(fs::exists(library().scopedURLs().at(work) / "a.md"));
   NoticesView notices;
   notices.setModel(model.get());

@@ -185,7 +185,7 @@ TEST_F(OutsideReaderTest, ANoticeIsHeardOnceAsItComes) {
   const auto twoHeard = [](const QStringList& heard) { return heard.size() >= 2; };
   EXPECT_EQ(heardShowing(twoHeard).join(" | ").toStdString(),
             ("alert: " + stopped + " | notification: " + stopped).toStdString());
-  model->setKbNotice(saved.toStdString());
+  model->notices().report(saved.toStdString(), orvik::NoticeContext::library());
   EXPECT_EQ(heardShowing(twoHeard).join(" | ").toStdString(),
             ("alert: " + saved + " | notification: " + saved).toStdString());
 }
