@@ -221,7 +221,8 @@ QCoro::Task<> SendState::retrieveThenSend(Outgoing out, std::vector<ChatMessage>
   }
   RetrievedContext context = std::move(retrieved).value();
   if (mode == WikiMode::automatic) context = context.keepingRelevant(out.message);
-  if (context.isEmpty() && mode == WikiMode::always) context_.report(std::string(SendRules::noLibraryPagesNotice), NoticeContext::info());
+  if (context.isEmpty() && mode == WikiMode::always)
+    context_.report(std::string(SendRules::noLibraryPagesNotice), NoticeContext::info());
 
   gated.messages = KnowledgeRetriever::augment(std::move(withDocuments), context);
   const OutboundDecision second = SendRules::gate(host_.hideList()).evaluate(gated.messages, sensitivity, *gated.provider);

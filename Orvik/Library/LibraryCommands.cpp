@@ -114,7 +114,8 @@ QCoro::Task<> LibraryState::runUpdateCommand(Uuid sectionID, std::string text, s
     co_return;
   }
   if (proposed.value().changes.empty() && proposed.value().rejected.empty()) {
-    context_.report("Orvik couldn’t turn that into a change. Try saying exactly what the Library should say.", NoticeContext::info());
+    context_.report("Orvik couldn’t turn that into a change. Try saying exactly what the Library should say.",
+                    NoticeContext::info());
     setKbJob(KBJobState::idle());
     co_return;
   }
@@ -190,8 +191,9 @@ QCoro::Task<> LibraryState::confirmWikiDeletion(WikiDeletion request) {
   if (moved.value()) co_return context_.report(failure + *moved.value());
   removeWorkspace(request.workspaceID);
   context_.report("Moved the " + inQuotes(request.name) +
-              " section to the Trash. To get it back, open the Trash, choose Put Back, then Add a section and pick "
-              "that folder.", NoticeContext::library());
+                      " section to the Trash. To get it back, open the Trash, choose Put Back, then Add a section "
+                      "and pick that folder.",
+                  NoticeContext::library());
 }
 
 }  // namespace orvik

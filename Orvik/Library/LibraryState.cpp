@@ -247,7 +247,8 @@ QCoro::Task<> LibraryState::noteFilesNotShown(Uuid section, std::string name) {
   if (!self) co_return;
   const auto hidden = hiddenFiles_.find(section);
   if (hidden != hiddenFiles_.end() && !hidden->second.empty())
-    context_.report(LibraryTexts::sectionAddedFilesNotShown(name, hidden->second.size(), hidden->second.front()), NoticeContext::info());
+    context_.report(LibraryTexts::sectionAddedFilesNotShown(name, hidden->second.size(), hidden->second.front()),
+                    NoticeContext::info());
 }
 
 namespace {
@@ -591,7 +592,8 @@ QCoro::Task<> LibraryState::openShownPageInObsidian() {
     context_.report(std::string(ReaderTexts::obsidianNoLink));
     co_return;
   }
-  if (around_.openUrl && around_.openUrl(*link)) context_.report(std::string(ReaderTexts::obsidianAsked), NoticeContext::info());
+  if (around_.openUrl && around_.openUrl(*link))
+    context_.report(std::string(ReaderTexts::obsidianAsked), NoticeContext::info());
   else context_.report(std::string(ReaderTexts::obsidianRefused));
 }
 

@@ -305,7 +305,8 @@ QCoro::Task<> ModelsState::runPull(std::string name, std::uint64_t serial, std::
           auto pulls = self->pulls_;
           pulls[name] = progress;
           self->setPulls(std::move(pulls));
-          if (progress.status.starts_with("Error:")) self->context_.report("Downloading " + name + ": " + progress.status);
+          if (progress.status.starts_with("Error:"))
+            self->context_.report("Downloading " + name + ": " + progress.status);
         },
         Qt::QueuedConnection);
   };

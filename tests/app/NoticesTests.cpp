@@ -90,7 +90,8 @@ TEST_F(NoticesTest, ALineClearsItselfOnlyWhileItHoldsTheSentenceItWasReportedWit
     NoticeContext context;
     std::chrono::milliseconds delay;
   };
-  for (const Case& c : {Case{"information", NoticeContext::info(), 12s}, Case{"Library", NoticeContext::library(), 10s}}) {
+  const Case cases[] = {{"information", NoticeContext::info(), 12s}, {"Library", NoticeContext::library(), 10s}};
+  for (const Case& c : cases) {
     notices->report("A", c.context);
     clock->advance(5s);
     notices->report("B", c.context);
