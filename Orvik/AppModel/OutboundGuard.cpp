@@ -39,7 +39,7 @@ void AppModel::saveHideList(HideList list) {
     const auto written = co_await writing;
     if (!self || written) co_return;
     const JobError& error = written.error();
-    self->setErrorMessage("Couldn’t save your hide list: " + error.sentence());
+    self->notices().report("Couldn’t save your hide list: " + error.sentence());
     // The store kept a file it could not read (or a newer one) rather than write over it: that file is still
     // the stored list, so cloud sends stay paused until it can be replaced.
     if (error.is<SealedFileError>() || error.is<HideListError>()) self->setHideListFailed(true);

@@ -26,7 +26,7 @@ void LibraryPaneView::follow() {
   showSections();
   group({&Preferences::historyLimitChanged}, &LibraryPaneView::historyChanged);
   group({&ModelSource::localModelsChanged}, &LibraryPaneView::providerChanged);
-  group({&AppModel::errorMessageChanged}, &LibraryPaneView::errorChanged);
+  group({&Notices::errorChanged}, &LibraryPaneView::errorChanged);
 }
 
 void LibraryPaneView::setLibrary(QObject* library) {
@@ -110,7 +110,7 @@ QString LibraryPaneView::providerNote() const {
 }
 
 QString LibraryPaneView::errorMessage() const {
-  return appModel() && appModel()->errorMessage() ? qmlvalue::text(*appModel()->errorMessage()) : QString();
+  return appModel() && appModel()->notices().error() ? qmlvalue::text(*appModel()->notices().error()) : QString();
 }
 
 bool LibraryPaneView::deletionAsked() const { return library_ && library_->pendingWikiDeletion().has_value(); }
@@ -150,7 +150,7 @@ QCoro::Task<> LibraryPaneView::checkDeletion(Uuid id) {
   QCoro::Task<std::optional<std::string>> checking = library_->prepareWikiDeletion(id);
   const std::optional<std::string> refusal = co_await checking;
   // The refusal is the model's error line, which this window shows even after the pane went away.
-  if (model && refusal) model->setErrorMessage(*refusal);
+  if (model && refusal) model->notices().report(*refusal);
 }
 
 void LibraryPaneView::confirmDeletion() {
@@ -186,7 +186,7 @@ void LibraryPaneView::chooseModel(const QString& name) {
 }
 
 void LibraryPaneView::dismissError() {
-  if (appModel()) appModel()->setErrorMessage(std::nullopt);
+  if (appModel()) appModel()->notices().clear(NoticeContext::Line::error);
 }
 
 }  // namespace orvik

@@ -163,7 +163,7 @@ TEST_F(SettingsModelTest, TheNewestHideListIsTheOneStoredHoweverFastItChanges) {
   }));
   QTest::qWait(100);
   EXPECT_EQ(HideListStore(dir.path(), SecretBox(key)).load().terms, list.terms);
-  EXPECT_EQ(model->errorMessage(), std::nullopt);
+  EXPECT_EQ(model->notices().error(), std::nullopt);
 }
 
 TEST_F(SettingsModelTest, AnUnreadableHideListIsKeptAndCloudSendsStayPaused) {
@@ -173,8 +173,8 @@ TEST_F(SettingsModelTest, AnUnreadableHideListIsKeptAndCloudSendsStayPaused) {
   model->setHideListFailed(true);
   model->saveHideList(HideList{.terms = {"Acme"}});
   EXPECT_FALSE(model->hideListFailed());
-  ASSERT_TRUE(waitFor([&] { return model->errorMessage().has_value(); }));
-  EXPECT_TRUE(model->errorMessage()->starts_with("Couldn’t save your hide list: ")) << *model->errorMessage();
+  ASSERT_TRUE(waitFor([&] { return model->notices().error().has_value(); }));
+  EXPECT_TRUE(model->notices().error()->starts_with("Couldn’t save your hide list: ")) << *model->notices().error();
   EXPECT_TRUE(model->hideListFailed());
   EXPECT_EQ(fileBytes(file), "not a sealed file");
 }
