@@ -512,6 +512,7 @@ void App::expose(QQmlEngine& engine) {
   ModelSource::expose(engine, *models_);
   LibraryState::expose(engine, *library_);
   exposeState(engine, "orvikSheets", model_.sheets());
+  Preferences::expose(engine, model_.preferences());
   NotesState::expose(engine, *notes_);
   CalendarState::expose(engine, *calendar_);
   PaletteState::expose(engine, *palette_);
