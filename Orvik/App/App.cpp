@@ -490,6 +490,8 @@ App::App(AppModel& model)
   connectLibrary();
   addSheets();
   trimAfterStartupLoads();
+  // Last: the views hear each change after the features that it changes in turn.
+  views_ = std::make_unique<ViewStates>(*this);
 }
 
 App::~App() {
@@ -521,6 +523,7 @@ void App::expose(QQmlEngine& engine) {
   LocksState::expose(engine, *locks_);
   ChatsState::expose(engine, *chats_);
   SendState::expose(engine, *sending_);
+  views_->expose(engine);
 }
 
 void App::connectNotes() {
