@@ -49,6 +49,7 @@ class App {
   MainState& main() noexcept { return views_->main(); }
   SidebarState& sidebar() noexcept { return views_->sidebar(); }
   SidePanelState& sidePanel() noexcept { return views_->sidePanel(); }
+  ChatScreenState& chatScreen() noexcept { return views_->chatScreen(); }
 
   // Makes the feature states the singletons of `engine`'s QML; before the engine loads anything.
   void expose(QQmlEngine& engine);

@@ -143,6 +143,84 @@ void ViewStates::connectSidePanel(App& app) {
     QObject::connect(&model, changed, &panel, &SidePanelState::chatsChanged);
 }
 
+// ---- The chat page ----
+
+class ViewStates::ModelChatScreenHost final : public ChatScreenHost {
+ public:
+  ModelChatScreenHost(AppModel& model, ModelSource& models, SendPipeline& sending)
+      : model_(model), models_(models), sending_(sending) {}
+
+  Preferences& preferences() const override { return model_.preferences(); }
+  Sheets& sheets() const override { return model_.sheets(); }
+  Chats& chats() const override { return model_.chats(); }
+  ChatLocks& locks() const override { return model_.locks(); }
+  ModelSource& models() const override { return models_; }
+  SendPipeline& sending() const override { return sending_; }
+
+  std::optional<Uuid> selectedID() const override { return model_.selectedID(); }
+  const Conversation* selectedChat() const override { return model_.selectedChat(); }
+  bool focusMode() const override { return model_.focusMode(); }
+  void showLockSheet(LockSheetKind sheet) override { model_.setLockSheet(sheet); }
+  const std::set<std::string>& dismissedTips() const override { return model_.dismissedTips(); }
+  void setDismissedTips(std::set<std::string> tips) override { model_.setDismissedTips(std::move(tips)); }
+  void showPalette() override { model_.setShowPalette(true); }
+
+  bool hasOpenSection() const override { return !model_.kbs().empty(); }
+  bool canSave() const override { return model_.canSaveToKnowledgeBase(); }
+  QString saveHint() const override { return ContentView::saveHint(model_); }
+  void save() override { ContentView::run(model_, QStringLiteral("save")); }
+  std::string sourceLabel(const std::string& source) const override { return model_.sourceLabel(source); }
+  void openSource(const std::string& source) override { model_.openSource(source); }
+  void openPage(const std::string& name) override { model_.openPage(name); }
+
+  bool todoBusy() const override { return model_.todoBusy(); }
+  void extractTodos() override { model_.extractTodos(); }
+  void extractEvents() override { model_.extractEvents(); }
+  void addTodo() override { ContentView::run(model_, QStringLiteral("addTodo")); }
+  void openImport() override { model_.openImport(std::nullopt); }
+  void openCreateFile() override { model_.openCreateFile({}, std::nullopt); }
+  void exportConversation() override { model_.exportConversation(); }
+  void exportAnswer(const std::string& text) override { model_.exportAnswer(text); }
+  void copyConversationAsMarkdown() override { model_.copyConversationAsMarkdown(); }
+  void openAgent() override { model_.openAgent(std::string()); }
+
+  const std::optional<std::string>& speakingText() const override { return model_.speakingText(); }
+  void toggleSpeak(const std::string& text) override { model_.toggleSpeak(text); }
+  bool voiceChatActive() const override { return model_.voiceChatActive(); }
+  const std::string& voiceStatus() const override { return model_.voiceStatus(); }
+  bool wakeMuted() const override { return model_.wakeMuted(); }
+  void setWakeMuted(bool muted) override { model_.setWakeMuted(muted); }
+  bool machineAsleep() const override { return model_.machineAsleep(); }
+  bool wakeListening() const override { return model_.wakeListening(); }
+
+ private:
+  AppModel& model_;
+  ModelSource& models_;
+  SendPipeline& sending_;
+};
+
+void ViewStates::connectChatScreen(App& app) {
+  AppModel& model = app.model();
+  ChatScreenState& screen = *chatScreen_;
+  const auto relay = [&model, &screen](auto changed, void (ChatScreenState::*signal)()) {
+    QObject::connect(&model, changed, &screen, signal);
+  };
+  relay(&AppModel::selectedIDChanged, &ChatScreenState::selectedIDChanged);
+  relay(&AppModel::conversationsChanged, &ChatScreenState::conversationsChanged);
+  relay(&AppModel::focusModeChanged, &ChatScreenState::focusModeChanged);
+  relay(&AppModel::lockRecordsChanged, &ChatScreenState::lockRecordsChanged);
+  relay(&AppModel::dismissedTipsChanged, &ChatScreenState::dismissedTipsChanged);
+  relay(&AppModel::librarySectionsChanged, &ChatScreenState::sectionsChanged);
+  for (auto changed : {&AppModel::kbJobChanged, &AppModel::sidebarModeChanged, &AppModel::selectedFeedItemIDChanged,
+                       &AppModel::feedStateChanged})
+    relay(changed, &ChatScreenState::saveRuleChanged);
+  relay(&AppModel::todoBusyChanged, &ChatScreenState::todoBusyChanged);
+  relay(&AppModel::speakingTextChanged, &ChatScreenState::speakingTextChanged);
+  for (auto changed : {&AppModel::voiceChatActiveChanged, &AppModel::voiceStatusChanged, &AppModel::wakeMutedChanged,
+                       &AppModel::machineAsleepChanged, &AppModel::wakeListeningChanged})
+    relay(changed, &ChatScreenState::voiceChanged);
+}
+
 // ----
 
 ViewStates::ViewStates(App& app)
@@ -151,10 +229,13 @@ ViewStates::ViewStates(App& app)
       sidebarHost_(std::make_unique<ModelSidebarHost>(app.model())),
       sidebar_(std::make_unique<SidebarState>(*sidebarHost_, nullptr)),
       sidePanelHost_(std::make_unique<ModelSidePanelHost>(app.model(), app.models(), app.sending())),
-      sidePanel_(std::make_unique<SidePanelState>(*sidePanelHost_, nullptr)) {
+      sidePanel_(std::make_unique<SidePanelState>(*sidePanelHost_, nullptr)),
+      chatScreenHost_(std::make_unique<ModelChatScreenHost>(app.model(), app.models(), app.sending())),
+      chatScreen_(std::make_unique<ChatScreenState>(*chatScreenHost_, nullptr)) {
   connectMain(app);
   connectSidebar(app);
   connectSidePanel(app);
+  connectChatScreen(app);
 }
 
 ViewStates::~ViewStates() = default;
@@ -163,6 +244,7 @@ void ViewStates::expose(QQmlEngine& engine) {
   MainState::expose(engine, *main_);
   SidebarState::expose(engine, *sidebar_);
   SidePanelState::expose(engine, *sidePanel_);
+  ChatScreenState::expose(engine, *chatScreen_);
 }
 
 }  // namespace orvik

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "Chat/ChatScreenState.hpp"
 #include "Main/MainState.hpp"
 #include "SidePanel/SidePanelState.hpp"
 #include "Sidebar/SidebarState.hpp"
@@ -12,10 +13,10 @@ namespace orvik {
 
 class App;
 
-// The states of the window's own views (the main window's sheets, the sidebar, the side panel), with the
-// hosts through which they reach the rest of the app, and the relays of the changes they follow. Part of the
-// App, made after its feature states, so that the views hear a change after the features it changes in turn;
-// main thread only.
+// The states of the window's own views (the main window's sheets, the sidebar, the side panel, the chat
+// page), with the hosts through which they reach the rest of the app, and the relays of the changes they
+// follow. Part of the App, made after its feature states, so that the views hear a change after the
+// features it changes in turn; main thread only.
 class ViewStates {
  public:
   explicit ViewStates(App& app);
@@ -26,6 +27,7 @@ class ViewStates {
   MainState& main() noexcept { return *main_; }
   SidebarState& sidebar() noexcept { return *sidebar_; }
   SidePanelState& sidePanel() noexcept { return *sidePanel_; }
+  ChatScreenState& chatScreen() noexcept { return *chatScreen_; }
 
   // Makes the views' states the singletons of `engine`'s QML; before the engine loads anything.
   void expose(QQmlEngine& engine);
@@ -34,10 +36,12 @@ class ViewStates {
   class ModelMainHost;
   class ModelSidebarHost;
   class ModelSidePanelHost;
+  class ModelChatScreenHost;
 
   void connectMain(App& app);
   void connectSidebar(App& app);
   void connectSidePanel(App& app);
+  void connectChatScreen(App& app);
 
   // Each host outlives the state that holds it.
   std::unique_ptr<MainHost> mainHost_;
@@ -46,6 +50,8 @@ class ViewStates {
   std::unique_ptr<SidebarState> sidebar_;
   std::unique_ptr<SidePanelHost> sidePanelHost_;
   std::unique_ptr<SidePanelState> sidePanel_;
+  std::unique_ptr<ChatScreenHost> chatScreenHost_;
+  std::unique_ptr<ChatScreenState> chatScreen_;
 };
 
 }  // namespace orvik

@@ -4,13 +4,14 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-#include "AppModel/ModelView.hpp"
+#include "Base/StateView.hpp"
+#include "Chat/ChatScreenState.hpp"
 
 namespace orvik {
 
-// The strips above a chat's messages, from the AppModel `model`: the Library-use strip, the voice strip
-// and the wake strip, and their buttons. Main thread only.
-class ChatStripsView : public orvik::ModelView {
+// The strips above a chat's messages, from the ChatScreenState `model`: the Library-use strip, the voice
+// strip and the wake strip, and their buttons. Main thread only.
+class ChatStripsView : public orvik::StateView {
   Q_OBJECT
   QML_ELEMENT
 
@@ -42,6 +43,10 @@ class ChatStripsView : public orvik::ModelView {
 
  protected:
   void follow() override;
+
+ private:
+  // The host of the followed state, or nullptr without one.
+  ChatScreenHost* host() const;
 };
 
 }  // namespace orvik
