@@ -44,25 +44,28 @@ void ChatStripsView::follow() {
         &ChatStripsView::voiceChanged);
 }
 
-QVariantMap ChatStripsView::modeStrip() const {
+ModeStripValue ChatStripsView::modeStrip() const {
   const auto strip = host() ? modeOf(*host()) : Strips::ModeStrip{};
-  return {{"shows", strip.shows()},
-          {"privateRow", strip.privateRow},
-          {"privateText", qmlvalue::text(Strips::privateSentence())},
-          {"tip", qmlvalue::text(strip.tip.value_or(""))},
-          {"incognitoRow", strip.incognitoRow},
-          {"incognitoText", qmlvalue::text(Strips::incognitoSentence())}};
+  return {.shows = strip.shows(),
+          .privateRow = strip.privateRow,
+          .privateText = qmlvalue::text(Strips::privateSentence()),
+          .tip = qmlvalue::text(strip.tip.value_or("")),
+          .incognitoRow = strip.incognitoRow,
+          .incognitoText = qmlvalue::text(Strips::incognitoSentence())};
 }
 
-QVariantMap ChatStripsView::voiceStrip() const {
-  if (!host()) return {{"shows", false}};
-  return {{"shows", host()->voiceChatActive()}, {"text", qmlvalue::text(Strips::voiceText(host()->voiceStatus()))}};
+VoiceStripValue ChatStripsView::voiceStrip() const {
+  if (!host()) return {};
+  return {.shows = host()->voiceChatActive(), .text = qmlvalue::text(Strips::voiceText(host()->voiceStatus()))};
 }
 
-QVariantMap ChatStripsView::wakeStrip() const {
-  if (!host()) return {{"shows", false}};
+WakeStripValue ChatStripsView::wakeStrip() const {
+  if (!host()) return {};
   const auto strip = wakeOf(*host());
-  return {{"shows", strip.shows}, {"symbol", qmlvalue::text(strip.symbol)}, {"text", qmlvalue::text(strip.text)}, {"button", qmlvalue::text(strip.button)}};
+  return {.shows = strip.shows,
+          .symbol = qmlvalue::text(strip.symbol),
+          .text = qmlvalue::text(strip.text),
+          .button = qmlvalue::text(strip.button)};
 }
 
 void ChatStripsView::hideTip() {

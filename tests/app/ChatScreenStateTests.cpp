@@ -171,11 +171,11 @@ TEST(ChatScreenState, TheStripsEmptyStateAndMenuReadAndAskTheHost) {
 
   ChatStripsView strips;
   strips.setModel(&state);
-  ASSERT_FALSE(strips.modeStrip()["tip"].toString().isEmpty());
+  ASSERT_FALSE(strips.modeStrip().tip.isEmpty());
   strips.hideTip();
   EXPECT_EQ(host.tips.size(), 1u);
   emit state.dismissedTipsChanged();
-  EXPECT_TRUE(strips.modeStrip()["tip"].toString().isEmpty());
+  EXPECT_TRUE(strips.modeStrip().tip.isEmpty());
 
   EmptyStateView empty;
   empty.setModel(&state);
