@@ -485,6 +485,8 @@ App::App(AppModel& model)
   connectLibrary();
   addSheets();
   trimAfterStartupLoads();
+  // Last: the views hear each change after the features that it changes in turn.
+  views_ = std::make_unique<ViewStates>(*this);
 }
 
 App::~App() {
@@ -507,6 +509,7 @@ void App::expose(QQmlEngine& engine) {
   ModelSource::expose(engine, *models_);
   LibraryState::expose(engine, *library_);
   exposeState(engine, "orvikSheets", model_.sheets());
+  Preferences::expose(engine, model_.preferences());
   NotesState::expose(engine, *notes_);
   CalendarState::expose(engine, *calendar_);
   PaletteState::expose(engine, *palette_);
@@ -515,6 +518,7 @@ void App::expose(QQmlEngine& engine) {
   LocksState::expose(engine, *locks_);
   ChatsState::expose(engine, *chats_);
   SendState::expose(engine, *sending_);
+  views_->expose(engine);
 }
 
 void App::connectNotes() {

@@ -16,6 +16,7 @@
 #include "Notes/NotesState.hpp"
 #include "Palette/PaletteState.hpp"
 #include "Privacy/LocksState.hpp"
+#include "App/ViewStates.hpp"
 
 class QQmlEngine;
 
@@ -43,6 +44,12 @@ class App {
   LocksState& locks() noexcept { return *locks_; }
   ChatsState& chats() noexcept { return *chats_; }
   SendState& sending() noexcept { return *sending_; }
+  // The window's views' states (ViewStates.cpp).
+  ViewStates& views() noexcept { return *views_; }
+  MainState& main() noexcept { return views_->main(); }
+  SidebarState& sidebar() noexcept { return views_->sidebar(); }
+  SidePanelState& sidePanel() noexcept { return views_->sidePanel(); }
+  ChatScreenState& chatScreen() noexcept { return views_->chatScreen(); }
 
   // Makes the feature states the singletons of `engine`'s QML; before the engine loads anything.
   void expose(QQmlEngine& engine);
@@ -113,6 +120,7 @@ class App {
   std::unique_ptr<ChatsState> chats_;
   std::unique_ptr<LocksHost> locksHost_;  // outlives the locks, which hold it
   std::unique_ptr<LocksState> locks_;
+  std::unique_ptr<ViewStates> views_;  // goes first: it follows the states above
   bool ownsAgentHandler_ = false;  // the model's openAgentHandler is the one set here
   QTimer startupTrim_;             // gives the start-up loads' freed memory back
 };

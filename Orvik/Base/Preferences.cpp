@@ -2,11 +2,18 @@
 #include "Base/Preferences.hpp"
 
 #include "AppModel/QmlValue.hpp"
+#include "Base/StateSingleton.hpp"
 
 namespace orvik {
 
 Preferences::Preferences(std::shared_ptr<sundrelane::SettingsStore> store, Hooks hooks, QObject* parent)
     : QObject(parent), store_(std::move(store)), hooks_(std::move(hooks)) {}
+
+void Preferences::expose(QQmlEngine& engine, Preferences& preferences) {
+  exposeState(engine, "orvikPreferences", preferences);
+}
+
+Preferences* Preferences::of(QQmlEngine* engine) { return stateOf<Preferences>(engine, "orvikPreferences"); }
 
 void Preferences::restore() {
   // The appearance is taken as stored, without writing it back.

@@ -21,6 +21,8 @@
 #include "Platform/SettingsStore.hpp"
 #include "Theme/ThemeFamily.hpp"
 
+class QQmlEngine;
+
 namespace orvik {
 
 // Names for the setting types of the table below (a macro argument cannot hold a comma).
@@ -107,6 +109,11 @@ class Preferences final : public QObject {
 
   Preferences(const Preferences&) = delete;
   Preferences& operator=(const Preferences&) = delete;
+
+  // Hands `engine` the preferences, for the singletons that follow them without the app model (the
+  // theme); before the engine loads anything. `of` gives them back, or nullptr when none were handed.
+  static void expose(QQmlEngine& engine, Preferences& preferences);
+  static Preferences* of(QQmlEngine* engine);
 
   // Reads every setting from the store once, in the table's order, and assigns each through its setter,
   // so each key is written back with the value now held; a row whose form keeps the declared value when

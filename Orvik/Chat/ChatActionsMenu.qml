@@ -17,7 +17,7 @@ ToolButton {
 
     ChatActionsView {
         id: actions
-        model: button.view.model
+        model: ChatScreenState
     }
 
     contentItem: Item { Icon { anchors.centerIn: parent; name: "sparkles"; size: 16; color: Theme.text } }

@@ -2,9 +2,7 @@
 
 #include <QVariantMap>
 
-#include "AppModel/AppModel.hpp"
 #include "Chat/ChatSheets.hpp"
-#include "AppModel/ContentView.hpp"
 #include "AppModel/QmlValue.hpp"
 #include "ChatScreen/ChatActions.hpp"
 #include "Retrieval/WikiMessageCommand.hpp"
@@ -15,14 +13,14 @@ using namespace sundrelane;
 
 namespace {
 
-ChatActions::MenuState menuState(const AppModel* model) {
-  if (model == nullptr) return {};
-  const Conversation* chat = model->selectedChat();
+ChatActions::MenuState menuState(const ChatScreenHost* host) {
+  if (host == nullptr) return {};
+  const Conversation* chat = host->selectedChat();
   return {.emptyChat = chat == nullptr || chat->messages.empty(),
-          .canSave = model->canSaveToKnowledgeBase(),
-          .hasSection = !model->kbs().empty(),
-          .wikiMode = model->sending().currentWikiMode(),
-          .extracting = model->todoBusy()};
+          .canSave = host->canSave(),
+          .hasSection = host->hasOpenSection(),
+          .wikiMode = host->sending().currentWikiMode(),
+          .extracting = host->todoBusy()};
 }
 
 }  // namespace
@@ -32,35 +30,38 @@ ChatActionsView::ChatActionsView(QObject* parent) : QObject(parent) {}
 void ChatActionsView::setModel(QObject* object) {
   if (!model_.follow(object)) return;
   // The chat, its Library use and the rule of the save command (the Library job, the feed reader's item).
-  model_.on({&AppModel::selectedIDChanged, &AppModel::conversationsChanged, &AppModel::librarySectionsChanged,
-             &ModelSource::choiceChanged, &AppModel::kbJobChanged, &AppModel::sidebarModeChanged,
-             &AppModel::selectedFeedItemIDChanged, &AppModel::feedStateChanged, &AppModel::todoBusyChanged},
-            this, &ChatActionsView::itemsChanged);
-  model_.on({&ReplyStream::stateChanged}, this, &ChatActionsView::itemsChanged);
+  for (auto changed : {&ChatScreenState::selectedIDChanged, &ChatScreenState::conversationsChanged,
+                       &ChatScreenState::sectionsChanged, &ChatScreenState::saveRuleChanged,
+                       &ChatScreenState::todoBusyChanged})
+    model_.on(changed, this, &ChatActionsView::itemsChanged);
+  if (model_) {
+    model_.keep(connect(&host()->models(), &ModelSource::choiceChanged, this, &ChatActionsView::itemsChanged));
+    model_.keep(connect(&host()->sending().reply(), &ReplyStream::stateChanged, this, &ChatActionsView::itemsChanged));
+  }
   emit modelChanged();
   emit itemsChanged();
 }
 
-bool ChatActionsView::canSave() const { return model_ && model_->canSaveToKnowledgeBase(); }
+bool ChatActionsView::canSave() const { return model_ && host()->canSave(); }
 
 QVariantMap ChatActionsView::quick() const {
-  const ChatActions::QuickButtons buttons = ChatActions::quickButtons(menuState(model_.get()));
+  const ChatActions::QuickButtons buttons = ChatActions::quickButtons(menuState(host()));
   return {{"toDo", buttons.toDo}, {"calendar", buttons.calendar}, {"save", buttons.save}};
 }
 
 void ChatActionsView::runQuick(const QString& id) {
   if (!model_) return;
-  const ChatActions::QuickButtons buttons = ChatActions::quickButtons(menuState(model_.get()));
-  if (id == "toDo" && buttons.toDo) model_->extractTodos();
-  else if (id == "calendar" && buttons.calendar) model_->extractEvents();
-  else if (id == "save" && buttons.save) ContentView::run(*model_, "save");
+  const ChatActions::QuickButtons buttons = ChatActions::quickButtons(menuState(host()));
+  if (id == "toDo" && buttons.toDo) host()->extractTodos();
+  else if (id == "calendar" && buttons.calendar) host()->extractEvents();
+  else if (id == "save" && buttons.save) host()->save();
 }
 
-QString ChatActionsView::saveHint() const { return model_ ? ContentView::saveHint(*model_) : QString(); }
+QString ChatActionsView::saveHint() const { return model_ ? host()->saveHint() : QString(); }
 
 QVariantList ChatActionsView::items() const {
   QVariantList out;
-  for (const auto& item : ChatActions::items(menuState(model_.get()))) {
+  for (const auto& item : ChatActions::items(menuState(host()))) {
     // A label shows its keys after two spaces; a reader is told them as the item's shortcut, not its name.
     const QString label = qmlvalue::text(item.label);
     const qsizetype gap = label.indexOf(QStringLiteral("  "));
@@ -77,7 +78,7 @@ QVariantList ChatActionsView::items() const {
 
 QVariantList ChatActionsView::wikiModes() const {
   QVariantList out;
-  const WikiMode current = model_ ? model_->sending().currentWikiMode() : WikiMode::off;
+  const WikiMode current = model_ ? host()->sending().currentWikiMode() : WikiMode::off;
   for (const auto mode : allWikiModes)
     out.append(QVariantMap{{"label", qmlvalue::text(ChatActions::wikiModeLabel(mode))}, {"checked", mode == current}});
   return out;
@@ -92,25 +93,26 @@ void ChatActionsView::run(const QString& id) {
   // A follow-up item sends its fixed text; a refusal speaks for itself through the notices.
   for (const auto& item : ChatActions::items({}))
     if (item.prompt && qmlvalue::text(item.id) == id) {
-      model_->sending().send(*item.prompt);
+      host()->sending().send(*item.prompt);
       return;
     }
-  if (id == "save") ContentView::run(*model_, "save");
-  else if (id == "import") model_->openImport(std::nullopt);
-  else if (id == "createFile") model_->openCreateFile({}, std::nullopt);
-  else if (id == "exportFile") model_->exportConversation();
-  else if (id == "email") model_->sheets().open(ChatSheets::emailDraft);
-  else if (id == "todos") model_->extractTodos();
-  else if (id == "newTodo") ContentView::run(*model_, "addTodo");
-  else if (id == "agent") model_->openAgent(std::string());
-  else if (id == "rename") model_->promptRename();
-  else if (id == "copy") model_->copyConversationAsMarkdown();
-  else if (id == "palette") model_->setShowPalette(true);
+  ChatScreenHost& host = *this->host();
+  if (id == "save") host.save();
+  else if (id == "import") host.openImport();
+  else if (id == "createFile") host.openCreateFile();
+  else if (id == "exportFile") host.exportConversation();
+  else if (id == "email") host.sheets().open(ChatSheets::emailDraft);
+  else if (id == "todos") host.extractTodos();
+  else if (id == "newTodo") host.addTodo();
+  else if (id == "agent") host.openAgent();
+  else if (id == "rename") host.chats().promptRename();
+  else if (id == "copy") host.copyConversationAsMarkdown();
+  else if (id == "palette") host.showPalette();
 }
 
 void ChatActionsView::chooseWikiMode(int index) {
-  if (!model_ || model_->kbs().empty() || index < 0 || index >= static_cast<int>(allWikiModes.size())) return;
-  model_->setWikiMode(allWikiModes[static_cast<std::size_t>(index)]);
+  if (!model_ || !host()->hasOpenSection() || index < 0 || index >= static_cast<int>(allWikiModes.size())) return;
+  host()->chats().setWikiMode(allWikiModes[static_cast<std::size_t>(index)]);
 }
 
 }  // namespace orvik

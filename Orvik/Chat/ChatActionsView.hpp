@@ -5,11 +5,12 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-#include "AppModel/ModelLink.hpp"
+#include "Base/StateLink.hpp"
+#include "Chat/ChatScreenState.hpp"
 
 namespace orvik {
 
-// The chat's actions menu, from the AppModel `model`: its items with their enabled rules, the Library-use
+// The chat's actions menu, from the ChatScreenState `model`: its items with their enabled rules, the Library-use
 // submenu, and what each item does. Main thread only.
 class ChatActionsView : public QObject {
   Q_OBJECT
@@ -51,7 +52,10 @@ class ChatActionsView : public QObject {
   Q_SIGNAL void itemsChanged();
 
  private:
-  ModelLink model_;
+  // The host of the followed state, or nullptr without one.
+  ChatScreenHost* host() const { return model_ ? &model_->host() : nullptr; }
+
+  StateLink<ChatScreenState> model_;
 };
 
 }  // namespace orvik

@@ -52,7 +52,7 @@ RowLayout {
 
     ChatHeaderView {
         id: rules
-        model: AppModel
+        model: ChatScreenState
     }
 
     // A privacy switch of the open chat: a drawn glyph in a small rounded box, tinted while on.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "AppModel/AppModel.hpp"
 #include "AppModel/QmlValue.hpp"
 #include "ChatScreen/HeaderTexts.hpp"
 
@@ -25,23 +24,36 @@ const char* actionName(Texts::LockItem::Action action) {
 
 }  // namespace
 
-ChatHeaderView::ChatHeaderView(QObject* parent) : ModelView(parent) {}
+ChatHeaderView::ChatHeaderView(QObject* parent) : StateView(ChatScreenState::staticMetaObject, parent) {}
+
+ChatScreenHost* ChatHeaderView::host() const {
+  auto* state = static_cast<ChatScreenState*>(model());
+  return state ? &state->host() : nullptr;
+}
 
 void ChatHeaderView::follow() {
-  group({&AppModel::selectedIDChanged, &AppModel::conversationsChanged}, &ChatHeaderView::chatChanged);
-  group({&Preferences::showSidebarChanged, &Preferences::showContextPanelChanged, &AppModel::focusModeChanged},
+  auto* state = static_cast<ChatScreenState*>(model());
+  ChatScreenHost* reach = host();
+  Preferences* preferences = reach ? &reach->preferences() : nullptr;
+  ModelSource* models = reach ? &reach->models() : nullptr;
+  group(state, {&ChatScreenState::selectedIDChanged, &ChatScreenState::conversationsChanged},
+        &ChatHeaderView::chatChanged);
+  on(state, {&ChatScreenState::focusModeChanged}, &ChatHeaderView::columnsChanged);
+  group(preferences, {&Preferences::showSidebarChanged, &Preferences::showContextPanelChanged},
         &ChatHeaderView::columnsChanged);
-  group({&ModelSource::choiceChanged, &ModelSource::localModelsChanged, &ModelSource::labelsChanged},
+  group(models, {&ModelSource::choiceChanged, &ModelSource::localModelsChanged, &ModelSource::labelsChanged},
         &ChatHeaderView::providerChanged);
-  group({&SendPipeline::sendUnderWayChanged}, &ChatHeaderView::sendingChanged);
+  group(reach ? &reach->sending() : nullptr, {&SendPipeline::sendUnderWayChanged}, &ChatHeaderView::sendingChanged);
   // The lock menu's items depend on the chat's messages and incognito flag as well as on its lock.
-  group({&AppModel::selectedIDChanged, &AppModel::conversationsChanged, &AppModel::lockRecordsChanged},
+  group(state,
+        {&ChatScreenState::selectedIDChanged, &ChatScreenState::conversationsChanged,
+         &ChatScreenState::lockRecordsChanged},
         &ChatHeaderView::lockChanged);
 }
 
-bool ChatHeaderView::canChooseModel() const { return appModel() && !appModel()->sending().sendUnderWay(); }
+bool ChatHeaderView::canChooseModel() const { return host() && !host()->sending().sendUnderWay(); }
 
-const Conversation* ChatHeaderView::chat() const { return appModel() ? appModel()->selectedChat() : nullptr; }
+const Conversation* ChatHeaderView::chat() const { return host() ? host()->selectedChat() : nullptr; }
 
 QString ChatHeaderView::title() const { return chat() ? qmlvalue::text(chat()->title) : QStringLiteral("Orvik"); }
 
@@ -53,18 +65,22 @@ bool ChatHeaderView::isPrivate() const { return chat() && chat()->sensitivity ==
 
 bool ChatHeaderView::isIncognito() const { return chat() && chat()->isIncognito.value_or(false); }
 
-bool ChatHeaderView::showSidebarButton() const { return appModel() && !appModel()->preferences().showSidebar() && !appModel()->focusMode(); }
+bool ChatHeaderView::showSidebarButton() const { return host() && !host()->preferences().showSidebar() && !host()->focusMode(); }
 
 bool ChatHeaderView::showPanelButton() const {
-  return appModel() && !appModel()->preferences().showContextPanel() && !appModel()->focusMode();
+  return host() && !host()->preferences().showContextPanel() && !host()->focusMode();
 }
 
-QVariantMap ChatHeaderView::whereItRuns() const {
-  const auto where = appModel() ? Texts::whereItRuns(appModel()->models().providerKind(),
-                                                     appModel()->models().remoteModels().contains(appModel()->models().currentModel()))
-                                : Texts::whereItRuns(ProviderKind::ollama);
-  return {{"runsHere", where.runsHere}, {"label", qmlvalue::text(where.label)}, {"symbol", qmlvalue::text(where.symbol)},
-          {"help", qmlvalue::text(where.help)},     {"heading", qmlvalue::text(where.heading)}, {"text", qmlvalue::text(where.text)}};
+WhereItRuns ChatHeaderView::whereItRuns() const {
+  const auto where = host() ? Texts::whereItRuns(host()->models().providerKind(),
+                                                 host()->models().remoteModels().contains(host()->models().currentModel()))
+                            : Texts::whereItRuns(ProviderKind::ollama);
+  return {.runsHere = where.runsHere,
+          .label = qmlvalue::text(where.label),
+          .symbol = qmlvalue::text(where.symbol),
+          .help = qmlvalue::text(where.help),
+          .heading = qmlvalue::text(where.heading),
+          .text = qmlvalue::text(where.text)};
 }
 
 QVariantList ChatHeaderView::providers() const {
@@ -74,11 +90,11 @@ QVariantList ChatHeaderView::providers() const {
   return out;
 }
 
-QString ChatHeaderView::provider() const { return appModel() ? qmlvalue::text(rawValue(appModel()->models().providerKind())) : QString(); }
+QString ChatHeaderView::provider() const { return host() ? qmlvalue::text(rawValue(host()->models().providerKind())) : QString(); }
 
 QString ChatHeaderView::modelField() const {
-  if (!appModel()) return QStringLiteral("status");
-  switch (Texts::modelField(appModel()->models().providerKind(), !appModel()->models().chatModels().empty())) {
+  if (!host()) return QStringLiteral("status");
+  switch (Texts::modelField(host()->models().providerKind(), !host()->models().chatModels().empty())) {
     case Texts::ModelField::text: return QStringLiteral("text");
     case Texts::ModelField::menu: return QStringLiteral("menu");
     case Texts::ModelField::status: break;
@@ -86,41 +102,41 @@ QString ChatHeaderView::modelField() const {
   return QStringLiteral("status");
 }
 
-QString ChatHeaderView::currentModel() const { return appModel() ? qmlvalue::text(appModel()->models().currentModel()) : QString(); }
+QString ChatHeaderView::currentModel() const { return host() ? qmlvalue::text(host()->models().currentModel()) : QString(); }
 
-QString ChatHeaderView::localStatus() const { return qmlvalue::text(Texts::localStatus(appModel() && appModel()->models().ollamaRunning())); }
+QString ChatHeaderView::localStatus() const { return qmlvalue::text(Texts::localStatus(host() && host()->models().ollamaRunning())); }
 
 QVariantList ChatHeaderView::localModels() const {
   QVariantList out;
-  if (!appModel()) return out;
-  const std::string current = appModel()->models().currentModel();
-  for (const auto& name : appModel()->models().chatModels())
+  if (!host()) return out;
+  const std::string current = host()->models().currentModel();
+  for (const auto& name : host()->models().chatModels())
     out.append(QVariantMap{{"name", qmlvalue::text(name)},
-                           {"title", qmlvalue::text(Texts::localModelTitle(appModel()->models().modelDisplayName(name),
-                                                                           appModel()->models().remoteModels().contains(name)))},
+                           {"title", qmlvalue::text(Texts::localModelTitle(host()->models().modelDisplayName(name),
+                                                                           host()->models().remoteModels().contains(name)))},
                            {"bold", name == current}});
   return out;
 }
 
 QVariantMap ChatHeaderView::modelLabel() const {
-  if (!appModel()) return {};
-  const std::string current = appModel()->models().currentModel();
-  const auto descriptor = appModel()->models().modelDescriptor(current);
+  if (!host()) return {};
+  const std::string current = host()->models().currentModel();
+  const auto descriptor = host()->models().modelDescriptor(current);
   return {{"rated", descriptor.accuracyStars > 0},
           {"accuracy", qmlvalue::text(Texts::ratingWord(descriptor.accuracyStars) + " accuracy")},
           {"speed", qmlvalue::text(Texts::ratingWord(descriptor.speedStars) + " speed")},
-          {"name", qmlvalue::text(appModel()->models().modelDisplayName(current))}};
+          {"name", qmlvalue::text(host()->models().modelDisplayName(current))}};
 }
 
 QString ChatHeaderView::modelHelp() const {
-  if (!appModel()) return {};
-  const std::string current = appModel()->models().currentModel();
-  return qmlvalue::text(Texts::modelMenuHelp(appModel()->models().modelDisplayName(current), appModel()->models().modelNote(current)));
+  if (!host()) return {};
+  const std::string current = host()->models().currentModel();
+  return qmlvalue::text(Texts::modelMenuHelp(host()->models().modelDisplayName(current), host()->models().modelNote(current)));
 }
 
 bool ChatHeaderView::locked() const {
-  const auto id = appModel() ? appModel()->selectedID() : std::nullopt;
-  return id && appModel()->lockRecords().contains(*id);
+  const auto id = host() ? host()->selectedID() : std::nullopt;
+  return id && host()->locks().lockRecords().contains(*id);
 }
 
 QString ChatHeaderView::lockHelp() const { return qmlvalue::text(Texts::lockHelp(locked())); }
@@ -155,47 +171,47 @@ int ChatHeaderView::groupsInRow(double room, const QVariantList& widths, int men
 }
 
 void ChatHeaderView::togglePrivate() {
-  if (hasChat()) appModel()->setSensitivity(isPrivate() ? Sensitivity::normal : Sensitivity::sensitive);
+  if (hasChat()) host()->chats().setSensitivity(isPrivate() ? Sensitivity::normal : Sensitivity::sensitive);
 }
 
 void ChatHeaderView::toggleIncognito() {
-  if (hasChat()) appModel()->setIncognito(!isIncognito());
+  if (hasChat()) host()->chats().setIncognito(!isIncognito());
 }
 
 void ChatHeaderView::showSidebar() {
-  if (appModel()) appModel()->preferences().setShowSidebar(true);
+  if (host()) host()->preferences().setShowSidebar(true);
 }
 
 void ChatHeaderView::showPanel() {
-  if (appModel()) appModel()->preferences().setShowContextPanel(true);
+  if (host()) host()->preferences().setShowContextPanel(true);
 }
 
 void ChatHeaderView::chooseProvider(const QString& id) {
-  if (const auto kind = providerKindFromRawValue(id.toStdString()); appModel() && kind) appModel()->models().setProvider(*kind);
+  if (const auto kind = providerKindFromRawValue(id.toStdString()); host() && kind) host()->models().setProvider(*kind);
 }
 
 void ChatHeaderView::typeModel(const QString& name) {
-  if (appModel()) appModel()->models().typeModel(name.toStdString());
+  if (host()) host()->models().typeModel(name.toStdString());
 }
 
 void ChatHeaderView::chooseModel(const QString& name) {
-  if (appModel()) appModel()->models().setModel(name.toStdString());
+  if (host()) host()->models().setModel(name.toStdString());
 }
 
 void ChatHeaderView::retry() {
-  if (appModel()) appModel()->models().refreshOllama();
+  if (host()) host()->models().refreshOllama();
 }
 
 void ChatHeaderView::runLockItem(const QString& action) {
-  const auto id = appModel() ? appModel()->selectedID() : std::nullopt;
+  const auto id = host() ? host()->selectedID() : std::nullopt;
   if (!id) return;
   for (const QVariant& entry : lockItems()) {
     const QVariantMap item = entry.toMap();
     if (item["action"].toString() != action || !item["enabled"].toBool()) continue;
-    if (action == "lockNow") appModel()->locks().lockNowAndMoveOn(*id);
-    else if (action == "lock") appModel()->setLockSheet(LockSheetKind::lock(*id));
-    else if (action == "removeLock") appModel()->setLockSheet(LockSheetKind::removeLock(*id));
-    else if (action == "reveal") appModel()->setLockSheet(LockSheetKind::reveal());
+    if (action == "lockNow") host()->locks().lockNowAndMoveOn(*id);
+    else if (action == "lock") host()->showLockSheet(LockSheetKind::lock(*id));
+    else if (action == "removeLock") host()->showLockSheet(LockSheetKind::removeLock(*id));
+    else if (action == "reveal") host()->showLockSheet(LockSheetKind::reveal());
     return;
   }
 }

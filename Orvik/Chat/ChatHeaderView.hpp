@@ -6,14 +6,38 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-#include "AppModel/ModelView.hpp"
+#include "Base/StateView.hpp"
+#include "Chat/ChatScreenState.hpp"
 
 namespace orvik {
 
-// What the chat header shows and does, from the AppModel `model`: the open chat's title and privacy
+// Where the answering model runs, as the header's chip and its popover show it.
+struct WhereItRuns {
+  Q_GADGET
+  QML_VALUE_TYPE(whereItRuns)
+
+  Q_PROPERTY(bool runsHere MEMBER runsHere)
+  Q_PROPERTY(QString label MEMBER label)
+  Q_PROPERTY(QString symbol MEMBER symbol)
+  Q_PROPERTY(QString help MEMBER help)
+  Q_PROPERTY(QString heading MEMBER heading)
+  Q_PROPERTY(QString text MEMBER text)
+
+ public:
+  bool runsHere = false;
+  QString label;
+  QString symbol;
+  QString help;
+  QString heading;
+  QString text;
+
+  bool operator==(const WhereItRuns&) const = default;
+};
+
+// What the chat header shows and does, from the ChatScreenState `model`: the open chat's title and privacy
 // chips, the buttons that bring a hidden column back, where the answering model runs, the provider and
 // model capsule, and the chat's lock menu. Main thread only.
-class ChatHeaderView : public orvik::ModelView {
+class ChatHeaderView : public orvik::StateView {
   Q_OBJECT
   QML_ELEMENT
 
@@ -24,8 +48,7 @@ class ChatHeaderView : public orvik::ModelView {
   Q_PROPERTY(bool isIncognito READ isIncognito NOTIFY chatChanged)
   Q_PROPERTY(bool showSidebarButton READ showSidebarButton NOTIFY columnsChanged)
   Q_PROPERTY(bool showPanelButton READ showPanelButton NOTIFY columnsChanged)
-  // {runsHere, label, symbol, help, heading, text}
-  Q_PROPERTY(QVariantMap whereItRuns READ whereItRuns NOTIFY providerChanged)
+  Q_PROPERTY(orvik::WhereItRuns whereItRuns READ whereItRuns NOTIFY providerChanged)
   // {id (raw value), name} per provider kind, in order.
   Q_PROPERTY(QVariantList providers READ providers CONSTANT)
   Q_PROPERTY(QString provider READ provider NOTIFY providerChanged)
@@ -57,7 +80,7 @@ class ChatHeaderView : public orvik::ModelView {
   bool isIncognito() const;
   bool showSidebarButton() const;
   bool showPanelButton() const;
-  QVariantMap whereItRuns() const;
+  WhereItRuns whereItRuns() const;
   QVariantList providers() const;
   QString provider() const;
   QString modelField() const;
@@ -108,6 +131,8 @@ class ChatHeaderView : public orvik::ModelView {
 
  private:
   const sundrelane::Conversation* chat() const;
+  // The host of the followed state, or nullptr without one.
+  ChatScreenHost* host() const;
 };
 
 }  // namespace orvik

@@ -8,7 +8,6 @@
 #include <functional>
 #include <string>
 
-#include "AppModel/AppModel.hpp"
 #include "AppModel/QmlValue.hpp"
 #include "Library/LinkCleaner.hpp"
 #include "Records/SafeMarkdown.hpp"
@@ -20,7 +19,8 @@ using namespace sundrelane;
 
 namespace {
 
-// Operations that other parts of the app model bring; until they are there their controls are disabled.
+// Operations that other parts of the app bring to the chat page; until they are there their controls are
+// disabled.
 
 template <class Model>
 constexpr bool hasDictation =
@@ -50,9 +50,9 @@ void stopVoiceChatThrough(Model& model) {
 
 ChatPage::ChatPage(QObject* parent) : QObject(parent) {}
 
-bool ChatPage::canDictate() { return hasDictation<AppModel>; }
+bool ChatPage::canDictate() { return hasDictation<ChatScreenHost>; }
 
-bool ChatPage::canVoiceChat() { return hasVoiceChat<AppModel>; }
+bool ChatPage::canVoiceChat() { return hasVoiceChat<ChatScreenHost>; }
 
 QString ChatPage::dictationUnavailable() { return QStringLiteral("Dictation is not available yet."); }
 
@@ -62,16 +62,21 @@ QObject* ChatPage::model() const { return model_.get(); }
 
 void ChatPage::setModel(QObject* object) {
   if (!model_.follow(object)) return;
-  model_.on({&AppModel::selectedIDChanged, &SendPipeline::isDigestingChanged}, this, &ChatPage::sendControlChanged);
-  model_.on({&ReplyStream::stateChanged}, this, &ChatPage::sendControlChanged);
-  model_.on({&AppModel::conversationsChanged, &AppModel::selectedIDChanged}, this, &ChatPage::attachmentsChanged);
-  model_.on({&SendPipeline::sendUnderWayChanged}, this, &ChatPage::canAttachChanged);
-  model_.on({&SendPipeline::draftToRestoreChanged}, this, &ChatPage::restoreDraft);
-  // The held-back note lasts while the answer that held the draft goes on, in the chat it was typed in.
-  model_.on({&AppModel::selectedIDChanged}, this, [this] { setHeldBack(false); });
-  const auto recheck = [this] { setHeldBack(heldBack_ && answering()); };
-  model_.on({&ReplyStream::stateChanged}, this, recheck);
-  model_.on({&SendPipeline::retrievalChanged}, this, recheck);
+  if (model_) {
+    SendPipeline& sending = host()->sending();
+    model_.on(&ChatScreenState::selectedIDChanged, this, &ChatPage::sendControlChanged);
+    model_.keep(connect(&sending, &SendPipeline::isDigestingChanged, this, &ChatPage::sendControlChanged));
+    model_.keep(connect(&sending.reply(), &ReplyStream::stateChanged, this, &ChatPage::sendControlChanged));
+    model_.on(&ChatScreenState::conversationsChanged, this, &ChatPage::attachmentsChanged);
+    model_.on(&ChatScreenState::selectedIDChanged, this, &ChatPage::attachmentsChanged);
+    model_.keep(connect(&sending, &SendPipeline::sendUnderWayChanged, this, &ChatPage::canAttachChanged));
+    model_.keep(connect(&sending, &SendPipeline::draftToRestoreChanged, this, &ChatPage::restoreDraft));
+    // The held-back note lasts while the answer that held the draft goes on, in the chat it was typed in.
+    model_.on(&ChatScreenState::selectedIDChanged, this, [this] { setHeldBack(false); });
+    const auto recheck = [this] { setHeldBack(heldBack_ && answering()); };
+    model_.keep(connect(&sending.reply(), &ReplyStream::stateChanged, this, recheck));
+    model_.keep(connect(&sending, &SendPipeline::retrievalChanged, this, recheck));
+  }
   setHeldBack(false);
   restoreDraft();
   emit modelChanged();
@@ -80,7 +85,7 @@ void ChatPage::setModel(QObject* object) {
   emit canAttachChanged();
 }
 
-bool ChatPage::canAttach() const { return model_ && !model_->sending().sendUnderWay(); }
+bool ChatPage::canAttach() const { return model_ && !host()->sending().sendUnderWay(); }
 
 void ChatPage::setDraft(const QString& draft) {
   if (draft == draft_) return;
@@ -102,14 +107,14 @@ void ChatPage::setHeldBack(bool heldBack) {
 }
 
 bool ChatPage::answering() const {
-  return model_ && model_->selectedID() && model_->sending().isAnswering(*model_->selectedID());
+  return model_ && host()->selectedID() && host()->sending().isAnswering(*host()->selectedID());
 }
 
 QString ChatPage::sendControl() const {
   if (model_) {
-    const ReplyStream& reply = model_->sending().reply();
-    const bool streamingHere = reply.isStreaming() && reply.streamingConvoID() == model_->selectedID();
-    if (streamingHere || model_->sending().isDigesting()) return QStringLiteral("stop");
+    const ReplyStream& reply = host()->sending().reply();
+    const bool streamingHere = reply.isStreaming() && reply.streamingConvoID() == host()->selectedID();
+    if (streamingHere || host()->sending().isDigesting()) return QStringLiteral("stop");
   }
   return draft_.trimmed().isEmpty() ? QStringLiteral("voice") : QStringLiteral("send");
 }
@@ -117,7 +122,7 @@ QString ChatPage::sendControl() const {
 QVariantList ChatPage::attachments() const {
   QVariantList chips;
   if (!model_) return chips;
-  const Conversation* conversation = model_->selectedChat();
+  const Conversation* conversation = host()->selectedChat();
   if (conversation == nullptr || !conversation->attachments) return chips;
   for (const Attachment& attachment : *conversation->attachments) {
     chips.append(QVariantMap{
@@ -134,7 +139,7 @@ bool ChatPage::send() {
   // Emptied before the model takes it: a message that comes back at once (the local server, asked first,
   // answered before send() returned) is restored while send() still runs and must stay.
   setDraft(QString());
-  const bool taken = model_->sending().send(typed.toStdString());
+  const bool taken = host()->sending().send(typed.toStdString());
   if (!taken) {
     setDraft(typed);
     // The pipeline refuses a message from a chat that is still answering without a word; the composer
@@ -145,41 +150,41 @@ bool ChatPage::send() {
 }
 
 void ChatPage::stop() {
-  if (model_) model_->sending().stop();
+  if (model_) host()->sending().stop();
 }
 
 void ChatPage::restoreDraft() {
-  if (!model_ || !model_->sending().draftToRestore()) return;
-  setDraft(qmlvalue::text(*model_->sending().draftToRestore()));
-  model_->sending().setDraftToRestore(std::nullopt);
+  if (!model_ || !host()->sending().draftToRestore()) return;
+  setDraft(qmlvalue::text(*host()->sending().draftToRestore()));
+  host()->sending().setDraftToRestore(std::nullopt);
 }
 
 void ChatPage::attachFiles() {
-  if (model_) model_->attachFiles();
+  if (model_) host()->chats().attachFiles();
 }
 
 void ChatPage::toggleDictation() {
   if (!model_) return;
   QPointer<ChatPage> self(this);
-  toggleDictationThrough(*model_, draft_.toStdString(), [self](const std::string& text) {
+  toggleDictationThrough(*host(), draft_.toStdString(), [self](const std::string& text) {
     if (self) self->setDraft(qmlvalue::text(text));
   });
 }
 
 void ChatPage::startVoiceChat() {
-  if (model_) startVoiceChatThrough(*model_);
+  if (model_) startVoiceChatThrough(*host());
 }
 
 void ChatPage::stopVoiceChat() {
-  if (model_) stopVoiceChatThrough(*model_);
+  if (model_) stopVoiceChatThrough(*host());
 }
 
 void ChatPage::exportAnswer(const QString& text) {
-  if (model_) model_->exportAnswer(text.toStdString());
+  if (model_) host()->exportAnswer(text.toStdString());
 }
 
 void ChatPage::toggleSpeak(const QString& text) {
-  if (model_) model_->toggleSpeak(text.toStdString());
+  if (model_) host()->toggleSpeak(text.toStdString());
 }
 
 void ChatPage::copyAnswer(const QString& text) {
@@ -189,16 +194,16 @@ void ChatPage::copyAnswer(const QString& text) {
 }
 
 void ChatPage::rate(int messageIndex, int rating) {
-  if (!model_ || !model_->selectedID() || messageIndex < 0) return;
-  model_->rateMessage(*model_->selectedID(), messageIndex, rating);
+  if (!model_ || !host()->selectedID() || messageIndex < 0) return;
+  host()->chats().rateMessage(*host()->selectedID(), messageIndex, rating);
 }
 
 QString ChatPage::sourceLabel(const QString& source) const {
-  return model_ ? qmlvalue::text(model_->sourceLabel(source.toStdString())) : QString();
+  return model_ ? qmlvalue::text(host()->sourceLabel(source.toStdString())) : QString();
 }
 
 void ChatPage::openSource(const QString& source) {
-  if (model_) model_->openSource(source.toStdString());
+  if (model_) host()->openSource(source.toStdString());
 }
 
 QString ChatPage::thoughtLabel(qint64 seconds) {
@@ -212,12 +217,12 @@ QString ChatPage::sourcesLabel(int count) {
 bool ChatPage::openLink(const QString& url) {
   const auto name = SafeMarkdown::pageName(url.toStdString());
   if (!name) return false;
-  if (model_) model_->openPage(*name);
+  if (model_) host()->openPage(*name);
   return true;
 }
 
 void ChatPage::removeAttachment(const QString& id) {
-  if (model_) model_->removeAttachment(id);
+  if (model_) host()->chats().removeAttachment(id);
 }
 
 QString ChatPage::attachmentTooltip(bool wasTruncated, qint64 characters) {

@@ -6,14 +6,15 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-#include "AppModel/ModelLink.hpp"
+#include "Base/StateLink.hpp"
+#include "Chat/ChatScreenState.hpp"
 
 namespace orvik {
 
 // The conversation page's own state and the rules behind what it shows, for its QML: the composer's draft
 // (it belongs to the page, not to a chat, and lives as long as the page), which send control shows, the
 // attachment chips of the open chat, and the operations of the composer, the bubbles and the rendered text.
-// It reads and changes the AppModel given as `model`. Main thread only.
+// It reads and changes the rest of the app through the ChatScreenState given as `model`. Main thread only.
 class ChatPage : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -96,13 +97,16 @@ class ChatPage : public QObject {
   Q_SIGNAL void canAttachChanged();
 
  private:
-  // Takes a text that the app model hands back into the draft, and clears the hand-back.
+  // Takes a text that the send pipeline hands back into the draft, and clears the hand-back.
   void restoreDraft();
   void setHeldBack(bool heldBack);
   // Whether the open chat is still answering its last message.
   bool answering() const;
 
-  ModelLink model_;
+  // The host of the followed state, or nullptr without one.
+  ChatScreenHost* host() const { return model_ ? &model_->host() : nullptr; }
+
+  StateLink<ChatScreenState> model_;
   QString draft_;
   // Whether the draft was held back by the open chat's unfinished answer.
   bool heldBack_ = false;

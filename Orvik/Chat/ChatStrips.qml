@@ -13,7 +13,7 @@ ColumnLayout {
 
     ChatStripsView {
         id: rules
-        model: AppModel
+        model: ChatScreenState
     }
 
     component HideButton: ToolButton {

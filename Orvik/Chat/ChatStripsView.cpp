@@ -1,6 +1,5 @@
 #include "Chat/ChatStripsView.hpp"
 
-#include "AppModel/AppModel.hpp"
 #include "AppModel/QmlValue.hpp"
 #include "ChatScreen/Strips.hpp"
 #include "Retrieval/WikiMessageCommand.hpp"
@@ -11,71 +10,82 @@ using namespace sundrelane;
 
 namespace {
 
-Strips::ModeStrip modeOf(const AppModel& m) {
+Strips::ModeStrip modeOf(const ChatScreenHost& m) {
   const Conversation* chat = m.selectedChat();
   if (chat == nullptr) return {};
   return Strips::modeStrip(true, chat->sensitivity == Sensitivity::sensitive, chat->isIncognito.value_or(false),
                            m.sending().currentWikiMode(), m.dismissedTips());
 }
 
-Strips::WakeStrip wakeOf(const AppModel& m) {
+Strips::WakeStrip wakeOf(const ChatScreenHost& m) {
   return Strips::wakeStrip(m.preferences().wakeWordEnabled(), m.voiceChatActive(), m.wakeMuted(), m.machineAsleep(),
                            m.wakeListening(), m.dismissedTips());
 }
 
 }  // namespace
 
-ChatStripsView::ChatStripsView(QObject* parent) : ModelView(parent) {}
+ChatStripsView::ChatStripsView(QObject* parent) : StateView(ChatScreenState::staticMetaObject, parent) {}
+
+ChatScreenHost* ChatStripsView::host() const {
+  auto* state = static_cast<ChatScreenState*>(model());
+  return state ? &state->host() : nullptr;
+}
 
 void ChatStripsView::follow() {
-  group({&AppModel::selectedIDChanged, &AppModel::conversationsChanged, &ModelSource::choiceChanged,
-         &AppModel::dismissedTipsChanged},
+  auto* state = static_cast<ChatScreenState*>(model());
+  ChatScreenHost* reach = host();
+  on(reach ? &reach->models() : nullptr, {&ModelSource::choiceChanged}, &ChatStripsView::chatChanged);
+  group(state,
+        {&ChatScreenState::selectedIDChanged, &ChatScreenState::conversationsChanged,
+         &ChatScreenState::dismissedTipsChanged},
         &ChatStripsView::chatChanged);
-  group({&AppModel::voiceChatActiveChanged, &AppModel::voiceStatusChanged, &Preferences::wakeWordEnabledChanged,
-         &AppModel::wakeMutedChanged, &AppModel::machineAsleepChanged, &AppModel::wakeListeningChanged,
-         &AppModel::dismissedTipsChanged},
+  on(reach ? &reach->preferences() : nullptr, {&Preferences::wakeWordEnabledChanged}, &ChatStripsView::voiceChanged);
+  group(state, {&ChatScreenState::voiceChanged, &ChatScreenState::dismissedTipsChanged},
         &ChatStripsView::voiceChanged);
 }
 
-QVariantMap ChatStripsView::modeStrip() const {
-  const auto strip = appModel() ? modeOf(*appModel()) : Strips::ModeStrip{};
-  return {{"shows", strip.shows()},
-          {"privateRow", strip.privateRow},
-          {"privateText", qmlvalue::text(Strips::privateSentence())},
-          {"tip", qmlvalue::text(strip.tip.value_or(""))},
-          {"incognitoRow", strip.incognitoRow},
-          {"incognitoText", qmlvalue::text(Strips::incognitoSentence())}};
+ModeStripValue ChatStripsView::modeStrip() const {
+  const auto strip = host() ? modeOf(*host()) : Strips::ModeStrip{};
+  return {.shows = strip.shows(),
+          .privateRow = strip.privateRow,
+          .privateText = qmlvalue::text(Strips::privateSentence()),
+          .tip = qmlvalue::text(strip.tip.value_or("")),
+          .incognitoRow = strip.incognitoRow,
+          .incognitoText = qmlvalue::text(Strips::incognitoSentence())};
 }
 
-QVariantMap ChatStripsView::voiceStrip() const {
-  if (!appModel()) return {{"shows", false}};
-  return {{"shows", appModel()->voiceChatActive()}, {"text", qmlvalue::text(Strips::voiceText(appModel()->voiceStatus()))}};
+VoiceStripValue ChatStripsView::voiceStrip() const {
+  if (!host()) return {};
+  return {.shows = host()->voiceChatActive(), .text = qmlvalue::text(Strips::voiceText(host()->voiceStatus()))};
 }
 
-QVariantMap ChatStripsView::wakeStrip() const {
-  if (!appModel()) return {{"shows", false}};
-  const auto strip = wakeOf(*appModel());
-  return {{"shows", strip.shows}, {"symbol", qmlvalue::text(strip.symbol)}, {"text", qmlvalue::text(strip.text)}, {"button", qmlvalue::text(strip.button)}};
+WakeStripValue ChatStripsView::wakeStrip() const {
+  if (!host()) return {};
+  const auto strip = wakeOf(*host());
+  return {.shows = strip.shows,
+          .symbol = qmlvalue::text(strip.symbol),
+          .text = qmlvalue::text(strip.text),
+          .button = qmlvalue::text(strip.button)};
 }
 
 void ChatStripsView::hideTip() {
-  if (!appModel()) return;
-  const auto strip = modeOf(*appModel());
+  if (!host()) return;
+  const auto strip = modeOf(*host());
   if (!strip.tip) return;
-  auto tips = appModel()->dismissedTips();
+  auto tips = host()->dismissedTips();
   tips.insert(strip.tipKey);
-  appModel()->setDismissedTips(std::move(tips));
+  host()->setDismissedTips(std::move(tips));
 }
 
 void ChatStripsView::toggleMute() {
-  if (appModel()) appModel()->setWakeMuted(!appModel()->wakeMuted());
+  if (host()) host()->setWakeMuted(!host()->wakeMuted());
 }
 
 void ChatStripsView::hideWakeNotice() {
-  if (!appModel()) return;
-  auto tips = appModel()->dismissedTips();
-  tips.insert(wakeOf(*appModel()).key);
-  appModel()->setDismissedTips(std::move(tips));
+  if (!host()) return;
+  auto tips = host()->dismissedTips();
+  tips.insert(wakeOf(*host()).key);
+  host()->setDismissedTips(std::move(tips));
 }
 
 }  // namespace orvik

@@ -18,7 +18,7 @@ Rectangle {
     ChatPage {
         id: chat
         objectName: "chatPage"
-        model: AppModel
+        model: ChatScreenState
     }
 
     // The focus lands in the composer on the next turn of the event loop, also when it was there already.

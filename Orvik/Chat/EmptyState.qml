@@ -15,7 +15,7 @@ ColumnLayout {
 
     EmptyStateView {
         id: rules
-        model: AppModel
+        model: ChatScreenState
     }
 
     // A card: a symbol in a narrow column beside a title and a subtitle.

@@ -2,7 +2,6 @@
 
 #include <QVariantMap>
 
-#include "AppModel/AppModel.hpp"
 #include "AppModel/QmlValue.hpp"
 #include "Records/SuggestedPrompts.hpp"
 
@@ -10,14 +9,22 @@ namespace orvik {
 
 using namespace sundrelane;
 
-EmptyStateView::EmptyStateView(QObject* parent) : ModelView(parent) {}
+EmptyStateView::EmptyStateView(QObject* parent) : StateView(ChatScreenState::staticMetaObject, parent) {}
+
+ChatScreenHost* EmptyStateView::host() const {
+  auto* state = static_cast<ChatScreenState*>(model());
+  return state ? &state->host() : nullptr;
+}
 
 void EmptyStateView::follow() {
-  group({&AppModel::selectedIDChanged, &AppModel::conversationsChanged, &AppModel::librarySectionsChanged},
+  auto* state = static_cast<ChatScreenState*>(model());
+  group(state,
+        {&ChatScreenState::selectedIDChanged, &ChatScreenState::conversationsChanged,
+         &ChatScreenState::sectionsChanged},
         &EmptyStateView::suggestionsChanged);
-  group({&Preferences::showSidebarChanged, &Preferences::showContextPanelChanged, &AppModel::focusModeChanged,
-         &AppModel::todoBusyChanged},
-        &EmptyStateView::quickChanged);
+  on(host() ? &host()->preferences() : nullptr, {&Preferences::showSidebarChanged, &Preferences::showContextPanelChanged},
+     &EmptyStateView::quickChanged);
+  group(state, {&ChatScreenState::focusModeChanged, &ChatScreenState::todoBusyChanged}, &EmptyStateView::quickChanged);
 }
 
 QDate EmptyStateView::day() const { return day_.isValid() ? day_ : QDate::currentDate(); }
@@ -31,11 +38,11 @@ void EmptyStateView::setDay(QDate day) {
 
 QVariantList EmptyStateView::suggestions() const {
   QVariantList out;
-  if (!appModel()) return out;
-  const Conversation* chat = appModel()->selectedChat();
+  if (!host()) return out;
+  const Conversation* chat = host()->selectedChat();
   const bool hasAttachment = chat && chat->attachments && !chat->attachments->empty();
   const int rotation = std::max(day().dayOfYear(), 0);  // 0 when the calendar gives none
-  for (const auto& prompt : SuggestedPrompts::choose(hasAttachment, !appModel()->kbs().empty(), 4, rotation))
+  for (const auto& prompt : SuggestedPrompts::choose(hasAttachment, host()->hasOpenSection(), 4, rotation))
     out.append(QVariantMap{{"title", qmlvalue::text(prompt.title)},
                            {"text", qmlvalue::text(prompt.text)},
                            {"symbol", qmlvalue::text(prompt.symbol)}});
@@ -43,13 +50,13 @@ QVariantList EmptyStateView::suggestions() const {
 }
 
 bool EmptyStateView::quickIconOnly() const {
-  return appModel() && appModel()->preferences().showSidebar() && appModel()->preferences().showContextPanel() && !appModel()->focusMode();
+  return host() && host()->preferences().showSidebar() && host()->preferences().showContextPanel() && !host()->focusMode();
 }
 
-bool EmptyStateView::quickEnabled() const { return appModel() && !appModel()->todoBusy(); }
+bool EmptyStateView::quickEnabled() const { return host() && !host()->todoBusy(); }
 
 void EmptyStateView::openSearch() {
-  if (appModel()) appModel()->setShowPalette(true);
+  if (host()) host()->showPalette();
 }
 
 }  // namespace orvik

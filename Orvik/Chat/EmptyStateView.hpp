@@ -5,13 +5,14 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-#include "AppModel/ModelView.hpp"
+#include "Base/StateView.hpp"
+#include "Chat/ChatScreenState.hpp"
 
 namespace orvik {
 
-// What an empty chat offers to start with, and the rules of the header's quick buttons, from the AppModel
-// `model`. Main thread only.
-class EmptyStateView : public orvik::ModelView {
+// What an empty chat offers to start with, and the rules of the header's quick buttons, from the
+// ChatScreenState `model`. Main thread only.
+class EmptyStateView : public orvik::StateView {
   Q_OBJECT
   QML_ELEMENT
 
@@ -48,6 +49,9 @@ class EmptyStateView : public orvik::ModelView {
   void follow() override;
 
  private:
+  // The host of the followed state, or nullptr without one.
+  ChatScreenHost* host() const;
+
   QDate day_;
 };
 

@@ -27,7 +27,7 @@ ListView {
     model: MessageListModel {
         id: messageRows
         objectName: "messageRows"
-        model: AppModel
+        model: ChatScreenState
         linkColour: Theme.accent
         onStreamed: list.followToEnd()
         onAnswered: (words) => list.answered(words)

@@ -7,7 +7,6 @@
 #include <chrono>
 #include <utility>
 
-#include "AppModel/AppModel.hpp"
 #include "AppModel/QmlValue.hpp"
 #include "Base/Speaker.hpp"
 #include "Platform/Text.hpp"
@@ -90,31 +89,24 @@ MessageListModel::MessageListModel(QObject* parent) : QAbstractListModel(parent)
 
 MessageListModel::~MessageListModel() = default;
 
-QObject* MessageListModel::model() const { return model_; }
+QObject* MessageListModel::model() const { return model_.get(); }
 
 void MessageListModel::setModel(QObject* object) {
-  auto* model = qobject_cast<AppModel*>(object);
-  if (model == model_) return;
-  if (model_) {
-    disconnect(model_, nullptr, this, nullptr);
-    disconnect(&model_->sending(), nullptr, this, nullptr);
-    disconnect(&model_->sending().reply(), nullptr, this, nullptr);
-  }
-  model_ = model;
+  if (!model_.follow(object)) return;
   if (model_) {
     const auto whole = [this] { sync(); };
     const auto tail = [this] { syncTail(); };
     const auto streamedPiece = [this] { stream_.touch(); };
-    connect(model_, &AppModel::conversationsChanged, this, whole);
-    connect(model_, &AppModel::selectedIDChanged, this, whole);
-    SendPipeline& sending = model_->sending();
-    connect(&sending, &SendPipeline::thoughtsChanged, this, whole);
-    connect(&sending, &SendPipeline::isDigestingChanged, this, tail);
-    connect(&sending, &SendPipeline::digestStatusChanged, this, tail);
-    connect(&sending, &SendPipeline::retrievalChanged, this, tail);
-    connect(&sending.reply(), &ReplyStream::stateChanged, this, tail);
-    connect(&sending.reply(), &ReplyStream::textChanged, this, streamedPiece);
-    connect(model_, &AppModel::speakingTextChanged, this, [this] {
+    model_.on(&ChatScreenState::conversationsChanged, this, whole);
+    model_.on(&ChatScreenState::selectedIDChanged, this, whole);
+    SendPipeline& sending = model_->host().sending();
+    model_.keep(connect(&sending, &SendPipeline::thoughtsChanged, this, whole));
+    model_.keep(connect(&sending, &SendPipeline::isDigestingChanged, this, tail));
+    model_.keep(connect(&sending, &SendPipeline::digestStatusChanged, this, tail));
+    model_.keep(connect(&sending, &SendPipeline::retrievalChanged, this, tail));
+    model_.keep(connect(&sending.reply(), &ReplyStream::stateChanged, this, tail));
+    model_.keep(connect(&sending.reply(), &ReplyStream::textChanged, this, streamedPiece));
+    model_.on(&ChatScreenState::speakingTextChanged, this, [this] {
       if (rowCount() > 0) changed(0, rowCount() - 1, {SpeakingRole});
     });
   }
@@ -145,14 +137,16 @@ void MessageListModel::sync() {
   std::optional<Uuid> chat;
   int count = -1;
   if (model_) {
-    if (auto conversation = model_->selectedConversation()) {
-      chat = conversation->id;
-      count = static_cast<int>(conversation->messages.size());
-      const std::string keyPrefix = conversation->id.string() + "#";
-      const auto& thoughts = model_->sending().thoughts();
-      wanted.reserve(conversation->messages.size() + 3);
-      for (std::size_t i = 0; i < conversation->messages.size(); ++i) {
-        ChatMessage& message = conversation->messages[i];
+    if (const Conversation* open = model_->host().selectedChat()) {
+      // A copy: its texts move into the entries.
+      Conversation conversation = *open;
+      chat = conversation.id;
+      count = static_cast<int>(conversation.messages.size());
+      const std::string keyPrefix = conversation.id.string() + "#";
+      const auto& thoughts = model_->host().sending().thoughts();
+      wanted.reserve(conversation.messages.size() + 3);
+      for (std::size_t i = 0; i < conversation.messages.size(); ++i) {
+        ChatMessage& message = conversation.messages[i];
         Entry entry;
         entry.kind = Entry::Kind::message;
         entry.role = message.role;
@@ -187,7 +181,7 @@ void MessageListModel::sync() {
   }
   if (!sameChat) liveShown_ = replyPending_ = false;
   tellStoredReply();
-  const bool empty = model_ && shownChat_ && messageCount_ == 0 && model_->sending().reply().streamingConvoID() != shownChat_;
+  const bool empty = model_ && shownChat_ && messageCount_ == 0 && model_->host().sending().reply().streamingConvoID() != shownChat_;
   if (empty != emptyState_) emptyState_ = empty;
   emit shapeChanged();
 }
@@ -196,7 +190,7 @@ void MessageListModel::syncTail() {
   stream_.flushNow();  // an update that waits is taken in by this one
   apply(tailEntries(), storedEntries_);
   tellStoredReply();
-  const bool empty = model_ && shownChat_ && messageCount_ == 0 && model_->sending().reply().streamingConvoID() != shownChat_;
+  const bool empty = model_ && shownChat_ && messageCount_ == 0 && model_->host().sending().reply().streamingConvoID() != shownChat_;
   if (empty != emptyState_) {
     emptyState_ = empty;
     emit shapeChanged();
@@ -228,20 +222,20 @@ void MessageListModel::tellStoredReply() {
 std::vector<Entry> MessageListModel::tailEntries() const {
   std::vector<Entry> tail;
   if (!model_) return tail;
-  const auto selected = model_->selectedID();
-  if (model_->sending().isDigesting()) {
+  const auto selected = model_->host().selectedID();
+  if (model_->host().sending().isDigesting()) {
     Entry entry;
     entry.kind = Entry::Kind::activity;
-    entry.label = model_->sending().digestStatus();
+    entry.label = model_->host().sending().digestStatus();
     tail.push_back(std::move(entry));
   }
-  if (model_->sending().isRetrieving() && model_->sending().retrievingConvoID() == selected) {
+  if (model_->host().sending().isRetrieving() && model_->host().sending().retrievingConvoID() == selected) {
     Entry entry;
     entry.kind = Entry::Kind::activity;
     entry.label = "Searching my Library…";
     tail.push_back(std::move(entry));
   }
-  const ReplyStream& reply = model_->sending().reply();
+  const ReplyStream& reply = model_->host().sending().reply();
   if (reply.isStreaming() && reply.streamingConvoID() == selected) {
     Entry entry;
     if (!reply.streamingText().empty()) {
@@ -435,7 +429,7 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const {
     case TextRole: return text(entry.text);
     case SpeakingRole: {
       if (!model_) return false;
-      const auto& speaking = model_->speakingText();
+      const auto& speaking = model_->host().speakingText();
       return speaking && *speaking == entry.text;
     }
     case BlocksRole:

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "AppModel/Confirmations.hpp"
+#include "Base/StateLink.hpp"
+#include "Chat/ChatScreenState.hpp"
 #include "Chat/FrameCoalescer.hpp"
 #include "Base/RichTextModel.hpp"
 #include "Models/ChatMessage.hpp"
@@ -17,8 +18,6 @@
 #include "Platform/Uuid.hpp"
 
 namespace orvik {
-
-class AppModel;
 
 // The rows of the open chat for the message list. The chat is a list of entries: one per stored message,
 // then the digest row while documents are digested, the "Searching my Library…" row while the Library is
@@ -29,7 +28,7 @@ class AppModel;
 // rendered text, and its actions. Rows change through row signals only: a changed entry updates its rows
 // with the roles that changed, its blocks as RichTextModel::splice says, and only a switch to another chat
 // resets the list. A finished reply turns the rows of its live answer into the stored answer's in place.
-// The streamed text (AppModel::reply) reaches the list at most once a frame (FrameCoalescer); each update
+// The streamed text (the send pipeline's reply) reaches the list at most once a frame (FrameCoalescer); each update
 // builds only the entries after the stored messages, and renders only the open end of the answer. Main
 // thread only.
 class MessageListModel : public QAbstractListModel {
@@ -68,7 +67,7 @@ class MessageListModel : public QAbstractListModel {
     LiveRole,                     // the row belongs to the live answer
     RoleRole,                     // "user", "assistant" or "system"
     TextRole,
-    SpeakingRole,                 // the row's text is the one being read aloud (AppModel::speakingText)
+    SpeakingRole,                 // the row's text is the one being read aloud (ChatScreenHost::speakingText)
     BlocksRole,                   // a user's message: a RichTextModel of its text; else []
     BlockRole,                    // an answer's block: its map (RichTextBlocks::blocks); else null
     BlockKindRole,                // an answer's block: its RichTextModel::BlockKind; else -1
@@ -167,7 +166,7 @@ class MessageListModel : public QAbstractListModel {
   // Lets the rendered texts of entries `from` to `to` (not included) go.
   void dropBubbles(std::size_t from, std::size_t to);
 
-  QPointer<AppModel> model_;
+  StateLink<ChatScreenState> model_;
   QColor linkColour_{0x2f, 0x6f, 0xd6};
   std::vector<Shown> shown_;
   std::vector<int> firstRows_{0};  // the first row of each entry, then the row count

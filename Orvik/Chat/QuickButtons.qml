@@ -12,11 +12,11 @@ Row {
 
     EmptyStateView {
         id: rules
-        model: AppModel
+        model: ChatScreenState
     }
     ChatActionsView {
         id: actions
-        model: AppModel
+        model: ChatScreenState
     }
 
     // A disabled button gets no hover of its own: the holder shows why it is disabled.

@@ -8,7 +8,6 @@
 #include <fstream>
 #include <iterator>
 
-#include "AppModel/AppModel.hpp"
 #include "Documents/DocumentReader.hpp"
 #include "Documents/PdfFile.hpp"
 #include "Platform/Bytes.hpp"
@@ -37,7 +36,7 @@ QObject* AttachmentPreview::model() const { return model_.get(); }
 
 void AttachmentPreview::setModel(QObject* object) {
   if (!model_.follow(object)) return;
-  model_.on({&AppModel::previewedAttachmentChanged}, this, &AttachmentPreview::takeDocument);
+  model_.on(&MainState::previewedAttachmentChanged, this, &AttachmentPreview::takeDocument);
   emit modelChanged();
   takeDocument();
 }
@@ -66,16 +65,16 @@ void AttachmentPreview::setShowText(bool shown) {
 }
 
 void AttachmentPreview::done() {
-  if (model_) model_->setPreviewedAttachment(std::nullopt);
+  if (model_) model_->closePreview();
 }
 
 void AttachmentPreview::saveToLibrary() {
   if (!model_ || !attachment_) return;
-  QPointer<AppModel> model = model_.get();
-  model->setPreviewedAttachment(std::nullopt);
+  QPointer<MainState> model = model_.get();
+  model->closePreview();
   // The import sheet opens only after this sheet has gone.
   QTimer::singleShot(0, model, [model, attachment = *attachment_] {
-    if (model) emit model->orvikImportAttachment(attachment);
+    if (model) model->importAttachment(attachment);
   });
 }
 

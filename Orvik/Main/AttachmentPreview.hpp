@@ -10,14 +10,13 @@
 #include <filesystem>
 #include <optional>
 
-#include "AppModel/ModelLink.hpp"
+#include "Base/StateLink.hpp"
+#include "Main/MainState.hpp"
 #include "Records/Attachment.hpp"
 
 namespace orvik {
 
-class AppModel;
-
-// The state of the preview sheet: the document the model's previewedAttachment holds (each new one starts
+// The state of the preview sheet: the document the main state's previewedAttachment holds (each new one starts
 // afresh, on the PDF; clearing it keeps the last one), its read text, and, for a PDF whose file is still in
 // place and opens, the file to show instead, chosen with showText. It reads the attachment only and never changes it
 // or its chat. Main thread only.
@@ -41,7 +40,7 @@ class AttachmentPreview : public QObject {
   explicit AttachmentPreview(QObject* parent = nullptr);
 
   QObject* model() const;
-  // Follows the documents the model (an AppModel) previews; for each it starts looking for its PDF file on
+  // Follows the documents the model (a MainState) previews; for each it starts looking for its PDF file on
   // the thread pool.
   void setModel(QObject* model);
 
@@ -56,8 +55,8 @@ class AttachmentPreview : public QObject {
 
   // "Done": closes the sheet.
   Q_INVOKABLE void done();
-  // "Save to your Library as pages…": closes the sheet, then on the next turn of the event loop sends the
-  // model's orvikImportAttachment with the document.
+  // "Save to your Library as pages…": closes the sheet, then on the next turn of the event loop asks the
+  // model to import the document.
   Q_INVOKABLE void saveToLibrary();
 
   // The attachment's PDF file when it can be shown: a name ending in ".pdf" in any case, a bookmark naming a
@@ -74,7 +73,7 @@ class AttachmentPreview : public QObject {
   void takeDocument();
   QCoro::Task<> loadPdf(sundrelane::Attachment attachment);
 
-  ModelLink model_;
+  StateLink<MainState> model_;
   std::optional<sundrelane::Attachment> attachment_;
   QUrl pdfSource_;
   bool showText_ = false;

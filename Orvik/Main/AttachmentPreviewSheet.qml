@@ -74,7 +74,7 @@ Popup {
 
         AttachmentPreview {
             id: preview
-            model: AppModel
+            model: MainState
         }
 
         // Which file the sheet's one document shows; a file that QtPdf cannot open after all shows its

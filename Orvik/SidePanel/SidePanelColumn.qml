@@ -22,7 +22,7 @@ Rectangle {
     SidePanelView {
         id: panelView
         objectName: "sidePanelView"
-        model: column.view.model
+        model: SidePanelState
         shown: column.visible && column.enabled
     }
 

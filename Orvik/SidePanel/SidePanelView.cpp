@@ -4,8 +4,6 @@
 
 #include <algorithm>
 
-#include "AppModel/AppModel.hpp"
-#include "AppModel/ContentView.hpp"
 #include "AppModel/QmlValue.hpp"
 #include "ChatScreen/ChatActions.hpp"
 #include "ChatScreen/SidePanelTexts.hpp"
@@ -28,20 +26,18 @@ SidePanelView::SidePanelView(QObject* parent) : QObject(parent) {}
 void SidePanelView::setModel(QObject* object) {
   if (!model_.follow(object)) return;
   if (model_) {
-    model_.on({&AppModel::contextTabChanged, &Preferences::contextTabOrderChanged, &Preferences::defaultContextTabChanged,
-               &ModelSource::choiceChanged, &AppModel::librarySectionsChanged,
-               &AppModel::relatedPagesChanged, &AppModel::relatedChatsChanged, &AppModel::sidebarModeChanged,
-               &AppModel::selectedFeedItemIDChanged, &AppModel::feedStateChanged, &AppModel::kbJobChanged,
-               &Preferences::showCalendarChanged, &Preferences::calendarSideChanged},
-              this, &SidePanelView::changed);
-    model_.on({&ReplyStream::stateChanged}, this, &SidePanelView::changed);
-    model_.on({&AppModel::selectedIDChanged, &AppModel::conversationsChanged}, this, [this] {
+    model_.on(&SidePanelState::changed, this, &SidePanelView::changed);
+    Preferences& preferences = host()->preferences();
+    for (auto setting : {&Preferences::contextTabOrderChanged, &Preferences::defaultContextTabChanged,
+                         &Preferences::showCalendarChanged, &Preferences::calendarSideChanged})
+      model_.keep(connect(&preferences, setting, this, &SidePanelView::changed));
+    model_.on(&SidePanelState::chatsChanged, this, [this] {
       selectionMayHaveChanged();
       emit changed();
     });
-    seenID_ = model_->selectedID();
+    seenID_ = host()->selectedID();
     seenCount_ = messageCount();
-    if (shown_) model_->refreshRelated();
+    if (shown_) host()->chats().refreshRelated();
   }
   emit modelChanged();
   emit changed();
@@ -49,27 +45,27 @@ void SidePanelView::setModel(QObject* object) {
 
 std::optional<std::size_t> SidePanelView::messageCount() const {
   if (!model_) return std::nullopt;
-  const Conversation* chat = model_->selectedChat();
+  const Conversation* chat = host()->selectedChat();
   if (chat == nullptr) return std::nullopt;
   return chat->messages.size();
 }
 
 void SidePanelView::selectionMayHaveChanged() {
-  const auto id = model_->selectedID();
+  const auto id = host()->selectedID();
   const auto count = messageCount();
   if (id == seenID_ && count == seenCount_) return;
   seenID_ = id;
   seenCount_ = count;
-  if (shown_) model_->refreshRelated();
+  if (shown_) host()->chats().refreshRelated();
 }
 
 void SidePanelView::setShown(bool shown) {
   if (shown == shown_) return;
   shown_ = shown;
   if (shown_ && model_) {
-    seenID_ = model_->selectedID();
+    seenID_ = host()->selectedID();
     seenCount_ = messageCount();
-    model_->refreshRelated();
+    host()->chats().refreshRelated();
   }
   emit shownChanged();
 }
@@ -77,29 +73,29 @@ void SidePanelView::setShown(bool shown) {
 QVariantList SidePanelView::tabs() const {
   QVariantList out;
   if (!model_) return out;
-  for (const auto tab : model_->preferences().contextTabOrder()) {
+  for (const auto tab : host()->preferences().contextTabOrder()) {
     out.append(QVariantMap{{"id", qmlvalue::text(rawValue(tab))},
                            {"title", qmlvalue::text(rawValue(tab))},
-                           {"selected", tab == model_->contextTab()},
-                           {"isDefault", tab == model_->preferences().defaultContextTab()},
-                           {"menuText", qmlvalue::text(Texts::defaultTabMenuText(tab, model_->preferences().defaultContextTab()))}});
+                           {"selected", tab == host()->contextTab()},
+                           {"isDefault", tab == host()->preferences().defaultContextTab()},
+                           {"menuText", qmlvalue::text(Texts::defaultTabMenuText(tab, host()->preferences().defaultContextTab()))}});
   }
   return out;
 }
 
-QString SidePanelView::currentTab() const { return model_ ? qmlvalue::text(rawValue(model_->contextTab())) : QString(); }
+QString SidePanelView::currentTab() const { return model_ ? qmlvalue::text(rawValue(host()->contextTab())) : QString(); }
 
 void SidePanelView::selectTab(const QString& id) {
   const auto tab = tabNamed(id);
-  if (!model_ || !tab || *tab == model_->contextTab()) return;
-  model_->setContextTab(*tab);
+  if (!model_ || !tab || *tab == host()->contextTab()) return;
+  host()->setContextTab(*tab);
 }
 
 bool SidePanelView::dropOnTab(const QString& payload, const QString& target) {
   const auto drag = TabDrag::fromPayload(payload.toStdString());
   const auto onto = tabNamed(target);
   if (!model_ || !drag || drag->kind != "context" || !onto) return false;
-  model_->moveContextTab(drag->id, *onto);
+  host()->moveContextTab(drag->id, *onto);
   return true;
 }
 
@@ -108,13 +104,13 @@ QString SidePanelView::dragPayload(const QString& id) const {
 }
 
 void SidePanelView::makeDefault(const QString& id) {
-  if (const auto tab = tabNamed(id); model_ && tab) model_->preferences().setDefaultContextTab(*tab);
+  if (const auto tab = tabNamed(id); model_ && tab) host()->preferences().setDefaultContextTab(*tab);
 }
 
-QString SidePanelView::wikiMode() const { return model_ ? qmlvalue::text(rawValue(model_->sending().currentWikiMode())) : QString("off"); }
+QString SidePanelView::wikiMode() const { return model_ ? qmlvalue::text(rawValue(host()->sending().currentWikiMode())) : QString("off"); }
 
 int SidePanelView::wikiModeIndex() const {
-  const WikiMode mode = model_ ? model_->sending().currentWikiMode() : WikiMode::off;
+  const WikiMode mode = model_ ? host()->sending().currentWikiMode() : WikiMode::off;
   return static_cast<int>(std::find(allWikiModes.begin(), allWikiModes.end(), mode) - allWikiModes.begin());
 }
 
@@ -125,29 +121,29 @@ QStringList SidePanelView::wikiModeTitles() const {
 }
 
 QString SidePanelView::wikiModeExplanation() const {
-  return qmlvalue::text(explanation(model_ ? model_->sending().currentWikiMode() : WikiMode::off));
+  return qmlvalue::text(explanation(model_ ? host()->sending().currentWikiMode() : WikiMode::off));
 }
 
-bool SidePanelView::wikiModeEnabled() const { return model_ && !model_->kbs().empty(); }
+bool SidePanelView::wikiModeEnabled() const { return model_ && host()->hasOpenSection(); }
 
 QString SidePanelView::cloudNote() const {
   if (!model_) return {};
-  return qmlvalue::text(Texts::cloudLibraryNote(model_->models().providerKind(), model_->sending().currentWikiMode()).value_or(""));
+  return qmlvalue::text(Texts::cloudLibraryNote(host()->models().providerKind(), host()->sending().currentWikiMode()).value_or(""));
 }
 
 void SidePanelView::chooseWikiMode(int index) {
-  if (!model_ || model_->kbs().empty() || index < 0 || index >= static_cast<int>(allWikiModes.size())) return;
-  if (model_->selectedChat() == nullptr) {
+  if (!model_ || !host()->hasOpenSection() || index < 0 || index >= static_cast<int>(allWikiModes.size())) return;
+  if (host()->selectedChat() == nullptr) {
     emit changed();  // the control goes back to what the model says
     return;
   }
-  model_->setWikiMode(allWikiModes[static_cast<std::size_t>(index)]);
+  host()->chats().setWikiMode(allWikiModes[static_cast<std::size_t>(index)]);
 }
 
 QStringList SidePanelView::attachments() const {
   QStringList out;
   if (!model_) return out;
-  if (const Conversation* chat = model_->selectedChat(); chat && chat->attachments)
+  if (const Conversation* chat = host()->selectedChat(); chat && chat->attachments)
     for (const auto& attachment : *chat->attachments) out.append(qmlvalue::text(attachment.name));
   return out;
 }
@@ -155,8 +151,8 @@ QStringList SidePanelView::attachments() const {
 QVariantList SidePanelView::relatedPages() const {
   QVariantList out;
   if (!model_) return out;
-  for (const auto& page : model_->relatedPages())
-    out.append(QVariantMap{{"label", qmlvalue::text(Texts::relatedPageLabel(page, model_->workspaces().size()))},
+  for (const auto& page : host()->chats().relatedPages())
+    out.append(QVariantMap{{"label", qmlvalue::text(Texts::relatedPageLabel(page, host()->sectionCount()))},
                            {"source", qmlvalue::text(page.source())}});
   return out;
 }
@@ -164,7 +160,7 @@ QVariantList SidePanelView::relatedPages() const {
 QVariantList SidePanelView::relatedChats() const {
   QVariantList out;
   if (!model_) return out;
-  for (const auto& match : model_->relatedChats())
+  for (const auto& match : host()->chats().relatedChats())
     out.append(QVariantMap{{"id", qmlvalue::text(match.id.string())},
                            {"title", qmlvalue::text(match.title)},
                            {"help", qmlvalue::text(Texts::sharedWordsHelp(match.sharedWords))}});
@@ -174,14 +170,13 @@ QVariantList SidePanelView::relatedChats() const {
 void SidePanelView::openChat(const QString& id) {
   const auto uuid = Uuid::parse(id.toStdString());
   if (!model_ || !uuid) return;
-  model_->setSidebarMode(SidebarMode::chats);
-  model_->setSelectedID(*uuid);
+  host()->showChat(*uuid);
 }
 
 QVariantList SidePanelView::lastSources() const {
   QVariantList out;
   if (!model_) return out;
-  for (const auto& source : Texts::lastSources(model_->selectedChat())) {
+  for (const auto& source : Texts::lastSources(host()->selectedChat())) {
     // Until pages are looked up by source, a source is labelled by its page path.
     const auto hash = source.find('#');
     const std::string label = hash == std::string::npos ? source : source.substr(hash + 1);
@@ -191,19 +186,19 @@ QVariantList SidePanelView::lastSources() const {
 }
 
 void SidePanelView::openSource(const QString& text) {
-  if (model_) model_->openSource(text.toStdString());
+  if (model_) host()->openSource(text.toStdString());
 }
 
-QString SidePanelView::saveHint() const { return model_ ? ContentView::saveHint(*model_) : QString(); }
+QString SidePanelView::saveHint() const { return model_ ? host()->saveHint() : QString(); }
 
-bool SidePanelView::canSave() const { return model_ && model_->canSaveToKnowledgeBase(); }
+bool SidePanelView::canSave() const { return model_ && host()->canSave(); }
 
 void SidePanelView::save() {
-  if (canSave()) ContentView::run(*model_, "save");
+  if (canSave()) host()->save();
 }
 
 bool SidePanelView::showsCalendar() const {
-  return model_ && model_->preferences().showCalendar() && model_->preferences().calendarSide() == CalendarSide::right;
+  return model_ && host()->preferences().showCalendar() && host()->preferences().calendarSide() == CalendarSide::right;
 }
 
 }  // namespace orvik

@@ -7,8 +7,9 @@
 
 #include <optional>
 
-#include "AppModel/ModelLink.hpp"
+#include "Base/StateLink.hpp"
 #include "Platform/Uuid.hpp"
+#include "SidePanel/SidePanelState.hpp"
 
 namespace orvik {
 
@@ -16,7 +17,7 @@ namespace orvik {
 // menu, the Library-use control, the chat's documents, related pages and chats, the last answer's sources
 // and the save card. It keeps no state of its own beyond asking for related content at the right moments:
 // when it appears, when another chat opens and when the open chat's number of messages changes. Reads and
-// changes the AppModel `model`. Main thread only.
+// changes the rest of the app through the SidePanelState `model`. Main thread only.
 class SidePanelView : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -52,7 +53,7 @@ class SidePanelView : public QObject {
   explicit SidePanelView(QObject* parent = nullptr);
 
   QObject* model() const { return model_.get(); }
-  // Follows `model` (an AppModel; anything else is taken as none) from now on.
+  // Follows `model` (a SidePanelState; anything else is taken as none) from now on.
   void setModel(QObject* model);
 
   bool shown() const noexcept { return shown_; }
@@ -101,7 +102,10 @@ class SidePanelView : public QObject {
   void selectionMayHaveChanged();
   std::optional<std::size_t> messageCount() const;
 
-  ModelLink model_;
+  // The host of the followed state, or nullptr without one.
+  SidePanelHost* host() const { return model_ ? &model_->host() : nullptr; }
+
+  StateLink<SidePanelState> model_;
   // What the change triggers compare with: the open chat and its message count when last seen.
   std::optional<sundrelane::Uuid> seenID_;
   std::optional<std::size_t> seenCount_;

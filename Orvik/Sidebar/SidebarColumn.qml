@@ -20,11 +20,11 @@ Rectangle {
     SidebarRows {
         id: sidebarRows
         objectName: column.floating ? "floatingSidebarRows" : "sidebarRows"
-        model: AppModel
+        model: SidebarState
     }
     SidebarStatus {
         id: sidebarStatus
-        model: AppModel
+        model: SidebarState
     }
 
     // The art sits at the bottom edge, but only in the room the places leave: where rows reach down into

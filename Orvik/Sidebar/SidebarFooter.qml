@@ -49,7 +49,7 @@ Item {
         y: 12
         width: 24
         height: 24
-        readonly property bool connected: AppModel.vpnStatus === "connected"
+        readonly property bool connected: footer.status.vpnConnected
         Accessible.role: Accessible.Indicator
         Accessible.name: connected ? SidebarWords.vpnConnected : SidebarWords.noVPN
         ToolTip.visible: vpnHover.hovered

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <chrono>
 
-#include "AppModel/AppModel.hpp"
 #include "Library/PageTree.hpp"
 #include "Navigation/LibraryTreeRows.hpp"
 #include "Navigation/SidebarTexts.hpp"
@@ -40,15 +39,17 @@ QObject* SidebarRows::model() const { return model_.get(); }
 
 void SidebarRows::setModel(QObject* model) {
   if (!model_.follow(model)) return;
-  model_.on({&Preferences::tabOrderChanged, &Preferences::hiddenTabsChanged, &AppModel::sidebarModeChanged}, this,
-          &SidebarRows::publish);
-  model_.on({&AppModel::conversationsChanged, &AppModel::lockedHeadersChanged, &AppModel::lockRecordsChanged,
-           &AppModel::hiddenIDsChanged, &AppModel::hiddenRevealedChanged, &AppModel::selectedIDChanged},
-          this, &SidebarRows::chatsChanged);
-  model_.on({&AppModel::libraryPagesChanged}, this, &SidebarRows::rebuildTrees);
-  model_.on({&AppModel::librarySectionsChanged, &AppModel::libraryPagesChanged, &AppModel::selectedPageChanged},
-          this, &SidebarRows::libraryChanged);
-  model_.on({&AppModel::libraryRevealTokenChanged}, this, &SidebarRows::revealLibrary);
+  if (model_) {
+    Preferences& preferences = model_->host().preferences();
+    model_.keep(connect(&preferences, &Preferences::tabOrderChanged, this, &SidebarRows::publish));
+    model_.keep(connect(&preferences, &Preferences::hiddenTabsChanged, this, &SidebarRows::publish));
+  }
+  model_.on(&SidebarState::placeChanged, this, &SidebarRows::publish);
+  model_.on(&SidebarState::chatsChanged, this, &SidebarRows::chatsChanged);
+  model_.on(&SidebarState::pagesChanged, this, &SidebarRows::rebuildTrees);
+  for (auto changed : {&SidebarState::sectionsChanged, &SidebarState::pagesChanged, &SidebarState::selectedPageChanged})
+    model_.on(changed, this, &SidebarRows::libraryChanged);
+  model_.on(&SidebarState::libraryRevealAsked, this, &SidebarRows::revealLibrary);
   rebuildTrees();
   sectionsChanged();
   emit modelChanged();
@@ -66,9 +67,9 @@ void SidebarRows::setFocusedTab(const QString& tab) {
 }
 
 void SidebarRows::moveFocus(const QString& tab, int step) {
-  if (!model_) return;
+  if (!host()) return;
   const auto from = tabOf(tab);
-  const auto visible = model_->visibleTabs();
+  const auto visible = host()->visibleTabs();
   const auto at = std::find(visible.begin(), visible.end(), from);
   if (!from || at == visible.end()) return;
   const auto index = std::clamp<std::ptrdiff_t>((at - visible.begin()) + step, 0,
@@ -85,18 +86,18 @@ void SidebarRows::toggleExpanded(const QString& tab) {
 
 void SidebarRows::openPlace(const QString& tab) {
   const auto place = tabOf(tab);
-  if (!place || !model_) return;
-  model_->open(*place);
+  if (!place || !host()) return;
+  host()->open(*place);
   if (*place == SidebarTab::orvikAI || *place == SidebarTab::library) expanded_.insert(*place);
   sectionsChanged();
 }
 
 void SidebarRows::hidePlace(const QString& tab) {
   const auto place = tabOf(tab);
-  if (!place || !model_) return;
-  auto hidden = model_->preferences().hiddenTabs();
+  if (!place || !host()) return;
+  auto hidden = host()->preferences().hiddenTabs();
   hidden.insert(*place);
-  model_->preferences().setHiddenTabs(std::move(hidden));
+  host()->preferences().setHiddenTabs(std::move(hidden));
 }
 
 QString SidebarRows::dragPayload(const QString& tab) const {
@@ -111,8 +112,8 @@ QString SidebarRows::hideCommand(const QString& tab) const {
 bool SidebarRows::dropOnPlace(const QString& payload, const QString& target) {
   const auto moving = sundrelane::TabDrag::sidebarPlace(payload.toStdString());
   const auto onto = tabOf(target);
-  if (!moving || !onto || !model_) return false;
-  model_->moveTab(*moving, *onto);
+  if (!moving || !onto || !host()) return false;
+  host()->moveTab(*moving, *onto);
   return true;
 }
 
@@ -123,9 +124,9 @@ void SidebarRows::toggleFold(const QString& key) {
 }
 
 void SidebarRows::revealLibrary() {
-  if (!model_) return;
+  if (!host()) return;
   expanded_.insert(SidebarTab::library);
-  for (const auto& workspace : model_->workspaces()) {
+  for (const auto& workspace : host()->workspaces()) {
     const std::string id = workspace.id.string();
     collapsed_.erase(sundrelane::LibraryTreeRows::sectionKey(id));
     const auto tree = trees_.find(workspace.id);
@@ -144,34 +145,33 @@ void SidebarRows::revealLibrary() {
 
 void SidebarRows::openChat(const QString& id) {
   const auto chat = Uuid::parse(id.toStdString());
-  if (!chat || !model_) return;
-  model_->setSidebarMode(sundrelane::SidebarMode::chats);
-  model_->setSelectedID(*chat);
+  if (!chat || !host()) return;
+  host()->showChat(*chat);
 }
 
 void SidebarRows::requestDelete(const QString& id) {
-  if (const auto chat = Uuid::parse(id.toStdString()); chat && model_) model_->requestDelete(*chat);
+  if (const auto chat = Uuid::parse(id.toStdString()); chat && host()) host()->chats().requestDelete(*chat);
 }
 
 void SidebarRows::hideRevealedAgain() {
-  if (model_) model_->locks().hideRevealedAgain();
+  if (host()) host()->locks().hideRevealedAgain();
 }
 
 void SidebarRows::selectPage(const QString& section, const QString& pageID) {
   const auto workspace = Uuid::parse(section.toStdString());
   const auto page = sundrelane::PageID::validated(pageID.toStdString());
-  if (!workspace || !page || !model_) return;
-  model_->setSelectedPage(PageRef{*workspace, *page});
+  if (!workspace || !page || !host()) return;
+  host()->selectPage(PageRef{*workspace, *page});
 }
 
 void SidebarRows::addSection() {
-  if (model_) model_->openAddSection();
+  if (host()) host()->addSection();
 }
 
 void SidebarRows::rebuildTrees() {
   trees_.clear();
-  if (model_)
-    for (const auto& [id, pages] : model_->allWikiPages()) trees_.emplace(id, sundrelane::PageTree::build(pages));
+  if (host())
+    for (const auto& [id, pages] : host()->allWikiPages()) trees_.emplace(id, sundrelane::PageTree::build(pages));
   libraryChanged();
 }
 
@@ -193,16 +193,16 @@ void SidebarRows::sectionsChanged() {
 
 void SidebarRows::buildChats() {
   chatRows_.clear();
-  if (model_ && expanded_.contains(SidebarTab::orvikAI)) {
-    const auto& selected = model_->selectedID();
-    const auto chats = model_->visibleConversations();
-    const auto& locked = model_->visibleLockedHeaders();
+  if (host() && expanded_.contains(SidebarTab::orvikAI)) {
+    const auto& selected = host()->selectedID();
+    const auto chats = host()->chats().visibleConversations();
+    const auto& locked = host()->chats().visibleLockedHeaders();
     chatRows_.reserve(chats.size() + locked.size() + 2);
     for (const sundrelane::Conversation* chat : chats) {
       SidebarRow row = SidebarRow::make(Kind::Chat, "chat:" + chat->id.string(), chat->id.string());
       row.title = chat->title;
       row.active = selected == chat->id;
-      row.keyMarker = model_->lockRecords().contains(chat->id);
+      row.keyMarker = host()->locks().lockRecords().contains(chat->id);
       row.privateMarker = chat->sensitivity == sundrelane::Sensitivity::sensitive;
       row.incognitoMarker = chat->isIncognito.value_or(false);
       chatRows_.push_back(std::move(row));
@@ -214,20 +214,20 @@ void SidebarRows::buildChats() {
       row.active = selected == header.id;
       chatRows_.push_back(std::move(row));
     }
-    if (!model_->hiddenRevealed().empty()) chatRows_.push_back(SidebarRow::make(Kind::HiddenBanner, "hiddenBanner"));
+    if (!host()->locks().hiddenRevealed().empty()) chatRows_.push_back(SidebarRow::make(Kind::HiddenBanner, "hiddenBanner"));
     if (chats.empty() && locked.empty()) chatRows_.push_back(SidebarRow::make(Kind::NoChats, "noChats"));
   }
 }
 
 void SidebarRows::buildLibrary() {
   libraryRows_.clear();
-  if (model_ && expanded_.contains(SidebarTab::library)) {
+  if (host() && expanded_.contains(SidebarTab::library)) {
     SidebarRow add = SidebarRow::make(Kind::AddSection, "addSection");
     // By the sections listed below it: a section whose folder is not open (yet) is still a section.
-    add.title = sundrelane::SidebarTexts::addSectionTitle(!model_->kbs().empty() || !model_->workspaces().empty());
+    add.title = sundrelane::SidebarTexts::addSectionTitle(host()->hasOpenSection() || !host()->workspaces().empty());
     libraryRows_.push_back(std::move(add));
-    const auto& selectedPage = model_->selectedPage();
-    for (const auto& workspace : model_->workspaces()) {
+    const auto& selectedPage = host()->selectedPage();
+    for (const auto& workspace : host()->workspaces()) {
       const std::string id = workspace.id.string();
       const std::string sectionKey = sundrelane::LibraryTreeRows::sectionKey(id);
       const bool folded = collapsed_.contains(sectionKey);
@@ -236,8 +236,8 @@ void SidebarRows::buildLibrary() {
       header.open = !folded;
       libraryRows_.push_back(std::move(header));
 
-      if (const auto files = model_->hiddenFiles().find(workspace.id);
-          files != model_->hiddenFiles().end() && !files->second.empty()) {
+      if (const auto files = host()->hiddenFiles().find(workspace.id);
+          files != host()->hiddenFiles().end() && !files->second.empty()) {
         const auto& paths = files->second;
         SidebarRow notice = SidebarRow::make(Kind::FilesNotShown, "notice-" + id, id);
         notice.count = static_cast<int>(paths.size());
@@ -252,7 +252,7 @@ void SidebarRows::buildLibrary() {
       const auto tree = trees_.find(workspace.id);
       if (tree == trees_.end() || tree->second.empty()) {
         SidebarRow empty = SidebarRow::make(Kind::NoPages, "noPages-" + id, id);
-        if (model_->isUnavailable(workspace.id)) empty.detail = "unavailable";
+        if (host()->isUnavailable(workspace.id)) empty.detail = "unavailable";
         libraryRows_.push_back(std::move(empty));
         continue;
       }
@@ -284,9 +284,9 @@ void SidebarRows::buildLibrary() {
 
 std::vector<SidebarRow> SidebarRows::placeRows() const {
   std::vector<SidebarRow> out;
-  if (!model_) return out;
-  const auto mode = model_->sidebarMode();
-  for (const SidebarTab tab : model_->visibleTabs()) {
+  if (!host()) return out;
+  const auto mode = host()->sidebarMode();
+  for (const SidebarTab tab : host()->visibleTabs()) {
     SidebarRow row = SidebarRow::make(Kind::Place, "place:" + rawOf(tab), rawOf(tab));
     row.title = sundrelane::SidebarTexts::placeTitle(tab);
     row.icon = sundrelane::SidebarTexts::placeIcon(tab);

@@ -11,15 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "AppModel/ModelLink.hpp"
+#include "Base/StateLink.hpp"
 #include "Library/PageTreeNode.hpp"
 #include "Navigation/Places.hpp"
 #include "Platform/Uuid.hpp"
 #include "Sidebar/SidebarRow.hpp"
+#include "Sidebar/SidebarState.hpp"
 
 namespace orvik {
-
-class AppModel;
 
 // The rows of one sidebar: the visible places in the user's order, with the chat list under "orvikAI" and
 // the Library tree under "library" while those places are unfolded. It holds the sidebar's own state,
@@ -41,7 +40,7 @@ class SidebarRows : public orvik::SidebarRowList {
   explicit SidebarRows(QObject* parent = nullptr);
 
   QObject* model() const;
-  // Follows `model` (an AppModel; anything else is taken as none) from now on.
+  // Follows `model` (a SidebarState; anything else is taken as none) from now on.
   void setModel(QObject* model);
   QString focusedTab() const;
   // Takes the focus to the place `tab`; a text that names no place clears it.
@@ -52,21 +51,21 @@ class SidebarRows : public orvik::SidebarRowList {
   Q_INVOKABLE void moveFocus(const QString& tab, int step);
   // Unfolds a folded place's section, folds an unfolded one.
   Q_INVOKABLE void toggleExpanded(const QString& tab);
-  // Opens the place (AppModel::open) and unfolds its section when it has one; never folds.
+  // Opens the place (SidebarHost::open) and unfolds its section when it has one; never folds.
   Q_INVOKABLE void openPlace(const QString& tab);
-  // Hides the place from the sidebar (AppModel::hiddenTabs, stored at once).
+  // Hides the place from the sidebar (the preferences' hiddenTabs, stored at once).
   Q_INVOKABLE void hidePlace(const QString& tab);
   // The context menu command that hides the place `tab` ("Hide Notes"); "" for a text that names no place.
   Q_INVOKABLE QString hideCommand(const QString& tab) const;
   // The drag payload of the place: a TabDrag of kind "sidebar" in its JSON form.
   Q_INVOKABLE QString dragPayload(const QString& tab) const;
   // A drop of `payload` on the place `target`: a sidebar place's TabDrag moves that place onto the target
-  // (AppModel::moveTab) and gives true; anything else is refused with false and changes nothing.
+  // (SidebarHost::moveTab) and gives true; anything else is refused with false and changes nothing.
   Q_INVOKABLE bool dropOnPlace(const QString& payload, const QString& target);
   // Folds a shown section or folder by its key, shows a folded one.
   Q_INVOKABLE void toggleFold(const QString& key);
   // Unfolds the Library place and every section, folds every folder, gives the Library place the
-  // keyboard focus and says `revealed` with its row. Run on every raise of AppModel::libraryRevealToken.
+  // keyboard focus and says `revealed` with its row. Run on every SidebarState::libraryRevealAsked.
   Q_INVOKABLE void revealLibrary();
   // Shows the chat `id` on the chats page.
   Q_INVOKABLE void openChat(const QString& id);
@@ -99,7 +98,10 @@ class SidebarRows : public orvik::SidebarRowList {
   void publish();
   std::vector<SidebarRow> placeRows() const;
 
-  ModelLink model_;
+  // The host of the followed state, or nullptr without one.
+  SidebarHost* host() const { return model_ ? &model_->host() : nullptr; }
+
+  StateLink<SidebarState> model_;
   std::set<sundrelane::SidebarTab> expanded_;
   std::set<std::string, std::less<>> collapsed_;
   std::optional<sundrelane::SidebarTab> focused_;

@@ -1,33 +1,45 @@
 #include "Sidebar/SidebarStatus.hpp"
 
-#include "AppModel/AppModel.hpp"
 #include "Guard/VPNLightText.hpp"
 
 namespace orvik {
 
-void SidebarStatus::follow() {
-  group({&AppModel::kbJobChanged}, &SidebarStatus::kbJobChanged);
-  group({&AppModel::vpnStatusChanged, &Preferences::vpnServiceNameChanged, &Preferences::vpnKillSwitchChanged},
-        &SidebarStatus::vpnHelpChanged);
+void SidebarStatus::setModel(QObject* model) {
+  if (!model_.follow(model)) return;
+  model_.on(&SidebarState::kbJobChanged, this, &SidebarStatus::kbJobChanged);
+  model_.on(&SidebarState::vpnStatusChanged, this, &SidebarStatus::vpnHelpChanged);
+  if (model_) {
+    Preferences& preferences = model_->host().preferences();
+    model_.keep(connect(&preferences, &Preferences::vpnServiceNameChanged, this, &SidebarStatus::vpnHelpChanged));
+    model_.keep(connect(&preferences, &Preferences::vpnKillSwitchChanged, this, &SidebarStatus::vpnHelpChanged));
+  }
+  emit kbJobChanged();
+  emit vpnHelpChanged();
+  emit modelChanged();
 }
 
 QString SidebarStatus::kbJob() const {
-  if (!appModel() || appModel()->kbJob().isIdle()) return QStringLiteral("idle");
-  return appModel()->kbJob().isWorking() ? QStringLiteral("working") : QStringLiteral("review");
+  if (!model_ || model_->host().kbJob().isIdle()) return QStringLiteral("idle");
+  return model_->host().kbJob().isWorking() ? QStringLiteral("working") : QStringLiteral("review");
+}
+
+bool SidebarStatus::vpnConnected() const {
+  return model_ && model_->host().vpnStatus() == sundrelane::VPNStatus::connected;
 }
 
 QString SidebarStatus::vpnHelp() const {
-  if (!appModel()) return {};
-  return QString::fromStdString(
-      sundrelane::VPNLightText::tooltip(appModel()->vpnStatus(), appModel()->preferences().vpnServiceName(), appModel()->preferences().vpnKillSwitch()));
+  if (!model_) return {};
+  const SidebarHost& host = model_->host();
+  return QString::fromStdString(sundrelane::VPNLightText::tooltip(host.vpnStatus(), host.preferences().vpnServiceName(),
+                                                                  host.preferences().vpnKillSwitch()));
 }
 
 void SidebarStatus::openSettings() {
-  if (appModel()) appModel()->openSettings();
+  if (model_) model_->host().openSettings();
 }
 
 void SidebarStatus::cancelKBJob() {
-  if (appModel()) appModel()->cancelKBJob();
+  if (model_) model_->host().cancelKBJob();
 }
 
 }  // namespace orvik

@@ -4,24 +4,33 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-#include "AppModel/ModelView.hpp"
+#include "Base/StateLink.hpp"
+#include "Sidebar/SidebarState.hpp"
 
 namespace orvik {
 
-// What the sidebar's foot shows beside the AppModel's plain properties: the state of the Library job
-// card and the VPN light's hover text, with the footer's two operations. Main thread only.
-class SidebarStatus : public orvik::ModelView {
+// What the sidebar's foot shows beside the settings: the state of the Library job card and the VPN light,
+// with the footer's two operations. It follows the SidebarState given as `model`. Main thread only.
+class SidebarStatus : public QObject {
   Q_OBJECT
   QML_ELEMENT
 
+  Q_PROPERTY(QObject* model READ model WRITE setModel NOTIFY modelChanged)
   // "idle", "working" or "review": the Library job's state.
   Q_PROPERTY(QString kbJob READ kbJob NOTIFY kbJobChanged)
+  // Whether the VPN is connected, and the VPN light's hover text.
+  Q_PROPERTY(bool vpnConnected READ vpnConnected NOTIFY vpnHelpChanged)
   Q_PROPERTY(QString vpnHelp READ vpnHelp NOTIFY vpnHelpChanged)
 
  public:
-  explicit SidebarStatus(QObject* parent = nullptr) : ModelView(parent) {}
+  explicit SidebarStatus(QObject* parent = nullptr) : QObject(parent) {}
+
+  QObject* model() const { return model_.get(); }
+  // Follows `model` (a SidebarState; anything else is taken as none) from now on.
+  void setModel(QObject* model);
 
   QString kbJob() const;
+  bool vpnConnected() const;
   QString vpnHelp() const;
 
   // Opens the settings window through the action the main window installed; nothing before that.
@@ -29,11 +38,12 @@ class SidebarStatus : public orvik::ModelView {
   // Ends the Library job, dropping a waiting review: the job becomes idle.
   Q_INVOKABLE void cancelKBJob();
 
+  Q_SIGNAL void modelChanged();
   Q_SIGNAL void kbJobChanged();
   Q_SIGNAL void vpnHelpChanged();
 
- protected:
-  void follow() override;
+ private:
+  StateLink<SidebarState> model_;
 };
 
 }  // namespace orvik

@@ -4,7 +4,6 @@
 #include <QFont>
 #include <QQmlEngine>
 
-#include "AppModel/AppModel.hpp"
 #include "Platform/RawValues.hpp"
 #include "Theme/SystemColorScheme.hpp"
 
@@ -12,20 +11,19 @@ namespace orvik {
 
 using namespace sundrelane;
 
-Theme::Theme(AppModel* model, SystemColorScheme& scheme, QObject* parent)
+Theme::Theme(Preferences* preferences, SystemColorScheme& scheme, QObject* parent)
     : QObject(parent), scheme_(scheme) {
-  model_.follow(model);
-  model_.on({&Preferences::themeFamilyChanged, &Preferences::appearanceChanged}, this, &Theme::resolve);
-  model_.on({&Preferences::readingSizeChanged}, this, &Theme::changed);
+  preferences_.follow(preferences);
+  preferences_.on(&Preferences::themeFamilyChanged, this, &Theme::resolve);
+  preferences_.on(&Preferences::appearanceChanged, this, &Theme::resolve);
+  preferences_.on(&Preferences::readingSizeChanged, this, &Theme::changed);
   connect(&scheme, &SystemColorScheme::darkChanged, this, &Theme::resolve);
   resolve();
 }
 
 Theme* Theme::create(QQmlEngine* qml, QJSEngine*) {
-  const int modelType = qmlTypeId("Orvik", 1, 0, "AppModel");
-  auto* model = modelType < 0 ? nullptr : qml->singletonInstance<AppModel*>(modelType);
   auto* scheme = new SystemColorScheme(QDBusConnection::sessionBus());
-  auto* theme = new Theme(model, *scheme);
+  auto* theme = new Theme(Preferences::of(qml), *scheme);
   scheme->setParent(theme);
   return theme;
 }
@@ -46,7 +44,7 @@ int Theme::titleWeight() const noexcept {
   return QFont::Normal;
 }
 
-double Theme::readingSize() const noexcept { return model_ ? model_->preferences().readingSize() : 16; }
+double Theme::readingSize() const noexcept { return preferences_ ? preferences_->readingSize() : 16; }
 
 QColor Theme::faded(const QColor& colour, double opacity) {
   QColor out = colour;
@@ -65,9 +63,9 @@ QString Theme::fontFamily(ThemeFonts::Design design) {
 }
 
 void Theme::resolve() {
-  if (!model_) return;
-  family_ = model_->preferences().themeFamily();
-  dark_ = sundrelane::isDark(model_->preferences().appearance(), scheme_.dark());
+  if (!preferences_) return;
+  family_ = preferences_->themeFamily();
+  dark_ = sundrelane::isDark(preferences_->appearance(), scheme_.dark());
   palette_ = ThemePalette::of(family_, dark_);
   fonts_ = ThemeFonts::of(family_, dark_);
   emit changed();

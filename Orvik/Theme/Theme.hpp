@@ -6,7 +6,8 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-#include "AppModel/ModelLink.hpp"
+#include "Base/Preferences.hpp"
+#include "Base/StateLink.hpp"
 #include "Theme/ThemePalette.hpp"
 
 class QQmlEngine;
@@ -14,12 +15,11 @@ class QJSEngine;
 
 namespace orvik {
 
-class AppModel;
 class SystemColorScheme;
 
 // The one look of the app for QML: the palette of the chosen family in its light or dark version, the
-// family's fonts, the type scale and the reading size. It follows AppModel.themeFamily and
-// AppModel.appearance, and under the appearance "system" the desktop's colour scheme, while the app runs.
+// family's fonts, the type scale and the reading size. It follows the preferences' themeFamily and
+// appearance, and under the appearance "system" the desktop's colour scheme, while the app runs.
 // Every property changes together, announced by `changed`. Main thread only.
 class Theme final : public QObject {
   Q_OBJECT
@@ -74,11 +74,12 @@ class Theme final : public QObject {
   Q_PROPERTY(int caption2 MEMBER caption2_ CONSTANT)
 
  public:
-  // Follows `model` and `scheme`, which must outlive it. Without a model the look is the standard family's
-  // dark version.
-  Theme(AppModel* model, SystemColorScheme& scheme, QObject* parent = nullptr);
+  // Follows `preferences` and `scheme`, which must outlive it. Without preferences the look is the standard
+  // family's dark version.
+  Theme(Preferences* preferences, SystemColorScheme& scheme, QObject* parent = nullptr);
 
-  // The QML singleton: follows the engine's AppModel singleton and the desktop portal on the session bus.
+  // The QML singleton: follows the preferences the App exposed on the engine and the desktop portal on the
+  // session bus.
   static Theme* create(QQmlEngine* qml, QJSEngine* js);
 
   bool isDark() const noexcept { return dark_; }
@@ -119,7 +120,7 @@ class Theme final : public QObject {
   static QString fontFamily(sundrelane::ThemeFonts::Design design);
   void resolve();
 
-  ModelLink model_;
+  StateLink<Preferences> preferences_;
   SystemColorScheme& scheme_;
   bool dark_ = true;
   sundrelane::ThemeFamily family_ = sundrelane::ThemeFamily::standard;

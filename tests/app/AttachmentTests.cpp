@@ -400,7 +400,7 @@ TEST_F(AttachmentTest, APdfWhoseFileIsInPlaceIsShownAndEveryOtherDocumentShowsIt
     model->setPreviewedAttachment(c.attachment);
     AttachmentPreview preview;
     QSignalSpy pdfChanged(&preview, &AttachmentPreview::pdfChanged);
-    preview.setModel(model.get());
+    preview.setModel(&app.main());
     EXPECT_EQ(preview.name(), QString::fromStdString(c.attachment.name));
     EXPECT_EQ(preview.text(), "The text Orvik read.");
     EXPECT_FALSE(preview.showText());
@@ -418,7 +418,7 @@ TEST_F(AttachmentTest, ThePreviewSwitchesBetweenPdfAndTextAndNeverChangesTheDocu
   chats.openAttachmentPreview(QString::fromStdString(attachment.id.string()));
   ASSERT_EQ(model->previewedAttachment(), attachment);
   AttachmentPreview preview;
-  preview.setModel(model.get());
+  preview.setModel(&app.main());
   ASSERT_TRUE(waitFor([&] { return preview.pdfLoaded(); }));
   preview.setShowText(true);
   EXPECT_TRUE(preview.showText());
@@ -435,7 +435,7 @@ TEST_F(AttachmentTest, ThePreviewSwitchesBetweenPdfAndTextAndNeverChangesTheDocu
 
   model->setPreviewedAttachment(previewed("long.txt", std::nullopt, true));
   AttachmentPreview truncated;
-  truncated.setModel(model.get());
+  truncated.setModel(&app.main());
   EXPECT_TRUE(truncated.wasTruncated());
 }
 
@@ -450,7 +450,7 @@ TEST_F(AttachmentTest, SavingToTheLibraryClosesThePreviewFirstThenOpensTheImport
   model->setPreviewedAttachment(attachment);
   {
     AttachmentPreview preview;
-    preview.setModel(model.get());
+    preview.setModel(&app.main());
     preview.saveToLibrary();
     EXPECT_EQ(model->previewedAttachment(), std::nullopt);
     EXPECT_TRUE(previewUpWhenSent.empty()) << "sent on the next turn of the event loop";
@@ -463,7 +463,7 @@ TEST_F(AttachmentTest, SavingToTheLibraryClosesThePreviewFirstThenOpensTheImport
   app.library().setKbs({{Uuid::random(), std::make_shared<KnowledgeBase>(dir / "Library")}});
   model->setPreviewedAttachment(attachment);
   AttachmentPreview preview;
-  preview.setModel(model.get());
+  preview.setModel(&app.main());
   preview.saveToLibrary();
   ASSERT_TRUE(waitFor([&] { return app.documents().importSeed().has_value(); }));
   EXPECT_EQ(app.documents().importSeed()->attachment, attachment);

@@ -86,9 +86,9 @@ TEST_F(GatedRequestTest, WhatChangesDuringTheLibrarySearchStaysOutOfTheRequest) 
        }},
   };
   ChatPage page;
-  page.setModel(model.get());
+  page.setModel(&top().chatScreen());
   ChatHeaderView header;
-  header.setModel(model.get());
+  header.setModel(&top().chatScreen());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     models().setModel(kHere);

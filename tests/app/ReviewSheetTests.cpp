@@ -314,7 +314,7 @@ TEST_F(ReviewSheetTest, TheJobCardsCancelEndsARunningSave) {
   model->saveToKnowledgeBase();
   ASSERT_TRUE(waitUntil([&] { return gated->calls > 0; }, 10s));
   SidebarStatus card;
-  card.setModel(model.get());
+  card.setModel(&top().sidebar());
   EXPECT_EQ(card.kbJob(), "working");
   card.cancelKBJob();
   EXPECT_TRUE(model->kbJob().isIdle());

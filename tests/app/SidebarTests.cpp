@@ -306,7 +306,7 @@ TEST_F(SidebarTest, FoldsLastAcrossRefreshesAndRevealingShowsEverySectionsTopLev
   // Another sidebar starts with nothing folded or unfolded.
   SidebarRows fresh;
   QAbstractItemModelTester freshTester(&fresh, QAbstractItemModelTester::FailureReportingMode::Fatal);
-  fresh.setModel(model.get());
+  fresh.setModel(&app->sidebar());
   EXPECT_TRUE(fresh.collapsed().empty());
   EXPECT_FALSE(fresh.isExpanded(SidebarTab::library));
 }

@@ -9,8 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "AppModel/AppModel.hpp"
-#include "FakeTimers.hpp"
+#include "Base/Preferences.hpp"
 #include "Theme/SystemColorScheme.hpp"
 #include "Theme/SystemMotion.hpp"
 #include "Theme/Theme.hpp"
@@ -90,19 +89,17 @@ class DesktopThemeTest : public ::testing::Test {
   QDBusConnection service() const { return QDBusConnection::connectToBus(address, QStringLiteral("portal")); }
   QDBusConnection client() const { return QDBusConnection::connectToBus(address, QStringLiteral("client")); }
 
-  std::unique_ptr<AppModel> makeModel() {
-    Services services;
-    services.timers = std::make_unique<test::FakeTimers>(std::make_shared<test::FakeTimers::Clock>());
-    return std::make_unique<AppModel>(std::make_shared<SettingsStore>(dir / "settings.json"), std::move(services));
+  std::unique_ptr<Preferences> makePreferences() {
+    return std::make_unique<Preferences>(std::make_shared<SettingsStore>(dir / "settings.json"), Preferences::Hooks{});
   }
 };
 
 TEST_F(DesktopThemeTest, SystemAppearanceFollowsTheDesktopWhileTheAppRuns) {
   portal.scheme = 1;
-  auto model = makeModel();
-  model->preferences().setThemeFamily(ThemeFamily::cyberpunk);
+  auto preferences = makePreferences();
+  preferences->setThemeFamily(ThemeFamily::cyberpunk);
   SystemColorScheme scheme(client());
-  Theme theme(model.get(), scheme);
+  Theme theme(preferences.get(), scheme);
   ASSERT_TRUE(QTest::qWaitFor([&] { return theme.isDark(); }, 3000));
   EXPECT_EQ(theme.background(), QColor(0x0A, 0x0A, 0x18));
 
@@ -113,11 +110,11 @@ TEST_F(DesktopThemeTest, SystemAppearanceFollowsTheDesktopWhileTheAppRuns) {
   EXPECT_GE(changed.count(), 1);
 
   // A chosen appearance holds whatever the desktop asks.
-  model->preferences().setAppearance(AppearanceChoice::lightEditorial);
+  preferences->setAppearance(AppearanceChoice::lightEditorial);
   portal.announce(1, service());
   ASSERT_TRUE(QTest::qWaitFor([&] { return scheme.dark(); }, 3000));
   EXPECT_FALSE(theme.isDark());
-  model->preferences().setAppearance(AppearanceChoice::system);
+  preferences->setAppearance(AppearanceChoice::system);
   EXPECT_TRUE(theme.isDark());
   // "No preference" is light.
   portal.announce(0, service());
@@ -153,25 +150,23 @@ TEST_F(DesktopThemeTest, WithoutAPortalTheDesktopCountsAsLight) {
 
 TEST(Theme, SetsTheFamilysFontsAndTheReadingSize) {
   test::TempDir dir;
-  Services services;
-  services.timers = std::make_unique<test::FakeTimers>(std::make_shared<test::FakeTimers::Clock>());
-  auto model = std::make_unique<AppModel>(std::make_shared<SettingsStore>(dir / "settings.json"), std::move(services));
+  Preferences preferences(std::make_shared<SettingsStore>(dir / "settings.json"), Preferences::Hooks{});
   SystemColorScheme scheme(QDBusConnection(QStringLiteral("not connected")));
-  Theme theme(model.get(), scheme);
-  model->preferences().setAppearance(AppearanceChoice::lightEditorial);
+  Theme theme(&preferences, scheme);
+  preferences.setAppearance(AppearanceChoice::lightEditorial);
   EXPECT_EQ(theme.readingFont(), "Noto Serif");
   EXPECT_EQ(theme.uiFont(), "Inter");
   EXPECT_EQ(theme.titleWeight(), QFont::DemiBold);
-  model->preferences().setThemeFamily(ThemeFamily::terminal);
+  preferences.setThemeFamily(ThemeFamily::terminal);
   EXPECT_EQ(theme.readingFont(), "JetBrains Mono");
   EXPECT_EQ(theme.titleFont(), "JetBrains Mono");
   EXPECT_EQ(theme.uiFont(), "JetBrains Mono");
   EXPECT_EQ(theme.titleWeight(), QFont::Normal);
   EXPECT_EQ(theme.readingSize(), 16);
-  model->preferences().setReadingSize(19);
+  preferences.setReadingSize(19);
   EXPECT_EQ(theme.readingSize(), 19);
 
-  // With no model the look is the standard family's dark version.
+  // Without preferences the look is the standard family's dark version.
   Theme fallback(nullptr, scheme);
   EXPECT_TRUE(fallback.isDark());
   EXPECT_EQ(fallback.family(), "standard");

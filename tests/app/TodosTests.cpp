@@ -282,7 +282,7 @@ TEST_F(TodosTest, ASecondExtractionWhileOneRunsIsRefused) {
 
 TEST_F(TodosTest, TheQuickButtonsAndTheMenuItemStartTheirExtractions) {
   ChatActionsView actions;
-  actions.setModel(model.get());
+  actions.setModel(&top().chatScreen());
   EXPECT_EQ(actions.quick(), (QVariantMap{{"toDo", false}, {"calendar", false}, {"save", false}}));
   selectChat();
   EXPECT_EQ(actions.quick(), (QVariantMap{{"toDo", true}, {"calendar", true}, {"save", false}}));

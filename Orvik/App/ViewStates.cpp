@@ -1,0 +1,250 @@
+#include "App/ViewStates.hpp"
+
+#include <QPointer>
+
+#include "App/App.hpp"
+#include "AppModel/ContentView.hpp"
+
+namespace orvik {
+
+using namespace sundrelane;
+
+namespace {
+
+// Shows chat `id` on the chats page.
+void showChatOn(AppModel& model, const Uuid& id) {
+  model.setSidebarMode(SidebarMode::chats);
+  model.setSelectedID(id);
+}
+
+}  // namespace
+
+// ---- The main window ----
+
+class ViewStates::ModelMainHost final : public MainHost {
+ public:
+  explicit ModelMainHost(AppModel& model) : model_(&model) {}
+
+  const std::optional<Attachment>& previewedAttachment() const override {
+    static const std::optional<Attachment> none;
+    return model_ ? model_->previewedAttachment() : none;
+  }
+  void closePreview() override {
+    if (model_) model_->setPreviewedAttachment(std::nullopt);
+  }
+  void importAttachment(const Attachment& attachment) override {
+    if (model_) emit model_->orvikImportAttachment(attachment);
+  }
+
+ private:
+  QPointer<AppModel> model_;
+};
+
+void ViewStates::connectMain(App& app) {
+  QObject::connect(&app.chats(), &ChatsState::previewedAttachmentChanged, main_.get(),
+                   &MainState::previewedAttachmentChanged);
+}
+
+// ---- The sidebar ----
+
+class ViewStates::ModelSidebarHost final : public SidebarHost {
+ public:
+  explicit ModelSidebarHost(AppModel& model) : model_(model) {}
+
+  Preferences& preferences() const override { return model_.preferences(); }
+
+  std::vector<SidebarTab> visibleTabs() const override { return model_.visibleTabs(); }
+  SidebarMode sidebarMode() const override { return model_.sidebarMode(); }
+  void open(SidebarTab tab) override { model_.open(tab); }
+  void moveTab(const std::string& moving, SidebarTab target) override { model_.moveTab(moving, target); }
+  void addSection() override { model_.openAddSection(); }
+  void openSettings() override { model_.openSettings(); }
+
+  Chats& chats() const override { return model_.chats(); }
+  ChatLocks& locks() const override { return model_.locks(); }
+  std::optional<Uuid> selectedID() const override { return model_.selectedID(); }
+  void showChat(const Uuid& id) override { showChatOn(model_, id); }
+
+  const std::vector<Workspace>& workspaces() const override { return model_.workspaces(); }
+  bool hasOpenSection() const override { return !model_.kbs().empty(); }
+  bool isUnavailable(const Uuid& id) const override { return model_.isUnavailable(id); }
+  const std::map<Uuid, std::vector<PageSummary>>& allWikiPages() const override { return model_.allWikiPages(); }
+  const std::map<Uuid, std::vector<std::string>>& hiddenFiles() const override { return model_.hiddenFiles(); }
+  const std::optional<PageRef>& selectedPage() const override { return model_.selectedPage(); }
+  void selectPage(PageRef page) override { model_.setSelectedPage(std::move(page)); }
+  const KBJobState& kbJob() const override { return model_.kbJob(); }
+  void cancelKBJob() override { model_.cancelKBJob(); }
+
+  VPNStatus vpnStatus() const override { return model_.vpnStatus(); }
+
+ private:
+  AppModel& model_;
+};
+
+void ViewStates::connectSidebar(App& app) {
+  AppModel& model = app.model();
+  SidebarState& sidebar = *sidebar_;
+  QObject::connect(&model, &AppModel::sidebarModeChanged, &sidebar, &SidebarState::placeChanged);
+  for (auto changed : {&AppModel::conversationsChanged, &AppModel::lockedHeadersChanged, &AppModel::lockRecordsChanged,
+                       &AppModel::hiddenIDsChanged, &AppModel::hiddenRevealedChanged, &AppModel::selectedIDChanged})
+    QObject::connect(&model, changed, &sidebar, &SidebarState::chatsChanged);
+  QObject::connect(&model, &AppModel::librarySectionsChanged, &sidebar, &SidebarState::sectionsChanged);
+  QObject::connect(&model, &AppModel::libraryPagesChanged, &sidebar, &SidebarState::pagesChanged);
+  QObject::connect(&model, &AppModel::selectedPageChanged, &sidebar, &SidebarState::selectedPageChanged);
+  QObject::connect(&model, &AppModel::libraryRevealTokenChanged, &sidebar, &SidebarState::libraryRevealAsked);
+  QObject::connect(&model, &AppModel::kbJobChanged, &sidebar, &SidebarState::kbJobChanged);
+  QObject::connect(&model, &AppModel::vpnStatusChanged, &sidebar, &SidebarState::vpnStatusChanged);
+}
+
+// ---- The side panel ----
+
+class ViewStates::ModelSidePanelHost final : public SidePanelHost {
+ public:
+  ModelSidePanelHost(AppModel& model, ModelSource& models, SendPipeline& sending)
+      : model_(model), models_(models), sending_(sending) {}
+
+  Preferences& preferences() const override { return model_.preferences(); }
+  Chats& chats() const override { return model_.chats(); }
+  ModelSource& models() const override { return models_; }
+  SendPipeline& sending() const override { return sending_; }
+
+  ContextTab contextTab() const override { return model_.contextTab(); }
+  void setContextTab(ContextTab tab) override { model_.setContextTab(tab); }
+  void moveContextTab(const std::string& moving, ContextTab target) override { model_.moveContextTab(moving, target); }
+
+  std::optional<Uuid> selectedID() const override { return model_.selectedID(); }
+  const Conversation* selectedChat() const override { return model_.selectedChat(); }
+  void showChat(const Uuid& id) override { showChatOn(model_, id); }
+
+  std::size_t sectionCount() const override { return model_.workspaces().size(); }
+  bool hasOpenSection() const override { return !model_.kbs().empty(); }
+  void openSource(const std::string& source) override { model_.openSource(source); }
+
+  QString saveHint() const override { return ContentView::saveHint(model_); }
+  bool canSave() const override { return model_.canSaveToKnowledgeBase(); }
+  void save() override { ContentView::run(model_, QStringLiteral("save")); }
+
+ private:
+  AppModel& model_;
+  ModelSource& models_;
+  SendPipeline& sending_;
+};
+
+void ViewStates::connectSidePanel(App& app) {
+  AppModel& model = app.model();
+  SidePanelState& panel = *sidePanel_;
+  for (auto changed : {&AppModel::contextTabChanged, &AppModel::librarySectionsChanged, &AppModel::relatedPagesChanged,
+                       &AppModel::relatedChatsChanged, &AppModel::sidebarModeChanged, &AppModel::selectedFeedItemIDChanged,
+                       &AppModel::feedStateChanged, &AppModel::kbJobChanged})
+    QObject::connect(&model, changed, &panel, &SidePanelState::changed);
+  QObject::connect(&app.models(), &ModelSource::choiceChanged, &panel, &SidePanelState::changed);
+  QObject::connect(&app.sending().reply(), &ReplyStream::stateChanged, &panel, &SidePanelState::changed);
+  for (auto changed : {&AppModel::selectedIDChanged, &AppModel::conversationsChanged})
+    QObject::connect(&model, changed, &panel, &SidePanelState::chatsChanged);
+}
+
+// ---- The chat page ----
+
+class ViewStates::ModelChatScreenHost final : public ChatScreenHost {
+ public:
+  ModelChatScreenHost(AppModel& model, ModelSource& models, SendPipeline& sending)
+      : model_(model), models_(models), sending_(sending) {}
+
+  Preferences& preferences() const override { return model_.preferences(); }
+  Sheets& sheets() const override { return model_.sheets(); }
+  Chats& chats() const override { return model_.chats(); }
+  ChatLocks& locks() const override { return model_.locks(); }
+  ModelSource& models() const override { return models_; }
+  SendPipeline& sending() const override { return sending_; }
+
+  std::optional<Uuid> selectedID() const override { return model_.selectedID(); }
+  const Conversation* selectedChat() const override { return model_.selectedChat(); }
+  bool focusMode() const override { return model_.focusMode(); }
+  void showLockSheet(LockSheetKind sheet) override { model_.setLockSheet(sheet); }
+  const std::set<std::string>& dismissedTips() const override { return model_.dismissedTips(); }
+  void setDismissedTips(std::set<std::string> tips) override { model_.setDismissedTips(std::move(tips)); }
+  void showPalette() override { model_.setShowPalette(true); }
+
+  bool hasOpenSection() const override { return !model_.kbs().empty(); }
+  bool canSave() const override { return model_.canSaveToKnowledgeBase(); }
+  QString saveHint() const override { return ContentView::saveHint(model_); }
+  void save() override { ContentView::run(model_, QStringLiteral("save")); }
+  std::string sourceLabel(const std::string& source) const override { return model_.sourceLabel(source); }
+  void openSource(const std::string& source) override { model_.openSource(source); }
+  void openPage(const std::string& name) override { model_.openPage(name); }
+
+  bool todoBusy() const override { return model_.todoBusy(); }
+  void extractTodos() override { model_.extractTodos(); }
+  void extractEvents() override { model_.extractEvents(); }
+  void addTodo() override { ContentView::run(model_, QStringLiteral("addTodo")); }
+  void openImport() override { model_.openImport(std::nullopt); }
+  void openCreateFile() override { model_.openCreateFile({}, std::nullopt); }
+  void exportConversation() override { model_.exportConversation(); }
+  void exportAnswer(const std::string& text) override { model_.exportAnswer(text); }
+  void copyConversationAsMarkdown() override { model_.copyConversationAsMarkdown(); }
+  void openAgent() override { model_.openAgent(std::string()); }
+
+  const std::optional<std::string>& speakingText() const override { return model_.speakingText(); }
+  void toggleSpeak(const std::string& text) override { model_.toggleSpeak(text); }
+  bool voiceChatActive() const override { return model_.voiceChatActive(); }
+  const std::string& voiceStatus() const override { return model_.voiceStatus(); }
+  bool wakeMuted() const override { return model_.wakeMuted(); }
+  void setWakeMuted(bool muted) override { model_.setWakeMuted(muted); }
+  bool machineAsleep() const override { return model_.machineAsleep(); }
+  bool wakeListening() const override { return model_.wakeListening(); }
+
+ private:
+  AppModel& model_;
+  ModelSource& models_;
+  SendPipeline& sending_;
+};
+
+void ViewStates::connectChatScreen(App& app) {
+  AppModel& model = app.model();
+  ChatScreenState& screen = *chatScreen_;
+  const auto relay = [&model, &screen](auto changed, void (ChatScreenState::*signal)()) {
+    QObject::connect(&model, changed, &screen, signal);
+  };
+  relay(&AppModel::selectedIDChanged, &ChatScreenState::selectedIDChanged);
+  relay(&AppModel::conversationsChanged, &ChatScreenState::conversationsChanged);
+  relay(&AppModel::focusModeChanged, &ChatScreenState::focusModeChanged);
+  relay(&AppModel::lockRecordsChanged, &ChatScreenState::lockRecordsChanged);
+  relay(&AppModel::dismissedTipsChanged, &ChatScreenState::dismissedTipsChanged);
+  relay(&AppModel::librarySectionsChanged, &ChatScreenState::sectionsChanged);
+  for (auto changed : {&AppModel::kbJobChanged, &AppModel::sidebarModeChanged, &AppModel::selectedFeedItemIDChanged,
+                       &AppModel::feedStateChanged})
+    relay(changed, &ChatScreenState::saveRuleChanged);
+  relay(&AppModel::todoBusyChanged, &ChatScreenState::todoBusyChanged);
+  relay(&AppModel::speakingTextChanged, &ChatScreenState::speakingTextChanged);
+  for (auto changed : {&AppModel::voiceChatActiveChanged, &AppModel::voiceStatusChanged, &AppModel::wakeMutedChanged,
+                       &AppModel::machineAsleepChanged, &AppModel::wakeListeningChanged})
+    relay(changed, &ChatScreenState::voiceChanged);
+}
+
+// ----
+
+ViewStates::ViewStates(App& app)
+    : mainHost_(std::make_unique<ModelMainHost>(app.model())),
+      main_(std::make_unique<MainState>(*mainHost_, nullptr)),
+      sidebarHost_(std::make_unique<ModelSidebarHost>(app.model())),
+      sidebar_(std::make_unique<SidebarState>(*sidebarHost_, nullptr)),
+      sidePanelHost_(std::make_unique<ModelSidePanelHost>(app.model(), app.models(), app.sending())),
+      sidePanel_(std::make_unique<SidePanelState>(*sidePanelHost_, nullptr)),
+      chatScreenHost_(std::make_unique<ModelChatScreenHost>(app.model(), app.models(), app.sending())),
+      chatScreen_(std::make_unique<ChatScreenState>(*chatScreenHost_, nullptr)) {
+  connectMain(app);
+  connectSidebar(app);
+  connectSidePanel(app);
+  connectChatScreen(app);
+}
+
+ViewStates::~ViewStates() = default;
+
+void ViewStates::expose(QQmlEngine& engine) {
+  MainState::expose(engine, *main_);
+  SidebarState::expose(engine, *sidebar_);
+  SidePanelState::expose(engine, *sidePanel_);
+  ChatScreenState::expose(engine, *chatScreen_);
+}
+
+}  // namespace orvik
