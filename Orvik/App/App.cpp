@@ -66,8 +66,8 @@ class App::ModelAgentHost final : public AgentHost {
     ModelSource::ModelProvider made = co_await models.modelProvider(models.providerKind());
     co_return ModelChoice{std::move(made.provider), std::move(made.model)};
   }
-  bool hideListFailed() const override { return model_ && model_->hideListFailed(); }
-  std::shared_ptr<const OutboundPrivacy> libraryPrivacy() const override { return live().libraryPrivacy(); }
+  bool hideListFailed() const override { return model_ && model_->guard().hideListFailed(); }
+  std::shared_ptr<const OutboundPrivacy> libraryPrivacy() const override { return live().guard().libraryPrivacy(); }
   void reportError(const std::string& sentence) override {
     if (model_) model_->setErrorMessage(sentence);
   }
@@ -115,7 +115,7 @@ class App::ModelAgentHost final : public AgentHost {
     co_return ModelChoice{std::move(made.provider), std::move(made.model)};
   }
   std::shared_ptr<HybridPageSelector> selector(const Uuid& section) override { return live().selector(section); }
-  HideList hideList() const override { return live().hideList(); }
+  HideList hideList() const override { return live().guard().hideList(); }
 
  private:
   // The model; throws the tools' failure when it is gone.
@@ -143,9 +143,9 @@ class App::ModelDocumentsHost final : public DocumentsHost {
     ModelSource::ModelProvider made = co_await model->models().modelProvider(kind);
     co_return ModelChoice{std::move(made.provider), std::move(made.model)};
   }
-  bool hideListFailed() const override { return model_ && model_->hideListFailed(); }
+  bool hideListFailed() const override { return model_ && model_->guard().hideListFailed(); }
   std::shared_ptr<const OutboundPrivacy> libraryPrivacy() const override {
-    return model_ ? model_->libraryPrivacy() : nullptr;
+    return model_ ? model_->guard().libraryPrivacy() : nullptr;
   }
 
   std::vector<Workspace> sections() const override { return model_ ? model_->workspaces() : std::vector<Workspace>{}; }
@@ -287,8 +287,8 @@ class App::ModelChatsHost final : public ChatsHost {
     AppModel::ModelProvider made = co_await model->models().modelProvider(model->models().providerKind());
     co_return ModelChoice{std::move(made.provider), std::move(made.model)};
   }
-  HideList hideList() const override { return model_ ? model_->hideList() : HideList{}; }
-  bool hideListFailed() const override { return model_ && model_->hideListFailed(); }
+  HideList hideList() const override { return model_ ? model_->guard().hideList() : HideList{}; }
+  bool hideListFailed() const override { return model_ && model_->guard().hideListFailed(); }
   std::vector<RetrievalSource> librarySources() override {
     return model_ ? model_->librarySources() : std::vector<RetrievalSource>{};
   }
@@ -345,9 +345,9 @@ class App::ModelLibraryHost final : public LibraryHost {
     return model_ ? model_->models().ollamaModels() : std::vector<std::string>{};
   }
   bool onDeviceEmbeddings() const override { return model_ && model_->hasOnDeviceEmbeddings(); }
-  bool hideListFailed() const override { return model_ && model_->hideListFailed(); }
+  bool hideListFailed() const override { return model_ && model_->guard().hideListFailed(); }
   std::shared_ptr<const OutboundPrivacy> libraryPrivacy() const override {
-    return model_ ? model_->libraryPrivacy() : nullptr;
+    return model_ ? model_->guard().libraryPrivacy() : nullptr;
   }
   fs::path homeFolder() const override { return model_ ? model_->homeFolder : fs::path(); }
 
@@ -392,25 +392,10 @@ class App::ModelSendHost final : public SendHost {
     return model_ ? model_->librarySources() : std::vector<RetrievalSource>{};
   }
 
-  const HideList& hideList() const override {
-    static const HideList none;
-    return model_ ? model_->hideList() : none;
-  }
-  bool hideListFailed() const override { return model_ && model_->hideListFailed(); }
-  void saveHideList(HideList list) override {
-    if (model_) model_->saveHideList(std::move(list));
-  }
-  void recordSend(LedgerEntry entry) override {
-    if (!model_ || !model_->ledger()) return;
-    [](QPointer<AppModel> model, std::shared_ptr<SendLedger> ledger, LedgerEntry entry) -> QCoro::Task<> {
-      auto writing = onPool([ledger, entry] { ledger->record(entry); });
-      // Not reported: the history read next shows what the ledger holds.
-      co_await writing;
-      if (!model) co_return;
-      QCoro::Task<> refreshing = model->refreshSendHistory();
-      co_await refreshing;
-    }(model_, model_->ledger(), std::move(entry));
-  }
+  const HideList& hideList() const override { return app_.guard().hideList(); }
+  bool hideListFailed() const override { return app_.guard().hideListFailed(); }
+  void saveHideList(HideList list) override { app_.guard().saveHideList(std::move(list)); }
+  void recordSend(LedgerEntry entry) override { app_.guard().recordSend(std::move(entry)); }
 
   void answerGrew(const std::string& answer) override {
     if (model_ && model_->voiceReadHandler) model_->voiceReadHandler(answer);
@@ -463,6 +448,7 @@ ModelsState::Reach App::modelsReachOf(AppModel& model) {
 App::App(AppModel& model)
     : model_(model),
       guard_(&model),
+      guardState_(std::make_unique<GuardState>(nullptr)),
       models_(std::make_unique<ModelsState>(contextOf(model), modelsReachOf(model))),
       sendHost_(sendHostOf(model, *this)),
       sending_(std::make_unique<SendState>(contextOf(model), *sendHost_)),
@@ -478,6 +464,7 @@ App::App(AppModel& model)
       chats_(std::make_unique<ChatsState>(contextOf(model), *chatsHost_)),
       locksHost_(locksHostOf(model, *chats_)),
       locks_(std::make_unique<LocksState>(contextOf(model), *locksHost_, model.lockCost())) {
+  connectGuard();
   connectModels();
   connectChats();
   connectSending();
@@ -503,6 +490,7 @@ App::~App() {
   model_.linkModels(nullptr);
   model_.linkChats(nullptr);
   model_.linkSending(nullptr);
+  model_.linkGuard(nullptr);
   if (ownsAgentHandler_) model_.openAgentHandler = {};
   model_.sheets().clear();
 }
@@ -520,6 +508,19 @@ void App::expose(QQmlEngine& engine) {
   LocksState::expose(engine, *locks_);
   ChatsState::expose(engine, *chats_);
   SendState::expose(engine, *sending_);
+  GuardState::expose(engine, *guardState_);
+}
+
+void App::connectGuard() {
+  GuardState& outbound = *guardState_;
+  AppModel& model = model_;
+  model.linkGuard(&outbound);
+  QObject::connect(&model, &AppModel::hideStoreOpened, &outbound, &GuardState::setHideStore);
+  QObject::connect(&model, &AppModel::hideListRead, &outbound, &GuardState::setHideList);
+  QObject::connect(&model, &AppModel::hideListUnreadable, &outbound, [&outbound] { outbound.setHideListFailed(true); });
+  QObject::connect(&model, &AppModel::ledgerOpened, &outbound, &GuardState::setLedger);
+  QObject::connect(&outbound, &GuardState::errorReported, &model,
+                   [&model](const std::string& sentence) { model.setErrorMessage(sentence); });
 }
 
 void App::connectNotes() {
@@ -712,8 +713,9 @@ void App::connectCalendar() {
     return ChatList::isSearchable(id, model.lockRecords(), model.lockedHeaders(), model.hiddenIDs());
   };
   around.libraryModel = [guard] { return libraryModelOf(guard); };
-  around.hideList = [&model] { return &model.hideList(); };
-  around.hideListFailed = [&model] { return model.hideListFailed(); };
+  GuardState& outbound = *guardState_;
+  around.hideList = [&outbound] { return &outbound.hideList(); };
+  around.hideListFailed = [&outbound] { return outbound.hideListFailed(); };
   around.place = [&model] { return model.sidebarMode(); };
   calendar.setSurroundings(std::move(around));
 

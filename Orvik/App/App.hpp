@@ -43,6 +43,7 @@ class App {
   LocksState& locks() noexcept { return *locks_; }
   ChatsState& chats() noexcept { return *chats_; }
   SendState& sending() noexcept { return *sending_; }
+  GuardState& guard() noexcept { return *guardState_; }
 
   // Makes the feature states the singletons of `engine`'s QML; before the engine loads anything.
   void expose(QQmlEngine& engine);
@@ -79,6 +80,8 @@ class App {
   class ModelLibraryHost;
   class ModelSendHost;
 
+  // Hands the guard what start-up opens and reads, and its failures to the error line.
+  void connectGuard();
   void connectModels();
   void connectLibrary();
   void connectNotes();
@@ -97,6 +100,7 @@ class App {
 
   AppModel& model_;
   QPointer<AppModel> guard_;  // a test may let the model go first
+  std::unique_ptr<GuardState> guardState_;  // outlives the hosts and states that read it
   std::unique_ptr<ModelsState> models_;
   std::unique_ptr<SendHost> sendHost_;  // outlives the send pipeline, which holds it
   std::unique_ptr<SendState> sending_;

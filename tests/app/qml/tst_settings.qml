@@ -369,7 +369,7 @@ TestCase {
         compare(Support.hideListFileExists(), false)  // opening the editor saves nothing
         typeInto("alwaysHide", "Acme\n\n  Beta  ")
         tryVerify(() => JSON.stringify(Support.storedHideList().terms) === JSON.stringify(["Acme", "  Beta  "]))
-        compare(AppModel.hideList.terms.length, 2)
+        compare(Support.hideTermCount(), 2)
         typeInto("neverFlag", "York")
         tryVerify(() => JSON.stringify(Support.storedHideList().neverHide) === JSON.stringify(["York"]))
 
@@ -452,7 +452,7 @@ TestCase {
         tryVerify(() => AppModel.errorMessage !== null
                         && AppModel.errorMessage.startsWith("Couldn’t save your hide list: "))
         wait(200)  // every write of the four keystrokes has answered
-        compare(AppModel.hideListFailed, true)
+        compare(GuardState.hideListFailed, true)
         compare(find("hideListWarning").visible, true)
         compare(Support.hideListFileText(), "not a sealed file")
     }
