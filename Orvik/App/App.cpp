@@ -240,6 +240,27 @@ class App::ModelLocksHost final : public LocksHost {
   ChatsState& chats_;
 };
 
+// The settings window's host on the running app's model, which outlives every settings window.
+class App::ModelSettingsHost final : public SettingsHost {
+ public:
+  ModelSettingsHost(AppModel& model, ModelSource& models) : model_(model), models_(models) {}
+
+  Preferences& preferences() const override { return model_.preferences(); }
+  ModelSource& models() const override { return models_; }
+  const SystemProfile& systemProfile() const override { return model_.systemProfile; }
+  VPNStatus vpnStatus() const override { return model_.vpnStatus(); }
+  std::optional<std::string> globalShortcutRefusal() const override { return model_.globalShortcutRefusal(); }
+  std::optional<std::string> voiceShortcutRefusal() const override { return model_.voiceShortcutRefusal(); }
+  std::optional<std::string> errorMessage() const override { return model_.errorMessage(); }
+  void setErrorMessage(std::optional<std::string> sentence) override { model_.setErrorMessage(std::move(sentence)); }
+  void moveTab(const std::string& moving, SidebarTab target) override { model_.moveTab(moving, target); }
+  void openAddSection() override { model_.openAddSection(); }
+
+ private:
+  AppModel& model_;
+  ModelSource& models_;
+};
+
 // The open chats' host on the running app's model, which may go before it: then there is no store, no
 // selection and no model.
 class App::ModelChatsHost final : public ChatsHost {
@@ -463,8 +484,11 @@ App::App(AppModel& model)
       chatsHost_(chatsHostOf(model)),
       chats_(std::make_unique<ChatsState>(contextOf(model), *chatsHost_)),
       locksHost_(locksHostOf(model, *chats_)),
-      locks_(std::make_unique<LocksState>(contextOf(model), *locksHost_, model.lockCost())) {
+      locks_(std::make_unique<LocksState>(contextOf(model), *locksHost_, model.lockCost())),
+      settingsHost_(std::make_unique<ModelSettingsHost>(model, *models_)),
+      settings_(std::make_unique<SettingsState>(*settingsHost_, nullptr)) {
   connectGuard();
+  connectSettings();
   connectModels();
   connectChats();
   connectSending();
@@ -509,6 +533,16 @@ void App::expose(QQmlEngine& engine) {
   ChatsState::expose(engine, *chats_);
   SendState::expose(engine, *sending_);
   GuardState::expose(engine, *guardState_);
+  SettingsState::expose(engine, *settings_);
+}
+
+void App::connectSettings() {
+  SettingsState& settings = *settings_;
+  AppModel& model = model_;
+  QObject::connect(&model, &AppModel::vpnStatusChanged, &settings, &SettingsState::vpnStatusChanged);
+  for (auto changed : {&AppModel::globalShortcutRefusalChanged, &AppModel::voiceShortcutRefusalChanged})
+    QObject::connect(&model, changed, &settings, &SettingsState::shortcutRefusalsChanged);
+  QObject::connect(&model, &AppModel::errorMessageChanged, &settings, &SettingsState::errorMessageChanged);
 }
 
 void App::connectGuard() {

@@ -16,6 +16,7 @@
 #include "Notes/NotesState.hpp"
 #include "Palette/PaletteState.hpp"
 #include "Privacy/LocksState.hpp"
+#include "Settings/SettingsState.hpp"
 
 class QQmlEngine;
 
@@ -44,6 +45,7 @@ class App {
   ChatsState& chats() noexcept { return *chats_; }
   SendState& sending() noexcept { return *sending_; }
   GuardState& guard() noexcept { return *guardState_; }
+  SettingsState& settings() noexcept { return *settings_; }
 
   // Makes the feature states the singletons of `engine`'s QML; before the engine loads anything.
   void expose(QQmlEngine& engine);
@@ -79,10 +81,14 @@ class App {
   class ModelChatsHost;
   class ModelLibraryHost;
   class ModelSendHost;
+  class ModelSettingsHost;
 
   // Hands the guard what start-up opens and reads, and its failures to the error line.
   void connectGuard();
   void connectModels();
+  // Relays to the settings window what it shows of the model: the VPN state, the shortcut refusals and
+  // the error line.
+  void connectSettings();
   void connectLibrary();
   void connectNotes();
   void connectPalette();
@@ -117,6 +123,8 @@ class App {
   std::unique_ptr<ChatsState> chats_;
   std::unique_ptr<LocksHost> locksHost_;  // outlives the locks, which hold it
   std::unique_ptr<LocksState> locks_;
+  std::unique_ptr<SettingsHost> settingsHost_;  // outlives the settings' state, which holds it
+  std::unique_ptr<SettingsState> settings_;
   bool ownsAgentHandler_ = false;  // the model's openAgentHandler is the one set here
   QTimer startupTrim_;             // gives the start-up loads' freed memory back
 };

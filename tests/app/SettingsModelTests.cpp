@@ -48,7 +48,7 @@ class SettingsModelTest : public ::testing::Test {
 TEST_F(SettingsModelTest, TheInstalledModelsMarkOneTheLocalServerForwardsElsewhere) {
   App app(*model);
   ModelRows rows;
-  rows.setModel(model.get());
+  rows.setModel(&app.settings());
   app.models().setOllamaModels({"big:cloud", "qwen3:8b"});
   app.models().setRemoteModels({"big:cloud"});
   EXPECT_EQ(rows.installedTitle("big:cloud"), "big:cloud (runs elsewhere)");
@@ -68,8 +68,9 @@ TEST_F(SettingsModelTest, TheKillSwitchLineSaysWhatTheSwitchDoesWithTheVPNStateN
       {false, VPNStatus::unknown, false, false, false},   {true, VPNStatus::connected, true, true, false},
       {true, VPNStatus::notConnected, true, false, true}, {true, VPNStatus::unknown, true, false, true},
   };
+  App app(*model);
   KillSwitchLine line;
-  line.setModel(model.get());
+  line.setModel(&app.settings());
   QSignalSpy changes(&line, &KillSwitchLine::changed);
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(rawValue(c.vpn)) + (c.on ? ", switch on" : ", switch off"));
@@ -89,9 +90,10 @@ TEST_F(SettingsModelTest, TheKillSwitchLineSaysWhatTheSwitchDoesWithTheVPNStateN
 // The order, the shown places and the drops of the appearance settings' place list, which moves its rows
 // rather than resetting them.
 TEST_F(SettingsModelTest, PlaceRowsFollowTheOrderAndTakeOnlyAPlacesDrop) {
+  App app(*model);
   PlaceRows rows;
   QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::Fatal);
-  rows.setModel(model.get());
+  rows.setModel(&app.settings());
   const auto order = [&] {
     std::vector<std::string> out;
     for (int i = 0; i < rows.rowCount(); ++i) out.push_back(rows.index(i).data(PlaceRows::TabRole).toString().toStdString());
@@ -138,7 +140,7 @@ TEST_F(SettingsModelTest, PlaceRowsFollowTheOrderAndTakeOnlyAPlacesDrop) {
 using namespace ::orvik::test;
 
 TEST_F(MainWindowTest, PreferencesKeyOpensTheOneSettingsWindow) {
-  installSettingsWindow(*engine, *model);
+  model->installSettingsOpener(settingsOpener(*engine));
   const auto settingsWindows = [] {
     int shown = 0;
     for (QWindow* w : QGuiApplication::topLevelWindows())
@@ -167,7 +169,7 @@ TEST_F(MainWindowTest, PreferencesKeyOpensTheOneSettingsWindow) {
 // The setup checklist's "Open Models" shows the models, wherever the settings window was left: on its
 // first pane, or on the assistant's keys.
 TEST_F(MainWindowTest, OpenModelsInTheChecklistShowsTheModels) {
-  installSettingsWindow(*engine, *model);
+  model->installSettingsOpener(settingsOpener(*engine));
   OnboardingView checklist;
   checklist.setModel(model.get());
   const auto settings = [] {
