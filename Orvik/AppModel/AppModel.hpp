@@ -798,9 +798,6 @@ class AppModel final : public QObject {
     std::function<bool()> restoring;
     std::function<QCoro::Task<>()> refresh;
     std::function<QCoro::Task<>()> reloadPage;  // the selected page, into the reader
-    std::function<void(const sundrelane::Uuid&, const std::string&)> rename;
-    std::function<void(const sundrelane::Uuid&, const std::string&)> describe;
-    std::function<void(const sundrelane::Uuid&)> remove;
     std::function<std::string(const std::string&)> sourceLabel;
     std::function<void(const std::string&)> openSource;
     std::function<QCoro::Task<>(std::string)> openPage;
@@ -842,9 +839,6 @@ class AppModel final : public QObject {
   void restoreLibrary(DataFolderSource layoutFolder);
   QCoro::Task<> refreshWiki();
   void refreshWikiSoon() { refreshWiki(); }
-  void renameWorkspace(const sundrelane::Uuid& id, const std::string& name);
-  void setWorkspaceDescription(const sundrelane::Uuid& id, const std::string& description);
-  void removeWorkspace(const sundrelane::Uuid& id);
   std::string sourceLabel(const std::string& source) const;
   void openSource(const std::string& source);
   QCoro::Task<> openPage(std::string name);
