@@ -204,11 +204,11 @@ bool showChatPieces(orvik::AppModel& model, QQuickWindow& window, const QString&
   model.setContextTab(ContextTab::context);
 
   // The chat page itself: its header, strips and notices in place, then an empty chat's greeting.
-  model.setInfoNotice("Moved \"Tomato seedlings\" to the top.");
-  model.setErrorMessage("Couldn\u2019t reach Ollama. Is it running?");
+  model.notices().report("Moved \"Tomato seedlings\" to the top.", orvik::NoticeContext::info());
+  model.notices().report("Couldn\u2019t reach Ollama. Is it running?");
   if (!write(window, folder, "chat-notices.png")) return false;
-  model.setInfoNotice(std::nullopt);
-  model.setErrorMessage(std::nullopt);
+  model.notices().clear(orvik::NoticeContext::Line::info);
+  model.notices().clear(orvik::NoticeContext::Line::error);
   // The chat's two menus, opened as a click opens them.
   for (const char* button : {"actionsMenuButton", "lockMenuButton"}) {
     QQuickItem* item = findItem(window.contentItem(), QLatin1String(button));
@@ -277,7 +277,7 @@ bool showSizes(orvik::AppModel& model, QQuickWindow& window, const QString& fold
   models->setOllamaRunning(true);
   models->setOllamaModels({"llama3.2:3b", "qwen3:8b"});
   models->setModel("llama3.2:3b");
-  model.setErrorMessage("Couldn\u2019t reach Ollama. Is it running?");
+  model.notices().report("Couldn\u2019t reach Ollama. Is it running?");
   const struct {
     int width, height;
     ThemeFamily family;
@@ -306,7 +306,7 @@ bool showSizes(orvik::AppModel& model, QQuickWindow& window, const QString& fold
     if (!write(window, folder, QStringLiteral("menu-%1.png").arg(QLatin1String(menu)))) return false;
     QMetaObject::invokeMethod(popup, "close");
   }
-  model.setErrorMessage(std::nullopt);
+  model.notices().clear(orvik::NoticeContext::Line::error);
   window.resize(1280, 800);
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <QFuture>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QPromise>
 #include <QString>
 #include <QStringList>
@@ -56,6 +57,7 @@ class OneShotAnswer {
 // Main thread only.
 class AgentRun final : public QObject, public std::enable_shared_from_this<AgentRun> {
   Q_OBJECT
+  QML_ANONYMOUS
 
   Q_PROPERTY(QString goal READ goalForQml WRITE setGoalFromQml NOTIFY goalChanged)
   // The phase's raw value ("enterGoal", "planning", "planReady", "running", "finished", "stopped").

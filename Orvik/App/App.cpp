@@ -69,7 +69,7 @@ class App::ModelAgentHost final : public AgentHost {
   bool hideListFailed() const override { return model_ && model_->guard().hideListFailed(); }
   std::shared_ptr<const OutboundPrivacy> libraryPrivacy() const override { return live().guard().libraryPrivacy(); }
   void reportError(const std::string& sentence) override {
-    if (model_) model_->setErrorMessage(sentence);
+    if (model_) model_->notices().report(sentence);
   }
 
   bool libraryBusy() const override { return model_ && !model_->kbJob().isIdle(); }
@@ -251,8 +251,11 @@ class App::ModelSettingsHost final : public SettingsHost {
   VPNStatus vpnStatus() const override { return model_.vpnStatus(); }
   std::optional<std::string> globalShortcutRefusal() const override { return model_.globalShortcutRefusal(); }
   std::optional<std::string> voiceShortcutRefusal() const override { return model_.voiceShortcutRefusal(); }
-  std::optional<std::string> errorMessage() const override { return model_.errorMessage(); }
-  void setErrorMessage(std::optional<std::string> sentence) override { model_.setErrorMessage(std::move(sentence)); }
+  std::optional<std::string> errorMessage() const override { return model_.notices().error(); }
+  void setErrorMessage(std::optional<std::string> sentence) override {
+    if (sentence) model_.notices().report(std::move(*sentence));
+    else model_.notices().clear(NoticeContext::Line::error);
+  }
   void moveTab(const std::string& moving, SidebarTab target) override { model_.moveTab(moving, target); }
   void openAddSection() override { model_.openAddSection(); }
 
@@ -349,12 +352,6 @@ class App::ModelLibraryHost final : public LibraryHost {
         live->ensureDigests(id, std::move(provider), std::move(model), budget, std::move(progress), stop);
     co_await digesting;
   }
-  void clearNotices() override {
-    if (!model_) return;
-    model_->setErrorMessage(std::nullopt);
-    model_->setInfoNotice(std::nullopt);
-  }
-
   QCoro::Task<ModelChoice> provider(ProviderKind kind, std::function<std::string()> name) override {
     QPointer<AppModel> live = model_;
     if (!live) co_return ModelChoice{};
@@ -453,6 +450,7 @@ AppContext App::contextOf(AppModel& model) {
   context.askForFolder = [self](FolderPanelRequest request) { return askModelForFolder(self, std::move(request)); };
   context.documentsFolder = [self] { return self ? self->documentsFolder() : fs::path(); };
   context.dictation = model.dictation();
+  context.notices = &model.notices();
   return context;
 }
 
@@ -542,7 +540,7 @@ void App::connectSettings() {
   QObject::connect(&model, &AppModel::vpnStatusChanged, &settings, &SettingsState::vpnStatusChanged);
   for (auto changed : {&AppModel::globalShortcutRefusalChanged, &AppModel::voiceShortcutRefusalChanged})
     QObject::connect(&model, changed, &settings, &SettingsState::shortcutRefusalsChanged);
-  QObject::connect(&model, &AppModel::errorMessageChanged, &settings, &SettingsState::errorMessageChanged);
+  QObject::connect(&model.notices(), &Notices::errorChanged, &settings, &SettingsState::errorMessageChanged);
 }
 
 void App::connectGuard() {
@@ -554,7 +552,7 @@ void App::connectGuard() {
   QObject::connect(&model, &AppModel::hideListUnreadable, &outbound, [&outbound] { outbound.setHideListFailed(true); });
   QObject::connect(&model, &AppModel::ledgerOpened, &outbound, &GuardState::setLedger);
   QObject::connect(&outbound, &GuardState::errorReported, &model,
-                   [&model](const std::string& sentence) { model.setErrorMessage(sentence); });
+                   [&model](const std::string& sentence) { model.notices().report(sentence); });
 }
 
 void App::connectNotes() {
@@ -781,10 +779,6 @@ void App::connectCalendar() {
   QObject::connect(sending_.get(), &SendState::messageSending, &calendar, &CalendarState::messageSent);
 
   // What the calendar does elsewhere.
-  QObject::connect(&calendar, &CalendarState::errorReported, &model,
-                   [&model](const std::optional<std::string>& sentence) { model.setErrorMessage(sentence); });
-  QObject::connect(&calendar, &CalendarState::noticeReported, &model,
-                   [&model](const std::string& sentence) { model.setInfoNotice(sentence); });
   QObject::connect(&calendar, &CalendarState::placeWanted, &model, &AppModel::setSidebarMode);
   QObject::connect(&calendar, &CalendarState::conversationWanted, &model, [&model](const Uuid& id) {
     model.setSidebarMode(SidebarMode::chats);
@@ -857,10 +851,6 @@ void App::connectLibrary() {
   historyLimit();
 
   // What the Library does elsewhere.
-  QObject::connect(&library, &LibraryState::errorReported, &model,
-                   [&model](const std::string& sentence) { model.setErrorMessage(sentence); });
-  QObject::connect(&library, &LibraryState::noticeReported, &model,
-                   [&model](const std::string& sentence) { model.setInfoNotice(sentence); });
   QObject::connect(&library, &LibraryState::sectionsOpened, &library, [&library] { library.settleInterruptedSaves(); });
   QObject::connect(&library, &LibraryState::sectionAdded, &model, [&model] { model.raiseLibraryRevealToken(); });
   QObject::connect(&library, &LibraryState::sectionRemoved, &library, &LibraryState::forgetSection);
@@ -878,7 +868,6 @@ void App::connectLibrary() {
   QObject::connect(&library, &LibraryState::selectedPageChanged, &model, &AppModel::selectedPageChanged);
   QObject::connect(&library, &LibraryState::kbJobChanged, &model, &AppModel::kbJobChanged);
   QObject::connect(&library, &LibraryState::kbSheetChanged, &model, &AppModel::kbSheetVisibleChanged);
-  QObject::connect(&library, &LibraryState::kbNoticeChanged, &model, &AppModel::kbNoticeChanged);
   QObject::connect(&library, &LibraryState::lastAppliedChanged, &model, &AppModel::lastAppliedChanged);
   QObject::connect(&library, &LibraryState::pendingWikiDeletionChanged, &model, &AppModel::pendingWikiDeletionChanged);
   model.linkLibrary({
@@ -899,7 +888,6 @@ void App::connectLibrary() {
       .writes = [&library]() -> QThreadPool& { return library.writes(); },
       .kbJob = [&library]() -> const KBJobState& { return library.kbJob(); },
       .kbSheetVisible = [&library] { return library.kbSheetVisible(); },
-      .kbNotice = [&library]() -> const std::optional<std::string>& { return library.kbNotice(); },
       .canUndo = [&library] { return library.lastApplied() && !library.lastApplied()->empty(); },
       .canSave = [&library] { return library.canSaveToKnowledgeBase(); },
       .save = [&library] { library.saveToKnowledgeBase(); },
@@ -917,7 +905,6 @@ void App::connectLibrary() {
       .selector = [&library](const Uuid& id) { return library.selector(id); },
       .matchPages = [&library](const std::vector<std::string>& installed) { library.updatePageMatching(installed); },
       .setKbSheetVisible = [&library](bool visible) { library.setKbSheetVisible(visible); },
-      .setKbNotice = [&library](std::optional<std::string> notice) { library.setKbNotice(std::move(notice)); },
       .pendingDeletion = [&library]() -> const std::optional<WikiDeletion>& { return library.pendingWikiDeletion(); },
       .setPendingDeletion = [&library](std::optional<WikiDeletion> request) {
         library.setPendingWikiDeletion(std::move(request));
@@ -933,10 +920,6 @@ void App::connectModels() {
   QObject::connect(&models, &ModelsState::choiceChanged, &model, &AppModel::modelChoiceChanged);
   // The page matcher follows the installed models, once the local server has answered.
   QObject::connect(&models, &ModelsState::refreshed, &model, &AppModel::updatePageMatching);
-  QObject::connect(&models, &ModelsState::errorReported, &model,
-                   [&model](const std::string& sentence) { model.setErrorMessage(sentence); });
-  QObject::connect(&models, &ModelsState::noticeReported, &model,
-                   [&model](const std::string& sentence) { model.setInfoNotice(sentence); });
 }
 
 void App::connectAgent() {
@@ -954,10 +937,6 @@ void App::connectAgent() {
 void App::connectDocuments() {
   DocumentsState& documents = *documents_;
   AppModel& model = model_;
-  QObject::connect(&documents, &DocumentsState::errorReported, &model,
-                   [&model](const std::string& sentence) { model.setErrorMessage(sentence); });
-  QObject::connect(&documents, &DocumentsState::noticeReported, &model,
-                   [&model](const std::string& sentence) { model.setInfoNotice(sentence); });
   // The import sheet offers the sections with their folders, and the open chat's documents.
   for (auto changed : {&AppModel::librarySectionsChanged, &AppModel::libraryPagesChanged})
     QObject::connect(&model, changed, &documents, &DocumentsState::sectionsChanged);
@@ -988,10 +967,6 @@ void App::connectLocks() {
   QObject::connect(&model, &AppModel::lockSheetChanged, &locks, &LocksState::sheetChanged);
   for (auto changed : {&AppModel::selectedIDChanged, &AppModel::conversationsChanged, &AppModel::lockedHeadersChanged})
     QObject::connect(&model, changed, &locks, &LocksState::chatsChanged);
-  QObject::connect(&locks, &LocksState::errorReported, &model,
-                   [&model](const std::string& sentence) { model.setErrorMessage(sentence); });
-  QObject::connect(&locks, &LocksState::noticeReported, &model,
-                   [&model](const std::string& sentence) { model.setInfoNotice(sentence); });
 }
 
 void App::addSheets() {
@@ -1089,18 +1064,6 @@ void App::connectChats() {
   // Queued, so a document held back joins its chat after the step that ended the send has run to its end.
   QObject::connect(sending_.get(), &SendState::sendUnderWayChanged, &chats, &ChatsState::addHeldAttachments,
                    Qt::QueuedConnection);
-  // What the chats say elsewhere.
-  QObject::connect(&chats, &ChatsState::errorReported, &model,
-                   [&model](const std::string& sentence) { model.setErrorMessage(sentence); });
-  QObject::connect(&chats, &ChatsState::noticeReported, &model,
-                   [&model](const std::string& sentence) { model.setInfoNotice(sentence); });
-  QObject::connect(&chats, &ChatsState::noticeWithdrawn, &model, [&model](const std::string& sentence) {
-    if (model.infoNotice() == sentence) model.setInfoNotice(std::nullopt);
-  });
-  QObject::connect(&chats, &ChatsState::noticesCleared, &model, [&model] {
-    model.setErrorMessage(std::nullopt);
-    model.setInfoNotice(std::nullopt);
-  });
   // The features still in the model that follow the chats.
   QObject::connect(&chats, &ChatsState::conversationsChanged, &model, &AppModel::conversationsChanged);
   QObject::connect(&chats, &ChatsState::pendingChatDeletionChanged, &model, &AppModel::pendingChatDeletionChanged);
@@ -1116,15 +1079,6 @@ void App::connectSending() {
   // The open chat's Library use follows the chat, its settings and the provider kind.
   for (auto changed : {&AppModel::selectedIDChanged, &AppModel::conversationsChanged, &AppModel::modelChoiceChanged})
     QObject::connect(&model, changed, &sending, &SendState::currentWikiModeChanged);
-  // What the pipeline says elsewhere.
-  QObject::connect(&sending, &SendState::errorReported, &model,
-                   [&model](const std::string& sentence) { model.setErrorMessage(sentence); });
-  QObject::connect(&sending, &SendState::noticeReported, &model,
-                   [&model](const std::string& sentence) { model.setInfoNotice(sentence); });
-  QObject::connect(&sending, &SendState::noticesCleared, &model, [&model] {
-    model.setErrorMessage(std::nullopt);
-    model.setInfoNotice(std::nullopt);
-  });
 }
 
 }  // namespace orvik

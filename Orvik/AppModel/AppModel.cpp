@@ -176,7 +176,7 @@ void AppModel::releaseSettingsWrites() {
 }
 
 void AppModel::reportSettingsFailure(const std::exception& error) {
-  setErrorMessage("Couldn’t save your settings: " + std::string(error.what()));
+  notices_.report("Couldn’t save your settings: " + std::string(error.what()));
 }
 
 }  // namespace orvik

@@ -35,6 +35,7 @@
 #include "Base/PendingSend.hpp"
 #include "Base/Publish.hpp"
 #include "Base/ModelSource.hpp"
+#include "Base/Notices.hpp"
 #include "Base/Preferences.hpp"
 #include "AppModel/QmlValue.hpp"
 #include "Base/SendPipeline.hpp"
@@ -161,7 +162,6 @@ inline FriendsBox emptyFriendsBox() { return FriendsBox{{}, {}, "me"}; }
 // ORVIK_TOKENS(X):   X(name, Name): integer request tokens; `raiseName()` adds 1 and always publishes.
 
 #define ORVIK_OBSERVED(X)                                                                        \
-  X(OptionalString, errorMessage, ErrorMessage, {}, Publish::ifChanged)                         \
   X(bool, focusMode, FocusMode, false, Publish::ifChanged)                                      \
   X(bool, introPending, IntroPending, true, Publish::ifChanged)                                 \
   X(sundrelane::VPNStatus, vpnStatus, VpnStatus, sundrelane::VPNStatus::unknown,                \
@@ -172,7 +172,6 @@ inline FriendsBox emptyFriendsBox() { return FriendsBox{{}, {}, "me"}; }
   X(sundrelane::ContextTab, contextTab, ContextTab, sundrelane::ContextTab::context,             \
     Publish::ifChanged)                                                                         \
   X(StringSet, dismissedTips, DismissedTips, {}, Publish::ifChanged)                            \
-  X(OptionalString, errorActionURL, ErrorActionURL, {}, Publish::ifChanged)                     \
   X(StoreHandle, store, Store, {}, Publish::always)                                             \
   X(FeedState, feedState, FeedState, {}, Publish::ifChanged)                                    \
   X(FeedStoreHandle, feedStore, FeedStore, {}, Publish::always)                                \
@@ -198,8 +197,7 @@ inline FriendsBox emptyFriendsBox() { return FriendsBox{{}, {}, "me"}; }
 #define ORVIK_REACTING(X)                                                                       \
   X(sundrelane::SidebarMode, sidebarMode, SidebarMode, sundrelane::SidebarMode::chats,          \
     Publish::ifChanged)                                                                         \
-  X(OptionalUuid, selectedID, SelectedID, {}, Publish::ifChanged)                              \
-  X(OptionalString, infoNotice, InfoNotice, {}, Publish::ifChanged)
+  X(OptionalUuid, selectedID, SelectedID, {}, Publish::ifChanged)
 
 #define ORVIK_TOKENS(X)                               \
   X(composerFocusToken, ComposerFocusToken)           \
@@ -352,7 +350,7 @@ class AppModel final : public QObject {
 
   // Reads the settings from `defaults` once (Preferences::restore), the plain notes folder, then the
   // settings that their feature operations write (the provider kinds, model names and labels). The store is written once, at the end;
-  // a failed write sets errorMessage.
+  // a failed write reports an error notice.
   void restoreSettings();
 
   // Holds back the settings file's writes while a drag changes a setting at every step (a column being
@@ -360,7 +358,7 @@ class AppModel final : public QObject {
   // failed settings write does. A second hold while one is held, or a release without one, does nothing.
   void holdSettingsWrites();
   void releaseSettingsWrites();
-  // Says that the settings file could not be written (errorMessage), as every failed settings write does.
+  // Says that the settings file could not be written (an error notice), as every failed settings write does.
   void reportSettingsFailure(const std::exception& error);
   // The clock of delayed work and the speech recogniser the model was made with; feature states share them.
   const std::shared_ptr<Timers>& timers() const noexcept { return timers_; }
@@ -418,7 +416,7 @@ class AppModel final : public QObject {
   // new key only when the keychain answers that it holds none), then the conversation store in the folder
   // "Transcripts" and the other stores beside it, all with the same secret box; then loads each store into
   // the model and chooses the conversation shown at launch. When the folder, the key or the conversation
-  // store fails, no store is set, a new unsaved conversation is selected and errorMessage says that
+  // store fails, no store is set, a new unsaved conversation is selected and an error notice says that
   // conversations won't be saved. Called once, at start; main thread.
   void openStore(sundrelane::KeychainStore keychain, DataFolderSource dataFolder);
   // The sealed notes file opened with the other stores, for the notes feature to read.
@@ -494,10 +492,6 @@ class AppModel final : public QObject {
   void showStoredChats(std::vector<sundrelane::StoredChat> chats);
   void applyNetworkGate();
 
-  // Clears the notice line `notice` (infoNotice_ or kbNotice_) `delay` after now, but only if it then
-  // still holds the sentence it holds now; a later call for the same line replaces this one.
-  void scheduleClear(OptionalString AppModel::*notice, std::chrono::milliseconds delay);
-
   // The lock state's link (linkLocks), and the cost of new locks the App makes them with.
   ChatLocks* locks_ = nullptr;
   // The open chats' link (linkChats).
@@ -512,8 +506,15 @@ class AppModel final : public QObject {
 
   std::shared_ptr<Timers> timers_;
   std::shared_ptr<DictationSession> dictation_;
-  // One pending clearing per notice line; an entry is replaced by the next scheduling and never removed.
-  std::vector<std::pair<OptionalString AppModel::*, std::unique_ptr<TimerHandle>>> clearTasks_;
+  // ---- Notices: the one place every error and notice is reported, made with the model's timers ----
+ public:
+  Q_PROPERTY(orvik::Notices* notices READ noticesForQml CONSTANT)
+  Notices& notices() noexcept { return notices_; }
+  const Notices& notices() const noexcept { return notices_; }
+
+ private:
+  Notices* noticesForQml() noexcept { return &notices_; }
+  Notices notices_{timers_, this};
 
   // ---- Chat pipeline: providers, models and the open chat (Providers.cpp, ModelChoice.cpp,
   // Conversations.cpp) ----
@@ -701,7 +702,7 @@ class AppModel final : public QObject {
 
   // Stops reading when `text` is the text being read (speakingText then becomes none); otherwise reads the
   // words of the Markdown `text` aloud, cutting off what was read before, and sets speakingText to `text`.
-  // Without a reachable speech service nothing is read and errorMessage says so.
+  // Without a reachable speech service nothing is read and an error notice says so.
   void toggleSpeak(const std::string& text);
   // The speaker has read its text to the end: speakingText becomes none.
   void speechEnded();
@@ -805,7 +806,6 @@ class AppModel final : public QObject {
     // The save job, its review and undo, typed commands, the Library's model and page matching.
     std::function<const KBJobState&()> kbJob;
     std::function<bool()> kbSheetVisible;
-    std::function<const OptionalString&()> kbNotice;
     std::function<bool()> canUndo;
     std::function<bool()> canSave;
     std::function<void()> save;
@@ -818,7 +818,6 @@ class AppModel final : public QObject {
     std::function<std::shared_ptr<sundrelane::HybridPageSelector>(const sundrelane::Uuid&)> selector;
     std::function<void(const StringList&)> matchPages;
     std::function<void(bool)> setKbSheetVisible;
-    std::function<void(OptionalString)> setKbNotice;
     std::function<const OptionalWikiDeletion&()> pendingDeletion;
     std::function<void(OptionalWikiDeletion)> setPendingDeletion;
     std::function<QCoro::Task<>(WikiDeletion)> confirmDeletion;
@@ -849,13 +848,11 @@ class AppModel final : public QObject {
   Q_SIGNAL void selectedPageChanged();
 
   // The Library job as the chat, the notices, the sheets and the side panel read it: the job, whether its
-  // sheet is up, the Library's notice and whether the last save can be undone (their changes relayed by
+  // sheet is up and whether the last save can be undone (their changes relayed by
   // the App); starting a save, cancelling, undoing and showing a review made elsewhere.
   const KBJobState& kbJob() const;
   bool kbSheetVisible() const;
   void setKbSheetVisible(bool visible);
-  const OptionalString& kbNotice() const;
-  void setKbNotice(OptionalString notice);
   bool canUndoLastSave() const;
   bool canSaveToKnowledgeBase() const;
   Q_INVOKABLE void saveToKnowledgeBase();
@@ -865,7 +862,6 @@ class AppModel final : public QObject {
   void openLibraryReview(KBReview review, bool inFront);
   Q_SIGNAL void kbJobChanged();
   Q_SIGNAL void kbSheetVisibleChanged();
-  Q_SIGNAL void kbNoticeChanged();
   Q_SIGNAL void lastAppliedChanged();
   // The section whose folder waits for the confirmation of its move to the Trash (a typed command asked).
   const OptionalWikiDeletion& pendingWikiDeletion() const;

@@ -62,14 +62,8 @@ const KBJobState& AppModel::kbJob() const { return linked(libraryLink_.kbJob); }
 
 bool AppModel::kbSheetVisible() const { return !libraryLink_.kbSheetVisible || libraryLink_.kbSheetVisible(); }
 
-const types::OptionalString& AppModel::kbNotice() const { return linked(libraryLink_.kbNotice); }
-
 void AppModel::setKbSheetVisible(bool visible) {
   if (libraryLink_.setKbSheetVisible) libraryLink_.setKbSheetVisible(visible);
-}
-
-void AppModel::setKbNotice(OptionalString notice) {
-  if (libraryLink_.setKbNotice) libraryLink_.setKbNotice(std::move(notice));
 }
 
 const types::OptionalWikiDeletion& AppModel::pendingWikiDeletion() const {

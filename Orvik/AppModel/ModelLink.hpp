@@ -11,12 +11,14 @@
 
 namespace orvik {
 
-// A change signal of the AppModel or of one of its sub-objects (its preferences) or of the models and the
-// send pipeline (with its reply stream) and the outbound guard it links, so that one list can name changes of all of them.
+// A change signal of the AppModel or of one of its sub-objects (its preferences, its notices) or of the models,
+// the send pipeline (with its reply stream) and the outbound guard it links, so that one list can name changes
+// of all of them.
 class ModelChange {
  public:
   ModelChange(void (AppModel::*signal)()) : signal_(signal) {}
   ModelChange(void (Preferences::*signal)()) : signal_(signal) {}
+  ModelChange(void (Notices::*signal)()) : signal_(signal) {}
   ModelChange(void (ReplyStream::*signal)()) : signal_(signal) {}
   ModelChange(void (ModelSource::*signal)()) : signal_(signal) {}
   ModelChange(void (SendPipeline::*signal)()) : signal_(signal) {}
@@ -32,13 +34,14 @@ class ModelChange {
  private:
   static AppModel& sender(AppModel& model, void (AppModel::*)()) { return model; }
   static Preferences& sender(AppModel& model, void (Preferences::*)()) { return model.preferences(); }
+  static Notices& sender(AppModel& model, void (Notices::*)()) { return model.notices(); }
   static ReplyStream& sender(AppModel& model, void (ReplyStream::*)()) { return model.sending().reply(); }
   static ModelSource& sender(AppModel& model, void (ModelSource::*)()) { return model.models(); }
   static SendPipeline& sender(AppModel& model, void (SendPipeline::*)()) { return model.sending(); }
   static GuardState& sender(AppModel& model, void (GuardState::*)()) { return model.guard(); }
 
-  std::variant<void (AppModel::*)(), void (Preferences::*)(), void (ReplyStream::*)(), void (ModelSource::*)(),
-               void (SendPipeline::*)(), void (GuardState::*)()>
+  std::variant<void (AppModel::*)(), void (Preferences::*)(), void (Notices::*)(), void (ReplyStream::*)(),
+               void (ModelSource::*)(), void (SendPipeline::*)(), void (GuardState::*)()>
       signal_;
 };
 

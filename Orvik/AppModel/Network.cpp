@@ -44,7 +44,7 @@ void AppModel::applyNetworkGate() {
   // this computer goes on.
   const bool elsewhere = models().providerKind() != ProviderKind::ollama || !models().runsHere(models().currentModel());
   if (elsewhere) sending().stop();
-  setErrorMessage(std::string(NetworkGate::explanation));
+  notices_.report(std::string(NetworkGate::explanation));
 }
 
 }  // namespace orvik

@@ -9,24 +9,8 @@ using namespace sundrelane;
 
 void AppModel::selectedIDAssigned(const OptionalUuid& old) {
   if (old == selectedID_) return;
-  setErrorMessage(std::nullopt);
-  setInfoNotice(std::nullopt);
+  notices_.clearChatLines();
   if (old) locks().lockWhenLeft(*old);
-}
-
-void AppModel::infoNoticeAssigned(const OptionalString&) {
-  if (infoNotice_) scheduleClear(&AppModel::infoNotice_, 12s);
-}
-
-void AppModel::scheduleClear(OptionalString AppModel::*notice, std::chrono::milliseconds delay) {
-  auto entry = std::find_if(clearTasks_.begin(), clearTasks_.end(), [&](const auto& e) { return e.first == notice; });
-  if (entry == clearTasks_.end()) entry = clearTasks_.insert(clearTasks_.end(), {notice, nullptr});
-  entry->second.reset();  // cancels the pending clearing of this line
-  // The timer belongs to the model and dies with it, so it never fires for a model that is gone.
-  entry->second = timers_->start(delay, [this, notice, sentence = this->*notice] {
-    if (this->*notice != sentence) return;
-    if (notice == &AppModel::infoNotice_) setInfoNotice(std::nullopt);
-  });
 }
 
 std::vector<SidebarTab> AppModel::visibleTabs() const {

@@ -52,7 +52,7 @@ void AppModel::storageFailed(const std::string& sentence) {
   emit secureStorageFailed();
   // The new conversation's selection clears the error line, so the sentence comes after it.
   newConversation(false);
-  setErrorMessage("Couldn’t open secure storage: " + sentence + ". Conversations won’t be saved.");
+  notices_.report("Couldn’t open secure storage: " + sentence + ". Conversations won’t be saved.");
 }
 
 void AppModel::storesOpened(OpenedStores stores) {
@@ -67,7 +67,7 @@ void AppModel::storesOpened(OpenedStores stores) {
                  [this](const JobError&) {
                    emit todosRead({});
                    // The store refuses to save over the file it could not read, so the list is not lost.
-                   setErrorMessage("Couldn’t read your saved to-dos, so none are shown. The file was left as it is.");
+                   notices_.report("Couldn’t read your saved to-dos, so none are shown. The file was left as it is.");
                  });
   emit calendarStoreOpened(stores.calendar);
   runStartupTask([s = stores.calendar] { return s->load(); },
@@ -105,7 +105,7 @@ void AppModel::storesOpened(OpenedStores stores) {
                  [this](auto loaded) { emit hideListRead(std::move(loaded)); },
                  [this](const JobError&) {
                    emit hideListUnreadable();
-                   setErrorMessage(
+                   notices_.report(
                        "Couldn’t read your hide list, so sends to cloud models are paused. Local models still work. "
                        "Open Settings → Privacy to reset it.");
                  });
@@ -114,7 +114,7 @@ void AppModel::storesOpened(OpenedStores stores) {
                  [this](auto listed) { showStoredChats(std::move(listed)); },
                  [this](const JobError& error) {
                    showStoredChats({});
-                   setErrorMessage(error.sentence());
+                   notices_.report(error.sentence());
                  });
 }
 
@@ -129,8 +129,9 @@ void AppModel::showStoredChats(std::vector<StoredChat> chats) {
   setConversations(std::move(open));
 
   // Choosing the launch conversation is no change of the user's: what start-up has said so far stays.
-  const OptionalString error = errorMessage_;
-  const OptionalString info = infoNotice_;
+  const OptionalString error = notices_.error();
+  const OptionalString errorActionURL = notices_.errorActionURL();
+  const OptionalString info = notices_.info();
   const LockedHeaderMap& headers = lockedHeaders();
   const auto shownLocked = std::find_if(headers.begin(), headers.end(),
                                         [](const auto& entry) { return !entry.second.hidden; });
@@ -143,8 +144,8 @@ void AppModel::showStoredChats(std::vector<StoredChat> chats) {
   // The assistant page opens on a conversation without messages, not on the newest one.
   if (preferences_.openingPage() == OpeningPage::orvikAI) newConversation(false);
   if (conversations().empty() && shownLocked == headers.end()) newConversation(false);
-  if (error) setErrorMessage(error);
-  if (info) setInfoNotice(info);
+  if (error) notices_.report(*error, NoticeContext::error(errorActionURL));
+  if (info) notices_.report(*info, NoticeContext::info());
 }
 
 }  // namespace orvik

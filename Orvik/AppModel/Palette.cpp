@@ -16,7 +16,7 @@ void AppModel::cycleLibraryUse() {
   const auto next = current == allWikiModes.end() || current + 1 == allWikiModes.end() ? allWikiModes.begin()
                                                                                          : current + 1;
   setWikiMode(*next);
-  setInfoNotice(PaletteTexts::libraryUseNotice(sending().currentWikiMode()));
+  notices_.report(PaletteTexts::libraryUseNotice(sending().currentWikiMode()), NoticeContext::info());
 }
 
 }  // namespace orvik

@@ -45,7 +45,7 @@ void AppModel::toggleSpeak(const std::string& text) {
   }
   if (!speaker_->speak(speakable(text))) {
     setSpeakingText(std::nullopt);
-    setErrorMessage("Reading aloud needs the speech service (speech-dispatcher), which could not be reached.");
+    notices_.report("Reading aloud needs the speech service (speech-dispatcher), which could not be reached.");
     return;
   }
   setSpeakingText(text);

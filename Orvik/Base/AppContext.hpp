@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QPointer>
 
 #include <exception>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <optional>
 
 #include "Base/DictationSession.hpp"
+#include "Base/Notices.hpp"
 #include "Base/Services.hpp"
 #include "Base/Timers.hpp"
 #include "Platform/SettingsStore.hpp"
@@ -16,7 +18,8 @@
 namespace orvik {
 
 // What every feature state is made from: the settings file, the clock of delayed work, the dialogs it may
-// ask through, the speech recogniser, and the one way a failed settings write is reported. The App makes it
+// ask through, the speech recogniser, the notices its sentences go to, and the one way a failed settings
+// write is reported. The App makes it
 // from the running application's services; a test makes its own. Main thread only.
 struct AppContext {
   std::shared_ptr<sundrelane::SettingsStore> settings;
@@ -30,6 +33,25 @@ struct AppContext {
   std::function<std::filesystem::path()> documentsFolder;
   // The recogniser of every dictation feature; none while this system offers none.
   std::shared_ptr<DictationSession> dictation;
+  // Where the state's errors and notices go; none (or gone): they are dropped.
+  QPointer<Notices> notices;
+
+  // Puts `sentence` on the notices' line of `where` (the error line unless told).
+  void report(std::string sentence, NoticeContext where = {}) const {
+    if (notices) notices->report(std::move(sentence), std::move(where));
+  }
+  // Takes `sentence` off `line` while it still shows there.
+  void withdraw(NoticeContext::Line line, const std::string& sentence) const {
+    if (notices) notices->withdraw(line, sentence);
+  }
+  // Clears `line`.
+  void clearNotice(NoticeContext::Line line) const {
+    if (notices) notices->clear(line);
+  }
+  // Clears the error and information lines, as another chat opening does.
+  void clearChatNotices() const {
+    if (notices) notices->clearChatLines();
+  }
 
   // Runs `write` on the settings file, reporting a failure through settingsFailed.
   template <class Write>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QVariant>
 
 #include <cstdint>
@@ -85,6 +86,7 @@ using Raw = SettingForm::Raw<E>;
 // to this object alone. Main thread only.
 class Preferences final : public QObject {
   Q_OBJECT
+  QML_ANONYMOUS
 
  public:
   // One name per row of the table.

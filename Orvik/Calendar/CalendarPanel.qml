@@ -323,6 +323,7 @@ Rectangle {
                     ScrollBar.vertical: ScrollBar {}
                     delegate: AbstractButton {
                         id: row
+                        required property int index
                         required property string event
                         required property string title
                         required property string time
@@ -339,7 +340,7 @@ Rectangle {
                                 e.accepted = true
                             }
                         }
-                        onActiveFocusChanged: if (activeFocus) agenda.positionViewAtIndex(index, ListView.Contain)
+                        onActiveFocusChanged: if (activeFocus) agenda.positionViewAtIndex(row.index, ListView.Contain)
                         TapHandler {
                             acceptedButtons: Qt.RightButton
                             onTapped: (point) => menu.popup(row, point.position.x, point.position.y)

@@ -186,7 +186,7 @@ void CalendarState::persistCalendar() {
 SnapshotWriter<CalendarState::TodoWrite> CalendarState::todoWriterFor(CalendarState* state) {
   return SnapshotWriter<TodoWrite>([](const TodoWrite& write) { write.first->save(write.second); },
                                    [state](const JobError& error) {
-                                     emit state->errorReported(CalendarTexts::saveFailed(
+                                     state->context_.report(CalendarTexts::saveFailed(
                                          Finding::todos, error.exception(), error.sentence()));
                                    });
 }
@@ -195,7 +195,7 @@ std::optional<QFuture<std::optional<JobError>>> CalendarState::persistTodos() {
   if (!todoStore_) {
     // Without secure storage the list lives in memory, which the user is told once.
     if (secureStorageFailed_ && !todosNotKeptSaid_) {
-      emit errorReported(std::string(CalendarTexts::todosNotKept));
+      context_.report(std::string(CalendarTexts::todosNotKept));
       todosNotKeptSaid_ = true;
     }
     return std::nullopt;
@@ -294,7 +294,7 @@ std::vector<std::string> CalendarState::assignablePeople() const {
 
 void CalendarState::openConversation(const Uuid& id) {
   if (!around_.findChat || around_.findChat(id) == nullptr) {
-    emit noticeReported(std::string(CalendarTexts::conversationGone));
+    context_.report(std::string(CalendarTexts::conversationGone), NoticeContext::info());
     return;
   }
   emit conversationWanted(id);
@@ -318,7 +318,7 @@ QCoro::Task<std::optional<CalendarState::ExtractionModel>> CalendarState::choose
   }
   auto [provider, model] = std::move(chosen);
   const auto refuse = [&](Refusal refusal) {
-    emit errorReported(CalendarTexts::refusal(refusal, finding));
+    context_.report(CalendarTexts::refusal(refusal, finding));
     return std::nullopt;
   };
   if (!provider) co_return refuse(Refusal::noModel);
@@ -343,14 +343,14 @@ std::string CalendarState::extractionError(const JobError& error, Finding findin
 }
 
 void CalendarState::noteWaitingReview(Finding finding, std::size_t count, const std::string& title) {
-  if (!calendarSheetsShown) emit noticeReported(CalendarTexts::reviewWaiting(finding, count, title));
+  if (!calendarSheetsShown) context_.report(CalendarTexts::reviewWaiting(finding, count, title), NoticeContext::info());
 }
 
 void CalendarState::extractTodos() {
   const Conversation* chat = selectedChat();
   if (chat == nullptr || chat->messages.empty() || todoBusy_) return;
   if (chat->isIncognito.value_or(false)) {
-    emit errorReported(CalendarTexts::refusal(Refusal::incognito, Finding::todos));
+    context_.report(CalendarTexts::refusal(Refusal::incognito, Finding::todos));
     return;
   }
   extractTodosFrom(*chat, chat->id);
@@ -365,7 +365,7 @@ void CalendarState::extractEvents() {
   const Conversation* chat = selectedChat();
   if (chat == nullptr || chat->messages.empty()) return;
   if (chat->isIncognito.value_or(false)) {
-    emit errorReported(CalendarTexts::refusal(Refusal::incognito, Finding::dates));
+    context_.report(CalendarTexts::refusal(Refusal::incognito, Finding::dates));
     return;
   }
   if (todoBusy_) return;
@@ -388,7 +388,7 @@ QCoro::Task<> CalendarState::extractTodosFrom(Conversation conversation, std::op
     setTodoBusy(false);
     co_return;
   }
-  emit errorReported(std::nullopt);
+  context_.clearNotice(NoticeContext::Line::error);
   const TodoExtractor extractor{choice->provider, choice->model, choice->privacy, choice->effort};
   emit todoPanelWanted();
   auto reading = onPool([extractor, conversation, existing = todos_] {
@@ -397,9 +397,9 @@ QCoro::Task<> CalendarState::extractTodosFrom(Conversation conversation, std::op
   auto read = co_await reading;
   if (!self) co_return;
   if (!read) {
-    emit errorReported(extractionError(read.error(), Finding::todos, *choice->provider, choice->model));
+    context_.report(extractionError(read.error(), Finding::todos, *choice->provider, choice->model));
   } else if (read.value().empty()) {
-    emit noticeReported(CalendarTexts::nothingFound(Finding::todos, conversation.title));
+    context_.report(CalendarTexts::nothingFound(Finding::todos, conversation.title), NoticeContext::info());
   } else {
     const std::size_t count = read.value().size();
     setTodoReview(TodoReview{Uuid::random(), conversation.title, sourceID, std::move(read).value()});
@@ -425,9 +425,9 @@ QCoro::Task<> CalendarState::extractEventsFrom(Conversation conversation) {
   auto read = co_await reading;
   if (!self) co_return;
   if (!read) {
-    emit errorReported(extractionError(read.error(), Finding::dates, *choice->provider, choice->model));
+    context_.report(extractionError(read.error(), Finding::dates, *choice->provider, choice->model));
   } else if (read.value().empty()) {
-    emit noticeReported(CalendarTexts::nothingFound(Finding::dates, conversation.title));
+    context_.report(CalendarTexts::nothingFound(Finding::dates, conversation.title), NoticeContext::info());
   } else {
     const std::size_t count = read.value().size();
     setEventReview(EventReview{Uuid::random(), conversation.title, std::move(read).value()});
@@ -462,7 +462,7 @@ void CalendarState::applyTodoReview(const TodoReview& review, const std::vector<
   list.insert(list.end(), todos_.begin(), todos_.end());
   setTodos(std::move(list));
   persistTodos();
-  emit noticeReported(CalendarTexts::added(Finding::todos, accepting.size()));
+  context_.report(CalendarTexts::added(Finding::todos, accepting.size()), NoticeContext::info());
 }
 
 void CalendarState::applyEventReview(const EventReview& review, const std::vector<ProposedEvent>& accepting) {
@@ -473,7 +473,7 @@ void CalendarState::applyEventReview(const EventReview& review, const std::vecto
     event.notes = CalendarTexts::fromSource(review.sourceTitle);
     saveEvent(std::move(event));
   }
-  emit noticeReported(CalendarTexts::added(Finding::dates, accepting.size()));
+  context_.report(CalendarTexts::added(Finding::dates, accepting.size()), NoticeContext::info());
 }
 
 // ---- Moving a to-do onto the calendar ----
@@ -499,7 +499,7 @@ void CalendarState::moveSuggestedTodo() {
   if (std::none_of(todos_.begin(), todos_.end(), [&](const TodoItem& item) { return item.id == id; })) {
     // Ticked off or deleted since the message was sent: the offer is withdrawn, and the user is told.
     setCalendarMoveSuggestion(std::nullopt);
-    emit noticeReported(std::string(CalendarTexts::todoGone));
+    context_.report(std::string(CalendarTexts::todoGone), NoticeContext::info());
     return;
   }
   moveTodoToCalendar(id);
@@ -529,7 +529,7 @@ QCoro::Task<> CalendarState::finishEventDraft(Uuid eventID) {
     if (!self || failure) co_return;
   }
   deleteTodo(*todo);
-  emit noticeReported(std::string(CalendarTexts::moved));
+  context_.report(std::string(CalendarTexts::moved), NoticeContext::info());
 }
 
 }  // namespace orvik

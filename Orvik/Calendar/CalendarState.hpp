@@ -254,10 +254,6 @@ class CalendarState : public QObject {
 
   // ---- What it does elsewhere, for the App to carry out ----
 
-  // A sentence for the window's error line; none clears it.
-  Q_SIGNAL void errorReported(const std::optional<std::string>& sentence);
-  // A passing notice.
-  Q_SIGNAL void noticeReported(const std::string& sentence);
   // The page `mode` is to be shown.
   Q_SIGNAL void placeWanted(sundrelane::SidebarMode mode);
   // The chat page is to show conversation `id`.

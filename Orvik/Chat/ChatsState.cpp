@@ -193,7 +193,7 @@ QCoro::Task<> ChatsState::runSaves(Uuid id) {
     // Waiters are told even when the state is gone: they find that out themselves.
     for (const auto& waiter : waiters) waiter(saved);
     if (!self) co_return;
-    if (waiters.empty() && !saved) emit errorReported(failurePrefix + saved.error().sentence());
+    if (waiters.empty() && !saved) context_.report(failurePrefix + saved.error().sentence());
   }
 }
 
@@ -262,7 +262,7 @@ QCoro::Task<> ChatsState::deleteConversation(Uuid id) {
     if (!self) co_return;
     if (failure) {
       deleted_.erase(id);
-      emit errorReported("Couldn’t delete the chat: " + *failure);
+      context_.report("Couldn’t delete the chat: " + *failure);
       co_return;
     }
   }
@@ -289,7 +289,7 @@ QCoro::Task<> ChatsState::setIncognito(bool on) {
   }
   const std::string notice =
       "Incognito: this chat is not saved and disappears when you quit Orvik. It can’t be saved to your Library.";
-  emit noticeReported(notice);
+  context_.report(notice, NoticeContext::info());
   const auto store = host_.store();
   if (!store) co_return;
   QPointer<ChatsState> self(this);
@@ -307,8 +307,8 @@ QCoro::Task<> ChatsState::setIncognito(bool on) {
       }
   });
   if (restored) persist(*restored);
-  emit noticeWithdrawn(notice);
-  emit errorReported("Couldn’t make this chat incognito: its saved copy couldn’t be removed (" + *failure + ").");
+  context_.withdraw(NoticeContext::Line::info, notice);
+  context_.report("Couldn’t make this chat incognito: its saved copy couldn’t be removed (" + *failure + ").");
 }
 
 void ChatsState::setSensitivity(Sensitivity sensitivity) {
@@ -474,7 +474,7 @@ QCoro::Task<> ChatsState::retrieveRelatedPages(std::string key, std::string quer
   if (!self || stop.stop_requested() || self->relatedFor_ != key) co_return;
   // The search leaves out what it cannot read, so only want of memory ends up here.
   if (!retrieved) {
-    emit errorReported(retrieved.error().sentence());
+    context_.report(retrieved.error().sentence());
     co_return;
   }
   setRelatedPages(retrieved.value().pages);
@@ -533,7 +533,7 @@ void ChatsState::attachFiles() {
   QPointer<ChatsState> self(this);
   host_.chooseFiles(std::move(request), [self](std::vector<fs::path> files) {
     if (!self || files.empty()) return;
-    emit self->noticesCleared();
+    self->context_.clearChatNotices();
     const auto target = self->host_.selectedID();
     if (!target) return;
     // A run still going is not stopped: it goes on beside this one, and stopAttaching reaches the newest.
@@ -572,7 +572,7 @@ QCoro::Task<> ChatsState::runAttach(Uuid target, std::vector<fs::path> files, st
     if (!self) co_return;
     if (!read) {
       if (read.error().is<DocumentCancelled>()) break;
-      emit errorReported(fileName + ": " + read.error().sentenceOr(DocumentError::unreadable().what()));
+      context_.report(fileName + ": " + read.error().sentenceOr(DocumentError::unreadable().what()));
       continue;
     }
 
@@ -605,7 +605,7 @@ void ChatsState::addAttachment(const Uuid& target, Attachment attachment) {
   for (const Attachment& kept : AttachmentContext::listOf(chat->attachments)) held += kept.characterCount();
   const std::size_t added = attachment.characterCount();
   if (held + added > AttachmentContext::maxStoredCharacters) {
-    emit errorReported("“" + attachment.name + "” would take this conversation past the document limit. It holds " +
+    context_.report("“" + attachment.name + "” would take this conversation past the document limit. It holds " +
                        grouped(held) + " of " + grouped(AttachmentContext::maxStoredCharacters) +
                        " characters. Remove a document first, or start a new conversation.");
     return;
@@ -618,12 +618,12 @@ void ChatsState::addAttachment(const Uuid& target, Attachment attachment) {
   });
   persist(conversations_[index]);
   if (attachment.wasTruncated) {
-    emit noticeReported("“" + attachment.name + "” is long, so Orvik kept only the first part (about " +
-                        grouped(added) + " characters).");
+    context_.report("“" + attachment.name + "” is long, so Orvik kept only the first part (about " +
+                        grouped(added) + " characters).", NoticeContext::info());
   } else if (host_.providerKind() == ProviderKind::ollama && added > kLocalModelCharacters) {
-    emit noticeReported("“" + attachment.name +
+    context_.report("“" + attachment.name +
                         "” is longer than your local model can read at once. When you send a message, Orvik will "
-                        "read it in parts and use a summary of it.");
+                        "read it in parts and use a summary of it.", NoticeContext::info());
   }
 }
 

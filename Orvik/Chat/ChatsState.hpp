@@ -193,15 +193,6 @@ class ChatsState final : public QObject, public Chats {
   // Adds the documents read while a send was under way, once none is (the App calls it when that ends).
   void addHeldAttachments();
 
-  // -- What it says elsewhere (the App connects them to the app's notice lines) --
-
-  Q_SIGNAL void errorReported(const std::string& sentence);
-  Q_SIGNAL void noticeReported(const std::string& sentence);
-  // The notice `sentence` no longer holds; it goes if it is still shown.
-  Q_SIGNAL void noticeWithdrawn(const std::string& sentence);
-  // The error and notice lines are cleared, as a new attach run starts.
-  Q_SIGNAL void noticesCleared();
-
  private:
   // One write of a chat. How it is written is decided when its turn comes, from the lock state then
   // (ChatLocks::writingOf). With no waiter a failure reports `failurePrefix` and the reason; otherwise the

@@ -25,7 +25,7 @@ ListView {
     ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
     model: MessageListModel {
-        id: rows
+        id: messageRows
         objectName: "messageRows"
         model: AppModel
         linkColour: Theme.accent
@@ -139,7 +139,7 @@ ListView {
                 AnswerActions {
                     width: actions.contentWidth
                     chat: list.chat
-                    rows: list.model
+                    rows: messageRows
                     row: actions.index
                     speaking: actions.speaking
                     sources: actions.sources

@@ -43,12 +43,12 @@ NoticeState stateOf(const AppModel& m) {
                                                 : NoticeState::Job::idle;
   s.jobSheetVisible = m.kbSheetVisible();
   s.sidebarShown = m.preferences().showSidebar() && !m.focusMode();
-  s.libraryNotice = m.kbNotice();
+  s.libraryNotice = m.notices().library();
   s.canUndo = m.canUndoLastSave();
-  s.infoNotice = m.infoNotice();
+  s.infoNotice = m.notices().info();
   if (m.calendarMoveSuggestion()) s.todoToMove = m.calendarMoveSuggestion()->text;
-  s.errorMessage = m.errorMessage();
-  s.errorHasAction = m.errorActionURL().has_value();
+  s.errorMessage = m.notices().error();
+  s.errorHasAction = m.notices().errorActionURL().has_value();
   return s;
 }
 
@@ -91,9 +91,8 @@ void NoticesView::tellNew() {
 
 void NoticesView::follow() {
   group({&AppModel::kbJobChanged, &AppModel::kbSheetVisibleChanged, &Preferences::showSidebarChanged,
-         &AppModel::focusModeChanged, &AppModel::kbNoticeChanged, &AppModel::lastAppliedChanged,
-         &AppModel::infoNoticeChanged, &AppModel::calendarMoveSuggestionChanged, &AppModel::errorMessageChanged,
-         &AppModel::errorActionURLChanged},
+         &AppModel::focusModeChanged, &Notices::libraryChanged, &AppModel::lastAppliedChanged,
+         &Notices::infoChanged, &AppModel::calendarMoveSuggestionChanged, &Notices::errorChanged},
         &NoticesView::rowsChanged);
 }
 
@@ -115,14 +114,13 @@ void NoticesView::dismiss(const QString& kind) {
   } else if (kind == "saveRunning") {
     appModel()->cancelKBJob();
   } else if (kind == "library") {
-    appModel()->setKbNotice(std::nullopt);
+    appModel()->notices().clear(NoticeContext::Line::library);
   } else if (kind == "info") {
-    appModel()->setInfoNotice(std::nullopt);
+    appModel()->notices().clear(NoticeContext::Line::info);
   } else if (kind == "calendar") {
     appModel()->dropMoveSuggestion();
   } else if (kind == "error") {
-    appModel()->setErrorMessage(std::nullopt);
-    appModel()->setErrorActionURL(std::nullopt);
+    appModel()->notices().clear(NoticeContext::Line::error);
   }
 }
 
@@ -134,9 +132,9 @@ void NoticesView::act(const QString& kind, int index) {
     appModel()->undoLastSave();
   } else if (kind == "calendar") {
     appModel()->moveSuggestedTodo();
-  } else if (kind == "error" && appModel()->errorActionURL()) {
+  } else if (kind == "error" && appModel()->notices().errorActionURL()) {
     // The line stays: the user may still want to read it after the settings open.
-    QDesktopServices::openUrl(QUrl(qmlvalue::text(*appModel()->errorActionURL())));
+    QDesktopServices::openUrl(QUrl(qmlvalue::text(*appModel()->notices().errorActionURL())));
   }
 }
 

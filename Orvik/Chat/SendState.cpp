@@ -86,10 +86,10 @@ bool SendState::send(const std::string& text) {
   if (sendBusy()) {
     // The chat that is busy already shows why; another chat is told.
     if (isAnswering(chat->id)) return false;
-    emit errorReported(std::string(SendRules::busySentence));
+    context_.report(std::string(SendRules::busySentence));
     return false;
   }
-  emit noticesCleared();
+  context_.clearChatNotices();
 
   Outgoing out{text, std::move(message), parsed.override, chat->id};
   const ModelSource& models = this->host_.models();
@@ -149,7 +149,7 @@ QCoro::Task<> SendState::sendWhenReady(Outgoing out, ProviderKind kind, std::sto
 bool SendState::handOff(Outgoing out, std::shared_ptr<LLMProvider> provider, std::string model) {
   const ProviderKind kind = host_.models().providerKind();
   const auto refuse = [this](std::string sentence) {
-    emit errorReported(std::move(sentence));
+    context_.report(std::move(sentence));
     return false;
   };
   const auto chat = selectedConversation();
@@ -222,7 +222,8 @@ QCoro::Task<> SendState::retrieveThenSend(Outgoing out, std::vector<ChatMessage>
   }
   RetrievedContext context = std::move(retrieved).value();
   if (mode == WikiMode::automatic) context = context.keepingRelevant(out.message);
-  if (context.isEmpty() && mode == WikiMode::always) emit noticeReported(std::string(SendRules::noLibraryPagesNotice));
+  if (context.isEmpty() && mode == WikiMode::always)
+    context_.report(std::string(SendRules::noLibraryPagesNotice), NoticeContext::info());
 
   gated.messages = KnowledgeRetriever::augment(std::move(withDocuments), context);
   const OutboundDecision second = SendRules::gate(host_.hideList()).evaluate(gated.messages, sensitivity, *gated.provider);
@@ -237,7 +238,7 @@ bool SendState::hold(const Outgoing& out, std::vector<PIIFinding> findings, std:
                     Gated gated) {
   // One review at a time: a second held message never replaces the one the user is reading.
   if (pendingReview()) {
-    emit errorReported(std::string(SendRules::reviewOpenSentence));
+    context_.report(std::string(SendRules::reviewOpenSentence));
     return false;
   }
   const auto chat = selectedConversation();
@@ -390,7 +391,7 @@ QCoro::Task<> SendState::runStream(Uuid convoID, std::shared_ptr<LLMProvider> pr
     // Refused or stopped: nothing goes out and no reply starts; the user's message stays stored.
     if (!verified || stop.stop_requested()) {
       if (!stop.stop_requested())
-        emit errorReported(friendlyError(verified.error().exception(), *provider, model, hasDocuments));
+        context_.report(friendlyError(verified.error().exception(), *provider, model, hasDocuments));
       finish(convoID, {}, {}, std::nullopt);
       co_return;
     }
@@ -414,7 +415,7 @@ QCoro::Task<> SendState::runStream(Uuid convoID, std::shared_ptr<LLMProvider> pr
   }
   // A stopped reply keeps what came, without an error line.
   if (!streamed && !stop.stop_requested())
-    emit errorReported(friendlyError(streamed.error().exception(), *provider, model, hasDocuments, !answer.empty()));
+    context_.report(friendlyError(streamed.error().exception(), *provider, model, hasDocuments, !answer.empty()));
   finish(convoID, std::move(answer), std::move(sources), std::move(thought));
 }
 
@@ -496,7 +497,7 @@ bool SendState::reviewStillHolds(const PendingSend& pending) const {
 }
 
 void SendState::giveBack(const std::string& text, std::string sentence) {
-  emit errorReported(std::move(sentence));
+  context_.report(std::move(sentence));
   setDraftToRestore(text);
 }
 

@@ -125,12 +125,8 @@ class SendState final : public SendPipeline {
   // Hands a taken message's `text` back to the composer with the sentence that says why it did not go.
   void giveBack(const std::string& text, std::string sentence);
 
-  // -- What it says elsewhere (the App connects them) --
+  // -- What it does elsewhere (the App connects it) --
 
-  Q_SIGNAL void errorReported(const std::string& sentence);
-  Q_SIGNAL void noticeReported(const std::string& sentence);
-  // The error and notice lines are cleared, as a message is taken.
-  Q_SIGNAL void noticesCleared();
   // A message is being sent from the chat page.
   Q_SIGNAL void messageSending(const std::string& message);
 

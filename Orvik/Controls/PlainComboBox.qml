@@ -10,10 +10,13 @@ ComboBox {
     FocusRing { parent: box; gap: 1; radius: 6; shown: box.flat && box.visualFocus }
     delegate: ItemDelegate {
         id: row
+        required property int index
+        required property var modelData
+        required property var model
         width: ListView.view.width
-        text: box.textRole ? (Array.isArray(box.model) ? modelData[box.textRole] : model[box.textRole]) : modelData
-        font.weight: box.currentIndex === index ? Font.DemiBold : Font.Normal
-        highlighted: box.highlightedIndex === index
+        text: box.textRole ? (Array.isArray(box.model) ? row.modelData[box.textRole] : row.model[box.textRole]) : row.modelData
+        font.weight: box.currentIndex === row.index ? Font.DemiBold : Font.Normal
+        highlighted: box.highlightedIndex === row.index
         hoverEnabled: box.hoverEnabled
         contentItem: Text {
             text: row.text

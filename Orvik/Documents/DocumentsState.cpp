@@ -95,7 +95,7 @@ void DocumentsState::copyConversationAsMarkdown() {
   QClipboard* clipboard = QGuiApplication::clipboard();
   clipboard->clear();
   clipboard->setText(qmlvalue::text(ConversationMarkdown::copied(*chat)));
-  emit noticeReported("Copied this conversation as Markdown.");
+  context_.report("Copied this conversation as Markdown.", NoticeContext::info());
 }
 
 QCoro::Task<DocumentsState::DraftOutcome> DocumentsState::draftDocument(std::string instruction) {
@@ -137,7 +137,7 @@ QCoro::Task<std::optional<fs::path>> DocumentsState::saveFile(DocumentDraft draf
   if (!savePanel_) co_return std::nullopt;
   QPointer<DocumentsState> self(this);
   const auto fail = [this](const JobError& error) {
-    emit errorReported(DocumentSheetTexts::saveFailure(error.sentence(), error.isOurs()));
+    context_.report(DocumentSheetTexts::saveFailure(error.sentence(), error.isOurs()));
   };
   // The bytes first: a draft that cannot be written never opens the panel, nor leaves an empty file.
   const std::string suggested = DocumentWriter::fileName(draft.title, format);
@@ -172,19 +172,19 @@ QCoro::Task<std::optional<fs::path>> DocumentsState::saveFile(DocumentDraft draf
           reason = e.what();
           return true;
         }))
-      emit errorReported(DocumentSheetTexts::saveFailure(reason, false));
+      context_.report(DocumentSheetTexts::saveFailure(reason, false));
     else
       fail(written.error());
     co_return std::nullopt;
   }
-  emit noticeReported(DocumentSheetTexts::savedNotice(file.filename().string()));
+  context_.report(DocumentSheetTexts::savedNotice(file.filename().string()), NoticeContext::info());
   host_.revealFile(file);
   co_return file;
 }
 
 void DocumentsState::openImport(std::optional<Attachment> attachment) {
   if (!host_.hasOpenStore()) {
-    emit errorReported("Add a section first (the + next to Library), then import a document into it.");
+    context_.report("Add a section first (the + next to Library), then import a document into it.");
     return;
   }
   setImportSeed(ImportSeed{Uuid::random(), std::move(attachment)});
@@ -207,7 +207,7 @@ QCoro::Task<> DocumentsState::reviewImport(std::string text, std::string sourceN
   if (section == listed.end() || !store) co_return;
   // A job that works or a review that waits is the user's Library work: an import never replaces it.
   if (host_.libraryBusy()) {
-    emit errorReported(std::string(DocumentSheetTexts::libraryBusySentence));
+    context_.report(std::string(DocumentSheetTexts::libraryBusySentence));
     co_return;
   }
   const std::string name = section->name;
@@ -222,12 +222,12 @@ QCoro::Task<> DocumentsState::reviewImport(std::string text, std::string sourceN
   auto planned = co_await planning;
   if (!self) co_return;
   if (!planned) {
-    emit errorReported(planned.error().sentence());
+    context_.report(planned.error().sentence());
     co_return;
   }
   // A job started while the pages were planned is kept as well.
   if (host_.libraryBusy()) {
-    emit errorReported(std::string(DocumentSheetTexts::libraryBusySentence));
+    context_.report(std::string(DocumentSheetTexts::libraryBusySentence));
     co_return;
   }
   setImportSeed(std::nullopt);

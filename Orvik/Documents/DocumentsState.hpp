@@ -132,11 +132,6 @@ class DocumentsState : public QObject {
   QCoro::Task<> reviewImport(std::string text, std::string sourceName, std::string title,
                              sundrelane::Uuid workspaceID, std::optional<std::string> folder);
 
-  // -- What it says elsewhere (the App connects them to the app's notice lines) --
-
-  Q_SIGNAL void errorReported(const std::string& sentence);
-  Q_SIGNAL void noticeReported(const std::string& sentence);
-
  private:
   AppContext context_;
   DocumentsHost& host_;

@@ -53,7 +53,7 @@ void AddWikiSheetView::choose(const QString& name, const QString& templateID, co
     // A refusal is the error line's sentence; it stays in the sheet while the user tries again.
     auto refusal = std::make_shared<std::optional<std::string>>();
     const QMetaObject::Connection heard = QObject::connect(
-        library.data(), &LibraryState::errorReported, self.data(),
+        library.data(), &LibraryState::addRefused, self.data(),
         [refusal](const std::string& sentence) { *refusal = sentence; });
     QCoro::Task<bool> adding = library->addWorkspace(std::move(name), std::move(templateID), std::move(description));
     const bool added = co_await adding;

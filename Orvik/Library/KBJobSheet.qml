@@ -74,7 +74,7 @@ Popup {
 
     contentItem: Item {
         id: body
-        implicitHeight: reviewing ? 0 : progressView.implicitHeight
+        implicitHeight: sheet.reviewing ? 0 : progressView.implicitHeight
         Keys.onReturnPressed: if (sheet.reviewing) sheet.save()
         Keys.onEnterPressed: if (sheet.reviewing) sheet.save()
 

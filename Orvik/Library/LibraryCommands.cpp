@@ -34,7 +34,7 @@ std::string userDirsText(const fs::path& home) {
 }  // namespace
 
 bool LibraryState::runWikiCommand(const WikiCommand& command, const std::string& text) {
-  if (host_) host_->clearNotices();
+  context_.clearChatNotices();
   const auto section = std::find_if(workspaces().begin(), workspaces().end(),
                                     [&](const Workspace& w) { return w.name == command.wiki; });
   if (command.kind == WikiCommand::Kind::deletion) {
@@ -44,7 +44,7 @@ bool LibraryState::runWikiCommand(const WikiCommand& command, const std::string&
   }
   if (!host_) return false;
   if (const Conversation* chat = host_->selectedChat(); chat && chat->isIncognito.value_or(false)) {
-    emit errorReported("This chat is incognito, so it can’t change your Library. Turn the ghost off first.");
+    context_.report("This chat is incognito, so it can’t change your Library. Turn the ghost off first.");
     return true;
   }
   if (section == workspaces().end() || !kbs().contains(section->id) || !host_->selectedChat()) return false;
@@ -109,12 +109,13 @@ QCoro::Task<> LibraryState::runUpdateCommand(Uuid sectionID, std::string text, s
   // Cancelled by the user: silent, whatever the model call did.
   if (!self || stop.stop_requested()) co_return;
   if (!proposed) {
-    emit errorReported(libraryJobError(proposed.error(), *provider));
+    context_.report(libraryJobError(proposed.error(), *provider));
     setKbJob(KBJobState::idle());
     co_return;
   }
   if (proposed.value().changes.empty() && proposed.value().rejected.empty()) {
-    emit noticeReported("Orvik couldn’t turn that into a change. Try saying exactly what the Library should say.");
+    context_.report("Orvik couldn’t turn that into a change. Try saying exactly what the Library should say.",
+                    NoticeContext::info());
     setKbJob(KBJobState::idle());
     co_return;
   }
@@ -186,12 +187,13 @@ QCoro::Task<> LibraryState::confirmWikiDeletion(WikiDeletion request) {
   });
   auto moved = co_await moving;
   if (!self) co_return;
-  if (!moved) co_return emit errorReported(failure + moved.error().sentence());
-  if (moved.value()) co_return emit errorReported(failure + *moved.value());
+  if (!moved) co_return context_.report(failure + moved.error().sentence());
+  if (moved.value()) co_return context_.report(failure + *moved.value());
   removeWorkspace(request.workspaceID);
-  setKbNotice("Moved the " + inQuotes(request.name) +
-              " section to the Trash. To get it back, open the Trash, choose Put Back, then Add a section and pick "
-              "that folder.");
+  context_.report("Moved the " + inQuotes(request.name) +
+                      " section to the Trash. To get it back, open the Trash, choose Put Back, then Add a section "
+                      "and pick that folder.",
+                  NoticeContext::library());
 }
 
 }  // namespace orvik

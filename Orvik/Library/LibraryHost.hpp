@@ -54,8 +54,6 @@ class LibraryHost {
   virtual QCoro::Task<> digestDocuments(sundrelane::Uuid id, std::shared_ptr<sundrelane::LLMProvider> provider,
                                         std::string model, std::size_t budget,
                                         std::function<void(const std::string&)> progress, std::stop_token stop) = 0;
-  // Clears the error line and the notice line.
-  virtual void clearNotices() = 0;
 
   // -- Models and privacy --
 

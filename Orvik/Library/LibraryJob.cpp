@@ -110,7 +110,7 @@ QCoro::Task<PageRevisionResult> LibraryState::revisePage(std::string title, std:
   if (model.empty()) co_return PageRevisionResult{std::nullopt, std::string(kNoModelSentence)};
   const bool local = provider->isLocal();
   if (host_->hideListFailed() && !local) {
-    emit errorReported(std::string(SendRules::hideListUnreadableSentence));
+    context_.report(std::string(SendRules::hideListUnreadableSentence));
     co_return PageRevisionResult{std::nullopt, std::string(SendRules::hideListUnreadableSentence)};
   }
   PageRevisor revisor{provider, model, libraryPrivacy(), local ? std::optional<std::string>("none") : std::nullopt};
@@ -126,7 +126,7 @@ QCoro::Task<PageRevisionResult> LibraryState::revisePage(std::string title, std:
 }
 
 void LibraryState::compactAllHistory() {
-  emit noticeReported("Converting page history…");
+  context_.report("Converting page history…", NoticeContext::info());
   std::vector<std::shared_ptr<KnowledgeBase>> stores;
   for (const auto& [id, kb] : kbs()) stores.push_back(kb);
   compactHistories(std::move(stores));
@@ -146,8 +146,8 @@ QCoro::Task<> LibraryState::compactHistories(std::vector<std::shared_ptr<Knowled
   });
   auto converted = co_await converting;
   if (!self) co_return;
-  if (converted) emit noticeReported(ReviewTexts::historyConverted(converted.value()));
-  else emit errorReported("Couldn’t convert page history: " + converted.error().sentence());
+  if (converted) context_.report(ReviewTexts::historyConverted(converted.value()), NoticeContext::info());
+  else context_.report("Couldn’t convert page history: " + converted.error().sentence());
 }
 
 std::shared_ptr<const OutboundPrivacy> LibraryState::libraryPrivacy() const {
@@ -163,7 +163,7 @@ bool LibraryState::canSaveToKnowledgeBase() const {
 
 void LibraryState::saveToKnowledgeBase() {
   if (!canSaveToKnowledgeBase()) return;
-  if (host_) host_->clearNotices();
+  context_.clearChatNotices();
   // The job counts as running from here, so a second Save meanwhile does nothing.
   setKbJob(KBJobState::working());
   setKbInBackground(true);
@@ -181,7 +181,7 @@ QCoro::Task<> LibraryState::startSave(Conversation chat) {
   inputs->provider = std::move(chosen.provider);
   inputs->model = std::move(chosen.model);
   const auto refuse = [&](std::string sentence) {
-    emit errorReported(std::move(sentence));
+    context_.report(std::move(sentence));
     setKbJob(KBJobState::idle());
   };
   if (!inputs->provider) co_return refuse(noKeySentence(kbProviderKind_));
@@ -216,7 +216,7 @@ QCoro::Task<> LibraryState::runSaveJob(std::shared_ptr<SaveInputs> in, std::stop
   const std::size_t count = in->sections.size();
   // Any failure ends the job with its sentence; what was proposed so far is dropped.
   const auto fail = [&](const JobError& error) {
-    emit errorReported(libraryJobError(error, *in->provider));
+    context_.report(libraryJobError(error, *in->provider));
     setKbJob(KBJobState::idle());
   };
 
@@ -294,11 +294,11 @@ QCoro::Task<> LibraryState::runSaveJob(std::shared_ptr<SaveInputs> in, std::stop
   }
 
   if (groups.empty()) {
-    emit noticeReported(std::string(kNothingFoundSentence));
+    context_.report(std::string(kNothingFoundSentence), NoticeContext::info());
     setKbJob(KBJobState::idle());
     co_return;
   }
-  if (routingNotice) emit noticeReported(*routingNotice);
+  if (routingNotice) context_.report(*routingNotice, NoticeContext::info());
   setKbJob(KBJobState::review(KBReview{Uuid::random(), in->conversation.title, std::move(groups), false,
                                        in->conversation.sensitivity == Sensitivity::sensitive, in->recipients}));
 }
@@ -381,8 +381,8 @@ QCoro::Task<> LibraryState::applyReview(KBReview review, std::unordered_set<Chan
     appliedSerial_ = serial;
     setLastApplied(outcome.written);
   }
-  if (outcome.failure) emit errorReported(LibraryTexts::partialSaveError(*outcome.failure, parts));
-  else setKbNotice(LibraryTexts::savedNotice(parts));
+  if (outcome.failure) context_.report(LibraryTexts::partialSaveError(*outcome.failure, parts));
+  else context_.report(LibraryTexts::savedNotice(parts), NoticeContext::library());
   QCoro::Task<> refreshing = refreshWiki();
   co_await refreshing;
 }
@@ -426,8 +426,8 @@ void LibraryState::reportInterruptedSaves(const std::vector<std::pair<Uuid, Inte
       appliedSerial_ = ++nextSaveSerial_;
       setLastApplied(std::move(written));
     }
-    if (report.finished) setKbNotice(LibraryTexts::interruptedSaveNotice(report));
-    else emit errorReported(LibraryTexts::interruptedSaveNotice(report));
+    if (report.finished) context_.report(LibraryTexts::interruptedSaveNotice(report), NoticeContext::library());
+    else context_.report(LibraryTexts::interruptedSaveNotice(report));
   }
 }
 
@@ -477,10 +477,10 @@ QCoro::Task<> LibraryState::undoSave(std::vector<WikiApplied> applied, std::uint
       }
       setLastApplied(left.empty() ? std::nullopt : std::optional(std::move(left)));
     }
-    emit errorReported("Couldn’t undo: " + *outcome.failure);
+    context_.report("Couldn’t undo: " + *outcome.failure);
   } else {
     if (stillOurs) setLastApplied(std::nullopt);
-    setKbNotice("Undid the last save. The undone text is kept in each page’s history.");
+    context_.report("Undid the last save. The undone text is kept in each page’s history.", NoticeContext::library());
   }
   // The reader shows what the undo wrote back.
   QCoro::Task<> reloading = loadSelectedPage();
@@ -509,18 +509,6 @@ void LibraryState::setKbJob(KBJobState job) {
   } else if (kbJob_.reviewOrNull() != nullptr && !kbInBackground_) {
     setKbSheetVisible(true);
   }
-}
-
-void LibraryState::setKbNotice(std::optional<std::string> notice) {
-  if (notice == kbNotice_) return;
-  kbNotice_ = std::move(notice);
-  emit kbNoticeChanged();
-  kbNoticeClear_.reset();  // cancels the pending clearing of the line
-  if (!kbNotice_ || !context_.timers) return;
-  // The timer belongs to the state and dies with it, so it never fires for a state that is gone.
-  kbNoticeClear_ = context_.timers->start(std::chrono::seconds(10), [this, sentence = *kbNotice_] {
-    if (kbNotice_ == sentence) setKbNotice(std::nullopt);
-  });
 }
 
 void LibraryState::openReview(KBReview review, bool inFront) {

@@ -131,7 +131,7 @@ void LibraryState::restoreWorkspaces(FolderSource layoutFolder) {
     --self->restoring_;
     // Only when memory ran out: the stored list stays as it is.
     if (!read) {
-      emit self->errorReported(read.error().sentence());
+      self->context_.report(read.error().sentence());
       co_return;
     }
     // A section whose folder is missing (a drive not mounted yet) stays listed, unavailable, and opens
@@ -145,7 +145,7 @@ void LibraryState::restoreWorkspaces(FolderSource layoutFolder) {
         kbs[section.workspace.id] = section.kb;
         folders[section.workspace.id] = section.folder;
       } else if (section.failure) {
-        emit self->errorReported(*section.failure);
+        self->context_.report(*section.failure);
       } else {
         missing.push_back(section.workspace.name);
       }
@@ -156,7 +156,7 @@ void LibraryState::restoreWorkspaces(FolderSource layoutFolder) {
     self->applyHistoryLimit();
     self->setWorkspaces(std::move(kept));
     self->saveWorkspaces();
-    if (!missing.empty()) emit self->noticeReported(LibraryTexts::missingSectionsNotice(missing));
+    if (!missing.empty()) self->context_.report(LibraryTexts::missingSectionsNotice(missing), NoticeContext::info());
     emit self->sectionsOpened();
     self->refreshWikiSoon();
   }(this, context_.settings ? storedWorkspaces(*context_.settings) : std::vector<Workspace>{});
@@ -205,11 +205,11 @@ QCoro::Task<bool> LibraryState::addWorkspace(std::string name, std::string templ
   auto opened = co_await opening;
   if (!self) co_return false;
   if (!opened) {
-    emit errorReported("Couldn’t open the “" + trimmed + "” folder: " + opened.error().sentence());
+    refuseAdd("Couldn’t open the “" + trimmed + "” folder: " + opened.error().sentence());
     co_return false;
   }
   if (auto* refusal = std::get_if<std::string>(&opened.value())) {
-    emit errorReported(*refusal);
+    refuseAdd(*refusal);
     co_return false;
   }
   const std::string path = folder.string();
@@ -235,6 +235,11 @@ QCoro::Task<bool> LibraryState::addWorkspace(std::string name, std::string templ
   co_return true;
 }
 
+void LibraryState::refuseAdd(const std::string& sentence) {
+  context_.report(sentence);
+  emit addRefused(sentence);
+}
+
 QCoro::Task<> LibraryState::noteFilesNotShown(Uuid section, std::string name) {
   QPointer<LibraryState> self(this);
   QCoro::Task<> refreshing = refreshWiki();
@@ -242,7 +247,8 @@ QCoro::Task<> LibraryState::noteFilesNotShown(Uuid section, std::string name) {
   if (!self) co_return;
   const auto hidden = hiddenFiles_.find(section);
   if (hidden != hiddenFiles_.end() && !hidden->second.empty())
-    emit noticeReported(LibraryTexts::sectionAddedFilesNotShown(name, hidden->second.size(), hidden->second.front()));
+    context_.report(LibraryTexts::sectionAddedFilesNotShown(name, hidden->second.size(), hidden->second.front()),
+                    NoticeContext::info());
 }
 
 namespace {
@@ -525,11 +531,11 @@ QCoro::Task<> LibraryState::restoreVersion(PageVersion version) {
   auto restored = co_await restoring;
   if (!self) co_return;
   if (!restored) {
-    emit errorReported(std::string(ReaderTexts::restoreFailedPrefix) + restored.error().sentence());
+    context_.report(std::string(ReaderTexts::restoreFailedPrefix) + restored.error().sentence());
     co_return;
   }
   emit pagesRewritten();
-  emit noticeReported(std::string(ReaderTexts::restoredNotice));
+  context_.report(std::string(ReaderTexts::restoredNotice), NoticeContext::info());
   if (selectedPage_ == ref) {
     QCoro::Task<> reloading = loadSelectedPage();
     co_await reloading;
@@ -548,12 +554,12 @@ QCoro::Task<> LibraryState::deleteShownPage() {
   auto deleted = co_await deleting;
   if (!self) co_return;
   if (!deleted) {
-    emit errorReported(std::string(ReaderTexts::deleteFailedPrefix) + deleted.error().sentence());
+    context_.report(std::string(ReaderTexts::deleteFailedPrefix) + deleted.error().sentence());
     co_return;
   }
   emit pagesRewritten();
   if (selectedPage_ == ref) setSelectedPage(std::nullopt);
-  emit noticeReported(std::string(ReaderTexts::deletedNotice));
+  context_.report(std::string(ReaderTexts::deletedNotice), NoticeContext::info());
   QCoro::Task<> refreshing = refreshWiki();
   co_await refreshing;
 }
@@ -574,7 +580,7 @@ QCoro::Task<> LibraryState::openShownPageInObsidian() {
   const auto kb = storeOf(kbs_, shownPage_);
   if (!kb) co_return;
   if (!OutsideApps::handlerOf(ObsidianLink::bundleIdentifier, OutsideApps::XdgDirs::fromEnvironment())) {
-    emit noticeReported(std::string(ReaderTexts::obsidianMissing));
+    context_.report(std::string(ReaderTexts::obsidianMissing), NoticeContext::info());
     co_return;
   }
   auto locating = onPool([kb, id = shownPage_->ref.pageID] { return kb->location(id); });
@@ -583,11 +589,12 @@ QCoro::Task<> LibraryState::openShownPageInObsidian() {
   const std::optional<std::string> link =
       located && located.value() ? ObsidianLink::url(located.value()->string()) : std::nullopt;
   if (!link) {
-    emit errorReported(std::string(ReaderTexts::obsidianNoLink));
+    context_.report(std::string(ReaderTexts::obsidianNoLink));
     co_return;
   }
-  if (around_.openUrl && around_.openUrl(*link)) emit noticeReported(std::string(ReaderTexts::obsidianAsked));
-  else emit errorReported(std::string(ReaderTexts::obsidianRefused));
+  if (around_.openUrl && around_.openUrl(*link))
+    context_.report(std::string(ReaderTexts::obsidianAsked), NoticeContext::info());
+  else context_.report(std::string(ReaderTexts::obsidianRefused));
 }
 
 // ---- Citation sources and page links ----
@@ -648,7 +655,7 @@ QCoro::Task<> LibraryState::openPage(std::string name) {
       co_return;
     }
   }
-  emit noticeReported(ReaderTexts::noPageCalled(name));
+  context_.report(ReaderTexts::noPageCalled(name), NoticeContext::info());
 }
 
 void LibraryState::openPageAt(const std::string& path) {

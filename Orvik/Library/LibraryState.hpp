@@ -176,11 +176,6 @@ class LibraryState : public QObject {
   const KBJobState& kbJob() const noexcept { return kbJob_; }
   void setKbJob(KBJobState job);
   Q_SIGNAL void kbJobChanged();
-  // The Library's own notice line (saved, undone, moved to the Trash); it clears itself 10 seconds after
-  // it was set, unless set again meanwhile.
-  const std::optional<std::string>& kbNotice() const noexcept { return kbNotice_; }
-  void setKbNotice(std::optional<std::string> notice);
-  Q_SIGNAL void kbNoticeChanged();
 
   // ---- Sections ----
 
@@ -380,9 +375,8 @@ class LibraryState : public QObject {
 
   // ---- What the Library does elsewhere (the App connects these) ----
 
-  // A sentence for the error line, and one for the notice line.
-  Q_SIGNAL void errorReported(const std::string& sentence);
-  Q_SIGNAL void noticeReported(const std::string& sentence);
+  // A section could not be added (the sentence also goes to the error line): for the sheet that asked.
+  Q_SIGNAL void addRefused(const std::string& sentence);
   // Sections were opened (restored, added or back): the saves a crash cut short in them are to be settled.
   Q_SIGNAL void sectionsOpened();
   // A section was added: the sidebar shows it.
@@ -415,6 +409,8 @@ class LibraryState : public QObject {
 
   void setShownPage(std::optional<OpenPage> page);
   void applyHistoryLimit();
+  // Reports a section that could not be added, to the error line and the sheet that asked.
+  void refuseAdd(const std::string& sentence);
   QCoro::Task<> noteFilesNotShown(sundrelane::Uuid section, std::string name);
   QCoro::Task<> rebuildLibraryGraph(std::uint64_t generation);
   // The page lists indexed for labels and links: the one the refresh made with the lists it published, or
@@ -425,8 +421,6 @@ class LibraryState : public QObject {
   Surroundings around_;
   LibraryHost* host_ = nullptr;
   KBJobState kbJob_;
-  std::optional<std::string> kbNotice_;
-  std::unique_ptr<TimerHandle> kbNoticeClear_;
   // The one Library job's task: starting a job or cancelling stops the one before.
   TaskSlot kbTask_;
   // The save whose record lastApplied holds: an undo clears the record only if it is still that save's.

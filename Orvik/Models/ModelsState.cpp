@@ -165,7 +165,7 @@ QCoro::Task<> ModelsState::saveKey(std::string key, ProviderKind kind) {
   }
   if (!self) co_return;
   if (failure) {
-    emit errorReported("Couldn’t save the key to the Keychain: " + *failure);
+    context_.report("Couldn’t save the key to the Keychain: " + *failure);
     co_return;
   }
   apiKeys_[kind] = std::move(trimmed);
@@ -189,7 +189,7 @@ QCoro::Task<> ModelsState::removeKey(ProviderKind kind) {
   auto removing = onPool([keychain = *keychain, kind] { keychain.remove(KeychainStore::apiKeyAccount(rawValue(kind))); });
   const auto removed = co_await removing;
   // A key the keychain kept is read again by the next provider, so the user must know it is still there.
-  if (self && !removed) emit errorReported("Couldn’t remove the key from the Keychain: " + removed.error().sentence());
+  if (self && !removed) context_.report("Couldn’t remove the key from the Keychain: " + removed.error().sentence());
 }
 
 // ---- Choosing and the local server ----
@@ -275,11 +275,11 @@ void ModelsState::setModelLabel(const std::string& label, const std::string& nam
 void ModelsState::downloadModel(const std::string& typed) {
   const std::string name = Text::trimWhitespace(typed);
   if (!ModelAdvisor::isValidModelName(name)) {
-    emit errorReported(ModelChoice::invalidNameSentence(typed));
+    context_.report(ModelChoice::invalidNameSentence(typed));
     return;
   }
   if (!ollamaRunning_) {
-    emit errorReported("Ollama isn’t running. Open the Ollama app, then try again.");
+    context_.report("Ollama isn’t running. Open the Ollama app, then try again.");
     return;
   }
   if (pullTasks_.contains(name)) return;
@@ -305,7 +305,8 @@ QCoro::Task<> ModelsState::runPull(std::string name, std::uint64_t serial, std::
           auto pulls = self->pulls_;
           pulls[name] = progress;
           self->setPulls(std::move(pulls));
-          if (progress.status.starts_with("Error:")) emit self->errorReported("Downloading " + name + ": " + progress.status);
+          if (progress.status.starts_with("Error:"))
+            self->context_.report("Downloading " + name + ": " + progress.status);
         },
         Qt::QueuedConnection);
   };
@@ -319,8 +320,8 @@ QCoro::Task<> ModelsState::runPull(std::string name, std::uint64_t serial, std::
   const bool cancelled = !pulled && (stop.stop_requested() || pulled.error().is<HttpError>([](const HttpError& error) {
                                        return error.kind() == HttpError::Case::cancelled;
                                      }));
-  if (pulled) emit noticeReported("“" + name + "” finished downloading.");
-  else if (!cancelled) emit errorReported("Couldn’t download " + name + ": " + pulled.error().sentence());
+  if (pulled) context_.report("“" + name + "” finished downloading.", NoticeContext::info());
+  else if (!cancelled) context_.report("Couldn’t download " + name + ": " + pulled.error().sentence());
   if (const auto task = pullTasks_.find(name); task != pullTasks_.end() && task->second.serial == serial)
     pullTasks_.erase(task);
   auto pulls = pulls_;

@@ -24,8 +24,8 @@ namespace orvik {
 // The chat's models: the provider kind and the model chosen per kind, the local model server's models with
 // their sizes, capabilities and places, the user's labels, the downloads and the API keys held for the run.
 // Made once from the app's context; its settings ("provider", "models", "modelLabels") are read when it is
-// made. Sentences for the user leave through errorReported and noticeReported, the end of each question
-// to the local server through refreshed; the App connects them. Main thread only.
+// made. Sentences for the user go to the context's notices, the end of each question to the local server
+// leaves through refreshed, which the App connects. Main thread only.
 class ModelsState final : public orvik::ModelSource {
   Q_OBJECT
 
@@ -115,8 +115,6 @@ class ModelsState final : public orvik::ModelSource {
 
   // A question to the local server ended, answered or not.
   Q_SIGNAL void refreshed();
-  Q_SIGNAL void errorReported(const std::string& sentence);
-  Q_SIGNAL void noticeReported(const std::string& sentence);
 
  private:
   QCoro::Task<> runPull(std::string name, std::uint64_t serial, std::stop_token stop);

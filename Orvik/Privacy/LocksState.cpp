@@ -376,7 +376,7 @@ QCoro::Task<bool> LocksState::removeChatLock(Uuid id, std::string password) {
   chatKeys_.erase(id);
   setHiddenIDs(without(hiddenIDs_, id));
   setHiddenRevealed(without(hiddenRevealed_, id));
-  emit noticeReported(std::string(LockTexts::lockIsOff));
+  context_.report(std::string(LockTexts::lockIsOff), NoticeContext::info());
   co_return true;
 }
 
@@ -488,7 +488,7 @@ QCoro::Task<bool> LocksState::sealChat(Uuid id) {
     if (!self) co_return false;
     if (!written) {
       sealing_.erase(id);
-      emit errorReported(std::string(LockTexts::notLockedSafely) + written.error().sentence() +
+      context_.report(std::string(LockTexts::notLockedSafely) + written.error().sentence() +
                          std::string(LockTexts::staysOpen));
       co_return false;
     }

@@ -123,7 +123,7 @@ class LocksState : public QObject, public ChatLocks {
   void finishLocking(const sundrelane::Uuid& id, bool hide);
 
   // Takes the lock off the open locked chat `id` when `password` opens it: the chat is saved open again,
-  // its record and key are dropped, it is no longer hidden or revealed, and noticeReported says the lock
+  // its record and key are dropped, it is no longer hidden or revealed, and the information line says the lock
   // is off. False, changing nothing, without a store or for a chat that is not open with a record; false with
   // the sentence in lockError for a wrong password or a failed write. Waits for any other lock operation.
   QCoro::Task<bool> removeChatLock(sundrelane::Uuid id, std::string password);
@@ -147,7 +147,7 @@ class LocksState : public QObject, public ChatLocks {
   // Seals the unlocked locked chat `id`: its newest copy is written sealed (its key, its hidden flag)
   // through the chat's save queue, and only once that write (and any newer one asked meanwhile) succeeded
   // do its open copy, key and thoughts leave memory and a header dated then list it. A failed write leaves
-  // the chat open and errorReported says "Couldn’t lock the chat safely: ", the reason and that it is
+  // the chat open and the error line says "Couldn’t lock the chat safely: ", the reason and that it is
   // still open. The record stays; the selection is not moved. Nothing without a store, for a chat that is
   // not open with a record and a key, while its lock is being taken off or while it is being sealed
   // already. A running reply is not looked at.
@@ -164,9 +164,6 @@ class LocksState : public QObject, public ChatLocks {
 
   // Chat `id` was locked: its title is kept nowhere outside it.
   Q_SIGNAL void chatLocked(const sundrelane::Uuid& id);
-  // A sentence for the app's error line, and one for its notice line.
-  Q_SIGNAL void errorReported(const std::string& sentence);
-  Q_SIGNAL void noticeReported(const std::string& sentence);
 
  private:
   QString errorForQml() const;

@@ -76,18 +76,19 @@ Popup {
             Repeater {
                 model: sheet.review.recipients
                 delegate: RowLayout {
+                    id: recipient
                     required property string modelData
                     required property int index
                     spacing: 6
                     Icon {
-                        name: index === 0 ? "cloud" : "arrow.turn.down.right"
+                        name: recipient.index === 0 ? "cloud" : "arrow.turn.down.right"
                         size: Theme.headline
                         color: Theme.text
                     }
                     Text {
                         objectName: "recipient"
                         Layout.fillWidth: true
-                        text: modelData
+                        text: recipient.modelData
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         font.family: Theme.uiFont

@@ -46,10 +46,11 @@ SettingsForm {
         Repeater {
             model: modelRows.machineRows
             RowLayout {
+                id: machineRow
                 required property var modelData
                 Layout.fillWidth: true
                 Text {
-                    text: modelData.label
+                    text: machineRow.modelData.label
                     textFormat: Text.PlainText
                     font.family: Theme.uiFont
                     font.pixelSize: Theme.body
@@ -58,7 +59,7 @@ SettingsForm {
                 Text {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignRight
-                    text: modelData.value
+                    text: machineRow.modelData.value
                     textFormat: Text.PlainText
                     elide: Text.ElideLeft
                     font.family: Theme.uiFont

@@ -4,6 +4,7 @@ import Orvik.Settings
 
 // The place of a settings pane whose feature is not built yet.
 Item {
+    id: pane
     required property string title
 
     Column {
@@ -11,7 +12,7 @@ Item {
         spacing: 8
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
-            text: title
+            text: pane.title
             textFormat: Text.PlainText
             font.family: Theme.uiFont
             font.pixelSize: Theme.title2

@@ -14,6 +14,7 @@ Row {
     Repeater {
         model: stars.rows.stars(stars.value)
         Item {
+            id: star
             required property string modelData
             width: empty.implicitWidth
             height: empty.implicitHeight
@@ -27,8 +28,8 @@ Row {
             // A full star over the empty one, cut to half its width for a half star.
             Item {
                 clip: true
-                visible: modelData !== "star"
-                width: modelData === "star.fill" ? parent.width : parent.width / 2
+                visible: star.modelData !== "star"
+                width: star.modelData === "star.fill" ? parent.width : parent.width / 2
                 height: parent.height
                 Text {
                     text: SettingsWords.starFull

@@ -103,7 +103,7 @@ DelegateChooser {
         Rectangle {
             anchors.fill: parent
             radius: 7
-            color: frame.active ? Theme.selection : "transparent"
+            color: chat.frame.active ? Theme.selection : "transparent"
             border.color: chat.activeFocus ? Theme.accent : "transparent"
             border.width: 2
         }
@@ -116,7 +116,7 @@ DelegateChooser {
         }
         TapHandler {
             acceptedButtons: Qt.LeftButton
-            onTapped: frame.rows.openChat(frame.target)
+            onTapped: chat.frame.rows.openChat(chat.frame.target)
         }
         TapHandler {
             acceptedButtons: Qt.RightButton
@@ -128,7 +128,7 @@ DelegateChooser {
                 objectName: "deleteChat"
                 text: SidebarWords.deleteChat
                 palette.windowText: Theme.warning
-                onTriggered: frame.rows.requestDelete(frame.target)
+                onTriggered: chat.frame.rows.requestDelete(chat.frame.target)
             }
         }
     }

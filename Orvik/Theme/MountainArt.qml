@@ -14,14 +14,15 @@ Item {
     readonly property bool dark: Theme.isDark
 
     component Ridge: Shape {
+        id: ridge
         property string list
         property real lightOpacity
         property real darkOpacity
         anchors.fill: parent
         ShapePath {
             strokeColor: "transparent"
-            fillColor: Theme.faded(Theme.text, art.dark ? darkOpacity : lightOpacity)
-            PathSvg { path: ArtGeometry.ridge(art.width, art.height, list) }
+            fillColor: Theme.faded(Theme.text, art.dark ? ridge.darkOpacity : ridge.lightOpacity)
+            PathSvg { path: ArtGeometry.ridge(art.width, art.height, ridge.list) }
         }
     }
     component Mist: Rectangle {

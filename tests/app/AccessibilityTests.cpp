@@ -424,7 +424,7 @@ TEST_F(AccessibleTreeTest, ANoticeIsAnAlertAndAFinishedReplyIsToldOnce) {
     const std::vector<Node> nodes = tree();
     return std::any_of(nodes.begin(), nodes.end(), [&](const Node& n) { return n.role == role && n.name == name; });
   };
-  model->setErrorMessage("The model server stopped.");
+  model->notices().report("The model server stopped.");
   EXPECT_TRUE(waitFor([&] { return has(QAccessible::AlertMessage, "The model server stopped."); }));
 
   // A streamed reply is told once, when it is stored, in plain words; its pieces are not told.
@@ -506,9 +506,9 @@ TEST_F(AccessibleTreeTest, EachNoticeAndEachFinishedReplyIsToldOnceAsItComes) {
   ToldEvents events;
   const QString stopped = QStringLiteral("The model server stopped.");
   const QString saved = QStringLiteral("Saved 2 pages to your Library.");
-  model->setErrorMessage(stopped.toStdString());
+  model->notices().report(stopped.toStdString());
   ASSERT_TRUE(waitFor([&] { return events.counts({stopped}) == std::vector<int>{1}; }));
-  model->setKbNotice(saved.toStdString());
+  model->notices().report(saved.toStdString(), orvik::NoticeContext::library());
   ASSERT_TRUE(waitFor([&] { return events.counts({saved}) == std::vector<int>{1}; }));
   settle();
   EXPECT_EQ(events.counts({stopped, saved}), (std::vector<int>{1, 1}));
@@ -528,9 +528,9 @@ TEST_F(AccessibleTreeTest, EachNoticeAndEachFinishedReplyIsToldOnceAsItComes) {
   // Nothing else was told: no piece of the reply, no empty node.
   EXPECT_EQ(events.all().size(), 3u);
   // The same notice again after it went is new again.
-  model->setErrorMessage(std::nullopt);
+  model->notices().clear(orvik::NoticeContext::Line::error);
   settle();
-  model->setErrorMessage(stopped.toStdString());
+  model->notices().report(stopped.toStdString());
   EXPECT_TRUE(waitFor([&] { return events.counts({stopped}) == std::vector<int>{2}; }));
 }
 
@@ -548,12 +548,12 @@ TEST_F(AccessibleTreeTest, ANoticeRowShowsOnceWhileItStaysAsOthersComeAndGo) {
     std::function<void()> change;
     std::vector<int> shown;  // how often each of stopped, saved and moved has shown so far
   } steps[] = {
-      {"an error comes", [&] { model->setErrorMessage(stopped.toStdString()); }, {1, 0, 0}},
-      {"a Library notice joins above it", [&] { model->setKbNotice(saved.toStdString()); }, {1, 1, 0}},
-      {"an information notice joins between", [&] { model->setInfoNotice(moved.toStdString()); }, {1, 1, 1}},
-      {"the Library notice goes", [&] { model->setKbNotice(std::nullopt); }, {1, 1, 1}},
-      {"the error goes", [&] { model->setErrorMessage(std::nullopt); }, {1, 1, 1}},
-      {"the error comes again", [&] { model->setErrorMessage(stopped.toStdString()); }, {2, 1, 1}},
+      {"an error comes", [&] { model->notices().report(stopped.toStdString()); }, {1, 0, 0}},
+      {"a Library notice joins above it", [&] { model->notices().report(saved.toStdString(), orvik::NoticeContext::library()); }, {1, 1, 0}},
+      {"an information notice joins between", [&] { model->notices().report(moved.toStdString(), orvik::NoticeContext::info()); }, {1, 1, 1}},
+      {"the Library notice goes", [&] { model->notices().clear(orvik::NoticeContext::Line::library); }, {1, 1, 1}},
+      {"the error goes", [&] { model->notices().clear(orvik::NoticeContext::Line::error); }, {1, 1, 1}},
+      {"the error comes again", [&] { model->notices().report(stopped.toStdString()); }, {2, 1, 1}},
   };
   for (const auto& s : steps) {
     SCOPED_TRACE(s.step);
@@ -613,7 +613,7 @@ void shownTexts(const QQuickWindow& window, QQuickItem* root, QList<QQuickItem*>
 TEST_F(AccessibleTreeTest, EveryLineAScreenShowsIsInTheTree) {
   show(chatWith({user("Plan a trip to **Bergen**."), assistant("## Day one\n\nTake the *Fløibanen* up.\n\n1. Fish market\n2. Bryggen")},
                 "Bergen"));
-  model->setInfoNotice("Saved 2 pages to your Library.");
+  model->notices().report("Saved 2 pages to your Library.", orvik::NoticeContext::info());
   struct Case {
     const char* screen;
     std::function<void()> open;
@@ -706,8 +706,8 @@ TEST_F(ContrastTest, EveryLineOfTheChatPageAndThePaletteCanBeReadInTheDefaultLig
   const auto chat = chatWith({user("Plan a trip to **Bergen**."), assistant("## Day one\n\nTake the *Fløibanen* up.\n\n> Bring a coat.\n\n`umbrella`\n\n1. Fish market\n2. Bryggen")},
                              "Bergen");
   show(chat);
-  model->setInfoNotice("Saved 2 pages to your Library.");
-  model->setErrorMessage("The model server stopped.");
+  model->notices().report("Saved 2 pages to your Library.", orvik::NoticeContext::info());
+  model->notices().report("The model server stopped.");
   const QColor windowGround = window->color();
   struct Case {
     const char* screen;

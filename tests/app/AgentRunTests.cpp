@@ -102,7 +102,7 @@ TEST_F(AgentRunTest, RefusesToPlanWithoutWhatTheRunNeeds) {
     ASSERT_TRUE(waitUntil([&] { return run().error().has_value(); }));
     EXPECT_EQ(run().error(), c.error);
     EXPECT_TRUE(waitForPhase(c.phase));
-    EXPECT_EQ(model->errorMessage().has_value(), c.banner);
+    EXPECT_EQ(model->notices().error().has_value(), c.banner);
     EXPECT_TRUE(scripted->requests().empty());
     EXPECT_TRUE(run().log().empty());
   }
@@ -263,7 +263,7 @@ TEST_F(AgentRunTest, ResultsGoToTheRunsChatAndItsReviewKeepsThePrivateMark) {
   model->sheets().open(AgentSheets::agent);
   agent().reviewAgentWikiChanges();
   EXPECT_TRUE(model->sheets().isUp(AgentSheets::agent));
-  EXPECT_EQ(model->errorMessage(), std::string(AgentTexts::libraryBusy));
+  EXPECT_EQ(model->notices().error(), std::string(AgentTexts::libraryBusy));
   library().setKbJob(KBJobState::idle());
   run().setGoal(std::string(45, 'g'));
   agent().reviewAgentWikiChanges();

@@ -217,8 +217,8 @@ TEST_F(AgentToolboxTest, ATodoThatCannotBeSavedIsReportedAsNotAdded) {
   const std::string result = outcome(toolbox, call(AgentTool::addTodo, {{"text", "Water the roses"}}));
   EXPECT_TRUE(result.starts_with("error: The to-do could not be saved, so it was not added: ")) << result;
   EXPECT_EQ(calendar().todos(), std::vector<TodoItem>{older});
-  ASSERT_TRUE(model->errorMessage());
-  EXPECT_TRUE(model->errorMessage()->starts_with("Couldn\u2019t save your to-do list: ")) << *model->errorMessage();
+  ASSERT_TRUE(model->notices().error());
+  EXPECT_TRUE(model->notices().error()->starts_with("Couldn\u2019t save your to-do list: ")) << *model->notices().error();
 
   calendar().setTodoStore(nullptr);
   EXPECT_EQ(outcome(toolbox, call(AgentTool::addTodo, {{"text", "Water the roses"}})),

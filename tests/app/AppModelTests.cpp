@@ -336,8 +336,8 @@ TEST_F(AppModelTest, AFailedSettingsWriteIsReportedAndTheValueKept) {
   settingsFile = dir / "config" / "settings.json";
   writeText(dir / "config", "");  // a file where the folder should be
   auto model = makeModel();
-  ASSERT_TRUE(model->errorMessage().has_value());
-  EXPECT_EQ(model->errorMessage()->rfind("Couldn’t save your settings: ", 0), 0u);
+  ASSERT_TRUE(model->notices().error().has_value());
+  EXPECT_EQ(model->notices().error()->rfind("Couldn’t save your settings: ", 0), 0u);
   model->preferences().setReadingSize(22);
   EXPECT_EQ(model->preferences().readingSize(), 22);
 }
@@ -346,63 +346,31 @@ TEST_F(AppModelTest, TheKillSwitchClosesTheGateAndSaysWhy) {
   auto model = makeModel();
   model->preferences().setVpnKillSwitch(true);
   EXPECT_TRUE(NetworkGate::shared().blocksOutbound());
-  EXPECT_EQ(model->errorMessage(), std::string(NetworkGate::explanation));
-  model->setErrorMessage(std::nullopt);
+  EXPECT_EQ(model->notices().error(), std::string(NetworkGate::explanation));
+  model->notices().clear(orvik::NoticeContext::Line::error);
   model->preferences().setVpnKillSwitch(true);  // already blocking: no new sentence
-  EXPECT_EQ(model->errorMessage(), std::nullopt);
+  EXPECT_EQ(model->notices().error(), std::nullopt);
   model->preferences().setVpnKillSwitch(false);
   EXPECT_FALSE(NetworkGate::shared().blocksOutbound());
 }
 
 // ---- Reactions and notices ----
 
-TEST_F(AppModelTest, ANoticeIsClearedTwelveSecondsAfterItsLastSentence) {
-  auto model = makeModel();
-  model->setInfoNotice("A");
-  clock->advance(5s);
-  model->setInfoNotice("B");
-  clock->advance(11s);  // 16 s after A: A's clearing was cancelled
-  EXPECT_EQ(model->infoNotice(), "B");
-  clock->advance(1s);
-  EXPECT_EQ(model->infoNotice(), std::nullopt);
-}
-
-TEST_F(AppModelTest, TheSameSentenceAgainRestartsTheDelayWithoutANotification) {
-  auto model = makeModel();
-  QSignalSpy spy(model.get(), &AppModel::infoNoticeChanged);
-  model->setInfoNotice("A");
-  clock->advance(5s);
-  model->setInfoNotice("A");
-  EXPECT_EQ(spy.count(), 1);
-  clock->advance(11s);
-  EXPECT_EQ(model->infoNotice(), "A");
-  clock->advance(1s);
-  EXPECT_EQ(model->infoNotice(), std::nullopt);
-}
-
-TEST_F(AppModelTest, APendingClearingDiesWithTheModel) {
-  auto model = makeModel();
-  model->setInfoNotice("A");
-  model.reset();
-  clock->advance(20s);  // would touch a destroyed model if the timer outlived it
-  SUCCEED();
-}
-
 TEST_F(AppModelTest, ChangingTheSelectedChatClearsBothLines) {
   auto model = makeModel();
   const Uuid first = Uuid::random();
   model->setSelectedID(first);
-  model->setErrorMessage("Something failed.");
-  model->setInfoNotice("Note.");
+  model->notices().report("Something failed.");
+  model->notices().report("Note.", orvik::NoticeContext::info());
   model->setSelectedID(first);
-  EXPECT_EQ(model->errorMessage(), "Something failed.");
-  EXPECT_EQ(model->infoNotice(), "Note.");
+  EXPECT_EQ(model->notices().error(), "Something failed.");
+  EXPECT_EQ(model->notices().info(), "Note.");
   model->setSelectedID(std::nullopt);
-  EXPECT_EQ(model->errorMessage(), std::nullopt);
-  EXPECT_EQ(model->infoNotice(), std::nullopt);
-  model->setErrorMessage("Again.");
+  EXPECT_EQ(model->notices().error(), std::nullopt);
+  EXPECT_EQ(model->notices().info(), std::nullopt);
+  model->notices().report("Again.");
   model->setSelectedID(Uuid::random());
-  EXPECT_EQ(model->errorMessage(), std::nullopt);
+  EXPECT_EQ(model->notices().error(), std::nullopt);
 }
 
 TEST_F(AppModelTest, VisibleTabsFollowTheOrderWithoutTheHiddenOnes) {

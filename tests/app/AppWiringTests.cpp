@@ -100,17 +100,13 @@ TEST_F(AppWiringTest, AToDosChatOpensOnTheChatPage) {
   EXPECT_EQ(model->sidebarMode(), SidebarMode::chats);
   EXPECT_EQ(model->selectedID(), chat.id);
   calendar.openConversation(Uuid::random());
-  EXPECT_EQ(model->infoNotice(), std::string(CalendarTexts::conversationGone));
+  EXPECT_EQ(model->notices().info(), std::string(CalendarTexts::conversationGone));
 }
 
 TEST_F(AppWiringTest, TheCalendarsSentencesReachTheWindowsLines) {
   calendar.storageFailed();
   calendar.addTodo("Book the room");
-  EXPECT_EQ(model->errorMessage(), std::string(CalendarTexts::todosNotKept));
-  emit calendar.errorReported(std::nullopt);
-  EXPECT_EQ(model->errorMessage(), std::nullopt);
-  emit calendar.noticeReported("Added 2 to-dos.");
-  EXPECT_EQ(model->infoNotice(), std::string("Added 2 to-dos."));
+  EXPECT_EQ(model->notices().error(), std::string(CalendarTexts::todosNotKept));
 }
 
 TEST_F(AppWiringTest, ALockedChatsTitleLeavesItsToDos) {
@@ -178,21 +174,18 @@ TEST_F(AppWiringTest, TheLockScreensFollowTheSheetTheSelectionAndTheChats) {
 }
 
 TEST_F(AppWiringTest, TheLocksSentencesReachTheWindowsLines) {
-  emit app.locks().errorReported("Couldn’t lock the chat safely: disk full It is still open.");
-  EXPECT_EQ(model->errorMessage(), std::string("Couldn’t lock the chat safely: disk full It is still open."));
-  emit app.locks().noticeReported("The lock is off. This chat is saved like any other chat.");
-  EXPECT_EQ(model->infoNotice(), std::string("The lock is off. This chat is saved like any other chat."));
+  openStore();
+  LocksState& locks = app.locks();
+  const Conversation chat = Conversation::started(false, false);
+  model->setConversations({chat});
+  model->setSelectedID(chat.id);
+  ASSERT_TRUE(QCoro::waitFor(locks.lockChat(chat.id, "correct horse", false)));
+  ASSERT_TRUE(QCoro::waitFor(locks.removeChatLock(chat.id, "correct horse")));
+  EXPECT_EQ(model->notices().info(), std::string("The lock is off. This chat is saved like any other chat."));
 }
 
 TEST_F(AppWiringTest, TheSendPipelinesSentencesAndReviewReachTheWindow) {
   EXPECT_EQ(&model->sending(), &app.sending());
-  emit app.sending().errorReported(std::string(SendRules::busySentence));
-  EXPECT_EQ(model->errorMessage(), std::string(SendRules::busySentence));
-  emit app.sending().noticeReported(std::string(SendRules::noLibraryPagesNotice));
-  EXPECT_EQ(model->infoNotice(), std::string(SendRules::noLibraryPagesNotice));
-  emit app.sending().noticesCleared();
-  EXPECT_EQ(model->errorMessage(), std::nullopt);
-  EXPECT_EQ(model->infoNotice(), std::nullopt);
   // The review's sheet is up while a message is held.
   app.sending().setPendingReview(PendingSend{Uuid::random(), "Call Anna", {}, std::nullopt, Uuid::random(),
                                              ProviderKind::anthropic, {}, {}, {}});
@@ -215,14 +208,12 @@ TEST_F(AppWiringTest, TheGuardTakesWhatStartUpOpensAndItsSentencesReachTheWindow
   emit model->hideListUnreadable();
   EXPECT_TRUE(app.guard().hideListFailed());
   emit app.guard().errorReported("Couldn’t save your hide list: disk full");
-  EXPECT_EQ(model->errorMessage(), std::string("Couldn’t save your hide list: disk full"));
+  EXPECT_EQ(model->notices().error(), std::string("Couldn’t save your hide list: disk full"));
 }
 
 TEST_F(AppWiringTest, TheModelsSentencesReachTheWindowsLines) {
-  emit app.models().errorReported("Couldn’t download qwen3:8b: busy");
-  EXPECT_EQ(model->errorMessage(), std::string("Couldn’t download qwen3:8b: busy"));
-  emit app.models().noticeReported("“qwen3:8b” finished downloading.");
-  EXPECT_EQ(model->infoNotice(), std::string("“qwen3:8b” finished downloading."));
+  app.models().downloadModel("qwen3:8b");
+  EXPECT_EQ(model->notices().error(), std::string("Ollama isn’t running. Open the Ollama app, then try again."));
 }
 
 // The chat's Library use follows the provider kind the models hold, and what the chat sends reads them.
@@ -363,10 +354,6 @@ TEST_F(AppWiringTest, WhatTheLibraryDoesReachesTheModel) {
     std::function<void()> check;
   };
   const Case cases[] = {
-      {"an error", [] {}, [&] { emit lib.errorReported("Couldn’t open the folder."); },
-       [&] { EXPECT_EQ(model->errorMessage(), std::string("Couldn’t open the folder.")); }},
-      {"a notice", [] {}, [&] { emit lib.noticeReported("Page deleted."); },
-       [&] { EXPECT_EQ(model->infoNotice(), std::string("Page deleted.")); }},
       {"a section added shows in the sidebar", [] {}, [&] { emit lib.sectionAdded(); },
        [&] { EXPECT_EQ(model->libraryRevealToken(), 1); }},
       {"a page rewritten outside a save ends the undo",
@@ -440,7 +427,7 @@ TEST_F(AppWiringTest, TheModelFollowsTheLibrarysChangesAndThePaletteRefreshesIt)
 
 // The chat, the notices, the sheet table and the side panel still read the job through the model: each
 // change of the Library's job reaches the model's signal, and the model reads what the Library holds.
-TEST_F(AppWiringTest, TheModelFollowsTheLibrarysJobAndItsNotice) {
+TEST_F(AppWiringTest, TheModelFollowsTheLibrarysJob) {
   LibraryState& lib = library();
   const Uuid section = Uuid::random();
   struct Case {
@@ -454,8 +441,6 @@ TEST_F(AppWiringTest, TheModelFollowsTheLibrarysJobAndItsNotice) {
        [&] { EXPECT_TRUE(model->kbJob().isWorking()); }},
       {"the job's sheet", &AppModel::kbSheetVisibleChanged, [&] { lib.setKbSheetVisible(false); },
        [&] { EXPECT_FALSE(model->kbSheetVisible()); }},
-      {"the Library's notice", &AppModel::kbNoticeChanged, [&] { lib.setKbNotice("Saved 1 page."); },
-       [&] { EXPECT_EQ(model->kbNotice(), std::string("Saved 1 page.")); }},
       {"the undo record", &AppModel::lastAppliedChanged,
        [&] { lib.setLastApplied(std::vector<WikiApplied>{{section, {AppliedChange{}}}}); },
        [&] { EXPECT_TRUE(model->canUndoLastSave()); }},
@@ -510,9 +495,9 @@ TEST_F(AppWiringTest, TheLibrarysJobsReachTheChatsTheNoticesAndTheProviders) {
   EXPECT_EQ(noted.title, "delete my Garden library");
 
   // A save that cannot start leaves the lines alone; a command without a Library section is not taken.
-  model->setErrorMessage("Earlier.");
+  model->notices().report("Earlier.");
   model->saveToKnowledgeBase();
-  EXPECT_EQ(model->errorMessage(), std::string("Earlier."));
+  EXPECT_EQ(model->notices().error(), std::string("Earlier."));
   EXPECT_FALSE(model->runWikiCommand(WikiCommand{WikiCommand::Kind::deletion, "Garden", ""}, "delete my Garden library"));
 
   // The Library's model is its own setting, with the provider the model makes.
@@ -539,12 +524,12 @@ TEST_F(AppWiringTest, TheHistorySettingReachesTheOpenSections) {
 TEST_F(AppWiringTest, TheDocumentsSentencesReachTheWindowsLines) {
   DocumentsState& documents = app.documents();
   documents.openImport(std::nullopt);  // no open section
-  EXPECT_EQ(model->errorMessage(), "Add a section first (the + next to Library), then import a document into it.");
+  EXPECT_EQ(model->notices().error(), "Add a section first (the + next to Library), then import a document into it.");
   const Conversation chat = chatWith({user("Hi")}, "Oslo trip");
   model->setConversations({chat});
   model->setSelectedID(chat.id);
   documents.copyConversationAsMarkdown();
-  EXPECT_EQ(model->infoNotice(), "Copied this conversation as Markdown.");
+  EXPECT_EQ(model->notices().info(), "Copied this conversation as Markdown.");
 }
 
 TEST_F(AppWiringTest, TheImportSheetFollowsTheSectionsTheirPagesAndTheOpenChat) {
@@ -602,7 +587,7 @@ TEST_F(AppWiringTest, TheSheetsTheChatsMenusTheNotesAndThePaletteReachTheDocumen
   }
 
   model->copyConversationAsMarkdown();
-  EXPECT_EQ(model->infoNotice(), "Copied this conversation as Markdown.");
+  EXPECT_EQ(model->notices().info(), "Copied this conversation as Markdown.");
 
   // The import sheet: opened from the chat and the palette, closed as the window closes it.
   const Uuid section = Uuid::random();
@@ -667,28 +652,16 @@ TEST_F(AppWiringTest, WhatTheChatsSayReachesTheModelsLines) {
   openStore();
   model->newConversation(false);
   QCoro::waitFor(chats.setIncognito(true));
-  ASSERT_TRUE(model->infoNotice().has_value());
-  EXPECT_EQ(model->infoNotice()->rfind("Incognito: ", 0), 0u);
+  ASSERT_TRUE(model->notices().info().has_value());
+  EXPECT_EQ(model->notices().info()->rfind("Incognito: ", 0), 0u);
 
-  // A withdrawn notice goes only while it is the one shown.
-  model->setInfoNotice("Something else");
-  emit chats.noticeWithdrawn("Incognito: gone");
-  EXPECT_EQ(model->infoNotice(), "Something else");
-  emit chats.noticeWithdrawn("Something else");
-  EXPECT_EQ(model->infoNotice(), std::nullopt);
-
-  model->setErrorMessage("Earlier");
-  model->setInfoNotice("Earlier notice");
-  emit chats.noticesCleared();
-  EXPECT_EQ(model->errorMessage(), std::nullopt);
-  EXPECT_EQ(model->infoNotice(), std::nullopt);
 
   Conversation broken = Conversation::started(false, false);
   std::filesystem::create_directories(model->store()->fileOf(broken.id));
   chats.saveConversation(broken);
   waitForSaves();
-  ASSERT_TRUE(model->errorMessage().has_value());
-  EXPECT_EQ(model->errorMessage()->rfind("Couldn’t save your conversation: ", 0), 0u);
+  ASSERT_TRUE(model->notices().error().has_value());
+  EXPECT_EQ(model->notices().error()->rfind("Couldn’t save your conversation: ", 0), 0u);
 }
 
 TEST_F(AppWiringTest, TheModelHearsOfTheChatsChanges) {

@@ -144,8 +144,8 @@ TEST_F(AttachmentTest, AttachesEveryKindOfDocumentInPickedOrderWithItsBookmarkAn
     EXPECT_FALSE(list[i].wasTruncated);
     EXPECT_FALSE(list[i].hasDigest());
   }
-  EXPECT_EQ(model->errorMessage(), std::nullopt);
-  EXPECT_EQ(model->infoNotice(), std::nullopt);
+  EXPECT_EQ(model->notices().error(), std::nullopt);
+  EXPECT_EQ(model->notices().info(), std::nullopt);
   EXPECT_EQ(stored().attachments, list);
 
   EXPECT_EQ(progress.front(), "Reading letter.pdf…");
@@ -180,7 +180,7 @@ TEST_F(AttachmentTest, AFileThatCannotBeReadGetsItsSentenceAndTheOthersAreStillA
     SCOPED_TRACE(c.file.string());
     const std::size_t before = attachments().size();
     attach({first, c.file, last});
-    EXPECT_EQ(model->errorMessage(), c.sentence);
+    EXPECT_EQ(model->notices().error(), c.sentence);
     const auto list = attachments();
     ASSERT_EQ(list.size(), before + 2);
     EXPECT_EQ(list[before].name, "first.txt");
@@ -188,7 +188,7 @@ TEST_F(AttachmentTest, AFileThatCannotBeReadGetsItsSentenceAndTheOthersAreStillA
   }
   // Several failures in one run leave the last one's sentence.
   attach({dir / "gone.txt", kFixtures / "locked.pdf"});
-  EXPECT_EQ(model->errorMessage(), cases[0].sentence);
+  EXPECT_EQ(model->notices().error(), cases[0].sentence);
 }
 
 TEST_F(AttachmentTest, TheOpenPanelAsksForFilesOnlyWithAChatAndItsAnswerDecidesWhatIsCleared) {
@@ -197,8 +197,8 @@ TEST_F(AttachmentTest, TheOpenPanelAsksForFilesOnlyWithAChatAndItsAnswerDecidesW
   EXPECT_TRUE(panelRequests.empty());
 
   model->newConversation(false);
-  model->setErrorMessage("Earlier failure.");
-  model->setInfoNotice("Earlier notice.");
+  model->notices().report("Earlier failure.");
+  model->notices().report("Earlier notice.", orvik::NoticeContext::info());
   picked = {};
   chats.attachFiles();
   ASSERT_EQ(panelRequests.size(), 1u);
@@ -206,8 +206,8 @@ TEST_F(AttachmentTest, TheOpenPanelAsksForFilesOnlyWithAChatAndItsAnswerDecidesW
                                       "computer.\n" +
                                           std::string(AttachmentContext::limitsDescription));
   EXPECT_EQ(panelRequests[0].confirmTitle, "Attach");
-  EXPECT_EQ(model->errorMessage(), "Earlier failure.") << "cancelling changes nothing";
-  EXPECT_EQ(model->infoNotice(), "Earlier notice.");
+  EXPECT_EQ(model->notices().error(), "Earlier failure.") << "cancelling changes nothing";
+  EXPECT_EQ(model->notices().info(), "Earlier notice.");
   EXPECT_FALSE(chats.attachTask());
 
   picked = {put("a.txt", "A.")};
@@ -221,8 +221,8 @@ TEST_F(AttachmentTest, TheOpenPanelAsksForFilesOnlyWithAChatAndItsAnswerDecidesW
     runKeptWhileShown = chats.attachTask().has_value();
   });
   chats.attachFiles();
-  EXPECT_EQ(model->errorMessage(), std::nullopt) << "cleared before any file is read";
-  EXPECT_EQ(model->infoNotice(), std::nullopt);
+  EXPECT_EQ(model->notices().error(), std::nullopt) << "cleared before any file is read";
+  EXPECT_EQ(model->notices().info(), std::nullopt);
   ASSERT_TRUE(waitFor([&] { return !chats.attachTask(); }));
   EXPECT_TRUE(runKeptWhileShown);
   ASSERT_FALSE(shown.empty());
@@ -250,7 +250,7 @@ TEST_F(AttachmentTest, ARunWhoseChatIsDeletedMeanwhileEndsWithoutAttachingOrSayi
   // before the deletion starts; the deletion then takes that file away with the chat.
   model->deleteConversation(chat);
   ASSERT_TRUE(waitFor([&] { return !chats.attachTask() && !chats.attachStatus(); }));
-  EXPECT_EQ(model->errorMessage(), std::nullopt);
+  EXPECT_EQ(model->notices().error(), std::nullopt);
   const auto holdsTheChat = [&](const auto& chats) {
     return std::ranges::any_of(chats, [&](const auto& c) { return c.id == chat; });
   };
@@ -268,11 +268,11 @@ TEST_F(AttachmentTest, AChatKeepsAtMostThreeHundredThousandCharactersOfDocuments
   model->mutateSelected([&](Conversation& chat) { chat.attachments = held; });
   const fs::path exact = put("exact.txt", std::string(60'000, 'e'));
   attach({exact});
-  EXPECT_EQ(model->errorMessage(), std::nullopt);
+  EXPECT_EQ(model->notices().error(), std::nullopt);
   ASSERT_EQ(attachments().size(), 5u);
 
   attach({put("one.txt", "x")});
-  EXPECT_EQ(model->errorMessage(), "“one.txt” would take this conversation past the document limit. It holds 300,000 "
+  EXPECT_EQ(model->notices().error(), "“one.txt” would take this conversation past the document limit. It holds 300,000 "
                                    "of 300,000 characters. Remove a document first, or start a new conversation.");
   EXPECT_EQ(attachments().size(), 5u);
 }
@@ -287,7 +287,7 @@ TEST_F(AttachmentTest, ALongDocumentIsShortenedAndALongOneForTheLocalModelIsName
   const std::size_t kept = list[0].characterCount();
   EXPECT_LE(kept, 60'000u);
   EXPECT_GT(kept, 59'900u);
-  EXPECT_EQ(model->infoNotice(), "“long.txt” is long, so Orvik kept only the first part (about " +
+  EXPECT_EQ(model->notices().info(), "“long.txt” is long, so Orvik kept only the first part (about " +
                                      QLocale().toString(static_cast<qulonglong>(kept)).toStdString() +
                                      " characters).");
 
@@ -308,7 +308,7 @@ TEST_F(AttachmentTest, ALongDocumentIsShortenedAndALongOneForTheLocalModelIsName
     app.models().setProviderKind(c.kind);
     model->newConversation(true);
     attach({put("local.txt", std::string(c.characters, 'l'))});
-    EXPECT_EQ(model->infoNotice(), c.notice);
+    EXPECT_EQ(model->notices().info(), c.notice);
   }
 }
 
@@ -323,7 +323,7 @@ TEST_F(AttachmentTest, StopDuringRecognitionEndsTheRunQuietlyAndKeepsWhatWasAtta
   chats.attachTask()->request_stop();
   ASSERT_TRUE(waitFor([&] { return !chats.attachTask(); }));
   EXPECT_EQ(chats.attachStatus(), std::nullopt);
-  EXPECT_EQ(model->errorMessage(), std::nullopt);
+  EXPECT_EQ(model->notices().error(), std::nullopt);
   EXPECT_EQ(namesOf(attachments()), std::vector<std::string>{"before.txt"});
 }
 
@@ -457,7 +457,7 @@ TEST_F(AttachmentTest, SavingToTheLibraryClosesThePreviewFirstThenOpensTheImport
   }
   ASSERT_TRUE(waitFor([&] { return !previewUpWhenSent.empty(); }));
   EXPECT_EQ(previewUpWhenSent, std::vector<bool>{false});
-  EXPECT_EQ(model->errorMessage(), "Add a section first (the + next to Library), then import a document into it.");
+  EXPECT_EQ(model->notices().error(), "Add a section first (the + next to Library), then import a document into it.");
   EXPECT_EQ(app.documents().importSeed(), std::nullopt);
 
   app.library().setKbs({{Uuid::random(), std::make_shared<KnowledgeBase>(dir / "Library")}});

@@ -142,7 +142,7 @@ TEST_F(CalendarSheetsWindowTest, TheDateReviewShowsEachStartAndAddsTheTickedOnes
   key(Qt::Key_Escape);
   ASSERT_TRUE(waitFor([&] { return !calendar().eventReview().has_value(); }));
   EXPECT_TRUE(calendar().calendarEvents().empty());
-  EXPECT_EQ(model->infoNotice(), std::nullopt);
+  EXPECT_EQ(model->notices().info(), std::nullopt);
 
   calendar().setEventReview(review);
   ASSERT_TRUE(waitFor([&] { return opened("eventReviewSheet") && part("dateProposal0") != nullptr; }));
@@ -215,7 +215,7 @@ TEST_F(CalendarSheetsWindowTest, TheToDoPanelAddsFiltersGivesMovesAndClearsDone)
   ASSERT_EQ(calendar().calendarEvents().size(), 1u);
   EXPECT_EQ(calendar().calendarEvents()[0].title, "Fix bike");
   EXPECT_EQ(calendar().calendarEvents()[0].notes, "For ned");
-  EXPECT_EQ(model->infoNotice(), std::string(CalendarTexts::moved));
+  EXPECT_EQ(model->notices().info(), std::string(CalendarTexts::moved));
 }
 
 TEST_F(CalendarSheetsWindowTest, TheEventSheetSavesByItsRulesAndItsPickerWorksByKeyboard) {

@@ -7,6 +7,7 @@
 #include "Calendar/CalendarState.hpp"
 #include "Calendar/CalendarTexts.hpp"
 #include "ChatModelFixture.hpp"
+#include "NoticeLog.hpp"
 
 namespace calendar_state_tests {
 
@@ -29,12 +30,13 @@ class CalendarStateTest : public ::testing::Test {
   std::vector<Conversation> chats;
   std::set<Uuid> locked;
   SidebarMode place = SidebarMode::notes;
+  NoticeLog log;
+  std::vector<std::string>& errors = log.errors;
+  std::vector<std::string>& notices = log.infos;
   std::unique_ptr<CalendarState> state = made();
-  std::vector<std::optional<std::string>> errors;
-  std::vector<std::string> notices;
 
   std::unique_ptr<CalendarState> made() {
-    AppContext context;
+    AppContext context = log.context();
     context.settings = std::make_shared<SettingsStore>(dir / "settings.json");
     context.timers = std::make_shared<FakeTimers>(clock);
     auto made = std::make_unique<CalendarState>(std::move(context));
@@ -47,10 +49,6 @@ class CalendarStateTest : public ::testing::Test {
     around.chatNameable = [this](const Uuid& id) { return !locked.contains(id); };
     around.place = [this] { return place; };
     made->setSurroundings(std::move(around));
-    QObject::connect(made.get(), &CalendarState::errorReported,
-                     [this](const std::optional<std::string>& sentence) { errors.push_back(sentence); });
-    QObject::connect(made.get(), &CalendarState::noticeReported,
-                     [this](const std::string& sentence) { notices.push_back(sentence); });
     return made;
   }
 
@@ -98,7 +96,7 @@ TEST_F(CalendarStateTest, WithoutSecureStorageEachListSaysOnceThatItIsNotKept) {
   state->storageFailed();
   state->addTodo("a");
   state->addTodo("b");
-  EXPECT_EQ(errors, (std::vector<std::optional<std::string>>{std::string(CalendarTexts::todosNotKept)}));
+  EXPECT_EQ(errors, (std::vector<std::string>{std::string(CalendarTexts::todosNotKept)}));
   state->saveEvent(CalendarEvent::make("Trip", currentDate(), currentDate() + 1h, false));
   EXPECT_EQ(state->calendarMessage(), std::string(CalendarTexts::calendarNotKept));
   state->setCalendarMessage(std::nullopt);
@@ -190,7 +188,7 @@ TEST_F(CalendarStateTest, WithoutALibraryModelAnExtractionIsRefusedAndNothingIsB
     if (dates) state->extractEvents("Dentist tomorrow at 9", "A note");
     else state->extractTodos("Book the room", "A note");
     ASSERT_TRUE(waitUntil([&] { return !state->todoBusy(); }));
-    EXPECT_EQ(errors, (std::vector<std::optional<std::string>>{
+    EXPECT_EQ(errors, (std::vector<std::string>{
                           CalendarTexts::refusal(Refusal::noModel, dates ? Finding::dates : Finding::todos)}));
     EXPECT_FALSE(state->todoReview().has_value());
     EXPECT_FALSE(state->eventReview().has_value());

@@ -248,7 +248,7 @@ TEST_F(ChatHeaderTest, LockNowSealsTheChatAndSelectsTheNextListedChat) {
   EXPECT_EQ(object("chatTitle")->property("text").toString(), "Garden");
   EXPECT_EQ(object("lockItem_lockNow")->property("text").toString(), "") << "the chat shown now has no lock";
   waitFor([&] { return !model->isSavingConversations(); });
-  EXPECT_EQ(model->errorMessage(), std::nullopt);
+  EXPECT_EQ(model->notices().error(), std::nullopt);
 }
 
 TEST_F(ChatHeaderTest, TheActionsMenuEnablesEachItemByItsRule) {
@@ -302,11 +302,11 @@ TEST_F(ChatHeaderTest, TheActionsMenuEnablesEachItemByItsRule) {
   // refused with the sending sentence.
   EXPECT_TRUE(enabled("summarize"));
   models().setModelNames({{"ollama", ""}});
-  model->setErrorMessage(std::nullopt);
+  model->notices().clear(orvik::NoticeContext::Line::error);
   trigger("action_summarize");
   // The local server is asked first, as it has not answered yet.
-  ASSERT_TRUE(waitFor([&] { return model->errorMessage().has_value(); }));
-  EXPECT_EQ(*model->errorMessage(), "Choose a model for Local (Ollama) first.");
+  ASSERT_TRUE(waitFor([&] { return model->notices().error().has_value(); }));
+  EXPECT_EQ(*model->notices().error(), "Choose a model for Local (Ollama) first.");
 }
 
 TEST_F(ChatHeaderTest, TheTitleTakesTheRoomTheControlsLeaveAndIsCutOnlyWhenItDoesNotFit) {
@@ -376,7 +376,7 @@ TEST_F(ChatHeaderTest, CopyPutsTheChatOnTheClipboardAndSaysSo) {
   QGuiApplication::clipboard()->clear();
   trigger("action_copy");
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "# Tomato plans\n\n**You:** Hello");
-  EXPECT_EQ(model->infoNotice(), "Copied this conversation as Markdown.");
+  EXPECT_EQ(model->notices().info(), "Copied this conversation as Markdown.");
 }
 
 TEST_F(ChatHeaderTest, TheRenameDialogOpensOnTheTitleAndOnlyRenameRenames) {

@@ -107,7 +107,7 @@ TEST_F(ChatLockTest, LockNowSealsTheChatWithItsHiddenFlagAndKeepsOnlyItsRecordAn
     EXPECT_EQ(storedMessages(locked.id), locked.messages);
     EXPECT_EQ(storedHidden(locked.id), hidden);
     EXPECT_EQ(store->lockRecord(locked.id), record);
-    EXPECT_EQ(model->errorMessage(), std::nullopt);
+    EXPECT_EQ(model->notices().error(), std::nullopt);
   }
 }
 
@@ -144,9 +144,9 @@ TEST_F(ChatLockTest, AFailedSealedSaveLeavesTheChatOpenAndSaysSo) {
   EXPECT_TRUE(locks().holdsChatKey(locked.id));
   EXPECT_FALSE(model->lockedHeaders().contains(locked.id));
   EXPECT_EQ(chat(locked.id).messages, locked.messages);
-  ASSERT_TRUE(model->errorMessage().has_value());
-  EXPECT_TRUE(model->errorMessage()->starts_with("Couldn’t lock the chat safely: ")) << *model->errorMessage();
-  EXPECT_TRUE(model->errorMessage()->ends_with("It is still open.")) << *model->errorMessage();
+  ASSERT_TRUE(model->notices().error().has_value());
+  EXPECT_TRUE(model->notices().error()->starts_with("Couldn’t lock the chat safely: ")) << *model->notices().error();
+  EXPECT_TRUE(model->notices().error()->ends_with("It is still open.")) << *model->notices().error();
 
   // "Lock now" from the menu leaves it selected too.
   QCoro::waitFor(locks().lockNowAndMoveOn(locked.id));
@@ -160,7 +160,7 @@ TEST_F(ChatLockTest, EverySaveOfAnUnlockedChatIsSealedUnderItsKey) {
   locked.messages.push_back(assistant("second"));
   model->persist(locked);
   waitForSaves();
-  EXPECT_EQ(model->errorMessage(), std::nullopt);
+  EXPECT_EQ(model->notices().error(), std::nullopt);
   EXPECT_THROW(store->load(locked.id), TranscriptError) << "never written open";
   EXPECT_EQ(storedMessages(locked.id), locked.messages);
   EXPECT_EQ(storedHidden(locked.id), true);
@@ -243,7 +243,7 @@ TEST_F(ChatLockTest, LockNowFromTheMenuStopsTheStreamingReplyAndSealsWhatCame) {
   EXPECT_EQ(model->selectedID(), plain.id);
   EXPECT_EQ(storedMessages(locked.id),
             (std::vector{user("hello"), assistant("hi"), user("question"), assistant("Partial")}));
-  EXPECT_EQ(model->errorMessage(), std::nullopt);
+  EXPECT_EQ(model->notices().error(), std::nullopt);
 }
 
 TEST_F(ChatLockTest, LockNowFromTheMenuWhileTheLibraryIsSearchedGivesTheMessageBack) {

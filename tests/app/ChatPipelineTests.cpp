@@ -146,13 +146,13 @@ TEST_F(ChatPipelineTest, SaveKeyStoresTheTrimmedKeyAndIgnoresABlankOne) {
 
   QCoro::waitFor(models().saveKey(" \n\t", ProviderKind::openai));
   EXPECT_EQ(KeychainStore("test.service", memory).get("api-key-openai"), "sk-new");
-  EXPECT_EQ(model->errorMessage(), std::nullopt);
+  EXPECT_EQ(model->notices().error(), std::nullopt);
 
   memory->setFailure(InMemoryKeychain::Operation::store, KeychainError(KeychainError::Case::unavailable));
   QCoro::waitFor(models().saveKey("sk-other", ProviderKind::openai));
-  ASSERT_TRUE(model->errorMessage());
-  EXPECT_TRUE(model->errorMessage()->starts_with("Couldn’t save the key to the Keychain: "));
-  EXPECT_EQ(model->errorMessage()->find("sk-other"), std::string::npos);
+  ASSERT_TRUE(model->notices().error());
+  EXPECT_TRUE(model->notices().error()->starts_with("Couldn’t save the key to the Keychain: "));
+  EXPECT_EQ(model->notices().error()->find("sk-other"), std::string::npos);
   // The key held before stays in use.
   QCoro::waitFor(models().provider(ProviderKind::openai));
   EXPECT_EQ(made.back().second, "sk-new");
@@ -229,7 +229,7 @@ TEST_F(ChatPipelineTest, RefreshReadsTheServersModelsAndSwitchesThePageMatcher) 
   EXPECT_TRUE(models().chatModels().empty());
   EXPECT_EQ(models().ollamaSizes().at("qwen3:8b"), "8.2B");
   EXPECT_EQ(library().pageMatchingName(), "Keywords only");
-  EXPECT_EQ(model->errorMessage(), std::nullopt);
+  EXPECT_EQ(model->notices().error(), std::nullopt);
 }
 
 TEST_F(ChatPipelineTest, ChoosingTheLocalKindRefreshesItsModels) {
@@ -249,13 +249,13 @@ TEST_F(ChatPipelineTest, DownloadRefusesNamesThatAreNoModelNamesAndAServerThatIs
   for (const char* typed : {"../etc", "-x", "a", "qwen3..8b"}) {
     models().setOllamaRunning(true);
     models().downloadModel(typed);
-    EXPECT_EQ(model->errorMessage(), "“" + std::string(typed) +
+    EXPECT_EQ(model->notices().error(), "“" + std::string(typed) +
                                          "” doesn’t look like a model name. Examples: qwen3:8b, or "
                                          "hf.co/user/model-GGUF:Q4_K_M.");
   }
   models().setOllamaRunning(false);
   models().downloadModel("qwen3:8b");
-  EXPECT_EQ(model->errorMessage(), "Ollama isn’t running. Open the Ollama app, then try again.");
+  EXPECT_EQ(model->notices().error(), "Ollama isn’t running. Open the Ollama app, then try again.");
   EXPECT_TRUE(models().pulls().empty());
   EXPECT_FALSE(models().isDownloading("qwen3:8b"));
 }
@@ -290,8 +290,8 @@ TEST_F(ChatPipelineTest, DownloadShowsEachProgressLineGoesOnPastAnErrorLineAndRe
                                              {"Error: max retries exceeded", std::nullopt},
                                              {"verifying sha256 digest", std::nullopt},
                                              {"success", std::nullopt}}));
-  EXPECT_EQ(model->errorMessage(), "Downloading qwen3:8b: Error: max retries exceeded");
-  EXPECT_EQ(model->infoNotice(), "“qwen3:8b” finished downloading.");
+  EXPECT_EQ(model->notices().error(), "Downloading qwen3:8b: Error: max retries exceeded");
+  EXPECT_EQ(model->notices().info(), "“qwen3:8b” finished downloading.");
   EXPECT_TRUE(models().pulls().empty());
   ASSERT_TRUE(waitUntil([&] { return !models().ollamaModels().empty(); }));
 
@@ -325,8 +325,8 @@ TEST_F(ChatPipelineTest, CancellingADownloadMidwayEndsItWithoutAnErrorLine) {
   models().cancelDownload("qwen3:8b");
   ASSERT_TRUE(waitUntil([&] { return !models().isDownloading("qwen3:8b"); }));
   EXPECT_TRUE(models().pulls().empty());
-  EXPECT_EQ(model->errorMessage(), std::nullopt);
-  EXPECT_EQ(model->infoNotice(), std::nullopt);
+  EXPECT_EQ(model->notices().error(), std::nullopt);
+  EXPECT_EQ(model->notices().info(), std::nullopt);
 }
 
 TEST_F(ChatPipelineTest, AFailedDownloadSaysWhyAndCleansUp) {
@@ -336,8 +336,8 @@ TEST_F(ChatPipelineTest, AFailedDownloadSaysWhyAndCleansUp) {
   models().setOllamaRunning(true);
   models().downloadModel("qwen3:8b");
   ASSERT_TRUE(waitUntil([&] { return !models().isDownloading("qwen3:8b"); }));
-  ASSERT_TRUE(model->errorMessage());
-  EXPECT_TRUE(model->errorMessage()->starts_with("Couldn’t download qwen3:8b: ")) << *model->errorMessage();
+  ASSERT_TRUE(model->notices().error());
+  EXPECT_TRUE(model->notices().error()->starts_with("Couldn’t download qwen3:8b: ")) << *model->notices().error();
   EXPECT_TRUE(models().pulls().empty());
 }
 
@@ -467,8 +467,8 @@ TEST_F(ChatPipelineTest, AChatWhoseFileCannotBeRemovedStaysListedAndTheUserIsTol
   fs::create_directories(store->fileOf(chat.id) / "inside");
 
   QCoro::waitFor(model->deleteConversation(chat.id));
-  ASSERT_TRUE(model->errorMessage());
-  EXPECT_TRUE(model->errorMessage()->starts_with("Couldn’t delete the chat: ")) << *model->errorMessage();
+  ASSERT_TRUE(model->notices().error());
+  EXPECT_TRUE(model->notices().error()->starts_with("Couldn’t delete the chat: ")) << *model->notices().error();
   EXPECT_EQ(model->conversations().size(), 2u);
   EXPECT_EQ(model->selectedID(), chat.id);
 }
@@ -497,7 +497,7 @@ TEST_F(ChatPipelineTest, IncognitoRemovesTheSavedCopyAndTurningItOffSavesTheChat
   QCoro::waitFor(model->setIncognito(true));
   EXPECT_FALSE(fs::exists(store->fileOf(chat.id)));
   EXPECT_EQ(model->selectedConversation()->isIncognito, true);
-  EXPECT_EQ(model->infoNotice(),
+  EXPECT_EQ(model->notices().info(),
             "Incognito: this chat is not saved and disappears when you quit Orvik. It can’t be saved to your Library.");
 
   // Changes to an incognito chat are not written.
@@ -521,9 +521,9 @@ TEST_F(ChatPipelineTest, IncognitoWhoseSavedCopyCannotBeRemovedStaysANormalChat)
   fs::create_directories(store->fileOf(chat.id) / "inside");
   QCoro::waitFor(model->setIncognito(true));
   EXPECT_EQ(model->selectedConversation()->isIncognito, std::nullopt);
-  ASSERT_TRUE(model->errorMessage());
-  EXPECT_TRUE(model->errorMessage()->starts_with("Couldn’t make this chat incognito: ")) << *model->errorMessage();
-  EXPECT_EQ(model->infoNotice(), std::nullopt);
+  ASSERT_TRUE(model->notices().error());
+  EXPECT_TRUE(model->notices().error()->starts_with("Couldn’t make this chat incognito: ")) << *model->notices().error();
+  EXPECT_EQ(model->notices().info(), std::nullopt);
 }
 
 TEST_F(ChatPipelineTest, PrivateMarkAndLibraryModeChangeTheSelectedChatAndSaveIt) {

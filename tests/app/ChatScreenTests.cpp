@@ -489,8 +489,8 @@ TEST_F(ChatScreenTest, NoPageLinkGivesTheNotice) {
   show(chatWith({}));
   ASSERT_TRUE(chat()->openLink("orvik-page:Nowhere"));
   // With no page lists yet the Library is refreshed before the search.
-  ASSERT_TRUE(waitFor([&] { return model->infoNotice().has_value(); }));
-  EXPECT_EQ(model->infoNotice().value_or(""), "There is no page called “Nowhere” in your Library.");
+  ASSERT_TRUE(waitFor([&] { return model->notices().info().has_value(); }));
+  EXPECT_EQ(model->notices().info().value_or(""), "There is no page called “Nowhere” in your Library.");
 }
 
 TEST_F(ChatScreenTest, ImagesAndRawHtmlInAReplyNeverReachTheNetwork) {
@@ -661,11 +661,11 @@ TEST_F(ChatScreenTest, WhatAppearsUnderTheListKeepsTheLastMessageInView) {
            c.attachments = std::vector<Attachment>{Attachment::make(Uuid::random(), "Plan.pdf", "abc", false)};
          });
        }},
-      {"notice", [&] { model->setErrorMessage("Broken"); }},
+      {"notice", [&] { model->notices().report("Broken"); }},
   };
   for (const auto& [name, appear] : cases) {
     SCOPED_TRACE(name);
-    model->setErrorMessage(std::nullopt);
+    model->notices().clear(orvik::NoticeContext::Line::error);
     show(chatWith(messages));
     ASSERT_TRUE(waitFor(lastInView));
     const qreal height = item("messageList")->height();
@@ -674,7 +674,7 @@ TEST_F(ChatScreenTest, WhatAppearsUnderTheListKeepsTheLastMessageInView) {
     EXPECT_TRUE(waitFor(lastInView));
   }
   // Scrolled up by the user, the list is left where it is.
-  model->setErrorMessage(std::nullopt);
+  model->notices().clear(orvik::NoticeContext::Line::error);
   show(chatWith(messages));
   QQuickItem* list = item("messageList");
   ASSERT_TRUE(waitFor(lastInView));
@@ -682,7 +682,7 @@ TEST_F(ChatScreenTest, WhatAppearsUnderTheListKeepsTheLastMessageInView) {
   QMetaObject::invokeMethod(list, "positionViewAtBeginning");
   orvik::test::settle(50ms);
   const qreal top = list->property("contentY").toReal();
-  model->setErrorMessage("Broken");
+  model->notices().report("Broken");
   orvik::test::settle(50ms);
   EXPECT_EQ(list->property("contentY").toReal(), top);
 }
@@ -843,7 +843,7 @@ TEST_F(ChatSendTest, TheHeldBackNoteGoesWithAnEmptiedDraftOrAnotherChat) {
   chat()->setDraft("Elsewhere");
   EXPECT_FALSE(chat()->send());
   EXPECT_EQ(chat()->composerNote(), "");
-  EXPECT_EQ(model->errorMessage(), std::string(SendRules::busySentence));
+  EXPECT_EQ(model->notices().error(), std::string(SendRules::busySentence));
   stopReply();
 }
 

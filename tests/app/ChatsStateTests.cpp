@@ -12,6 +12,7 @@
 
 #include "Chat/ChatsState.hpp"
 #include "ChatModelFixture.hpp"
+#include "NoticeLog.hpp"
 
 namespace chats_state_tests {
 
@@ -90,12 +91,12 @@ class ChatsStateTest : public ::testing::Test {
  protected:
   TempDir dir;
   FakeHost host;
-  ChatsState chats{AppContext{}, host};
-  std::vector<std::string> errors;
+  NoticeLog log;
+  std::vector<std::string>& errors = log.errors;
+  ChatsState chats{log.context(), host};
 
   ChatsStateTest() {
     host.transcripts = std::make_shared<TranscriptStore>(dir / "Transcripts", SecretBox(SecretBox::generateKey()));
-    QObject::connect(&chats, &ChatsState::errorReported, [this](const std::string& s) { errors.push_back(s); });
   }
 
   void waitForSaves() { ASSERT_TRUE(waitUntil([&] { return !chats.isSavingConversations(); }, 10s)); }

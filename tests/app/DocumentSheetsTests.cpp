@@ -120,7 +120,7 @@ TEST_F(DocumentSheetsTest, BytesThatCannotBeMadeNeverOpenThePanel) {
   answerSavePanel(dir / "never.csv");
   EXPECT_FALSE(save(DocumentDraft{"Costs", "No table here."}, DocumentFormat::csv).has_value());
   EXPECT_TRUE(panels.empty());
-  EXPECT_EQ(model->errorMessage(), std::string(DocumentWriteError::noTable().what()));
+  EXPECT_EQ(model->notices().error(), std::string(DocumentWriteError::noTable().what()));
   EXPECT_FALSE(fs::exists(dir / "never.csv"));
 }
 
@@ -130,16 +130,16 @@ TEST_F(DocumentSheetsTest, ACancelledPanelWritesNothingAndSaysNothing) {
   ASSERT_EQ(panels.size(), 1u);
   EXPECT_EQ(panels[0], (SavePanelRequest{DocumentSheetTexts::savePanelMessage(DocumentFormat::markdown), "Memo.md",
                                          "Markdown (.md) (*.md)"}));
-  EXPECT_FALSE(model->errorMessage().has_value());
-  EXPECT_FALSE(model->infoNotice().has_value());
+  EXPECT_FALSE(model->notices().error().has_value());
+  EXPECT_FALSE(model->notices().info().has_value());
 }
 
 TEST_F(DocumentSheetsTest, AFailedWriteIsReportedAndNothingClaimsSuccess) {
   answerSavePanel(dir / "missing folder" / "Memo.md");
   EXPECT_FALSE(save(DocumentDraft{"Memo", "Body"}, DocumentFormat::markdown).has_value());
-  ASSERT_TRUE(model->errorMessage().has_value());
-  EXPECT_TRUE(model->errorMessage()->starts_with("Couldn’t save the file: ")) << *model->errorMessage();
-  EXPECT_FALSE(model->infoNotice().has_value());
+  ASSERT_TRUE(model->notices().error().has_value());
+  EXPECT_TRUE(model->notices().error()->starts_with("Couldn’t save the file: ")) << *model->notices().error();
+  EXPECT_FALSE(model->notices().info().has_value());
 }
 
 TEST_F(DocumentSheetsTest, ASavedFileHoldsTheBytesIsNamedInTheNoticeAndShownInTheFileManager) {
@@ -152,7 +152,7 @@ TEST_F(DocumentSheetsTest, ASavedFileHoldsTheBytesIsNamedInTheNoticeAndShownInTh
   answerSavePanel(file);
   EXPECT_EQ(save(DocumentDraft{"Memo", "Body"}, DocumentFormat::markdown), file);
   EXPECT_EQ(readText(file), "# Memo\n\nBody");
-  EXPECT_EQ(model->infoNotice(), "Saved “Memo.md”.");
+  EXPECT_EQ(model->notices().info(), "Saved “Memo.md”.");
   EXPECT_EQ(revealed, std::vector<fs::path>{file});
 }
 
@@ -201,7 +201,7 @@ TEST_F(DocumentSheetsTest, AnImportNeverReplacesLibraryWorkAndARemovedSectionDoe
     documents().openImport(std::nullopt);
     const auto seed = documents().importSeed();
     QCoro::waitFor(documents().reviewImport("Some text.", "a.txt", "A", section, std::nullopt));
-    EXPECT_EQ(model->errorMessage(), std::string(DocumentSheetTexts::libraryBusySentence));
+    EXPECT_EQ(model->notices().error(), std::string(DocumentSheetTexts::libraryBusySentence));
     EXPECT_EQ(documents().importSeed(), seed);
     EXPECT_EQ(model->kbJob().isWorking(), job.isWorking());
     if (job.reviewOrNull()) {
@@ -211,15 +211,15 @@ TEST_F(DocumentSheetsTest, AnImportNeverReplacesLibraryWorkAndARemovedSectionDoe
   }
 
   library().setKbJob(KBJobState::idle());
-  model->setErrorMessage(std::nullopt);
+  model->notices().clear(orvik::NoticeContext::Line::error);
   QCoro::waitFor(documents().reviewImport("Some text.", "a.txt", "A", Uuid::random(), std::nullopt));
   EXPECT_TRUE(model->kbJob().isIdle());
-  EXPECT_FALSE(model->errorMessage().has_value());
+  EXPECT_FALSE(model->notices().error().has_value());
 
   // A planning failure keeps the sheet open with the sentence.
   documents().openImport(std::nullopt);
   QCoro::waitFor(documents().reviewImport(" \n ", "blank.txt", "Blank", section, std::nullopt));
-  EXPECT_TRUE(model->errorMessage().has_value());
+  EXPECT_TRUE(model->notices().error().has_value());
   EXPECT_TRUE(documents().importSeed().has_value());
   EXPECT_TRUE(model->kbJob().isIdle());
 }

@@ -107,7 +107,7 @@ TEST_F(DocumentSheetsWindowTest, AnInstructionBecomesADraftThatIsSavedAndReveale
   ASSERT_TRUE(waitFor([&] { return !documents().fileSheet().has_value(); }));
   EXPECT_EQ(readText(file), "# Tomato memo\n\nNo table now.");
   EXPECT_EQ(revealedFiles, std::vector<fs::path>{file});
-  EXPECT_EQ(model->infoNotice(), "Saved “Tomato memo.md”.");
+  EXPECT_EQ(model->notices().info(), "Saved “Tomato memo.md”.");
 }
 
 // Where the desktop shows no save dialog of its own, the app's does the saving: it says what is saved,

@@ -10,6 +10,7 @@
 #include <map>
 
 #include "ChatModelFixture.hpp"
+#include "NoticeLog.hpp"
 #include "Documents/DocumentSheetTexts.hpp"
 #include "Documents/DocumentsState.hpp"
 #include "core/Retrieval/ScriptedProvider.hpp"
@@ -69,14 +70,10 @@ class DocumentsStateTest : public ::testing::Test {
  protected:
   TempDir dir;
   FakeHost host;
-  DocumentsState documents{AppContext{}, host};
-  std::vector<std::string> errors;
-  std::vector<std::string> notices;
-
-  DocumentsStateTest() {
-    QObject::connect(&documents, &DocumentsState::errorReported, [this](const std::string& s) { errors.push_back(s); });
-    QObject::connect(&documents, &DocumentsState::noticeReported, [this](const std::string& s) { notices.push_back(s); });
-  }
+  NoticeLog log;
+  std::vector<std::string>& errors = log.errors;
+  std::vector<std::string>& notices = log.infos;
+  DocumentsState documents{log.context(), host};
 
   // A chat with a system message, a question with a tracked link and an answer, open.
   void select() {

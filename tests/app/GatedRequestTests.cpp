@@ -158,7 +158,7 @@ TEST_F(GatedRequestTest, AReviewAnsweredAfterTheModelChangedSendsNothing) {
   model->sending().resolveReview(held, ReviewAction::sendAsWritten);
   settle();
   EXPECT_TRUE(server.chatBodies().empty());
-  EXPECT_EQ(model->errorMessage(), std::string(SendRules::reviewOutdatedSentence));
+  EXPECT_EQ(model->notices().error(), std::string(SendRules::reviewOutdatedSentence));
   EXPECT_EQ(model->sending().draftToRestore(), "Write to " + kEmail + " please");
 }
 

@@ -13,6 +13,7 @@
 
 #include "ChatModelFixture.hpp"
 #include "FakeTimers.hpp"
+#include "NoticeLog.hpp"
 #include "Library/LibraryHost.hpp"
 #include "Library/LibraryState.hpp"
 #include "Library/LibraryTexts.hpp"
@@ -38,9 +39,12 @@ class LibraryStateTest : public ::testing::Test {
   int panels = 0;
 
   std::shared_ptr<FakeTimers::Clock> clock = std::make_shared<FakeTimers::Clock>();
+  NoticeLog log{std::make_shared<FakeTimers>(clock)};
 
-  std::unique_ptr<LibraryState> libraryState() {
-    AppContext context;
+  // A Library reporting to `notices`, or to the log.
+  std::unique_ptr<LibraryState> libraryState(Notices* notices = nullptr) {
+    AppContext context = log.context();
+    if (notices) context.notices = notices;
     context.settings = std::make_shared<SettingsStore>(settingsFile);
     context.timers = std::make_shared<FakeTimers>(clock);
     context.askForFolder = [this](FolderPanelRequest) -> QCoro::Task<std::optional<fs::path>> {
@@ -84,7 +88,6 @@ class FakeLibraryHost final : public LibraryHost {
       R"({"edits":[{"path":"topics/tulips","body":"Tulips bloom in April.","reason":"r"}]})");
   std::vector<std::string> installed{"m1"};
   std::vector<ProviderKind> asked;  // the provider kinds asked for, in order
-  int cleared = 0;
 
   const Conversation* selectedChat() const override { return &selected; }
   std::optional<Uuid> selectedChatID() const override { return selected.id; }
@@ -100,7 +103,6 @@ class FakeLibraryHost final : public LibraryHost {
                                 std::function<void(const std::string&)>, std::stop_token) override {
     co_return;
   }
-  void clearNotices() override { ++cleared; }
   QCoro::Task<ModelChoice> provider(ProviderKind kind, std::function<std::string()> name) override {
     asked.push_back(kind);
     co_return ModelChoice{model, name()};
@@ -133,11 +135,11 @@ TEST_F(LibraryStateTest, ASectionAddedIsStoredAndTheNextRunReopensItWithItsPages
     ASSERT_TRUE(waitUntil([&] { return library->refreshesRunning() == 0; }));
 
     // A folder inside the section is refused, with the reason on the error line, and nothing is added.
-    QSignalSpy errors(library.get(), &LibraryState::errorReported);
+    log.errors.clear();
     fs::create_directories(garden / "inner");
     panelAnswer = garden / "inner";
     EXPECT_FALSE(QCoro::waitFor(library->addWorkspace("Inner", "", "")));
-    EXPECT_EQ(errors.count(), 1);
+    EXPECT_EQ(log.errors.size(), 1u);
     EXPECT_EQ(library->workspaces().size(), 1u);
   }
 
@@ -163,7 +165,7 @@ TEST_F(LibraryStateTest, LinksSelectTheirPageAndTheReaderLoadsIt) {
   library->setWorkspaces({Workspace{id, "Garden", {}, "Garden", "personal", std::nullopt}});
   library->setKbs({{id, std::make_shared<KnowledgeBase>(garden)}});
   QSignalSpy wanted(library.get(), &LibraryState::pageWanted);
-  QSignalSpy notices(library.get(), &LibraryState::noticeReported);
+  const std::vector<std::string>& notices = log.infos;
 
   // With no page lists yet the Library is read first; then the title finds the page.
   QCoro::waitFor(library->openPage("compost heap"));
@@ -177,8 +179,8 @@ TEST_F(LibraryStateTest, LinksSelectTheirPageAndTheReaderLoadsIt) {
 
   QCoro::waitFor(library->openPage("Greenhouse"));
   EXPECT_EQ(wanted.count(), 1);
-  ASSERT_EQ(notices.count(), 1);
-  EXPECT_EQ(notices.front().front().value<std::string>(), ReaderTexts::noPageCalled("Greenhouse"));
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices.front(), ReaderTexts::noPageCalled("Greenhouse"));
 
   // A page whose section has no open store has none, and the reader shows nothing.
   library->setSelectedPage(PageRef{Uuid::random(), PageID::fromPath("notes")});
@@ -189,7 +191,8 @@ TEST_F(LibraryStateTest, LinksSelectTheirPageAndTheReaderLoadsIt) {
 TEST_F(LibraryStateTest, ASaveWithItsHostEndsInAReviewThatIsWrittenAndUndone) {
   const fs::path garden = dir / "Garden";
   fs::create_directories(garden);
-  auto library = libraryState();
+  Notices lines(std::make_shared<FakeTimers>(clock), nullptr);
+  auto library = libraryState(&lines);
   FakeLibraryHost host;
   // Without a host nothing may start.
   EXPECT_FALSE(library->canSaveToKnowledgeBase());
@@ -201,8 +204,12 @@ TEST_F(LibraryStateTest, ASaveWithItsHostEndsInAReviewThatIsWrittenAndUndone) {
   EXPECT_EQ(library->currentKBModel(), "m1");
 
   ASSERT_TRUE(library->canSaveToKnowledgeBase());
+  lines.report("Earlier.");
+  lines.report("Earlier notice.", NoticeContext::info());
   library->saveToKnowledgeBase();
-  EXPECT_EQ(host.cleared, 1);
+  // A save starting clears the error and information lines.
+  EXPECT_EQ(lines.error(), std::nullopt);
+  EXPECT_EQ(lines.info(), std::nullopt);
   // Working or, with an answer this quick, already waiting for review: either way one job at a time.
   EXPECT_FALSE(library->kbJob().isIdle());
   EXPECT_FALSE(library->canSaveToKnowledgeBase());
@@ -217,18 +224,18 @@ TEST_F(LibraryStateTest, ASaveWithItsHostEndsInAReviewThatIsWrittenAndUndone) {
   EXPECT_TRUE(library->kbJob().isIdle());
   ASSERT_TRUE(waitUntil([&] { return library->lastApplied().has_value() && library->refreshesRunning() == 0; }));
   EXPECT_TRUE(fs::exists(garden / "topics" / "tulips.md"));
-  ASSERT_TRUE(library->kbNotice().has_value());
-  EXPECT_EQ(*library->kbNotice(), LibraryTexts::savedNotice({{"Garden", 1}}));
+  ASSERT_TRUE(lines.library().has_value());
+  EXPECT_EQ(*lines.library(), LibraryTexts::savedNotice({{"Garden", 1}}));
 
   library->undoLastSave();
   ASSERT_TRUE(waitUntil([&] { return !library->lastApplied().has_value() && library->refreshesRunning() == 0; }));
   EXPECT_FALSE(fs::exists(garden / "topics" / "tulips.md"));
   // The Library's notice line clears itself ten seconds after its last sentence.
-  ASSERT_TRUE(library->kbNotice().has_value());
+  ASSERT_TRUE(lines.library().has_value());
   clock->advance(std::chrono::seconds(9));
-  EXPECT_TRUE(library->kbNotice().has_value());
+  EXPECT_TRUE(lines.library().has_value());
   clock->advance(std::chrono::seconds(1));
-  EXPECT_FALSE(library->kbNotice().has_value());
+  EXPECT_FALSE(lines.library().has_value());
 }
 
 TEST_F(LibraryStateTest, TheLibraryModelIsASettingReadAgainByTheNextRun) {
@@ -308,29 +315,6 @@ TEST_F(LibraryStateTest, ReadsItsStoredModelSettingsWithoutWritingThemBack) {
     ASSERT_TRUE(values.contains(c.key));
     EXPECT_EQ(values.at(c.key), nlohmann::json::parse(c.stored));
   }
-}
-
-TEST_F(LibraryStateTest, AClearingLeavesALineThatChangedMeanwhile) {
-  auto library = libraryState();
-  library->setKbNotice("Saved.");
-  library->setKbNotice(std::nullopt);
-  QSignalSpy spy(library.get(), &LibraryState::kbNoticeChanged);
-  clock->advance(std::chrono::seconds(20));
-  EXPECT_EQ(spy.count(), 0);
-
-  library->setKbNotice("Undone.");
-  clock->advance(std::chrono::seconds(9));
-  EXPECT_EQ(library->kbNotice(), "Undone.");
-  clock->advance(std::chrono::seconds(1));
-  EXPECT_EQ(library->kbNotice(), std::nullopt);
-}
-
-TEST_F(LibraryStateTest, APendingClearingDiesWithTheState) {
-  auto library = libraryState();
-  library->setKbNotice("Saved.");
-  library.reset();
-  clock->advance(std::chrono::seconds(20));  // would touch a destroyed state if the timer outlived it
-  SUCCEED();
 }
 
 }  // namespace library_state_tests

@@ -162,7 +162,7 @@ TEST_F(LibraryTest, RestoringKeepsAMissingSectionAndFillsThePageTree) {
   EXPECT_TRUE(library().isUnavailable(stored[1].id));
   ASSERT_EQ(library().allWikiPages().at(stored[0].id).size(), 1u);
   EXPECT_EQ(library().allWikiPages().at(stored[0].id).front().pageID, PageID::fromPath("topics/tulips"));
-  EXPECT_EQ(model->infoNotice(), LibraryTexts::missingSectionsNotice({"Travel"}));
+  EXPECT_EQ(model->notices().info(), LibraryTexts::missingSectionsNotice({"Travel"}));
   // The stored list still holds the missing section; once its folder is back, a refresh opens it.
   const auto written = SettingsStore(dir / "settings.json").readBytes("workspaces");
   ASSERT_TRUE(written);
@@ -210,13 +210,13 @@ TEST_F(LibraryTest, AddingRefusesAFolderNestedWithASectionAndKeepsTheChooserBesi
       {"the same folder through a link", dir / "shortcut", same},
   };
   for (const Case& c : cases) {
-    model->setErrorMessage(std::nullopt);
+    model->notices().clear(orvik::NoticeContext::Line::error);
     chosenFolders = {c.chosen};
     std::optional<bool> added;
     answerInto(library().addWorkspace("  Team ", "research", ""), &added);
     ASSERT_TRUE(waitUntil([&] { return added.has_value(); })) << c.name;
     EXPECT_FALSE(*added) << c.name;
-    EXPECT_EQ(model->errorMessage(), c.refusal) << c.name;
+    EXPECT_EQ(model->notices().error(), c.refusal) << c.name;
     EXPECT_EQ(library().workspaces().size(), 1u) << c.name;
     EXPECT_EQ(SettingsStore(dir / "settings.json").readString("lastWikiParent"), c.chosen.parent_path().string()) << c.name;
   }
@@ -267,17 +267,17 @@ TEST_F(LibraryTest, AddingAFolderWithFilesThatCannotBePagesSaysSo) {
   for (const Case& c : cases) {
     fs::create_directories(dir / c.folder);
     for (const char* file : c.files) std::ofstream(dir / c.folder / file) << "# Notes\n";
-    model->setInfoNotice(std::nullopt);
+    model->notices().clear(orvik::NoticeContext::Line::info);
     chosenFolders = {dir / c.folder};
     std::optional<bool> added;
     answerInto(library().addWorkspace(c.folder, "personal", ""), &added);
     ASSERT_TRUE(waitUntil([&] { return added.has_value() && library().refreshesRunning() == 0; })) << c.folder;
     ASSERT_TRUE(*added) << c.folder;
     if (c.notice)
-      EXPECT_TRUE(waitUntil([&] { return model->infoNotice() == c.notice; }))
-          << c.folder << ": " << model->infoNotice().value_or("none");
+      EXPECT_TRUE(waitUntil([&] { return model->notices().info() == c.notice; }))
+          << c.folder << ": " << model->notices().info().value_or("none");
     else
-      EXPECT_EQ(model->infoNotice(), std::nullopt) << c.folder;
+      EXPECT_EQ(model->notices().info(), std::nullopt) << c.folder;
   }
 }
 
@@ -405,8 +405,8 @@ TEST_F(LibraryTest, ASaveEndsInAReviewANoticeOrAnErrorSentence) {
   for (const Case& c : cases) {
     scripted = std::make_shared<ScriptedModel>(c.replies);
     chat(c.sensitivity);
-    model->setErrorMessage(std::nullopt);
-    model->setInfoNotice(std::nullopt);
+    model->notices().clear(orvik::NoticeContext::Line::error);
+    model->notices().clear(orvik::NoticeContext::Line::info);
     library().saveToKnowledgeBase();
     ASSERT_TRUE(jobEnded()) << c.name;
     const KBReview* review = library().kbJob().reviewOrNull();
@@ -417,8 +417,8 @@ TEST_F(LibraryTest, ASaveEndsInAReviewANoticeOrAnErrorSentence) {
       EXPECT_EQ(review->isPrivate, c.sensitivity == Sensitivity::sensitive) << c.name;
       EXPECT_EQ(review->conversationTitle, "Tulips") << c.name;
     }
-    EXPECT_EQ(model->infoNotice(), c.notice) << c.name;
-    EXPECT_EQ(model->errorMessage(), c.error) << c.name;
+    EXPECT_EQ(model->notices().info(), c.notice) << c.name;
+    EXPECT_EQ(model->notices().error(), c.error) << c.name;
     library().cancelKBJob();
   }
 }
@@ -438,8 +438,8 @@ TEST_F(LibraryTest, CancellingASaveEndsItSilently) {
   scripted->held = false;
   settle(300ms);
   EXPECT_TRUE(library().kbJob().isIdle());
-  EXPECT_EQ(model->errorMessage(), std::nullopt);
-  EXPECT_EQ(model->infoNotice(), std::nullopt);
+  EXPECT_EQ(model->notices().error(), std::nullopt);
+  EXPECT_EQ(model->notices().info(), std::nullopt);
 }
 
 TEST_F(LibraryTest, SaveIsRefusedWithoutAModelAndOnTheFeedReader) {
@@ -454,7 +454,7 @@ TEST_F(LibraryTest, SaveIsRefusedWithoutAModelAndOnTheFeedReader) {
   library().saveToKnowledgeBase();
   ASSERT_TRUE(jobEnded());
   EXPECT_TRUE(library().kbJob().isIdle());
-  EXPECT_EQ(model->errorMessage(), "Choose a model for the Library in Settings → Library.");
+  EXPECT_EQ(model->notices().error(), "Choose a model for the Library in Settings → Library.");
 }
 
 // ---- Applying and undo ----
@@ -474,19 +474,19 @@ TEST_F(LibraryTest, ASecondSectionFailingAfterTheFirstWasWrittenNamesWhatStayed)
                   false, false, {}};
   library().applyKBReview(review, {{work, PageID::fromPath("one")}, {work, PageID::fromPath("two")}, {home, PageID::fromPath("garden")}});
   EXPECT_TRUE(library().kbJob().isIdle());
-  ASSERT_TRUE(waitUntil([&] { return model->errorMessage().has_value() && library().refreshesRunning() == 0; }));
-  EXPECT_EQ(*model->errorMessage(),
+  ASSERT_TRUE(waitUntil([&] { return model->notices().error().has_value() && library().refreshesRunning() == 0; }));
+  EXPECT_EQ(*model->notices().error(),
             "Couldn’t write to your Library: “garden” changed on disk after you reviewed it, so nothing was saved. Save "
             "again to review the new version. Saved 2 pages: 2 to “Work”. You can undo that.");
   ASSERT_TRUE(library().lastApplied().has_value());
   ASSERT_EQ(library().lastApplied()->size(), 1u);
   EXPECT_EQ(library().lastApplied()->front().workspaceID, work);
-  EXPECT_EQ(library().kbNotice(), std::nullopt);
+  EXPECT_EQ(model->notices().library(), std::nullopt);
   EXPECT_TRUE(fs::exists(dir / "Work" / "one.md"));
 
   library().undoLastSave();
-  ASSERT_TRUE(waitUntil([&] { return library().kbNotice().has_value(); }));
-  EXPECT_EQ(*library().kbNotice(), "Undid the last save. The undone text is kept in each page’s history.");
+  ASSERT_TRUE(waitUntil([&] { return model->notices().library().has_value(); }));
+  EXPECT_EQ(*model->notices().library(), "Undid the last save. The undone text is kept in each page’s history.");
   EXPECT_FALSE(fs::exists(dir / "Work" / "one.md"));
   EXPECT_EQ(library().lastApplied(), std::nullopt);
 }
@@ -514,8 +514,8 @@ TEST_F(LibraryTest, AStartAfterASaveWasCutShortPutsBackWhatItWroteAndSaysSo) {
   model = libraryModel();
   models().setLocalModels({"m1"});  // the local server said so
   library().restoreWorkspaces();
-  ASSERT_TRUE(waitUntil([&] { return model->errorMessage().has_value() && library().refreshesRunning() == 0; }));
-  EXPECT_EQ(*model->errorMessage(),
+  ASSERT_TRUE(waitUntil([&] { return model->notices().error().has_value() && library().refreshesRunning() == 0; }));
+  EXPECT_EQ(*model->notices().error(),
             "Orvik closed before your last save to the Library was done, so the 1 page it had written was put back "
             "and nothing of it is in your Library. Save the chat again to add it.");
   EXPECT_FALSE(fs::exists(dir / "Work" / "one.md"));
@@ -529,11 +529,11 @@ TEST_F(LibraryTest, AStartAfterASaveWasCutShortAtItsEndKeepsItWithItsUndo) {
   model = libraryModel();
   models().setLocalModels({"m1"});  // the local server said so
   library().restoreWorkspaces();
-  ASSERT_TRUE(waitUntil([&] { return library().kbNotice().has_value() && library().refreshesRunning() == 0; }));
-  EXPECT_EQ(*library().kbNotice(),
+  ASSERT_TRUE(waitUntil([&] { return model->notices().library().has_value() && library().refreshesRunning() == 0; }));
+  EXPECT_EQ(*model->notices().library(),
             "Orvik closed at the end of your last save to the Library; all of it was written. Saved 2 pages: 1 to "
             "“Work”, 1 to “Home”.");
-  EXPECT_EQ(model->errorMessage(), std::nullopt);
+  EXPECT_EQ(model->notices().error(), std::nullopt);
   ASSERT_TRUE(library().lastApplied().has_value());
   library().undoLastSave();
   ASSERT_TRUE(waitUntil([&] { return !library().lastApplied().has_value(); }));
@@ -546,7 +546,7 @@ TEST_F(LibraryTest, AnUndoRacingANewerSaveLeavesTheNewerSavesRecord) {
   library().applyKBReview(KBReview{Uuid::random(), "Chat", {{work, "Work", {{newPage("one", "One.")}, {}}}}, false, false, {}},
                        {{work, PageID::fromPath("one")}});
   ASSERT_TRUE(waitUntil([&] { return library().lastApplied().has_value() && library().refreshesRunning() == 0; }));
-  EXPECT_EQ(library().kbNotice(), "Saved 1 page: 1 to “Work”.");
+  EXPECT_EQ(model->notices().library(), "Saved 1 page: 1 to “Work”.");
   // The undo of the first save and a second save are asked at once; the writes run one after the other.
   library().undoLastSave();
   library().applyKBReview(KBReview{Uuid::random(), "Chat", {{work, "Work", {{newPage("two", "Two.")}, {}}}}, false, false, {}},
@@ -581,7 +581,7 @@ TEST_F(LibraryTest, ATypedUpdateBecomesAReviewAndAnIncognitoChatIsRefused) {
 
   model->modifyConversations([](auto& list) { list[0].isIncognito = true; });
   EXPECT_TRUE(model->sending().send("update my Work library to say that roses are red"));
-  EXPECT_EQ(model->errorMessage(), "This chat is incognito, so it can’t change your Library. Turn the ghost off first.");
+  EXPECT_EQ(model->notices().error(), "This chat is incognito, so it can’t change your Library. Turn the ghost off first.");
   EXPECT_TRUE(library().kbJob().isIdle());
 }
 
@@ -600,8 +600,8 @@ TEST_F(LibraryTest, ATypedDeleteAsksForConfirmationAndAFileAddedMeanwhileStopsIt
   // A file that came into the folder while the question stood is seen at confirmation.
   writeFile(folder / "photo.jpg", "jpeg");
   library().confirmWikiDeletion(*library().pendingWikiDeletion());
-  ASSERT_TRUE(waitUntil([&] { return model->errorMessage().has_value(); }));
-  EXPECT_EQ(*model->errorMessage(),
+  ASSERT_TRUE(waitUntil([&] { return model->notices().error().has_value(); }));
+  EXPECT_EQ(*model->notices().error(),
             "Couldn’t move the “Work” folder to the Trash: The folder for “Work” holds 1 file that aren’t Library pages, "
             "so I won’t move it to the Trash. Use Remove in Settings, then delete it yourself in the file manager.");
   EXPECT_TRUE(fs::exists(folder / "one.md"));

@@ -352,7 +352,7 @@ TEST_F(LockOperationsTest, TakingTheLockOffNeedsTheOpenChatAndItsPassword) {
   EXPECT_TRUE(locks().holdsChatKey(chat.id));
 
   EXPECT_TRUE(QCoro::waitFor(locks().removeChatLock(chat.id, kPassword)));
-  EXPECT_EQ(model->infoNotice(), "The lock is off. This chat is saved like any other chat.");
+  EXPECT_EQ(model->notices().info(), "The lock is off. This chat is saved like any other chat.");
   EXPECT_FALSE(model->lockRecords().contains(chat.id));
   EXPECT_FALSE(locks().holdsChatKey(chat.id));
   EXPECT_FALSE(model->hiddenIDs().contains(chat.id));
@@ -366,7 +366,7 @@ TEST_F(LockOperationsTest, TakingTheLockOffNeedsTheOpenChatAndItsPassword) {
   model->persist(*model->selectedChat());
   waitForSaves();
   EXPECT_EQ(store->load(chat.id).messages.size(), 2u);
-  EXPECT_EQ(model->errorMessage(), std::nullopt);
+  EXPECT_EQ(model->notices().error(), std::nullopt);
 }
 
 TEST_F(LockOperationsTest, APasswordRevealsExactlyTheHiddenChatsItLocked) {

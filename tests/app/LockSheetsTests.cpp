@@ -306,7 +306,7 @@ TEST_F(LockSheetsTest, TheRemoveLockSheetTakesTheLockOffWithThePassword) {
   click("removeLockConfirm");
   ASSERT_TRUE(waitFor([&] { return !opened("removeLockSheet"); }));
   EXPECT_FALSE(model->lockRecords().contains(chat.id));
-  EXPECT_EQ(model->infoNotice(), std::optional<std::string>("The lock is off. This chat is saved like any other chat."));
+  EXPECT_EQ(model->notices().info(), std::optional<std::string>("The lock is off. This chat is saved like any other chat."));
 }
 
 // Shift+Ctrl+H asks for a password; the right one brings the hidden chat back and closes the sheet.

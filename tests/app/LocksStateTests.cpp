@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "FakeTimers.hpp"
+#include "NoticeLog.hpp"
 #include "Privacy/LocksState.hpp"
 #include "Records/LockTexts.hpp"
 #include "Records/SecretBox.hpp"
@@ -81,12 +82,13 @@ class LocksStateTest : public ::testing::Test {
  protected:
   TempDir dir;
   TestHost host;
+  NoticeLog log;
   std::unique_ptr<LocksState> locks;
   Conversation chat = Conversation::started(false, false);
 
   LocksStateTest() {
     host.transcripts = std::make_shared<TranscriptStore>(dir / "Transcripts", SecretBox(SecretBox::generateKey()));
-    AppContext context;
+    AppContext context = log.context();
     context.timers = std::make_shared<FakeTimers>(std::make_shared<FakeTimers::Clock>());
     locks = std::make_unique<LocksState>(std::move(context), host, LockCost{1, 1});
     host.locks = locks.get();
@@ -143,23 +145,23 @@ TEST_F(LocksStateTest, ALockedChatIsSealedWhenLeftAndOpensAgainWithItsPasswordOr
   EXPECT_EQ(host.chatsShown, 2);
 }
 
-TEST_F(LocksStateTest, TheSentencesForTheAppsLinesLeaveAsSignals) {
-  QSignalSpy notices(locks.get(), &LocksState::noticeReported);
-  QSignalSpy errors(locks.get(), &LocksState::errorReported);
+TEST_F(LocksStateTest, TheSentencesForTheAppsLinesGoToItsNotices) {
+  const std::vector<std::string>& notices = log.infos;
+  const std::vector<std::string>& errors = log.errors;
   ASSERT_TRUE(QCoro::waitFor(locks->lockChat(chat.id, kPassword, false)));
 
   host.failWrites = true;
   locks->lockNow(chat.id);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return errors.count() == 1; }));
-  EXPECT_EQ(errors.at(0).at(0).value<std::string>(),
+  ASSERT_TRUE(QTest::qWaitFor([&] { return errors.size() == 1; }));
+  EXPECT_EQ(errors.at(0),
             std::string(LockTexts::notLockedSafely) + "Something unexpected went wrong. Please try again." +
                 std::string(LockTexts::staysOpen));
   EXPECT_TRUE(locks->holdsChatKey(chat.id)) << "a failed write leaves the chat open";
 
   host.failWrites = false;
   ASSERT_TRUE(QCoro::waitFor(locks->removeChatLock(chat.id, kPassword)));
-  ASSERT_EQ(notices.count(), 1);
-  EXPECT_EQ(notices.at(0).at(0).value<std::string>(), std::string(LockTexts::lockIsOff));
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices.at(0), std::string(LockTexts::lockIsOff));
   EXPECT_FALSE(sealedOnDisk(chat.id));
   EXPECT_FALSE(locks->lockRecords().contains(chat.id));
 }

@@ -365,7 +365,7 @@ TEST_F(MainWindowTest, TheSectionConfirmationCountsPagesAndChecksTheFolderAgainO
   key(Qt::Key_Enter);
   QTest::qWait(50);
   EXPECT_TRUE(fs::exists(folder));
-  EXPECT_FALSE(model->kbNotice());
+  EXPECT_FALSE(model->notices().library());
   model->setPendingWikiDeletion(WikiDeletion{section, "Recipes", folder.string(), 1});
   ASSERT_TRUE(waitFor([&] { return dialog->property("opened").toBool(); }));
 
@@ -374,8 +374,8 @@ TEST_F(MainWindowTest, TheSectionConfirmationCountsPagesAndChecksTheFolderAgainO
   fs::rename(folder, dir / "Elsewhere");
   QTest::mouseClick(window, Qt::LeftButton, {}, centreOf("wikiDeletionConfirm"));
   EXPECT_FALSE(model->pendingWikiDeletion());
-  ASSERT_TRUE(waitFor([&] { return model->errorMessage().has_value(); }));
-  EXPECT_EQ(model->errorMessage()->rfind("Couldn’t move the “Recipes” folder to the Trash: ", 0), 0u);
+  ASSERT_TRUE(waitFor([&] { return model->notices().error().has_value(); }));
+  EXPECT_EQ(model->notices().error()->rfind("Couldn’t move the “Recipes” folder to the Trash: ", 0), 0u);
   EXPECT_TRUE(fs::exists(dir / "Elsewhere"));
 
   // A folder still in place goes to the Trash and the section leaves the lists.
@@ -385,10 +385,10 @@ TEST_F(MainWindowTest, TheSectionConfirmationCountsPagesAndChecksTheFolderAgainO
   ASSERT_TRUE(waitFor([&] { return dialog->property("opened").toBool(); }));
   QTest::mouseClick(window, Qt::LeftButton, {}, centreOf("wikiDeletionConfirm"));
   ASSERT_TRUE(waitFor([&] { return !fs::exists(folder); }));
-  ASSERT_TRUE(waitFor([&] { return model->kbNotice().has_value(); }));
+  ASSERT_TRUE(waitFor([&] { return model->notices().library().has_value(); }));
   EXPECT_TRUE(fs::is_directory(dir / "data/Trash/files/Recipes"));
   EXPECT_TRUE(library().scopedURLs().empty());
-  EXPECT_EQ(*model->kbNotice(),
+  EXPECT_EQ(*model->notices().library(),
             "Moved the “Recipes” section to the Trash. To get it back, open the Trash, choose Put Back, then Add a "
             "section and pick that folder.");
 }

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 
 #include "ChatModelFixture.hpp"
+#include "NoticeLog.hpp"
 #include "LoopbackModelServer.hpp"
 #include "Models/ModelsState.hpp"
 #include "support/FileText.hpp"
@@ -28,11 +29,12 @@ class ModelsStateTest : public ::testing::Test {
   std::optional<KeychainStore> keychain = KeychainStore("test.service", memory);
   // The keys the providers were made with, in order.
   std::vector<std::optional<std::string>> keys;
-  std::vector<std::string> errors;
-  std::vector<std::string> notices;
+  NoticeLog log;
+  std::vector<std::string>& errors = log.errors;
+  std::vector<std::string>& notices = log.infos;
 
   std::unique_ptr<ModelsState> make(std::string localServer = "http://127.0.0.1:9") {
-    AppContext context;
+    AppContext context = log.context();
     context.settings = std::make_shared<SettingsStore>(dir / "settings.json");
     context.timers = std::make_shared<FakeTimers>(clock);
     ModelsState::Reach reach;
@@ -44,8 +46,6 @@ class ModelsStateTest : public ::testing::Test {
     reach.hostResolver = std::make_shared<SystemHostResolver>();
     reach.keychain = [this] { return keychain; };
     auto state = std::make_unique<ModelsState>(std::move(context), std::move(reach));
-    QObject::connect(state.get(), &ModelsState::errorReported, [this](const std::string& s) { errors.push_back(s); });
-    QObject::connect(state.get(), &ModelsState::noticeReported, [this](const std::string& s) { notices.push_back(s); });
     return state;
   }
 

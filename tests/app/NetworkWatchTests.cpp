@@ -71,13 +71,13 @@ TEST_F(NetworkWatchTest, TheGateBlocksExactlyWhenTheSwitchIsOnAndNoVPNIsConnecte
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(rawValue(c.vpn)) + (c.killSwitch ? ", switch on" : ", switch off"));
     model->preferences().setVpnKillSwitch(false);
-    model->setErrorMessage(std::nullopt);
+    model->notices().clear(orvik::NoticeContext::Line::error);
     *vpn = c.vpn;
     poll();
     EXPECT_EQ(model->vpnStatus(), c.vpn);
     model->preferences().setVpnKillSwitch(c.killSwitch);
     EXPECT_EQ(NetworkGate::shared().blocksOutbound(), c.blocks);
-    EXPECT_EQ(model->errorMessage(), c.blocks ? kExplanation : std::nullopt);
+    EXPECT_EQ(model->notices().error(), c.blocks ? kExplanation : std::nullopt);
   }
 }
 
@@ -86,7 +86,7 @@ TEST_F(NetworkWatchTest, TurningTheSwitchOnStopsACloudReplyButNotALocalOne) {
   for (const bool cloud : {true, false}) {
     SCOPED_TRACE(cloud ? "cloud" : "local");
     model->preferences().setVpnKillSwitch(false);
-    model->setErrorMessage(std::nullopt);
+    model->notices().clear(orvik::NoticeContext::Line::error);
     script->released = false;
     script->reply = {text("Half"), hold(), text(" and the rest")};
     if (cloud) useCloud(); else models().setProviderKind(ProviderKind::ollama);
@@ -95,7 +95,7 @@ TEST_F(NetworkWatchTest, TurningTheSwitchOnStopsACloudReplyButNotALocalOne) {
     ASSERT_TRUE(waitUntil([&] { return model->sending().reply().streamingText() == "Half"; }));
 
     model->preferences().setVpnKillSwitch(true);  // no poll yet: the VPN state is unknown
-    EXPECT_EQ(model->errorMessage(), kExplanation);
+    EXPECT_EQ(model->notices().error(), kExplanation);
     if (cloud) {
       waitIdle();
       EXPECT_EQ(this->chat(chat.id).messages.back(), assistant("Half"));
@@ -134,21 +134,21 @@ TEST_F(NetworkWatchTest, ADroppedVPNBlocksOnceAndItsReturnOpensTheGateSilently) 
   start();
   model->preferences().setVpnKillSwitch(true);
   EXPECT_FALSE(NetworkGate::shared().blocksOutbound());
-  EXPECT_EQ(model->errorMessage(), std::nullopt);
+  EXPECT_EQ(model->notices().error(), std::nullopt);
 
   *vpn = VPNStatus::notConnected;
   poll();
   EXPECT_TRUE(NetworkGate::shared().blocksOutbound());
-  EXPECT_EQ(model->errorMessage(), kExplanation);
-  model->setErrorMessage(std::nullopt);
+  EXPECT_EQ(model->notices().error(), kExplanation);
+  model->notices().clear(orvik::NoticeContext::Line::error);
   poll();
-  EXPECT_EQ(model->errorMessage(), std::nullopt) << "staying blocked repeats nothing";
+  EXPECT_EQ(model->notices().error(), std::nullopt) << "staying blocked repeats nothing";
 
-  model->setErrorMessage("Something else");
+  model->notices().report("Something else");
   *vpn = VPNStatus::connected;
   poll();
   EXPECT_FALSE(NetworkGate::shared().blocksOutbound());
-  EXPECT_EQ(model->errorMessage(), "Something else");
+  EXPECT_EQ(model->notices().error(), "Something else");
 }
 
 // Before the first poll the VPN state is unknown: with the switch stored on, nothing goes out from the first
@@ -159,7 +159,7 @@ TEST_F(NetworkWatchTest, AtLaunchTheStoredSwitchBlocksBeforeAnyPollAndSaysWhy) {
   NetworkGate::shared().configure(false, VPNStatus::unknown);
   model = makeModel();
   EXPECT_TRUE(NetworkGate::shared().blocksOutbound());
-  EXPECT_EQ(model->errorMessage(), kExplanation);
+  EXPECT_EQ(model->notices().error(), kExplanation);
   EXPECT_FALSE(model->isWatchingNetwork());
 }
 

@@ -70,7 +70,7 @@ TEST_F(NoticeStackTest, NothingToSayTakesNoRoom) {
 }
 
 TEST_F(NoticeStackTest, TheInformationLineClearsAfterTwelveSecondsOrOnAnotherChat) {
-  model->setInfoNotice("Moved \"Plans\"...");
+  model->notices().report("Moved \"Plans\"...", orvik::NoticeContext::info());
   EXPECT_EQ(rows(), QStringList{"info"});
   EXPECT_EQ(text("info"), "Moved \u201CPlans\u201D\u2026");
   settle();
@@ -80,20 +80,20 @@ TEST_F(NoticeStackTest, TheInformationLineClearsAfterTwelveSecondsOrOnAnotherCha
   clock->advance(100ms);
   EXPECT_TRUE(rows().isEmpty());
 
-  model->setInfoNotice("Again");
-  model->setErrorMessage("Broken");
+  model->notices().report("Again", orvik::NoticeContext::info());
+  model->notices().report("Broken");
   model->setSelectedID(Uuid::random());
   EXPECT_TRUE(rows().isEmpty());
 
-  model->setInfoNotice("Closed by hand");
+  model->notices().report("Closed by hand", orvik::NoticeContext::info());
   click("info", "noticeClose");
-  EXPECT_EQ(model->infoNotice(), std::nullopt);
+  EXPECT_EQ(model->notices().info(), std::nullopt);
 }
 
 TEST_F(NoticeStackTest, TheLibraryNoticeOffersUndoOnlyWhileThereIsSomethingToUndoAndClearsAfterTenSeconds) {
   library().setLastApplied(std::vector<WikiApplied>{WikiApplied{Uuid::random(), {}}});
   EXPECT_TRUE(rows().isEmpty());  // something to undo but no notice: nothing shows
-  model->setKbNotice("Saved 2 pages.");
+  model->notices().report("Saved 2 pages.", orvik::NoticeContext::library());
   EXPECT_EQ(rows(), QStringList{"library"});
   EXPECT_EQ(buttons("library"), QStringList{"Undo"});
   library().setLastApplied(std::nullopt);
@@ -103,21 +103,20 @@ TEST_F(NoticeStackTest, TheLibraryNoticeOffersUndoOnlyWhileThereIsSomethingToUnd
   clock->advance(100ms);
   EXPECT_TRUE(rows().isEmpty());
 
-  model->setKbNotice("Undid the last save. The undone text is kept in each page\u2019s history.");
+  model->notices().report("Undid the last save. The undone text is kept in each page\u2019s history.", orvik::NoticeContext::library());
   click("library", "noticeClose");
-  EXPECT_EQ(model->kbNotice(), std::nullopt);
+  EXPECT_EQ(model->notices().library(), std::nullopt);
 }
 
 TEST_F(NoticeStackTest, TheErrorLineStaysAndItsSettingsButtonLeavesItInPlace) {
-  model->setErrorMessage("Dictation is switched off.");
-  model->setErrorActionURL("settings://keyboard");
+  model->notices().report("Dictation is switched off.", orvik::NoticeContext::error("settings://keyboard"));
   EXPECT_EQ(rows(), QStringList{"error"});
   EXPECT_EQ(buttons("error"), QStringList{"Open the system settings"});
   clock->advance(60s);
   EXPECT_EQ(rows(), QStringList{"error"});
   click("error", "noticeClose");
-  EXPECT_EQ(model->errorMessage(), std::nullopt);
-  EXPECT_EQ(model->errorActionURL(), std::nullopt);
+  EXPECT_EQ(model->notices().error(), std::nullopt);
+  EXPECT_EQ(model->notices().errorActionURL(), std::nullopt);
   EXPECT_TRUE(rows().isEmpty());
 }
 
@@ -153,13 +152,13 @@ TEST_F(NoticeStackTest, AllRowsShowAtOnceInTheirOrder) {
   model->preferences().setShowSidebar(false);
   library().setKbJob(KBJobState::working());
   model->setKbSheetVisible(false);
-  model->setKbNotice("Saved.");
-  model->setInfoNotice("Info.");
+  model->notices().report("Saved.", orvik::NoticeContext::library());
+  model->notices().report("Info.", orvik::NoticeContext::info());
   TodoItem todo;
   todo.id = Uuid::random();
   todo.text = "Call the dentist";
   calendar().setCalendarMoveSuggestion(todo);
-  model->setErrorMessage("Broken.");
+  model->notices().report("Broken.");
   EXPECT_EQ(rows(), (QStringList{"saveRunning", "library", "info", "calendar", "error"}));
   EXPECT_EQ(text("calendar"), "Move \u201CCall the dentist\u201D from your to-do list to your calendar?");
   EXPECT_EQ(buttons("calendar"), QStringList{"Move\u2026"});

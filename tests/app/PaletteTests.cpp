@@ -196,7 +196,7 @@ TEST_F(PaletteTest, ChangingTheLibraryUseCyclesAndSaysSo) {
   for (const auto& [mode, notice] : steps) {
     app.palette().run(action);
     EXPECT_EQ(model->sending().currentWikiMode(), mode);
-    EXPECT_EQ(model->infoNotice(), notice);
+    EXPECT_EQ(model->notices().info(), notice);
   }
 }
 

@@ -618,7 +618,7 @@ TEST_F(MainWindowTest, TagsInTitlesNamesAndServerMessagesShowAsText) {
   chat.messages.push_back({sundrelane::Role::user, "Hello", {}, {}});
   model->setConversations({chat});
   model->setSelectedID(chat.id);
-  model->setErrorMessage(serverMessage.toStdString());
+  model->notices().report(serverMessage.toStdString());
   settle();
 
   QQuickItem* titleItem = item("chatTitle");

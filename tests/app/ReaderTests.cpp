@@ -126,18 +126,18 @@ TEST_F(ReaderTest, LinksOpenTheRightPageOfTheRightSection) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     model->setSidebarMode(SidebarMode::chats);
-    model->setInfoNotice(std::nullopt);
+    model->notices().clear(orvik::NoticeContext::Line::info);
     library().setSelectedPage(c.current ? std::optional(at(*c.current, "office/plants")) : std::nullopt);
     const auto before = library().selectedPage();
     library().openPage(c.name);
     if (c.opened) {
       EXPECT_EQ(library().selectedPage(), c.opened);
       EXPECT_EQ(model->sidebarMode(), SidebarMode::wiki);
-      EXPECT_FALSE(model->infoNotice());
+      EXPECT_FALSE(model->notices().info());
     } else {
       EXPECT_EQ(library().selectedPage(), before);
       EXPECT_EQ(model->sidebarMode(), SidebarMode::chats);
-      EXPECT_EQ(model->infoNotice(), ReaderTexts::noPageCalled(c.name));
+      EXPECT_EQ(model->notices().info(), ReaderTexts::noPageCalled(c.name));
     }
   }
 }
@@ -218,8 +218,8 @@ TEST_F(ReaderTest, ALoadThatFinishesLateIsDroppedAndDeleteActsOnTheShownPage) {
   EXPECT_EQ(shownPath(), "b");
 
   library().deleteShownPage();
-  ASSERT_TRUE(waitUntil([&] { return model->infoNotice().has_value(); }));
-  EXPECT_EQ(model->infoNotice(), std::string(ReaderTexts::deletedNotice));
+  ASSERT_TRUE(waitUntil([&] { return model->notices().info().has_value(); }));
+  EXPECT_EQ(model->notices().info(), std::string(ReaderTexts::deletedNotice));
   EXPECT_FALSE(store(quick)->exists(PageID::fromPath("b")));
   EXPECT_TRUE(store(slow)->exists(PageID::fromPath("a")));
   // Deleting keeps the text in the history.
@@ -245,8 +245,8 @@ TEST_F(ReaderTest, AFailedDeleteSaysWhyAndKeepsTheSelection) {
   show(home, "a");
   fs::remove(dir / "Home" / "a.md");
   library().deleteShownPage();
-  ASSERT_TRUE(waitUntil([&] { return model->errorMessage().has_value(); }));
-  EXPECT_EQ(model->errorMessage()->rfind(std::string(ReaderTexts::deleteFailedPrefix), 0), 0u);
+  ASSERT_TRUE(waitUntil([&] { return model->notices().error().has_value(); }));
+  EXPECT_EQ(model->notices().error()->rfind(std::string(ReaderTexts::deleteFailedPrefix), 0), 0u);
   EXPECT_TRUE(library().selectedPage());
 }
 
@@ -277,7 +277,7 @@ TEST_F(ReaderTest, RestoringRecomputesAnOpenComparison) {
     return library().shownPage()->page.body.rfind("one\ntwo", 0) == 0 && !kinds().isEmpty() &&
            kinds().count("same") == kinds().size();
   }));
-  EXPECT_EQ(model->infoNotice(), std::string(ReaderTexts::restoredNotice));
+  EXPECT_EQ(model->notices().info(), std::string(ReaderTexts::restoredNotice));
   EXPECT_FALSE(library().lastApplied());
   // The replaced text became the newest version.
   EXPECT_EQ(library().shownPage()->history.size(), 2u);
@@ -330,7 +330,7 @@ TEST_F(ReaderTest, APageThatCannotBeReadLeavesTheReaderEmpty) {
   show(home, "a");
   library().setSelectedPage(PageRef{home, PageID::fromPath("gone")});
   ASSERT_TRUE(waitUntil([&] { return !library().shownPage(); }));
-  EXPECT_FALSE(model->errorMessage());
+  EXPECT_FALSE(model->notices().error());
 }
 
 // ---- Outside applications ----
@@ -346,22 +346,22 @@ TEST_F(ReaderTest, HandsThePageToObsidianOnlyWithARegisteredHandler) {
   show(home, "a");
 
   library().openShownPageInObsidian();
-  EXPECT_EQ(model->infoNotice(), std::string(ReaderTexts::obsidianMissing));
+  EXPECT_EQ(model->notices().info(), std::string(ReaderTexts::obsidianMissing));
   EXPECT_TRUE(opened.empty());
 
   writeFile(data / "applications" / "md.obsidian.desktop",
             "[Desktop Entry]\nType=Application\nName=Obsidian\nExec=obsidian %u\n");
   writeFile(config / "mimeapps.list", "[Default Applications]\nx-scheme-handler/obsidian=md.obsidian.desktop;\n");
-  model->setInfoNotice(std::nullopt);
+  model->notices().clear(orvik::NoticeContext::Line::info);
   library().openShownPageInObsidian();
   ASSERT_TRUE(waitUntil([&] { return !opened.empty(); }));
   EXPECT_EQ(opened.front(), "obsidian://open?path=" + (dir / "Home" / "a.md").string());
-  EXPECT_EQ(model->infoNotice(), std::string(ReaderTexts::obsidianAsked));
+  EXPECT_EQ(model->notices().info(), std::string(ReaderTexts::obsidianAsked));
 
   openAnswer = false;
   library().openShownPageInObsidian();
-  ASSERT_TRUE(waitUntil([&] { return model->errorMessage().has_value(); }));
-  EXPECT_EQ(model->errorMessage(), std::string(ReaderTexts::obsidianRefused));
+  ASSERT_TRUE(waitUntil([&] { return model->notices().error().has_value(); }));
+  EXPECT_EQ(model->notices().error(), std::string(ReaderTexts::obsidianRefused));
 }
 
 TEST(OutsideApps, FindsTheHandlerInXdgOrder) {

@@ -153,7 +153,7 @@ TEST_F(ReaderWindowTest, TheReaderWorksFromTheKeyboard) {
   QTest::mouseClick(window, Qt::LeftButton, {}, centre(item("deletePageConfirm")));
   ASSERT_TRUE(waitFor([&] { return !library().selectedPage(); }));
   EXPECT_FALSE(library().kbs().at(garden)->exists(PageID::fromPath("garden/compost")));
-  EXPECT_EQ(model->infoNotice(), std::string(ReaderTexts::deletedNotice));
+  EXPECT_EQ(model->notices().info(), std::string(ReaderTexts::deletedNotice));
   ASSERT_TRUE(waitFor([&] { return item("libraryHome")->isVisible(); }));
 }
 

@@ -195,7 +195,7 @@ TEST_F(ReviewSheetTest, SavesOnlyTheTickedChangesWithTheUsersWording) {
   EXPECT_FALSE(role(homePlan, ReviewRows::EditedRole).toBool());
   view.save();
   EXPECT_TRUE(model->kbJob().isIdle());
-  ASSERT_TRUE(waitUntil([&] { return model->kbNotice().has_value(); }, 10s));
+  ASSERT_TRUE(waitUntil([&] { return model->notices().library().has_value(); }, 10s));
   EXPECT_NE(fileText(work, "plan").find("  My own plan.\n"), std::string::npos);
   EXPECT_NE(fileText(home, "plan").find("Home plan."), std::string::npos);
   EXPECT_FALSE(fs::exists(library().scopedURLs().at(work) / "skip.md"));
@@ -321,7 +321,7 @@ TEST_F(ReviewSheetTest, TheJobCardsCancelEndsARunningSave) {
   gated->open = true;
   settle(300ms);
   EXPECT_TRUE(model->kbJob().isIdle());
-  EXPECT_EQ(model->errorMessage(), std::nullopt);
+  EXPECT_EQ(model->notices().error(), std::nullopt);
 
   // The chat's "saving" line cancels the same way.
   const int before = gated->calls;
@@ -341,7 +341,7 @@ TEST_F(ReviewSheetTest, TheSavedNoticesUndoPutsThePagesBack) {
   const Uuid work = section("Work");
   review({{work, "Work", {{changeOf("a", std::nullopt, "A.")}, {}}}});
   view.save();
-  ASSERT_TRUE(waitUntil([&] { return model->kbNotice().has_value(); }, 10s));
+  ASSERT_TRUE(waitUntil([&] { return model->notices().library().has_value(); }, 10s));
   ASSERT_TRUE(fs::exists(library().scopedURLs().at(work) / "a.md"));
   NoticesView notices;
   notices.setModel(model.get());
@@ -395,7 +395,7 @@ TEST_F(ReviewSheetTest, ThePaneAsksBeforeMovingASectionToTheTrashAndShowsRefusal
   EXPECT_TRUE(pane.errorMessage().contains("that aren’t Library pages")) << pane.errorMessage().toStdString();
   EXPECT_FALSE(pane.deletionAsked());
   pane.dismissError();
-  EXPECT_EQ(model->errorMessage(), std::nullopt);
+  EXPECT_EQ(model->notices().error(), std::nullopt);
   pane.remove(0);
   EXPECT_TRUE(library().workspaces().empty());
   EXPECT_EQ(pane.sectionCount(), 0);
@@ -433,12 +433,12 @@ TEST_F(ReviewSheetTest, TheConversionCountsOnlyThePagesItConverted) {
     pane.setModel(&top().settings());
     pane.setLibrary(&library());
   pane.setLibrary(&library());
-    model->setInfoNotice(std::nullopt);
+    model->notices().clear(orvik::NoticeContext::Line::info);
     pane.convertHistory();
-    ASSERT_TRUE(waitUntil([&] { return model->infoNotice() && model->infoNotice()->starts_with("Page history converted"); },
+    ASSERT_TRUE(waitUntil([&] { return model->notices().info() && model->notices().info()->starts_with("Page history converted"); },
                           10s))
         << c.name;
-    EXPECT_EQ(model->infoNotice(), c.notice) << c.name;
+    EXPECT_EQ(model->notices().info(), c.notice) << c.name;
   }
 }
 

@@ -98,7 +98,7 @@ TEST_F(ReviewSheetWindowTest, ReturnSavesTheTickedChangesAndSpaceOnATickUnticksI
   part("reviewSave")->forceActiveFocus(Qt::TabFocusReason);
   key(Qt::Key_Return);
   EXPECT_TRUE(model->kbJob().isIdle());
-  ASSERT_TRUE(waitFor([&] { return model->kbNotice().has_value(); }));
+  ASSERT_TRUE(waitFor([&] { return model->notices().library().has_value(); }));
   EXPECT_TRUE(fs::exists(dir / "Work" / "one.md"));
   EXPECT_FALSE(fs::exists(dir / "Work" / "two.md"));
   EXPECT_FALSE(fs::exists(dir / "Work" / "flagged.md"));
@@ -112,7 +112,7 @@ TEST_F(ReviewSheetWindowTest, EscapeDiscardsTheReviewAndReturnWithNothingTickedS
   key(Qt::Key_Return);
   key(Qt::Key_Escape);
   ASSERT_TRUE(waitFor([&] { return model->kbJob().isIdle(); }));
-  EXPECT_FALSE(model->kbNotice().has_value());
+  EXPECT_FALSE(model->notices().library().has_value());
   EXPECT_FALSE(fs::exists(dir / "Work" / "flagged.md"));
 }
 
@@ -161,7 +161,7 @@ TEST_F(ReviewSheetWindowTest, ReturnInTheInstructionFieldRevisesThePageAndKeepsT
   // Return on the save button then saves the revised text.
   part("reviewSave")->forceActiveFocus(Qt::TabFocusReason);
   key(Qt::Key_Return);
-  ASSERT_TRUE(waitFor([&] { return model->kbNotice().has_value(); }));
+  ASSERT_TRUE(waitFor([&] { return model->notices().library().has_value(); }));
   EXPECT_EQ(KnowledgeBase(dir / "Work").read(PageID::fromPath("one")).body, "One, shorter.\n");
 }
 

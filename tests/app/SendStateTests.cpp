@@ -10,6 +10,7 @@
 
 #include "Base/NoChats.hpp"
 #include "ChatModelFixture.hpp"
+#include "NoticeLog.hpp"
 #include "Chat/SendState.hpp"
 #include "Sending/SendRules.hpp"
 
@@ -75,16 +76,14 @@ class SendStateTest : public ::testing::Test {
  protected:
   std::shared_ptr<FakeTimers::Clock> clock = std::make_shared<FakeTimers::Clock>();
   TestSendHost host;
+  NoticeLog log;
+  std::vector<std::string>& errors = log.errors;
   std::unique_ptr<SendState> sending = makeState();
-  std::vector<std::string> errors;
 
   std::unique_ptr<SendState> makeState() {
-    AppContext context;
+    AppContext context = log.context();
     context.timers = std::make_shared<FakeTimers>(clock);
     auto state = std::make_unique<SendState>(std::move(context), host);
-    QObject::connect(state.get(), &SendState::errorReported, [this](const std::string& sentence) {
-      errors.push_back(sentence);
-    });
     return state;
   }
 

@@ -253,7 +253,7 @@ TEST_F(SendingTest, SendFollowsItsOrderOfChecksForEveryKindOfMessage) {
     else model->setConversations({conversation});
     EXPECT_EQ(model->sending().send(c.text), c.taken);
     if (c.waits) waitIdle();
-    EXPECT_EQ(model->errorMessage(), c.error);
+    EXPECT_EQ(model->notices().error(), c.error);
     c.check(*this, conversation);
     NetworkGate::shared().configure(false, VPNStatus::unknown);
   }
@@ -266,7 +266,7 @@ TEST_F(SendingTest, AFirstCloudSendWaitsForTheKeyAndAKeyThatIsMissingHandsTheTex
   EXPECT_FALSE(model->sending().send("again")) << "busy with its own key read";
   ASSERT_TRUE(waitUntil([&] { return model->sending().draftToRestore().has_value(); }));
   EXPECT_EQ(model->sending().draftToRestore(), "/nolibrary hello");
-  EXPECT_EQ(model->errorMessage(), "Add your OpenAI API key in Settings first (Ctrl+,).");
+  EXPECT_EQ(model->notices().error(), "Add your OpenAI API key in Settings first (Ctrl+,).");
   EXPECT_EQ(chat(c.id).messages, std::vector<ChatMessage>{});
 
   // With a key the message goes out once the key is read.
@@ -310,7 +310,7 @@ TEST_F(SendingTest, AlwaysWithoutAMatchingPageSaysSoAndStillAnswers) {
   EXPECT_TRUE(model->sending().send("what about income taxes"));
   waitIdle();
   EXPECT_EQ(searching.size(), 2u) << "set for the search and cleared after it";
-  EXPECT_EQ(model->infoNotice(), std::string(SendRules::noLibraryPagesNotice));
+  EXPECT_EQ(model->notices().info(), std::string(SendRules::noLibraryPagesNotice));
   ASSERT_EQ(script->replies().size(), 1u);
   EXPECT_EQ(chat(c.id).messages.back(), assistant("Hello."));
 }
@@ -320,7 +320,7 @@ TEST_F(SendingTest, AutoKeepsOnlyRelatedPagesAndTheAnswerNamesThem) {
   const Conversation c = select(chatWith({}));
   EXPECT_TRUE(model->sending().send("the weather is nice"));
   waitIdle();
-  EXPECT_EQ(model->infoNotice(), std::nullopt);
+  EXPECT_EQ(model->notices().info(), std::nullopt);
   ASSERT_EQ(script->replies().size(), 1u);
   EXPECT_NE(script->replies()[0].messages.front().role, Role::system);
   EXPECT_EQ(chat(c.id).messages.back().sources, std::nullopt);
@@ -415,13 +415,13 @@ TEST_F(SendingTest, StopKeepsWhatCameAndAnErrorKeepsItWithItsSentence) {
   model->sending().stop();
   waitIdle();
   EXPECT_EQ(chat(c.id).messages.back(), assistant("Half a sent"));
-  EXPECT_EQ(model->errorMessage(), std::nullopt);
+  EXPECT_EQ(model->notices().error(), std::nullopt);
 
   script->reply = {text("Part"), fail(ProviderError::badStatus(429, ""))};
   ASSERT_TRUE(model->sending().send("more"));
   waitIdle();
   EXPECT_EQ(chat(c.id).messages.back(), assistant("Part"));
-  EXPECT_EQ(model->errorMessage(), "Scripted says you’re sending too fast or are out of credit.");
+  EXPECT_EQ(model->notices().error(), "Scripted says you’re sending too fast or are out of credit.");
   EXPECT_EQ(script->replies()[1].reasoningEffort, std::nullopt) << "not a reasoning model";
 }
 
@@ -464,7 +464,7 @@ TEST_F(SendingTest, APrivateChatWhoseModelCannotBeConfirmedLocalSendsNothing) {
   QObject::connect(&model->sending().reply(), &ReplyStream::stateChanged, [&] { started += model->sending().reply().streamStartedAt() ? 1 : 0; });
   ASSERT_TRUE(model->sending().send("secret plans"));
   waitIdle();
-  EXPECT_EQ(model->errorMessage(), std::string(PrivateModeError::cannotConfirm("qwen3:8b").what()));
+  EXPECT_EQ(model->notices().error(), std::string(PrivateModeError::cannotConfirm("qwen3:8b").what()));
   EXPECT_EQ(started, 0);
   EXPECT_EQ(chat(c.id).messages, std::vector{user("secret plans")});
   EXPECT_TRUE(script->replies().empty());
@@ -483,7 +483,7 @@ TEST_F(SendingTest, APrivateChatWithTheLocalServerStoppedSaysTheServerIsNotRunni
   ASSERT_TRUE(model->sending().send("secret plans"));
   waitIdle();
   const OllamaProvider local(url, OllamaProvider::defaultMaxContext, std::chrono::seconds(10), nullptr);
-  EXPECT_EQ(model->errorMessage(),
+  EXPECT_EQ(model->notices().error(),
             friendlyError(std::make_exception_ptr(HttpError(HttpError::Case::cannotConnect)), local, "qwen3:8b", false));
   EXPECT_EQ(chat(c.id).messages, std::vector{user("secret plans")});
 }
@@ -518,10 +518,10 @@ TEST_F(SendingTest, ASendWithNoModelChosenAsksTheLocalServerBeforeItRefuses) {
     waitIdle();
     if (c.sentTo) {
       EXPECT_EQ(script->replies().at(0).model, *c.sentTo);
-      EXPECT_EQ(model->errorMessage(), std::nullopt);
+      EXPECT_EQ(model->notices().error(), std::nullopt);
     } else {
       EXPECT_TRUE(script->seen().empty());
-      EXPECT_EQ(model->errorMessage(), "Choose a model for Local (Ollama) first.");
+      EXPECT_EQ(model->notices().error(), "Choose a model for Local (Ollama) first.");
       EXPECT_EQ(model->sending().draftToRestore(), "hello");
       EXPECT_TRUE(chat(opened.id).messages.empty());
     }
@@ -597,7 +597,7 @@ TEST_F(SendingTest, AModelTheLocalServerForwardsElsewhereIsTreatedAsACloudModel)
     waitIdle();
     EXPECT_EQ(script->replies().size() - replied, c.remote ? 0u : 1u);
     if (c.remote) {
-      EXPECT_EQ(model->errorMessage(), std::string(PrivateModeError::modelNotLocal("big:cloud").what()));
+      EXPECT_EQ(model->notices().error(), std::string(PrivateModeError::modelNotLocal("big:cloud").what()));
     }
   }
 }
@@ -611,7 +611,7 @@ TEST_F(SendingTest, ClosingTheNetworkGateStopsACloudReplyAndKeepsWhatCame) {
   model->preferences().setVpnKillSwitch(true);  // the VPN status is unknown, so the gate closes
   waitIdle();
   EXPECT_EQ(chat(c.id).messages.back(), assistant("Partly"));
-  EXPECT_EQ(model->errorMessage(), std::string(NetworkGate::explanation));
+  EXPECT_EQ(model->notices().error(), std::string(NetworkGate::explanation));
 }
 
 TEST_F(SendingTest, TheRealLocalProviderStreamsFromTheServer) {
@@ -633,7 +633,7 @@ TEST_F(SendingTest, TheRealLocalProviderStreamsFromTheServer) {
   const Conversation c = select(chatWith({user("Hi"), assistant("Hello")}));
   ASSERT_TRUE(model->sending().send("How are you?"));
   waitIdle();
-  EXPECT_EQ(model->errorMessage(), std::nullopt);
+  EXPECT_EQ(model->notices().error(), std::nullopt);
   EXPECT_EQ(chat(c.id).messages.back(), assistant("Hello!"));
   EXPECT_EQ(model->sending().thoughts().at(SendPipeline::thoughtKey(c.id, 3)).text, "Hmm.");
   ASSERT_EQ(server.requests().size(), 1u);
@@ -674,11 +674,11 @@ TEST_F(SendingTest, EachFailureOfTheLocalServerReachesTheChatAsOneSentence) {
     providerFactory = [url](ProviderKind, const std::optional<std::string>&) -> std::unique_ptr<LLMProvider> {
       return std::make_unique<OllamaProvider>(url, OllamaProvider::defaultMaxContext, std::chrono::seconds(10), nullptr);
     };
-    model->setErrorMessage(std::nullopt);
+    model->notices().clear(orvik::NoticeContext::Line::error);
     const Conversation chatted = select(chatWith({user("Hi"), assistant("Hello")}));
     ASSERT_TRUE(model->sending().send("How are you?")) << c.what;
     waitIdle();
-    EXPECT_EQ(model->errorMessage(), c.sentence) << c.what;
+    EXPECT_EQ(model->notices().error(), c.sentence) << c.what;
     const auto& messages = chat(chatted.id).messages;
     EXPECT_EQ(messages.back(), c.kept ? assistant(*c.kept) : user("How are you?")) << c.what;
   }
@@ -768,7 +768,7 @@ TEST_F(SendingTest, ATitleIsAskedOnlyOfTheLocalModelAndNeverOverAName) {
   settle(200ms);
   EXPECT_EQ(script->seen().size(), asked);
   EXPECT_EQ(chat(secret.id).title, "q");
-  EXPECT_EQ(model->errorMessage(), std::nullopt);
+  EXPECT_EQ(model->notices().error(), std::nullopt);
 }
 
 // ---- Document digests ----
@@ -822,7 +822,7 @@ TEST_F(SendingTest, StopOrLeavingTheChatDuringADigestGivesTheTextBackAndSendsNot
     }
     waitIdle();
     EXPECT_EQ(model->sending().draftToRestore(), "@kb summarise");
-    EXPECT_EQ(model->errorMessage(), std::nullopt);
+    EXPECT_EQ(model->notices().error(), std::nullopt);
     EXPECT_TRUE(script->replies().empty());
     EXPECT_TRUE(chat(c.id).messages.empty());
     if (!stopping) {
@@ -855,7 +855,7 @@ TEST_F(SendingTest, AFailedOrEmptyDigestIsNotAskedForAgain) {
   };
   ASSERT_TRUE(model->sending().send("summarise"));
   waitIdle();
-  EXPECT_EQ(model->errorMessage(), "Ollama isn’t running. Open the Ollama app and try again.");
+  EXPECT_EQ(model->notices().error(), "Ollama isn’t running. Open the Ollama app and try again.");
   EXPECT_EQ(model->sending().draftToRestore(), "summarise");
   EXPECT_EQ(script->digestRequests(), 1u);
   ASSERT_TRUE(model->sending().send("summarise"));
@@ -924,7 +924,7 @@ TEST_F(ReviewTest, SendHiddenMasksTheChatAndPutsTheDetailsBackInTheReply) {
 TEST_F(ReviewTest, ASecondHeldMessageIsRefusedInsteadOfReplacingTheFirst) {
   const PendingSend first = *model->sending().pendingReview();
   EXPECT_FALSE(model->sending().send("Also tell " + std::string("bob@example.org")));
-  EXPECT_EQ(model->errorMessage(), std::string(SendRules::reviewOpenSentence));
+  EXPECT_EQ(model->notices().error(), std::string(SendRules::reviewOpenSentence));
   EXPECT_EQ(model->sending().pendingReview(), first);
 }
 
@@ -956,7 +956,7 @@ TEST_F(ReviewTest, AnAnswerAfterTheChatOrProviderChangedSendsNothingAndGivesTheT
     model->sending().resolveReview(pending, ReviewAction::sendAsWritten);
     settle(100ms);
     EXPECT_EQ(model->sending().draftToRestore(), pending.text);
-    EXPECT_EQ(model->errorMessage(), std::string(SendRules::reviewOutdatedSentence));
+    EXPECT_EQ(model->notices().error(), std::string(SendRules::reviewOutdatedSentence));
     EXPECT_TRUE(script->replies().empty());
     held = chat(held.id);
   }

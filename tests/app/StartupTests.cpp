@@ -145,7 +145,7 @@ TEST_F(StartupTest, FirstLaunchMakesTheKeyAndFoldersAndStartsOneConversation) {
   EXPECT_TRUE(fs::is_directory(data / "Transcripts"));
   EXPECT_EQ(fs::status(data / "Transcripts").permissions() & fs::perms::all, fs::perms::owner_all);
 
-  EXPECT_EQ(model->errorMessage(), std::nullopt);
+  EXPECT_EQ(model->notices().error(), std::nullopt);
   for (const auto& line : {calendarOf(model).calendarMessage(), model->feedMessage(), notesOf(model).message(),
                            model->friendsMessage(), model->mailMessage()})
     EXPECT_EQ(line, std::nullopt);
@@ -203,7 +203,7 @@ TEST_F(StartupTest, AKeychainThatFailsOrHoldsAnUnusableKeyNeverGetsANewKey) {
     auto model = launch();
     EXPECT_EQ(keychain->storeCount(), 0u);
     EXPECT_EQ(keychain->itemCount(), itemsBefore);
-    EXPECT_EQ(model->errorMessage(), "Couldn’t open secure storage: " + std::string(KeychainError(c.error).what()) +
+    EXPECT_EQ(model->notices().error(), "Couldn’t open secure storage: " + std::string(KeychainError(c.error).what()) +
                                          ". Conversations won’t be saved.");
     EXPECT_TRUE(noStoreIsOpen(model));
     ASSERT_EQ(model->conversations().size(), 1u);
@@ -222,7 +222,7 @@ TEST_F(StartupTest, AConversationFolderThatCannotBeMadeStopsEveryStore) {
   fs::create_directories(data);
   writeText(data / "Transcripts", "a file where the folder belongs");
   auto model = launch();
-  const std::string line = model->errorMessage().value_or("");
+  const std::string line = model->notices().error().value_or("");
   EXPECT_EQ(line.rfind("Couldn’t open secure storage: ", 0), 0u) << line;
   EXPECT_TRUE(line.ends_with(". Conversations won’t be saved.")) << line;
   EXPECT_EQ(line.find((data / "Transcripts").string()), std::string::npos) << "no path in the sentence";
@@ -269,7 +269,7 @@ TEST_F(StartupTest, AStepThatFailsWithoutALineOfItsOwnSaysSoOnTheErrorLine) {
   writeText(data / "todos.sundrelane", "not sealed");
   auto model = launch();
   EXPECT_TRUE(calendarOf(model).todos().empty());
-  EXPECT_EQ(model->errorMessage(), "Couldn’t read your saved to-dos, so none are shown. The file was left as it is.");
+  EXPECT_EQ(model->notices().error(), "Couldn’t read your saved to-dos, so none are shown. The file was left as it is.");
   EXPECT_EQ(readText(data / "todos.sundrelane"), "not sealed");
 }
 
@@ -281,7 +281,7 @@ TEST_F(StartupTest, TheHideListSentenceNamesThePausedCloudSends) {
   // The launch selection, which may come after, does not clear it.
   ASSERT_EQ(model->conversations().size(), 1u);
   EXPECT_TRUE(guardOf(model).hideListFailed());
-  EXPECT_EQ(model->errorMessage(),
+  EXPECT_EQ(model->notices().error(),
             "Couldn’t read your hide list, so sends to cloud models are paused. Local models still work. Open "
             "Settings → Privacy to reset it.");
 }
@@ -443,7 +443,7 @@ TEST_F(StartupTest, TheKillSwitchShutsTheGateAtLaunchWhateverTheVPNWasBefore) {
   store("vpnKillSwitch", R"({"kind":"boolean","value":true})");
   auto model = launch();  // the launch selection keeps the line
   EXPECT_TRUE(NetworkGate::shared().blocksOutbound());
-  EXPECT_EQ(model->errorMessage(), std::string(NetworkGate::explanation));
+  EXPECT_EQ(model->notices().error(), std::string(NetworkGate::explanation));
 }
 
 TEST_F(StartupTest, ThePlainNotesFolderReopensFromItsBookmark) {
@@ -499,7 +499,7 @@ TEST_F(StartupTest, SectionsReopenFromTheirFoldersAndMissingOnesStayListedUnavai
   EXPECT_TRUE(libraryOf(model).isUnavailable(gone.id));
   EXPECT_EQ(libraryOf(model).scopedURLs().at(work.id), dir / "Work");
   EXPECT_EQ(storedSections(settingsFile), libraryOf(model).workspaces());
-  EXPECT_EQ(model->infoNotice(),
+  EXPECT_EQ(model->notices().info(),
             "The folder for “Travel”, “Recipes” isn’t where it was, so those sections are unavailable for now. Your "
             "files are untouched. When the folder is back, they open again.");
 }
@@ -515,7 +515,7 @@ TEST_F(StartupTest, TheOlderSingleFolderBecomesThePersonalSection) {
   EXPECT_EQ(libraryOf(model).workspaces().front().folderName, "Wiki");
   EXPECT_EQ(libraryOf(model).kbs().size(), 1u);
   EXPECT_EQ(storedSections(settingsFile), libraryOf(model).workspaces());
-  EXPECT_EQ(model->infoNotice(), std::nullopt);
+  EXPECT_EQ(model->notices().info(), std::nullopt);
   // The older key is never written or removed.
   EXPECT_TRUE(SettingsStore(settingsFile).readBytes("kbBookmark").has_value());
 }
@@ -525,7 +525,7 @@ TEST_F(StartupTest, OneMissingSectionIsNamedAlone) {
   auto model = launch();
   EXPECT_EQ(libraryOf(model).workspaces().size(), 1u);
   EXPECT_TRUE(libraryOf(model).kbs().empty());
-  EXPECT_EQ(model->infoNotice(),
+  EXPECT_EQ(model->notices().info(),
             "The folder for “Travel” isn’t where it was, so that section is unavailable for now. Your files are "
             "untouched. When the folder is back, it opens again.");
 }

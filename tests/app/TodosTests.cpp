@@ -144,11 +144,11 @@ TEST_F(TodosTest, ExtractionOfAChatStartsOnlyWhereItCan) {
         model->setConversations({chat});
         model->setSelectedID(chat.id);
       }
-      model->setErrorMessage(std::nullopt);
+      model->notices().clear(orvik::NoticeContext::Line::error);
       calendar().setTodoBusy(c.busy);
       const int before = answering->calls;
       if (dates) calendar().extractEvents(); else calendar().extractTodos();
-      EXPECT_EQ(model->errorMessage(), dates ? c.dateError : c.todoError) << (dates ? "dates" : "todos");
+      EXPECT_EQ(model->notices().error(), dates ? c.dateError : c.todoError) << (dates ? "dates" : "todos");
       ASSERT_TRUE(waitUntil([&] { return !c.runs || answering->calls > before; }));
       calendar().setTodoBusy(false);
       settle(50ms);
@@ -174,7 +174,7 @@ TEST_F(TodosTest, FoundTodosWaitForReviewAndTheSidePanelShowsTheList) {
   EXPECT_EQ(model->contextTab(), ContextTab::todo);
   EXPECT_TRUE(model->preferences().showContextPanel());
   // No sheet shows the review yet: the notice says so, and nothing was added.
-  EXPECT_EQ(model->infoNotice(), CalendarTexts::reviewWaiting(Finding::todos, 2, "Planning"));
+  EXPECT_EQ(model->notices().info(), CalendarTexts::reviewWaiting(Finding::todos, 2, "Planning"));
   EXPECT_EQ(textsOf(calendar().todos()), std::vector<std::string>{"Pay rent"});
   // The open to-dos went along inside the fence, and the Library model was asked, locally, unmasked.
   const ChatRequest request = answering->requests().at(0);
@@ -203,11 +203,11 @@ TEST_F(TodosTest, ExtractionEndsInASentenceWhenNothingUsableComesBack) {
     SCOPED_TRACE(c.reply);
     answer(c.reply);
     selectChat();
-    model->setErrorMessage(std::nullopt);
-    model->setInfoNotice(std::nullopt);
+    model->notices().clear(orvik::NoticeContext::Line::error);
+    model->notices().clear(orvik::NoticeContext::Line::info);
     if (c.dates) calendar().extractEvents(); else calendar().extractTodos();
     ASSERT_TRUE(extractionEnded());
-    EXPECT_EQ(c.notice ? model->infoNotice() : model->errorMessage(), c.sentence);
+    EXPECT_EQ(c.notice ? model->notices().info() : model->notices().error(), c.sentence);
     EXPECT_FALSE(calendar().todoReview());
     EXPECT_FALSE(calendar().eventReview());
   }
@@ -242,8 +242,8 @@ TEST_F(TodosTest, TheLibraryModelIsCheckedBeforeAnythingIsSent) {
       model->setConversations({chat});
       model->setSelectedID(chat.id);
       if (finding == Finding::todos) calendar().extractTodos(); else calendar().extractEvents();
-      ASSERT_TRUE(waitUntil([&] { return model->errorMessage().has_value() && !calendar().todoBusy(); }));
-      EXPECT_EQ(*model->errorMessage(), CalendarTexts::refusal(c.refusal, finding));
+      ASSERT_TRUE(waitUntil([&] { return model->notices().error().has_value() && !calendar().todoBusy(); }));
+      EXPECT_EQ(*model->notices().error(), CalendarTexts::refusal(c.refusal, finding));
       EXPECT_EQ(answering->calls, 0);
     }
   }
@@ -297,7 +297,7 @@ TEST_F(TodosTest, TheQuickButtonsAndTheMenuItemStartTheirExtractions) {
   answer(R"({"events":[]})");
   actions.runQuick("calendar");
   ASSERT_TRUE(extractionEnded());
-  EXPECT_EQ(model->infoNotice(), CalendarTexts::nothingFound(Finding::dates, "Planning"));
+  EXPECT_EQ(model->notices().info(), CalendarTexts::nothingFound(Finding::dates, "Planning"));
 
   calendar().setTodoReview(std::nullopt);
   answer(R"({"todos":[{"text":"Call Ana"}]})");
@@ -320,7 +320,7 @@ TEST_F(TodosTest, FoundDatesBecomeAnEventReview) {
   EXPECT_EQ(calendar().eventReview()->sourceTitle, "My note");
   ASSERT_EQ(calendar().eventReview()->items.size(), 1u);  // the first is far beyond the window
   EXPECT_TRUE(calendar().eventReview()->items[0].allDay);
-  EXPECT_EQ(model->infoNotice(), CalendarTexts::reviewWaiting(Finding::dates, 1, "My note"));
+  EXPECT_EQ(model->notices().info(), CalendarTexts::reviewWaiting(Finding::dates, 1, "My note"));
 }
 
 // ---- Applying reviews ----
@@ -344,17 +344,17 @@ TEST_F(TodosTest, AcceptedTodosGoAboveTheListInReviewOrder) {
   EXPECT_EQ(calendar().todos()[0].assignee, std::nullopt);
   EXPECT_EQ(calendar().todos()[1].assignee, "Vesna");  // a person typed with stray spaces is trimmed
   EXPECT_EQ(calendar().todos()[2].assignee, std::nullopt);
-  EXPECT_EQ(model->infoNotice(), "Added 4 to your to-do list.");
+  EXPECT_EQ(model->notices().info(), "Added 4 to your to-do list.");
   writesDone();
   EXPECT_EQ(textsOf(store->load()), (std::vector<std::string>{"A", "B", "C", "X", "Y"}));
 
   // Nothing ticked: the review closes, with no notice and no save.
-  model->setInfoNotice(std::nullopt);
+  model->notices().clear(orvik::NoticeContext::Line::info);
   calendar().setTodoReview(review);
   fs::remove(dir / "data" / "todos.sundrelane");
   calendar().applyTodoReview(review, {});
   EXPECT_FALSE(calendar().todoReview());
-  EXPECT_EQ(model->infoNotice(), std::nullopt);
+  EXPECT_EQ(model->notices().info(), std::nullopt);
   writesDone();
   EXPECT_FALSE(fs::exists(dir / "data" / "todos.sundrelane"));
 }
@@ -372,7 +372,7 @@ TEST_F(TodosTest, AcceptedEventsAreSavedWithTheirSource) {
   EXPECT_EQ(event.location, "");
   EXPECT_EQ(event.repeatRule, EventRepeat::none);
   EXPECT_NE(event.id, calendar().calendarEvents()[1].id);
-  EXPECT_EQ(model->infoNotice(), "Added 1 to your calendar.");
+  EXPECT_EQ(model->notices().info(), "Added 1 to your calendar.");
   writesDone();
   const auto stored = store->load().events;
   ASSERT_EQ(stored.size(), 2u);
@@ -422,7 +422,7 @@ TEST_F(TodosTest, MovingTheSuggestedTodoSavesItsEventAndThenTakesItOff) {
   EXPECT_EQ(calendar().calendarEvents()[0].notes, "For Vesna");
   ASSERT_TRUE(waitUntil([&] { return calendar().todos().size() == 1; }));
   EXPECT_EQ(textsOf(calendar().todos()), std::vector<std::string>{"Water plants"});
-  EXPECT_EQ(model->infoNotice(), std::string(CalendarTexts::moved));
+  EXPECT_EQ(model->notices().info(), std::string(CalendarTexts::moved));
   EXPECT_FALSE(calendar().eventDraftTodo());
   writesDone();
   EXPECT_EQ(events->load().events.size(), 1u);
@@ -444,7 +444,7 @@ TEST_F(TodosTest, ATodoStaysWhenItsEventIsNotSavedOrItIsGone) {
   calendar().finishEventDraft(drafted);
   settle(50ms);
   EXPECT_EQ(calendar().todos().size(), 1u);
-  EXPECT_EQ(model->infoNotice(), std::nullopt);
+  EXPECT_EQ(model->notices().info(), std::nullopt);
   EXPECT_FALSE(calendar().eventDraftTodo());
 
   // The calendar file is of a newer version: the event is not on disk, so the to-do stays.
@@ -461,13 +461,13 @@ TEST_F(TodosTest, ATodoStaysWhenItsEventIsNotSavedOrItIsGone) {
   EXPECT_EQ(calendar().todos().size(), 1u);
   ASSERT_TRUE(calendar().calendarMessage());
   EXPECT_TRUE(calendar().calendarMessage()->starts_with("Couldn’t save your calendar: it was saved by a newer version"));
-  EXPECT_EQ(model->infoNotice(), std::nullopt);
+  EXPECT_EQ(model->notices().info(), std::nullopt);
 
   // Ticked off since the message was sent: the offer goes, and the user is told.
   calendar().setCalendarMoveSuggestion(todo("Something else on the calendar"));
   calendar().moveSuggestedTodo();
   EXPECT_FALSE(calendar().calendarMoveSuggestion());
-  EXPECT_EQ(model->infoNotice(), std::string(CalendarTexts::todoGone));
+  EXPECT_EQ(model->notices().info(), std::string(CalendarTexts::todoGone));
 }
 
 // A to-do pasted with a long run of spaces after a word that starts a date, and a message sharing a long word
@@ -512,7 +512,7 @@ TEST_F(TodosTest, QuickEditsOfTheListEndWithTheNewestOnDisk) {
   calendar().clearCompletedTodos();
   writesDone();
   EXPECT_TRUE(store->load().empty());
-  EXPECT_EQ(model->errorMessage(), std::nullopt);
+  EXPECT_EQ(model->notices().error(), std::nullopt);
 }
 
 TEST_F(TodosTest, AnUnreadableOrNewerTodoFileIsNeverWrittenOver) {
@@ -540,25 +540,25 @@ TEST_F(TodosTest, AnUnreadableOrNewerTodoFileIsNeverWrittenOver) {
     calendar().setTodos({todo("New")});
     calendar().persistTodos();
     writesDone();
-    ASSERT_TRUE(model->errorMessage());
-    EXPECT_TRUE(model->errorMessage()->starts_with(std::string("Couldn’t save your to-do list: ") + c.reason))
-        << *model->errorMessage();
+    ASSERT_TRUE(model->notices().error());
+    EXPECT_TRUE(model->notices().error()->starts_with(std::string("Couldn’t save your to-do list: ") + c.reason))
+        << *model->notices().error();
     std::ifstream in(file, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
-    model->setErrorMessage(std::nullopt);
+    model->notices().clear(orvik::NoticeContext::Line::error);
   }
 }
 
 TEST_F(TodosTest, WithoutSecureStorageChangesStayInMemoryAndTheUserIsToldOnce) {
   model->openStore(KeychainStore("test.service", memory), [] () -> fs::path { throw std::runtime_error("no folder"); });
   ASSERT_TRUE(waitUntil([&] { return !model->isStarting(); }));
-  model->setErrorMessage(std::nullopt);
+  model->notices().clear(orvik::NoticeContext::Line::error);
   calendar().setTodos({todo("A")});
   calendar().toggleTodo(calendar().todos()[0].id);
-  EXPECT_EQ(model->errorMessage(), std::string(CalendarTexts::todosNotKept));
-  model->setErrorMessage(std::nullopt);
+  EXPECT_EQ(model->notices().error(), std::string(CalendarTexts::todosNotKept));
+  model->notices().clear(orvik::NoticeContext::Line::error);
   calendar().deleteTodo(calendar().todos()[0].id);
-  EXPECT_EQ(model->errorMessage(), std::nullopt);
+  EXPECT_EQ(model->notices().error(), std::nullopt);
   EXPECT_TRUE(calendar().todos().empty());
   calendar().saveEvent(CalendarEvent::make("Trip", currentDate(), currentDate() + 1h, false));
   EXPECT_EQ(calendar().calendarMessage(), std::string(CalendarTexts::calendarNotKept));

@@ -158,7 +158,7 @@ std::vector<Path> paths() {
          EXPECT_TRUE(m.sending().send("Write to " + kEmail + " please"));
          // Held for the review, refused, or answered.
          EXPECT_TRUE(waitUntil([&] {
-           return m.sending().pendingReview() || m.errorMessage() ||
+           return m.sending().pendingReview() || m.notices().error() ||
                   (!m.sending().reply().isStreaming() && m.selectedChat()->messages.size() == 4);
          }, 10s));
        }},

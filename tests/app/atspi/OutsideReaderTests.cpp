@@ -181,11 +181,11 @@ TEST_F(OutsideReaderTest, ANoticeIsHeardOnceAsItComes) {
   const QString stopped = QStringLiteral("The model server stopped.");
   const QString saved = QStringLiteral("Saved 2 pages to your Library.");
   reader.listen();
-  model->setErrorMessage(stopped.toStdString());
+  model->notices().report(stopped.toStdString());
   const auto twoHeard = [](const QStringList& heard) { return heard.size() >= 2; };
   EXPECT_EQ(heardShowing(twoHeard).join(" | ").toStdString(),
             ("alert: " + stopped + " | notification: " + stopped).toStdString());
-  model->setKbNotice(saved.toStdString());
+  model->notices().report(saved.toStdString(), orvik::NoticeContext::library());
   EXPECT_EQ(heardShowing(twoHeard).join(" | ").toStdString(),
             ("alert: " + saved + " | notification: " + saved).toStdString());
 }

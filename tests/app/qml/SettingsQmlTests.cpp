@@ -68,8 +68,8 @@ class Support : public QObject {
     guard_.setSendHistory({});
     guard_.setHideList({});
     guard_.setHideListFailed(false);
-    model_.setErrorMessage(std::nullopt);
-    model_.setInfoNotice(std::nullopt);
+    model_.notices().clear(orvik::NoticeContext::Line::error);
+    model_.notices().clear(orvik::NoticeContext::Line::info);
     model_.preferences().setNewChatsPrivate(true);
     resetLook();
     data_ = std::make_unique<orvik::test::TempDir>();
@@ -96,7 +96,7 @@ class Support : public QObject {
     p.setCalendarAgendaHidden(false);
     p.setWeekStart(0);
     setVpn(QStringLiteral("unknown"));
-    model_.setErrorMessage(std::nullopt);
+    model_.notices().clear(orvik::NoticeContext::Line::error);
   }
 
   // The VPN state the network watch reads from now on ("connected", "notConnected", "unknown"), taken

@@ -187,7 +187,7 @@ TestCase {
         tryCompare(find("savedLabel-anthropic"), "visible", true)
         compare(Support.storedKey("anthropic"), "sk-ant-123")
         compare(field.placeholderText, "Key saved. Paste a new one to replace it")
-        compare(AppModel.errorMessage, null)
+        compare(AppModel.notices.error, "")
 
         // Replacing: the new key takes the old one's place.
         field.text = "sk-ant-456"
@@ -217,8 +217,7 @@ TestCase {
         field.text = "sk-open"
         tap(find("saveKey-openai"))
         compare(field.text, "")
-        tryVerify(() => AppModel.errorMessage !== null
-                        && AppModel.errorMessage.startsWith("Couldn’t save the key to the Keychain: "))
+        tryVerify(() => AppModel.notices.error.startsWith("Couldn’t save the key to the Keychain: "))
         compare(find("savedLabel-openai").visible, false)
         compare(find("keychainUnavailable-openai").visible, true)
     }
@@ -260,12 +259,12 @@ TestCase {
         compare(find("progress-" + name).visible, data.fraction !== null)
         compare(find("spinner-" + name).visible, data.fraction === null)
         if (data.fraction !== null) compare(find("progress-" + name).value, data.fraction)
-        compare(AppModel.errorMessage, data.error === null ? null : data.error.arg(name))
+        compare(AppModel.notices.error, data.error === null ? "" : data.error.arg(name))
         tap(find("cancel-" + name))
         tryCompare(find("download-" + name), "visible", true)
         compare(find("cancel-" + name).visible, false)
-        compare(AppModel.errorMessage, data.error === null ? null : data.error.arg(name))
-        compare(AppModel.infoNotice, null)
+        compare(AppModel.notices.error, data.error === null ? "" : data.error.arg(name))
+        compare(AppModel.notices.info, "")
     }
 
     function test_downloadEnds_data() {
@@ -287,9 +286,9 @@ TestCase {
         tryCompare(find(data.shows + name), "visible", true, 5000)
         compare(find("cancel-" + name).visible, false)
         compare(ModelsState.downloads.indexOf(name), -1)
-        if (data.notice !== null) compare(AppModel.infoNotice, data.notice.arg(name))
+        if (data.notice !== null) compare(AppModel.notices.info, data.notice.arg(name))
         if (data.error !== null)
-            verify(AppModel.errorMessage !== null && AppModel.errorMessage.startsWith(data.error.arg(name)))
+            verify(AppModel.notices.error.startsWith(data.error.arg(name)))
     }
 
     function test_recommendationsThatDoNotFitComeLastAndCannotBeDownloaded() {
@@ -337,7 +336,7 @@ TestCase {
         field.text = "qwen3:8b"
         tap(find("downloadByName"))
         compare(field.text, "")
-        compare(AppModel.errorMessage, "Ollama isn’t running. Open the Ollama app, then try again.")
+        compare(AppModel.notices.error, "Ollama isn’t running. Open the Ollama app, then try again.")
     }
 
     // ---- Privacy and the hide list ----
@@ -449,8 +448,7 @@ TestCase {
         open("Privacy")
         compare(find("hideListWarning").visible, true)
         typeInto("alwaysHide", "Acme")
-        tryVerify(() => AppModel.errorMessage !== null
-                        && AppModel.errorMessage.startsWith("Couldn’t save your hide list: "))
+        tryVerify(() => AppModel.notices.error.startsWith("Couldn’t save your hide list: "))
         wait(200)  // every write of the four keystrokes has answered
         compare(GuardState.hideListFailed, true)
         compare(find("hideListWarning").visible, true)
@@ -489,8 +487,7 @@ TestCase {
         open("Orvik AI", "API keys")
         tryCompare(find("savedLabel-openai"), "visible", true)
         tap(find("removeKey-openai"))
-        tryVerify(() => AppModel.errorMessage !== null
-                        && AppModel.errorMessage.startsWith("Couldn’t remove the key from the Keychain: "))
+        tryVerify(() => AppModel.notices.error.startsWith("Couldn’t remove the key from the Keychain: "))
         compare(find("savedLabel-openai").visible, true)
         compare(find("removeKey-openai").visible, true)
         compare(Support.storedKey("openai"), "sk-kept")
@@ -744,7 +741,7 @@ TestCase {
         tryVerify(() => Support.gateBlocks() === (data.on && data.vpn !== "connected"), 7000, "the gate")
         if (data.line !== null) {
             tryCompare(find("killSwitchText"), "text", data.line, 7000)
-            compare(AppModel.errorMessage !== null, data.vpn !== "connected", "the explanation shows when it blocks")
+            compare(AppModel.notices.error !== "", data.vpn !== "connected", "the explanation shows when it blocks")
         }
         // A VPN that connects later changes the line while the pane is open.
         Support.setVpn("connected")
