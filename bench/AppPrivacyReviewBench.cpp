@@ -25,7 +25,7 @@ namespace {
 
 struct Review {
   test::TempDir dir;
-  GuardState guard{nullptr};
+  GuardState guard{{}, nullptr};
   std::unique_ptr<AppModel> model = std::make_unique<AppModel>(std::make_shared<SettingsStore>(dir / "settings.json"));
   PrivacyReviewView view;
   PendingSend held;
@@ -85,7 +85,7 @@ BENCHMARK(BM_ReviewOpens_LongRunOfDots)->Unit(benchmark::kMillisecond)->UseRealT
 
 // The try-it box: 10,000 characters masked under 1,000 always-hide terms with the name finders on.
 void BM_TryItPreview_10kChars_1000Terms(benchmark::State& state) {
-  GuardState guard(nullptr);
+  GuardState guard({}, nullptr);
   HideList list;
   list.findNames = true;
   for (int n = 0; n < 1000; ++n) list.terms.push_back("Project Term" + std::to_string(n));

@@ -251,11 +251,6 @@ class App::ModelSettingsHost final : public SettingsHost {
   VPNStatus vpnStatus() const override { return model_.vpnStatus(); }
   std::optional<std::string> globalShortcutRefusal() const override { return model_.globalShortcutRefusal(); }
   std::optional<std::string> voiceShortcutRefusal() const override { return model_.voiceShortcutRefusal(); }
-  std::optional<std::string> errorMessage() const override { return model_.notices().error(); }
-  void setErrorMessage(std::optional<std::string> sentence) override {
-    if (sentence) model_.notices().report(std::move(*sentence));
-    else model_.notices().clear(NoticeContext::Line::error);
-  }
   void moveTab(const std::string& moving, SidebarTab target) override { model_.moveTab(moving, target); }
   void openAddSection() override { model_.openAddSection(); }
 
@@ -467,7 +462,7 @@ ModelsState::Reach App::modelsReachOf(AppModel& model) {
 App::App(AppModel& model)
     : model_(model),
       guard_(&model),
-      guardState_(std::make_unique<GuardState>(nullptr)),
+      guardState_(std::make_unique<GuardState>(contextOf(model), nullptr)),
       models_(std::make_unique<ModelsState>(contextOf(model), modelsReachOf(model))),
       sendHost_(sendHostOf(model, *this)),
       sending_(std::make_unique<SendState>(contextOf(model), *sendHost_)),
@@ -484,7 +479,7 @@ App::App(AppModel& model)
       locksHost_(locksHostOf(model, *chats_)),
       locks_(std::make_unique<LocksState>(contextOf(model), *locksHost_, model.lockCost())),
       settingsHost_(std::make_unique<ModelSettingsHost>(model, *models_)),
-      settings_(std::make_unique<SettingsState>(*settingsHost_, nullptr)) {
+      settings_(std::make_unique<SettingsState>(contextOf(model), *settingsHost_, nullptr)) {
   connectGuard();
   connectSettings();
   connectModels();
@@ -540,7 +535,6 @@ void App::connectSettings() {
   QObject::connect(&model, &AppModel::vpnStatusChanged, &settings, &SettingsState::vpnStatusChanged);
   for (auto changed : {&AppModel::globalShortcutRefusalChanged, &AppModel::voiceShortcutRefusalChanged})
     QObject::connect(&model, changed, &settings, &SettingsState::shortcutRefusalsChanged);
-  QObject::connect(&model.notices(), &Notices::errorChanged, &settings, &SettingsState::errorMessageChanged);
 }
 
 void App::connectGuard() {
@@ -551,8 +545,6 @@ void App::connectGuard() {
   QObject::connect(&model, &AppModel::hideListRead, &outbound, &GuardState::setHideList);
   QObject::connect(&model, &AppModel::hideListUnreadable, &outbound, [&outbound] { outbound.setHideListFailed(true); });
   QObject::connect(&model, &AppModel::ledgerOpened, &outbound, &GuardState::setLedger);
-  QObject::connect(&outbound, &GuardState::errorReported, &model,
-                   [&model](const std::string& sentence) { model.notices().report(sentence); });
 }
 
 void App::connectNotes() {

@@ -83,11 +83,10 @@ class App {
   class ModelSendHost;
   class ModelSettingsHost;
 
-  // Hands the guard what start-up opens and reads, and its failures to the error line.
+  // Hands the guard what start-up opens and reads.
   void connectGuard();
   void connectModels();
-  // Relays to the settings window what it shows of the model: the VPN state, the shortcut refusals and
-  // the error line.
+  // Relays to the settings window what it shows of the model: the VPN state and the shortcut refusals.
   void connectSettings();
   void connectLibrary();
   void connectNotes();

@@ -70,7 +70,7 @@ SendPipeline& AppModel::sending() const {
 }
 
 GuardState& AppModel::guard() const {
-  static GuardState none(nullptr);
+  static GuardState none({}, nullptr);
   return guard_ ? *guard_ : none;
 }
 

@@ -38,7 +38,7 @@ QCoro::Task<JobResult<ReviewOutcome::Preview>> previewHiding(HideList list, std:
   co_return co_await masking;
 }
 
-GuardState::GuardState(QObject* parent) : QObject(parent) {}
+GuardState::GuardState(AppContext context, QObject* parent) : QObject(parent), context_(std::move(context)) {}
 
 GuardState* GuardState::create(QQmlEngine* engine, QJSEngine*) { return stateOf<GuardState>(engine, "orvikGuardState"); }
 
@@ -76,7 +76,7 @@ void GuardState::saveHideList(HideList list) {
     const auto written = co_await writing;
     if (!self || written) co_return;
     const JobError& error = written.error();
-    emit self->errorReported("Couldn’t save your hide list: " + error.sentence());
+    self->context_.report("Couldn’t save your hide list: " + error.sentence());
     // The store kept a file it could not read (or a newer one) rather than write over it: that file is still
     // the stored list, so cloud sends stay paused until it can be replaced.
     if (error.is<SealedFileError>() || error.is<HideListError>()) self->setHideListFailed(true);

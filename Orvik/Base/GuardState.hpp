@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Base/AppContext.hpp"
 #include "Base/BackgroundJob.hpp"
 #include "Guard/HideList.hpp"
 #include "Guard/HideListStore.hpp"
@@ -29,8 +30,8 @@ QCoro::Task<JobResult<sundrelane::ReviewOutcome::Preview>> previewHiding(sundrel
 // The outbound guard's own state: the hide list with its store, whether that list could not be read (cloud
 // sends pause then), and the send ledger with the history read from it. The user edits it in Settings; the
 // send pipeline, the Library and the other senders read it through their hosts, which the App implements
-// from this object. A failure to save the list leaves through errorReported. Made once by the App; main
-// thread only.
+// from this object. A failure to save the list goes to the notices of its context. Made once by the App;
+// main thread only.
 class GuardState : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -40,7 +41,7 @@ class GuardState : public QObject {
   Q_PROPERTY(bool hideListFailed READ hideListFailed NOTIFY hideListFailedChanged)
 
  public:
-  explicit GuardState(QObject* parent);
+  GuardState(AppContext context, QObject* parent);
 
   // The state the QML engine's singleton gives: the one the App exposed on that engine (expose).
   static GuardState* create(QQmlEngine* engine, QJSEngine*);
@@ -71,7 +72,7 @@ class GuardState : public QObject {
   Q_SIGNAL void sendHistoryChanged();
 
   // Makes `list` the hide list at once and clears hideListFailed, then writes it to the hide-list store
-  // (writes run one at a time, in the order asked). A failed write is reported; when the store kept an
+  // (writes run one at a time, in the order asked). A failed write is an error notice; when the store kept an
   // unreadable or newer file rather than write over it, hideListFailed is set again.
   void saveHideList(sundrelane::HideList list);
   // Reloads sendHistory from the ledger, newest first; an unreadable ledger gives an empty history.
@@ -90,10 +91,8 @@ class GuardState : public QObject {
   // What a cloud model would receive of `text` under the hide list as it is now.
   QCoro::Task<JobResult<sundrelane::ReviewOutcome::Preview>> previewHiding(std::string text) const;
 
-  // A sentence for the error line.
-  Q_SIGNAL void errorReported(std::string sentence);
-
  private:
+  AppContext context_;
   sundrelane::HideList hideList_;
   bool hideListFailed_ = false;
   std::shared_ptr<sundrelane::HideListStore> hideStore_;

@@ -13,7 +13,7 @@ namespace orvik {
 
 // What the settings window reaches outside its own feature: the preferences and models it edits, the
 // facts of this computer, the VPN state the network watch last read, the refusals of the two global
-// shortcuts, the app's error line, the order of the sidebar places and the add-section sheet. The App
+// shortcuts, the order of the sidebar places and the add-section sheet. The App
 // implements it and relays their changes to SettingsState's signals. Main thread only.
 class SettingsHost {
  public:
@@ -25,9 +25,6 @@ class SettingsHost {
   virtual sundrelane::VPNStatus vpnStatus() const = 0;
   virtual std::optional<std::string> globalShortcutRefusal() const = 0;
   virtual std::optional<std::string> voiceShortcutRefusal() const = 0;
-  virtual std::optional<std::string> errorMessage() const = 0;
-  // Sets the error line (none clears it).
-  virtual void setErrorMessage(std::optional<std::string> sentence) = 0;
   // Moves the sidebar place `moving` (a raw value) onto the place of `target`; a text that names no place
   // changes nothing.
   virtual void moveTab(const std::string& moving, sundrelane::SidebarTab target) = 0;

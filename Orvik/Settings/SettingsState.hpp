@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "Base/AppContext.hpp"
 #include "SettingsHost.hpp"
 
 class QQmlEngine;
@@ -14,8 +15,8 @@ class QJSEngine;
 namespace orvik {
 
 // The settings window's state: the preferences and models its panes edit, and what they show of the rest
-// of the app (the VPN state, the shortcut refusals, the error line), all reached through its host, whose
-// changes the App relays to the signals here. Made once by the App; main thread only.
+// of the app (the VPN state, the shortcut refusals), reached through its host, whose changes the App relays
+// to the signals here; and the error line of its context's notices. Made once by the App; main thread only.
 class SettingsState : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -24,7 +25,7 @@ class SettingsState : public QObject {
   Q_PROPERTY(orvik::Preferences* preferences READ preferencesForQml CONSTANT)
 
  public:
-  SettingsState(SettingsHost& host, QObject* parent);
+  SettingsState(AppContext context, SettingsHost& host, QObject* parent);
 
   // The state the QML engine's singleton gives: the one the App exposed on that engine (expose).
   static SettingsState* create(QQmlEngine* engine, QJSEngine*);
@@ -41,9 +42,10 @@ class SettingsState : public QObject {
   std::optional<std::string> voiceShortcutRefusal() const { return host_.voiceShortcutRefusal(); }
   Q_SIGNAL void shortcutRefusalsChanged();
 
-  std::optional<std::string> errorMessage() const { return host_.errorMessage(); }
-  void reportError(const std::string& sentence) { host_.setErrorMessage(sentence); }
-  void dismissError() { host_.setErrorMessage(std::nullopt); }
+  // The error line; none without one (or without notices).
+  std::optional<std::string> errorMessage() const;
+  void reportError(const std::string& sentence) { context_.report(sentence); }
+  void dismissError() { context_.clearNotice(NoticeContext::Line::error); }
   Q_SIGNAL void errorMessageChanged();
 
   void moveTab(const std::string& moving, sundrelane::SidebarTab target) { host_.moveTab(moving, target); }
@@ -52,6 +54,7 @@ class SettingsState : public QObject {
  private:
   Preferences* preferencesForQml() const { return &host_.preferences(); }
 
+  AppContext context_;
   SettingsHost& host_;
 };
 

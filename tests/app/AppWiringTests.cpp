@@ -9,7 +9,7 @@
 // between the documents and the rest: their sentences, the sections and chat the import sheet offers, and
 // every way into the create-file and import sheets; and between the open chats and the rest: the lists
 // following the open chat and the lock state, their sentences, and the changes the model follows; and
-// between the outbound guard and start-up and the error line.
+// between the outbound guard and start-up.
 #include <gtest/gtest.h>
 
 #include <QCoroTask>
@@ -194,7 +194,7 @@ TEST_F(AppWiringTest, TheSendPipelinesSentencesAndReviewReachTheWindow) {
   EXPECT_FALSE(model->sheets().isUp(PrivacySheets::review));
 }
 
-TEST_F(AppWiringTest, TheGuardTakesWhatStartUpOpensAndItsSentencesReachTheWindow) {
+TEST_F(AppWiringTest, TheGuardTakesWhatStartUpOpens) {
   EXPECT_EQ(&model->guard(), &app.guard());
   auto store = std::make_shared<HideListStore>(dir / "hide", SecretBox(SecretBox::generateKey()));
   auto ledger = std::make_shared<SendLedger>(dir / "ledger", SecretBox(SecretBox::generateKey()));
@@ -207,8 +207,6 @@ TEST_F(AppWiringTest, TheGuardTakesWhatStartUpOpensAndItsSentencesReachTheWindow
   EXPECT_FALSE(app.guard().hideListFailed());
   emit model->hideListUnreadable();
   EXPECT_TRUE(app.guard().hideListFailed());
-  emit app.guard().errorReported("Couldn’t save your hide list: disk full");
-  EXPECT_EQ(model->notices().error(), std::string("Couldn’t save your hide list: disk full"));
 }
 
 TEST_F(AppWiringTest, TheModelsSentencesReachTheWindowsLines) {

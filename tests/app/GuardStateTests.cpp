@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "Base/GuardState.hpp"
+#include "NoticeLog.hpp"
 #include "Guard/HideListStore.hpp"
 #include "Guard/SendLedger.hpp"
 #include "Platform/Dates.hpp"
@@ -34,11 +35,8 @@ class GuardStateTest : public ::testing::Test {
  protected:
   test::TempDir dir;
   Crypto::SecureBytes key = SecretBox::generateKey();
-  GuardState guard{nullptr};
-  QSignalSpy errors{&guard, &GuardState::errorReported};
-
-  // The first sentence reported, "" without one.
-  std::string firstError() const { return errors.isEmpty() ? std::string() : errors.first().first().value<std::string>(); }
+  test::NoticeLog notices;
+  GuardState guard{notices.context(), nullptr};
 
   // What the guard would let a cloud model receive of `text`, waited for; a failure fails the test.
   ReviewOutcome::Preview previewOf(std::string text) {
@@ -69,7 +67,7 @@ TEST_F(GuardStateTest, TheNewestHideListIsTheOneStoredHoweverFastItChanges) {
   }));
   QTest::qWait(100);
   EXPECT_EQ(HideListStore(dir.path(), SecretBox(key)).load().terms, list.terms);
-  EXPECT_EQ(errors.count(), 0);
+  EXPECT_TRUE(notices.errors.empty());
 }
 
 TEST_F(GuardStateTest, AnUnreadableHideListIsKeptAndCloudSendsStayPaused) {
@@ -79,8 +77,8 @@ TEST_F(GuardStateTest, AnUnreadableHideListIsKeptAndCloudSendsStayPaused) {
   guard.setHideListFailed(true);
   guard.saveHideList(HideList{.terms = {"Acme"}});
   EXPECT_FALSE(guard.hideListFailed());
-  ASSERT_TRUE(waitFor([&] { return errors.count() > 0; }));
-  EXPECT_TRUE(firstError().starts_with("Couldn’t save your hide list: ")) << firstError();
+  ASSERT_TRUE(waitFor([&] { return !notices.errors.empty(); }));
+  EXPECT_TRUE(notices.errors.front().starts_with("Couldn’t save your hide list: ")) << notices.errors.front();
   EXPECT_TRUE(guard.hideListFailed());
   EXPECT_EQ(fileBytes(file), "not a sealed file");
 }
@@ -95,7 +93,7 @@ TEST_F(GuardStateTest, WithoutAStoreTheListChangesAndNothingIsWrittenOrReported)
   guard.saveHideList(HideList{.terms = {"Acme"}});  // the same list again changes nothing
   EXPECT_EQ(changed.count(), 1);
   QTest::qWait(50);
-  EXPECT_EQ(errors.count(), 0);
+  EXPECT_TRUE(notices.errors.empty());
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 

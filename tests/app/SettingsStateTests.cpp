@@ -30,8 +30,6 @@ class FakeSettingsHost final : public SettingsHost {
   VPNStatus vpnStatus() const override { return vpn; }
   std::optional<std::string> globalShortcutRefusal() const override { return globalRefusal; }
   std::optional<std::string> voiceShortcutRefusal() const override { return voiceRefusal; }
-  std::optional<std::string> errorMessage() const override { return error; }
-  void setErrorMessage(std::optional<std::string> sentence) override { error = std::move(sentence); }
   void moveTab(const std::string& moving, SidebarTab target) override { moves.emplace_back(moving, target); }
   void openAddSection() override { ++addSectionOpened; }
 
@@ -39,16 +37,24 @@ class FakeSettingsHost final : public SettingsHost {
   mutable ModelSource modelSource{nullptr};
   SystemProfile profile;
   VPNStatus vpn = VPNStatus::unknown;
-  std::optional<std::string> globalRefusal, voiceRefusal, error;
+  std::optional<std::string> globalRefusal, voiceRefusal;
   std::vector<std::pair<std::string, SidebarTab>> moves;
   int addSectionOpened = 0;
 };
+
+// A context whose sentences go to `notices`.
+AppContext reportingTo(Notices& notices) {
+  AppContext context;
+  context.notices = &notices;
+  return context;
+}
 
 class SettingsStateTest : public ::testing::Test {
  protected:
   test::TempDir dir;
   FakeSettingsHost host{dir / "settings.json"};
-  SettingsState state{host, nullptr};
+  Notices notices{nullptr, nullptr};
+  SettingsState state{reportingTo(notices), host, nullptr};
 };
 
 }  // namespace
@@ -62,11 +68,13 @@ TEST_F(SettingsStateTest, ReadsAndAsksItsHost) {
   EXPECT_EQ(state.voiceShortcutRefusal(), std::string("Taken by another program."));
   EXPECT_EQ(state.globalShortcutRefusal(), std::nullopt);
 
+  QSignalSpy errorChanged(&state, &SettingsState::errorMessageChanged);
   state.reportError("Couldn’t move the folder.");
-  EXPECT_EQ(host.error, std::string("Couldn’t move the folder."));
-  EXPECT_EQ(state.errorMessage(), host.error);
+  EXPECT_EQ(notices.error(), std::string("Couldn’t move the folder."));
+  EXPECT_EQ(state.errorMessage(), notices.error());
   state.dismissError();
-  EXPECT_EQ(host.error, std::nullopt);
+  EXPECT_EQ(notices.error(), std::nullopt);
+  EXPECT_EQ(errorChanged.count(), 2);
 
   state.moveTab("mail", SidebarTab::search);
   state.openAddSection();
