@@ -105,15 +105,15 @@ QQuickItem* findItem(QQuickItem* root, const QString& name) {
 
 // A machine, a local server with a few models and one download under way, a hide list, a sample in the
 // try-it box and a short send history, so every part of the panes has something to show.
-void fillForSettings(orvik::AppModel& model) {
+void fillForSettings(orvik::GuardState& guard) {
   models->setOllamaRunning(true);
   models->setOllamaModels({"gemma3:4b", "hf.co/someone/Llama-3-8B-abliterated-GGUF:Q4_K_M", "qwen3:8b"});
   models->setChatModels(models->ollamaModels());
   models->setOllamaSizes({{"gemma3:4b", "4.3B"}, {"qwen3:8b", "8.2B"}, {"hf.co/someone/Llama-3-8B-abliterated-GGUF:Q4_K_M", "8B"}});
   models->setModelLabels({{"qwen3:8b", "Everyday Qwen"}});
-  model.setHideList(HideList{.terms = {"Project Lumen", "Acme Ltd"}, .neverHide = {"Sundrelane"}, .findNames = true});
+  guard.setHideList(HideList{.terms = {"Project Lumen", "Acme Ltd"}, .neverHide = {"Sundrelane"}, .findNames = true});
   const Date start = *parseISO8601("2026-12-14T09:30:00Z");
-  model.setSendHistory({LedgerEntry::make(start, {"Anthropic"}, LedgerEntry::Action::sentHidden,
+  guard.setSendHistory({LedgerEntry::make(start, {"Anthropic"}, LedgerEntry::Action::sentHidden,
                                           {{PIIKind::email, "a", {}}, {PIIKind::personName, "b", {}}}),
                         LedgerEntry::make(start - std::chrono::hours(3), {"OpenRouter", "the AI company whose model you chose"},
                                           LedgerEntry::Action::cancelled, {{PIIKind::phone, "c", {}}})});
@@ -1128,7 +1128,7 @@ int main(int argc, char* argv[]) {
       if (QQuickItem* assistant = findItem(settings->contentItem(), "orvikAISettings"); assistant && pane.part)
         assistant->setProperty("part", QString::fromUtf8(pane.part));
       QTest::qWait(300);  // the pane's own refresh of the local server finds none
-      fillForSettings(model);
+      fillForSettings(top.guard());
       models->setPulls({{"gemma3:12b", PullProgress{"pulling 6a0746a1ec1a", 0.42}}});
       if (QQuickItem* trial = findItem(settings->contentItem(), "trialArea"))
         trial->setProperty("text", QStringLiteral("Send the Project Lumen notes to ann@example.org"));

@@ -48,7 +48,7 @@ int main(int argc, char* argv[]) {
   QQmlApplicationEngine engine;
   top.expose(engine);
   // Installed before the main window loads, so the settings command works from the first moment.
-  orvik::installSettingsWindow(engine, model);
+  model.installSettingsOpener(orvik::settingsOpener(engine));
   QQuickWindow* window = orvik::loadMainWindow(engine);
   if (window == nullptr) return 1;
   // The stores, the Library and the local models are read once the window is up.

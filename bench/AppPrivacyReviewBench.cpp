@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "AppModel/AppModel.hpp"
+#include "Base/GuardState.hpp"
 #include "Privacy/PrivacyReviewView.hpp"
 #include "support/TempDir.hpp"
 
@@ -24,6 +25,7 @@ namespace {
 
 struct Review {
   test::TempDir dir;
+  GuardState guard{{}, nullptr};
   std::unique_ptr<AppModel> model = std::make_unique<AppModel>(std::make_shared<SettingsStore>(dir / "settings.json"));
   PrivacyReviewView view;
   PendingSend held;
@@ -31,7 +33,8 @@ struct Review {
   Review(std::string text, std::vector<PIIFinding> findings) {
     HideList list;
     list.findNames = false;
-    model->setHideList(list);
+    model->linkGuard(&guard);
+    guard.setHideList(list);
     held = PendingSend{Uuid::random(), std::move(text), std::move(findings), std::nullopt, Uuid::random(),
                        ProviderKind::anthropic, {}, {}, {}};
     view.setModel(model.get());
@@ -82,22 +85,21 @@ BENCHMARK(BM_ReviewOpens_LongRunOfDots)->Unit(benchmark::kMillisecond)->UseRealT
 
 // The try-it box: 10,000 characters masked under 1,000 always-hide terms with the name finders on.
 void BM_TryItPreview_10kChars_1000Terms(benchmark::State& state) {
-  test::TempDir dir;
-  AppModel model(std::make_shared<SettingsStore>(dir / "settings.json"));
+  GuardState guard({}, nullptr);
   HideList list;
   list.findNames = true;
   for (int n = 0; n < 1000; ++n) list.terms.push_back("Project Term" + std::to_string(n));
-  model.setHideList(list);
+  guard.setHideList(list);
   std::string text;
   const std::string filler = "Anna Schmidt met the Lyon team about Project Term42 and mailed ann@example.org. ";
   while (text.size() < 10'000) text += filler;
   text.resize(10'000);
-  const auto masked = [](AppModel& m, std::string t) -> QCoro::Task<std::size_t> {
-    auto preview = co_await m.sending().previewHiding(std::move(t));
+  const auto masked = [](GuardState& g, std::string t) -> QCoro::Task<std::size_t> {
+    auto preview = co_await g.previewHiding(std::move(t));
     if (!preview) std::abort();
     co_return preview.value().sent.size();
   };
-  for (auto _ : state) benchmark::DoNotOptimize(QCoro::waitFor(masked(model, text)));
+  for (auto _ : state) benchmark::DoNotOptimize(QCoro::waitFor(masked(guard, text)));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_TryItPreview_10kChars_1000Terms)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -66,8 +66,8 @@ class App::ModelAgentHost final : public AgentHost {
     ModelSource::ModelProvider made = co_await models.modelProvider(models.providerKind());
     co_return ModelChoice{std::move(made.provider), std::move(made.model)};
   }
-  bool hideListFailed() const override { return model_ && model_->hideListFailed(); }
-  std::shared_ptr<const OutboundPrivacy> libraryPrivacy() const override { return live().libraryPrivacy(); }
+  bool hideListFailed() const override { return model_ && model_->guard().hideListFailed(); }
+  std::shared_ptr<const OutboundPrivacy> libraryPrivacy() const override { return live().guard().libraryPrivacy(); }
   void reportError(const std::string& sentence) override {
     if (model_) model_->notices().report(sentence);
   }
@@ -115,7 +115,7 @@ class App::ModelAgentHost final : public AgentHost {
     co_return ModelChoice{std::move(made.provider), std::move(made.model)};
   }
   std::shared_ptr<HybridPageSelector> selector(const Uuid& section) override { return live().selector(section); }
-  HideList hideList() const override { return live().hideList(); }
+  HideList hideList() const override { return live().guard().hideList(); }
 
  private:
   // The model; throws the tools' failure when it is gone.
@@ -143,9 +143,9 @@ class App::ModelDocumentsHost final : public DocumentsHost {
     ModelSource::ModelProvider made = co_await model->models().modelProvider(kind);
     co_return ModelChoice{std::move(made.provider), std::move(made.model)};
   }
-  bool hideListFailed() const override { return model_ && model_->hideListFailed(); }
+  bool hideListFailed() const override { return model_ && model_->guard().hideListFailed(); }
   std::shared_ptr<const OutboundPrivacy> libraryPrivacy() const override {
-    return model_ ? model_->libraryPrivacy() : nullptr;
+    return model_ ? model_->guard().libraryPrivacy() : nullptr;
   }
 
   std::vector<Workspace> sections() const override { return model_ ? model_->workspaces() : std::vector<Workspace>{}; }
@@ -240,6 +240,25 @@ class App::ModelLocksHost final : public LocksHost {
   ChatsState& chats_;
 };
 
+// The settings window's host on the running app's model, which outlives every settings window.
+class App::ModelSettingsHost final : public SettingsHost {
+ public:
+  ModelSettingsHost(AppModel& model, ModelSource& models) : model_(model), models_(models) {}
+
+  Preferences& preferences() const override { return model_.preferences(); }
+  ModelSource& models() const override { return models_; }
+  const SystemProfile& systemProfile() const override { return model_.systemProfile; }
+  VPNStatus vpnStatus() const override { return model_.vpnStatus(); }
+  std::optional<std::string> globalShortcutRefusal() const override { return model_.globalShortcutRefusal(); }
+  std::optional<std::string> voiceShortcutRefusal() const override { return model_.voiceShortcutRefusal(); }
+  void moveTab(const std::string& moving, SidebarTab target) override { model_.moveTab(moving, target); }
+  void openAddSection() override { model_.openAddSection(); }
+
+ private:
+  AppModel& model_;
+  ModelSource& models_;
+};
+
 // The open chats' host on the running app's model, which may go before it: then there is no store, no
 // selection and no model.
 class App::ModelChatsHost final : public ChatsHost {
@@ -287,8 +306,8 @@ class App::ModelChatsHost final : public ChatsHost {
     AppModel::ModelProvider made = co_await model->models().modelProvider(model->models().providerKind());
     co_return ModelChoice{std::move(made.provider), std::move(made.model)};
   }
-  HideList hideList() const override { return model_ ? model_->hideList() : HideList{}; }
-  bool hideListFailed() const override { return model_ && model_->hideListFailed(); }
+  HideList hideList() const override { return model_ ? model_->guard().hideList() : HideList{}; }
+  bool hideListFailed() const override { return model_ && model_->guard().hideListFailed(); }
   std::vector<RetrievalSource> librarySources() override {
     return model_ ? model_->librarySources() : std::vector<RetrievalSource>{};
   }
@@ -339,9 +358,9 @@ class App::ModelLibraryHost final : public LibraryHost {
     return model_ ? model_->models().ollamaModels() : std::vector<std::string>{};
   }
   bool onDeviceEmbeddings() const override { return model_ && model_->hasOnDeviceEmbeddings(); }
-  bool hideListFailed() const override { return model_ && model_->hideListFailed(); }
+  bool hideListFailed() const override { return model_ && model_->guard().hideListFailed(); }
   std::shared_ptr<const OutboundPrivacy> libraryPrivacy() const override {
-    return model_ ? model_->libraryPrivacy() : nullptr;
+    return model_ ? model_->guard().libraryPrivacy() : nullptr;
   }
   fs::path homeFolder() const override { return model_ ? model_->homeFolder : fs::path(); }
 
@@ -386,25 +405,10 @@ class App::ModelSendHost final : public SendHost {
     return model_ ? model_->librarySources() : std::vector<RetrievalSource>{};
   }
 
-  const HideList& hideList() const override {
-    static const HideList none;
-    return model_ ? model_->hideList() : none;
-  }
-  bool hideListFailed() const override { return model_ && model_->hideListFailed(); }
-  void saveHideList(HideList list) override {
-    if (model_) model_->saveHideList(std::move(list));
-  }
-  void recordSend(LedgerEntry entry) override {
-    if (!model_ || !model_->ledger()) return;
-    [](QPointer<AppModel> model, std::shared_ptr<SendLedger> ledger, LedgerEntry entry) -> QCoro::Task<> {
-      auto writing = onPool([ledger, entry] { ledger->record(entry); });
-      // Not reported: the history read next shows what the ledger holds.
-      co_await writing;
-      if (!model) co_return;
-      QCoro::Task<> refreshing = model->refreshSendHistory();
-      co_await refreshing;
-    }(model_, model_->ledger(), std::move(entry));
-  }
+  const HideList& hideList() const override { return app_.guard().hideList(); }
+  bool hideListFailed() const override { return app_.guard().hideListFailed(); }
+  void saveHideList(HideList list) override { app_.guard().saveHideList(std::move(list)); }
+  void recordSend(LedgerEntry entry) override { app_.guard().recordSend(std::move(entry)); }
 
   void answerGrew(const std::string& answer) override {
     if (model_ && model_->voiceReadHandler) model_->voiceReadHandler(answer);
@@ -458,6 +462,7 @@ ModelsState::Reach App::modelsReachOf(AppModel& model) {
 App::App(AppModel& model)
     : model_(model),
       guard_(&model),
+      guardState_(std::make_unique<GuardState>(contextOf(model), nullptr)),
       models_(std::make_unique<ModelsState>(contextOf(model), modelsReachOf(model))),
       sendHost_(sendHostOf(model, *this)),
       sending_(std::make_unique<SendState>(contextOf(model), *sendHost_)),
@@ -472,7 +477,11 @@ App::App(AppModel& model)
       chatsHost_(chatsHostOf(model)),
       chats_(std::make_unique<ChatsState>(contextOf(model), *chatsHost_)),
       locksHost_(locksHostOf(model, *chats_)),
-      locks_(std::make_unique<LocksState>(contextOf(model), *locksHost_, model.lockCost())) {
+      locks_(std::make_unique<LocksState>(contextOf(model), *locksHost_, model.lockCost())),
+      settingsHost_(std::make_unique<ModelSettingsHost>(model, *models_)),
+      settings_(std::make_unique<SettingsState>(contextOf(model), *settingsHost_, nullptr)) {
+  connectGuard();
+  connectSettings();
   connectModels();
   connectChats();
   connectSending();
@@ -500,6 +509,7 @@ App::~App() {
   model_.linkModels(nullptr);
   model_.linkChats(nullptr);
   model_.linkSending(nullptr);
+  model_.linkGuard(nullptr);
   if (ownsAgentHandler_) model_.openAgentHandler = {};
   model_.sheets().clear();
 }
@@ -518,7 +528,27 @@ void App::expose(QQmlEngine& engine) {
   LocksState::expose(engine, *locks_);
   ChatsState::expose(engine, *chats_);
   SendState::expose(engine, *sending_);
+  GuardState::expose(engine, *guardState_);
+  SettingsState::expose(engine, *settings_);
   views_->expose(engine);
+}
+
+void App::connectSettings() {
+  SettingsState& settings = *settings_;
+  AppModel& model = model_;
+  QObject::connect(&model, &AppModel::vpnStatusChanged, &settings, &SettingsState::vpnStatusChanged);
+  for (auto changed : {&AppModel::globalShortcutRefusalChanged, &AppModel::voiceShortcutRefusalChanged})
+    QObject::connect(&model, changed, &settings, &SettingsState::shortcutRefusalsChanged);
+}
+
+void App::connectGuard() {
+  GuardState& outbound = *guardState_;
+  AppModel& model = model_;
+  model.linkGuard(&outbound);
+  QObject::connect(&model, &AppModel::hideStoreOpened, &outbound, &GuardState::setHideStore);
+  QObject::connect(&model, &AppModel::hideListRead, &outbound, &GuardState::setHideList);
+  QObject::connect(&model, &AppModel::hideListUnreadable, &outbound, [&outbound] { outbound.setHideListFailed(true); });
+  QObject::connect(&model, &AppModel::ledgerOpened, &outbound, &GuardState::setLedger);
 }
 
 void App::connectNotes() {
@@ -711,8 +741,9 @@ void App::connectCalendar() {
     return ChatList::isSearchable(id, model.lockRecords(), model.lockedHeaders(), model.hiddenIDs());
   };
   around.libraryModel = [guard] { return libraryModelOf(guard); };
-  around.hideList = [&model] { return &model.hideList(); };
-  around.hideListFailed = [&model] { return model.hideListFailed(); };
+  GuardState& outbound = *guardState_;
+  around.hideList = [&outbound] { return &outbound.hideList(); };
+  around.hideListFailed = [&outbound] { return outbound.hideListFailed(); };
   around.place = [&model] { return model.sidebarMode(); };
   calendar.setSurroundings(std::move(around));
 
@@ -847,9 +878,6 @@ void App::connectLibrary() {
       .restoring = [&library] { return library.isRestoring(); },
       .refresh = [&library] { return library.refreshWiki(); },
       .reloadPage = [&library] { return library.loadSelectedPage(); },
-      .rename = [&library](const Uuid& id, const std::string& name) { library.renameWorkspace(id, name); },
-      .describe = [&library](const Uuid& id, const std::string& text) { library.setWorkspaceDescription(id, text); },
-      .remove = [&library](const Uuid& id) { library.removeWorkspace(id); },
       .sourceLabel = [&library](const std::string& source) { return library.sourceLabel(source); },
       .openSource = [&library](const std::string& source) { library.openSource(source); },
       .openPage = [&library](std::string name) { return library.openPage(std::move(name)); },

@@ -17,6 +17,7 @@
 #include "Palette/PaletteState.hpp"
 #include "Privacy/LocksState.hpp"
 #include "App/ViewStates.hpp"
+#include "Settings/SettingsState.hpp"
 
 class QQmlEngine;
 
@@ -50,6 +51,8 @@ class App {
   SidebarState& sidebar() noexcept { return views_->sidebar(); }
   SidePanelState& sidePanel() noexcept { return views_->sidePanel(); }
   ChatScreenState& chatScreen() noexcept { return views_->chatScreen(); }
+  GuardState& guard() noexcept { return *guardState_; }
+  SettingsState& settings() noexcept { return *settings_; }
 
   // Makes the feature states the singletons of `engine`'s QML; before the engine loads anything.
   void expose(QQmlEngine& engine);
@@ -85,8 +88,13 @@ class App {
   class ModelChatsHost;
   class ModelLibraryHost;
   class ModelSendHost;
+  class ModelSettingsHost;
 
+  // Hands the guard what start-up opens and reads.
+  void connectGuard();
   void connectModels();
+  // Relays to the settings window what it shows of the model: the VPN state and the shortcut refusals.
+  void connectSettings();
   void connectLibrary();
   void connectNotes();
   void connectPalette();
@@ -104,6 +112,7 @@ class App {
 
   AppModel& model_;
   QPointer<AppModel> guard_;  // a test may let the model go first
+  std::unique_ptr<GuardState> guardState_;  // outlives the hosts and states that read it
   std::unique_ptr<ModelsState> models_;
   std::unique_ptr<SendHost> sendHost_;  // outlives the send pipeline, which holds it
   std::unique_ptr<SendState> sending_;
@@ -120,6 +129,8 @@ class App {
   std::unique_ptr<ChatsState> chats_;
   std::unique_ptr<LocksHost> locksHost_;  // outlives the locks, which hold it
   std::unique_ptr<LocksState> locks_;
+  std::unique_ptr<SettingsHost> settingsHost_;  // outlives the settings' state, which holds it
+  std::unique_ptr<SettingsState> settings_;
   std::unique_ptr<ViewStates> views_;  // goes first: it follows the states above
   bool ownsAgentHandler_ = false;  // the model's openAgentHandler is the one set here
   QTimer startupTrim_;             // gives the start-up loads' freed memory back

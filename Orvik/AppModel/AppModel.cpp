@@ -69,6 +69,15 @@ SendPipeline& AppModel::sending() const {
   return sending_ ? *sending_ : none;
 }
 
+GuardState& AppModel::guard() const {
+  static GuardState none({}, nullptr);
+  return guard_ ? *guard_ : none;
+}
+
+void AppModel::openSettings(const std::string& pane) {
+  if (openSettingsHandler) openSettingsHandler(pane);
+}
+
 void AppModel::restoreSettings() {
   SettingsStore::Batch batch(*defaults);
   preferences_.restore();

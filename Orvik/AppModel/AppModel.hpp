@@ -29,6 +29,7 @@
 #include "Base/Chats.hpp"
 #include "Base/DictationSession.hpp"
 #include "Base/GeneratedProperty.hpp"
+#include "Base/GuardState.hpp"
 #include "Base/KBReview.hpp"
 #include "Base/PageRef.hpp"
 #include "Base/PendingSend.hpp"
@@ -55,10 +56,6 @@
 #include "Feeds/FeedStore.hpp"
 #include "Friends/FriendsBox.hpp"
 #include "Friends/FriendsStore.hpp"
-#include "Guard/HideList.hpp"
-#include "Guard/HideListStore.hpp"
-#include "Guard/LedgerEntry.hpp"
-#include "Guard/SendLedger.hpp"
 #include "Library/GraphLayout.hpp"
 #include "Library/KnowledgeBase.hpp"
 #include "Library/LibraryGraph.hpp"
@@ -137,12 +134,9 @@ using LibraryScanMap = std::map<Uuid, LibraryScan>;
 using GraphPointList = std::vector<GraphLayout::Point>;
 using OptionalPageRef = std::optional<PageRef>;
 using StoreHandle = std::shared_ptr<TranscriptStore>;
-using HideStoreHandle = std::shared_ptr<HideListStore>;
 using FeedStoreHandle = std::shared_ptr<FeedStore>;
 using FriendsStoreHandle = std::shared_ptr<FriendsStore>;
 using MailStoreHandle = std::shared_ptr<MailStore>;
-using LedgerHandle = std::shared_ptr<SendLedger>;
-using LedgerEntryList = std::vector<LedgerEntry>;
 using OptionalPendingSend = std::optional<orvik::PendingSend>;
 using LockedHeaderMap = std::map<Uuid, LockedChatHeader>;
 using LockRecordMap = std::map<Uuid, LockRecord>;
@@ -179,8 +173,6 @@ inline FriendsBox emptyFriendsBox() { return FriendsBox{{}, {}, "me"}; }
     Publish::ifChanged)                                                                         \
   X(StringSet, dismissedTips, DismissedTips, {}, Publish::ifChanged)                            \
   X(StoreHandle, store, Store, {}, Publish::always)                                             \
-  X(HideList, hideList, HideList, {}, Publish::ifChanged)                                      \
-  X(HideStoreHandle, hideStore, HideStore, {}, Publish::always)                                \
   X(FeedState, feedState, FeedState, {}, Publish::ifChanged)                                    \
   X(FeedStoreHandle, feedStore, FeedStore, {}, Publish::always)                                \
   X(OptionalString, feedMessage, FeedMessage, {}, Publish::ifChanged)                           \
@@ -191,9 +183,6 @@ inline FriendsBox emptyFriendsBox() { return FriendsBox{{}, {}, "me"}; }
   X(Mailbox, mailbox, Mailbox, {}, Publish::ifChanged)                                          \
   X(MailStoreHandle, mailStore, MailStore, {}, Publish::always)                                \
   X(OptionalString, mailMessage, MailMessage, {}, Publish::ifChanged)                           \
-  X(LedgerHandle, ledger, Ledger, {}, Publish::always)                                         \
-  X(LedgerEntryList, sendHistory, SendHistory, {}, Publish::ifChanged)                         \
-  X(bool, hideListFailed, HideListFailed, false, Publish::ifChanged)                            \
   X(bool, isDictating, IsDictating, false, Publish::ifChanged)                                  \
   X(OptionalInt, tourStep, TourStep, {}, Publish::ifChanged)                                    \
   X(OptionalString, speakingText, SpeakingText, {}, Publish::ifChanged)                         \
@@ -297,14 +286,10 @@ class AppModel final : public QObject {
   using LibraryGraph = sundrelane::LibraryGraph;
   using OptionalPageRef = types::OptionalPageRef;
   using StoreHandle = types::StoreHandle;
-  using HideStoreHandle = types::HideStoreHandle;
   using FeedStoreHandle = types::FeedStoreHandle;
   using FriendsStoreHandle = types::FriendsStoreHandle;
   using MailStoreHandle = types::MailStoreHandle;
-  using LedgerHandle = types::LedgerHandle;
-  using LedgerEntryList = types::LedgerEntryList;
   using OptionalPendingSend = types::OptionalPendingSend;
-  using HideList = sundrelane::HideList;
   using LockedHeaderMap = types::LockedHeaderMap;
   using LockRecordMap = types::LockRecordMap;
   using OptionalAttachment = types::OptionalAttachment;
@@ -574,22 +559,25 @@ class AppModel final : public QObject {
 
  public:
 
-  // -- Hide list, send history and the settings window (OutboundGuard.cpp) --
+  // -- The outbound guard, which lives in its own state: reached through the link the App sets
+  // (linkGuard); without one an empty guard that stores nothing. Start-up hands it the stores it opens. --
 
-  // What may leave this computer in Library work: the hide list's names masked, nothing at all while the
-  // hide list cannot be read.
-  std::shared_ptr<const sundrelane::OutboundPrivacy> libraryPrivacy() const;
+  void linkGuard(GuardState* guard) { guard_ = guard; }
+  GuardState& guard() const;
+  // The sealed hide-list store and send ledger opened; the list follows once read (hideListUnreadable when
+  // it could not be).
+  Q_SIGNAL void hideStoreOpened(std::shared_ptr<sundrelane::HideListStore> store);
+  Q_SIGNAL void hideListRead(sundrelane::HideList list);
+  Q_SIGNAL void hideListUnreadable();
+  Q_SIGNAL void ledgerOpened(std::shared_ptr<sundrelane::SendLedger> ledger);
 
-  // Makes `list` the hide list at once and clears hideListFailed, then writes it to the hide-list store
-  // (writes run one at a time, in the order asked). A failed write reports an error notice; when the store kept
-  // an unreadable or newer file rather than write over it, hideListFailed is set again.
-  void saveHideList(sundrelane::HideList list);
-  // Reloads sendHistory from the ledger, newest first; an unreadable ledger gives an empty history.
-  // Nothing without a ledger.
-  QCoro::Task<> refreshSendHistory();
-  // Empties the ledger in the background (a failure is ignored), then reloads sendHistory. Nothing
-  // without a ledger.
-  Q_INVOKABLE void clearSendHistory();
+ private:
+  GuardState* guard_ = nullptr;
+
+ public:
+
+  // -- The settings window --
+
   // Opens the settings window through its opener (installSettingsOpener) on the pane `pane` ("" keeps the
   // pane last shown); nothing while none is installed.
   void openSettings(const std::string& pane = {});
@@ -811,9 +799,6 @@ class AppModel final : public QObject {
     std::function<bool()> restoring;
     std::function<QCoro::Task<>()> refresh;
     std::function<QCoro::Task<>()> reloadPage;  // the selected page, into the reader
-    std::function<void(const sundrelane::Uuid&, const std::string&)> rename;
-    std::function<void(const sundrelane::Uuid&, const std::string&)> describe;
-    std::function<void(const sundrelane::Uuid&)> remove;
     std::function<std::string(const std::string&)> sourceLabel;
     std::function<void(const std::string&)> openSource;
     std::function<QCoro::Task<>(std::string)> openPage;
@@ -853,9 +838,6 @@ class AppModel final : public QObject {
   void restoreLibrary(DataFolderSource layoutFolder);
   QCoro::Task<> refreshWiki();
   void refreshWikiSoon() { refreshWiki(); }
-  void renameWorkspace(const sundrelane::Uuid& id, const std::string& name);
-  void setWorkspaceDescription(const sundrelane::Uuid& id, const std::string& description);
-  void removeWorkspace(const sundrelane::Uuid& id);
   std::string sourceLabel(const std::string& source) const;
   void openSource(const std::string& source);
   QCoro::Task<> openPage(std::string name);

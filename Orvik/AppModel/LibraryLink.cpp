@@ -44,18 +44,6 @@ QCoro::Task<> AppModel::refreshWiki() {
   co_await refreshing;
 }
 
-void AppModel::renameWorkspace(const Uuid& id, const std::string& name) {
-  if (libraryLink_.rename) libraryLink_.rename(id, name);
-}
-
-void AppModel::setWorkspaceDescription(const Uuid& id, const std::string& description) {
-  if (libraryLink_.describe) libraryLink_.describe(id, description);
-}
-
-void AppModel::removeWorkspace(const Uuid& id) {
-  if (libraryLink_.remove) libraryLink_.remove(id);
-}
-
 std::string AppModel::sourceLabel(const std::string& source) const {
   return libraryLink_.sourceLabel ? libraryLink_.sourceLabel(source) : std::string();
 }

@@ -11,8 +11,9 @@
 
 namespace orvik {
 
-// A change signal of the AppModel or of one of its sub-objects (its preferences, its notices) or of the models and the
-// send pipeline (with its reply stream) it links, so that one list can name changes of all of them.
+// A change signal of the AppModel or of one of its sub-objects (its preferences, its notices) or of the models,
+// the send pipeline (with its reply stream) and the outbound guard it links, so that one list can name changes
+// of all of them.
 class ModelChange {
  public:
   ModelChange(void (AppModel::*signal)()) : signal_(signal) {}
@@ -21,6 +22,7 @@ class ModelChange {
   ModelChange(void (ReplyStream::*signal)()) : signal_(signal) {}
   ModelChange(void (ModelSource::*signal)()) : signal_(signal) {}
   ModelChange(void (SendPipeline::*signal)()) : signal_(signal) {}
+  ModelChange(void (GuardState::*signal)()) : signal_(signal) {}
 
   // Connects the signal of `model` (or of its sub-object) to `slot` of `receiver`.
   template <class Receiver, class Slot>
@@ -36,9 +38,10 @@ class ModelChange {
   static ReplyStream& sender(AppModel& model, void (ReplyStream::*)()) { return model.sending().reply(); }
   static ModelSource& sender(AppModel& model, void (ModelSource::*)()) { return model.models(); }
   static SendPipeline& sender(AppModel& model, void (SendPipeline::*)()) { return model.sending(); }
+  static GuardState& sender(AppModel& model, void (GuardState::*)()) { return model.guard(); }
 
   std::variant<void (AppModel::*)(), void (Preferences::*)(), void (Notices::*)(), void (ReplyStream::*)(),
-               void (ModelSource::*)(), void (SendPipeline::*)()>
+               void (ModelSource::*)(), void (SendPipeline::*)(), void (GuardState::*)()>
       signal_;
 };
 

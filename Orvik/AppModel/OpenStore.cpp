@@ -60,7 +60,7 @@ void AppModel::storesOpened(OpenedStores stores) {
   // calendar and feed stores stay and set such a file aside when they next save, the others are dropped
   // or refuse to write over it, so nothing stored is lost.
   setStore(stores.conversations);
-  setHideStore(stores.hideList);
+  emit hideStoreOpened(stores.hideList);
   emit todoStoreOpened(stores.todos);
   runStartupTask([s = stores.todos] { return s->load(); },
                  [this](auto loaded) { emit todosRead(std::move(loaded)); },
@@ -100,11 +100,11 @@ void AppModel::storesOpened(OpenedStores stores) {
                    setMailMessage("Couldn’t read the saved test mailbox, so it starts fresh. The file was left as it is.");
                    setMailStore(nullptr);
                  });
-  setLedger(stores.ledger);  // the ledger reads its file when it is first used
+  emit ledgerOpened(stores.ledger);  // the ledger reads its file when it is first used
   runStartupTask([s = stores.hideList] { return s->load(); },
-                 [this](auto loaded) { setHideList(std::move(loaded)); },
+                 [this](auto loaded) { emit hideListRead(std::move(loaded)); },
                  [this](const JobError&) {
-                   setHideListFailed(true);
+                   emit hideListUnreadable();
                    notices_.report(
                        "Couldn’t read your hide list, so sends to cloud models are paused. Local models still work. "
                        "Open Settings → Privacy to reset it.");

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "Base/GuardState.hpp"
 #include "Base/StateSingleton.hpp"
 #include "Documents/DocumentDigester.hpp"
 #include "Models/PrivateModeError.hpp"
@@ -535,11 +536,8 @@ void SendState::neverHide(const std::string& term) {
 }
 
 QCoro::Task<JobResult<ReviewOutcome::Preview>> SendState::previewHiding(std::string text) const {
-  // The list as it is now; the gate (whose term matcher grows with the list) is made on the pool too.
-  auto masking = onPool([list = host_.hideList(), text = std::move(text)] {
-    return ReviewOutcome::preview(SendRules::gate(list), text);
-  });
-  co_return co_await masking;
+  // The list as it is now.
+  return orvik::previewHiding(host_.hideList(), std::move(text));
 }
 
 }  // namespace orvik

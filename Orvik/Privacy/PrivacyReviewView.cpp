@@ -34,7 +34,7 @@ void PrivacyReviewView::setModel(QObject* model) {
   if (!model_.follow(model)) return;
   model_.on({&SendPipeline::pendingReviewChanged}, this, &PrivacyReviewView::refresh);
   // A changed hide list changes what would be hidden.
-  model_.on({&AppModel::hideListChanged}, this, [this] {
+  model_.on({&GuardState::hideListChanged}, this, [this] {
     previewText_.clear();
     refresh();
   });

@@ -11,15 +11,15 @@ SettingsForm {
     id: form
     objectName: "appearanceSettings"
 
-    PlaceRows { id: places; objectName: "placeRows"; model: AppModel }
+    PlaceRows { id: places; objectName: "placeRows"; model: SettingsState }
 
     // A switch bound to the Boolean setting `setting` of the model's preferences.
     component SettingSwitch: Switch {
         required property string setting
         objectName: setting
         Layout.fillWidth: true
-        checked: AppModel.preferences[setting]
-        onToggled: AppModel.preferences[setting] = checked
+        checked: SettingsState.preferences[setting]
+        onToggled: SettingsState.preferences[setting] = checked
     }
     // A label and a pop-up picker over `choices` ({value, text}) bound to the setting `setting`.
     component SettingPicker: RowLayout {
@@ -47,8 +47,8 @@ SettingsForm {
             model: picker.choices
             textRole: "text"
             valueRole: "value"
-            currentIndex: PaneChoices.indexOf(picker.choices, AppModel.preferences[picker.setting])
-            onActivated: AppModel.preferences[picker.setting] = currentValue
+            currentIndex: PaneChoices.indexOf(picker.choices, SettingsState.preferences[picker.setting])
+            onActivated: SettingsState.preferences[picker.setting] = currentValue
             Accessible.name: caption.text
         }
     }
@@ -65,8 +65,8 @@ SettingsForm {
                     required property var modelData
                     objectName: "mode-" + modelData.value
                     text: modelData.text
-                    checked: AppModel.preferences.appearance === modelData.value
-                    onClicked: AppModel.preferences.appearance = modelData.value
+                    checked: SettingsState.preferences.appearance === modelData.value
+                    onClicked: SettingsState.preferences.appearance = modelData.value
                 }
             }
         }
@@ -88,8 +88,8 @@ SettingsForm {
                     objectName: "family-" + modelData.value
                     Layout.fillWidth: true
                     text: modelData.text
-                    checked: AppModel.preferences.themeFamily === modelData.value
-                    onClicked: AppModel.preferences.themeFamily = modelData.value
+                    checked: SettingsState.preferences.themeFamily === modelData.value
+                    onClicked: SettingsState.preferences.themeFamily = modelData.value
                     Accessible.description: modelData.summary
                     contentItem: Column {
                         leftPadding: family.indicator.width + family.spacing
@@ -135,15 +135,15 @@ SettingsForm {
                 to: 22
                 stepSize: 1
                 snapMode: Slider.SnapAlways
-                value: AppModel.preferences.readingSize
-                onMoved: AppModel.preferences.readingSize = value
+                value: SettingsState.preferences.readingSize
+                onMoved: SettingsState.preferences.readingSize = value
                 Accessible.name: SettingsWords.textSize
             }
             Text {
                 objectName: "readingSizeText"
                 Layout.preferredWidth: 44
                 horizontalAlignment: Text.AlignRight
-                text: PaneChoices.readingSizeText(AppModel.preferences.readingSize)
+                text: PaneChoices.readingSizeText(SettingsState.preferences.readingSize)
                 textFormat: Text.PlainText
                 font.family: Theme.uiFont
                 font.pixelSize: Theme.body
@@ -208,7 +208,7 @@ SettingsForm {
             setting: "introContent"
             choices: PaneChoices.introContents
             label: SettingsWords.introContent
-            open: AppModel.preferences.showIntro
+            open: SettingsState.preferences.showIntro
         }
         Note { text: SettingsWords.introNote }
         Note { text: SettingsWords.reduceMotionNote }

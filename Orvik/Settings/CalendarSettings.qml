@@ -16,8 +16,8 @@ SettingsForm {
             objectName: "calendarAgendaHidden"
             Layout.fillWidth: true
             text: SettingsWords.foldAgenda
-            checked: AppModel.preferences.calendarAgendaHidden
-            onToggled: AppModel.preferences.calendarAgendaHidden = checked
+            checked: SettingsState.preferences.calendarAgendaHidden
+            onToggled: SettingsState.preferences.calendarAgendaHidden = checked
         }
         RowLayout {
             Layout.fillWidth: true
@@ -38,8 +38,8 @@ SettingsForm {
                 model: PaneChoices.weekStarts
                 textRole: "text"
                 valueRole: "value"
-                currentIndex: PaneChoices.weekStartIndex(AppModel.preferences.weekStart)
-                onActivated: AppModel.preferences.weekStart = currentValue
+                currentIndex: PaneChoices.weekStartIndex(SettingsState.preferences.weekStart)
+                onActivated: SettingsState.preferences.weekStart = currentValue
                 Accessible.name: SettingsWords.weekStartsOn
             }
         }

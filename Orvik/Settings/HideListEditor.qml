@@ -12,7 +12,7 @@ FormSection {
     objectName: "hideListEditor"
     header: SettingsWords.hideHeader
 
-    HideListFields { id: fields; objectName: "hideListFields"; model: AppModel; sample: trial.text }
+    HideListFields { id: fields; objectName: "hideListFields"; model: GuardState; sample: trial.text }
     Component.onCompleted: fields.load()
 
     component Title: Text {
@@ -183,7 +183,7 @@ FormSection {
 
     Text {
         objectName: "hideListWarning"
-        visible: AppModel.hideListFailed
+        visible: GuardState.hideListFailed
         Layout.fillWidth: true
         text: SettingsWords.hideListUnreadable
         textFormat: Text.PlainText

@@ -3,7 +3,6 @@
 #include <QPointer>
 #include <QVariantList>
 
-#include "AppModel/AppModel.hpp"
 #include "AppModel/QmlValue.hpp"
 #include "Platform/Text.hpp"
 #include "Settings/HideListEditor.hpp"
@@ -14,12 +13,16 @@ using namespace sundrelane;
 
 using qmlvalue::text;
 
-HideListFields::HideListFields(QObject* parent) : ModelView(parent) {}
+HideListFields::HideListFields(QObject* parent) : QObject(parent) {}
 
-void HideListFields::follow() {
-  link().on({&AppModel::hideListChanged}, this, &HideListFields::modelListChanged);
-  link().on({&AppModel::hideListChanged}, this, &HideListFields::retry);
-  group({&AppModel::sendHistoryChanged, &AppModel::ledgerChanged}, &HideListFields::historyChanged);
+void HideListFields::setModel(GuardState* guard) {
+  if (!guard_.follow(guard)) return;
+  guard_.on(&GuardState::hideListChanged, this, &HideListFields::modelListChanged);
+  guard_.on(&GuardState::hideListChanged, this, &HideListFields::retry);
+  guard_.on(&GuardState::sendHistoryChanged, this, &HideListFields::historyChanged);
+  guard_.on(&GuardState::ledgerChanged, this, &HideListFields::historyChanged);
+  emit historyChanged();
+  emit modelChanged();
 }
 
 void HideListFields::setTerms(const QString& text) {
@@ -44,16 +47,16 @@ void HideListFields::setFindNames(bool on) {
 }
 
 void HideListFields::save() {
-  if (!loaded_ || !appModel()) return;
+  if (!loaded_ || !guard_) return;
   HideList list;
   list.terms = HideListEditor::lines(terms_.toStdString());
   list.neverHide = HideListEditor::lines(never_.toStdString());
   list.findNames = findNames_;
-  appModel()->saveHideList(std::move(list));
+  guard_->saveHideList(std::move(list));
 }
 
 void HideListFields::copyFromModel() {
-  const HideList& list = appModel()->hideList();
+  const HideList& list = guard_->hideList();
   const QString terms = text(HideListEditor::joined(list.terms));
   const QString never = text(HideListEditor::joined(list.neverHide));
   if (terms != terms_) {
@@ -71,18 +74,18 @@ void HideListFields::copyFromModel() {
 }
 
 void HideListFields::load() {
-  if (!appModel()) return;
+  if (!guard_) return;
   copyFromModel();
   if (!loaded_) {
     loaded_ = true;
     emit loadedChanged();
   }
-  appModel()->refreshSendHistory();
+  guard_->refreshSendHistory();
 }
 
 void HideListFields::modelListChanged() {
-  if (!loaded_ || !appModel()) return;
-  const HideList& list = appModel()->hideList();
+  if (!loaded_ || !guard_) return;
+  const HideList& list = guard_->hideList();
   // The fields' own saves come back equal; only a change made elsewhere is copied in.
   if (list.terms == HideListEditor::lines(terms_.toStdString()) &&
       list.neverHide == HideListEditor::lines(never_.toStdString()) && list.findNames == findNames_)
@@ -92,14 +95,14 @@ void HideListFields::modelListChanged() {
 
 QStringList HideListFields::historyLines() const {
   QStringList out;
-  if (!appModel()) return out;
-  const auto& history = appModel()->sendHistory();
+  if (!guard_) return out;
+  const auto& history = guard_->sendHistory();
   for (std::size_t i = 0; i < history.size() && i < HideListEditor::historyLines; ++i)
     out.append(text(HideListEditor::historyLine(history[i], HideListEditor::abbreviatedDateTime(history[i].time))));
   return out;
 }
 
-bool HideListFields::canClearHistory() const { return appModel() && appModel()->ledger() && !appModel()->sendHistory().empty(); }
+bool HideListFields::canClearHistory() const { return guard_ && guard_->ledger() && !guard_->sendHistory().empty(); }
 
 void HideListFields::setSample(const QString& text) {
   if (text == sample_) return;
@@ -111,7 +114,7 @@ void HideListFields::setSample(const QString& text) {
 bool HideListFields::blankSample() const { return Text::trimWhitespaceAndNewlines(sample_.toStdString()).empty(); }
 
 void HideListFields::retry() {
-  if (!appModel()) return;
+  if (!guard_) return;
   ++generation_;
   // White space alone shows nothing, at once.
   if (blankSample()) {
@@ -127,13 +130,13 @@ QCoro::Task<> HideListFields::mask() {
   QPointer<HideListFields> self(this);
   masking_ = true;
   const std::uint64_t generation = generation_;
-  QCoro::Task<JobResult<ReviewOutcome::Preview>> masking = appModel()->sending().previewHiding(sample_.toStdString());
+  QCoro::Task<JobResult<ReviewOutcome::Preview>> masking = guard_->previewHiding(sample_.toStdString());
   const JobResult<ReviewOutcome::Preview> hiding = co_await masking;
   if (!self) co_return;
   masking_ = false;
   // The sample or the list changed meanwhile: this answer is for what is no longer there.
   if (generation != generation_) {
-    if (appModel() && !blankSample()) mask();
+    if (guard_ && !blankSample()) mask();
     co_return;
   }
   if (!hiding) {
@@ -147,7 +150,7 @@ QCoro::Task<> HideListFields::mask() {
 }
 
 void HideListFields::clearHistory() {
-  if (appModel()) appModel()->clearSendHistory();
+  if (guard_) guard_->clearSendHistory();
 }
 
 }  // namespace orvik

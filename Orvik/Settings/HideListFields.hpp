@@ -8,22 +8,24 @@
 
 #include <cstdint>
 
-#include "AppModel/ModelView.hpp"
+#include "Base/GuardState.hpp"
+#include "Base/StateLink.hpp"
 
 namespace orvik {
 
 // The hide-list editor's fields: the always-hide and never-flag words as the text boxes show them, and
 // the name-finder switch. Once loaded, every real change of a field saves the whole list through the
-// model; a list changed elsewhere (the privacy review adds never-flag words) is copied in when it
+// guard; a list changed elsewhere (the privacy review adds never-flag words) is copied in when it
 // differs from what the fields hold. Also the try-it preview and the send-history lines. Main thread only.
-class HideListFields : public orvik::ModelView {
+class HideListFields : public QObject {
   Q_OBJECT
   QML_ELEMENT
 
+  Q_PROPERTY(orvik::GuardState* model READ model WRITE setModel NOTIFY modelChanged)
   Q_PROPERTY(QString terms READ terms WRITE setTerms NOTIFY termsChanged)
   Q_PROPERTY(QString never READ never WRITE setNever NOTIFY neverChanged)
   Q_PROPERTY(bool findNames READ findNames WRITE setFindNames NOTIFY findNamesChanged)
-  // True once the fields hold the model's list; nothing is saved before.
+  // True once the fields hold the guard's list; nothing is saved before.
   Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
   // One line per send-history entry, the 12 newest.
   Q_PROPERTY(QStringList historyLines READ historyLines NOTIFY historyChanged)
@@ -39,6 +41,9 @@ class HideListFields : public orvik::ModelView {
  public:
   explicit HideListFields(QObject* parent = nullptr);
 
+  GuardState* model() const { return guard_.get(); }
+  // Follows `guard` (or none) from now on.
+  void setModel(GuardState* guard);
   QString terms() const { return terms_; }
   void setTerms(const QString& text);
   QString never() const { return never_; }
@@ -52,11 +57,12 @@ class HideListFields : public orvik::ModelView {
   void setSample(const QString& text);
   QVariantMap trial() const { return trial_; }
 
-  // The editor is shown: copies the model's list into the fields, marks them loaded and reloads the send
+  // The editor is shown: copies the guard's list into the fields, marks them loaded and reloads the send
   // history.
   Q_INVOKABLE void load();
   Q_INVOKABLE void clearHistory();
 
+  Q_SIGNAL void modelChanged();
   Q_SIGNAL void termsChanged();
   Q_SIGNAL void neverChanged();
   Q_SIGNAL void findNamesChanged();
@@ -67,16 +73,16 @@ class HideListFields : public orvik::ModelView {
 
  private:
   void save();
-  // Copies the model's list into the fields without saving.
+  // Copies the guard's list into the fields without saving.
   void copyFromModel();
   void modelListChanged();
-  void follow() override;
   // Masks the sample again (the sample or the list changed): at most one masking runs; one asked for
   // meanwhile starts when it ends, with the newest sample and list.
   void retry();
   QCoro::Task<> mask();
   bool blankSample() const;
 
+  StateLink<GuardState> guard_;
   QString terms_;
   QString never_;
   bool findNames_ = true;

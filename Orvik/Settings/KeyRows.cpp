@@ -2,7 +2,6 @@
 
 #include <QCoroTask>
 
-#include "AppModel/AppModel.hpp"
 #include "AppModel/QmlValue.hpp"
 #include "Platform/RawValues.hpp"
 #include "Settings/SettingsTexts.hpp"
@@ -41,7 +40,7 @@ QString stateName(ModelSource::KeyState state) {
 }
 
 // Asks the model and stores the answer under the provider's raw value, while the rows still exist.
-QCoro::Task<> ask(QPointer<KeyRows> rows, QPointer<AppModel> model, ProviderKind kind, QVariantMap* states) {
+QCoro::Task<> ask(QPointer<KeyRows> rows, QPointer<SettingsState> model, ProviderKind kind, QVariantMap* states) {
   if (!model) co_return;
   const ModelSource::KeyState state = co_await model->models().keyState(kind);
   if (!rows) co_return;
@@ -51,7 +50,7 @@ QCoro::Task<> ask(QPointer<KeyRows> rows, QPointer<AppModel> model, ProviderKind
 
 }  // namespace
 
-KeyRows::KeyRows(QObject* parent) : ModelView(parent) {}
+KeyRows::KeyRows(QObject* parent) : PaneView(parent) {}
 
 void KeyRows::follow() {
   states_.clear();
@@ -71,25 +70,25 @@ QVariantList KeyRows::providers() {
 void KeyRows::check(const QString& kind) {
   const auto found = cloudKind(kind);
   if (!found) return;
-  ask(this, appModel(), *found, &states_);
+  ask(this, state(), *found, &states_);
 }
 
 void KeyRows::save(const QString& kind, const QString& key) {
   const auto found = cloudKind(kind);
-  if (!found || !appModel()) return;
-  [](QPointer<KeyRows> rows, QPointer<AppModel> model, ProviderKind kind, std::string key) -> QCoro::Task<> {
+  if (!found || !state()) return;
+  [](QPointer<KeyRows> rows, QPointer<SettingsState> model, ProviderKind kind, std::string key) -> QCoro::Task<> {
     co_await model->models().saveKey(std::move(key), kind);
     if (rows) co_await ask(rows, model, kind, &rows->states_);
-  }(this, appModel(), *found, key.toStdString());
+  }(this, state(), *found, key.toStdString());
 }
 
 void KeyRows::remove(const QString& kind) {
   const auto found = cloudKind(kind);
-  if (!found || !appModel()) return;
-  [](QPointer<KeyRows> rows, QPointer<AppModel> model, ProviderKind kind) -> QCoro::Task<> {
+  if (!found || !state()) return;
+  [](QPointer<KeyRows> rows, QPointer<SettingsState> model, ProviderKind kind) -> QCoro::Task<> {
     co_await model->models().removeKey(kind);
     if (rows) co_await ask(rows, model, kind, &rows->states_);
-  }(this, appModel(), *found);
+  }(this, state(), *found);
 }
 
 bool KeyRows::canSave(const QString& key) {

@@ -5,14 +5,14 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-#include "AppModel/ModelView.hpp"
+#include "PaneView.hpp"
 
 namespace orvik {
 
 // The API-key rows of the assistant settings: what the keychain holds for each cloud provider, and saving
 // and removing a key. A key passes through here on its way to the keychain and is never kept, shown or
 // logged. Keychain work runs on the thread pool. Main thread only.
-class KeyRows : public orvik::ModelView {
+class KeyRows : public orvik::PaneView {
   Q_OBJECT
   QML_ELEMENT
 

@@ -10,8 +10,8 @@ SettingsForm {
     id: form
     objectName: "keysSettings"
 
-    KeyRows { id: keyRows; model: AppModel }
-    ModelRows { id: server; model: AppModel }
+    KeyRows { id: keyRows; model: SettingsState }
+    ModelRows { id: server; model: SettingsState }
     Component.onCompleted: server.refresh()
 
     FormSection {

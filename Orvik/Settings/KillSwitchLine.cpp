@@ -1,26 +1,27 @@
 #include "Settings/KillSwitchLine.hpp"
 
-#include "AppModel/AppModel.hpp"
 #include "AppModel/QmlValue.hpp"
 #include "Settings/NetworkSettings.hpp"
 
 namespace orvik {
 
-KillSwitchLine::KillSwitchLine(QObject* parent) : ModelView(parent) {}
+KillSwitchLine::KillSwitchLine(QObject* parent) : PaneView(parent) {}
 
 void KillSwitchLine::follow() {
-  group({&Preferences::vpnKillSwitchChanged, &AppModel::vpnStatusChanged}, &KillSwitchLine::changed);
+  on(&Preferences::vpnKillSwitchChanged, this, &KillSwitchLine::changed);
+  on(&SettingsState::vpnStatusChanged, this, &KillSwitchLine::changed);
+  emit changed();
 }
 
-bool KillSwitchLine::shown() const { return appModel() && appModel()->preferences().vpnKillSwitch(); }
+bool KillSwitchLine::shown() const { return state() && state()->preferences().vpnKillSwitch(); }
 
 bool KillSwitchLine::allowed() const {
-  return appModel() && sundrelane::NetworkSettings::killSwitchStatus(appModel()->vpnStatus()).allowed;
+  return state() && sundrelane::NetworkSettings::killSwitchStatus(state()->vpnStatus()).allowed;
 }
 
 QString KillSwitchLine::text() const {
-  if (!appModel()) return {};
-  return qmlvalue::text(sundrelane::NetworkSettings::killSwitchStatus(appModel()->vpnStatus()).text);
+  if (!state()) return {};
+  return qmlvalue::text(sundrelane::NetworkSettings::killSwitchStatus(state()->vpnStatus()).text);
 }
 
 }  // namespace orvik

@@ -3,14 +3,14 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-#include "AppModel/ModelView.hpp"
+#include "PaneView.hpp"
 
 namespace orvik {
 
 // The network settings' status line under the kill switch: shown only while the switch is on, and then
 // whether the VPN state the network watch last read lets Orvik's traffic through, in words. Follows the
 // switch and the VPN state as they change. Main thread only.
-class KillSwitchLine : public orvik::ModelView {
+class KillSwitchLine : public orvik::PaneView {
   Q_OBJECT
   QML_ELEMENT
 

@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "AppModel/AppModel.hpp"
+#include "AppModel/QmlValue.hpp"
 #include "Settings/LibraryPaneTexts.hpp"
 
 namespace orvik {
@@ -19,29 +19,32 @@ constexpr std::array<int, 5> kLimits{0, 100, 50, 25, 10};
 
 }  // namespace
 
-LibraryPaneView::LibraryPaneView(QObject* parent) : ModelView(parent) {}
+LibraryPaneView::LibraryPaneView(QObject* parent) : PaneView(parent) {}
 
 void LibraryPaneView::follow() {
-  link().on({&AppModel::librarySectionsChanged}, this, &LibraryPaneView::showSections);
-  showSections();
-  group({&Preferences::historyLimitChanged}, &LibraryPaneView::historyChanged);
-  group({&ModelSource::localModelsChanged}, &LibraryPaneView::providerChanged);
-  group({&Notices::errorChanged}, &LibraryPaneView::errorChanged);
+  on(&Preferences::historyLimitChanged, this, &LibraryPaneView::historyChanged);
+  on(&ModelSource::localModelsChanged, this, &LibraryPaneView::providerChanged);
+  on(&SettingsState::errorMessageChanged, this, &LibraryPaneView::errorChanged);
+  emit historyChanged();
+  emit providerChanged();
+  emit errorChanged();
 }
 
 void LibraryPaneView::setLibrary(QObject* library) {
   if (!library_.follow(library)) return;
+  library_.on(&LibraryState::sectionsChanged, this, &LibraryPaneView::showSections);
   library_.on(&LibraryState::pageMatchingChanged, this, &LibraryPaneView::matchingChanged);
   library_.on(&LibraryState::kbModelChanged, this, &LibraryPaneView::providerChanged);
   library_.on(&LibraryState::pendingWikiDeletionChanged, this, &LibraryPaneView::deletionChanged);
   emit matchingChanged();
   emit providerChanged();
   emit deletionChanged();
+  showSections();
   emit libraryChanged();
 }
 
 void LibraryPaneView::showSections() {
-  sections_.show(appModel() ? appModel()->workspaces() : std::vector<Workspace>{});
+  sections_.show(library_ ? library_->workspaces() : std::vector<Workspace>{});
   emit sectionsChanged();
 }
 
@@ -57,8 +60,8 @@ QVariantList LibraryPaneView::historyChoices() const {
 }
 
 int LibraryPaneView::historyIndex() const {
-  if (!appModel()) return -1;
-  const auto limit = appModel()->preferences().historyLimit();
+  if (!state()) return -1;
+  const auto limit = state()->preferences().historyLimit();
   for (std::size_t i = 0; i < kLimits.size(); ++i)
     if (kLimits[i] == limit) return static_cast<int>(i);
   return -1;
@@ -88,15 +91,15 @@ bool LibraryPaneView::isLocal() const { return !library_ || library_->kbProvider
 
 QVariantList LibraryPaneView::localModels() const {
   QVariantList out;
-  if (!appModel()) return out;
-  for (const std::string& name : appModel()->models().ollamaModels())
-    out.append(QVariantMap{{"label", qmlvalue::text(appModel()->models().modelDisplayName(name))}, {"name", qmlvalue::text(name)}});
+  if (!state()) return out;
+  for (const std::string& name : state()->models().ollamaModels())
+    out.append(QVariantMap{{"label", qmlvalue::text(state()->models().modelDisplayName(name))}, {"name", qmlvalue::text(name)}});
   return out;
 }
 
 int LibraryPaneView::localModelIndex() const {
-  if (!appModel() || !library_) return -1;
-  const auto& names = appModel()->models().ollamaModels();
+  if (!state() || !library_) return -1;
+  const auto& names = state()->models().ollamaModels();
   const auto found = std::find(names.begin(), names.end(), library_->currentKBModel());
   return found == names.end() ? -1 : static_cast<int>(found - names.begin());
 }
@@ -110,7 +113,7 @@ QString LibraryPaneView::providerNote() const {
 }
 
 QString LibraryPaneView::errorMessage() const {
-  return appModel() && appModel()->notices().error() ? qmlvalue::text(*appModel()->notices().error()) : QString();
+  return state() && state()->errorMessage() ? qmlvalue::text(*state()->errorMessage()) : QString();
 }
 
 bool LibraryPaneView::deletionAsked() const { return library_ && library_->pendingWikiDeletion().has_value(); }
@@ -128,29 +131,29 @@ QString LibraryPaneView::deletionMessage() const {
 }
 
 void LibraryPaneView::rename(int row, const QString& name) {
-  if (const Workspace* section = sections_.at(row); section && appModel())
-    appModel()->renameWorkspace(section->id, name.toStdString());
+  if (const Workspace* section = sections_.at(row); section && library_)
+    library_->renameWorkspace(section->id, name.toStdString());
 }
 
 void LibraryPaneView::describe(int row, const QString& description) {
-  if (const Workspace* section = sections_.at(row); section && appModel())
-    appModel()->setWorkspaceDescription(section->id, description.toStdString());
+  if (const Workspace* section = sections_.at(row); section && library_)
+    library_->setWorkspaceDescription(section->id, description.toStdString());
 }
 
 void LibraryPaneView::remove(int row) {
-  if (const Workspace* section = sections_.at(row); section && appModel()) appModel()->removeWorkspace(section->id);
+  if (const Workspace* section = sections_.at(row); section && library_) library_->removeWorkspace(section->id);
 }
 
 void LibraryPaneView::askDeletion(int row) {
-  if (const Workspace* section = sections_.at(row); section && appModel() && library_) checkDeletion(section->id);
+  if (const Workspace* section = sections_.at(row); section && state() && library_) checkDeletion(section->id);
 }
 
 QCoro::Task<> LibraryPaneView::checkDeletion(Uuid id) {
-  QPointer<AppModel> model(appModel());
+  QPointer<SettingsState> settings(state());
   QCoro::Task<std::optional<std::string>> checking = library_->prepareWikiDeletion(id);
   const std::optional<std::string> refusal = co_await checking;
-  // The refusal is the model's error line, which this window shows even after the pane went away.
-  if (model && refusal) model->notices().report(*refusal);
+  // The refusal is the app's error line, which this window shows even after the pane went away.
+  if (settings && refusal) settings->reportError(*refusal);
 }
 
 void LibraryPaneView::confirmDeletion() {
@@ -163,12 +166,12 @@ void LibraryPaneView::cancelDeletion() {
 }
 
 void LibraryPaneView::addSection() {
-  if (appModel()) appModel()->openAddSection();
+  if (state()) state()->openAddSection();
 }
 
 void LibraryPaneView::chooseHistoryLimit(int index) {
-  if (appModel() && index >= 0 && index < static_cast<int>(kLimits.size()))
-    appModel()->preferences().setHistoryLimit(kLimits[static_cast<std::size_t>(index)]);
+  if (state() && index >= 0 && index < static_cast<int>(kLimits.size()))
+    state()->preferences().setHistoryLimit(kLimits[static_cast<std::size_t>(index)]);
 }
 
 void LibraryPaneView::convertHistory() {
@@ -186,7 +189,7 @@ void LibraryPaneView::chooseModel(const QString& name) {
 }
 
 void LibraryPaneView::dismissError() {
-  if (appModel()) appModel()->notices().clear(NoticeContext::Line::error);
+  if (state()) state()->dismissError();
 }
 
 }  // namespace orvik

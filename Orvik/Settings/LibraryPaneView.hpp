@@ -6,19 +6,19 @@
 
 #include <QCoroTask>
 
-#include "AppModel/ModelView.hpp"
 #include "Base/StateLink.hpp"
 #include "Library/LibraryState.hpp"
+#include "PaneView.hpp"
 #include "SectionRows.hpp"
 
 namespace orvik {
 
 // The settings window's Library pane: the sections (rename, describe, remove, move to the Trash after a
 // confirmation shown here), the history limit and conversion, the page matcher, the Library's provider
-// and model, and the model's error line as this window's alert. What the Library holds (its sections' job
-// settings, the page matcher, the deletion asked) it reads from `library`; every change goes through the
-// Library's or the model's operations. Main thread only.
-class LibraryPaneView : public orvik::ModelView {
+// and model, and the app's error line as this window's alert. What the Library holds (its sections, their
+// job settings, the page matcher, the deletion asked) it reads from `library`; every change goes through
+// the Library's operations or the settings state's. Main thread only.
+class LibraryPaneView : public orvik::PaneView {
   Q_OBJECT
   QML_ELEMENT
 
@@ -40,7 +40,7 @@ class LibraryPaneView : public orvik::ModelView {
   Q_PROPERTY(int localModelIndex READ localModelIndex NOTIFY providerChanged)
   Q_PROPERTY(QString currentModel READ currentModel NOTIFY providerChanged)
   Q_PROPERTY(QString providerNote READ providerNote NOTIFY providerChanged)
-  // The model's error line, empty when none.
+  // The app's error line, empty when none.
   Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorChanged)
   // A section's folder waits to go to the Trash: the confirmation's title and message.
   Q_PROPERTY(bool deletionAsked READ deletionAsked NOTIFY deletionChanged)

@@ -12,7 +12,7 @@ SettingsForm {
     id: form
     objectName: "librarySettings"
 
-    LibraryPaneView { id: pane; model: AppModel; library: LibraryState }
+    LibraryPaneView { id: pane; model: SettingsState; library: LibraryState }
 
     FormSection {
         header: LibraryPaneWords.sectionsHeader

@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-#include "AppModel/AppModel.hpp"
 #include "AppModel/QmlValue.hpp"
 #include "ChatScreen/HeaderTexts.hpp"
 #include "Models/ModelAdvisor.hpp"
@@ -18,11 +17,11 @@ using namespace sundrelane;
 
 using qmlvalue::text;
 
-ModelRows::ModelRows(QObject* parent) : ModelView(parent) {}
+ModelRows::ModelRows(QObject* parent) : PaneView(parent) {}
 
 QVariantList ModelRows::machineRows() const {
-  if (!appModel()) return {};
-  const SystemProfile& p = appModel()->systemProfile;
+  if (!state()) return {};
+  const SystemProfile& p = state()->systemProfile();
   const auto row = [](const char* label, const QString& value) { return QVariantMap{{"label", label}, {"value", value}}; };
   QVariantList rows;
   if (!p.machine.empty()) rows.append(row("Model", text(p.machine)));
@@ -35,10 +34,10 @@ QVariantList ModelRows::machineRows() const {
 }
 
 QVariantList ModelRows::recommendations() const {
-  if (!appModel()) return {};
+  if (!state()) return {};
   QVariantList rows;
   const QLocale locale;
-  for (const ModelRecommendation& r : ModelAdvisor::recommendations(appModel()->systemProfile)) {
+  for (const ModelRecommendation& r : ModelAdvisor::recommendations(state()->systemProfile())) {
     // Zero or one fraction digit: 5.0 reads "5", 5.25 reads "5.3".
     QString size = locale.toString(r.suggestion.downloadGB, 'f', 1);
     if (std::abs(r.suggestion.downloadGB - std::round(r.suggestion.downloadGB)) < 0.05)
@@ -55,14 +54,14 @@ QVariantList ModelRows::recommendations() const {
 
 QString ModelRows::installedTitle(const QString& name) const {
   const std::string key = name.toStdString();
-  return text(sundrelane::HeaderTexts::localModelTitle(key, appModel() && appModel()->models().remoteModels().contains(key)));
+  return text(sundrelane::HeaderTexts::localModelTitle(key, state() && state()->models().remoteModels().contains(key)));
 }
 
 QVariantMap ModelRows::describe(const QString& name) const {
   const std::string key = name.toStdString();
   std::optional<std::string> size;
-  if (appModel())
-    if (const auto found = appModel()->models().ollamaSizes().find(key); found != appModel()->models().ollamaSizes().end()) size = found->second;
+  if (state())
+    if (const auto found = state()->models().ollamaSizes().find(key); found != state()->models().ollamaSizes().end()) size = found->second;
   const ModelDescriptor d = ModelCatalog::describe(key, size);
   QVariantList flags;
   for (ModelFlag flag : d.flags)
@@ -79,40 +78,40 @@ QVariantMap ModelRows::describe(const QString& name) const {
 }
 
 QString ModelRows::labelOf(const QString& name) const {
-  if (!appModel()) return {};
-  const auto found = appModel()->models().modelLabels().find(name.toStdString());
-  return found == appModel()->models().modelLabels().end() ? QString() : text(found->second);
+  if (!state()) return {};
+  const auto found = state()->models().modelLabels().find(name.toStdString());
+  return found == state()->models().modelLabels().end() ? QString() : text(found->second);
 }
 
 void ModelRows::setLabel(const QString& name, const QString& label) {
-  if (appModel()) appModel()->models().setModelLabel(label.toStdString(), name.toStdString());
+  if (state()) state()->models().setModelLabel(label.toStdString(), name.toStdString());
 }
 
 QVariantMap ModelRows::control(const QString& name, bool allowed) const {
-  if (!appModel()) return {{"state", "download"}, {"allowed", false}};
+  if (!state()) return {{"state", "download"}, {"allowed", false}};
   const std::string key = name.toStdString();
-  if (const auto pull = appModel()->models().pulls().find(key); pull != appModel()->models().pulls().end()) {
+  if (const auto pull = state()->models().pulls().find(key); pull != state()->models().pulls().end()) {
     const auto& progress = pull->second;
     return {{"state", "progress"},
             {"fraction", progress.fraction ? QVariant(*progress.fraction) : QVariant::fromValue(nullptr)},
             {"status", text(progress.status)}};
   }
-  if (ModelsSettings::isInstalled(key, appModel()->models().ollamaModels())) return {{"state", "installed"}};
+  if (ModelsSettings::isInstalled(key, state()->models().ollamaModels())) return {{"state", "installed"}};
   return {{"state", "download"}, {"allowed", allowed}};
 }
 
 bool ModelRows::isValidName(const QString& name) { return ModelAdvisor::isValidModelName(name.toStdString()); }
 
 void ModelRows::download(const QString& name) {
-  if (appModel()) appModel()->models().downloadModel(name.toStdString());
+  if (state()) state()->models().downloadModel(name.toStdString());
 }
 
 void ModelRows::cancel(const QString& name) {
-  if (appModel()) appModel()->models().cancelDownload(name.toStdString());
+  if (state()) state()->models().cancelDownload(name.toStdString());
 }
 
 void ModelRows::refresh() {
-  if (appModel()) appModel()->models().refreshOllama();
+  if (state()) state()->models().refreshOllama();
 }
 
 QStringList ModelRows::stars(double value) {

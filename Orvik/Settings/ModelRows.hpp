@@ -6,14 +6,14 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-#include "AppModel/ModelView.hpp"
+#include "PaneView.hpp"
 
 namespace orvik {
 
 // What the local-models settings show: this computer's facts, each installed model's description, the
 // recommended models with their fit and download control, and the checks of a typed model name. Downloads
 // belong to the model; this only starts, follows and cancels them. Main thread only.
-class ModelRows : public orvik::ModelView {
+class ModelRows : public orvik::PaneView {
   Q_OBJECT
   QML_ELEMENT
 

@@ -12,7 +12,7 @@ SettingsForm {
 
     property alias modelRows: modelRows
 
-    ModelRows { id: modelRows; model: AppModel }
+    ModelRows { id: modelRows; model: SettingsState }
     Component.onCompleted: modelRows.refresh()
 
     function tint(colour, alpha) { return Qt.rgba(colour.r, colour.g, colour.b, alpha) }

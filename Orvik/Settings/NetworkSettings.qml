@@ -10,7 +10,7 @@ SettingsForm {
     id: form
     objectName: "networkSettings"
 
-    KillSwitchLine { id: status; model: AppModel }
+    KillSwitchLine { id: status; model: SettingsState }
 
     FormSection {
         header: SettingsWords.vpnHeader
@@ -26,16 +26,16 @@ SettingsForm {
         TextField {
             objectName: "vpnServiceName"
             Layout.fillWidth: true
-            text: AppModel.preferences.vpnServiceName
-            onTextEdited: AppModel.preferences.vpnServiceName = text
+            text: SettingsState.preferences.vpnServiceName
+            onTextEdited: SettingsState.preferences.vpnServiceName = text
             Accessible.name: SettingsWords.vpnServiceName
         }
         Switch {
             objectName: "vpnKillSwitch"
             Layout.fillWidth: true
             text: SettingsWords.killSwitch
-            checked: AppModel.preferences.vpnKillSwitch
-            onToggled: AppModel.preferences.vpnKillSwitch = checked
+            checked: SettingsState.preferences.vpnKillSwitch
+            onToggled: SettingsState.preferences.vpnKillSwitch = checked
         }
         RowLayout {
             objectName: "killSwitchStatus"

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <set>
 
-#include "AppModel/AppModel.hpp"
 #include "AppModel/QmlValue.hpp"
 #include "Navigation/SidebarTexts.hpp"
 #include "Navigation/TabOrder.hpp"
@@ -15,9 +14,11 @@ using sundrelane::SidebarTab;
 
 PlaceRows::PlaceRows(QObject* parent) : QAbstractListModel(parent) {}
 
-void PlaceRows::setModel(QObject* model) {
-  if (!link_.follow(model)) return;
-  link_.on({&Preferences::tabOrderChanged, &Preferences::hiddenTabsChanged}, this, &PlaceRows::update);
+void PlaceRows::setModel(SettingsState* state) {
+  if (!link_.follow(state)) return;
+  if (state)
+    for (auto changed : {&Preferences::tabOrderChanged, &Preferences::hiddenTabsChanged})
+      link_.keep(connect(&state->preferences(), changed, this, &PlaceRows::update));
   update();
   emit modelChanged();
 }

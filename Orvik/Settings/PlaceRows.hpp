@@ -6,20 +6,21 @@
 
 #include <vector>
 
-#include "AppModel/ModelLink.hpp"
+#include "Base/StateLink.hpp"
 #include "Navigation/Places.hpp"
+#include "SettingsState.hpp"
 
 namespace orvik {
 
-// The appearance settings' list of sidebar places: all eight in the user's order (AppModel tabOrder),
+// The appearance settings' list of sidebar places: all eight in the user's order (the preferences' tabOrder),
 // hidden ones included, each with whether it shows. Rows move with the row signals when the order changes
 // (here, in the sidebar or by a reset) and a row's `shown` changes with dataChanged. Changes go through the
-// model's settings and operations alone. Main thread only.
+// settings state's preferences and operations alone. Main thread only.
 class PlaceRows : public QAbstractListModel {
   Q_OBJECT
   QML_ELEMENT
 
-  Q_PROPERTY(QObject* model READ model WRITE setModel NOTIFY modelChanged)
+  Q_PROPERTY(orvik::SettingsState* model READ model WRITE setModel NOTIFY modelChanged)
   // The places of the default order by their titles (the reset button's tooltip).
   Q_PROPERTY(QString defaultOrderText READ defaultOrderText CONSTANT)
 
@@ -29,9 +30,9 @@ class PlaceRows : public QAbstractListModel {
 
   explicit PlaceRows(QObject* parent = nullptr);
 
-  QObject* model() const { return link_.get(); }
-  // Follows `model` (an AppModel; anything else is taken as none) from now on.
-  void setModel(QObject* model);
+  SettingsState* model() const { return link_.get(); }
+  // Follows `state` (or none) from now on.
+  void setModel(SettingsState* state);
   static QString defaultOrderText();
 
   int rowCount(const QModelIndex& parent = {}) const override;
@@ -42,7 +43,7 @@ class PlaceRows : public QAbstractListModel {
   // joins hiddenTabs, which stores itself. The order is untouched.
   Q_INVOKABLE void setShown(const QString& tab, bool shown);
   // A drop of `payload` on the row of `target`: a sidebar place's drag moves that place onto the target
-  // (AppModel::moveTab) and is accepted; anything else (a side-panel tab, text) is refused and changes
+  // (SettingsState::moveTab) and is accepted; anything else (a side-panel tab, text) is refused and changes
   // nothing.
   Q_INVOKABLE bool drop(const QString& payload, const QString& target);
   // Moves the place `tab` `step` rows (-1 up, 1 down) among all eight, stopping at either end; the
@@ -54,12 +55,12 @@ class PlaceRows : public QAbstractListModel {
   Q_SIGNAL void modelChanged();
 
  private:
-  // Brings the rows to the model's order with row moves, then signals rows whose shown state changed.
+  // Brings the rows to the preferences' order with row moves, then signals rows whose shown state changed.
   void update();
   // When `next` is the rows' order with one row taken elsewhere, moves that row there (one move signal).
   void moveOneRow(const std::vector<sundrelane::SidebarTab>& next);
 
-  ModelLink link_;
+  StateLink<SettingsState> link_;
   std::vector<sundrelane::SidebarTab> order_;
   std::vector<bool> shown_;
 };

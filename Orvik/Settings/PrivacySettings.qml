@@ -25,8 +25,8 @@ SettingsForm {
             objectName: "newChatsPrivate"
             Layout.fillWidth: true
             text: SettingsWords.newChatsPrivate
-            checked: AppModel.preferences.newChatsPrivate
-            onToggled: AppModel.preferences.newChatsPrivate = checked
+            checked: SettingsState.preferences.newChatsPrivate
+            onToggled: SettingsState.preferences.newChatsPrivate = checked
         }
         Note {
             text: SettingsWords.privateNote

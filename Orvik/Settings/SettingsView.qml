@@ -5,7 +5,7 @@ import Orvik
 import Orvik.Settings
 
 // The settings window: twelve panes behind a row of tabs, in one fixed-size window. Each pane reads and
-// changes the one AppModel; nothing here is stored. A pane exists only while its tab is chosen, so it
+// changes the one settings state; nothing here is stored. A pane exists only while its tab is chosen, so it
 // starts from its own initial state each time it is shown.
 ThemedWindow {
     id: settingsWindow

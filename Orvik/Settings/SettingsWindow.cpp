@@ -9,7 +9,6 @@
 #include <cstdio>
 
 #include "App/Startup.hpp"
-#include "AppModel/AppModel.hpp"
 
 namespace orvik {
 
@@ -27,8 +26,8 @@ QQuickWindow* loadSettingsWindow(QQmlEngine& engine) {
   return window;
 }
 
-void installSettingsWindow(QQmlEngine& engine, AppModel& model) {
-  model.installSettingsOpener([engine = &engine, window = QPointer<QQuickWindow>()](const std::string& pane) mutable {
+std::function<void(const std::string& pane)> settingsOpener(QQmlEngine& engine) {
+  return [engine = &engine, window = QPointer<QQuickWindow>()](const std::string& pane) mutable {
     if (!window) {
       window = loadSettingsWindow(*engine);
       if (!window) return;
@@ -39,7 +38,7 @@ void installSettingsWindow(QQmlEngine& engine, AppModel& model) {
     window->show();
     window->raise();
     window->requestActivate();
-  });
+  };
 }
 
 }  // namespace orvik

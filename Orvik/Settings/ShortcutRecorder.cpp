@@ -3,7 +3,6 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 
-#include "AppModel/AppModel.hpp"
 #include "Navigation/ShortcutKeyTable.hpp"
 #include "Settings/SettingsTexts.hpp"
 
@@ -51,13 +50,14 @@ ShortcutRecorder::ShortcutRecorder(QObject* parent) : QObject(parent) {}
 // No key monitor outlives the recorder.
 ShortcutRecorder::~ShortcutRecorder() { stop(); }
 
-QObject* ShortcutRecorder::model() const { return model_.get(); }
+SettingsState* ShortcutRecorder::model() const { return model_.get(); }
 
-void ShortcutRecorder::setModel(QObject* model) {
-  if (!model_.follow(model)) return;
-  model_.on({&Preferences::globalShortcutChanged, &Preferences::voiceShortcutChanged, &AppModel::globalShortcutRefusalChanged,
-           &AppModel::voiceShortcutRefusalChanged},
-          this, &ShortcutRecorder::shortcutChanged);
+void ShortcutRecorder::setModel(SettingsState* state) {
+  if (!model_.follow(state)) return;
+  if (state)
+    for (auto changed : {&Preferences::globalShortcutChanged, &Preferences::voiceShortcutChanged})
+      model_.keep(connect(&state->preferences(), changed, this, &ShortcutRecorder::shortcutChanged));
+  model_.on(&SettingsState::shortcutRefusalsChanged, this, &ShortcutRecorder::shortcutChanged);
   emit modelChanged();
   emit shortcutChanged();
 }
@@ -81,7 +81,7 @@ QString ShortcutRecorder::display() const {
 
 QString ShortcutRecorder::registrationRefusal() const {
   if (!model_) return {};
-  const auto& refusal = which_ == u"voice" ? model_->voiceShortcutRefusal() : model_->globalShortcutRefusal();
+  const auto refusal = which_ == u"voice" ? model_->voiceShortcutRefusal() : model_->globalShortcutRefusal();
   return refusal ? QString::fromStdString(*refusal) : QString();
 }
 

@@ -8,8 +8,9 @@
 #include <optional>
 #include <vector>
 
-#include "AppModel/ModelLink.hpp"
+#include "Base/StateLink.hpp"
 #include "Navigation/ShortcutKey.hpp"
+#include "SettingsState.hpp"
 
 class QKeyEvent;
 
@@ -20,14 +21,14 @@ namespace orvik {
 // and triggers no command: Escape (with any modifiers) stops recording and keeps the old shortcut; a
 // combination with Ctrl, Alt or Meta, or F13 to F20 alone, becomes the shortcut of `model` named by `which`
 // and ends recording; any other key is refused with a sentence and recording goes on. Whether the new
-// shortcut could be registered is the AppModel's answer: a refused one is never shown as set, and its
+// shortcut could be registered is the app's answer: a refused one is never shown as set, and its
 // sentence is `registrationRefusal`. Main thread only.
 class ShortcutRecorder : public QObject {
   Q_OBJECT
   QML_NAMED_ELEMENT(ShortcutRecorderState)
 
-  Q_PROPERTY(QObject* model READ model WRITE setModel NOTIFY modelChanged)
-  // "global" (AppModel::globalShortcut) or "voice" (AppModel::voiceShortcut).
+  Q_PROPERTY(orvik::SettingsState* model READ model WRITE setModel NOTIFY modelChanged)
+  // "global" (Preferences::globalShortcut) or "voice" (Preferences::voiceShortcut).
   Q_PROPERTY(QString which READ which WRITE setWhich NOTIFY modelChanged)
   Q_PROPERTY(bool recording READ recording NOTIFY recordingChanged)
   Q_PROPERTY(QString refusal READ refusal NOTIFY refusalChanged)
@@ -41,8 +42,8 @@ class ShortcutRecorder : public QObject {
   explicit ShortcutRecorder(QObject* parent = nullptr);
   ~ShortcutRecorder() override;
 
-  QObject* model() const;
-  void setModel(QObject* model);
+  SettingsState* model() const;
+  void setModel(SettingsState* state);
   QString which() const { return which_; }
   void setWhich(const QString& which);
   bool recording() const noexcept { return recording_; }
@@ -71,7 +72,7 @@ class ShortcutRecorder : public QObject {
   const std::optional<sundrelane::ShortcutKey>* current() const;
   void setRefusal(const QString& refusal);
 
-  ModelLink model_;
+  StateLink<SettingsState> model_;
   QString which_ = QStringLiteral("global");
   bool recording_ = false;
   QString refusal_;

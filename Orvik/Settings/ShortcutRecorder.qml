@@ -14,7 +14,7 @@ Row {
 
     ShortcutRecorderState {
         id: recorder
-        model: AppModel
+        model: SettingsState
     }
     Component.onDestruction: recorder.stop()
 

@@ -96,7 +96,7 @@ TEST_F(AgentRunTest, RefusesToPlanWithoutWhatTheRunNeeds) {
     answerWith(false, {kPlan});
     if (!c.hasModel) models().setModelNames({});
     models().setProviderKind(c.kind);
-    model->setHideListFailed(c.hideListFailed);
+    guard().setHideListFailed(c.hideListFailed);
 
     agent().openAgent(std::string("Water the roses"));
     ASSERT_TRUE(waitUntil([&] { return run().error().has_value(); }));
@@ -111,10 +111,10 @@ TEST_F(AgentRunTest, RefusesToPlanWithoutWhatTheRunNeeds) {
   model->setSelectedID(chat.id);
   answerWith(false, {kPlan});
   models().setProviderKind(ProviderKind::anthropic);
-  model->setHideListFailed(true);
+  guard().setHideListFailed(true);
   agent().openAgent(std::string("Water the roses"));
   ASSERT_TRUE(waitUntil([&] { return run().error().has_value(); }));
-  model->setHideListFailed(false);
+  guard().setHideListFailed(false);
   models().setProviderKind(ProviderKind::ollama);
   agent().startAgentPlanning();
   EXPECT_TRUE(waitForPhase(AgentPhase::planReady));

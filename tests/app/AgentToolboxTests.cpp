@@ -303,7 +303,7 @@ TEST_F(AgentToolboxTest, ProposesLibraryChangesOnlyWhereTheyMayGo) {
     model->setConversations({privateChat, normal});
     answerWith(c.local, c.replies);
     library().setKbProviderKind(c.kind);
-    model->setHideListFailed(c.hideListFailed);
+    guard().setHideListFailed(c.hideListFailed);
 
     const auto host = App::agentHostOf(*model);
     AgentToolbox toolbox(*host, c.chat);

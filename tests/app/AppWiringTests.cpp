@@ -8,14 +8,18 @@
 // the page matcher the local models choose and what the Library's jobs ask of the chats and providers; and
 // between the documents and the rest: their sentences, the sections and chat the import sheet offers, and
 // every way into the create-file and import sheets; and between the open chats and the rest: the lists
-// following the open chat and the lock state, their sentences, and the changes the model follows.
+// following the open chat and the lock state, their sentences, and the changes the model follows; and
+// between the outbound guard and start-up.
 #include <gtest/gtest.h>
 
 #include <QCoroTask>
 #include <QSignalSpy>
 
 #include "App/App.hpp"
+#include "Guard/HideListStore.hpp"
+#include "Guard/SendLedger.hpp"
 #include "Privacy/PrivacySheets.hpp"
+#include "Records/SecretBox.hpp"
 #include "Sending/SendRules.hpp"
 #include "Calendar/CalendarTexts.hpp"
 #include "Library/KnowledgeBase.hpp"
@@ -188,6 +192,21 @@ TEST_F(AppWiringTest, TheSendPipelinesSentencesAndReviewReachTheWindow) {
   EXPECT_TRUE(model->sheets().isUp(PrivacySheets::review));
   app.sending().setPendingReview(std::nullopt);
   EXPECT_FALSE(model->sheets().isUp(PrivacySheets::review));
+}
+
+TEST_F(AppWiringTest, TheGuardTakesWhatStartUpOpens) {
+  EXPECT_EQ(&model->guard(), &app.guard());
+  auto store = std::make_shared<HideListStore>(dir / "hide", SecretBox(SecretBox::generateKey()));
+  auto ledger = std::make_shared<SendLedger>(dir / "ledger", SecretBox(SecretBox::generateKey()));
+  emit model->hideStoreOpened(store);
+  emit model->ledgerOpened(ledger);
+  emit model->hideListRead(HideList{.terms = {"Acme"}});
+  EXPECT_EQ(app.guard().hideStore(), store);
+  EXPECT_EQ(app.guard().ledger(), ledger);
+  EXPECT_EQ(app.guard().hideList().terms, std::vector<std::string>{"Acme"});
+  EXPECT_FALSE(app.guard().hideListFailed());
+  emit model->hideListUnreadable();
+  EXPECT_TRUE(app.guard().hideListFailed());
 }
 
 TEST_F(AppWiringTest, TheModelsSentencesReachTheWindowsLines) {

@@ -177,6 +177,7 @@ class ChatModelTest : public ::testing::Test {
   ModelsState& models() { return top().models(); }
   ChatsState& chats() { return top().chats(); }
   SendState& sending() { return top().sending(); }
+  GuardState& guard() { return top().guard(); }
 
  protected:
   void TearDown() override { sundrelane::NetworkGate::shared().configure(false, sundrelane::VPNStatus::unknown); }

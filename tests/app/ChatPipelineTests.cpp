@@ -674,7 +674,7 @@ TEST_F(ChatPipelineTest, DraftEmailUsesTheChatModelAndRefusesCloudSendsWithoutAR
   models().setProviderKind(ProviderKind::ollama);
   models().setModel("qwen3:8b");
   models().setLocalModels({"qwen3:8b"});  // the local server said so
-  model->setHideListFailed(true);
+  guard().setHideListFailed(true);
   EXPECT_EQ(QCoro::waitFor(draftOf(*model, chat.id, "to Ann")), Result(EmailDraft{"Lunch", "See you at noon."}))
       << "the local model is used even while the hide list cannot be read";
   ASSERT_EQ(requests->size(), 1u);
@@ -685,7 +685,7 @@ TEST_F(ChatPipelineTest, DraftEmailUsesTheChatModelAndRefusesCloudSendsWithoutAR
   EXPECT_EQ(QCoro::waitFor(draftOf(*model, chat.id, "to Ann")), Result(KBUpdateError::Case::hideListUnreadable));
   EXPECT_EQ(requests->size(), 1u) << "nothing went to the cloud model";
 
-  model->setHideListFailed(false);
+  guard().setHideListFailed(false);
   EXPECT_EQ(QCoro::waitFor(draftOf(*model, chat.id, "to Ann")), Result(EmailDraft{"Lunch", "See you at noon."}));
   ASSERT_EQ(requests->size(), 2u);
   EXPECT_EQ(requests->back().reasoningEffort, std::nullopt);

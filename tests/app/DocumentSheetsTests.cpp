@@ -77,12 +77,12 @@ TEST_F(DocumentSheetsTest, EachDraftFailureHasItsOwnSentenceAndASuccessGivesTheD
        [&] {
          select(chatWith({user("Hi")}));
          useCloud();
-         model->setHideListFailed(true);
+         guard().setHideListFailed(true);
        },
        std::string(SendRules::hideListUnreadableSentence)},
       {"unreadable hide list, local", [&] {
          select(chatWith({user("Hi")}));
-         model->setHideListFailed(true);
+         guard().setHideListFailed(true);
        },
        ""},
       {"private chat, cloud",

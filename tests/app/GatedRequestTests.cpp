@@ -49,7 +49,7 @@ class GatedRequestTest : public SendingFixture {
     ASSERT_TRUE(models().remoteModels().contains(kElsewhere));
     HideList patternsOnly;
     patternsOnly.findNames = false;
-    model->setHideList(patternsOnly);
+    guard().setHideList(patternsOnly);
     std::ofstream(dir / "late.txt") << kLateDocument;
     chosenFiles = {dir / "late.txt"};
   }

@@ -26,11 +26,11 @@ class PrivacyReviewSheetTest : public MainWindowTest {
   void SetUp() override {
     MainWindowTest::SetUp();
     ledger = std::make_shared<SendLedger>(dir / "ledger", SecretBox(SecretBox::generateKey()));
-    model->setLedger(ledger);
+    app->guard().setLedger(ledger);
     model->installSettingsOpener([this] { ++settingsOpened; });
     HideList patternsOnly;
     patternsOnly.findNames = false;
-    model->setHideList(patternsOnly);
+    app->guard().setHideList(patternsOnly);
   }
 
   // Holds `text` with `findings` for review, bound for OpenRouter, in a fresh chat that is open.
@@ -51,8 +51,8 @@ class PrivacyReviewSheetTest : public MainWindowTest {
   // The send ledger's entries once `count` are written.
   std::vector<LedgerEntry::Action> actions(std::size_t count) {
     std::vector<LedgerEntry::Action> list;
-    waitFor([&] { return model->sendHistory().size() >= count; });
-    for (const LedgerEntry& entry : model->sendHistory()) list.push_back(entry.action);
+    waitFor([&] { return app->guard().sendHistory().size() >= count; });
+    for (const LedgerEntry& entry : app->guard().sendHistory()) list.push_back(entry.action);
     return list;
   }
   QStringList texts(const char* name) const {
@@ -132,7 +132,7 @@ TEST_F(PrivacyReviewSheetTest, GoingBackFromTheConfirmationKeepsTheReview) {
     EXPECT_TRUE(sheetOpen());
     EXPECT_TRUE(model->sending().pendingReview().has_value());
   }
-  EXPECT_TRUE(model->sendHistory().empty());
+  EXPECT_TRUE(app->guard().sendHistory().empty());
 }
 
 // The findings are listed by kind, a secret by its ends only; "Never flag this" is offered only for the
@@ -158,7 +158,7 @@ TEST_F(PrivacyReviewSheetTest, ListsFindingsAndTakesBackTheOnesTheListCanSuppres
   }
   EXPECT_TRUE(sheetOpen());
   EXPECT_EQ(texts("finding"), (QStringList{"sk-l••••••••op", QString::fromStdString(kEmail)}));
-  EXPECT_EQ(model->hideList().neverHide, (std::vector<std::string>{"Ana", "Lyon"}));
+  EXPECT_EQ(app->guard().hideList().neverHide, (std::vector<std::string>{"Ana", "Lyon"}));
 }
 
 // The preview is the message as it would leave, its tags marked by format ranges over plain text.

@@ -355,7 +355,7 @@ TEST_F(ReviewSheetTest, TheSavedNoticesUndoPutsThePagesBack) {
 TEST_F(ReviewSheetTest, ThePaneRenamesAndDescribesAsTypedWithTheDefaultAsPlaceholder) {
   section("Work");
   LibraryPaneView pane;
-  pane.setModel(model.get());
+  pane.setModel(&top().settings());
   pane.setLibrary(&library());
   QAbstractItemModelTester rows(pane.sections(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   QSignalSpy reset(pane.sections(), &QAbstractItemModel::modelReset);
@@ -380,7 +380,7 @@ TEST_F(ReviewSheetTest, ThePaneAsksBeforeMovingASectionToTheTrashAndShowsRefusal
   const Uuid work = section("Work");
   model->homeFolder = dir / "home";
   LibraryPaneView pane;
-  pane.setModel(model.get());
+  pane.setModel(&top().settings());
   pane.setLibrary(&library());
   pane.askDeletion(0);
   ASSERT_TRUE(waitUntil([&] { return pane.deletionAsked(); }, 10s));
@@ -430,7 +430,7 @@ TEST_F(ReviewSheetTest, TheConversionCountsOnlyThePagesItConverted) {
       fs::create_directory_symlink(dir.path(), history);
     }
     LibraryPaneView pane;
-    pane.setModel(model.get());
+    pane.setModel(&top().settings());
     pane.setLibrary(&library());
   pane.setLibrary(&library());
     model->notices().clear(orvik::NoticeContext::Line::info);
@@ -444,7 +444,7 @@ TEST_F(ReviewSheetTest, TheConversionCountsOnlyThePagesItConverted) {
 
 TEST_F(ReviewSheetTest, ThePaneChoosesTheLibrarysProviderAndKeepsEachProvidersModel) {
   LibraryPaneView pane;
-  pane.setModel(model.get());
+  pane.setModel(&top().settings());
   pane.setLibrary(&library());
   models().setOllamaModels({"m1", "m2"});
   EXPECT_TRUE(pane.isLocal());

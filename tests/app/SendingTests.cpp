@@ -182,11 +182,11 @@ TEST_F(SendingTest, SendFollowsItsOrderOfChecksForEveryKindOfMessage) {
       {"an unreadable hide list and a cloud model",
        [](SendingTest& t, Conversation&) {
          t.useCloud();
-         t.model->setHideListFailed(true);
+         t.guard().setHideListFailed(true);
        },
        "hello", false, hideListSentence, noRequest},
       {"an unreadable hide list and the local model",
-       [](SendingTest& t, Conversation&) { t.model->setHideListFailed(true); }, "hello", true, {}, replyTo("hello")},
+       [](SendingTest& t, Conversation&) { t.guard().setHideListFailed(true); }, "hello", true, {}, replyTo("hello")},
       {"a Private chat and a cloud model",
        [privateChat](SendingTest& t, Conversation& c) {
          privateChat(t, c);
@@ -362,7 +362,7 @@ TEST_F(SendingTest, AHideListTermOnlyInALibraryPageLeadsToTheReview) {
   HideList hidden;
   hidden.terms = {"flour"};
   hidden.findNames = false;
-  model->setHideList(hidden);
+  guard().setHideList(hidden);
   useCloud();
   Conversation c = chatWith({});
   c.wikiMode = WikiMode::always;
@@ -566,7 +566,7 @@ TEST_F(SendingTest, AModelTheLocalServerForwardsElsewhereIsTreatedAsACloudModel)
     models().setOllamaRunning(false);  // as at start-up: the server has not been asked yet
     HideList patternsOnly;
     patternsOnly.findNames = false;
-    model->setHideList(patternsOnly);
+    guard().setHideList(patternsOnly);
     models().setModel(c.chosen);
 
     // A normal chat: a detail in the message holds it for review before anything goes.
@@ -734,7 +734,7 @@ TEST_F(SendingTest, ATitleIsAskedOnlyOfTheLocalModelAndNeverOverAName) {
   // A cloud kind keeps the first 48 characters.
   HideList patternsOnly;
   patternsOnly.findNames = false;
-  model->setHideList(patternsOnly);
+  guard().setHideList(patternsOnly);
   useCloud();
   const Conversation cloud = select(chatWith({}));
   ASSERT_TRUE(model->sending().send("Please plan a long weekend in Oslo with trains and museums"));
@@ -875,10 +875,10 @@ class ReviewTest : public SendingTest {
 
   void SetUp() override {
     ledger = std::make_shared<SendLedger>(dir / "ledger", SecretBox(SecretBox::generateKey()));
-    model->setLedger(ledger);
+    guard().setLedger(ledger);
     HideList patternsOnly;
     patternsOnly.findNames = false;
-    model->setHideList(patternsOnly);
+    guard().setHideList(patternsOnly);
     useCloud(ProviderKind::openrouter);
     models().setModel("some/model");
     held = select(chatWith({user("earlier"), assistant("reply")}));
@@ -899,8 +899,8 @@ TEST_F(ReviewTest, AHeldMessageKeepsWhatWasReviewedAndCancelSendsNothing) {
 
   model->sending().resolveReview(QString::fromStdString(pending.id.string()), QString::fromUtf8("cancel"));
   EXPECT_EQ(model->sending().pendingReview(), std::nullopt);
-  ASSERT_TRUE(waitUntil([&] { return model->sendHistory().size() == 1; }));
-  const LedgerEntry entry = model->sendHistory()[0];
+  ASSERT_TRUE(waitUntil([&] { return guard().sendHistory().size() == 1; }));
+  const LedgerEntry entry = guard().sendHistory()[0];
   EXPECT_EQ(entry.action, LedgerEntry::Action::cancelled);
   EXPECT_EQ(entry.recipients, (std::vector<std::string>{"OpenRouter", "the AI company whose model you chose"}));
   EXPECT_EQ(entry.countsByKind, (std::map<std::string, std::int64_t>{{"email", 1}}));
@@ -917,8 +917,8 @@ TEST_F(ReviewTest, SendHiddenMasksTheChatAndPutsTheDetailsBackInTheReply) {
   EXPECT_EQ(sent, "Write to [EMAIL_1] please");
   EXPECT_EQ(chat(held.id).messages.back(), assistant("Sure, writing to " + kEmail + " now."));
   EXPECT_EQ(chat(held.id).messages[2], user("Write to " + kEmail + " please"));
-  ASSERT_TRUE(waitUntil([&] { return model->sendHistory().size() == 1; }));
-  EXPECT_EQ(model->sendHistory()[0].action, LedgerEntry::Action::sentHidden);
+  ASSERT_TRUE(waitUntil([&] { return guard().sendHistory().size() == 1; }));
+  EXPECT_EQ(guard().sendHistory()[0].action, LedgerEntry::Action::sentHidden);
 }
 
 TEST_F(ReviewTest, ASecondHeldMessageIsRefusedInsteadOfReplacingTheFirst) {
@@ -960,13 +960,13 @@ TEST_F(ReviewTest, AnAnswerAfterTheChatOrProviderChangedSendsNothingAndGivesTheT
     EXPECT_TRUE(script->replies().empty());
     held = chat(held.id);
   }
-  ASSERT_TRUE(waitUntil([&] { return model->sendHistory().size() == 3; }));
-  for (const auto& entry : model->sendHistory()) EXPECT_EQ(entry.action, LedgerEntry::Action::cancelled);
+  ASSERT_TRUE(waitUntil([&] { return guard().sendHistory().size() == 3; }));
+  for (const auto& entry : guard().sendHistory()) EXPECT_EQ(entry.action, LedgerEntry::Action::cancelled);
 }
 
 TEST_F(ReviewTest, NeverHideDropsTheTermsFindingsButNotSecretsAndSavesTheList) {
   auto store = std::make_shared<HideListStore>(dir / "hide", SecretBox(SecretBox::generateKey()));
-  model->setHideStore(store);
+  guard().setHideStore(store);
   model->sending().modifyPendingReview([](PendingSend& p) {
     p.findings.push_back(PIIFinding{PIIKind::secret, kEmail, {0, 1}});
     p.findings.push_back(PIIFinding{PIIKind::personName, "Ann Lee", {0, 1}});
@@ -976,7 +976,7 @@ TEST_F(ReviewTest, NeverHideDropsTheTermsFindingsButNotSecretsAndSavesTheList) {
   ASSERT_EQ(model->sending().pendingReview()->findings.size(), 2u);
   EXPECT_EQ(model->sending().pendingReview()->findings[0].kind, PIIKind::secret);
   EXPECT_EQ(model->sending().pendingReview()->findings[1].kind, PIIKind::personName);
-  EXPECT_EQ(model->hideList().neverHide, std::vector<std::string>{"ANN@example.org"});
+  EXPECT_EQ(guard().hideList().neverHide, std::vector<std::string>{"ANN@example.org"});
   ASSERT_TRUE(waitUntil([&] { return store->load().neverHide.size() == 1; }));
 
   const auto preview = test::previewOf(*model, "Mail " + kEmail);
@@ -986,12 +986,12 @@ TEST_F(ReviewTest, NeverHideDropsTheTermsFindingsButNotSecretsAndSavesTheList) {
 }
 
 TEST_F(SendingTest, WithoutALedgerTheHistoryStaysAsItWas) {
-  model->setSendHistory({LedgerEntry{}});
-  QCoro::waitFor(model->refreshSendHistory());
-  EXPECT_EQ(model->sendHistory().size(), 1u);
-  model->clearSendHistory();
+  guard().setSendHistory({LedgerEntry{}});
+  QCoro::waitFor(guard().refreshSendHistory());
+  EXPECT_EQ(guard().sendHistory().size(), 1u);
+  guard().clearSendHistory();
   settle(50ms);
-  EXPECT_EQ(model->sendHistory().size(), 1u);
+  EXPECT_EQ(guard().sendHistory().size(), 1u);
 }
 
 }  // namespace sending_tests

@@ -7,17 +7,12 @@
 #include <QQuickWindow>
 #include <QTest>
 
-#include <fstream>
-
 #include "AppModel/AppModel.hpp"
 #include "ChatModelFixture.hpp"
 #include "FakeTimers.hpp"
-#include "Guard/HideListStore.hpp"
 #include "Help/OnboardingView.hpp"
-#include "Guard/SendLedger.hpp"
 #include "MainWindowFixture.hpp"
 #include "Records/InMemoryKeychain.hpp"
-#include "Records/SecretBox.hpp"
 #include "Platform/NetworkGate.hpp"
 #include "Settings/KillSwitchLine.hpp"
 #include "Settings/ModelRows.hpp"
@@ -34,16 +29,10 @@ namespace {
 
 bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 5000); }
 
-std::string fileBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 class SettingsModelTest : public ::testing::Test {
  protected:
   test::TempDir dir;
   std::shared_ptr<InMemoryKeychain> memory = std::make_shared<InMemoryKeychain>();
-  Crypto::SecureBytes key = SecretBox::generateKey();
   std::unique_ptr<AppModel> model = makeModel();
 
   std::unique_ptr<AppModel> makeModel(Services services = {}) {
@@ -59,7 +48,7 @@ class SettingsModelTest : public ::testing::Test {
 TEST_F(SettingsModelTest, TheInstalledModelsMarkOneTheLocalServerForwardsElsewhere) {
   App app(*model);
   ModelRows rows;
-  rows.setModel(model.get());
+  rows.setModel(&app.settings());
   app.models().setOllamaModels({"big:cloud", "qwen3:8b"});
   app.models().setRemoteModels({"big:cloud"});
   EXPECT_EQ(rows.installedTitle("big:cloud"), "big:cloud (runs elsewhere)");
@@ -79,8 +68,9 @@ TEST_F(SettingsModelTest, TheKillSwitchLineSaysWhatTheSwitchDoesWithTheVPNStateN
       {false, VPNStatus::unknown, false, false, false},   {true, VPNStatus::connected, true, true, false},
       {true, VPNStatus::notConnected, true, false, true}, {true, VPNStatus::unknown, true, false, true},
   };
+  App app(*model);
   KillSwitchLine line;
-  line.setModel(model.get());
+  line.setModel(&app.settings());
   QSignalSpy changes(&line, &KillSwitchLine::changed);
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(rawValue(c.vpn)) + (c.on ? ", switch on" : ", switch off"));
@@ -100,9 +90,10 @@ TEST_F(SettingsModelTest, TheKillSwitchLineSaysWhatTheSwitchDoesWithTheVPNStateN
 // The order, the shown places and the drops of the appearance settings' place list, which moves its rows
 // rather than resetting them.
 TEST_F(SettingsModelTest, PlaceRowsFollowTheOrderAndTakeOnlyAPlacesDrop) {
+  App app(*model);
   PlaceRows rows;
   QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::Fatal);
-  rows.setModel(model.get());
+  rows.setModel(&app.settings());
   const auto order = [&] {
     std::vector<std::string> out;
     for (int i = 0; i < rows.rowCount(); ++i) out.push_back(rows.index(i).data(PlaceRows::TabRole).toString().toStdString());
@@ -146,89 +137,10 @@ TEST_F(SettingsModelTest, PlaceRowsFollowTheOrderAndTakeOnlyAPlacesDrop) {
   EXPECT_EQ(reset.count(), 0);
 }
 
-TEST_F(SettingsModelTest, TheNewestHideListIsTheOneStoredHoweverFastItChanges) {
-  model->setHideStore(std::make_shared<HideListStore>(dir.path(), SecretBox(key)));
-  HideList list;
-  for (int i = 0; i < 30; ++i) {
-    list.terms.push_back("term" + std::to_string(i));
-    model->saveHideList(list);
-    EXPECT_EQ(model->hideList(), list);
-  }
-  ASSERT_TRUE(waitFor([&] {
-    try {
-      return HideListStore(dir.path(), SecretBox(key)).load().terms.size() == 30;
-    } catch (const std::exception&) {
-      return false;
-    }
-  }));
-  QTest::qWait(100);
-  EXPECT_EQ(HideListStore(dir.path(), SecretBox(key)).load().terms, list.terms);
-  EXPECT_EQ(model->notices().error(), std::nullopt);
-}
-
-TEST_F(SettingsModelTest, AnUnreadableHideListIsKeptAndCloudSendsStayPaused) {
-  const auto file = dir / std::string(HideListStore::fileName);
-  std::ofstream(file, std::ios::binary) << "not a sealed file";
-  model->setHideStore(std::make_shared<HideListStore>(dir.path(), SecretBox(key)));
-  model->setHideListFailed(true);
-  model->saveHideList(HideList{.terms = {"Acme"}});
-  EXPECT_FALSE(model->hideListFailed());
-  ASSERT_TRUE(waitFor([&] { return model->notices().error().has_value(); }));
-  EXPECT_TRUE(model->notices().error()->starts_with("Couldn’t save your hide list: ")) << *model->notices().error();
-  EXPECT_TRUE(model->hideListFailed());
-  EXPECT_EQ(fileBytes(file), "not a sealed file");
-}
-
-TEST_F(SettingsModelTest, PreviewMasksAsACloudSendWithTagsInPlainStringOrder) {
-  HideList list{.terms = {}, .neverHide = {}, .findNames = false};
-  std::string sample;
-  for (int i = 1; i <= 10; ++i) {
-    list.terms.push_back("w" + std::to_string(i));
-    sample += "w" + std::to_string(i) + " ";
-  }
-  model->setHideList(list);
-  // The masking is the send pipeline's, which the App makes.
-  App app(*model);
-  const auto preview = test::previewOf(*model, sample + "mail ann@example.org");
-  ASSERT_EQ(preview.swaps.size(), 11u);
-  EXPECT_EQ(preview.swaps[0], (ReviewOutcome::Preview::Swap{"[EMAIL_1]", "ann@example.org"}));
-  // Plain string order: "[TERM_10]" sorts before "[TERM_1]" and "[TERM_2]".
-  EXPECT_EQ(preview.swaps[1].tag, "[TERM_10]");
-  EXPECT_EQ(preview.swaps[2].tag, "[TERM_1]");
-  EXPECT_EQ(preview.swaps[3].tag, "[TERM_2]");
-  EXPECT_TRUE(preview.sent.ends_with("[TERM_10] mail [EMAIL_1]")) << preview.sent;
-  const auto nothing = test::previewOf(*model, "nothing here");
-  EXPECT_EQ(nothing.sent, "nothing here");
-  EXPECT_TRUE(nothing.swaps.empty());
-}
-
-TEST_F(SettingsModelTest, SendHistoryIsNewestFirstAndClearingEmptiesTheLedger) {
-  QCoro::waitFor(model->refreshSendHistory());  // no ledger: nothing happens
-  auto ledger = std::make_shared<SendLedger>(dir.path(), SecretBox(key));
-  const Date start = *parseISO8601("2026-12-01T09:00:00Z");
-  for (int i = 0; i < 3; ++i)
-    ledger->record(LedgerEntry::make(start + std::chrono::minutes(i), {"OpenAI"}, LedgerEntry::Action::sentHidden, {}));
-  model->setLedger(ledger);
-  QCoro::waitFor(model->refreshSendHistory());
-  ASSERT_EQ(model->sendHistory().size(), 3u);
-  EXPECT_EQ(model->sendHistory().front().time, start + std::chrono::minutes(2));
-  model->clearSendHistory();
-  ASSERT_TRUE(waitFor([&] { return model->sendHistory().empty(); }));
-  EXPECT_TRUE(ledger->entries().empty());
-
-  // A ledger that cannot be read gives an empty history.
-  ledger->record(LedgerEntry::make(start, {"OpenAI"}, LedgerEntry::Action::cancelled, {}));
-  QCoro::waitFor(model->refreshSendHistory());
-  ASSERT_EQ(model->sendHistory().size(), 1u);
-  std::ofstream(ledger->path(), std::ios::binary) << "garbage";
-  QCoro::waitFor(model->refreshSendHistory());
-  EXPECT_TRUE(model->sendHistory().empty());
-}
-
 using namespace ::orvik::test;
 
 TEST_F(MainWindowTest, PreferencesKeyOpensTheOneSettingsWindow) {
-  installSettingsWindow(*engine, *model);
+  model->installSettingsOpener(settingsOpener(*engine));
   const auto settingsWindows = [] {
     int shown = 0;
     for (QWindow* w : QGuiApplication::topLevelWindows())
@@ -257,7 +169,7 @@ TEST_F(MainWindowTest, PreferencesKeyOpensTheOneSettingsWindow) {
 // The setup checklist's "Open Models" shows the models, wherever the settings window was left: on its
 // first pane, or on the assistant's keys.
 TEST_F(MainWindowTest, OpenModelsInTheChecklistShowsTheModels) {
-  installSettingsWindow(*engine, *model);
+  model->installSettingsOpener(settingsOpener(*engine));
   OnboardingView checklist;
   checklist.setModel(model.get());
   const auto settings = [] {

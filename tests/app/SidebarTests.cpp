@@ -442,7 +442,7 @@ TEST_F(SidebarTest, TheFooterSwitchChoosesTheOppositeOfTheLookInForce) {
 
 TEST_F(SidebarTest, TheRecorderTakesAModifiedKeyOrAFreeFunctionKeyAndEscapeCancels) {
   ShortcutRecorder recorder;
-  recorder.setModel(model.get());
+  recorder.setModel(&app->settings());
   const auto before = model->preferences().globalShortcut();
 
   recorder.start();
@@ -487,7 +487,7 @@ TEST_F(SidebarTest, TheRecorderNeverShowsAShortcutTheSystemRefused) {
     return std::nullopt;
   });
   ShortcutRecorder recorder;
-  recorder.setModel(model.get());
+  recorder.setModel(&app->settings());
   recorder.start();
   key(Qt::Key_K, Qt::ControlModifier);
   EXPECT_FALSE(recorder.recording());

@@ -57,6 +57,7 @@ class StartupTest : public ::testing::Test {
   NotesState& notesOf(const std::unique_ptr<AppModel>& model) { return apps.at(model.get())->notes(); }
   LibraryState& libraryOf(const std::unique_ptr<AppModel>& model) { return apps.at(model.get())->library(); }
   orvik::CalendarState& calendarOf(const std::unique_ptr<AppModel>& model) { return apps.at(model.get())->calendar(); }
+  GuardState& guardOf(const std::unique_ptr<AppModel>& model) { return apps.at(model.get())->guard(); }
 
   void store(const std::string& key, const std::string& entry) { settings.push_back("\"" + key + "\":" + entry); }
 
@@ -111,8 +112,9 @@ class StartupTest : public ::testing::Test {
   bool noStoreIsOpen(const std::unique_ptr<AppModel>& model) {
     const AppModel& m = *model;
     const orvik::CalendarState& calendar = calendarOf(model);
-    return !m.store() && !m.hideStore() && !calendar.todoStore() && !calendar.calendarStore() && !m.feedStore() &&
-           !notesOf(model).store() && !m.friendsStore() && !m.mailStore() && !m.ledger();
+    const GuardState& guard = guardOf(model);
+    return !m.store() && !guard.hideStore() && !calendar.todoStore() && !calendar.calendarStore() && !m.feedStore() &&
+           !notesOf(model).store() && !m.friendsStore() && !m.mailStore() && !guard.ledger();
   }
 };
 
@@ -147,11 +149,11 @@ TEST_F(StartupTest, FirstLaunchMakesTheKeyAndFoldersAndStartsOneConversation) {
   for (const auto& line : {calendarOf(model).calendarMessage(), model->feedMessage(), notesOf(model).message(),
                            model->friendsMessage(), model->mailMessage()})
     EXPECT_EQ(line, std::nullopt);
-  EXPECT_TRUE(model->store() && model->hideStore() && calendarOf(model).todoStore() && calendarOf(model).calendarStore() &&
+  EXPECT_TRUE(model->store() && guardOf(model).hideStore() && calendarOf(model).todoStore() && calendarOf(model).calendarStore() &&
               model->feedStore() && notesOf(model).store() && model->friendsStore() && model->mailStore() &&
-              model->ledger());
-  EXPECT_EQ(model->hideList(), HideList{});
-  EXPECT_FALSE(model->hideListFailed());
+              guardOf(model).ledger());
+  EXPECT_EQ(guardOf(model).hideList(), HideList{});
+  EXPECT_FALSE(guardOf(model).hideListFailed());
   EXPECT_FALSE(model->friendsBox().friends.empty());  // the starter friends
   EXPECT_FALSE(model->mailbox().messages.empty());    // the starter mailbox
   ASSERT_EQ(model->conversations().size(), 1u);
@@ -207,8 +209,8 @@ TEST_F(StartupTest, AKeychainThatFailsOrHoldsAnUnusableKeyNeverGetsANewKey) {
     ASSERT_EQ(model->conversations().size(), 1u);
     EXPECT_EQ(model->selectedID(), model->conversations().front().id);
     EXPECT_EQ(model->sidebarMode(), SidebarMode::chats);
-    EXPECT_EQ(model->hideList(), HideList{});
-    EXPECT_FALSE(model->hideListFailed());
+    EXPECT_EQ(guardOf(model).hideList(), HideList{});
+    EXPECT_FALSE(guardOf(model).hideListFailed());
     EXPECT_FALSE(fs::exists(data / "Transcripts"));
   }
   // The last unusable key is still there, untouched.
@@ -248,7 +250,7 @@ TEST_F(StartupTest, UnreadableFilesGiveTheirSentencesAndAreLeftAsTheyAre) {
             "Couldn’t read the saved test friends, so they start fresh. The file was left as it is.");
   EXPECT_EQ(model->mailMessage(),
             "Couldn’t read the saved test mailbox, so it starts fresh. The file was left as it is.");
-  EXPECT_TRUE(model->hideListFailed());
+  EXPECT_TRUE(guardOf(model).hideListFailed());
   EXPECT_TRUE(notesOf(model).notes().empty());
   EXPECT_FALSE(model->friendsBox().friends.empty());
   EXPECT_FALSE(model->mailbox().messages.empty());
@@ -256,7 +258,7 @@ TEST_F(StartupTest, UnreadableFilesGiveTheirSentencesAndAreLeftAsTheyAre) {
   EXPECT_FALSE(notesOf(model).store());
   EXPECT_FALSE(model->friendsStore());
   EXPECT_FALSE(model->mailStore());
-  EXPECT_TRUE(calendarOf(model).todoStore() && calendarOf(model).calendarStore() && model->feedStore() && model->hideStore());
+  EXPECT_TRUE(calendarOf(model).todoStore() && calendarOf(model).calendarStore() && model->feedStore() && guardOf(model).hideStore());
   EXPECT_THROW(calendarOf(model).todoStore()->save({}), std::exception);  // the unread list is never replaced
   for (const auto& name : files) EXPECT_EQ(readText(data / name), "not sealed: " + name) << name;
 }
@@ -278,7 +280,7 @@ TEST_F(StartupTest, TheHideListSentenceNamesThePausedCloudSends) {
   auto model = launch();
   // The launch selection, which may come after, does not clear it.
   ASSERT_EQ(model->conversations().size(), 1u);
-  EXPECT_TRUE(model->hideListFailed());
+  EXPECT_TRUE(guardOf(model).hideListFailed());
   EXPECT_EQ(model->notices().error(),
             "Couldn’t read your hide list, so sends to cloud models are paused. Local models still work. Open "
             "Settings → Privacy to reset it.");

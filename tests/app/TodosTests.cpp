@@ -235,7 +235,7 @@ TEST_F(TodosTest, TheLibraryModelIsCheckedBeforeAnythingIsSent) {
       return std::make_unique<Forwarding>(answering);
     };
     library().setKbProviderKind(c.kind);
-    model->setHideListFailed(c.hideListFailed);
+    guard().setHideListFailed(c.hideListFailed);
     for (const Finding finding : {Finding::todos, Finding::dates}) {
       Conversation chat = chatWith({user("Call Ana on Friday")});
       chat.sensitivity = c.sensitivity;

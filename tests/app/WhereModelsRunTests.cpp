@@ -64,7 +64,7 @@ class WhereModelsRunTest : public ChatModelTest {
     library().setKbModelNames({{"ollama", libraryWork ? kElsewhere : kHere}});
     HideList patternsOnly;
     patternsOnly.findNames = false;
-    model->setHideList(patternsOnly);
+    guard().setHideList(patternsOnly);
 
     const fs::path folder = dir / "Cooking";
     fs::create_directories(folder);

@@ -44,9 +44,9 @@ class Support : public QObject {
  public:
   // `server` is the model's local model server for the whole program; each test gives it the routes it
   // needs, which win over those of earlier tests.
-  Support(orvik::AppModel& model, orvik::ModelsState& models, TestHttpServer& server, std::filesystem::path settingsFile,
-          std::shared_ptr<std::atomic<VPNStatus>> vpn)
-      : model_(model), models_(models), server_(server), settingsFile_(std::move(settingsFile)), vpn_(std::move(vpn)) {
+  Support(orvik::AppModel& model, orvik::ModelsState& models, orvik::GuardState& guard, TestHttpServer& server,
+          std::filesystem::path settingsFile, std::shared_ptr<std::atomic<VPNStatus>> vpn)
+      : model_(model), models_(models), guard_(guard), server_(server), settingsFile_(std::move(settingsFile)), vpn_(std::move(vpn)) {
     reset();
   }
 
@@ -63,11 +63,11 @@ class Support : public QObject {
     for (const auto& [name, progress] : models_.pulls()) models_.cancelDownload(name);
     models_.setOllamaRunning(false);
     models_.setOllamaModels({});
-    model_.setHideStore(nullptr);
-    model_.setLedger(nullptr);
-    model_.setSendHistory({});
-    model_.setHideList({});
-    model_.setHideListFailed(false);
+    guard_.setHideStore(nullptr);
+    guard_.setLedger(nullptr);
+    guard_.setSendHistory({});
+    guard_.setHideList({});
+    guard_.setHideListFailed(false);
     model_.notices().clear(orvik::NoticeContext::Line::error);
     model_.notices().clear(orvik::NoticeContext::Line::info);
     model_.preferences().setNewChatsPrivate(true);
@@ -193,8 +193,10 @@ class Support : public QObject {
 
   // Opens an empty hide-list store in the data folder.
   Q_INVOKABLE void openHideStore() {
-    model_.setHideStore(std::make_shared<HideListStore>(data_->path(), SecretBox(key_)));
+    guard_.setHideStore(std::make_shared<HideListStore>(data_->path(), SecretBox(key_)));
   }
+  // How many always-hide words the guard's list holds.
+  Q_INVOKABLE int hideTermCount() const { return static_cast<int>(guard_.hideList().terms.size()); }
   Q_INVOKABLE bool hideListFileExists() const { return std::filesystem::exists(data_->path() / HideListStore::fileName); }
   // The stored list as {terms, neverHide, findNames}; {} when it cannot be read.
   Q_INVOKABLE QVariantMap storedHideList() const {
@@ -212,7 +214,7 @@ class Support : public QObject {
   Q_INVOKABLE void plantUnreadableHideList() {
     openHideStore();
     std::ofstream(data_->path() / HideListStore::fileName, std::ios::binary) << "not a sealed file";
-    model_.setHideListFailed(true);
+    guard_.setHideListFailed(true);
   }
   Q_INVOKABLE QString hideListFileText() const {
     std::ifstream in(data_->path() / HideListStore::fileName, std::ios::binary);
@@ -228,13 +230,14 @@ class Support : public QObject {
       ledger->record(LedgerEntry::make(start + std::chrono::minutes(i), {"Anthropic"},
                                        i == count - 1 ? LedgerEntry::Action::cancelled : LedgerEntry::Action::sentHidden,
                                        {PIIFinding{PIIKind::email, "a@b.example", {}}}));
-    model_.setLedger(ledger);
+    guard_.setLedger(ledger);
   }
-  Q_INVOKABLE int ledgerCount() const { return model_.ledger() ? static_cast<int>(model_.ledger()->entries().size()) : -1; }
+  Q_INVOKABLE int ledgerCount() const { return guard_.ledger() ? static_cast<int>(guard_.ledger()->entries().size()) : -1; }
 
  private:
   orvik::AppModel& model_;
   orvik::ModelsState& models_;
+  orvik::GuardState& guard_;
   std::shared_ptr<InMemoryKeychain> memory_;
   TestHttpServer& server_;
   std::filesystem::path settingsFile_;
@@ -255,7 +258,8 @@ class Setup : public QObject {
     model_ = std::make_unique<orvik::AppModel>(std::make_shared<SettingsStore>(settings_.path() / "settings.json"),
                                                std::move(services));
     app_ = std::make_unique<orvik::App>(*model_);
-    support_ = std::make_unique<Support>(*model_, app_->models(), localServer_, settings_.path() / "settings.json", vpn_);
+    support_ = std::make_unique<Support>(*model_, app_->models(), app_->guard(), localServer_,
+                                         settings_.path() / "settings.json", vpn_);
     qml_register_types_Orvik();
     qmlRegisterSingletonInstance("OrvikTest", 1, 0, "Support", support_.get());
   }

@@ -368,7 +368,7 @@ TestCase {
         compare(Support.hideListFileExists(), false)  // opening the editor saves nothing
         typeInto("alwaysHide", "Acme\n\n  Beta  ")
         tryVerify(() => JSON.stringify(Support.storedHideList().terms) === JSON.stringify(["Acme", "  Beta  "]))
-        compare(AppModel.hideList.terms.length, 2)
+        compare(Support.hideTermCount(), 2)
         typeInto("neverFlag", "York")
         tryVerify(() => JSON.stringify(Support.storedHideList().neverHide) === JSON.stringify(["York"]))
 
@@ -450,7 +450,7 @@ TestCase {
         typeInto("alwaysHide", "Acme")
         tryVerify(() => AppModel.notices.error.startsWith("Couldn’t save your hide list: "))
         wait(200)  // every write of the four keystrokes has answered
-        compare(AppModel.hideListFailed, true)
+        compare(GuardState.hideListFailed, true)
         compare(find("hideListWarning").visible, true)
         compare(Support.hideListFileText(), "not a sealed file")
     }

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+#include <string>
+
+#include "Base/AppContext.hpp"
+#include "SettingsHost.hpp"
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace orvik {
+
+// The settings window's state: the preferences and models its panes edit, and what they show of the rest
+// of the app (the VPN state, the shortcut refusals), reached through its host, whose changes the App relays
+// to the signals here; and the error line of its context's notices. Made once by the App; main thread only.
+class SettingsState : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+
+  Q_PROPERTY(orvik::Preferences* preferences READ preferencesForQml CONSTANT)
+
+ public:
+  SettingsState(AppContext context, SettingsHost& host, QObject* parent);
+
+  // The state the QML engine's singleton gives: the one the App exposed on that engine (expose).
+  static SettingsState* create(QQmlEngine* engine, QJSEngine*);
+  static void expose(QQmlEngine& engine, SettingsState& state);
+
+  Preferences& preferences() const { return host_.preferences(); }
+  ModelSource& models() const { return host_.models(); }
+  const sundrelane::SystemProfile& systemProfile() const { return host_.systemProfile(); }
+
+  sundrelane::VPNStatus vpnStatus() const { return host_.vpnStatus(); }
+  Q_SIGNAL void vpnStatusChanged();
+
+  std::optional<std::string> globalShortcutRefusal() const { return host_.globalShortcutRefusal(); }
+  std::optional<std::string> voiceShortcutRefusal() const { return host_.voiceShortcutRefusal(); }
+  Q_SIGNAL void shortcutRefusalsChanged();
+
+  // The error line; none without one (or without notices).
+  std::optional<std::string> errorMessage() const;
+  void reportError(const std::string& sentence) { context_.report(sentence); }
+  void dismissError() { context_.clearNotice(NoticeContext::Line::error); }
+  Q_SIGNAL void errorMessageChanged();
+
+  void moveTab(const std::string& moving, sundrelane::SidebarTab target) { host_.moveTab(moving, target); }
+  void openAddSection() { host_.openAddSection(); }
+
+ private:
+  Preferences* preferencesForQml() const { return &host_.preferences(); }
+
+  AppContext context_;
+  SettingsHost& host_;
+};
+
+}  // namespace orvik
