@@ -69,7 +69,7 @@ std::string header(const Table& table, std::string_view description) {
                     "#include \"Controls/WordTable.hpp\"\n";
   for (std::string_view include : table.headers) out += "#include \"" + std::string(include) + "\"\n";
   const std::string name(table.className);
-  out += "\n// " + std::string(description) + "\nclass " + name +
+  out += "\nnamespace orvik {\n\n// " + std::string(description) + "\nclass " + name +
          " : public orvik::WordTable {\n"
          "  Q_OBJECT\n"
          "  QML_ELEMENT\n"
@@ -87,7 +87,7 @@ std::string header(const Table& table, std::string_view description) {
   for (const auto& words : table.words)
     for (const sundrelane::Word& word : words)
       out += "  QString " + std::string(word.key) + "Word() const { return word(" + std::to_string(index++) + "); }\n";
-  out += "};\n";
+  out += "};\n\n}  // namespace orvik\n";
   return out;
 }
 
