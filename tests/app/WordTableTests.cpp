@@ -69,7 +69,7 @@ TEST(WordTable, PropertiesAreTheCoreTablesKeysInOrderAndReadTheirTexts) {
     for (const auto& words : c.tables)
       for (const Word& word : words) {
         expectedKeys << fromCore(word.key);
-        EXPECT_EQ(table->property(word.key.data()).toString(), fromCore(word.text)) << word.key;
+        EXPECT_EQ(table->property(std::string(word.key).c_str()).toString(), fromCore(word.text)) << word.key;
         EXPECT_EQ(table->text(fromCore(word.key)), fromCore(word.text)) << word.key;
       }
     const QMetaObject* meta = table->metaObject();
