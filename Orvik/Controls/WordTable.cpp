@@ -1,26 +1,26 @@
 #include "Controls/WordTable.hpp"
 
+#include <algorithm>
+
 namespace orvik {
 
-QString WordTable::text(const QString& key) const { return value(key).toString(); }
+namespace {
 
-void WordTable::fill(std::span<const sundrelane::Word> words) {
-  add(words);
-  freeze();
+QString toQString(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+}  // namespace
+
+WordTable::WordTable(std::initializer_list<std::span<const sundrelane::Word>> tables) : QObject(nullptr) {
+  for (const auto& words : tables) words_.insert(words_.end(), words.begin(), words.end());
 }
 
-void WordTable::add(std::span<const sundrelane::Word> words) {
-  // All at once: the map makes its QML type once for the whole table rather than again for every key.
-  QVariantHash table;
-  table.reserve(qsizetype(words.size()));
-  for (const auto& word : words) {
-    const QString key = QString::fromUtf8(word.key.data(), qsizetype(word.key.size()));
-    Q_ASSERT_X(!contains(key) && !table.contains(key), "WordTable", "a key appears twice in a screen's table");
-    table.insert(key, QString::fromUtf8(word.text.data(), qsizetype(word.text.size())));
-  }
-  insert(table);
-}
+QString WordTable::word(std::size_t index) const { return toQString(words_[index].text); }
 
-QVariant WordTable::updateValue(const QString& key, const QVariant& /*input*/) { return value(key); }
+QString WordTable::text(const QString& key) const {
+  const QByteArray utf8 = key.toUtf8();
+  const std::string_view wanted(utf8.constData(), std::size_t(utf8.size()));
+  const auto found = std::ranges::find(words_, wanted, &sundrelane::Word::key);
+  return found == words_.end() ? QString() : toQString(found->text);
+}
 
 }  // namespace orvik

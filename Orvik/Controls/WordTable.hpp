@@ -2,24 +2,30 @@
 
 #include <initializer_list>
 #include <span>
+#include <vector>
 
-#include <QQmlPropertyMap>
+#include <QObject>
+#include <QString>
 
 #include "Platform/Words.hpp"
 
 namespace orvik {
 
-// A screen's fixed words for its QML, one read-only property per key ("SidePanelWords.noSources").
-// Each feature module has one such singleton, made from its core texts table:
+// A screen's fixed words for its QML, one constant string property per key ("SidePanelWords.noSources").
+// Each feature module has one such singleton, made from its core texts table. Its class is written by the
+// build (orvik_word_table() in Orvik/CMakeLists.txt) from the same table, so that every key is a declared
+// property that qmllint and the QML compiler can check, while the core keeps every sentence:
 //
-//   class SidePanelWords : public WordTable {
+//   class SidePanelWords : public orvik::WordTable {
 //     Q_OBJECT
 //     QML_ELEMENT
 //     QML_SINGLETON
+//     Q_PROPERTY(QString noSources READ noSourcesWord CONSTANT)
 //    public:
-//     SidePanelWords() : WordTable(this, sundrelane::SidePanelTexts::words()) {}
+//     SidePanelWords() : WordTable({sundrelane::SidePanelTexts::words()}) {}
+//     QString noSourcesWord() const { return word(0); }
 //   };
-class WordTable : public QQmlPropertyMap {
+class WordTable : public QObject {
   Q_OBJECT
 
  public:
@@ -27,23 +33,12 @@ class WordTable : public QQmlPropertyMap {
   QString text(const QString& key) const;
 
  protected:
-  template <class Derived>
-  WordTable(Derived* self, std::span<const sundrelane::Word> words) : QQmlPropertyMap(self, nullptr) {
-    fill(words);
-  }
-  // A screen whose words come from several core tables; a key may appear in one of them only.
-  template <class Derived>
-  WordTable(Derived* self, std::initializer_list<std::span<const sundrelane::Word>> tables)
-      : QQmlPropertyMap(self, nullptr) {
-    for (const auto& words : tables) add(words);
-    freeze();
-  }
+  // The words of `tables` in order, the property at index i reading word(i); a key appears in one table only.
+  explicit WordTable(std::initializer_list<std::span<const sundrelane::Word>> tables);
+  QString word(std::size_t index) const;
 
  private:
-  // QML may read the words but never change them.
-  QVariant updateValue(const QString& key, const QVariant& input) override;
-  void fill(std::span<const sundrelane::Word> words);
-  void add(std::span<const sundrelane::Word> words);
+  std::vector<sundrelane::Word> words_;
 };
 
 }  // namespace orvik

@@ -9,7 +9,6 @@
 #include "Palette/PaletteSearch.hpp"
 #include "PaletteRows.hpp"
 #include "PaletteState.hpp"
-#include "PaletteWords.hpp"
 
 namespace orvik {
 
