@@ -336,7 +336,7 @@ TestCase {
         field.text = "qwen3:8b"
         tap(find("downloadByName"))
         compare(field.text, "")
-        compare(AppModel.notices.error, "Ollama isn’t running. Open the Ollama app, then try again.")
+        tryCompare(AppModel.notices, "error", "Ollama isn’t running. Open the Ollama app, then try again.")
     }
 
     // ---- Privacy and the hide list ----
