@@ -224,11 +224,14 @@ void ModelsState::typeModel(std::string name) {
 QCoro::Task<> ModelsState::refreshOllama() {
   // The server is asked quietly: one that does not answer (or answers nonsense) is simply not running.
   QPointer<ModelsState> self(this);
+  const std::uint64_t serial = ++refreshSerial_;
+  // Answers count only while this state lives and no newer refresh has started.
+  auto current = [&self, serial] { return self && self->refreshSerial_ == serial; };
   const std::string base = reach_.localServerURL;
   const auto resolver = reach_.hostResolver;
   auto asking = onPool([base, resolver] { return OllamaProvider::installedModels(base, *resolver); });
   auto names = co_await asking;
-  if (!self) co_return;
+  if (!current()) co_return;
   if (!names) {
     setOllamaModels({});
     setChatModels({});
@@ -242,7 +245,7 @@ QCoro::Task<> ModelsState::refreshOllama() {
 
   auto askingSizes = onPool([base, resolver] { return OllamaProvider::installedListing(base, *resolver); });
   auto listed = co_await askingSizes;
-  if (!self) co_return;
+  if (!current()) co_return;
   const auto listing = std::move(listed).valueOrNothing().value_or(OllamaProvider::Listing{});
   setOllamaSizes(listing.sizes);
 
@@ -251,7 +254,7 @@ QCoro::Task<> ModelsState::refreshOllama() {
   auto askingShows = onPool(
       [base, resolver, installed = ollamaModels_] { return OllamaProvider::showsOf(installed, base, *resolver); });
   auto asked = co_await askingShows;
-  if (!self) co_return;
+  if (!current()) co_return;
   const auto shows = std::move(asked).valueOrNothing().value_or(OllamaProvider::ModelShows{});
   setThinkingModels(OllamaProvider::thinkingAmong(shows.capabilities));
   setChatModels(ModelChoice::chatModels(ollamaModels_, shows.capabilities));

@@ -102,7 +102,8 @@ class ModelsState final : public orvik::ModelSource {
   // Asks the local model server for its models, sizes and capabilities (chatModels: those that can chat;
   // thinkingModels; remoteModels: those it forwards to a host elsewhere; localModels: those its list or
   // details show running here), then says refreshed. An unreachable server empties ollamaModels,
-  // chatModels and both places and clears ollamaRunning, silently. Never fails.
+  // chatModels and both places and clears ollamaRunning, silently. Never fails. A refresh overtaken by a
+  // newer one drops its answers and says nothing.
   QCoro::Task<> refreshOllama() override;
   // Sets (trimmed) or, for a blank label, removes the user's label of model `name`; writes "modelLabels".
   void setModelLabel(const std::string& label, const std::string& name) override;
@@ -144,6 +145,8 @@ class ModelsState final : public orvik::ModelSource {
   };
   std::map<std::string, PullTask> pullTasks_;
   std::uint64_t pullSerial_ = 0;
+  // The newest refresh of the local server; an older one still waiting on the server drops its answers.
+  std::uint64_t refreshSerial_ = 0;
   // The write of a typed model name that waits for typing to pause.
   std::unique_ptr<TimerHandle> modelsWrite_;
   bool modelsUnwritten_ = false;

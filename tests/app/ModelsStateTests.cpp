@@ -5,6 +5,7 @@
 
 #include <QCoroTask>
 #include <QSignalSpy>
+#include <QTest>
 
 #include "ChatModelFixture.hpp"
 #include "NoticeLog.hpp"
@@ -133,6 +134,24 @@ TEST_F(ModelsStateTest, TheLocalServersAnswerFillsTheListsAndAServerThatIsDownEm
   EXPECT_TRUE(models->remoteModels().empty());
   EXPECT_TRUE(models->localModels().empty());
   EXPECT_EQ(refreshed.count(), 2);
+}
+
+// A refresh the server answers late must not undo a newer one: the newest refresh's answer stands.
+TEST_F(ModelsStateTest, ALateAnswerToAnOlderRefreshLeavesTheNewerOnesResult) {
+  LoopbackModelServer server;
+  models = make(server.http.baseURL());
+  QSignalSpy refreshed(models.get(), &ModelsState::refreshed);
+  Response late = Response::text(R"({"models":[{"name":"qwen3:8b"}]})", "application/json");
+  late.delay = 400ms;
+  server.http.route("GET", "/api/tags", late);
+  auto older = models->refreshOllama();
+  QTest::qWait(150);  // the older question has reached the server and waits for its answer
+  server.http.route("GET", "/api/tags", Response::text("", "text/plain", 500));
+  QCoro::waitFor(models->refreshOllama());
+  QCoro::waitFor(std::move(older));
+  EXPECT_FALSE(models->ollamaRunning());
+  EXPECT_TRUE(models->ollamaModels().empty());
+  EXPECT_EQ(refreshed.count(), 1);
 }
 
 // The choice is read from the settings when the state is made, and written back as it is made.
