@@ -50,6 +50,7 @@ class App {
   SidebarState& sidebar() noexcept { return views_->sidebar(); }
   SidePanelState& sidePanel() noexcept { return views_->sidePanel(); }
   ChatScreenState& chatScreen() noexcept { return views_->chatScreen(); }
+  HelpState& help() noexcept { return views_->help(); }
 
   // Makes the feature states the singletons of `engine`'s QML; before the engine loads anything.
   void expose(QQmlEngine& engine);

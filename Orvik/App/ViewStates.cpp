@@ -221,6 +221,33 @@ void ViewStates::connectChatScreen(App& app) {
     relay(changed, &ChatScreenState::voiceChanged);
 }
 
+// ---- The help, the setup checklist and the intro ----
+
+class ViewStates::ModelHelpHost final : public HelpHost {
+ public:
+  ModelHelpHost(AppModel& model, ModelSource& models) : model_(model), models_(models) {}
+
+  Preferences& preferences() const override { return model_.preferences(); }
+  ModelSource& models() const override { return models_; }
+
+  std::size_t sectionCount() const override { return model_.workspaces().size(); }
+  bool hasOpenSection() const override { return !model_.kbs().empty(); }
+
+  const std::vector<CalendarEvent>& calendarEvents() const override { return model_.calendarEvents(); }
+  const std::vector<TodoItem>& todos() const override { return model_.todos(); }
+
+  void openSettings(const std::string& pane) override { model_.openSettings(pane); }
+  void finishOnboarding(bool addSection) override { model_.finishOnboarding(addSection); }
+
+ private:
+  AppModel& model_;
+  ModelSource& models_;
+};
+
+void ViewStates::connectHelp(App& app) {
+  QObject::connect(&app.model(), &AppModel::librarySectionsChanged, help_.get(), &HelpState::sectionsChanged);
+}
+
 // ----
 
 ViewStates::ViewStates(App& app)
@@ -231,11 +258,14 @@ ViewStates::ViewStates(App& app)
       sidePanelHost_(std::make_unique<ModelSidePanelHost>(app.model(), app.models(), app.sending())),
       sidePanel_(std::make_unique<SidePanelState>(*sidePanelHost_, nullptr)),
       chatScreenHost_(std::make_unique<ModelChatScreenHost>(app.model(), app.models(), app.sending())),
-      chatScreen_(std::make_unique<ChatScreenState>(*chatScreenHost_, nullptr)) {
+      chatScreen_(std::make_unique<ChatScreenState>(*chatScreenHost_, nullptr)),
+      helpHost_(std::make_unique<ModelHelpHost>(app.model(), app.models())),
+      help_(std::make_unique<HelpState>(*helpHost_, nullptr)) {
   connectMain(app);
   connectSidebar(app);
   connectSidePanel(app);
   connectChatScreen(app);
+  connectHelp(app);
 }
 
 ViewStates::~ViewStates() = default;
@@ -245,6 +275,7 @@ void ViewStates::expose(QQmlEngine& engine) {
   SidebarState::expose(engine, *sidebar_);
   SidePanelState::expose(engine, *sidePanel_);
   ChatScreenState::expose(engine, *chatScreen_);
+  HelpState::expose(engine, *help_);
 }
 
 }  // namespace orvik

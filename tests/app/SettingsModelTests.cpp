@@ -259,7 +259,7 @@ TEST_F(MainWindowTest, PreferencesKeyOpensTheOneSettingsWindow) {
 TEST_F(MainWindowTest, OpenModelsInTheChecklistShowsTheModels) {
   installSettingsWindow(*engine, *model);
   OnboardingView checklist;
-  checklist.setModel(model.get());
+  checklist.setModel(&app->help());
   const auto settings = [] {
     for (QWindow* w : QGuiApplication::topLevelWindows())
       if (w->objectName() == "settingsWindow" && w->isVisible()) return qobject_cast<QQuickWindow*>(w);
