@@ -51,6 +51,7 @@ class App {
   SidePanelState& sidePanel() noexcept { return views_->sidePanel(); }
   ChatScreenState& chatScreen() noexcept { return views_->chatScreen(); }
   HelpState& help() noexcept { return views_->help(); }
+  ReviewState& review() noexcept { return views_->review(); }
 
   // Makes the feature states the singletons of `engine`'s QML; before the engine loads anything.
   void expose(QQmlEngine& engine);

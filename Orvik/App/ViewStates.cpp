@@ -248,6 +248,24 @@ void ViewStates::connectHelp(App& app) {
   QObject::connect(&app.model(), &AppModel::librarySectionsChanged, help_.get(), &HelpState::sectionsChanged);
 }
 
+// ---- The privacy review ----
+
+class ViewStates::ModelReviewHost final : public ReviewHost {
+ public:
+  ModelReviewHost(AppModel& model, SendPipeline& sending) : model_(model), sending_(sending) {}
+
+  SendPipeline& sending() const override { return sending_; }
+  void openSettings() override { model_.openSettings(); }
+
+ private:
+  AppModel& model_;
+  SendPipeline& sending_;
+};
+
+void ViewStates::connectReview(App& app) {
+  QObject::connect(&app.model(), &AppModel::hideListChanged, review_.get(), &ReviewState::hideListChanged);
+}
+
 // ----
 
 ViewStates::ViewStates(App& app)
@@ -260,12 +278,15 @@ ViewStates::ViewStates(App& app)
       chatScreenHost_(std::make_unique<ModelChatScreenHost>(app.model(), app.models(), app.sending())),
       chatScreen_(std::make_unique<ChatScreenState>(*chatScreenHost_, nullptr)),
       helpHost_(std::make_unique<ModelHelpHost>(app.model(), app.models())),
-      help_(std::make_unique<HelpState>(*helpHost_, nullptr)) {
+      help_(std::make_unique<HelpState>(*helpHost_, nullptr)),
+      reviewHost_(std::make_unique<ModelReviewHost>(app.model(), app.sending())),
+      review_(std::make_unique<ReviewState>(*reviewHost_, nullptr)) {
   connectMain(app);
   connectSidebar(app);
   connectSidePanel(app);
   connectChatScreen(app);
   connectHelp(app);
+  connectReview(app);
 }
 
 ViewStates::~ViewStates() = default;
@@ -276,6 +297,7 @@ void ViewStates::expose(QQmlEngine& engine) {
   SidePanelState::expose(engine, *sidePanel_);
   ChatScreenState::expose(engine, *chatScreen_);
   HelpState::expose(engine, *help_);
+  ReviewState::expose(engine, *review_);
 }
 
 }  // namespace orvik
