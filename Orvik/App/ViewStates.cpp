@@ -193,6 +193,20 @@ class ViewStates::ModelChatScreenHost final : public ChatScreenHost {
   bool machineAsleep() const override { return model_.machineAsleep(); }
   bool wakeListening() const override { return model_.wakeListening(); }
 
+  Notices& notices() const override { return model_.notices(); }
+  const KBJobState& kbJob() const override { return model_.kbJob(); }
+  bool kbSheetVisible() const override { return model_.kbSheetVisible(); }
+  void showKBSheet() override { model_.setKbSheetVisible(true); }
+  void cancelKBJob() override { model_.cancelKBJob(); }
+  bool canUndoLastSave() const override { return model_.canUndoLastSave(); }
+  void undoLastSave() override { model_.undoLastSave(); }
+  std::optional<std::string> todoToMove() const override {
+    const auto& suggestion = model_.calendarMoveSuggestion();
+    return suggestion ? std::optional(suggestion->text) : std::nullopt;
+  }
+  void moveSuggestedTodo() override { model_.moveSuggestedTodo(); }
+  void dropMoveSuggestion() override { model_.dropMoveSuggestion(); }
+
  private:
   AppModel& model_;
   ModelSource& models_;
@@ -219,6 +233,9 @@ void ViewStates::connectChatScreen(App& app) {
   for (auto changed : {&AppModel::voiceChatActiveChanged, &AppModel::voiceStatusChanged, &AppModel::wakeMutedChanged,
                        &AppModel::machineAsleepChanged, &AppModel::wakeListeningChanged})
     relay(changed, &ChatScreenState::voiceChanged);
+  for (auto changed : {&AppModel::kbJobChanged, &AppModel::kbSheetVisibleChanged, &AppModel::lastAppliedChanged,
+                       &AppModel::calendarMoveSuggestionChanged})
+    relay(changed, &ChatScreenState::noticeRowsChanged);
 }
 
 // ---- The help, the setup checklist and the intro ----
