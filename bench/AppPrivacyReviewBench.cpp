@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "App/App.hpp"
 #include "AppModel/AppModel.hpp"
 #include "Base/GuardState.hpp"
 #include "Privacy/PrivacyReviewView.hpp"
@@ -27,6 +28,7 @@ struct Review {
   test::TempDir dir;
   GuardState guard{{}, nullptr};
   std::unique_ptr<AppModel> model = std::make_unique<AppModel>(std::make_shared<SettingsStore>(dir / "settings.json"));
+  std::unique_ptr<App> app = std::make_unique<App>(*model);
   PrivacyReviewView view;
   PendingSend held;
 
@@ -37,7 +39,7 @@ struct Review {
     guard.setHideList(list);
     held = PendingSend{Uuid::random(), std::move(text), std::move(findings), std::nullopt, Uuid::random(),
                        ProviderKind::anthropic, {}, {}, {}};
-    view.setModel(model.get());
+    view.setModel(&app->review());
   }
 
   // The review comes up: the sheet reads what it lists, then waits for its preview.

@@ -53,6 +53,8 @@ class App {
   ChatScreenState& chatScreen() noexcept { return views_->chatScreen(); }
   GuardState& guard() noexcept { return *guardState_; }
   SettingsState& settings() noexcept { return *settings_; }
+  HelpState& help() noexcept { return views_->help(); }
+  ReviewState& review() noexcept { return views_->review(); }
 
   // Makes the feature states the singletons of `engine`'s QML; before the engine loads anything.
   void expose(QQmlEngine& engine);

@@ -193,6 +193,20 @@ class ViewStates::ModelChatScreenHost final : public ChatScreenHost {
   bool machineAsleep() const override { return model_.machineAsleep(); }
   bool wakeListening() const override { return model_.wakeListening(); }
 
+  Notices& notices() const override { return model_.notices(); }
+  const KBJobState& kbJob() const override { return model_.kbJob(); }
+  bool kbSheetVisible() const override { return model_.kbSheetVisible(); }
+  void showKBSheet() override { model_.setKbSheetVisible(true); }
+  void cancelKBJob() override { model_.cancelKBJob(); }
+  bool canUndoLastSave() const override { return model_.canUndoLastSave(); }
+  void undoLastSave() override { model_.undoLastSave(); }
+  std::optional<std::string> todoToMove() const override {
+    const auto& suggestion = model_.calendarMoveSuggestion();
+    return suggestion ? std::optional(suggestion->text) : std::nullopt;
+  }
+  void moveSuggestedTodo() override { model_.moveSuggestedTodo(); }
+  void dropMoveSuggestion() override { model_.dropMoveSuggestion(); }
+
  private:
   AppModel& model_;
   ModelSource& models_;
@@ -219,6 +233,54 @@ void ViewStates::connectChatScreen(App& app) {
   for (auto changed : {&AppModel::voiceChatActiveChanged, &AppModel::voiceStatusChanged, &AppModel::wakeMutedChanged,
                        &AppModel::machineAsleepChanged, &AppModel::wakeListeningChanged})
     relay(changed, &ChatScreenState::voiceChanged);
+  for (auto changed : {&AppModel::kbJobChanged, &AppModel::kbSheetVisibleChanged, &AppModel::lastAppliedChanged,
+                       &AppModel::calendarMoveSuggestionChanged})
+    relay(changed, &ChatScreenState::noticeRowsChanged);
+}
+
+// ---- The help, the setup checklist and the intro ----
+
+class ViewStates::ModelHelpHost final : public HelpHost {
+ public:
+  ModelHelpHost(AppModel& model, ModelSource& models) : model_(model), models_(models) {}
+
+  Preferences& preferences() const override { return model_.preferences(); }
+  ModelSource& models() const override { return models_; }
+
+  std::size_t sectionCount() const override { return model_.workspaces().size(); }
+  bool hasOpenSection() const override { return !model_.kbs().empty(); }
+
+  const std::vector<CalendarEvent>& calendarEvents() const override { return model_.calendarEvents(); }
+  const std::vector<TodoItem>& todos() const override { return model_.todos(); }
+
+  void openSettings(const std::string& pane) override { model_.openSettings(pane); }
+  void finishOnboarding(bool addSection) override { model_.finishOnboarding(addSection); }
+
+ private:
+  AppModel& model_;
+  ModelSource& models_;
+};
+
+void ViewStates::connectHelp(App& app) {
+  QObject::connect(&app.model(), &AppModel::librarySectionsChanged, help_.get(), &HelpState::sectionsChanged);
+}
+
+// ---- The privacy review ----
+
+class ViewStates::ModelReviewHost final : public ReviewHost {
+ public:
+  ModelReviewHost(AppModel& model, SendPipeline& sending) : model_(model), sending_(sending) {}
+
+  SendPipeline& sending() const override { return sending_; }
+  void openSettings() override { model_.openSettings(); }
+
+ private:
+  AppModel& model_;
+  SendPipeline& sending_;
+};
+
+void ViewStates::connectReview(App& app) {
+  QObject::connect(&app.guard(), &GuardState::hideListChanged, review_.get(), &ReviewState::hideListChanged);
 }
 
 // ----
@@ -231,11 +293,17 @@ ViewStates::ViewStates(App& app)
       sidePanelHost_(std::make_unique<ModelSidePanelHost>(app.model(), app.models(), app.sending())),
       sidePanel_(std::make_unique<SidePanelState>(*sidePanelHost_, nullptr)),
       chatScreenHost_(std::make_unique<ModelChatScreenHost>(app.model(), app.models(), app.sending())),
-      chatScreen_(std::make_unique<ChatScreenState>(*chatScreenHost_, nullptr)) {
+      chatScreen_(std::make_unique<ChatScreenState>(*chatScreenHost_, nullptr)),
+      helpHost_(std::make_unique<ModelHelpHost>(app.model(), app.models())),
+      help_(std::make_unique<HelpState>(*helpHost_, nullptr)),
+      reviewHost_(std::make_unique<ModelReviewHost>(app.model(), app.sending())),
+      review_(std::make_unique<ReviewState>(*reviewHost_, nullptr)) {
   connectMain(app);
   connectSidebar(app);
   connectSidePanel(app);
   connectChatScreen(app);
+  connectHelp(app);
+  connectReview(app);
 }
 
 ViewStates::~ViewStates() = default;
@@ -245,6 +313,8 @@ void ViewStates::expose(QQmlEngine& engine) {
   SidebarState::expose(engine, *sidebar_);
   SidePanelState::expose(engine, *sidePanel_);
   ChatScreenState::expose(engine, *chatScreen_);
+  HelpState::expose(engine, *help_);
+  ReviewState::expose(engine, *review_);
 }
 
 }  // namespace orvik

@@ -15,7 +15,7 @@ ColumnLayout {
 
     NoticesView {
         id: notices
-        model: AppModel
+        model: ChatScreenState
         onAppeared: (text) => stack.appeared(text)
     }
 

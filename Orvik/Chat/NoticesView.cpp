@@ -4,7 +4,6 @@
 #include <QUrl>
 #include <QVariantMap>
 
-#include "AppModel/AppModel.hpp"
 #include "AppModel/QmlValue.hpp"
 #include "ChatScreen/NoticeRows.hpp"
 
@@ -36,7 +35,7 @@ const char* tintName(NoticeRow::Tint tint) {
   return "";
 }
 
-NoticeState stateOf(const AppModel& m) {
+NoticeState stateOf(const ChatScreenHost& m) {
   NoticeState s;
   s.job = m.kbJob().isWorking() ? NoticeState::Job::working
           : m.kbJob().reviewOrNull() != nullptr ? NoticeState::Job::review
@@ -46,7 +45,7 @@ NoticeState stateOf(const AppModel& m) {
   s.libraryNotice = m.notices().library();
   s.canUndo = m.canUndoLastSave();
   s.infoNotice = m.notices().info();
-  if (m.calendarMoveSuggestion()) s.todoToMove = m.calendarMoveSuggestion()->text;
+  s.todoToMove = m.todoToMove();
   s.errorMessage = m.notices().error();
   s.errorHasAction = m.notices().errorActionURL().has_value();
   return s;
@@ -73,8 +72,13 @@ QHash<int, QByteArray> NoticeList::roleNames() const {
 
 void NoticeList::show(std::vector<NoticeListRow> rows) { replaceRows(std::move(rows)); }
 
-NoticesView::NoticesView(QObject* parent) : ModelView(parent), rows_(this) {
+NoticesView::NoticesView(QObject* parent) : StateView(ChatScreenState::staticMetaObject, parent), rows_(this) {
   connect(this, &NoticesView::rowsChanged, this, &NoticesView::tellNew);
+}
+
+ChatScreenHost* NoticesView::host() const {
+  auto* state = static_cast<ChatScreenState*>(model());
+  return state ? &state->host() : nullptr;
 }
 
 void NoticesView::tellNew() {
@@ -85,21 +89,22 @@ void NoticesView::tellNew() {
   if (following_)
     for (const QString& text : texts)
       if (!shownTexts_.contains(text)) emit appeared(text);
-  following_ = appModel() != nullptr;
+  following_ = model() != nullptr;
   shownTexts_ = std::move(texts);
 }
 
 void NoticesView::follow() {
-  group({&AppModel::kbJobChanged, &AppModel::kbSheetVisibleChanged, &Preferences::showSidebarChanged,
-         &AppModel::focusModeChanged, &Notices::libraryChanged, &AppModel::lastAppliedChanged,
-         &Notices::infoChanged, &AppModel::calendarMoveSuggestionChanged, &Notices::errorChanged},
+  on(host() ? &host()->notices() : nullptr, {&Notices::libraryChanged, &Notices::infoChanged, &Notices::errorChanged},
+     &NoticesView::rowsChanged);
+  on(host() ? &host()->preferences() : nullptr, {&Preferences::showSidebarChanged}, &NoticesView::rowsChanged);
+  group(static_cast<ChatScreenState*>(model()), {&ChatScreenState::focusModeChanged, &ChatScreenState::noticeRowsChanged},
         &NoticesView::rowsChanged);
 }
 
 std::vector<NoticeListRow> NoticesView::shownRows() const {
   std::vector<NoticeListRow> out;
-  if (!appModel()) return out;
-  for (const auto& row : noticeRows(stateOf(*appModel()))) {
+  if (!host()) return out;
+  for (const auto& row : noticeRows(stateOf(*host()))) {
     QStringList actions;
     for (const auto& action : row.actions) actions.append(qmlvalue::text(action));
     out.push_back({kindName(row.kind), qmlvalue::text(row.symbol), tintName(row.tint), qmlvalue::text(row.text), actions});
@@ -108,33 +113,35 @@ std::vector<NoticeListRow> NoticesView::shownRows() const {
 }
 
 void NoticesView::dismiss(const QString& kind) {
-  if (!appModel()) return;
+  ChatScreenHost* m = host();
+  if (!m) return;
   if (kind == "saveReady") {
-    appModel()->setKbSheetVisible(true);
+    m->showKBSheet();
   } else if (kind == "saveRunning") {
-    appModel()->cancelKBJob();
+    m->cancelKBJob();
   } else if (kind == "library") {
-    appModel()->notices().clear(NoticeContext::Line::library);
+    m->notices().clear(NoticeContext::Line::library);
   } else if (kind == "info") {
-    appModel()->notices().clear(NoticeContext::Line::info);
+    m->notices().clear(NoticeContext::Line::info);
   } else if (kind == "calendar") {
-    appModel()->dropMoveSuggestion();
+    m->dropMoveSuggestion();
   } else if (kind == "error") {
-    appModel()->notices().clear(NoticeContext::Line::error);
+    m->notices().clear(NoticeContext::Line::error);
   }
 }
 
 void NoticesView::act(const QString& kind, int index) {
-  if (!appModel() || index != 0) return;
+  ChatScreenHost* m = host();
+  if (!m || index != 0) return;
   if (kind == "saveReady") {
-    appModel()->setKbSheetVisible(true);
+    m->showKBSheet();
   } else if (kind == "library") {
-    appModel()->undoLastSave();
+    m->undoLastSave();
   } else if (kind == "calendar") {
-    appModel()->moveSuggestedTodo();
-  } else if (kind == "error" && appModel()->notices().errorActionURL()) {
+    m->moveSuggestedTodo();
+  } else if (kind == "error" && m->notices().errorActionURL()) {
     // The line stays: the user may still want to read it after the settings open.
-    QDesktopServices::openUrl(QUrl(qmlvalue::text(*appModel()->notices().errorActionURL())));
+    QDesktopServices::openUrl(QUrl(qmlvalue::text(*m->notices().errorActionURL())));
   }
 }
 

@@ -6,8 +6,9 @@
 #include <vector>
 #include <QtQml/qqmlregistration.h>
 
-#include "AppModel/ModelView.hpp"
 #include "Base/KeyedRows.hpp"
+#include "Base/StateView.hpp"
+#include "Chat/ChatScreenState.hpp"
 
 namespace orvik {
 
@@ -39,9 +40,9 @@ class NoticeList : public orvik::KeyedRows<NoticeListRow> {
   void show(std::vector<NoticeListRow> rows);
 };
 
-// The notice rows above a chat's composer, from the AppModel `model`, and what their buttons do. Main
-// thread only.
-class NoticesView : public orvik::ModelView {
+// The notice rows above a chat's composer, from the ChatScreenState `model`, and what their buttons do.
+// Main thread only.
+class NoticesView : public orvik::StateView {
   Q_OBJECT
   QML_ELEMENT
 
@@ -69,6 +70,8 @@ class NoticesView : public orvik::ModelView {
   void follow() override;
 
  private:
+  // The host of the followed state, or nullptr without one.
+  ChatScreenHost* host() const;
   void tellNew();
   std::vector<NoticeListRow> shownRows() const;
 

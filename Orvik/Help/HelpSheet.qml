@@ -18,7 +18,7 @@ HelpPopup {
 
     HelpView {
         id: help
-        model: AppModel
+        model: HelpState
     }
 
     KeyScroller {

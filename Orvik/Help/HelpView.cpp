@@ -16,8 +16,11 @@ QObject* HelpView::model() const { return model_.get(); }
 
 void HelpView::setModel(QObject* object) {
   if (!model_.follow(object)) return;
-  model_.on({&Preferences::globalShortcutChanged, &Preferences::globalShortcutActionChanged}, this,
-            &HelpView::globalShortcutChanged);
+  if (model_) {
+    Preferences& preferences = model_->host().preferences();
+    for (auto changed : {&Preferences::globalShortcutChanged, &Preferences::globalShortcutActionChanged})
+      model_.keep(connect(&preferences, changed, this, &HelpView::globalShortcutChanged));
+  }
   emit modelChanged();
   emit globalShortcutChanged();
 }
@@ -54,17 +57,17 @@ QVariantList HelpView::shortcutGroups() {
 }
 
 QString HelpView::globalKeys() const {
-  if (!model_ || !model_->preferences().globalShortcut()) return {};
-  return qmlvalue::text(model_->preferences().globalShortcut()->display);
+  if (!model_ || !model_->host().preferences().globalShortcut()) return {};
+  return qmlvalue::text(model_->host().preferences().globalShortcut()->display);
 }
 
 QString HelpView::globalMeaning() const {
   if (!model_) return {};
-  return qmlvalue::text(ShortcutList::globalShortcutMeaning(model_->preferences().globalShortcutAction()));
+  return qmlvalue::text(ShortcutList::globalShortcutMeaning(model_->host().preferences().globalShortcutAction()));
 }
 
 void HelpView::openSettings() {
-  if (model_) model_->openSettings();
+  if (model_) model_->host().openSettings({});
 }
 
 }  // namespace orvik

@@ -5,12 +5,13 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-#include "AppModel/ModelLink.hpp"
+#include "Base/StateLink.hpp"
+#include "Help/HelpState.hpp"
 
 namespace orvik {
 
 // What the help sheet and the keyboard-shortcut sheet show: the fixed help topics and shortcut groups,
-// and the system-wide shortcut of the AppModel given as `model`, followed while the view lives. Main thread
+// and the system-wide shortcut, followed through the HelpState given as `model` while the view lives. Main thread
 // only.
 class HelpView : public QObject {
   Q_OBJECT
@@ -42,7 +43,7 @@ class HelpView : public QObject {
   Q_SIGNAL void globalShortcutChanged();
 
  private:
-  ModelLink model_;
+  StateLink<HelpState> model_;
 };
 
 }  // namespace orvik

@@ -29,7 +29,7 @@ Item {
 
     IntroView {
         id: words
-        model: AppModel
+        model: HelpState
     }
 
     function start() {

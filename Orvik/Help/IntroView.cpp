@@ -25,7 +25,7 @@ void IntroView::setModel(QObject* object) {
 
 void IntroView::prepare() {
   if (!model_) return;
-  const AppModel& m = *model_;
+  const HelpHost& m = model_->host();
   const IntroContent choice = m.preferences().introContent();
   const LocalCalendar calendar(QTimeZone::systemTimeZoneId().toStdString(), QLocale::system().name().toStdString());
   const Date now = currentDate();

@@ -4,11 +4,12 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-#include "AppModel/ModelLink.hpp"
+#include "Base/StateLink.hpp"
+#include "Help/HelpState.hpp"
 
 namespace orvik {
 
-// What the launch intro shows, worked out from the AppModel given as `model` when the intro starts: the
+// What the launch intro shows, worked out through the HelpState given as `model` when the intro starts: the
 // user's choice of content and the line under the name, in this computer's time zone and locale. Main
 // thread only.
 class IntroView : public QObject {
@@ -36,7 +37,7 @@ class IntroView : public QObject {
   Q_SIGNAL void prepared();
 
  private:
-  ModelLink model_;
+  StateLink<HelpState> model_;
   QString content_ = QStringLiteral("quote");
   QString line_;
 };

@@ -20,7 +20,7 @@ HelpPopup {
     OnboardingView {
         id: rows
         objectName: "onboardingRows"
-        model: AppModel
+        model: HelpState
         onLinkRequested: url => Qt.openUrlExternally(url)
     }
 

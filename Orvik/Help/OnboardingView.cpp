@@ -20,8 +20,9 @@ QObject* OnboardingView::model() const { return model_.get(); }
 
 void OnboardingView::setModel(QObject* object) {
   if (!model_.follow(object)) return;
-  model_.on({&ModelSource::localModelsChanged, &AppModel::librarySectionsChanged},
-            this, &OnboardingView::update);
+  if (model_)
+    model_.keep(connect(&model_->host().models(), &ModelSource::localModelsChanged, this, &OnboardingView::update));
+  model_.on(&HelpState::sectionsChanged, this, &OnboardingView::update);
   update();
   emit modelChanged();
 }
@@ -37,10 +38,11 @@ void OnboardingView::setRecognitionModelFolder(const QString& folder) {
 SetupChecklist::Facts OnboardingView::facts() const {
   SetupChecklist::Facts out;
   if (model_) {
-    out.serverRunning = model_->models().ollamaRunning();
-    out.models = model_->models().ollamaModels().size();
-    out.sectionsOpen = !model_->kbs().empty();
-    out.sections = model_->workspaces().size();
+    const HelpHost& host = model_->host();
+    out.serverRunning = host.models().ollamaRunning();
+    out.models = host.models().ollamaModels().size();
+    out.sectionsOpen = host.hasOpenSection();
+    out.sections = host.sectionCount();
   }
   out.microphone = !QMediaDevices::audioInputs().isEmpty();
   out.recognitionModel = recognitionModel_;
@@ -87,7 +89,7 @@ QHash<int, QByteArray> OnboardingView::roleNames() const {
 void OnboardingView::refresh() {
   recognitionModel_ = SetupChecklist::recognitionModelInstalled(recognitionFolder_.toStdString());
   update();
-  if (model_) model_->models().refreshOllama();
+  if (model_) model_->host().models().refreshOllama();
 }
 
 void OnboardingView::act(int row) {
@@ -97,16 +99,16 @@ void OnboardingView::act(int row) {
       emit linkRequested(qmlvalue::text(SetupChecklist::serverDownloadURL));
       break;
     case SetupChecklist::Action::openModels:
-      if (model_) model_->openSettings(std::string(SetupChecklist::modelsPane));
+      if (model_) model_->host().openSettings(std::string(SetupChecklist::modelsPane));
       break;
     case SetupChecklist::Action::addSection:
-      if (model_) model_->finishOnboarding(true);
+      if (model_) model_->host().finishOnboarding(true);
       break;
   }
 }
 
 void OnboardingView::done() {
-  if (model_) model_->finishOnboarding(false);
+  if (model_) model_->host().finishOnboarding(false);
 }
 
 }  // namespace orvik

@@ -8,14 +8,15 @@
 
 #include <vector>
 
-#include "AppModel/ModelLink.hpp"
+#include "Base/StateLink.hpp"
+#include "Help/HelpState.hpp"
 #include "Onboarding/SetupChecklist.hpp"
 
 namespace orvik {
 
-// The setup checklist's six rows for its QML, each following the AppModel given as `model` (the local model
-// server, its models, the Library sections) and this computer (a microphone, the recognition model) while
-// the view lives; a change updates only the rows it touches. Main thread only.
+// The setup checklist's six rows for its QML, each following the app through the HelpState given as `model`
+// (the local model server, its models, the Library sections) and this computer (a microphone, the
+// recognition model) while the view lives; a change updates only the rows it touches. Main thread only.
 class OnboardingView : public QAbstractListModel {
   Q_OBJECT
   QML_ELEMENT
@@ -70,7 +71,7 @@ class OnboardingView : public QAbstractListModel {
   // Works the rows out again and signals the ones that changed.
   void update();
 
-  ModelLink model_;
+  StateLink<HelpState> model_;
   QMediaDevices devices_;
   QString recognitionFolder_;
   bool recognitionModel_ = false;

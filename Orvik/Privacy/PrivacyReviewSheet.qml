@@ -11,7 +11,7 @@ Popup {
     id: sheet
     objectName: "privacyReviewSheet"
 
-    readonly property PrivacyReviewView review: PrivacyReviewView { model: AppModel }
+    readonly property PrivacyReviewView review: PrivacyReviewView { model: ReviewState }
     // The second confirmation of sending as written is on screen.
     property bool confirmAsWritten: false
 

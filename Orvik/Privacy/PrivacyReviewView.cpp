@@ -32,9 +32,9 @@ PrivacyReviewView::PrivacyReviewView(QObject* parent) : QObject(parent) {}
 
 void PrivacyReviewView::setModel(QObject* model) {
   if (!model_.follow(model)) return;
-  model_.on({&SendPipeline::pendingReviewChanged}, this, &PrivacyReviewView::refresh);
+  if (model_) model_.keep(connect(&sending(), &SendPipeline::pendingReviewChanged, this, &PrivacyReviewView::refresh));
   // A changed hide list changes what would be hidden.
-  model_.on({&GuardState::hideListChanged}, this, [this] {
+  model_.on(&ReviewState::hideListChanged, this, [this] {
     previewText_.clear();
     refresh();
   });
@@ -42,12 +42,12 @@ void PrivacyReviewView::setModel(QObject* model) {
   refresh();
 }
 
-bool PrivacyReviewView::shown() const { return model_ && model_->sending().pendingReview().has_value(); }
+bool PrivacyReviewView::shown() const { return model_ && sending().pendingReview().has_value(); }
 
 QStringList PrivacyReviewView::recipients() const {
   QStringList names;
   if (!shown()) return names;
-  const ProviderKind kind = model_->sending().pendingReview()->providerKind;
+  const ProviderKind kind = sending().pendingReview()->providerKind;
   for (const std::string& name : Recipients::names(rawValue(kind), displayName(kind))) names.append(qmlvalue::text(name));
   return names;
 }
@@ -61,7 +61,7 @@ std::string PrivacyReviewView::namesLine() const {
 QVariantList PrivacyReviewView::groups() const {
   QVariantList list;
   if (!shown()) return list;
-  for (const PrivacyReview::Group& group : PrivacyReview::grouped(model_->sending().pendingReview()->findings)) {
+  for (const PrivacyReview::Group& group : PrivacyReview::grouped(sending().pendingReview()->findings)) {
     QVariantList items;
     for (const std::string& found : group.items)
       items.append(QVariantMap{{"shown", qmlvalue::text(PrivacyReview::shownForm(found, group.kind))},
@@ -76,7 +76,7 @@ QVariantList PrivacyReviewView::groups() const {
 QString PrivacyReviewView::confirmTitle() const { return qmlvalue::text(PrivacyReview::confirmTitle(namesLine())); }
 
 QString PrivacyReviewView::confirmMessage() const {
-  const std::size_t count = shown() ? model_->sending().pendingReview()->findings.size() : 0;
+  const std::size_t count = shown() ? sending().pendingReview()->findings.size() : 0;
   return qmlvalue::text(PrivacyReview::confirmMessage(count, namesLine()));
 }
 
@@ -84,7 +84,7 @@ QString PrivacyReviewView::confirmButton() const { return qmlvalue::text(Privacy
 
 void PrivacyReviewView::refresh() {
   emit reviewChanged();
-  const QString text = shown() ? qmlvalue::text(model_->sending().pendingReview()->text) : QString();
+  const QString text = shown() ? qmlvalue::text(sending().pendingReview()->text) : QString();
   if (text == previewText_ && shown()) return;  // "Never flag this" changed the findings only
   previewText_ = text;
   preview_.clear();
@@ -92,7 +92,7 @@ void PrivacyReviewView::refresh() {
   const std::uint64_t request = ++requests_;
   emit previewChanged();
   if (!shown()) return;
-  makePreview(this, request, model_->sending().previewHiding(text.toStdString()),
+  makePreview(this, request, sending().previewHiding(text.toStdString()),
               [](PrivacyReviewView& view, std::uint64_t request, QString preview) {
                 if (request != view.requests_) return;
                 view.preview_ = std::move(preview);
@@ -103,17 +103,17 @@ void PrivacyReviewView::refresh() {
 
 void PrivacyReviewView::answer(ReviewAction action) {
   // By value: resolving clears the held message.
-  if (shown()) model_->sending().resolveReview(*model_->sending().pendingReview(), action);
+  if (shown()) sending().resolveReview(*sending().pendingReview(), action);
 }
 
 void PrivacyReviewView::cancel() { answer(ReviewAction::cancel); }
 
 void PrivacyReviewView::editHidden() {
   if (!shown()) return;
-  const std::string text = model_->sending().pendingReview()->text;
+  const std::string text = sending().pendingReview()->text;
   answer(ReviewAction::cancel);
-  model_->sending().setDraftToRestore(text);
-  model_->openSettings();
+  sending().setDraftToRestore(text);
+  model_->host().openSettings();
 }
 
 void PrivacyReviewView::sendHidden() { answer(ReviewAction::sendHidden); }
@@ -121,7 +121,7 @@ void PrivacyReviewView::sendHidden() { answer(ReviewAction::sendHidden); }
 void PrivacyReviewView::sendAsWritten() { answer(ReviewAction::sendAsWritten); }
 
 void PrivacyReviewView::neverFlag(const QString& text) {
-  if (shown()) model_->sending().neverHide(text);
+  if (shown()) sending().neverHide(text);
 }
 
 }  // namespace orvik

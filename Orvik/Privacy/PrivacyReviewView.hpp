@@ -8,13 +8,15 @@
 
 #include <cstdint>
 
-#include "AppModel/ModelLink.hpp"
+#include "Base/StateLink.hpp"
+#include "Privacy/ReviewState.hpp"
 
 namespace orvik {
 
 // What the privacy review sheet shows of the message held before a cloud send, and its four ways out.
 // The masked preview is worked out off the main thread, once for each held message and hide list. It
-// decides nothing about sending: every answer goes to the model's resolveReview. Main thread only.
+// follows the ReviewState given as `model` and decides nothing about sending: every answer goes to the
+// send's resolveReview. Main thread only.
 class PrivacyReviewView : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -65,8 +67,10 @@ class PrivacyReviewView : public QObject {
   void refresh();
   void answer(sundrelane::ReviewAction action);
   std::string namesLine() const;
+  // The followed state's send; only with a state.
+  SendPipeline& sending() const { return model_->host().sending(); }
 
-  ModelLink model_;
+  StateLink<ReviewState> model_;
   // What the preview on screen (or being made) was made for.
   QString previewText_;
   std::uint64_t previewFor_ = 0;

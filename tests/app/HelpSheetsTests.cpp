@@ -171,7 +171,7 @@ TEST_F(ChecklistRowsTest, RowsFollowTheServerAndTheSectionsAndSignalOnlyWhatChan
   OnboardingView rows;
   QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::Fatal);
   rows.setRecognitionModelFolder(QString::fromStdString((dir / "none").string()));
-  rows.setModel(model.get());
+  rows.setModel(&app->help());
   ASSERT_EQ(rows.rowCount(), 6);
   EXPECT_EQ(status(rows, 0), "Not running");
   EXPECT_EQ(state(rows, 0), "attention");
@@ -210,7 +210,7 @@ TEST_F(ChecklistRowsTest, RowsFollowTheServerAndTheSectionsAndSignalOnlyWhatChan
 
 TEST_F(ChecklistRowsTest, TheButtonsDoWhatTheySay) {
   OnboardingView rows;
-  rows.setModel(model.get());
+  rows.setModel(&app->help());
   int settingsOpened = 0;
   model->installSettingsOpener([&] { ++settingsOpened; });
   QSignalSpy links(&rows, &OnboardingView::linkRequested);

@@ -329,7 +329,7 @@ TEST_F(ReviewSheetTest, TheJobCardsCancelEndsARunningSave) {
   model->saveToKnowledgeBase();
   ASSERT_TRUE(waitUntil([&] { return gated->calls > before; }, 10s));
   NoticesView notices;
-  notices.setModel(model.get());
+  notices.setModel(&top().chatScreen());
   notices.dismiss("saveRunning");
   EXPECT_TRUE(model->kbJob().isIdle());
   gated->open = true;
@@ -344,7 +344,7 @@ TEST_F(ReviewSheetTest, TheSavedNoticesUndoPutsThePagesBack) {
   ASSERT_TRUE(waitUntil([&] { return model->notices().library().has_value(); }, 10s));
   ASSERT_TRUE(fs::exists(library().scopedURLs().at(work) / "a.md"));
   NoticesView notices;
-  notices.setModel(model.get());
+  notices.setModel(&top().chatScreen());
   notices.act("library", 0);
   ASSERT_TRUE(waitUntil([&] { return !library().lastApplied().has_value(); }, 10s));
   EXPECT_FALSE(fs::exists(library().scopedURLs().at(work) / "a.md"));

@@ -171,7 +171,7 @@ TEST_F(MainWindowTest, PreferencesKeyOpensTheOneSettingsWindow) {
 TEST_F(MainWindowTest, OpenModelsInTheChecklistShowsTheModels) {
   model->installSettingsOpener(settingsOpener(*engine));
   OnboardingView checklist;
-  checklist.setModel(model.get());
+  checklist.setModel(&app->help());
   const auto settings = [] {
     for (QWindow* w : QGuiApplication::topLevelWindows())
       if (w->objectName() == "settingsWindow" && w->isVisible()) return qobject_cast<QQuickWindow*>(w);

@@ -414,7 +414,7 @@ TEST_F(TodosTest, MovingTheSuggestedTodoSavesItsEventAndThenTakesItOff) {
   calendar().setTodos({dentist, todo("Water plants")});
   calendar().setCalendarMoveSuggestion(dentist);
   NoticesView notices;
-  notices.setModel(model.get());
+  notices.setModel(&top().chatScreen());
   notices.act("calendar", 0);
   EXPECT_FALSE(calendar().calendarMoveSuggestion());
   ASSERT_EQ(calendar().calendarEvents().size(), 1u);

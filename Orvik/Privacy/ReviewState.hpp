@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+#include "Privacy/ReviewHost.hpp"
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace orvik {
+
+// What the privacy review sheet reads and asks of the rest of the app, through the host the App gives; the
+// App relays the changes of the hide list as this state's signal. The held message signals its own
+// changes through the host's send. Main thread only.
+class ReviewState final : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+
+ public:
+  // No default parent: the engine would make its own singleton rather than ask create() for this one.
+  ReviewState(ReviewHost& host, QObject* parent);
+
+  // The state the QML engine's singleton gives: the one the App exposed on that engine (expose).
+  static ReviewState* create(QQmlEngine* engine, QJSEngine*);
+  // Makes `state` the ReviewState singleton of `engine`; before the engine loads anything that reads it.
+  static void expose(QQmlEngine& engine, ReviewState& state);
+
+  ReviewHost& host() const noexcept { return host_; }
+
+  // The hide list changed, and with it what a preview hides.
+  Q_SIGNAL void hideListChanged();
+
+ private:
+  ReviewHost& host_;
+};
+
+}  // namespace orvik
