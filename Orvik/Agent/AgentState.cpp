@@ -65,12 +65,6 @@ AgentState::~AgentState() {
   if (agentRun_) agentRun_->stopTask();
 }
 
-AgentState* AgentState::create(QQmlEngine* engine, QJSEngine*) {
-  return stateOf<AgentState>(engine, "orvikAgentState");
-}
-
-void AgentState::expose(QQmlEngine& engine, AgentState& state) { exposeState(engine, "orvikAgentState", state); }
-
 QString AgentState::modelNameForQml() const { return qmlvalue::text(modelName()); }
 
 void AgentState::openAgent(const std::string& goal) {

@@ -14,6 +14,7 @@
 #include "Agent/AgentRunner.hpp"
 #include "AgentHost.hpp"
 #include "AgentRun.hpp"
+#include "Base/StateSingleton.hpp"
 
 class QQmlEngine;
 class QJSEngine;
@@ -41,10 +42,7 @@ class AgentState : public QObject {
   // A run still going ends at its next check, and a step waiting for approval is let go.
   ~AgentState() override;
 
-  // The state the QML engine's singleton gives: the one the App exposed on that engine (expose).
-  static AgentState* create(QQmlEngine* engine, QJSEngine*);
-  // Makes `state` the AgentState singleton of `engine`; before the engine loads anything that reads it.
-  static void expose(QQmlEngine& engine, AgentState& state);
+  ORVIK_STATE_SINGLETON(AgentState, "orvikAgentState")
 
   AgentHost& host() const noexcept { return host_; }
 

@@ -22,3 +22,10 @@ State* stateOf(QQmlEngine* engine, const char* property) {
 }
 
 }  // namespace orvik
+
+// Declares, inside a feature state's class, the pair above as its QML singleton's: create() gives QML the
+// state the App exposed on that engine under `property`; expose() hands the state over.
+#define ORVIK_STATE_SINGLETON(State, property)                                                          \
+ public:                                                                                               \
+  static State* create(QQmlEngine* engine, QJSEngine*) { return ::orvik::stateOf<State>(engine, property); } \
+  static void expose(QQmlEngine& engine, State& state) { ::orvik::exposeState(engine, property, state); }

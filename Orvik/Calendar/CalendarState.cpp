@@ -62,14 +62,6 @@ CalendarState::CalendarState(AppContext context, QObject* parent) : QObject(pare
 
 CalendarState::~CalendarState() = default;
 
-CalendarState* CalendarState::create(QQmlEngine* engine, QJSEngine*) {
-  return stateOf<CalendarState>(engine, "orvikCalendarState");
-}
-
-void CalendarState::expose(QQmlEngine& engine, CalendarState& state) {
-  exposeState(engine, "orvikCalendarState", state);
-}
-
 const Conversation* CalendarState::selectedChat() const {
   return around_.selectedChat ? around_.selectedChat() : nullptr;
 }

@@ -33,6 +33,7 @@
 #include "Platform/Uuid.hpp"
 #include "Records/Conversation.hpp"
 #include "Navigation/Places.hpp"
+#include "Base/StateSingleton.hpp"
 
 class QQmlEngine;
 class QJSEngine;
@@ -109,10 +110,7 @@ class CalendarState : public QObject {
   explicit CalendarState(AppContext context, QObject* parent = nullptr);
   ~CalendarState() override;
 
-  // The state the QML engine's singleton gives: the one the App exposed on that engine (expose).
-  static CalendarState* create(QQmlEngine* engine, QJSEngine*);
-  // Makes `state` the CalendarState singleton of `engine`; before the engine loads anything that reads it.
-  static void expose(QQmlEngine& engine, CalendarState& state);
+  ORVIK_STATE_SINGLETON(CalendarState, "orvikCalendarState")
 
   void setSurroundings(Surroundings surroundings) { around_ = std::move(surroundings); }
 

@@ -4,6 +4,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "Chat/ChatScreenHost.hpp"
+#include "Base/StateSingleton.hpp"
 
 class QQmlEngine;
 class QJSEngine;
@@ -22,10 +23,7 @@ class ChatScreenState final : public QObject {
   // No default parent: the engine would make its own singleton rather than ask create() for this one.
   ChatScreenState(ChatScreenHost& host, QObject* parent);
 
-  // The state the QML engine's singleton gives: the one the App exposed on that engine (expose).
-  static ChatScreenState* create(QQmlEngine* engine, QJSEngine*);
-  // Makes `state` the ChatScreenState singleton of `engine`; before the engine loads anything that reads it.
-  static void expose(QQmlEngine& engine, ChatScreenState& state);
+  ORVIK_STATE_SINGLETON(ChatScreenState, "orvikChatScreenState")
 
   ChatScreenHost& host() const noexcept { return host_; }
 

@@ -66,10 +66,6 @@ ChatsState::~ChatsState() {
   for (auto& run : attachRuns_) run.request_stop();
 }
 
-ChatsState* ChatsState::create(QQmlEngine* engine, QJSEngine*) { return stateOf<ChatsState>(engine, "orvikChatsState"); }
-
-void ChatsState::expose(QQmlEngine& engine, ChatsState& state) { exposeState(engine, "orvikChatsState", state); }
-
 // ---- The open chats ----
 
 void ChatsState::setConversations(ConversationList conversations) {

@@ -22,6 +22,7 @@
 #include "Base/Chats.hpp"
 #include "Chat/ChatsHost.hpp"
 #include "Chat/ConversationRows.hpp"
+#include "Base/StateSingleton.hpp"
 
 class QQmlEngine;
 class QJSEngine;
@@ -47,10 +48,7 @@ class ChatsState final : public QObject, public Chats {
   ChatsState(AppContext context, ChatsHost& host, QObject* parent = nullptr);
   ~ChatsState() override;
 
-  // The state the QML engine's singleton gives: the one the App exposed on that engine (expose).
-  static ChatsState* create(QQmlEngine* engine, QJSEngine*);
-  // Makes `state` the ChatsState singleton of `engine`; before the engine loads anything that reads it.
-  static void expose(QQmlEngine& engine, ChatsState& state);
+  ORVIK_STATE_SINGLETON(ChatsState, "orvikChatsState")
 
   ChatsHost& host() const noexcept { return host_; }
   ConversationRows* rows() noexcept { return &rows_; }

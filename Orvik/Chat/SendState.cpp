@@ -35,10 +35,6 @@ SendState::SendState(AppContext context, SendHost& host, QObject* parent)
 
 SendState::~SendState() = default;
 
-SendState* SendState::create(QQmlEngine* engine, QJSEngine*) { return stateOf<SendState>(engine, "orvikSendState"); }
-
-void SendState::expose(QQmlEngine& engine, SendState& state) { exposeState(engine, "orvikSendState", state); }
-
 Chats::ConversationList::const_iterator SendState::findChat(const Uuid& id) const {
   const auto& chats = host_.chats().conversations();
   return std::find_if(chats.begin(), chats.end(), [&](const Conversation& chat) { return chat.id == id; });

@@ -25,6 +25,7 @@
 #include "Models/ProviderKind.hpp"
 #include "Retrieval/RetrievedContext.hpp"
 #include "Sending/StreamingReply.hpp"
+#include "Base/StateSingleton.hpp"
 
 class QQmlEngine;
 class QJSEngine;
@@ -45,10 +46,7 @@ class SendState final : public SendPipeline {
   SendState(AppContext context, SendHost& host, QObject* parent = nullptr);
   ~SendState() override;
 
-  // The state the QML engine's singleton gives: the one the App exposed on that engine (expose).
-  static SendState* create(QQmlEngine* engine, QJSEngine*);
-  // Makes `state` the SendState singleton of `engine`; before the engine loads anything that reads it.
-  static void expose(QQmlEngine& engine, SendState& state);
+  ORVIK_STATE_SINGLETON(SendState, "orvikSendState")
 
   SendHost& host() const noexcept { return host_; }
 

@@ -54,14 +54,6 @@ void writeAtomically(const fs::path& file, const std::string& bytes) {
 DocumentsState::DocumentsState(AppContext context, DocumentsHost& host, QObject* parent)
     : QObject(parent), context_(std::move(context)), host_(host) {}
 
-DocumentsState* DocumentsState::create(QQmlEngine* engine, QJSEngine*) {
-  return stateOf<DocumentsState>(engine, "orvikDocumentsState");
-}
-
-void DocumentsState::expose(QQmlEngine& engine, DocumentsState& state) {
-  exposeState(engine, "orvikDocumentsState", state);
-}
-
 void DocumentsState::setFileSheet(std::optional<FileSheetSeed> seed) {
   if (seed == fileSheet_) return;
   fileSheet_ = std::move(seed);

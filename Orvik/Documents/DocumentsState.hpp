@@ -17,6 +17,7 @@
 #include "DocumentsHost.hpp"
 #include "Platform/Uuid.hpp"
 #include "Records/Attachment.hpp"
+#include "Base/StateSingleton.hpp"
 
 class QQmlEngine;
 class QJSEngine;
@@ -55,10 +56,7 @@ class DocumentsState : public QObject {
  public:
   DocumentsState(AppContext context, DocumentsHost& host, QObject* parent = nullptr);
 
-  // The state the QML engine's singleton gives: the one the App exposed on that engine (expose).
-  static DocumentsState* create(QQmlEngine* engine, QJSEngine*);
-  // Makes `state` the DocumentsState singleton of `engine`; before the engine loads anything that reads it.
-  static void expose(QQmlEngine& engine, DocumentsState& state);
+  ORVIK_STATE_SINGLETON(DocumentsState, "orvikDocumentsState")
 
   DocumentsHost& host() const noexcept { return host_; }
   const AppContext& context() const noexcept { return context_; }

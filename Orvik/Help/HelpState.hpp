@@ -4,6 +4,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "Help/HelpHost.hpp"
+#include "Base/StateSingleton.hpp"
 
 class QQmlEngine;
 class QJSEngine;
@@ -22,10 +23,7 @@ class HelpState final : public QObject {
   // No default parent: the engine would make its own singleton rather than ask create() for this one.
   HelpState(HelpHost& host, QObject* parent);
 
-  // The state the QML engine's singleton gives: the one the App exposed on that engine (expose).
-  static HelpState* create(QQmlEngine* engine, QJSEngine*);
-  // Makes `state` the HelpState singleton of `engine`; before the engine loads anything that reads it.
-  static void expose(QQmlEngine& engine, HelpState& state);
+  ORVIK_STATE_SINGLETON(HelpState, "orvikHelpState")
 
   HelpHost& host() const noexcept { return host_; }
 

@@ -111,14 +111,6 @@ LibraryState::LibraryState(AppContext context, QObject* parent) : QObject(parent
 
 LibraryState::~LibraryState() = default;
 
-LibraryState* LibraryState::create(QQmlEngine* engine, QJSEngine*) {
-  return stateOf<LibraryState>(engine, "orvikLibraryState");
-}
-
-void LibraryState::expose(QQmlEngine& engine, LibraryState& state) {
-  exposeState(engine, "orvikLibraryState", state);
-}
-
 // ---- Sections ----
 
 void LibraryState::restoreWorkspaces(FolderSource layoutFolder) {

@@ -39,6 +39,7 @@
 #include "Library/InterruptedSave.hpp"
 #include "Retrieval/RetrievalSource.hpp"
 #include "Retrieval/WikiCommand.hpp"
+#include "Base/StateSingleton.hpp"
 
 class QQmlEngine;
 class QJSEngine;
@@ -136,10 +137,7 @@ class LibraryState : public QObject {
   explicit LibraryState(AppContext context, QObject* parent = nullptr);
   ~LibraryState() override;
 
-  // The state the QML engine's singleton gives: the one the App exposed on that engine (expose).
-  static LibraryState* create(QQmlEngine* engine, QJSEngine*);
-  // Makes `state` the LibraryState singleton of `engine`; before the engine loads anything that reads it.
-  static void expose(QQmlEngine& engine, LibraryState& state);
+  ORVIK_STATE_SINGLETON(LibraryState, "orvikLibraryState")
 
   void setSurroundings(Surroundings surroundings) { around_ = std::move(surroundings); }
   // What the Library's jobs reach of the rest of the app; without a host no job starts and no page is

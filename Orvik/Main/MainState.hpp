@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "Main/MainHost.hpp"
+#include "Base/StateSingleton.hpp"
 
 class QQmlEngine;
 class QJSEngine;
@@ -24,10 +25,7 @@ class MainState final : public QObject {
   // No default parent: the engine would make its own singleton rather than ask create() for this one.
   MainState(MainHost& host, QObject* parent);
 
-  // The state the QML engine's singleton gives: the one the App exposed on that engine (expose).
-  static MainState* create(QQmlEngine* engine, QJSEngine*);
-  // Makes `state` the MainState singleton of `engine`; before the engine loads anything that reads it.
-  static void expose(QQmlEngine& engine, MainState& state);
+  ORVIK_STATE_SINGLETON(MainState, "orvikMainState")
 
   const std::optional<sundrelane::Attachment>& previewedAttachment() const { return host_.previewedAttachment(); }
   void closePreview() { host_.closePreview(); }

@@ -59,12 +59,6 @@ NotesState::~NotesState() {
   flush();
 }
 
-NotesState* NotesState::create(QQmlEngine* engine, QJSEngine*) {
-  return stateOf<NotesState>(engine, "orvikNotesState");
-}
-
-void NotesState::expose(QQmlEngine& engine, NotesState& state) { exposeState(engine, "orvikNotesState", state); }
-
 void NotesState::restoreSettings() {
   defaultNoteStorage_ = context_.settings->readString("defaultNoteStorage") == "plainFile" ? NoteStorage::plainFile
                                                                                            : NoteStorage::encrypted;

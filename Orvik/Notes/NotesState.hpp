@@ -21,6 +21,7 @@
 #include "Notes/NoteStore.hpp"
 #include "Notes/PlainNoteFolder.hpp"
 #include "Platform/Uuid.hpp"
+#include "Base/StateSingleton.hpp"
 
 class QQmlEngine;
 class QJSEngine;
@@ -45,10 +46,7 @@ class NotesState : public QObject {
   explicit NotesState(AppContext context, QObject* parent = nullptr);
   ~NotesState() override;
 
-  // The state the QML engine's singleton gives: the one the App exposed on that engine (expose).
-  static NotesState* create(QQmlEngine* engine, QJSEngine*);
-  // Makes `state` the NotesState singleton of `engine`; before the engine loads anything that reads it.
-  static void expose(QQmlEngine& engine, NotesState& state);
+  ORVIK_STATE_SINGLETON(NotesState, "orvikNotesState")
 
   // What the change of `notes` being published touched: one note's content, only which notes there are
   // (a note added or removed, the others unchanged), or anything (every other change). Read while

@@ -55,12 +55,6 @@ PaletteState::PaletteState(PaletteSources sources, QObject* parent) : QObject(pa
 
 PaletteState::~PaletteState() = default;
 
-PaletteState* PaletteState::create(QQmlEngine* engine, QJSEngine*) {
-  return stateOf<PaletteState>(engine, "orvikPaletteState");
-}
-
-void PaletteState::expose(QQmlEngine& engine, PaletteState& state) { exposeState(engine, "orvikPaletteState", state); }
-
 void PaletteState::setShown(bool shown) {
   if (shown == shown_) return;
   shown_ = shown;

@@ -23,6 +23,7 @@
 #include "Palette/PaletteTexts.hpp"
 #include "Platform/Dates.hpp"
 #include "Platform/Uuid.hpp"
+#include "Base/StateSingleton.hpp"
 
 class QQmlEngine;
 class QJSEngine;
@@ -61,10 +62,7 @@ class PaletteState : public QObject {
   explicit PaletteState(PaletteSources sources, QObject* parent = nullptr);
   ~PaletteState() override;
 
-  // The state the QML engine's singleton gives: the one the App exposed on that engine (expose).
-  static PaletteState* create(QQmlEngine* engine, QJSEngine*);
-  // Makes `state` the PaletteState singleton of `engine`; before the engine loads anything that reads it.
-  static void expose(QQmlEngine& engine, PaletteState& state);
+  ORVIK_STATE_SINGLETON(PaletteState, "orvikPaletteState")
 
   // The search index with, per candidate, what its row opens: the chat, the note, or the section and page.
   // Replaced whole by rebuildIndex.

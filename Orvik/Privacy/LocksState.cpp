@@ -75,10 +75,6 @@ LocksState::LocksState(AppContext context, LocksHost& host, LockCost cost, QObje
 
 LocksState::~LocksState() = default;
 
-LocksState* LocksState::create(QQmlEngine* engine, QJSEngine*) { return stateOf<LocksState>(engine, "orvikLocksState"); }
-
-void LocksState::expose(QQmlEngine& engine, LocksState& state) { exposeState(engine, "orvikLocksState", state); }
-
 // ---- The lock state ---------------------------------------------------------------------------------------
 
 namespace {

@@ -20,6 +20,7 @@
 #include "Base/ChatLocks.hpp"
 #include "Base/Services.hpp"
 #include "LocksHost.hpp"
+#include "Base/StateSingleton.hpp"
 
 class QQmlEngine;
 class QJSEngine;
@@ -46,10 +47,7 @@ class LocksState : public QObject, public ChatLocks {
   LocksState(AppContext context, LocksHost& host, LockCost cost, QObject* parent = nullptr);
   ~LocksState() override;
 
-  // The state the QML engine's singleton gives: the one the App exposed on that engine (expose).
-  static LocksState* create(QQmlEngine* engine, QJSEngine*);
-  // Makes `state` the LocksState singleton of `engine`; before the engine loads anything that reads it.
-  static void expose(QQmlEngine& engine, LocksState& state);
+  ORVIK_STATE_SINGLETON(LocksState, "orvikLocksState")
 
   LocksHost& host() const noexcept { return host_; }
 

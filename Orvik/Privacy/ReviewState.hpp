@@ -4,6 +4,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "Privacy/ReviewHost.hpp"
+#include "Base/StateSingleton.hpp"
 
 class QQmlEngine;
 class QJSEngine;
@@ -22,10 +23,7 @@ class ReviewState final : public QObject {
   // No default parent: the engine would make its own singleton rather than ask create() for this one.
   ReviewState(ReviewHost& host, QObject* parent);
 
-  // The state the QML engine's singleton gives: the one the App exposed on that engine (expose).
-  static ReviewState* create(QQmlEngine* engine, QJSEngine*);
-  // Makes `state` the ReviewState singleton of `engine`; before the engine loads anything that reads it.
-  static void expose(QQmlEngine& engine, ReviewState& state);
+  ORVIK_STATE_SINGLETON(ReviewState, "orvikReviewState")
 
   ReviewHost& host() const noexcept { return host_; }
 

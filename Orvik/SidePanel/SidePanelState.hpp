@@ -4,6 +4,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "SidePanel/SidePanelHost.hpp"
+#include "Base/StateSingleton.hpp"
 
 class QQmlEngine;
 class QJSEngine;
@@ -22,10 +23,7 @@ class SidePanelState final : public QObject {
   // No default parent: the engine would make its own singleton rather than ask create() for this one.
   SidePanelState(SidePanelHost& host, QObject* parent);
 
-  // The state the QML engine's singleton gives: the one the App exposed on that engine (expose).
-  static SidePanelState* create(QQmlEngine* engine, QJSEngine*);
-  // Makes `state` the SidePanelState singleton of `engine`; before the engine loads anything that reads it.
-  static void expose(QQmlEngine& engine, SidePanelState& state);
+  ORVIK_STATE_SINGLETON(SidePanelState, "orvikSidePanelState")
 
   SidePanelHost& host() const noexcept { return host_; }
 

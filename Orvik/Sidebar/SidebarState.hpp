@@ -4,6 +4,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "Sidebar/SidebarHost.hpp"
+#include "Base/StateSingleton.hpp"
 
 class QQmlEngine;
 class QJSEngine;
@@ -22,10 +23,7 @@ class SidebarState final : public QObject {
   // No default parent: the engine would make its own singleton rather than ask create() for this one.
   SidebarState(SidebarHost& host, QObject* parent);
 
-  // The state the QML engine's singleton gives: the one the App exposed on that engine (expose).
-  static SidebarState* create(QQmlEngine* engine, QJSEngine*);
-  // Makes `state` the SidebarState singleton of `engine`; before the engine loads anything that reads it.
-  static void expose(QQmlEngine& engine, SidebarState& state);
+  ORVIK_STATE_SINGLETON(SidebarState, "orvikSidebarState")
 
   SidebarHost& host() const noexcept { return host_; }
 
