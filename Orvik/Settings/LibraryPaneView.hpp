@@ -6,8 +6,6 @@
 
 #include <QCoroTask>
 
-#include "Base/StateLink.hpp"
-#include "Library/LibraryState.hpp"
 #include "PaneView.hpp"
 #include "SectionRows.hpp"
 
@@ -16,13 +14,12 @@ namespace orvik {
 // The settings window's Library pane: the sections (rename, describe, remove, move to the Trash after a
 // confirmation shown here), the history limit and conversion, the page matcher, the Library's provider
 // and model, and the app's error line as this window's alert. What the Library holds (its sections, their
-// job settings, the page matcher, the deletion asked) it reads from `library`; every change goes through
-// the Library's operations or the settings state's. Main thread only.
+// job settings, the page matcher, the deletion asked) it reads through the settings state; every change
+// goes through the Library's operations or the settings state's. Main thread only.
 class LibraryPaneView : public orvik::PaneView {
   Q_OBJECT
   QML_ELEMENT
 
-  Q_PROPERTY(QObject* library READ library WRITE setLibrary NOTIFY libraryChanged)
   Q_PROPERTY(orvik::SectionRows* sections READ sections CONSTANT)
   Q_PROPERTY(int sectionCount READ sectionCount NOTIFY sectionsChanged)
   // [{"label", "value"}] of the history limit, in order; and the chosen one's index (-1 for another value).
@@ -49,10 +46,6 @@ class LibraryPaneView : public orvik::PaneView {
 
  public:
   explicit LibraryPaneView(QObject* parent = nullptr);
-
-  QObject* library() const { return library_.get(); }
-  // Follows `library` (a LibraryState; anything else is taken as none) from now on.
-  void setLibrary(QObject* library);
 
   SectionRows* sections() { return &sections_; }
   int sectionCount() const { return sections_.rowCount(); }
@@ -89,7 +82,6 @@ class LibraryPaneView : public orvik::PaneView {
   Q_INVOKABLE void chooseModel(const QString& name);
   Q_INVOKABLE void dismissError();
 
-  Q_SIGNAL void libraryChanged();
   Q_SIGNAL void sectionsChanged();
   Q_SIGNAL void historyChanged();
   Q_SIGNAL void matchingChanged();
@@ -104,8 +96,10 @@ class LibraryPaneView : public orvik::PaneView {
   void showSections();
   QCoro::Task<> checkDeletion(sundrelane::Uuid id);
 
+  // The followed settings state's Library, or nullptr without a state.
+  SettingsLibrary* library() const { return state() ? &state()->library() : nullptr; }
+
   SectionRows sections_;
-  StateLink<LibraryState> library_;
 };
 
 }  // namespace orvik

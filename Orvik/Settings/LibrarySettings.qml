@@ -3,7 +3,6 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Orvik
 import Orvik.Settings
-import Orvik.Library
 
 // The Library pane: the sections of the Library (rename, describe, remove, move to the Trash after a
 // confirmation), adding one, the page history, the page matcher, and which model updates the Library.
@@ -12,7 +11,7 @@ SettingsForm {
     id: form
     objectName: "librarySettings"
 
-    LibraryPaneView { id: pane; model: SettingsState; library: LibraryState }
+    LibraryPaneView { id: pane; model: SettingsState }
 
     FormSection {
         header: LibraryPaneWords.sectionsHeader
