@@ -1,7 +1,6 @@
 #include "LibraryPaneView.hpp"
 
 #include <QPointer>
-#include <QVariantMap>
 
 #include <array>
 
@@ -42,13 +41,13 @@ void LibraryPaneView::showSections() {
   emit sectionsChanged();
 }
 
-QVariantList LibraryPaneView::historyChoices() const {
-  QVariantList out;
+QStringList LibraryPaneView::historyLabels() const {
+  QStringList out;
   for (int limit : kLimits) {
     std::string label = "All";
     for (const Word& w : LibraryPaneTexts::words())
       if (w.key == "all") label = std::string(w.text);
-    out.append(QVariantMap{{"label", limit == 0 ? qmlvalue::text(label) : QString::number(limit)}, {"value", limit}});
+    out.append(limit == 0 ? qmlvalue::text(label) : QString::number(limit));
   }
   return out;
 }
@@ -83,11 +82,18 @@ int LibraryPaneView::providerIndex() const {
 
 bool LibraryPaneView::isLocal() const { return !library() || library()->kbProviderKind() == ProviderKind::ollama; }
 
-QVariantList LibraryPaneView::localModels() const {
-  QVariantList out;
+QStringList LibraryPaneView::localModelLabels() const {
+  QStringList out;
   if (!state()) return out;
   for (const std::string& name : state()->models().ollamaModels())
-    out.append(QVariantMap{{"label", qmlvalue::text(state()->models().modelDisplayName(name))}, {"name", qmlvalue::text(name)}});
+    out.append(qmlvalue::text(state()->models().modelDisplayName(name)));
+  return out;
+}
+
+QStringList LibraryPaneView::localModelNames() const {
+  QStringList out;
+  if (!state()) return out;
+  for (const std::string& name : state()->models().ollamaModels()) out.append(qmlvalue::text(name));
   return out;
 }
 

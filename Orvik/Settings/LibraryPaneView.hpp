@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QString>
-#include <QVariantList>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 #include <QCoroTask>
@@ -22,8 +22,8 @@ class LibraryPaneView : public orvik::PaneView {
 
   Q_PROPERTY(orvik::SectionRows* sections READ sections CONSTANT)
   Q_PROPERTY(int sectionCount READ sectionCount NOTIFY sectionsChanged)
-  // [{"label", "value"}] of the history limit, in order; and the chosen one's index (-1 for another value).
-  Q_PROPERTY(QVariantList historyChoices READ historyChoices CONSTANT)
+  // The history limits offered, in order; and the chosen one's index (-1 for another value).
+  Q_PROPERTY(QStringList historyLabels READ historyLabels CONSTANT)
   Q_PROPERTY(int historyIndex READ historyIndex NOTIFY historyChanged)
   Q_PROPERTY(QString pageMatchingName READ pageMatchingName NOTIFY matchingChanged)
   Q_PROPERTY(QString pageMatchingNote READ pageMatchingNote NOTIFY matchingChanged)
@@ -31,9 +31,10 @@ class LibraryPaneView : public orvik::PaneView {
   Q_PROPERTY(QStringList providers READ providers CONSTANT)
   Q_PROPERTY(int providerIndex READ providerIndex NOTIFY providerChanged)
   Q_PROPERTY(bool isLocal READ isLocal NOTIFY providerChanged)
-  // [{"label", "name"}] of the installed local models, the chosen one's index (-1 for none), the model of
+  // The installed local models as shown and by name, the chosen one's index (-1 for none), the model of
   // the current provider, and the explanation under the choice.
-  Q_PROPERTY(QVariantList localModels READ localModels NOTIFY providerChanged)
+  Q_PROPERTY(QStringList localModelLabels READ localModelLabels NOTIFY providerChanged)
+  Q_PROPERTY(QStringList localModelNames READ localModelNames NOTIFY providerChanged)
   Q_PROPERTY(int localModelIndex READ localModelIndex NOTIFY providerChanged)
   Q_PROPERTY(QString currentModel READ currentModel NOTIFY providerChanged)
   Q_PROPERTY(QString providerNote READ providerNote NOTIFY providerChanged)
@@ -49,14 +50,15 @@ class LibraryPaneView : public orvik::PaneView {
 
   SectionRows* sections() { return &sections_; }
   int sectionCount() const { return sections_.rowCount(); }
-  QVariantList historyChoices() const;
+  QStringList historyLabels() const;
   int historyIndex() const;
   QString pageMatchingName() const;
   QString pageMatchingNote() const;
   QStringList providers() const;
   int providerIndex() const;
   bool isLocal() const;
-  QVariantList localModels() const;
+  QStringList localModelLabels() const;
+  QStringList localModelNames() const;
   int localModelIndex() const;
   QString currentModel() const;
   QString providerNote() const;

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -134,8 +136,7 @@ SettingsForm {
             }
             PlainComboBox {
                 objectName: "historyLimit"
-                model: pane.historyChoices
-                textRole: "label"
+                model: pane.historyLabels
                 currentIndex: pane.historyIndex
                 onActivated: (index) => pane.chooseHistoryLimit(index)
                 Accessible.name: LibraryPaneWords.versionsKept
@@ -217,12 +218,10 @@ SettingsForm {
             }
             PlainComboBox {
                 objectName: "kbLocalModel"
-                model: pane.localModels
-                textRole: "label"
-                valueRole: "name"
+                model: pane.localModelLabels
                 currentIndex: pane.localModelIndex
                 displayText: currentIndex < 0 ? "" : currentText
-                onActivated: (index) => pane.chooseModel(valueAt(index))
+                onActivated: (index) => pane.chooseModel(pane.localModelNames[index])
                 Accessible.name: LibraryPaneWords.model
                 implicitWidth: 260
             }
