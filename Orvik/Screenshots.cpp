@@ -752,7 +752,7 @@ bool showAgentSheet(orvik::App& app, QQuickWindow& window, const QString& folder
 
 // A review for the pictures: a new page and an addition with a warning and its source in one section, a
 // rewrite and thrown-out suggestions in another, made by a cloud model.
-orvik::KBReview pictureReview(const orvik::AppModel& model) {
+orvik::KBReview pictureReview() {
   const auto change = [](const char* path, const char* title, std::optional<std::string> before, std::string after) {
     PageChange c;
     c.pageID = PageID::fromPath(path);
@@ -779,7 +779,7 @@ orvik::KBReview pictureReview(const orvik::AppModel& model) {
   PageChange launch = change("projects/atlas/launch", "Atlas launch", "# Atlas launch\n\nLaunch in May.",
                              "# Atlas launch\n\nLaunch moved to June 3.");
   launch.reason = "The launch date changed in the chat.";
-  const auto& sections = model.workspaces();
+  const auto& sections = library->workspaces();
   return orvik::KBReview{Uuid::random(), "Garden plans for spring",
                          {{sections.at(0).id, sections.at(0).name, {{planting, herbs}, {}}},
                           {sections.at(1).id, sections.at(1).name, {{launch}, {"projects/../secrets: a path outside the section"}}}},
@@ -1049,7 +1049,7 @@ int main(int argc, char* argv[]) {
     if (!write(*window, folder, dark ? QStringLiteral("library-job-dark.png") : QStringLiteral("library-job-light.png")))
       return 1;
   }
-  top.library().setKbJob(orvik::KBJobState::review(pictureReview(model)));
+  top.library().setKbJob(orvik::KBJobState::review(pictureReview()));
   for (bool dark : {false, true}) {
     setLook(model, ThemeFamily::standard, dark);
     QTest::qWait(200);
@@ -1074,7 +1074,7 @@ int main(int argc, char* argv[]) {
     if (!write(*window, folder, dark ? QStringLiteral("library-editor-dark.png") : QStringLiteral("library-editor-light.png")))
       return 1;
   }
-  model.cancelKBJob();
+  library->cancelKBJob();
   setLook(model, ThemeFamily::standard, false);
   if (!showAgentSheet(top, *window, folder)) return 1;
 

@@ -60,7 +60,7 @@ void AppModel::open(SidebarTab tab) {
     case SidebarTab::orvikAI: openOrvikAI(); break;
     case SidebarTab::library:
       setSidebarMode(SidebarMode::wiki);
-      setSelectedPage(std::nullopt);
+      emit libraryHomeAsked();
       setPageOpenedFromChat(std::nullopt);
       raiseLibraryRevealToken();
       break;

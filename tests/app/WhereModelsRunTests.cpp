@@ -107,17 +107,17 @@ std::vector<Path> paths() {
          EXPECT_TRUE(waitUntil([&] { return !t.library().kbJob().isWorking(); }, 10s));
        }},
       {"a typed Library command", true, true,
-       [](WhereModelsRunTest&, AppModel& m, const Conversation&) {
+       [](WhereModelsRunTest& t, AppModel& m, const Conversation&) {
          EXPECT_TRUE(m.sending().send("update my Cooking library to say that " + kEmail + " grows roses"));
-         EXPECT_TRUE(waitUntil([&] { return !m.kbJob().isWorking(); }, 10s));
+         EXPECT_TRUE(waitUntil([&] { return !t.library().kbJob().isWorking(); }, 10s));
        }},
       {"page revision", true, true,
        [](WhereModelsRunTest& t, AppModel&, const Conversation&) {
          QCoro::waitFor(t.library().revisePage("Roses", "Ask " + kEmail + " about the roses.", "Make it shorter", false));
        }},
       {"the agent's Library change", true, true,
-       [](WhereModelsRunTest&, AppModel& m, const Conversation& c) {
-         const auto host = App::agentHostOf(m);
+       [](WhereModelsRunTest& t, AppModel& m, const Conversation& c) {
+         const auto host = App::agentHostOf(m, t.library());
          AgentToolbox toolbox(*host, c.id);
          AgentArgs args;
          args["wiki"] = "Cooking";
