@@ -48,6 +48,8 @@ using namespace sundrelane;
 orvik::SheetAudit* audit = nullptr;
 // The Library the pictures fill, the App's.
 orvik::LibraryState* library = nullptr;
+// The palette, whose index the pictures wait for.
+orvik::PaletteState* paletteState = nullptr;
 orvik::ModelsState* models = nullptr;
 
 bool write(QQuickWindow& window, const QString& folder, const QString& name) {
@@ -431,7 +433,7 @@ bool showReader(orvik::AppModel& model, QQuickWindow& window, const QString& fol
   }
   if (!write(window, folder, "library-home-zoomed-dark.png")) return false;
   model.sheets().open(orvik::LibrarySheets::indexHealth);
-  if (!QTest::qWaitFor([&] { return library->refreshesRunning() == 0 && model.paletteIndexBuiltAt(); }, 5000))
+  if (!QTest::qWaitFor([&] { return library->refreshesRunning() == 0 && paletteState->indexBuiltAt(); }, 5000))
     return false;
   for (const bool dark : {true, false}) {
     setLook(model, ThemeFamily::standard, dark);
@@ -831,6 +833,7 @@ int main(int argc, char* argv[]) {
   orvik::AppModel model(std::move(settingsStore), std::move(services));
   orvik::App top(model);
   library = &top.library();
+  paletteState = &top.palette();
   models = &top.models();
   qml_register_types_Orvik();
   QQmlApplicationEngine engine;
@@ -991,7 +994,7 @@ int main(int argc, char* argv[]) {
   // at the default, the smallest and a large window.
   const auto palette = [&](const QString& file, const QString& typed) {
     QTest::keyClick(window, Qt::Key_K, Qt::ControlModifier);
-    if (!QTest::qWaitFor([&] { return model.showPalette() && model.paletteIndexBuiltAt().has_value(); }, 5000))
+    if (!QTest::qWaitFor([&] { return paletteState->shown() && paletteState->indexBuiltAt().has_value(); }, 5000))
       return false;
     QTest::qWait(200);
     for (const QChar c : typed) QTest::keyClick(window, c.toLatin1());

@@ -582,9 +582,7 @@ App::~App() {
   // The model must not reach a palette, a calendar or an agent that is gone.
   if (!guard_) return;
   model_.setWindowHost(nullptr);
-  model_.linkPalette({});
   model_.linkCalendar({});
-  model_.linkDocuments({});
   model_.linkLocks(nullptr);
   model_.linkModels(nullptr);
   model_.linkChats(nullptr);
@@ -718,13 +716,9 @@ void App::connectPalette() {
   // So the palette finds the notes' new text.
   QObject::connect(&notes, &NotesState::saved, &palette, [&palette] { palette.rebuildIndex(); });
   // Every opening of the palette refreshes the Library, which ends by rebuilding the index.
-  QObject::connect(&palette, &PaletteState::shownChanged, &model, [&model, &library, &palette] {
+  QObject::connect(&palette, &PaletteState::shownChanged, &library, [&library, &palette] {
     if (palette.shown()) library.refreshWiki();
-    emit model.showPaletteChanged();
   });
-  QObject::connect(&palette, &PaletteState::indexChanged, &model, &AppModel::paletteIndexChanged);
-  model.linkPalette({[&palette] { return palette.shown(); }, [&palette](bool shown) { palette.setShown(shown); },
-                     [&palette] { return palette.rebuildIndex(); }, [&palette] { return palette.indexBuiltAt(); }});
 
   QObject::connect(&palette, &PaletteState::actionAsked, &model, [this](const std::string& id) { runPaletteAction(id); });
   QObject::connect(&palette, &PaletteState::chatAsked, &model, [&model](const Uuid& id) {
@@ -777,7 +771,7 @@ void App::runPaletteAction(std::string_view id) {
     model.setSidebarMode(SidebarMode::wiki);
     library_->openShownPageInObsidian();
   } else if (id == "query") {
-    model.cycleLibraryUse();
+    cycleLibraryUse();
   } else if (id == "private") {
     if (const Conversation* chat = model.selectedChat())
       model.setSensitivity(chat->sensitivity == Sensitivity::sensitive ? Sensitivity::normal : Sensitivity::sensitive);
@@ -811,6 +805,15 @@ void App::runPaletteAction(std::string_view id) {
   } else if (id == "hideagain") {
     locks_->hideRevealedAgain();
   }
+}
+
+void App::cycleLibraryUse() {
+  SendState& sending = *sending_;
+  const auto current = std::find(allWikiModes.begin(), allWikiModes.end(), sending.currentWikiMode());
+  const auto next = current == allWikiModes.end() || current + 1 == allWikiModes.end() ? allWikiModes.begin()
+                                                                                         : current + 1;
+  chats_->setWikiMode(*next);
+  model_.notices().report(PaletteTexts::libraryUseNotice(sending.currentWikiMode()), NoticeContext::info());
 }
 
 void App::connectCalendar() {
@@ -992,16 +995,6 @@ void App::connectDocuments() {
     QObject::connect(library_.get(), changed, &documents, &DocumentsState::sectionsChanged);
   for (auto changed : {&AppModel::selectedIDChanged, &AppModel::conversationsChanged})
     QObject::connect(&model, changed, &documents, &DocumentsState::chatChanged);
-  // The chat's menus reach the sheets' seeds.
-  model.linkDocuments({
-      .openImport = [&documents](std::optional<Attachment> attachment) { documents.openImport(std::move(attachment)); },
-      .openCreateFile = [&documents](std::string instruction, std::optional<DocumentDraft> draft) {
-        documents.openCreateFile(std::move(instruction), std::move(draft));
-      },
-      .exportAnswer = [&documents](const std::string& text) { documents.exportAnswer(text); },
-      .exportConversation = [&documents] { documents.exportConversation(); },
-      .copyConversationAsMarkdown = [&documents] { documents.copyConversationAsMarkdown(); },
-  });
 }
 
 void App::connectLocks() {

@@ -104,6 +104,8 @@ class App {
   void connectPalette();
   // Runs the palette's fixed action `id`.
   void runPaletteAction(std::string_view id);
+  // Moves the open chat's Library use on to the next mode, saying which.
+  void cycleLibraryUse();
   void connectCalendar();
   void connectAgent();
   void connectDocuments();

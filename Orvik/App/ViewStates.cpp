@@ -172,8 +172,9 @@ void ViewStates::connectSidePanel(App& app) {
 
 class ViewStates::ModelChatScreenHost final : public ChatScreenHost {
  public:
-  ModelChatScreenHost(AppModel& model, LibraryState& library, ModelSource& models, SendPipeline& sending)
-      : model_(model), library_(library), models_(models), sending_(sending) {}
+  ModelChatScreenHost(AppModel& model, App& app)
+      : model_(model), library_(app.library()), palette_(app.palette()), documents_(app.documents()),
+        models_(app.models()), sending_(app.sending()) {}
 
   Preferences& preferences() const override { return model_.preferences(); }
   Sheets& sheets() const override { return model_.sheets(); }
@@ -188,7 +189,7 @@ class ViewStates::ModelChatScreenHost final : public ChatScreenHost {
   void showLockSheet(LockSheetKind sheet) override { model_.setLockSheet(sheet); }
   const std::set<std::string>& dismissedTips() const override { return model_.dismissedTips(); }
   void setDismissedTips(std::set<std::string> tips) override { model_.setDismissedTips(std::move(tips)); }
-  void showPalette() override { model_.setShowPalette(true); }
+  void showPalette() override { palette_.setShown(true); }
 
   bool hasOpenSection() const override { return !library_.kbs().empty(); }
   bool canSave() const override { return library_.canSaveToKnowledgeBase(); }
@@ -202,11 +203,11 @@ class ViewStates::ModelChatScreenHost final : public ChatScreenHost {
   void extractTodos() override { model_.extractTodos(); }
   void extractEvents() override { model_.extractEvents(); }
   void addTodo() override { ContentView::run(model_, QStringLiteral("addTodo")); }
-  void openImport() override { model_.openImport(std::nullopt); }
-  void openCreateFile() override { model_.openCreateFile({}, std::nullopt); }
-  void exportConversation() override { model_.exportConversation(); }
-  void exportAnswer(const std::string& text) override { model_.exportAnswer(text); }
-  void copyConversationAsMarkdown() override { model_.copyConversationAsMarkdown(); }
+  void openImport() override { documents_.openImport(std::nullopt); }
+  void openCreateFile() override { documents_.openCreateFile({}, std::nullopt); }
+  void exportConversation() override { documents_.exportConversation(); }
+  void exportAnswer(const std::string& text) override { documents_.exportAnswer(text); }
+  void copyConversationAsMarkdown() override { documents_.copyConversationAsMarkdown(); }
   void openAgent() override { model_.openAgent(std::string()); }
 
   const std::optional<std::string>& speakingText() const override { return model_.speakingText(); }
@@ -221,6 +222,8 @@ class ViewStates::ModelChatScreenHost final : public ChatScreenHost {
  private:
   AppModel& model_;
   LibraryState& library_;
+  PaletteState& palette_;
+  DocumentsState& documents_;
   ModelSource& models_;
   SendPipeline& sending_;
 };
@@ -340,7 +343,7 @@ ViewStates::ViewStates(App& app)
       sidebar_(std::make_unique<SidebarState>(*sidebarHost_, nullptr)),
       sidePanelHost_(std::make_unique<ModelSidePanelHost>(app.model(), app.library(), app.models(), app.sending())),
       sidePanel_(std::make_unique<SidePanelState>(*sidePanelHost_, nullptr)),
-      chatScreenHost_(std::make_unique<ModelChatScreenHost>(app.model(), app.library(), app.models(), app.sending())),
+      chatScreenHost_(std::make_unique<ModelChatScreenHost>(app.model(), app)),
       chatScreen_(std::make_unique<ChatScreenState>(*chatScreenHost_, nullptr)),
       noticeBannerHost_(std::make_unique<ModelNoticeBannerHost>(app.model(), app.library())),
       noticeBanner_(std::make_unique<NoticeBanner>(*noticeBannerHost_, nullptr)),

@@ -577,37 +577,6 @@ class AppModel final : public QObject {
   // pane last shown); nothing while none is installed.
   void openSettings(const std::string& pane = {});
 
-  // -- The command palette, as the model reaches it --
-  // The palette lives in its own state; the App links here what the model and the features not yet apart
-  // from it ask of it.
-  struct PaletteLink {
-    std::function<bool()> shown;
-    std::function<void(bool)> show;
-    std::function<QCoro::Task<>()> rebuild;  // the search index, from what the model holds now
-    std::function<std::optional<sundrelane::Date>()> builtAt;
-  };
-  void linkPalette(PaletteLink link) { paletteLink_ = std::move(link); }
-  // Whether the palette shows; showPaletteChanged is relayed by the App.
-  bool showPalette() const { return paletteLink_.shown && paletteLink_.shown(); }
-  void setShowPalette(bool shown) {
-    if (paletteLink_.show) paletteLink_.show(shown);
-  }
-  Q_SIGNAL void showPaletteChanged();
-  // When the palette's index was last replaced; nothing before the first build. paletteIndexChanged is
-  // relayed by the App.
-  std::optional<sundrelane::Date> paletteIndexBuiltAt() const {
-    return paletteLink_.builtAt ? paletteLink_.builtAt() : std::nullopt;
-  }
-  Q_SIGNAL void paletteIndexChanged();
-  // Builds the palette's index again; done at once without a palette.
-  QCoro::Task<> rebuildPaletteIndex();
-  // Moves the Library use on to the next mode, saying which.
-  void cycleLibraryUse();
-
- private:
-  PaletteLink paletteLink_;
-
- public:
   // -- The open chat and switching between places (Conversations.cpp) --
 
   // The chat whose id is selectedID (a copy, or nullptr: valid until the chat list next changes).
@@ -721,26 +690,8 @@ class AppModel final : public QObject {
   void setPreviewedAttachment(OptionalAttachment attachment) { chats().setPreviewedAttachment(std::move(attachment)); }
 
   // The in-app request to turn a document into Library pages, sent by the preview sheet after it closed;
-  // the main window answers it with openImport.
+  // the main window answers it with the import (WindowHost::importAttachment).
   Q_SIGNAL void orvikImportAttachment(const sundrelane::Attachment& attachment);
-
-  // -- Making files and importing documents, as the model reaches them (DocumentsLink.cpp) --
-  // They live in the documents' own state; the App links here what the chat's views and the window's sheet
-  // table still ask of them. Without a link the sheets stay shut and the operations do nothing.
-  struct DocumentsLink {
-    std::function<void(std::optional<sundrelane::Attachment>)> openImport;
-    std::function<void(std::string, std::optional<sundrelane::DocumentDraft>)> openCreateFile;
-    std::function<void(const std::string&)> exportAnswer;
-    std::function<void()> exportConversation;
-    std::function<void()> copyConversationAsMarkdown;
-  };
-  void linkDocuments(DocumentsLink link) { documentsLink_ = std::move(link); }
-  // Whether the create-file or the import sheet is open; their changes are relayed by the App.
-  void openImport(std::optional<sundrelane::Attachment> attachment);
-  void openCreateFile(std::string instruction, std::optional<sundrelane::DocumentDraft> draft);
-  void exportAnswer(const std::string& text);
-  void exportConversation();
-  void copyConversationAsMarkdown();
 
   // -- Renaming chats --
 
@@ -748,9 +699,6 @@ class AppModel final : public QObject {
     chats().renameConversation(id, title);
   }
   void promptRename() { chats().promptRename(); }
-
- private:
-  DocumentsLink documentsLink_;
 
  private:
   std::unique_ptr<Speaker> speaker_;

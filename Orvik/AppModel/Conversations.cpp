@@ -51,7 +51,9 @@ void AppModel::moveContextTab(const std::string& moving, ContextTab target) {
 
 void AppModel::open(SidebarTab tab) {
   switch (tab) {
-    case SidebarTab::search: setShowPalette(true); break;
+    case SidebarTab::search:
+      if (windowHost_) windowHost_->showPalette(true);
+      break;
     case SidebarTab::browser:
       setSidebarMode(SidebarMode::browser);
       raiseBrowserFocusToken();

@@ -403,31 +403,38 @@ TEST_F(AppWiringTest, APageOpenedFromALinkShowsInTheLibraryAndKeepsTheChatForThe
 
 TEST_F(AppWiringTest, TheLibraryPlaceReadsTheSectionsAndThePaletteRefreshesIt) {
   LibraryState& lib = library();
+  // Each refresh that reads the sections ends by publishing their scans.
+  QSignalSpy reads(&lib, &LibraryState::scansChanged);
+  const auto readOnce = [&] {
+    return waitUntil([&] { return reads.count() == 1 && lib.refreshesRunning() == 0; });
+  };
   const Uuid section = Uuid::random();
   // With no section listed, entering the Library place has nothing to read.
   model->setSidebarMode(SidebarMode::wiki);
   EXPECT_EQ(lib.refreshesRunning(), 0);
+  EXPECT_EQ(reads.count(), 0);
   model->setSidebarMode(SidebarMode::chats);
 
   // Every entry reads the sections again, also one into the place already shown.
   lib.setWorkspaces({Workspace{section, "Garden", {}, "Garden", "personal", std::nullopt}});
   lib.setAllWikiPages({{section, {PageSummary{PageID::fromPath("beds"), "Beds", {}}}}});
   for (int entry = 0; entry < 2; ++entry) {
+    reads.clear();
     model->setSidebarMode(SidebarMode::wiki);
-    EXPECT_EQ(lib.refreshesRunning(), 1);
-    ASSERT_TRUE(waitUntil([&] { return lib.refreshesRunning() == 0; }));
+    ASSERT_TRUE(readOnce()) << entry;
   }
 
   // Opening the Library from the sidebar shows its home.
   lib.setSelectedPage(PageRef{section, PageID::fromPath("beds")});
+  reads.clear();
   model->open(SidebarTab::library);
   EXPECT_EQ(lib.selectedPage(), std::nullopt);
-  ASSERT_TRUE(waitUntil([&] { return lib.refreshesRunning() == 0; }));
+  ASSERT_TRUE(readOnce());
 
   // Opening the palette reads the Library again.
+  reads.clear();
   palette().setShown(true);
-  EXPECT_EQ(lib.refreshesRunning(), 1);
-  ASSERT_TRUE(waitUntil([&] { return lib.refreshesRunning() == 0; }));
+  ASSERT_TRUE(readOnce());
 }
 
 // The window's commands read the Library's save rule and the section deletion through the model's window
