@@ -1,5 +1,3 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -120,7 +118,7 @@ Popup {
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
                 header: Item {
-                    width: list.width
+                    width: ListView.view ? ListView.view.width : 0
                     height: explanation.implicitHeight + 20
                     Line {
                         id: explanation
@@ -131,7 +129,7 @@ Popup {
                         color: Theme.secondaryText
                     }
                 }
-                footer: Item { width: list.width; height: 20 }
+                footer: Item { width: ListView.view ? ListView.view.width : 0; height: 20 }
 
                 delegate: DelegateChooser {
                     role: "kind"
