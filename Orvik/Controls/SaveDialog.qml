@@ -6,15 +6,15 @@ import Orvik
 // The app's own save dialog, shown where the desktop has no portal to show its own. It says what is saved
 // (its title), starts in the request's folder with the suggested name typed and its base selected, lists
 // the folder's folders and the files of the kind saved, adds the kind's extension to a name without it,
-// and asks before it replaces a file. `request` is the save panel's request: {message, suggestedName,
-// extension, filterName, startFolder}, empty while nothing is asked. Answers `answered` once per request:
+// and asks before it replaces a file. `request` is the save panel's request: {asked, message, suggestedName,
+// extension, filterName, startFolder}, not `asked` while nothing is. Answers `answered` once per request:
 // the file, or an empty URL for Cancel.
 SheetPopup {
     id: dialog
     required property var request
     signal answered(url file)
 
-    readonly property bool asked: request.message !== undefined
+    readonly property bool asked: request.asked
     // The file waiting for "Replace", while the question stands.
     property url replacing: ""
 

@@ -11,14 +11,14 @@ Popup {
     id: sheet
     required property ContentView view
 
-    readonly property bool up: Sheets.up.includes("createFile")
+    readonly property bool up: [...Sheets.up].includes("createFile")
     onUpChanged: up ? open() : close()
     Component.onCompleted: if (up) open()
     onAboutToShow: rules.start()
     onOpened: focusFirst()
     onClosed: {
         // A save dialog still asking goes with the sheet, as a Cancel.
-        if (rules.savePanel.message !== undefined) rules.answerSavePanel("")
+        if (rules.savePanel.asked) rules.answerSavePanel("")
         Sheets.closeSheet("createFile")
     }
 

@@ -50,12 +50,12 @@ void CreateFileSheetView::setModel(DocumentsState* state) {
       // The desktop's save dialog where it has one; else the app's own, from the request kept here.
       self->saveChooser_->askSave(request, folder, std::move(answer), [self, request, folder] {
         if (!self) return;
-        self->savePanel_ = {
-            {QStringLiteral("message"), qmlvalue::text(request.message)},
-            {QStringLiteral("suggestedName"), qmlvalue::text(request.suggestedName)},
-            {QStringLiteral("filterName"), qmlvalue::text(request.nameFilter)},
-            {QStringLiteral("extension"), qmlvalue::text(std::filesystem::path(request.suggestedName).extension().string())},
-            {QStringLiteral("startFolder"), QUrl::fromLocalFile(QFile::decodeName(folder.c_str()))}};
+        self->savePanel_ = {true,
+                            qmlvalue::text(request.message),
+                            qmlvalue::text(request.suggestedName),
+                            qmlvalue::text(request.nameFilter),
+                            qmlvalue::text(std::filesystem::path(request.suggestedName).extension().string()),
+                            QUrl::fromLocalFile(QFile::decodeName(folder.c_str()))};
         emit self->savePanelChanged();
       });
     });
@@ -115,10 +115,10 @@ void CreateFileSheetView::setPreview(bool preview) {
   emit stepChanged();
 }
 
-QVariantList CreateFileSheetView::formats() const {
-  QVariantList out;
+QList<FormatChoiceValue> CreateFileSheetView::formats() const {
+  QList<FormatChoiceValue> out;
   for (const DocumentFormat format : DocumentSheetTexts::formats(DocumentDraft{title_.toStdString(), text_.toStdString()}))
-    out.append(QVariantMap{{"value", qmlvalue::text(rawValue(format))}, {"name", qmlvalue::text(displayName(format))}});
+    out.append({qmlvalue::text(rawValue(format)), qmlvalue::text(displayName(format))});
   return out;
 }
 
@@ -199,7 +199,7 @@ void CreateFileSheetView::save() {
 }
 
 void CreateFileSheetView::answerSavePanel(const QUrl& file) {
-  savePanel_.clear();
+  savePanel_ = {};
   emit savePanelChanged();
   if (!saveChooser_) return;
   if (file.isLocalFile()) saveChooser_->answerOwn(std::filesystem::path(QFile::encodeName(file.toLocalFile()).toStdString()));

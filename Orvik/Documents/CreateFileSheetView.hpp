@@ -4,8 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
-#include <QVariantList>
-#include <QVariantMap>
+#include <QList>
 #include <QtQml/qqmlregistration.h>
 
 #include <filesystem>
@@ -21,6 +20,45 @@
 namespace orvik {
 
 class RichTextModel;
+
+// A format the body can be saved in: its stored name and the name shown.
+struct FormatChoiceValue {
+  Q_GADGET
+  QML_VALUE_TYPE(formatChoice)
+
+  Q_PROPERTY(QString value MEMBER value)
+  Q_PROPERTY(QString name MEMBER name)
+
+ public:
+  QString value;
+  QString name;
+
+  bool operator==(const FormatChoiceValue&) const = default;
+};
+
+// The save dialog the app shows where the desktop's own is not: whether one is asked for, what it says,
+// the name it suggests, the kind of file saved (its filter's name and extension) and the folder it starts in.
+struct SavePanelValue {
+  Q_GADGET
+  QML_VALUE_TYPE(savePanel)
+
+  Q_PROPERTY(bool asked MEMBER asked)
+  Q_PROPERTY(QString message MEMBER message)
+  Q_PROPERTY(QString suggestedName MEMBER suggestedName)
+  Q_PROPERTY(QString filterName MEMBER filterName)
+  Q_PROPERTY(QString extension MEMBER extension)
+  Q_PROPERTY(QUrl startFolder MEMBER startFolder)
+
+ public:
+  bool asked = false;
+  QString message;
+  QString suggestedName;
+  QString filterName;
+  QString extension;
+  QUrl startFolder;
+
+  bool operator==(const SavePanelValue&) const = default;
+};
 
 // The create-file sheet's state and rules for its QML: the two steps (describe, then edit), the draft
 // request, the formats offered for the body, and saving, whose save panel it shows for the documents
@@ -42,8 +80,8 @@ class CreateFileSheetView : public QObject {
   Q_PROPERTY(bool working READ working NOTIFY workingChanged)
   // The sentence of the last failed draft request; empty when none.
   Q_PROPERTY(QString problem READ problem NOTIFY workingChanged)
-  // [{"value", "name"}] of the formats offered now.
-  Q_PROPERTY(QVariantList formats READ formats NOTIFY formatsChanged)
+  // The formats offered now.
+  Q_PROPERTY(QList<orvik::FormatChoiceValue> formats READ formats NOTIFY formatsChanged)
   // The chosen format's place in `formats`.
   Q_PROPERTY(int formatIndex READ formatIndex NOTIFY formatChanged)
   Q_PROPERTY(bool canDraft READ canDraft NOTIFY instructionChanged)
@@ -55,9 +93,8 @@ class CreateFileSheetView : public QObject {
   // The body's rendered blocks (a RichTextModel) for the preview, kept up to date while it shows.
   Q_PROPERTY(QObject* blocks READ blocks CONSTANT)
   Q_PROPERTY(QColor linkColour READ linkColour WRITE setLinkColour NOTIFY linkColourChanged)
-  // The save dialog asked for while the app's own shows it: {"message", "suggestedName", "filterName",
-  // "extension", "startFolder"}, or empty while none is.
-  Q_PROPERTY(QVariantMap savePanel READ savePanel NOTIFY savePanelChanged)
+  // The save dialog asked for while the app's own shows it; not `asked` while none is.
+  Q_PROPERTY(orvik::SavePanelValue savePanel READ savePanel NOTIFY savePanelChanged)
 
  public:
   explicit CreateFileSheetView(QObject* parent = nullptr);
@@ -82,13 +119,13 @@ class CreateFileSheetView : public QObject {
   void setPreview(bool preview);
   bool working() const noexcept { return working_; }
   QString problem() const { return problem_; }
-  QVariantList formats() const;
+  QList<FormatChoiceValue> formats() const;
   int formatIndex() const;
   bool canDraft() const;
   bool canSave() const;
   bool offersDraftAgain() const noexcept { return offersDraftAgain_; }
   QString writingWith() const;
-  QVariantMap savePanel() const { return savePanel_; }
+  SavePanelValue savePanel() const { return savePanel_; }
   QObject* blocks() const;
   QColor linkColour() const { return linkColour_; }
   void setLinkColour(const QColor& colour);
@@ -138,7 +175,7 @@ class CreateFileSheetView : public QObject {
   bool offersDraftAgain_ = true;
   // Counts the sheet's showings, so that a draft asked for in an earlier one is dropped.
   int showing_ = 0;
-  QVariantMap savePanel_;
+  SavePanelValue savePanel_;
   QColor linkColour_{0x2f, 0x6f, 0xd6};
   RichTextModel* blocks_;
   // The save dialog's answers: the desktop portal's, or the app's own through answerSavePanel.

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs
@@ -12,7 +14,7 @@ Popup {
     id: sheet
     required property ContentView view
 
-    readonly property bool up: Sheets.up.includes("importToWiki")
+    readonly property bool up: [...Sheets.up].includes("importToWiki")
     onUpChanged: up ? open() : close()
     Component.onCompleted: if (up) open()
     onAboutToShow: rules.start()
@@ -147,7 +149,7 @@ Popup {
             Repeater {
                 model: rules.chatDocuments
                 DialogButton {
-                    required property var modelData
+                    required property chatDocument modelData
                     objectName: "importUse_" + modelData.id
                     text: modelData.label
                     onClicked: rules.useChatDocument(modelData.id)
@@ -213,8 +215,8 @@ Popup {
                 id: folderPicker
                 objectName: "importFolder"
                 Layout.fillWidth: true
-                model: [DocumentsWords.topLevel].concat(rules.folders)
-                currentIndex: rules.folder.length === 0 ? 0 : rules.folders.indexOf(rules.folder) + 1
+                model: [DocumentsWords.topLevel, ...rules.folders]
+                currentIndex: rules.folder.length === 0 ? 0 : [...rules.folders].indexOf(rules.folder) + 1
                 onActivated: (index) => rules.folder = index === 0 ? "" : rules.folders[index - 1]
                 font.family: Theme.uiFont
                 font.pixelSize: Theme.body

@@ -48,21 +48,21 @@ void ImportSheetView::setTitle(const QString& title) {
 
 bool ImportSheetView::canReview() const { return DocumentSheetTexts::canReview(title_.toStdString()); }
 
-QVariantList ImportSheetView::chatDocuments() const {
-  QVariantList out;
+QList<ChatDocumentValue> ImportSheetView::chatDocuments() const {
+  QList<ChatDocumentValue> out;
   const Conversation* chat = state_ ? state_->host().selectedChat() : nullptr;
   if (!chat) return out;
   for (const Attachment& attachment : AttachmentContext::listOf(chat->attachments))
-    out.append(QVariantMap{{"id", qmlvalue::text(attachment.id.string())},
-                           {"label", qmlvalue::text(DocumentSheetTexts::useDocumentLabel(attachment.name))}});
+    out.append({qmlvalue::text(attachment.id.string()),
+                qmlvalue::text(DocumentSheetTexts::useDocumentLabel(attachment.name))});
   return out;
 }
 
-QVariantList ImportSheetView::sections() const {
-  QVariantList out;
+QList<SectionValue> ImportSheetView::sections() const {
+  QList<SectionValue> out;
   if (!state_) return out;
   for (const Workspace& section : state_->sections())
-    out.append(QVariantMap{{"id", qmlvalue::text(section.id.string())}, {"name", qmlvalue::text(section.name)}});
+    out.append({qmlvalue::text(section.id.string()), qmlvalue::text(section.name)});
   return out;
 }
 

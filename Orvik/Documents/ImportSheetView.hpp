@@ -3,7 +3,8 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
-#include <QVariantList>
+#include <QList>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -14,6 +15,36 @@
 #include "Records/Attachment.hpp"
 
 namespace orvik {
+
+// A document of the chat the sheet offers: its attachment id and its button's label.
+struct ChatDocumentValue {
+  Q_GADGET
+  QML_VALUE_TYPE(chatDocument)
+
+  Q_PROPERTY(QString id MEMBER id)
+  Q_PROPERTY(QString label MEMBER label)
+
+ public:
+  QString id;
+  QString label;
+
+  bool operator==(const ChatDocumentValue&) const = default;
+};
+
+// A Library section the pages can go to.
+struct SectionValue {
+  Q_GADGET
+  QML_VALUE_TYPE(librarySection)
+
+  Q_PROPERTY(QString id MEMBER id)
+  Q_PROPERTY(QString name MEMBER name)
+
+ public:
+  QString id;
+  QString name;
+
+  bool operator==(const SectionValue&) const = default;
+};
 
 // The import sheet's state and rules for its QML: the document chosen (a file read here or a document of
 // the chat, never cleared once chosen), the pages' title, section and folder, the page estimate, and the
@@ -31,11 +62,10 @@ class ImportSheetView : public QObject {
   Q_PROPERTY(QString estimateLine READ estimateLine NOTIFY documentChanged)
   Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
   Q_PROPERTY(bool canReview READ canReview NOTIFY titleChanged)
-  // [{"id", "label"}] of the selected chat's documents, offered while no document is chosen.
-  Q_PROPERTY(QVariantList chatDocuments READ chatDocuments NOTIFY chatDocumentsChanged)
-  // [{"id", "name"}] of the Library sections, in the list's order, and the index of the effective one
-  // (-1 for none).
-  Q_PROPERTY(QVariantList sections READ sections NOTIFY sectionsChanged)
+  // The selected chat's documents, offered while no document is chosen.
+  Q_PROPERTY(QList<orvik::ChatDocumentValue> chatDocuments READ chatDocuments NOTIFY chatDocumentsChanged)
+  // The Library sections, in the list's order, and the index of the effective one (-1 for none).
+  Q_PROPERTY(QList<orvik::SectionValue> sections READ sections NOTIFY sectionsChanged)
   Q_PROPERTY(int sectionIndex READ sectionIndex NOTIFY sectionsChanged)
   // The folder names offered for the effective section (the top level not included) and the chosen one
   // ("" for the top level).
@@ -61,8 +91,8 @@ class ImportSheetView : public QObject {
   QString title() const { return title_; }
   void setTitle(const QString& title);
   bool canReview() const;
-  QVariantList chatDocuments() const;
-  QVariantList sections() const;
+  QList<ChatDocumentValue> chatDocuments() const;
+  QList<SectionValue> sections() const;
   int sectionIndex() const;
   QStringList folders() const;
   QString folder() const { return folder_; }

@@ -23,7 +23,7 @@ HelpPopup {
 
     KeyScroller {
         id: keys
-        flickable: scroll.contentItem
+        flickable: scroll.contentItem as Flickable
     }
 
     contentItem: FocusScope {

@@ -1,7 +1,5 @@
 #include "HelpView.hpp"
 
-#include <QVariantMap>
-
 #include "AppModel/QmlValue.hpp"
 #include "Onboarding/HelpGuide.hpp"
 #include "Onboarding/ShortcutList.hpp"
@@ -25,31 +23,27 @@ void HelpView::setModel(QObject* object) {
   emit globalShortcutChanged();
 }
 
-QVariantList HelpView::topics() {
-  static const QVariantList made = [] {
-    QVariantList out;
+QList<HelpTopicValue> HelpView::topics() {
+  static const QList<HelpTopicValue> made = [] {
+    QList<HelpTopicValue> out;
     for (const HelpGuide::Topic& topic : HelpGuide::topics()) {
-      QStringList steps;
-      for (std::string_view step : topic.steps) steps.append(qmlvalue::text(step));
-      out.append(QVariantMap{{QStringLiteral("id"), qmlvalue::text(topic.id)},
-                             {QStringLiteral("title"), qmlvalue::text(topic.title)},
-                             {QStringLiteral("symbol"), qmlvalue::text(topic.symbol)},
-                             {QStringLiteral("steps"), steps}});
+      HelpTopicValue value{qmlvalue::text(topic.id), qmlvalue::text(topic.title), qmlvalue::text(topic.symbol), {}};
+      for (std::string_view step : topic.steps) value.steps.append(qmlvalue::text(step));
+      out.append(value);
     }
     return out;
   }();
   return made;
 }
 
-QVariantList HelpView::shortcutGroups() {
-  static const QVariantList made = [] {
-    QVariantList out;
+QList<ShortcutGroupValue> HelpView::shortcutGroups() {
+  static const QList<ShortcutGroupValue> made = [] {
+    QList<ShortcutGroupValue> out;
     for (const ShortcutList::Group& group : ShortcutList::groups()) {
-      QVariantList items;
+      ShortcutGroupValue value{qmlvalue::text(group.title), {}};
       for (const ShortcutList::Item& item : group.items)
-        items.append(QVariantMap{{QStringLiteral("keys"), qmlvalue::text(item.keys)},
-                                 {QStringLiteral("what"), qmlvalue::text(item.what)}});
-      out.append(QVariantMap{{QStringLiteral("title"), qmlvalue::text(group.title)}, {QStringLiteral("items"), items}});
+        value.items.append({qmlvalue::text(item.keys), qmlvalue::text(item.what)});
+      out.append(value);
     }
     return out;
   }();

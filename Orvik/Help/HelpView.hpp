@@ -1,14 +1,64 @@
 #pragma once
 
 #include <QObject>
+#include <QList>
 #include <QString>
-#include <QVariantList>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 #include "Base/StateLink.hpp"
 #include "Help/HelpState.hpp"
 
 namespace orvik {
+
+// One help topic, with the steps it is read in.
+struct HelpTopicValue {
+  Q_GADGET
+  QML_VALUE_TYPE(helpTopic)
+
+  Q_PROPERTY(QString id MEMBER id)
+  Q_PROPERTY(QString title MEMBER title)
+  Q_PROPERTY(QString symbol MEMBER symbol)
+  Q_PROPERTY(QStringList steps MEMBER steps)
+
+ public:
+  QString id;
+  QString title;
+  QString symbol;
+  QStringList steps;
+
+  bool operator==(const HelpTopicValue&) const = default;
+};
+
+// One keyboard shortcut: its keys and what they do.
+struct ShortcutValue {
+  Q_GADGET
+  QML_VALUE_TYPE(shortcutRow)
+
+  Q_PROPERTY(QString keys MEMBER keys)
+  Q_PROPERTY(QString what MEMBER what)
+
+ public:
+  QString keys;
+  QString what;
+
+  bool operator==(const ShortcutValue&) const = default;
+};
+
+// A titled group of keyboard shortcuts.
+struct ShortcutGroupValue {
+  Q_GADGET
+  QML_VALUE_TYPE(shortcutGroup)
+
+  Q_PROPERTY(QString title MEMBER title)
+  Q_PROPERTY(QList<orvik::ShortcutValue> items MEMBER items)
+
+ public:
+  QString title;
+  QList<ShortcutValue> items;
+
+  bool operator==(const ShortcutGroupValue&) const = default;
+};
 
 // What the help sheet and the keyboard-shortcut sheet show: the fixed help topics and shortcut groups,
 // and the system-wide shortcut, followed through the HelpState given as `model` while the view lives. Main thread
@@ -18,10 +68,9 @@ class HelpView : public QObject {
   QML_ELEMENT
 
   Q_PROPERTY(QObject* model READ model WRITE setModel NOTIFY modelChanged)
-  // [{id, title, symbol, steps: [text]}], in the order they are read.
-  Q_PROPERTY(QVariantList topics READ topics CONSTANT)
-  // [{title, items: [{keys, what}]}].
-  Q_PROPERTY(QVariantList shortcutGroups READ shortcutGroups CONSTANT)
+  // In the order they are read.
+  Q_PROPERTY(QList<orvik::HelpTopicValue> topics READ topics CONSTANT)
+  Q_PROPERTY(QList<orvik::ShortcutGroupValue> shortcutGroups READ shortcutGroups CONSTANT)
   // The system-wide shortcut's keys, "" while none is set, and what it does.
   Q_PROPERTY(QString globalKeys READ globalKeys NOTIFY globalShortcutChanged)
   Q_PROPERTY(QString globalMeaning READ globalMeaning NOTIFY globalShortcutChanged)
@@ -31,8 +80,8 @@ class HelpView : public QObject {
 
   QObject* model() const;
   void setModel(QObject* model);
-  static QVariantList topics();
-  static QVariantList shortcutGroups();
+  static QList<HelpTopicValue> topics();
+  static QList<ShortcutGroupValue> shortcutGroups();
   QString globalKeys() const;
   QString globalMeaning() const;
 

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -155,7 +157,7 @@ HelpPopup {
 
                             // Brings the card into view when its button takes the focus by Tab.
                             function ensureShown() {
-                                const flick = scroller.contentItem
+                                const flick = scroller.contentItem as Flickable
                                 const top = card.mapToItem(cards, 0, 0).y
                                 if (top < flick.contentY) flick.contentY = top
                                 else if (top + card.height > flick.contentY + flick.height)

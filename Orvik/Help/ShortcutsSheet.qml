@@ -23,7 +23,7 @@ HelpPopup {
 
     KeyScroller {
         id: keys
-        flickable: scroll.contentItem
+        flickable: scroll.contentItem as Flickable
     }
 
     component Line: Text {

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -12,7 +14,7 @@ Popup {
     id: sheet
     required property ContentView view
 
-    readonly property bool up: Sheets.up.includes("addWiki")
+    readonly property bool up: [...Sheets.up].includes("addWiki")
     onUpChanged: up ? open() : close()
     Component.onCompleted: if (up) open()
     onAboutToShow: {

@@ -18,10 +18,9 @@ void AddWikiSheetView::setModel(QObject* object) {
   emit modelChanged();
 }
 
-QVariantList AddWikiSheetView::templates() const {
-  QVariantList out;
-  for (const auto& starter : sundrelane::KBTemplate::all)
-    out.append(QVariantMap{{"id", qmlvalue::text(starter.id)}, {"name", qmlvalue::text(starter.displayName)}});
+QList<StarterTemplateValue> AddWikiSheetView::templates() const {
+  QList<StarterTemplateValue> out;
+  for (const auto& starter : sundrelane::KBTemplate::all) out.append({qmlvalue::text(starter.id), qmlvalue::text(starter.displayName)});
   return out;
 }
 

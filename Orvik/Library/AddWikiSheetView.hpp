@@ -2,13 +2,28 @@
 
 #include <QObject>
 #include <QString>
-#include <QVariantList>
+#include <QList>
 #include <QtQml/qqmlregistration.h>
 
 #include "Base/StateLink.hpp"
 #include "LibraryState.hpp"
 
 namespace orvik {
+
+// A starter template a new section can begin with: its id and its name as offered.
+struct StarterTemplateValue {
+  Q_GADGET
+  QML_VALUE_TYPE(starterTemplate)
+
+  Q_PROPERTY(QString id MEMBER id)
+  Q_PROPERTY(QString name MEMBER name)
+
+ public:
+  QString id;
+  QString name;
+
+  bool operator==(const StarterTemplateValue&) const = default;
+};
 
 // The add-section sheet's rules for its QML: the starting structures offered, the line under the chosen
 // one, when "Choose Folder…" may be pressed, and the add itself, which asks for the folder. Refusals are
@@ -18,8 +33,8 @@ class AddWikiSheetView : public QObject {
   QML_ELEMENT
 
   Q_PROPERTY(QObject* model READ model WRITE setModel NOTIFY modelChanged)
-  // [{"id", "name"}] of the starter templates, in the order offered.
-  Q_PROPERTY(QVariantList templates READ templates CONSTANT)
+  // The starter templates, in the order offered.
+  Q_PROPERTY(QList<orvik::StarterTemplateValue> templates READ templates CONSTANT)
   // An add is running: the folder chooser is up or the folder is being checked and opened.
   Q_PROPERTY(bool adding READ adding NOTIFY addingChanged)
   // The sentence of the last refused add, empty when none.
@@ -30,7 +45,7 @@ class AddWikiSheetView : public QObject {
 
   QObject* model() const;
   void setModel(QObject* model);
-  QVariantList templates() const;
+  QList<StarterTemplateValue> templates() const;
   bool adding() const noexcept { return adding_; }
   QString refusal() const { return refusal_; }
   // A fresh showing of the sheet: no refusal.

@@ -12,7 +12,7 @@ Popup {
     id: sheet
     required property ContentView view
 
-    readonly property bool up: Sheets.up.includes("indexHealth")
+    readonly property bool up: [...Sheets.up].includes("indexHealth")
     onUpChanged: up ? open() : close()
     Component.onCompleted: if (up) open()
     onOpened: {
@@ -118,7 +118,7 @@ Popup {
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
                 header: Item {
-                    width: list.width
+                    width: ListView.view ? ListView.view.width : 0
                     height: explanation.implicitHeight + 20
                     Line {
                         id: explanation
@@ -129,13 +129,14 @@ Popup {
                         color: Theme.secondaryText
                     }
                 }
-                footer: Item { width: list.width; height: 20 }
+                footer: Item { width: ListView.view ? ListView.view.width : 0; height: 20 }
 
                 delegate: DelegateChooser {
                     role: "kind"
                     DelegateChoice {
                         roleValue: IndexHealthRows.SectionHeading
                         Block {
+                            id: sectionBlock
                             gap: 18
                             RowLayout {
                                 width: parent.width
@@ -143,7 +144,7 @@ Popup {
                                 Icon { name: "books.vertical"; size: 16; color: Theme.text }
                                 Line {
                                     Layout.fillWidth: true
-                                    text: parent.parent.rowText
+                                    text: sectionBlock.text
                                     font.pixelSize: Theme.headline
                                     font.weight: Font.DemiBold
                                     Accessible.role: Accessible.Heading
@@ -165,10 +166,11 @@ Popup {
                     DelegateChoice {
                         roleValue: IndexHealthRows.Pages
                         Block {
+                            id: pagesBlock
                             Line {
                                 objectName: "pagesSearchable"
                                 width: parent.width
-                                text: parent.rowText
+                                text: pagesBlock.text
                             }
                         }
                     }
@@ -190,6 +192,7 @@ Popup {
                     DelegateChoice {
                         roleValue: IndexHealthRows.LeftOut
                         Block {
+                            id: leftOutBlock
                             RowLayout {
                                 width: parent.width
                                 spacing: 6
@@ -197,7 +200,7 @@ Popup {
                                 Line {
                                     objectName: "filesLeftOut"
                                     Layout.fillWidth: true
-                                    text: parent.parent.rowText
+                                    text: leftOutBlock.text
                                     font.weight: Font.DemiBold
                                     color: Theme.warning
                                 }
@@ -207,6 +210,7 @@ Popup {
                     DelegateChoice {
                         roleValue: IndexHealthRows.SkippedFile
                         Block {
+                            id: skippedBlock
                             Column {
                                 x: 22
                                 width: parent.width - 22
@@ -214,14 +218,14 @@ Popup {
                                 Line {
                                     objectName: "skippedPath"
                                     width: parent.width
-                                    text: parent.parent.rowText
+                                    text: skippedBlock.text
                                     font.family: Theme.monoFont
                                     font.pixelSize: Theme.caption
                                 }
                                 Line {
                                     objectName: "skippedReason"
                                     width: parent.width
-                                    text: parent.parent.rowDetail
+                                    text: skippedBlock.detail
                                     font.pixelSize: Theme.caption
                                     color: Theme.secondaryText
                                 }
@@ -250,21 +254,23 @@ Popup {
                     DelegateChoice {
                         roleValue: IndexHealthRows.Conversations
                         Block {
+                            id: conversationsBlock
                             Line {
                                 objectName: "conversationsLine"
                                 width: parent.width
-                                text: parent.rowText
+                                text: conversationsBlock.text
                             }
                         }
                     }
                     DelegateChoice {
                         roleValue: IndexHealthRows.LastRebuilt
                         Block {
+                            id: rebuiltBlock
                             gap: 18
                             Line {
                                 objectName: "lastRebuilt"
                                 width: parent.width
-                                text: parent.rowText
+                                text: rebuiltBlock.text
                                 font.pixelSize: Theme.caption
                                 color: Theme.secondaryText
                             }
@@ -275,8 +281,8 @@ Popup {
         }
     }
 
-    // One line of the list, inset 20 points, `gap` points below the line before it; its content sits in
-    // `contentColumn`, which carries the row's text.
+    // One line of the list, inset 20 points, `gap` points below the line before it, with the row's text and
+    // detail.
     component Block: Item {
         id: block
         required property string text
@@ -287,8 +293,6 @@ Popup {
         height: inner.childrenRect.height + gap
         Item {
             id: inner
-            readonly property string rowText: block.text
-            readonly property string rowDetail: block.detail
             x: 20
             y: block.gap
             width: block.width - 40

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -13,7 +15,7 @@ Popup {
     id: sheet
     required property ContentView view
 
-    readonly property bool up: Sheets.up.includes("kbJob")
+    readonly property bool up: [...Sheets.up].includes("kbJob")
     readonly property bool reviewing: rules.job === "review"
     onUpChanged: up ? open() : close()
     Component.onCompleted: if (up) open()

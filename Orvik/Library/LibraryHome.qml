@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -119,6 +121,7 @@ Item {
                          help: LibraryHomeWords.fit}
                     ]
                     IconButton {
+                        id: zoomButton
                         required property var modelData
                         required property int index
                         objectName: modelData.name
@@ -130,8 +133,8 @@ Item {
                         background: Rectangle {
                             radius: 5
                             color: Theme.card
-                            border.width: parent.visualFocus ? 1.5 : 1
-                            border.color: parent.visualFocus ? Theme.accent : Theme.edge
+                            border.width: zoomButton.visualFocus ? 1.5 : 1
+                            border.color: zoomButton.visualFocus ? Theme.accent : Theme.edge
                         }
                     }
                 }

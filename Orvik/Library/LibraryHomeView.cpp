@@ -24,14 +24,13 @@ QString LibraryHomeView::counts() const {
   return qmlvalue::text(LibraryHomeTexts::countsLine(model_ ? model_->libraryGraph() : LibraryGraph{}));
 }
 
-QVariantList LibraryHomeView::recent() const {
-  QVariantList out;
+QList<RecentPageValue> LibraryHomeView::recent() const {
+  QList<RecentPageValue> out;
   if (!model_) return out;
   const auto& sections = model_->workspaces();
   for (const auto& row : LibraryHomeTexts::recent(sections, model_->allWikiPages()))
-    out.append(QVariantMap{{"title", qmlvalue::text(row.page.title)},
-                           {"section", qmlvalue::text(sections[row.section].name)},
-                           {"date", qmlvalue::text(ReaderTexts::dateOnly(row.page.updated))}});
+    out.append({qmlvalue::text(row.page.title), qmlvalue::text(sections[row.section].name),
+                qmlvalue::text(ReaderTexts::dateOnly(row.page.updated))});
   return out;
 }
 

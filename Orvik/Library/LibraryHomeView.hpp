@@ -2,13 +2,30 @@
 
 #include <QObject>
 #include <QString>
-#include <QVariantList>
+#include <QList>
 #include <QtQml/qqmlregistration.h>
 
 #include "Base/StateLink.hpp"
 #include "LibraryState.hpp"
 
 namespace orvik {
+
+// A recently changed page: its title, its section's name and the day it changed.
+struct RecentPageValue {
+  Q_GADGET
+  QML_VALUE_TYPE(recentPage)
+
+  Q_PROPERTY(QString title MEMBER title)
+  Q_PROPERTY(QString section MEMBER section)
+  Q_PROPERTY(QString date MEMBER date)
+
+ public:
+  QString title;
+  QString section;
+  QString date;
+
+  bool operator==(const RecentPageValue&) const = default;
+};
 
 // The Library home's lines for its QML: the counts of the graph and the five pages changed last, which a
 // click opens. Main thread only.
@@ -19,8 +36,8 @@ class LibraryHomeView : public QObject {
   Q_PROPERTY(QObject* model READ model WRITE setModel NOTIFY modelChanged)
   // "<n> sections · <n> pages · <n> links between pages".
   Q_PROPERTY(QString counts READ counts NOTIFY changed)
-  // [{"title", "section", "date"}] of the recently changed pages, newest first.
-  Q_PROPERTY(QVariantList recent READ recent NOTIFY changed)
+  // The recently changed pages, newest first.
+  Q_PROPERTY(QList<orvik::RecentPageValue> recent READ recent NOTIFY changed)
 
  public:
   explicit LibraryHomeView(QObject* parent = nullptr);
@@ -28,7 +45,7 @@ class LibraryHomeView : public QObject {
   QObject* model() const;
   void setModel(QObject* model);
   QString counts() const;
-  QVariantList recent() const;
+  QList<RecentPageValue> recent() const;
 
   // Opens the page of row `index` of `recent`; nothing for an index out of range.
   Q_INVOKABLE void open(int index);

@@ -90,7 +90,7 @@ Rectangle {
                     model: card.modelData.comparing ? card.view.diffRows : []
                     delegate: Rectangle {
                         id: row
-                        required property var modelData
+                        required property diffRow modelData
                         objectName: "diffRow"
                         width: parent.width
                         height: line.contentHeight + 2

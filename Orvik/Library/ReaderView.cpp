@@ -79,35 +79,33 @@ void ReaderView::setLinkColour(const QColor& colour) {
   emit linkColourChanged();
 }
 
-QVariantList ReaderView::backlinks() const {
-  QVariantList out;
+QList<BacklinkValue> ReaderView::backlinks() const {
+  QList<BacklinkValue> out;
   if (!library_ || !library_->shownPage()) return out;
   const OpenPage& shown = *library_->shownPage();
   for (const PageID& page : shown.backlinks) {
     const std::string path = page.path();
     // Looked up in the page's own section, and named with it when there are several.
     const std::string label = library_->sourceLabel(shown.ref.workspaceID.string() + "#" + path);
-    out.append(QVariantMap{{"path", qmlvalue::text(path)}, {"label", qmlvalue::text(label)}});
+    out.append({qmlvalue::text(path), qmlvalue::text(label)});
   }
   return out;
 }
 
-QVariantList ReaderView::versions() const {
-  QVariantList out;
+QList<PageVersionValue> ReaderView::versions() const {
+  QList<PageVersionValue> out;
   if (!library_ || !library_->shownPage()) return out;
   for (const PageVersion& version : library_->shownPage()->history)
-    out.append(QVariantMap{{"id", qmlvalue::text(version.id)},
-                           {"date", qmlvalue::text(ReaderTexts::dateTime(version.date, true))},
-                           {"comparing", compared_ == version}});
+    out.append({qmlvalue::text(version.id), qmlvalue::text(ReaderTexts::dateTime(version.date, true)), compared_ == version});
   return out;
 }
 
-QVariantList ReaderView::diffRows() const {
-  QVariantList out;
+QList<DiffRowValue> ReaderView::diffRows() const {
+  QList<DiffRowValue> out;
   out.reserve(static_cast<qsizetype>(diff_.size()));
   for (const DiffLine& line : diff_)
-    out.append(QVariantMap{{"kind", qmlvalue::text(std::string(ChangeCardRules::kindName(line.kind)))},
-                           {"text", qmlvalue::text(std::string(ChangeCardRules::prefix(line.kind)) + line.text)}});
+    out.append({qmlvalue::text(std::string(ChangeCardRules::kindName(line.kind))),
+                qmlvalue::text(std::string(ChangeCardRules::prefix(line.kind)) + line.text)});
   return out;
 }
 

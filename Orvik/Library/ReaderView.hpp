@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QObject>
 #include <QString>
-#include <QVariantList>
+#include <QList>
 #include <QtQml/qqmlregistration.h>
 
 #include <cstdint>
@@ -18,6 +18,54 @@
 namespace orvik {
 
 class RichTextModel;
+
+// A page linking to the shown one: its path, and its label in its own section.
+struct BacklinkValue {
+  Q_GADGET
+  QML_VALUE_TYPE(backlink)
+
+  Q_PROPERTY(QString path MEMBER path)
+  Q_PROPERTY(QString label MEMBER label)
+
+ public:
+  QString path;
+  QString label;
+
+  bool operator==(const BacklinkValue&) const = default;
+};
+
+// A stored version of the shown page: its id, its date as shown and whether it is the one compared.
+struct PageVersionValue {
+  Q_GADGET
+  QML_VALUE_TYPE(pageVersion)
+
+  Q_PROPERTY(QString id MEMBER id)
+  Q_PROPERTY(QString date MEMBER date)
+  Q_PROPERTY(bool comparing MEMBER comparing)
+
+ public:
+  QString id;
+  QString date;
+  bool comparing = false;
+
+  bool operator==(const PageVersionValue&) const = default;
+};
+
+// One line of a comparison: "added", "removed" or "same", and its text with its prefix ("+ ", "− " or two
+// spaces).
+struct DiffRowValue {
+  Q_GADGET
+  QML_VALUE_TYPE(diffRow)
+
+  Q_PROPERTY(QString kind MEMBER kind)
+  Q_PROPERTY(QString text MEMBER text)
+
+ public:
+  QString kind;
+  QString text;
+
+  bool operator==(const DiffRowValue&) const = default;
+};
 
 // The Library page reader's rules for its QML: what it shows (the open page, the home of the Library or
 // the empty state), the page's header, text, backlinks and stored versions, the comparison of one stored
@@ -39,13 +87,12 @@ class ReaderView : public QObject {
   // The rendered text's blocks (a RichTextModel) for RichText.
   Q_PROPERTY(QObject* blocks READ blocks CONSTANT)
   Q_PROPERTY(QColor linkColour READ linkColour WRITE setLinkColour NOTIFY linkColourChanged)
-  // [{"path", "label"}] of the pages linking here, each labelled in its own section.
-  Q_PROPERTY(QVariantList backlinks READ backlinks NOTIFY changed)
-  // [{"id", "date", "comparing"}] of the stored versions, newest first.
-  Q_PROPERTY(QVariantList versions READ versions NOTIFY changed)
-  // [{"kind": "added" | "removed" | "same", "text"}] of the open comparison, each text with its
-  // prefix ("+ ", "− " or two spaces).
-  Q_PROPERTY(QVariantList diffRows READ diffRows NOTIFY changed)
+  // The pages linking here.
+  Q_PROPERTY(QList<orvik::BacklinkValue> backlinks READ backlinks NOTIFY changed)
+  // The stored versions, newest first.
+  Q_PROPERTY(QList<orvik::PageVersionValue> versions READ versions NOTIFY changed)
+  // The lines of the open comparison.
+  Q_PROPERTY(QList<orvik::DiffRowValue> diffRows READ diffRows NOTIFY changed)
   // The page was opened from a chat that is still there: "Back to the chat" shows.
   Q_PROPERTY(bool canReturnToChat READ canReturnToChat NOTIFY returnChanged)
 
@@ -62,9 +109,9 @@ class ReaderView : public QObject {
   QObject* blocks() const;
   QColor linkColour() const { return linkColour_; }
   void setLinkColour(const QColor& colour);
-  QVariantList backlinks() const;
-  QVariantList versions() const;
-  QVariantList diffRows() const;
+  QList<BacklinkValue> backlinks() const;
+  QList<PageVersionValue> versions() const;
+  QList<DiffRowValue> diffRows() const;
 
   // "Compare" / "Hide changes" of the version at `index`: closes its open comparison, or reads the version
   // and compares it with the current text (the current text as removed lines, the version's as added). A

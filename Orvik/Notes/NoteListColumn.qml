@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import Orvik
@@ -106,9 +108,9 @@ Item {
             current: ListView.isCurrentItem && ListView.view.activeFocus
             onDeleteAsked: (key, title) => column.deleteAsked(key, title)
         }
-        Keys.onReturnPressed: if (currentItem) currentItem.choose()
-        Keys.onSpacePressed: if (currentItem) currentItem.choose()
-        Keys.onMenuPressed: if (currentItem) currentItem.openMenu()
+        Keys.onReturnPressed: if (currentItem) (currentItem as NoteRow).choose()
+        Keys.onSpacePressed: if (currentItem) (currentItem as NoteRow).choose()
+        Keys.onMenuPressed: if (currentItem) (currentItem as NoteRow).openMenu()
 
         Text {
             objectName: "notesEmptyLine"

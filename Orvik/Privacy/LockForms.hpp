@@ -18,7 +18,8 @@ namespace orvik {
 // secrets stay in the screens' fields and come here only as arguments. Main thread only.
 class LockForm : public QObject {
   Q_OBJECT
-  QML_ANONYMOUS
+  QML_ELEMENT
+  QML_UNCREATABLE("the base of the lock screens' forms")
 
   Q_PROPERTY(orvik::LocksState* model READ model WRITE setModel NOTIFY modelChanged)
 

@@ -11,7 +11,7 @@ import Orvik.Privacy
 Popup {
     id: sheet
     // The sheet's LockForm.
-    required property QtObject form
+    required property LockForm form
     property string title
     property string symbol: ""
     property real gap: 12

@@ -58,17 +58,15 @@ std::string PrivacyReviewView::namesLine() const {
   return PrivacyReview::namesLine(names);
 }
 
-QVariantList PrivacyReviewView::groups() const {
-  QVariantList list;
+QList<FindingGroupValue> PrivacyReviewView::groups() const {
+  QList<FindingGroupValue> list;
   if (!shown()) return list;
   for (const PrivacyReview::Group& group : PrivacyReview::grouped(sending().pendingReview()->findings)) {
-    QVariantList items;
+    FindingGroupValue value{qmlvalue::text(PrivacyReview::header(group)), {}};
     for (const std::string& found : group.items)
-      items.append(QVariantMap{{"shown", qmlvalue::text(PrivacyReview::shownForm(found, group.kind))},
-                               {"text", qmlvalue::text(found)},
-                               {"neverFlag", PrivacyReview::offersNeverFlag(group.kind)},
-                               {"tip", qmlvalue::text(PrivacyReview::neverFlagTip(found))}});
-    list.append(QVariantMap{{"header", qmlvalue::text(PrivacyReview::header(group))}, {"items", items}});
+      value.items.append({qmlvalue::text(PrivacyReview::shownForm(found, group.kind)), qmlvalue::text(found),
+                          PrivacyReview::offersNeverFlag(group.kind), qmlvalue::text(PrivacyReview::neverFlagTip(found))});
+    list.append(value);
   }
   return list;
 }

@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
+#include <QList>
 #include <QtQml/qqmlregistration.h>
 
 #include <cstdint>
@@ -12,6 +12,41 @@
 #include "Privacy/ReviewState.hpp"
 
 namespace orvik {
+
+// One detail found in the held message: as the sheet shows it, as found, and whether (and with what tip)
+// it can go on the never-hide list.
+struct FindingValue {
+  Q_GADGET
+  QML_VALUE_TYPE(finding)
+
+  Q_PROPERTY(QString shown MEMBER shown)
+  Q_PROPERTY(QString text MEMBER text)
+  Q_PROPERTY(bool neverFlag MEMBER neverFlag)
+  Q_PROPERTY(QString tip MEMBER tip)
+
+ public:
+  QString shown;
+  QString text;
+  bool neverFlag = false;
+  QString tip;
+
+  bool operator==(const FindingValue&) const = default;
+};
+
+// The details of one kind found, under their header.
+struct FindingGroupValue {
+  Q_GADGET
+  QML_VALUE_TYPE(findingGroup)
+
+  Q_PROPERTY(QString header MEMBER header)
+  Q_PROPERTY(QList<orvik::FindingValue> items MEMBER items)
+
+ public:
+  QString header;
+  QList<FindingValue> items;
+
+  bool operator==(const FindingGroupValue&) const = default;
+};
 
 // What the privacy review sheet shows of the message held before a cloud send, and its four ways out.
 // The masked preview is worked out off the main thread, once for each held message and hide list. It
@@ -25,8 +60,8 @@ class PrivacyReviewView : public QObject {
   // A message is held for review.
   Q_PROPERTY(bool shown READ shown NOTIFY reviewChanged)
   Q_PROPERTY(QStringList recipients READ recipients NOTIFY reviewChanged)
-  // One {header, items} per kind found, most severe first; an item is {shown, text, neverFlag, tip}.
-  Q_PROPERTY(QVariantList groups READ groups NOTIFY reviewChanged)
+  // One group per kind found, most severe first.
+  Q_PROPERTY(QList<orvik::FindingGroupValue> groups READ groups NOTIFY reviewChanged)
   Q_PROPERTY(QString confirmTitle READ confirmTitle NOTIFY reviewChanged)
   Q_PROPERTY(QString confirmMessage READ confirmMessage NOTIFY reviewChanged)
   Q_PROPERTY(QString confirmButton READ confirmButton NOTIFY reviewChanged)
@@ -42,7 +77,7 @@ class PrivacyReviewView : public QObject {
 
   bool shown() const;
   QStringList recipients() const;
-  QVariantList groups() const;
+  QList<FindingGroupValue> groups() const;
   QString confirmTitle() const;
   QString confirmMessage() const;
   QString confirmButton() const;

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -21,7 +23,7 @@ SettingsForm {
         checked: SettingsState.preferences[setting]
         onToggled: SettingsState.preferences[setting] = checked
     }
-    // A label and a pop-up picker over `choices` ({value, text}) bound to the setting `setting`.
+    // A label and a pop-up picker over `choices` (settingChoice values) bound to the setting `setting`.
     component SettingPicker: RowLayout {
         id: picker
         required property string setting

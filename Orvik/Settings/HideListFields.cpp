@@ -1,7 +1,6 @@
 #include "Settings/HideListFields.hpp"
 
 #include <QPointer>
-#include <QVariantList>
 
 #include "AppModel/QmlValue.hpp"
 #include "Platform/Text.hpp"
@@ -118,7 +117,7 @@ void HideListFields::retry() {
   ++generation_;
   // White space alone shows nothing, at once.
   if (blankSample()) {
-    trial_ = {{"shown", false}};
+    trial_ = {};
     emit trialChanged();
     return;
   }
@@ -140,11 +139,11 @@ QCoro::Task<> HideListFields::mask() {
     co_return;
   }
   if (!hiding) {
-    trial_ = {{"shown", true}, {"sent", text(hiding.error().sentence())}, {"swaps", QVariantList{}}};
+    trial_ = {true, text(hiding.error().sentence()), {}};
   } else {
-    QVariantList swaps;
+    QStringList swaps;
     for (const auto& swap : hiding.value().swaps) swaps.append(text(swap.tag + "  ←  " + swap.original));
-    trial_ = {{"shown", true}, {"sent", text(hiding.value().sent)}, {"swaps", swaps}};
+    trial_ = {true, text(hiding.value().sent), swaps};
   }
   emit trialChanged();
 }

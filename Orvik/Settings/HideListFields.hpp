@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
 #include <QCoroTask>
 #include <QtQml/qqmlregistration.h>
 
@@ -12,6 +11,24 @@
 #include "Base/StateLink.hpp"
 
 namespace orvik {
+
+// What a cloud model would receive for the try-it box's text: nothing shown for a sample of white space
+// only; else the text as sent and its swaps ("[TAG]  ←  original") in tag order.
+struct HideTrialValue {
+  Q_GADGET
+  QML_VALUE_TYPE(hideTrial)
+
+  Q_PROPERTY(bool shown MEMBER shown)
+  Q_PROPERTY(QString sent MEMBER sent)
+  Q_PROPERTY(QStringList swaps MEMBER swaps)
+
+ public:
+  bool shown = false;
+  QString sent;
+  QStringList swaps;
+
+  bool operator==(const HideTrialValue&) const = default;
+};
 
 // The hide-list editor's fields: the always-hide and never-flag words as the text boxes show them, and
 // the name-finder switch. Once loaded, every real change of a field saves the whole list through the
@@ -31,12 +48,11 @@ class HideListFields : public QObject {
   Q_PROPERTY(QStringList historyLines READ historyLines NOTIFY historyChanged)
   // Whether "Clear send history" is offered: a ledger exists and the history holds something.
   Q_PROPERTY(bool canClearHistory READ canClearHistory NOTIFY historyChanged)
-  // The try-it box's text, and what a cloud model would receive for it: {shown: false} for a sample of
-  // white space only; otherwise {shown: true, sent, swaps: ["[TAG]  ←  original", ...]} in tag order. The
-  // masking runs off the main thread, once for each sample and hide list, and the newest one wins; until it
-  // is done the trial shows the one before.
+  // The try-it box's text, and what a cloud model would receive for it. The masking runs off the main
+  // thread, once for each sample and hide list, and the newest one wins; until it is done the trial shows
+  // the one before.
   Q_PROPERTY(QString sample READ sample WRITE setSample NOTIFY sampleChanged)
-  Q_PROPERTY(QVariantMap trial READ trial NOTIFY trialChanged)
+  Q_PROPERTY(orvik::HideTrialValue trial READ trial NOTIFY trialChanged)
 
  public:
   explicit HideListFields(QObject* parent = nullptr);
@@ -55,7 +71,7 @@ class HideListFields : public QObject {
   bool canClearHistory() const;
   QString sample() const { return sample_; }
   void setSample(const QString& text);
-  QVariantMap trial() const { return trial_; }
+  HideTrialValue trial() const { return trial_; }
 
   // The editor is shown: copies the guard's list into the fields, marks them loaded and reloads the send
   // history.
@@ -88,7 +104,7 @@ class HideListFields : public QObject {
   bool findNames_ = true;
   bool loaded_ = false;
   QString sample_;
-  QVariantMap trial_{{"shown", false}};
+  HideTrialValue trial_;
   bool masking_ = false;
   // Counts the changes of the sample and the list, so that a masking knows whether it is still wanted.
   std::uint64_t generation_ = 0;

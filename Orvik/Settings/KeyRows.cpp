@@ -57,13 +57,10 @@ void KeyRows::follow() {
   emit statesChanged();
 }
 
-QVariantList KeyRows::providers() {
-  QVariantList out;
-  for (const Provider& p : kProviders) {
-    out.append(QVariantMap{{"kind", qmlvalue::text(rawValue(p.kind))},
-                           {"title", QString::fromUtf8(p.title)},
-                           {"keyPage", QString::fromUtf8(p.keyPage)}});
-  }
+QList<KeyProviderValue> KeyRows::providers() {
+  QList<KeyProviderValue> out;
+  for (const Provider& p : kProviders)
+    out.append({qmlvalue::text(rawValue(p.kind)), QString::fromUtf8(p.title), QString::fromUtf8(p.keyPage)});
   return out;
 }
 

@@ -1,13 +1,31 @@
 #pragma once
 
 #include <QString>
-#include <QVariantList>
+#include <QList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include "PaneView.hpp"
 
 namespace orvik {
+
+// A cloud provider whose key the settings hold: its raw value, its title and the page where its keys are
+// made.
+struct KeyProviderValue {
+  Q_GADGET
+  QML_VALUE_TYPE(keyProvider)
+
+  Q_PROPERTY(QString kind MEMBER kind)
+  Q_PROPERTY(QString title MEMBER title)
+  Q_PROPERTY(QString keyPage MEMBER keyPage)
+
+ public:
+  QString kind;
+  QString title;
+  QString keyPage;
+
+  bool operator==(const KeyProviderValue&) const = default;
+};
 
 // The API-key rows of the assistant settings: what the keychain holds for each cloud provider, and saving
 // and removing a key. A key passes through here on its way to the keychain and is never kept, shown or
@@ -19,14 +37,14 @@ class KeyRows : public orvik::PaneView {
   // Provider raw value -> "saved", "missing" or "unavailable" (the keychain cannot be asked); a provider
   // not asked yet has no entry.
   Q_PROPERTY(QVariantMap states READ states NOTIFY statesChanged)
-  // The cloud providers in order: {kind, title, keyPage}.
-  Q_PROPERTY(QVariantList providers READ providers CONSTANT)
+  // The cloud providers in order.
+  Q_PROPERTY(QList<orvik::KeyProviderValue> providers READ providers CONSTANT)
 
  public:
   explicit KeyRows(QObject* parent = nullptr);
 
   QVariantMap states() const { return states_; }
-  static QVariantList providers();
+  static QList<KeyProviderValue> providers();
 
   // Asks the keychain again what it holds for the provider `kind` (a raw value; any other text is
   // ignored); states follows when it answers.

@@ -19,11 +19,11 @@ using qmlvalue::text;
 
 ModelRows::ModelRows(QObject* parent) : PaneView(parent) {}
 
-QVariantList ModelRows::machineRows() const {
+QList<MachineRowValue> ModelRows::machineRows() const {
   if (!state()) return {};
   const SystemProfile& p = state()->systemProfile();
-  const auto row = [](const char* label, const QString& value) { return QVariantMap{{"label", label}, {"value", value}}; };
-  QVariantList rows;
+  const auto row = [](const char* label, const QString& value) { return MachineRowValue{label, value}; };
+  QList<MachineRowValue> rows;
   if (!p.machine.empty()) rows.append(row("Model", text(p.machine)));
   rows.append(row("Chip", text(p.chip)));
   rows.append(row("Memory", QString::number(ModelsSettings::wholeGB(p.memoryGB)) + " GB"));
@@ -33,21 +33,17 @@ QVariantList ModelRows::machineRows() const {
   return rows;
 }
 
-QVariantList ModelRows::recommendations() const {
+QList<RecommendationValue> ModelRows::recommendations() const {
   if (!state()) return {};
-  QVariantList rows;
+  QList<RecommendationValue> rows;
   const QLocale locale;
   for (const ModelRecommendation& r : ModelAdvisor::recommendations(state()->systemProfile())) {
     // Zero or one fraction digit: 5.0 reads "5", 5.25 reads "5.3".
     QString size = locale.toString(r.suggestion.downloadGB, 'f', 1);
     if (std::abs(r.suggestion.downloadGB - std::round(r.suggestion.downloadGB)) < 0.05)
       size = locale.toString(std::round(r.suggestion.downloadGB), 'f', 0);
-    rows.append(QVariantMap{{"name", text(r.suggestion.name)},
-                            {"size", "about " + size + " GB"},
-                            {"purpose", text(r.suggestion.purpose)},
-                            {"fit", text(rawValue(r.fit))},
-                            {"fitText", text(label(r.fit))},
-                            {"allowed", ModelsSettings::isAllowed(r.fit)}});
+    rows.append({text(r.suggestion.name), "about " + size + " GB", text(r.suggestion.purpose), text(rawValue(r.fit)),
+                 text(label(r.fit)), ModelsSettings::isAllowed(r.fit)});
   }
   return rows;
 }

@@ -2,13 +2,52 @@
 
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
+#include <QList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include "PaneView.hpp"
 
 namespace orvik {
+
+// One "This computer" row: what it is and its value.
+struct MachineRowValue {
+  Q_GADGET
+  QML_VALUE_TYPE(machineRow)
+
+  Q_PROPERTY(QString label MEMBER label)
+  Q_PROPERTY(QString value MEMBER value)
+
+ public:
+  QString label;
+  QString value;
+
+  bool operator==(const MachineRowValue&) const = default;
+};
+
+// A recommended model: its name, its size ("about 5.2 GB"), what it is for, how it fits this computer (a
+// raw value and its sentence) and whether it may be downloaded.
+struct RecommendationValue {
+  Q_GADGET
+  QML_VALUE_TYPE(recommendation)
+
+  Q_PROPERTY(QString name MEMBER name)
+  Q_PROPERTY(QString size MEMBER size)
+  Q_PROPERTY(QString purpose MEMBER purpose)
+  Q_PROPERTY(QString fit MEMBER fit)
+  Q_PROPERTY(QString fitText MEMBER fitText)
+  Q_PROPERTY(bool allowed MEMBER allowed)
+
+ public:
+  QString name;
+  QString size;
+  QString purpose;
+  QString fit;
+  QString fitText;
+  bool allowed = false;
+
+  bool operator==(const RecommendationValue&) const = default;
+};
 
 // What the local-models settings show: this computer's facts, each installed model's description, the
 // recommended models with their fit and download control, and the checks of a typed model name. Downloads
@@ -17,17 +56,16 @@ class ModelRows : public orvik::PaneView {
   Q_OBJECT
   QML_ELEMENT
 
-  // The "This computer" rows: {label, value}; "Model" only when the machine is known.
-  Q_PROPERTY(QVariantList machineRows READ machineRows NOTIFY modelChanged)
-  // The recommendations in the advisor's order: {name, size ("about 5.2 GB"), purpose, fit (raw value),
-  // fitText, allowed}.
-  Q_PROPERTY(QVariantList recommendations READ recommendations NOTIFY modelChanged)
+  // The "This computer" rows; "Model" only when the machine is known.
+  Q_PROPERTY(QList<orvik::MachineRowValue> machineRows READ machineRows NOTIFY modelChanged)
+  // The recommendations in the advisor's order.
+  Q_PROPERTY(QList<orvik::RecommendationValue> recommendations READ recommendations NOTIFY modelChanged)
 
  public:
   explicit ModelRows(QObject* parent = nullptr);
 
-  QVariantList machineRows() const;
-  QVariantList recommendations() const;
+  QList<MachineRowValue> machineRows() const;
+  QList<RecommendationValue> recommendations() const;
 
   // The catalogue's description of installed model `name` with its listed size: {label, note, isTested,
   // accuracyStars, speedStars, suits, flags: [{label, explanation, communityModified}]}.

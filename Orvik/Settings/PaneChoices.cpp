@@ -10,43 +10,39 @@ namespace {
 
 using namespace sundrelane;
 
-// {value, text} of every case of `E`, labelled by the appearance settings.
+// Every case of `E`, labelled by the appearance settings.
 template <class E>
-QVariantList labelled() {
-  QVariantList out;
+QList<SettingChoiceValue> labelled() {
+  QList<SettingChoiceValue> out;
   for (const E value : allCases<E>())
-    out.append(QVariantMap{{"value", qmlvalue::text(rawValue(value))},
-                           {"text", qmlvalue::text(AppearanceSettings::label(value))}});
+    out.append({qmlvalue::text(rawValue(value)), qmlvalue::text(AppearanceSettings::label(value)), {}});
   return out;
 }
 
 }  // namespace
 
-QVariantList PaneChoices::appearances() { return labelled<AppearanceChoice>(); }
-QVariantList PaneChoices::calendarSides() { return labelled<CalendarSide>(); }
-QVariantList PaneChoices::openingPages() { return labelled<OpeningPage>(); }
-QVariantList PaneChoices::introContents() { return labelled<IntroContent>(); }
+QList<SettingChoiceValue> PaneChoices::appearances() { return labelled<AppearanceChoice>(); }
+QList<SettingChoiceValue> PaneChoices::calendarSides() { return labelled<CalendarSide>(); }
+QList<SettingChoiceValue> PaneChoices::openingPages() { return labelled<OpeningPage>(); }
+QList<SettingChoiceValue> PaneChoices::introContents() { return labelled<IntroContent>(); }
 
-QVariantList PaneChoices::families() {
-  QVariantList out;
+QList<SettingChoiceValue> PaneChoices::families() {
+  QList<SettingChoiceValue> out;
   for (const ThemeFamily family : allCases<ThemeFamily>())
-    out.append(QVariantMap{{"value", qmlvalue::text(rawValue(family))},
-                           {"text", qmlvalue::text(title(family))},
-                           {"summary", qmlvalue::text(summary(family))}});
+    out.append({qmlvalue::text(rawValue(family)), qmlvalue::text(title(family)), qmlvalue::text(summary(family))});
   return out;
 }
 
-QVariantList PaneChoices::weekStarts() {
-  QVariantList out;
+QList<WeekStartChoiceValue> PaneChoices::weekStarts() {
+  QList<WeekStartChoiceValue> out;
   for (const auto& choice : CalendarSettings::weekStartChoices)
-    out.append(QVariantMap{{"value", QVariant::fromValue(static_cast<qint64>(choice.value))},
-                           {"text", qmlvalue::text(choice.label)}});
+    out.append({static_cast<qint64>(choice.value), qmlvalue::text(choice.label)});
   return out;
 }
 
-int PaneChoices::indexOf(const QVariantList& choices, const QVariant& value) {
+int PaneChoices::indexOf(const QList<SettingChoiceValue>& choices, const QString& value) {
   for (int i = 0; i < choices.size(); ++i)
-    if (choices[i].toMap().value(QStringLiteral("value")) == value) return i;
+    if (choices[i].value == value) return i;
   return -1;
 }
 

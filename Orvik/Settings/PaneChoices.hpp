@@ -2,38 +2,69 @@
 
 #include <QObject>
 #include <QString>
-#include <QVariantList>
+#include <QList>
 #include <QtQml/qqmlregistration.h>
 
 namespace orvik {
 
-// The choices of the appearance and calendar settings' pickers, each list in its enumeration's order as
-// {value, text} (the value a raw value, or the stored number for the week start; theme families add their
-// `summary`), and the texts the panes work out. Main thread only.
+// One choice of a settings picker: the raw value stored, its label and, for a theme family, its summary.
+struct SettingChoiceValue {
+  Q_GADGET
+  QML_VALUE_TYPE(settingChoice)
+
+  Q_PROPERTY(QString value MEMBER value)
+  Q_PROPERTY(QString text MEMBER text)
+  Q_PROPERTY(QString summary MEMBER summary)
+
+ public:
+  QString value;
+  QString text;
+  QString summary;
+
+  bool operator==(const SettingChoiceValue&) const = default;
+};
+
+// One choice of the week start: the stored number and its label.
+struct WeekStartChoiceValue {
+  Q_GADGET
+  QML_VALUE_TYPE(weekStartChoice)
+
+  Q_PROPERTY(qint64 value MEMBER value)
+  Q_PROPERTY(QString text MEMBER text)
+
+ public:
+  qint64 value = 0;
+  QString text;
+
+  bool operator==(const WeekStartChoiceValue&) const = default;
+};
+
+// The choices of the appearance and calendar settings' pickers, each list in its enumeration's order, and
+// the texts the panes work out. Main thread only.
 class PaneChoices : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON
 
-  Q_PROPERTY(QVariantList appearances READ appearances CONSTANT)
-  Q_PROPERTY(QVariantList families READ families CONSTANT)
-  Q_PROPERTY(QVariantList calendarSides READ calendarSides CONSTANT)
-  Q_PROPERTY(QVariantList openingPages READ openingPages CONSTANT)
-  Q_PROPERTY(QVariantList introContents READ introContents CONSTANT)
-  Q_PROPERTY(QVariantList weekStarts READ weekStarts CONSTANT)
+  Q_PROPERTY(QList<orvik::SettingChoiceValue> appearances READ appearances CONSTANT)
+  Q_PROPERTY(QList<orvik::SettingChoiceValue> families READ families CONSTANT)
+  Q_PROPERTY(QList<orvik::SettingChoiceValue> calendarSides READ calendarSides CONSTANT)
+  Q_PROPERTY(QList<orvik::SettingChoiceValue> openingPages READ openingPages CONSTANT)
+  Q_PROPERTY(QList<orvik::SettingChoiceValue> introContents READ introContents CONSTANT)
+  Q_PROPERTY(QList<orvik::WeekStartChoiceValue> weekStarts READ weekStarts CONSTANT)
 
  public:
   using QObject::QObject;
 
-  static QVariantList appearances();
-  static QVariantList families();
-  static QVariantList calendarSides();
-  static QVariantList openingPages();
-  static QVariantList introContents();
-  static QVariantList weekStarts();
+  static QList<SettingChoiceValue> appearances();
+  static QList<SettingChoiceValue> families();
+  static QList<SettingChoiceValue> calendarSides();
+  static QList<SettingChoiceValue> openingPages();
+  static QList<SettingChoiceValue> introContents();
+  static QList<WeekStartChoiceValue> weekStarts();
 
   // The index in `choices` of the entry whose value is `value`; -1 when none has it.
-  Q_INVOKABLE static int indexOf(const QVariantList& choices, const QVariant& value);
+  Q_INVOKABLE static int indexOf(const QList<orvik::SettingChoiceValue>& choices, const QString& value);
   // The index in weekStarts of the stored week start; -1 for a value no choice holds.
   Q_INVOKABLE static int weekStartIndex(qint64 weekStart);
   // The reading size as shown beside its slider ("16 pt").

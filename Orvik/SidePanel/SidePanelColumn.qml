@@ -50,6 +50,7 @@ Rectangle {
             }
             Item { Layout.fillWidth: true }
             ToolButton {
+                id: hideButton
                 objectName: "hidePanel"
                 visible: !column.floating
                 implicitWidth: 26
@@ -68,8 +69,8 @@ Rectangle {
                 }
                 background: Rectangle {
                     radius: 6
-                    color: parent.hovered ? Theme.selection : "transparent"
-                    border.color: parent.visualFocus ? Theme.accent : "transparent"
+                    color: hideButton.hovered ? Theme.selection : "transparent"
+                    border.color: hideButton.visualFocus ? Theme.accent : "transparent"
                     border.width: 1.5
                 }
                 onClicked: AppModel.preferences.showContextPanel = false
@@ -119,7 +120,7 @@ Rectangle {
         Loader {
             objectName: column.floating ? "" : "panelCalendar"
             Layout.fillWidth: true
-            Layout.preferredHeight: item ? item.implicitHeight : 0
+            Layout.preferredHeight: item ? (item as Item).implicitHeight : 0
             active: panelView.showsCalendar && column.calendarPanel !== null && column.visible
             visible: active
             sourceComponent: column.calendarPanel

@@ -1,7 +1,5 @@
 #include "SidePanel/SidePanelView.hpp"
 
-#include <QVariantMap>
-
 #include <algorithm>
 
 #include "AppModel/QmlValue.hpp"
@@ -70,15 +68,13 @@ void SidePanelView::setShown(bool shown) {
   emit shownChanged();
 }
 
-QVariantList SidePanelView::tabs() const {
-  QVariantList out;
+QList<PanelTabValue> SidePanelView::tabs() const {
+  QList<PanelTabValue> out;
   if (!model_) return out;
   for (const auto tab : host()->preferences().contextTabOrder()) {
-    out.append(QVariantMap{{"id", qmlvalue::text(rawValue(tab))},
-                           {"title", qmlvalue::text(rawValue(tab))},
-                           {"selected", tab == host()->contextTab()},
-                           {"isDefault", tab == host()->preferences().defaultContextTab()},
-                           {"menuText", qmlvalue::text(Texts::defaultTabMenuText(tab, host()->preferences().defaultContextTab()))}});
+    const auto launchTab = host()->preferences().defaultContextTab();
+    out.append({qmlvalue::text(rawValue(tab)), qmlvalue::text(rawValue(tab)), tab == host()->contextTab(),
+                tab == launchTab, qmlvalue::text(Texts::defaultTabMenuText(tab, launchTab))});
   }
   return out;
 }
@@ -148,22 +144,20 @@ QStringList SidePanelView::attachments() const {
   return out;
 }
 
-QVariantList SidePanelView::relatedPages() const {
-  QVariantList out;
+QList<PageLinkValue> SidePanelView::relatedPages() const {
+  QList<PageLinkValue> out;
   if (!model_) return out;
   for (const auto& page : host()->chats().relatedPages())
-    out.append(QVariantMap{{"label", qmlvalue::text(Texts::relatedPageLabel(page, host()->sectionCount()))},
-                           {"source", qmlvalue::text(page.source())}});
+    out.append({qmlvalue::text(Texts::relatedPageLabel(page, host()->sectionCount())), qmlvalue::text(page.source())});
   return out;
 }
 
-QVariantList SidePanelView::relatedChats() const {
-  QVariantList out;
+QList<RelatedChatValue> SidePanelView::relatedChats() const {
+  QList<RelatedChatValue> out;
   if (!model_) return out;
   for (const auto& match : host()->chats().relatedChats())
-    out.append(QVariantMap{{"id", qmlvalue::text(match.id.string())},
-                           {"title", qmlvalue::text(match.title)},
-                           {"help", qmlvalue::text(Texts::sharedWordsHelp(match.sharedWords))}});
+    out.append({qmlvalue::text(match.id.string()), qmlvalue::text(match.title),
+                qmlvalue::text(Texts::sharedWordsHelp(match.sharedWords))});
   return out;
 }
 
@@ -173,14 +167,14 @@ void SidePanelView::openChat(const QString& id) {
   host()->showChat(*uuid);
 }
 
-QVariantList SidePanelView::lastSources() const {
-  QVariantList out;
+QList<PageLinkValue> SidePanelView::lastSources() const {
+  QList<PageLinkValue> out;
   if (!model_) return out;
   for (const auto& source : Texts::lastSources(host()->selectedChat())) {
     // Until pages are looked up by source, a source is labelled by its page path.
     const auto hash = source.find('#');
     const std::string label = hash == std::string::npos ? source : source.substr(hash + 1);
-    out.append(QVariantMap{{"label", qmlvalue::text(label)}, {"source", qmlvalue::text(source)}});
+    out.append({qmlvalue::text(label), qmlvalue::text(source)});
   }
   return out;
 }

@@ -2,7 +2,8 @@
 
 #include <QObject>
 #include <QString>
-#include <QVariantList>
+#include <QList>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -12,6 +13,60 @@
 #include "SidePanel/SidePanelState.hpp"
 
 namespace orvik {
+
+// One tab of the strip: its raw value as id and title, whether it is shown and whether it is the one shown
+// at launch, and its menu's text.
+struct PanelTabValue {
+  Q_GADGET
+  QML_VALUE_TYPE(panelTab)
+
+  Q_PROPERTY(QString id MEMBER id)
+  Q_PROPERTY(QString title MEMBER title)
+  Q_PROPERTY(bool selected MEMBER selected)
+  Q_PROPERTY(bool isDefault MEMBER isDefault)
+  Q_PROPERTY(QString menuText MEMBER menuText)
+
+ public:
+  QString id;
+  QString title;
+  bool selected = false;
+  bool isDefault = false;
+  QString menuText;
+
+  bool operator==(const PanelTabValue&) const = default;
+};
+
+// A Library page the panel links to: its label and the source text that opens it.
+struct PageLinkValue {
+  Q_GADGET
+  QML_VALUE_TYPE(pageLink)
+
+  Q_PROPERTY(QString label MEMBER label)
+  Q_PROPERTY(QString source MEMBER source)
+
+ public:
+  QString label;
+  QString source;
+
+  bool operator==(const PageLinkValue&) const = default;
+};
+
+// An earlier chat related to the open one, with the help naming the words they share.
+struct RelatedChatValue {
+  Q_GADGET
+  QML_VALUE_TYPE(relatedChat)
+
+  Q_PROPERTY(QString id MEMBER id)
+  Q_PROPERTY(QString title MEMBER title)
+  Q_PROPERTY(QString help MEMBER help)
+
+ public:
+  QString id;
+  QString title;
+  QString help;
+
+  bool operator==(const RelatedChatValue&) const = default;
+};
 
 // What the side panel beside a chat shows and the rules behind it: the tabs in the user's order with their
 // menu, the Library-use control, the chat's documents, related pages and chats, the last answer's sources
@@ -26,8 +81,8 @@ class SidePanelView : public QObject {
   // Whether the panel is on screen: only a shown panel asks for related content, and each time it comes
   // on screen it asks again.
   Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
-  // Each tab in strip order: {id (raw value), title, selected, isDefault, menuText}.
-  Q_PROPERTY(QVariantList tabs READ tabs NOTIFY changed)
+  // Each tab in strip order.
+  Q_PROPERTY(QList<orvik::PanelTabValue> tabs READ tabs NOTIFY changed)
   Q_PROPERTY(QString currentTab READ currentTab NOTIFY changed)
   // The open chat's Library use: the mode's raw value, the index of its segment, its sentence, whether it
   // can be changed, and the cloud warning ("" when none).
@@ -39,11 +94,10 @@ class SidePanelView : public QObject {
   Q_PROPERTY(QString cloudNote READ cloudNote NOTIFY changed)
   // The open chat's attachment names, in its order.
   Q_PROPERTY(QStringList attachments READ attachments NOTIFY changed)
-  // {label, source} per related page; {id, title, help} per related chat.
-  Q_PROPERTY(QVariantList relatedPages READ relatedPages NOTIFY changed)
-  Q_PROPERTY(QVariantList relatedChats READ relatedChats NOTIFY changed)
-  // {label, source} per source of the newest answer that has any.
-  Q_PROPERTY(QVariantList lastSources READ lastSources NOTIFY changed)
+  Q_PROPERTY(QList<orvik::PageLinkValue> relatedPages READ relatedPages NOTIFY changed)
+  Q_PROPERTY(QList<orvik::RelatedChatValue> relatedChats READ relatedChats NOTIFY changed)
+  // The sources of the newest answer that has any.
+  Q_PROPERTY(QList<orvik::PageLinkValue> lastSources READ lastSources NOTIFY changed)
   Q_PROPERTY(QString saveHint READ saveHint NOTIFY changed)
   Q_PROPERTY(bool canSave READ canSave NOTIFY changed)
   // The small calendar sits at the panel's foot.
@@ -59,7 +113,7 @@ class SidePanelView : public QObject {
   bool shown() const noexcept { return shown_; }
   void setShown(bool shown);
 
-  QVariantList tabs() const;
+  QList<PanelTabValue> tabs() const;
   QString currentTab() const;
   QString wikiMode() const;
   int wikiModeIndex() const;
@@ -68,9 +122,9 @@ class SidePanelView : public QObject {
   bool wikiModeEnabled() const;
   QString cloudNote() const;
   QStringList attachments() const;
-  QVariantList relatedPages() const;
-  QVariantList relatedChats() const;
-  QVariantList lastSources() const;
+  QList<PageLinkValue> relatedPages() const;
+  QList<RelatedChatValue> relatedChats() const;
+  QList<PageLinkValue> lastSources() const;
   QString saveHint() const;
   bool canSave() const;
   bool showsCalendar() const;

@@ -57,6 +57,7 @@ Rectangle {
             size: 26
         }
         ToolButton {
+            id: hideButton
             objectName: column.floating ? "pinSidebar" : "hideSidebar"
             anchors.right: parent.right
             anchors.rightMargin: 16
@@ -80,7 +81,7 @@ Rectangle {
             background: Rectangle {
                 radius: 6
                 color: "transparent"
-                border.color: parent.visualFocus ? Theme.accent : "transparent"
+                border.color: hideButton.visualFocus ? Theme.accent : "transparent"
                 border.width: 1.5
             }
             onClicked: {
@@ -135,7 +136,7 @@ Rectangle {
             id: calendarSlot
             objectName: column.floating ? "floatingSidebarCalendar" : "sidebarCalendar"
             width: calendarFrame.width
-            height: active && item ? item.implicitHeight : 0
+            height: active && item ? (item as Item).implicitHeight : 0
             active: column.calendarPanel !== null && column.visible && AppModel.preferences.showCalendar
                     && AppModel.preferences.calendarSide === "left"
             sourceComponent: column.calendarPanel

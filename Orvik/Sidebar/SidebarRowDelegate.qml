@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import Qt.labs.qmlmodels
@@ -68,18 +70,18 @@ DelegateChooser {
     DelegateChoice {
         roleValue: SidebarRowKind.Place
         RowFrame {
-            id: row
+            id: placeRow
             NavRow {
                 width: parent.width
                 focus: true
-                rows: row.rows
-                tab: row.target
-                title: row.title
-                icon: row.icon
-                hint: row.hint
-                active: row.active
-                expandable: row.expandable
-                expanded: row.open
+                rows: placeRow.rows
+                tab: placeRow.target
+                title: placeRow.title
+                icon: placeRow.icon
+                hint: placeRow.hint
+                active: placeRow.active
+                expandable: placeRow.expandable
+                expanded: placeRow.open
             }
         }
     }
@@ -136,21 +138,21 @@ DelegateChooser {
     DelegateChoice {
         roleValue: SidebarRowKind.Chat
         RowFrame {
-            id: row
+            id: chatRow
             ChatButton {
                 width: parent.width
-                frame: row
+                frame: chatRow
                 Row {
                     spacing: 6
                     width: parent.width
                     Icon {
-                        visible: row.keyMarker
+                        visible: chatRow.keyMarker
                         name: "key.fill"
                         size: 10
                         anchors.verticalCenter: parent.verticalCenter
                     }
                     SunglassesIcon {
-                        visible: row.privateMarker
+                        visible: chatRow.privateMarker
                         objectName: "privateMarker"
                         width: 13
                         height: 10
@@ -160,7 +162,7 @@ DelegateChooser {
                         anchors.verticalCenter: parent.verticalCenter
                     }
                     GhostIcon {
-                        visible: row.incognitoMarker
+                        visible: chatRow.incognitoMarker
                         objectName: "incognitoMarker"
                         width: 10
                         height: 12
@@ -168,7 +170,7 @@ DelegateChooser {
                         anchors.verticalCenter: parent.verticalCenter
                     }
                     Text {
-                        text: row.title
+                        text: chatRow.title
                         textFormat: Text.PlainText
                         color: Theme.text
                         font.family: Theme.uiFont
@@ -185,10 +187,10 @@ DelegateChooser {
     DelegateChoice {
         roleValue: SidebarRowKind.LockedChat
         RowFrame {
-            id: row
+            id: lockedChatRow
             ChatButton {
                 width: parent.width
-                frame: row
+                frame: lockedChatRow
                 Item {
                     width: parent.width
                     height: lockedLabel.height
@@ -197,7 +199,7 @@ DelegateChooser {
                         Icon { name: "lock.fill"; size: 10; anchors.verticalCenter: parent.verticalCenter }
                         Text {
                             id: lockedLabel
-                            text: row.title
+                            text: lockedChatRow.title
                             textFormat: Text.PlainText
                             color: Theme.secondaryText
                             font.family: Theme.uiFont
@@ -207,7 +209,7 @@ DelegateChooser {
                     Caption {
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
-                        text: row.detail
+                        text: lockedChatRow.detail
                         font.pixelSize: Theme.caption2
                     }
                 }
@@ -218,7 +220,7 @@ DelegateChooser {
     DelegateChoice {
         roleValue: SidebarRowKind.HiddenBanner
         RowFrame {
-            id: row
+            id: hiddenBannerRow
             Item {
                 width: parent.width
                 implicitHeight: bannerCard.height + 6
@@ -248,7 +250,7 @@ DelegateChooser {
                             anchors.verticalCenter: parent.verticalCenter
                             text: SidebarWords.hideAgain
                             font.pixelSize: Theme.caption
-                            onClicked: row.rows.hideRevealedAgain()
+                            onClicked: hiddenBannerRow.rows.hideRevealedAgain()
                         }
                     }
                 }
@@ -259,7 +261,7 @@ DelegateChooser {
     DelegateChoice {
         roleValue: SidebarRowKind.NoChats
         RowFrame {
-            id: row
+            id: noChatsRow
             Item {
                 width: parent.width
                 implicitHeight: noChatsText.height + 16
@@ -271,25 +273,25 @@ DelegateChooser {
     DelegateChoice {
         roleValue: SidebarRowKind.AddSection
         RowFrame {
-            id: row
+            id: addSectionRow
             Item {
                 width: parent.width
                 objectName: "add-wiki"
                 implicitHeight: addRow.height + 8
                 Accessible.role: Accessible.Button
-                Accessible.name: row.title
+                Accessible.name: addSectionRow.title
                 ToolTip.visible: addHover.hovered
                 ToolTip.delay: 600
                 ToolTip.text: SidebarWords.addSectionHelp
                 HoverHandler { id: addHover }
-                TapHandler { onTapped: row.rows.addSection() }
+                TapHandler { onTapped: addSectionRow.rows.addSection() }
                 Row {
                     id: addRow
                     x: 8
                     y: 4
                     spacing: 4
                     Icon { name: "plus"; size: 11; anchors.verticalCenter: parent.verticalCenter }
-                    Caption { text: row.title }
+                    Caption { text: addSectionRow.title }
                 }
             }
         }
@@ -298,14 +300,14 @@ DelegateChooser {
     DelegateChoice {
         roleValue: SidebarRowKind.SectionHeader
         RowFrame {
-            id: row
+            id: sectionRow
             Item {
                 width: parent.width
-                objectName: "section-" + row.title
+                objectName: "section-" + sectionRow.title
                 implicitHeight: headerRow.height + 8
                 Accessible.role: Accessible.Button
-                Accessible.name: row.title
-                TapHandler { onTapped: row.rows.toggleFold(row.target) }
+                Accessible.name: sectionRow.title
+                TapHandler { onTapped: sectionRow.rows.toggleFold(sectionRow.target) }
                 Row {
                     id: headerRow
                     x: 8
@@ -314,12 +316,12 @@ DelegateChooser {
                     Icon {
                         width: 10
                         size: 10
-                        name: row.open ? "chevron.down" : "chevron.right"
+                        name: sectionRow.open ? "chevron.down" : "chevron.right"
                         color: Theme.text
                         anchors.verticalCenter: parent.verticalCenter
                     }
                     Text {
-                        text: row.title
+                        text: sectionRow.title
                         textFormat: Text.PlainText
                         color: Theme.text
                         font.family: Theme.uiFont
@@ -334,14 +336,14 @@ DelegateChooser {
     DelegateChoice {
         roleValue: SidebarRowKind.FilesNotShown
         RowFrame {
-            id: row
+            id: filesRow
             Item {
                 width: parent.width
-                objectName: "filesNotShown-" + row.target
+                objectName: "filesNotShown-" + filesRow.target
                 implicitHeight: notice.height
                 ToolTip.visible: noticeHover.hovered
                 ToolTip.delay: 600
-                ToolTip.text: row.help
+                ToolTip.text: filesRow.help
                 HoverHandler { id: noticeHover }
                 Column {
                     id: notice
@@ -353,7 +355,7 @@ DelegateChooser {
                         Icon { name: "exclamationmark.triangle.fill"; size: 11; color: Theme.warning; anchors.verticalCenter: parent.verticalCenter }
                         Caption {
                             objectName: "filesNotShownTitle"
-                            text: row.title
+                            text: filesRow.title
                             color: Theme.warning
                             font.weight: Font.DemiBold
                         }
@@ -361,7 +363,7 @@ DelegateChooser {
                     Caption {
                         width: parent.width
                         wrapMode: Text.Wrap
-                        text: row.detail
+                        text: filesRow.detail
                     }
                 }
             }
@@ -371,32 +373,32 @@ DelegateChooser {
     DelegateChoice {
         roleValue: SidebarRowKind.Folder
         RowFrame {
-            id: row
+            id: folderRow
             Item {
                 width: parent.width
-                objectName: "folder-" + row.title
-                implicitHeight: (row.depth === 0 ? 8 : 3) + folderLine.height + 2
+                objectName: "folder-" + folderRow.title
+                implicitHeight: (folderRow.depth === 0 ? 8 : 3) + folderLine.height + 2
                 Accessible.role: Accessible.Button
-                Accessible.name: row.title
-                TapHandler { onTapped: row.rows.toggleFold(row.target) }
+                Accessible.name: folderRow.title
+                TapHandler { onTapped: folderRow.rows.toggleFold(folderRow.target) }
                 Row {
                     id: folderLine
-                    x: 8 + 12 * row.depth
-                    y: row.depth === 0 ? 8 : 3
+                    x: 8 + 12 * folderRow.depth
+                    y: folderRow.depth === 0 ? 8 : 3
                     spacing: 6
                     Icon {
                         width: 9
                         size: 9
-                        name: row.open ? "chevron.down" : "chevron.right"
+                        name: folderRow.open ? "chevron.down" : "chevron.right"
                         anchors.verticalCenter: parent.verticalCenter
                     }
                     Caption {
-                        text: row.title
+                        text: folderRow.title
                         font.bold: true
-                        font.letterSpacing: row.depth === 0 ? 0.8 : 0.2
+                        font.letterSpacing: folderRow.depth === 0 ? 0.8 : 0.2
                     }
                     Caption {
-                        text: row.count
+                        text: folderRow.count
                         font.pixelSize: Theme.caption2
                     }
                 }
@@ -407,33 +409,33 @@ DelegateChooser {
     DelegateChoice {
         roleValue: SidebarRowKind.Page
         RowFrame {
-            id: row
+            id: pageRow
             Item {
                 id: page
                 width: parent.width
-                objectName: "page-" + row.target
+                objectName: "page-" + pageRow.target
                 implicitHeight: pageTitle.height + 8
                 activeFocusOnTab: true
                 Accessible.role: Accessible.Button
-                Accessible.name: row.title
-                Accessible.selected: row.active
-                Keys.onReturnPressed: row.rows.selectPage(row.section, row.target)
-                Keys.onEnterPressed: row.rows.selectPage(row.section, row.target)
-                Keys.onSpacePressed: row.rows.selectPage(row.section, row.target)
+                Accessible.name: pageRow.title
+                Accessible.selected: pageRow.active
+                Keys.onReturnPressed: pageRow.rows.selectPage(pageRow.section, pageRow.target)
+                Keys.onEnterPressed: pageRow.rows.selectPage(pageRow.section, pageRow.target)
+                Keys.onSpacePressed: pageRow.rows.selectPage(pageRow.section, pageRow.target)
                 Rectangle {
                     anchors.fill: parent
                     radius: 7
-                    color: row.active ? Theme.selection : "transparent"
+                    color: pageRow.active ? Theme.selection : "transparent"
                     border.color: page.activeFocus ? Theme.accent : "transparent"
                     border.width: 2
                 }
-                TapHandler { onTapped: row.rows.selectPage(row.section, row.target) }
+                TapHandler { onTapped: pageRow.rows.selectPage(pageRow.section, pageRow.target) }
                 Text {
                     id: pageTitle
-                    x: 8 + 12 * row.depth
+                    x: 8 + 12 * pageRow.depth
                     y: 4
                     width: parent.width - x - 8
-                    text: row.title
+                    text: pageRow.title
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     color: Theme.text
@@ -447,7 +449,7 @@ DelegateChooser {
     DelegateChoice {
         roleValue: SidebarRowKind.NoPages
         RowFrame {
-            id: row
+            id: noPagesRow
             Item {
                 width: parent.width
                 implicitHeight: noPagesText.height + 4
@@ -458,7 +460,7 @@ DelegateChooser {
                     width: parent.width - 16
                     wrapMode: Text.Wrap
                     // A section whose folder is missing says so in place of its pages.
-                    text: row.detail === "unavailable" ? SidebarWords.sectionUnavailable : SidebarWords.noPages
+                    text: noPagesRow.detail === "unavailable" ? SidebarWords.sectionUnavailable : SidebarWords.noPages
                     textFormat: Text.PlainText
                     color: Theme.secondaryText
                     font.family: Theme.uiFont

@@ -10,6 +10,7 @@
 
 #include "MainWindowFixture.hpp"
 #include "Platform/Bytes.hpp"
+#include "Documents/CreateFileSheetView.hpp"
 #include "Documents/DocumentSheetTexts.hpp"
 #include "support/DesktopEnv.hpp"
 #include "support/FileText.hpp"
@@ -100,8 +101,8 @@ TEST_F(DocumentSheetsWindowTest, AnInstructionBecomesADraftThatIsSavedAndReveale
   EXPECT_EQ(part("createFileFormat")->property("currentText").toString(), "Markdown (.md)");
 
   click("createFileSave");
-  ASSERT_TRUE(waitFor([&] { return !rules->property("savePanel").toMap().isEmpty(); }));
-  EXPECT_EQ(rules->property("savePanel").toMap().value("suggestedName").toString(), "Tomato memo.md");
+  ASSERT_TRUE(waitFor([&] { return rules->property("savePanel").value<SavePanelValue>().asked; }));
+  EXPECT_EQ(rules->property("savePanel").value<SavePanelValue>().suggestedName, "Tomato memo.md");
   const fs::path file = dir / "Tomato memo.md";
   QMetaObject::invokeMethod(rules, "answerSavePanel", Q_ARG(QUrl, QUrl::fromLocalFile(QString::fromStdString(file.string()))));
   ASSERT_TRUE(waitFor([&] { return !documents().fileSheet().has_value(); }));
@@ -184,7 +185,7 @@ TEST_F(DocumentSheetsWindowTest, TheSaveDialogSavesUnderANewNameAndAsksBeforeRep
   saveAs("Later");
   app->documents().setFileSheet(std::nullopt);
   ASSERT_TRUE(waitFor([&] { return !dialog->property("visible").toBool(); }));
-  EXPECT_TRUE(rules->property("savePanel").toMap().isEmpty());
+  EXPECT_FALSE(rules->property("savePanel").value<SavePanelValue>().asked);
 }
 
 // The preview scrolls far enough to show its last line whole, below the text's margin.

@@ -262,13 +262,13 @@ TEST_F(ReaderTest, RestoringRecomputesAnOpenComparison) {
   ASSERT_TRUE(waitUntil([&] { return !view.diffRows().isEmpty(); }));
   const auto kinds = [&] {
     QStringList out;
-    for (const QVariant& row : view.diffRows()) out.append(row.toMap().value("kind").toString());
+    for (const DiffRowValue& row : view.diffRows()) out.append(row.kind);
     return out;
   };
   EXPECT_EQ(kinds().mid(0, 3), (QStringList{"same", "removed", "added"}));
-  EXPECT_TRUE(view.versions().front().toMap().value("comparing").toBool());
-  EXPECT_EQ(view.diffRows()[1].toMap().value("text").toString(), QStringLiteral("− three"));
-  EXPECT_EQ(view.diffRows()[2].toMap().value("text").toString(), QStringLiteral("+ two"));
+  EXPECT_TRUE(view.versions().front().comparing);
+  EXPECT_EQ(view.diffRows()[1].text, QStringLiteral("− three"));
+  EXPECT_EQ(view.diffRows()[2].text, QStringLiteral("+ two"));
 
   library().setLastApplied(std::vector<WikiApplied>{});
   view.restore(0);

@@ -100,7 +100,7 @@ TEST_F(ReaderWindowTest, ASourceInTheCitationsTabOpensThePageAndThePageLeadsBack
   SidePanelView* panel = nullptr;
   ASSERT_TRUE(waitFor([&] { return (panel = window->findChild<SidePanelView*>()) != nullptr; }));
   ASSERT_TRUE(waitFor([&] { return panel->lastSources().size() == 1; }));
-  const QString source = panel->lastSources().front().toMap().value("source").toString();
+  const QString source = panel->lastSources().front().source;
 
   // The page leads back to the chat it was opened from, by Alt+Left or its button.
   for (const bool byKey : {true, false}) {
@@ -191,13 +191,13 @@ TEST_F(ReaderWindowTest, ComparedLinesThatWrapTakeTheirOwnHeight) {
     std::sort(rows.begin(), rows.end(), [](QQuickItem* a, QQuickItem* b) { return a->y() < b->y(); });
     QQuickItem* shortRow = nullptr;
     for (QQuickItem* row : rows)
-      if (row->property("modelData").toMap().value("text").toString().contains(QStringLiteral("Short.")))
+      if (row->property("modelData").value<DiffRowValue>().text.contains(QStringLiteral("Short.")))
         shortRow = row;
     ASSERT_NE(shortRow, nullptr) << at.toStdString();
     settle();
     int wrapped = 0;
     for (QQuickItem* row : rows) {
-      const QString line = row->property("modelData").toMap().value("text").toString();
+      const QString line = row->property("modelData").value<DiffRowValue>().text;
       QQuickItem* text = row->childItems().isEmpty() ? nullptr : row->childItems().front();
       ASSERT_NE(text, nullptr);
       const double textHeight = text->property("contentHeight").toDouble();
