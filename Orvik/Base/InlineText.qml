@@ -12,7 +12,8 @@ TextEdit {
     readOnly: true
     selectByMouse: true
     persistentSelection: false
-    textFormat: TextEdit.RichText
+    // Named with its enumeration: to the linter, `TextEdit.RichText` reads as this module's RichText type.
+    textFormat: TextEdit.TextFormat.RichText
     wrapMode: TextEdit.Wrap
     text: "<p style=\"margin:0; line-height:" + lineSpacing + "px; -qt-line-height-type:line-distance\">" + html + "</p>"
     font.family: Theme.readingFont

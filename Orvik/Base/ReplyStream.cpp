@@ -130,10 +130,10 @@ void ReplyStream::publish() {
   if (std::exchange(textDirty_, false)) emit textChanged();
 }
 
-QVariant ReplyStream::streamingConvoIDForQml() const { return toQml(streamingConvoID_); }
-QVariant ReplyStream::streamStartedAtForQml() const { return toQml(streamStartedAt_); }
+QString ReplyStream::streamingConvoIDForQml() const { return toQml(streamingConvoID_).toString(); }
+QDateTime ReplyStream::streamStartedAtForQml() const { return toQml(streamStartedAt_).toDateTime(); }
 QString ReplyStream::streamingTextForQml() const { return qmlvalue::text(streamingText_); }
 QString ReplyStream::streamingThinkingForQml() const { return qmlvalue::text(streamingThinking_); }
-QVariant ReplyStream::answerStartedAtForQml() const { return toQml(answerStartedAt_); }
+QDateTime ReplyStream::answerStartedAtForQml() const { return toQml(answerStartedAt_).toDateTime(); }
 
 }  // namespace orvik

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
-#include <QVariant>
 
 #include <cstdint>
 #include <functional>
@@ -31,14 +31,14 @@ class ReplyStream final : public QObject {
   Q_OBJECT
 
   Q_PROPERTY(bool isStreaming READ isStreaming NOTIFY stateChanged)
-  // The chat's upper-case id, or null while nothing streams.
-  Q_PROPERTY(QVariant streamingConvoID READ streamingConvoIDForQml NOTIFY stateChanged)
-  // When the provider's stream opened (a UTC date), or null.
-  Q_PROPERTY(QVariant streamStartedAt READ streamStartedAtForQml NOTIFY stateChanged)
+  // The chat's upper-case id, or empty while nothing streams.
+  Q_PROPERTY(QString streamingConvoID READ streamingConvoIDForQml NOTIFY stateChanged)
+  // When the provider's stream opened (a UTC date), or an invalid date.
+  Q_PROPERTY(QDateTime streamStartedAt READ streamStartedAtForQml NOTIFY stateChanged)
   Q_PROPERTY(QString streamingText READ streamingTextForQml NOTIFY textChanged)
   Q_PROPERTY(QString streamingThinking READ streamingThinkingForQml NOTIFY textChanged)
-  // When the first answer text arrived (a UTC date), or null.
-  Q_PROPERTY(QVariant answerStartedAt READ answerStartedAtForQml NOTIFY textChanged)
+  // When the first answer text arrived (a UTC date), or an invalid date.
+  Q_PROPERTY(QDateTime answerStartedAt READ answerStartedAtForQml NOTIFY textChanged)
 
  public:
   // `answerHandler` is called after every answer event with the answer so far.
@@ -102,11 +102,11 @@ class ReplyStream final : public QObject {
 
  private:
   struct Inbox;
-  QVariant streamingConvoIDForQml() const;
-  QVariant streamStartedAtForQml() const;
+  QString streamingConvoIDForQml() const;
+  QDateTime streamStartedAtForQml() const;
   QString streamingTextForQml() const;
   QString streamingThinkingForQml() const;
-  QVariant answerStartedAtForQml() const;
+  QDateTime answerStartedAtForQml() const;
   void applyOne(const sundrelane::StreamEvent& event, sundrelane::Date now);
   // Signals the groups changed since the last signal, unless a Batch holds them.
   void publish();

@@ -98,6 +98,10 @@ class Sheets : public QObject {
   QStringList up() const { return up_; }
   SheetList* built() { return &built_; }
 
+  // Whether the sheet `key` is among `up`. A QML binding hands it `Sheets.up` so that it follows the list's
+  // change: `Sheets.holds(Sheets.up, name)`.
+  Q_INVOKABLE bool holds(const QStringList& up, const QString& key) const { return up.contains(key); }
+
   // The host's close: what a sheet's Escape or Close button writes back.
   Q_INVOKABLE void closeSheet(const QString& key);
 

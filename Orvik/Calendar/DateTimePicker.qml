@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -187,9 +188,9 @@ FocusScope {
                     onClicked: month.move(0, 1)
                 }
             }
+            // The weekday names and the grid both follow the window's locale, as Qt.locale() does.
             DayOfWeekRow {
                 Layout.fillWidth: true
-                locale: grid.locale
                 delegate: Text {
                     required property string shortName
                     text: shortName
@@ -205,7 +206,6 @@ FocusScope {
                 Layout.fillWidth: true
                 month: month.cursor.getMonth()
                 year: month.cursor.getFullYear()
-                locale: Qt.locale()
                 delegate: Rectangle {
                     id: cell
                     required property var model

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -11,28 +12,19 @@ SheetPopup {
     objectName: "eventReviewSheet"
 
     readonly property ReviewSheetsView review: ReviewSheetsView { model: CalendarState }
-    property var ticks: []
-    readonly property int count: ticks.filter(t => t).length
+    readonly property int count: review.dateRows.tickedCount
 
-    function reset() { ticks = review.dateItems.map(item => !item.already) }
     function add() {
         if (count === 0)
             return
-        const ticked = []
-        ticks.forEach((t, i) => { if (t) ticked.push(i) })
-        review.addDates(ticked)
+        review.addDates()
     }
 
     shown: review.datesShown
     preferredWidth: 520
     onReturnPressed: sheet.add()
-    onAboutToShow: reset()
     onOpened: list.forceActiveFocus()
     onCancelled: review.cancelDates()
-    Connections {
-        target: sheet.review
-        function onDateReviewIDChanged() { sheet.reset() }
-    }
 
     SheetHeading { text: CalendarWords.eventReviewTitle }
     SheetNote { text: CalendarWords.eventReviewExplanation.arg(sheet.review.dateSource) }
@@ -41,30 +33,28 @@ SheetPopup {
         objectName: "dateProposals"
         focus: true
         Repeater {
-            model: sheet.review.dateItems
+            model: sheet.review.dateRows
             delegate: CheckBox {
                 id: tick
-                required property var modelData
                 required property int index
+                required property string title
+                required property string when
+                required property bool already
+                required property bool ticked
                 objectName: "dateProposal" + index
                 width: parent ? parent.width : 0
                 focus: index === 0
-                checked: sheet.ticks[index] === true
-                text: modelData.title
-                Accessible.name: modelData.title
-                Accessible.description: modelData.already ? modelData.when + ", " + CalendarWords.alreadyInCalendar
-                                                          : modelData.when
-                onToggled: {
-                    const next = sheet.ticks.slice()
-                    next[index] = checked
-                    sheet.ticks = next
-                }
+                checked: ticked
+                text: title
+                Accessible.name: title
+                Accessible.description: already ? when + ", " + CalendarWords.alreadyInCalendar : when
+                onToggled: sheet.review.dateRows.setTicked(index, checked)
                 contentItem: Column {
                     leftPadding: tick.indicator.width + tick.spacing
                     spacing: 1
                     Text {
                         width: tick.availableWidth - tick.indicator.width - tick.spacing
-                        text: tick.modelData.title
+                        text: tick.title
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         font.family: Theme.uiFont
@@ -73,7 +63,7 @@ SheetPopup {
                     }
                     Text {
                         objectName: "dateWhen" + tick.index
-                        text: tick.modelData.when
+                        text: tick.when
                         textFormat: Text.PlainText
                         font.family: Theme.uiFont
                         font.pixelSize: Theme.caption
@@ -81,7 +71,7 @@ SheetPopup {
                     }
                     Text {
                         objectName: "dateAlready" + tick.index
-                        visible: tick.modelData.already
+                        visible: tick.already
                         text: CalendarWords.alreadyInCalendar
                         textFormat: Text.PlainText
                         font.family: Theme.uiFont

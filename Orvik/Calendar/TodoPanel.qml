@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -121,7 +122,7 @@ ColumnLayout {
         PlainComboBox {
             objectName: "todoFilter"
             Layout.fillWidth: true
-            model: [CalendarWords.everyone, CalendarWords.mine].concat(todo.filterNames)
+            model: [CalendarWords.everyone, CalendarWords.mine, ...todo.filterNames]
             currentIndex: todo.filterIndex
             Accessible.name: CalendarWords.show
             font.family: Theme.uiFont

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -11,33 +12,19 @@ SheetPopup {
     objectName: "todoReviewSheet"
 
     readonly property ReviewSheetsView review: ReviewSheetsView { model: CalendarState }
-    // Per proposal: ticked, and the person typed.
-    property var ticks: []
-    property var people: []
-    readonly property int count: ticks.filter(t => t).length
+    readonly property int count: review.todoRows.tickedCount
 
-    function reset() {
-        ticks = review.todoItems.map(() => true)
-        people = review.todoItems.map(item => item.assignee)
-    }
     function add() {
         if (count === 0)
             return
-        const ticked = []
-        ticks.forEach((t, i) => { if (t) ticked.push(i) })
-        review.addTodos(ticked, people)
+        review.addTodos()
     }
 
     shown: review.todosShown
     preferredWidth: 560
     onReturnPressed: sheet.add()
-    onAboutToShow: reset()
     onOpened: list.forceActiveFocus()
     onCancelled: review.cancelTodos()
-    Connections {
-        target: sheet.review
-        function onTodoReviewIDChanged() { sheet.reset() }
-    }
 
     SheetHeading { text: CalendarWords.todoReviewTitle }
     SheetNote { text: CalendarWords.todoReviewExplanation.arg(sheet.review.todoSource) }
@@ -46,11 +33,13 @@ SheetPopup {
         objectName: "todoProposals"
         focus: true
         Repeater {
-            model: sheet.review.todoItems
+            model: sheet.review.todoRows
             delegate: RowLayout {
                 id: row
-                required property var modelData
                 required property int index
+                required property string title
+                required property string assignee
+                required property bool ticked
                 width: parent ? parent.width : 0
                 spacing: 8
                 CheckBox {
@@ -58,14 +47,10 @@ SheetPopup {
                     objectName: "todoProposal" + row.index
                     Layout.fillWidth: true
                     focus: row.index === 0
-                    checked: sheet.ticks[row.index] === true
-                    text: row.modelData.text
+                    checked: row.ticked
+                    text: row.title
                     Accessible.name: text
-                    onToggled: {
-                        const next = sheet.ticks.slice()
-                        next[row.index] = checked
-                        sheet.ticks = next
-                    }
+                    onToggled: sheet.review.todoRows.setTicked(row.index, checked)
                     contentItem: Text {
                         leftPadding: tick.indicator.width + tick.spacing
                         text: tick.text
@@ -81,13 +66,13 @@ SheetPopup {
                     objectName: "todoWho" + row.index
                     Layout.preferredWidth: 110
                     placeholderText: CalendarWords.who
-                    text: row.modelData.assignee
+                    text: row.assignee
                     selectByMouse: true
                     font.family: Theme.uiFont
                     font.pixelSize: Theme.body
                     color: Theme.text
                     Accessible.name: CalendarWords.who
-                    onTextEdited: sheet.people[row.index] = text
+                    onTextEdited: sheet.review.todoRows.setPerson(row.index, text)
                     onAccepted: sheet.add()
                 }
             }

@@ -9,7 +9,7 @@ Rectangle {
     property real gap: 3
     anchors.fill: parent
     anchors.margins: -gap
-    radius: (parent && parent.radius !== undefined ? parent.radius : 0) + gap
+    radius: ((parent as Rectangle)?.radius ?? 0) + gap
     color: "transparent"
     border.color: Theme.accent
     border.width: 2

@@ -19,7 +19,8 @@ Item {
         height: icon.size
         // In points: the image asks the provider for that many of the screen's pixels, so the symbol is drawn
         // straight at the size it shows at, sharp at any scale.
-        sourceSize: Qt.size(Math.ceil(icon.size), Math.ceil(icon.size))
+        sourceSize.width: Math.ceil(icon.size)
+        sourceSize.height: Math.ceil(icon.size)
         fillMode: Image.PreserveAspectFit
         smooth: true
         source: icon.name === "" ? "" : "image://icon/" + icon.name + "?color=" + String(icon.color).substring(1)

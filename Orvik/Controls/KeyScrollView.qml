@@ -12,7 +12,7 @@ ScrollView {
 
     KeyScroller {
         id: keys
-        flickable: view.contentItem
+        flickable: view.contentItem as Flickable
     }
     Keys.onPressed: event => keys.handle(event)
 

@@ -36,9 +36,9 @@ SheetPopup {
 
     // Return saves, and never replaces: while the question stands only its Replace button does.
     function save() {
-        if (replacing.toString() !== "") return
+        if (String(replacing) !== "") return
         const file = folderPlace.savedFile(nameField.text, request.extension)
-        if (file.toString() === "") return
+        if (String(file) === "") return
         if (folderPlace.exists(file)) {
             replacing = file
             keepButton.forceActiveFocus()
@@ -123,7 +123,7 @@ SheetPopup {
     // The question before a file is replaced.
     Rectangle {
         objectName: "saveDialogReplace"
-        visible: dialog.replacing.toString() !== ""
+        visible: String(dialog.replacing) !== ""
         Layout.fillWidth: true
         implicitHeight: replaceColumn.implicitHeight + 20
         radius: 8
@@ -137,7 +137,7 @@ SheetPopup {
             Text {
                 objectName: "saveDialogReplaceQuestion"
                 Layout.fillWidth: true
-                text: dialog.replacing.toString() !== "" ? folderPlace.replaceQuestion(dialog.replacing) : ""
+                text: String(dialog.replacing) !== "" ? folderPlace.replaceQuestion(dialog.replacing) : ""
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.family: Theme.uiFont
@@ -183,7 +183,7 @@ SheetPopup {
             text: FileChoiceWords.save
             prominent: true
             minimumWidth: 80
-            enabled: dialog.replacing.toString() === "" && nameField.text.trim() !== ""
+            enabled: String(dialog.replacing) === "" && nameField.text.trim() !== ""
             onClicked: dialog.save()
         }
     }

@@ -15,7 +15,9 @@ Loader {
         default: return null
         }
     }
-    Component { id: mountain; MountainArt { sunRise: art.rise; seam: art.rise } }
+    // The mountain reads the rise through the loader that holds it: a component cannot name this file's ids
+    // cleanly, and Qt 6.4's Loader cannot make one bound to them.
+    Component { id: mountain; MountainArt { sunRise: (parent as ThemeArt)?.rise ?? 1; seam: sunRise } }
     Component { id: gothic; GothicArt {} }
     Component { id: grid; GridArt {} }
     Component { id: scanline; ScanlineArt {} }
