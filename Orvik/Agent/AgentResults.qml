@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -9,7 +11,7 @@ import Orvik.Agent
 ColumnLayout {
     id: results
     required property AgentSheetView agent
-    readonly property var finalText: agent.run ? agent.run.finalText : null
+    readonly property bool answered: agent.run !== null && agent.run.answered
 
     spacing: 12
 
@@ -30,7 +32,7 @@ ColumnLayout {
 
     Box {
         objectName: "agentResultBox"
-        visible: results.finalText !== null
+        visible: results.answered
         Text {
             Layout.fillWidth: true
             text: AgentWords.resultHeading
@@ -45,7 +47,7 @@ ColumnLayout {
         TextEdit {
             objectName: "agentResult"
             Layout.fillWidth: true
-            text: results.finalText !== null ? results.finalText : ""
+            text: results.answered ? results.agent.run.finalText : ""
             readOnly: true
             selectByMouse: true
             activeFocusOnTab: true
@@ -65,7 +67,7 @@ ColumnLayout {
         model: results.agent.drafts
         delegate: Box {
             id: card
-            required property var modelData
+            required property agentDraft modelData
             required property int index
             objectName: "agentDraft"
             RowLayout {
@@ -146,7 +148,7 @@ ColumnLayout {
         }
         DialogButton {
             objectName: "agentAddToChat"
-            visible: results.finalText !== null
+            visible: results.answered
             text: AgentWords.addToChat
             onClicked: results.agent.addToChat()
         }

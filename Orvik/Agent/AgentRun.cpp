@@ -92,8 +92,8 @@ QStringList AgentRun::planForQml() const {
   return out;
 }
 
-QVariant AgentRun::pendingApprovalForQml() const { return toQml(pendingApproval_); }
-QVariant AgentRun::finalTextForQml() const { return toQml(finalText_); }
-QVariant AgentRun::errorForQml() const { return toQml(error_); }
+QString AgentRun::pendingApprovalForQml() const { return qmlvalue::text(pendingApproval_.value_or("")); }
+QString AgentRun::finalTextForQml() const { return qmlvalue::text(finalText_.value_or("")); }
+QString AgentRun::errorForQml() const { return qmlvalue::text(error_.value_or("")); }
 
 }  // namespace orvik

@@ -6,7 +6,6 @@
 #include <QPromise>
 #include <QString>
 #include <QStringList>
-#include <QVariant>
 
 #include <memory>
 #include <optional>
@@ -63,12 +62,15 @@ class AgentRun final : public QObject, public std::enable_shared_from_this<Agent
   // The phase's raw value ("enterGoal", "planning", "planReady", "running", "finished", "stopped").
   Q_PROPERTY(QString phase READ phaseForQml NOTIFY phaseChanged)
   Q_PROPERTY(QStringList plan READ planForQml NOTIFY planChanged)
-  // The approval sentence of the step that waits, or null.
-  Q_PROPERTY(QVariant pendingApproval READ pendingApprovalForQml NOTIFY pendingApprovalChanged)
-  // The final answer, or null.
-  Q_PROPERTY(QVariant finalText READ finalTextForQml NOTIFY finalTextChanged)
-  // The sentence of the last failure, or null.
-  Q_PROPERTY(QVariant error READ errorForQml NOTIFY errorChanged)
+  // Whether a step waits for approval, and its approval sentence (empty while none waits).
+  Q_PROPERTY(bool asking READ asking NOTIFY pendingApprovalChanged)
+  Q_PROPERTY(QString pendingApproval READ pendingApprovalForQml NOTIFY pendingApprovalChanged)
+  // Whether the run has a final answer, and the answer (empty without one).
+  Q_PROPERTY(bool answered READ answered NOTIFY finalTextChanged)
+  Q_PROPERTY(QString finalText READ finalTextForQml NOTIFY finalTextChanged)
+  // Whether the run failed, and the sentence of the last failure (empty without one).
+  Q_PROPERTY(bool failed READ failed NOTIFY errorChanged)
+  Q_PROPERTY(QString error READ errorForQml NOTIFY errorChanged)
 
  public:
   explicit AgentRun(std::string goal, QObject* parent = nullptr);
@@ -127,9 +129,12 @@ class AgentRun final : public QObject, public std::enable_shared_from_this<Agent
   void setGoalFromQml(const QString& goal) { setGoal(goal.toStdString()); }
   QString phaseForQml() const;
   QStringList planForQml() const;
-  QVariant pendingApprovalForQml() const;
-  QVariant finalTextForQml() const;
-  QVariant errorForQml() const;
+  bool asking() const noexcept { return pendingApproval_.has_value(); }
+  QString pendingApprovalForQml() const;
+  bool answered() const noexcept { return finalText_.has_value(); }
+  QString finalTextForQml() const;
+  bool failed() const noexcept { return error_.has_value(); }
+  QString errorForQml() const;
 
   std::string goal_;
   sundrelane::AgentPhase phase_ = sundrelane::AgentPhase::enterGoal;

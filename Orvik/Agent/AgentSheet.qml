@@ -14,7 +14,7 @@ SheetPopup {
 
     readonly property AgentSheetView agent: AgentSheetView { model: AgentState }
     readonly property var run: agent.run
-    readonly property bool asking: run !== null && run.pendingApproval !== null
+    readonly property bool asking: run !== null && run.asking
 
     shown: agent.shown
     onOpened: focusFirst()

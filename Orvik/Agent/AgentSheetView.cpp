@@ -84,12 +84,11 @@ QString AgentSheetView::errorLine() const {
   return qmlvalue::text(*followed_->error());
 }
 
-QVariantList AgentSheetView::drafts() const {
-  QVariantList out;
+QList<AgentDraft> AgentSheetView::drafts() const {
+  QList<AgentDraft> out;
   if (!followed_) return out;
   for (const EmailDraft& draft : followed_->emailDrafts())
-    out.append(QVariantMap{{"title", qmlvalue::text(AgentTexts::draftTitle(draft.subject))},
-                           {"body", qmlvalue::text(draft.body)}});
+    out.append({.title = qmlvalue::text(AgentTexts::draftTitle(draft.subject)), .body = qmlvalue::text(draft.body)});
   return out;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include "AgentLogRows.hpp"
@@ -10,6 +10,21 @@
 #include "Base/StateLink.hpp"
 
 namespace orvik {
+
+// An e-mail draft the run made (never sent): its title and its body.
+struct AgentDraft {
+  Q_GADGET
+  QML_VALUE_TYPE(agentDraft)
+
+  Q_PROPERTY(QString title MEMBER title)
+  Q_PROPERTY(QString body MEMBER body)
+
+ public:
+  QString title;
+  QString body;
+
+  bool operator==(const AgentDraft&) const = default;
+};
 
 // The agent sheet's view model: the agent state's current run and what the sheet shows of it, worked out
 // here; every button calls one operation of the agent state. The sheet keeps nothing but the run's goal,
@@ -38,8 +53,8 @@ class AgentSheetView : public QObject {
   Q_PROPERTY(orvik::AgentLogRows* logRows READ logRows CONSTANT)
   // The error line: the run's error while the run is not running; empty otherwise.
   Q_PROPERTY(QString errorLine READ errorLine NOTIFY errorChanged)
-  // The e-mail drafts: [{title, body}].
-  Q_PROPERTY(QVariantList drafts READ drafts NOTIFY resultsChanged)
+  // The e-mail drafts, in the order the run made them.
+  Q_PROPERTY(QList<orvik::AgentDraft> drafts READ drafts NOTIFY resultsChanged)
   // "Review N wiki changes…", or empty without proposals.
   Q_PROPERTY(QString reviewLabel READ reviewLabel NOTIFY resultsChanged)
   // Why the last "Open in Mail" opened nothing (no mail program is set up); empty otherwise.
@@ -64,7 +79,7 @@ class AgentSheetView : public QObject {
   QStringList planLines() const;
   AgentLogRows* logRows() { return &logRows_; }
   QString errorLine() const;
-  QVariantList drafts() const;
+  QList<AgentDraft> drafts() const;
   QString reviewLabel() const;
   QString mailProblem() const { return mailProblem_; }
 

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import Orvik
@@ -102,17 +104,18 @@ Column {
         Repeater {
             model: actions.showSources ? actions.sources : []
             delegate: Button {
+                id: sourceButton
                 required property string modelData
                 objectName: "sourceButton"
                 width: Math.max(150, implicitWidth)
                 padding: 4
                 font.family: Theme.uiFont
                 font.pixelSize: Theme.caption
-                text: "▤ " + actions.chat.sourceLabel(modelData)
-                onClicked: actions.chat.openSource(modelData)
+                text: "▤ " + actions.chat.sourceLabel(sourceButton.modelData)
+                onClicked: actions.chat.openSource(sourceButton.modelData)
                 contentItem: Text {
-                    text: parent.text
-                    font: parent.font
+                    text: sourceButton.text
+                    font: sourceButton.font
                     color: Theme.text
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
@@ -120,8 +123,8 @@ Column {
                 }
                 background: Rectangle {
                     radius: 5
-                    color: parent.down ? Theme.selection : Theme.card
-                    border.color: parent.visualFocus ? Theme.accent : Theme.edge
+                    color: sourceButton.down ? Theme.selection : Theme.card
+                    border.color: sourceButton.visualFocus ? Theme.accent : Theme.edge
                 }
             }
         }

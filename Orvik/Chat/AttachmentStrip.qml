@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import Orvik
@@ -32,7 +34,7 @@ Item {
                 model: strip.chat.attachments
                 delegate: Rectangle {
                     id: chip
-                    required property var modelData
+                    required property attachmentChip modelData
                     objectName: "attachmentChip"
                     width: chipContent.width + 20
                     height: chipContent.height + 10

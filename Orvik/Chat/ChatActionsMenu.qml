@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import Orvik
@@ -6,7 +8,6 @@ import Orvik.Chat
 // The sparkles button of the chat header and its menu of everything that acts on the whole chat.
 ToolButton {
     id: button
-    required property ContentView view
 
     objectName: "actionsMenuButton"
     implicitWidth: 28
@@ -72,7 +73,7 @@ ToolButton {
             Instantiator {
                 model: actions.wikiModes
                 delegate: PlainMenuItem {
-                    required property var modelData
+                    required property wikiModeChoice modelData
                     required property int index
                     objectName: "wikiModeItem"
                     text: (modelData.checked ? "\u2713 " : "") + modelData.label

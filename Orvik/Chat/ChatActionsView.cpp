@@ -1,7 +1,5 @@
 #include "Chat/ChatActionsView.hpp"
 
-#include <QVariantMap>
-
 #include "Chat/ChatSheets.hpp"
 #include "AppModel/QmlValue.hpp"
 #include "ChatScreen/ChatActions.hpp"
@@ -44,9 +42,9 @@ void ChatActionsView::setModel(QObject* object) {
 
 bool ChatActionsView::canSave() const { return model_ && host()->canSave(); }
 
-QVariantMap ChatActionsView::quick() const {
+QuickAvailability ChatActionsView::quick() const {
   const ChatActions::QuickButtons buttons = ChatActions::quickButtons(menuState(host()));
-  return {{"toDo", buttons.toDo}, {"calendar", buttons.calendar}, {"save", buttons.save}};
+  return {.toDo = buttons.toDo, .calendar = buttons.calendar, .save = buttons.save};
 }
 
 void ChatActionsView::runQuick(const QString& id) {
@@ -59,36 +57,36 @@ void ChatActionsView::runQuick(const QString& id) {
 
 QString ChatActionsView::saveHint() const { return model_ ? host()->saveHint() : QString(); }
 
-QVariantList ChatActionsView::items() const {
-  QVariantList out;
+QList<ChatActionItem> ChatActionsView::items() const {
+  QList<ChatActionItem> out;
   for (const auto& item : ChatActions::items(menuState(host()))) {
     // A label shows its keys after two spaces; a reader is told them as the item's shortcut, not its name.
     const QString label = qmlvalue::text(item.label);
     const qsizetype gap = label.indexOf(QStringLiteral("  "));
-    out.append(QVariantMap{{"id", qmlvalue::text(item.id)},
-                           {"section", qmlvalue::text(item.section)},
-                           {"label", label},
-                           {"name", gap < 0 ? label : label.left(gap)},
-                           {"keys", gap < 0 ? QString() : label.mid(gap).trimmed()},
-                           {"symbol", qmlvalue::text(item.symbol)},
-                           {"enabled", item.enabled}});
+    out.append({.id = qmlvalue::text(item.id),
+                .section = qmlvalue::text(item.section),
+                .label = label,
+                .name = gap < 0 ? label : label.left(gap),
+                .keys = gap < 0 ? QString() : label.mid(gap).trimmed(),
+                .symbol = qmlvalue::text(item.symbol),
+                .enabled = item.enabled});
   }
   return out;
 }
 
-QVariantList ChatActionsView::wikiModes() const {
-  QVariantList out;
+QList<WikiModeChoice> ChatActionsView::wikiModes() const {
+  QList<WikiModeChoice> out;
   const WikiMode current = model_ ? host()->sending().currentWikiMode() : WikiMode::off;
   for (const auto mode : allWikiModes)
-    out.append(QVariantMap{{"label", qmlvalue::text(ChatActions::wikiModeLabel(mode))}, {"checked", mode == current}});
+    out.append({.label = qmlvalue::text(ChatActions::wikiModeLabel(mode)), .checked = mode == current});
   return out;
 }
 
 void ChatActionsView::run(const QString& id) {
   if (!model_) return;
   bool enabled = false;
-  for (const QVariant& item : items())
-    if (item.toMap()["id"].toString() == id) enabled = item.toMap()["enabled"].toBool();
+  for (const ChatActionItem& item : items())
+    if (item.id == id) enabled = item.enabled;
   if (!enabled) return;
   // A follow-up item sends its fixed text; a refusal speaks for itself through the notices.
   for (const auto& item : ChatActions::items({}))

@@ -1,14 +1,72 @@
 #pragma once
 
 #include <QObject>
-#include <QVariantList>
-#include <QVariantMap>
+#include <QList>
+#include <QString>
 #include <QtQml/qqmlregistration.h>
 
 #include "Base/StateLink.hpp"
 #include "Chat/ChatScreenState.hpp"
 
 namespace orvik {
+
+// An item of the chat's actions menu: the label as shown, and for a reader its words apart from the keys it
+// shows.
+struct ChatActionItem {
+  Q_GADGET
+  QML_VALUE_TYPE(chatActionItem)
+
+  Q_PROPERTY(QString id MEMBER id)
+  Q_PROPERTY(QString section MEMBER section)
+  Q_PROPERTY(QString label MEMBER label)
+  Q_PROPERTY(QString name MEMBER name)
+  Q_PROPERTY(QString keys MEMBER keys)
+  Q_PROPERTY(QString symbol MEMBER symbol)
+  Q_PROPERTY(bool enabled MEMBER enabled)
+
+ public:
+  QString id;
+  QString section;
+  QString label;
+  QString name;
+  QString keys;
+  QString symbol;
+  bool enabled = false;
+
+  bool operator==(const ChatActionItem&) const = default;
+};
+
+// A Library-use mode in the actions menu's submenu, ticked when it is the open chat's.
+struct WikiModeChoice {
+  Q_GADGET
+  QML_VALUE_TYPE(wikiModeChoice)
+
+  Q_PROPERTY(QString label MEMBER label)
+  Q_PROPERTY(bool checked MEMBER checked)
+
+ public:
+  QString label;
+  bool checked = false;
+
+  bool operator==(const WikiModeChoice&) const = default;
+};
+
+// Whether each of the header's quick buttons works now.
+struct QuickAvailability {
+  Q_GADGET
+  QML_VALUE_TYPE(quickAvailability)
+
+  Q_PROPERTY(bool toDo MEMBER toDo)
+  Q_PROPERTY(bool calendar MEMBER calendar)
+  Q_PROPERTY(bool save MEMBER save)
+
+ public:
+  bool toDo = false;
+  bool calendar = false;
+  bool save = false;
+
+  bool operator==(const QuickAvailability&) const = default;
+};
 
 // The chat's actions menu, from the ChatScreenState `model`: its items with their enabled rules, the Library-use
 // submenu, and what each item does. Main thread only.
@@ -17,16 +75,15 @@ class ChatActionsView : public QObject {
   QML_ELEMENT
 
   Q_PROPERTY(QObject* model READ model WRITE setModel NOTIFY modelChanged)
-  // {id, section, label, name, keys, symbol, enabled} per item in menu order: the label as shown, and for a
-  // reader its words apart from the keys it shows; "wikiMode" is the Library-use submenu.
-  Q_PROPERTY(QVariantList items READ items NOTIFY itemsChanged)
-  // {label, checked} per Library-use mode, in order.
-  Q_PROPERTY(QVariantList wikiModes READ wikiModes NOTIFY itemsChanged)
+  // The items in menu order; "wikiMode" is the Library-use submenu.
+  Q_PROPERTY(QList<orvik::ChatActionItem> items READ items NOTIFY itemsChanged)
+  // The Library-use modes, in order.
+  Q_PROPERTY(QList<orvik::WikiModeChoice> wikiModes READ wikiModes NOTIFY itemsChanged)
   // Whether Save can start now, and when it cannot, why (the save hint).
   Q_PROPERTY(bool canSave READ canSave NOTIFY itemsChanged)
   Q_PROPERTY(QString saveHint READ saveHint NOTIFY itemsChanged)
-  // Whether the header's quick buttons work: {toDo, calendar, save}.
-  Q_PROPERTY(QVariantMap quick READ quick NOTIFY itemsChanged)
+  // Whether the header's quick buttons work.
+  Q_PROPERTY(orvik::QuickAvailability quick READ quick NOTIFY itemsChanged)
 
  public:
   explicit ChatActionsView(QObject* parent = nullptr);
@@ -35,13 +92,13 @@ class ChatActionsView : public QObject {
   // Follows `model` (an AppModel; anything else is taken as none) from now on.
   void setModel(QObject* model);
 
-  QVariantList items() const;
-  QVariantList wikiModes() const;
+  QList<ChatActionItem> items() const;
+  QList<WikiModeChoice> wikiModes() const;
 
   // Runs item `id` when it is enabled; nothing otherwise.
   Q_INVOKABLE void run(const QString& id);
   bool canSave() const;
-  QVariantMap quick() const;
+  QuickAvailability quick() const;
   // Runs quick button `id` ("toDo", "calendar", "save") when it works; nothing otherwise.
   Q_INVOKABLE void runQuick(const QString& id);
   QString saveHint() const;

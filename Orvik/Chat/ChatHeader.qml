@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -9,7 +11,6 @@ import Orvik.Chat
 // bring a hidden side column back.
 RowLayout {
     id: row
-    required property ContentView view
     // Whether the where-it-runs popover shows; the page's own state.
     property bool showWhereItRuns: false
 
@@ -60,16 +61,23 @@ RowLayout {
         id: chip
         property bool on
         property string help
-        property Component face
+        // The Incognito chip wears a ghost; the Private one sunglasses, filled while the chat is Private.
+        property bool incognito: false
         implicitWidth: 30
         implicitHeight: 28
         ToolTip.visible: hovered
         ToolTip.delay: 600
         ToolTip.text: help
         contentItem: Item {
-            Loader {
+            SunglassesIcon {
+                visible: !chip.incognito
                 anchors.centerIn: parent
-                sourceComponent: chip.face
+                width: 18; height: 14; lineWidth: 1.6; filled: rules.isPrivate; color: Theme.text
+            }
+            GhostIcon {
+                visible: chip.incognito
+                anchors.centerIn: parent
+                width: 14; height: 17; lineWidth: 1.5; color: Theme.text
             }
         }
         background: Rectangle {
@@ -144,7 +152,6 @@ RowLayout {
         objectName: "privateChip"
         visible: rules.hasChat && row.privacyInRow
         on: rules.isPrivate
-        face: privateFace
         help: row.privateHelp
         Accessible.name: ChatWords.privateMode
         onClicked: rules.togglePrivate()
@@ -159,21 +166,13 @@ RowLayout {
         objectName: "incognitoChip"
         visible: rules.hasChat && row.privacyInRow
         on: rules.isIncognito
-        face: incognitoFace
+        incognito: true
         help: row.incognitoHelp
         Accessible.name: ChatWords.incognitoChat
         onClicked: rules.toggleIncognito()
     }
     readonly property string privateHelp: ChatWords.privateHelp
     readonly property string incognitoHelp: ChatWords.incognitoHelp
-    Component {
-        id: privateFace
-        SunglassesIcon { width: 18; height: 14; lineWidth: 1.6; filled: rules.isPrivate; color: Theme.text }
-    }
-    Component {
-        id: incognitoFace
-        GhostIcon { width: 14; height: 17; lineWidth: 1.5; color: Theme.text }
-    }
 
     ProviderModelMenu {
         id: capsule
@@ -273,7 +272,6 @@ RowLayout {
                     Chip {
                         objectName: "overflowPrivateChip"
                         on: rules.isPrivate
-                        face: privateFace
                         help: row.privateHelp
                         Accessible.name: ChatWords.privateMode
                         onClicked: rules.togglePrivate()
@@ -285,7 +283,7 @@ RowLayout {
                     Chip {
                         objectName: "overflowIncognitoChip"
                         on: rules.isIncognito
-                        face: incognitoFace
+                        incognito: true
                         help: row.incognitoHelp
                         Accessible.name: ChatWords.incognitoChat
                         onClicked: rules.toggleIncognito()
@@ -306,7 +304,6 @@ RowLayout {
 
     ChatActionsMenu {
         id: actionsMenu
-        view: row.view
     }
 
     SideButton {

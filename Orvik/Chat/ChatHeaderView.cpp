@@ -83,14 +83,21 @@ WhereItRuns ChatHeaderView::whereItRuns() const {
           .text = qmlvalue::text(where.text)};
 }
 
-QVariantList ChatHeaderView::providers() const {
-  QVariantList out;
+QList<ProviderChoice> ChatHeaderView::providers() const {
+  QList<ProviderChoice> out;
   for (const auto kind : allProviderKinds())
-    out.append(QVariantMap{{"id", qmlvalue::text(rawValue(kind))}, {"name", qmlvalue::text(displayName(kind))}});
+    out.append({.id = qmlvalue::text(rawValue(kind)), .name = qmlvalue::text(displayName(kind))});
   return out;
 }
 
 QString ChatHeaderView::provider() const { return host() ? qmlvalue::text(rawValue(host()->models().providerKind())) : QString(); }
+
+int ChatHeaderView::providerIndex() const {
+  if (!host()) return -1;
+  const auto kinds = allProviderKinds();
+  const auto found = std::ranges::find(kinds, host()->models().providerKind());
+  return found == kinds.end() ? -1 : static_cast<int>(found - kinds.begin());
+}
 
 QString ChatHeaderView::modelField() const {
   if (!host()) return QStringLiteral("status");
@@ -106,26 +113,26 @@ QString ChatHeaderView::currentModel() const { return host() ? qmlvalue::text(ho
 
 QString ChatHeaderView::localStatus() const { return qmlvalue::text(Texts::localStatus(host() && host()->models().ollamaRunning())); }
 
-QVariantList ChatHeaderView::localModels() const {
-  QVariantList out;
+QList<LocalModelItem> ChatHeaderView::localModels() const {
+  QList<LocalModelItem> out;
   if (!host()) return out;
   const std::string current = host()->models().currentModel();
   for (const auto& name : host()->models().chatModels())
-    out.append(QVariantMap{{"name", qmlvalue::text(name)},
-                           {"title", qmlvalue::text(Texts::localModelTitle(host()->models().modelDisplayName(name),
-                                                                           host()->models().remoteModels().contains(name)))},
-                           {"bold", name == current}});
+    out.append({.name = qmlvalue::text(name),
+                .title = qmlvalue::text(Texts::localModelTitle(host()->models().modelDisplayName(name),
+                                                               host()->models().remoteModels().contains(name))),
+                .bold = name == current});
   return out;
 }
 
-QVariantMap ChatHeaderView::modelLabel() const {
+LocalModelLabel ChatHeaderView::modelLabel() const {
   if (!host()) return {};
   const std::string current = host()->models().currentModel();
   const auto descriptor = host()->models().modelDescriptor(current);
-  return {{"rated", descriptor.accuracyStars > 0},
-          {"accuracy", qmlvalue::text(Texts::ratingWord(descriptor.accuracyStars) + " accuracy")},
-          {"speed", qmlvalue::text(Texts::ratingWord(descriptor.speedStars) + " speed")},
-          {"name", qmlvalue::text(host()->models().modelDisplayName(current))}};
+  return {.rated = descriptor.accuracyStars > 0,
+          .accuracy = qmlvalue::text(Texts::ratingWord(descriptor.accuracyStars) + " accuracy"),
+          .speed = qmlvalue::text(Texts::ratingWord(descriptor.speedStars) + " speed"),
+          .name = qmlvalue::text(host()->models().modelDisplayName(current))};
 }
 
 QString ChatHeaderView::modelHelp() const {
@@ -141,14 +148,14 @@ bool ChatHeaderView::locked() const {
 
 QString ChatHeaderView::lockHelp() const { return qmlvalue::text(Texts::lockHelp(locked())); }
 
-QVariantList ChatHeaderView::lockItems() const {
-  QVariantList out;
+QList<LockMenuItem> ChatHeaderView::lockItems() const {
+  QList<LockMenuItem> out;
   for (const auto& item : Texts::lockItems(locked(), isIncognito(), hasMessages())) {
-    out.append(QVariantMap{{"action", actionName(item.action)},
-                           {"text", qmlvalue::text(item.text)},
-                           {"symbol", qmlvalue::text(item.symbol)},
-                           {"enabled", item.enabled},
-                           {"dividerBefore", item.dividerBefore}});
+    out.append({.action = actionName(item.action),
+                .text = qmlvalue::text(item.text),
+                .symbol = qmlvalue::text(item.symbol),
+                .enabled = item.enabled,
+                .dividerBefore = item.dividerBefore});
   }
   return out;
 }
@@ -205,9 +212,8 @@ void ChatHeaderView::retry() {
 void ChatHeaderView::runLockItem(const QString& action) {
   const auto id = host() ? host()->selectedID() : std::nullopt;
   if (!id) return;
-  for (const QVariant& entry : lockItems()) {
-    const QVariantMap item = entry.toMap();
-    if (item["action"].toString() != action || !item["enabled"].toBool()) continue;
+  for (const LockMenuItem& item : lockItems()) {
+    if (item.action != action || !item.enabled) continue;
     if (action == "lockNow") host()->locks().lockNowAndMoveOn(*id);
     else if (action == "lock") host()->showLockSheet(LockSheetKind::lock(*id));
     else if (action == "removeLock") host()->showLockSheet(LockSheetKind::removeLock(*id));

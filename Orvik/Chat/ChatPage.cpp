@@ -119,16 +119,15 @@ QString ChatPage::sendControl() const {
   return draft_.trimmed().isEmpty() ? QStringLiteral("voice") : QStringLiteral("send");
 }
 
-QVariantList ChatPage::attachments() const {
-  QVariantList chips;
+QList<AttachmentChip> ChatPage::attachments() const {
+  QList<AttachmentChip> chips;
   if (!model_) return chips;
   const Conversation* conversation = host()->selectedChat();
   if (conversation == nullptr || !conversation->attachments) return chips;
   for (const Attachment& attachment : *conversation->attachments) {
-    chips.append(QVariantMap{
-        {"id", qmlvalue::text(attachment.id.string())},
-        {"name", qmlvalue::text(attachment.name)},
-        {"tooltip", attachmentTooltip(attachment.wasTruncated, static_cast<qint64>(attachment.characterCount()))}});
+    chips.append({.id = qmlvalue::text(attachment.id.string()),
+                  .name = qmlvalue::text(attachment.name),
+                  .tooltip = attachmentTooltip(attachment.wasTruncated, static_cast<qint64>(attachment.characterCount()))});
   }
   return chips;
 }

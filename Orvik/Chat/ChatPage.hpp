@@ -3,13 +3,31 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QVariantList>
+#include <QList>
 #include <QtQml/qqmlregistration.h>
 
 #include "Base/StateLink.hpp"
 #include "Chat/ChatScreenState.hpp"
 
 namespace orvik {
+
+// An attachment chip under the composer: the attachment's id, its name, and the tooltip that says how much
+// of it was read.
+struct AttachmentChip {
+  Q_GADGET
+  QML_VALUE_TYPE(attachmentChip)
+
+  Q_PROPERTY(QString id MEMBER id)
+  Q_PROPERTY(QString name MEMBER name)
+  Q_PROPERTY(QString tooltip MEMBER tooltip)
+
+ public:
+  QString id;
+  QString name;
+  QString tooltip;
+
+  bool operator==(const AttachmentChip&) const = default;
+};
 
 // The conversation page's own state and the rules behind what it shows, for its QML: the composer's draft
 // (it belongs to the page, not to a chat, and lives as long as the page), which send control shows, the
@@ -27,8 +45,8 @@ class ChatPage : public QObject {
   // What the composer says about its draft: stillAnsweringSentence after a send that the open chat's unfinished
   // answer held back, until that answer ends, the draft is sent or emptied, or another chat is opened; else "".
   Q_PROPERTY(QString composerNote READ composerNote NOTIFY composerNoteChanged)
-  // The open chat's attachments: maps of "id", "name" and "tooltip".
-  Q_PROPERTY(QVariantList attachments READ attachments NOTIFY attachmentsChanged)
+  // The open chat's attachments.
+  Q_PROPERTY(QList<orvik::AttachmentChip> attachments READ attachments NOTIFY attachmentsChanged)
   // Whether documents may be attached now: not while a message is on its way (SendPipeline::sendUnderWay).
   Q_PROPERTY(bool canAttach READ canAttach NOTIFY canAttachChanged)
   // Whether dictation and the voice conversation work yet; their controls are disabled until they do,
@@ -47,7 +65,7 @@ class ChatPage : public QObject {
   void setDraft(const QString& draft);
   QString sendControl() const;
   QString composerNote() const;
-  QVariantList attachments() const;
+  QList<AttachmentChip> attachments() const;
   bool canAttach() const;
   static bool canDictate();
   static bool canVoiceChat();

@@ -12,7 +12,7 @@ Rectangle {
     objectName: "chatView"
     color: Theme.background
     clip: true
-    // The window's own state, which the header's menus act on; absent when the page is shown on its own.
+    // The window's own state; the header shows only with it, not when the page is shown on its own.
     property ContentView view: null
 
     ChatPage {
@@ -43,7 +43,7 @@ Rectangle {
             Loader {
                 Layout.fillWidth: true
                 active: chatView.view !== null
-                sourceComponent: ChatHeader { view: chatView.view }
+                sourceComponent: ChatHeader {}
             }
         }
         Rectangle {

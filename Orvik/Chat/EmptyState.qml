@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -128,7 +130,7 @@ ColumnLayout {
             model: rules.suggestions
             delegate: Button {
                 id: suggestion
-                required property var modelData
+                required property suggestedPrompt modelData
                 objectName: "suggestion"
                 Layout.fillWidth: true
                 text: modelData.title

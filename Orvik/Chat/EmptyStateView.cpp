@@ -1,7 +1,5 @@
 #include "Chat/EmptyStateView.hpp"
 
-#include <QVariantMap>
-
 #include "AppModel/QmlValue.hpp"
 #include "Records/SuggestedPrompts.hpp"
 
@@ -36,16 +34,16 @@ void EmptyStateView::setDay(QDate day) {
   emit suggestionsChanged();
 }
 
-QVariantList EmptyStateView::suggestions() const {
-  QVariantList out;
+QList<SuggestedPrompt> EmptyStateView::suggestions() const {
+  QList<SuggestedPrompt> out;
   if (!host()) return out;
   const Conversation* chat = host()->selectedChat();
   const bool hasAttachment = chat && chat->attachments && !chat->attachments->empty();
   const int rotation = std::max(day().dayOfYear(), 0);  // 0 when the calendar gives none
   for (const auto& prompt : SuggestedPrompts::choose(hasAttachment, host()->hasOpenSection(), 4, rotation))
-    out.append(QVariantMap{{"title", qmlvalue::text(prompt.title)},
-                           {"text", qmlvalue::text(prompt.text)},
-                           {"symbol", qmlvalue::text(prompt.symbol)}});
+    out.append({.title = qmlvalue::text(prompt.title),
+                .text = qmlvalue::text(prompt.text),
+                .symbol = qmlvalue::text(prompt.symbol)});
   return out;
 }
 

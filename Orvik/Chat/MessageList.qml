@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import Qt.labs.qmlmodels
@@ -101,31 +103,31 @@ ListView {
                 role: "blockKind"
                 DelegateChoice {
                     roleValue: RichTextModel.Paragraph
-                    BlockRow { id: r; RichParagraph { block: r.block; chat: list.chat; maxWidth: r.contentWidth } }
+                    BlockRow { id: paragraph; RichParagraph { block: paragraph.block; chat: list.chat; maxWidth: paragraph.contentWidth } }
                 }
                 DelegateChoice {
                     roleValue: RichTextModel.Heading
-                    BlockRow { id: r; RichHeading { block: r.block; chat: list.chat; maxWidth: r.contentWidth } }
+                    BlockRow { id: heading; RichHeading { block: heading.block; chat: list.chat; maxWidth: heading.contentWidth } }
                 }
                 DelegateChoice {
                     roleValue: RichTextModel.List
-                    BlockRow { id: r; RichList { block: r.block; chat: list.chat; maxWidth: r.contentWidth } }
+                    BlockRow { id: bullets; RichList { block: bullets.block; chat: list.chat; maxWidth: bullets.contentWidth } }
                 }
                 DelegateChoice {
                     roleValue: RichTextModel.Code
-                    BlockRow { id: r; RichCode { block: r.block; chat: list.chat; maxWidth: r.contentWidth } }
+                    BlockRow { id: code; RichCode { block: code.block; chat: list.chat; maxWidth: code.contentWidth } }
                 }
                 DelegateChoice {
                     roleValue: RichTextModel.Quote
-                    BlockRow { id: r; RichQuote { block: r.block; chat: list.chat; maxWidth: r.contentWidth } }
+                    BlockRow { id: quote; RichQuote { block: quote.block; chat: list.chat; maxWidth: quote.contentWidth } }
                 }
                 DelegateChoice {
                     roleValue: RichTextModel.Table
-                    BlockRow { id: r; RichTable { block: r.block; chat: list.chat; maxWidth: r.contentWidth } }
+                    BlockRow { id: table; RichTable { block: table.block; chat: list.chat; maxWidth: table.contentWidth } }
                 }
                 DelegateChoice {
                     roleValue: RichTextModel.Rule
-                    BlockRow { id: r; RichRule { block: r.block; chat: list.chat; maxWidth: r.contentWidth } }
+                    BlockRow { id: rule; RichRule { block: rule.block; chat: list.chat; maxWidth: rule.contentWidth } }
                 }
             }
         }

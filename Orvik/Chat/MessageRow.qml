@@ -14,7 +14,7 @@ Item {
     readonly property real contentWidth: body.width
     default property alias content: body.data
 
-    readonly property real columnWidth: ListView.view ? ListView.view.columnWidth : 0
+    readonly property real columnWidth: (row.ListView.view as MessageList)?.columnWidth ?? 0
     // An answer's blocks are as far apart as the blocks of a user's message (RichText).
     readonly property real topSpace: index === 0 ? 0
                               : gap === MessageListModel.EntryGap ? 22

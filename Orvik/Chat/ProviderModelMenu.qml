@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -44,7 +46,7 @@ Control {
             model: capsule.header.providers
             textRole: "name"
             valueRole: "id"
-            currentIndex: capsule.header.providers.findIndex(kind => kind.id === capsule.header.provider)
+            currentIndex: capsule.header.providerIndex
             font.family: Theme.uiFont
             font.pixelSize: Theme.callout
             // As wide as the longest kind's name in the font of the moment (a theme family may change it),
@@ -114,7 +116,7 @@ Control {
             visible: capsule.header.modelField === "menu"
             font.family: Theme.uiFont
             font.pixelSize: Theme.caption
-            Accessible.name: capsule.header.modelLabel.name || ""
+            Accessible.name: capsule.header.modelLabel.name
             // Under the button: the header sits at the top of the window, where a tooltip above it would
             // cover the menu bar.
             ToolTip {
@@ -138,22 +140,22 @@ Control {
             contentItem: Row {
                 spacing: 8
                 Text {
-                    visible: capsule.header.modelLabel.rated === true
-                    text: capsule.header.modelLabel.accuracy || ""
+                    visible: capsule.header.modelLabel.rated
+                    text: capsule.header.modelLabel.accuracy
                     textFormat: Text.PlainText
                     font: localMenuButton.font
                     color: Theme.text
                 }
                 Text {
-                    visible: capsule.header.modelLabel.rated === true
-                    text: capsule.header.modelLabel.speed || ""
+                    visible: capsule.header.modelLabel.rated
+                    text: capsule.header.modelLabel.speed
                     textFormat: Text.PlainText
                     font: localMenuButton.font
                     color: Theme.text
                 }
                 Text {
-                    visible: capsule.header.modelLabel.rated !== true
-                    text: capsule.header.modelLabel.name || ""
+                    visible: !capsule.header.modelLabel.rated
+                    text: capsule.header.modelLabel.name
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
@@ -174,7 +176,7 @@ Control {
                 Instantiator {
                     model: capsule.header.localModels
                     delegate: PlainMenuItem {
-                        required property var modelData
+                        required property localModelItem modelData
                         objectName: "localModel"
                         text: modelData.title
                         font.bold: modelData.bold

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import Orvik
@@ -75,21 +77,21 @@ Row {
     QuickButton {
         text: ChatWords.toDo
         symbol: "checklist"
-        works: actions.quick.toDo === true
+        works: actions.quick.toDo
         tip: ChatWords.toDoHelp
         onActivated: actions.runQuick("toDo")
     }
     QuickButton {
         text: ChatWords.calendar
         symbol: "calendar.badge.plus"
-        works: actions.quick.calendar === true
+        works: actions.quick.calendar
         tip: ChatWords.calendarHelp
         onActivated: actions.runQuick("calendar")
     }
     QuickButton {
         text: ChatWords.save
         symbol: "tray.and.arrow.down"
-        works: actions.quick.save === true
+        works: actions.quick.save
         tip: actions.saveHint
         onActivated: actions.runQuick("save")
     }

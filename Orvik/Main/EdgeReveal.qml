@@ -19,7 +19,7 @@ Item {
         required property bool leading
         width: 12
         y: 40
-        height: reveal.height - 40
+        height: parent.height - 40  // the strips are the reveal's own children
         signal entered()
 
         Rectangle {
@@ -57,12 +57,13 @@ Item {
 
     // A soft shadow of black at 30% along the floating column's open edge.
     component Shadow: Rectangle {
+        id: shadow
         required property bool towardsRight
         width: 18
         gradient: Gradient {
             orientation: Gradient.Horizontal
-            GradientStop { position: 0; color: Qt.rgba(0, 0, 0, towardsRight ? 0.3 : 0) }
-            GradientStop { position: 1; color: Qt.rgba(0, 0, 0, towardsRight ? 0 : 0.3) }
+            GradientStop { position: 0; color: Qt.rgba(0, 0, 0, shadow.towardsRight ? 0.3 : 0) }
+            GradientStop { position: 1; color: Qt.rgba(0, 0, 0, shadow.towardsRight ? 0 : 0.3) }
         }
     }
 

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import Orvik
@@ -112,7 +114,10 @@ ThemedWindow {
     // A menu item that shows its command's key at its right edge.
     component KeyedItem: MenuItem {
         id: keyed
-        readonly property string accessibleShortcut: action && action.keys ? action.keys : ""
+        // The command it runs, whose keys it shows; Quit is a plain action with the platform's keys.
+        property Command command
+        action: command
+        readonly property string accessibleShortcut: keyed.command ? keyed.command.keys : ""
         contentItem: Item {
             implicitWidth: label.implicitWidth + keys.implicitWidth + 32
             implicitHeight: label.implicitHeight
@@ -132,7 +137,7 @@ ThemedWindow {
                 id: keys
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                text: keyed.action && keyed.action.keys ? keyed.action.keys : ""
+                text: keyed.accessibleShortcut
                 textFormat: Text.PlainText
                 font: keyed.font
                 color: Theme.secondaryText
@@ -163,11 +168,11 @@ ThemedWindow {
         FittedMenu {
             objectName: "fileMenu"
             title: MainWords.fileMenu
-            KeyedItem { action: newConversation }
-            KeyedItem { action: newIncognito }
-            KeyedItem { action: showHiddenChats }
+            KeyedItem { command: newConversation }
+            KeyedItem { command: newIncognito }
+            KeyedItem { command: showHiddenChats }
             MenuSeparator {}
-            KeyedItem { action: save }
+            KeyedItem { command: save }
             MenuSeparator {}
             KeyedItem { action: quit }
         }
@@ -178,35 +183,35 @@ ThemedWindow {
             MenuItem { text: MainWords.paste; onTriggered: mainWindow.editFocused("paste") }
             MenuItem { text: MainWords.selectAll; onTriggered: mainWindow.editFocused("selectAll") }
             MenuSeparator {}
-            KeyedItem { action: addTodo }
+            KeyedItem { command: addTodo }
             MenuSeparator {}
-            KeyedItem { action: settings }
+            KeyedItem { command: settings }
         }
         FittedMenu {
             title: MainWords.viewMenu
-            KeyedItem { action: commandPalette }
-            KeyedItem { action: focusMode }
-            KeyedItem { action: sidePanel }
-            KeyedItem { action: sidebar }
+            KeyedItem { command: commandPalette }
+            KeyedItem { command: focusMode }
+            KeyedItem { command: sidePanel }
+            KeyedItem { command: sidebar }
         }
         FittedMenu {
             title: MainWords.goMenu
-            KeyedItem { action: search }
-            KeyedItem { action: browser }
-            KeyedItem { action: friends }
-            KeyedItem { action: orvikAI }
-            KeyedItem { action: library }
-            KeyedItem { action: rss }
-            KeyedItem { action: calendar }
-            KeyedItem { action: notes }
-            KeyedItem { action: mail }
+            KeyedItem { command: search }
+            KeyedItem { command: browser }
+            KeyedItem { command: friends }
+            KeyedItem { command: orvikAI }
+            KeyedItem { command: library }
+            KeyedItem { command: rss }
+            KeyedItem { command: calendar }
+            KeyedItem { command: notes }
+            KeyedItem { command: mail }
         }
         FittedMenu {
             title: MainWords.helpMenu
-            KeyedItem { action: help }
-            KeyedItem { action: tour }
-            KeyedItem { action: shortcuts }
-            KeyedItem { action: checklist }
+            KeyedItem { command: help }
+            KeyedItem { command: tour }
+            KeyedItem { command: shortcuts }
+            KeyedItem { command: checklist }
         }
     }
 

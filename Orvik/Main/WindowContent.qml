@@ -61,9 +61,12 @@ Item {
             // The chat page is made afresh each time the chats place shows, so its draft lives as long
             // as the page.
             Loader {
+                id: chatPage
                 anchors.fill: parent
                 active: root.view.page === "chats"
-                sourceComponent: ChatView { view: root.view }
+                sourceComponent: ChatView {}
+                // The window's state reaches the page once it is made.
+                Binding { target: chatPage.item; property: "view"; value: root.view }
             }
             // A sealed chat's page is made afresh for each showing, so that it starts in password mode.
             Loader {
@@ -152,6 +155,7 @@ Item {
     }
 
     Button {
+        id: leaveFocusMode
         objectName: "leaveFocusMode"
         visible: AppModel.focusMode
         anchors.right: parent.right
@@ -166,16 +170,16 @@ Item {
         font.family: Theme.uiFont
         padding: 6
         contentItem: Text {
-            text: parent.text
+            text: leaveFocusMode.text
             textFormat: Text.PlainText
-            font: parent.font
+            font: leaveFocusMode.font
             color: Theme.text
         }
         background: Rectangle {
             radius: 6
-            color: parent.down ? Theme.selection : Theme.card
-            border.color: parent.visualFocus ? Theme.accent : Theme.edge
-            border.width: parent.visualFocus ? 1.5 : 1
+            color: leaveFocusMode.down ? Theme.selection : Theme.card
+            border.color: leaveFocusMode.visualFocus ? Theme.accent : Theme.edge
+            border.width: leaveFocusMode.visualFocus ? 1.5 : 1
         }
         onClicked: AppModel.focusMode = false
     }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -114,8 +116,9 @@ FocusScope {
                 ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
                 onCurrentIndexChanged: if (currentIndex >= 0) positionViewAtIndex(currentIndex, ListView.Contain)
                 delegate: PaletteRow {
-                    highlighted: index === view.highlighted
-                    onActivated: view.runRow(index)
+                    id: paletteRow
+                    highlighted: paletteRow.index === view.highlighted
+                    onActivated: view.runRow(paletteRow.index)
                 }
             }
 

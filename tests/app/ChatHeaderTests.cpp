@@ -30,7 +30,7 @@ class ChatHeaderTest : public MainWindowTest {
 
   void SetUp() override {
     MainWindowTest::SetUp();
-    header = mount("ChatHeader { view: testView }", QRectF(0, 0, 1300, 40));
+    header = mount("ChatHeader {}", QRectF(0, 0, 1300, 40));
     ASSERT_NE(header, nullptr);
   }
   QQuickItem* at(const char* name) const { return qobject_cast<QQuickItem*>(findIn(header, name)); }
@@ -184,10 +184,10 @@ TEST_F(ChatHeaderTest, TheLocalServerShowsItsStatusOrItsModels) {
   auto* rules = header->findChild<ChatHeaderView*>();
   ASSERT_NE(rules, nullptr);
   const auto descriptor = models().modelDescriptor("qwen3:8b");
-  const QVariantMap label = rules->modelLabel();
-  EXPECT_EQ(label["rated"].toBool(), descriptor.accuracyStars > 0);
-  EXPECT_EQ(label["accuracy"].toString().toStdString(), HeaderTexts::ratingWord(descriptor.accuracyStars) + " accuracy");
-  EXPECT_EQ(label["speed"].toString().toStdString(), HeaderTexts::ratingWord(descriptor.speedStars) + " speed");
+  const LocalModelLabel label = rules->modelLabel();
+  EXPECT_EQ(label.rated, descriptor.accuracyStars > 0);
+  EXPECT_EQ(label.accuracy.toStdString(), HeaderTexts::ratingWord(descriptor.accuracyStars) + " accuracy");
+  EXPECT_EQ(label.speed.toStdString(), HeaderTexts::ratingWord(descriptor.speedStars) + " speed");
   EXPECT_EQ(rules->modelHelp().toStdString(),
             HeaderTexts::modelMenuHelp(models().modelDisplayName("qwen3:8b"), models().modelNote("qwen3:8b")));
   settle();

@@ -630,10 +630,9 @@ TEST_F(ChatScreenTest, AttachmentStripShowsTheChatsDocuments) {
                                                      Attachment::make(Uuid::random(), "Long.txt", "abc", true)};
   show(conversation);
   ASSERT_TRUE(waitFor([&] { return all("attachmentChip").size() == 2; }));
-  const QVariantList chips = chat()->attachments();
-  EXPECT_EQ(chips[0].toMap()["tooltip"].toString(), "Click to preview. " + QLocale().toString(12345) +
-                                                        " characters, read on this computer.");
-  EXPECT_EQ(chips[1].toMap()["tooltip"].toString(), "Click to preview. Only the start of this document is kept.");
+  const QList<AttachmentChip> chips = chat()->attachments();
+  EXPECT_EQ(chips[0].tooltip, "Click to preview. " + QLocale().toString(12345) + " characters, read on this computer.");
+  EXPECT_EQ(chips[1].tooltip, "Click to preview. Only the start of this document is kept.");
   model->mutateSelected([](Conversation& c) { c.attachments = std::vector<Attachment>{}; });
   ASSERT_TRUE(waitFor([&] { return all("attachmentChip").empty(); }));
   EXPECT_FALSE(item("attachmentStrip")->isVisible());

@@ -283,13 +283,13 @@ TEST_F(TodosTest, ASecondExtractionWhileOneRunsIsRefused) {
 TEST_F(TodosTest, TheQuickButtonsAndTheMenuItemStartTheirExtractions) {
   ChatActionsView actions;
   actions.setModel(&top().chatScreen());
-  EXPECT_EQ(actions.quick(), (QVariantMap{{"toDo", false}, {"calendar", false}, {"save", false}}));
+  EXPECT_EQ(actions.quick(), (QuickAvailability{.toDo = false, .calendar = false, .save = false}));
   selectChat();
-  EXPECT_EQ(actions.quick(), (QVariantMap{{"toDo", true}, {"calendar", true}, {"save", false}}));
+  EXPECT_EQ(actions.quick(), (QuickAvailability{.toDo = true, .calendar = true, .save = false}));
   answering->held = true;  // so the extraction is caught while it runs
   actions.runQuick("toDo");
   EXPECT_TRUE(calendar().todoBusy());
-  EXPECT_EQ(actions.quick(), (QVariantMap{{"toDo", false}, {"calendar", false}, {"save", false}}));
+  EXPECT_EQ(actions.quick(), (QuickAvailability{.toDo = false, .calendar = false, .save = false}));
   answering->held = false;
   ASSERT_TRUE(extractionEnded());
   EXPECT_TRUE(calendar().todoReview());
