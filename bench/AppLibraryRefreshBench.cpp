@@ -38,8 +38,8 @@ struct Library {
   explicit Library(int pages) {
     state = std::make_unique<LibraryState>(AppContext{});
     std::vector<Workspace> sections;
-    types::KnowledgeBaseMap kbs;
-    types::FolderMap folders;
+    LibraryState::StoreMap kbs;
+    LibraryState::FolderMap folders;
     for (int s = 0; s < kSections; ++s) {
       const fs::path folder = dir / ("section-" + std::to_string(s));
       const std::string path = folder.string();

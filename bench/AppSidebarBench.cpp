@@ -44,8 +44,8 @@ std::vector<Workspace> sections() {
 }
 
 // kPages pages over the sections, in folders two levels deep.
-types::PageSummaryMap pages(const std::vector<Workspace>& sections) {
-  types::PageSummaryMap out;
+LibraryState::PageMap pages(const std::vector<Workspace>& sections) {
+  LibraryState::PageMap out;
   for (int i = 0; i < kPages; ++i) {
     const Workspace& section = sections[static_cast<std::size_t>(i % kSections)];
     const std::string path = "area-" + std::to_string(i % 20) + "/topic-" + std::to_string(i % 7) + "/page-" +
@@ -64,7 +64,7 @@ struct Sidebar {
   App top{*model};
   std::vector<Conversation> chatList;
   std::vector<Workspace> sectionList = sections();
-  types::PageSummaryMap library;
+  LibraryState::PageMap library;
   SidebarRows rows;
 
   Sidebar(bool withChats, bool withLibrary, std::initializer_list<const char*> unfolded) {

@@ -31,7 +31,7 @@ class LibraryHomeWindowTest : public MainWindowTest {
 
   void SetUp() override {
     MainWindowTest::SetUp();
-    types::KnowledgeBaseMap kbs;
+    LibraryState::StoreMap kbs;
     for (const char* name : {"Garden", "Work", "Travel"}) {
       const Uuid id = Uuid::random();
       kbs[id] = std::make_shared<KnowledgeBase>(dir / name);

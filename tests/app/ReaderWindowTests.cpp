@@ -26,7 +26,7 @@ class ReaderWindowTest : public MainWindowTest {
 
   void SetUp() override {
     MainWindowTest::SetUp();
-    types::KnowledgeBaseMap kbs;
+    LibraryState::StoreMap kbs;
     std::vector<Workspace> sections;
     for (const char* name : {"Garden", "Work"}) {
       const Uuid id = Uuid::random();
