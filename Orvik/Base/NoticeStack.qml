@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -73,22 +75,24 @@ ColumnLayout {
                 Repeater {
                     model: row.actions
                     delegate: PlainButton {
+                        id: action
                         required property string modelData
                         required property int index
                         objectName: "noticeAction"
                         Layout.alignment: Qt.AlignTop
-                        text: modelData
+                        text: action.modelData
                         font.family: Theme.uiFont
                         font.pixelSize: Theme.callout
-                        onClicked: notices.act(row.kind, index)
+                        onClicked: notices.act(row.kind, action.index)
                     }
                 }
                 ToolButton {
+                    id: close
                     objectName: "noticeClose"
                     Layout.alignment: Qt.AlignTop
                     implicitWidth: 22
                     implicitHeight: 22
-                    Accessible.name: ChatWords.close
+                    Accessible.name: CommonWords.close
                     contentItem: Item {
                         Icon {
                             anchors.centerIn: parent
@@ -98,8 +102,8 @@ ColumnLayout {
                     }
                     background: Rectangle {
                         radius: 4
-                        color: parent.hovered ? Theme.selection : "transparent"
-                        border.color: parent.visualFocus ? Theme.accent : "transparent"
+                        color: close.hovered ? Theme.selection : "transparent"
+                        border.color: close.visualFocus ? Theme.accent : "transparent"
                     }
                     onClicked: notices.dismiss(row.kind)
                 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+
 #include <QQuickItem>
 #include <QTest>
 
@@ -114,6 +116,12 @@ TEST_F(NoticeStackTest, TheErrorLineStaysAndItsSettingsButtonLeavesItInPlace) {
   EXPECT_EQ(buttons("error"), QStringList{"Open the system settings"});
   clock->advance(60s);
   EXPECT_EQ(rows(), QStringList{"error"});
+  // The close button shows only its mark, so a screen reader hears its name.
+  const auto closes = itemsWith(row("error"), "objectName", QString("noticeClose"));
+  ASSERT_EQ(closes.size(), 1);
+  QAccessibleInterface* close = QAccessible::queryAccessibleInterface(closes.first());
+  ASSERT_NE(close, nullptr);
+  EXPECT_EQ(close->text(QAccessible::Name), "Close");
   click("error", "noticeClose");
   EXPECT_EQ(model->notices().error(), std::nullopt);
   EXPECT_EQ(model->notices().errorActionURL(), std::nullopt);
