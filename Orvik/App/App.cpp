@@ -48,7 +48,7 @@ QCoro::Task<CalendarState::LibraryModel> libraryModelOf(QPointer<AppModel> model
 // reads as empty and changes nothing.
 class App::ModelAgentHost final : public AgentHost {
  public:
-  explicit ModelAgentHost(AppModel& model) : model_(&model) {}
+  ModelAgentHost(AppModel& model, App& app) : model_(&model), app_(app) {}
 
   bool sheetShown() const override { return model_ && model_->sheets().isUp(AgentSheets::agent); }
   void showSheet(bool shown) override {
@@ -103,10 +103,10 @@ class App::ModelAgentHost final : public AgentHost {
     if (found == model.conversations().end()) return std::nullopt;
     return *found;
   }
-  std::vector<TodoItem> todos() const override { return live().todos(); }
-  void setTodos(std::vector<TodoItem> todos) override { live().setTodos(std::move(todos)); }
-  bool canSaveTodos() const override { return live().todoStore() != nullptr; }
-  std::optional<QFuture<std::optional<JobError>>> saveTodos() override { return live().persistTodos(); }
+  std::vector<TodoItem> todos() const override { return calendar().todos(); }
+  void setTodos(std::vector<TodoItem> todos) override { calendar().setTodos(std::move(todos)); }
+  bool canSaveTodos() const override { return calendar().todoStore() != nullptr; }
+  std::optional<QFuture<std::optional<JobError>>> saveTodos() override { return calendar().persistTodos(); }
   QCoro::Task<EmailDraft> draftEmail(Uuid chatID, std::string instruction) override {
     return live().draftEmail(chatID, std::move(instruction));
   }
@@ -123,11 +123,19 @@ class App::ModelAgentHost final : public AgentHost {
     if (!model_) throw AgentToolbox::closedError();
     return *model_;
   }
+  // The App's calendar, while the model is there.
+  CalendarState& calendar() const {
+    live();
+    return app_.calendar();
+  }
 
   QPointer<AppModel> model_;
+  App& app_;
 };
 
-std::unique_ptr<AgentHost> App::agentHostOf(AppModel& model) { return std::make_unique<ModelAgentHost>(model); }
+std::unique_ptr<AgentHost> App::agentHostOf(AppModel& model, App& app) {
+  return std::make_unique<ModelAgentHost>(model, app);
+}
 
 // The documents' host on the running app's model, which may go before it.
 class App::ModelDocumentsHost final : public DocumentsHost {
@@ -470,7 +478,7 @@ App::App(AppModel& model)
       library_(std::make_unique<LibraryState>(contextOf(model))),
       notes_(std::make_unique<NotesState>(contextOf(model))),
       calendar_(std::make_unique<CalendarState>(contextOf(model))),
-      agentHost_(agentHostOf(model)),
+      agentHost_(agentHostOf(model, *this)),
       agent_(std::make_unique<AgentState>(*agentHost_)),
       documentsHost_(documentsHostOf(model)),
       documents_(std::make_unique<DocumentsState>(contextOf(model), *documentsHost_)),
@@ -502,7 +510,6 @@ App::~App() {
   // The model must not reach a palette, a calendar or an agent that is gone.
   if (!guard_) return;
   model_.linkPalette({});
-  model_.linkCalendar({});
   model_.linkLibrary({});
   model_.linkDocuments({});
   model_.linkLocks(nullptr);
@@ -785,37 +792,11 @@ void App::connectCalendar() {
     model.preferences().setShowContextPanel(true);
   });
 
-  // The features still in the model that follow the calendar.
-  QObject::connect(&calendar, &CalendarState::todosChanged, &model, &AppModel::todosChanged);
-  QObject::connect(&calendar, &CalendarState::calendarEventsChanged, &model, &AppModel::calendarEventsChanged);
-  QObject::connect(&calendar, &CalendarState::todoBusyChanged, &model, &AppModel::todoBusyChanged);
-  QObject::connect(&calendar, &CalendarState::calendarMoveSuggestionChanged, &model,
-                   &AppModel::calendarMoveSuggestionChanged);
+  // The window's commands, and the window that shows the calendar's sheets.
+  QObject::connect(&model, &AppModel::fullCalendarAsked, &calendar, &CalendarState::toggleFullCalendar);
+  QObject::connect(&model, &AppModel::todoFieldAsked, &calendar, &CalendarState::focusTodoField);
   QObject::connect(&calendar, &CalendarState::todoFocusTokenChanged, &model, &AppModel::todoFocusTokenChanged);
-  QObject::connect(&calendar, &CalendarState::eventDraftChanged, &model, &AppModel::eventDraftChanged);
-  for (auto changed : {&CalendarState::eventDraftChanged, &CalendarState::editingEventChanged})
-    QObject::connect(&calendar, changed, &model, &AppModel::eventSheetChanged);
-  model.linkCalendar({
-      .todos = [&calendar]() -> const std::vector<TodoItem>& { return calendar.todos(); },
-      .setTodos = [&calendar](std::vector<TodoItem> todos) { calendar.setTodos(std::move(todos)); },
-      .todoStore = [&calendar] { return calendar.todoStore(); },
-      .persistTodos = [&calendar] { return calendar.persistTodos(); },
-      .calendarEvents = [&calendar]() -> const std::vector<CalendarEvent>& { return calendar.calendarEvents(); },
-      .todoBusy = [&calendar] { return calendar.todoBusy(); },
-      .extractTodos = [&calendar] { calendar.extractTodos(); },
-      .extractEvents = [&calendar] { calendar.extractEvents(); },
-      .calendarMoveSuggestion = [&calendar]() -> const std::optional<TodoItem>& {
-        return calendar.calendarMoveSuggestion();
-      },
-      .dropMoveSuggestion = [&calendar] { calendar.setCalendarMoveSuggestion(std::nullopt); },
-      .moveSuggestedTodo = [&calendar] { calendar.moveSuggestedTodo(); },
-      .toggleFullCalendar = [&calendar] { calendar.toggleFullCalendar(); },
-      .focusTodoField = [&calendar] { calendar.focusTodoField(); },
-      .eventSheetOpen = [&calendar] { return calendar.eventSheetOpen(); },
-      .eventDraft = [&calendar]() -> const std::optional<CalendarEvent>& { return calendar.eventDraft(); },
-      .closeEventSheet = [&calendar] { calendar.closeEventSheet(); },
-      .showSheets = [&calendar] { calendar.calendarSheetsShown = true; },
-  });
+  QObject::connect(&model, &AppModel::calendarSheetsShown, &calendar, [&calendar] { calendar.calendarSheetsShown = true; });
 }
 
 void App::connectLibrary() {

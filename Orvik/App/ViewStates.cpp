@@ -147,8 +147,8 @@ void ViewStates::connectSidePanel(App& app) {
 
 class ViewStates::ModelChatScreenHost final : public ChatScreenHost {
  public:
-  ModelChatScreenHost(AppModel& model, ModelSource& models, SendPipeline& sending)
-      : model_(model), models_(models), sending_(sending) {}
+  ModelChatScreenHost(AppModel& model, ModelSource& models, SendPipeline& sending, CalendarState& calendar)
+      : model_(model), models_(models), sending_(sending), calendar_(calendar) {}
 
   Preferences& preferences() const override { return model_.preferences(); }
   Sheets& sheets() const override { return model_.sheets(); }
@@ -173,9 +173,9 @@ class ViewStates::ModelChatScreenHost final : public ChatScreenHost {
   void openSource(const std::string& source) override { model_.openSource(source); }
   void openPage(const std::string& name) override { model_.openPage(name); }
 
-  bool todoBusy() const override { return model_.todoBusy(); }
-  void extractTodos() override { model_.extractTodos(); }
-  void extractEvents() override { model_.extractEvents(); }
+  bool todoBusy() const override { return calendar_.todoBusy(); }
+  void extractTodos() override { calendar_.extractTodos(); }
+  void extractEvents() override { calendar_.extractEvents(); }
   void addTodo() override { ContentView::run(model_, QStringLiteral("addTodo")); }
   void openImport() override { model_.openImport(std::nullopt); }
   void openCreateFile() override { model_.openCreateFile({}, std::nullopt); }
@@ -201,16 +201,17 @@ class ViewStates::ModelChatScreenHost final : public ChatScreenHost {
   bool canUndoLastSave() const override { return model_.canUndoLastSave(); }
   void undoLastSave() override { model_.undoLastSave(); }
   std::optional<std::string> todoToMove() const override {
-    const auto& suggestion = model_.calendarMoveSuggestion();
+    const auto& suggestion = calendar_.calendarMoveSuggestion();
     return suggestion ? std::optional(suggestion->text) : std::nullopt;
   }
-  void moveSuggestedTodo() override { model_.moveSuggestedTodo(); }
-  void dropMoveSuggestion() override { model_.dropMoveSuggestion(); }
+  void moveSuggestedTodo() override { calendar_.moveSuggestedTodo(); }
+  void dropMoveSuggestion() override { calendar_.setCalendarMoveSuggestion(std::nullopt); }
 
  private:
   AppModel& model_;
   ModelSource& models_;
   SendPipeline& sending_;
+  CalendarState& calendar_;
 };
 
 void ViewStates::connectChatScreen(App& app) {
@@ -228,21 +229,23 @@ void ViewStates::connectChatScreen(App& app) {
   for (auto changed : {&AppModel::kbJobChanged, &AppModel::sidebarModeChanged, &AppModel::selectedFeedItemIDChanged,
                        &AppModel::feedStateChanged})
     relay(changed, &ChatScreenState::saveRuleChanged);
-  relay(&AppModel::todoBusyChanged, &ChatScreenState::todoBusyChanged);
+  QObject::connect(&app.calendar(), &CalendarState::todoBusyChanged, &screen, &ChatScreenState::todoBusyChanged);
   relay(&AppModel::speakingTextChanged, &ChatScreenState::speakingTextChanged);
   for (auto changed : {&AppModel::voiceChatActiveChanged, &AppModel::voiceStatusChanged, &AppModel::wakeMutedChanged,
                        &AppModel::machineAsleepChanged, &AppModel::wakeListeningChanged})
     relay(changed, &ChatScreenState::voiceChanged);
-  for (auto changed : {&AppModel::kbJobChanged, &AppModel::kbSheetVisibleChanged, &AppModel::lastAppliedChanged,
-                       &AppModel::calendarMoveSuggestionChanged})
+  for (auto changed : {&AppModel::kbJobChanged, &AppModel::kbSheetVisibleChanged, &AppModel::lastAppliedChanged})
     relay(changed, &ChatScreenState::noticeRowsChanged);
+  QObject::connect(&app.calendar(), &CalendarState::calendarMoveSuggestionChanged, &screen,
+                   &ChatScreenState::noticeRowsChanged);
 }
 
 // ---- The help, the setup checklist and the intro ----
 
 class ViewStates::ModelHelpHost final : public HelpHost {
  public:
-  ModelHelpHost(AppModel& model, ModelSource& models) : model_(model), models_(models) {}
+  ModelHelpHost(AppModel& model, ModelSource& models, CalendarState& calendar)
+      : model_(model), models_(models), calendar_(calendar) {}
 
   Preferences& preferences() const override { return model_.preferences(); }
   ModelSource& models() const override { return models_; }
@@ -250,8 +253,8 @@ class ViewStates::ModelHelpHost final : public HelpHost {
   std::size_t sectionCount() const override { return model_.workspaces().size(); }
   bool hasOpenSection() const override { return !model_.kbs().empty(); }
 
-  const std::vector<CalendarEvent>& calendarEvents() const override { return model_.calendarEvents(); }
-  const std::vector<TodoItem>& todos() const override { return model_.todos(); }
+  const std::vector<CalendarEvent>& calendarEvents() const override { return calendar_.calendarEvents(); }
+  const std::vector<TodoItem>& todos() const override { return calendar_.todos(); }
 
   void openSettings(const std::string& pane) override { model_.openSettings(pane); }
   void finishOnboarding(bool addSection) override { model_.finishOnboarding(addSection); }
@@ -259,6 +262,7 @@ class ViewStates::ModelHelpHost final : public HelpHost {
  private:
   AppModel& model_;
   ModelSource& models_;
+  CalendarState& calendar_;
 };
 
 void ViewStates::connectHelp(App& app) {
@@ -292,9 +296,9 @@ ViewStates::ViewStates(App& app)
       sidebar_(std::make_unique<SidebarState>(*sidebarHost_, nullptr)),
       sidePanelHost_(std::make_unique<ModelSidePanelHost>(app.model(), app.models(), app.sending())),
       sidePanel_(std::make_unique<SidePanelState>(*sidePanelHost_, nullptr)),
-      chatScreenHost_(std::make_unique<ModelChatScreenHost>(app.model(), app.models(), app.sending())),
+      chatScreenHost_(std::make_unique<ModelChatScreenHost>(app.model(), app.models(), app.sending(), app.calendar())),
       chatScreen_(std::make_unique<ChatScreenState>(*chatScreenHost_, nullptr)),
-      helpHost_(std::make_unique<ModelHelpHost>(app.model(), app.models())),
+      helpHost_(std::make_unique<ModelHelpHost>(app.model(), app.models(), app.calendar())),
       help_(std::make_unique<HelpState>(*helpHost_, nullptr)),
       reviewHost_(std::make_unique<ModelReviewHost>(app.model(), app.sending())),
       review_(std::make_unique<ReviewState>(*reviewHost_, nullptr)) {

@@ -893,60 +893,17 @@ class AppModel final : public QObject {
   bool canAskForFolder() const { return static_cast<bool>(folderPanel); }
 
  public:
-  // ---- The calendar and the to-do list, which live in their own state: what the features still here
-  // reach of them, through the link the App makes (CalendarLink.cpp). Without a link they hold nothing
-  // and do nothing. ----
-  struct CalendarLink {
-    std::function<const TodoList&()> todos;
-    std::function<void(TodoList)> setTodos;
-    std::function<std::shared_ptr<sundrelane::TodoStore>()> todoStore;
-    std::function<std::optional<QFuture<std::optional<JobError>>>()> persistTodos;
-    std::function<const EventList&()> calendarEvents;
-    std::function<bool()> todoBusy;
-    std::function<void()> extractTodos;
-    std::function<void()> extractEvents;
-    std::function<const OptionalTodo&()> calendarMoveSuggestion;
-    std::function<void()> dropMoveSuggestion;
-    std::function<void()> moveSuggestedTodo;
-    std::function<void()> toggleFullCalendar;
-    std::function<void()> focusTodoField;
-    std::function<bool()> eventSheetOpen;
-    std::function<const OptionalEvent&()> eventDraft;
-    std::function<void()> closeEventSheet;
-    std::function<void()> showSheets;
-  };
-  void linkCalendar(CalendarLink link) { calendarLink_ = std::move(link); }
-
-  const TodoList& todos() const;
-  void setTodos(TodoList todos);
-  std::shared_ptr<sundrelane::TodoStore> todoStore() const;
-  std::optional<QFuture<std::optional<JobError>>> persistTodos();
-  const EventList& calendarEvents() const;
-  bool todoBusy() const;
-  Q_INVOKABLE void extractTodos();
-  Q_INVOKABLE void extractEvents();
-  const OptionalTodo& calendarMoveSuggestion() const;
-  // Withdraws the chat's offer to move a to-do.
-  void dropMoveSuggestion();
-  Q_INVOKABLE void moveSuggestedTodo();
-  void toggleFullCalendar();
-  void raiseTodoFocusToken();
-  bool eventSheetOpen() const;
-  const OptionalEvent& eventDraft() const;
-  void closeEventSheet();
-  // The window that shows the calendar's sheets is there.
-  void showCalendarSheets();
-  // The calendar's changes that the features still here follow (the App relays them).
-  Q_SIGNAL void todosChanged();
-  Q_SIGNAL void calendarEventsChanged();
-  Q_SIGNAL void todoBusyChanged();
-  Q_SIGNAL void calendarMoveSuggestionChanged();
+  // ---- The calendar and the to-do list, which live in their own state: what the window's commands ask of
+  // them (the App connects these) ----
+  // The full calendar, or back to the page shown before it.
+  Q_SIGNAL void fullCalendarAsked();
+  // The to-do field is to take the focus; todoFocusTokenChanged follows (relayed by the App), as it does
+  // whoever asked.
+  Q_SIGNAL void todoFieldAsked();
   Q_SIGNAL void todoFocusTokenChanged();
-  Q_SIGNAL void eventSheetChanged();
-  Q_SIGNAL void eventDraftChanged();
-
-  // What start-up, the chat pipeline and the locks tell the calendar (the App connects them).
-  // The sealed to-do and calendar stores opened; their lists follow once read (the calendar: none when
+  // A window that shows the calendar's sheets is there.
+  Q_SIGNAL void calendarSheetsShown();
+  // What start-up tells the calendar: the sealed to-do and calendar stores opened; their lists follow once read (the calendar: none when
   // its file could not be read).
   Q_SIGNAL void todoStoreOpened(std::shared_ptr<sundrelane::TodoStore> store);
   Q_SIGNAL void todosRead(TodoList todos);
@@ -954,9 +911,6 @@ class AppModel final : public QObject {
   Q_SIGNAL void calendarRead(std::optional<EventList> events);
   // Secure storage did not open: the calendar and the to-do list live in memory only.
   Q_SIGNAL void secureStorageFailed();
-
- private:
-  CalendarLink calendarLink_;
 };
 
 }  // namespace orvik

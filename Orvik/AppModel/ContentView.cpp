@@ -37,7 +37,7 @@ const Command kCommands[] = {
      [](AppModel& m) {
        m.setContextTab(ContextTab::todo);
        m.preferences().setShowContextPanel(true);
-       m.raiseTodoFocusToken();
+       emit m.todoFieldAsked();
      }},
     {"settings", {}, [](AppModel& m) { m.openSettings(); }},
     {"commandPalette", {}, [](AppModel& m) { m.setShowPalette(true); }},
@@ -51,7 +51,7 @@ const Command kCommands[] = {
     {"library", SidebarTab::library, [](AppModel& m) { m.open(SidebarTab::library); }},
     {"rss", SidebarTab::rss, [](AppModel& m) { m.open(SidebarTab::rss); }},
     // The full calendar, and back to the page shown before it.
-    {"calendar", {}, [](AppModel& m) { m.toggleFullCalendar(); }},
+    {"calendar", {}, [](AppModel& m) { emit m.fullCalendarAsked(); }},
     {"notes", SidebarTab::notes, [](AppModel& m) { m.open(SidebarTab::notes); }},
     {"mail", SidebarTab::mail, [](AppModel& m) { m.open(SidebarTab::mail); }},
     {"help", {}, [](AppModel& m) { m.sheets().open(HelpSheets::help); }},
@@ -84,7 +84,7 @@ void ContentView::setModel(QObject* object) {
   if (AppModel* m = model_.get()) {
     folderChooser_ = std::make_unique<ChooserSession>(m->filePortal);
     // The window this view belongs to shows the calendar's review sheets and event sheet.
-    m->showCalendarSheets();
+    emit m->calendarSheetsShown();
     model_.on({&AppModel::sidebarModeChanged, &AppModel::selectedIDChanged, &AppModel::lockedHeadersChanged,
                &AppModel::conversationsChanged},
               this, &ContentView::pageChanged);
@@ -106,9 +106,6 @@ void ContentView::setModel(QObject* object) {
     model_.on({&ReplyStream::stateChanged}, this, &ContentView::enabledCommandsChanged);
     model_.on({&AppModel::pendingWikiDeletionChanged, &AppModel::pendingChatDeletionChanged}, this,
               &ContentView::deletionsChanged);
-    model_.on({&AppModel::eventDraftChanged}, this, [this] {
-      if (model_->eventDraft()) lastDraftID_ = model_->eventDraft()->id;
-    });
     model_.on(&AppModel::orvikImportAttachment, this, [m](const Attachment& attachment) { m->openImport(attachment); });
     QPointer<ContentView> self(this);
     m->installDialogs(

@@ -72,7 +72,6 @@ class ContentView : public QObject {
   void setPeek(const QString& edge);
   bool playingIntro() const noexcept { return playingIntro_; }
   void setPlayingIntro(bool playing);
-  std::optional<sundrelane::Uuid> lastDraftID() const { return lastDraftID_; }
 
   QString page() const;
   bool sidebarHidden() const;
@@ -173,7 +172,6 @@ class ContentView : public QObject {
   bool sidebarOverPage_ = false;
   bool panelOverPage_ = false;
   bool playingIntro_ = false;
-  std::optional<sundrelane::Uuid> lastDraftID_;
   // The model's open-panel request while it is up, and where its answer goes.
   QVariantMap filePanel_;
   std::function<void(std::vector<std::filesystem::path>)> filePanelAnswer_;

@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 
 #include "App/App.hpp"
+#include "AppModel/ContentView.hpp"
 #include "Guard/HideListStore.hpp"
 #include "Guard/SendLedger.hpp"
 #include "Privacy/PrivacySheets.hpp"
@@ -86,9 +87,9 @@ TEST_F(AppWiringTest, TheLibrarySectionsAndTheirFoldersReachTheNotes) {
 
 TEST_F(AppWiringTest, TheFullCalendarTakesThePlaceOfThePageShownAndGivesItBack) {
   model->setSidebarMode(SidebarMode::notes);
-  model->toggleFullCalendar();
+  ContentView::run(*model, QStringLiteral("calendar"));
   EXPECT_EQ(model->sidebarMode(), SidebarMode::calendar);
-  model->toggleFullCalendar();
+  ContentView::run(*model, QStringLiteral("calendar"));
   EXPECT_EQ(model->sidebarMode(), SidebarMode::notes);
 }
 
@@ -239,9 +240,9 @@ TEST_F(AppWiringTest, TheLocalServersAnswerChoosesThePageMatcher) {
 TEST_F(AppWiringTest, ASentMessageThatNamesAToDoWithTheCalendarOffersToMoveIt) {
   calendar.addTodo("Book the dentist");
   emit app.sending().messageSending("Put book the dentist in my calendar");
-  ASSERT_TRUE(model->calendarMoveSuggestion().has_value());
-  EXPECT_EQ(model->calendarMoveSuggestion()->text, "Book the dentist");
-  model->dropMoveSuggestion();
+  ASSERT_TRUE(calendar.calendarMoveSuggestion().has_value());
+  EXPECT_EQ(app.chatScreen().host().todoToMove(), "Book the dentist");
+  app.chatScreen().host().dropMoveSuggestion();
   EXPECT_FALSE(calendar.calendarMoveSuggestion().has_value());
 }
 
@@ -257,14 +258,14 @@ TEST_F(AppWiringTest, TheWeeksFirstDayAndThePeopleReachTheCalendar) {
   EXPECT_EQ(calendar.assignablePeople(), (std::vector<std::string>{"Ana", "Bo"}));
 }
 
-TEST_F(AppWiringTest, AStoreOpenedAtStartReachesTheCalendarAndItsListsReachTheModel) {
+TEST_F(AppWiringTest, AStoreOpenedAtStartAndItsListsReachTheCalendar) {
   SecretBox box(SecretBox::generateKey());
   auto todos = std::make_shared<TodoStore>(dir / "data", box);
   emit model->todoStoreOpened(todos);
   EXPECT_EQ(calendar.todoStore(), todos);
   const TodoItem item = TodoItem::make("Book the room", std::nullopt, std::nullopt, std::nullopt, currentDate());
   emit model->todosRead({item});
-  EXPECT_EQ(model->todos(), std::vector<TodoItem>{item});
+  EXPECT_EQ(calendar.todos(), std::vector<TodoItem>{item});
   emit model->calendarRead(std::nullopt);
   EXPECT_TRUE(calendar.calendarMessage().has_value());
 }

@@ -116,8 +116,8 @@ std::vector<Path> paths() {
          QCoro::waitFor(t.library().revisePage("Roses", "Ask " + kEmail + " about the roses.", "Make it shorter", false));
        }},
       {"the agent's Library change", true, true,
-       [](WhereModelsRunTest&, AppModel& m, const Conversation& c) {
-         const auto host = App::agentHostOf(m);
+       [](WhereModelsRunTest& t, AppModel& m, const Conversation& c) {
+         const auto host = App::agentHostOf(m, t.appOf(m));
          AgentToolbox toolbox(*host, c.id);
          AgentArgs args;
          args["wiki"] = "Cooking";
