@@ -80,12 +80,12 @@ class App::ModelAgentHost final : public AgentHost {
     if (!model_) return false;
     AppModel& model = *model_;
     const auto found = model.findConversation(chatID);
-    if (found == model.conversations().end()) return false;
-    const auto index = static_cast<std::size_t>(found - model.conversations().cbegin());
-    model.modifyConversations([&](std::vector<Conversation>& list) {
+    if (found == model.chats().conversations().end()) return false;
+    const auto index = static_cast<std::size_t>(found - model.chats().conversations().cbegin());
+    model.chats().modifyConversations([&](std::vector<Conversation>& list) {
       list[index].messages.push_back(ChatMessage{Role::assistant, text, {}, {}});
     });
-    model.persist(model.conversations()[index]);
+    model.chats().persist(model.chats().conversations()[index]);
     return true;
   }
   bool openUrl(const std::string& url) override { return model_ && model_->openUrl(url); }
@@ -100,7 +100,7 @@ class App::ModelAgentHost final : public AgentHost {
   std::optional<Conversation> chat(const Uuid& id) const override {
     const AppModel& model = live();
     const auto found = model.findConversation(id);
-    if (found == model.conversations().end()) return std::nullopt;
+    if (found == model.chats().conversations().end()) return std::nullopt;
     return *found;
   }
   std::vector<TodoItem> todos() const override { return calendar().todos(); }
@@ -108,7 +108,7 @@ class App::ModelAgentHost final : public AgentHost {
   bool canSaveTodos() const override { return calendar().todoStore() != nullptr; }
   std::optional<QFuture<std::optional<JobError>>> saveTodos() override { return calendar().persistTodos(); }
   QCoro::Task<EmailDraft> draftEmail(Uuid chatID, std::string instruction) override {
-    return live().draftEmail(chatID, std::move(instruction));
+    return live().chats().draftEmail(chatID, std::move(instruction));
   }
   QCoro::Task<ModelChoice> libraryModel() override {
     ModelSource::ModelProvider made = co_await live().libraryProvider();
@@ -335,7 +335,7 @@ class App::ModelLibraryHost final : public LibraryHost {
   std::optional<Conversation> chat(const Uuid& id) const override {
     if (!model_) return std::nullopt;
     const auto found = model_->findConversation(id);
-    if (found == model_->conversations().end()) return std::nullopt;
+    if (found == model_->chats().conversations().end()) return std::nullopt;
     return *found;
   }
   bool isStreaming(const Uuid& id) const override { return sending_.reply().streamingConvoID() == id; }
@@ -343,7 +343,7 @@ class App::ModelLibraryHost final : public LibraryHost {
   void editSelectedChat(const std::function<void(Conversation&)>& edit) override {
     if (!model_ || !model_->selectedChat()) return;
     model_->mutateSelected(edit);
-    if (const auto chat = model_->selectedConversation()) model_->persist(*chat);
+    if (const auto chat = model_->selectedConversation()) model_->chats().persist(*chat);
   }
   void giveBack(const std::string& typed, std::string sentence) override { sending_.giveBack(typed, std::move(sentence)); }
   void restoreDraft(const std::string& typed) override { sending_.setDraftToRestore(typed); }
@@ -595,7 +595,7 @@ void App::connectPalette() {
   PaletteSources sources;
   sources.chats = [&model] {
     std::vector<PaletteSearch::ConversationEntry> chats;
-    for (const Conversation* chat : model.searchableConversations()) {
+    for (const Conversation* chat : model.chats().searchableConversations()) {
       std::string text;
       for (const ChatMessage& message : chat->messages) {
         if (!text.empty()) text += '\n';
@@ -607,7 +607,7 @@ void App::connectPalette() {
   };
   sources.chatIDs = [&model] {
     std::vector<Uuid> ids;
-    for (const Conversation* chat : model.searchableConversations()) ids.push_back(chat->id);
+    for (const Conversation* chat : model.chats().searchableConversations()) ids.push_back(chat->id);
     return ids;
   };
   LibraryState& library = *library_;
@@ -623,7 +623,7 @@ void App::connectPalette() {
   sources.listedPages = [&library]() -> const LibraryState::PageMap& { return library.allWikiPages(); };
   sources.notes = [&notes]() -> const std::vector<Note>& { return notes.notes(); };
   sources.actions = [&model, &library] {
-    return PaletteTexts::actions(library.lastApplied().has_value(), !model.hiddenRevealed().empty());
+    return PaletteTexts::actions(library.lastApplied().has_value(), !model.locks().hiddenRevealed().empty());
   };
   palette_ = std::make_unique<PaletteState>(std::move(sources));
   PaletteState& palette = *palette_;
@@ -648,7 +648,7 @@ void App::connectPalette() {
 
   QObject::connect(&palette, &PaletteState::actionAsked, &model, [this](const std::string& id) { runPaletteAction(id); });
   QObject::connect(&palette, &PaletteState::chatAsked, &model, [&model](const Uuid& id) {
-    if (model.findConversation(id) == model.conversations().end()) return;
+    if (model.findConversation(id) == model.chats().conversations().end()) return;
     model.setSidebarMode(SidebarMode::chats);
     model.setSelectedID(id);
   });
@@ -668,10 +668,10 @@ void App::runPaletteAction(std::string_view id) {
   AppModel& model = model_;
   if (id == "new") {
     model.setSidebarMode(SidebarMode::chats);
-    model.newConversation(false);
+    model.chats().newConversation(false);
   } else if (id == "incognito") {
     model.setSidebarMode(SidebarMode::chats);
-    model.newConversation(true);
+    model.chats().newConversation(true);
   } else if (id == "kb") {
     model.setSidebarMode(SidebarMode::wiki);
   } else if (id == "chats") {
@@ -688,7 +688,7 @@ void App::runPaletteAction(std::string_view id) {
     library_->undoLastSave();
   } else if (id == "attach") {
     model.setSidebarMode(SidebarMode::chats);
-    model.attachFiles();
+    model.chats().attachFiles();
   } else if (id == "importdoc") {
     documents_->openImport(std::nullopt);
   } else if (id == "addwiki") {
@@ -700,10 +700,10 @@ void App::runPaletteAction(std::string_view id) {
     model.cycleLibraryUse();
   } else if (id == "private") {
     if (const Conversation* chat = model.selectedChat())
-      model.setSensitivity(chat->sensitivity == Sensitivity::sensitive ? Sensitivity::normal : Sensitivity::sensitive);
+      model.chats().setSensitivity(chat->sensitivity == Sensitivity::sensitive ? Sensitivity::normal : Sensitivity::sensitive);
   } else if (id == "ghost") {
     const Conversation* chat = model.selectedChat();
-    model.setIncognito(!(chat != nullptr && chat->isIncognito == true));
+    model.chats().setIncognito(!(chat != nullptr && chat->isIncognito == true));
   } else if (id == "todo") {
     model.setContextTab(ContextTab::todo);
     model.preferences().setShowContextPanel(true);
@@ -740,12 +740,12 @@ void App::connectCalendar() {
   CalendarState::Surroundings around;
   around.selectedChat = [&model] { return model.selectedChat(); };
   around.findChat = [&model](const Uuid& id) -> const Conversation* {
-    const auto& chats = model.conversations();
+    const auto& chats = model.chats().conversations();
     const auto found = std::find_if(chats.begin(), chats.end(), [&](const Conversation& c) { return c.id == id; });
     return found == chats.end() ? nullptr : &*found;
   };
   around.chatNameable = [&model](const Uuid& id) {
-    return ChatList::isSearchable(id, model.lockRecords(), model.lockedHeaders(), model.hiddenIDs());
+    return ChatList::isSearchable(id, model.locks().lockRecords(), model.locks().lockedHeaders(), model.locks().hiddenIDs());
   };
   around.libraryModel = [guard] { return libraryModelOf(guard); };
   GuardState& outbound = *guardState_;
@@ -813,7 +813,7 @@ void App::connectLibrary() {
   around.canReturnToChat = [&model] { return model.canReturnToChat(); };
   around.returnToChat = [&model] { model.returnToChat(); };
   around.chatCounts = [&model] {
-    return LibraryState::ChatCounts{model.searchableConversations().size(), model.conversations().size()};
+    return LibraryState::ChatCounts{model.chats().searchableConversations().size(), model.chats().conversations().size()};
   };
   around.searchIndexBuiltAt = [&palette] { return palette.indexBuiltAt(); };
   library.setSurroundings(std::move(around));
@@ -1044,9 +1044,6 @@ void App::connectChats() {
   // The features still in the model that follow the chats.
   QObject::connect(&chats, &ChatsState::conversationsChanged, &model, &AppModel::conversationsChanged);
   QObject::connect(&chats, &ChatsState::pendingChatDeletionChanged, &model, &AppModel::pendingChatDeletionChanged);
-  QObject::connect(&chats, &ChatsState::previewedAttachmentChanged, &model, &AppModel::previewedAttachmentChanged);
-  QObject::connect(&chats, &ChatsState::relatedPagesChanged, &model, &AppModel::relatedPagesChanged);
-  QObject::connect(&chats, &ChatsState::relatedChatsChanged, &model, &AppModel::relatedChatsChanged);
 }
 
 void App::connectSending() {

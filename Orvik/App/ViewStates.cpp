@@ -27,10 +27,10 @@ class ViewStates::ModelMainHost final : public MainHost {
 
   const std::optional<Attachment>& previewedAttachment() const override {
     static const std::optional<Attachment> none;
-    return model_ ? model_->previewedAttachment() : none;
+    return model_ ? model_->chats().previewedAttachment() : none;
   }
   void closePreview() override {
-    if (model_) model_->setPreviewedAttachment(std::nullopt);
+    if (model_) model_->chats().setPreviewedAttachment(std::nullopt);
   }
   void importAttachment(const Attachment& attachment) override {
     if (model_) emit model_->orvikImportAttachment(attachment);
@@ -133,10 +133,11 @@ class ViewStates::ModelSidePanelHost final : public SidePanelHost {
 void ViewStates::connectSidePanel(App& app) {
   AppModel& model = app.model();
   SidePanelState& panel = *sidePanel_;
-  for (auto changed : {&AppModel::contextTabChanged, &AppModel::librarySectionsChanged, &AppModel::relatedPagesChanged,
-                       &AppModel::relatedChatsChanged, &AppModel::sidebarModeChanged, &AppModel::selectedFeedItemIDChanged,
-                       &AppModel::feedStateChanged, &AppModel::kbJobChanged})
+  for (auto changed : {&AppModel::contextTabChanged, &AppModel::librarySectionsChanged, &AppModel::sidebarModeChanged,
+                       &AppModel::selectedFeedItemIDChanged, &AppModel::feedStateChanged, &AppModel::kbJobChanged})
     QObject::connect(&model, changed, &panel, &SidePanelState::changed);
+  for (auto changed : {&ChatsState::relatedPagesChanged, &ChatsState::relatedChatsChanged})
+    QObject::connect(&app.chats(), changed, &panel, &SidePanelState::changed);
   QObject::connect(&app.models(), &ModelSource::choiceChanged, &panel, &SidePanelState::changed);
   QObject::connect(&app.sending().reply(), &ReplyStream::stateChanged, &panel, &SidePanelState::changed);
   for (auto changed : {&AppModel::selectedIDChanged, &AppModel::conversationsChanged})

@@ -326,18 +326,9 @@ class AppModel final : public QObject {
   // through the link the App makes (linkChats). Without a link the model holds no chat. ----
   void linkChats(Chats* chats) { chats_ = chats; }
   Chats& chats() const;
-  const ConversationList& conversations() const { return chats().conversations(); }
-  void setConversations(ConversationList list) { chats().setConversations(std::move(list)); }
-  template <class Edit>
-  void modifyConversations(Edit&& edit) {
-    chats().modifyConversations(std::forward<Edit>(edit));
-  }
   // The chats' changes that the features still here follow (the App relays them).
   Q_SIGNAL void conversationsChanged();
   Q_SIGNAL void pendingChatDeletionChanged();
-  Q_SIGNAL void previewedAttachmentChanged();
-  Q_SIGNAL void relatedPagesChanged();
-  Q_SIGNAL void relatedChatsChanged();
 
   // The user's settings (Preferences), kept in `defaults`.
   Q_PROPERTY(orvik::Preferences* preferences READ preferencesForQml CONSTANT)
@@ -374,12 +365,6 @@ class AppModel final : public QObject {
   // The open store of the selected page's section, or nullptr when no page is selected or its section
   // has no open store.
   std::shared_ptr<sundrelane::KnowledgeBase> selectedKB() const;
-
-  bool isSavingConversations() const { return chats().isSavingConversations(); }
-  QCoro::Task<JobResult<void>> saveAndWait(Conversation conversation) {
-    return chats().saveAndWait(std::move(conversation));
-  }
-  bool saveWaiting(const sundrelane::Uuid& id) const { return chats().saveWaiting(id); }
 
 
   // ---- Start-up ----
@@ -489,7 +474,7 @@ class AppModel final : public QObject {
   // `apply` with its value, or `failed` with its error when it threw. Counted by isStarting().
   template <class Load, class Apply, class Failed>
   QCoro::Task<> runStartupTask(Load load, Apply apply, Failed failed);
-  void showStoredChats(std::vector<sundrelane::StoredChat> chats);
+  void showStoredChats(std::vector<sundrelane::StoredChat> stored);
   void applyNetworkGate();
 
   // The lock state's link (linkLocks), and the cost of new locks the App makes them with.
@@ -619,7 +604,6 @@ class AppModel final : public QObject {
   std::optional<Conversation> selectedConversation() const;
   const Conversation* selectedChat() const;
   ConversationList::const_iterator findConversation(const sundrelane::Uuid& id) const;
-  void newConversation(bool incognito) { chats().newConversation(incognito); }
   // The assistant's place: the chats, on an empty chat (the selected one when it is empty).
   void openOrvikAI();
   // Moves a sidebar place (by raw value) onto the place of `target` and stores tabOrder; a text that names
@@ -628,40 +612,19 @@ class AppModel final : public QObject {
   void moveContextTab(const std::string& moving, sundrelane::ContextTab target);
   // The action of a sidebar place.
   void open(sundrelane::SidebarTab tab);
-  void requestDelete(const sundrelane::Uuid& id) { chats().requestDelete(id); }
-  QCoro::Task<> deleteConversation(sundrelane::Uuid id) { return chats().deleteConversation(id); }
-  const std::optional<ChatDeletion>& pendingChatDeletion() const { return chats().pendingChatDeletion(); }
-  void setPendingChatDeletion(std::optional<ChatDeletion> request) { chats().setPendingChatDeletion(std::move(request)); }
-  QCoro::Task<> setIncognito(bool on) { return chats().setIncognito(on); }
   // Applies `change` to the selected chat in place, as one change of conversations; nothing without one.
   template <class Change>
   void mutateSelected(Change&& change) {
     const Conversation* selected = selectedChat();
     if (selected == nullptr) return;
-    const auto index = static_cast<std::size_t>(selected - conversations().data());
-    modifyConversations([&](ConversationList& list) { std::forward<Change>(change)(list[index]); });
+    const auto index = static_cast<std::size_t>(selected - chats().conversations().data());
+    chats().modifyConversations([&](ConversationList& list) { std::forward<Change>(change)(list[index]); });
   }
-  void setSensitivity(sundrelane::Sensitivity sensitivity) { chats().setSensitivity(sensitivity); }
-  void setWikiMode(sundrelane::WikiMode mode) { chats().setWikiMode(mode); }
-  void persist(const Conversation& conversation) { chats().persist(conversation); }
-
-  // -- The chat lists, and the lock state they read (ChatLists.cpp) --
-
-  bool isHiddenFromList(const sundrelane::Uuid& id) const { return chats().isHiddenFromList(id); }
-  std::vector<const Conversation*> visibleConversations() const { return chats().visibleConversations(); }
-  const std::vector<sundrelane::LockedChatHeader>& visibleLockedHeaders() const {
-    return chats().visibleLockedHeaders();
-  }
-  std::vector<const Conversation*> searchableConversations() const { return chats().searchableConversations(); }
 
   // The lock state, kept by the App's lock feature and reached through the link it sets (linkLocks);
   // without one no chat is locked or hidden. The App relays the lists' change signals.
   void linkLocks(ChatLocks* locks);
   ChatLocks& locks() const;
-  const LockedHeaderMap& lockedHeaders() const { return locks().lockedHeaders(); }
-  const LockRecordMap& lockRecords() const { return locks().lockRecords(); }
-  const UuidSet& hiddenIDs() const { return locks().hiddenIDs(); }
-  const UuidSet& hiddenRevealed() const { return locks().hiddenRevealed(); }
   Q_SIGNAL void lockedHeadersChanged();
   Q_SIGNAL void lockRecordsChanged();
   Q_SIGNAL void hiddenIDsChanged();
@@ -676,20 +639,6 @@ class AppModel final : public QObject {
   // applied again, changed or not. Main thread.
   void startNetworkWatch();
   bool isWatchingNetwork() const noexcept { return networkWatchStarted_; }
-
-  // -- Related chats and pages, ratings and e-mail drafts --
-
-  void refreshRelated() { chats().refreshRelated(); }
-  const RetrievedPageList& relatedPages() const { return chats().relatedPages(); }
-  void setRelatedPages(RetrievedPageList pages) { chats().setRelatedPages(std::move(pages)); }
-  const RelatedChatList& relatedChats() const { return chats().relatedChats(); }
-  void setRelatedChats(RelatedChatList list) { chats().setRelatedChats(std::move(list)); }
-  void rateMessage(const sundrelane::Uuid& conversationID, std::int64_t index, std::int64_t rating) {
-    chats().rateMessage(conversationID, index, rating);
-  }
-  QCoro::Task<sundrelane::EmailDraft> draftEmail(sundrelane::Uuid conversationID, std::string instruction) {
-    return chats().draftEmail(conversationID, std::move(instruction));
-  }
 
   // -- The agent (its own state) --
 
@@ -715,16 +664,6 @@ class AppModel final : public QObject {
   // Nothing when canReturnToChat is false.
   Q_INVOKABLE void returnToChat();
 
-  // -- Attaching documents to chats --
-
-  using FilePanelRequest = orvik::FilePanelRequest;
-
-  Q_INVOKABLE void attachFiles() { chats().attachFiles(); }
-  Q_INVOKABLE void removeAttachment(const QString& id) { chats().removeAttachment(id); }
-  Q_INVOKABLE void openAttachmentPreview(const QString& id) { chats().openAttachmentPreview(id); }
-  const OptionalAttachment& previewedAttachment() const { return chats().previewedAttachment(); }
-  void setPreviewedAttachment(OptionalAttachment attachment) { chats().setPreviewedAttachment(std::move(attachment)); }
-
   // The in-app request to turn a document into Library pages, sent by the preview sheet after it closed;
   // the main window answers it with openImport.
   Q_SIGNAL void orvikImportAttachment(const sundrelane::Attachment& attachment);
@@ -746,13 +685,6 @@ class AppModel final : public QObject {
   void exportAnswer(const std::string& text);
   void exportConversation();
   void copyConversationAsMarkdown();
-
-  // -- Renaming chats --
-
-  void renameConversation(const sundrelane::Uuid& id, const std::string& title) {
-    chats().renameConversation(id, title);
-  }
-  void promptRename() { chats().promptRename(); }
 
  private:
   DocumentsLink documentsLink_;

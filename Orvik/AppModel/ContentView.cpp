@@ -29,8 +29,8 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {"newConversation", {}, [](AppModel& m) { m.newConversation(false); }},
-    {"newIncognitoConversation", {}, [](AppModel& m) { m.newConversation(true); }},
+    {"newConversation", {}, [](AppModel& m) { m.chats().newConversation(false); }},
+    {"newIncognitoConversation", {}, [](AppModel& m) { m.chats().newConversation(true); }},
     {"showHiddenChats", {}, [](AppModel& m) { m.setLockSheet(LockSheetKind::reveal()); }},
     {"save", {}, [](AppModel& m) { m.saveToKnowledgeBase(); }},
     {"addTodo", {},
@@ -158,9 +158,9 @@ void ContentView::setPlayingIntro(bool playing) {
 QString ContentView::page() const {
   if (!model_) return QStringLiteral("chats");
   const AppModel& m = *model_;
-  if (m.sidebarMode() == SidebarMode::chats && m.selectedID() && m.lockedHeaders().contains(*m.selectedID())) {
+  if (m.sidebarMode() == SidebarMode::chats && m.selectedID() && m.locks().lockedHeaders().contains(*m.selectedID())) {
     const Uuid id = *m.selectedID();
-    const auto& loaded = m.conversations();
+    const auto& loaded = m.chats().conversations();
     const bool isLoaded = std::any_of(loaded.begin(), loaded.end(), [&](const auto& c) { return c.id == id; });
     if (!isLoaded) return QStringLiteral("lockedChat");
   }
@@ -257,13 +257,13 @@ QString ContentView::wikiDeletionMessage() const {
 }
 
 QString ContentView::chatDeletionTitle() const {
-  const auto& request = model_ ? model_->pendingChatDeletion() : std::nullopt;
+  const auto& request = model_ ? model_->chats().pendingChatDeletion() : std::nullopt;
   if (request && request->isLocked) return QStringLiteral("Delete this locked chat?");
   return qmlvalue::text("Delete " + curlyQuoted(request ? request->title : "") + "?");
 }
 
 QString ContentView::chatDeletionMessage() const {
-  const auto& request = model_ ? model_->pendingChatDeletion() : std::nullopt;
+  const auto& request = model_ ? model_->chats().pendingChatDeletion() : std::nullopt;
   if (request && request->isLocked)
     return QStringLiteral("This removes the chat from this computer and can’t be undone. The password and the "
                           "recovery code can’t bring it back.");
@@ -282,13 +282,13 @@ void ContentView::cancelWikiDeletion() {
 
 void ContentView::confirmChatDeletion() {
   if (!model_) return;
-  const auto request = model_->pendingChatDeletion();
-  model_->setPendingChatDeletion({});
-  if (request) model_->deleteConversation(request->id);
+  const auto request = model_->chats().pendingChatDeletion();
+  model_->chats().setPendingChatDeletion({});
+  if (request) model_->chats().deleteConversation(request->id);
 }
 
 void ContentView::cancelChatDeletion() {
-  if (model_) model_->setPendingChatDeletion({});
+  if (model_) model_->chats().setPendingChatDeletion({});
 }
 
 namespace {

@@ -15,7 +15,7 @@ void AppModel::cycleLibraryUse() {
   const auto current = std::find(allWikiModes.begin(), allWikiModes.end(), sending().currentWikiMode());
   const auto next = current == allWikiModes.end() || current + 1 == allWikiModes.end() ? allWikiModes.begin()
                                                                                          : current + 1;
-  setWikiMode(*next);
+  chats().setWikiMode(*next);
   notices_.report(PaletteTexts::libraryUseNotice(sending().currentWikiMode()), NoticeContext::info());
 }
 

@@ -67,9 +67,9 @@ class AgentToolboxTest : public ChatModelTest {
                        Sensitivity sensitivity = Sensitivity::normal) {
     Conversation chat = chatWith(std::move(messages), std::move(title));
     chat.sensitivity = sensitivity;
-    auto chats = model->conversations();
+    auto chats = model->chats().conversations();
     chats.push_back(chat);
-    model->setConversations(chats);
+    model->chats().setConversations(chats);
     return chat;
   }
 };
@@ -99,7 +99,7 @@ TEST_F(AgentToolboxTest, ReadOnlyToolsAnswerOrRefuseWithTheirSentences) {
   shortText.digest = "Unused digest.";
   Conversation chat = chatWith({user("hello")}, "Garden chat");
   chat.attachments = std::vector<Attachment>{report, notes, longText, shortText};
-  model->setConversations({chat});
+  model->chats().setConversations({chat});
   const auto host = App::agentHostOf(*model, top());
   AgentToolbox toolbox(*host, chat.id);
 
@@ -200,7 +200,7 @@ TEST_F(AgentToolboxTest, AddsATodoFirstWithTheChatAsItsSource) {
   EXPECT_EQ(stored[1].text, "Older");
 
   // A chat deleted meanwhile leaves the to-do without a source, still bound to the run's chat.
-  model->setConversations({});
+  model->chats().setConversations({});
   EXPECT_EQ(outcome(toolbox, call(AgentTool::addTodo, {{"text", "Later"}})), "Added to the to-do list.");
   EXPECT_EQ(calendar().todos().front().source, std::nullopt);
   EXPECT_EQ(calendar().todos().front().conversationID, chat.id);
@@ -300,7 +300,7 @@ TEST_F(AgentToolboxTest, ProposesLibraryChangesOnlyWhereTheyMayGo) {
       KeychainStore("test.service", memory).set("key", KeychainStore::apiKeyAccount(rawValue(c.kind)));
     model = makeModel();
     openLibrary();
-    model->setConversations({privateChat, normal});
+    model->chats().setConversations({privateChat, normal});
     answerWith(c.local, c.replies);
     library().setKbProviderKind(c.kind);
     guard().setHideListFailed(c.hideListFailed);

@@ -76,7 +76,7 @@ class WhereModelsRunTest : public ChatModelTest {
     library().setKbs({{section.id, std::make_shared<KnowledgeBase>(folder)}});
 
     chat = chatWith({user("Write to " + kEmail + " about the roses in spring."), assistant("Sure.")}, "Roses");
-    model->setConversations({chat});
+    model->chats().setConversations({chat});
     model->setSelectedID(chat.id);
   }
 };
@@ -147,7 +147,7 @@ std::vector<Path> paths() {
        [](WhereModelsRunTest&, AppModel& m, const Conversation& c) {
          auto drafting = [](AppModel& model, Uuid id) -> QCoro::Task<> {
            try {
-             co_await model.draftEmail(id, "Ask about the roses");
+             co_await model.chats().draftEmail(id, "Ask about the roses");
            } catch (const std::exception&) {
            }
          };
