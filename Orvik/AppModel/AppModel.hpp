@@ -184,7 +184,6 @@ inline FriendsBox emptyFriendsBox() { return FriendsBox{{}, {}, "me"}; }
   X(MailStoreHandle, mailStore, MailStore, {}, Publish::always)                                \
   X(OptionalString, mailMessage, MailMessage, {}, Publish::ifChanged)                           \
   X(bool, isDictating, IsDictating, false, Publish::ifChanged)                                  \
-  X(OptionalInt, tourStep, TourStep, {}, Publish::ifChanged)                                    \
   X(OptionalString, speakingText, SpeakingText, {}, Publish::ifChanged)                         \
   X(OptionalLockSheet, lockSheet, LockSheet, {}, Publish::ifChanged)                            \
   X(bool, voiceChatActive, VoiceChatActive, false, Publish::ifChanged)                          \

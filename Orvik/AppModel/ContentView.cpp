@@ -55,12 +55,8 @@ const Command kCommands[] = {
     {"notes", SidebarTab::notes, [](AppModel& m) { m.open(SidebarTab::notes); }},
     {"mail", SidebarTab::mail, [](AppModel& m) { m.open(SidebarTab::mail); }},
     {"help", {}, [](AppModel& m) { m.sheets().open(HelpSheets::help); }},
-    // The guided tour starts at its first step and ends focus mode.
-    {"tour", {},
-     [](AppModel& m) {
-       m.setFocusMode(false);
-       m.setTourStep(0);
-     }},
+    // The guided tour is not built yet; its command ends focus mode, as the tour will.
+    {"tour", {}, [](AppModel& m) { m.setFocusMode(false); }},
     {"shortcuts", {}, [](AppModel& m) { m.sheets().open(HelpSheets::shortcuts); }},
     {"checklist", {}, [](AppModel& m) { m.sheets().open(HelpSheets::onboarding); }},
 };
