@@ -251,7 +251,8 @@ class App::ModelLocksHost final : public LocksHost {
 // The settings window's host on the running app's model, which outlives every settings window.
 class App::ModelSettingsHost final : public SettingsHost {
  public:
-  ModelSettingsHost(AppModel& model, ModelSource& models) : model_(model), models_(models) {}
+  ModelSettingsHost(AppModel& model, ModelSource& models, LibraryState& library)
+      : model_(model), models_(models), library_(library) {}
 
   Preferences& preferences() const override { return model_.preferences(); }
   ModelSource& models() const override { return models_; }
@@ -261,10 +262,44 @@ class App::ModelSettingsHost final : public SettingsHost {
   std::optional<std::string> voiceShortcutRefusal() const override { return model_.voiceShortcutRefusal(); }
   void moveTab(const std::string& moving, SidebarTab target) override { model_.moveTab(moving, target); }
   void openAddSection() override { model_.openAddSection(); }
+  SettingsLibrary& library() const override { return library_; }
 
  private:
+  // The Library pane's reach of the running Library.
+  class Library final : public SettingsLibrary {
+   public:
+    explicit Library(LibraryState& state) : state_(state) {}
+
+    const std::vector<Workspace>& workspaces() const override { return state_.workspaces(); }
+    void renameWorkspace(const Uuid& id, const std::string& name) override { state_.renameWorkspace(id, name); }
+    void setWorkspaceDescription(const Uuid& id, const std::string& description) override {
+      state_.setWorkspaceDescription(id, description);
+    }
+    void removeWorkspace(const Uuid& id) override { state_.removeWorkspace(id); }
+    QCoro::Task<std::optional<std::string>> prepareWikiDeletion(Uuid id) override {
+      return state_.prepareWikiDeletion(id);
+    }
+    const std::optional<WikiDeletion>& pendingWikiDeletion() const override { return state_.pendingWikiDeletion(); }
+    void setPendingWikiDeletion(std::optional<WikiDeletion> request) override {
+      state_.setPendingWikiDeletion(std::move(request));
+    }
+    QCoro::Task<> confirmWikiDeletion(WikiDeletion request) override {
+      return state_.confirmWikiDeletion(std::move(request));
+    }
+    void compactAllHistory() override { state_.compactAllHistory(); }
+    std::string pageMatchingName() const override { return state_.pageMatchingName(); }
+    ProviderKind kbProviderKind() const override { return state_.kbProviderKind(); }
+    std::string currentKBModel() const override { return state_.currentKBModel(); }
+    void setKBProvider(ProviderKind kind) override { state_.setKBProvider(kind); }
+    void setKBModel(const std::string& name) override { state_.setKBModel(name); }
+
+   private:
+    LibraryState& state_;
+  };
+
   AppModel& model_;
   ModelSource& models_;
+  mutable Library library_;
 };
 
 // The open chats' host on the running app's model, which may go before it: then there is no store, no
@@ -486,7 +521,7 @@ App::App(AppModel& model)
       chats_(std::make_unique<ChatsState>(contextOf(model), *chatsHost_)),
       locksHost_(locksHostOf(model, *chats_)),
       locks_(std::make_unique<LocksState>(contextOf(model), *locksHost_, model.lockCost())),
-      settingsHost_(std::make_unique<ModelSettingsHost>(model, *models_)),
+      settingsHost_(std::make_unique<ModelSettingsHost>(model, *models_, *library_)),
       settings_(std::make_unique<SettingsState>(contextOf(model), *settingsHost_, nullptr)) {
   connectGuard();
   connectSettings();
@@ -546,6 +581,12 @@ void App::connectSettings() {
   QObject::connect(&model, &AppModel::vpnStatusChanged, &settings, &SettingsState::vpnStatusChanged);
   for (auto changed : {&AppModel::globalShortcutRefusalChanged, &AppModel::voiceShortcutRefusalChanged})
     QObject::connect(&model, changed, &settings, &SettingsState::shortcutRefusalsChanged);
+  LibraryState& library = *library_;
+  QObject::connect(&library, &LibraryState::sectionsChanged, &settings, &SettingsState::librarySectionsChanged);
+  QObject::connect(&library, &LibraryState::pageMatchingChanged, &settings, &SettingsState::pageMatchingChanged);
+  QObject::connect(&library, &LibraryState::kbModelChanged, &settings, &SettingsState::libraryModelChanged);
+  QObject::connect(&library, &LibraryState::pendingWikiDeletionChanged, &settings,
+                   &SettingsState::wikiDeletionChanged);
 }
 
 void App::connectGuard() {

@@ -51,6 +51,7 @@ class App {
   SidebarState& sidebar() noexcept { return views_->sidebar(); }
   SidePanelState& sidePanel() noexcept { return views_->sidePanel(); }
   ChatScreenState& chatScreen() noexcept { return views_->chatScreen(); }
+  NoticeBanner& noticeBanner() noexcept { return views_->noticeBanner(); }
   GuardState& guard() noexcept { return *guardState_; }
   SettingsState& settings() noexcept { return *settings_; }
   HelpState& help() noexcept { return views_->help(); }

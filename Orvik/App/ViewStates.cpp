@@ -49,7 +49,7 @@ void ViewStates::connectMain(App& app) {
 
 class ViewStates::ModelSidebarHost final : public SidebarHost {
  public:
-  explicit ModelSidebarHost(AppModel& model) : model_(model) {}
+  ModelSidebarHost(AppModel& model, LibraryState& library) : model_(model), library_(library) {}
 
   Preferences& preferences() const override { return model_.preferences(); }
 
@@ -73,12 +73,16 @@ class ViewStates::ModelSidebarHost final : public SidebarHost {
   const std::optional<PageRef>& selectedPage() const override { return model_.selectedPage(); }
   void selectPage(PageRef page) override { model_.setSelectedPage(std::move(page)); }
   const KBJobState& kbJob() const override { return model_.kbJob(); }
+  std::string kbProgress() const override { return library_.kbProgress(); }
+  bool kbSheetVisible() const override { return library_.kbSheetVisible(); }
+  void showKBSheet() override { library_.setKbSheetVisible(true); }
   void cancelKBJob() override { model_.cancelKBJob(); }
 
   VPNStatus vpnStatus() const override { return model_.vpnStatus(); }
 
  private:
   AppModel& model_;
+  LibraryState& library_;
 };
 
 void ViewStates::connectSidebar(App& app) {
@@ -93,6 +97,8 @@ void ViewStates::connectSidebar(App& app) {
   QObject::connect(&model, &AppModel::selectedPageChanged, &sidebar, &SidebarState::selectedPageChanged);
   QObject::connect(&model, &AppModel::libraryRevealTokenChanged, &sidebar, &SidebarState::libraryRevealAsked);
   QObject::connect(&model, &AppModel::kbJobChanged, &sidebar, &SidebarState::kbJobChanged);
+  for (auto changed : {&LibraryState::kbSheetChanged, &LibraryState::kbProgressChanged})
+    QObject::connect(&app.library(), changed, &sidebar, &SidebarState::kbJobChanged);
   QObject::connect(&model, &AppModel::vpnStatusChanged, &sidebar, &SidebarState::vpnStatusChanged);
 }
 
@@ -194,20 +200,6 @@ class ViewStates::ModelChatScreenHost final : public ChatScreenHost {
   bool machineAsleep() const override { return model_.machineAsleep(); }
   bool wakeListening() const override { return model_.wakeListening(); }
 
-  Notices& notices() const override { return model_.notices(); }
-  const KBJobState& kbJob() const override { return model_.kbJob(); }
-  bool kbSheetVisible() const override { return model_.kbSheetVisible(); }
-  void showKBSheet() override { model_.setKbSheetVisible(true); }
-  void cancelKBJob() override { model_.cancelKBJob(); }
-  bool canUndoLastSave() const override { return model_.canUndoLastSave(); }
-  void undoLastSave() override { model_.undoLastSave(); }
-  std::optional<std::string> todoToMove() const override {
-    const auto& suggestion = calendar_.calendarMoveSuggestion();
-    return suggestion ? std::optional(suggestion->text) : std::nullopt;
-  }
-  void moveSuggestedTodo() override { calendar_.moveSuggestedTodo(); }
-  void dropMoveSuggestion() override { calendar_.setCalendarMoveSuggestion(std::nullopt); }
-
  private:
   AppModel& model_;
   ModelSource& models_;
@@ -235,10 +227,42 @@ void ViewStates::connectChatScreen(App& app) {
   for (auto changed : {&AppModel::voiceChatActiveChanged, &AppModel::voiceStatusChanged, &AppModel::wakeMutedChanged,
                        &AppModel::machineAsleepChanged, &AppModel::wakeListeningChanged})
     relay(changed, &ChatScreenState::voiceChanged);
+}
+
+// ---- The notice banner ----
+
+class ViewStates::ModelNoticeBannerHost final : public NoticeBannerHost {
+ public:
+  ModelNoticeBannerHost(AppModel& model, CalendarState& calendar) : model_(model), calendar_(calendar) {}
+
+  Preferences& preferences() const override { return model_.preferences(); }
+  bool focusMode() const override { return model_.focusMode(); }
+  Notices& notices() const override { return model_.notices(); }
+  const KBJobState& kbJob() const override { return model_.kbJob(); }
+  bool kbSheetVisible() const override { return model_.kbSheetVisible(); }
+  void showKBSheet() override { model_.setKbSheetVisible(true); }
+  void cancelKBJob() override { model_.cancelKBJob(); }
+  bool canUndoLastSave() const override { return model_.canUndoLastSave(); }
+  void undoLastSave() override { model_.undoLastSave(); }
+  std::optional<std::string> todoToMove() const override {
+    const auto& suggestion = calendar_.calendarMoveSuggestion();
+    return suggestion ? std::optional(suggestion->text) : std::nullopt;
+  }
+  void moveSuggestedTodo() override { calendar_.moveSuggestedTodo(); }
+  void dropMoveSuggestion() override { calendar_.setCalendarMoveSuggestion(std::nullopt); }
+
+ private:
+  AppModel& model_;
+  CalendarState& calendar_;
+};
+
+void ViewStates::connectNoticeBanner(App& app) {
+  AppModel& model = app.model();
+  NoticeBanner& banner = *noticeBanner_;
+  QObject::connect(&model, &AppModel::focusModeChanged, &banner, &NoticeBanner::focusModeChanged);
   for (auto changed : {&AppModel::kbJobChanged, &AppModel::kbSheetVisibleChanged, &AppModel::lastAppliedChanged})
-    relay(changed, &ChatScreenState::noticeRowsChanged);
-  QObject::connect(&app.calendar(), &CalendarState::calendarMoveSuggestionChanged, &screen,
-                   &ChatScreenState::noticeRowsChanged);
+    QObject::connect(&model, changed, &banner, &NoticeBanner::rowsChanged);
+  QObject::connect(&app.calendar(), &CalendarState::calendarMoveSuggestionChanged, &banner, &NoticeBanner::rowsChanged);
 }
 
 // ---- The help, the setup checklist and the intro ----
@@ -293,12 +317,14 @@ void ViewStates::connectReview(App& app) {
 ViewStates::ViewStates(App& app)
     : mainHost_(std::make_unique<ModelMainHost>(app.model())),
       main_(std::make_unique<MainState>(*mainHost_, nullptr)),
-      sidebarHost_(std::make_unique<ModelSidebarHost>(app.model())),
+      sidebarHost_(std::make_unique<ModelSidebarHost>(app.model(), app.library())),
       sidebar_(std::make_unique<SidebarState>(*sidebarHost_, nullptr)),
       sidePanelHost_(std::make_unique<ModelSidePanelHost>(app.model(), app.models(), app.sending())),
       sidePanel_(std::make_unique<SidePanelState>(*sidePanelHost_, nullptr)),
       chatScreenHost_(std::make_unique<ModelChatScreenHost>(app.model(), app.models(), app.sending(), app.calendar())),
       chatScreen_(std::make_unique<ChatScreenState>(*chatScreenHost_, nullptr)),
+      noticeBannerHost_(std::make_unique<ModelNoticeBannerHost>(app.model(), app.calendar())),
+      noticeBanner_(std::make_unique<NoticeBanner>(*noticeBannerHost_, nullptr)),
       helpHost_(std::make_unique<ModelHelpHost>(app.model(), app.models(), app.calendar())),
       help_(std::make_unique<HelpState>(*helpHost_, nullptr)),
       reviewHost_(std::make_unique<ModelReviewHost>(app.model(), app.sending())),
@@ -307,6 +333,7 @@ ViewStates::ViewStates(App& app)
   connectSidebar(app);
   connectSidePanel(app);
   connectChatScreen(app);
+  connectNoticeBanner(app);
   connectHelp(app);
   connectReview(app);
 }
@@ -318,6 +345,7 @@ void ViewStates::expose(QQmlEngine& engine) {
   SidebarState::expose(engine, *sidebar_);
   SidePanelState::expose(engine, *sidePanel_);
   ChatScreenState::expose(engine, *chatScreen_);
+  NoticeBanner::expose(engine, *noticeBanner_);
   HelpState::expose(engine, *help_);
   ReviewState::expose(engine, *review_);
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "Base/NoticeBanner.hpp"
 #include "Chat/ChatScreenState.hpp"
 #include "Help/HelpState.hpp"
 #include "Main/MainState.hpp"
@@ -16,7 +17,7 @@ namespace orvik {
 class App;
 
 // The states of the window's own views (the main window's sheets, the sidebar, the side panel, the chat
-// page, the help, the privacy review), with the hosts through which they reach the rest of the app, and the
+// page, the notice banner, the help, the privacy review), with the hosts through which they reach the rest of the app, and the
 // relays of the changes they follow. Part of the App, made after its feature states, so that the views hear
 // a change after the features it changes in turn; main thread only.
 class ViewStates {
@@ -30,6 +31,7 @@ class ViewStates {
   SidebarState& sidebar() noexcept { return *sidebar_; }
   SidePanelState& sidePanel() noexcept { return *sidePanel_; }
   ChatScreenState& chatScreen() noexcept { return *chatScreen_; }
+  NoticeBanner& noticeBanner() noexcept { return *noticeBanner_; }
   HelpState& help() noexcept { return *help_; }
   ReviewState& review() noexcept { return *review_; }
 
@@ -41,6 +43,7 @@ class ViewStates {
   class ModelSidebarHost;
   class ModelSidePanelHost;
   class ModelChatScreenHost;
+  class ModelNoticeBannerHost;
   class ModelHelpHost;
   class ModelReviewHost;
 
@@ -48,6 +51,7 @@ class ViewStates {
   void connectSidebar(App& app);
   void connectSidePanel(App& app);
   void connectChatScreen(App& app);
+  void connectNoticeBanner(App& app);
   void connectHelp(App& app);
   void connectReview(App& app);
 
@@ -60,6 +64,8 @@ class ViewStates {
   std::unique_ptr<SidePanelState> sidePanel_;
   std::unique_ptr<ChatScreenHost> chatScreenHost_;
   std::unique_ptr<ChatScreenState> chatScreen_;
+  std::unique_ptr<NoticeBannerHost> noticeBannerHost_;
+  std::unique_ptr<NoticeBanner> noticeBanner_;
   std::unique_ptr<HelpHost> helpHost_;
   std::unique_ptr<HelpState> help_;
   std::unique_ptr<ReviewHost> reviewHost_;

@@ -8,9 +8,7 @@
 
 #include "Base/ChatLocks.hpp"
 #include "Base/Chats.hpp"
-#include "Base/KBReview.hpp"
 #include "Base/ModelSource.hpp"
-#include "Base/Notices.hpp"
 #include "Base/Preferences.hpp"
 #include "Base/SendPipeline.hpp"
 #include "Base/Sheets.hpp"
@@ -23,7 +21,7 @@ namespace orvik {
 // What the chat page's views (its header, strips, actions menu, empty state, message list and composer)
 // reach of the rest of the app: the settings and sheets, the chats and their locks, the chat's models and
 // send pipeline, the open chat and the window's focus mode, the Library, the to-do and calendar
-// extraction, the files and documents, reading aloud and the voice, and the notices over the composer. The App gives one from the running app;
+// extraction, the files and documents, reading aloud and the voice. The App gives one from the running app;
 // a test gives its own. Main thread only.
 class ChatScreenHost {
  public:
@@ -92,22 +90,6 @@ class ChatScreenHost {
   virtual void setWakeMuted(bool muted) = 0;
   virtual bool machineAsleep() const = 0;
   virtual bool wakeListening() const = 0;
-
-  // -- The notices over the composer --
-
-  virtual Notices& notices() const = 0;
-  // The Library job, whether its review sheet is up, putting it up, and ending the job.
-  virtual const KBJobState& kbJob() const = 0;
-  virtual bool kbSheetVisible() const = 0;
-  virtual void showKBSheet() = 0;
-  virtual void cancelKBJob() = 0;
-  // Whether the last save to the Library can be undone, and undoing it.
-  virtual bool canUndoLastSave() const = 0;
-  virtual void undoLastSave() = 0;
-  // The to-do the calendar suggests moving to its day (its text), moving it, and dropping the suggestion.
-  virtual std::optional<std::string> todoToMove() const = 0;
-  virtual void moveSuggestedTodo() = 0;
-  virtual void dropMoveSuggestion() = 0;
 };
 
 }  // namespace orvik

@@ -42,9 +42,6 @@ class ChatScreenState final : public QObject {
   Q_SIGNAL void speakingTextChanged();
   // The voice conversation, the wake word's listening, muting and the machine's sleep.
   Q_SIGNAL void voiceChanged();
-  // What the notices read besides the notice lines: the Library job and its sheet, the last save's undo,
-  // the calendar's suggested move.
-  Q_SIGNAL void noticeRowsChanged();
 
  private:
   ChatScreenHost& host_;

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Orvik
-import Orvik.Chat
 import Orvik.Library
 
 // The Library place's page: the open page as a readable column (header, text, the pages linking to it,

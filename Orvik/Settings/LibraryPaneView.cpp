@@ -1,7 +1,6 @@
 #include "LibraryPaneView.hpp"
 
 #include <QPointer>
-#include <QVariantMap>
 
 #include <array>
 
@@ -25,36 +24,30 @@ void LibraryPaneView::follow() {
   on(&Preferences::historyLimitChanged, this, &LibraryPaneView::historyChanged);
   on(&ModelSource::localModelsChanged, this, &LibraryPaneView::providerChanged);
   on(&SettingsState::errorMessageChanged, this, &LibraryPaneView::errorChanged);
+  on(&SettingsState::librarySectionsChanged, this, &LibraryPaneView::showSections);
+  on(&SettingsState::pageMatchingChanged, this, &LibraryPaneView::matchingChanged);
+  on(&SettingsState::libraryModelChanged, this, &LibraryPaneView::providerChanged);
+  on(&SettingsState::wikiDeletionChanged, this, &LibraryPaneView::deletionChanged);
   emit historyChanged();
   emit providerChanged();
   emit errorChanged();
-}
-
-void LibraryPaneView::setLibrary(QObject* library) {
-  if (!library_.follow(library)) return;
-  library_.on(&LibraryState::sectionsChanged, this, &LibraryPaneView::showSections);
-  library_.on(&LibraryState::pageMatchingChanged, this, &LibraryPaneView::matchingChanged);
-  library_.on(&LibraryState::kbModelChanged, this, &LibraryPaneView::providerChanged);
-  library_.on(&LibraryState::pendingWikiDeletionChanged, this, &LibraryPaneView::deletionChanged);
   emit matchingChanged();
-  emit providerChanged();
   emit deletionChanged();
   showSections();
-  emit libraryChanged();
 }
 
 void LibraryPaneView::showSections() {
-  sections_.show(library_ ? library_->workspaces() : std::vector<Workspace>{});
+  sections_.show(library() ? library()->workspaces() : std::vector<Workspace>{});
   emit sectionsChanged();
 }
 
-QVariantList LibraryPaneView::historyChoices() const {
-  QVariantList out;
+QStringList LibraryPaneView::historyLabels() const {
+  QStringList out;
   for (int limit : kLimits) {
     std::string label = "All";
     for (const Word& w : LibraryPaneTexts::words())
       if (w.key == "all") label = std::string(w.text);
-    out.append(QVariantMap{{"label", limit == 0 ? qmlvalue::text(label) : QString::number(limit)}, {"value", limit}});
+    out.append(limit == 0 ? qmlvalue::text(label) : QString::number(limit));
   }
   return out;
 }
@@ -68,11 +61,11 @@ int LibraryPaneView::historyIndex() const {
 }
 
 QString LibraryPaneView::pageMatchingName() const {
-  return library_ ? qmlvalue::text(library_->pageMatchingName()) : QString();
+  return library() ? qmlvalue::text(library()->pageMatchingName()) : QString();
 }
 
 QString LibraryPaneView::pageMatchingNote() const {
-  return library_ ? qmlvalue::text(LibraryPaneTexts::pageMatchingNote(library_->pageMatchingName())) : QString();
+  return library() ? qmlvalue::text(LibraryPaneTexts::pageMatchingNote(library()->pageMatchingName())) : QString();
 }
 
 QStringList LibraryPaneView::providers() const {
@@ -82,75 +75,82 @@ QStringList LibraryPaneView::providers() const {
 }
 
 int LibraryPaneView::providerIndex() const {
-  if (!library_) return 0;
+  if (!library()) return 0;
   const auto kinds = allProviderKinds();
-  return static_cast<int>(std::find(kinds.begin(), kinds.end(), library_->kbProviderKind()) - kinds.begin());
+  return static_cast<int>(std::find(kinds.begin(), kinds.end(), library()->kbProviderKind()) - kinds.begin());
 }
 
-bool LibraryPaneView::isLocal() const { return !library_ || library_->kbProviderKind() == ProviderKind::ollama; }
+bool LibraryPaneView::isLocal() const { return !library() || library()->kbProviderKind() == ProviderKind::ollama; }
 
-QVariantList LibraryPaneView::localModels() const {
-  QVariantList out;
+QStringList LibraryPaneView::localModelLabels() const {
+  QStringList out;
   if (!state()) return out;
   for (const std::string& name : state()->models().ollamaModels())
-    out.append(QVariantMap{{"label", qmlvalue::text(state()->models().modelDisplayName(name))}, {"name", qmlvalue::text(name)}});
+    out.append(qmlvalue::text(state()->models().modelDisplayName(name)));
+  return out;
+}
+
+QStringList LibraryPaneView::localModelNames() const {
+  QStringList out;
+  if (!state()) return out;
+  for (const std::string& name : state()->models().ollamaModels()) out.append(qmlvalue::text(name));
   return out;
 }
 
 int LibraryPaneView::localModelIndex() const {
-  if (!state() || !library_) return -1;
+  if (!library()) return -1;
   const auto& names = state()->models().ollamaModels();
-  const auto found = std::find(names.begin(), names.end(), library_->currentKBModel());
+  const auto found = std::find(names.begin(), names.end(), library()->currentKBModel());
   return found == names.end() ? -1 : static_cast<int>(found - names.begin());
 }
 
 QString LibraryPaneView::currentModel() const {
-  return library_ ? qmlvalue::text(library_->currentKBModel()) : QString();
+  return library() ? qmlvalue::text(library()->currentKBModel()) : QString();
 }
 
 QString LibraryPaneView::providerNote() const {
-  return library_ ? qmlvalue::text(LibraryPaneTexts::providerNote(library_->kbProviderKind())) : QString();
+  return library() ? qmlvalue::text(LibraryPaneTexts::providerNote(library()->kbProviderKind())) : QString();
 }
 
 QString LibraryPaneView::errorMessage() const {
   return state() && state()->errorMessage() ? qmlvalue::text(*state()->errorMessage()) : QString();
 }
 
-bool LibraryPaneView::deletionAsked() const { return library_ && library_->pendingWikiDeletion().has_value(); }
+bool LibraryPaneView::deletionAsked() const { return library() && library()->pendingWikiDeletion().has_value(); }
 
 QString LibraryPaneView::deletionTitle() const {
   if (!deletionAsked()) return {};
-  return qmlvalue::text(LibraryPaneTexts::deletionTitle(library_->pendingWikiDeletion()->name));
+  return qmlvalue::text(LibraryPaneTexts::deletionTitle(library()->pendingWikiDeletion()->name));
 }
 
 QString LibraryPaneView::deletionMessage() const {
   if (!deletionAsked()) return {};
-  const WikiDeletion& request = *library_->pendingWikiDeletion();
+  const WikiDeletion& request = *library()->pendingWikiDeletion();
   return qmlvalue::text(LibraryPaneTexts::deletionMessage(request.folderPath, static_cast<std::size_t>(request.pageCount),
                                                           request.holdsObsidian));
 }
 
 void LibraryPaneView::rename(int row, const QString& name) {
-  if (const Workspace* section = sections_.at(row); section && library_)
-    library_->renameWorkspace(section->id, name.toStdString());
+  if (const Workspace* section = sections_.at(row); section && library())
+    library()->renameWorkspace(section->id, name.toStdString());
 }
 
 void LibraryPaneView::describe(int row, const QString& description) {
-  if (const Workspace* section = sections_.at(row); section && library_)
-    library_->setWorkspaceDescription(section->id, description.toStdString());
+  if (const Workspace* section = sections_.at(row); section && library())
+    library()->setWorkspaceDescription(section->id, description.toStdString());
 }
 
 void LibraryPaneView::remove(int row) {
-  if (const Workspace* section = sections_.at(row); section && library_) library_->removeWorkspace(section->id);
+  if (const Workspace* section = sections_.at(row); section && library()) library()->removeWorkspace(section->id);
 }
 
 void LibraryPaneView::askDeletion(int row) {
-  if (const Workspace* section = sections_.at(row); section && state() && library_) checkDeletion(section->id);
+  if (const Workspace* section = sections_.at(row); section && library()) checkDeletion(section->id);
 }
 
 QCoro::Task<> LibraryPaneView::checkDeletion(Uuid id) {
   QPointer<SettingsState> settings(state());
-  QCoro::Task<std::optional<std::string>> checking = library_->prepareWikiDeletion(id);
+  QCoro::Task<std::optional<std::string>> checking = library()->prepareWikiDeletion(id);
   const std::optional<std::string> refusal = co_await checking;
   // The refusal is the app's error line, which this window shows even after the pane went away.
   if (settings && refusal) settings->reportError(*refusal);
@@ -158,11 +158,11 @@ QCoro::Task<> LibraryPaneView::checkDeletion(Uuid id) {
 
 void LibraryPaneView::confirmDeletion() {
   if (!deletionAsked()) return;
-  library_->confirmWikiDeletion(*library_->pendingWikiDeletion());
+  library()->confirmWikiDeletion(*library()->pendingWikiDeletion());
 }
 
 void LibraryPaneView::cancelDeletion() {
-  if (library_) library_->setPendingWikiDeletion({});
+  if (library()) library()->setPendingWikiDeletion({});
 }
 
 void LibraryPaneView::addSection() {
@@ -175,17 +175,17 @@ void LibraryPaneView::chooseHistoryLimit(int index) {
 }
 
 void LibraryPaneView::convertHistory() {
-  if (library_) library_->compactAllHistory();
+  if (library()) library()->compactAllHistory();
 }
 
 void LibraryPaneView::chooseProvider(int index) {
   const auto kinds = allProviderKinds();
-  if (library_ && index >= 0 && index < static_cast<int>(kinds.size()))
-    library_->setKBProvider(kinds[static_cast<std::size_t>(index)]);
+  if (library() && index >= 0 && index < static_cast<int>(kinds.size()))
+    library()->setKBProvider(kinds[static_cast<std::size_t>(index)]);
 }
 
 void LibraryPaneView::chooseModel(const QString& name) {
-  if (library_) library_->setKBModel(name.toStdString());
+  if (library()) library()->setKBModel(name.toStdString());
 }
 
 void LibraryPaneView::dismissError() {

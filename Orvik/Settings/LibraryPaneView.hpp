@@ -1,13 +1,11 @@
 #pragma once
 
 #include <QString>
-#include <QVariantList>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 #include <QCoroTask>
 
-#include "Base/StateLink.hpp"
-#include "Library/LibraryState.hpp"
 #include "PaneView.hpp"
 #include "SectionRows.hpp"
 
@@ -16,17 +14,16 @@ namespace orvik {
 // The settings window's Library pane: the sections (rename, describe, remove, move to the Trash after a
 // confirmation shown here), the history limit and conversion, the page matcher, the Library's provider
 // and model, and the app's error line as this window's alert. What the Library holds (its sections, their
-// job settings, the page matcher, the deletion asked) it reads from `library`; every change goes through
-// the Library's operations or the settings state's. Main thread only.
+// job settings, the page matcher, the deletion asked) it reads through the settings state; every change
+// goes through the Library's operations or the settings state's. Main thread only.
 class LibraryPaneView : public orvik::PaneView {
   Q_OBJECT
   QML_ELEMENT
 
-  Q_PROPERTY(QObject* library READ library WRITE setLibrary NOTIFY libraryChanged)
   Q_PROPERTY(orvik::SectionRows* sections READ sections CONSTANT)
   Q_PROPERTY(int sectionCount READ sectionCount NOTIFY sectionsChanged)
-  // [{"label", "value"}] of the history limit, in order; and the chosen one's index (-1 for another value).
-  Q_PROPERTY(QVariantList historyChoices READ historyChoices CONSTANT)
+  // The history limits offered, in order; and the chosen one's index (-1 for another value).
+  Q_PROPERTY(QStringList historyLabels READ historyLabels CONSTANT)
   Q_PROPERTY(int historyIndex READ historyIndex NOTIFY historyChanged)
   Q_PROPERTY(QString pageMatchingName READ pageMatchingName NOTIFY matchingChanged)
   Q_PROPERTY(QString pageMatchingNote READ pageMatchingNote NOTIFY matchingChanged)
@@ -34,9 +31,10 @@ class LibraryPaneView : public orvik::PaneView {
   Q_PROPERTY(QStringList providers READ providers CONSTANT)
   Q_PROPERTY(int providerIndex READ providerIndex NOTIFY providerChanged)
   Q_PROPERTY(bool isLocal READ isLocal NOTIFY providerChanged)
-  // [{"label", "name"}] of the installed local models, the chosen one's index (-1 for none), the model of
+  // The installed local models as shown and by name, the chosen one's index (-1 for none), the model of
   // the current provider, and the explanation under the choice.
-  Q_PROPERTY(QVariantList localModels READ localModels NOTIFY providerChanged)
+  Q_PROPERTY(QStringList localModelLabels READ localModelLabels NOTIFY providerChanged)
+  Q_PROPERTY(QStringList localModelNames READ localModelNames NOTIFY providerChanged)
   Q_PROPERTY(int localModelIndex READ localModelIndex NOTIFY providerChanged)
   Q_PROPERTY(QString currentModel READ currentModel NOTIFY providerChanged)
   Q_PROPERTY(QString providerNote READ providerNote NOTIFY providerChanged)
@@ -50,20 +48,17 @@ class LibraryPaneView : public orvik::PaneView {
  public:
   explicit LibraryPaneView(QObject* parent = nullptr);
 
-  QObject* library() const { return library_.get(); }
-  // Follows `library` (a LibraryState; anything else is taken as none) from now on.
-  void setLibrary(QObject* library);
-
   SectionRows* sections() { return &sections_; }
   int sectionCount() const { return sections_.rowCount(); }
-  QVariantList historyChoices() const;
+  QStringList historyLabels() const;
   int historyIndex() const;
   QString pageMatchingName() const;
   QString pageMatchingNote() const;
   QStringList providers() const;
   int providerIndex() const;
   bool isLocal() const;
-  QVariantList localModels() const;
+  QStringList localModelLabels() const;
+  QStringList localModelNames() const;
   int localModelIndex() const;
   QString currentModel() const;
   QString providerNote() const;
@@ -89,7 +84,6 @@ class LibraryPaneView : public orvik::PaneView {
   Q_INVOKABLE void chooseModel(const QString& name);
   Q_INVOKABLE void dismissError();
 
-  Q_SIGNAL void libraryChanged();
   Q_SIGNAL void sectionsChanged();
   Q_SIGNAL void historyChanged();
   Q_SIGNAL void matchingChanged();
@@ -104,8 +98,10 @@ class LibraryPaneView : public orvik::PaneView {
   void showSections();
   QCoro::Task<> checkDeletion(sundrelane::Uuid id);
 
+  // The followed settings state's Library, or nullptr without a state.
+  SettingsLibrary* library() const { return state() ? &state()->library() : nullptr; }
+
   SectionRows sections_;
-  StateLink<LibraryState> library_;
 };
 
 }  // namespace orvik

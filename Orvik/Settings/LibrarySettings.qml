@@ -1,9 +1,10 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Orvik
 import Orvik.Settings
-import Orvik.Library
 
 // The Library pane: the sections of the Library (rename, describe, remove, move to the Trash after a
 // confirmation), adding one, the page history, the page matcher, and which model updates the Library.
@@ -12,7 +13,7 @@ SettingsForm {
     id: form
     objectName: "librarySettings"
 
-    LibraryPaneView { id: pane; model: SettingsState; library: LibraryState }
+    LibraryPaneView { id: pane; model: SettingsState }
 
     FormSection {
         header: LibraryPaneWords.sectionsHeader
@@ -135,8 +136,7 @@ SettingsForm {
             }
             PlainComboBox {
                 objectName: "historyLimit"
-                model: pane.historyChoices
-                textRole: "label"
+                model: pane.historyLabels
                 currentIndex: pane.historyIndex
                 onActivated: (index) => pane.chooseHistoryLimit(index)
                 Accessible.name: LibraryPaneWords.versionsKept
@@ -218,12 +218,10 @@ SettingsForm {
             }
             PlainComboBox {
                 objectName: "kbLocalModel"
-                model: pane.localModels
-                textRole: "label"
-                valueRole: "name"
+                model: pane.localModelLabels
                 currentIndex: pane.localModelIndex
                 displayText: currentIndex < 0 ? "" : currentText
-                onActivated: (index) => pane.chooseModel(valueAt(index))
+                onActivated: (index) => pane.chooseModel(pane.localModelNames[index])
                 Accessible.name: LibraryPaneWords.model
                 implicitWidth: 260
             }

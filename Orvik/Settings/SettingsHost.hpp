@@ -8,12 +8,13 @@
 #include "Models/SystemProfile.hpp"
 #include "Navigation/Places.hpp"
 #include "Platform/VPNStatus.hpp"
+#include "Settings/SettingsLibrary.hpp"
 
 namespace orvik {
 
 // What the settings window reaches outside its own feature: the preferences and models it edits, the
 // facts of this computer, the VPN state the network watch last read, the refusals of the two global
-// shortcuts, the order of the sidebar places and the add-section sheet. The App
+// shortcuts, the order of the sidebar places, the Library and the add-section sheet. The App
 // implements it and relays their changes to SettingsState's signals. Main thread only.
 class SettingsHost {
  public:
@@ -28,6 +29,7 @@ class SettingsHost {
   // Moves the sidebar place `moving` (a raw value) onto the place of `target`; a text that names no place
   // changes nothing.
   virtual void moveTab(const std::string& moving, sundrelane::SidebarTab target) = 0;
+  virtual SettingsLibrary& library() const = 0;
   // Shows the main window's add-section sheet.
   virtual void openAddSection() = 0;
 };

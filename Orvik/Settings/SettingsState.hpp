@@ -48,6 +48,14 @@ class SettingsState : public QObject {
   void dismissError() { context_.clearNotice(NoticeContext::Line::error); }
   Q_SIGNAL void errorMessageChanged();
 
+  // The Library, and its changes: its sections, the page matcher, its provider and model, the section whose
+  // folder waits for the confirmation of its move to the Trash.
+  SettingsLibrary& library() const { return host_.library(); }
+  Q_SIGNAL void librarySectionsChanged();
+  Q_SIGNAL void pageMatchingChanged();
+  Q_SIGNAL void libraryModelChanged();
+  Q_SIGNAL void wikiDeletionChanged();
+
   void moveTab(const std::string& moving, sundrelane::SidebarTab target) { host_.moveTab(moving, target); }
   void openAddSection() { host_.openAddSection(); }
 

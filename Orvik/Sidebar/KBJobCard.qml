@@ -2,14 +2,13 @@ import QtQuick
 import QtQuick.Controls
 import Orvik
 import Orvik.Sidebar
-import Orvik.Library
 
 // The card of a Library save that runs, or waits for review, while its sheet is hidden.
 Item {
     id: card
     required property SidebarStatus status
 
-    visible: !LibraryState.kbSheetVisible && status.kbJob !== "idle"
+    visible: !status.kbSheetVisible && status.kbJob !== "idle"
     implicitHeight: visible ? box.height + 8 : 0
 
     Rectangle {
@@ -62,7 +61,7 @@ Item {
             Text {
                 visible: card.status.kbJob === "working"
                 width: parent.width
-                text: LibraryState.kbProgress
+                text: card.status.kbProgress
                 textFormat: Text.PlainText
                 color: Theme.secondaryText
                 font.family: Theme.uiFont
@@ -94,7 +93,7 @@ Item {
                     text: SidebarWords.review
                     highlighted: true
                     font.pixelSize: Theme.caption
-                    onClicked: LibraryState.kbSheetVisible = true
+                    onClicked: card.status.showKBSheet()
                 }
                 Button {
                     objectName: "kbJobDiscard"

@@ -63,8 +63,11 @@ class SidebarHost {
   virtual const std::map<sundrelane::Uuid, std::vector<std::string>>& hiddenFiles() const = 0;
   virtual const std::optional<PageRef>& selectedPage() const = 0;
   virtual void selectPage(PageRef page) = 0;
-  // The Library job, and ending it.
+  // The Library job, its progress line, whether its review sheet is up, putting it up, and ending the job.
   virtual const KBJobState& kbJob() const = 0;
+  virtual std::string kbProgress() const = 0;
+  virtual bool kbSheetVisible() const = 0;
+  virtual void showKBSheet() = 0;
   virtual void cancelKBJob() = 0;
 
   virtual sundrelane::VPNStatus vpnStatus() const = 0;

@@ -23,6 +23,12 @@ QString SidebarStatus::kbJob() const {
   return model_->host().kbJob().isWorking() ? QStringLiteral("working") : QStringLiteral("review");
 }
 
+QString SidebarStatus::kbProgress() const {
+  return model_ ? QString::fromStdString(model_->host().kbProgress()) : QString();
+}
+
+bool SidebarStatus::kbSheetVisible() const { return model_ && model_->host().kbSheetVisible(); }
+
 bool SidebarStatus::vpnConnected() const {
   return model_ && model_->host().vpnStatus() == sundrelane::VPNStatus::connected;
 }
@@ -40,6 +46,10 @@ void SidebarStatus::openSettings() {
 
 void SidebarStatus::cancelKBJob() {
   if (model_) model_->host().cancelKBJob();
+}
+
+void SidebarStatus::showKBSheet() {
+  if (model_) model_->host().showKBSheet();
 }
 
 }  // namespace orvik

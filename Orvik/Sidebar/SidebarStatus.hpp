@@ -18,6 +18,9 @@ class SidebarStatus : public QObject {
   Q_PROPERTY(QObject* model READ model WRITE setModel NOTIFY modelChanged)
   // "idle", "working" or "review": the Library job's state.
   Q_PROPERTY(QString kbJob READ kbJob NOTIFY kbJobChanged)
+  // The running job's progress line, and whether its review sheet is up.
+  Q_PROPERTY(QString kbProgress READ kbProgress NOTIFY kbJobChanged)
+  Q_PROPERTY(bool kbSheetVisible READ kbSheetVisible NOTIFY kbJobChanged)
   // Whether the VPN is connected, and the VPN light's hover text.
   Q_PROPERTY(bool vpnConnected READ vpnConnected NOTIFY vpnHelpChanged)
   Q_PROPERTY(QString vpnHelp READ vpnHelp NOTIFY vpnHelpChanged)
@@ -30,6 +33,8 @@ class SidebarStatus : public QObject {
   void setModel(QObject* model);
 
   QString kbJob() const;
+  QString kbProgress() const;
+  bool kbSheetVisible() const;
   bool vpnConnected() const;
   QString vpnHelp() const;
 
@@ -37,6 +42,8 @@ class SidebarStatus : public QObject {
   Q_INVOKABLE void openSettings();
   // Ends the Library job, dropping a waiting review: the job becomes idle.
   Q_INVOKABLE void cancelKBJob();
+  // Puts the Library job's review sheet up.
+  Q_INVOKABLE void showKBSheet();
 
   Q_SIGNAL void modelChanged();
   Q_SIGNAL void kbJobChanged();

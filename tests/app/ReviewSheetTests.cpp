@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "ChatModelFixture.hpp"
-#include "Chat/NoticesView.hpp"
+#include "Base/NoticesView.hpp"
 #include "Library/LineDiff.hpp"
 #include "Library/KBReviewView.hpp"
 #include "Settings/LibraryPaneView.hpp"
@@ -329,7 +329,7 @@ TEST_F(ReviewSheetTest, TheJobCardsCancelEndsARunningSave) {
   model->saveToKnowledgeBase();
   ASSERT_TRUE(waitUntil([&] { return gated->calls > before; }, 10s));
   NoticesView notices;
-  notices.setModel(&top().chatScreen());
+  notices.setModel(&top().noticeBanner());
   notices.dismiss("saveRunning");
   EXPECT_TRUE(model->kbJob().isIdle());
   gated->open = true;
@@ -344,7 +344,7 @@ TEST_F(ReviewSheetTest, TheSavedNoticesUndoPutsThePagesBack) {
   ASSERT_TRUE(waitUntil([&] { return model->notices().library().has_value(); }, 10s));
   ASSERT_TRUE(fs::exists(library().scopedURLs().at(work) / "a.md"));
   NoticesView notices;
-  notices.setModel(&top().chatScreen());
+  notices.setModel(&top().noticeBanner());
   notices.act("library", 0);
   ASSERT_TRUE(waitUntil([&] { return !library().lastApplied().has_value(); }, 10s));
   EXPECT_FALSE(fs::exists(library().scopedURLs().at(work) / "a.md"));
@@ -356,7 +356,6 @@ TEST_F(ReviewSheetTest, ThePaneRenamesAndDescribesAsTypedWithTheDefaultAsPlaceho
   section("Work");
   LibraryPaneView pane;
   pane.setModel(&top().settings());
-  pane.setLibrary(&library());
   QAbstractItemModelTester rows(pane.sections(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   QSignalSpy reset(pane.sections(), &QAbstractItemModel::modelReset);
   const auto at = [&](int role) { return pane.sections()->data(pane.sections()->index(0), role).toString(); };
@@ -381,7 +380,6 @@ TEST_F(ReviewSheetTest, ThePaneAsksBeforeMovingASectionToTheTrashAndShowsRefusal
   model->homeFolder = dir / "home";
   LibraryPaneView pane;
   pane.setModel(&top().settings());
-  pane.setLibrary(&library());
   pane.askDeletion(0);
   ASSERT_TRUE(waitUntil([&] { return pane.deletionAsked(); }, 10s));
   EXPECT_EQ(pane.deletionTitle(), "Delete the “Work” section?");
@@ -431,8 +429,6 @@ TEST_F(ReviewSheetTest, TheConversionCountsOnlyThePagesItConverted) {
     }
     LibraryPaneView pane;
     pane.setModel(&top().settings());
-    pane.setLibrary(&library());
-  pane.setLibrary(&library());
     model->notices().clear(orvik::NoticeContext::Line::info);
     pane.convertHistory();
     ASSERT_TRUE(waitUntil([&] { return model->notices().info() && model->notices().info()->starts_with("Page history converted"); },
@@ -445,7 +441,6 @@ TEST_F(ReviewSheetTest, TheConversionCountsOnlyThePagesItConverted) {
 TEST_F(ReviewSheetTest, ThePaneChoosesTheLibrarysProviderAndKeepsEachProvidersModel) {
   LibraryPaneView pane;
   pane.setModel(&top().settings());
-  pane.setLibrary(&library());
   models().setOllamaModels({"m1", "m2"});
   EXPECT_TRUE(pane.isLocal());
   EXPECT_EQ(pane.localModelIndex(), 0);

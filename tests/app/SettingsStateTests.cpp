@@ -6,6 +6,7 @@
 
 #include "Platform/SettingsStore.hpp"
 #include "Settings/KillSwitchLine.hpp"
+#include "Settings/LibraryPaneView.hpp"
 #include "Settings/PlaceRows.hpp"
 #include "Settings/SettingsState.hpp"
 #include "Settings/ShortcutRecorder.hpp"
@@ -17,6 +18,35 @@ using namespace orvik;
 using namespace sundrelane;
 
 namespace {
+
+// A Library of the sections the test sets, recording what the pane asks of it.
+class FakeLibrary final : public SettingsLibrary {
+ public:
+  std::vector<Workspace> sections;
+  std::optional<WikiDeletion> deletion;
+  std::vector<std::string> asked;
+
+  const std::vector<Workspace>& workspaces() const override { return sections; }
+  void renameWorkspace(const Uuid&, const std::string& name) override { asked.push_back("rename " + name); }
+  void setWorkspaceDescription(const Uuid&, const std::string& text) override { asked.push_back("describe " + text); }
+  void removeWorkspace(const Uuid&) override { asked.push_back("remove"); }
+  QCoro::Task<std::optional<std::string>> prepareWikiDeletion(Uuid) override {
+    asked.push_back("check");
+    co_return std::string("That folder holds your home folder.");
+  }
+  const std::optional<WikiDeletion>& pendingWikiDeletion() const override { return deletion; }
+  void setPendingWikiDeletion(std::optional<WikiDeletion> request) override { deletion = std::move(request); }
+  QCoro::Task<> confirmWikiDeletion(WikiDeletion) override {
+    asked.push_back("trash");
+    co_return;
+  }
+  void compactAllHistory() override { asked.push_back("compact"); }
+  std::string pageMatchingName() const override { return "Keywords only"; }
+  ProviderKind kbProviderKind() const override { return ProviderKind::anthropic; }
+  std::string currentKBModel() const override { return "claude"; }
+  void setKBProvider(ProviderKind) override { asked.push_back("provider"); }
+  void setKBModel(const std::string& name) override { asked.push_back("model " + name); }
+};
 
 // A host holding what the settings window reads, and recording what it asks.
 class FakeSettingsHost final : public SettingsHost {
@@ -32,8 +62,10 @@ class FakeSettingsHost final : public SettingsHost {
   std::optional<std::string> voiceShortcutRefusal() const override { return voiceRefusal; }
   void moveTab(const std::string& moving, SidebarTab target) override { moves.emplace_back(moving, target); }
   void openAddSection() override { ++addSectionOpened; }
+  SettingsLibrary& library() const override { return lib; }
 
   mutable Preferences prefs;
+  mutable FakeLibrary lib;
   mutable ModelSource modelSource{nullptr};
   SystemProfile profile;
   VPNStatus vpn = VPNStatus::unknown;
@@ -114,6 +146,44 @@ TEST_F(SettingsStateTest, ThePanesFollowTheStatesAndThePreferencesChanges) {
   EXPECT_FALSE(line.shown());
   host.prefs.setVpnKillSwitch(false);
   EXPECT_EQ(lineChanged.count(), 3);  // only the change of state itself
+}
+
+// The Library pane reads the Library through the state's host, follows the Library's changes the App relays
+// to the state, and sends its edits there; a refused deletion becomes the window's error line.
+TEST_F(SettingsStateTest, TheLibraryPaneReadsAndAsksTheHostsLibrary) {
+  Workspace work;
+  work.id = Uuid::random();
+  work.name = "Work";
+  LibraryPaneView pane;
+  pane.setModel(&state);
+  EXPECT_EQ(pane.sectionCount(), 0);
+  EXPECT_EQ(pane.currentModel(), "claude");
+  EXPECT_FALSE(pane.isLocal());
+
+  QSignalSpy sections(&pane, &LibraryPaneView::sectionsChanged);
+  QSignalSpy deletion(&pane, &LibraryPaneView::deletionChanged);
+  host.lib.sections = {work};
+  emit state.librarySectionsChanged();
+  EXPECT_EQ(sections.count(), 1);
+  EXPECT_EQ(pane.sectionCount(), 1);
+  host.lib.deletion = WikiDeletion{work.id, "Work", {}};
+  emit state.wikiDeletionChanged();
+  EXPECT_EQ(deletion.count(), 1);
+  EXPECT_TRUE(pane.deletionAsked());
+
+  pane.rename(0, "Office");
+  pane.describe(0, "Work notes");
+  pane.convertHistory();
+  pane.chooseModel("gpt");
+  pane.askDeletion(0);
+  pane.confirmDeletion();
+  pane.cancelDeletion();
+  pane.remove(0);
+  pane.remove(5);  // no such row
+  EXPECT_EQ(host.lib.asked, (std::vector<std::string>{"rename Office", "describe Work notes", "compact", "model gpt",
+                                                      "check", "trash", "remove"}));
+  EXPECT_FALSE(pane.deletionAsked());
+  EXPECT_EQ(notices.error(), std::optional<std::string>("That folder holds your home folder."));
 }
 
 }  // namespace settings_state_tests

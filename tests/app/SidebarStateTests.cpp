@@ -48,6 +48,8 @@ class FakeSidebarHost final : public SidebarHost {
   ListedChats listed;
   std::vector<std::string> asked;
   KBJobState job;
+  std::string progress;
+  bool jobSheet = false;
   VPNStatus vpn = VPNStatus::unknown;
 
   Preferences& preferences() const override { return preferences_; }
@@ -71,6 +73,9 @@ class FakeSidebarHost final : public SidebarHost {
   const std::optional<PageRef>& selectedPage() const override { return page_; }
   void selectPage(PageRef) override { asked.push_back("select page"); }
   const KBJobState& kbJob() const override { return job; }
+  std::string kbProgress() const override { return progress; }
+  bool kbSheetVisible() const override { return jobSheet; }
+  void showKBSheet() override { asked.push_back("job sheet"); }
   void cancelKBJob() override { asked.push_back("cancel job"); }
   VPNStatus vpnStatus() const override { return vpn; }
 
@@ -157,6 +162,11 @@ TEST(SidebarState, TheFooterFollowsTheJobAndTheVPNAndAsksTheHost) {
     EXPECT_EQ(status.kbJob(), c.shown);
   }
   EXPECT_EQ(jobChanged.count(), 3);
+  host.progress = "Reading 2 of 5 pages";
+  host.jobSheet = true;
+  emit state.kbJobChanged();
+  EXPECT_EQ(status.kbProgress(), "Reading 2 of 5 pages");
+  EXPECT_TRUE(status.kbSheetVisible());
 
   EXPECT_FALSE(status.vpnConnected());
   const QString unknown = status.vpnHelp();
@@ -169,7 +179,8 @@ TEST(SidebarState, TheFooterFollowsTheJobAndTheVPNAndAsksTheHost) {
 
   status.openSettings();
   status.cancelKBJob();
-  EXPECT_EQ(host.asked, (std::vector<std::string>{"settings", "cancel job"}));
+  status.showKBSheet();
+  EXPECT_EQ(host.asked, (std::vector<std::string>{"settings", "cancel job", "job sheet"}));
 }
 
 }  // namespace sidebar_state_tests

@@ -14,7 +14,7 @@
 #include "Calendar/CalendarTexts.hpp"
 #include "ChatModelFixture.hpp"
 #include "Chat/ChatActionsView.hpp"
-#include "Chat/NoticesView.hpp"
+#include "Base/NoticesView.hpp"
 
 namespace todos_tests {
 
@@ -414,7 +414,7 @@ TEST_F(TodosTest, MovingTheSuggestedTodoSavesItsEventAndThenTakesItOff) {
   calendar().setTodos({dentist, todo("Water plants")});
   calendar().setCalendarMoveSuggestion(dentist);
   NoticesView notices;
-  notices.setModel(&top().chatScreen());
+  notices.setModel(&top().noticeBanner());
   notices.act("calendar", 0);
   EXPECT_FALSE(calendar().calendarMoveSuggestion());
   ASSERT_EQ(calendar().calendarEvents().size(), 1u);

@@ -2,10 +2,9 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Orvik
-import Orvik.Chat
 
-// The notices between the message list and the composer: one row per line that has something to say,
-// stacked without gaps; with nothing to say they take no room.
+// A window's notices (between a chat's messages and its composer, or under a page): one row per line that
+// has something to say, stacked without gaps; with nothing to say they take no room.
 ColumnLayout {
     id: stack
     objectName: "notices"
@@ -15,7 +14,7 @@ ColumnLayout {
 
     NoticesView {
         id: notices
-        model: ChatScreenState
+        model: NoticeBanner
         onAppeared: (text) => stack.appeared(text)
     }
 

@@ -1,4 +1,4 @@
-#include "Chat/NoticesView.hpp"
+#include "Base/NoticesView.hpp"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -35,7 +35,7 @@ const char* tintName(NoticeRow::Tint tint) {
   return "";
 }
 
-NoticeState stateOf(const ChatScreenHost& m) {
+NoticeState stateOf(const NoticeBannerHost& m) {
   NoticeState s;
   s.job = m.kbJob().isWorking() ? NoticeState::Job::working
           : m.kbJob().reviewOrNull() != nullptr ? NoticeState::Job::review
@@ -72,12 +72,12 @@ QHash<int, QByteArray> NoticeList::roleNames() const {
 
 void NoticeList::show(std::vector<NoticeListRow> rows) { replaceRows(std::move(rows)); }
 
-NoticesView::NoticesView(QObject* parent) : StateView(ChatScreenState::staticMetaObject, parent), rows_(this) {
+NoticesView::NoticesView(QObject* parent) : StateView(NoticeBanner::staticMetaObject, parent), rows_(this) {
   connect(this, &NoticesView::rowsChanged, this, &NoticesView::tellNew);
 }
 
-ChatScreenHost* NoticesView::host() const {
-  auto* state = static_cast<ChatScreenState*>(model());
+NoticeBannerHost* NoticesView::host() const {
+  auto* state = static_cast<NoticeBanner*>(model());
   return state ? &state->host() : nullptr;
 }
 
@@ -97,7 +97,7 @@ void NoticesView::follow() {
   on(host() ? &host()->notices() : nullptr, {&Notices::libraryChanged, &Notices::infoChanged, &Notices::errorChanged},
      &NoticesView::rowsChanged);
   on(host() ? &host()->preferences() : nullptr, {&Preferences::showSidebarChanged}, &NoticesView::rowsChanged);
-  group(static_cast<ChatScreenState*>(model()), {&ChatScreenState::focusModeChanged, &ChatScreenState::noticeRowsChanged},
+  group(static_cast<NoticeBanner*>(model()), {&NoticeBanner::focusModeChanged, &NoticeBanner::rowsChanged},
         &NoticesView::rowsChanged);
 }
 
@@ -113,7 +113,7 @@ std::vector<NoticeListRow> NoticesView::shownRows() const {
 }
 
 void NoticesView::dismiss(const QString& kind) {
-  ChatScreenHost* m = host();
+  NoticeBannerHost* m = host();
   if (!m) return;
   if (kind == "saveReady") {
     m->showKBSheet();
@@ -131,7 +131,7 @@ void NoticesView::dismiss(const QString& kind) {
 }
 
 void NoticesView::act(const QString& kind, int index) {
-  ChatScreenHost* m = host();
+  NoticeBannerHost* m = host();
   if (!m || index != 0) return;
   if (kind == "saveReady") {
     m->showKBSheet();

@@ -8,7 +8,7 @@
 
 #include "Base/KeyedRows.hpp"
 #include "Base/StateView.hpp"
-#include "Chat/ChatScreenState.hpp"
+#include "Base/NoticeBanner.hpp"
 
 namespace orvik {
 
@@ -40,7 +40,7 @@ class NoticeList : public orvik::KeyedRows<NoticeListRow> {
   void show(std::vector<NoticeListRow> rows);
 };
 
-// The notice rows above a chat's composer, from the ChatScreenState `model`, and what their buttons do.
+// The rows of a window's notice banner, from the NoticeBanner `model`, and what their buttons do.
 // Main thread only.
 class NoticesView : public orvik::StateView {
   Q_OBJECT
@@ -71,7 +71,7 @@ class NoticesView : public orvik::StateView {
 
  private:
   // The host of the followed state, or nullptr without one.
-  ChatScreenHost* host() const;
+  NoticeBannerHost* host() const;
   void tellNew();
   std::vector<NoticeListRow> shownRows() const;
 

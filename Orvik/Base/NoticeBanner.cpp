@@ -1,0 +1,7 @@
+#include "Base/NoticeBanner.hpp"
+
+namespace orvik {
+
+NoticeBanner::NoticeBanner(NoticeBannerHost& host, QObject* parent) : QObject(parent), host_(host) {}
+
+}  // namespace orvik
