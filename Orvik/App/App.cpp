@@ -670,9 +670,10 @@ void App::connectPalette() {
   PaletteState& palette = *palette_;
 
   // The rows follow the chats and their locks, the Library's lists, the notes and the conditional actions.
-  for (auto changed : {&AppModel::conversationsChanged, &AppModel::lockRecordsChanged, &AppModel::lockedHeadersChanged,
-                       &AppModel::hiddenIDsChanged, &AppModel::hiddenRevealedChanged})
+  for (auto changed : {&AppModel::conversationsChanged, &AppModel::lockedHeadersChanged})
     QObject::connect(&model, changed, &palette, &PaletteState::sourcesChanged);
+  for (auto changed : {&LocksState::lockRecordsChanged, &LocksState::hiddenIDsChanged, &LocksState::hiddenRevealedChanged})
+    QObject::connect(locks_.get(), changed, &palette, &PaletteState::sourcesChanged);
   for (auto changed : {&LibraryState::pagesChanged, &LibraryState::sectionsChanged, &LibraryState::lastAppliedChanged})
     QObject::connect(&library, changed, &palette, &PaletteState::sourcesChanged);
   QObject::connect(&notes, &NotesState::notesChanged, &palette, &PaletteState::sourcesChanged);
@@ -816,9 +817,10 @@ void App::connectCalendar() {
   QObject::connect(&model, &AppModel::friendsBoxChanged, &calendar, people);
   people();
   // The chats a to-do names and the chat an extraction reads; a locked chat's title leaves its to-dos.
-  for (auto changed : {&AppModel::selectedIDChanged, &AppModel::conversationsChanged, &AppModel::lockRecordsChanged,
-                       &AppModel::lockedHeadersChanged, &AppModel::hiddenIDsChanged})
+  for (auto changed : {&AppModel::selectedIDChanged, &AppModel::conversationsChanged, &AppModel::lockedHeadersChanged})
     QObject::connect(&model, changed, &calendar, &CalendarState::chatsChanged);
+  for (auto changed : {&LocksState::lockRecordsChanged, &LocksState::hiddenIDsChanged})
+    QObject::connect(locks_.get(), changed, &calendar, &CalendarState::chatsChanged);
   QObject::connect(locks_.get(), &LocksState::chatLocked, &calendar, &CalendarState::forgetChatTitleOnTodos);
   QObject::connect(sending_.get(), &SendState::messageSending, &calendar, &CalendarState::messageSent);
 
@@ -859,8 +861,10 @@ void App::connectLibrary() {
   around.searchIndexBuiltAt = [&palette] { return palette.indexBuiltAt(); };
   library.setSurroundings(std::move(around));
   for (auto changed : {&AppModel::pageOpenedFromChatChanged, &AppModel::conversationsChanged,
-                       &AppModel::lockRecordsChanged, &AppModel::lockedHeadersChanged, &AppModel::hiddenIDsChanged})
+                       &AppModel::lockedHeadersChanged})
     QObject::connect(&model, changed, &library, &LibraryState::surroundingsChanged);
+  for (auto changed : {&LocksState::lockRecordsChanged, &LocksState::hiddenIDsChanged})
+    QObject::connect(locks_.get(), changed, &library, &LibraryState::surroundingsChanged);
   QObject::connect(&palette, &PaletteState::indexChanged, &library, &LibraryState::surroundingsChanged);
 
   // The versions a page keeps are a setting.
@@ -935,7 +939,6 @@ void App::connectModels() {
   ModelsState& models = *models_;
   AppModel& model = model_;
   model.linkModels(&models);
-  QObject::connect(&models, &ModelsState::choiceChanged, &model, &AppModel::modelChoiceChanged);
   // The page matcher follows the installed models, once the local server has answered.
   QObject::connect(&models, &ModelsState::refreshed, &model, &AppModel::updatePageMatching);
 }
@@ -976,11 +979,8 @@ void App::connectLocks() {
   LocksState& locks = *locks_;
   AppModel& model = model_;
   model.linkLocks(&locks);
-  // The lists the model works out follow the lock state.
+  // The window's page follows the sealed chats.
   QObject::connect(&locks, &LocksState::lockedHeadersChanged, &model, &AppModel::lockedHeadersChanged);
-  QObject::connect(&locks, &LocksState::lockRecordsChanged, &model, &AppModel::lockRecordsChanged);
-  QObject::connect(&locks, &LocksState::hiddenIDsChanged, &model, &AppModel::hiddenIDsChanged);
-  QObject::connect(&locks, &LocksState::hiddenRevealedChanged, &model, &AppModel::hiddenRevealedChanged);
   // The lock screens follow the lock sheet, the selection and the open chats.
   QObject::connect(&model, &AppModel::lockSheetChanged, &locks, &LocksState::sheetChanged);
   for (auto changed : {&AppModel::selectedIDChanged, &AppModel::conversationsChanged, &AppModel::lockedHeadersChanged})
@@ -1076,9 +1076,9 @@ void App::connectChats() {
   model.linkChats(&chats);
   // The lists follow the open chat and the lock state.
   QObject::connect(&model, &AppModel::selectedIDChanged, &chats, &ChatsState::selectionChanged);
-  for (auto changed : {&AppModel::lockedHeadersChanged, &AppModel::lockRecordsChanged, &AppModel::hiddenIDsChanged,
-                       &AppModel::hiddenRevealedChanged})
-    QObject::connect(&model, changed, &chats, &ChatsState::lockStateChanged);
+  QObject::connect(&model, &AppModel::lockedHeadersChanged, &chats, &ChatsState::lockStateChanged);
+  for (auto changed : {&LocksState::lockRecordsChanged, &LocksState::hiddenIDsChanged, &LocksState::hiddenRevealedChanged})
+    QObject::connect(locks_.get(), changed, &chats, &ChatsState::lockStateChanged);
   // Queued, so a document held back joins its chat after the step that ended the send has run to its end.
   QObject::connect(sending_.get(), &SendState::sendUnderWayChanged, &chats, &ChatsState::addHeldAttachments,
                    Qt::QueuedConnection);
@@ -1092,8 +1092,9 @@ void App::connectSending() {
   AppModel& model = model_;
   model.linkSending(&sending);
   // The open chat's Library use follows the chat, its settings and the provider kind.
-  for (auto changed : {&AppModel::selectedIDChanged, &AppModel::conversationsChanged, &AppModel::modelChoiceChanged})
+  for (auto changed : {&AppModel::selectedIDChanged, &AppModel::conversationsChanged})
     QObject::connect(&model, changed, &sending, &SendState::currentWikiModeChanged);
+  QObject::connect(models_.get(), &ModelsState::choiceChanged, &sending, &SendState::currentWikiModeChanged);
 }
 
 }  // namespace orvik

@@ -89,9 +89,10 @@ void ViewStates::connectSidebar(App& app) {
   AppModel& model = app.model();
   SidebarState& sidebar = *sidebar_;
   QObject::connect(&model, &AppModel::sidebarModeChanged, &sidebar, &SidebarState::placeChanged);
-  for (auto changed : {&AppModel::conversationsChanged, &AppModel::lockedHeadersChanged, &AppModel::lockRecordsChanged,
-                       &AppModel::hiddenIDsChanged, &AppModel::hiddenRevealedChanged, &AppModel::selectedIDChanged})
+  for (auto changed : {&AppModel::conversationsChanged, &AppModel::lockedHeadersChanged, &AppModel::selectedIDChanged})
     QObject::connect(&model, changed, &sidebar, &SidebarState::chatsChanged);
+  for (auto changed : {&LocksState::lockRecordsChanged, &LocksState::hiddenIDsChanged, &LocksState::hiddenRevealedChanged})
+    QObject::connect(&app.locks(), changed, &sidebar, &SidebarState::chatsChanged);
   QObject::connect(&model, &AppModel::librarySectionsChanged, &sidebar, &SidebarState::sectionsChanged);
   QObject::connect(&model, &AppModel::libraryPagesChanged, &sidebar, &SidebarState::pagesChanged);
   QObject::connect(&model, &AppModel::selectedPageChanged, &sidebar, &SidebarState::selectedPageChanged);
@@ -216,7 +217,7 @@ void ViewStates::connectChatScreen(App& app) {
   relay(&AppModel::selectedIDChanged, &ChatScreenState::selectedIDChanged);
   relay(&AppModel::conversationsChanged, &ChatScreenState::conversationsChanged);
   relay(&AppModel::focusModeChanged, &ChatScreenState::focusModeChanged);
-  relay(&AppModel::lockRecordsChanged, &ChatScreenState::lockRecordsChanged);
+  QObject::connect(&app.locks(), &LocksState::lockRecordsChanged, &screen, &ChatScreenState::lockRecordsChanged);
   relay(&AppModel::dismissedTipsChanged, &ChatScreenState::dismissedTipsChanged);
   relay(&AppModel::librarySectionsChanged, &ChatScreenState::sectionsChanged);
   for (auto changed : {&AppModel::kbJobChanged, &AppModel::sidebarModeChanged, &AppModel::selectedFeedItemIDChanged,

@@ -531,12 +531,10 @@ class AppModel final : public QObject {
  public:
 
   // -- The chat's models, which live in their own state: reached through the link the App sets
-  // (linkModels); without one there are no models and no provider. modelChoiceChanged is relayed by the
-  // App when the provider kind or a stored model changes. --
+  // (linkModels); without one there are no models and no provider. --
   using ModelProvider = ModelSource::ModelProvider;
   void linkModels(ModelSource* models) { models_ = models; }
   ModelSource& models() const;
-  Q_SIGNAL void modelChoiceChanged();
 
  private:
   ModelSource* models_ = nullptr;
@@ -621,13 +619,10 @@ class AppModel final : public QObject {
   }
 
   // The lock state, kept by the App's lock feature and reached through the link it sets (linkLocks);
-  // without one no chat is locked or hidden. The App relays the lists' change signals.
+  // without one no chat is locked or hidden. The App relays the sealed chats' changes.
   void linkLocks(ChatLocks* locks);
   ChatLocks& locks() const;
   Q_SIGNAL void lockedHeadersChanged();
-  Q_SIGNAL void lockRecordsChanged();
-  Q_SIGNAL void hiddenIDsChanged();
-  Q_SIGNAL void hiddenRevealedChanged();
   // The cost of new chat locks the model was made with.
   const LockCost& lockCost() const noexcept { return lockCost_; }
 

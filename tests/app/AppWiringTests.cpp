@@ -217,7 +217,7 @@ TEST_F(AppWiringTest, TheModelsSentencesReachTheWindowsLines) {
 
 // The chat's Library use follows the provider kind the models hold, and what the chat sends reads them.
 TEST_F(AppWiringTest, TheModelsChoiceReachesTheModel) {
-  QSignalSpy choice(model.get(), &AppModel::modelChoiceChanged);
+  QSignalSpy choice(&app.models(), &ModelsState::choiceChanged);
   QSignalSpy wikiMode(&model->sending(), &SendPipeline::currentWikiModeChanged);
   app.models().setProviderKind(ProviderKind::anthropic);
   EXPECT_EQ(choice.count(), 1);
@@ -241,8 +241,8 @@ TEST_F(AppWiringTest, ASentMessageThatNamesAToDoWithTheCalendarOffersToMoveIt) {
   calendar.addTodo("Book the dentist");
   emit app.sending().messageSending("Put book the dentist in my calendar");
   ASSERT_TRUE(calendar.calendarMoveSuggestion().has_value());
-  EXPECT_EQ(app.chatScreen().host().todoToMove(), "Book the dentist");
-  app.chatScreen().host().dropMoveSuggestion();
+  EXPECT_EQ(app.noticeBanner().host().todoToMove(), "Book the dentist");
+  app.noticeBanner().host().dropMoveSuggestion();
   EXPECT_FALSE(calendar.calendarMoveSuggestion().has_value());
 }
 
