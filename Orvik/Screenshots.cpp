@@ -48,6 +48,8 @@ using namespace sundrelane;
 orvik::SheetAudit* audit = nullptr;
 // The Library the pictures fill, the App's.
 orvik::LibraryState* library = nullptr;
+// The palette, whose index the pictures wait for.
+orvik::PaletteState* paletteState = nullptr;
 orvik::ModelsState* models = nullptr;
 
 bool write(QQuickWindow& window, const QString& folder, const QString& name) {
@@ -431,7 +433,7 @@ bool showReader(orvik::AppModel& model, QQuickWindow& window, const QString& fol
   }
   if (!write(window, folder, "library-home-zoomed-dark.png")) return false;
   model.sheets().open(orvik::LibrarySheets::indexHealth);
-  if (!QTest::qWaitFor([&] { return library->refreshesRunning() == 0 && model.paletteIndexBuiltAt(); }, 5000))
+  if (!QTest::qWaitFor([&] { return library->refreshesRunning() == 0 && paletteState->indexBuiltAt(); }, 5000))
     return false;
   for (const bool dark : {true, false}) {
     setLook(model, ThemeFamily::standard, dark);
@@ -752,7 +754,7 @@ bool showAgentSheet(orvik::App& app, QQuickWindow& window, const QString& folder
 
 // A review for the pictures: a new page and an addition with a warning and its source in one section, a
 // rewrite and thrown-out suggestions in another, made by a cloud model.
-orvik::KBReview pictureReview(const orvik::AppModel& model) {
+orvik::KBReview pictureReview() {
   const auto change = [](const char* path, const char* title, std::optional<std::string> before, std::string after) {
     PageChange c;
     c.pageID = PageID::fromPath(path);
@@ -779,7 +781,7 @@ orvik::KBReview pictureReview(const orvik::AppModel& model) {
   PageChange launch = change("projects/atlas/launch", "Atlas launch", "# Atlas launch\n\nLaunch in May.",
                              "# Atlas launch\n\nLaunch moved to June 3.");
   launch.reason = "The launch date changed in the chat.";
-  const auto& sections = model.workspaces();
+  const auto& sections = library->workspaces();
   return orvik::KBReview{Uuid::random(), "Garden plans for spring",
                          {{sections.at(0).id, sections.at(0).name, {{planting, herbs}, {}}},
                           {sections.at(1).id, sections.at(1).name, {{launch}, {"projects/../secrets: a path outside the section"}}}},
@@ -831,6 +833,7 @@ int main(int argc, char* argv[]) {
   orvik::AppModel model(std::move(settingsStore), std::move(services));
   orvik::App top(model);
   library = &top.library();
+  paletteState = &top.palette();
   models = &top.models();
   qml_register_types_Orvik();
   QQmlApplicationEngine engine;
@@ -991,7 +994,7 @@ int main(int argc, char* argv[]) {
   // at the default, the smallest and a large window.
   const auto palette = [&](const QString& file, const QString& typed) {
     QTest::keyClick(window, Qt::Key_K, Qt::ControlModifier);
-    if (!QTest::qWaitFor([&] { return model.showPalette() && model.paletteIndexBuiltAt().has_value(); }, 5000))
+    if (!QTest::qWaitFor([&] { return paletteState->shown() && paletteState->indexBuiltAt().has_value(); }, 5000))
       return false;
     QTest::qWait(200);
     for (const QChar c : typed) QTest::keyClick(window, c.toLatin1());
@@ -1049,7 +1052,7 @@ int main(int argc, char* argv[]) {
     if (!write(*window, folder, dark ? QStringLiteral("library-job-dark.png") : QStringLiteral("library-job-light.png")))
       return 1;
   }
-  top.library().setKbJob(orvik::KBJobState::review(pictureReview(model)));
+  top.library().setKbJob(orvik::KBJobState::review(pictureReview()));
   for (bool dark : {false, true}) {
     setLook(model, ThemeFamily::standard, dark);
     QTest::qWait(200);
@@ -1074,7 +1077,7 @@ int main(int argc, char* argv[]) {
     if (!write(*window, folder, dark ? QStringLiteral("library-editor-dark.png") : QStringLiteral("library-editor-light.png")))
       return 1;
   }
-  model.cancelKBJob();
+  library->cancelKBJob();
   setLook(model, ThemeFamily::standard, false);
   if (!showAgentSheet(top, *window, folder)) return 1;
 

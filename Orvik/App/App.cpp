@@ -34,11 +34,11 @@ QCoro::Task<std::optional<fs::path>> askModelForFolder(QPointer<AppModel> model,
   co_return co_await model->askForFolder(request);
 }
 
-// The Library's provider and model for one extraction, while the model is there.
-QCoro::Task<CalendarState::LibraryModel> libraryModelOf(QPointer<AppModel> model) {
-  if (!model) co_return CalendarState::LibraryModel{};
-  QCoro::Task<ModelSource::ModelProvider> making = model->libraryProvider();
-  ModelSource::ModelProvider made = co_await making;
+// The Library's provider and model for one extraction, while the Library is there.
+QCoro::Task<CalendarState::LibraryModel> libraryModelOf(QPointer<LibraryState> library) {
+  if (!library) co_return CalendarState::LibraryModel{};
+  QCoro::Task<LibraryHost::ModelChoice> making = library->libraryModel();
+  LibraryHost::ModelChoice made = co_await making;
   co_return CalendarState::LibraryModel{std::move(made.provider), std::move(made.model)};
 }
 
@@ -48,7 +48,8 @@ QCoro::Task<CalendarState::LibraryModel> libraryModelOf(QPointer<AppModel> model
 // reads as empty and changes nothing.
 class App::ModelAgentHost final : public AgentHost {
  public:
-  ModelAgentHost(AppModel& model, App& app) : model_(&model), app_(app) {}
+  ModelAgentHost(AppModel& model, LibraryState& library, CalendarState& calendar)
+      : model_(&model), library_(&library), calendar_(&calendar) {}
 
   bool sheetShown() const override { return model_ && model_->sheets().isUp(AgentSheets::agent); }
   void showSheet(bool shown) override {
@@ -72,9 +73,9 @@ class App::ModelAgentHost final : public AgentHost {
     if (model_) model_->notices().report(sentence);
   }
 
-  bool libraryBusy() const override { return model_ && !model_->kbJob().isIdle(); }
+  bool libraryBusy() const override { return model_ && library_ && !library_->kbJob().isIdle(); }
   void openLibraryReview(KBReview review) override {
-    if (model_) model_->openLibraryReview(std::move(review), false);
+    if (model_ && library_) library_->openReview(std::move(review), false);
   }
   bool addAnswerToChat(const Uuid& chatID, const std::string& text) override {
     if (!model_) return false;
@@ -90,10 +91,10 @@ class App::ModelAgentHost final : public AgentHost {
   }
   bool openUrl(const std::string& url) override { return model_ && model_->openUrl(url); }
 
-  std::vector<RetrievalSource> librarySources() override { return live().librarySources(); }
-  std::vector<Workspace> sections() const override { return live().workspaces(); }
+  std::vector<RetrievalSource> librarySources() override { return library().librarySources(); }
+  std::vector<Workspace> sections() const override { return library().workspaces(); }
   std::shared_ptr<KnowledgeBase> openStore(const Uuid& id) const override {
-    const auto& kbs = live().kbs();
+    const auto& kbs = library().kbs();
     const auto found = kbs.find(id);
     return found == kbs.end() ? nullptr : found->second;
   }
@@ -111,10 +112,10 @@ class App::ModelAgentHost final : public AgentHost {
     return live().chats().draftEmail(chatID, std::move(instruction));
   }
   QCoro::Task<ModelChoice> libraryModel() override {
-    ModelSource::ModelProvider made = co_await live().libraryProvider();
+    LibraryHost::ModelChoice made = co_await library().libraryModel();
     co_return ModelChoice{std::move(made.provider), std::move(made.model)};
   }
-  std::shared_ptr<HybridPageSelector> selector(const Uuid& section) override { return live().selector(section); }
+  std::shared_ptr<HybridPageSelector> selector(const Uuid& section) override { return library().selector(section); }
   HideList hideList() const override { return live().guard().hideList(); }
 
  private:
@@ -123,24 +124,32 @@ class App::ModelAgentHost final : public AgentHost {
     if (!model_) throw AgentToolbox::closedError();
     return *model_;
   }
-  // The App's calendar, while the model is there.
+  // The Library, while the model is there; throws the tools' failure when either is gone.
+  LibraryState& library() const {
+    live();
+    if (!library_) throw AgentToolbox::closedError();
+    return *library_;
+  }
+  // The calendar, likewise.
   CalendarState& calendar() const {
     live();
-    return app_.calendar();
+    if (!calendar_) throw AgentToolbox::closedError();
+    return *calendar_;
   }
 
   QPointer<AppModel> model_;
-  App& app_;
+  QPointer<LibraryState> library_;
+  QPointer<CalendarState> calendar_;
 };
 
-std::unique_ptr<AgentHost> App::agentHostOf(AppModel& model, App& app) {
-  return std::make_unique<ModelAgentHost>(model, app);
+std::unique_ptr<AgentHost> App::agentHostOf(AppModel& model, LibraryState& library, CalendarState& calendar) {
+  return std::make_unique<ModelAgentHost>(model, library, calendar);
 }
 
 // The documents' host on the running app's model, which may go before it.
 class App::ModelDocumentsHost final : public DocumentsHost {
  public:
-  explicit ModelDocumentsHost(AppModel& model) : model_(&model) {}
+  ModelDocumentsHost(AppModel& model, LibraryState& library) : model_(&model), library_(&library) {}
 
   const Conversation* selectedChat() const override { return model_ ? model_->selectedChat() : nullptr; }
   std::string modelName() const override { return model_ ? model_->models().currentModel() : std::string(); }
@@ -156,21 +165,21 @@ class App::ModelDocumentsHost final : public DocumentsHost {
     return model_ ? model_->guard().libraryPrivacy() : nullptr;
   }
 
-  std::vector<Workspace> sections() const override { return model_ ? model_->workspaces() : std::vector<Workspace>{}; }
+  std::vector<Workspace> sections() const override { return live() ? library_->workspaces() : std::vector<Workspace>{}; }
   std::vector<PageSummary> sectionPages(const Uuid& id) const override {
-    if (!model_) return {};
-    const auto found = model_->allWikiPages().find(id);
-    return found == model_->allWikiPages().end() ? std::vector<PageSummary>{} : found->second;
+    if (!live()) return {};
+    const auto found = library_->allWikiPages().find(id);
+    return found == library_->allWikiPages().end() ? std::vector<PageSummary>{} : found->second;
   }
   std::shared_ptr<KnowledgeBase> openStore(const Uuid& id) const override {
-    if (!model_) return nullptr;
-    const auto found = model_->kbs().find(id);
-    return found == model_->kbs().end() ? nullptr : found->second;
+    if (!live()) return nullptr;
+    const auto found = library_->kbs().find(id);
+    return found == library_->kbs().end() ? nullptr : found->second;
   }
-  bool hasOpenStore() const override { return model_ && !model_->kbs().empty(); }
-  bool libraryBusy() const override { return model_ && !model_->kbJob().isIdle(); }
+  bool hasOpenStore() const override { return live() && !library_->kbs().empty(); }
+  bool libraryBusy() const override { return live() && !library_->kbJob().isIdle(); }
   void openLibraryReview(KBReview review) override {
-    if (model_) model_->openLibraryReview(std::move(review), true);
+    if (live()) library_->openReview(std::move(review), true);
   }
 
   void revealFile(const fs::path& file) override {
@@ -179,7 +188,11 @@ class App::ModelDocumentsHost final : public DocumentsHost {
   std::string filePortal() const override { return model_ ? model_->filePortal : std::string(); }
 
  private:
+  // Whether the model and the Library are both there.
+  bool live() const { return model_ && library_; }
+
   QPointer<AppModel> model_;
+  QPointer<LibraryState> library_;
 };
 
 // The locks' host on the running app's model, which may go before it (then there is no store), and on the
@@ -306,7 +319,7 @@ class App::ModelSettingsHost final : public SettingsHost {
 // selection and no model.
 class App::ModelChatsHost final : public ChatsHost {
  public:
-  explicit ModelChatsHost(AppModel& model) : model_(&model) {}
+  ModelChatsHost(AppModel& model, LibraryState& library) : model_(&model), library_(&library) {}
 
   std::shared_ptr<TranscriptStore> store() const override { return model_ ? model_->store() : nullptr; }
   ChatLocks& locks() const override { return model_ ? model_->locks() : ChatLocks::none(); }
@@ -352,11 +365,12 @@ class App::ModelChatsHost final : public ChatsHost {
   HideList hideList() const override { return model_ ? model_->guard().hideList() : HideList{}; }
   bool hideListFailed() const override { return model_ && model_->guard().hideListFailed(); }
   std::vector<RetrievalSource> librarySources() override {
-    return model_ ? model_->librarySources() : std::vector<RetrievalSource>{};
+    return model_ && library_ ? library_->librarySources() : std::vector<RetrievalSource>{};
   }
 
  private:
   QPointer<AppModel> model_;
+  QPointer<LibraryState> library_;
 };
 
 // The Library's host on the running app's model, which may go before it: then there is no chat, no model
@@ -433,19 +447,19 @@ class App::ModelSendHost final : public SendHost {
     if (model_) model_->openAgent(goal);
   }
   bool takesLibraryCommands() const override {
-    return model_ && model_->kbJob().isIdle() && model_->wikiCommandHandler;
+    return model_ && app_.library_->kbJob().isIdle() && model_->wikiCommandHandler;
   }
   std::vector<std::string> sectionNames() const override {
     std::vector<std::string> names;
     if (model_)
-      for (const Workspace& workspace : model_->workspaces()) names.push_back(workspace.name);
+      for (const Workspace& workspace : app_.library_->workspaces()) names.push_back(workspace.name);
     return names;
   }
   bool runLibraryCommand(const WikiCommand& command, const std::string& message) override {
     return model_ && model_->wikiCommandHandler && model_->wikiCommandHandler(command, message);
   }
   std::vector<RetrievalSource> librarySources() override {
-    return model_ ? model_->librarySources() : std::vector<RetrievalSource>{};
+    return model_ ? app_.library_->librarySources() : std::vector<RetrievalSource>{};
   }
 
   const HideList& hideList() const override { return app_.guard().hideList(); }
@@ -465,17 +479,46 @@ class App::ModelSendHost final : public SendHost {
   App& app_;
 };
 
+// The main window's commands' host on the App's Library, palette and documents, which outlive it.
+class App::FeaturesWindowHost final : public WindowHost {
+ public:
+  FeaturesWindowHost(LibraryState& library, PaletteState& palette, DocumentsState& documents)
+      : library_(library), palette_(palette), documents_(documents) {
+    for (auto changed : {&LibraryState::kbJobChanged, &LibraryState::sectionsChanged})
+      QObject::connect(&library, changed, this, &WindowHost::saveRuleChanged);
+    QObject::connect(&library, &LibraryState::pendingWikiDeletionChanged, this, &WindowHost::wikiDeletionChanged);
+  }
+
+  bool canSave() const override { return library_.canSaveToKnowledgeBase(); }
+  void save() override { library_.saveToKnowledgeBase(); }
+  const std::optional<WikiDeletion>& pendingWikiDeletion() const override { return library_.pendingWikiDeletion(); }
+  void confirmWikiDeletion() override {
+    if (library_.pendingWikiDeletion()) library_.confirmWikiDeletion(*library_.pendingWikiDeletion());
+  }
+  void cancelWikiDeletion() override { library_.setPendingWikiDeletion(std::nullopt); }
+  bool paletteShown() const override { return palette_.shown(); }
+  void showPalette(bool shown) override { palette_.setShown(shown); }
+  void importAttachment(const Attachment& attachment) override { documents_.openImport(attachment); }
+
+ private:
+  LibraryState& library_;
+  PaletteState& palette_;
+  DocumentsState& documents_;
+};
+
 std::unique_ptr<SendHost> App::sendHostOf(AppModel& model, App& app) { return std::make_unique<ModelSendHost>(model, app); }
 
-std::unique_ptr<DocumentsHost> App::documentsHostOf(AppModel& model) {
-  return std::make_unique<ModelDocumentsHost>(model);
+std::unique_ptr<DocumentsHost> App::documentsHostOf(AppModel& model, LibraryState& library) {
+  return std::make_unique<ModelDocumentsHost>(model, library);
 }
 
 std::unique_ptr<LocksHost> App::locksHostOf(AppModel& model, ChatsState& chats) {
   return std::make_unique<ModelLocksHost>(model, chats);
 }
 
-std::unique_ptr<ChatsHost> App::chatsHostOf(AppModel& model) { return std::make_unique<ModelChatsHost>(model); }
+std::unique_ptr<ChatsHost> App::chatsHostOf(AppModel& model, LibraryState& library) {
+  return std::make_unique<ModelChatsHost>(model, library);
+}
 
 AppContext App::contextOf(AppModel& model) {
   AppContext context;
@@ -513,11 +556,11 @@ App::App(AppModel& model)
       library_(std::make_unique<LibraryState>(contextOf(model))),
       notes_(std::make_unique<NotesState>(contextOf(model))),
       calendar_(std::make_unique<CalendarState>(contextOf(model))),
-      agentHost_(agentHostOf(model, *this)),
+      agentHost_(agentHostOf(model, *library_, *calendar_)),
       agent_(std::make_unique<AgentState>(*agentHost_)),
-      documentsHost_(documentsHostOf(model)),
+      documentsHost_(documentsHostOf(model, *library_)),
       documents_(std::make_unique<DocumentsState>(contextOf(model), *documentsHost_)),
-      chatsHost_(chatsHostOf(model)),
+      chatsHost_(chatsHostOf(model, *library_)),
       chats_(std::make_unique<ChatsState>(contextOf(model), *chatsHost_)),
       locksHost_(locksHostOf(model, *chats_)),
       locks_(std::make_unique<LocksState>(contextOf(model), *locksHost_, model.lockCost())),
@@ -535,6 +578,8 @@ App::App(AppModel& model)
   connectPalette();
   connectAgent();
   connectLibrary();
+  windowHost_ = std::make_unique<FeaturesWindowHost>(*library_, *palette_, *documents_);
+  model_.setWindowHost(windowHost_.get());
   addSheets();
   trimAfterStartupLoads();
   // Last: the views hear each change after the features that it changes in turn.
@@ -544,15 +589,14 @@ App::App(AppModel& model)
 App::~App() {
   // The model must not reach a palette, a calendar or an agent that is gone.
   if (!guard_) return;
-  model_.linkPalette({});
-  model_.linkLibrary({});
-  model_.linkDocuments({});
+  model_.setWindowHost(nullptr);
   model_.linkLocks(nullptr);
   model_.linkModels(nullptr);
   model_.linkChats(nullptr);
   model_.linkSending(nullptr);
   model_.linkGuard(nullptr);
   if (ownsAgentHandler_) model_.openAgentHandler = {};
+  if (ownsWikiCommandHandler_) model_.wikiCommandHandler = {};
   model_.sheets().clear();
 }
 
@@ -680,13 +724,9 @@ void App::connectPalette() {
   // So the palette finds the notes' new text.
   QObject::connect(&notes, &NotesState::saved, &palette, [&palette] { palette.rebuildIndex(); });
   // Every opening of the palette refreshes the Library, which ends by rebuilding the index.
-  QObject::connect(&palette, &PaletteState::shownChanged, &model, [&model, &library, &palette] {
+  QObject::connect(&palette, &PaletteState::shownChanged, &library, [&library, &palette] {
     if (palette.shown()) library.refreshWiki();
-    emit model.showPaletteChanged();
   });
-  QObject::connect(&palette, &PaletteState::indexChanged, &model, &AppModel::paletteIndexChanged);
-  model.linkPalette({[&palette] { return palette.shown(); }, [&palette](bool shown) { palette.setShown(shown); },
-                     [&palette] { return palette.rebuildIndex(); }, [&palette] { return palette.indexBuiltAt(); }});
 
   QObject::connect(&palette, &PaletteState::actionAsked, &model, [this](const std::string& id) { runPaletteAction(id); });
   QObject::connect(&palette, &PaletteState::chatAsked, &model, [&model](const Uuid& id) {
@@ -739,7 +779,7 @@ void App::runPaletteAction(std::string_view id) {
     model.setSidebarMode(SidebarMode::wiki);
     library_->openShownPageInObsidian();
   } else if (id == "query") {
-    model.cycleLibraryUse();
+    cycleLibraryUse();
   } else if (id == "private") {
     if (const Conversation* chat = model.selectedChat())
       model.chats().setSensitivity(chat->sensitivity == Sensitivity::sensitive ? Sensitivity::normal : Sensitivity::sensitive);
@@ -775,6 +815,15 @@ void App::runPaletteAction(std::string_view id) {
   }
 }
 
+void App::cycleLibraryUse() {
+  SendState& sending = *sending_;
+  const auto current = std::find(allWikiModes.begin(), allWikiModes.end(), sending.currentWikiMode());
+  const auto next = current == allWikiModes.end() || current + 1 == allWikiModes.end() ? allWikiModes.begin()
+                                                                                         : current + 1;
+  chats_->setWikiMode(*next);
+  model_.notices().report(PaletteTexts::libraryUseNotice(sending.currentWikiMode()), NoticeContext::info());
+}
+
 void App::connectCalendar() {
   CalendarState& calendar = *calendar_;
   AppModel& model = model_;
@@ -789,7 +838,7 @@ void App::connectCalendar() {
   around.chatNameable = [&model](const Uuid& id) {
     return ChatList::isSearchable(id, model.locks().lockRecords(), model.locks().lockedHeaders(), model.locks().hiddenIDs());
   };
-  around.libraryModel = [guard] { return libraryModelOf(guard); };
+  around.libraryModel = [library = QPointer<LibraryState>(library_.get())] { return libraryModelOf(library); };
   GuardState& outbound = *guardState_;
   around.hideList = [&outbound] { return &outbound.hideList(); };
   around.hideListFailed = [&outbound] { return outbound.hideListFailed(); };
@@ -884,55 +933,20 @@ void App::connectLibrary() {
     model.setSidebarMode(SidebarMode::wiki);
   });
 
-  // The features still in the model that follow the Library.
-  QObject::connect(&library, &LibraryState::sectionsChanged, &model, &AppModel::librarySectionsChanged);
-  QObject::connect(&library, &LibraryState::pagesChanged, &model, &AppModel::libraryPagesChanged);
-  QObject::connect(&library, &LibraryState::selectedPageChanged, &model, &AppModel::selectedPageChanged);
-  QObject::connect(&library, &LibraryState::kbJobChanged, &model, &AppModel::kbJobChanged);
-  QObject::connect(&library, &LibraryState::kbSheetChanged, &model, &AppModel::kbSheetVisibleChanged);
-  QObject::connect(&library, &LibraryState::lastAppliedChanged, &model, &AppModel::lastAppliedChanged);
-  QObject::connect(&library, &LibraryState::pendingWikiDeletionChanged, &model, &AppModel::pendingWikiDeletionChanged);
-  model.linkLibrary({
-      .workspaces = [&library]() -> const std::vector<Workspace>& { return library.workspaces(); },
-      .kbs = [&library]() -> const LibraryState::StoreMap& { return library.kbs(); },
-      .scopedURLs = [&library]() -> const LibraryState::FolderMap& { return library.scopedURLs(); },
-      .allWikiPages = [&library]() -> const LibraryState::PageMap& { return library.allWikiPages(); },
-      .hiddenFiles = [&library]() -> const LibraryState::FileNameMap& { return library.hiddenFiles(); },
-      .selectedPage = [&library]() -> const std::optional<PageRef>& { return library.selectedPage(); },
-      .setSelectedPage = [&library](std::optional<PageRef> page) { library.setSelectedPage(std::move(page)); },
-      .restore = [&library](AppModel::DataFolderSource folder) { library.restoreWorkspaces(std::move(folder)); },
-      .restoring = [&library] { return library.isRestoring(); },
-      .refresh = [&library] { return library.refreshWiki(); },
-      .reloadPage = [&library] { return library.loadSelectedPage(); },
-      .sourceLabel = [&library](const std::string& source) { return library.sourceLabel(source); },
-      .openSource = [&library](const std::string& source) { library.openSource(source); },
-      .openPage = [&library](std::string name) { return library.openPage(std::move(name)); },
-      .writes = [&library]() -> QThreadPool& { return library.writes(); },
-      .kbJob = [&library]() -> const KBJobState& { return library.kbJob(); },
-      .kbSheetVisible = [&library] { return library.kbSheetVisible(); },
-      .canUndo = [&library] { return library.lastApplied() && !library.lastApplied()->empty(); },
-      .canSave = [&library] { return library.canSaveToKnowledgeBase(); },
-      .save = [&library] { library.saveToKnowledgeBase(); },
-      .cancelJob = [&library] { library.cancelKBJob(); },
-      .undo = [&library] { library.undoLastSave(); },
-      .openReview = [&library](KBReview review, bool inFront) { library.openReview(std::move(review), inFront); },
-      .runCommand = [&library](const WikiCommand& command, const std::string& text) {
-        return library.runWikiCommand(command, text);
-      },
-      .libraryModel = [&library]() -> QCoro::Task<AppModel::ModelProvider> {
-        LibraryHost::ModelChoice made = co_await library.libraryModel();
-        co_return AppModel::ModelProvider{std::move(made.provider), std::move(made.model)};
-      },
-      .sources = [&library] { return library.librarySources(); },
-      .selector = [&library](const Uuid& id) { return library.selector(id); },
-      .matchPages = [&library](const std::vector<std::string>& installed) { library.updatePageMatching(installed); },
-      .setKbSheetVisible = [&library](bool visible) { library.setKbSheetVisible(visible); },
-      .pendingDeletion = [&library]() -> const std::optional<WikiDeletion>& { return library.pendingWikiDeletion(); },
-      .setPendingDeletion = [&library](std::optional<WikiDeletion> request) {
-        library.setPendingWikiDeletion(std::move(request));
-      },
-      .confirmDeletion = [&library](WikiDeletion request) { return library.confirmWikiDeletion(std::move(request)); },
+  // Every entry into the Library place reads the sections again, so pages changed by other programs show
+  // up; with no section listed there is nothing to read (restoring reads them).
+  QObject::connect(&model, &AppModel::libraryEntered, &library, [&library] {
+    if (!library.workspaces().empty()) library.refreshWiki();
   });
+  QObject::connect(&model, &AppModel::libraryHomeAsked, &library, [&library] { library.setSelectedPage(std::nullopt); });
+  QObject::connect(&model, &AppModel::libraryRestoreAsked, &library,
+                   [&library](AppModel::DataFolderSource folder) { library.restoreWorkspaces(std::move(folder)); });
+  // Library commands typed in the chat; a handler given by the services stays.
+  if (model.wikiCommandHandler) return;
+  model.wikiCommandHandler = [&library](const WikiCommand& command, const std::string& text) {
+    return library.runWikiCommand(command, text);
+  };
+  ownsWikiCommandHandler_ = true;
 }
 
 void App::connectModels() {
@@ -940,7 +954,9 @@ void App::connectModels() {
   AppModel& model = model_;
   model.linkModels(&models);
   // The page matcher follows the installed models, once the local server has answered.
-  QObject::connect(&models, &ModelsState::refreshed, &model, &AppModel::updatePageMatching);
+  LibraryState& library = *library_;
+  QObject::connect(&models, &ModelsState::refreshed, &library,
+                   [&library, &models] { library.updatePageMatching(models.ollamaModels()); });
 }
 
 void App::connectAgent() {
@@ -959,20 +975,10 @@ void App::connectDocuments() {
   DocumentsState& documents = *documents_;
   AppModel& model = model_;
   // The import sheet offers the sections with their folders, and the open chat's documents.
-  for (auto changed : {&AppModel::librarySectionsChanged, &AppModel::libraryPagesChanged})
-    QObject::connect(&model, changed, &documents, &DocumentsState::sectionsChanged);
+  for (auto changed : {&LibraryState::sectionsChanged, &LibraryState::pagesChanged})
+    QObject::connect(library_.get(), changed, &documents, &DocumentsState::sectionsChanged);
   for (auto changed : {&AppModel::selectedIDChanged, &AppModel::conversationsChanged})
     QObject::connect(&model, changed, &documents, &DocumentsState::chatChanged);
-  // The chat's menus reach the sheets' seeds.
-  model.linkDocuments({
-      .openImport = [&documents](std::optional<Attachment> attachment) { documents.openImport(std::move(attachment)); },
-      .openCreateFile = [&documents](std::string instruction, std::optional<DocumentDraft> draft) {
-        documents.openCreateFile(std::move(instruction), std::move(draft));
-      },
-      .exportAnswer = [&documents](const std::string& text) { documents.exportAnswer(text); },
-      .exportConversation = [&documents] { documents.exportConversation(); },
-      .copyConversationAsMarkdown = [&documents] { documents.copyConversationAsMarkdown(); },
-  });
 }
 
 void App::connectLocks() {
@@ -1009,12 +1015,14 @@ void App::addSheets() {
   sheets.add(PrivacySheets::review, PrivacySheets::reviewSource,
              {[&sending] { return sending.pendingReview().has_value(); }, {}});
   QObject::connect(&sending, &SendState::pendingReviewChanged, &sheets, &Sheets::refresh);
+  LibraryState& library = *library_;
   sheets.add(LibrarySheets::sectionDeletion, {},
-             {[&model] { return model.pendingWikiDeletion().has_value(); },
-              [&model] { model.setPendingWikiDeletion(std::nullopt); }});
+             {[&library] { return library.pendingWikiDeletion().has_value(); },
+              [&library] { library.setPendingWikiDeletion(std::nullopt); }});
   // Closing the job's sheet cancels the job.
   sheets.add(LibrarySheets::job, LibrarySheets::jobSource,
-             {[&model] { return !model.kbJob().isIdle() && model.kbSheetVisible(); }, [&model] { model.cancelKBJob(); }});
+             {[&library] { return !library.kbJob().isIdle() && library.kbSheetVisible(); },
+              [&library] { library.cancelKBJob(); }});
   DocumentsState& documents = *documents_;
   sheets.add(DocumentsSheets::importToLibrary, DocumentsSheets::importSource,
              {[&documents] { return documents.importSeed().has_value(); },
@@ -1034,9 +1042,9 @@ void App::addSheets() {
   for (auto changed : {&ChatsState::pendingChatDeletionChanged, &ChatsState::previewedAttachmentChanged})
     QObject::connect(&chats, changed, &sheets, &Sheets::refresh);
   sheets.add(ChatSheets::emailDraft, {});
-  for (auto changed : {&AppModel::lockSheetChanged, &AppModel::pendingWikiDeletionChanged,
-                       &AppModel::kbJobChanged, &AppModel::kbSheetVisibleChanged})
-    QObject::connect(&model, changed, &sheets, &Sheets::refresh);
+  QObject::connect(&model, &AppModel::lockSheetChanged, &sheets, &Sheets::refresh);
+  for (auto changed : {&LibraryState::pendingWikiDeletionChanged, &LibraryState::kbJobChanged, &LibraryState::kbSheetChanged})
+    QObject::connect(&library, changed, &sheets, &Sheets::refresh);
 }
 
 void App::trimAfterStartupLoads() {

@@ -65,18 +65,18 @@ class App {
   // What the chat's models reach, drawn from `model`'s services: its providers, its local server and the
   // keychain storage opens.
   static ModelsState::Reach modelsReachOf(AppModel& model);
-  // What the agent reaches of `model` and `app`: the chats, models, Library, to-dos, error line and the
-  // agent sheet's flag. A tool that calls it after the model went away fails.
-  static std::unique_ptr<AgentHost> agentHostOf(AppModel& model, App& app);
-  // What making files and importing documents reach of `model`: its open chat, chat model, Library and
-  // desktop. Reads as empty and changes nothing after the model went away.
-  static std::unique_ptr<DocumentsHost> documentsHostOf(AppModel& model);
+  // What the agent reaches of `model`, `library` and `calendar`: the chats, models, Library, to-dos, error
+  // line and the agent sheet's flag. A tool that calls it after the model went away fails.
+  static std::unique_ptr<AgentHost> agentHostOf(AppModel& model, LibraryState& library, CalendarState& calendar);
+  // What making files and importing documents reach of `model` and `library`: the open chat, chat model,
+  // Library and desktop. Reads as empty and changes nothing after the model went away.
+  static std::unique_ptr<DocumentsHost> documentsHostOf(AppModel& model, LibraryState& library);
   // What the chat locks reach of `model` and `chats`: the store, the open chats and their save queue, the
   // selection, the send and the lock sheet.
   static std::unique_ptr<LocksHost> locksHostOf(AppModel& model, ChatsState& chats);
-  // What the open chats reach of `model`: its store, locks, selection, dialogs, send and models. Reads as
-  // empty and changes nothing after the model went away.
-  static std::unique_ptr<ChatsHost> chatsHostOf(AppModel& model);
+  // What the open chats reach of `model` and `library`: the store, locks, selection, dialogs, send, models
+  // and the Library's sources. Reads as empty and changes nothing after the model went away.
+  static std::unique_ptr<ChatsHost> chatsHostOf(AppModel& model, LibraryState& library);
   // What the Library's jobs reach of `model` and `sending`: the chats, providers, privacy check, the
   // composer and the document digests.
   static std::unique_ptr<LibraryHost> libraryHostOf(AppModel& model, SendState& sending);
@@ -92,6 +92,7 @@ class App {
   class ModelLibraryHost;
   class ModelSendHost;
   class ModelSettingsHost;
+  class FeaturesWindowHost;
 
   // Hands the guard what start-up opens and reads.
   void connectGuard();
@@ -103,6 +104,8 @@ class App {
   void connectPalette();
   // Runs the palette's fixed action `id`.
   void runPaletteAction(std::string_view id);
+  // Moves the open chat's Library use on to the next mode, saying which.
+  void cycleLibraryUse();
   void connectCalendar();
   void connectAgent();
   void connectDocuments();
@@ -134,8 +137,10 @@ class App {
   std::unique_ptr<LocksState> locks_;
   std::unique_ptr<SettingsHost> settingsHost_;  // outlives the settings' state, which holds it
   std::unique_ptr<SettingsState> settings_;
+  std::unique_ptr<WindowHost> windowHost_;  // the model's, on the states above
   std::unique_ptr<ViewStates> views_;  // goes first: it follows the states above
   bool ownsAgentHandler_ = false;  // the model's openAgentHandler is the one set here
+  bool ownsWikiCommandHandler_ = false;  // the model's wikiCommandHandler is the one set here
   QTimer startupTrim_;             // gives the start-up loads' freed memory back
 };
 

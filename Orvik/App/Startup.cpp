@@ -106,7 +106,7 @@ void afterFirstFrame(QQuickWindow& window, std::function<void()> start, std::chr
 void startAppModel(AppModel& model, StartupServices services) {
   model.systemProfile = sundrelane::SystemProfile::current();
   model.installHotkeys(std::move(services.registerHotkey));
-  model.restoreLibrary(services.dataFolder);
+  emit model.libraryRestoreAsked(services.dataFolder);
   model.openStore(std::move(services.keychain), std::move(services.dataFolder));
   // Until the local server answers, the chat header says it is not running and no local model is chosen.
   model.models().refreshOllama();

@@ -4,6 +4,7 @@
 
 #include "App/App.hpp"
 #include "AppModel/ContentView.hpp"
+#include "ChatScreen/SidePanelTexts.hpp"
 
 namespace orvik {
 
@@ -15,6 +16,21 @@ namespace {
 void showChatOn(AppModel& model, const Uuid& id) {
   model.setSidebarMode(SidebarMode::chats);
   model.setSelectedID(id);
+}
+
+// Why Save does what it does now, for the Save controls of the side panel and the chat page.
+QString saveHintOf(const AppModel& model, const LibraryState& library) {
+  const Conversation* chat = model.selectedChat();
+  return qmlvalue::text(SidePanelTexts::saveHint({.onFeedReader = model.sidebarMode() == SidebarMode::rss,
+                                                  .articleOpen = model.currentFeedItem().has_value(),
+                                                  .hasSection = !library.kbs().empty(),
+                                                  .incognito = chat && chat->isIncognito.value_or(false),
+                                                  .hasMessages = chat && !chat->messages.empty()}));
+}
+
+// The Save controls save the open chat to the Library when its rule allows it, as the Save command does.
+void saveIfAllowed(LibraryState& library) {
+  if (library.canSaveToKnowledgeBase()) library.saveToKnowledgeBase();
 }
 
 }  // namespace
@@ -65,18 +81,18 @@ class ViewStates::ModelSidebarHost final : public SidebarHost {
   std::optional<Uuid> selectedID() const override { return model_.selectedID(); }
   void showChat(const Uuid& id) override { showChatOn(model_, id); }
 
-  const std::vector<Workspace>& workspaces() const override { return model_.workspaces(); }
-  bool hasOpenSection() const override { return !model_.kbs().empty(); }
-  bool isUnavailable(const Uuid& id) const override { return model_.isUnavailable(id); }
-  const std::map<Uuid, std::vector<PageSummary>>& allWikiPages() const override { return model_.allWikiPages(); }
-  const std::map<Uuid, std::vector<std::string>>& hiddenFiles() const override { return model_.hiddenFiles(); }
-  const std::optional<PageRef>& selectedPage() const override { return model_.selectedPage(); }
-  void selectPage(PageRef page) override { model_.setSelectedPage(std::move(page)); }
-  const KBJobState& kbJob() const override { return model_.kbJob(); }
+  const std::vector<Workspace>& workspaces() const override { return library_.workspaces(); }
+  bool hasOpenSection() const override { return !library_.kbs().empty(); }
+  bool isUnavailable(const Uuid& id) const override { return library_.isUnavailable(id); }
+  const std::map<Uuid, std::vector<PageSummary>>& allWikiPages() const override { return library_.allWikiPages(); }
+  const std::map<Uuid, std::vector<std::string>>& hiddenFiles() const override { return library_.hiddenFiles(); }
+  const std::optional<PageRef>& selectedPage() const override { return library_.selectedPage(); }
+  void selectPage(PageRef page) override { library_.setSelectedPage(std::move(page)); }
+  const KBJobState& kbJob() const override { return library_.kbJob(); }
   std::string kbProgress() const override { return library_.kbProgress(); }
   bool kbSheetVisible() const override { return library_.kbSheetVisible(); }
   void showKBSheet() override { library_.setKbSheetVisible(true); }
-  void cancelKBJob() override { model_.cancelKBJob(); }
+  void cancelKBJob() override { library_.cancelKBJob(); }
 
   VPNStatus vpnStatus() const override { return model_.vpnStatus(); }
 
@@ -93,13 +109,14 @@ void ViewStates::connectSidebar(App& app) {
     QObject::connect(&model, changed, &sidebar, &SidebarState::chatsChanged);
   for (auto changed : {&LocksState::lockRecordsChanged, &LocksState::hiddenIDsChanged, &LocksState::hiddenRevealedChanged})
     QObject::connect(&app.locks(), changed, &sidebar, &SidebarState::chatsChanged);
-  QObject::connect(&model, &AppModel::librarySectionsChanged, &sidebar, &SidebarState::sectionsChanged);
-  QObject::connect(&model, &AppModel::libraryPagesChanged, &sidebar, &SidebarState::pagesChanged);
-  QObject::connect(&model, &AppModel::selectedPageChanged, &sidebar, &SidebarState::selectedPageChanged);
+  LibraryState& library = app.library();
+  QObject::connect(&library, &LibraryState::sectionsChanged, &sidebar, &SidebarState::sectionsChanged);
+  QObject::connect(&library, &LibraryState::pagesChanged, &sidebar, &SidebarState::pagesChanged);
+  QObject::connect(&library, &LibraryState::selectedPageChanged, &sidebar, &SidebarState::selectedPageChanged);
   QObject::connect(&model, &AppModel::libraryRevealTokenChanged, &sidebar, &SidebarState::libraryRevealAsked);
-  QObject::connect(&model, &AppModel::kbJobChanged, &sidebar, &SidebarState::kbJobChanged);
+  QObject::connect(&library, &LibraryState::kbJobChanged, &sidebar, &SidebarState::kbJobChanged);
   for (auto changed : {&LibraryState::kbSheetChanged, &LibraryState::kbProgressChanged})
-    QObject::connect(&app.library(), changed, &sidebar, &SidebarState::kbJobChanged);
+    QObject::connect(&library, changed, &sidebar, &SidebarState::kbJobChanged);
   QObject::connect(&model, &AppModel::vpnStatusChanged, &sidebar, &SidebarState::vpnStatusChanged);
 }
 
@@ -107,8 +124,8 @@ void ViewStates::connectSidebar(App& app) {
 
 class ViewStates::ModelSidePanelHost final : public SidePanelHost {
  public:
-  ModelSidePanelHost(AppModel& model, ModelSource& models, SendPipeline& sending)
-      : model_(model), models_(models), sending_(sending) {}
+  ModelSidePanelHost(AppModel& model, LibraryState& library, ModelSource& models, SendPipeline& sending)
+      : model_(model), library_(library), models_(models), sending_(sending) {}
 
   Preferences& preferences() const override { return model_.preferences(); }
   Chats& chats() const override { return model_.chats(); }
@@ -123,16 +140,17 @@ class ViewStates::ModelSidePanelHost final : public SidePanelHost {
   const Conversation* selectedChat() const override { return model_.selectedChat(); }
   void showChat(const Uuid& id) override { showChatOn(model_, id); }
 
-  std::size_t sectionCount() const override { return model_.workspaces().size(); }
-  bool hasOpenSection() const override { return !model_.kbs().empty(); }
-  void openSource(const std::string& source) override { model_.openSource(source); }
+  std::size_t sectionCount() const override { return library_.workspaces().size(); }
+  bool hasOpenSection() const override { return !library_.kbs().empty(); }
+  void openSource(const std::string& source) override { library_.openSource(source); }
 
-  QString saveHint() const override { return ContentView::saveHint(model_); }
-  bool canSave() const override { return model_.canSaveToKnowledgeBase(); }
-  void save() override { ContentView::run(model_, QStringLiteral("save")); }
+  QString saveHint() const override { return saveHintOf(model_, library_); }
+  bool canSave() const override { return library_.canSaveToKnowledgeBase(); }
+  void save() override { saveIfAllowed(library_); }
 
  private:
   AppModel& model_;
+  LibraryState& library_;
   ModelSource& models_;
   SendPipeline& sending_;
 };
@@ -140,11 +158,13 @@ class ViewStates::ModelSidePanelHost final : public SidePanelHost {
 void ViewStates::connectSidePanel(App& app) {
   AppModel& model = app.model();
   SidePanelState& panel = *sidePanel_;
-  for (auto changed : {&AppModel::contextTabChanged, &AppModel::librarySectionsChanged, &AppModel::sidebarModeChanged,
-                       &AppModel::selectedFeedItemIDChanged, &AppModel::feedStateChanged, &AppModel::kbJobChanged})
+  for (auto changed : {&AppModel::contextTabChanged, &AppModel::sidebarModeChanged, &AppModel::selectedFeedItemIDChanged,
+                       &AppModel::feedStateChanged})
     QObject::connect(&model, changed, &panel, &SidePanelState::changed);
   for (auto changed : {&ChatsState::relatedPagesChanged, &ChatsState::relatedChatsChanged})
     QObject::connect(&app.chats(), changed, &panel, &SidePanelState::changed);
+  for (auto changed : {&LibraryState::sectionsChanged, &LibraryState::kbJobChanged})
+    QObject::connect(&app.library(), changed, &panel, &SidePanelState::changed);
   QObject::connect(&app.models(), &ModelSource::choiceChanged, &panel, &SidePanelState::changed);
   QObject::connect(&app.sending().reply(), &ReplyStream::stateChanged, &panel, &SidePanelState::changed);
   for (auto changed : {&AppModel::selectedIDChanged, &AppModel::conversationsChanged})
@@ -155,8 +175,9 @@ void ViewStates::connectSidePanel(App& app) {
 
 class ViewStates::ModelChatScreenHost final : public ChatScreenHost {
  public:
-  ModelChatScreenHost(AppModel& model, ModelSource& models, SendPipeline& sending, CalendarState& calendar)
-      : model_(model), models_(models), sending_(sending), calendar_(calendar) {}
+  ModelChatScreenHost(AppModel& model, App& app)
+      : model_(model), library_(app.library()), palette_(app.palette()), documents_(app.documents()),
+        models_(app.models()), sending_(app.sending()), calendar_(app.calendar()) {}
 
   Preferences& preferences() const override { return model_.preferences(); }
   Sheets& sheets() const override { return model_.sheets(); }
@@ -171,25 +192,25 @@ class ViewStates::ModelChatScreenHost final : public ChatScreenHost {
   void showLockSheet(LockSheetKind sheet) override { model_.setLockSheet(sheet); }
   const std::set<std::string>& dismissedTips() const override { return model_.dismissedTips(); }
   void setDismissedTips(std::set<std::string> tips) override { model_.setDismissedTips(std::move(tips)); }
-  void showPalette() override { model_.setShowPalette(true); }
+  void showPalette() override { palette_.setShown(true); }
 
-  bool hasOpenSection() const override { return !model_.kbs().empty(); }
-  bool canSave() const override { return model_.canSaveToKnowledgeBase(); }
-  QString saveHint() const override { return ContentView::saveHint(model_); }
-  void save() override { ContentView::run(model_, QStringLiteral("save")); }
-  std::string sourceLabel(const std::string& source) const override { return model_.sourceLabel(source); }
-  void openSource(const std::string& source) override { model_.openSource(source); }
-  void openPage(const std::string& name) override { model_.openPage(name); }
+  bool hasOpenSection() const override { return !library_.kbs().empty(); }
+  bool canSave() const override { return library_.canSaveToKnowledgeBase(); }
+  QString saveHint() const override { return saveHintOf(model_, library_); }
+  void save() override { saveIfAllowed(library_); }
+  std::string sourceLabel(const std::string& source) const override { return library_.sourceLabel(source); }
+  void openSource(const std::string& source) override { library_.openSource(source); }
+  void openPage(const std::string& name) override { library_.openPage(name); }
 
   bool todoBusy() const override { return calendar_.todoBusy(); }
   void extractTodos() override { calendar_.extractTodos(); }
   void extractEvents() override { calendar_.extractEvents(); }
   void addTodo() override { ContentView::run(model_, QStringLiteral("addTodo")); }
-  void openImport() override { model_.openImport(std::nullopt); }
-  void openCreateFile() override { model_.openCreateFile({}, std::nullopt); }
-  void exportConversation() override { model_.exportConversation(); }
-  void exportAnswer(const std::string& text) override { model_.exportAnswer(text); }
-  void copyConversationAsMarkdown() override { model_.copyConversationAsMarkdown(); }
+  void openImport() override { documents_.openImport(std::nullopt); }
+  void openCreateFile() override { documents_.openCreateFile({}, std::nullopt); }
+  void exportConversation() override { documents_.exportConversation(); }
+  void exportAnswer(const std::string& text) override { documents_.exportAnswer(text); }
+  void copyConversationAsMarkdown() override { documents_.copyConversationAsMarkdown(); }
   void openAgent() override { model_.openAgent(std::string()); }
 
   const std::optional<std::string>& speakingText() const override { return model_.speakingText(); }
@@ -203,6 +224,9 @@ class ViewStates::ModelChatScreenHost final : public ChatScreenHost {
 
  private:
   AppModel& model_;
+  LibraryState& library_;
+  PaletteState& palette_;
+  DocumentsState& documents_;
   ModelSource& models_;
   SendPipeline& sending_;
   CalendarState& calendar_;
@@ -219,9 +243,10 @@ void ViewStates::connectChatScreen(App& app) {
   relay(&AppModel::focusModeChanged, &ChatScreenState::focusModeChanged);
   QObject::connect(&app.locks(), &LocksState::lockRecordsChanged, &screen, &ChatScreenState::lockRecordsChanged);
   relay(&AppModel::dismissedTipsChanged, &ChatScreenState::dismissedTipsChanged);
-  relay(&AppModel::librarySectionsChanged, &ChatScreenState::sectionsChanged);
-  for (auto changed : {&AppModel::kbJobChanged, &AppModel::sidebarModeChanged, &AppModel::selectedFeedItemIDChanged,
-                       &AppModel::feedStateChanged})
+  LibraryState& library = app.library();
+  QObject::connect(&library, &LibraryState::sectionsChanged, &screen, &ChatScreenState::sectionsChanged);
+  QObject::connect(&library, &LibraryState::kbJobChanged, &screen, &ChatScreenState::saveRuleChanged);
+  for (auto changed : {&AppModel::sidebarModeChanged, &AppModel::selectedFeedItemIDChanged, &AppModel::feedStateChanged})
     relay(changed, &ChatScreenState::saveRuleChanged);
   QObject::connect(&app.calendar(), &CalendarState::todoBusyChanged, &screen, &ChatScreenState::todoBusyChanged);
   relay(&AppModel::speakingTextChanged, &ChatScreenState::speakingTextChanged);
@@ -234,17 +259,18 @@ void ViewStates::connectChatScreen(App& app) {
 
 class ViewStates::ModelNoticeBannerHost final : public NoticeBannerHost {
  public:
-  ModelNoticeBannerHost(AppModel& model, CalendarState& calendar) : model_(model), calendar_(calendar) {}
+  ModelNoticeBannerHost(AppModel& model, LibraryState& library, CalendarState& calendar)
+      : model_(model), library_(library), calendar_(calendar) {}
 
   Preferences& preferences() const override { return model_.preferences(); }
   bool focusMode() const override { return model_.focusMode(); }
   Notices& notices() const override { return model_.notices(); }
-  const KBJobState& kbJob() const override { return model_.kbJob(); }
-  bool kbSheetVisible() const override { return model_.kbSheetVisible(); }
-  void showKBSheet() override { model_.setKbSheetVisible(true); }
-  void cancelKBJob() override { model_.cancelKBJob(); }
-  bool canUndoLastSave() const override { return model_.canUndoLastSave(); }
-  void undoLastSave() override { model_.undoLastSave(); }
+  const KBJobState& kbJob() const override { return library_.kbJob(); }
+  bool kbSheetVisible() const override { return library_.kbSheetVisible(); }
+  void showKBSheet() override { library_.setKbSheetVisible(true); }
+  void cancelKBJob() override { library_.cancelKBJob(); }
+  bool canUndoLastSave() const override { return library_.lastApplied() && !library_.lastApplied()->empty(); }
+  void undoLastSave() override { library_.undoLastSave(); }
   std::optional<std::string> todoToMove() const override {
     const auto& suggestion = calendar_.calendarMoveSuggestion();
     return suggestion ? std::optional(suggestion->text) : std::nullopt;
@@ -254,6 +280,7 @@ class ViewStates::ModelNoticeBannerHost final : public NoticeBannerHost {
 
  private:
   AppModel& model_;
+  LibraryState& library_;
   CalendarState& calendar_;
 };
 
@@ -261,8 +288,8 @@ void ViewStates::connectNoticeBanner(App& app) {
   AppModel& model = app.model();
   NoticeBanner& banner = *noticeBanner_;
   QObject::connect(&model, &AppModel::focusModeChanged, &banner, &NoticeBanner::focusModeChanged);
-  for (auto changed : {&AppModel::kbJobChanged, &AppModel::kbSheetVisibleChanged, &AppModel::lastAppliedChanged})
-    QObject::connect(&model, changed, &banner, &NoticeBanner::rowsChanged);
+  for (auto changed : {&LibraryState::kbJobChanged, &LibraryState::kbSheetChanged, &LibraryState::lastAppliedChanged})
+    QObject::connect(&app.library(), changed, &banner, &NoticeBanner::rowsChanged);
   QObject::connect(&app.calendar(), &CalendarState::calendarMoveSuggestionChanged, &banner, &NoticeBanner::rowsChanged);
 }
 
@@ -270,14 +297,14 @@ void ViewStates::connectNoticeBanner(App& app) {
 
 class ViewStates::ModelHelpHost final : public HelpHost {
  public:
-  ModelHelpHost(AppModel& model, ModelSource& models, CalendarState& calendar)
-      : model_(model), models_(models), calendar_(calendar) {}
+  ModelHelpHost(AppModel& model, LibraryState& library, ModelSource& models, CalendarState& calendar)
+      : model_(model), library_(library), models_(models), calendar_(calendar) {}
 
   Preferences& preferences() const override { return model_.preferences(); }
   ModelSource& models() const override { return models_; }
 
-  std::size_t sectionCount() const override { return model_.workspaces().size(); }
-  bool hasOpenSection() const override { return !model_.kbs().empty(); }
+  std::size_t sectionCount() const override { return library_.workspaces().size(); }
+  bool hasOpenSection() const override { return !library_.kbs().empty(); }
 
   const std::vector<CalendarEvent>& calendarEvents() const override { return calendar_.calendarEvents(); }
   const std::vector<TodoItem>& todos() const override { return calendar_.todos(); }
@@ -287,12 +314,13 @@ class ViewStates::ModelHelpHost final : public HelpHost {
 
  private:
   AppModel& model_;
+  LibraryState& library_;
   ModelSource& models_;
   CalendarState& calendar_;
 };
 
 void ViewStates::connectHelp(App& app) {
-  QObject::connect(&app.model(), &AppModel::librarySectionsChanged, help_.get(), &HelpState::sectionsChanged);
+  QObject::connect(&app.library(), &LibraryState::sectionsChanged, help_.get(), &HelpState::sectionsChanged);
 }
 
 // ---- The privacy review ----
@@ -320,13 +348,13 @@ ViewStates::ViewStates(App& app)
       main_(std::make_unique<MainState>(*mainHost_, nullptr)),
       sidebarHost_(std::make_unique<ModelSidebarHost>(app.model(), app.library())),
       sidebar_(std::make_unique<SidebarState>(*sidebarHost_, nullptr)),
-      sidePanelHost_(std::make_unique<ModelSidePanelHost>(app.model(), app.models(), app.sending())),
+      sidePanelHost_(std::make_unique<ModelSidePanelHost>(app.model(), app.library(), app.models(), app.sending())),
       sidePanel_(std::make_unique<SidePanelState>(*sidePanelHost_, nullptr)),
-      chatScreenHost_(std::make_unique<ModelChatScreenHost>(app.model(), app.models(), app.sending(), app.calendar())),
+      chatScreenHost_(std::make_unique<ModelChatScreenHost>(app.model(), app)),
       chatScreen_(std::make_unique<ChatScreenState>(*chatScreenHost_, nullptr)),
-      noticeBannerHost_(std::make_unique<ModelNoticeBannerHost>(app.model(), app.calendar())),
+      noticeBannerHost_(std::make_unique<ModelNoticeBannerHost>(app.model(), app.library(), app.calendar())),
       noticeBanner_(std::make_unique<NoticeBanner>(*noticeBannerHost_, nullptr)),
-      helpHost_(std::make_unique<ModelHelpHost>(app.model(), app.models(), app.calendar())),
+      helpHost_(std::make_unique<ModelHelpHost>(app.model(), app.library(), app.models(), app.calendar())),
       help_(std::make_unique<HelpState>(*helpHost_, nullptr)),
       reviewHost_(std::make_unique<ModelReviewHost>(app.model(), app.sending())),
       review_(std::make_unique<ReviewState>(*reviewHost_, nullptr)) {

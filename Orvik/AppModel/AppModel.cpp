@@ -46,8 +46,6 @@ AppModel::AppModel(std::shared_ptr<SettingsStore> defaultsStore, Services servic
       voiceReadHandler(std::move(services.voiceReadHandler)),
       voiceReplyHandler(std::move(services.voiceReplyHandler)),
       filePortal(std::move(services.filePortal)) {
-  if (!wikiCommandHandler)
-    wikiCommandHandler = [this](const WikiCommand& command, const std::string& text) { return runWikiCommand(command, text); };
   if (!openUrl)
     openUrl = [](const std::string& url) { return QDesktopServices::openUrl(QUrl(QString::fromStdString(url))); };
   if (!revealFile)

@@ -38,6 +38,7 @@
 #include "Base/Notices.hpp"
 #include "Base/Preferences.hpp"
 #include "AppModel/QmlValue.hpp"
+#include "AppModel/WindowHost.hpp"
 #include "Base/SendPipeline.hpp"
 #include "Base/SnapshotWriter.hpp"
 #include "Base/Services.hpp"
@@ -361,9 +362,6 @@ class AppModel final : public QObject {
   // any other page, with no article selected, or when no article has that id.
   std::optional<sundrelane::FeedItem> currentFeedItem() const;
 
-  // The open store of the selected page's section, or nullptr when no page is selected or its section
-  // has no open store.
-  std::shared_ptr<sundrelane::KnowledgeBase> selectedKB() const;
 
 
   // ---- Start-up ----
@@ -406,11 +404,9 @@ class AppModel final : public QObject {
   // The sealed notes file opened with the other stores, for the notes feature to read.
   Q_SIGNAL void noteStoreOpened(std::shared_ptr<sundrelane::NoteStore> store);
 
-  // True while start-up work runs in the background: the sections being reopened, the stores being opened
-  // and the loading tasks that have not set their results yet.
-  bool isStarting() const noexcept {
-    return startupWork_ > 0 || (libraryLink_.restoring && libraryLink_.restoring());
-  }
+  // True while start-up work runs in the background: the stores being opened and the loading tasks that
+  // have not set their results yet (the Library counts its own: LibraryState::isRestoring).
+  bool isStarting() const noexcept { return startupWork_ > 0; }
 
   // Plain fields: no change is published for them.
   sundrelane::SystemProfile systemProfile;
@@ -564,37 +560,6 @@ class AppModel final : public QObject {
   // pane last shown); nothing while none is installed.
   void openSettings(const std::string& pane = {});
 
-  // -- The command palette, as the model reaches it --
-  // The palette lives in its own state; the App links here what the model and the features not yet apart
-  // from it ask of it.
-  struct PaletteLink {
-    std::function<bool()> shown;
-    std::function<void(bool)> show;
-    std::function<QCoro::Task<>()> rebuild;  // the search index, from what the model holds now
-    std::function<std::optional<sundrelane::Date>()> builtAt;
-  };
-  void linkPalette(PaletteLink link) { paletteLink_ = std::move(link); }
-  // Whether the palette shows; showPaletteChanged is relayed by the App.
-  bool showPalette() const { return paletteLink_.shown && paletteLink_.shown(); }
-  void setShowPalette(bool shown) {
-    if (paletteLink_.show) paletteLink_.show(shown);
-  }
-  Q_SIGNAL void showPaletteChanged();
-  // When the palette's index was last replaced; nothing before the first build. paletteIndexChanged is
-  // relayed by the App.
-  std::optional<sundrelane::Date> paletteIndexBuiltAt() const {
-    return paletteLink_.builtAt ? paletteLink_.builtAt() : std::nullopt;
-  }
-  Q_SIGNAL void paletteIndexChanged();
-  // Builds the palette's index again; done at once without a palette.
-  QCoro::Task<> rebuildPaletteIndex();
-  // Moves the Library use on to the next mode, saying which.
-  void cycleLibraryUse();
-
- private:
-  PaletteLink paletteLink_;
-
- public:
   // -- The open chat and switching between places (Conversations.cpp) --
 
   // The chat whose id is selectedID (a copy, or nullptr: valid until the chat list next changes).
@@ -659,29 +624,9 @@ class AppModel final : public QObject {
   Q_INVOKABLE void returnToChat();
 
   // The in-app request to turn a document into Library pages, sent by the preview sheet after it closed;
-  // the main window answers it with openImport.
+  // the main window answers it with the import (WindowHost::importAttachment).
   Q_SIGNAL void orvikImportAttachment(const sundrelane::Attachment& attachment);
 
-  // -- Making files and importing documents, as the model reaches them (DocumentsLink.cpp) --
-  // They live in the documents' own state; the App links here what the chat's views and the window's sheet
-  // table still ask of them. Without a link the sheets stay shut and the operations do nothing.
-  struct DocumentsLink {
-    std::function<void(std::optional<sundrelane::Attachment>)> openImport;
-    std::function<void(std::string, std::optional<sundrelane::DocumentDraft>)> openCreateFile;
-    std::function<void(const std::string&)> exportAnswer;
-    std::function<void()> exportConversation;
-    std::function<void()> copyConversationAsMarkdown;
-  };
-  void linkDocuments(DocumentsLink link) { documentsLink_ = std::move(link); }
-  // Whether the create-file or the import sheet is open; their changes are relayed by the App.
-  void openImport(std::optional<sundrelane::Attachment> attachment);
-  void openCreateFile(std::string instruction, std::optional<sundrelane::DocumentDraft> draft);
-  void exportAnswer(const std::string& text);
-  void exportConversation();
-  void copyConversationAsMarkdown();
-
- private:
-  DocumentsLink documentsLink_;
 
  private:
   std::unique_ptr<Speaker> speaker_;
@@ -710,104 +655,20 @@ class AppModel final : public QObject {
   const std::string filePortal;
 
  public:
-  // ---- The Library, which lives in its own state: what the features still here read and ask of it,
-  // through the link the App makes (LibraryLink.cpp). Without a link the Library is empty and does
-  // nothing. ----
-  struct LibraryLink {
-    std::function<const WorkspaceList&()> workspaces;
-    std::function<const KnowledgeBaseMap&()> kbs;
-    std::function<const FolderMap&()> scopedURLs;
-    std::function<const PageSummaryMap&()> allWikiPages;
-    std::function<const FileNameMap&()> hiddenFiles;
-    std::function<const OptionalPageRef&()> selectedPage;
-    std::function<void(OptionalPageRef)> setSelectedPage;
-    std::function<void(DataFolderSource)> restore;
-    std::function<bool()> restoring;
-    std::function<QCoro::Task<>()> refresh;
-    std::function<QCoro::Task<>()> reloadPage;  // the selected page, into the reader
-    std::function<std::string(const std::string&)> sourceLabel;
-    std::function<void(const std::string&)> openSource;
-    std::function<QCoro::Task<>(std::string)> openPage;
-    std::function<QThreadPool&()> writes;
-    // The save job, its review and undo, typed commands, the Library's model and page matching.
-    std::function<const KBJobState&()> kbJob;
-    std::function<bool()> kbSheetVisible;
-    std::function<bool()> canUndo;
-    std::function<bool()> canSave;
-    std::function<void()> save;
-    std::function<void()> cancelJob;
-    std::function<void()> undo;
-    std::function<void(KBReview, bool)> openReview;
-    std::function<bool(const sundrelane::WikiCommand&, const std::string&)> runCommand;
-    std::function<QCoro::Task<ModelProvider>()> libraryModel;
-    std::function<std::vector<sundrelane::RetrievalSource>()> sources;
-    std::function<std::shared_ptr<sundrelane::HybridPageSelector>(const sundrelane::Uuid&)> selector;
-    std::function<void(const StringList&)> matchPages;
-    std::function<void(bool)> setKbSheetVisible;
-    std::function<const OptionalWikiDeletion&()> pendingDeletion;
-    std::function<void(OptionalWikiDeletion)> setPendingDeletion;
-    std::function<QCoro::Task<>(WikiDeletion)> confirmDeletion;
-  };
-  void linkLibrary(LibraryLink link) { libraryLink_ = std::move(link); }
-
-  const WorkspaceList& workspaces() const;
-  const KnowledgeBaseMap& kbs() const;
-  const FolderMap& scopedURLs() const;
-  const PageSummaryMap& allWikiPages() const;
-  const FileNameMap& hiddenFiles() const;
-  const OptionalPageRef& selectedPage() const;
-  void setSelectedPage(OptionalPageRef page);
-  // Whether section `id` is listed but its folder is not open.
-  bool isUnavailable(const sundrelane::Uuid& id) const { return !kbs().contains(id); }
-  // Reopens the stored sections in the background (counted by isStarting); `layoutFolder` keeps the
+  // ---- What the main window's commands reach of the features (WindowHost), given by the App ----
+  void setWindowHost(WindowHost* host) { windowHost_ = host; }
+  WindowHost* windowHost() const noexcept { return windowHost_; }
+  // Every entry into the Library place, also one into the place already shown (the App has the Library
+  // read its sections again).
+  Q_SIGNAL void libraryEntered();
+  // The Library place was opened from the sidebar or a menu: it shows its home, with no page selected.
+  Q_SIGNAL void libraryHomeAsked();
+  // Start-up asks the Library to reopen its stored sections in the background; `layoutFolder` keeps the
   // graph's layout between runs.
-  void restoreLibrary(DataFolderSource layoutFolder);
-  QCoro::Task<> refreshWiki();
-  void refreshWikiSoon() { refreshWiki(); }
-  std::string sourceLabel(const std::string& source) const;
-  void openSource(const std::string& source);
-  QCoro::Task<> openPage(std::string name);
-  // The Library's changes that the features still here follow (the App relays them): the sections or
-  // their stores, the page lists with the files that cannot be pages, the selected page.
-  Q_SIGNAL void librarySectionsChanged();
-  Q_SIGNAL void libraryPagesChanged();
-  Q_SIGNAL void selectedPageChanged();
-
-  // The Library job as the chat, the notices, the sheets and the side panel read it: the job, whether its
-  // sheet is up and whether the last save can be undone (their changes relayed by
-  // the App); starting a save, cancelling, undoing and showing a review made elsewhere.
-  const KBJobState& kbJob() const;
-  bool kbSheetVisible() const;
-  void setKbSheetVisible(bool visible);
-  bool canUndoLastSave() const;
-  bool canSaveToKnowledgeBase() const;
-  Q_INVOKABLE void saveToKnowledgeBase();
-  Q_INVOKABLE void cancelKBJob();
-  Q_INVOKABLE void undoLastSave();
-  // `inFront` raises the review's sheet even after a job ran in the background.
-  void openLibraryReview(KBReview review, bool inFront);
-  Q_SIGNAL void kbJobChanged();
-  Q_SIGNAL void kbSheetVisibleChanged();
-  Q_SIGNAL void lastAppliedChanged();
-  // The section whose folder waits for the confirmation of its move to the Trash (a typed command asked).
-  const OptionalWikiDeletion& pendingWikiDeletion() const;
-  void setPendingWikiDeletion(OptionalWikiDeletion request);
-  QCoro::Task<> confirmWikiDeletion(WikiDeletion request);
-  Q_SIGNAL void pendingWikiDeletionChanged();
-  // A Library command typed in the chat (LibraryState::runWikiCommand); false without a Library.
-  bool runWikiCommand(const sundrelane::WikiCommand& command, const std::string& text);
-  // The Library's provider and model (the Library's settings); none without a Library.
-  QCoro::Task<ModelProvider> libraryProvider();
-  // The Library's retrieval sources and page selectors, for the chat's search.
-  std::vector<sundrelane::RetrievalSource> librarySources();
-  std::shared_ptr<sundrelane::HybridPageSelector> selector(const sundrelane::Uuid& id);
-  // The local models changed: the Library chooses its page matcher again.
-  void updatePageMatching();
+  Q_SIGNAL void libraryRestoreAsked(DataFolderSource layoutFolder);
 
  private:
-  // The Library's write queue; the thread pool's without a Library.
-  QThreadPool& libraryWrites();
-  LibraryLink libraryLink_;
+  WindowHost* windowHost_ = nullptr;
 
  public:
   // ---- Folder choosing ----

@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "AppModel/AppModel.hpp"
+#include "AppModel/WindowHost.hpp"
 #include "Help/HelpSheets.hpp"
-#include "ChatScreen/SidePanelTexts.hpp"
 #include "Settings/LibraryPaneTexts.hpp"
 #include "Navigation/WindowColumns.hpp"
 #include "Platform/RawValues.hpp"
@@ -32,7 +32,10 @@ const Command kCommands[] = {
     {"newConversation", {}, [](AppModel& m) { m.chats().newConversation(false); }},
     {"newIncognitoConversation", {}, [](AppModel& m) { m.chats().newConversation(true); }},
     {"showHiddenChats", {}, [](AppModel& m) { m.setLockSheet(LockSheetKind::reveal()); }},
-    {"save", {}, [](AppModel& m) { m.saveToKnowledgeBase(); }},
+    {"save", {},
+     [](AppModel& m) {
+       if (WindowHost* host = m.windowHost()) host->save();
+     }},
     {"addTodo", {},
      [](AppModel& m) {
        m.setContextTab(ContextTab::todo);
@@ -40,11 +43,14 @@ const Command kCommands[] = {
        emit m.todoFieldAsked();
      }},
     {"settings", {}, [](AppModel& m) { m.openSettings(); }},
-    {"commandPalette", {}, [](AppModel& m) { m.setShowPalette(true); }},
+    {"commandPalette", {}, [](AppModel& m) { m.open(SidebarTab::search); }},
     {"focusMode", {}, [](AppModel& m) { m.setFocusMode(!m.focusMode()); }},
     {"sidePanel", {}, [](AppModel& m) { m.preferences().setShowContextPanel(!m.preferences().showContextPanel()); }},
     {"sidebar", {}, [](AppModel& m) { m.preferences().setShowSidebar(!m.preferences().showSidebar()); }},
-    {"search", {}, [](AppModel& m) { m.setShowPalette(!m.showPalette()); }},
+    {"search", {},
+     [](AppModel& m) {
+       if (WindowHost* host = m.windowHost()) host->showPalette(!host->paletteShown());
+     }},
     {"browser", SidebarTab::browser, [](AppModel& m) { m.open(SidebarTab::browser); }},
     {"friends", SidebarTab::friends, [](AppModel& m) { m.open(SidebarTab::friends); }},
     {"orvikAI", SidebarTab::orvikAI, [](AppModel& m) { m.open(SidebarTab::orvikAI); }},
@@ -95,22 +101,25 @@ void ContentView::setModel(QObject* object) {
     });
     // A new to-do is written in the side panel, which comes back for it.
     model_.on({&AppModel::todoFocusTokenChanged}, this, [this] { showOverPage(panelOverPage_, true); });
-    model_.on({&Preferences::hiddenTabsChanged, &AppModel::kbJobChanged, &AppModel::librarySectionsChanged,
-               &AppModel::sidebarModeChanged, &AppModel::selectedFeedItemIDChanged, &AppModel::feedStateChanged,
-               &AppModel::selectedIDChanged, &AppModel::conversationsChanged},
+    model_.on({&Preferences::hiddenTabsChanged, &AppModel::sidebarModeChanged, &AppModel::selectedFeedItemIDChanged,
+               &AppModel::feedStateChanged, &AppModel::selectedIDChanged, &AppModel::conversationsChanged},
               this, &ContentView::enabledCommandsChanged);
     model_.on({&ReplyStream::stateChanged}, this, &ContentView::enabledCommandsChanged);
-    model_.on({&AppModel::pendingWikiDeletionChanged, &AppModel::pendingChatDeletionChanged}, this,
-              &ContentView::deletionsChanged);
-    model_.on(&AppModel::orvikImportAttachment, this, [m](const Attachment& attachment) { m->openImport(attachment); });
+    model_.on({&AppModel::pendingChatDeletionChanged}, this, &ContentView::deletionsChanged);
+    if (WindowHost* host = m->windowHost()) {
+      model_.keep(connect(host, &WindowHost::saveRuleChanged, this, &ContentView::enabledCommandsChanged));
+      model_.keep(connect(host, &WindowHost::wikiDeletionChanged, this, &ContentView::deletionsChanged));
+    }
+    model_.on(&AppModel::orvikImportAttachment, this, [m](const Attachment& attachment) {
+      if (WindowHost* host = m->windowHost()) host->importAttachment(attachment);
+    });
     QPointer<ContentView> self(this);
     m->installDialogs(
         [self](FilePanelRequest request, std::function<void(std::vector<std::filesystem::path>)> answer) {
       if (!self) return answer({});
       // The panel is modal: a second request while one is up cancels the first.
       if (auto earlier = std::exchange(self->filePanelAnswer_, std::move(answer))) earlier({});
-      self->filePanel_ = {{QStringLiteral("message"), qmlvalue::text(request.message)},
-                          {QStringLiteral("confirmTitle"), qmlvalue::text(request.confirmTitle)}};
+      self->filePanel_ = {true, qmlvalue::text(request.message), qmlvalue::text(request.confirmTitle), {}};
       emit self->filePanelChanged();
         },
         [self](std::string title, std::function<void(std::optional<std::string>)> answer) {
@@ -125,9 +134,8 @@ void ContentView::setModel(QObject* object) {
       // The desktop's chooser where it has one; else the app's own, from the request kept here.
       self->folderChooser_->askFolder(request, std::move(answer), [self, request] {
         if (!self) return;
-        self->folderPanel_ = {{QStringLiteral("message"), qmlvalue::text(request.message)},
-                              {QStringLiteral("confirmTitle"), qmlvalue::text(request.confirmTitle)},
-                              {QStringLiteral("startFolder"), QUrl::fromLocalFile(QFile::decodeName(request.startFolder.c_str()))}};
+        self->folderPanel_ = {true, qmlvalue::text(request.message), qmlvalue::text(request.confirmTitle),
+                              QUrl::fromLocalFile(QFile::decodeName(request.startFolder.c_str()))};
         emit self->folderPanelChanged();
       });
         });
@@ -194,28 +202,18 @@ void ContentView::showOverPage(bool& overPage, bool shown) {
   emit columnsChanged();
 }
 
-bool ContentView::canSaveToKnowledgeBase(const AppModel& m) { return m.canSaveToKnowledgeBase(); }
-
-QString ContentView::saveHint(const AppModel& m) {
-  const Conversation* chat = m.selectedChat();
-  return qmlvalue::text(SidePanelTexts::saveHint({.onFeedReader = m.sidebarMode() == SidebarMode::rss,
-                                                  .articleOpen = m.currentFeedItem().has_value(),
-                                                  .hasSection = !m.kbs().empty(),
-                                                  .incognito = chat && chat->isIncognito.value_or(false),
-                                                  .hasMessages = chat && !chat->messages.empty()}));
-}
-
 bool ContentView::commandEnabled(const AppModel& model, const QString& id) {
   const Command* command = findCommand(id);
   if (command == nullptr) return false;
-  if (id == QLatin1String("save")) return model.canSaveToKnowledgeBase();
+  if (id == QLatin1String("save")) return model.windowHost() && model.windowHost()->canSave();
   return !command->place || !model.preferences().hiddenTabs().contains(*command->place);
 }
 
-QVariantMap ContentView::enabledCommands() const {
-  QVariantMap out;
+CommandSetValue ContentView::enabledCommands() const {
+  CommandSetValue out;
+  if (!model_) return out;
   for (const Command& command : kCommands)
-    out.insert(QLatin1String(command.id), model_ && commandEnabled(*model_, QLatin1String(command.id)));
+    if (commandEnabled(*model_, QLatin1String(command.id))) out.ids.append(QLatin1String(command.id));
   return out;
 }
 
@@ -241,14 +239,20 @@ void ContentView::run(AppModel& model, const QString& id) {
   if (commandEnabled(model, id)) findCommand(id)->action(model);
 }
 
+const std::optional<WikiDeletion>& ContentView::pendingWikiDeletion() const {
+  static const std::optional<WikiDeletion> none;
+  WindowHost* host = model_ ? model_->windowHost() : nullptr;
+  return host ? host->pendingWikiDeletion() : none;
+}
+
 QString ContentView::wikiDeletionTitle() const {
-  const auto& request = model_ ? model_->pendingWikiDeletion() : std::nullopt;
+  const auto& request = pendingWikiDeletion();
   return qmlvalue::text(LibraryPaneTexts::deletionTitle(request ? request->name : ""));
 }
 
 QString ContentView::wikiDeletionMessage() const {
-  if (!model_ || !model_->pendingWikiDeletion()) return {};
-  const WikiDeletion& request = *model_->pendingWikiDeletion();
+  if (!pendingWikiDeletion()) return {};
+  const WikiDeletion& request = *pendingWikiDeletion();
   return qmlvalue::text(LibraryPaneTexts::deletionMessage(request.folderPath, request.pageCount, request.holdsObsidian));
 }
 
@@ -268,12 +272,11 @@ QString ContentView::chatDeletionMessage() const {
 }
 
 void ContentView::confirmWikiDeletion() {
-  if (!model_ || !model_->pendingWikiDeletion()) return;
-  model_->confirmWikiDeletion(*model_->pendingWikiDeletion());
+  if (WindowHost* host = model_ ? model_->windowHost() : nullptr) host->confirmWikiDeletion();
 }
 
 void ContentView::cancelWikiDeletion() {
-  if (model_) model_->setPendingWikiDeletion({});
+  if (WindowHost* host = model_ ? model_->windowHost() : nullptr) host->cancelWikiDeletion();
 }
 
 void ContentView::confirmChatDeletion() {
@@ -308,10 +311,10 @@ void ContentView::endColumnDrag() {
 
 double ContentView::defaultWidth(const QString& column) const { return rangeOf(column).defaultWidth; }
 
-QVariantMap ContentView::fittedColumns(double windowWidth, double sidebarWidth, double panelWidth) const {
+ColumnWidthsValue ContentView::fittedColumns(double windowWidth, double sidebarWidth, double panelWidth) const {
   const auto shown = [](double width) { return width < 0 ? std::nullopt : std::optional<double>(width); };
   const WindowColumns::Drawn drawn = WindowColumns::fitted(windowWidth, shown(sidebarWidth), shown(panelWidth));
-  return {{QStringLiteral("sidebar"), drawn.sidebar}, {QStringLiteral("panel"), drawn.panel}};
+  return {drawn.sidebar, drawn.panel};
 }
 
 double ContentView::sidebarCalendarHeight(double room, double calendarHeight) const {
@@ -334,11 +337,9 @@ void ContentView::pinPanel() {
   showOverPage(panelOverPage_, true);
 }
 
-QVariantMap ContentView::filePanel() const { return filePanel_; }
-
 void ContentView::answerFilePanel(const QList<QUrl>& files) {
   auto answer = std::exchange(filePanelAnswer_, nullptr);
-  filePanel_.clear();
+  filePanel_ = {};
   emit filePanelChanged();
   if (!answer) return;
   std::vector<std::filesystem::path> chosen;
@@ -347,10 +348,8 @@ void ContentView::answerFilePanel(const QList<QUrl>& files) {
   answer(std::move(chosen));
 }
 
-QVariantMap ContentView::folderPanel() const { return folderPanel_; }
-
 void ContentView::answerFolderPanel(const QUrl& folder) {
-  folderPanel_.clear();
+  folderPanel_ = {};
   emit folderPanelChanged();
   if (!folderChooser_) return;
   if (!folder.isLocalFile()) return folderChooser_->answerOwn(std::nullopt);

@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "AppModel/Confirmations.hpp"
 #include "AppModel/ModelLink.hpp"
 #include "Controls/PortalFileChooser.hpp"
 #include "Platform/Uuid.hpp"
@@ -22,6 +22,56 @@
 namespace orvik {
 
 class AppModel;
+
+// A chooser the model asked for, as the window's file or folder chooser shows it: what it is for (its
+// title), its confirming button's title and, for a folder, the folder it starts in. Not `up` while none is
+// asked for.
+struct PanelRequestValue {
+  Q_GADGET
+  QML_VALUE_TYPE(panelRequest)
+
+  Q_PROPERTY(bool up MEMBER up)
+  Q_PROPERTY(QString message MEMBER message)
+  Q_PROPERTY(QString confirmTitle MEMBER confirmTitle)
+  Q_PROPERTY(QUrl startFolder MEMBER startFolder)
+
+ public:
+  bool up = false;
+  QString message;
+  QString confirmTitle;
+  QUrl startFolder;
+
+  bool operator==(const PanelRequestValue&) const = default;
+};
+
+// The menu commands enabled now, by id.
+struct CommandSetValue {
+  Q_GADGET
+  QML_VALUE_TYPE(commandSet)
+
+ public:
+  QStringList ids;
+
+  // Whether command `id` is enabled.
+  Q_INVOKABLE bool has(const QString& id) const { return ids.contains(id); }
+
+  bool operator==(const CommandSetValue&) const = default;
+};
+
+// The widths the side columns are drawn at.
+struct ColumnWidthsValue {
+  Q_GADGET
+  QML_VALUE_TYPE(columnWidths)
+
+  Q_PROPERTY(double sidebar MEMBER sidebar)
+  Q_PROPERTY(double panel MEMBER panel)
+
+ public:
+  double sidebar = 0;
+  double panel = 0;
+
+  bool operator==(const ColumnWidthsValue&) const = default;
+};
 
 // The main window's own state and the rules behind what it shows, for its QML: which page shows, the
 // deletion confirmations' words, the window's dialogs, the menu commands and when they are enabled, the
@@ -46,17 +96,17 @@ class ContentView : public QObject {
   // Whether the column is shown as its menu command reads it ("Hide Sidebar" while true).
   Q_PROPERTY(bool sidebarShown READ sidebarShown NOTIFY columnsChanged)
   Q_PROPERTY(bool panelShown READ panelShown NOTIFY columnsChanged)
-  // Menu command id -> enabled.
-  Q_PROPERTY(QVariantMap enabledCommands READ enabledCommands NOTIFY enabledCommandsChanged)
+  // The menu commands enabled now.
+  Q_PROPERTY(orvik::CommandSetValue enabledCommands READ enabledCommands NOTIFY enabledCommandsChanged)
   // The deletion confirmations' words.
   Q_PROPERTY(QString wikiDeletionTitle READ wikiDeletionTitle NOTIFY deletionsChanged)
   Q_PROPERTY(QString wikiDeletionMessage READ wikiDeletionMessage NOTIFY deletionsChanged)
   Q_PROPERTY(QString chatDeletionTitle READ chatDeletionTitle NOTIFY deletionsChanged)
   Q_PROPERTY(QString chatDeletionMessage READ chatDeletionMessage NOTIFY deletionsChanged)
-  // The open panel the model asked for: {"message", "confirmTitle"}, or empty while none is asked for.
-  Q_PROPERTY(QVariantMap filePanel READ filePanel NOTIFY filePanelChanged)
-  // The folder chooser the model asked for: {"message", "confirmTitle", "startFolder"}, or empty while none is.
-  Q_PROPERTY(QVariantMap folderPanel READ folderPanel NOTIFY folderPanelChanged)
+  // The open panel the model asked for (no start folder), not up while none is asked for.
+  Q_PROPERTY(orvik::PanelRequestValue filePanel READ filePanel NOTIFY filePanelChanged)
+  // The folder chooser the model asked for, not up while none is.
+  Q_PROPERTY(orvik::PanelRequestValue folderPanel READ folderPanel NOTIFY folderPanelChanged)
   // Whether the model asks for a chat's new title, and the title the rename dialog opens holding.
   Q_PROPERTY(bool renamePromptUp READ renamePromptUp NOTIFY renamePromptChanged)
   Q_PROPERTY(QString renameTitle READ renameTitle NOTIFY renamePromptChanged)
@@ -78,21 +128,15 @@ class ContentView : public QObject {
   bool panelHidden() const;
   bool sidebarShown() const;
   bool panelShown() const;
-  QVariantMap enabledCommands() const;
+  CommandSetValue enabledCommands() const;
   QString wikiDeletionTitle() const;
   QString wikiDeletionMessage() const;
   QString chatDeletionTitle() const;
   QString chatDeletionMessage() const;
-  QVariantMap filePanel() const;
-  QVariantMap folderPanel() const;
+  PanelRequestValue filePanel() const { return filePanel_; }
+  PanelRequestValue folderPanel() const { return folderPanel_; }
   QString renameTitle() const { return renameTitle_; }
   bool renamePromptUp() const noexcept { return static_cast<bool>(renameAnswer_); }
-
-  // True when the Library save can run now (the "Save" command's rule).
-  bool canSaveToKnowledgeBase() const { return model_ && canSaveToKnowledgeBase(*model_); }
-  static bool canSaveToKnowledgeBase(const AppModel& model);
-  // Why Save does what it does now, for the Save controls: the side panel's save hint.
-  static QString saveHint(const AppModel& model);
 
   // Runs the menu command `id` (a key of enabledCommands) when it is enabled; does nothing otherwise.
   Q_INVOKABLE void run(const QString& id);
@@ -100,7 +144,7 @@ class ContentView : public QObject {
   static void run(AppModel& model, const QString& id);
 
   // The confirmations' buttons. Confirming the Library-section deletion checks the folder again before it
-  // goes to the Trash (AppModel::confirmWikiDeletion).
+  // goes to the Trash (WindowHost::confirmWikiDeletion).
   Q_INVOKABLE void confirmWikiDeletion();
   Q_INVOKABLE void cancelWikiDeletion();
   Q_INVOKABLE void confirmChatDeletion();
@@ -115,8 +159,8 @@ class ContentView : public QObject {
   Q_INVOKABLE void endColumnDrag();
   // The column's default width, restored by a double-click on its handle.
   Q_INVOKABLE double defaultWidth(const QString& column) const;
-  // Drawn widths {"sidebar", "panel"} in a window `windowWidth` wide; a negative width means hidden.
-  Q_INVOKABLE QVariantMap fittedColumns(double windowWidth, double sidebarWidth, double panelWidth) const;
+  // The widths the columns are drawn at in a window `windowWidth` wide; a negative width means hidden.
+  Q_INVOKABLE orvik::ColumnWidthsValue fittedColumns(double windowWidth, double sidebarWidth, double panelWidth) const;
   // The height of the sidebar's compact calendar in `room` (the height between the sidebar's header and
   // what stands below the calendar), for a calendar `calendarHeight` high (WindowColumns).
   Q_INVOKABLE double sidebarCalendarHeight(double room, double calendarHeight) const;
@@ -159,6 +203,8 @@ class ContentView : public QObject {
 
  private:
   static bool commandEnabled(const AppModel& model, const QString& id);
+  // The section deletion waiting for its confirmation; none without a model or its window host.
+  const std::optional<WikiDeletion>& pendingWikiDeletion() const;
   void answerRename(std::optional<std::string> title);
 
   bool pageHidesSidebar() const;
@@ -173,10 +219,10 @@ class ContentView : public QObject {
   bool panelOverPage_ = false;
   bool playingIntro_ = false;
   // The model's open-panel request while it is up, and where its answer goes.
-  QVariantMap filePanel_;
+  PanelRequestValue filePanel_;
   std::function<void(std::vector<std::filesystem::path>)> filePanelAnswer_;
   // The folder chooser's request while the app's own chooser shows it, and the chooser that answers.
-  QVariantMap folderPanel_;
+  PanelRequestValue folderPanel_;
   std::unique_ptr<ChooserSession> folderChooser_;
   // The model's rename request while it is up: the chat's title, and where the answer goes.
   QString renameTitle_;

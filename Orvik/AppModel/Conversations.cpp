@@ -51,7 +51,9 @@ void AppModel::moveContextTab(const std::string& moving, ContextTab target) {
 
 void AppModel::open(SidebarTab tab) {
   switch (tab) {
-    case SidebarTab::search: setShowPalette(true); break;
+    case SidebarTab::search:
+      if (windowHost_) windowHost_->showPalette(true);
+      break;
     case SidebarTab::browser:
       setSidebarMode(SidebarMode::browser);
       raiseBrowserFocusToken();
@@ -60,7 +62,7 @@ void AppModel::open(SidebarTab tab) {
     case SidebarTab::orvikAI: openOrvikAI(); break;
     case SidebarTab::library:
       setSidebarMode(SidebarMode::wiki);
-      setSelectedPage(std::nullopt);
+      emit libraryHomeAsked();
       setPageOpenedFromChat(std::nullopt);
       raiseLibraryRevealToken();
       break;

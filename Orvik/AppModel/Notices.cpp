@@ -29,10 +29,4 @@ std::optional<FeedItem> AppModel::currentFeedItem() const {
   return *found;
 }
 
-std::shared_ptr<KnowledgeBase> AppModel::selectedKB() const {
-  if (!selectedPage()) return nullptr;
-  const auto found = kbs().find(selectedPage()->workspaceID);
-  return found == kbs().end() ? nullptr : found->second;
-}
-
 }  // namespace orvik

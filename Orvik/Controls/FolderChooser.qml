@@ -6,14 +6,14 @@ import Orvik
 // The app's own folder chooser, shown where the desktop has no portal to show its own. It says what the
 // folder is for (its title), starts in the request's folder, lists the folders there, and its confirming
 // button takes the folder it is in, which the line above the buttons names. `request` is the folder
-// panel's request: {message, confirmTitle, startFolder}, empty while nothing is asked. Answers `answered`
+// panel's request, not up while nothing is asked. Answers `answered`
 // once per request: the folder, or an empty URL for Cancel.
 SheetPopup {
     id: dialog
-    required property var request
+    required property panelRequest request
     signal answered(url folder)
 
-    readonly property bool asked: request.message !== undefined
+    readonly property bool asked: request.up
 
     shown: asked
     preferredWidth: 520

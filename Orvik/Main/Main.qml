@@ -25,7 +25,7 @@ ThemedWindow {
         required property string command
         property string keys
         objectName: command + "Command"
-        enabled: content.enabledCommands[command] === true
+        enabled: content.enabledCommands.has(command)
         onTriggered: content.run(command)
     }
     component CommandKey: Shortcut {

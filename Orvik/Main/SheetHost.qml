@@ -54,7 +54,7 @@ Item {
     // title, on one line.
     FileDialog {
         objectName: "filePanel"
-        readonly property bool up: sheets.view.filePanel.message !== undefined
+        readonly property bool up: sheets.view.filePanel.up
         title: up ? sheets.view.filePanel.message.replace(/\n/g, " ") : ""
         acceptLabel: up ? sheets.view.filePanel.confirmTitle : ""
         fileMode: FileDialog.OpenFiles

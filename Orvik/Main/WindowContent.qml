@@ -19,9 +19,9 @@ Item {
     required property ContentView view
     required property ApplicationWindow window
 
-    readonly property var drawn: view.fittedColumns(width,
-                                                    view.sidebarHidden ? -1 : AppModel.preferences.sidebarWidth,
-                                                    view.panelHidden ? -1 : AppModel.preferences.panelWidth)
+    readonly property columnWidths drawn: view.fittedColumns(width,
+                                                             view.sidebarHidden ? -1 : AppModel.preferences.sidebarWidth,
+                                                             view.panelHidden ? -1 : AppModel.preferences.panelWidth)
 
     Component {
         id: compactCalendar

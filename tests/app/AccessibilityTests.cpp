@@ -622,9 +622,9 @@ TEST_F(AccessibleTreeTest, EveryLineAScreenShowsIsInTheTree) {
   };
   const Case cases[] = {
       {"chat page", [] {}, [] {}, "chatView"},
-      {"palette", [&] { model->setShowPalette(true); }, [&] { model->setShowPalette(false); }, "palette"},
-      {"palette with a query", [&] { model->setShowPalette(true); for (const char c : {'b', 'e', 'r', 'g'}) QTest::keyClick(window, c); },
-       [&] { model->setShowPalette(false); }, "palette"},
+      {"palette", [&] { palette().setShown(true); }, [&] { palette().setShown(false); }, "palette"},
+      {"palette with a query", [&] { palette().setShown(true); for (const char c : {'b', 'e', 'r', 'g'}) QTest::keyClick(window, c); },
+       [&] { palette().setShown(false); }, "palette"},
       {"event sheet",
        [&] {
          QQuickItem* add = item("calendarNewEvent");
@@ -716,7 +716,7 @@ TEST_F(ContrastTest, EveryLineOfTheChatPageAndThePaletteCanBeReadInTheDefaultLig
   };
   const Case cases[] = {
       {"chat page", [] {}, "chatView"},
-      {"palette", [&] { model->setShowPalette(true); }, "palette"},
+      {"palette", [&] { palette().setShown(true); }, "palette"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.screen);

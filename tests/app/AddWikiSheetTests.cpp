@@ -27,7 +27,7 @@ class AddWikiSheetTest : public MainWindowTest {
   }
   // Answers the folder chooser once it is asked for.
   void chooseFolder(const fs::path& folder) {
-    ASSERT_TRUE(waitFor([&] { return !view->folderPanel().isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return view->folderPanel().up; }));
     view->answerFolderPanel(QUrl::fromLocalFile(QString::fromStdString(folder.string())));
   }
 };

@@ -268,7 +268,7 @@ TEST_F(AgentRunTest, ResultsGoToTheRunsChatAndItsReviewKeepsThePrivateMark) {
   run().setGoal(std::string(45, 'g'));
   agent().reviewAgentWikiChanges();
   EXPECT_FALSE(model->sheets().isUp(AgentSheets::agent));
-  const KBReview* review = model->kbJob().reviewOrNull();
+  const KBReview* review = library().kbJob().reviewOrNull();
   ASSERT_NE(review, nullptr);
   EXPECT_EQ(review->conversationTitle, "Agent run: " + std::string(40, 'g'));
   EXPECT_EQ(review->groups.size(), 2u);

@@ -56,7 +56,7 @@ class AppWiringTest : public ChatModelTest {
 }  // namespace
 
 TEST_F(AppWiringTest, ANewNoteShowsTheNotesPageAndItsSavedTextReachesThePalette) {
-  model->setShowPalette(true);
+  palette().setShown(true);
   QCoro::waitFor(notes.newNote());
   EXPECT_EQ(model->sidebarMode(), SidebarMode::notes);
   const Uuid id = *notes.selectedNoteID();
@@ -361,7 +361,7 @@ TEST_F(AppWiringTest, WhatTheLibraryDoesReachesTheModel) {
       {"a section removed takes the undo of a save that wrote it, and its page selector",
        [&] {
          library().setLastApplied(std::vector<WikiApplied>{{home, {}}, {work, {}}});
-         model->selector(work);
+         lib.selector(work);
        },
        [&] { emit lib.sectionRemoved(work); },
        [&] {
@@ -390,7 +390,7 @@ TEST_F(AppWiringTest, APageOpenedFromALinkShowsInTheLibraryAndKeepsTheChatForThe
   model->setSelectedID(chat.id);
   model->setSidebarMode(SidebarMode::chats);
 
-  model->openSource(section.string() + "#garden/compost");
+  lib.openSource(section.string() + "#garden/compost");
   EXPECT_EQ(model->sidebarMode(), SidebarMode::wiki);
   EXPECT_EQ(model->pageOpenedFromChat(), chat.id);
   EXPECT_EQ(lib.selectedPage(), (PageRef{section, PageID::fromPath("garden/compost")}));
@@ -402,73 +402,83 @@ TEST_F(AppWiringTest, APageOpenedFromALinkShowsInTheLibraryAndKeepsTheChatForThe
   EXPECT_EQ(model->pageOpenedFromChat(), std::nullopt);
 }
 
-TEST_F(AppWiringTest, TheModelFollowsTheLibrarysChangesAndThePaletteRefreshesIt) {
+TEST_F(AppWiringTest, TheLibraryPlaceReadsTheSectionsAndThePaletteRefreshesIt) {
   LibraryState& lib = library();
-  QSignalSpy sections(model.get(), &AppModel::librarySectionsChanged);
-  QSignalSpy pages(model.get(), &AppModel::libraryPagesChanged);
-  QSignalSpy selected(model.get(), &AppModel::selectedPageChanged);
+  // Each refresh that reads the sections ends by publishing their scans.
+  QSignalSpy reads(&lib, &LibraryState::scansChanged);
+  const auto readOnce = [&] {
+    return waitUntil([&] { return reads.count() == 1 && lib.refreshesRunning() == 0; });
+  };
   const Uuid section = Uuid::random();
+  // With no section listed, entering the Library place has nothing to read.
+  model->setSidebarMode(SidebarMode::wiki);
+  EXPECT_EQ(lib.refreshesRunning(), 0);
+  EXPECT_EQ(reads.count(), 0);
+  model->setSidebarMode(SidebarMode::chats);
+
+  // Every entry reads the sections again, also one into the place already shown.
   lib.setWorkspaces({Workspace{section, "Garden", {}, "Garden", "personal", std::nullopt}});
-  EXPECT_EQ(sections.count(), 1);
-  EXPECT_EQ(model->workspaces(), lib.workspaces());
   lib.setAllWikiPages({{section, {PageSummary{PageID::fromPath("beds"), "Beds", {}}}}});
-  EXPECT_EQ(pages.count(), 1);
-  EXPECT_EQ(model->allWikiPages(), lib.allWikiPages());
-  model->setSelectedPage(PageRef{section, PageID::fromPath("beds")});
-  EXPECT_EQ(selected.count(), 1);
-  EXPECT_EQ(lib.selectedPage(), model->selectedPage());
+  for (int entry = 0; entry < 2; ++entry) {
+    reads.clear();
+    model->setSidebarMode(SidebarMode::wiki);
+    ASSERT_TRUE(readOnce()) << entry;
+  }
+
+  // Opening the Library from the sidebar shows its home.
+  lib.setSelectedPage(PageRef{section, PageID::fromPath("beds")});
+  reads.clear();
+  model->open(SidebarTab::library);
+  EXPECT_EQ(lib.selectedPage(), std::nullopt);
+  ASSERT_TRUE(readOnce());
 
   // Opening the palette reads the Library again.
-  model->setShowPalette(true);
-  EXPECT_EQ(lib.refreshesRunning(), 1);
-  ASSERT_TRUE(waitUntil([&] { return lib.refreshesRunning() == 0; }));
+  reads.clear();
+  palette().setShown(true);
+  ASSERT_TRUE(readOnce());
 }
 
-// The chat, the notices, the sheet table and the side panel still read the job through the model: each
-// change of the Library's job reaches the model's signal, and the model reads what the Library holds.
-TEST_F(AppWiringTest, TheModelFollowsTheLibrarysJob) {
+// The window's commands read the Library's save rule and the section deletion through the model's window
+// host: each change of them reaches the host's signal, and the host reads and answers what the Library holds.
+TEST_F(AppWiringTest, TheWindowsCommandsFollowTheLibrary) {
   LibraryState& lib = library();
+  WindowHost& host = *model->windowHost();
   const Uuid section = Uuid::random();
   struct Case {
     const char* name;
-    void (AppModel::*relayed)();
+    void (WindowHost::*relayed)();
     std::function<void()> act;
     std::function<void()> check;
   };
   const Case cases[] = {
-      {"the job", &AppModel::kbJobChanged, [&] { lib.setKbJob(KBJobState::working()); },
-       [&] { EXPECT_TRUE(model->kbJob().isWorking()); }},
-      {"the job's sheet", &AppModel::kbSheetVisibleChanged, [&] { lib.setKbSheetVisible(false); },
-       [&] { EXPECT_FALSE(model->kbSheetVisible()); }},
-      {"the undo record", &AppModel::lastAppliedChanged,
-       [&] { lib.setLastApplied(std::vector<WikiApplied>{{section, {AppliedChange{}}}}); },
-       [&] { EXPECT_TRUE(model->canUndoLastSave()); }},
-      {"the deletion asked", &AppModel::pendingWikiDeletionChanged,
+      {"the job", &WindowHost::saveRuleChanged, [&] { lib.setKbJob(KBJobState::working()); },
+       [&] { EXPECT_EQ(host.canSave(), lib.canSaveToKnowledgeBase()); }},
+      {"the sections", &WindowHost::saveRuleChanged,
+       [&] { lib.setWorkspaces({Workspace{section, "Garden", {}, "Garden", "personal", std::nullopt}}); },
+       [&] { EXPECT_EQ(host.canSave(), lib.canSaveToKnowledgeBase()); }},
+      {"the deletion asked", &WindowHost::wikiDeletionChanged,
        [&] { lib.setPendingWikiDeletion(WikiDeletion{section, "Garden", "/tmp/Garden", 2, false}); },
-       [&] { EXPECT_EQ(model->pendingWikiDeletion(), lib.pendingWikiDeletion()); }},
+       [&] { EXPECT_EQ(host.pendingWikiDeletion(), lib.pendingWikiDeletion()); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    QSignalSpy spy(model.get(), c.relayed);
+    QSignalSpy spy(&host, c.relayed);
     c.act();
     EXPECT_EQ(spy.count(), 1);
     c.check();
   }
 
-  // What the model is asked goes to the Library.
-  model->setKbSheetVisible(true);
-  EXPECT_TRUE(lib.kbSheetVisible());
-  model->cancelKBJob();
-  EXPECT_TRUE(lib.kbJob().isIdle());
-  model->openLibraryReview(KBReview{Uuid::random(), "Chat", {}, true, false, {}}, false);
-  EXPECT_NE(lib.kbJob().reviewOrNull(), nullptr);
-  model->setPendingWikiDeletion(std::nullopt);
+  // What the host and the agent are asked goes to the Library.
+  host.cancelWikiDeletion();
   EXPECT_EQ(lib.pendingWikiDeletion(), std::nullopt);
+  lib.cancelKBJob();
+  App::agentHostOf(*model, lib, calendar)->openLibraryReview(KBReview{Uuid::random(), "Chat", {}, true, false, {}});
+  EXPECT_NE(lib.kbJob().reviewOrNull(), nullptr);
 }
 
 TEST_F(AppWiringTest, TheLibrarysPageSelectorsAndItsUndoReachTheChatAndThePalette) {
   const Uuid section = Uuid::random();
-  const auto made = model->selector(section);
+  const auto made = App::agentHostOf(*model, library(), calendar)->selector(section);
   EXPECT_EQ(made, library().pageSelectors().at(section));
 
   // The palette offers to undo the last save while it can be undone.
@@ -495,14 +505,15 @@ TEST_F(AppWiringTest, TheLibrarysJobsReachTheChatsTheNoticesAndTheProviders) {
 
   // A save that cannot start leaves the lines alone; a command without a Library section is not taken.
   model->notices().report("Earlier.");
-  model->saveToKnowledgeBase();
+  library().saveToKnowledgeBase();
   EXPECT_EQ(model->notices().error(), std::string("Earlier."));
-  EXPECT_FALSE(model->runWikiCommand(WikiCommand{WikiCommand::Kind::deletion, "Garden", ""}, "delete my Garden library"));
+  EXPECT_FALSE(library().runWikiCommand(WikiCommand{WikiCommand::Kind::deletion, "Garden", ""}, "delete my Garden library"));
 
   // The Library's model is its own setting, with the provider the model makes.
   library().setKBProvider(ProviderKind::ollama);
   library().setKBModel("m1");
-  const AppModel::ModelProvider made = QCoro::waitFor(model->libraryProvider());
+  const auto host = App::agentHostOf(*model, library(), calendar);
+  const AgentHost::ModelChoice made = QCoro::waitFor(host->libraryModel());
   EXPECT_EQ(made.model, "m1");
   EXPECT_NE(made.provider, nullptr);
 }
@@ -557,6 +568,7 @@ TEST_F(AppWiringTest, TheSheetsTheChatsMenusTheNotesAndThePaletteReachTheDocumen
   Sheets& sheets = model->sheets();
   QSignalSpy fileSheet(&documents, &DocumentsState::fileSheetChanged);
   QSignalSpy importSheet(&documents, &DocumentsState::importSeedChanged);
+  ChatScreenHost& chatPage = app.chatScreen().host();
   const Conversation chat = chatWith({user("Hi")}, "Oslo trip");
   model->chats().setConversations({chat});
   model->setSelectedID(chat.id);
@@ -568,9 +580,9 @@ TEST_F(AppWiringTest, TheSheetsTheChatsMenusTheNotesAndThePaletteReachTheDocumen
     std::optional<DocumentDraft> draft;
   };
   const Case cases[] = {
-      {"the chat's menu", [&] { model->openCreateFile({}, std::nullopt); }, std::nullopt},
-      {"an answer", [&] { model->exportAnswer("Hello."); }, DocumentDraft{"Oslo trip", "Hello."}},
-      {"the chat", [&] { model->exportConversation(); }, DocumentDraft{"Oslo trip", "**You:** Hi"}},
+      {"the chat's menu", [&] { chatPage.openCreateFile(); }, std::nullopt},
+      {"an answer", [&] { chatPage.exportAnswer("Hello."); }, DocumentDraft{"Oslo trip", "Hello."}},
+      {"the chat", [&] { chatPage.exportConversation(); }, DocumentDraft{"Oslo trip", "**You:** Hi"}},
       {"the palette", [&] { emit app.palette().actionAsked("createfile"); }, std::nullopt},
   };
   for (const Case& c : cases) {
@@ -585,7 +597,7 @@ TEST_F(AppWiringTest, TheSheetsTheChatsMenusTheNotesAndThePaletteReachTheDocumen
     EXPECT_EQ(fileSheet.count(), 2);
   }
 
-  model->copyConversationAsMarkdown();
+  chatPage.copyConversationAsMarkdown();
   EXPECT_EQ(model->notices().info(), "Copied this conversation as Markdown.");
 
   // The import sheet: opened from the chat and the palette, closed as the window closes it.
@@ -595,7 +607,7 @@ TEST_F(AppWiringTest, TheSheetsTheChatsMenusTheNotesAndThePaletteReachTheDocumen
   work.name = "Work";
   library().setWorkspaces({work});
   library().setKbs({{section, std::make_shared<KnowledgeBase>(dir / "Work")}});
-  for (const auto& open : std::vector<std::function<void()>>{[&] { model->openImport(std::nullopt); },
+  for (const auto& open : std::vector<std::function<void()>>{[&] { chatPage.openImport(); },
                                                              [&] { emit app.palette().actionAsked("importdoc"); }}) {
     importSheet.clear();
     open();
@@ -608,12 +620,12 @@ TEST_F(AppWiringTest, TheSheetsTheChatsMenusTheNotesAndThePaletteReachTheDocumen
 
   // A note sent to the Library becomes a review of new pages in its section's "notes" folder.
   emit notes.libraryImportAsked("Tide tables.", "Harbour", section);
-  ASSERT_TRUE(waitUntil([&] { return model->kbJob().reviewOrNull() != nullptr; }));
-  const KBReview& review = *model->kbJob().reviewOrNull();
+  ASSERT_TRUE(waitUntil([&] { return library().kbJob().reviewOrNull() != nullptr; }));
+  const KBReview& review = *library().kbJob().reviewOrNull();
   ASSERT_EQ(review.groups.size(), 1u);
   EXPECT_EQ(review.groups[0].workspaceID, section);
   EXPECT_EQ(review.groups[0].proposal.changes.at(0).pageID.components.front(), "notes");
-  EXPECT_TRUE(model->kbSheetVisible());
+  EXPECT_TRUE(library().kbSheetVisible());
 }
 
 TEST_F(AppWiringTest, TheChatListsFollowTheOpenChatAndTheLockState) {

@@ -473,12 +473,13 @@ TEST_F(AttachmentTest, TheMainWindowsOpenPanelAnswersTheModel) {
   ContentView view;
   view.setModel(model.get());  // installs the window's panel in place of the scripted one
   chats.attachFiles();
-  const QVariantMap panel = view.filePanel();
-  EXPECT_EQ(panel.value("confirmTitle").toString(), "Attach");
-  EXPECT_TRUE(panel.value("message").toString().startsWith("Choose PDF, Word, RTF or text files"));
+  const PanelRequestValue panel = view.filePanel();
+  EXPECT_TRUE(panel.up);
+  EXPECT_EQ(panel.confirmTitle, "Attach");
+  EXPECT_TRUE(panel.message.startsWith("Choose PDF, Word, RTF or text files"));
   view.answerFilePanel({QUrl::fromLocalFile(QString::fromStdString(put("a.txt", "A.").string())),
                         QUrl(QStringLiteral("https://example.com/b.txt"))});
-  EXPECT_TRUE(view.filePanel().isEmpty());
+  EXPECT_FALSE(view.filePanel().up);
   ASSERT_TRUE(waitFor([&] { return !chats.attachTask(); }));
   EXPECT_EQ(namesOf(attachments()), std::vector<std::string>{"a.txt"});
 

@@ -295,8 +295,8 @@ TEST_F(ChatHeaderTest, TheActionsMenuEnablesEachItemByItsRule) {
   EXPECT_TRUE(model->sheets().isUp(ChatSheets::emailDraft));
   model->sheets().close(ChatSheets::emailDraft);
   trigger("action_palette");
-  EXPECT_TRUE(model->showPalette());
-  model->setShowPalette(false);
+  EXPECT_TRUE(palette().shown());
+  palette().setShown(false);
 
   // A follow-up item sends its text through the one entrance of sending; with no model chosen it is
   // refused with the sending sentence.

@@ -178,6 +178,7 @@ class ChatModelTest : public ::testing::Test {
   ChatsState& chats() { return top().chats(); }
   SendState& sending() { return top().sending(); }
   GuardState& guard() { return top().guard(); }
+  PaletteState& palette() { return top().palette(); }
 
  protected:
   void TearDown() override { sundrelane::NetworkGate::shared().configure(false, sundrelane::VPNStatus::unknown); }

@@ -386,11 +386,11 @@ TEST_F(ChatPipelineTest, PlacesOpenTheirPagesAndSearchOpensThePaletteOnce) {
   EXPECT_EQ(model->sidebarMode(), SidebarMode::notes);
 
   // The palette is its own state, which the App makes beside the model.
-  QSignalSpy palette(model.get(), &AppModel::showPaletteChanged);
+  QSignalSpy shown(&palette(), &PaletteState::shownChanged);
   model->open(SidebarTab::search);
   model->open(SidebarTab::search);
-  EXPECT_TRUE(model->showPalette());
-  EXPECT_EQ(palette.count(), 1);
+  EXPECT_TRUE(palette().shown());
+  EXPECT_EQ(shown.count(), 1);
   EXPECT_EQ(model->sidebarMode(), SidebarMode::notes);
 }
 

@@ -176,7 +176,7 @@ TEST_F(DocumentSheetsTest, ALongTextBecomesOneReviewOfNumberedPagesAndTheSheetCl
   for (int i = 0; i < 70; ++i) text += std::string(999, 'a' + i % 26) + "\n\n";
   QCoro::waitFor(documents().reviewImport(text, "long.txt", "Long read", section, std::string("notes")));
   EXPECT_FALSE(documents().importSeed().has_value());
-  const KBReview* review = model->kbJob().reviewOrNull();
+  const KBReview* review = library().kbJob().reviewOrNull();
   ASSERT_NE(review, nullptr);
   EXPECT_EQ(review->conversationTitle, "Import of “long.txt”");
   EXPECT_FALSE(review->isInstruction);
@@ -188,7 +188,7 @@ TEST_F(DocumentSheetsTest, ALongTextBecomesOneReviewOfNumberedPagesAndTheSheetCl
     EXPECT_EQ(change.pageID.components.front(), "notes");
     EXPECT_LE(Text::characterCount(change.after.body), 30000u + 200u);  // the source line heads each page
   }
-  EXPECT_TRUE(model->kbSheetVisible());
+  EXPECT_TRUE(library().kbSheetVisible());
 }
 
 TEST_F(DocumentSheetsTest, AnImportNeverReplacesLibraryWorkAndARemovedSectionDoesNothing) {
@@ -203,17 +203,17 @@ TEST_F(DocumentSheetsTest, AnImportNeverReplacesLibraryWorkAndARemovedSectionDoe
     QCoro::waitFor(documents().reviewImport("Some text.", "a.txt", "A", section, std::nullopt));
     EXPECT_EQ(model->notices().error(), std::string(DocumentSheetTexts::libraryBusySentence));
     EXPECT_EQ(documents().importSeed(), seed);
-    EXPECT_EQ(model->kbJob().isWorking(), job.isWorking());
+    EXPECT_EQ(library().kbJob().isWorking(), job.isWorking());
     if (job.reviewOrNull()) {
-      ASSERT_NE(model->kbJob().reviewOrNull(), nullptr);
-      EXPECT_EQ(model->kbJob().reviewOrNull()->id, job.reviewOrNull()->id);
+      ASSERT_NE(library().kbJob().reviewOrNull(), nullptr);
+      EXPECT_EQ(library().kbJob().reviewOrNull()->id, job.reviewOrNull()->id);
     }
   }
 
   library().setKbJob(KBJobState::idle());
   model->notices().clear(orvik::NoticeContext::Line::error);
   QCoro::waitFor(documents().reviewImport("Some text.", "a.txt", "A", Uuid::random(), std::nullopt));
-  EXPECT_TRUE(model->kbJob().isIdle());
+  EXPECT_TRUE(library().kbJob().isIdle());
   EXPECT_FALSE(model->notices().error().has_value());
 
   // A planning failure keeps the sheet open with the sentence.
@@ -221,7 +221,7 @@ TEST_F(DocumentSheetsTest, AnImportNeverReplacesLibraryWorkAndARemovedSectionDoe
   QCoro::waitFor(documents().reviewImport(" \n ", "blank.txt", "Blank", section, std::nullopt));
   EXPECT_TRUE(model->notices().error().has_value());
   EXPECT_TRUE(documents().importSeed().has_value());
-  EXPECT_TRUE(model->kbJob().isIdle());
+  EXPECT_TRUE(library().kbJob().isIdle());
 }
 
 }  // namespace document_sheets_tests

@@ -271,7 +271,7 @@ TEST_F(DocumentSheetsWindowTest, APickedFileAndAChatDocumentBecomeALibraryReview
   rules->setProperty("folder", "projects");
   click("importReview");
   ASSERT_TRUE(waitFor([&] { return !documents().importSeed().has_value(); }));
-  const KBReview* review = model->kbJob().reviewOrNull();
+  const KBReview* review = library().kbJob().reviewOrNull();
   ASSERT_NE(review, nullptr);
   EXPECT_EQ(review->conversationTitle, "Import of “annual-report_2024.txt”");
   ASSERT_EQ(review->groups.at(0).proposal.changes.size(), 1u);

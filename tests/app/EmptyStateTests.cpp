@@ -109,7 +109,7 @@ TEST_F(EmptyStateTest, ASuggestionReplacesTheComposersTextAndFocusesItWithoutSen
 
 TEST_F(EmptyStateTest, TheSearchCardOpensThePalette) {
   QTest::mouseClick(window, Qt::LeftButton, {}, centre(qobject_cast<QQuickItem*>(findIn(page, "searchCard"))));
-  EXPECT_TRUE(model->showPalette());
+  EXPECT_TRUE(palette().shown());
 }
 
 TEST_F(EmptyStateTest, QuickButtonsShowOnlySymbolsBesideBothColumnsAndWaitForAnExtraction) {

@@ -205,7 +205,7 @@ TEST_F(LibraryHomeWindowTest, TheSearchIndexSheetShowsWhatSearchSeesAndLooksAgai
   locks().setHiddenIDs({hidden.id});
 
   // Before the search index was ever built, the sheet has no rebuild time.
-  ASSERT_FALSE(model->paletteIndexBuiltAt());
+  ASSERT_FALSE(palette().indexBuiltAt());
   {
     IndexHealthView before;
     before.setModel(&library());

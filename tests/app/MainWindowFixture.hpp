@@ -69,6 +69,7 @@ class MainWindowTest : public ::testing::Test {
   CalendarState& calendar() { return app->calendar(); }
   LibraryState& library() const { return app->library(); }
   DocumentsState& documents() { return app->documents(); }
+  PaletteState& palette() { return app->palette(); }
   LocksState& locks() { return app->locks(); }
   ModelsState& models() { return app->models(); }
   ChatsState& chats() { return app->chats(); }

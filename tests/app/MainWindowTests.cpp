@@ -119,22 +119,22 @@ TEST_F(MainWindowTest, GoKeysSwitchPlacesAndHiddenPlacesAreDisabled) {
 
 TEST_F(MainWindowTest, SearchTogglesThePaletteAndTheDimmerClosesIt) {
   key(Qt::Key_K, Qt::ControlModifier);
-  EXPECT_TRUE(model->showPalette());
+  EXPECT_TRUE(palette().shown());
   key(Qt::Key_K, Qt::ControlModifier);
-  EXPECT_FALSE(model->showPalette());
+  EXPECT_FALSE(palette().shown());
 
   QMetaObject::invokeMethod(find("commandPaletteCommand"), "trigger");
   QMetaObject::invokeMethod(find("commandPaletteCommand"), "trigger");
-  EXPECT_TRUE(model->showPalette());
+  EXPECT_TRUE(palette().shown());
   ASSERT_TRUE(waitFor([&] { return item("paletteLayer")->opacity() == 1.0; }));
   QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(30, 700));
-  EXPECT_FALSE(model->showPalette());
+  EXPECT_FALSE(palette().shown());
 }
 
 // Save's rule follows the chat, and every Save control follows the rule.
 TEST_F(MainWindowTest, SaveFollowsItsRule) {
   const auto canSave = [&] {
-    const bool can = ContentView::canSaveToKnowledgeBase(*model);
+    const bool can = library().canSaveToKnowledgeBase();
     EXPECT_EQ(find("saveCommand")->property("enabled").toBool(), can);
     return can;
   };
@@ -311,11 +311,11 @@ TEST_F(MainWindowTest, TheJobSheetHidesWithoutCancellingWhenAskedAndHelpKeysOpen
   library().setKbJob(KBJobState::working());
   QObject* sheet = openedSheet("kbJobSheet");
   ASSERT_NE(sheet, nullptr);
-  model->setKbSheetVisible(false);
+  library().setKbSheetVisible(false);
   ASSERT_TRUE(waitFor([&] { return !sheet->property("visible").toBool(); }));
-  EXPECT_TRUE(model->kbJob().isWorking());
+  EXPECT_TRUE(library().kbJob().isWorking());
   library().setKbJob(KBJobState::idle());
-  model->setKbSheetVisible(true);
+  library().setKbSheetVisible(true);
   EXPECT_FALSE(sheet->property("opened").toBool());
 
   key(Qt::Key_Slash, Qt::ControlModifier);
@@ -351,14 +351,14 @@ TEST_F(MainWindowTest, TheSectionConfirmationCountsPagesAndChecksTheFolderAgainO
   const Uuid section = Uuid::random();
   const fs::path folder = dir / "Recipes";
   fs::create_directories(folder);
-  model->setPendingWikiDeletion(WikiDeletion{section, "Recipes", folder.string(), 1});
+  library().setPendingWikiDeletion(WikiDeletion{section, "Recipes", folder.string(), 1});
   QObject* dialog = openedSheet("wikiDeletion");
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->property("title").toString(), "Delete the “Recipes” section?");
   EXPECT_EQ(view->wikiDeletionMessage(), QString::fromStdString("This moves the folder " + folder.string() +
                                                                  " and its 1 page to the Trash. You can put it back "
                                                                  "from there. Your chats are not deleted."));
-  model->setPendingWikiDeletion(WikiDeletion{section, "Recipes", folder.string(), 0});
+  library().setPendingWikiDeletion(WikiDeletion{section, "Recipes", folder.string(), 0});
   EXPECT_TRUE(view->wikiDeletionMessage().contains(" and its 0 pages to the Trash."));
   // Enter never deletes: the destructive button is not the default.
   key(Qt::Key_Return);
@@ -366,14 +366,14 @@ TEST_F(MainWindowTest, TheSectionConfirmationCountsPagesAndChecksTheFolderAgainO
   QTest::qWait(50);
   EXPECT_TRUE(fs::exists(folder));
   EXPECT_FALSE(model->notices().library());
-  model->setPendingWikiDeletion(WikiDeletion{section, "Recipes", folder.string(), 1});
+  library().setPendingWikiDeletion(WikiDeletion{section, "Recipes", folder.string(), 1});
   ASSERT_TRUE(waitFor([&] { return dialog->property("opened").toBool(); }));
 
   // The folder went away while the dialog stood: nothing is moved, and the user is told.
   library().setScopedURLs({{section, folder}});
   fs::rename(folder, dir / "Elsewhere");
   QTest::mouseClick(window, Qt::LeftButton, {}, centreOf("wikiDeletionConfirm"));
-  EXPECT_FALSE(model->pendingWikiDeletion());
+  EXPECT_FALSE(library().pendingWikiDeletion());
   ASSERT_TRUE(waitFor([&] { return model->notices().error().has_value(); }));
   EXPECT_EQ(model->notices().error()->rfind("Couldn’t move the “Recipes” folder to the Trash: ", 0), 0u);
   EXPECT_TRUE(fs::exists(dir / "Elsewhere"));
@@ -381,7 +381,7 @@ TEST_F(MainWindowTest, TheSectionConfirmationCountsPagesAndChecksTheFolderAgainO
   // A folder still in place goes to the Trash and the section leaves the lists.
   fs::rename(dir / "Elsewhere", folder);
   library().setScopedURLs({{section, folder}});
-  model->setPendingWikiDeletion(WikiDeletion{section, "Recipes", folder.string(), 2});
+  library().setPendingWikiDeletion(WikiDeletion{section, "Recipes", folder.string(), 2});
   ASSERT_TRUE(waitFor([&] { return dialog->property("opened").toBool(); }));
   QTest::mouseClick(window, Qt::LeftButton, {}, centreOf("wikiDeletionConfirm"));
   ASSERT_TRUE(waitFor([&] { return !fs::exists(folder); }));

@@ -185,8 +185,8 @@ TEST_F(NotesWindowTest, AMissingNotesFolderIsChosenAgainFromTheStorageMenu) {
   model->setSidebarMode(SidebarMode::notes);
   settle();
   notes().setStorage(note.id, NoteStorage::plainFile);
-  ASSERT_TRUE(waitFor([&] { return !view->folderPanel().isEmpty(); }));
-  EXPECT_EQ(view->folderPanel().value("message").toString().toStdString(), NotesTexts::folderPanelMessage);
+  ASSERT_TRUE(waitFor([&] { return view->folderPanel().up; }));
+  EXPECT_EQ(view->folderPanel().message.toStdString(), NotesTexts::folderPanelMessage);
   view->answerFolderPanel({});
 }
 

@@ -123,35 +123,35 @@ TEST_F(NoticeStackTest, TheErrorLineStaysAndItsSettingsButtonLeavesItInPlace) {
 TEST_F(NoticeStackTest, TheJobRowShowsOnlyWhileTheSidebarIsOffAndItsCloseNeverDiscardsAReview) {
   library().setKbJob(KBJobState::working());
   library().setKbInBackground(true);
-  model->setKbSheetVisible(false);
+  library().setKbSheetVisible(false);
   EXPECT_TRUE(rows().isEmpty());  // the sidebar shows the job
   model->setFocusMode(true);
   EXPECT_EQ(rows(), QStringList{"saveRunning"});
   EXPECT_EQ(text("saveRunning"), "Saving to your Library in the background\u2026");
   click("saveRunning", "noticeClose");
-  EXPECT_TRUE(model->kbJob().isIdle());
+  EXPECT_TRUE(library().kbJob().isIdle());
   EXPECT_TRUE(rows().isEmpty());
 
   model->setFocusMode(false);
   model->preferences().setShowSidebar(false);
   library().setKbInBackground(true);
-  model->setKbSheetVisible(false);
+  library().setKbSheetVisible(false);
   library().setKbJob(KBJobState::review({}));
   EXPECT_EQ(rows(), QStringList{"saveReady"});
   click("saveReady", "noticeClose");
-  EXPECT_TRUE(model->kbSheetVisible());
-  EXPECT_NE(model->kbJob().reviewOrNull(), nullptr);
+  EXPECT_TRUE(library().kbSheetVisible());
+  EXPECT_NE(library().kbJob().reviewOrNull(), nullptr);
   EXPECT_TRUE(rows().isEmpty());  // the sheet shows it now
 
-  model->setKbSheetVisible(false);
+  library().setKbSheetVisible(false);
   clickAction("saveReady", "Review\u2026");
-  EXPECT_TRUE(model->kbSheetVisible());
+  EXPECT_TRUE(library().kbSheetVisible());
 }
 
 TEST_F(NoticeStackTest, AllRowsShowAtOnceInTheirOrder) {
   model->preferences().setShowSidebar(false);
   library().setKbJob(KBJobState::working());
-  model->setKbSheetVisible(false);
+  library().setKbSheetVisible(false);
   model->notices().report("Saved.", orvik::NoticeContext::library());
   model->notices().report("Info.", orvik::NoticeContext::info());
   TodoItem todo;

@@ -204,7 +204,7 @@ TEST_F(PaletteTest, TheViewsRowsAreAWellFormedList) {
   PaletteView view;
   QAbstractItemModelTester tester(view.rows(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   view.setModel(&app.palette());
-  model->setShowPalette(true);
+  palette().setShown(true);
   // Opening the palette reads the Library again, which has no folder here: the pages are set after that.
   ASSERT_TRUE(QTest::qWaitFor([&] { return library().refreshesRunning() == 0; }));
   library({{"a", "Alpha", ""}, {"b", "Beta", ""}});
@@ -227,7 +227,7 @@ TEST_F(PaletteTest, TheViewsRowsAreAWellFormedList) {
   EXPECT_EQ(view.rows()->rowCount(), 0);
   EXPECT_EQ(view.highlighted(), -1);
   EXPECT_EQ(view.emptyText(), QStringLiteral("Nothing matches “zzqx”."));
-  model->setShowPalette(false);
+  palette().setShown(false);
 }
 
 // The palette's state alone, from sources of its own (no app model, no window): what it finds, what it

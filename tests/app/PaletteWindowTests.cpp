@@ -45,7 +45,7 @@ class PaletteWindowTest : public MainWindowTest {
   }
   void open() {
     key(Qt::Key_K, Qt::ControlModifier);
-    ASSERT_TRUE(model->showPalette());
+    ASSERT_TRUE(palette().shown());
     ASSERT_TRUE(waitFor([&] { return item("paletteField")->hasActiveFocus(); }));
   }
 };
@@ -59,7 +59,7 @@ TEST_F(PaletteWindowTest, TheKeyboardFindsMovesRunsAndCloses) {
 
   // Opening: an empty field with the keys, the first row highlighted; the index is built as it opens.
   open();
-  ASSERT_TRUE(waitFor([&] { return model->paletteIndexBuiltAt().has_value(); }));
+  ASSERT_TRUE(waitFor([&] { return palette().indexBuiltAt().has_value(); }));
   EXPECT_EQ(item("paletteField")->property("text").toString(), "");
   EXPECT_EQ(highlighted(), 0);
 
@@ -81,7 +81,7 @@ TEST_F(PaletteWindowTest, TheKeyboardFindsMovesRunsAndCloses) {
   for (int i = 0; i < rowCount(); ++i) key(Qt::Key_Up);
   model->setSelectedID(std::nullopt);
   key(Qt::Key_Return);
-  EXPECT_FALSE(model->showPalette());
+  EXPECT_FALSE(palette().shown());
   EXPECT_EQ(model->selectedID(), garden.id);
   EXPECT_EQ(model->sidebarMode(), SidebarMode::chats);
 
@@ -91,7 +91,7 @@ TEST_F(PaletteWindowTest, TheKeyboardFindsMovesRunsAndCloses) {
   EXPECT_EQ(rowTitle(2), "Show Library");
   key(Qt::Key_Down);
   key(Qt::Key_3, Qt::ControlModifier);
-  EXPECT_FALSE(model->showPalette());
+  EXPECT_FALSE(palette().shown());
   EXPECT_EQ(model->sidebarMode(), SidebarMode::wiki);
 
   // Nothing matches: Return does nothing and the palette stays; Ctrl+7 likewise; Escape closes.
@@ -101,14 +101,14 @@ TEST_F(PaletteWindowTest, TheKeyboardFindsMovesRunsAndCloses) {
   EXPECT_TRUE(item("paletteEmpty")->isVisible());
   key(Qt::Key_Return);
   key(Qt::Key_7, Qt::ControlModifier);
-  EXPECT_TRUE(model->showPalette());
+  EXPECT_TRUE(palette().shown());
   key(Qt::Key_Escape);
-  EXPECT_FALSE(model->showPalette());
+  EXPECT_FALSE(palette().shown());
 
   // The footer's link closes the palette and opens the search index's sheet.
   open();
   QMetaObject::invokeMethod(find("paletteCheckIndex"), "clicked");
-  EXPECT_FALSE(model->showPalette());
+  EXPECT_FALSE(palette().shown());
   EXPECT_TRUE(model->sheets().isUp(LibrarySheets::indexHealth));
 }
 

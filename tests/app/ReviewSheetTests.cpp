@@ -168,7 +168,7 @@ TEST_F(ReviewSheetTest, EverythingFlaggedOpensWithNothingToSave) {
   EXPECT_EQ(view.tickedCount(), 0);
   EXPECT_EQ(view.saveLabel(), "Save 0 Pages");
   view.save();
-  EXPECT_FALSE(model->kbJob().isIdle());
+  EXPECT_FALSE(library().kbJob().isIdle());
 }
 
 TEST_F(ReviewSheetTest, TheCloudNoteNamesWhoMadeTheReviewNotTheProviderChosenSince) {
@@ -194,7 +194,7 @@ TEST_F(ReviewSheetTest, SavesOnlyTheTickedChangesWithTheUsersWording) {
   EXPECT_TRUE(role(workPlan, ReviewRows::EditedRole).toBool());
   EXPECT_FALSE(role(homePlan, ReviewRows::EditedRole).toBool());
   view.save();
-  EXPECT_TRUE(model->kbJob().isIdle());
+  EXPECT_TRUE(library().kbJob().isIdle());
   ASSERT_TRUE(waitUntil([&] { return model->notices().library().has_value(); }, 10s));
   EXPECT_NE(fileText(work, "plan").find("  My own plan.\n"), std::string::npos);
   EXPECT_NE(fileText(home, "plan").find("Home plan."), std::string::npos);
@@ -205,7 +205,7 @@ TEST_F(ReviewSheetTest, DiscardingWritesNothing) {
   const Uuid work = section("Work");
   review({{work, "Work", {{changeOf("a", std::nullopt, "A.")}, {}}}});
   view.cancel();
-  EXPECT_TRUE(model->kbJob().isIdle());
+  EXPECT_TRUE(library().kbJob().isIdle());
   EXPECT_EQ(view.rows()->rowCount(), 0);
   settle(100ms);
   EXPECT_FALSE(fs::exists(library().scopedURLs().at(work) / "a.md"));
@@ -311,30 +311,30 @@ TEST_F(ReviewSheetTest, TheJobCardsCancelEndsARunningSave) {
   model->chats().setConversations({c});
   model->setSelectedID(c.id);
   gated->open = false;
-  model->saveToKnowledgeBase();
+  library().saveToKnowledgeBase();
   ASSERT_TRUE(waitUntil([&] { return gated->calls > 0; }, 10s));
   SidebarStatus card;
   card.setModel(&top().sidebar());
   EXPECT_EQ(card.kbJob(), "working");
   card.cancelKBJob();
-  EXPECT_TRUE(model->kbJob().isIdle());
+  EXPECT_TRUE(library().kbJob().isIdle());
   gated->open = true;
   settle(300ms);
-  EXPECT_TRUE(model->kbJob().isIdle());
+  EXPECT_TRUE(library().kbJob().isIdle());
   EXPECT_EQ(model->notices().error(), std::nullopt);
 
   // The chat's "saving" line cancels the same way.
   const int before = gated->calls;
   gated->open = false;
-  model->saveToKnowledgeBase();
+  library().saveToKnowledgeBase();
   ASSERT_TRUE(waitUntil([&] { return gated->calls > before; }, 10s));
   NoticesView notices;
   notices.setModel(&top().noticeBanner());
   notices.dismiss("saveRunning");
-  EXPECT_TRUE(model->kbJob().isIdle());
+  EXPECT_TRUE(library().kbJob().isIdle());
   gated->open = true;
   settle(300ms);
-  EXPECT_TRUE(model->kbJob().isIdle());
+  EXPECT_TRUE(library().kbJob().isIdle());
 }
 
 TEST_F(ReviewSheetTest, TheSavedNoticesUndoPutsThePagesBack) {

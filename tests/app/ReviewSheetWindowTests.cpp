@@ -82,7 +82,7 @@ TEST_F(ReviewSheetWindowTest, TheJobSheetShowsTheProgressAndItsCancelStopsTheJob
   library().setKbDetail("Using m1, running on this computer.");
   EXPECT_EQ(textOf("kbJobDetail"), "Using m1, running on this computer.");
   QTest::mouseClick(window, Qt::LeftButton, {}, centreOf("kbJobSheetCancel"));
-  EXPECT_TRUE(model->kbJob().isIdle());
+  EXPECT_TRUE(library().kbJob().isIdle());
   ASSERT_TRUE(waitFor([&] { return !sheet()->property("visible").toBool(); }));
 }
 
@@ -97,7 +97,7 @@ TEST_F(ReviewSheetWindowTest, ReturnSavesTheTickedChangesAndSpaceOnATickUnticksI
   EXPECT_EQ(textOf("reviewSave"), "Save 1 Page");
   part("reviewSave")->forceActiveFocus(Qt::TabFocusReason);
   key(Qt::Key_Return);
-  EXPECT_TRUE(model->kbJob().isIdle());
+  EXPECT_TRUE(library().kbJob().isIdle());
   ASSERT_TRUE(waitFor([&] { return model->notices().library().has_value(); }));
   EXPECT_TRUE(fs::exists(dir / "Work" / "one.md"));
   EXPECT_FALSE(fs::exists(dir / "Work" / "two.md"));
@@ -111,7 +111,7 @@ TEST_F(ReviewSheetWindowTest, EscapeDiscardsTheReviewAndReturnWithNothingTickedS
   part("reviewDiscardAll")->forceActiveFocus(Qt::TabFocusReason);
   key(Qt::Key_Return);
   key(Qt::Key_Escape);
-  ASSERT_TRUE(waitFor([&] { return model->kbJob().isIdle(); }));
+  ASSERT_TRUE(waitFor([&] { return library().kbJob().isIdle(); }));
   EXPECT_FALSE(model->notices().library().has_value());
   EXPECT_FALSE(fs::exists(dir / "Work" / "flagged.md"));
 }
@@ -152,9 +152,9 @@ TEST_F(ReviewSheetWindowTest, ReturnInTheInstructionFieldRevisesThePageAndKeepsT
   // The revision comes back into the open review; nothing is saved.
   ASSERT_TRUE(waitFor([&] {
     QQuickItem* back = part("backToOriginal_one");
-    return model->kbJob().isIdle() || (back && back->isVisible());
+    return library().kbJob().isIdle() || (back && back->isVisible());
   }));
-  ASSERT_FALSE(model->kbJob().isIdle());
+  ASSERT_FALSE(library().kbJob().isIdle());
   EXPECT_EQ(field->property("text").toString(), "");
   EXPECT_EQ(textOf("reviseNote_one"), "Revised. Check the comparison above; you can ask again or go back to the original.");
   EXPECT_FALSE(fs::exists(dir / "Work" / "one.md"));

@@ -432,11 +432,11 @@ TEST_F(SidebarTest, TheFooterSwitchChoosesTheOppositeOfTheLookInForce) {
   EXPECT_TRUE(opened);
 
   EXPECT_FALSE(inSidebar("kbJobCard")->isVisible());
-  model->setKbSheetVisible(false);
+  library().setKbSheetVisible(false);
   library().setKbJob(KBJobState::working());
   ASSERT_TRUE(waitFor([&] { return inSidebar("kbJobCard")->isVisible(); }));
   click("kbJobCancel");
-  EXPECT_TRUE(model->kbJob().isIdle());
+  EXPECT_TRUE(library().kbJob().isIdle());
   EXPECT_FALSE(inSidebar("kbJobCard")->isVisible());
 }
 

@@ -103,7 +103,7 @@ class StartupTest : public ::testing::Test {
     startAppModel(*model, std::move(services));
     QElapsedTimer waited;
     waited.start();
-    const auto busy = [&] { return model->isStarting() || notesOf(model).isLoading(); };
+    const auto busy = [&] { return model->isStarting() || libraryOf(model).isRestoring() || notesOf(model).isLoading(); };
     while (busy() && waited.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_FALSE(busy());
     return model;

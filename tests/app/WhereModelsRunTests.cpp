@@ -107,9 +107,9 @@ std::vector<Path> paths() {
          EXPECT_TRUE(waitUntil([&] { return !t.library().kbJob().isWorking(); }, 10s));
        }},
       {"a typed Library command", true, true,
-       [](WhereModelsRunTest&, AppModel& m, const Conversation&) {
+       [](WhereModelsRunTest& t, AppModel& m, const Conversation&) {
          EXPECT_TRUE(m.sending().send("update my Cooking library to say that " + kEmail + " grows roses"));
-         EXPECT_TRUE(waitUntil([&] { return !m.kbJob().isWorking(); }, 10s));
+         EXPECT_TRUE(waitUntil([&] { return !t.library().kbJob().isWorking(); }, 10s));
        }},
       {"page revision", true, true,
        [](WhereModelsRunTest& t, AppModel&, const Conversation&) {
@@ -117,7 +117,7 @@ std::vector<Path> paths() {
        }},
       {"the agent's Library change", true, true,
        [](WhereModelsRunTest& t, AppModel& m, const Conversation& c) {
-         const auto host = App::agentHostOf(m, t.appOf(m));
+         const auto host = App::agentHostOf(m, t.library(), t.calendar());
          AgentToolbox toolbox(*host, c.id);
          AgentArgs args;
          args["wiki"] = "Cooking";

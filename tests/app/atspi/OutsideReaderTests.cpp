@@ -146,7 +146,7 @@ TEST_F(OutsideReaderTest, EveryRowOfThePaletteCanBeRead) {
     model->chats().modifyConversations([&](auto& list) { list.push_back(chat); });
   }
   key(Qt::Key_K, Qt::ControlModifier);
-  ASSERT_TRUE(orvik::test::waitFor([&] { return model->showPalette() && model->paletteIndexBuiltAt().has_value(); }));
+  ASSERT_TRUE(orvik::test::waitFor([&] { return palette().shown() && palette().indexBuiltAt().has_value(); }));
   // Searching brings the chats up among the commands.
   for (const char c : {'t', 'r', 'i'}) key(Qt::Key(Qt::Key_A + (c - 'a')));
   // The rows a sighted user sees: each inside the list's view. The index open at the first key may be
