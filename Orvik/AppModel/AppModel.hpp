@@ -92,7 +92,6 @@
 #include "Platform/VPNStatus.hpp"
 #include "Records/KeychainStore.hpp"
 #include "Records/Conversation.hpp"
-#include "Records/KeychainStore.hpp"
 #include "Records/LockRecord.hpp"
 #include "Records/LockedChatHeader.hpp"
 #include "Records/TranscriptStore.hpp"
