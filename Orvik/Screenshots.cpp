@@ -135,7 +135,7 @@ void addFixture(orvik::App& app) {
                                   chat("Birthday present ideas", false, true),
                                   chat("Summarise the quarterly report", false, false)};
   const Uuid locked = Uuid::random();
-  model.setConversations(chats);
+  model.chats().setConversations(chats);
   model.setSelectedID(chats.front().id);
   app.locks().setLockedHeaders({{locked, LockedChatHeader{locked, Date{std::chrono::sys_days{std::chrono::year{2026} / 3 / 14}}, false}}});
 
@@ -181,7 +181,7 @@ void fillChat(orvik::AppModel& model, const QString& dataFolder) {
   chat.attachments = std::vector{Attachment::make(Uuid::random(), "planting-plan.pdf", "x", false),
                                  Attachment::make(Uuid::random(), "greenhouse notes.txt", "y", false)};
   chat.wikiMode = WikiMode::automatic;
-  model.setConversations({chat, other});
+  model.chats().setConversations({chat, other});
   model.setSelectedID(chat.id);
   RetrievedPage tomatoes;
   tomatoes.pageID = PageID::fromPath("garden/tomatoes");
@@ -190,8 +190,8 @@ void fillChat(orvik::AppModel& model, const QString& dataFolder) {
   RetrievedPage frost = tomatoes;
   frost.pageID = PageID::fromPath("garden/frost-dates");
   frost.title = "Frost dates";
-  model.setRelatedPages({tomatoes, frost});
-  model.setRelatedChats({ConversationRelator::Match{other.id, other.title, {"seedlings", "tomato"}}});
+  model.chats().setRelatedPages({tomatoes, frost});
+  model.chats().setRelatedChats({ConversationRelator::Match{other.id, other.title, {"seedlings", "tomato"}}});
 }
 
 bool showChatPieces(orvik::AppModel& model, QQuickWindow& window, const QString& folder) {
@@ -219,7 +219,7 @@ bool showChatPieces(orvik::AppModel& model, QQuickWindow& window, const QString&
     if (!write(window, folder, QStringLiteral("%1.png").arg(QString::fromLatin1(button).replace("Button", "")))) return false;
     QTest::keyClick(&window, Qt::Key_Escape);
   }
-  model.promptRename();
+  model.chats().promptRename();
   if (!write(window, folder, "rename-dialog.png")) return false;
   if (auto* content = window.findChild<orvik::ContentView*>()) content->cancelRename();
 
@@ -259,7 +259,7 @@ bool showChatPieces(orvik::AppModel& model, QQuickWindow& window, const QString&
   }
 
   Conversation empty = Conversation::started(false, false);
-  model.modifyConversations([&](auto& list) { list.insert(list.begin(), empty); });
+  model.chats().modifyConversations([&](auto& list) { list.insert(list.begin(), empty); });
   model.setSelectedID(empty.id);
   return write(window, folder, "empty-state.png");
 }
@@ -272,7 +272,7 @@ bool showSizes(orvik::AppModel& model, QQuickWindow& window, const QString& fold
   chat.title = "Plan the spring garden beds and the greenhouse";
   chat.attachments = std::vector{Attachment::make(Uuid::random(), "planting-plan.pdf", "x", false),
                                  Attachment::make(Uuid::random(), "greenhouse notes.txt", "y", false)};
-  model.setConversations({chat});
+  model.chats().setConversations({chat});
   model.setSelectedID(chat.id);
   model.preferences().setShowSidebar(true);
   model.preferences().setShowContextPanel(true);
@@ -325,7 +325,7 @@ bool showLockScreens(orvik::App& app, QQuickWindow& window, const QString& folde
   Conversation chat = Conversation::started(false, false);
   chat.title = "Salary negotiation notes";
   chat.messages = {{Role::user, "How do I ask for a raise?", {}, {}}};
-  model.modifyConversations([&](auto& list) { list.insert(list.begin(), chat); });
+  model.chats().modifyConversations([&](auto& list) { list.insert(list.begin(), chat); });
   model.setSelectedID(chat.id);
   const auto field = [&](const char* name) { return findItem(window.contentItem(), QLatin1String(name)); };
   const auto both = [&](const QString& name) { return writeLightAndDark(model, window, folder, name); };
@@ -886,7 +886,7 @@ int main(int argc, char* argv[]) {
 
   // The chat, its last question being answered: the live reply shows its thinking row.
   const Conversation chat = gardenChat();
-  model.setConversations({chat});
+  model.chats().setConversations({chat});
   model.setSelectedID(chat.id);
   model.sending().setThoughts({{chat.id.string() + "#1", orvik::Thought{"The user wants a short plan.", 4}}});
   model.sending().reply().begin(chat.id);
@@ -905,14 +905,14 @@ int main(int argc, char* argv[]) {
   model.preferences().setAppearance(sundrelane::AppearanceChoice::lightEditorial);
   // The side panel beside a chat on each tab, the chat page with its notices, and an empty chat.
   if (!showChatPieces(model, *window, folder)) return 1;
-  model.newConversation(false);
+  model.chats().newConversation(false);
   const std::string pdf = ORVIK_SCREENSHOT_PDF;
   sundrelane::Attachment letter = sundrelane::Attachment::make(
       sundrelane::Uuid::random(), "letter.pdf",
       "Dear Ada,\nThe meeting moved to Thursday at 10:30.\nBring the budget for 2027.", false);
   letter.bookmark = sundrelane::bytesOf(pdf);
   model.mutateSelected([&](sundrelane::Conversation& chat) { chat.attachments = std::vector{letter}; });
-  model.openAttachmentPreview(QString::fromStdString(letter.id.string()));
+  model.chats().openAttachmentPreview(QString::fromStdString(letter.id.string()));
   const auto shown = [&](const char* name) {
     auto* item = window->findChild<QQuickItem*>(QString::fromLatin1(name));
     // The PDF view draws its pages on a thread of its own: it shows once the page is drawn.
@@ -932,7 +932,7 @@ int main(int argc, char* argv[]) {
   if (readText == nullptr) return 1;
   QMetaObject::invokeMethod(readText, "clicked");
   if (!grab("attachment-preview-text.png", "attachmentPreviewText")) return 1;
-  model.setPreviewedAttachment(std::nullopt);
+  model.chats().setPreviewedAttachment(std::nullopt);
 
   // The add-section sheet with a name typed and the research structure chosen, light and dark.
   model.openAddSection();

@@ -61,16 +61,16 @@ struct Lists {
       headers[chat.id] = LockedChatHeader{chat.id, Date{std::chrono::seconds{1772357400 + n}}, isHidden};
       if (isHidden) hidden.insert(chat.id);
     }
-    model->setConversations(std::move(open));
+    model->chats().setConversations(std::move(open));
     app.locks().setLockedHeaders(std::move(headers));
     app.locks().setLockRecords(std::move(records));
     app.locks().setHiddenIDs(std::move(hidden));
   }
 
   void readAll() const {
-    benchmark::DoNotOptimize(model->visibleConversations());
-    benchmark::DoNotOptimize(model->visibleLockedHeaders());
-    benchmark::DoNotOptimize(model->searchableConversations());
+    benchmark::DoNotOptimize(model->chats().visibleConversations());
+    benchmark::DoNotOptimize(model->chats().visibleLockedHeaders());
+    benchmark::DoNotOptimize(model->chats().searchableConversations());
   }
 };
 

@@ -70,7 +70,7 @@ struct Sidebar {
   Sidebar(bool withChats, bool withLibrary, std::initializer_list<const char*> unfolded) {
     if (withChats) chatList = chats();
     if (withLibrary) library = pages(sectionList);
-    model->setConversations(chatList);
+    model->chats().setConversations(chatList);
     top.library().setWorkspaces(sectionList);
     top.library().setAllWikiPages(library);
     rows.setModel(model.get());
@@ -97,9 +97,9 @@ BENCHMARK(BM_SelectChat)->Unit(benchmark::kMillisecond);
 void BM_NewChatAtTheTop(benchmark::State& state) {
   Sidebar sidebar(true, false, {"orvikAI"});
   for (auto _ : state) {
-    sidebar.model->modifyConversations([](auto& list) { list.insert(list.begin(), Conversation::started(false, false)); });
+    sidebar.model->chats().modifyConversations([](auto& list) { list.insert(list.begin(), Conversation::started(false, false)); });
     state.PauseTiming();
-    sidebar.model->modifyConversations([](auto& list) { list.erase(list.begin()); });
+    sidebar.model->chats().modifyConversations([](auto& list) { list.erase(list.begin()); });
     state.ResumeTiming();
   }
 }

@@ -123,7 +123,7 @@ static void BM_StreamingReplyFrames(benchmark::State& state) {
   Window& w = shared();
   Conversation chat = Conversation::started(false, false);
   chat.messages.push_back({Role::user, "Tell me about the garden.", {}, {}});
-  w.model->setConversations({chat});
+  w.model->chats().setConversations({chat});
   w.model->setSelectedID(chat.id);
   w.frame();
   FrameTally tally;
@@ -175,7 +175,7 @@ static void BM_StreamingCostPerThousandTokens(benchmark::State& state) {
   const std::vector<std::string> pieces = markdownTokens(tokens);
   Conversation chat = Conversation::started(false, false);
   chat.messages.push_back({Role::user, "Plan the garden.", {}, {}});
-  w.model->setConversations({chat});
+  w.model->chats().setConversations({chat});
   w.model->setSelectedID(chat.id);
   w.frame();
   FrameTally tally;
@@ -249,7 +249,7 @@ static void BM_OpenLongChat(benchmark::State& state) {
   Conversation big = Conversation::started(false, false);
   for (int i = 0; i < 500; ++i)
     big.messages.push_back({i % 2 ? Role::assistant : Role::user, paragraph(i) + "\n\n- one\n- two\n", {}, {}});
-  w.model->setConversations({small, big});
+  w.model->chats().setConversations({small, big});
   for (auto _ : state) {
     w.model->setSelectedID(small.id);
     w.frame();

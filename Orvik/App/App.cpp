@@ -48,7 +48,8 @@ QCoro::Task<CalendarState::LibraryModel> libraryModelOf(QPointer<LibraryState> l
 // reads as empty and changes nothing.
 class App::ModelAgentHost final : public AgentHost {
  public:
-  ModelAgentHost(AppModel& model, LibraryState& library) : model_(&model), library_(&library) {}
+  ModelAgentHost(AppModel& model, LibraryState& library, CalendarState& calendar)
+      : model_(&model), library_(&library), calendar_(&calendar) {}
 
   bool sheetShown() const override { return model_ && model_->sheets().isUp(AgentSheets::agent); }
   void showSheet(bool shown) override {
@@ -80,12 +81,12 @@ class App::ModelAgentHost final : public AgentHost {
     if (!model_) return false;
     AppModel& model = *model_;
     const auto found = model.findConversation(chatID);
-    if (found == model.conversations().end()) return false;
-    const auto index = static_cast<std::size_t>(found - model.conversations().cbegin());
-    model.modifyConversations([&](std::vector<Conversation>& list) {
+    if (found == model.chats().conversations().end()) return false;
+    const auto index = static_cast<std::size_t>(found - model.chats().conversations().cbegin());
+    model.chats().modifyConversations([&](std::vector<Conversation>& list) {
       list[index].messages.push_back(ChatMessage{Role::assistant, text, {}, {}});
     });
-    model.persist(model.conversations()[index]);
+    model.chats().persist(model.chats().conversations()[index]);
     return true;
   }
   bool openUrl(const std::string& url) override { return model_ && model_->openUrl(url); }
@@ -100,15 +101,15 @@ class App::ModelAgentHost final : public AgentHost {
   std::optional<Conversation> chat(const Uuid& id) const override {
     const AppModel& model = live();
     const auto found = model.findConversation(id);
-    if (found == model.conversations().end()) return std::nullopt;
+    if (found == model.chats().conversations().end()) return std::nullopt;
     return *found;
   }
-  std::vector<TodoItem> todos() const override { return live().todos(); }
-  void setTodos(std::vector<TodoItem> todos) override { live().setTodos(std::move(todos)); }
-  bool canSaveTodos() const override { return live().todoStore() != nullptr; }
-  std::optional<QFuture<std::optional<JobError>>> saveTodos() override { return live().persistTodos(); }
+  std::vector<TodoItem> todos() const override { return calendar().todos(); }
+  void setTodos(std::vector<TodoItem> todos) override { calendar().setTodos(std::move(todos)); }
+  bool canSaveTodos() const override { return calendar().todoStore() != nullptr; }
+  std::optional<QFuture<std::optional<JobError>>> saveTodos() override { return calendar().persistTodos(); }
   QCoro::Task<EmailDraft> draftEmail(Uuid chatID, std::string instruction) override {
-    return live().draftEmail(chatID, std::move(instruction));
+    return live().chats().draftEmail(chatID, std::move(instruction));
   }
   QCoro::Task<ModelChoice> libraryModel() override {
     LibraryHost::ModelChoice made = co_await library().libraryModel();
@@ -129,13 +130,20 @@ class App::ModelAgentHost final : public AgentHost {
     if (!library_) throw AgentToolbox::closedError();
     return *library_;
   }
+  // The calendar, likewise.
+  CalendarState& calendar() const {
+    live();
+    if (!calendar_) throw AgentToolbox::closedError();
+    return *calendar_;
+  }
 
   QPointer<AppModel> model_;
   QPointer<LibraryState> library_;
+  QPointer<CalendarState> calendar_;
 };
 
-std::unique_ptr<AgentHost> App::agentHostOf(AppModel& model, LibraryState& library) {
-  return std::make_unique<ModelAgentHost>(model, library);
+std::unique_ptr<AgentHost> App::agentHostOf(AppModel& model, LibraryState& library, CalendarState& calendar) {
+  return std::make_unique<ModelAgentHost>(model, library, calendar);
 }
 
 // The documents' host on the running app's model, which may go before it.
@@ -376,7 +384,7 @@ class App::ModelLibraryHost final : public LibraryHost {
   std::optional<Conversation> chat(const Uuid& id) const override {
     if (!model_) return std::nullopt;
     const auto found = model_->findConversation(id);
-    if (found == model_->conversations().end()) return std::nullopt;
+    if (found == model_->chats().conversations().end()) return std::nullopt;
     return *found;
   }
   bool isStreaming(const Uuid& id) const override { return sending_.reply().streamingConvoID() == id; }
@@ -384,7 +392,7 @@ class App::ModelLibraryHost final : public LibraryHost {
   void editSelectedChat(const std::function<void(Conversation&)>& edit) override {
     if (!model_ || !model_->selectedChat()) return;
     model_->mutateSelected(edit);
-    if (const auto chat = model_->selectedConversation()) model_->persist(*chat);
+    if (const auto chat = model_->selectedConversation()) model_->chats().persist(*chat);
   }
   void giveBack(const std::string& typed, std::string sentence) override { sending_.giveBack(typed, std::move(sentence)); }
   void restoreDraft(const std::string& typed) override { sending_.setDraftToRestore(typed); }
@@ -548,7 +556,7 @@ App::App(AppModel& model)
       library_(std::make_unique<LibraryState>(contextOf(model))),
       notes_(std::make_unique<NotesState>(contextOf(model))),
       calendar_(std::make_unique<CalendarState>(contextOf(model))),
-      agentHost_(agentHostOf(model, *library_)),
+      agentHost_(agentHostOf(model, *library_, *calendar_)),
       agent_(std::make_unique<AgentState>(*agentHost_)),
       documentsHost_(documentsHostOf(model, *library_)),
       documents_(std::make_unique<DocumentsState>(contextOf(model), *documentsHost_)),
@@ -582,7 +590,6 @@ App::~App() {
   // The model must not reach a palette, a calendar or an agent that is gone.
   if (!guard_) return;
   model_.setWindowHost(nullptr);
-  model_.linkCalendar({});
   model_.linkLocks(nullptr);
   model_.linkModels(nullptr);
   model_.linkChats(nullptr);
@@ -673,7 +680,7 @@ void App::connectPalette() {
   PaletteSources sources;
   sources.chats = [&model] {
     std::vector<PaletteSearch::ConversationEntry> chats;
-    for (const Conversation* chat : model.searchableConversations()) {
+    for (const Conversation* chat : model.chats().searchableConversations()) {
       std::string text;
       for (const ChatMessage& message : chat->messages) {
         if (!text.empty()) text += '\n';
@@ -685,7 +692,7 @@ void App::connectPalette() {
   };
   sources.chatIDs = [&model] {
     std::vector<Uuid> ids;
-    for (const Conversation* chat : model.searchableConversations()) ids.push_back(chat->id);
+    for (const Conversation* chat : model.chats().searchableConversations()) ids.push_back(chat->id);
     return ids;
   };
   LibraryState& library = *library_;
@@ -701,15 +708,16 @@ void App::connectPalette() {
   sources.listedPages = [&library]() -> const LibraryState::PageMap& { return library.allWikiPages(); };
   sources.notes = [&notes]() -> const std::vector<Note>& { return notes.notes(); };
   sources.actions = [&model, &library] {
-    return PaletteTexts::actions(library.lastApplied().has_value(), !model.hiddenRevealed().empty());
+    return PaletteTexts::actions(library.lastApplied().has_value(), !model.locks().hiddenRevealed().empty());
   };
   palette_ = std::make_unique<PaletteState>(std::move(sources));
   PaletteState& palette = *palette_;
 
   // The rows follow the chats and their locks, the Library's lists, the notes and the conditional actions.
-  for (auto changed : {&AppModel::conversationsChanged, &AppModel::lockRecordsChanged, &AppModel::lockedHeadersChanged,
-                       &AppModel::hiddenIDsChanged, &AppModel::hiddenRevealedChanged})
+  for (auto changed : {&AppModel::conversationsChanged, &AppModel::lockedHeadersChanged})
     QObject::connect(&model, changed, &palette, &PaletteState::sourcesChanged);
+  for (auto changed : {&LocksState::lockRecordsChanged, &LocksState::hiddenIDsChanged, &LocksState::hiddenRevealedChanged})
+    QObject::connect(locks_.get(), changed, &palette, &PaletteState::sourcesChanged);
   for (auto changed : {&LibraryState::pagesChanged, &LibraryState::sectionsChanged, &LibraryState::lastAppliedChanged})
     QObject::connect(&library, changed, &palette, &PaletteState::sourcesChanged);
   QObject::connect(&notes, &NotesState::notesChanged, &palette, &PaletteState::sourcesChanged);
@@ -722,7 +730,7 @@ void App::connectPalette() {
 
   QObject::connect(&palette, &PaletteState::actionAsked, &model, [this](const std::string& id) { runPaletteAction(id); });
   QObject::connect(&palette, &PaletteState::chatAsked, &model, [&model](const Uuid& id) {
-    if (model.findConversation(id) == model.conversations().end()) return;
+    if (model.findConversation(id) == model.chats().conversations().end()) return;
     model.setSidebarMode(SidebarMode::chats);
     model.setSelectedID(id);
   });
@@ -742,10 +750,10 @@ void App::runPaletteAction(std::string_view id) {
   AppModel& model = model_;
   if (id == "new") {
     model.setSidebarMode(SidebarMode::chats);
-    model.newConversation(false);
+    model.chats().newConversation(false);
   } else if (id == "incognito") {
     model.setSidebarMode(SidebarMode::chats);
-    model.newConversation(true);
+    model.chats().newConversation(true);
   } else if (id == "kb") {
     model.setSidebarMode(SidebarMode::wiki);
   } else if (id == "chats") {
@@ -762,7 +770,7 @@ void App::runPaletteAction(std::string_view id) {
     library_->undoLastSave();
   } else if (id == "attach") {
     model.setSidebarMode(SidebarMode::chats);
-    model.attachFiles();
+    model.chats().attachFiles();
   } else if (id == "importdoc") {
     documents_->openImport(std::nullopt);
   } else if (id == "addwiki") {
@@ -774,10 +782,10 @@ void App::runPaletteAction(std::string_view id) {
     cycleLibraryUse();
   } else if (id == "private") {
     if (const Conversation* chat = model.selectedChat())
-      model.setSensitivity(chat->sensitivity == Sensitivity::sensitive ? Sensitivity::normal : Sensitivity::sensitive);
+      model.chats().setSensitivity(chat->sensitivity == Sensitivity::sensitive ? Sensitivity::normal : Sensitivity::sensitive);
   } else if (id == "ghost") {
     const Conversation* chat = model.selectedChat();
-    model.setIncognito(!(chat != nullptr && chat->isIncognito == true));
+    model.chats().setIncognito(!(chat != nullptr && chat->isIncognito == true));
   } else if (id == "todo") {
     model.setContextTab(ContextTab::todo);
     model.preferences().setShowContextPanel(true);
@@ -823,12 +831,12 @@ void App::connectCalendar() {
   CalendarState::Surroundings around;
   around.selectedChat = [&model] { return model.selectedChat(); };
   around.findChat = [&model](const Uuid& id) -> const Conversation* {
-    const auto& chats = model.conversations();
+    const auto& chats = model.chats().conversations();
     const auto found = std::find_if(chats.begin(), chats.end(), [&](const Conversation& c) { return c.id == id; });
     return found == chats.end() ? nullptr : &*found;
   };
   around.chatNameable = [&model](const Uuid& id) {
-    return ChatList::isSearchable(id, model.lockRecords(), model.lockedHeaders(), model.hiddenIDs());
+    return ChatList::isSearchable(id, model.locks().lockRecords(), model.locks().lockedHeaders(), model.locks().hiddenIDs());
   };
   around.libraryModel = [library = QPointer<LibraryState>(library_.get())] { return libraryModelOf(library); };
   GuardState& outbound = *guardState_;
@@ -858,9 +866,10 @@ void App::connectCalendar() {
   QObject::connect(&model, &AppModel::friendsBoxChanged, &calendar, people);
   people();
   // The chats a to-do names and the chat an extraction reads; a locked chat's title leaves its to-dos.
-  for (auto changed : {&AppModel::selectedIDChanged, &AppModel::conversationsChanged, &AppModel::lockRecordsChanged,
-                       &AppModel::lockedHeadersChanged, &AppModel::hiddenIDsChanged})
+  for (auto changed : {&AppModel::selectedIDChanged, &AppModel::conversationsChanged, &AppModel::lockedHeadersChanged})
     QObject::connect(&model, changed, &calendar, &CalendarState::chatsChanged);
+  for (auto changed : {&LocksState::lockRecordsChanged, &LocksState::hiddenIDsChanged})
+    QObject::connect(locks_.get(), changed, &calendar, &CalendarState::chatsChanged);
   QObject::connect(locks_.get(), &LocksState::chatLocked, &calendar, &CalendarState::forgetChatTitleOnTodos);
   QObject::connect(sending_.get(), &SendState::messageSending, &calendar, &CalendarState::messageSent);
 
@@ -875,37 +884,11 @@ void App::connectCalendar() {
     model.preferences().setShowContextPanel(true);
   });
 
-  // The features still in the model that follow the calendar.
-  QObject::connect(&calendar, &CalendarState::todosChanged, &model, &AppModel::todosChanged);
-  QObject::connect(&calendar, &CalendarState::calendarEventsChanged, &model, &AppModel::calendarEventsChanged);
-  QObject::connect(&calendar, &CalendarState::todoBusyChanged, &model, &AppModel::todoBusyChanged);
-  QObject::connect(&calendar, &CalendarState::calendarMoveSuggestionChanged, &model,
-                   &AppModel::calendarMoveSuggestionChanged);
+  // The window's commands, and the window that shows the calendar's sheets.
+  QObject::connect(&model, &AppModel::fullCalendarAsked, &calendar, &CalendarState::toggleFullCalendar);
+  QObject::connect(&model, &AppModel::todoFieldAsked, &calendar, &CalendarState::focusTodoField);
   QObject::connect(&calendar, &CalendarState::todoFocusTokenChanged, &model, &AppModel::todoFocusTokenChanged);
-  QObject::connect(&calendar, &CalendarState::eventDraftChanged, &model, &AppModel::eventDraftChanged);
-  for (auto changed : {&CalendarState::eventDraftChanged, &CalendarState::editingEventChanged})
-    QObject::connect(&calendar, changed, &model, &AppModel::eventSheetChanged);
-  model.linkCalendar({
-      .todos = [&calendar]() -> const std::vector<TodoItem>& { return calendar.todos(); },
-      .setTodos = [&calendar](std::vector<TodoItem> todos) { calendar.setTodos(std::move(todos)); },
-      .todoStore = [&calendar] { return calendar.todoStore(); },
-      .persistTodos = [&calendar] { return calendar.persistTodos(); },
-      .calendarEvents = [&calendar]() -> const std::vector<CalendarEvent>& { return calendar.calendarEvents(); },
-      .todoBusy = [&calendar] { return calendar.todoBusy(); },
-      .extractTodos = [&calendar] { calendar.extractTodos(); },
-      .extractEvents = [&calendar] { calendar.extractEvents(); },
-      .calendarMoveSuggestion = [&calendar]() -> const std::optional<TodoItem>& {
-        return calendar.calendarMoveSuggestion();
-      },
-      .dropMoveSuggestion = [&calendar] { calendar.setCalendarMoveSuggestion(std::nullopt); },
-      .moveSuggestedTodo = [&calendar] { calendar.moveSuggestedTodo(); },
-      .toggleFullCalendar = [&calendar] { calendar.toggleFullCalendar(); },
-      .focusTodoField = [&calendar] { calendar.focusTodoField(); },
-      .eventSheetOpen = [&calendar] { return calendar.eventSheetOpen(); },
-      .eventDraft = [&calendar]() -> const std::optional<CalendarEvent>& { return calendar.eventDraft(); },
-      .closeEventSheet = [&calendar] { calendar.closeEventSheet(); },
-      .showSheets = [&calendar] { calendar.calendarSheetsShown = true; },
-  });
+  QObject::connect(&model, &AppModel::calendarSheetsShown, &calendar, [&calendar] { calendar.calendarSheetsShown = true; });
 }
 
 void App::connectLibrary() {
@@ -922,13 +905,15 @@ void App::connectLibrary() {
   around.canReturnToChat = [&model] { return model.canReturnToChat(); };
   around.returnToChat = [&model] { model.returnToChat(); };
   around.chatCounts = [&model] {
-    return LibraryState::ChatCounts{model.searchableConversations().size(), model.conversations().size()};
+    return LibraryState::ChatCounts{model.chats().searchableConversations().size(), model.chats().conversations().size()};
   };
   around.searchIndexBuiltAt = [&palette] { return palette.indexBuiltAt(); };
   library.setSurroundings(std::move(around));
   for (auto changed : {&AppModel::pageOpenedFromChatChanged, &AppModel::conversationsChanged,
-                       &AppModel::lockRecordsChanged, &AppModel::lockedHeadersChanged, &AppModel::hiddenIDsChanged})
+                       &AppModel::lockedHeadersChanged})
     QObject::connect(&model, changed, &library, &LibraryState::surroundingsChanged);
+  for (auto changed : {&LocksState::lockRecordsChanged, &LocksState::hiddenIDsChanged})
+    QObject::connect(locks_.get(), changed, &library, &LibraryState::surroundingsChanged);
   QObject::connect(&palette, &PaletteState::indexChanged, &library, &LibraryState::surroundingsChanged);
 
   // The versions a page keeps are a setting.
@@ -968,7 +953,6 @@ void App::connectModels() {
   ModelsState& models = *models_;
   AppModel& model = model_;
   model.linkModels(&models);
-  QObject::connect(&models, &ModelsState::choiceChanged, &model, &AppModel::modelChoiceChanged);
   // The page matcher follows the installed models, once the local server has answered.
   LibraryState& library = *library_;
   QObject::connect(&models, &ModelsState::refreshed, &library,
@@ -1001,11 +985,8 @@ void App::connectLocks() {
   LocksState& locks = *locks_;
   AppModel& model = model_;
   model.linkLocks(&locks);
-  // The lists the model works out follow the lock state.
+  // The window's page follows the sealed chats.
   QObject::connect(&locks, &LocksState::lockedHeadersChanged, &model, &AppModel::lockedHeadersChanged);
-  QObject::connect(&locks, &LocksState::lockRecordsChanged, &model, &AppModel::lockRecordsChanged);
-  QObject::connect(&locks, &LocksState::hiddenIDsChanged, &model, &AppModel::hiddenIDsChanged);
-  QObject::connect(&locks, &LocksState::hiddenRevealedChanged, &model, &AppModel::hiddenRevealedChanged);
   // The lock screens follow the lock sheet, the selection and the open chats.
   QObject::connect(&model, &AppModel::lockSheetChanged, &locks, &LocksState::sheetChanged);
   for (auto changed : {&AppModel::selectedIDChanged, &AppModel::conversationsChanged, &AppModel::lockedHeadersChanged})
@@ -1103,18 +1084,15 @@ void App::connectChats() {
   model.linkChats(&chats);
   // The lists follow the open chat and the lock state.
   QObject::connect(&model, &AppModel::selectedIDChanged, &chats, &ChatsState::selectionChanged);
-  for (auto changed : {&AppModel::lockedHeadersChanged, &AppModel::lockRecordsChanged, &AppModel::hiddenIDsChanged,
-                       &AppModel::hiddenRevealedChanged})
-    QObject::connect(&model, changed, &chats, &ChatsState::lockStateChanged);
+  QObject::connect(&model, &AppModel::lockedHeadersChanged, &chats, &ChatsState::lockStateChanged);
+  for (auto changed : {&LocksState::lockRecordsChanged, &LocksState::hiddenIDsChanged, &LocksState::hiddenRevealedChanged})
+    QObject::connect(locks_.get(), changed, &chats, &ChatsState::lockStateChanged);
   // Queued, so a document held back joins its chat after the step that ended the send has run to its end.
   QObject::connect(sending_.get(), &SendState::sendUnderWayChanged, &chats, &ChatsState::addHeldAttachments,
                    Qt::QueuedConnection);
   // The features still in the model that follow the chats.
   QObject::connect(&chats, &ChatsState::conversationsChanged, &model, &AppModel::conversationsChanged);
   QObject::connect(&chats, &ChatsState::pendingChatDeletionChanged, &model, &AppModel::pendingChatDeletionChanged);
-  QObject::connect(&chats, &ChatsState::previewedAttachmentChanged, &model, &AppModel::previewedAttachmentChanged);
-  QObject::connect(&chats, &ChatsState::relatedPagesChanged, &model, &AppModel::relatedPagesChanged);
-  QObject::connect(&chats, &ChatsState::relatedChatsChanged, &model, &AppModel::relatedChatsChanged);
 }
 
 void App::connectSending() {
@@ -1122,8 +1100,9 @@ void App::connectSending() {
   AppModel& model = model_;
   model.linkSending(&sending);
   // The open chat's Library use follows the chat, its settings and the provider kind.
-  for (auto changed : {&AppModel::selectedIDChanged, &AppModel::conversationsChanged, &AppModel::modelChoiceChanged})
+  for (auto changed : {&AppModel::selectedIDChanged, &AppModel::conversationsChanged})
     QObject::connect(&model, changed, &sending, &SendState::currentWikiModeChanged);
+  QObject::connect(models_.get(), &ModelsState::choiceChanged, &sending, &SendState::currentWikiModeChanged);
 }
 
 }  // namespace orvik

@@ -65,9 +65,9 @@ class App {
   // What the chat's models reach, drawn from `model`'s services: its providers, its local server and the
   // keychain storage opens.
   static ModelsState::Reach modelsReachOf(AppModel& model);
-  // What the agent reaches of `model` and `library`: the chats, models, Library, to-dos, error line and
-  // the agent sheet's flag. A tool that calls it after the model went away fails.
-  static std::unique_ptr<AgentHost> agentHostOf(AppModel& model, LibraryState& library);
+  // What the agent reaches of `model`, `library` and `calendar`: the chats, models, Library, to-dos, error
+  // line and the agent sheet's flag. A tool that calls it after the model went away fails.
+  static std::unique_ptr<AgentHost> agentHostOf(AppModel& model, LibraryState& library, CalendarState& calendar);
   // What making files and importing documents reach of `model` and `library`: the open chat, chat model,
   // Library and desktop. Reads as empty and changes nothing after the model went away.
   static std::unique_ptr<DocumentsHost> documentsHostOf(AppModel& model, LibraryState& library);

@@ -43,10 +43,10 @@ class ViewStates::ModelMainHost final : public MainHost {
 
   const std::optional<Attachment>& previewedAttachment() const override {
     static const std::optional<Attachment> none;
-    return model_ ? model_->previewedAttachment() : none;
+    return model_ ? model_->chats().previewedAttachment() : none;
   }
   void closePreview() override {
-    if (model_) model_->setPreviewedAttachment(std::nullopt);
+    if (model_) model_->chats().setPreviewedAttachment(std::nullopt);
   }
   void importAttachment(const Attachment& attachment) override {
     if (model_) emit model_->orvikImportAttachment(attachment);
@@ -105,9 +105,10 @@ void ViewStates::connectSidebar(App& app) {
   AppModel& model = app.model();
   SidebarState& sidebar = *sidebar_;
   QObject::connect(&model, &AppModel::sidebarModeChanged, &sidebar, &SidebarState::placeChanged);
-  for (auto changed : {&AppModel::conversationsChanged, &AppModel::lockedHeadersChanged, &AppModel::lockRecordsChanged,
-                       &AppModel::hiddenIDsChanged, &AppModel::hiddenRevealedChanged, &AppModel::selectedIDChanged})
+  for (auto changed : {&AppModel::conversationsChanged, &AppModel::lockedHeadersChanged, &AppModel::selectedIDChanged})
     QObject::connect(&model, changed, &sidebar, &SidebarState::chatsChanged);
+  for (auto changed : {&LocksState::lockRecordsChanged, &LocksState::hiddenIDsChanged, &LocksState::hiddenRevealedChanged})
+    QObject::connect(&app.locks(), changed, &sidebar, &SidebarState::chatsChanged);
   LibraryState& library = app.library();
   QObject::connect(&library, &LibraryState::sectionsChanged, &sidebar, &SidebarState::sectionsChanged);
   QObject::connect(&library, &LibraryState::pagesChanged, &sidebar, &SidebarState::pagesChanged);
@@ -157,9 +158,11 @@ class ViewStates::ModelSidePanelHost final : public SidePanelHost {
 void ViewStates::connectSidePanel(App& app) {
   AppModel& model = app.model();
   SidePanelState& panel = *sidePanel_;
-  for (auto changed : {&AppModel::contextTabChanged, &AppModel::relatedPagesChanged, &AppModel::relatedChatsChanged,
-                       &AppModel::sidebarModeChanged, &AppModel::selectedFeedItemIDChanged, &AppModel::feedStateChanged})
+  for (auto changed : {&AppModel::contextTabChanged, &AppModel::sidebarModeChanged, &AppModel::selectedFeedItemIDChanged,
+                       &AppModel::feedStateChanged})
     QObject::connect(&model, changed, &panel, &SidePanelState::changed);
+  for (auto changed : {&ChatsState::relatedPagesChanged, &ChatsState::relatedChatsChanged})
+    QObject::connect(&app.chats(), changed, &panel, &SidePanelState::changed);
   for (auto changed : {&LibraryState::sectionsChanged, &LibraryState::kbJobChanged})
     QObject::connect(&app.library(), changed, &panel, &SidePanelState::changed);
   QObject::connect(&app.models(), &ModelSource::choiceChanged, &panel, &SidePanelState::changed);
@@ -174,7 +177,7 @@ class ViewStates::ModelChatScreenHost final : public ChatScreenHost {
  public:
   ModelChatScreenHost(AppModel& model, App& app)
       : model_(model), library_(app.library()), palette_(app.palette()), documents_(app.documents()),
-        models_(app.models()), sending_(app.sending()) {}
+        models_(app.models()), sending_(app.sending()), calendar_(app.calendar()) {}
 
   Preferences& preferences() const override { return model_.preferences(); }
   Sheets& sheets() const override { return model_.sheets(); }
@@ -199,9 +202,9 @@ class ViewStates::ModelChatScreenHost final : public ChatScreenHost {
   void openSource(const std::string& source) override { library_.openSource(source); }
   void openPage(const std::string& name) override { library_.openPage(name); }
 
-  bool todoBusy() const override { return model_.todoBusy(); }
-  void extractTodos() override { model_.extractTodos(); }
-  void extractEvents() override { model_.extractEvents(); }
+  bool todoBusy() const override { return calendar_.todoBusy(); }
+  void extractTodos() override { calendar_.extractTodos(); }
+  void extractEvents() override { calendar_.extractEvents(); }
   void addTodo() override { ContentView::run(model_, QStringLiteral("addTodo")); }
   void openImport() override { documents_.openImport(std::nullopt); }
   void openCreateFile() override { documents_.openCreateFile({}, std::nullopt); }
@@ -226,6 +229,7 @@ class ViewStates::ModelChatScreenHost final : public ChatScreenHost {
   DocumentsState& documents_;
   ModelSource& models_;
   SendPipeline& sending_;
+  CalendarState& calendar_;
 };
 
 void ViewStates::connectChatScreen(App& app) {
@@ -237,14 +241,14 @@ void ViewStates::connectChatScreen(App& app) {
   relay(&AppModel::selectedIDChanged, &ChatScreenState::selectedIDChanged);
   relay(&AppModel::conversationsChanged, &ChatScreenState::conversationsChanged);
   relay(&AppModel::focusModeChanged, &ChatScreenState::focusModeChanged);
-  relay(&AppModel::lockRecordsChanged, &ChatScreenState::lockRecordsChanged);
+  QObject::connect(&app.locks(), &LocksState::lockRecordsChanged, &screen, &ChatScreenState::lockRecordsChanged);
   relay(&AppModel::dismissedTipsChanged, &ChatScreenState::dismissedTipsChanged);
   LibraryState& library = app.library();
   QObject::connect(&library, &LibraryState::sectionsChanged, &screen, &ChatScreenState::sectionsChanged);
   QObject::connect(&library, &LibraryState::kbJobChanged, &screen, &ChatScreenState::saveRuleChanged);
   for (auto changed : {&AppModel::sidebarModeChanged, &AppModel::selectedFeedItemIDChanged, &AppModel::feedStateChanged})
     relay(changed, &ChatScreenState::saveRuleChanged);
-  relay(&AppModel::todoBusyChanged, &ChatScreenState::todoBusyChanged);
+  QObject::connect(&app.calendar(), &CalendarState::todoBusyChanged, &screen, &ChatScreenState::todoBusyChanged);
   relay(&AppModel::speakingTextChanged, &ChatScreenState::speakingTextChanged);
   for (auto changed : {&AppModel::voiceChatActiveChanged, &AppModel::voiceStatusChanged, &AppModel::wakeMutedChanged,
                        &AppModel::machineAsleepChanged, &AppModel::wakeListeningChanged})
@@ -255,7 +259,8 @@ void ViewStates::connectChatScreen(App& app) {
 
 class ViewStates::ModelNoticeBannerHost final : public NoticeBannerHost {
  public:
-  ModelNoticeBannerHost(AppModel& model, LibraryState& library) : model_(model), library_(library) {}
+  ModelNoticeBannerHost(AppModel& model, LibraryState& library, CalendarState& calendar)
+      : model_(model), library_(library), calendar_(calendar) {}
 
   Preferences& preferences() const override { return model_.preferences(); }
   bool focusMode() const override { return model_.focusMode(); }
@@ -267,15 +272,16 @@ class ViewStates::ModelNoticeBannerHost final : public NoticeBannerHost {
   bool canUndoLastSave() const override { return library_.lastApplied() && !library_.lastApplied()->empty(); }
   void undoLastSave() override { library_.undoLastSave(); }
   std::optional<std::string> todoToMove() const override {
-    const auto& suggestion = model_.calendarMoveSuggestion();
+    const auto& suggestion = calendar_.calendarMoveSuggestion();
     return suggestion ? std::optional(suggestion->text) : std::nullopt;
   }
-  void moveSuggestedTodo() override { model_.moveSuggestedTodo(); }
-  void dropMoveSuggestion() override { model_.dropMoveSuggestion(); }
+  void moveSuggestedTodo() override { calendar_.moveSuggestedTodo(); }
+  void dropMoveSuggestion() override { calendar_.setCalendarMoveSuggestion(std::nullopt); }
 
  private:
   AppModel& model_;
   LibraryState& library_;
+  CalendarState& calendar_;
 };
 
 void ViewStates::connectNoticeBanner(App& app) {
@@ -284,15 +290,15 @@ void ViewStates::connectNoticeBanner(App& app) {
   QObject::connect(&model, &AppModel::focusModeChanged, &banner, &NoticeBanner::focusModeChanged);
   for (auto changed : {&LibraryState::kbJobChanged, &LibraryState::kbSheetChanged, &LibraryState::lastAppliedChanged})
     QObject::connect(&app.library(), changed, &banner, &NoticeBanner::rowsChanged);
-  QObject::connect(&model, &AppModel::calendarMoveSuggestionChanged, &banner, &NoticeBanner::rowsChanged);
+  QObject::connect(&app.calendar(), &CalendarState::calendarMoveSuggestionChanged, &banner, &NoticeBanner::rowsChanged);
 }
 
 // ---- The help, the setup checklist and the intro ----
 
 class ViewStates::ModelHelpHost final : public HelpHost {
  public:
-  ModelHelpHost(AppModel& model, LibraryState& library, ModelSource& models)
-      : model_(model), library_(library), models_(models) {}
+  ModelHelpHost(AppModel& model, LibraryState& library, ModelSource& models, CalendarState& calendar)
+      : model_(model), library_(library), models_(models), calendar_(calendar) {}
 
   Preferences& preferences() const override { return model_.preferences(); }
   ModelSource& models() const override { return models_; }
@@ -300,8 +306,8 @@ class ViewStates::ModelHelpHost final : public HelpHost {
   std::size_t sectionCount() const override { return library_.workspaces().size(); }
   bool hasOpenSection() const override { return !library_.kbs().empty(); }
 
-  const std::vector<CalendarEvent>& calendarEvents() const override { return model_.calendarEvents(); }
-  const std::vector<TodoItem>& todos() const override { return model_.todos(); }
+  const std::vector<CalendarEvent>& calendarEvents() const override { return calendar_.calendarEvents(); }
+  const std::vector<TodoItem>& todos() const override { return calendar_.todos(); }
 
   void openSettings(const std::string& pane) override { model_.openSettings(pane); }
   void finishOnboarding(bool addSection) override { model_.finishOnboarding(addSection); }
@@ -310,6 +316,7 @@ class ViewStates::ModelHelpHost final : public HelpHost {
   AppModel& model_;
   LibraryState& library_;
   ModelSource& models_;
+  CalendarState& calendar_;
 };
 
 void ViewStates::connectHelp(App& app) {
@@ -345,9 +352,9 @@ ViewStates::ViewStates(App& app)
       sidePanel_(std::make_unique<SidePanelState>(*sidePanelHost_, nullptr)),
       chatScreenHost_(std::make_unique<ModelChatScreenHost>(app.model(), app)),
       chatScreen_(std::make_unique<ChatScreenState>(*chatScreenHost_, nullptr)),
-      noticeBannerHost_(std::make_unique<ModelNoticeBannerHost>(app.model(), app.library())),
+      noticeBannerHost_(std::make_unique<ModelNoticeBannerHost>(app.model(), app.library(), app.calendar())),
       noticeBanner_(std::make_unique<NoticeBanner>(*noticeBannerHost_, nullptr)),
-      helpHost_(std::make_unique<ModelHelpHost>(app.model(), app.library(), app.models())),
+      helpHost_(std::make_unique<ModelHelpHost>(app.model(), app.library(), app.models(), app.calendar())),
       help_(std::make_unique<HelpState>(*helpHost_, nullptr)),
       reviewHost_(std::make_unique<ModelReviewHost>(app.model(), app.sending())),
       review_(std::make_unique<ReviewState>(*reviewHost_, nullptr)) {

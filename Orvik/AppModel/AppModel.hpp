@@ -92,7 +92,6 @@
 #include "Platform/VPNStatus.hpp"
 #include "Records/KeychainStore.hpp"
 #include "Records/Conversation.hpp"
-#include "Records/KeychainStore.hpp"
 #include "Records/LockRecord.hpp"
 #include "Records/LockedChatHeader.hpp"
 #include "Records/TranscriptStore.hpp"
@@ -114,32 +113,21 @@ namespace types {
 using namespace sundrelane;
 using Uuid = sundrelane::Uuid;
 using Date = sundrelane::Date;
-using OptionalInt = std::optional<std::int64_t>;
 using OptionalString = std::optional<std::string>;
 using OptionalUuid = std::optional<Uuid>;
-using OptionalDate = std::optional<Date>;
-using StringList = std::vector<std::string>;
 using StringMap = std::map<std::string, std::string>;
 using StringSet = std::set<std::string>;
 using UuidSet = std::set<Uuid>;
 using ConversationList = std::vector<Conversation>;
-using ThoughtMap = std::map<std::string, Thought>;
-using OptionalChatDeletion = std::optional<ChatDeletion>;
 using StoreHandle = std::shared_ptr<TranscriptStore>;
 using FeedStoreHandle = std::shared_ptr<FeedStore>;
 using FriendsStoreHandle = std::shared_ptr<FriendsStore>;
 using MailStoreHandle = std::shared_ptr<MailStore>;
-using OptionalPendingSend = std::optional<orvik::PendingSend>;
 using LockedHeaderMap = std::map<Uuid, LockedChatHeader>;
 using LockRecordMap = std::map<Uuid, LockRecord>;
-using OptionalAttachment = std::optional<Attachment>;
 using OptionalLockSheet = std::optional<LockSheetKind>;
 using TodoList = std::vector<TodoItem>;
 using EventList = std::vector<CalendarEvent>;
-using OptionalEvent = std::optional<CalendarEvent>;
-using OptionalTodo = std::optional<TodoItem>;
-using RetrievedPageList = std::vector<RetrievedPage>;
-using RelatedChatList = std::vector<ConversationRelator::Match>;
 
 // No friends, no chats, and the user's handle "me".
 inline FriendsBox emptyFriendsBox() { return FriendsBox{{}, {}, "me"}; }
@@ -176,7 +164,6 @@ inline FriendsBox emptyFriendsBox() { return FriendsBox{{}, {}, "me"}; }
   X(MailStoreHandle, mailStore, MailStore, {}, Publish::always)                                \
   X(OptionalString, mailMessage, MailMessage, {}, Publish::ifChanged)                           \
   X(bool, isDictating, IsDictating, false, Publish::ifChanged)                                  \
-  X(OptionalInt, tourStep, TourStep, {}, Publish::ifChanged)                                    \
   X(OptionalString, speakingText, SpeakingText, {}, Publish::ifChanged)                         \
   X(OptionalLockSheet, lockSheet, LockSheet, {}, Publish::ifChanged)                            \
   X(bool, voiceChatActive, VoiceChatActive, false, Publish::ifChanged)                          \
@@ -251,18 +238,13 @@ class AppModel final : public QObject {
   using vector = std::vector<T>;
   // Bring the type names into the class so the table reads them unqualified.
   using Int = types::Int;
-  using OptionalInt = types::OptionalInt;
   using OptionalUuid = types::OptionalUuid;
   using OptionalString = types::OptionalString;
-  using OptionalDate = types::OptionalDate;
   using Date = types::Date;
-  using StringList = types::StringList;
   using StringMap = types::StringMap;
   using StringSet = types::StringSet;
   using UuidSet = types::UuidSet;
   using ConversationList = types::ConversationList;
-  using ThoughtMap = types::ThoughtMap;
-  using OptionalChatDeletion = types::OptionalChatDeletion;
   using TabList = types::TabList;
   using TabSet = types::TabSet;
   using ContextTabList = types::ContextTabList;
@@ -271,33 +253,19 @@ class AppModel final : public QObject {
   using FeedStoreHandle = types::FeedStoreHandle;
   using FriendsStoreHandle = types::FriendsStoreHandle;
   using MailStoreHandle = types::MailStoreHandle;
-  using OptionalPendingSend = types::OptionalPendingSend;
   using LockedHeaderMap = types::LockedHeaderMap;
   using LockRecordMap = types::LockRecordMap;
-  using OptionalAttachment = types::OptionalAttachment;
   using OptionalLockSheet = types::OptionalLockSheet;
   using TodoList = types::TodoList;
   using EventList = types::EventList;
-  using OptionalEvent = types::OptionalEvent;
-  using OptionalTodo = types::OptionalTodo;
-  using RetrievedPageList = types::RetrievedPageList;
-  using RelatedChatList = types::RelatedChatList;
   using FeedState = sundrelane::FeedState;
   using FriendsBox = sundrelane::FriendsBox;
   using Mailbox = sundrelane::Mailbox;
-  using NoteStorage = sundrelane::NoteStorage;
-  using AppearanceChoice = sundrelane::AppearanceChoice;
-  using ThemeFamily = sundrelane::ThemeFamily;
   using OpeningPage = sundrelane::OpeningPage;
-  using IntroContent = sundrelane::IntroContent;
-  using CalendarSide = sundrelane::CalendarSide;
   using SidebarTab = sundrelane::SidebarTab;
   using ContextTab = sundrelane::ContextTab;
   using ShortcutKey = sundrelane::ShortcutKey;
   using GlobalShortcutAction = sundrelane::GlobalShortcutAction;
-  using WakeAction = sundrelane::WakeAction;
-  using VoiceSurface = sundrelane::VoiceSurface;
-  using FeedSort = sundrelane::FeedSort;
 
   ORVIK_OBSERVED(ORVIK_DECLARE_OBSERVED)
   ORVIK_REACTING(ORVIK_DECLARE_REACTING)
@@ -308,18 +276,9 @@ class AppModel final : public QObject {
   // through the link the App makes (linkChats). Without a link the model holds no chat. ----
   void linkChats(Chats* chats) { chats_ = chats; }
   Chats& chats() const;
-  const ConversationList& conversations() const { return chats().conversations(); }
-  void setConversations(ConversationList list) { chats().setConversations(std::move(list)); }
-  template <class Edit>
-  void modifyConversations(Edit&& edit) {
-    chats().modifyConversations(std::forward<Edit>(edit));
-  }
   // The chats' changes that the features still here follow (the App relays them).
   Q_SIGNAL void conversationsChanged();
   Q_SIGNAL void pendingChatDeletionChanged();
-  Q_SIGNAL void previewedAttachmentChanged();
-  Q_SIGNAL void relatedPagesChanged();
-  Q_SIGNAL void relatedChatsChanged();
 
   // The user's settings (Preferences), kept in `defaults`.
   Q_PROPERTY(orvik::Preferences* preferences READ preferencesForQml CONSTANT)
@@ -353,11 +312,6 @@ class AppModel final : public QObject {
   // any other page, with no article selected, or when no article has that id.
   std::optional<sundrelane::FeedItem> currentFeedItem() const;
 
-  bool isSavingConversations() const { return chats().isSavingConversations(); }
-  QCoro::Task<JobResult<void>> saveAndWait(Conversation conversation) {
-    return chats().saveAndWait(std::move(conversation));
-  }
-  bool saveWaiting(const sundrelane::Uuid& id) const { return chats().saveWaiting(id); }
 
 
   // ---- Start-up ----
@@ -465,7 +419,7 @@ class AppModel final : public QObject {
   // `apply` with its value, or `failed` with its error when it threw. Counted by isStarting().
   template <class Load, class Apply, class Failed>
   QCoro::Task<> runStartupTask(Load load, Apply apply, Failed failed);
-  void showStoredChats(std::vector<sundrelane::StoredChat> chats);
+  void showStoredChats(std::vector<sundrelane::StoredChat> stored);
   void applyNetworkGate();
 
   // The lock state's link (linkLocks), and the cost of new locks the App makes them with.
@@ -523,12 +477,10 @@ class AppModel final : public QObject {
  public:
 
   // -- The chat's models, which live in their own state: reached through the link the App sets
-  // (linkModels); without one there are no models and no provider. modelChoiceChanged is relayed by the
-  // App when the provider kind or a stored model changes. --
+  // (linkModels); without one there are no models and no provider. --
   using ModelProvider = ModelSource::ModelProvider;
   void linkModels(ModelSource* models) { models_ = models; }
   ModelSource& models() const;
-  Q_SIGNAL void modelChoiceChanged();
 
  private:
   ModelSource* models_ = nullptr;
@@ -564,7 +516,6 @@ class AppModel final : public QObject {
   std::optional<Conversation> selectedConversation() const;
   const Conversation* selectedChat() const;
   ConversationList::const_iterator findConversation(const sundrelane::Uuid& id) const;
-  void newConversation(bool incognito) { chats().newConversation(incognito); }
   // The assistant's place: the chats, on an empty chat (the selected one when it is empty).
   void openOrvikAI();
   // Moves a sidebar place (by raw value) onto the place of `target` and stores tabOrder; a text that names
@@ -573,44 +524,20 @@ class AppModel final : public QObject {
   void moveContextTab(const std::string& moving, sundrelane::ContextTab target);
   // The action of a sidebar place.
   void open(sundrelane::SidebarTab tab);
-  void requestDelete(const sundrelane::Uuid& id) { chats().requestDelete(id); }
-  QCoro::Task<> deleteConversation(sundrelane::Uuid id) { return chats().deleteConversation(id); }
-  const std::optional<ChatDeletion>& pendingChatDeletion() const { return chats().pendingChatDeletion(); }
-  void setPendingChatDeletion(std::optional<ChatDeletion> request) { chats().setPendingChatDeletion(std::move(request)); }
-  QCoro::Task<> setIncognito(bool on) { return chats().setIncognito(on); }
   // Applies `change` to the selected chat in place, as one change of conversations; nothing without one.
   template <class Change>
   void mutateSelected(Change&& change) {
     const Conversation* selected = selectedChat();
     if (selected == nullptr) return;
-    const auto index = static_cast<std::size_t>(selected - conversations().data());
-    modifyConversations([&](ConversationList& list) { std::forward<Change>(change)(list[index]); });
+    const auto index = static_cast<std::size_t>(selected - chats().conversations().data());
+    chats().modifyConversations([&](ConversationList& list) { std::forward<Change>(change)(list[index]); });
   }
-  void setSensitivity(sundrelane::Sensitivity sensitivity) { chats().setSensitivity(sensitivity); }
-  void setWikiMode(sundrelane::WikiMode mode) { chats().setWikiMode(mode); }
-  void persist(const Conversation& conversation) { chats().persist(conversation); }
-
-  // -- The chat lists, and the lock state they read (ChatLists.cpp) --
-
-  bool isHiddenFromList(const sundrelane::Uuid& id) const { return chats().isHiddenFromList(id); }
-  std::vector<const Conversation*> visibleConversations() const { return chats().visibleConversations(); }
-  const std::vector<sundrelane::LockedChatHeader>& visibleLockedHeaders() const {
-    return chats().visibleLockedHeaders();
-  }
-  std::vector<const Conversation*> searchableConversations() const { return chats().searchableConversations(); }
 
   // The lock state, kept by the App's lock feature and reached through the link it sets (linkLocks);
-  // without one no chat is locked or hidden. The App relays the lists' change signals.
+  // without one no chat is locked or hidden. The App relays the sealed chats' changes.
   void linkLocks(ChatLocks* locks);
   ChatLocks& locks() const;
-  const LockedHeaderMap& lockedHeaders() const { return locks().lockedHeaders(); }
-  const LockRecordMap& lockRecords() const { return locks().lockRecords(); }
-  const UuidSet& hiddenIDs() const { return locks().hiddenIDs(); }
-  const UuidSet& hiddenRevealed() const { return locks().hiddenRevealed(); }
   Q_SIGNAL void lockedHeadersChanged();
-  Q_SIGNAL void lockRecordsChanged();
-  Q_SIGNAL void hiddenIDsChanged();
-  Q_SIGNAL void hiddenRevealedChanged();
   // The cost of new chat locks the model was made with.
   const LockCost& lockCost() const noexcept { return lockCost_; }
 
@@ -621,20 +548,6 @@ class AppModel final : public QObject {
   // applied again, changed or not. Main thread.
   void startNetworkWatch();
   bool isWatchingNetwork() const noexcept { return networkWatchStarted_; }
-
-  // -- Related chats and pages, ratings and e-mail drafts --
-
-  void refreshRelated() { chats().refreshRelated(); }
-  const RetrievedPageList& relatedPages() const { return chats().relatedPages(); }
-  void setRelatedPages(RetrievedPageList pages) { chats().setRelatedPages(std::move(pages)); }
-  const RelatedChatList& relatedChats() const { return chats().relatedChats(); }
-  void setRelatedChats(RelatedChatList list) { chats().setRelatedChats(std::move(list)); }
-  void rateMessage(const sundrelane::Uuid& conversationID, std::int64_t index, std::int64_t rating) {
-    chats().rateMessage(conversationID, index, rating);
-  }
-  QCoro::Task<sundrelane::EmailDraft> draftEmail(sundrelane::Uuid conversationID, std::string instruction) {
-    return chats().draftEmail(conversationID, std::move(instruction));
-  }
 
   // -- The agent (its own state) --
 
@@ -660,26 +573,10 @@ class AppModel final : public QObject {
   // Nothing when canReturnToChat is false.
   Q_INVOKABLE void returnToChat();
 
-  // -- Attaching documents to chats --
-
-  using FilePanelRequest = orvik::FilePanelRequest;
-
-  Q_INVOKABLE void attachFiles() { chats().attachFiles(); }
-  Q_INVOKABLE void removeAttachment(const QString& id) { chats().removeAttachment(id); }
-  Q_INVOKABLE void openAttachmentPreview(const QString& id) { chats().openAttachmentPreview(id); }
-  const OptionalAttachment& previewedAttachment() const { return chats().previewedAttachment(); }
-  void setPreviewedAttachment(OptionalAttachment attachment) { chats().setPreviewedAttachment(std::move(attachment)); }
-
   // The in-app request to turn a document into Library pages, sent by the preview sheet after it closed;
   // the main window answers it with the import (WindowHost::importAttachment).
   Q_SIGNAL void orvikImportAttachment(const sundrelane::Attachment& attachment);
 
-  // -- Renaming chats --
-
-  void renameConversation(const sundrelane::Uuid& id, const std::string& title) {
-    chats().renameConversation(id, title);
-  }
-  void promptRename() { chats().promptRename(); }
 
  private:
   std::unique_ptr<Speaker> speaker_;
@@ -733,60 +630,17 @@ class AppModel final : public QObject {
   bool canAskForFolder() const { return static_cast<bool>(folderPanel); }
 
  public:
-  // ---- The calendar and the to-do list, which live in their own state: what the features still here
-  // reach of them, through the link the App makes (CalendarLink.cpp). Without a link they hold nothing
-  // and do nothing. ----
-  struct CalendarLink {
-    std::function<const TodoList&()> todos;
-    std::function<void(TodoList)> setTodos;
-    std::function<std::shared_ptr<sundrelane::TodoStore>()> todoStore;
-    std::function<std::optional<QFuture<std::optional<JobError>>>()> persistTodos;
-    std::function<const EventList&()> calendarEvents;
-    std::function<bool()> todoBusy;
-    std::function<void()> extractTodos;
-    std::function<void()> extractEvents;
-    std::function<const OptionalTodo&()> calendarMoveSuggestion;
-    std::function<void()> dropMoveSuggestion;
-    std::function<void()> moveSuggestedTodo;
-    std::function<void()> toggleFullCalendar;
-    std::function<void()> focusTodoField;
-    std::function<bool()> eventSheetOpen;
-    std::function<const OptionalEvent&()> eventDraft;
-    std::function<void()> closeEventSheet;
-    std::function<void()> showSheets;
-  };
-  void linkCalendar(CalendarLink link) { calendarLink_ = std::move(link); }
-
-  const TodoList& todos() const;
-  void setTodos(TodoList todos);
-  std::shared_ptr<sundrelane::TodoStore> todoStore() const;
-  std::optional<QFuture<std::optional<JobError>>> persistTodos();
-  const EventList& calendarEvents() const;
-  bool todoBusy() const;
-  Q_INVOKABLE void extractTodos();
-  Q_INVOKABLE void extractEvents();
-  const OptionalTodo& calendarMoveSuggestion() const;
-  // Withdraws the chat's offer to move a to-do.
-  void dropMoveSuggestion();
-  Q_INVOKABLE void moveSuggestedTodo();
-  void toggleFullCalendar();
-  void raiseTodoFocusToken();
-  bool eventSheetOpen() const;
-  const OptionalEvent& eventDraft() const;
-  void closeEventSheet();
-  // The window that shows the calendar's sheets is there.
-  void showCalendarSheets();
-  // The calendar's changes that the features still here follow (the App relays them).
-  Q_SIGNAL void todosChanged();
-  Q_SIGNAL void calendarEventsChanged();
-  Q_SIGNAL void todoBusyChanged();
-  Q_SIGNAL void calendarMoveSuggestionChanged();
+  // ---- The calendar and the to-do list, which live in their own state: what the window's commands ask of
+  // them (the App connects these) ----
+  // The full calendar, or back to the page shown before it.
+  Q_SIGNAL void fullCalendarAsked();
+  // The to-do field is to take the focus; todoFocusTokenChanged follows (relayed by the App), as it does
+  // whoever asked.
+  Q_SIGNAL void todoFieldAsked();
   Q_SIGNAL void todoFocusTokenChanged();
-  Q_SIGNAL void eventSheetChanged();
-  Q_SIGNAL void eventDraftChanged();
-
-  // What start-up, the chat pipeline and the locks tell the calendar (the App connects them).
-  // The sealed to-do and calendar stores opened; their lists follow once read (the calendar: none when
+  // A window that shows the calendar's sheets is there.
+  Q_SIGNAL void calendarSheetsShown();
+  // What start-up tells the calendar: the sealed to-do and calendar stores opened; their lists follow once read (the calendar: none when
   // its file could not be read).
   Q_SIGNAL void todoStoreOpened(std::shared_ptr<sundrelane::TodoStore> store);
   Q_SIGNAL void todosRead(TodoList todos);
@@ -794,9 +648,6 @@ class AppModel final : public QObject {
   Q_SIGNAL void calendarRead(std::optional<EventList> events);
   // Secure storage did not open: the calendar and the to-do list live in memory only.
   Q_SIGNAL void secureStorageFailed();
-
- private:
-  CalendarLink calendarLink_;
 };
 
 }  // namespace orvik

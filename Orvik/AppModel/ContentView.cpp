@@ -29,8 +29,8 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {"newConversation", {}, [](AppModel& m) { m.newConversation(false); }},
-    {"newIncognitoConversation", {}, [](AppModel& m) { m.newConversation(true); }},
+    {"newConversation", {}, [](AppModel& m) { m.chats().newConversation(false); }},
+    {"newIncognitoConversation", {}, [](AppModel& m) { m.chats().newConversation(true); }},
     {"showHiddenChats", {}, [](AppModel& m) { m.setLockSheet(LockSheetKind::reveal()); }},
     {"save", {},
      [](AppModel& m) {
@@ -40,7 +40,7 @@ const Command kCommands[] = {
      [](AppModel& m) {
        m.setContextTab(ContextTab::todo);
        m.preferences().setShowContextPanel(true);
-       m.raiseTodoFocusToken();
+       emit m.todoFieldAsked();
      }},
     {"settings", {}, [](AppModel& m) { m.openSettings(); }},
     {"commandPalette", {}, [](AppModel& m) { m.open(SidebarTab::search); }},
@@ -57,16 +57,12 @@ const Command kCommands[] = {
     {"library", SidebarTab::library, [](AppModel& m) { m.open(SidebarTab::library); }},
     {"rss", SidebarTab::rss, [](AppModel& m) { m.open(SidebarTab::rss); }},
     // The full calendar, and back to the page shown before it.
-    {"calendar", {}, [](AppModel& m) { m.toggleFullCalendar(); }},
+    {"calendar", {}, [](AppModel& m) { emit m.fullCalendarAsked(); }},
     {"notes", SidebarTab::notes, [](AppModel& m) { m.open(SidebarTab::notes); }},
     {"mail", SidebarTab::mail, [](AppModel& m) { m.open(SidebarTab::mail); }},
     {"help", {}, [](AppModel& m) { m.sheets().open(HelpSheets::help); }},
-    // The guided tour starts at its first step and ends focus mode.
-    {"tour", {},
-     [](AppModel& m) {
-       m.setFocusMode(false);
-       m.setTourStep(0);
-     }},
+    // The guided tour is not built yet; its command ends focus mode, as the tour will.
+    {"tour", {}, [](AppModel& m) { m.setFocusMode(false); }},
     {"shortcuts", {}, [](AppModel& m) { m.sheets().open(HelpSheets::shortcuts); }},
     {"checklist", {}, [](AppModel& m) { m.sheets().open(HelpSheets::onboarding); }},
 };
@@ -90,7 +86,7 @@ void ContentView::setModel(QObject* object) {
   if (AppModel* m = model_.get()) {
     folderChooser_ = std::make_unique<ChooserSession>(m->filePortal);
     // The window this view belongs to shows the calendar's review sheets and event sheet.
-    m->showCalendarSheets();
+    emit m->calendarSheetsShown();
     model_.on({&AppModel::sidebarModeChanged, &AppModel::selectedIDChanged, &AppModel::lockedHeadersChanged,
                &AppModel::conversationsChanged},
               this, &ContentView::pageChanged);
@@ -114,9 +110,6 @@ void ContentView::setModel(QObject* object) {
       model_.keep(connect(host, &WindowHost::saveRuleChanged, this, &ContentView::enabledCommandsChanged));
       model_.keep(connect(host, &WindowHost::wikiDeletionChanged, this, &ContentView::deletionsChanged));
     }
-    model_.on({&AppModel::eventDraftChanged}, this, [this] {
-      if (model_->eventDraft()) lastDraftID_ = model_->eventDraft()->id;
-    });
     model_.on(&AppModel::orvikImportAttachment, this, [m](const Attachment& attachment) {
       if (WindowHost* host = m->windowHost()) host->importAttachment(attachment);
     });
@@ -169,9 +162,9 @@ void ContentView::setPlayingIntro(bool playing) {
 QString ContentView::page() const {
   if (!model_) return QStringLiteral("chats");
   const AppModel& m = *model_;
-  if (m.sidebarMode() == SidebarMode::chats && m.selectedID() && m.lockedHeaders().contains(*m.selectedID())) {
+  if (m.sidebarMode() == SidebarMode::chats && m.selectedID() && m.locks().lockedHeaders().contains(*m.selectedID())) {
     const Uuid id = *m.selectedID();
-    const auto& loaded = m.conversations();
+    const auto& loaded = m.chats().conversations();
     const bool isLoaded = std::any_of(loaded.begin(), loaded.end(), [&](const auto& c) { return c.id == id; });
     if (!isLoaded) return QStringLiteral("lockedChat");
   }
@@ -264,13 +257,13 @@ QString ContentView::wikiDeletionMessage() const {
 }
 
 QString ContentView::chatDeletionTitle() const {
-  const auto& request = model_ ? model_->pendingChatDeletion() : std::nullopt;
+  const auto& request = model_ ? model_->chats().pendingChatDeletion() : std::nullopt;
   if (request && request->isLocked) return QStringLiteral("Delete this locked chat?");
   return qmlvalue::text("Delete " + curlyQuoted(request ? request->title : "") + "?");
 }
 
 QString ContentView::chatDeletionMessage() const {
-  const auto& request = model_ ? model_->pendingChatDeletion() : std::nullopt;
+  const auto& request = model_ ? model_->chats().pendingChatDeletion() : std::nullopt;
   if (request && request->isLocked)
     return QStringLiteral("This removes the chat from this computer and can’t be undone. The password and the "
                           "recovery code can’t bring it back.");
@@ -288,13 +281,13 @@ void ContentView::cancelWikiDeletion() {
 
 void ContentView::confirmChatDeletion() {
   if (!model_) return;
-  const auto request = model_->pendingChatDeletion();
-  model_->setPendingChatDeletion({});
-  if (request) model_->deleteConversation(request->id);
+  const auto request = model_->chats().pendingChatDeletion();
+  model_->chats().setPendingChatDeletion({});
+  if (request) model_->chats().deleteConversation(request->id);
 }
 
 void ContentView::cancelChatDeletion() {
-  if (model_) model_->setPendingChatDeletion({});
+  if (model_) model_->chats().setPendingChatDeletion({});
 }
 
 namespace {

@@ -122,7 +122,6 @@ class ContentView : public QObject {
   void setPeek(const QString& edge);
   bool playingIntro() const noexcept { return playingIntro_; }
   void setPlayingIntro(bool playing);
-  std::optional<sundrelane::Uuid> lastDraftID() const { return lastDraftID_; }
 
   QString page() const;
   bool sidebarHidden() const;
@@ -219,7 +218,6 @@ class ContentView : public QObject {
   bool sidebarOverPage_ = false;
   bool panelOverPage_ = false;
   bool playingIntro_ = false;
-  std::optional<sundrelane::Uuid> lastDraftID_;
   // The model's open-panel request while it is up, and where its answer goes.
   PanelRequestValue filePanel_;
   std::function<void(std::vector<std::filesystem::path>)> filePanelAnswer_;

@@ -20,14 +20,14 @@ std::vector<E> moved(const std::vector<E>& order, const std::string& moving, E t
 }  // namespace
 
 AppModel::ConversationList::const_iterator AppModel::findConversation(const Uuid& id) const {
-  const auto& list = conversations();
+  const auto& list = chats().conversations();
   return std::find_if(list.begin(), list.end(), [&](const Conversation& chat) { return chat.id == id; });
 }
 
 const Conversation* AppModel::selectedChat() const {
   if (!selectedID_) return nullptr;
   const auto found = findConversation(*selectedID_);
-  return found == conversations().end() ? nullptr : &*found;
+  return found == chats().conversations().end() ? nullptr : &*found;
 }
 
 std::optional<Conversation> AppModel::selectedConversation() const {
@@ -40,7 +40,7 @@ void AppModel::openOrvikAI() {
   setSidebarMode(SidebarMode::chats);
   raiseComposerFocusToken();
   if (const Conversation* selected = selectedChat(); selected && selected->messages.empty()) return;
-  newConversation(false);
+  chats().newConversation(false);
 }
 
 void AppModel::moveTab(const std::string& moving, SidebarTab target) { preferences_.setTabOrder(moved(preferences_.tabOrder(), moving, target)); }
@@ -73,8 +73,8 @@ void AppModel::open(SidebarTab tab) {
 }
 
 bool AppModel::canReturnToChat() const {
-  return pageOpenedFromChat_ && (findConversation(*pageOpenedFromChat_) != conversations().end() ||
-                                 lockedHeaders().contains(*pageOpenedFromChat_));
+  return pageOpenedFromChat_ && (findConversation(*pageOpenedFromChat_) != chats().conversations().end() ||
+                                 locks().lockedHeaders().contains(*pageOpenedFromChat_));
 }
 
 void AppModel::returnToChat() {

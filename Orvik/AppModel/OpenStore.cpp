@@ -51,7 +51,7 @@ void AppModel::openStore(KeychainStore keychainStore, DataFolderSource dataFolde
 void AppModel::storageFailed(const std::string& sentence) {
   emit secureStorageFailed();
   // The new conversation's selection clears the error line, so the sentence comes after it.
-  newConversation(false);
+  chats().newConversation(false);
   notices_.report("Couldn’t open secure storage: " + sentence + ". Conversations won’t be saved.");
 }
 
@@ -118,32 +118,32 @@ void AppModel::storesOpened(OpenedStores stores) {
                  });
 }
 
-void AppModel::showStoredChats(std::vector<StoredChat> chats) {
+void AppModel::showStoredChats(std::vector<StoredChat> stored) {
   ConversationList open;
   std::vector<LockedChatHeader> sealed;
-  for (auto& chat : chats) {
+  for (auto& chat : stored) {
     if (auto* conversation = std::get_if<Conversation>(&chat.value)) open.push_back(std::move(*conversation));
     else sealed.push_back(std::get<LockedChatHeader>(chat.value));
   }
   locks().addSealed(sealed);
-  setConversations(std::move(open));
+  chats().setConversations(std::move(open));
 
   // Choosing the launch conversation is no change of the user's: what start-up has said so far stays.
   const OptionalString error = notices_.error();
   const OptionalString errorActionURL = notices_.errorActionURL();
   const OptionalString info = notices_.info();
-  const LockedHeaderMap& headers = lockedHeaders();
+  const LockedHeaderMap& headers = locks().lockedHeaders();
   const auto shownLocked = std::find_if(headers.begin(), headers.end(),
                                         [](const auto& entry) { return !entry.second.hidden; });
   OptionalUuid launch;
-  if (!conversations().empty())
-    launch = conversations().front().id;
+  if (!chats().conversations().empty())
+    launch = chats().conversations().front().id;
   else if (shownLocked != headers.end())
     launch = shownLocked->first;
   setSelectedID(launch);
   // The assistant page opens on a conversation without messages, not on the newest one.
-  if (preferences_.openingPage() == OpeningPage::orvikAI) newConversation(false);
-  if (conversations().empty() && shownLocked == headers.end()) newConversation(false);
+  if (preferences_.openingPage() == OpeningPage::orvikAI) chats().newConversation(false);
+  if (chats().conversations().empty() && shownLocked == headers.end()) chats().newConversation(false);
   if (error) notices_.report(*error, NoticeContext::error(errorActionURL));
   if (info) notices_.report(*info, NoticeContext::info());
 }

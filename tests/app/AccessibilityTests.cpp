@@ -112,7 +112,7 @@ TEST_F(KeyboardTest, ReturnPressesAButtonReachedWithTheKeyboard) {
   ASSERT_TRUE(waitFor([&] { return model->selectedConversation().has_value(); }));
   for (const Qt::Key pressed : {Qt::Key_Return, Qt::Key_Space}) {
     SCOPED_TRACE(pressed == Qt::Key_Return ? "Return" : "Space");
-    model->promptRename();
+    model->chats().promptRename();
     QQuickItem* dialog = nullptr;
     ASSERT_TRUE(waitFor([&] { return (dialog = ModalFocus::topModal(window)) != nullptr; }));
     ASSERT_TRUE(waitFor([&] { return inside(dialog, focus()); }));
@@ -210,7 +210,7 @@ TEST_F(KeyboardTest, EveryTabStopOfEachPageShowsThatItHasTheKeyboard) {
 
 TEST_F(KeyboardTest, TabReachesTheSaveCardAndTheLibraryModesWhenTheyWork) {
   const auto chat = chatWith({user("Hi"), assistant("Hello")});
-  model->setConversations({chat});
+  model->chats().setConversations({chat});
   model->setSelectedID(chat.id);
   auto kbs = library().kbs();
   kbs[sundrelane::Uuid::random()] = std::make_shared<sundrelane::KnowledgeBase>(dir / "library");
@@ -284,7 +284,7 @@ class AccessibleTreeTest : public MainWindowTest {
     return nodes;
   }
   void show(const sundrelane::Conversation& chat) {
-    model->setConversations({chat});
+    model->chats().setConversations({chat});
     model->setSelectedID(chat.id);
     ASSERT_TRUE(waitFor([&] { return !itemsWith(window->contentItem(), "objectName", "userBubble").isEmpty(); }));
     settle();
@@ -756,7 +756,7 @@ TEST_F(AccessibleTreeTest, ASheetIsAModalDialogNamedByItsTitleAndHidesTheWindowB
   const Case cases[] = {
       {"help", [&] { view->run("help"); }, [&] { model->sheets().closeSheet("help"); }, "Help"},
       {"shortcuts", [&] { view->run("shortcuts"); }, [&] { model->sheets().closeSheet("shortcuts"); }, "Keyboard shortcuts"},
-      {"rename", [&] { model->promptRename(); }, [&] { view->cancelRename(); }, "Rename this chat"},
+      {"rename", [&] { model->chats().promptRename(); }, [&] { view->cancelRename(); }, "Rename this chat"},
   };
   const auto named = [&](QAccessible::Role role, const QString& name) {
     const std::vector<Node> nodes = tree();

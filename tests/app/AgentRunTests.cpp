@@ -35,7 +35,7 @@ class AgentRunTest : public ChatModelTest {
 
   void SetUp() override {
     chat = chatWith({user("Roses need water.")}, "Garden");
-    model->setConversations({chat});
+    model->chats().setConversations({chat});
     model->setSelectedID(chat.id);
     calendar().setTodoStore(std::make_shared<TodoStore>(dir / "data", SecretBox(SecretBox::generateKey())));
   }
@@ -91,7 +91,7 @@ TEST_F(AgentRunTest, RefusesToPlanWithoutWhatTheRunNeeds) {
     memory = std::make_shared<InMemoryKeychain>();
     if (c.hasKey) KeychainStore("test.service", memory).set("key", KeychainStore::apiKeyAccount(rawValue(c.kind)));
     model = makeModel();
-    model->setConversations({chat, privateChat});
+    model->chats().setConversations({chat, privateChat});
     model->setSelectedID(c.privateChat ? privateChat.id : chat.id);
     answerWith(false, {kPlan});
     if (!c.hasModel) models().setModelNames({});
@@ -230,7 +230,7 @@ TEST_F(AgentRunTest, EachAnswerIsDeliveredOnceAndStopDeclinesTheWaitingStep) {
 TEST_F(AgentRunTest, ResultsGoToTheRunsChatAndItsReviewKeepsThePrivateMark) {
   chat.sensitivity = Sensitivity::sensitive;
   const Conversation other = chatWith({user("Taxes.")}, "Taxes");
-  model->setConversations({chat, other});
+  model->chats().setConversations({chat, other});
   answerWith(true, {kPlan, toolCall("draft_email", R"({"instruction":"Ask Ana about roses"})", ""),
                     R"({"subject":"Roses","body":"Dear Ana,\nsee https://x.example/r?utm_source=a&id=1"})",
                     R"({"final":"Drafted."})"});

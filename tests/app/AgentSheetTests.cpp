@@ -69,7 +69,7 @@ class AgentSheetTest : public MainWindowTest {
       c.messages = {ChatMessage{Role::user, "Roses need water.", {}, {}}};
       return c;
     }();
-    model->setConversations({chat});
+    model->chats().setConversations({chat});
     model->setSelectedID(chat.id);
     models().setModelNames({{"ollama", "m1"}});
     models().setLocalModels({"m1"});  // the local server said so

@@ -67,9 +67,9 @@ class AgentToolboxTest : public ChatModelTest {
                        Sensitivity sensitivity = Sensitivity::normal) {
     Conversation chat = chatWith(std::move(messages), std::move(title));
     chat.sensitivity = sensitivity;
-    auto chats = model->conversations();
+    auto chats = model->chats().conversations();
     chats.push_back(chat);
-    model->setConversations(chats);
+    model->chats().setConversations(chats);
     return chat;
   }
 };
@@ -99,8 +99,8 @@ TEST_F(AgentToolboxTest, ReadOnlyToolsAnswerOrRefuseWithTheirSentences) {
   shortText.digest = "Unused digest.";
   Conversation chat = chatWith({user("hello")}, "Garden chat");
   chat.attachments = std::vector<Attachment>{report, notes, longText, shortText};
-  model->setConversations({chat});
-  const auto host = App::agentHostOf(*model, library());
+  model->chats().setConversations({chat});
+  const auto host = App::agentHostOf(*model, library(), calendar());
   AgentToolbox toolbox(*host, chat.id);
 
   struct Case {
@@ -148,7 +148,7 @@ TEST_F(AgentToolboxTest, SearchCutsEachExcerptToThreeHundredCharacters) {
   const Uuid home = Uuid::random();
   library().setWorkspaces({Workspace{home, "Home", {}, "home", "personal", {}}});
   library().setKbs({{home, std::make_shared<KnowledgeBase>(dir / "home")}});
-  const auto host = App::agentHostOf(*model, library());
+  const auto host = App::agentHostOf(*model, library(), calendar());
   AgentToolbox toolbox(*host, Uuid::random());
   EXPECT_EQ(outcome(toolbox, call(AgentTool::searchWikis, {{"query", "tulips"}})),
             "Home/long \u2014 Long: tulips " + std::string(293, 'x'));
@@ -159,7 +159,7 @@ TEST_F(AgentToolboxTest, WithOneSectionAPageNeedsNoSectionName) {
   const Uuid only = Uuid::random();
   library().setWorkspaces({Workspace{only, "Home", {}, "ideas", "personal", {}}});
   library().setKbs({{only, std::make_shared<KnowledgeBase>(dir / "ideas")}});
-  const auto host = App::agentHostOf(*model, library());
+  const auto host = App::agentHostOf(*model, library(), calendar());
   AgentToolbox toolbox(*host, Uuid::random());
   EXPECT_EQ(outcome(toolbox, call(AgentTool::readPage, {{"page", "ideas/plan"}})), "Idea plan\n\nIdeas.");
 }
@@ -169,7 +169,7 @@ TEST_F(AgentToolboxTest, AddsATodoFirstWithTheChatAsItsSource) {
   calendar().setTodoStore(store);
   calendar().setTodos({TodoItem::make("Older", {}, {}, {}, currentDate())});
   const Conversation chat = addChat("Garden chat", {user("hi")});
-  const auto host = App::agentHostOf(*model, library());
+  const auto host = App::agentHostOf(*model, library(), calendar());
   AgentToolbox toolbox(*host, chat.id);
 
   struct Case {
@@ -200,7 +200,7 @@ TEST_F(AgentToolboxTest, AddsATodoFirstWithTheChatAsItsSource) {
   EXPECT_EQ(stored[1].text, "Older");
 
   // A chat deleted meanwhile leaves the to-do without a source, still bound to the run's chat.
-  model->setConversations({});
+  model->chats().setConversations({});
   EXPECT_EQ(outcome(toolbox, call(AgentTool::addTodo, {{"text", "Later"}})), "Added to the to-do list.");
   EXPECT_EQ(calendar().todos().front().source, std::nullopt);
   EXPECT_EQ(calendar().todos().front().conversationID, chat.id);
@@ -212,7 +212,7 @@ TEST_F(AgentToolboxTest, ATodoThatCannotBeSavedIsReportedAsNotAdded) {
   calendar().setTodoStore(std::make_shared<TodoStore>(dir / "data", SecretBox(SecretBox::generateKey())));
   const TodoItem older = TodoItem::make("Older", {}, {}, {}, currentDate());
   calendar().setTodos({older});
-  const auto host = App::agentHostOf(*model, library());
+  const auto host = App::agentHostOf(*model, library(), calendar());
   AgentToolbox toolbox(*host, Uuid::random());
   const std::string result = outcome(toolbox, call(AgentTool::addTodo, {{"text", "Water the roses"}}));
   EXPECT_TRUE(result.starts_with("error: The to-do could not be saved, so it was not added: ")) << result;
@@ -230,7 +230,7 @@ TEST_F(AgentToolboxTest, DraftsFromTheRunsChatEvenWhenAnotherIsSelected) {
   const Conversation run = addChat("Garden", {user("The roses arrived on Monday.")});
   const Conversation other = addChat("Taxes", {user("Tax forms are due.")});
   model->setSelectedID(other.id);
-  const auto host = App::agentHostOf(*model, library());
+  const auto host = App::agentHostOf(*model, library(), calendar());
   AgentToolbox toolbox(*host, run.id);
   AgentToolbox newer(*host, run.id);
   int reported = 0;
@@ -300,12 +300,12 @@ TEST_F(AgentToolboxTest, ProposesLibraryChangesOnlyWhereTheyMayGo) {
       KeychainStore("test.service", memory).set("key", KeychainStore::apiKeyAccount(rawValue(c.kind)));
     model = makeModel();
     openLibrary();
-    model->setConversations({privateChat, normal});
+    model->chats().setConversations({privateChat, normal});
     answerWith(c.local, c.replies);
     library().setKbProviderKind(c.kind);
     guard().setHideListFailed(c.hideListFailed);
 
-    const auto host = App::agentHostOf(*model, library());
+    const auto host = App::agentHostOf(*model, library(), calendar());
     AgentToolbox toolbox(*host, c.chat);
     EXPECT_EQ(outcome(toolbox, call(AgentTool::proposeWikiChange, c.args)), c.expected) << c.name;
     EXPECT_EQ(scripted->requests().size(), c.requests) << c.name;
@@ -322,7 +322,7 @@ TEST_F(AgentToolboxTest, ProposesLibraryChangesOnlyWhereTheyMayGo) {
 
 TEST_F(AgentToolboxTest, RunsACallFromTheStepLoopsThreadOnTheModelsThread) {
   openLibrary();
-  auto host = App::agentHostOf(*model, library());
+  auto host = App::agentHostOf(*model, library(), calendar());
   AgentToolbox toolbox(*host, Uuid::random());
   std::optional<std::string> answer;
   std::atomic<bool> answered{false};

@@ -79,7 +79,8 @@ TEST_F(AppModelTest, StartsFromTheDeclaredValuesOfTheFieldsThatAreNotStored) {
   EXPECT_EQ(model->friendsBox().myHandle, "me");
   EXPECT_TRUE(model->friendsBox().friends.empty());
   EXPECT_EQ(model->feedState().version, 1);
-  EXPECT_TRUE(model->todos().empty());
+  App app(*model);
+  EXPECT_TRUE(app.calendar().todos().empty());
 }
 
 // ---- Settings: every key, as stored before start and as written back ----

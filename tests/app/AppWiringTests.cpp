@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 
 #include "App/App.hpp"
+#include "AppModel/ContentView.hpp"
 #include "Guard/HideListStore.hpp"
 #include "Guard/SendLedger.hpp"
 #include "Privacy/PrivacySheets.hpp"
@@ -86,15 +87,15 @@ TEST_F(AppWiringTest, TheLibrarySectionsAndTheirFoldersReachTheNotes) {
 
 TEST_F(AppWiringTest, TheFullCalendarTakesThePlaceOfThePageShownAndGivesItBack) {
   model->setSidebarMode(SidebarMode::notes);
-  model->toggleFullCalendar();
+  ContentView::run(*model, QStringLiteral("calendar"));
   EXPECT_EQ(model->sidebarMode(), SidebarMode::calendar);
-  model->toggleFullCalendar();
+  ContentView::run(*model, QStringLiteral("calendar"));
   EXPECT_EQ(model->sidebarMode(), SidebarMode::notes);
 }
 
 TEST_F(AppWiringTest, AToDosChatOpensOnTheChatPage) {
   Conversation chat = chatWith({user("Book the room")}, "Planning");
-  model->setConversations({chat});
+  model->chats().setConversations({chat});
   model->setSidebarMode(SidebarMode::notes);
   calendar.openConversation(chat.id);
   EXPECT_EQ(model->sidebarMode(), SidebarMode::chats);
@@ -122,22 +123,22 @@ TEST_F(AppWiringTest, TheChatListsAndWritesFollowTheLocks) {
   LocksState& locks = app.locks();
   const Conversation shown = Conversation::started(false, false);
   const Conversation hidden = Conversation::started(false, false);
-  model->setConversations({shown, hidden});
+  model->chats().setConversations({shown, hidden});
   model->setSelectedID(shown.id);
-  ASSERT_EQ(model->visibleConversations().size(), 2u);
+  ASSERT_EQ(model->chats().visibleConversations().size(), 2u);
 
   // Each list of the locks reaches the model's lists, which were worked out before it changed.
   locks.setHiddenIDs({hidden.id});
-  EXPECT_EQ(model->visibleConversations().size(), 1u);
+  EXPECT_EQ(model->chats().visibleConversations().size(), 1u);
   locks.setHiddenRevealed({hidden.id});
-  EXPECT_EQ(model->visibleConversations().size(), 2u);
-  ASSERT_EQ(model->searchableConversations().size(), 1u);
+  EXPECT_EQ(model->chats().visibleConversations().size(), 2u);
+  ASSERT_EQ(model->chats().searchableConversations().size(), 1u);
   locks.setLockRecords({{shown.id, LockRecord{}}});
-  EXPECT_TRUE(model->searchableConversations().empty());
+  EXPECT_TRUE(model->chats().searchableConversations().empty());
   const Uuid sealed = Uuid::random();
   locks.setLockedHeaders({{sealed, LockedChatHeader{sealed, currentDate(), false}}});
-  ASSERT_EQ(model->visibleLockedHeaders().size(), 1u);
-  QCoro::waitFor(model->deleteConversation(sealed));
+  ASSERT_EQ(model->chats().visibleLockedHeaders().size(), 1u);
+  QCoro::waitFor(model->chats().deleteConversation(sealed));
   EXPECT_FALSE(locks.lockedHeaders().contains(sealed)) << "a deleted chat leaves the locks";
 }
 
@@ -146,12 +147,12 @@ TEST_F(AppWiringTest, ALockedChatLeftIsSealedThroughTheModelsSaveQueue) {
   LocksState& locks = app.locks();
   const Conversation locked = Conversation::started(false, false);
   const Conversation other = Conversation::started(false, false);
-  model->setConversations({locked, other});
+  model->chats().setConversations({locked, other});
   model->setSelectedID(locked.id);
   ASSERT_TRUE(QCoro::waitFor(locks.lockChat(locked.id, "correct horse", false)));
   model->setSelectedID(other.id);
   ASSERT_TRUE(waitUntil([&] { return locks.lockedHeaders().contains(locked.id); }));
-  EXPECT_EQ(model->findConversation(locked.id), model->conversations().end());
+  EXPECT_EQ(model->findConversation(locked.id), model->chats().conversations().end());
   waitForSaves();
   const auto listed = model->store()->listAll();
   EXPECT_TRUE(std::any_of(listed.begin(), listed.end(), [&](const StoredChat& chat) {
@@ -167,7 +168,7 @@ TEST_F(AppWiringTest, TheLockScreensFollowTheSheetTheSelectionAndTheChats) {
   EXPECT_EQ(sheet.count(), 1);
   EXPECT_EQ(locks.host().lockSheet(), LockSheetKind::reveal());
   model->setSelectedID(Uuid::random());
-  model->setConversations({Conversation::started(false, false)});
+  model->chats().setConversations({Conversation::started(false, false)});
   locks.setLockedHeaders({{*model->selectedID(), LockedChatHeader{*model->selectedID(), currentDate(), false}}});
   EXPECT_EQ(chats.count(), 3);
   EXPECT_EQ(locks.shownSealedChat(), model->selectedID());
@@ -177,7 +178,7 @@ TEST_F(AppWiringTest, TheLocksSentencesReachTheWindowsLines) {
   openStore();
   LocksState& locks = app.locks();
   const Conversation chat = Conversation::started(false, false);
-  model->setConversations({chat});
+  model->chats().setConversations({chat});
   model->setSelectedID(chat.id);
   ASSERT_TRUE(QCoro::waitFor(locks.lockChat(chat.id, "correct horse", false)));
   ASSERT_TRUE(QCoro::waitFor(locks.removeChatLock(chat.id, "correct horse")));
@@ -216,7 +217,7 @@ TEST_F(AppWiringTest, TheModelsSentencesReachTheWindowsLines) {
 
 // The chat's Library use follows the provider kind the models hold, and what the chat sends reads them.
 TEST_F(AppWiringTest, TheModelsChoiceReachesTheModel) {
-  QSignalSpy choice(model.get(), &AppModel::modelChoiceChanged);
+  QSignalSpy choice(&app.models(), &ModelsState::choiceChanged);
   QSignalSpy wikiMode(&model->sending(), &SendPipeline::currentWikiModeChanged);
   app.models().setProviderKind(ProviderKind::anthropic);
   EXPECT_EQ(choice.count(), 1);
@@ -239,9 +240,9 @@ TEST_F(AppWiringTest, TheLocalServersAnswerChoosesThePageMatcher) {
 TEST_F(AppWiringTest, ASentMessageThatNamesAToDoWithTheCalendarOffersToMoveIt) {
   calendar.addTodo("Book the dentist");
   emit app.sending().messageSending("Put book the dentist in my calendar");
-  ASSERT_TRUE(model->calendarMoveSuggestion().has_value());
-  EXPECT_EQ(model->calendarMoveSuggestion()->text, "Book the dentist");
-  model->dropMoveSuggestion();
+  ASSERT_TRUE(calendar.calendarMoveSuggestion().has_value());
+  EXPECT_EQ(app.noticeBanner().host().todoToMove(), "Book the dentist");
+  app.noticeBanner().host().dropMoveSuggestion();
   EXPECT_FALSE(calendar.calendarMoveSuggestion().has_value());
 }
 
@@ -257,14 +258,14 @@ TEST_F(AppWiringTest, TheWeeksFirstDayAndThePeopleReachTheCalendar) {
   EXPECT_EQ(calendar.assignablePeople(), (std::vector<std::string>{"Ana", "Bo"}));
 }
 
-TEST_F(AppWiringTest, AStoreOpenedAtStartReachesTheCalendarAndItsListsReachTheModel) {
+TEST_F(AppWiringTest, AStoreOpenedAtStartAndItsListsReachTheCalendar) {
   SecretBox box(SecretBox::generateKey());
   auto todos = std::make_shared<TodoStore>(dir / "data", box);
   emit model->todoStoreOpened(todos);
   EXPECT_EQ(calendar.todoStore(), todos);
   const TodoItem item = TodoItem::make("Book the room", std::nullopt, std::nullopt, std::nullopt, currentDate());
   emit model->todosRead({item});
-  EXPECT_EQ(model->todos(), std::vector<TodoItem>{item});
+  EXPECT_EQ(calendar.todos(), std::vector<TodoItem>{item});
   emit model->calendarRead(std::nullopt);
   EXPECT_TRUE(calendar.calendarMessage().has_value());
 }
@@ -385,7 +386,7 @@ TEST_F(AppWiringTest, APageOpenedFromALinkShowsInTheLibraryAndKeepsTheChatForThe
   lib.setWorkspaces({Workspace{section, "Garden", {}, "Garden", "personal", std::nullopt}});
   lib.setKbs({{section, std::make_shared<KnowledgeBase>(dir / "Garden")}});
   const Conversation chat = chatWith({user("Compost?")}, "Soil");
-  model->setConversations({chat});
+  model->chats().setConversations({chat});
   model->setSelectedID(chat.id);
   model->setSidebarMode(SidebarMode::chats);
 
@@ -471,13 +472,13 @@ TEST_F(AppWiringTest, TheWindowsCommandsFollowTheLibrary) {
   host.cancelWikiDeletion();
   EXPECT_EQ(lib.pendingWikiDeletion(), std::nullopt);
   lib.cancelKBJob();
-  App::agentHostOf(*model, lib)->openLibraryReview(KBReview{Uuid::random(), "Chat", {}, true, false, {}});
+  App::agentHostOf(*model, lib, calendar)->openLibraryReview(KBReview{Uuid::random(), "Chat", {}, true, false, {}});
   EXPECT_NE(lib.kbJob().reviewOrNull(), nullptr);
 }
 
 TEST_F(AppWiringTest, TheLibrarysPageSelectorsAndItsUndoReachTheChatAndThePalette) {
   const Uuid section = Uuid::random();
-  const auto made = App::agentHostOf(*model, library())->selector(section);
+  const auto made = App::agentHostOf(*model, library(), calendar)->selector(section);
   EXPECT_EQ(made, library().pageSelectors().at(section));
 
   // The palette offers to undo the last save while it can be undone.
@@ -493,10 +494,10 @@ TEST_F(AppWiringTest, TheLibrarysPageSelectorsAndItsUndoReachTheChatAndThePalett
 // the notices a save clears, and the Library's model with the provider's key.
 TEST_F(AppWiringTest, TheLibrarysJobsReachTheChatsTheNoticesAndTheProviders) {
   Conversation c = chatWith({});
-  model->setConversations({c});
+  model->chats().setConversations({c});
   model->setSelectedID(c.id);
   library().note("I need you to confirm.", "delete my Garden library");
-  const Conversation& noted = model->conversations().front();
+  const Conversation& noted = model->chats().conversations().front();
   ASSERT_EQ(noted.messages.size(), 2u);
   EXPECT_EQ(noted.messages[0].content, "delete my Garden library");
   EXPECT_EQ(noted.messages[1].content, "I need you to confirm.");
@@ -511,7 +512,7 @@ TEST_F(AppWiringTest, TheLibrarysJobsReachTheChatsTheNoticesAndTheProviders) {
   // The Library's model is its own setting, with the provider the model makes.
   library().setKBProvider(ProviderKind::ollama);
   library().setKBModel("m1");
-  const auto host = App::agentHostOf(*model, library());
+  const auto host = App::agentHostOf(*model, library(), calendar);
   const AgentHost::ModelChoice made = QCoro::waitFor(host->libraryModel());
   EXPECT_EQ(made.model, "m1");
   EXPECT_NE(made.provider, nullptr);
@@ -535,7 +536,7 @@ TEST_F(AppWiringTest, TheDocumentsSentencesReachTheWindowsLines) {
   documents.openImport(std::nullopt);  // no open section
   EXPECT_EQ(model->notices().error(), "Add a section first (the + next to Library), then import a document into it.");
   const Conversation chat = chatWith({user("Hi")}, "Oslo trip");
-  model->setConversations({chat});
+  model->chats().setConversations({chat});
   model->setSelectedID(chat.id);
   documents.copyConversationAsMarkdown();
   EXPECT_EQ(model->notices().info(), "Copied this conversation as Markdown.");
@@ -555,7 +556,7 @@ TEST_F(AppWiringTest, TheImportSheetFollowsTheSectionsTheirPagesAndTheOpenChat) 
   EXPECT_EQ(documents.importFolders(work.id), std::vector<std::string>{"plans"});
 
   const Conversation open = chatWith({user("Hi")}, "Oslo trip");
-  model->setConversations({open});
+  model->chats().setConversations({open});
   model->setSelectedID(open.id);
   EXPECT_EQ(chat.count(), 2);
   ASSERT_NE(documents.host().selectedChat(), nullptr);
@@ -569,7 +570,7 @@ TEST_F(AppWiringTest, TheSheetsTheChatsMenusTheNotesAndThePaletteReachTheDocumen
   QSignalSpy importSheet(&documents, &DocumentsState::importSeedChanged);
   ChatScreenHost& chatPage = app.chatScreen().host();
   const Conversation chat = chatWith({user("Hi")}, "Oslo trip");
-  model->setConversations({chat});
+  model->chats().setConversations({chat});
   model->setSelectedID(chat.id);
 
   // The create-file sheet: opened from the chat's menus and the palette, closed as the window closes it.
@@ -660,7 +661,7 @@ TEST_F(AppWiringTest, TheChatListsFollowTheOpenChatAndTheLockState) {
 TEST_F(AppWiringTest, WhatTheChatsSayReachesTheModelsLines) {
   ChatsState& chats = app.chats();
   openStore();
-  model->newConversation(false);
+  model->chats().newConversation(false);
   QCoro::waitFor(chats.setIncognito(true));
   ASSERT_TRUE(model->notices().info().has_value());
   EXPECT_EQ(model->notices().info()->rfind("Incognito: ", 0), 0u);
@@ -685,12 +686,6 @@ TEST_F(AppWiringTest, TheModelHearsOfTheChatsChanges) {
   const std::vector<Case> cases = {
       {"the chats", &AppModel::conversationsChanged, [&] { chats.setConversations({chat}); }},
       {"a deletion asked", &AppModel::pendingChatDeletionChanged, [&] { chats.requestDelete(chat.id); }},
-      {"a document previewed", &AppModel::previewedAttachmentChanged,
-       [&] { chats.setPreviewedAttachment(Attachment::make(Uuid::random(), "a.txt", "text", false)); }},
-      {"the related pages", &AppModel::relatedPagesChanged,
-       [&] { chats.setRelatedPages({RetrievedPage{}}); }},
-      {"the related chats", &AppModel::relatedChatsChanged,
-       [&] { chats.setRelatedChats({ConversationRelator::Match{chat.id, "Other", {}}}); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -698,8 +693,20 @@ TEST_F(AppWiringTest, TheModelHearsOfTheChatsChanges) {
     c.change();
     EXPECT_EQ(heard.count(), 1);
   }
-  EXPECT_EQ(model->conversations().size(), 1u) << "the model reads the chats' list";
-  EXPECT_EQ(model->pendingChatDeletion()->id, chat.id);
+  EXPECT_EQ(model->chats().conversations().size(), 1u) << "the model reads the chats' list";
+  EXPECT_EQ(model->chats().pendingChatDeletion()->id, chat.id);
+}
+
+TEST_F(AppWiringTest, TheViewsHearOfTheChatsChanges) {
+  ChatsState& chats = app.chats();
+  QSignalSpy previewed(&app.main(), &MainState::previewedAttachmentChanged);
+  chats.setPreviewedAttachment(Attachment::make(Uuid::random(), "a.txt", "text", false));
+  EXPECT_EQ(previewed.count(), 1);
+  QSignalSpy related(&app.sidePanel(), &SidePanelState::changed);
+  chats.setRelatedPages({RetrievedPage{}});
+  EXPECT_EQ(related.count(), 1) << "the related pages";
+  chats.setRelatedChats({ConversationRelator::Match{Uuid::random(), "Other", {}}});
+  EXPECT_EQ(related.count(), 2) << "the related chats";
 }
 
 }  // namespace app_wiring_tests

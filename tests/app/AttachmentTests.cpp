@@ -48,7 +48,7 @@ class AttachmentTest : public ::testing::Test {
   test::TempDir dir;
   std::shared_ptr<test::FakeTimers::Clock> clock = std::make_shared<test::FakeTimers::Clock>();
   // What the scripted open panel was asked to show, and the files it answers with (none: cancelled).
-  std::vector<AppModel::FilePanelRequest> panelRequests;
+  std::vector<FilePanelRequest> panelRequests;
   std::vector<fs::path> picked;
   std::unique_ptr<AppModel> model = std::make_unique<AppModel>(std::make_shared<SettingsStore>(dir / "settings.json"), [this] {
     Services services;
@@ -69,7 +69,7 @@ class AttachmentTest : public ::testing::Test {
   void SetUp() override {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     model->setStore(store);
-    model->newConversation(false);
+    model->chats().newConversation(false);
   }
   void TearDown() override { QLocale::setDefault(QLocale::c()); }
 
@@ -87,7 +87,7 @@ class AttachmentTest : public ::testing::Test {
 
   // The selected chat as the store holds it once every save is written.
   Conversation stored() {
-    EXPECT_TRUE(waitFor([&] { return !model->isSavingConversations(); }));
+    EXPECT_TRUE(waitFor([&] { return !model->chats().isSavingConversations(); }));
     return store->load(*model->selectedID());
   }
 
@@ -196,7 +196,7 @@ TEST_F(AttachmentTest, TheOpenPanelAsksForFilesOnlyWithAChatAndItsAnswerDecidesW
   chats.attachFiles();
   EXPECT_TRUE(panelRequests.empty());
 
-  model->newConversation(false);
+  model->chats().newConversation(false);
   model->notices().report("Earlier failure.");
   model->notices().report("Earlier notice.", orvik::NoticeContext::info());
   picked = {};
@@ -234,7 +234,7 @@ TEST_F(AttachmentTest, TheDocumentsGoToTheChatSelectedWhenThePanelClosed) {
   const Uuid first = *model->selectedID();
   picked = {put("a.txt", "A."), put("b.txt", "B.")};
   chats.attachFiles();
-  model->newConversation(true);  // another chat, while the files are read
+  model->chats().newConversation(true);  // another chat, while the files are read
   ASSERT_NE(model->selectedID(), first);
   ASSERT_TRUE(waitFor([&] { return !chats.attachTask(); }));
   EXPECT_EQ(attachments().size(), 0u);
@@ -248,13 +248,13 @@ TEST_F(AttachmentTest, ARunWhoseChatIsDeletedMeanwhileEndsWithoutAttachingOrSayi
   chats.attachFiles();
   // Deleted the way the user deletes it. On a busy machine the first file may be read, attached and saved
   // before the deletion starts; the deletion then takes that file away with the chat.
-  model->deleteConversation(chat);
+  model->chats().deleteConversation(chat);
   ASSERT_TRUE(waitFor([&] { return !chats.attachTask() && !chats.attachStatus(); }));
   EXPECT_EQ(model->notices().error(), std::nullopt);
   const auto holdsTheChat = [&](const auto& chats) {
     return std::ranges::any_of(chats, [&](const auto& c) { return c.id == chat; });
   };
-  EXPECT_TRUE(waitFor([&] { return !holdsTheChat(model->conversations()) && !model->isSavingConversations(); }));
+  EXPECT_TRUE(waitFor([&] { return !holdsTheChat(model->chats().conversations()) && !model->chats().isSavingConversations(); }));
   std::vector<Conversation> stored;
   for (const StoredChat& kept : store->listAll())
     if (const Conversation* open = kept.conversation()) stored.push_back(*open);
@@ -306,7 +306,7 @@ TEST_F(AttachmentTest, ALongDocumentIsShortenedAndALongOneForTheLocalModelIsName
   for (const Case& c : cases) {
     SCOPED_TRACE(c.characters);
     app.models().setProviderKind(c.kind);
-    model->newConversation(true);
+    model->chats().newConversation(true);
     attach({put("local.txt", std::string(c.characters, 'l'))});
     EXPECT_EQ(model->notices().info(), c.notice);
   }
@@ -361,7 +361,7 @@ TEST_F(AttachmentTest, RemovingAnAttachmentKeepsTheOthersInOrderAndSavesTheChat)
   chats.removeAttachment(QStringLiteral("not an id"));
   EXPECT_EQ(attachments().size(), 2u);
 
-  model->newConversation(true);
+  model->chats().newConversation(true);
   chats.removeAttachment(list[0].id);
   EXPECT_EQ(model->selectedConversation()->attachments, std::nullopt) << "an absent list stays absent";
 }
@@ -397,7 +397,7 @@ TEST_F(AttachmentTest, APdfWhoseFileIsInPlaceIsShownAndEveryOtherDocumentShowsIt
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.attachment.name + " " + (c.attachment.bookmark ? stringOf(*c.attachment.bookmark) : "-"));
-    model->setPreviewedAttachment(c.attachment);
+    model->chats().setPreviewedAttachment(c.attachment);
     AttachmentPreview preview;
     QSignalSpy pdfChanged(&preview, &AttachmentPreview::pdfChanged);
     preview.setModel(&app.main());
@@ -416,7 +416,7 @@ TEST_F(AttachmentTest, ThePreviewSwitchesBetweenPdfAndTextAndNeverChangesTheDocu
   attach({kFixtures / "letter.pdf"});
   const Attachment attachment = attachments().at(0);
   chats.openAttachmentPreview(QString::fromStdString(attachment.id.string()));
-  ASSERT_EQ(model->previewedAttachment(), attachment);
+  ASSERT_EQ(model->chats().previewedAttachment(), attachment);
   AttachmentPreview preview;
   preview.setModel(&app.main());
   ASSERT_TRUE(waitFor([&] { return preview.pdfLoaded(); }));
@@ -426,14 +426,14 @@ TEST_F(AttachmentTest, ThePreviewSwitchesBetweenPdfAndTextAndNeverChangesTheDocu
   EXPECT_TRUE(preview.pdfLoaded());
   EXPECT_FALSE(preview.wasTruncated());
   preview.done();
-  EXPECT_EQ(model->previewedAttachment(), std::nullopt);
+  EXPECT_EQ(model->chats().previewedAttachment(), std::nullopt);
   EXPECT_EQ(attachments(), std::vector<Attachment>{attachment});
 
   chats.openAttachmentPreview(QStringLiteral("not an id"));
   chats.openAttachmentPreview(QString::fromStdString(Uuid::random().string()));
-  EXPECT_EQ(model->previewedAttachment(), std::nullopt);
+  EXPECT_EQ(model->chats().previewedAttachment(), std::nullopt);
 
-  model->setPreviewedAttachment(previewed("long.txt", std::nullopt, true));
+  model->chats().setPreviewedAttachment(previewed("long.txt", std::nullopt, true));
   AttachmentPreview truncated;
   truncated.setModel(&app.main());
   EXPECT_TRUE(truncated.wasTruncated());
@@ -445,14 +445,14 @@ TEST_F(AttachmentTest, SavingToTheLibraryClosesThePreviewFirstThenOpensTheImport
   const Attachment attachment = previewed("report.docx", kFixtures / "report.docx");
   std::vector<bool> previewUpWhenSent;
   QObject::connect(model.get(), &AppModel::orvikImportAttachment,
-                   [&] { previewUpWhenSent.push_back(model->previewedAttachment().has_value()); });
+                   [&] { previewUpWhenSent.push_back(model->chats().previewedAttachment().has_value()); });
 
-  model->setPreviewedAttachment(attachment);
+  model->chats().setPreviewedAttachment(attachment);
   {
     AttachmentPreview preview;
     preview.setModel(&app.main());
     preview.saveToLibrary();
-    EXPECT_EQ(model->previewedAttachment(), std::nullopt);
+    EXPECT_EQ(model->chats().previewedAttachment(), std::nullopt);
     EXPECT_TRUE(previewUpWhenSent.empty()) << "sent on the next turn of the event loop";
   }
   ASSERT_TRUE(waitFor([&] { return !previewUpWhenSent.empty(); }));
@@ -461,7 +461,7 @@ TEST_F(AttachmentTest, SavingToTheLibraryClosesThePreviewFirstThenOpensTheImport
   EXPECT_EQ(app.documents().importSeed(), std::nullopt);
 
   app.library().setKbs({{Uuid::random(), std::make_shared<KnowledgeBase>(dir / "Library")}});
-  model->setPreviewedAttachment(attachment);
+  model->chats().setPreviewedAttachment(attachment);
   AttachmentPreview preview;
   preview.setModel(&app.main());
   preview.saveToLibrary();

@@ -91,7 +91,7 @@ TEST_F(CalendarSheetsWindowTest, TheToDoQuickButtonEndsInTheReviewWhichAddsTheTi
   Conversation chat = Conversation::make(Uuid::random(), "Planning", currentDate(), Sensitivity::normal,
                                          {ChatMessage{Role::user, "Vesna sends the figures, I book the room.", {}, {}}},
                                          std::nullopt, std::nullopt);
-  model->setConversations({chat});
+  model->chats().setConversations({chat});
   model->setSelectedID(chat.id);
   calendar().setTodos({todo("Older")});
   ASSERT_TRUE(waitFor([&] { return part("quick_To Do") && part("quick_To Do")->isEnabled(); }));

@@ -44,7 +44,7 @@ class ChatHeaderTest : public MainWindowTest {
     Conversation chat = Conversation::started(false, false);
     chat.title = "Tomato plans";
     if (withMessage) chat.messages.push_back({Role::user, "Hello", {}, {}});
-    model->setConversations({chat});
+    model->chats().setConversations({chat});
     model->setSelectedID(chat.id);
     return chat;
   }
@@ -66,7 +66,7 @@ TEST_F(ChatHeaderTest, WithoutAChatOnlyTheTitleCapsuleWhereItRunsAndActionsShow)
   EXPECT_EQ(object("chatTitle")->property("text").toString(), "Tomato plans");
   for (const char* name : {"privateChip", "lockMenuButton", "incognitoChip"}) EXPECT_TRUE(shown(name)) << name;
   EXPECT_FALSE(shown("quickButtons"));
-  model->modifyConversations([](auto& list) { list[0].messages.push_back({Role::user, "Hi", {}, {}}); });
+  model->chats().modifyConversations([](auto& list) { list[0].messages.push_back({Role::user, "Hi", {}, {}}); });
   EXPECT_TRUE(shown("quickButtons"));
 }
 
@@ -104,7 +104,7 @@ TEST_F(ChatHeaderTest, HiddenColumnsGetAButtonBackExceptInFocusMode) {
 
 TEST_F(ChatHeaderTest, WhereItRunsFollowsOnlyTheProviderAndItsPopoverToggles) {
   open(true);
-  model->modifyConversations([](auto& list) { list[0].sensitivity = Sensitivity::normal; });
+  model->chats().modifyConversations([](auto& list) { list[0].sensitivity = Sensitivity::normal; });
   EXPECT_EQ(object("whereItRuns")->property("text").toString(), "On this computer");
   click("whereItRuns");
   QObject* popover = object("whereItRunsPopover");
@@ -213,14 +213,14 @@ TEST_F(ChatHeaderTest, TheLockMenuOffersWhatTheChatAllowsAndOpensTheLockSheets) 
   EXPECT_EQ(model->lockSheet(), LockSheetKind::reveal());
   model->setLockSheet(std::nullopt);
 
-  model->modifyConversations([](auto& list) { list[0].messages.push_back({Role::user, "Hi", {}, {}}); });
+  model->chats().modifyConversations([](auto& list) { list[0].messages.push_back({Role::user, "Hi", {}, {}}); });
   trigger("lockItem_lock");
   EXPECT_EQ(model->lockSheet(), LockSheetKind::lock(chat.id));
   model->setLockSheet(std::nullopt);
 
-  model->modifyConversations([](auto& list) { list[0].isIncognito = true; });
+  model->chats().modifyConversations([](auto& list) { list[0].isIncognito = true; });
   EXPECT_FALSE(object("lockItem_lock")->property("enabled").toBool());
-  model->modifyConversations([](auto& list) { list[0].isIncognito.reset(); });
+  model->chats().modifyConversations([](auto& list) { list[0].isIncognito.reset(); });
 
   locks().setLockRecords({{chat.id, LockRecord{}}});
   EXPECT_EQ(object("lockItem_lockNow")->property("text").toString(), "Lock now");
@@ -235,7 +235,7 @@ TEST_F(ChatHeaderTest, LockNowSealsTheChatAndSelectsTheNextListedChat) {
   Conversation other = Conversation::started(false, false);
   other.title = "Garden";
   const Conversation chat = open(true);
-  model->setConversations({chat, other});
+  model->chats().setConversations({chat, other});
   const ChatLock::Created created = ChatLock::create("correct horse", 1, 1);
   locks().setLockRecords({{chat.id, created.record}});
   locks().holdChatKey(chat.id, created.chatKey);
@@ -243,11 +243,11 @@ TEST_F(ChatHeaderTest, LockNowSealsTheChatAndSelectsTheNextListedChat) {
 
   trigger("lockItem_lockNow");
   ASSERT_TRUE(waitFor([&] { return model->selectedID() == other.id; }));
-  EXPECT_TRUE(model->lockedHeaders().contains(chat.id));
-  EXPECT_EQ(model->conversations().size(), 1u);
+  EXPECT_TRUE(model->locks().lockedHeaders().contains(chat.id));
+  EXPECT_EQ(model->chats().conversations().size(), 1u);
   EXPECT_EQ(object("chatTitle")->property("text").toString(), "Garden");
   EXPECT_EQ(object("lockItem_lockNow")->property("text").toString(), "") << "the chat shown now has no lock";
-  waitFor([&] { return !model->isSavingConversations(); });
+  waitFor([&] { return !model->chats().isSavingConversations(); });
   EXPECT_EQ(model->notices().error(), std::nullopt);
 }
 
@@ -279,7 +279,7 @@ TEST_F(ChatHeaderTest, TheActionsMenuEnablesEachItemByItsRule) {
   open(false);
   addSection();
   for (const Case& c : cases) EXPECT_EQ(enabled(c.item), c.emptyChat) << "empty chat: " << c.item;
-  model->modifyConversations([](auto& list) { list[0].messages.push_back({Role::user, "Hello", {}, {}}); });
+  model->chats().modifyConversations([](auto& list) { list[0].messages.push_back({Role::user, "Hello", {}, {}}); });
   for (const Case& c : cases) EXPECT_EQ(enabled(c.item), c.chatWithMessage) << "chat: " << c.item;
   EXPECT_EQ(object("wikiModeMenu")->property("title").toString(), "Use my Library: Auto");
 
@@ -311,7 +311,7 @@ TEST_F(ChatHeaderTest, TheActionsMenuEnablesEachItemByItsRule) {
 
 TEST_F(ChatHeaderTest, TheTitleTakesTheRoomTheControlsLeaveAndIsCutOnlyWhenItDoesNotFit) {
   open(true);
-  model->modifyConversations([](auto& list) { list[0].title = "Plan the spring garden beds and the greenhouse"; });
+  model->chats().modifyConversations([](auto& list) { list[0].title = "Plan the spring garden beds and the greenhouse"; });
   QQuickItem* title = at("chatTitle");
   for (const double width : {1300.0, 900.0}) {
     SCOPED_TRACE(width);

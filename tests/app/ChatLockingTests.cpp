@@ -34,13 +34,13 @@ class ChatLockTest : public test::SendingFixture {
   void lock(const Conversation& chat, bool hidden = false, bool keyHeld = true) {
     const ChatLock::Created created = ChatLock::create("correct horse", 1, 1);
     store->saveLocked(chat, created.record, created.chatKey, hidden);
-    auto records = model->lockRecords();
+    auto records = model->locks().lockRecords();
     records[chat.id] = created.record;
     locks().setLockRecords(records);
     if (keyHeld) locks().holdChatKey(chat.id, created.chatKey);
     keys[chat.id] = created.chatKey;
     if (hidden) {
-      auto ids = model->hiddenIDs();
+      auto ids = model->locks().hiddenIDs();
       ids.insert(chat.id);
       locks().setHiddenIDs(ids);
     }
@@ -48,20 +48,20 @@ class ChatLockTest : public test::SendingFixture {
 
   // Adds `chat` to the list without selecting it.
   Conversation add(Conversation chat) {
-    auto all = model->conversations();
+    auto all = model->chats().conversations();
     all.push_back(chat);
-    model->setConversations(all);
+    model->chats().setConversations(all);
     return chat;
   }
 
   bool isOpen(const Uuid& id) const {
-    for (const auto& c : model->conversations())
+    for (const auto& c : model->chats().conversations())
       if (c.id == id) return true;
     return false;
   }
   // Sealed in memory: no open copy, no key, a header.
   bool isSealed(const Uuid& id) {
-    return !isOpen(id) && !locks().holdsChatKey(id) && model->lockedHeaders().contains(id);
+    return !isOpen(id) && !locks().holdsChatKey(id) && model->locks().lockedHeaders().contains(id);
   }
   // Sealing lets go of the open copy once the sealed write is done.
   bool sealedSoon(const Uuid& id) {
@@ -90,16 +90,16 @@ TEST_F(ChatLockTest, LockNowSealsTheChatWithItsHiddenFlagAndKeepsOnlyItsRecordAn
     lock(locked, hidden);
     model->sending().setThoughts({{SendPipeline::thoughtKey(locked.id, 1), Thought{"mine", 2}},
                         {SendPipeline::thoughtKey(other.id, 1), Thought{"theirs", 3}}});
-    const LockRecord record = model->lockRecords().at(locked.id);
+    const LockRecord record = model->locks().lockRecords().at(locked.id);
     const Date before = currentDate();
 
     locks().lockNow(locked.id);
     EXPECT_TRUE(sealedSoon(locked.id));
     EXPECT_TRUE(isOpen(other.id));
-    const LockedChatHeader header = model->lockedHeaders().at(locked.id);
+    const LockedChatHeader header = model->locks().lockedHeaders().at(locked.id);
     EXPECT_EQ(header.hidden, hidden);
     EXPECT_GE(header.updatedAt, before);
-    EXPECT_EQ(model->lockRecords().at(locked.id), record) << "the record stays for the next unlock";
+    EXPECT_EQ(model->locks().lockRecords().at(locked.id), record) << "the record stays for the next unlock";
     EXPECT_EQ(model->selectedID(), locked.id) << "the caller moves the selection";
     EXPECT_EQ(model->sending().thoughts().size(), 1u);
     EXPECT_TRUE(model->sending().thoughts().contains(SendPipeline::thoughtKey(other.id, 1)));
@@ -117,19 +117,19 @@ TEST_F(ChatLockTest, LockNowChangesNothingForAChatItCannotSeal) {
   const Conversation withLock = add(chatWith({user("c")}));
   lock(keyless, false, false);
   lock(recordless);
-  auto records = model->lockRecords();
+  auto records = model->locks().lockRecords();
   records.erase(recordless.id);
   locks().setLockRecords(records);
   lock(withLock);
-  const auto before = model->conversations();
+  const auto before = model->chats().conversations();
 
   locks().lockNow(keyless.id);
   locks().lockNow(recordless.id);
   locks().lockNow(Uuid::random());
   model->setStore(nullptr);
   locks().lockNow(withLock.id);
-  EXPECT_EQ(model->conversations(), before);
-  EXPECT_TRUE(model->lockedHeaders().empty());
+  EXPECT_EQ(model->chats().conversations(), before);
+  EXPECT_TRUE(model->locks().lockedHeaders().empty());
   EXPECT_TRUE(locks().holdsChatKey(withLock.id));
 }
 
@@ -142,7 +142,7 @@ TEST_F(ChatLockTest, AFailedSealedSaveLeavesTheChatOpenAndSaysSo) {
   waitForSaves();
   EXPECT_TRUE(isOpen(locked.id));
   EXPECT_TRUE(locks().holdsChatKey(locked.id));
-  EXPECT_FALSE(model->lockedHeaders().contains(locked.id));
+  EXPECT_FALSE(model->locks().lockedHeaders().contains(locked.id));
   EXPECT_EQ(chat(locked.id).messages, locked.messages);
   ASSERT_TRUE(model->notices().error().has_value());
   EXPECT_TRUE(model->notices().error()->starts_with("Couldn’t lock the chat safely: ")) << *model->notices().error();
@@ -158,7 +158,7 @@ TEST_F(ChatLockTest, EverySaveOfAnUnlockedChatIsSealedUnderItsKey) {
   Conversation locked = add(chatWith({user("first")}));
   lock(locked, true);
   locked.messages.push_back(assistant("second"));
-  model->persist(locked);
+  model->chats().persist(locked);
   waitForSaves();
   EXPECT_EQ(model->notices().error(), std::nullopt);
   EXPECT_THROW(store->load(locked.id), TranscriptError) << "never written open";
@@ -167,7 +167,7 @@ TEST_F(ChatLockTest, EverySaveOfAnUnlockedChatIsSealedUnderItsKey) {
 
   // An ordinary chat is still written open.
   const Conversation plain = add(chatWith({user("open")}));
-  model->persist(plain);
+  model->chats().persist(plain);
   waitForSaves();
   EXPECT_EQ(store->load(plain.id).messages, plain.messages);
 }
@@ -287,7 +287,7 @@ TEST_F(ChatLockTest, LockNowFromTheMenuSelectsTheNextListedChatElseALockedOneEls
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     model->setSelectedID(std::nullopt);
-    model->setConversations({});
+    model->chats().setConversations({});
     locks().setLockedHeaders({});
     locks().setHiddenIDs({});
     Uuid other = Uuid::random();

@@ -157,7 +157,7 @@ class ChatModelTest : public ::testing::Test {
   }
 
   void waitForSaves() {
-    waitUntil([&] { return !model->isSavingConversations(); }, std::chrono::seconds(10));
+    waitUntil([&] { return !model->chats().isSavingConversations(); }, std::chrono::seconds(10));
   }
 
  public:

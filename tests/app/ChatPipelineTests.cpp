@@ -67,7 +67,7 @@ class ScriptedProvider final : public LLMProvider {
 QCoro::Task<std::variant<EmailDraft, KBUpdateError::Case>> draftOf(AppModel& model, Uuid chat,
                                                                     std::string instruction) {
   try {
-    EmailDraft draft = co_await model.draftEmail(chat, std::move(instruction));
+    EmailDraft draft = co_await model.chats().draftEmail(chat, std::move(instruction));
     co_return draft;
   } catch (const KBUpdateError& error) {
     co_return error.kind();
@@ -345,18 +345,18 @@ TEST_F(ChatPipelineTest, AFailedDownloadSaysWhyAndCleansUp) {
 
 TEST_F(ChatPipelineTest, NewConversationReusesAnEmptyNormalChatButNeverForIncognito) {
   Conversation ghost = Conversation::started(false, true), empty = chatWith({});
-  model->setConversations({ghost, empty});
+  model->chats().setConversations({ghost, empty});
   model->setSidebarMode(SidebarMode::mail);
-  model->newConversation(false);
+  model->chats().newConversation(false);
   EXPECT_EQ(model->selectedID(), empty.id);
   EXPECT_EQ(model->sidebarMode(), SidebarMode::chats);
   EXPECT_EQ(model->composerFocusToken(), 1);
-  EXPECT_EQ(model->conversations().size(), 2u);
+  EXPECT_EQ(model->chats().conversations().size(), 2u);
 
   model->preferences().setNewChatsPrivate(false);
-  model->newConversation(true);
-  ASSERT_EQ(model->conversations().size(), 3u);
-  const Conversation& made = model->conversations().front();
+  model->chats().newConversation(true);
+  ASSERT_EQ(model->chats().conversations().size(), 3u);
+  const Conversation& made = model->chats().conversations().front();
   EXPECT_EQ(model->selectedID(), made.id);
   EXPECT_EQ(made.isIncognito, true);
   EXPECT_EQ(made.sensitivity, Sensitivity::normal);
@@ -365,14 +365,14 @@ TEST_F(ChatPipelineTest, NewConversationReusesAnEmptyNormalChatButNeverForIncogn
 
 TEST_F(ChatPipelineTest, OpenOrvikAIStaysOnAnEmptyChatAndOtherwiseLandsOnOne) {
   const Conversation used = chatWith({user("hi")}), empty = chatWith({});
-  model->setConversations({used, empty});
+  model->chats().setConversations({used, empty});
   model->setSelectedID(empty.id);
   model->openOrvikAI();
   EXPECT_EQ(model->selectedID(), empty.id);
   model->setSelectedID(used.id);
   model->open(SidebarTab::orvikAI);
   EXPECT_EQ(model->selectedID(), empty.id);
-  EXPECT_EQ(model->conversations().size(), 2u);
+  EXPECT_EQ(model->chats().conversations().size(), 2u);
 }
 
 TEST_F(ChatPipelineTest, PlacesOpenTheirPagesAndSearchOpensThePaletteOnce) {
@@ -416,15 +416,15 @@ TEST_F(ChatPipelineTest, MovingPlacesAndTabsStoresTheNewOrder) {
 TEST_F(ChatPipelineTest, RequestDeleteNamesTheChatOrMarksALockedOne) {
   const Conversation chat = chatWith({user("hi")}, "Taxes");
   const Uuid locked = Uuid::random();
-  model->setConversations({chat});
+  model->chats().setConversations({chat});
   locks().setLockedHeaders({{locked, {locked, {}, false}}});
-  model->requestDelete(chat.id);
-  EXPECT_EQ(model->pendingChatDeletion(), (ChatDeletion{chat.id, "Taxes", false}));
-  model->requestDelete(locked);
-  EXPECT_EQ(model->pendingChatDeletion(), (ChatDeletion{locked, "", true}));
-  model->setPendingChatDeletion(std::nullopt);
-  model->requestDelete(Uuid::random());
-  EXPECT_EQ(model->pendingChatDeletion(), std::nullopt);
+  model->chats().requestDelete(chat.id);
+  EXPECT_EQ(model->chats().pendingChatDeletion(), (ChatDeletion{chat.id, "Taxes", false}));
+  model->chats().requestDelete(locked);
+  EXPECT_EQ(model->chats().pendingChatDeletion(), (ChatDeletion{locked, "", true}));
+  model->chats().setPendingChatDeletion(std::nullopt);
+  model->chats().requestDelete(Uuid::random());
+  EXPECT_EQ(model->chats().pendingChatDeletion(), std::nullopt);
 }
 
 TEST_F(ChatPipelineTest, DeletingRemovesTheFileThenTheChatAndChoosesTheNextSelection) {
@@ -432,56 +432,56 @@ TEST_F(ChatPipelineTest, DeletingRemovesTheFileThenTheChatAndChoosesTheNextSelec
   const Conversation hidden = chatWith({user("a")}), selected = chatWith({user("b")}), other = chatWith({user("c")});
   const Uuid locked = Uuid::random();
   for (const auto& c : {hidden, selected, other}) store->save(c);
-  model->setConversations({hidden, selected, other});
+  model->chats().setConversations({hidden, selected, other});
   locks().setHiddenIDs({hidden.id});
   locks().setLockedHeaders({{locked, {locked, {}, false}}});
   model->setSelectedID(selected.id);
 
   // A chat that is not selected leaves the selection alone.
-  QCoro::waitFor(model->deleteConversation(other.id));
+  QCoro::waitFor(model->chats().deleteConversation(other.id));
   EXPECT_FALSE(fs::exists(store->fileOf(other.id)));
   EXPECT_EQ(model->selectedID(), selected.id);
 
   // The only other loaded chat is hidden, so a locked chat that is not hidden is selected.
-  QCoro::waitFor(model->deleteConversation(selected.id));
+  QCoro::waitFor(model->chats().deleteConversation(selected.id));
   EXPECT_FALSE(fs::exists(store->fileOf(selected.id)));
   EXPECT_EQ(model->selectedID(), locked);
-  ASSERT_EQ(model->conversations().size(), 1u);
+  ASSERT_EQ(model->chats().conversations().size(), 1u);
 
   // Deleting the last of all starts a new empty chat.
-  QCoro::waitFor(model->deleteConversation(locked));
-  QCoro::waitFor(model->deleteConversation(hidden.id));
-  ASSERT_EQ(model->conversations().size(), 1u);
-  EXPECT_TRUE(model->conversations().front().messages.empty());
-  EXPECT_EQ(model->selectedID(), model->conversations().front().id);
-  EXPECT_TRUE(model->hiddenIDs().empty());
-  EXPECT_TRUE(model->lockedHeaders().empty());
+  QCoro::waitFor(model->chats().deleteConversation(locked));
+  QCoro::waitFor(model->chats().deleteConversation(hidden.id));
+  ASSERT_EQ(model->chats().conversations().size(), 1u);
+  EXPECT_TRUE(model->chats().conversations().front().messages.empty());
+  EXPECT_EQ(model->selectedID(), model->chats().conversations().front().id);
+  EXPECT_TRUE(model->locks().hiddenIDs().empty());
+  EXPECT_TRUE(model->locks().lockedHeaders().empty());
 }
 
 TEST_F(ChatPipelineTest, AChatWhoseFileCannotBeRemovedStaysListedAndTheUserIsTold) {
   auto store = openStore();
   const Conversation chat = chatWith({user("keep me")}), other = chatWith({user("x")});
-  model->setConversations({chat, other});
+  model->chats().setConversations({chat, other});
   model->setSelectedID(chat.id);
   // A folder that is not empty in the file's place cannot be removed.
   fs::create_directories(store->fileOf(chat.id) / "inside");
 
-  QCoro::waitFor(model->deleteConversation(chat.id));
+  QCoro::waitFor(model->chats().deleteConversation(chat.id));
   ASSERT_TRUE(model->notices().error());
   EXPECT_TRUE(model->notices().error()->starts_with("Couldn’t delete the chat: ")) << *model->notices().error();
-  EXPECT_EQ(model->conversations().size(), 2u);
+  EXPECT_EQ(model->chats().conversations().size(), 2u);
   EXPECT_EQ(model->selectedID(), chat.id);
 }
 
 TEST_F(ChatPipelineTest, ASaveStillRunningCannotBringADeletedChatBack) {
   auto store = openStore();
   Conversation chat = chatWith({user("draft")});
-  model->setConversations({chat, chatWith({user("other")})});
+  model->chats().setConversations({chat, chatWith({user("other")})});
   for (int i = 0; i < 20; ++i) {
     chat.messages.push_back(assistant("reply " + std::to_string(i)));
-    model->persist(chat);
+    model->chats().persist(chat);
   }
-  QCoro::waitFor(model->deleteConversation(chat.id));
+  QCoro::waitFor(model->chats().deleteConversation(chat.id));
   waitForSaves();
   settle(50ms);
   EXPECT_FALSE(fs::exists(store->fileOf(chat.id)));
@@ -491,21 +491,21 @@ TEST_F(ChatPipelineTest, IncognitoRemovesTheSavedCopyAndTurningItOffSavesTheChat
   auto store = openStore();
   const Conversation chat = chatWith({user("private thoughts")});
   store->save(chat);
-  model->setConversations({chat});
+  model->chats().setConversations({chat});
   model->setSelectedID(chat.id);
 
-  QCoro::waitFor(model->setIncognito(true));
+  QCoro::waitFor(model->chats().setIncognito(true));
   EXPECT_FALSE(fs::exists(store->fileOf(chat.id)));
   EXPECT_EQ(model->selectedConversation()->isIncognito, true);
   EXPECT_EQ(model->notices().info(),
             "Incognito: this chat is not saved and disappears when you quit Orvik. It can’t be saved to your Library.");
 
   // Changes to an incognito chat are not written.
-  model->setWikiMode(WikiMode::always);
+  model->chats().setWikiMode(WikiMode::always);
   waitForSaves();
   EXPECT_FALSE(fs::exists(store->fileOf(chat.id)));
 
-  QCoro::waitFor(model->setIncognito(false));
+  QCoro::waitFor(model->chats().setIncognito(false));
   waitForSaves();
   EXPECT_EQ(model->selectedConversation()->isIncognito, std::nullopt);
   const Conversation saved = store->load(chat.id);
@@ -516,10 +516,10 @@ TEST_F(ChatPipelineTest, IncognitoRemovesTheSavedCopyAndTurningItOffSavesTheChat
 TEST_F(ChatPipelineTest, IncognitoWhoseSavedCopyCannotBeRemovedStaysANormalChat) {
   auto store = openStore();
   const Conversation chat = chatWith({user("x")});
-  model->setConversations({chat});
+  model->chats().setConversations({chat});
   model->setSelectedID(chat.id);
   fs::create_directories(store->fileOf(chat.id) / "inside");
-  QCoro::waitFor(model->setIncognito(true));
+  QCoro::waitFor(model->chats().setIncognito(true));
   EXPECT_EQ(model->selectedConversation()->isIncognito, std::nullopt);
   ASSERT_TRUE(model->notices().error());
   EXPECT_TRUE(model->notices().error()->starts_with("Couldn’t make this chat incognito: ")) << *model->notices().error();
@@ -530,17 +530,17 @@ TEST_F(ChatPipelineTest, PrivateMarkAndLibraryModeChangeTheSelectedChatAndSaveIt
   auto store = openStore();
   Conversation chat = chatWith({user("x")});
   chat.useWiki = true;
-  model->setConversations({chat});
+  model->chats().setConversations({chat});
 
   // Nothing selected: nothing changes.
-  model->setSensitivity(Sensitivity::sensitive);
-  model->setWikiMode(WikiMode::off);
+  model->chats().setSensitivity(Sensitivity::sensitive);
+  model->chats().setWikiMode(WikiMode::off);
   waitForSaves();
-  EXPECT_EQ(model->conversations().front(), chat);
+  EXPECT_EQ(model->chats().conversations().front(), chat);
 
   model->setSelectedID(chat.id);
-  model->setSensitivity(Sensitivity::sensitive);
-  model->setWikiMode(WikiMode::off);
+  model->chats().setSensitivity(Sensitivity::sensitive);
+  model->chats().setWikiMode(WikiMode::off);
   waitForSaves();
   const Conversation saved = store->load(chat.id);
   EXPECT_EQ(saved.sensitivity, Sensitivity::sensitive);
@@ -556,31 +556,31 @@ TEST_F(ChatPipelineTest, RelatedChatsComeFromTheLastUserMessageAndLeaveOutLocked
   std::vector<Conversation> list{open};
   for (int i = 0; i < 8; ++i)
     list.push_back(chatWith({user("my sourdough starter feeding " + std::to_string(i))}, "Sourdough " + std::to_string(i)));
-  model->setConversations(list);
+  model->chats().setConversations(list);
   locks().setHiddenIDs({list[1].id});
   locks().setLockRecords({{list[2].id, LockRecord{}}});
   model->setSelectedID(open.id);
 
-  model->refreshRelated();
+  model->chats().refreshRelated();
   EXPECT_EQ(chats().relatedFor(), open.id.string() + "#sourdough starter feeding schedule");
-  ASSERT_EQ(model->relatedChats().size(), 4u);
-  for (const auto& match : model->relatedChats()) {
+  ASSERT_EQ(model->chats().relatedChats().size(), 4u);
+  for (const auto& match : model->chats().relatedChats()) {
     EXPECT_NE(match.id, open.id);
     EXPECT_NE(match.id, list[1].id);
     EXPECT_NE(match.id, list[2].id);
   }
   // No Library section open: no pages, and no search started.
-  EXPECT_TRUE(model->relatedPages().empty());
+  EXPECT_TRUE(model->chats().relatedPages().empty());
 
   // Nothing new: nothing is recomputed.
-  QSignalSpy chats(model.get(), &AppModel::relatedChatsChanged);
-  model->refreshRelated();
+  QSignalSpy chats(&top().chats(), &ChatsState::relatedChatsChanged);
+  model->chats().refreshRelated();
   EXPECT_EQ(chats.count(), 0);
 
   // An incognito chat clears everything.
-  model->newConversation(true);
-  model->refreshRelated();
-  EXPECT_TRUE(model->relatedChats().empty());
+  model->chats().newConversation(true);
+  model->chats().refreshRelated();
+  EXPECT_TRUE(model->chats().relatedChats().empty());
   EXPECT_EQ(top().chats().relatedFor(), "");
 }
 
@@ -605,43 +605,43 @@ TEST_F(ChatPipelineTest, RelatedPagesOfAChatTheUserHasLeftAreNeverShown) {
                            {removed, std::make_shared<HybridPageSelector>(embedder)}});
 
   const Conversation chat = chatWith({user("how do I feed a sourdough starter")});
-  model->setConversations({chat});
+  model->chats().setConversations({chat});
   model->setSelectedID(chat.id);
-  model->refreshRelated();
+  model->chats().refreshRelated();
   ASSERT_TRUE(waitUntil([&] { return embedder->calls > 0; }));
 
   // The user moves on to an incognito chat while the search runs.
-  model->newConversation(true);
-  model->refreshRelated();
+  model->chats().newConversation(true);
+  model->chats().refreshRelated();
   embedder->released = true;
   settle(300ms);
-  EXPECT_TRUE(model->relatedPages().empty());
+  EXPECT_TRUE(model->chats().relatedPages().empty());
 
   // Back on the chat, a new search shows its pages.
   model->setSelectedID(chat.id);
-  model->refreshRelated();
-  ASSERT_TRUE(waitUntil([&] { return !model->relatedPages().empty(); }));
-  ASSERT_EQ(model->relatedPages().size(), 1u);
-  EXPECT_EQ(model->relatedPages().front().wikiKey, section.string());
-  EXPECT_EQ(model->relatedPages().front().wikiName, "Kitchen");
+  model->chats().refreshRelated();
+  ASSERT_TRUE(waitUntil([&] { return !model->chats().relatedPages().empty(); }));
+  ASSERT_EQ(model->chats().relatedPages().size(), 1u);
+  EXPECT_EQ(model->chats().relatedPages().front().wikiKey, section.string());
+  EXPECT_EQ(model->chats().relatedPages().front().wikiName, "Kitchen");
 }
 
 TEST_F(ChatPipelineTest, RatingTheSameAnswerTwiceClearsItAndTheChatIsSaved) {
   auto store = openStore();
   const Conversation chat = chatWith({user("q"), assistant("a")});
-  model->setConversations({chat});
-  model->rateMessage(chat.id, 1, 1);
-  EXPECT_EQ(model->conversations().front().messages[1].rating, 1);
-  model->rateMessage(chat.id, 1, 1);
-  EXPECT_EQ(model->conversations().front().messages[1].rating, std::nullopt);
-  model->rateMessage(chat.id, 1, 1);
-  model->rateMessage(chat.id, 1, -1);
+  model->chats().setConversations({chat});
+  model->chats().rateMessage(chat.id, 1, 1);
+  EXPECT_EQ(model->chats().conversations().front().messages[1].rating, 1);
+  model->chats().rateMessage(chat.id, 1, 1);
+  EXPECT_EQ(model->chats().conversations().front().messages[1].rating, std::nullopt);
+  model->chats().rateMessage(chat.id, 1, 1);
+  model->chats().rateMessage(chat.id, 1, -1);
   waitForSaves();
   EXPECT_EQ(store->load(chat.id).messages[1].rating, -1);
 
   QSignalSpy changed(model.get(), &AppModel::conversationsChanged);
-  model->rateMessage(chat.id, 2, 1);
-  model->rateMessage(Uuid::random(), 1, 1);
+  model->chats().rateMessage(chat.id, 2, 1);
+  model->chats().rateMessage(Uuid::random(), 1, 1);
   EXPECT_EQ(changed.count(), 0);
 }
 
@@ -649,10 +649,10 @@ TEST_F(ChatPipelineTest, RatingInAnIncognitoChatStaysInMemory) {
   auto store = openStore();
   Conversation chat = chatWith({user("q"), assistant("a")});
   chat.isIncognito = true;
-  model->setConversations({chat});
-  model->rateMessage(chat.id, 1, 1);
+  model->chats().setConversations({chat});
+  model->chats().rateMessage(chat.id, 1, 1);
   waitForSaves();
-  EXPECT_EQ(model->conversations().front().messages[1].rating, 1);
+  EXPECT_EQ(model->chats().conversations().front().messages[1].rating, 1);
   EXPECT_FALSE(fs::exists(store->fileOf(chat.id)));
 }
 
@@ -669,7 +669,7 @@ TEST_F(ChatPipelineTest, DraftEmailUsesTheChatModelAndRefusesCloudSendsWithoutAR
       << "no such chat";
 
   const Conversation chat = chatWith({user("Shall we have lunch?"), assistant("Yes, at noon.")});
-  model->setConversations({chat});
+  model->chats().setConversations({chat});
   model->setSelectedID(chat.id);
   models().setProviderKind(ProviderKind::ollama);
   models().setModel("qwen3:8b");

@@ -226,7 +226,7 @@ class ChatScreenTest : public MainWindowTest {
   // Shows `chat` as the only, selected conversation; from then on the message list's every change is
   // checked against the rules of item models.
   void show(const Conversation& conversation) {
-    model->setConversations({conversation});
+    model->chats().setConversations({conversation});
     model->setSelectedID(conversation.id);
     orvik::test::settle(50ms);
     if (!tester && rows())
@@ -268,7 +268,7 @@ TEST_F(ChatScreenTest, ShowsThePageWithItsComposerFocused) {
 TEST_F(ChatScreenTest, SendControlFollowsDraftStreamAndDigest) {
   Conversation here = chatWith({});
   Conversation other = chatWith({});
-  model->setConversations({here, other});
+  model->chats().setConversations({here, other});
   model->setSelectedID(here.id);
   orvik::test::settle(50ms);
   ChatPage* page = chat();
@@ -297,7 +297,7 @@ TEST_F(ChatScreenTest, SendControlFollowsDraftStreamAndDigest) {
 TEST_F(ChatScreenTest, DraftStaysAcrossChatsAndComesBackWhenHandedBack) {
   Conversation first = chatWith({});
   Conversation second = chatWith({});
-  model->setConversations({first, second});
+  model->chats().setConversations({first, second});
   model->setSelectedID(first.id);
   ASSERT_TRUE(waitFor([&] { return chat() != nullptr; }));
   chat()->setDraft("half-written");
@@ -800,7 +800,7 @@ TEST_F(ChatSendTest, TheHeldBackNoteGoesWithAnEmptiedDraftOrAnotherChat) {
   useProvider(true);
   Conversation here = chatWith({});
   Conversation other = chatWith({});
-  model->setConversations({here, other});
+  model->chats().setConversations({here, other});
   model->setSelectedID(here.id);
   ASSERT_TRUE(waitFor([&] { return chat() != nullptr; }));
   const QString waits = QString::fromUtf8(SendRules::stillAnsweringSentence);

@@ -34,7 +34,7 @@ TEST_F(ChatStripsTest, TheLibraryTipHidesForItsModeInEveryChatAndPrivateStillSho
   Conversation second = Conversation::started(false, false);
   second.wikiMode = WikiMode::automatic;
   second.sensitivity = Sensitivity::sensitive;
-  model->setConversations({first, second});
+  model->chats().setConversations({first, second});
   model->setSelectedID(first.id);
   ASSERT_TRUE(shown("modeStrip"));
   EXPECT_TRUE(shown("tipRow"));
@@ -47,7 +47,7 @@ TEST_F(ChatStripsTest, TheLibraryTipHidesForItsModeInEveryChatAndPrivateStillSho
   EXPECT_TRUE(shown("modeStrip"));
   EXPECT_TRUE(shown("privateRow"));
   EXPECT_FALSE(shown("tipRow"));
-  model->modifyConversations([](auto& list) { list[1].wikiMode = WikiMode::always; });
+  model->chats().modifyConversations([](auto& list) { list[1].wikiMode = WikiMode::always; });
   EXPECT_TRUE(shown("tipRow"));
 }
 

@@ -55,7 +55,7 @@ class DocumentSheetsWindowTest : public MainWindowTest {
     chat.title = "Garden";
     chat.messages = {ChatMessage{Role::user, "Plant tomatoes in week 3.", {}, {}}};
     chat.attachments = std::move(attachments);
-    model->setConversations({chat});
+    model->chats().setConversations({chat});
     model->setSelectedID(chat.id);
     return chat;
   }

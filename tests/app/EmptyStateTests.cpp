@@ -54,7 +54,7 @@ class EmptyStateTest : public MainWindowTest {
 
 TEST_F(EmptyStateTest, AChatWithNothingAttachedAndNoSectionGetsTodaysGeneralPrompts) {
   Conversation chat = Conversation::started(false, true);  // incognito greets the same way
-  model->setConversations({chat});
+  model->chats().setConversations({chat});
   model->setSelectedID(chat.id);
   const auto expected = SuggestedPrompts::choose(false, false, 4, QDate::currentDate().dayOfYear());
   EXPECT_EQ(suggestionTitles(), titles(expected));
@@ -72,10 +72,10 @@ TEST_F(EmptyStateTest, AChatWithNothingAttachedAndNoSectionGetsTodaysGeneralProm
 
 TEST_F(EmptyStateTest, ADocumentAndASectionPutTheirPromptsFirstAndChangeTheListAtOnce) {
   Conversation chat = Conversation::started(false, false);
-  model->setConversations({chat});
+  model->chats().setConversations({chat});
   model->setSelectedID(chat.id);
   const int day = QDate::currentDate().dayOfYear();
-  model->modifyConversations(
+  model->chats().modifyConversations(
       [](auto& list) { list[0].attachments = std::vector{Attachment::make(Uuid::random(), "plan.pdf", "x", false)}; });
   EXPECT_EQ(suggestionTitles(), titles(SuggestedPrompts::choose(true, false, 4, day)));
   auto kbs = library().kbs();
@@ -90,7 +90,7 @@ TEST_F(EmptyStateTest, ADocumentAndASectionPutTheirPromptsFirstAndChangeTheListA
 
 TEST_F(EmptyStateTest, ASuggestionReplacesTheComposersTextAndFocusesItWithoutSending) {
   Conversation chat = Conversation::started(false, false);
-  model->setConversations({chat});
+  model->chats().setConversations({chat});
   model->setSelectedID(chat.id);
   settle();
   const auto rows = itemsWith(page, "objectName", QString("suggestion"));

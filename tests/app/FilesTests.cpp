@@ -21,7 +21,7 @@ class FilesTest : public ChatModelTest {
                                   user("Look at https://example.com/a?id=7&utm_source=news"),
                                   assistant("It says **hello**.")},
                                  "Oslo trip");
-    model->setConversations({chatWith({user("Other")}, "Other"), chat});
+    model->chats().setConversations({chatWith({user("Other")}, "Other"), chat});
     model->setSelectedID(chat.id);
     return chat;
   }
@@ -30,26 +30,26 @@ class FilesTest : public ChatModelTest {
 TEST_F(FilesTest, RenamingTrimsCutsAndSavesAndABlankTitleChangesNothing) {
   auto store = openStore();
   const Conversation chat = select();
-  const Uuid other = model->conversations()[0].id;
+  const Uuid other = model->chats().conversations()[0].id;
 
-  model->renameConversation(chat.id, "  Trip to Oslo\n");
+  model->chats().renameConversation(chat.id, "  Trip to Oslo\n");
   EXPECT_EQ(model->selectedConversation()->title, "Trip to Oslo");
   waitForSaves();
   EXPECT_EQ(store->load(chat.id).title, "Trip to Oslo");
   EXPECT_EQ(store->load(chat.id).messages, chat.messages);
 
-  model->renameConversation(chat.id, std::string(100, 'x'));
+  model->chats().renameConversation(chat.id, std::string(100, 'x'));
   EXPECT_EQ(model->selectedConversation()->title, std::string(80, 'x'));
   for (const std::string blank : {"", "   ", "\n\u3000\n"}) {
-    model->renameConversation(chat.id, blank);
+    model->chats().renameConversation(chat.id, blank);
     EXPECT_EQ(model->selectedConversation()->title, std::string(80, 'x'));
   }
   // Any loaded chat can be renamed, not only the selected one; an unknown id changes nothing.
-  model->renameConversation(other, "Second");
-  EXPECT_EQ(model->conversations()[0].title, "Second");
-  const auto before = model->conversations();
-  model->renameConversation(Uuid::random(), "Nobody");
-  EXPECT_EQ(model->conversations(), before);
+  model->chats().renameConversation(other, "Second");
+  EXPECT_EQ(model->chats().conversations()[0].title, "Second");
+  const auto before = model->chats().conversations();
+  model->chats().renameConversation(Uuid::random(), "Nobody");
+  EXPECT_EQ(model->chats().conversations(), before);
   waitForSaves();
   EXPECT_EQ(store->load(chat.id).title, std::string(80, 'x'));
 }
@@ -61,20 +61,20 @@ TEST_F(FilesTest, ThePromptAsksWithTheTitleAndOnlyRenameRenamesTheChatItAskedAbo
     asked = std::move(title);
     answer = std::move(reply);
   });
-  model->promptRename();
+  model->chats().promptRename();
   EXPECT_FALSE(asked.has_value());  // no chat selected
 
   const Conversation chat = select();
-  model->promptRename();
+  model->chats().promptRename();
   EXPECT_EQ(asked, "Oslo trip");
   answer(std::nullopt);  // Cancel
   EXPECT_EQ(model->selectedConversation()->title, "Oslo trip");
 
-  model->promptRename();
-  model->setSelectedID(model->conversations()[0].id);
+  model->chats().promptRename();
+  model->setSelectedID(model->chats().conversations()[0].id);
   answer(" Bergen ");
-  EXPECT_EQ(model->conversations()[1].title, "Bergen");
-  EXPECT_EQ(model->conversations()[0].title, "Other");
+  EXPECT_EQ(model->chats().conversations()[1].title, "Bergen");
+  EXPECT_EQ(model->chats().conversations()[0].title, "Other");
 }
 
 }  // namespace

@@ -201,7 +201,7 @@ TEST_F(LibraryHomeWindowTest, TheSearchIndexSheetShowsWhatSearchSeesAndLooksAgai
   library().setWorkspaces(listed);
   Conversation open = Conversation::started(false, false);
   Conversation hidden = Conversation::started(false, false);
-  model->setConversations({open, hidden});
+  model->chats().setConversations({open, hidden});
   locks().setHiddenIDs({hidden.id});
 
   // Before the search index was ever built, the sheet has no rebuild time.

@@ -125,7 +125,7 @@ class LibraryTest : public ChatModelTest {
   void chat(Sensitivity sensitivity = Sensitivity::normal) {
     Conversation c = chatWith({user("Remember that tulips bloom in April."), assistant("Noted.")}, "Tulips");
     c.sensitivity = sensitivity;
-    model->setConversations({c});
+    model->chats().setConversations({c});
     model->setSelectedID(c.id);
   }
 
@@ -579,7 +579,7 @@ TEST_F(LibraryTest, ATypedUpdateBecomesAReviewAndAnIncognitoChatIsRefused) {
             "approve it.");
   library().cancelKBJob();
 
-  model->modifyConversations([](auto& list) { list[0].isIncognito = true; });
+  model->chats().modifyConversations([](auto& list) { list[0].isIncognito = true; });
   EXPECT_TRUE(model->sending().send("update my Work library to say that roses are red"));
   EXPECT_EQ(model->notices().error(), "This chat is incognito, so it can’t change your Library. Turn the ghost off first.");
   EXPECT_TRUE(library().kbJob().isIdle());

@@ -35,16 +35,16 @@ class LockOperationsTest : public test::SendingFixture {
   std::shared_ptr<TranscriptStore> store = openStore();
 
   Conversation add(Conversation chat) {
-    auto all = model->conversations();
+    auto all = model->chats().conversations();
     all.push_back(chat);
-    model->setConversations(all);
-    model->persist(chat);
+    model->chats().setConversations(all);
+    model->chats().persist(chat);
     return chat;
   }
 
-  bool isOpen(const Uuid& id) const { return model->findConversation(id) != model->conversations().end(); }
+  bool isOpen(const Uuid& id) const { return model->findConversation(id) != model->chats().conversations().end(); }
   bool isSealed(const Uuid& id) {
-    return !isOpen(id) && !locks().holdsChatKey(id) && model->lockedHeaders().contains(id);
+    return !isOpen(id) && !locks().holdsChatKey(id) && model->locks().lockedHeaders().contains(id);
   }
 
   bool lockChat(const Uuid& id, std::string password = kPassword, bool hide = false) {
@@ -69,15 +69,15 @@ class LockOperationsTest : public test::SendingFixture {
     for (const Conversation* chat : chats) out.push_back(chat->id);
     return out;
   }
-  std::vector<Uuid> listed() const { return ids(model->visibleConversations()); }
+  std::vector<Uuid> listed() const { return ids(model->chats().visibleConversations()); }
   bool listedAnywhere(const Uuid& id) const {
     const auto open = listed();
-    const auto& headers = model->visibleLockedHeaders();
+    const auto& headers = model->chats().visibleLockedHeaders();
     return std::find(open.begin(), open.end(), id) != open.end() ||
            std::any_of(headers.begin(), headers.end(), [&](const LockedChatHeader& h) { return h.id == id; });
   }
   bool searchable(const Uuid& id) const {
-    const auto found = ids(model->searchableConversations());
+    const auto found = ids(model->chats().searchableConversations());
     return std::find(found.begin(), found.end(), id) != found.end();
   }
 };
@@ -105,7 +105,7 @@ TEST_F(LockOperationsTest, LockingRefusesWhatItCannotLockAndLeavesTheChatAsItWas
     EXPECT_FALSE(lockChat(id, c.password));
     EXPECT_EQ(locks().lockError(), c.sentence);
     EXPECT_FALSE(locks().lockBusy());
-    EXPECT_FALSE(model->lockRecords().contains(id));
+    EXPECT_FALSE(model->locks().lockRecords().contains(id));
     EXPECT_FALSE(locks().holdsChatKey(id));
     waitForSaves();
     EXPECT_THROW(store->lockRecord(id), std::exception) << "nothing locked on disk";
@@ -119,7 +119,7 @@ TEST_F(LockOperationsTest, AChatIsNotLockedWhileItIsAnswering) {
   ASSERT_TRUE(waitUntil([&] { return model->sending().reply().streamingText() == "Half"; }));
   EXPECT_FALSE(lockChat(chat.id));
   EXPECT_EQ(locks().lockError(), "Wait for the reply to finish, then lock this chat.");
-  EXPECT_FALSE(model->lockRecords().contains(chat.id));
+  EXPECT_FALSE(model->locks().lockRecords().contains(chat.id));
   script->released = true;
   waitIdle();
   EXPECT_TRUE(lockChat(chat.id));
@@ -147,9 +147,9 @@ TEST_F(LockOperationsTest, ALockedChatStaysOpenUntilLeftAndItsCodeIsForItsOwnShe
   const Date before = currentDate();
   model->setSelectedID(other.id);
   ASSERT_TRUE(waitUntil([&] { return isSealed(chat.id); }));
-  EXPECT_GE(model->lockedHeaders().at(chat.id).updatedAt, before);
-  ASSERT_EQ(model->visibleLockedHeaders().size(), 1u);
-  EXPECT_EQ(model->visibleLockedHeaders().front().id, chat.id);
+  EXPECT_GE(model->locks().lockedHeaders().at(chat.id).updatedAt, before);
+  ASSERT_EQ(model->chats().visibleLockedHeaders().size(), 1u);
+  EXPECT_EQ(model->chats().visibleLockedHeaders().front().id, chat.id);
 
   locks().clearRecoveryCode();
   EXPECT_EQ(locks().recoveryCodeFor(chat.id), std::nullopt);
@@ -159,7 +159,7 @@ TEST_F(LockOperationsTest, AChatLockedWithHidingIsListedNowhereOnceLeft) {
   const Conversation other = add(chatWith({user("other")}));
   const Conversation chat = select(chatWith({user("secret")}));
   ASSERT_TRUE(lockChat(chat.id, kPassword, true));
-  EXPECT_TRUE(model->hiddenIDs().contains(chat.id));
+  EXPECT_TRUE(model->locks().hiddenIDs().contains(chat.id));
   EXPECT_TRUE(listedAnywhere(chat.id)) << "listed while it is the selected chat";
   model->setSelectedID(other.id);
   EXPECT_FALSE(listedAnywhere(chat.id));
@@ -233,7 +233,7 @@ TEST_F(LockOperationsTest, AMessageSavedWhileTheKeysAreDerivedIsSealedWithTheCha
   const Conversation chat = select(chatWith({user("first")}));
   QCoro::Task<bool> locking = locks().lockChat(chat.id, kPassword, false);
   model->mutateSelected([](Conversation& c) { c.messages.push_back(assistant("said during the derivation")); });
-  model->persist(*model->selectedChat());
+  model->chats().persist(*model->selectedChat());
   ASSERT_TRUE(QCoro::waitFor(std::move(locking)));
   waitForSaves();
   EXPECT_THROW(store->load(chat.id), TranscriptError) << "the file is locked, not open";
@@ -244,14 +244,14 @@ TEST_F(LockOperationsTest, AMessageSavedWhileTheKeysAreDerivedIsSealedWithTheCha
 
 TEST_F(LockOperationsTest, ALockCancelledWhileItsKeysAreDerivedChangesNothing) {
   const Conversation chat = select(chatWith({user("first")}));
-  model->persist(chat);
+  model->chats().persist(chat);
   waitForSaves();
   QCoro::Task<bool> locking = locks().lockChat(chat.id, kPassword, true);
   locks().cancelLock(chat.id);
   EXPECT_FALSE(QCoro::waitFor(std::move(locking)));
   waitForSaves();
-  EXPECT_FALSE(model->lockRecords().contains(chat.id));
-  EXPECT_FALSE(model->hiddenIDs().contains(chat.id));
+  EXPECT_FALSE(model->locks().lockRecords().contains(chat.id));
+  EXPECT_FALSE(model->locks().hiddenIDs().contains(chat.id));
   EXPECT_EQ(locks().recoveryCodeFor(chat.id), std::nullopt);
   EXPECT_FALSE(locks().lockBusy());
   EXPECT_EQ(store->load(chat.id).messages, chat.messages);
@@ -285,11 +285,11 @@ TEST_F(LockOperationsTest, ASealedChatOpensWithItsPasswordOrItsRecoveryCode) {
     model->setSidebarMode(SidebarMode::notes);
 
     EXPECT_TRUE(unlock(chat.id, c.typed(code), c.byCode));
-    EXPECT_EQ(model->conversations().front().id, chat.id);
-    EXPECT_EQ(model->conversations().front().messages, chat.messages);
+    EXPECT_EQ(model->chats().conversations().front().id, chat.id);
+    EXPECT_EQ(model->chats().conversations().front().messages, chat.messages);
     EXPECT_EQ(model->selectedID(), chat.id);
     EXPECT_EQ(model->sidebarMode(), SidebarMode::chats);
-    EXPECT_FALSE(model->lockedHeaders().contains(chat.id));
+    EXPECT_FALSE(model->locks().lockedHeaders().contains(chat.id));
     EXPECT_TRUE(locks().holdsChatKey(chat.id));
     EXPECT_FALSE(locks().lockBusy());
     EXPECT_EQ(locks().lockError(), std::nullopt);
@@ -304,7 +304,7 @@ TEST_F(LockOperationsTest, AWrongSecretLeavesTheChatSealedAndSaysWhichWasWrong) 
   EXPECT_FALSE(unlock(id, "AAAA-AAAA-AAAA-AAAA-AAAA-AAAA", true));
   EXPECT_EQ(locks().lockError(), "That recovery code didn't open the chat. Check it for typing mistakes.");
   EXPECT_TRUE(isSealed(id));
-  EXPECT_EQ(model->visibleLockedHeaders().size(), 1u);
+  EXPECT_EQ(model->chats().visibleLockedHeaders().size(), 1u);
   EXPECT_FALSE(locks().lockBusy());
 }
 
@@ -325,7 +325,7 @@ TEST_F(LockOperationsTest, AnEmptyFieldStartsNoUnlockAndTwoUnlocksRunOneAfterThe
   EXPECT_EQ(locks().lockBusy(), !second.isReady()) << "the second waits its turn";
   EXPECT_TRUE(QCoro::waitFor(std::move(second)));
   EXPECT_FALSE(locks().lockBusy());
-  EXPECT_EQ(std::count_if(model->conversations().begin(), model->conversations().end(),
+  EXPECT_EQ(std::count_if(model->chats().conversations().begin(), model->chats().conversations().end(),
                           [&](const Conversation& c) { return c.id == id; }),
             1)
       << "opened once, not twice";
@@ -353,17 +353,17 @@ TEST_F(LockOperationsTest, TakingTheLockOffNeedsTheOpenChatAndItsPassword) {
 
   EXPECT_TRUE(QCoro::waitFor(locks().removeChatLock(chat.id, kPassword)));
   EXPECT_EQ(model->notices().info(), "The lock is off. This chat is saved like any other chat.");
-  EXPECT_FALSE(model->lockRecords().contains(chat.id));
+  EXPECT_FALSE(model->locks().lockRecords().contains(chat.id));
   EXPECT_FALSE(locks().holdsChatKey(chat.id));
-  EXPECT_FALSE(model->hiddenIDs().contains(chat.id));
-  EXPECT_FALSE(model->hiddenRevealed().contains(chat.id));
+  EXPECT_FALSE(model->locks().hiddenIDs().contains(chat.id));
+  EXPECT_FALSE(model->locks().hiddenRevealed().contains(chat.id));
   EXPECT_TRUE(searchable(chat.id));
   waitForSaves();
   EXPECT_EQ(store->load(chat.id).messages, chat.messages);
 
   // Saved open from now on.
   model->mutateSelected([](Conversation& c) { c.messages.push_back(assistant("later")); });
-  model->persist(*model->selectedChat());
+  model->chats().persist(*model->selectedChat());
   waitForSaves();
   EXPECT_EQ(store->load(chat.id).messages.size(), 2u);
   EXPECT_EQ(model->notices().error(), std::nullopt);
@@ -381,7 +381,7 @@ TEST_F(LockOperationsTest, APasswordRevealsExactlyTheHiddenChatsItLocked) {
   EXPECT_TRUE(reveal("first password"));
   EXPECT_EQ(locks().lockError(), std::nullopt);
   EXPECT_FALSE(locks().lockBusy());
-  EXPECT_EQ(model->hiddenRevealed(), (std::set<Uuid>{a, b}));
+  EXPECT_EQ(model->locks().hiddenRevealed(), (std::set<Uuid>{a, b}));
   EXPECT_TRUE(listedAnywhere(a));
   EXPECT_TRUE(listedAnywhere(b));
   EXPECT_FALSE(listedAnywhere(c));
@@ -405,7 +405,7 @@ TEST_F(LockOperationsTest, APasswordRevealsExactlyTheHiddenChatsItLocked) {
   EXPECT_FALSE(listedAnywhere(c));
 
   locks().hideRevealedAgain();
-  EXPECT_TRUE(model->hiddenRevealed().empty());
+  EXPECT_TRUE(model->locks().hiddenRevealed().empty());
   EXPECT_FALSE(listedAnywhere(a));
   EXPECT_FALSE(listedAnywhere(b));
   ASSERT_TRUE(waitUntil([&] { return isSealed(a) && isSealed(b); }));
@@ -436,7 +436,7 @@ TEST_F(LockOperationsTest, HidingAgainMovesTheSelectionOffTheRevealedChat) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     model->setSelectedID(std::nullopt);
-    model->setConversations({});
+    model->chats().setConversations({});
     locks().setLockedHeaders({});
     locks().setHiddenIDs({});
     locks().setHiddenRevealed({});
@@ -446,7 +446,7 @@ TEST_F(LockOperationsTest, HidingAgainMovesTheSelectionOffTheRevealedChat) {
     const Uuid hidden = sealedChat("hidden password", true, "hidden");
     ASSERT_TRUE(reveal("hidden password"));
     model->setSelectedID(hidden);
-    ASSERT_EQ(model->conversations().front().id, hidden) << "first in the list";
+    ASSERT_EQ(model->chats().conversations().front().id, hidden) << "first in the list";
 
     locks().hideRevealedAgain();
     EXPECT_EQ(model->selectedID(), c.expectOther ? other : (c.expectSealed ? sealed : std::nullopt));
@@ -461,23 +461,23 @@ TEST_F(LockOperationsTest, TheListsFollowEveryChangeOfTheirInputs) {
   EXPECT_EQ(listed(), (std::vector{first.id, second.id}));
   locks().setHiddenIDs({second.id});
   EXPECT_EQ(listed(), (std::vector{first.id}));
-  EXPECT_EQ(ids(model->searchableConversations()), (std::vector{first.id}));
+  EXPECT_EQ(ids(model->chats().searchableConversations()), (std::vector{first.id}));
   model->setSelectedID(second.id);
   EXPECT_EQ(listed(), (std::vector{first.id, second.id}));
-  EXPECT_FALSE(model->isHiddenFromList(second.id));
+  EXPECT_FALSE(model->chats().isHiddenFromList(second.id));
   model->setSelectedID(first.id);
-  EXPECT_TRUE(model->isHiddenFromList(second.id));
+  EXPECT_TRUE(model->chats().isHiddenFromList(second.id));
   locks().setHiddenRevealed({second.id});
   EXPECT_EQ(listed(), (std::vector{first.id, second.id}));
-  model->modifyConversations([](auto& list) { list.erase(list.begin()); });
+  model->chats().modifyConversations([](auto& list) { list.erase(list.begin()); });
   EXPECT_EQ(listed(), (std::vector{second.id}));
 
   const Uuid sealed = Uuid::random();
-  EXPECT_TRUE(model->visibleLockedHeaders().empty());
+  EXPECT_TRUE(model->chats().visibleLockedHeaders().empty());
   locks().setLockedHeaders({{sealed, LockedChatHeader{sealed, currentDate(), false}}});
-  ASSERT_EQ(model->visibleLockedHeaders().size(), 1u);
+  ASSERT_EQ(model->chats().visibleLockedHeaders().size(), 1u);
   locks().setLockRecords({{second.id, LockRecord{}}});
-  EXPECT_TRUE(model->searchableConversations().empty());
+  EXPECT_TRUE(model->chats().searchableConversations().empty());
 }
 
 // The tests above derive with one round; the counts every lock is made with work end to end too.

@@ -45,13 +45,13 @@ class LockSheetsTest : public MainWindowTest {
     Conversation chat = Conversation::started(false, false);
     chat.title = words;
     chat.messages = {ChatMessage{Role::user, words, {}, {}}};
-    model->modifyConversations([&](auto& list) { list.push_back(chat); });
-    model->persist(chat);
+    model->chats().modifyConversations([&](auto& list) { list.push_back(chat); });
+    model->chats().persist(chat);
     model->setSelectedID(chat.id);
     return chat;
   }
-  bool isOpen(const Uuid& id) const { return model->findConversation(id) != model->conversations().end(); }
-  bool isSealed(const Uuid& id) const { return !isOpen(id) && model->lockedHeaders().contains(id); }
+  bool isOpen(const Uuid& id) const { return model->findConversation(id) != model->chats().conversations().end(); }
+  bool isSealed(const Uuid& id) const { return !isOpen(id) && model->locks().lockedHeaders().contains(id); }
   // Locks `id` through the model (not the sheet) and forgets its code.
   void lockDirectly(const Uuid& id, bool hide = false) {
     ASSERT_TRUE(QCoro::waitFor(locks().lockChat(id, kPassword.toStdString(), hide)));
@@ -128,7 +128,7 @@ TEST_F(LockSheetsTest, TheLockButtonFollowsTheFormsRules) {
     EXPECT_EQ(visible("lockProblem"), c.tooShort) << c.what;
     // Return does what the button would.
     returnIn("lockAgain");
-    EXPECT_EQ(locks().lockBusy() || model->lockRecords().contains(chat.id), c.lockable) << c.what;
+    EXPECT_EQ(locks().lockBusy() || model->locks().lockRecords().contains(chat.id), c.lockable) << c.what;
     if (c.lockable) {
       ASSERT_TRUE(waitFor([&] { return !locks().lockBusy(); })) << c.what;
       // Locked: the code shows; it is put away and the lock taken off for the next case.
@@ -199,7 +199,7 @@ TEST_F(LockSheetsTest, ReturnOnABoxConfirmsTheSheetWhereBoxesTakeReturn) {
   key(Qt::Key_Return);
   ASSERT_TRUE(waitFor([&] { return !opened("lockChatSheet"); }));
   EXPECT_TRUE(waitFor([&] { return isSealed(chat.id); }));
-  EXPECT_TRUE(model->hiddenIDs().contains(chat.id));
+  EXPECT_TRUE(model->locks().hiddenIDs().contains(chat.id));
   EXPECT_EQ(model->selectedID(), other.id);
 }
 
@@ -243,7 +243,7 @@ TEST_F(LockSheetsTest, DoneWithHidingSealsTheChatAndSelectsTheNextOne) {
   ASSERT_TRUE(waitFor([&] { return !opened("lockChatSheet"); }));
   EXPECT_EQ(model->selectedID(), other.id);
   EXPECT_TRUE(waitFor([&] { return isSealed(chat.id); }));
-  EXPECT_TRUE(model->hiddenIDs().contains(chat.id));
+  EXPECT_TRUE(model->locks().hiddenIDs().contains(chat.id));
 }
 
 // A code belongs to its own chat's sheet: another chat's sheet opens on its form.
@@ -281,7 +281,7 @@ TEST_F(SlowLockSheetsTest, CancelDuringTheDerivationCancelsTheLock) {
   EXPECT_TRUE(waitFor([&] { return !opened("lockChatSheet"); }));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !locks().lockBusy(); }, 20000));
   settle();
-  EXPECT_FALSE(model->lockRecords().contains(chat.id));
+  EXPECT_FALSE(model->locks().lockRecords().contains(chat.id));
   EXPECT_EQ(locks().recoveryCodeFor(chat.id), std::nullopt);
   openLockSheet(chat.id);
   EXPECT_TRUE(visible("lockPassword"));
@@ -305,7 +305,7 @@ TEST_F(LockSheetsTest, TheRemoveLockSheetTakesTheLockOffWithThePassword) {
   type("removeLockPassword", kPassword);
   click("removeLockConfirm");
   ASSERT_TRUE(waitFor([&] { return !opened("removeLockSheet"); }));
-  EXPECT_FALSE(model->lockRecords().contains(chat.id));
+  EXPECT_FALSE(model->locks().lockRecords().contains(chat.id));
   EXPECT_EQ(model->notices().info(), std::optional<std::string>("The lock is off. This chat is saved like any other chat."));
 }
 
@@ -329,7 +329,7 @@ TEST_F(LockSheetsTest, TheRevealSheetBringsHiddenChatsBack) {
   returnIn("revealPassword");
   ASSERT_TRUE(waitFor([&] { return !opened("revealHiddenSheet"); }));
   EXPECT_TRUE(isOpen(chat.id));
-  EXPECT_TRUE(model->hiddenRevealed().contains(chat.id));
+  EXPECT_TRUE(model->locks().hiddenRevealed().contains(chat.id));
   EXPECT_EQ(model->selectedID(), other.id);
 }
 
@@ -403,13 +403,13 @@ TEST_F(LockSheetsTest, TheLockedPageDeletesOnlyAfterTheConfirmation) {
   EXPECT_EQ(find("chatDeletion")->property("title").toString(), QStringLiteral("Delete this locked chat?"));
   key(Qt::Key_Return);
   settle();
-  EXPECT_TRUE(model->lockedHeaders().contains(chat.id));
+  EXPECT_TRUE(model->locks().lockedHeaders().contains(chat.id));
   if (!opened("chatDeletion")) {
     click("lockedDelete");
     ASSERT_TRUE(waitFor([&] { return opened("chatDeletion"); }));
   }
   click("chatDeletionConfirm");
-  EXPECT_TRUE(waitFor([&] { return !model->lockedHeaders().contains(chat.id); }));
+  EXPECT_TRUE(waitFor([&] { return !model->locks().lockedHeaders().contains(chat.id); }));
 }
 
 }  // namespace lock_sheets_tests

@@ -141,7 +141,7 @@ TEST_F(MainWindowTest, SaveFollowsItsRule) {
   EXPECT_FALSE(canSave());
   Conversation chat = Conversation::started(false, false);
   chat.messages.push_back({Role::user, "Hello", {}, {}});
-  model->setConversations({chat});
+  model->chats().setConversations({chat});
   model->setSelectedID(chat.id);
   EXPECT_FALSE(canSave());  // no Library section open
   auto kbs = library().kbs();
@@ -156,11 +156,11 @@ TEST_F(MainWindowTest, SaveFollowsItsRule) {
   library().setKbJob(KBJobState::working());
   EXPECT_FALSE(canSave());
   library().setKbJob(KBJobState::idle());
-  model->modifyConversations([](auto& list) { list[0].isIncognito = true; });
+  model->chats().modifyConversations([](auto& list) { list[0].isIncognito = true; });
   EXPECT_FALSE(canSave());
-  model->modifyConversations([](auto& list) { list[0].isIncognito = false; list[0].messages.clear(); });
+  model->chats().modifyConversations([](auto& list) { list[0].isIncognito = false; list[0].messages.clear(); });
   EXPECT_FALSE(canSave());
-  model->modifyConversations([](auto& list) { list[0].messages.push_back({Role::user, "Hi", {}, {}}); });
+  model->chats().modifyConversations([](auto& list) { list[0].messages.push_back({Role::user, "Hi", {}, {}}); });
   EXPECT_TRUE(canSave());
   model->setSidebarMode(SidebarMode::rss);  // the feed page with no article open
   EXPECT_FALSE(canSave());
@@ -291,8 +291,8 @@ TEST_F(MainWindowTest, EverySheetOpensFromItsTriggerAndEscapeWritesTheClosingBac
       {"kbJob", [&] { library().setKbJob(KBJobState::working()); }, [&] { return !library().kbJob().isIdle(); }},
       {"addWiki", [&] { model->openAddSection(); }, [&] { return model->sheets().isUp(LibrarySheets::addSection); }},
       {"attachmentPreview",
-       [&] { model->setPreviewedAttachment(Attachment::make(Uuid::random(), "notes.txt", "Notes.", false)); },
-       [&] { return model->previewedAttachment().has_value(); }},
+       [&] { model->chats().setPreviewedAttachment(Attachment::make(Uuid::random(), "notes.txt", "Notes.", false)); },
+       [&] { return model->chats().previewedAttachment().has_value(); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sheet);
@@ -326,7 +326,7 @@ TEST_F(MainWindowTest, TheJobSheetHidesWithoutCancellingWhenAskedAndHelpKeysOpen
 
 TEST_F(MainWindowTest, TheChatConfirmationNamesTheChatAndCancelIsTheDefault) {
   const Uuid id = Uuid::random();
-  model->setPendingChatDeletion(ChatDeletion{id, "Trip plans", false});
+  model->chats().setPendingChatDeletion(ChatDeletion{id, "Trip plans", false});
   QObject* dialog = openedSheet("chatDeletion");
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->property("title").toString(), "Delete “Trip plans”?");
@@ -334,17 +334,17 @@ TEST_F(MainWindowTest, TheChatConfirmationNamesTheChatAndCancelIsTheDefault) {
             "This removes the chat from this computer and can’t be undone. Anything you already saved from it to "
             "your Library stays in the Library.");
   QTest::mouseClick(window, Qt::LeftButton, {}, centreOf("chatDeletionCancel"));
-  EXPECT_FALSE(model->pendingChatDeletion());
+  EXPECT_FALSE(model->chats().pendingChatDeletion());
   ASSERT_TRUE(waitFor([&] { return !dialog->property("visible").toBool(); }));
 
-  model->setPendingChatDeletion(ChatDeletion{id, "Anything", true});
+  model->chats().setPendingChatDeletion(ChatDeletion{id, "Anything", true});
   ASSERT_TRUE(waitFor([&] { return dialog->property("opened").toBool(); }));
   EXPECT_EQ(view->chatDeletionTitle(), "Delete this locked chat?");
   EXPECT_EQ(view->chatDeletionMessage(),
             "This removes the chat from this computer and can’t be undone. The password and the recovery code "
             "can’t bring it back.");
   key(Qt::Key_Escape);
-  EXPECT_TRUE(waitFor([&] { return !model->pendingChatDeletion(); }));
+  EXPECT_TRUE(waitFor([&] { return !model->chats().pendingChatDeletion(); }));
 }
 
 TEST_F(MainWindowTest, TheSectionConfirmationCountsPagesAndChecksTheFolderAgainOnConfirm) {
@@ -418,7 +418,7 @@ TEST_F(MainWindowTest, TheChatsPlaceShowsALockedChatOnlyWhileItIsNotLoaded) {
   EXPECT_TRUE(waitFor([&] { return item("lockedChatPage") != nullptr; }));
   Conversation chat = Conversation::started(false, false);
   chat.id = locked;
-  model->setConversations({chat});  // unlocked: the loaded chat wins over its header
+  model->chats().setConversations({chat});  // unlocked: the loaded chat wins over its header
   EXPECT_EQ(view->page(), "chats");
   model->setSidebarMode(SidebarMode::notes);
   EXPECT_EQ(view->page(), "notes");
@@ -428,7 +428,7 @@ TEST_F(MainWindowTest, ThePreviewShowsAPdfOrItsTextAndReturnClosesIt) {
   const fs::path pdf = fs::path(ORVIK_FIXTURES_DIR) / "documents" / "letter.pdf";
   Attachment letter = Attachment::make(Uuid::random(), "Letter.PDF", "Dear Ada,", true);
   letter.bookmark = bytesOf(pdf.string());
-  model->setPreviewedAttachment(letter);
+  model->chats().setPreviewedAttachment(letter);
   QObject* sheet = openedSheet("attachmentPreviewSheet");
   ASSERT_NE(sheet, nullptr);
   EXPECT_EQ(item("attachmentPreviewName")->property("text").toString(), "Letter.PDF");
@@ -452,18 +452,18 @@ TEST_F(MainWindowTest, ThePreviewShowsAPdfOrItsTextAndReturnClosesIt) {
   EXPECT_TRUE(drawn());
 
   key(Qt::Key_Return);
-  EXPECT_TRUE(waitFor([&] { return !model->previewedAttachment(); }));
+  EXPECT_TRUE(waitFor([&] { return !model->chats().previewedAttachment(); }));
   ASSERT_TRUE(waitFor([&] { return !sheet->property("visible").toBool(); }));
 
   // A document of another kind shows its text and no picker.
-  model->setPreviewedAttachment(Attachment::make(Uuid::random(), "notes.docx", "Notes.", false));
+  model->chats().setPreviewedAttachment(Attachment::make(Uuid::random(), "notes.docx", "Notes.", false));
   ASSERT_TRUE(waitFor([&] { return sheet->property("opened").toBool(); }));
   ASSERT_TRUE(waitFor([&] { return item("attachmentPreviewText")->isVisible(); }));
   EXPECT_FALSE(item("attachmentPreviewPicker")->isVisible());
   EXPECT_FALSE(item("attachmentPreviewTruncated")->isVisible());
   EXPECT_TRUE(item("attachmentPreviewSave")->isVisible());
   QMetaObject::invokeMethod(find("attachmentPreviewDone"), "clicked");
-  EXPECT_TRUE(waitFor([&] { return !model->previewedAttachment(); }));
+  EXPECT_TRUE(waitFor([&] { return !model->chats().previewedAttachment(); }));
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ class PaletteTest : public ChatModelTest {
 TEST_F(PaletteTest, RowsOpenTheirChatPageOrNoteAndNameWhereTheTextWasFound) {
   Conversation trip = chatWith({user("we talk about the harbour")}, "Trip to Oslo");
   trip.isIncognito = true;
-  model->modifyConversations([&](auto& list) { list.push_back(trip); });
+  model->chats().modifyConversations([&](auto& list) { list.push_back(trip); });
   library({{"projects/alpha", "Alpha launch", "the harbour crane"}});
   const Note note = Note::make("Shopping list\nharbour fish", currentDate());
   app.notes().setNotes({note});
@@ -107,7 +107,7 @@ TEST_F(PaletteTest, RowsOpenTheirChatPageOrNoteAndNameWhereTheTextWasFound) {
 TEST_F(PaletteTest, WhatIsGoneSinceTheBuildGivesNoRow) {
   const Conversation kept = chatWith({user("hello")}, "Garden plan");
   const Conversation hidden = chatWith({user("hello")}, "Garden secrets");
-  model->modifyConversations([&](auto& list) { list = {kept, hidden}; });
+  model->chats().modifyConversations([&](auto& list) { list = {kept, hidden}; });
   library({{"garden", "Garden beds", ""}, {"gardening", "Gardening tools", ""}});
   const Note note = Note::make("Garden shopping", currentDate());
   app.notes().setNotes({note});
@@ -182,7 +182,7 @@ TEST_F(PaletteTest, NotesAndCalendarActionsOpenTheirPlaces) {
 TEST_F(PaletteTest, ChangingTheLibraryUseCyclesAndSaysSo) {
   Conversation chat = chatWith({user("hi")}, "Plans");
   chat.wikiMode = WikiMode::off;
-  model->modifyConversations([&](auto& list) { list.push_back(chat); });
+  model->chats().modifyConversations([&](auto& list) { list.push_back(chat); });
   model->setSelectedID(chat.id);
   const PaletteState::Item* query = row("library use", "Change how this chat uses my Library");
   ASSERT_NE(query, nullptr);

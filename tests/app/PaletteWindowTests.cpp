@@ -26,8 +26,8 @@ class PaletteWindowTest : public MainWindowTest {
     Conversation chat = Conversation::started(false, false);
     chat.title = title;
     chat.messages = {ChatMessage{Role::user, "about " + title, {}, {}}};
-    model->modifyConversations([&](auto& list) { list.push_back(chat); });
-    model->persist(chat);
+    model->chats().modifyConversations([&](auto& list) { list.push_back(chat); });
+    model->chats().persist(chat);
     return chat;
   }
   QObject* paletteView() const { return find("paletteView"); }

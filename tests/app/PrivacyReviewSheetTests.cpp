@@ -36,7 +36,7 @@ class PrivacyReviewSheetTest : public MainWindowTest {
   // Holds `text` with `findings` for review, bound for OpenRouter, in a fresh chat that is open.
   void hold(const std::string& text, std::vector<PIIFinding> findings) {
     Conversation chat = Conversation::started(false, false);
-    model->setConversations({chat});
+    model->chats().setConversations({chat});
     model->setSelectedID(chat.id);
     models().setProviderKind(ProviderKind::openrouter);
     model->sending().setPendingReview(

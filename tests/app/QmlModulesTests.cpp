@@ -582,9 +582,9 @@ INSTANTIATE_TEST_SUITE_P(Modules, QmlModuleTest, ::testing::ValuesIn(kModules), 
 TEST_F(MainWindowTest, TheFileChooserOpensAndItsCancelAttachesNothing) {
   QObject* panel = find("filePanel");
   ASSERT_NE(panel, nullptr);
-  model->newConversation(false);
+  model->chats().newConversation(false);
   ASSERT_NE(model->selectedChat(), nullptr);
-  model->attachFiles();
+  model->chats().attachFiles();
   ASSERT_TRUE(waitFor([&] { return panel->property("visible").toBool(); }));
   QMetaObject::invokeMethod(panel, "reject");
   ASSERT_TRUE(waitFor([&] { return !panel->property("visible").toBool(); }));
@@ -616,7 +616,7 @@ TEST_F(MainWindowTest, TagsInTitlesNamesAndServerMessagesShowAsText) {
   sundrelane::Conversation chat = sundrelane::Conversation::started(false, false);
   chat.title = title.toStdString();
   chat.messages.push_back({sundrelane::Role::user, "Hello", {}, {}});
-  model->setConversations({chat});
+  model->chats().setConversations({chat});
   model->setSelectedID(chat.id);
   model->notices().report(serverMessage.toStdString());
   settle();

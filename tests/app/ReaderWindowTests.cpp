@@ -67,7 +67,7 @@ class ReaderWindowTest : public MainWindowTest {
 TEST_F(ReaderWindowTest, APageLinkInAReplyOpensThePageInTheReader) {
   Conversation chat = Conversation::started(false, false);
   chat.messages = {{Role::user, "Where do the beds go?", {}, {}}, {Role::assistant, "As in [[garden plan]].", {}, {}}};
-  model->setConversations({chat});
+  model->chats().setConversations({chat});
   model->setSelectedID(chat.id);
   ChatPage* page = nullptr;
   ASSERT_TRUE(waitFor([&] { return (page = window->findChild<ChatPage*>()) != nullptr; }));
@@ -95,7 +95,7 @@ TEST_F(ReaderWindowTest, ASourceInTheCitationsTabOpensThePageAndThePageLeadsBack
   Conversation chat = Conversation::started(false, false);
   chat.messages = {{Role::user, "Plants?", {}, {}},
                    {Role::assistant, "Water them on Mondays.", std::vector<std::string>{work.string() + "#office/plants"}, {}}};
-  model->setConversations({chat});
+  model->chats().setConversations({chat});
   model->setSelectedID(chat.id);
   SidePanelView* panel = nullptr;
   ASSERT_TRUE(waitFor([&] { return (panel = window->findChild<SidePanelView*>()) != nullptr; }));
@@ -115,7 +115,7 @@ TEST_F(ReaderWindowTest, ASourceInTheCitationsTabOpensThePageAndThePageLeadsBack
     else QTest::mouseClick(window, Qt::LeftButton, {}, centre(back));
     ASSERT_TRUE(waitFor([&] { return model->sidebarMode() == SidebarMode::chats; })) << byKey;
     EXPECT_EQ(model->selectedID(), chat.id) << byKey;
-    EXPECT_EQ(model->conversations().size(), 1u) << byKey;
+    EXPECT_EQ(model->chats().conversations().size(), 1u) << byKey;
   }
 
   // A page reached from the Library itself has no way back to offer.

@@ -308,7 +308,7 @@ TEST_F(ReviewSheetTest, ARevisionArrivingAfterTheUserChangedTheWordingIsOfferedN
 TEST_F(ReviewSheetTest, TheJobCardsCancelEndsARunningSave) {
   section("Work");
   Conversation c = chatWith({user("Remember that tulips bloom in April."), assistant("Noted.")}, "Tulips");
-  model->setConversations({c});
+  model->chats().setConversations({c});
   model->setSelectedID(c.id);
   gated->open = false;
   library().saveToKnowledgeBase();

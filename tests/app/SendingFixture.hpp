@@ -150,9 +150,9 @@ class SendingFixture : public ChatModelTest {
 
   // Adds `chat` at the end of the list and selects it.
   Conversation select(Conversation chat) {
-    auto all = model->conversations();
+    auto all = model->chats().conversations();
     all.push_back(chat);
-    model->setConversations(all);
+    model->chats().setConversations(all);
     model->setSelectedID(chat.id);
     return chat;
   }
@@ -176,7 +176,7 @@ class SendingFixture : public ChatModelTest {
 
   // The open chat `id` as the model holds it now.
   Conversation chat(const Uuid& id) const {
-    for (const auto& c : model->conversations())
+    for (const auto& c : model->chats().conversations())
       if (c.id == id) return c;
     ADD_FAILURE() << "no chat " << id.string();
     return {};

@@ -250,7 +250,7 @@ TEST_F(SendingTest, SendFollowsItsOrderOfChecksForEveryKindOfMessage) {
     Conversation conversation = chatWith({}, "New conversation");
     c.arrange(*this, conversation);
     if (c.selected) select(conversation);
-    else model->setConversations({conversation});
+    else model->chats().setConversations({conversation});
     EXPECT_EQ(model->sending().send(c.text), c.taken);
     if (c.waits) waitIdle();
     EXPECT_EQ(model->notices().error(), c.error);
@@ -288,7 +288,7 @@ TEST_F(SendingTest, CurrentWikiModeFollowsTheChatAndTheProviderKind) {
   EXPECT_EQ(model->sending().currentWikiMode(), WikiMode::automatic);
   models().setProviderKind(ProviderKind::anthropic);
   EXPECT_EQ(model->sending().currentWikiMode(), WikiMode::off);
-  model->setWikiMode(WikiMode::always);
+  model->chats().setWikiMode(WikiMode::always);
   EXPECT_EQ(model->sending().currentWikiMode(), WikiMode::always);
   EXPECT_GE(changed.count(), 3);
   EXPECT_EQ(model->sending().property("currentWikiMode").toString(), "always");
@@ -753,7 +753,7 @@ TEST_F(SendingTest, ATitleIsAskedOnlyOfTheLocalModelAndNeverOverAName) {
   Conversation named = select(chatWith({user("q"), assistant("a")}, "q"));
   chats().suggestTitle(named.id);
   ASSERT_TRUE(waitUntil([&] { return !script->seen().empty(); }));
-  model->modifyConversations([&](auto& list) { list.back().title = "My name"; });
+  model->chats().modifyConversations([&](auto& list) { list.back().title = "My name"; });
   script->released = true;
   settle(200ms);
   EXPECT_EQ(chat(named.id).title, "My name");
@@ -936,7 +936,7 @@ TEST_F(ReviewTest, AnAnswerAfterTheChatOrProviderChangedSendsNothingAndGivesTheT
       {"another chat", [](ReviewTest& t) { t.select(chatWith({})); }},
       {"new messages",
        [](ReviewTest& t) {
-         t.model->modifyConversations([&t](auto& list) {
+         t.model->chats().modifyConversations([&t](auto& list) {
            for (auto& c : list)
              if (c.id == t.held.id) c.messages.push_back(user("x"));
          });

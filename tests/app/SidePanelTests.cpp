@@ -176,7 +176,7 @@ TEST_F(SidePanelTest, TheContextTabFollowsTheOpenChat) {
   chat.messages.push_back({Role::user, "Hello", {}, {}});
   chat.attachments = std::vector{Attachment::make(Uuid::random(), "plan.pdf", "x", false),
                                  Attachment::make(Uuid::random(), "notes.txt", "y", false)};
-  model->setConversations({chat});
+  model->chats().setConversations({chat});
   model->setSelectedID(chat.id);
   EXPECT_TRUE(panelItem("chatDocuments")->isVisible());
   EXPECT_TRUE(shownTexts("chatDocuments").contains("plan.pdf"));
@@ -188,7 +188,7 @@ TEST_F(SidePanelTest, TheContextTabFollowsTheOpenChat) {
   EXPECT_FALSE(panelItem("cloudNote")->isVisible());
 
   models().setProviderKind(ProviderKind::openai);
-  model->modifyConversations([](auto& list) { list[0].wikiMode = WikiMode::automatic; });
+  model->chats().modifyConversations([](auto& list) { list[0].wikiMode = WikiMode::automatic; });
   EXPECT_TRUE(panelItem("cloudNote")->isVisible());
   EXPECT_EQ(panelItem("cloudNote")->property("text").toString(),
             "This chat uses a cloud model, so pages that are used are sent to OpenAI, with personal details hidden "
@@ -199,7 +199,7 @@ TEST_F(SidePanelTest, TheContextTabFollowsTheOpenChat) {
   EXPECT_EQ(panelItem("wikiModeExplanation")->property("text").toString(),
             "The model answers alone. Your Library is not read.");
 
-  model->modifyConversations([](auto& list) { list[0].isIncognito = true; });
+  model->chats().modifyConversations([](auto& list) { list[0].isIncognito = true; });
   EXPECT_EQ(panelItem("saveHint")->property("text").toString(), "Incognito chats can\u2019t be saved.");
   EXPECT_EQ(panelItem("saveCard")->opacity(), 0.55);
 }
@@ -209,14 +209,14 @@ TEST_F(SidePanelTest, RelatedPagesNameTheirSectionOnlyWithTwoSectionsAndRelatedC
   Conversation other = Conversation::started(false, false);
   other.title = "Bread";
   Conversation open = Conversation::started(false, false);
-  model->setConversations({open, other});
+  model->chats().setConversations({open, other});
   model->setSelectedID(open.id);
   RetrievedPage page;
   page.pageID = PageID::fromPath("garden/tomatoes");
   page.title = "Tomatoes";
   page.wikiName = "one";
-  model->setRelatedPages({page});
-  model->setRelatedChats({ConversationRelator::Match{other.id, "Bread", {"flour", "yeast"}}});
+  model->chats().setRelatedPages({page});
+  model->chats().setRelatedChats({ConversationRelator::Match{other.id, "Bread", {"flour", "yeast"}}});
   EXPECT_TRUE(shownTexts("relatedPages").contains("Tomatoes"));
   openSection("two");
   EXPECT_TRUE(shownTexts("relatedPages").contains("Tomatoes \u00B7 one"));
@@ -242,18 +242,18 @@ TEST_F(SidePanelTest, AnotherChatOrANewMessageAsksForRelatedContentButATabSwitch
   };
   const Conversation first = chatWith("sourdough starter feeding");
   const Conversation second = chatWith("tomato seedlings watering");
-  model->setConversations({first, second});
+  model->chats().setConversations({first, second});
   model->setSelectedID(first.id);
   EXPECT_EQ(chats().relatedFor(), first.id.string() + "#sourdough starter feeding");
   model->setSelectedID(second.id);
   EXPECT_EQ(chats().relatedFor(), second.id.string() + "#tomato seedlings watering");
 
-  model->modifyConversations([](auto& list) { list[1].messages.push_back({Role::user, "and pruning", {}, {}}); });
+  model->chats().modifyConversations([](auto& list) { list[1].messages.push_back({Role::user, "and pruning", {}, {}}); });
   EXPECT_EQ(chats().relatedFor(), second.id.string() + "#and pruning");
 
   // A change that keeps the chat and its count asks for nothing.
   chats().setRelatedFor("marker");
-  model->modifyConversations([](auto& list) { list[1].title = "Garden"; });
+  model->chats().modifyConversations([](auto& list) { list[1].title = "Garden"; });
   model->setContextTab(ContextTab::citations);
   EXPECT_EQ(chats().relatedFor(), "marker");
 
@@ -282,7 +282,7 @@ TEST_F(SidePanelTest, TheCitationsTabListsTheNewestSourcesAndEveryAttachment) {
                    {Role::user, "q2", {}, {}},
                    {Role::assistant, "b", std::nullopt, {}}};
   chat.attachments = std::vector{Attachment::make(Uuid::random(), "plan.pdf", "x", false)};
-  model->setConversations({chat});
+  model->chats().setConversations({chat});
   model->setSelectedID(chat.id);
   const QStringList sources = shownTexts("sourcesUsed");
   EXPECT_TRUE(sources.contains("garden/tomatoes"));

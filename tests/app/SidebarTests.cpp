@@ -179,7 +179,7 @@ TEST_F(SidebarTest, ChatRowsAreReachedWithTabAndWorkedWithTheKeyboard) {
   Conversation first = Conversation::started(false, false), second = Conversation::started(false, false);
   first.title = "Garden plan";
   second.title = "Bee notes";
-  model->setConversations({first, second});
+  model->chats().setConversations({first, second});
   click("chevron-orvikAI");
   const QString secondRow = "chat-" + QString::fromStdString(second.id.string());
   QQuickItem* place = inMenu("tab-orvikAI");
@@ -201,7 +201,7 @@ TEST_F(SidebarTest, AClickOnAChatShowsItOnTheChatsPage) {
   Conversation first = Conversation::started(false, false), second = Conversation::started(true, true);
   first.title = "Garden plan";
   second.title = "Secret";
-  model->setConversations({first, second});
+  model->chats().setConversations({first, second});
   model->setSidebarMode(SidebarMode::browser);
 
   click("chevron-orvikAI");
@@ -223,9 +223,9 @@ TEST_F(SidebarTest, AClickOnAChatShowsItOnTheChatsPage) {
     return remove && remove->isVisible() && remove->width() > 0;
   }));
   QTest::mouseClick(window, Qt::LeftButton, {}, centre(remove));
-  ASSERT_TRUE(waitFor([&] { return model->pendingChatDeletion().has_value(); }));
-  EXPECT_EQ(model->pendingChatDeletion()->id, second.id);
-  EXPECT_EQ(model->conversations().size(), 2u);
+  ASSERT_TRUE(waitFor([&] { return model->chats().pendingChatDeletion().has_value(); }));
+  EXPECT_EQ(model->chats().pendingChatDeletion()->id, second.id);
+  EXPECT_EQ(model->chats().conversations().size(), 2u);
 }
 
 TEST_F(SidebarTest, AClickOnAPageSelectsItAndLeavesThePageShowing) {
@@ -378,7 +378,7 @@ TEST_F(SidebarTest, UpdatesTheListByRowsNotByResets) {
   QAbstractItemModelTester tester(rows, QAbstractItemModelTester::FailureReportingMode::Fatal);
   std::vector<Conversation> chats;
   for (int i = 0; i < 50; ++i) chats.push_back(Conversation::started(false, false));
-  model->setConversations(chats);
+  model->chats().setConversations(chats);
   rows->toggleExpanded("orvikAI");
   QSignalSpy reset(rows, &QAbstractItemModel::modelReset), inserted(rows, &QAbstractItemModel::rowsInserted),
       removed(rows, &QAbstractItemModel::rowsRemoved), changed(rows, &QAbstractItemModel::dataChanged);
@@ -388,7 +388,7 @@ TEST_F(SidebarTest, UpdatesTheListByRowsNotByResets) {
   ASSERT_EQ(changed.count(), 1);
   EXPECT_EQ(changed[0][0].toModelIndex().row(), changed[0][1].toModelIndex().row());
 
-  model->modifyConversations([](auto& list) { list.insert(list.begin(), Conversation::started(false, false)); });
+  model->chats().modifyConversations([](auto& list) { list.insert(list.begin(), Conversation::started(false, false)); });
   ASSERT_EQ(inserted.count(), 1);
   EXPECT_EQ(inserted[0][1].toInt(), inserted[0][2].toInt());
   EXPECT_EQ(removed.count(), 0);
@@ -399,7 +399,7 @@ TEST_F(SidebarTest, UpdatesTheListByRowsNotByResets) {
 TEST_F(SidebarTest, HideAgainTakesTheRevealedChatsOutOfTheList) {
   const Conversation chat = Conversation::started(false, false);
   const Conversation other = Conversation::started(false, false);
-  model->setConversations({chat, other});
+  model->chats().setConversations({chat, other});
   locks().setHiddenIDs({chat.id});
   locks().setHiddenRevealed({chat.id});
   model->setSelectedID(other.id);
@@ -408,8 +408,8 @@ TEST_F(SidebarTest, HideAgainTakesTheRevealedChatsOutOfTheList) {
   ASSERT_TRUE(waitFor([&] { return (button = inSidebar("hideAgain")) && button->isVisible(); }));
   EXPECT_TRUE(button->isEnabled());
   click("hideAgain");
-  EXPECT_TRUE(model->hiddenRevealed().empty());
-  const auto listed = model->visibleConversations();
+  EXPECT_TRUE(model->locks().hiddenRevealed().empty());
+  const auto listed = model->chats().visibleConversations();
   ASSERT_EQ(listed.size(), 1u);
   EXPECT_EQ(listed.front()->id, other.id);
   EXPECT_TRUE(waitFor([&] { return inSidebar("hideAgain") == nullptr || !inSidebar("hideAgain")->isVisible(); }));

@@ -156,9 +156,9 @@ TEST_F(StartupTest, FirstLaunchMakesTheKeyAndFoldersAndStartsOneConversation) {
   EXPECT_FALSE(guardOf(model).hideListFailed());
   EXPECT_FALSE(model->friendsBox().friends.empty());  // the starter friends
   EXPECT_FALSE(model->mailbox().messages.empty());    // the starter mailbox
-  ASSERT_EQ(model->conversations().size(), 1u);
-  EXPECT_TRUE(model->conversations().front().messages.empty());
-  EXPECT_EQ(model->selectedID(), model->conversations().front().id);
+  ASSERT_EQ(model->chats().conversations().size(), 1u);
+  EXPECT_TRUE(model->chats().conversations().front().messages.empty());
+  EXPECT_EQ(model->selectedID(), model->chats().conversations().front().id);
   EXPECT_EQ(model->sidebarMode(), SidebarMode::chats);
   // Nothing is written for the new conversation, and the ledger reads nothing at start.
   EXPECT_TRUE(fs::is_empty(data / "Transcripts"));
@@ -206,8 +206,8 @@ TEST_F(StartupTest, AKeychainThatFailsOrHoldsAnUnusableKeyNeverGetsANewKey) {
     EXPECT_EQ(model->notices().error(), "Couldn’t open secure storage: " + std::string(KeychainError(c.error).what()) +
                                          ". Conversations won’t be saved.");
     EXPECT_TRUE(noStoreIsOpen(model));
-    ASSERT_EQ(model->conversations().size(), 1u);
-    EXPECT_EQ(model->selectedID(), model->conversations().front().id);
+    ASSERT_EQ(model->chats().conversations().size(), 1u);
+    EXPECT_EQ(model->selectedID(), model->chats().conversations().front().id);
     EXPECT_EQ(model->sidebarMode(), SidebarMode::chats);
     EXPECT_EQ(guardOf(model).hideList(), HideList{});
     EXPECT_FALSE(guardOf(model).hideListFailed());
@@ -227,7 +227,7 @@ TEST_F(StartupTest, AConversationFolderThatCannotBeMadeStopsEveryStore) {
   EXPECT_TRUE(line.ends_with(". Conversations won’t be saved.")) << line;
   EXPECT_EQ(line.find((data / "Transcripts").string()), std::string::npos) << "no path in the sentence";
   EXPECT_TRUE(noStoreIsOpen(model));
-  EXPECT_EQ(model->conversations().size(), 1u);
+  EXPECT_EQ(model->chats().conversations().size(), 1u);
 }
 
 TEST_F(StartupTest, UnreadableFilesGiveTheirSentencesAndAreLeftAsTheyAre) {
@@ -279,7 +279,7 @@ TEST_F(StartupTest, TheHideListSentenceNamesThePausedCloudSends) {
   writeText(data / "hide-list.sundrelane", "{}");
   auto model = launch();
   // The launch selection, which may come after, does not clear it.
-  ASSERT_EQ(model->conversations().size(), 1u);
+  ASSERT_EQ(model->chats().conversations().size(), 1u);
   EXPECT_TRUE(guardOf(model).hideListFailed());
   EXPECT_EQ(model->notices().error(),
             "Couldn’t read your hide list, so sends to cloud models are paused. Local models still work. Open "
@@ -322,7 +322,7 @@ TEST_F(LaunchChoiceTest, TheLibraryLaunchShowsTheNewestConversationAndStartsNone
   const Conversation newest = saved("newest");
   store("openingPage", R"({"kind":"string","value":"knowledgeBase"})");
   auto model = launch();
-  ASSERT_EQ(model->conversations().size(), 2u);
+  ASSERT_EQ(model->chats().conversations().size(), 2u);
   EXPECT_EQ(model->selectedID(), newest.id);
   EXPECT_EQ(model->sidebarMode(), SidebarMode::wiki);
 }
@@ -331,14 +331,14 @@ TEST_F(LaunchChoiceTest, TheAssistantLaunchOpensOnAConversationWithoutMessages) 
   saved("older");
   saved("newest");
   auto model = launch();
-  ASSERT_EQ(model->conversations().size(), 3u);
-  EXPECT_TRUE(model->conversations().front().messages.empty());
-  EXPECT_EQ(model->selectedID(), model->conversations().front().id);
+  ASSERT_EQ(model->chats().conversations().size(), 3u);
+  EXPECT_TRUE(model->chats().conversations().front().messages.empty());
+  EXPECT_EQ(model->selectedID(), model->chats().conversations().front().id);
 
   // An empty stored conversation is chosen again rather than a second one made.
   const Conversation empty = saved("empty", false);
   auto again = launch();
-  EXPECT_EQ(again->conversations().size(), 3u);
+  EXPECT_EQ(again->chats().conversations().size(), 3u);
   EXPECT_EQ(again->selectedID(), empty.id);
 }
 
@@ -347,10 +347,10 @@ TEST_F(LaunchChoiceTest, OnlyLockedChatsSelectOneThatIsNotHidden) {
   const Uuid shown = locked(false);
   store("openingPage", R"({"kind":"string","value":"friends"})");
   auto model = launch();
-  EXPECT_TRUE(model->conversations().empty());
+  EXPECT_TRUE(model->chats().conversations().empty());
   EXPECT_EQ(model->selectedID(), shown);
-  EXPECT_EQ(model->lockedHeaders().size(), 2u);
-  EXPECT_EQ(model->hiddenIDs().size(), 1u);
+  EXPECT_EQ(model->locks().lockedHeaders().size(), 2u);
+  EXPECT_EQ(model->locks().hiddenIDs().size(), 1u);
   EXPECT_EQ(model->sidebarMode(), SidebarMode::friends);
 }
 
@@ -358,9 +358,9 @@ TEST_F(LaunchChoiceTest, OnlyHiddenLockedChatsStartANewConversation) {
   const Uuid hidden = locked(true);
   store("openingPage", R"({"kind":"string","value":"knowledgeBase"})");
   auto model = launch();
-  EXPECT_EQ(model->hiddenIDs(), (std::set<Uuid>{hidden}));
-  ASSERT_EQ(model->conversations().size(), 1u);
-  EXPECT_EQ(model->selectedID(), model->conversations().front().id);
+  EXPECT_EQ(model->locks().hiddenIDs(), (std::set<Uuid>{hidden}));
+  ASSERT_EQ(model->chats().conversations().size(), 1u);
+  EXPECT_EQ(model->selectedID(), model->chats().conversations().front().id);
   EXPECT_EQ(model->sidebarMode(), SidebarMode::chats);
 }
 

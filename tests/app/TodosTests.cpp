@@ -91,7 +91,7 @@ class TodosTest : public ChatModelTest {
 
   Conversation selectChat(std::vector<ChatMessage> messages = {user("Vesna will send the figures; I'll book the room.")}) {
     Conversation chat = chatWith(std::move(messages), "Planning");
-    model->setConversations({chat});
+    model->chats().setConversations({chat});
     model->setSelectedID(chat.id);
     return chat;
   }
@@ -136,12 +136,12 @@ TEST_F(TodosTest, ExtractionOfAChatStartsOnlyWhereItCan) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (const bool dates : {false, true}) {
-      model->setConversations({});
+      model->chats().setConversations({});
       model->setSelectedID(std::nullopt);
       if (c.chat) {
         Conversation chat = chatWith(c.messages ? std::vector<ChatMessage>{user("Dentist tomorrow at 9")} : std::vector<ChatMessage>{});
         if (c.incognito) chat.isIncognito = true;
-        model->setConversations({chat});
+        model->chats().setConversations({chat});
         model->setSelectedID(chat.id);
       }
       model->notices().clear(orvik::NoticeContext::Line::error);
@@ -239,7 +239,7 @@ TEST_F(TodosTest, TheLibraryModelIsCheckedBeforeAnythingIsSent) {
     for (const Finding finding : {Finding::todos, Finding::dates}) {
       Conversation chat = chatWith({user("Call Ana on Friday")});
       chat.sensitivity = c.sensitivity;
-      model->setConversations({chat});
+      model->chats().setConversations({chat});
       model->setSelectedID(chat.id);
       if (finding == Finding::todos) calendar().extractTodos(); else calendar().extractEvents();
       ASSERT_TRUE(waitUntil([&] { return model->notices().error().has_value() && !calendar().todoBusy(); }));

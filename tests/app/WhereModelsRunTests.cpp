@@ -76,7 +76,7 @@ class WhereModelsRunTest : public ChatModelTest {
     library().setKbs({{section.id, std::make_shared<KnowledgeBase>(folder)}});
 
     chat = chatWith({user("Write to " + kEmail + " about the roses in spring."), assistant("Sure.")}, "Roses");
-    model->setConversations({chat});
+    model->chats().setConversations({chat});
     model->setSelectedID(chat.id);
   }
 };
@@ -117,7 +117,7 @@ std::vector<Path> paths() {
        }},
       {"the agent's Library change", true, true,
        [](WhereModelsRunTest& t, AppModel& m, const Conversation& c) {
-         const auto host = App::agentHostOf(m, t.library());
+         const auto host = App::agentHostOf(m, t.library(), t.calendar());
          AgentToolbox toolbox(*host, c.id);
          AgentArgs args;
          args["wiki"] = "Cooking";
@@ -147,7 +147,7 @@ std::vector<Path> paths() {
        [](WhereModelsRunTest&, AppModel& m, const Conversation& c) {
          auto drafting = [](AppModel& model, Uuid id) -> QCoro::Task<> {
            try {
-             co_await model.draftEmail(id, "Ask about the roses");
+             co_await model.chats().draftEmail(id, "Ask about the roses");
            } catch (const std::exception&) {
            }
          };

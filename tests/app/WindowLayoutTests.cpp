@@ -38,7 +38,7 @@ class WindowLayoutTest : public MainWindowTest {
     Conversation chat = Conversation::started(false, false);
     chat.title = "Plan the spring garden beds and the greenhouse";
     chat.messages.push_back({Role::user, "Hello", {}, {}});
-    model->setConversations({chat});
+    model->chats().setConversations({chat});
     model->setSelectedID(chat.id);
     model->preferences().setShowSidebar(true);
     model->preferences().setShowContextPanel(true);

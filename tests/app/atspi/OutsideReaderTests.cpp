@@ -143,7 +143,7 @@ TEST_F(OutsideReaderTest, EveryRowOfThePaletteCanBeRead) {
     sundrelane::Conversation chat = sundrelane::Conversation::started(false, false);
     chat.title = title;
     chat.messages = {orvik::test::user(std::string("about ") + title)};
-    model->modifyConversations([&](auto& list) { list.push_back(chat); });
+    model->chats().modifyConversations([&](auto& list) { list.push_back(chat); });
   }
   key(Qt::Key_K, Qt::ControlModifier);
   ASSERT_TRUE(orvik::test::waitFor([&] { return palette().shown() && palette().indexBuiltAt().has_value(); }));
@@ -175,8 +175,8 @@ TEST_F(OutsideReaderTest, EveryRowOfThePaletteCanBeRead) {
 // A notice is heard as it comes, as a notification and as its alert row, and a notice that stays is not heard
 // again when another joins it.
 TEST_F(OutsideReaderTest, ANoticeIsHeardOnceAsItComes) {
-  model->setConversations({orvik::test::chatWith({orvik::test::user("Name a fjord.")})});
-  model->setSelectedID(model->conversations().front().id);
+  model->chats().setConversations({orvik::test::chatWith({orvik::test::user("Name a fjord.")})});
+  model->setSelectedID(model->chats().conversations().front().id);
   settle();
   const QString stopped = QStringLiteral("The model server stopped.");
   const QString saved = QStringLiteral("Saved 2 pages to your Library.");
