@@ -28,6 +28,7 @@
 #include "Guard/PIIFinding.hpp"
 #include "Library/KnowledgeBase.hpp"
 #include "Library/LineDiff.hpp"
+#include "Notes/NotesTexts.hpp"
 #include "Platform/Bytes.hpp"
 #include "Platform/RawValues.hpp"
 #include "Records/InMemoryKeychain.hpp"
