@@ -51,13 +51,22 @@ class StartupTest : public ::testing::Test {
 
   // The App of each model made, as main() makes one beside it: the notes live in their own state.
   std::map<const AppModel*, std::unique_ptr<App>> apps;
+  // A model goes after its App, as in main(): the App's background work may still reach it until then.
+  struct AppFirst {
+    StartupTest* test;
+    void operator()(AppModel* model) const {
+      test->apps.erase(model);
+      delete model;
+    }
+  };
+  using ModelPtr = std::unique_ptr<AppModel, AppFirst>;
 
   void TearDown() override { NetworkGate::shared().configure(false, VPNStatus::unknown); }
 
-  NotesState& notesOf(const std::unique_ptr<AppModel>& model) { return apps.at(model.get())->notes(); }
-  LibraryState& libraryOf(const std::unique_ptr<AppModel>& model) { return apps.at(model.get())->library(); }
-  orvik::CalendarState& calendarOf(const std::unique_ptr<AppModel>& model) { return apps.at(model.get())->calendar(); }
-  GuardState& guardOf(const std::unique_ptr<AppModel>& model) { return apps.at(model.get())->guard(); }
+  NotesState& notesOf(const ModelPtr& model) { return apps.at(model.get())->notes(); }
+  LibraryState& libraryOf(const ModelPtr& model) { return apps.at(model.get())->library(); }
+  orvik::CalendarState& calendarOf(const ModelPtr& model) { return apps.at(model.get())->calendar(); }
+  GuardState& guardOf(const ModelPtr& model) { return apps.at(model.get())->guard(); }
 
   void store(const std::string& key, const std::string& entry) { settings.push_back("\"" + key + "\":" + entry); }
 
@@ -72,7 +81,7 @@ class StartupTest : public ::testing::Test {
 
   // The model as its constructor leaves it: the settings steps of start-up only. Writes the settings
   // stored so far first, when there are any.
-  std::unique_ptr<AppModel> construct() {
+  ModelPtr construct() {
     if (!settings.empty()) {
       std::string values;
       for (const auto& entry : settings) values += (values.empty() ? "" : ",") + entry;
@@ -81,13 +90,13 @@ class StartupTest : public ::testing::Test {
     Services services;
     services.timers = std::make_unique<test::FakeTimers>(clock);
     services.localServerURL = localServer;
-    auto model = std::make_unique<AppModel>(std::make_shared<SettingsStore>(settingsFile), std::move(services));
+    ModelPtr model(new AppModel(std::make_shared<SettingsStore>(settingsFile), std::move(services)), AppFirst{this});
     apps[model.get()] = std::make_unique<App>(*model);
     return model;
   }
 
   // Builds the model as main() does, runs start-up and waits for every loading task.
-  std::unique_ptr<AppModel> launch() {
+  ModelPtr launch() {
     auto model = construct();
     StartupServices services{
         KeychainStore(std::string(KeychainStore::applicationService), keychain),
@@ -109,7 +118,7 @@ class StartupTest : public ::testing::Test {
     return model;
   }
 
-  bool noStoreIsOpen(const std::unique_ptr<AppModel>& model) {
+  bool noStoreIsOpen(const ModelPtr& model) {
     const AppModel& m = *model;
     const orvik::CalendarState& calendar = calendarOf(model);
     const GuardState& guard = guardOf(model);
