@@ -11,7 +11,7 @@ Popup {
     id: sheet
     required property ContentView view
 
-    readonly property bool up: [...Sheets.up].includes("createFile")
+    readonly property bool up: Sheets.holds(Sheets.up, "createFile")
     onUpChanged: up ? open() : close()
     Component.onCompleted: if (up) open()
     onAboutToShow: rules.start()

@@ -14,7 +14,7 @@ Popup {
     id: sheet
     required property ContentView view
 
-    readonly property bool up: [...Sheets.up].includes("importToWiki")
+    readonly property bool up: Sheets.holds(Sheets.up, "importToWiki")
     onUpChanged: up ? open() : close()
     Component.onCompleted: if (up) open()
     onAboutToShow: rules.start()

@@ -10,7 +10,7 @@ Popup {
     required property ContentView view
     required property string name
 
-    readonly property bool up: [...Sheets.up].includes(name)
+    readonly property bool up: Sheets.holds(Sheets.up, name)
     onUpChanged: up ? open() : close()
     Component.onCompleted: if (up) open()
     onClosed: Sheets.closeSheet(name)

@@ -14,7 +14,7 @@ Popup {
     id: sheet
     required property ContentView view
 
-    readonly property bool up: [...Sheets.up].includes("addWiki")
+    readonly property bool up: Sheets.holds(Sheets.up, "addWiki")
     onUpChanged: up ? open() : close()
     Component.onCompleted: if (up) open()
     onAboutToShow: {

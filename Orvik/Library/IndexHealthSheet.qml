@@ -12,7 +12,7 @@ Popup {
     id: sheet
     required property ContentView view
 
-    readonly property bool up: [...Sheets.up].includes("indexHealth")
+    readonly property bool up: Sheets.holds(Sheets.up, "indexHealth")
     onUpChanged: up ? open() : close()
     Component.onCompleted: if (up) open()
     onOpened: {

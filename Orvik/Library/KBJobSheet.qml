@@ -15,7 +15,7 @@ Popup {
     id: sheet
     required property ContentView view
 
-    readonly property bool up: [...Sheets.up].includes("kbJob")
+    readonly property bool up: Sheets.holds(Sheets.up, "kbJob")
     readonly property bool reviewing: rules.job === "review"
     onUpChanged: up ? open() : close()
     Component.onCompleted: if (up) open()

@@ -12,7 +12,7 @@ Popup {
     id: sheet
     required property ContentView view
 
-    readonly property bool up: Array.from(Sheets.up).includes("attachmentPreview")
+    readonly property bool up: Sheets.holds(Sheets.up, "attachmentPreview")
     onUpChanged: up ? open() : close()
     Component.onCompleted: if (up) open()
     onClosed: Sheets.closeSheet("attachmentPreview")

@@ -31,7 +31,7 @@ Item {
     Confirmation {
         objectName: "wikiDeletion"
         // Hidden while another window has the focus; the request stays.
-        shown: Array.from(Sheets.up).includes("wikiDeletion") && sheets.window.active
+        shown: Sheets.holds(Sheets.up, "wikiDeletion") && sheets.window.active
         title: sheets.view.wikiDeletionTitle
         message: sheets.view.wikiDeletionMessage
         destructiveTitle: MainWords.moveToTrash
@@ -40,7 +40,7 @@ Item {
     }
     Confirmation {
         objectName: "chatDeletion"
-        shown: Array.from(Sheets.up).includes("chatDeletion")
+        shown: Sheets.holds(Sheets.up, "chatDeletion")
         title: sheets.view.chatDeletionTitle
         message: sheets.view.chatDeletionMessage
         destructiveTitle: MainWords.deleteChat
