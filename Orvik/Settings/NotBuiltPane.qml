@@ -5,7 +5,8 @@ import Orvik.Settings
 // The place of a settings pane whose feature is not built yet.
 Item {
     id: pane
-    required property string title
+    // Set by a binding once a Loader has made the pane from its file.
+    property string title
 
     Column {
         anchors.centerIn: parent

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -32,15 +34,18 @@ ColumnLayout {
         }
     }
 
+    // Made from the parts' files: this file's components are bound to it, which a Loader cannot make.
     Loader {
+        id: shownPart
         objectName: "assistantPart"
         Layout.fillWidth: true
         Layout.fillHeight: true
-        sourceComponent: pane.part === SettingsWords.partKeys ? keysPart
-                       : pane.part === SettingsWords.partVoice ? voicePart : modelsPart
+        source: pane.part === SettingsWords.partKeys ? "KeysSettings.qml"
+              : pane.part === SettingsWords.partVoice ? "NotBuiltPane.qml" : "ModelsSettings.qml"
     }
-
-    Component { id: modelsPart; ModelsSettings {} }
-    Component { id: keysPart; KeysSettings {} }
-    Component { id: voicePart; NotBuiltPane { title: SettingsWords.partVoice } }
+    Binding {
+        target: shownPart.item as NotBuiltPane
+        property: "title"
+        value: SettingsWords.partVoice
+    }
 }

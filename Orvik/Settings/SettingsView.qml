@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -86,21 +88,19 @@ ThemedWindow {
         objectName: "shownPane"
         anchors.fill: parent
         readonly property var entry: settingsWindow.panes[tabs.currentIndex]
-        sourceComponent: entry.pane === "assistant" ? assistantPane
-                       : entry.pane === "privacy" ? privacyPane
-                       : entry.pane === "appearance" ? appearancePane
-                       : entry.pane === "network" ? networkPane
-                       : entry.pane === "calendar" ? calendarPane
-                       : entry.pane === "library" ? libraryPane : notBuiltPane
+        // Made from the panes' files: this file's components are bound to it, which a Loader cannot make.
+        source: entry.pane === "assistant" ? "OrvikAISettings.qml"
+              : entry.pane === "privacy" ? "PrivacySettings.qml"
+              : entry.pane === "appearance" ? "AppearanceSettings.qml"
+              : entry.pane === "network" ? "NetworkSettings.qml"
+              : entry.pane === "calendar" ? "CalendarSettings.qml"
+              : entry.pane === "library" ? "LibrarySettings.qml" : "NotBuiltPane.qml"
     }
-
-    Component { id: assistantPane; OrvikAISettings {} }
-    Component { id: privacyPane; PrivacySettings {} }
-    Component { id: appearancePane; AppearanceSettings {} }
-    Component { id: networkPane; NetworkSettings {} }
-    Component { id: calendarPane; CalendarSettings {} }
-    Component { id: libraryPane; LibrarySettings {} }
-    Component { id: notBuiltPane; NotBuiltPane { title: shownPane.entry.title } }
+    Binding {
+        target: shownPane.item as NotBuiltPane
+        property: "title"
+        value: shownPane.entry.title
+    }
 
     // Escape and Ctrl+W close the window wherever the focus is in it. A sheet, menu or list open over it
     // takes Escape first, and the shortcut recorder takes every key while it records.

@@ -30,58 +30,15 @@ Rectangle {
         anchors.fill: parent
         spacing: 0
 
-        RowLayout {
-            objectName: column.floating ? "floatingPanelTabs" : "panelTabs"
+        PanelTabStrip {
+            panel: panelView
+            view: column.view
+            floating: column.floating
             Layout.fillWidth: true
             Layout.topMargin: 38
             Layout.leftMargin: 18
             Layout.rightMargin: 18
             Layout.bottomMargin: 0
-            spacing: 18
-
-            Repeater {
-                model: panelView.tabs
-                delegate: PanelTabButton {
-                    required property var modelData
-                    objectName: column.floating ? "" : "panelTab" + modelData.id
-                    panel: panelView
-                    tab: modelData
-                }
-            }
-            Item { Layout.fillWidth: true }
-            ToolButton {
-                id: hideButton
-                objectName: "hidePanel"
-                visible: !column.floating
-                implicitWidth: 26
-                implicitHeight: 26
-                readonly property string accessibleShortcut: "Alt+Ctrl+0"
-                Accessible.name: SidePanelWords.hidePanel
-                ToolTip.visible: hovered
-                ToolTip.delay: 600
-                ToolTip.text: SidePanelWords.hidePanelHelp
-                contentItem: Item {
-                    Icon {
-                        anchors.centerIn: parent
-                        name: "sidebar.right"
-                        size: 16
-                    }
-                }
-                background: Rectangle {
-                    radius: 6
-                    color: hideButton.hovered ? Theme.selection : "transparent"
-                    border.color: hideButton.visualFocus ? Theme.accent : "transparent"
-                    border.width: 1.5
-                }
-                onClicked: AppModel.preferences.showContextPanel = false
-            }
-            PinButton {
-                objectName: column.floating ? "pinPanel" : ""
-                visible: column.floating
-                help: SidePanelWords.keepPanelOpen
-                Accessible.name: SidePanelWords.hidePanel
-                onClicked: column.view.pinPanel()
-            }
         }
 
         Rectangle {

@@ -137,6 +137,7 @@ QStringList sentencesIn(const QString& source) {
   static const QRegularExpression hasAWord(QStringLiteral("[A-Za-z]{2}"));
   static const QRegularExpression markup(QStringLiteral(R"re([<>]|\w:\w)re"));
   static const QRegularExpression keySequence(QStringLiteral(R"re(^((Ctrl|Shift|Alt|Meta)\+)+\S+$)re"));
+  static const QRegularExpression qmlFile(QStringLiteral(R"re(^\w+\.qml$)re"));
   static const QRegularExpression comment(QStringLiteral(R"re(^\s*//|\s//[^"]*$)re"));
   static const QRegularExpression skippedLine(QStringLiteral(R"re(^\s*(import|objectName|sequences?)\b)re"));
   static const QRegularExpression comparedBefore(QStringLiteral(R"re((===|!==|==|!=|\bcase)\s*$)re"));
@@ -147,7 +148,7 @@ QStringList sentencesIn(const QString& source) {
     for (const auto& match : literal.globalMatch(line)) {
       const QString text = match.captured(1);
       if (!looksLikeWords.match(text).hasMatch() || !hasAWord.match(text).hasMatch() || markup.match(text).hasMatch() ||
-          keySequence.match(text).hasMatch())
+          keySequence.match(text).hasMatch() || qmlFile.match(text).hasMatch())
         continue;
       if (comparedBefore.match(line.left(match.capturedStart())).hasMatch()) continue;
       found.append(text);
@@ -174,6 +175,7 @@ TEST(QmlSentences, AreFoundInValuesButNotInKeysComparisonsOrMarkup) {
       {R"(color: "transparent")", ""},
       {R"(visible: tab === "To-do")", ""},
       {R"(sequences: ["Ctrl+Return"])", ""},
+      {R"(source: on ? "KeysSettings.qml" : "Keys settings.qml")", "Keys settings.qml"},
       {R"(Command { text: MainWords.search; keys: "Shift+Ctrl+/" })", ""},
       {R"(objectName: "Send Button")", ""},
       {R"(text: (on ? "\u2713 " : "") + label)", ""},
