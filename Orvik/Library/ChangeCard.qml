@@ -259,7 +259,7 @@ Rectangle {
                 model: card.excerpt
                 Rectangle {
                     required property var modelData
-                    width: parent.width
+                    width: parent?.width ?? 0
                     height: run.implicitHeight
                     color: modelData.kind === "added" ? Qt.rgba(Theme.green.r, Theme.green.g, Theme.green.b, 0.16)
                          : modelData.kind === "removed" ? Qt.rgba(Theme.red.r, Theme.red.g, Theme.red.b, 0.16)
