@@ -269,7 +269,7 @@ class ViewStates::ModelNoticeBannerHost final : public NoticeBannerHost {
   bool kbSheetVisible() const override { return library_.kbSheetVisible(); }
   void showKBSheet() override { library_.setKbSheetVisible(true); }
   void cancelKBJob() override { library_.cancelKBJob(); }
-  bool canUndoLastSave() const override { return library_.lastApplied() && !library_.lastApplied()->empty(); }
+  bool canUndoLastSave() const override { return library_.canUndoLastSave(); }
   void undoLastSave() override { library_.undoLastSave(); }
   std::optional<std::string> todoToMove() const override {
     const auto& suggestion = calendar_.calendarMoveSuggestion();

@@ -331,6 +331,8 @@ class LibraryState : public QObject {
   // record (unless a newer save replaced it meanwhile) with its notice; a failure keeps in the record the
   // sections not yet undone, with "Couldn’t undo: " and the reason. Nothing without an undo record.
   void undoLastSave();
+  // Whether undoLastSave has something to put back: a record of the last save that wrote anything.
+  bool canUndoLastSave() const { return lastApplied_ && !lastApplied_->empty(); }
   // Settles the saves a crash cut short in the open sections (KBUpdateEngine::settleInterruptedSaves),
   // after any Library write still running; then says what became of each and refreshes the Library.
   // Called whenever sections open.
