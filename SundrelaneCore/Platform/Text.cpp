@@ -431,7 +431,9 @@ std::string fold(std::string_view text) {
 
 // ---- Percent encoding ----
 
-std::string percentEncode(std::string_view text, std::string_view extraAllowedASCII) {
+namespace {
+
+std::string percentEncoded(std::string_view text, std::string_view extraAllowedASCII, bool keepOtherScripts) {
   static constexpr char hex[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(text.size());
@@ -442,7 +444,7 @@ std::string percentEncode(std::string_view text, std::string_view extraAllowedAS
     const char32_t scalar = nextScalar(text, offset);
     const bool keep = scalar < 0x80 ? isAlphanumeric(scalar) ||
                                           extraAllowedASCII.find(static_cast<char>(scalar)) != std::string_view::npos
-                                    : isAlphanumeric(scalar);
+                                    : keepOtherScripts && isAlphanumeric(scalar);
     if (keep) {
       out.append(text.substr(start, offset - start));  // well-formed: U+FFFD is not alphanumeric
       continue;
@@ -457,6 +459,16 @@ std::string percentEncode(std::string_view text, std::string_view extraAllowedAS
     }
   }
   return out;
+}
+
+}  // namespace
+
+std::string percentEncode(std::string_view text, std::string_view extraAllowedASCII) {
+  return percentEncoded(text, extraAllowedASCII, true);
+}
+
+std::string percentEncodeASCII(std::string_view text, std::string_view extraAllowedASCII) {
+  return percentEncoded(text, extraAllowedASCII, false);
 }
 
 std::optional<std::string> percentDecode(std::string_view text) {

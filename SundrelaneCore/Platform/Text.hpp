@@ -181,6 +181,11 @@ std::string fold(std::string_view text);
 // with upper-case hexadecimal digits. "a b/é" with extra "/" gives "a%20b/é"; "😀" gives "%F0%9F%98%80".
 std::string percentEncode(std::string_view text, std::string_view extraAllowedASCII = {});
 
+// The same with only ASCII kept: the ASCII letters and digits and the characters of `extraAllowedASCII`;
+// every other scalar, letters of other scripts included, becomes "%XX" per UTF-8 byte. "é/x" with extra
+// "/" gives "%C3%A9/x". For URIs that must be ASCII throughout.
+std::string percentEncodeASCII(std::string_view text, std::string_view extraAllowedASCII = {});
+
 // Replaces every "%XX" (either letter case) by its byte. Nothing when a "%" is not followed by two
 // hexadecimal digits or when the result is not well-formed UTF-8.
 std::optional<std::string> percentDecode(std::string_view text);

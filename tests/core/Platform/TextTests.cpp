@@ -409,6 +409,23 @@ TEST(Text, PercentEncodesAllButAlphanumericsAndChosenASCII) {
   for (const auto& c : cases) EXPECT_EQ(Text::percentEncode(c.text, c.extra), c.encoded) << c.text;
 }
 
+TEST(Text, PercentEncodesToASCIIOnly) {
+  const struct {
+    const char* text;
+    const char* extra;
+    const char* encoded;
+  } cases[] = {
+      {"", "", ""},
+      {"a-b/c", "-/", "a-b/c"},
+      {"café", "", "caf%C3%A9"},
+      {"café", "", "cafe%CC%81"},
+      {"日本 ٣", "", "%E6%97%A5%E6%9C%AC%20%D9%A3"},
+      {"😀", "", "%F0%9F%98%80"},
+      {"\xFF", "", "%EF%BF%BD"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Text::percentEncodeASCII(c.text, c.extra), c.encoded) << c.text;
+}
+
 TEST(Text, PercentDecodesOnlyWellFormedEscapesOfUTF8) {
   const std::pair<const char*, std::optional<std::string>> cases[] = {
       {"", ""},
