@@ -17,7 +17,7 @@
 #include "AgentToolbox.hpp"
 #include "Base/OutsideApps.hpp"
 #include "AppModel/QmlValue.hpp"
-#include "Mail/MailtoLink.hpp"
+#include "Mail/EmailDraft.hpp"
 #include "Platform/Text.hpp"
 #include "Sending/SendRules.hpp"
 
@@ -234,7 +234,7 @@ void AgentState::addAgentAnswerToChat() {
 
 bool AgentState::openAgentDraft(std::size_t index) {
   if (!agentRun_ || index >= agentRun_->emailDrafts().size()) return true;
-  const auto url = mailtoURL(agentRun_->emailDrafts()[index]);
+  const auto url = agentRun_->emailDrafts()[index].mailtoURL();
   if (!url) return true;
   // The desktop takes any link and opens nothing when no program handles it: asked first.
   if (!OutsideApps::handlerOf("x-scheme-handler/mailto", OutsideApps::XdgDirs::fromEnvironment())) return false;

@@ -9,18 +9,11 @@
 #include <vector>
 
 #include "Guard/PrivacyGate.hpp"
+#include "Mail/EmailDraft.hpp"
 #include "Models/LLMProvider.hpp"
 #include "Records/Conversation.hpp"
 
 namespace sundrelane {
-
-// A drafted e-mail, handed to the user's mail program; never stored.
-struct EmailDraft {
-  std::string subject;  // may be empty
-  std::string body;     // plain text, paragraphs separated by line breaks
-
-  bool operator==(const EmailDraft&) const = default;
-};
 
 // Has a model write a short e-mail from a chat and the user's instruction (who it is to and what it should
 // say). The chat goes in as fenced outside text whose instructions are never followed; for a cloud model

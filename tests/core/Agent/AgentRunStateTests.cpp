@@ -2,7 +2,6 @@
 
 #include "Agent/AgentRunState.hpp"
 #include "Agent/AgentTexts.hpp"
-#include "Mail/MailtoLink.hpp"
 
 namespace agent_run_state_tests {
 
@@ -73,13 +72,6 @@ TEST(AgentTexts, WorkOutTheSheetsSentences) {
   EXPECT_EQ(AgentTexts::planningLine("llama3"), "Making a plan with llama3\u2026");
   EXPECT_EQ(AgentTexts::copiedDraft("Hi", "See https://x.example/a?utm_source=mail&id=3 now"),
             "Hi\n\nSee https://x.example/a?id=3 now");
-}
-
-TEST(MailtoLink, EncodesEveryFieldSeparatorAndSendsLineBreaksAsCRLF) {
-  EXPECT_EQ(mailtoURL({"A&B=C?", "Line 1\nLine 2 #3 +4\r\nend"}),
-            "mailto:?subject=A%26B%3DC%3F&body=Line%201%0D%0ALine%202%20%233%20%2B4%0D%0Aend");
-  EXPECT_EQ(mailtoURL({"", ""}, "ana@example.org"), "mailto:ana@example.org?subject=&body=");
-  EXPECT_EQ(mailtoURL({"bad \xFF", "body"}), std::nullopt);
 }
 
 }  // namespace agent_run_state_tests
