@@ -17,7 +17,11 @@ std::optional<Uuid> idOf(const QString& key) { return Uuid::parse(key.toStdStrin
 
 }  // namespace
 
-NotesPageView::NotesPageView(QObject* parent) : QObject(parent), rows_(this), sections_(this) {}
+NotesPageView::NotesPageView(QObject* parent) : QObject(parent), rows_(this), sections_(this) {
+  ahead_.setSingleShot(true);
+  ahead_.setInterval(0);
+  connect(&ahead_, &QTimer::timeout, this, &NotesPageView::prepareAhead);
+}
 
 void NotesPageView::setModel(NotesState* object) {
   if (!model_.follow(object)) return;
@@ -31,6 +35,8 @@ void NotesPageView::setModel(NotesState* object) {
   emit messageChanged();
   showSections();
   refresh();
+  aheadFrom_ = 0;
+  ahead_.start();
 }
 
 NotesPageView::Derived& NotesPageView::derived(const Note& note) {
@@ -59,6 +65,19 @@ void NotesPageView::prepareSearch(const std::vector<const Note*>& notes) {
   });
 }
 
+void NotesPageView::prepareAhead() {
+  // Small enough that a step takes a few milliseconds on two cores.
+  constexpr std::size_t kStep = 96;
+  if (!model_) return;
+  const std::vector<Note>& notes = model_->notes();
+  std::vector<const Note*> next;
+  next.reserve(kStep);
+  while (aheadFrom_ < notes.size() && next.size() < kStep) next.push_back(&notes[aheadFrom_++]);
+  if (next.empty()) return;
+  prepareSearch(next);
+  ahead_.start();
+}
+
 bool NotesPageView::matches(const Derived& kept, const PaletteRanking::Query& query) {
   return PaletteRanking::rank(query, *kept.titleSearch, SearchText::empty(), &*kept.bodySearch).has_value();
 }
@@ -72,6 +91,8 @@ void NotesPageView::notesChanged() {
   else if (derived_.size() > model_->notes().size())
     std::erase_if(derived_, [&](const auto& entry) { return model_->findNote(entry.first) == nullptr; });
   refresh();
+  aheadFrom_ = 0;
+  ahead_.start();
 }
 
 void NotesPageView::refresh() {

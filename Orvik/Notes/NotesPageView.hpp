@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 #include <map>
@@ -102,6 +103,9 @@ class NotesPageView : public QObject {
   // Makes the searchable texts of every note that has none yet, spread over the worker threads: the first
   // search of a session would otherwise fold every note's text in one keystroke.
   void prepareSearch(const std::vector<const sundrelane::Note*>& notes);
+  // Prepares the next few notes' searchable texts while the page is idle, then comes back for more, so that
+  // even the first search finds them made; each step is short enough not to hold up a keystroke.
+  void prepareAhead();
   // Whether the note of `kept` stays listed under the search: every word found in its title or its text.
   static bool matches(const Derived& kept, const sundrelane::PaletteRanking::Query& query);
 
@@ -112,6 +116,8 @@ class NotesPageView : public QObject {
   QString filter_;
   std::unordered_map<sundrelane::Uuid, Derived> derived_;
   bool shownEmpty_ = true;
+  QTimer ahead_;
+  std::size_t aheadFrom_ = 0;  // the notes before this index were prepared ahead
 };
 
 }  // namespace orvik
