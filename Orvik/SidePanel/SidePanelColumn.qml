@@ -19,6 +19,13 @@ Rectangle {
     color: Theme.panel
     clip: true
 
+    // The place of one tab's content in the scrolled page.
+    component TabContent: Loader {
+        x: 18
+        y: 18
+        width: parent.width - 36
+    }
+
     SidePanelView {
         id: panelView
         objectName: "sidePanelView"
@@ -58,17 +65,29 @@ Rectangle {
             ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
 
             Item {
+                id: page
+                objectName: column.floating ? "" : "panelContent"
                 width: scroll.availableWidth
-                implicitHeight: content.implicitHeight + 36
+                // One loader per tab, active while its tab is shown.
+                readonly property Loader shown: panelView.currentTab === "To-do" ? todoContent
+                                               : panelView.currentTab === "Citations" ? citationsContent : contextContent
+                implicitHeight: shown.implicitHeight + 36
 
-                Loader {
-                    id: content
-                    objectName: column.floating ? "" : "panelContent"
-                    x: 18
-                    y: 18
-                    width: parent.width - 36
-                    sourceComponent: panelView.currentTab === "To-do" ? (column.todoPanel ?? todoTab)
-                                   : panelView.currentTab === "Citations" ? citationsTab : contextTab
+                // The Context and Citations tabs are given this column's panel as they are made.
+                TabContent {
+                    id: contextContent
+                    active: page.shown === contextContent
+                    Component.onCompleted: setSource("ContextTabContent.qml", {panel: panelView})
+                }
+                TabContent {
+                    id: citationsContent
+                    active: page.shown === citationsContent
+                    Component.onCompleted: setSource("CitationsTabContent.qml", {panel: panelView})
+                }
+                TabContent {
+                    id: todoContent
+                    active: page.shown === todoContent
+                    sourceComponent: column.todoPanel ?? todoTab
                 }
             }
         }
@@ -84,14 +103,6 @@ Rectangle {
         }
     }
 
-    Component {
-        id: contextTab
-        ContextTabContent { panel: panelView }
-    }
-    Component {
-        id: citationsTab
-        CitationsTabContent { panel: panelView }
-    }
     Component {
         id: todoTab
         Item { implicitHeight: 1 }
