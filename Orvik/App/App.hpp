@@ -13,6 +13,9 @@
 #include "Library/LibraryState.hpp"
 #include "Models/ModelsState.hpp"
 #include "Documents/DocumentsState.hpp"
+#include "Feeds/FeedsState.hpp"
+#include "Friends/FriendsState.hpp"
+#include "Mail/MailState.hpp"
 #include "Notes/NotesState.hpp"
 #include "Palette/PaletteState.hpp"
 #include "Privacy/LocksState.hpp"
@@ -39,6 +42,9 @@ class App {
   NotesState& notes() noexcept { return *notes_; }
   PaletteState& palette() noexcept { return *palette_; }
   CalendarState& calendar() noexcept { return *calendar_; }
+  FeedsState& feeds() noexcept { return *feeds_; }
+  MailState& mail() noexcept { return *mail_; }
+  FriendsState& friends() noexcept { return *friends_; }
   AgentState& agent() noexcept { return *agent_; }
   LibraryState& library() noexcept { return *library_; }
   DocumentsState& documents() noexcept { return *documents_; }
@@ -107,6 +113,10 @@ class App {
   // Moves the open chat's Library use on to the next mode, saying which.
   void cycleLibraryUse();
   void connectCalendar();
+  // Tells the feed reader which page shows, and the views when its article changes.
+  void connectFeeds();
+  void connectMail();
+  void connectFriends();
   void connectAgent();
   void connectDocuments();
   void connectLocks();
@@ -127,6 +137,9 @@ class App {
   std::unique_ptr<NotesState> notes_;
   std::unique_ptr<PaletteState> palette_;
   std::unique_ptr<CalendarState> calendar_;
+  std::unique_ptr<FeedsState> feeds_;
+  std::unique_ptr<MailState> mail_;
+  std::unique_ptr<FriendsState> friends_;
   std::unique_ptr<AgentHost> agentHost_;  // outlives the agent, which holds it
   std::unique_ptr<AgentState> agent_;
   std::unique_ptr<DocumentsHost> documentsHost_;  // outlives the documents' state, which holds it

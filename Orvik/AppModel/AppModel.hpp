@@ -38,12 +38,9 @@
 #include "Calendar/EventStore.hpp"
 #include "Calendar/TodoItem.hpp"
 #include "Calendar/TodoStore.hpp"
-#include "Feeds/FeedState.hpp"
 #include "Feeds/FeedStore.hpp"
-#include "Friends/FriendsBox.hpp"
 #include "Friends/FriendsStore.hpp"
 #include "Models/SystemProfile.hpp"
-#include "Mail/Mailbox.hpp"
 #include "Mail/MailStore.hpp"
 #include "Notes/NoteStore.hpp"
 #include "Navigation/LockSheetKind.hpp"
@@ -75,17 +72,11 @@ using StringSet = std::set<std::string>;
 using UuidSet = std::set<Uuid>;
 using ConversationList = std::vector<Conversation>;
 using StoreHandle = std::shared_ptr<TranscriptStore>;
-using FeedStoreHandle = std::shared_ptr<FeedStore>;
-using FriendsStoreHandle = std::shared_ptr<FriendsStore>;
-using MailStoreHandle = std::shared_ptr<MailStore>;
 using LockedHeaderMap = std::map<Uuid, LockedChatHeader>;
 using LockRecordMap = std::map<Uuid, LockRecord>;
 using OptionalLockSheet = std::optional<LockSheetKind>;
 using TodoList = std::vector<TodoItem>;
 using EventList = std::vector<CalendarEvent>;
-
-// No friends, no chats, and the user's handle "me".
-inline FriendsBox emptyFriendsBox() { return FriendsBox{{}, {}, "me"}; }
 }  // namespace types
 
 // ---- The property table ----------------------------------------------------------------------------
@@ -108,16 +99,6 @@ inline FriendsBox emptyFriendsBox() { return FriendsBox{{}, {}, "me"}; }
     Publish::ifChanged)                                                                         \
   X(StringSet, dismissedTips, DismissedTips, {}, Publish::ifChanged)                            \
   X(StoreHandle, store, Store, {}, Publish::always)                                             \
-  X(FeedState, feedState, FeedState, {}, Publish::ifChanged)                                    \
-  X(FeedStoreHandle, feedStore, FeedStore, {}, Publish::always)                                \
-  X(OptionalString, feedMessage, FeedMessage, {}, Publish::ifChanged)                           \
-  X(OptionalString, selectedFeedItemID, SelectedFeedItemID, {}, Publish::ifChanged)             \
-  X(FriendsBox, friendsBox, FriendsBox, types::emptyFriendsBox(), Publish::ifChanged)           \
-  X(FriendsStoreHandle, friendsStore, FriendsStore, {}, Publish::always)                       \
-  X(OptionalString, friendsMessage, FriendsMessage, {}, Publish::ifChanged)                     \
-  X(Mailbox, mailbox, Mailbox, {}, Publish::ifChanged)                                          \
-  X(MailStoreHandle, mailStore, MailStore, {}, Publish::always)                                \
-  X(OptionalString, mailMessage, MailMessage, {}, Publish::ifChanged)                           \
   X(bool, isDictating, IsDictating, false, Publish::ifChanged)                                  \
   X(OptionalString, speakingText, SpeakingText, {}, Publish::ifChanged)                         \
   X(OptionalLockSheet, lockSheet, LockSheet, {}, Publish::ifChanged)                            \
@@ -205,17 +186,11 @@ class AppModel final : public QObject {
   using ContextTabList = types::ContextTabList;
   using OptionalShortcut = types::OptionalShortcut;
   using StoreHandle = types::StoreHandle;
-  using FeedStoreHandle = types::FeedStoreHandle;
-  using FriendsStoreHandle = types::FriendsStoreHandle;
-  using MailStoreHandle = types::MailStoreHandle;
   using LockedHeaderMap = types::LockedHeaderMap;
   using LockRecordMap = types::LockRecordMap;
   using OptionalLockSheet = types::OptionalLockSheet;
   using TodoList = types::TodoList;
   using EventList = types::EventList;
-  using FeedState = sundrelane::FeedState;
-  using FriendsBox = sundrelane::FriendsBox;
-  using Mailbox = sundrelane::Mailbox;
   using OpeningPage = sundrelane::OpeningPage;
   using SidebarTab = sundrelane::SidebarTab;
   using ContextTab = sundrelane::ContextTab;
@@ -262,10 +237,6 @@ class AppModel final : public QObject {
 
   // The sidebar places shown: the members of tabOrder, in order, that are not in hiddenTabs.
   std::vector<sundrelane::SidebarTab> visibleTabs() const;
-
-  // On the feed reader page, the first article of feedState whose id is selectedFeedItemID; nothing on
-  // any other page, with no article selected, or when no article has that id.
-  std::optional<sundrelane::FeedItem> currentFeedItem() const;
 
 
 
@@ -603,6 +574,17 @@ class AppModel final : public QObject {
   Q_SIGNAL void calendarRead(std::optional<EventList> events);
   // Secure storage did not open: the calendar and the to-do list live in memory only.
   Q_SIGNAL void secureStorageFailed();
+  // What start-up tells the feed reader, the practice mailbox and the practice friends: their stores opened,
+  // then what each held, or that its file could not be read.
+  Q_SIGNAL void feedStoreOpened(std::shared_ptr<sundrelane::FeedStore> store);
+  Q_SIGNAL void feedsRead(sundrelane::FeedState state);
+  Q_SIGNAL void feedsUnreadable();
+  Q_SIGNAL void mailStoreOpened(std::shared_ptr<sundrelane::MailStore> store);
+  Q_SIGNAL void mailboxRead(std::optional<sundrelane::Mailbox> saved);
+  Q_SIGNAL void mailboxUnreadable();
+  Q_SIGNAL void friendsStoreOpened(std::shared_ptr<sundrelane::FriendsStore> store);
+  Q_SIGNAL void friendsRead(std::optional<sundrelane::FriendsBox> saved);
+  Q_SIGNAL void friendsUnreadable();
 };
 
 }  // namespace orvik

@@ -73,33 +73,19 @@ void AppModel::storesOpened(OpenedStores stores) {
   runStartupTask([s = stores.calendar] { return s->load(); },
                  [this](auto loaded) { emit calendarRead(std::move(loaded.events)); },
                  [this](const JobError&) { emit calendarRead(std::nullopt); });
-  setFeedStore(stores.feeds);
+  emit feedStoreOpened(stores.feeds);
   runStartupTask([s = stores.feeds] { return s->load(); },
-                 [this](auto loaded) { setFeedState(std::move(loaded)); },
-                 [this](const JobError&) {
-                   setFeedMessage(
-                       "Couldn’t read your saved feeds, so the RSS Reader starts empty. The file was left as it is.");
-                 });
+                 [this](auto loaded) { emit feedsRead(std::move(loaded)); },
+                 [this](const JobError&) { emit feedsUnreadable(); });
   emit noteStoreOpened(stores.notes);
-  setFriendsStore(stores.friends);
+  emit friendsStoreOpened(stores.friends);
   runStartupTask([s = stores.friends] { return s->load(); },
-                 [this](auto loaded) {
-                   setFriendsBox(loaded ? std::move(*loaded) : FriendsBox::starter(currentDate()));
-                 },
-                 [this](const JobError&) {
-                   setFriendsBox(FriendsBox::starter(currentDate()));
-                   setFriendsMessage(
-                       "Couldn’t read the saved test friends, so they start fresh. The file was left as it is.");
-                   setFriendsStore(nullptr);
-                 });
-  setMailStore(stores.mail);
+                 [this](auto loaded) { emit friendsRead(std::move(loaded)); },
+                 [this](const JobError&) { emit friendsUnreadable(); });
+  emit mailStoreOpened(stores.mail);
   runStartupTask([s = stores.mail] { return s->load(); },
-                 [this](auto loaded) { setMailbox(loaded ? std::move(*loaded) : Mailbox::starter(currentDate())); },
-                 [this](const JobError&) {
-                   setMailbox(Mailbox::starter(currentDate()));
-                   setMailMessage("Couldn’t read the saved test mailbox, so it starts fresh. The file was left as it is.");
-                   setMailStore(nullptr);
-                 });
+                 [this](auto loaded) { emit mailboxRead(std::move(loaded)); },
+                 [this](const JobError&) { emit mailboxUnreadable(); });
   emit ledgerOpened(stores.ledger);  // the ledger reads its file when it is first used
   runStartupTask([s = stores.hideList] { return s->load(); },
                  [this](auto loaded) { emit hideListRead(std::move(loaded)); },

@@ -251,10 +251,10 @@ TEST_F(AppWiringTest, TheWeeksFirstDayAndThePeopleReachTheCalendar) {
   EXPECT_EQ(calendar.weekStart(), 2);
   Mailbox mailbox;
   mailbox.personas.push_back(Persona{Uuid::random(), "Ana Berg", "", ""});
-  model->setMailbox(mailbox);
-  FriendsBox friends = types::emptyFriendsBox();
+  app.mail().setMailbox(mailbox);
+  FriendsBox friends = FriendsState::emptyBox();
   friends.friends.push_back(Persona{Uuid::random(), "Bo", "@b", ""});
-  model->setFriendsBox(friends);
+  app.friends().setFriendsBox(friends);
   EXPECT_EQ(calendar.assignablePeople(), (std::vector<std::string>{"Ana", "Bo"}));
 }
 

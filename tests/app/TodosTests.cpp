@@ -573,11 +573,11 @@ TEST_F(TodosTest, PeopleToAssignAreListedOnceAndSorted) {
   calendar().setTodos({a, b, c, todo("mine")});
   Mailbox mailbox;
   mailbox.personas.push_back(Persona{Uuid::random(), "  Ana  Berg", "", ""});
-  model->setMailbox(mailbox);
-  FriendsBox friends = types::emptyFriendsBox();
+  top().mail().setMailbox(mailbox);
+  FriendsBox friends = FriendsState::emptyBox();
   friends.friends.push_back(Persona{Uuid::random(), "vesna", "@v", ""});
   friends.friends.push_back(Persona{Uuid::random(), "Bo", "@b", ""});
-  model->setFriendsBox(friends);
+  top().friends().setFriendsBox(friends);
   EXPECT_EQ(calendar().assignablePeople(), (std::vector<std::string>{"Ana", "Bo", "Vesna", "zed"}));
 }
 
