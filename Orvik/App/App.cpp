@@ -581,14 +581,13 @@ App::App(AppModel& model)
   connectNotes();
   connectCalendar();
   connectFeeds();
-  connectMail();
-  connectFriends();
   connectPalette();
   connectAgent();
   connectLibrary();
   windowHost_ = std::make_unique<FeaturesWindowHost>(*library_, *palette_, *documents_, *feeds_);
   model_.setWindowHost(windowHost_.get());
   addSheets();
+  storeOpening_ = std::make_unique<StoreOpening>(*this);
   trimAfterStartupLoads();
   // Last: the views hear each change after the features that it changes in turn.
   views_ = std::make_unique<ViewStates>(*this);
@@ -648,17 +647,11 @@ void App::connectGuard() {
   GuardState& outbound = *guardState_;
   AppModel& model = model_;
   model.linkGuard(&outbound);
-  QObject::connect(&model, &AppModel::hideStoreOpened, &outbound, &GuardState::setHideStore);
-  QObject::connect(&model, &AppModel::hideListRead, &outbound, &GuardState::setHideList);
-  QObject::connect(&model, &AppModel::hideListUnreadable, &outbound, [&outbound] { outbound.setHideListFailed(true); });
-  QObject::connect(&model, &AppModel::ledgerOpened, &outbound, &GuardState::setLedger);
 }
 
 void App::connectNotes() {
   NotesState& notes = *notes_;
   AppModel& model = model_;
-  QObject::connect(&model, &AppModel::noteStoreOpened, &notes,
-                   [&notes](std::shared_ptr<NoteStore> store) { notes.open(std::move(store)); });
   QObject::connect(&notes, &NotesState::pageWanted, &model, [&model] { model.setSidebarMode(SidebarMode::notes); });
   DocumentsState& documents = *documents_;
   QObject::connect(&notes, &NotesState::libraryImportAsked, &documents,
@@ -856,12 +849,6 @@ void App::connectCalendar() {
   around.place = [&model] { return model.sidebarMode(); };
   calendar.setSurroundings(std::move(around));
 
-  // Start-up.
-  QObject::connect(&model, &AppModel::todoStoreOpened, &calendar, &CalendarState::openTodos);
-  QObject::connect(&model, &AppModel::todosRead, &calendar, &CalendarState::todosRead);
-  QObject::connect(&model, &AppModel::calendarStoreOpened, &calendar, &CalendarState::openCalendar);
-  QObject::connect(&model, &AppModel::calendarRead, &calendar, &CalendarState::calendarRead);
-  QObject::connect(&model, &AppModel::secureStorageFailed, &calendar, &CalendarState::storageFailed);
   // The week's first day is a setting.
   const auto weekStart = [&calendar, &model] { calendar.setWeekStart(model.preferences().weekStart()); };
   QObject::connect(&model.preferences(), &Preferences::weekStartChanged, &calendar, weekStart);
@@ -906,25 +893,6 @@ void App::connectFeeds() {
   FeedsState& feeds = *feeds_;
   AppModel& model = model_;
   feeds.setPlace([&model] { return model.sidebarMode(); });
-  QObject::connect(&model, &AppModel::feedStoreOpened, &feeds, &FeedsState::open);
-  QObject::connect(&model, &AppModel::feedsRead, &feeds, &FeedsState::feedsRead);
-  QObject::connect(&model, &AppModel::feedsUnreadable, &feeds, &FeedsState::feedsUnreadable);
-}
-
-void App::connectMail() {
-  MailState& mail = *mail_;
-  AppModel& model = model_;
-  QObject::connect(&model, &AppModel::mailStoreOpened, &mail, &MailState::open);
-  QObject::connect(&model, &AppModel::mailboxRead, &mail, &MailState::mailboxRead);
-  QObject::connect(&model, &AppModel::mailboxUnreadable, &mail, &MailState::mailboxUnreadable);
-}
-
-void App::connectFriends() {
-  FriendsState& friends = *friends_;
-  AppModel& model = model_;
-  QObject::connect(&model, &AppModel::friendsStoreOpened, &friends, &FriendsState::open);
-  QObject::connect(&model, &AppModel::friendsRead, &friends, &FriendsState::friendsRead);
-  QObject::connect(&model, &AppModel::friendsUnreadable, &friends, &FriendsState::friendsUnreadable);
 }
 
 void App::connectLibrary() {
@@ -975,8 +943,6 @@ void App::connectLibrary() {
     if (!library.workspaces().empty()) library.refreshWiki();
   });
   QObject::connect(&model, &AppModel::libraryHomeAsked, &library, [&library] { library.setSelectedPage(std::nullopt); });
-  QObject::connect(&model, &AppModel::libraryRestoreAsked, &library,
-                   [&library](AppModel::DataFolderSource folder) { library.restoreWorkspaces(std::move(folder)); });
   // Library commands typed in the chat; a handler given by the services stays.
   if (model.wikiCommandHandler) return;
   model.wikiCommandHandler = [&library](const WikiCommand& command, const std::string& text) {

@@ -19,6 +19,7 @@
 #include "Notes/NotesState.hpp"
 #include "Palette/PaletteState.hpp"
 #include "Privacy/LocksState.hpp"
+#include "App/OpenStores.hpp"
 #include "App/ViewStates.hpp"
 #include "Settings/SettingsState.hpp"
 
@@ -51,6 +52,8 @@ class App {
   LocksState& locks() noexcept { return *locks_; }
   ChatsState& chats() noexcept { return *chats_; }
   SendState& sending() noexcept { return *sending_; }
+  // Start-up's opening of the sealed stores (OpenStores.cpp).
+  StoreOpening& storeOpening() noexcept { return *storeOpening_; }
   // The window's views' states (ViewStates.cpp).
   ViewStates& views() noexcept { return *views_; }
   MainState& main() noexcept { return views_->main(); }
@@ -100,7 +103,7 @@ class App {
   class ModelSettingsHost;
   class FeaturesWindowHost;
 
-  // Hands the guard what start-up opens and reads.
+  // Links the guard to the model.
   void connectGuard();
   void connectModels();
   // Relays to the settings window what it shows of the model: the VPN state and the shortcut refusals.
@@ -115,8 +118,6 @@ class App {
   void connectCalendar();
   // Tells the feed reader which page shows, and the views when its article changes.
   void connectFeeds();
-  void connectMail();
-  void connectFriends();
   void connectAgent();
   void connectDocuments();
   void connectLocks();
@@ -151,6 +152,7 @@ class App {
   std::unique_ptr<SettingsHost> settingsHost_;  // outlives the settings' state, which holds it
   std::unique_ptr<SettingsState> settings_;
   std::unique_ptr<WindowHost> windowHost_;  // the model's, on the states above
+  std::unique_ptr<StoreOpening> storeOpening_;  // hands the states above what start-up opens
   std::unique_ptr<ViewStates> views_;  // goes first: it follows the states above
   bool ownsAgentHandler_ = false;  // the model's openAgentHandler is the one set here
   bool ownsWikiCommandHandler_ = false;  // the model's wikiCommandHandler is the one set here

@@ -112,10 +112,13 @@ class StartupTest : public ::testing::Test {
           if (shortcut && heldElsewhere.contains(id)) return "Another program already uses Meta+Alt+Y.";
           return std::nullopt;
         }};
-    startAppModel(*model, std::move(services));
+    startApp(*apps.at(model.get()), std::move(services));
     QElapsedTimer waited;
     waited.start();
-    const auto busy = [&] { return model->isStarting() || libraryOf(model).isRestoring() || notesOf(model).isLoading(); };
+    const auto busy = [&] {
+      return apps.at(model.get())->storeOpening().isStarting() || libraryOf(model).isRestoring() ||
+             notesOf(model).isLoading();
+    };
     while (busy() && waited.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_FALSE(busy());
     return model;

@@ -550,8 +550,9 @@ TEST_F(TodosTest, AnUnreadableOrNewerTodoFileIsNeverWrittenOver) {
 }
 
 TEST_F(TodosTest, WithoutSecureStorageChangesStayInMemoryAndTheUserIsToldOnce) {
-  model->openStore(KeychainStore("test.service", memory), [] () -> fs::path { throw std::runtime_error("no folder"); });
-  ASSERT_TRUE(waitUntil([&] { return !model->isStarting(); }));
+  top().storeOpening().openStore(KeychainStore("test.service", memory),
+                                 []() -> fs::path { throw std::runtime_error("no folder"); });
+  ASSERT_TRUE(waitUntil([&] { return !top().storeOpening().isStarting(); }));
   model->notices().clear(orvik::NoticeContext::Line::error);
   calendar().setTodos({todo("A")});
   calendar().toggleTodo(calendar().todos()[0].id);
