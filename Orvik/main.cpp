@@ -52,13 +52,13 @@ int main(int argc, char* argv[]) {
   QQuickWindow* window = orvik::loadMainWindow(engine);
   if (window == nullptr) return 1;
   // The stores, the Library and the local models are read once the window is up.
-  orvik::afterFirstFrame(*window, [&model, &hotKeys] {
-    orvik::startAppModel(model, {sundrelane::KeychainStore(std::string(sundrelane::KeychainStore::applicationService),
-                                                           sundrelane::makeSecretServiceKeychain()),
-                                 &sundrelane::Files::dataFolder,
-                                 [&hotKeys](std::uint32_t id, const std::optional<sundrelane::ShortcutKey>& key) {
-                                   return hotKeys.registerKey(key, id);
-                                 }});
+  orvik::afterFirstFrame(*window, [&top, &hotKeys] {
+    orvik::startApp(top, {sundrelane::KeychainStore(std::string(sundrelane::KeychainStore::applicationService),
+                                                    sundrelane::makeSecretServiceKeychain()),
+                          &sundrelane::Files::dataFolder,
+                          [&hotKeys](std::uint32_t id, const std::optional<sundrelane::ShortcutKey>& key) {
+                            return hotKeys.registerKey(key, id);
+                          }});
   });
   const auto bringForward = [window] {
     window->show();

@@ -479,13 +479,15 @@ class App::ModelSendHost final : public SendHost {
   App& app_;
 };
 
-// The main window's commands' host on the App's Library, palette and documents, which outlive it.
+// The main window's commands' host on the App's Library, palette, documents and feed reader, which outlive it.
 class App::FeaturesWindowHost final : public WindowHost {
  public:
-  FeaturesWindowHost(LibraryState& library, PaletteState& palette, DocumentsState& documents)
+  FeaturesWindowHost(LibraryState& library, PaletteState& palette, DocumentsState& documents, FeedsState& feeds)
       : library_(library), palette_(palette), documents_(documents) {
     for (auto changed : {&LibraryState::kbJobChanged, &LibraryState::sectionsChanged})
       QObject::connect(&library, changed, this, &WindowHost::saveRuleChanged);
+    for (auto changed : {&FeedsState::selectedFeedItemIDChanged, &FeedsState::feedStateChanged})
+      QObject::connect(&feeds, changed, this, &WindowHost::saveRuleChanged);
     QObject::connect(&library, &LibraryState::pendingWikiDeletionChanged, this, &WindowHost::wikiDeletionChanged);
   }
 
@@ -556,6 +558,9 @@ App::App(AppModel& model)
       library_(std::make_unique<LibraryState>(contextOf(model))),
       notes_(std::make_unique<NotesState>(contextOf(model))),
       calendar_(std::make_unique<CalendarState>(contextOf(model))),
+      feeds_(std::make_unique<FeedsState>(nullptr)),
+      mail_(std::make_unique<MailState>(nullptr)),
+      friends_(std::make_unique<FriendsState>(nullptr)),
       agentHost_(agentHostOf(model, *library_, *calendar_)),
       agent_(std::make_unique<AgentState>(*agentHost_)),
       documentsHost_(documentsHostOf(model, *library_)),
@@ -575,12 +580,14 @@ App::App(AppModel& model)
   connectLocks();
   connectNotes();
   connectCalendar();
+  connectFeeds();
   connectPalette();
   connectAgent();
   connectLibrary();
-  windowHost_ = std::make_unique<FeaturesWindowHost>(*library_, *palette_, *documents_);
+  windowHost_ = std::make_unique<FeaturesWindowHost>(*library_, *palette_, *documents_, *feeds_);
   model_.setWindowHost(windowHost_.get());
   addSheets();
+  storeOpening_ = std::make_unique<StoreOpening>(*this);
   trimAfterStartupLoads();
   // Last: the views hear each change after the features that it changes in turn.
   views_ = std::make_unique<ViewStates>(*this);
@@ -608,6 +615,9 @@ void App::expose(QQmlEngine& engine) {
   Preferences::expose(engine, model_.preferences());
   NotesState::expose(engine, *notes_);
   CalendarState::expose(engine, *calendar_);
+  FeedsState::expose(engine, *feeds_);
+  MailState::expose(engine, *mail_);
+  FriendsState::expose(engine, *friends_);
   PaletteState::expose(engine, *palette_);
   AgentState::expose(engine, *agent_);
   DocumentsState::expose(engine, *documents_);
@@ -637,17 +647,11 @@ void App::connectGuard() {
   GuardState& outbound = *guardState_;
   AppModel& model = model_;
   model.linkGuard(&outbound);
-  QObject::connect(&model, &AppModel::hideStoreOpened, &outbound, &GuardState::setHideStore);
-  QObject::connect(&model, &AppModel::hideListRead, &outbound, &GuardState::setHideList);
-  QObject::connect(&model, &AppModel::hideListUnreadable, &outbound, [&outbound] { outbound.setHideListFailed(true); });
-  QObject::connect(&model, &AppModel::ledgerOpened, &outbound, &GuardState::setLedger);
 }
 
 void App::connectNotes() {
   NotesState& notes = *notes_;
   AppModel& model = model_;
-  QObject::connect(&model, &AppModel::noteStoreOpened, &notes,
-                   [&notes](std::shared_ptr<NoteStore> store) { notes.open(std::move(store)); });
   QObject::connect(&notes, &NotesState::pageWanted, &model, [&model] { model.setSidebarMode(SidebarMode::notes); });
   DocumentsState& documents = *documents_;
   QObject::connect(&notes, &NotesState::libraryImportAsked, &documents,
@@ -845,25 +849,19 @@ void App::connectCalendar() {
   around.place = [&model] { return model.sidebarMode(); };
   calendar.setSurroundings(std::move(around));
 
-  // Start-up.
-  QObject::connect(&model, &AppModel::todoStoreOpened, &calendar, &CalendarState::openTodos);
-  QObject::connect(&model, &AppModel::todosRead, &calendar, &CalendarState::todosRead);
-  QObject::connect(&model, &AppModel::calendarStoreOpened, &calendar, &CalendarState::openCalendar);
-  QObject::connect(&model, &AppModel::calendarRead, &calendar, &CalendarState::calendarRead);
-  QObject::connect(&model, &AppModel::secureStorageFailed, &calendar, &CalendarState::storageFailed);
   // The week's first day is a setting.
   const auto weekStart = [&calendar, &model] { calendar.setWeekStart(model.preferences().weekStart()); };
   QObject::connect(&model.preferences(), &Preferences::weekStartChanged, &calendar, weekStart);
   weekStart();
   // The people a to-do can be given to: the practice mail's and the practice friends.
-  const auto people = [&calendar, &model] {
+  const auto people = [&calendar, &mailbox = *mail_, &box = *friends_] {
     std::vector<std::string> mail, friends;
-    for (const Persona& person : model.mailbox().personas) mail.push_back(person.name);
-    for (const Persona& person : model.friendsBox().friends) friends.push_back(person.name);
+    for (const Persona& person : mailbox.mailbox().personas) mail.push_back(person.name);
+    for (const Persona& person : box.friendsBox().friends) friends.push_back(person.name);
     calendar.setPeople(std::move(mail), std::move(friends));
   };
-  QObject::connect(&model, &AppModel::mailboxChanged, &calendar, people);
-  QObject::connect(&model, &AppModel::friendsBoxChanged, &calendar, people);
+  QObject::connect(mail_.get(), &MailState::mailboxChanged, &calendar, people);
+  QObject::connect(friends_.get(), &FriendsState::friendsBoxChanged, &calendar, people);
   people();
   // The chats a to-do names and the chat an extraction reads; a locked chat's title leaves its to-dos.
   for (auto changed : {&AppModel::selectedIDChanged, &AppModel::conversationsChanged, &AppModel::lockedHeadersChanged})
@@ -889,6 +887,12 @@ void App::connectCalendar() {
   QObject::connect(&model, &AppModel::todoFieldAsked, &calendar, &CalendarState::focusTodoField);
   QObject::connect(&calendar, &CalendarState::todoFocusTokenChanged, &model, &AppModel::todoFocusTokenChanged);
   QObject::connect(&model, &AppModel::calendarSheetsShown, &calendar, [&calendar] { calendar.calendarSheetsShown = true; });
+}
+
+void App::connectFeeds() {
+  FeedsState& feeds = *feeds_;
+  AppModel& model = model_;
+  feeds.setPlace([&model] { return model.sidebarMode(); });
 }
 
 void App::connectLibrary() {
@@ -939,8 +943,6 @@ void App::connectLibrary() {
     if (!library.workspaces().empty()) library.refreshWiki();
   });
   QObject::connect(&model, &AppModel::libraryHomeAsked, &library, [&library] { library.setSelectedPage(std::nullopt); });
-  QObject::connect(&model, &AppModel::libraryRestoreAsked, &library,
-                   [&library](AppModel::DataFolderSource folder) { library.restoreWorkspaces(std::move(folder)); });
   // Library commands typed in the chat; a handler given by the services stays.
   if (model.wikiCommandHandler) return;
   model.wikiCommandHandler = [&library](const WikiCommand& command, const std::string& text) {

@@ -13,9 +13,13 @@
 #include "Library/LibraryState.hpp"
 #include "Models/ModelsState.hpp"
 #include "Documents/DocumentsState.hpp"
+#include "Feeds/FeedsState.hpp"
+#include "Friends/FriendsState.hpp"
+#include "Mail/MailState.hpp"
 #include "Notes/NotesState.hpp"
 #include "Palette/PaletteState.hpp"
 #include "Privacy/LocksState.hpp"
+#include "App/OpenStores.hpp"
 #include "App/ViewStates.hpp"
 #include "Settings/SettingsState.hpp"
 
@@ -39,12 +43,17 @@ class App {
   NotesState& notes() noexcept { return *notes_; }
   PaletteState& palette() noexcept { return *palette_; }
   CalendarState& calendar() noexcept { return *calendar_; }
+  FeedsState& feeds() noexcept { return *feeds_; }
+  MailState& mail() noexcept { return *mail_; }
+  FriendsState& friends() noexcept { return *friends_; }
   AgentState& agent() noexcept { return *agent_; }
   LibraryState& library() noexcept { return *library_; }
   DocumentsState& documents() noexcept { return *documents_; }
   LocksState& locks() noexcept { return *locks_; }
   ChatsState& chats() noexcept { return *chats_; }
   SendState& sending() noexcept { return *sending_; }
+  // Start-up's opening of the sealed stores (OpenStores.cpp).
+  StoreOpening& storeOpening() noexcept { return *storeOpening_; }
   // The window's views' states (ViewStates.cpp).
   ViewStates& views() noexcept { return *views_; }
   MainState& main() noexcept { return views_->main(); }
@@ -94,7 +103,7 @@ class App {
   class ModelSettingsHost;
   class FeaturesWindowHost;
 
-  // Hands the guard what start-up opens and reads.
+  // Links the guard to the model.
   void connectGuard();
   void connectModels();
   // Relays to the settings window what it shows of the model: the VPN state and the shortcut refusals.
@@ -107,6 +116,8 @@ class App {
   // Moves the open chat's Library use on to the next mode, saying which.
   void cycleLibraryUse();
   void connectCalendar();
+  // Tells the feed reader which page shows, and the views when its article changes.
+  void connectFeeds();
   void connectAgent();
   void connectDocuments();
   void connectLocks();
@@ -127,6 +138,9 @@ class App {
   std::unique_ptr<NotesState> notes_;
   std::unique_ptr<PaletteState> palette_;
   std::unique_ptr<CalendarState> calendar_;
+  std::unique_ptr<FeedsState> feeds_;
+  std::unique_ptr<MailState> mail_;
+  std::unique_ptr<FriendsState> friends_;
   std::unique_ptr<AgentHost> agentHost_;  // outlives the agent, which holds it
   std::unique_ptr<AgentState> agent_;
   std::unique_ptr<DocumentsHost> documentsHost_;  // outlives the documents' state, which holds it
@@ -138,6 +152,7 @@ class App {
   std::unique_ptr<SettingsHost> settingsHost_;  // outlives the settings' state, which holds it
   std::unique_ptr<SettingsState> settings_;
   std::unique_ptr<WindowHost> windowHost_;  // the model's, on the states above
+  std::unique_ptr<StoreOpening> storeOpening_;  // hands the states above what start-up opens
   std::unique_ptr<ViewStates> views_;  // goes first: it follows the states above
   bool ownsAgentHandler_ = false;  // the model's openAgentHandler is the one set here
   bool ownsWikiCommandHandler_ = false;  // the model's wikiCommandHandler is the one set here

@@ -103,13 +103,4 @@ void afterFirstFrame(QQuickWindow& window, std::function<void()> start, std::chr
   QTimer::singleShot(longest, &window, run);
 }
 
-void startAppModel(AppModel& model, StartupServices services) {
-  model.systemProfile = sundrelane::SystemProfile::current();
-  model.installHotkeys(std::move(services.registerHotkey));
-  emit model.libraryRestoreAsked(services.dataFolder);
-  model.openStore(std::move(services.keychain), std::move(services.dataFolder));
-  // Until the local server answers, the chat header says it is not running and no local model is chosen.
-  model.models().refreshOllama();
-}
-
 }  // namespace orvik

@@ -26,20 +26,17 @@ QQuickWindow* loadMainWindow(QQmlApplicationEngine& engine);
 // are larger than that area (a scaled screen), give way to it.
 void fitToScreen(QQuickWindow& window);
 
+// The data folder, made when missing; throws an exception whose what() is the sentence to show. Called
+// on a worker thread.
+using DataFolderSource = std::function<std::filesystem::path()>;
+
 // What start-up reaches outside the model: the keychain of the application's service, the data folder
 // and the system-wide hot-key registry.
 struct StartupServices {
   sundrelane::KeychainStore keychain;
-  AppModel::DataFolderSource dataFolder;
+  DataFolderSource dataFolder;
   AppModel::HotkeyRegistrar registerHotkey;
 };
-
-// The start-up steps that follow the model's own (its settings, the network gate, the launch place and the
-// seeded shortcut, all done by its constructor): reads the machine profile, registers the two hot keys,
-// reopens the Library sections, opens the secure stores, then asks the local model server for its models.
-// The sections, stores and models open and load in the background. Reports nothing; each step tells the user of its own failures through the model. Main thread;
-// once per run.
-void startAppModel(AppModel& model, StartupServices services);
 
 // Runs `start` once, when `window` has shown its first frame, so that nothing start-up reads (which grows
 // with the user's data) holds the window back; or after `longest` when no frame comes (a window that is

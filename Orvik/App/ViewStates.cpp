@@ -19,10 +19,10 @@ void showChatOn(AppModel& model, const Uuid& id) {
 }
 
 // Why Save does what it does now, for the Save controls of the side panel and the chat page.
-QString saveHintOf(const AppModel& model, const LibraryState& library) {
+QString saveHintOf(const AppModel& model, const LibraryState& library, const FeedsState& feeds) {
   const Conversation* chat = model.selectedChat();
   return qmlvalue::text(SidePanelTexts::saveHint({.onFeedReader = model.sidebarMode() == SidebarMode::rss,
-                                                  .articleOpen = model.currentFeedItem().has_value(),
+                                                  .articleOpen = feeds.currentFeedItem().has_value(),
                                                   .hasSection = !library.kbs().empty(),
                                                   .incognito = chat && chat->isIncognito.value_or(false),
                                                   .hasMessages = chat && !chat->messages.empty()}));
@@ -124,8 +124,9 @@ void ViewStates::connectSidebar(App& app) {
 
 class ViewStates::ModelSidePanelHost final : public SidePanelHost {
  public:
-  ModelSidePanelHost(AppModel& model, LibraryState& library, ModelSource& models, SendPipeline& sending)
-      : model_(model), library_(library), models_(models), sending_(sending) {}
+  ModelSidePanelHost(AppModel& model, LibraryState& library, ModelSource& models, SendPipeline& sending,
+                     FeedsState& feeds)
+      : model_(model), library_(library), models_(models), sending_(sending), feeds_(feeds) {}
 
   Preferences& preferences() const override { return model_.preferences(); }
   Chats& chats() const override { return model_.chats(); }
@@ -144,7 +145,7 @@ class ViewStates::ModelSidePanelHost final : public SidePanelHost {
   bool hasOpenSection() const override { return !library_.kbs().empty(); }
   void openSource(const std::string& source) override { library_.openSource(source); }
 
-  QString saveHint() const override { return saveHintOf(model_, library_); }
+  QString saveHint() const override { return saveHintOf(model_, library_, feeds_); }
   bool canSave() const override { return library_.canSaveToKnowledgeBase(); }
   void save() override { saveIfAllowed(library_); }
 
@@ -153,14 +154,16 @@ class ViewStates::ModelSidePanelHost final : public SidePanelHost {
   LibraryState& library_;
   ModelSource& models_;
   SendPipeline& sending_;
+  FeedsState& feeds_;
 };
 
 void ViewStates::connectSidePanel(App& app) {
   AppModel& model = app.model();
   SidePanelState& panel = *sidePanel_;
-  for (auto changed : {&AppModel::contextTabChanged, &AppModel::sidebarModeChanged, &AppModel::selectedFeedItemIDChanged,
-                       &AppModel::feedStateChanged})
+  for (auto changed : {&AppModel::contextTabChanged, &AppModel::sidebarModeChanged})
     QObject::connect(&model, changed, &panel, &SidePanelState::changed);
+  for (auto changed : {&FeedsState::selectedFeedItemIDChanged, &FeedsState::feedStateChanged})
+    QObject::connect(&app.feeds(), changed, &panel, &SidePanelState::changed);
   for (auto changed : {&ChatsState::relatedPagesChanged, &ChatsState::relatedChatsChanged})
     QObject::connect(&app.chats(), changed, &panel, &SidePanelState::changed);
   for (auto changed : {&LibraryState::sectionsChanged, &LibraryState::kbJobChanged})
@@ -177,7 +180,7 @@ class ViewStates::ModelChatScreenHost final : public ChatScreenHost {
  public:
   ModelChatScreenHost(AppModel& model, App& app)
       : model_(model), library_(app.library()), palette_(app.palette()), documents_(app.documents()),
-        models_(app.models()), sending_(app.sending()), calendar_(app.calendar()) {}
+        models_(app.models()), sending_(app.sending()), calendar_(app.calendar()), feeds_(app.feeds()) {}
 
   Preferences& preferences() const override { return model_.preferences(); }
   Sheets& sheets() const override { return model_.sheets(); }
@@ -196,7 +199,7 @@ class ViewStates::ModelChatScreenHost final : public ChatScreenHost {
 
   bool hasOpenSection() const override { return !library_.kbs().empty(); }
   bool canSave() const override { return library_.canSaveToKnowledgeBase(); }
-  QString saveHint() const override { return saveHintOf(model_, library_); }
+  QString saveHint() const override { return saveHintOf(model_, library_, feeds_); }
   void save() override { saveIfAllowed(library_); }
   std::string sourceLabel(const std::string& source) const override { return library_.sourceLabel(source); }
   void openSource(const std::string& source) override { library_.openSource(source); }
@@ -230,6 +233,7 @@ class ViewStates::ModelChatScreenHost final : public ChatScreenHost {
   ModelSource& models_;
   SendPipeline& sending_;
   CalendarState& calendar_;
+  FeedsState& feeds_;
 };
 
 void ViewStates::connectChatScreen(App& app) {
@@ -246,8 +250,9 @@ void ViewStates::connectChatScreen(App& app) {
   LibraryState& library = app.library();
   QObject::connect(&library, &LibraryState::sectionsChanged, &screen, &ChatScreenState::sectionsChanged);
   QObject::connect(&library, &LibraryState::kbJobChanged, &screen, &ChatScreenState::saveRuleChanged);
-  for (auto changed : {&AppModel::sidebarModeChanged, &AppModel::selectedFeedItemIDChanged, &AppModel::feedStateChanged})
-    relay(changed, &ChatScreenState::saveRuleChanged);
+  relay(&AppModel::sidebarModeChanged, &ChatScreenState::saveRuleChanged);
+  for (auto changed : {&FeedsState::selectedFeedItemIDChanged, &FeedsState::feedStateChanged})
+    QObject::connect(&app.feeds(), changed, &screen, &ChatScreenState::saveRuleChanged);
   QObject::connect(&app.calendar(), &CalendarState::todoBusyChanged, &screen, &ChatScreenState::todoBusyChanged);
   relay(&AppModel::speakingTextChanged, &ChatScreenState::speakingTextChanged);
   for (auto changed : {&AppModel::voiceChatActiveChanged, &AppModel::voiceStatusChanged, &AppModel::wakeMutedChanged,
@@ -348,7 +353,8 @@ ViewStates::ViewStates(App& app)
       main_(std::make_unique<MainState>(*mainHost_, nullptr)),
       sidebarHost_(std::make_unique<ModelSidebarHost>(app.model(), app.library())),
       sidebar_(std::make_unique<SidebarState>(*sidebarHost_, nullptr)),
-      sidePanelHost_(std::make_unique<ModelSidePanelHost>(app.model(), app.library(), app.models(), app.sending())),
+      sidePanelHost_(
+          std::make_unique<ModelSidePanelHost>(app.model(), app.library(), app.models(), app.sending(), app.feeds())),
       sidePanel_(std::make_unique<SidePanelState>(*sidePanelHost_, nullptr)),
       chatScreenHost_(std::make_unique<ModelChatScreenHost>(app.model(), app)),
       chatScreen_(std::make_unique<ChatScreenState>(*chatScreenHost_, nullptr)),

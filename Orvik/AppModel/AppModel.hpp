@@ -34,18 +34,7 @@
 #include "Base/Sheets.hpp"
 #include "Base/Speaker.hpp"
 #include "Base/Timers.hpp"
-#include "Calendar/CalendarEvent.hpp"
-#include "Calendar/EventStore.hpp"
-#include "Calendar/TodoItem.hpp"
-#include "Calendar/TodoStore.hpp"
-#include "Feeds/FeedState.hpp"
-#include "Feeds/FeedStore.hpp"
-#include "Friends/FriendsBox.hpp"
-#include "Friends/FriendsStore.hpp"
 #include "Models/SystemProfile.hpp"
-#include "Mail/Mailbox.hpp"
-#include "Mail/MailStore.hpp"
-#include "Notes/NoteStore.hpp"
 #include "Navigation/LockSheetKind.hpp"
 #include "Navigation/Places.hpp"
 #include "Navigation/ShortcutKey.hpp"
@@ -75,17 +64,9 @@ using StringSet = std::set<std::string>;
 using UuidSet = std::set<Uuid>;
 using ConversationList = std::vector<Conversation>;
 using StoreHandle = std::shared_ptr<TranscriptStore>;
-using FeedStoreHandle = std::shared_ptr<FeedStore>;
-using FriendsStoreHandle = std::shared_ptr<FriendsStore>;
-using MailStoreHandle = std::shared_ptr<MailStore>;
 using LockedHeaderMap = std::map<Uuid, LockedChatHeader>;
 using LockRecordMap = std::map<Uuid, LockRecord>;
 using OptionalLockSheet = std::optional<LockSheetKind>;
-using TodoList = std::vector<TodoItem>;
-using EventList = std::vector<CalendarEvent>;
-
-// No friends, no chats, and the user's handle "me".
-inline FriendsBox emptyFriendsBox() { return FriendsBox{{}, {}, "me"}; }
 }  // namespace types
 
 // ---- The property table ----------------------------------------------------------------------------
@@ -108,16 +89,6 @@ inline FriendsBox emptyFriendsBox() { return FriendsBox{{}, {}, "me"}; }
     Publish::ifChanged)                                                                         \
   X(StringSet, dismissedTips, DismissedTips, {}, Publish::ifChanged)                            \
   X(StoreHandle, store, Store, {}, Publish::always)                                             \
-  X(FeedState, feedState, FeedState, {}, Publish::ifChanged)                                    \
-  X(FeedStoreHandle, feedStore, FeedStore, {}, Publish::always)                                \
-  X(OptionalString, feedMessage, FeedMessage, {}, Publish::ifChanged)                           \
-  X(OptionalString, selectedFeedItemID, SelectedFeedItemID, {}, Publish::ifChanged)             \
-  X(FriendsBox, friendsBox, FriendsBox, types::emptyFriendsBox(), Publish::ifChanged)           \
-  X(FriendsStoreHandle, friendsStore, FriendsStore, {}, Publish::always)                       \
-  X(OptionalString, friendsMessage, FriendsMessage, {}, Publish::ifChanged)                     \
-  X(Mailbox, mailbox, Mailbox, {}, Publish::ifChanged)                                          \
-  X(MailStoreHandle, mailStore, MailStore, {}, Publish::always)                                \
-  X(OptionalString, mailMessage, MailMessage, {}, Publish::ifChanged)                           \
   X(bool, isDictating, IsDictating, false, Publish::ifChanged)                                  \
   X(OptionalString, speakingText, SpeakingText, {}, Publish::ifChanged)                         \
   X(OptionalLockSheet, lockSheet, LockSheet, {}, Publish::ifChanged)                            \
@@ -205,17 +176,9 @@ class AppModel final : public QObject {
   using ContextTabList = types::ContextTabList;
   using OptionalShortcut = types::OptionalShortcut;
   using StoreHandle = types::StoreHandle;
-  using FeedStoreHandle = types::FeedStoreHandle;
-  using FriendsStoreHandle = types::FriendsStoreHandle;
-  using MailStoreHandle = types::MailStoreHandle;
   using LockedHeaderMap = types::LockedHeaderMap;
   using LockRecordMap = types::LockRecordMap;
   using OptionalLockSheet = types::OptionalLockSheet;
-  using TodoList = types::TodoList;
-  using EventList = types::EventList;
-  using FeedState = sundrelane::FeedState;
-  using FriendsBox = sundrelane::FriendsBox;
-  using Mailbox = sundrelane::Mailbox;
   using OpeningPage = sundrelane::OpeningPage;
   using SidebarTab = sundrelane::SidebarTab;
   using ContextTab = sundrelane::ContextTab;
@@ -263,10 +226,6 @@ class AppModel final : public QObject {
   // The sidebar places shown: the members of tabOrder, in order, that are not in hiddenTabs.
   std::vector<sundrelane::SidebarTab> visibleTabs() const;
 
-  // On the feed reader page, the first article of feedState whose id is selectedFeedItemID; nothing on
-  // any other page, with no article selected, or when no article has that id.
-  std::optional<sundrelane::FeedItem> currentFeedItem() const;
-
 
 
   // ---- Start-up ----
@@ -295,27 +254,9 @@ class AppModel final : public QObject {
   // succeeds clears.
   void installHotkeys(HotkeyRegistrar registrar);
 
-  // The data folder, made when missing; throws an exception whose what() is the sentence to show. Called
-  // on a worker thread.
-  using DataFolderSource = std::function<std::filesystem::path()>;
-
-  // Opens the sealed stores in the background: the data folder, then the master key from `keychain` (a
-  // new key only when the keychain answers that it holds none), then the conversation store in the folder
-  // "Transcripts" and the other stores beside it, all with the same secret box; then loads each store into
-  // the model and chooses the conversation shown at launch. When the folder, the key or the conversation
-  // store fails, no store is set, a new unsaved conversation is selected and an error notice says that
-  // conversations won't be saved. Called once, at start; main thread.
-  void openStore(sundrelane::KeychainStore keychain, DataFolderSource dataFolder);
-  // The sealed notes file opened with the other stores, for the notes feature to read.
-  Q_SIGNAL void noteStoreOpened(std::shared_ptr<sundrelane::NoteStore> store);
-
-  // True while start-up work runs in the background: the stores being opened and the loading tasks that
-  // have not set their results yet (the Library counts its own: LibraryState::isRestoring).
-  bool isStarting() const noexcept { return startupWork_ > 0; }
-
   // Plain fields: no change is published for them.
   sundrelane::SystemProfile systemProfile;
-  // The keychain of the API keys and the storage master key; set by openStore.
+  // The keychain of the API keys and the storage master key; set when start-up opens the stores.
   std::optional<sundrelane::KeychainStore> keychain;
   std::shared_ptr<sundrelane::SettingsStore> defaults;
 
@@ -366,15 +307,6 @@ class AppModel final : public QObject {
   void chooseLaunchPlace();
   void seedShortcuts();
   void registerHotkey(std::uint32_t id);
-  struct OpenedStores;  // every sealed store, made with copies of one secret box
-  static OpenedStores openStores(sundrelane::KeychainStore keychain, DataFolderSource dataFolder);
-  void storageFailed(const std::string& sentence);
-  void storesOpened(OpenedStores stores);
-  // Runs `load` on the thread pool (onPool), then, on the main thread and only while the model exists,
-  // `apply` with its value, or `failed` with its error when it threw. Counted by isStarting().
-  template <class Load, class Apply, class Failed>
-  QCoro::Task<> runStartupTask(Load load, Apply apply, Failed failed);
-  void showStoredChats(std::vector<sundrelane::StoredChat> stored);
   void applyNetworkGate();
 
   // The lock state's link (linkLocks), and the cost of new locks the App makes them with.
@@ -447,12 +379,6 @@ class AppModel final : public QObject {
 
   void linkGuard(GuardState* guard) { guard_ = guard; }
   GuardState& guard() const;
-  // The sealed hide-list store and send ledger opened; the list follows once read (hideListUnreadable when
-  // it could not be).
-  Q_SIGNAL void hideStoreOpened(std::shared_ptr<sundrelane::HideListStore> store);
-  Q_SIGNAL void hideListRead(sundrelane::HideList list);
-  Q_SIGNAL void hideListUnreadable();
-  Q_SIGNAL void ledgerOpened(std::shared_ptr<sundrelane::SendLedger> ledger);
 
  private:
   GuardState* guard_ = nullptr;
@@ -536,7 +462,6 @@ class AppModel final : public QObject {
  private:
   std::unique_ptr<Speaker> speaker_;
   HotkeyRegistrar hotkeyRegistrar_;
-  int startupWork_ = 0;  // start-up steps and loading tasks still running in the background
 
   // ---- The chat's send pipeline, which lives in its own state: reached through the link the App sets
   // (linkSending); without one nothing is sent or held. The App relays what changes the open chat's
@@ -568,9 +493,6 @@ class AppModel final : public QObject {
   Q_SIGNAL void libraryEntered();
   // The Library place was opened from the sidebar or a menu: it shows its home, with no page selected.
   Q_SIGNAL void libraryHomeAsked();
-  // Start-up asks the Library to reopen its stored sections in the background; `layoutFolder` keeps the
-  // graph's layout between runs.
-  Q_SIGNAL void libraryRestoreAsked(DataFolderSource layoutFolder);
 
  private:
   WindowHost* windowHost_ = nullptr;
@@ -595,14 +517,6 @@ class AppModel final : public QObject {
   Q_SIGNAL void todoFocusTokenChanged();
   // A window that shows the calendar's sheets is there.
   Q_SIGNAL void calendarSheetsShown();
-  // What start-up tells the calendar: the sealed to-do and calendar stores opened; their lists follow once read (the calendar: none when
-  // its file could not be read).
-  Q_SIGNAL void todoStoreOpened(std::shared_ptr<sundrelane::TodoStore> store);
-  Q_SIGNAL void todosRead(TodoList todos);
-  Q_SIGNAL void calendarStoreOpened(std::shared_ptr<sundrelane::EventStore> store);
-  Q_SIGNAL void calendarRead(std::optional<EventList> events);
-  // Secure storage did not open: the calendar and the to-do list live in memory only.
-  Q_SIGNAL void secureStorageFailed();
 };
 
 }  // namespace orvik

@@ -101,8 +101,8 @@ void ContentView::setModel(QObject* object) {
     });
     // A new to-do is written in the side panel, which comes back for it.
     model_.on({&AppModel::todoFocusTokenChanged}, this, [this] { showOverPage(panelOverPage_, true); });
-    model_.on({&Preferences::hiddenTabsChanged, &AppModel::sidebarModeChanged, &AppModel::selectedFeedItemIDChanged,
-               &AppModel::feedStateChanged, &AppModel::selectedIDChanged, &AppModel::conversationsChanged},
+    model_.on({&Preferences::hiddenTabsChanged, &AppModel::sidebarModeChanged, &AppModel::selectedIDChanged,
+               &AppModel::conversationsChanged},
               this, &ContentView::enabledCommandsChanged);
     model_.on({&ReplyStream::stateChanged}, this, &ContentView::enabledCommandsChanged);
     model_.on({&AppModel::pendingChatDeletionChanged}, this, &ContentView::deletionsChanged);

@@ -1,5 +1,3 @@
-#include <algorithm>
-
 #include "AppModel/AppModel.hpp"
 
 namespace orvik {
@@ -18,15 +16,6 @@ std::vector<SidebarTab> AppModel::visibleTabs() const {
   for (const auto tab : preferences_.tabOrder())
     if (!preferences_.hiddenTabs().contains(tab)) out.push_back(tab);
   return out;
-}
-
-std::optional<FeedItem> AppModel::currentFeedItem() const {
-  if (sidebarMode_ != SidebarMode::rss || !selectedFeedItemID_) return std::nullopt;
-  const auto& items = feedState_.items;
-  const auto found =
-      std::find_if(items.begin(), items.end(), [&](const FeedItem& item) { return item.id == *selectedFeedItemID_; });
-  if (found == items.end()) return std::nullopt;
-  return *found;
 }
 
 }  // namespace orvik

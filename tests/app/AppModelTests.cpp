@@ -76,10 +76,10 @@ TEST_F(AppModelTest, StartsFromTheDeclaredValuesOfTheFieldsThatAreNotStored) {
   EXPECT_FALSE(model->wakeMuted());
   EXPECT_TRUE(model->introPending());
   EXPECT_TRUE(model->dismissedTips().empty());
-  EXPECT_EQ(model->friendsBox().myHandle, "me");
-  EXPECT_TRUE(model->friendsBox().friends.empty());
-  EXPECT_EQ(model->feedState().version, 1);
   App app(*model);
+  EXPECT_EQ(app.friends().friendsBox().myHandle, "me");
+  EXPECT_TRUE(app.friends().friendsBox().friends.empty());
+  EXPECT_EQ(app.feeds().feedState().version, 1);
   EXPECT_TRUE(app.calendar().todos().empty());
 }
 
@@ -386,20 +386,22 @@ TEST_F(AppModelTest, VisibleTabsFollowTheOrderWithoutTheHiddenOnes) {
 
 TEST_F(AppModelTest, TheCurrentArticleIsShownOnlyOnTheReaderPage) {
   auto model = makeModel();
+  App app(*model);
+  FeedsState& feeds = app.feeds();
   const Uuid feed = Uuid::random();
   FeedState state;
   state.items = {FeedItem::make("a1", feed, "First", "", std::nullopt, ""),
                  FeedItem::make("b2", feed, "Second", "", std::nullopt, "")};
-  model->setFeedState(state);
-  model->setSelectedFeedItemID("b2");
-  EXPECT_EQ(model->currentFeedItem(), std::nullopt);  // another page shows
+  feeds.setFeedState(state);
+  feeds.setSelectedFeedItemID("b2");
+  EXPECT_EQ(feeds.currentFeedItem(), std::nullopt);  // another page shows
   model->setSidebarMode(SidebarMode::rss);
-  ASSERT_TRUE(model->currentFeedItem().has_value());
-  EXPECT_EQ(model->currentFeedItem()->title, "Second");
-  model->setSelectedFeedItemID("gone");
-  EXPECT_EQ(model->currentFeedItem(), std::nullopt);
-  model->setSelectedFeedItemID(std::nullopt);
-  EXPECT_EQ(model->currentFeedItem(), std::nullopt);
+  ASSERT_TRUE(feeds.currentFeedItem().has_value());
+  EXPECT_EQ(feeds.currentFeedItem()->title, "Second");
+  feeds.setSelectedFeedItemID("gone");
+  EXPECT_EQ(feeds.currentFeedItem(), std::nullopt);
+  feeds.setSelectedFeedItemID(std::nullopt);
+  EXPECT_EQ(feeds.currentFeedItem(), std::nullopt);
 }
 
 }  // namespace

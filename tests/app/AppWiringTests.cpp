@@ -21,6 +21,7 @@
 #include "Guard/SendLedger.hpp"
 #include "Privacy/PrivacySheets.hpp"
 #include "Records/SecretBox.hpp"
+#include "support/FileText.hpp"
 #include "Sending/SendRules.hpp"
 #include "Calendar/CalendarTexts.hpp"
 #include "Library/KnowledgeBase.hpp"
@@ -45,6 +46,22 @@ class AppWiringTest : public ChatModelTest {
   NotesState& notes = app.notes();
   CalendarState& calendar = app.calendar();
   LibraryState& library() { return app.library(); }
+
+  // Every store start-up opens, in `folder` and sealed with one new key, as it opens them.
+  static StoreOpening::OpenedStores storesIn(const std::filesystem::path& folder) {
+    const SecretBox box(SecretBox::generateKey());
+    return {std::make_shared<TranscriptStore>(folder / "Transcripts", box), std::make_shared<HideListStore>(folder, box),
+            std::make_shared<TodoStore>(folder, box),     std::make_shared<EventStore>(folder, box),
+            std::make_shared<FeedStore>(folder, box),     std::make_shared<NoteStore>(folder, box),
+            std::make_shared<FriendsStore>(folder, box),  std::make_shared<MailStore>(folder, box),
+            std::make_shared<SendLedger>(folder, box)};
+  }
+
+  // Hands `stores` out as start-up does, and waits until what they hold is read.
+  void handOut(const StoreOpening::OpenedStores& stores) {
+    app.storeOpening().storesOpened(stores);
+    ASSERT_TRUE(waitUntil([&] { return !app.storeOpening().isStarting(); }));
+  }
 
   bool paletteShows(std::string_view query, const std::string& title) {
     for (const auto& item : app.palette().items(query))
@@ -197,16 +214,15 @@ TEST_F(AppWiringTest, TheSendPipelinesSentencesAndReviewReachTheWindow) {
 
 TEST_F(AppWiringTest, TheGuardTakesWhatStartUpOpens) {
   EXPECT_EQ(&model->guard(), &app.guard());
-  auto store = std::make_shared<HideListStore>(dir / "hide", SecretBox(SecretBox::generateKey()));
-  auto ledger = std::make_shared<SendLedger>(dir / "ledger", SecretBox(SecretBox::generateKey()));
-  emit model->hideStoreOpened(store);
-  emit model->ledgerOpened(ledger);
-  emit model->hideListRead(HideList{.terms = {"Acme"}});
-  EXPECT_EQ(app.guard().hideStore(), store);
-  EXPECT_EQ(app.guard().ledger(), ledger);
+  const auto stores = storesIn(dir / "data");
+  stores.hideList->save(HideList{.terms = {"Acme"}});
+  handOut(stores);
+  EXPECT_EQ(app.guard().hideStore(), stores.hideList);
+  EXPECT_EQ(app.guard().ledger(), stores.ledger);
   EXPECT_EQ(app.guard().hideList().terms, std::vector<std::string>{"Acme"});
   EXPECT_FALSE(app.guard().hideListFailed());
-  emit model->hideListUnreadable();
+  writeText(dir / "data" / "hide-list.sundrelane", "not sealed");
+  handOut(storesIn(dir / "data"));
   EXPECT_TRUE(app.guard().hideListFailed());
 }
 
@@ -251,22 +267,23 @@ TEST_F(AppWiringTest, TheWeeksFirstDayAndThePeopleReachTheCalendar) {
   EXPECT_EQ(calendar.weekStart(), 2);
   Mailbox mailbox;
   mailbox.personas.push_back(Persona{Uuid::random(), "Ana Berg", "", ""});
-  model->setMailbox(mailbox);
-  FriendsBox friends = types::emptyFriendsBox();
+  app.mail().setMailbox(mailbox);
+  FriendsBox friends = FriendsState::emptyBox();
   friends.friends.push_back(Persona{Uuid::random(), "Bo", "@b", ""});
-  model->setFriendsBox(friends);
+  app.friends().setFriendsBox(friends);
   EXPECT_EQ(calendar.assignablePeople(), (std::vector<std::string>{"Ana", "Bo"}));
 }
 
 TEST_F(AppWiringTest, AStoreOpenedAtStartAndItsListsReachTheCalendar) {
-  SecretBox box(SecretBox::generateKey());
-  auto todos = std::make_shared<TodoStore>(dir / "data", box);
-  emit model->todoStoreOpened(todos);
-  EXPECT_EQ(calendar.todoStore(), todos);
-  const TodoItem item = TodoItem::make("Book the room", std::nullopt, std::nullopt, std::nullopt, currentDate());
-  emit model->todosRead({item});
+  const auto stores = storesIn(dir / "data");
+  // A whole second, as the file keeps it.
+  const Date created{std::chrono::seconds(1'700'000'000)};
+  const TodoItem item = TodoItem::make("Book the room", std::nullopt, std::nullopt, std::nullopt, created);
+  stores.todos->save({item});
+  writeText(dir / "data" / "calendar.sundrelane", "not sealed");
+  handOut(stores);
+  EXPECT_EQ(calendar.todoStore(), stores.todos);
   EXPECT_EQ(calendar.todos(), std::vector<TodoItem>{item});
-  emit model->calendarRead(std::nullopt);
   EXPECT_TRUE(calendar.calendarMessage().has_value());
 }
 

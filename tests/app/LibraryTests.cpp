@@ -155,7 +155,7 @@ TEST_F(LibraryTest, RestoringKeepsAMissingSectionAndFillsThePageTree) {
   model = libraryModel();
   models().setLocalModels({"m1"});  // the local server said so
   library().restoreWorkspaces();
-  ASSERT_TRUE(waitUntil([&] { return !model->isStarting() && !library().isRestoring() && library().refreshesRunning() == 0 && !library().allWikiPages().empty(); }));
+  ASSERT_TRUE(waitUntil([&] { return !top().storeOpening().isStarting() && !library().isRestoring() && library().refreshesRunning() == 0 && !library().allWikiPages().empty(); }));
 
   EXPECT_EQ(library().workspaces().size(), 2u);
   EXPECT_FALSE(library().isUnavailable(stored[0].id));
@@ -183,7 +183,7 @@ TEST_F(LibraryTest, AnUndecodableSectionListIsKeptAsideNotWrittenOver) {
   model = libraryModel();
   models().setLocalModels({"m1"});  // the local server said so
   library().restoreWorkspaces();
-  ASSERT_TRUE(waitUntil([&] { return !model->isStarting() && !library().isRestoring() && library().refreshesRunning() == 0; }));
+  ASSERT_TRUE(waitUntil([&] { return !top().storeOpening().isStarting() && !library().isRestoring() && library().refreshesRunning() == 0; }));
   ASSERT_EQ(library().workspaces().size(), 1u);
   EXPECT_EQ(library().workspaces().front().name, "Personal");
   const SettingsStore settings(dir / "settings.json");

@@ -67,6 +67,9 @@ class StartupTest : public ::testing::Test {
   LibraryState& libraryOf(const ModelPtr& model) { return apps.at(model.get())->library(); }
   orvik::CalendarState& calendarOf(const ModelPtr& model) { return apps.at(model.get())->calendar(); }
   GuardState& guardOf(const ModelPtr& model) { return apps.at(model.get())->guard(); }
+  FeedsState& feedsOf(const ModelPtr& model) { return apps.at(model.get())->feeds(); }
+  MailState& mailOf(const ModelPtr& model) { return apps.at(model.get())->mail(); }
+  FriendsState& friendsOf(const ModelPtr& model) { return apps.at(model.get())->friends(); }
 
   void store(const std::string& key, const std::string& entry) { settings.push_back("\"" + key + "\":" + entry); }
 
@@ -109,10 +112,13 @@ class StartupTest : public ::testing::Test {
           if (shortcut && heldElsewhere.contains(id)) return "Another program already uses Meta+Alt+Y.";
           return std::nullopt;
         }};
-    startAppModel(*model, std::move(services));
+    startApp(*apps.at(model.get()), std::move(services));
     QElapsedTimer waited;
     waited.start();
-    const auto busy = [&] { return model->isStarting() || libraryOf(model).isRestoring() || notesOf(model).isLoading(); };
+    const auto busy = [&] {
+      return apps.at(model.get())->storeOpening().isStarting() || libraryOf(model).isRestoring() ||
+             notesOf(model).isLoading();
+    };
     while (busy() && waited.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_FALSE(busy());
     return model;
@@ -122,8 +128,9 @@ class StartupTest : public ::testing::Test {
     const AppModel& m = *model;
     const orvik::CalendarState& calendar = calendarOf(model);
     const GuardState& guard = guardOf(model);
-    return !m.store() && !guard.hideStore() && !calendar.todoStore() && !calendar.calendarStore() && !m.feedStore() &&
-           !notesOf(model).store() && !m.friendsStore() && !m.mailStore() && !guard.ledger();
+    return !m.store() && !guard.hideStore() && !calendar.todoStore() && !calendar.calendarStore() &&
+           !feedsOf(model).feedStore() && !notesOf(model).store() && !friendsOf(model).friendsStore() &&
+           !mailOf(model).mailStore() && !guard.ledger();
   }
 };
 
@@ -155,16 +162,17 @@ TEST_F(StartupTest, FirstLaunchMakesTheKeyAndFoldersAndStartsOneConversation) {
   EXPECT_EQ(fs::status(data / "Transcripts").permissions() & fs::perms::all, fs::perms::owner_all);
 
   EXPECT_EQ(model->notices().error(), std::nullopt);
-  for (const auto& line : {calendarOf(model).calendarMessage(), model->feedMessage(), notesOf(model).message(),
-                           model->friendsMessage(), model->mailMessage()})
+  for (const auto& line : {calendarOf(model).calendarMessage(), feedsOf(model).feedMessage(), notesOf(model).message(),
+                           friendsOf(model).friendsMessage(), mailOf(model).mailMessage()})
     EXPECT_EQ(line, std::nullopt);
   EXPECT_TRUE(model->store() && guardOf(model).hideStore() && calendarOf(model).todoStore() && calendarOf(model).calendarStore() &&
-              model->feedStore() && notesOf(model).store() && model->friendsStore() && model->mailStore() &&
+              feedsOf(model).feedStore() && notesOf(model).store() && friendsOf(model).friendsStore() &&
+              mailOf(model).mailStore() &&
               guardOf(model).ledger());
   EXPECT_EQ(guardOf(model).hideList(), HideList{});
   EXPECT_FALSE(guardOf(model).hideListFailed());
-  EXPECT_FALSE(model->friendsBox().friends.empty());  // the starter friends
-  EXPECT_FALSE(model->mailbox().messages.empty());    // the starter mailbox
+  EXPECT_FALSE(friendsOf(model).friendsBox().friends.empty());  // the starter friends
+  EXPECT_FALSE(mailOf(model).mailbox().messages.empty());        // the starter mailbox
   ASSERT_EQ(model->chats().conversations().size(), 1u);
   EXPECT_TRUE(model->chats().conversations().front().messages.empty());
   EXPECT_EQ(model->selectedID(), model->chats().conversations().front().id);
@@ -252,22 +260,23 @@ TEST_F(StartupTest, UnreadableFilesGiveTheirSentencesAndAreLeftAsTheyAre) {
   EXPECT_TRUE(calendarOf(model).todos().empty());
   EXPECT_EQ(calendarOf(model).calendarMessage(),
             "Couldn’t read your saved calendar, so it starts empty. The file was left as it is.");
-  EXPECT_EQ(model->feedMessage(),
+  EXPECT_EQ(feedsOf(model).feedMessage(),
             "Couldn’t read your saved feeds, so the RSS Reader starts empty. The file was left as it is.");
   EXPECT_EQ(notesOf(model).message(), "Couldn’t read your saved notes, so none are shown. The file was left as it is.");
-  EXPECT_EQ(model->friendsMessage(),
+  EXPECT_EQ(friendsOf(model).friendsMessage(),
             "Couldn’t read the saved test friends, so they start fresh. The file was left as it is.");
-  EXPECT_EQ(model->mailMessage(),
+  EXPECT_EQ(mailOf(model).mailMessage(),
             "Couldn’t read the saved test mailbox, so it starts fresh. The file was left as it is.");
   EXPECT_TRUE(guardOf(model).hideListFailed());
   EXPECT_TRUE(notesOf(model).notes().empty());
-  EXPECT_FALSE(model->friendsBox().friends.empty());
-  EXPECT_FALSE(model->mailbox().messages.empty());
+  EXPECT_FALSE(friendsOf(model).friendsBox().friends.empty());
+  EXPECT_FALSE(mailOf(model).mailbox().messages.empty());
   // The note, friends and mailbox stores are dropped; the others stay and keep or set aside their files.
   EXPECT_FALSE(notesOf(model).store());
-  EXPECT_FALSE(model->friendsStore());
-  EXPECT_FALSE(model->mailStore());
-  EXPECT_TRUE(calendarOf(model).todoStore() && calendarOf(model).calendarStore() && model->feedStore() && guardOf(model).hideStore());
+  EXPECT_FALSE(friendsOf(model).friendsStore());
+  EXPECT_FALSE(mailOf(model).mailStore());
+  EXPECT_TRUE(calendarOf(model).todoStore() && calendarOf(model).calendarStore() && feedsOf(model).feedStore() &&
+              guardOf(model).hideStore());
   EXPECT_THROW(calendarOf(model).todoStore()->save({}), std::exception);  // the unread list is never replaced
   for (const auto& name : files) EXPECT_EQ(readText(data / name), "not sealed: " + name) << name;
 }

@@ -550,8 +550,9 @@ TEST_F(TodosTest, AnUnreadableOrNewerTodoFileIsNeverWrittenOver) {
 }
 
 TEST_F(TodosTest, WithoutSecureStorageChangesStayInMemoryAndTheUserIsToldOnce) {
-  model->openStore(KeychainStore("test.service", memory), [] () -> fs::path { throw std::runtime_error("no folder"); });
-  ASSERT_TRUE(waitUntil([&] { return !model->isStarting(); }));
+  top().storeOpening().openStore(KeychainStore("test.service", memory),
+                                 []() -> fs::path { throw std::runtime_error("no folder"); });
+  ASSERT_TRUE(waitUntil([&] { return !top().storeOpening().isStarting(); }));
   model->notices().clear(orvik::NoticeContext::Line::error);
   calendar().setTodos({todo("A")});
   calendar().toggleTodo(calendar().todos()[0].id);
@@ -573,11 +574,11 @@ TEST_F(TodosTest, PeopleToAssignAreListedOnceAndSorted) {
   calendar().setTodos({a, b, c, todo("mine")});
   Mailbox mailbox;
   mailbox.personas.push_back(Persona{Uuid::random(), "  Ana  Berg", "", ""});
-  model->setMailbox(mailbox);
-  FriendsBox friends = types::emptyFriendsBox();
+  top().mail().setMailbox(mailbox);
+  FriendsBox friends = FriendsState::emptyBox();
   friends.friends.push_back(Persona{Uuid::random(), "vesna", "@v", ""});
   friends.friends.push_back(Persona{Uuid::random(), "Bo", "@b", ""});
-  model->setFriendsBox(friends);
+  top().friends().setFriendsBox(friends);
   EXPECT_EQ(calendar().assignablePeople(), (std::vector<std::string>{"Ana", "Bo", "Vesna", "zed"}));
 }
 
