@@ -54,7 +54,7 @@
 // fromQmlForm below carry these rules over to it.
 namespace orvik {
 
-// A QML write to `owner`.`property` of a value without the property's form: a programming error of a
+// A QML write to `owner`.`property` of a value the property cannot take: a programming error of a
 // screen, said on stderr (in debug builds).
 void refuseFromQml(const char* owner, const char* property, const QVariant& value);
 

@@ -46,9 +46,9 @@
 #define ORVIK_DEFINE_QML_FORM(Class, owner, Type, name, Name) \
   ORVIK_QML_FORM(Type, ORVIK_DEFINE_QML_FORM_AS, Class, owner, Type, name, Name)
 
-#define ORVIK_DEFINE_QML_FORM_AS(QmlType, Class, owner, Type, name, Name)              \
-  QmlType Class::name##ForQml() const { return orvik::toQmlForm<QmlType>(name##_); } \
-  void Class::set##Name##FromQml(const QmlType& value) {                               \
+#define ORVIK_DEFINE_QML_FORM_AS(QmlType, Class, owner, Type, name, Name)                   \
+  QmlType Class::name##ForQml() const { return orvik::toQmlForm<QmlType>(name##_); }        \
+  void Class::set##Name##FromQml(const QmlType& value) {                                    \
     if (auto converted = orvik::fromQmlForm<Type>(value)) set##Name(std::move(*converted)); \
-    else orvik::refuseFromQml(owner, #name, QVariant::fromValue(value));                  \
+    else orvik::refuseFromQml(owner, #name, QVariant::fromValue(value));                    \
   }
