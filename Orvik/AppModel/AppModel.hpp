@@ -69,9 +69,26 @@ using LockRecordMap = std::map<Uuid, LockRecord>;
 using OptionalLockSheet = std::optional<LockSheetKind>;
 }  // namespace types
 
+// The QML form of each property type (GeneratedProperty.hpp): a store reads as whether it is open, an
+// optional text or identifier as its text ("" for none). Records and the lock sheet have none.
+#define ORVIK_QML_FORM_VPNStatus ORVIK_QML_TEXT
+#define ORVIK_QML_FORM_SidebarMode ORVIK_QML_TEXT
+#define ORVIK_QML_FORM_OptionalString ORVIK_QML_TEXT
+#define ORVIK_QML_FORM_OptionalUuid ORVIK_QML_TEXT
+#define ORVIK_QML_FORM_StringSet ORVIK_QML_TEXTS
+#define ORVIK_QML_FORM_StoreHandle ORVIK_QML_BOOL
+#define ORVIK_QML_FORM_FeedStoreHandle ORVIK_QML_BOOL
+#define ORVIK_QML_FORM_FriendsStoreHandle ORVIK_QML_BOOL
+#define ORVIK_QML_FORM_MailStoreHandle ORVIK_QML_BOOL
+#define ORVIK_QML_FORM_FeedState ORVIK_QML_UNPUBLISHED
+#define ORVIK_QML_FORM_FriendsBox ORVIK_QML_UNPUBLISHED
+#define ORVIK_QML_FORM_Mailbox ORVIK_QML_UNPUBLISHED
+#define ORVIK_QML_FORM_OptionalLockSheet ORVIK_QML_UNPUBLISHED
+#define ORVIK_QML_FORM_StringMap ORVIK_QML_UNPUBLISHED
+
 // ---- The property table ----------------------------------------------------------------------------
-// Each entry becomes a Q_PROPERTY with its NOTIFY signal, a getter, and a setter that stores the value
-// and publishes a change under the entry's Publish rule.
+// Each entry becomes a property with its NOTIFY signal, a getter, and a setter that stores the value
+// and publishes a change under the entry's Publish rule; QML sees it in its type's form (above).
 //
 // ORVIK_OBSERVED(X): X(Type, name, Name, initial value, Publish rule)
 // ORVIK_REACTING(X): the same; the setter then runs the hand-written `void nameAssigned(const Type& old)`.
@@ -80,12 +97,12 @@ using OptionalLockSheet = std::optional<LockSheetKind>;
 #define ORVIK_OBSERVED(X)                                                                        \
   X(bool, focusMode, FocusMode, false, Publish::ifChanged)                                      \
   X(bool, introPending, IntroPending, true, Publish::ifChanged)                                 \
-  X(sundrelane::VPNStatus, vpnStatus, VpnStatus, sundrelane::VPNStatus::unknown,                \
+  X(VPNStatus, vpnStatus, VpnStatus, sundrelane::VPNStatus::unknown,                            \
     Publish::ifChanged)                                                                         \
   X(bool, wakeMuted, WakeMuted, false, Publish::ifChanged)                                      \
   X(bool, wakeListening, WakeListening, false, Publish::ifChanged)                              \
   X(bool, machineAsleep, MachineAsleep, false, Publish::ifChanged)                              \
-  X(sundrelane::ContextTab, contextTab, ContextTab, sundrelane::ContextTab::context,             \
+  X(ContextTab, contextTab, ContextTab, sundrelane::ContextTab::context,                         \
     Publish::ifChanged)                                                                         \
   X(StringSet, dismissedTips, DismissedTips, {}, Publish::ifChanged)                            \
   X(StoreHandle, store, Store, {}, Publish::always)                                             \
@@ -93,14 +110,14 @@ using OptionalLockSheet = std::optional<LockSheetKind>;
   X(OptionalString, speakingText, SpeakingText, {}, Publish::ifChanged)                         \
   X(OptionalLockSheet, lockSheet, LockSheet, {}, Publish::ifChanged)                            \
   X(bool, voiceChatActive, VoiceChatActive, false, Publish::ifChanged)                          \
-  X(std::string, voiceStatus, VoiceStatus, {}, Publish::ifChanged)                              \
+  X(String, voiceStatus, VoiceStatus, {}, Publish::ifChanged)                                   \
   X(StringMap, voiceLabels, VoiceLabels, {}, Publish::ifChanged)                                \
   X(OptionalString, globalShortcutRefusal, GlobalShortcutRefusal, {}, Publish::ifChanged)       \
   X(OptionalString, voiceShortcutRefusal, VoiceShortcutRefusal, {}, Publish::ifChanged)       \
   X(OptionalUuid, pageOpenedFromChat, PageOpenedFromChat, {}, Publish::ifChanged)
 
 #define ORVIK_REACTING(X)                                                                       \
-  X(sundrelane::SidebarMode, sidebarMode, SidebarMode, sundrelane::SidebarMode::chats,          \
+  X(SidebarMode, sidebarMode, SidebarMode, sundrelane::SidebarMode::chats,                      \
     Publish::ifChanged)                                                                         \
   X(OptionalUuid, selectedID, SelectedID, {}, Publish::ifChanged)
 
@@ -123,11 +140,11 @@ using OptionalLockSheet = std::optional<LockSheetKind>;
 
 #define ORVIK_DECLARE_TOKEN(name, Name)                                   \
  private:                                                                 \
-  Q_PROPERTY(qint64 name READ name NOTIFY name##Changed)                  \
-  qint64 name##_ = 0;                                                     \
+  Q_PROPERTY(int name READ name NOTIFY name##Changed)                     \
+  int name##_ = 0;                                                        \
                                                                           \
  public:                                                                  \
-  qint64 name() const noexcept { return name##_; }                        \
+  int name() const noexcept { return name##_; }                           \
   void raise##Name() {                                                    \
     ++name##_;                                                            \
     emit name##Changed();                                                 \
@@ -164,6 +181,9 @@ class AppModel final : public QObject {
   using vector = std::vector<T>;
   // Bring the type names into the class so the table reads them unqualified.
   using Int = types::Int;
+  using String = types::String;
+  using VPNStatus = sundrelane::VPNStatus;
+  using SidebarMode = sundrelane::SidebarMode;
   using OptionalUuid = types::OptionalUuid;
   using OptionalString = types::OptionalString;
   using Date = types::Date;

@@ -3,12 +3,7 @@
 
 namespace orvik {
 
-#define ORVIK_DEFINE_QML_FORMS(Type, name, Name)                                 \
-  QVariant AppModel::name##ForQml() const { return toQml(name##_); }             \
-  void AppModel::set##Name##FromQml(const QVariant& value) {                     \
-    if (auto converted = fromQml<Type>(value)) set##Name(std::move(*converted)); \
-    else refuseFromQml("AppModel", #name, value);                                \
-  }
+#define ORVIK_DEFINE_QML_FORMS(Type, name, Name) ORVIK_DEFINE_QML_FORM(AppModel, "AppModel", Type, name, Name)
 
 #define ORVIK_DEFINE_OBSERVED(Type, name, Name, initial, rule) \
   ORVIK_DEFINE_QML_FORMS(Type, name, Name)                     \

@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
@@ -24,6 +25,7 @@
 #include "AppModel/Confirmations.hpp"
 #include "Base/PageRef.hpp"
 #include "Base/PendingSend.hpp"
+#include "Base/ShortcutKeyValue.hpp"
 #include "Guard/PIIFinding.hpp"
 #include "Library/GraphLayout.hpp"
 #include "Library/PageSummary.hpp"
@@ -48,9 +50,11 @@
 // - anything else stays an opaque value that QML can only pass back.
 // Writing from QML (fromQml) takes the same forms back for the value kinds a control can set: Booleans,
 // numbers, texts, raw values, identifiers, optionals (null for none) and lists or sets of those.
+// A generated property (GeneratedProperty.hpp) publishes its value in one QML type: toQmlForm and
+// fromQmlForm below carry these rules over to it.
 namespace orvik {
 
-// A QML write to `owner`.`property` of a value without the property's form: a programming error of a
+// A QML write to `owner`.`property` of a value the property cannot take: a programming error of a
 // screen, said on stderr (in debug builds).
 void refuseFromQml(const char* owner, const char* property, const QVariant& value);
 
@@ -203,6 +207,30 @@ std::optional<T> fromQml(const QVariant& value) {
     return out;
   } else {
     return std::nullopt;
+  }
+}
+
+// `value` in the QML type Q that its property publishes (GeneratedProperty.hpp): its form above taken as
+// a Q, so none reads as an empty text, a list as its texts and an integer as a number.
+template <class Q, class T>
+Q toQmlForm(const T& value) {
+  if constexpr (std::is_same_v<Q, ShortcutKeyValue>) return ShortcutKeyValue::of(value);
+  else if constexpr (std::is_same_v<Q, QStringList>) return toQml(value).toStringList();
+  else return toQml(value).template value<Q>();
+}
+
+// A QML write of `value` to a property of type T, taken as fromQml takes it, except that what none reads
+// as (an empty text, the default shortcut) is none. A shortcut other than none is never set from QML.
+template <class T, class Q>
+std::optional<T> fromQmlForm(const Q& value) {
+  if constexpr (std::is_same_v<Q, ShortcutKeyValue>) {
+    if (value == ShortcutKeyValue{}) return T{};
+    return std::nullopt;
+  } else if constexpr (qmlvalue::IsOptional<T>::value && std::is_same_v<Q, QString>) {
+    if (value.isEmpty()) return T{};
+    return fromQml<T>(QVariant(value));
+  } else {
+    return fromQml<T>(QVariant::fromValue(value));
   }
 }
 

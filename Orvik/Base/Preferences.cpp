@@ -35,11 +35,7 @@ void Preferences::dropShortcut(Setting shortcut) {
 }
 
 #define ORVIK_DEFINE_SETTING(Type, name, Name, fallback, Form)                       \
-  QVariant Preferences::name##ForQml() const { return toQml(name##_); }              \
-  void Preferences::set##Name##FromQml(const QVariant& value) {                      \
-    if (auto converted = fromQml<Type>(value)) set##Name(std::move(*converted));     \
-    else refuseFromQml("AppModel.preferences", #name, value);                        \
-  }                                                                                  \
+  ORVIK_DEFINE_QML_FORM(Preferences, "AppModel.preferences", Type, name, Name)       \
   void Preferences::set##Name(Type value) {                                          \
     assign(name##_, std::move(value), &Preferences::name##Changed);                  \
     write<Form>(#name, name##_);                                                     \

@@ -15,6 +15,7 @@
 
 #include "Base/GeneratedProperty.hpp"
 #include "Base/SettingForms.hpp"
+#include "Base/ShortcutKeyValue.hpp"
 #include "Navigation/Places.hpp"
 #include "Navigation/ShortcutKey.hpp"
 #include "Onboarding/IntroContent.hpp"
@@ -28,6 +29,7 @@ namespace orvik {
 // Names for the setting types of the table below (a macro argument cannot hold a comma).
 namespace types {
 using Int = std::int64_t;
+using String = std::string;
 using TabList = std::vector<sundrelane::SidebarTab>;
 using TabSet = std::set<sundrelane::SidebarTab>;
 using ContextTabList = std::vector<sundrelane::ContextTab>;
@@ -38,11 +40,28 @@ template <class E>
 using Raw = SettingForm::Raw<E>;
 }  // namespace types
 
+// The QML form of each setting type (GeneratedProperty.hpp): an enumeration reads as its raw value, a list
+// or set of places or tabs as their raw values, a stored integer as a number.
+#define ORVIK_QML_FORM_Int ORVIK_QML_NUMBER
+#define ORVIK_QML_FORM_String ORVIK_QML_TEXT
+#define ORVIK_QML_FORM_AppearanceChoice ORVIK_QML_TEXT
+#define ORVIK_QML_FORM_ThemeFamily ORVIK_QML_TEXT
+#define ORVIK_QML_FORM_OpeningPage ORVIK_QML_TEXT
+#define ORVIK_QML_FORM_CalendarSide ORVIK_QML_TEXT
+#define ORVIK_QML_FORM_IntroContent ORVIK_QML_TEXT
+#define ORVIK_QML_FORM_ContextTab ORVIK_QML_TEXT
+#define ORVIK_QML_FORM_GlobalShortcutAction ORVIK_QML_TEXT
+#define ORVIK_QML_FORM_VoiceSurface ORVIK_QML_TEXT
+#define ORVIK_QML_FORM_TabList ORVIK_QML_TEXTS
+#define ORVIK_QML_FORM_TabSet ORVIK_QML_TEXTS
+#define ORVIK_QML_FORM_ContextTabList ORVIK_QML_TEXTS
+#define ORVIK_QML_FORM_OptionalShortcut ORVIK_QML_SHORTCUT
+
 // ---- The settings table ----------------------------------------------------------------------------
 // ORVIK_SETTINGS(X): X(Type, name, Name, default, Form). Each row becomes a Q_PROPERTY of Preferences
-// with its NOTIFY signal, a getter, and a setter that stores the value (publishing a change only when it
-// differs) and writes it under the key "name" with the SettingForm on every assignment, equal values
-// included. Preferences::restore reads them back, in this order. A setting joins the table with the
+// (in its type's QML form, above) with its NOTIFY signal, a getter, and a setter that stores the value
+// (publishing a change only when it differs) and writes it under the key "name" with the SettingForm on
+// every assignment, equal values included. Preferences::restore reads them back, in this order. A setting joins the table with the
 // screen that reads or changes it; until then its key stays in the store as it was written.
 #define ORVIK_SETTINGS(X)                                                                                  \
   X(AppearanceChoice, appearance, Appearance, AppearanceChoice::system, Raw<AppearanceChoice>)           \
@@ -50,7 +69,7 @@ using Raw = SettingForm::Raw<E>;
   X(OpeningPage, openingPage, OpeningPage, OpeningPage::orvikAI, Raw<OpeningPage>)                        \
   X(bool, showVPNIndicator, ShowVPNIndicator, false, SettingForm::Bool)                                   \
   X(bool, vpnKillSwitch, VpnKillSwitch, false, SettingForm::Bool)                                         \
-  X(std::string, vpnServiceName, VpnServiceName, {}, SettingForm::String)                                 \
+  X(String, vpnServiceName, VpnServiceName, {}, SettingForm::String)                                      \
   X(CalendarSide, calendarSide, CalendarSide, CalendarSide::left, Raw<CalendarSide>)                      \
   X(bool, calendarAgendaHidden, CalendarAgendaHidden, false, SettingForm::Bool)                           \
   X(bool, calendarCollapsed, CalendarCollapsed, false, SettingForm::Bool)                                 \
@@ -128,6 +147,7 @@ class Preferences final : public QObject {
 
  private:
   using Int = types::Int;
+  using String = types::String;
   using TabList = types::TabList;
   using TabSet = types::TabSet;
   using ContextTabList = types::ContextTabList;

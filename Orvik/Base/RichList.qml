@@ -17,7 +17,7 @@ RichBlock {
             model: RichPartsModel { parts: list.block.items }
             delegate: Item {
                 id: listItem
-                required property var part
+                required property richPart part
                 objectName: "listItem"
                 readonly property real indent: 18 * part.level
                 width: list.fitted(indent + 22 + itemText.implicitWidth)

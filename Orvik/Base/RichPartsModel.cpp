@@ -2,9 +2,19 @@
 
 namespace orvik {
 
-void RichPartsModel::setParts(const QVariantList& parts) {
-  if (parts == parts_) return;
-  spliceVariants(parts_, 0, parts, rowSteps(PartRole));
+QList<RichPart> RichPartsModel::parts() const {
+  QList<RichPart> out;
+  out.reserve(parts_.size());
+  for (const QVariant& part : parts_) out.append(part.value<RichPart>());
+  return out;
+}
+
+void RichPartsModel::setParts(const QList<RichPart>& parts) {
+  QVariantList items;
+  items.reserve(parts.size());
+  for (const RichPart& part : parts) items.append(QVariant::fromValue(part));
+  if (items == parts_) return;
+  spliceVariants(parts_, 0, items, rowSteps(PartRole));
   emit partsChanged();
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include "Base/RichTextBlocks.hpp"
 #include "Base/VariantSplice.hpp"
 
 namespace orvik {
@@ -15,15 +17,15 @@ class RichPartsModel : public orvik::SplicedListModel {
   Q_OBJECT
   QML_ELEMENT
 
-  Q_PROPERTY(QVariantList parts READ parts WRITE setParts NOTIFY partsChanged)
+  Q_PROPERTY(QList<orvik::RichPart> parts READ parts WRITE setParts NOTIFY partsChanged)
 
  public:
   enum Roles { PartRole = Qt::UserRole + 1 };
 
   explicit RichPartsModel(QObject* parent = nullptr) : SplicedListModel(parent) {}
 
-  const QVariantList& parts() const noexcept { return parts_; }
-  void setParts(const QVariantList& parts);
+  QList<RichPart> parts() const;
+  void setParts(const QList<RichPart>& parts);
 
   int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
@@ -32,7 +34,7 @@ class RichPartsModel : public orvik::SplicedListModel {
   Q_SIGNAL void partsChanged();
 
  private:
-  QVariantList parts_;
+  QVariantList parts_;  // each a RichPart
 };
 
 }  // namespace orvik

@@ -30,7 +30,7 @@ RichBlock {
                 // Cells whose text did not change keep their delegates while the table streams in.
                 model: RichPartsModel { parts: table.block.cells }
                 delegate: InlineText {
-                    required property var part
+                    required property richPart part
                     objectName: part.header ? "tableHeaderCell" : "tableCell"
                     Layout.row: part.row
                     Layout.column: part.column

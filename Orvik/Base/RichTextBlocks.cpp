@@ -71,29 +71,33 @@ QVariantMap rendered(const MarkdownBlock& block, const QColor& linkColour) {
         } else if constexpr (std::is_same_v<T, MarkdownBlock::Quote>) {
           map = {{"kind", "quote"}, {"html", inlineHtml(value.text, linkColour)}};
         } else if constexpr (std::is_same_v<T, MarkdownBlock::List>) {
-          QVariantList items;
+          QList<RichPart> items;
           for (const auto& item : value.items) {
-            const QString marker =
+            RichPart part;
+            part.html = inlineHtml(item.text, linkColour);
+            part.level = item.level;
+            part.marker =
                 item.number ? QString::number(static_cast<qlonglong>(*item.number)) + QLatin1Char('.') : QStringLiteral("•");
-            items.append(QVariantMap{
-                {"level", item.level}, {"marker", marker}, {"html", inlineHtml(item.text, linkColour)}});
+            items.append(part);
           }
-          map = {{"kind", "list"}, {"items", items}};
+          map = {{"kind", "list"}, {"items", QVariant::fromValue(items)}};
         } else if constexpr (std::is_same_v<T, MarkdownBlock::Code>) {
           map = {{"kind", "code"}, {"code", text(value.text)}};
         } else if constexpr (std::is_same_v<T, MarkdownBlock::Table>) {
           // Every cell with its place in the grid: the header on row 0, the divider on row 1, the body
           // rows from row 2 on.
-          QVariantList cells;
+          QList<RichPart> cells;
           const auto cell = [&](int row, std::size_t column, const std::string& markdown) {
             const auto align = column < value.alignments.size() ? value.alignments[column] : MarkdownBlock::Alignment::none;
-            cells.append(QVariantMap{{"row", row},
-                                     {"column", static_cast<int>(column)},
-                                     {"header", row == 0},
-                                     {"align", align == MarkdownBlock::Alignment::centre  ? "center"
-                                               : align == MarkdownBlock::Alignment::right ? "right"
-                                                                                          : "left"},
-                                     {"html", inlineHtml(markdown, linkColour)}});
+            RichPart part;
+            part.html = inlineHtml(markdown, linkColour);
+            part.row = row;
+            part.column = static_cast<int>(column);
+            part.header = row == 0;
+            part.align = align == MarkdownBlock::Alignment::centre  ? QStringLiteral("center")
+                         : align == MarkdownBlock::Alignment::right ? QStringLiteral("right")
+                                                                    : QStringLiteral("left");
+            cells.append(part);
           };
           std::size_t columns = value.header.size();
           for (std::size_t c = 0; c < value.header.size(); ++c) cell(0, c, value.header[c]);
@@ -101,7 +105,7 @@ QVariantMap rendered(const MarkdownBlock& block, const QColor& linkColour) {
             columns = std::max(columns, value.rows[r].size());
             for (std::size_t c = 0; c < value.rows[r].size(); ++c) cell(static_cast<int>(r) + 2, c, value.rows[r][c]);
           }
-          map = {{"kind", "table"}, {"cells", cells}, {"columns", static_cast<int>(columns)}};
+          map = {{"kind", "table"}, {"cells", QVariant::fromValue(cells)}, {"columns", static_cast<int>(columns)}};
         } else {
           map = {{"kind", "rule"}};
         }

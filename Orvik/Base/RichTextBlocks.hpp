@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QString>
 #include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 
 #include <string>
 #include <string_view>
@@ -16,15 +18,48 @@
 // links ("orvik-page:").
 //
 // Pure functions; main thread or any other. They never fail on any input (std::bad_alloc aside).
+namespace orvik {
+
+// An item of a list block or a cell of a table block (RichTextBlocks::blocks); the fields of the other
+// kind keep their defaults.
+struct RichPart {
+  Q_GADGET
+  QML_VALUE_TYPE(richPart)
+
+  Q_PROPERTY(QString html MEMBER html)
+  Q_PROPERTY(int level MEMBER level)
+  Q_PROPERTY(QString marker MEMBER marker)
+  Q_PROPERTY(int row MEMBER row)
+  Q_PROPERTY(int column MEMBER column)
+  Q_PROPERTY(bool header MEMBER header)
+  Q_PROPERTY(QString align MEMBER align)
+
+ public:
+  QString html;
+  // An item's.
+  int level = 0;
+  QString marker;
+  // A cell's.
+  int row = 0;
+  int column = 0;
+  bool header = false;
+  QString align;
+
+  bool operator==(const RichPart&) const = default;
+};
+
+}  // namespace orvik
+
 namespace orvik::RichTextBlocks {
 
 // One map per block, in order, with "kind" and the fields of that kind:
 // - "paragraph", "quote": "html";
 // - "heading": "level" (1 to 6) and "html";
-// - "list": "items", maps of "level", "marker" ("•" or the written number and ".") and "html";
+// - "list": "items", a QList<RichPart> of "level", "marker" ("•" or the written number and ".") and
+//   "html";
 // - "code": "code", the verbatim text (shown as plain text, never as markup);
-// - "table": "cells", maps of "row" (0 for the header, 2 and on for the body: row 1 is the divider),
-//   "column", "header" (bool), "align" ("left", "center" or "right": the column's, left when it names
+// - "table": "cells", a QList<RichPart> of "row" (0 for the header, 2 and on for the body: row 1 is the
+//   divider), "column", "header", "align" ("left", "center" or "right": the column's, left when it names
 //   none) and "html"; "columns", the widest row's count;
 // - "rule": nothing more.
 // Links are drawn in `linkColour`.

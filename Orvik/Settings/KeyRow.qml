@@ -12,7 +12,7 @@ FormSection {
     required property string keyPage
     required property KeyRows rows
     // What the keychain holds: "saved", "missing", "unavailable", or "" until it answers.
-    readonly property string held: rows.states[kind] || ""
+    readonly property string held: rows.states.of(kind)
     readonly property bool saved: held === "saved"
 
     Component.onCompleted: rows.check(kind)

@@ -40,11 +40,11 @@ QString stateName(ModelSource::KeyState state) {
 }
 
 // Asks the model and stores the answer under the provider's raw value, while the rows still exist.
-QCoro::Task<> ask(QPointer<KeyRows> rows, QPointer<SettingsState> model, ProviderKind kind, QVariantMap* states) {
+QCoro::Task<> ask(QPointer<KeyRows> rows, QPointer<SettingsState> model, ProviderKind kind, KeyStatesValue* states) {
   if (!model) co_return;
   const ModelSource::KeyState state = co_await model->models().keyState(kind);
   if (!rows) co_return;
-  states->insert(qmlvalue::text(rawValue(kind)), stateName(state));
+  states->held.insert(qmlvalue::text(rawValue(kind)), stateName(state));
   emit rows->statesChanged();
 }
 
@@ -53,7 +53,7 @@ QCoro::Task<> ask(QPointer<KeyRows> rows, QPointer<SettingsState> model, Provide
 KeyRows::KeyRows(QObject* parent) : PaneView(parent) {}
 
 void KeyRows::follow() {
-  states_.clear();
+  states_.held.clear();
   emit statesChanged();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QList>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include "PaneView.hpp"
@@ -27,6 +27,20 @@ struct KeyProviderValue {
   bool operator==(const KeyProviderValue&) const = default;
 };
 
+// What the keychain holds for each cloud provider asked so far.
+struct KeyStatesValue {
+  Q_GADGET
+  QML_VALUE_TYPE(keyStates)
+
+ public:
+  // "saved", "missing" or "unavailable" for the provider `kind` (a raw value); "" until it is asked.
+  Q_INVOKABLE QString of(const QString& kind) const { return held.value(kind); }
+
+  QHash<QString, QString> held;
+
+  bool operator==(const KeyStatesValue&) const = default;
+};
+
 // The API-key rows of the assistant settings: what the keychain holds for each cloud provider, and saving
 // and removing a key. A key passes through here on its way to the keychain and is never kept, shown or
 // logged. Keychain work runs on the thread pool. Main thread only.
@@ -34,16 +48,15 @@ class KeyRows : public orvik::PaneView {
   Q_OBJECT
   QML_ELEMENT
 
-  // Provider raw value -> "saved", "missing" or "unavailable" (the keychain cannot be asked); a provider
-  // not asked yet has no entry.
-  Q_PROPERTY(QVariantMap states READ states NOTIFY statesChanged)
+  // By provider: "saved", "missing" or "unavailable" (the keychain cannot be asked).
+  Q_PROPERTY(orvik::KeyStatesValue states READ states NOTIFY statesChanged)
   // The cloud providers in order.
   Q_PROPERTY(QList<orvik::KeyProviderValue> providers READ providers CONSTANT)
 
  public:
   explicit KeyRows(QObject* parent = nullptr);
 
-  QVariantMap states() const { return states_; }
+  KeyStatesValue states() const { return states_; }
   static QList<KeyProviderValue> providers();
 
   // Asks the keychain again what it holds for the provider `kind` (a raw value; any other text is
@@ -67,7 +80,7 @@ class KeyRows : public orvik::PaneView {
  private:
   void follow() override;
 
-  QVariantMap states_;
+  KeyStatesValue states_;
 };
 
 }  // namespace orvik

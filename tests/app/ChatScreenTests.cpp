@@ -82,21 +82,22 @@ TEST(RichTextBlocks, CutsEveryKindOfBlockAndKeepsCodeVerbatim) {
   const QVariantList blocks = RichTextBlocks::blocks(everyBlock, Qt::blue);
   EXPECT_EQ(kindsOf(blocks), "heading paragraph heading list code quote table rule heading");
   const QVariantMap list = blocks[3].toMap();
-  const QVariantList items = list["items"].toList();
+  const auto items = list["items"].value<QList<RichPart>>();
   ASSERT_EQ(items.size(), 4);
-  EXPECT_EQ(items[1].toMap()["level"].toInt(), 1);
-  EXPECT_EQ(items[0].toMap()["marker"].toString(), "•");
+  EXPECT_EQ(items[1].level, 1);
+  EXPECT_EQ(items[0].marker, "•");
   // The number written in the source, not a count.
-  EXPECT_EQ(items[2].toMap()["marker"].toString(), "3.");
-  EXPECT_EQ(items[3].toMap()["marker"].toString(), "7.");
+  EXPECT_EQ(items[2].marker, "3.");
+  EXPECT_EQ(items[3].marker, "7.");
   EXPECT_EQ(blocks[4].toMap()["code"].toString(), "int x = 1; // [[Nope]] *no*");
   const QVariantMap table = blocks[6].toMap();
   EXPECT_EQ(table["columns"].toInt(), 3);
-  EXPECT_EQ(table["cells"].toList().size(), 5);  // three header cells, the short row's two
-  for (const QVariant& cell : table["cells"].toList()) EXPECT_EQ(cell.toMap()["align"].toString(), "left");
+  EXPECT_EQ(table["cells"].value<QList<RichPart>>().size(), 5);  // three header cells, the short row's two
+  for (const RichPart& cell : table["cells"].value<QList<RichPart>>()) EXPECT_EQ(cell.align, "left");
   QStringList aligns;
-  for (const QVariant& cell : RichTextBlocks::blocks("a|b|c\n:--:|--:|:--\n1|2|3|4", Qt::blue)[0].toMap()["cells"].toList())
-    aligns.append(cell.toMap()["align"].toString());
+  for (const RichPart& cell :
+       RichTextBlocks::blocks("a|b|c\n:--:|--:|:--\n1|2|3|4", Qt::blue)[0].toMap()["cells"].value<QList<RichPart>>())
+    aligns.append(cell.align);
   // A cell past the separator's columns lines up as a column that names nothing.
   EXPECT_EQ(aligns.join(' '), "center right left center right left left");
   EXPECT_EQ(blocks[8].toMap()["level"].toInt(), 4);
@@ -193,7 +194,11 @@ TEST(RichTextModel, ABlockThatTurnsIntoAnotherKindIsMadeAgain) {
 TEST(RichPartsModel, NewPartsChangeOnlyThePartsThatDiffer) {
   RichPartsModel parts;
   QAbstractItemModelTester tester(&parts, QAbstractItemModelTester::FailureReportingMode::Fatal);
-  const auto item = [](const char* html) { return QVariant(QVariantMap{{"html", html}}); };
+  const auto item = [](const char* html) {
+    RichPart part;
+    part.html = QString::fromUtf8(html);
+    return part;
+  };
   parts.setParts({item("one"), item("tw")});
   std::vector<int> changed;
   int inserted = 0, removed = 0;
@@ -211,7 +216,7 @@ TEST(RichPartsModel, NewPartsChangeOnlyThePartsThatDiffer) {
   parts.setParts({item("one")});
   EXPECT_EQ(removed, 1);
   EXPECT_EQ(parts.rowCount(), 1);
-  EXPECT_EQ(parts.data(parts.index(0), RichPartsModel::PartRole), item("one"));
+  EXPECT_EQ(parts.data(parts.index(0), RichPartsModel::PartRole).value<RichPart>(), item("one"));
 }
 
 // ---- The real chat page ----

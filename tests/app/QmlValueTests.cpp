@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QMetaProperty>
+#include <QSet>
 #include <QSignalSpy>
 
 #include "AppModel/AppModel.hpp"
@@ -40,16 +42,16 @@ TEST_F(QmlValueTest, QmlReadsEachKindOfValueInItsOwnForm) {
   EXPECT_EQ(read("sidebarWidth"), QVariant(252.0));
   EXPECT_EQ(read("historyLimit"), QVariant::fromValue(qint64{0}));
   EXPECT_EQ(read("sidebarMode"), QVariant(QStringLiteral("chats")));
-  EXPECT_TRUE(read("selectedID").isNull());
+  EXPECT_EQ(read("selectedID"), QVariant(QString()));
   EXPECT_EQ(read("store"), QVariant(false));
-  EXPECT_EQ(read("hiddenTabs"), QVariant(QVariantList{}));
+  EXPECT_EQ(read("hiddenTabs"), QVariant(QStringList{}));
   EXPECT_EQ(read("tabOrder").toList().first(), QVariant(QStringLiteral("search")));
   EXPECT_EQ(toQml(sundrelane::currentDate()).toDateTime().timeSpec(), Qt::UTC);
 
   model->preferences().setGlobalShortcut(ShortcutKey{16, 0x1800, "Meta+Alt+Y"});
-  const QVariantMap shortcut = read("globalShortcut").toMap();
-  EXPECT_EQ(shortcut.value("keyCode").toInt(), 16);
-  EXPECT_EQ(shortcut.value("display").toString(), QStringLiteral("Meta+Alt+Y"));
+  const auto shortcut = read("globalShortcut").value<ShortcutKeyValue>();
+  EXPECT_EQ(shortcut.keyCode, 16);
+  EXPECT_EQ(shortcut.display, QStringLiteral("Meta+Alt+Y"));
 
   EXPECT_EQ(read("vpnStatus"), QVariant(QStringLiteral("unknown")));
 
@@ -84,16 +86,20 @@ TEST_F(QmlValueTest, QmlWritesGoThroughTheSettersAndWrongFormsChangeNothing) {
       {"openingPage", QStringLiteral("nowhere"), false},
       {"openingPage", 2, false},
       {"showSidebar", false, true},
-      {"showSidebar", QStringLiteral("yes"), false},
       {"sidebarWidth", 300.5, true},
-      {"sidebarWidth", QStringLiteral("300"), false},
       {"historyLimit", 3, true},
       {"historyLimit", 1e30, false},
-      {"voiceShortcut", QVariant::fromValue(nullptr), true},
+      {"voiceShortcut", QVariant::fromValue(ShortcutKeyValue{}), true},
+      // QML clears a hot key but never records one.
+      {"globalShortcut", QVariant::fromValue(ShortcutKeyValue{16, 0x1800, QStringLiteral("Meta+Alt+Y")}), false},
       {"hiddenTabs", QVariantList{QStringLiteral("rss"), QStringLiteral("mail")}, true},
       {"hiddenTabs", QVariantList{QStringLiteral("rss"), QStringLiteral("moon")}, false},
       {"selectedID", QStringLiteral("not an id"), false},
+      // What none reads as is none.
+      {"pageOpenedFromChat", QString(), true},
   };
+  model->preferences().setVoiceShortcut(ShortcutKey{17, 0x1800, "Meta+Alt+V"});
+  model->setPageOpenedFromChat(Uuid::random());
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.property) + " = " + c.value.toString().toStdString());
     const QVariant before = read(c.property);
@@ -108,8 +114,26 @@ TEST_F(QmlValueTest, QmlWritesGoThroughTheSettersAndWrongFormsChangeNothing) {
   EXPECT_EQ(model->preferences().sidebarWidth(), 300.5);
   EXPECT_EQ(model->preferences().historyLimit(), 3);
   EXPECT_EQ(model->preferences().hiddenTabs(), (std::set<SidebarTab>{SidebarTab::rss, SidebarTab::mail}));
+  EXPECT_EQ(model->preferences().voiceShortcut(), std::nullopt);
+  EXPECT_EQ(model->pageOpenedFromChat(), std::nullopt);
   EXPECT_EQ(model->defaults->readReal("sidebarWidth"), 300.5);  // written like any assignment
   NetworkGate::shared().configure(false, VPNStatus::unknown);
+}
+
+// A property QML cannot type (an opaque variant, a 64-bit integer) is one that qmllint cannot check.
+TEST_F(QmlValueTest, EveryPublishedPropertyHasATypeQmlKnows) {
+  const QSet<QByteArray> plain{"bool", "int", "double", "QString", "QStringList"};
+  for (const QObject* object : {static_cast<const QObject*>(&model->preferences()), static_cast<const QObject*>(model.get())}) {
+    const QMetaObject* meta = object->metaObject();
+    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+      const QMetaProperty property = meta->property(i);
+      SCOPED_TRACE(property.name());
+      const auto flags = property.metaType().flags();
+      EXPECT_TRUE(plain.contains(property.typeName()) || flags.testFlag(QMetaType::IsGadget) ||
+                  flags.testFlag(QMetaType::PointerToQObject))
+          << property.typeName();
+    }
+  }
 }
 
 }  // namespace

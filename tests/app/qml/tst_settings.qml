@@ -646,7 +646,7 @@ TestCase {
         // Every place can be switched off, the first two included; the pane keeps listing all eight.
         tap(find("placeShown-orvikAI"))
         tap(find("placeShown-search"))
-        compare(AppModel.preferences.hiddenTabs.sort(), ["orvikAI", "search"])
+        compare(Array.from(AppModel.preferences.hiddenTabs).sort(), ["orvikAI", "search"])
         tryVerify(() => inMain("tab-search") === null && inMain("tab-orvikAI") === null)
         compare(paneOrder().length, 8)
 
@@ -665,7 +665,7 @@ TestCase {
 
         tap(find("resetOrder"))
         compare(AppModel.preferences.tabOrder, defaults)
-        compare(AppModel.preferences.hiddenTabs.sort(), ["orvikAI", "search"])
+        compare(Array.from(AppModel.preferences.hiddenTabs).sort(), ["orvikAI", "search"])
         compare(Support.storedSetting("tabOrder"), defaults)
 
         // Switching a place on again brings it back at its place in the order.
