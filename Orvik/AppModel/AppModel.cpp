@@ -151,7 +151,7 @@ void AppModel::installHotkeys(HotkeyRegistrar registrar) {
 void AppModel::registerHotkey(std::uint32_t id) {
   if (!hotkeyRegistrar_) return;  // start-up registers both once the registry is installed
   const bool global = id == globalHotkeyID;
-  const OptionalShortcut& shortcut = global ? preferences_.globalShortcut() : preferences_.voiceShortcut();
+  const types::OptionalShortcut& shortcut = global ? preferences_.globalShortcut() : preferences_.voiceShortcut();
   auto refusal = hotkeyRegistrar_(id, shortcut);
   if (!shortcut) refusal.reset();
   if (refusal)

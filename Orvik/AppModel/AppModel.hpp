@@ -77,12 +77,6 @@ using OptionalLockSheet = std::optional<LockSheetKind>;
 #define ORVIK_QML_FORM_OptionalUuid ORVIK_QML_TEXT
 #define ORVIK_QML_FORM_StringSet ORVIK_QML_TEXTS
 #define ORVIK_QML_FORM_StoreHandle ORVIK_QML_BOOL
-#define ORVIK_QML_FORM_FeedStoreHandle ORVIK_QML_BOOL
-#define ORVIK_QML_FORM_FriendsStoreHandle ORVIK_QML_BOOL
-#define ORVIK_QML_FORM_MailStoreHandle ORVIK_QML_BOOL
-#define ORVIK_QML_FORM_FeedState ORVIK_QML_UNPUBLISHED
-#define ORVIK_QML_FORM_FriendsBox ORVIK_QML_UNPUBLISHED
-#define ORVIK_QML_FORM_Mailbox ORVIK_QML_UNPUBLISHED
 #define ORVIK_QML_FORM_OptionalLockSheet ORVIK_QML_UNPUBLISHED
 #define ORVIK_QML_FORM_StringMap ORVIK_QML_UNPUBLISHED
 
@@ -177,33 +171,18 @@ class AppModel final : public QObject {
 
  private:
   using Conversation = sundrelane::Conversation;
-  template <class T>
-  using vector = std::vector<T>;
   // Bring the type names into the class so the table reads them unqualified.
-  using Int = types::Int;
   using String = types::String;
   using VPNStatus = sundrelane::VPNStatus;
   using SidebarMode = sundrelane::SidebarMode;
   using OptionalUuid = types::OptionalUuid;
   using OptionalString = types::OptionalString;
-  using Date = types::Date;
   using StringMap = types::StringMap;
   using StringSet = types::StringSet;
-  using UuidSet = types::UuidSet;
   using ConversationList = types::ConversationList;
-  using TabList = types::TabList;
-  using TabSet = types::TabSet;
-  using ContextTabList = types::ContextTabList;
-  using OptionalShortcut = types::OptionalShortcut;
   using StoreHandle = types::StoreHandle;
-  using LockedHeaderMap = types::LockedHeaderMap;
-  using LockRecordMap = types::LockRecordMap;
   using OptionalLockSheet = types::OptionalLockSheet;
-  using OpeningPage = sundrelane::OpeningPage;
-  using SidebarTab = sundrelane::SidebarTab;
   using ContextTab = sundrelane::ContextTab;
-  using ShortcutKey = sundrelane::ShortcutKey;
-  using GlobalShortcutAction = sundrelane::GlobalShortcutAction;
 
   ORVIK_OBSERVED(ORVIK_DECLARE_OBSERVED)
   ORVIK_REACTING(ORVIK_DECLARE_REACTING)
