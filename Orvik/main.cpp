@@ -8,6 +8,7 @@
 
 #include "App/AccessibleItem.hpp"
 #include "App/App.hpp"
+#include "App/Hotkeys.hpp"
 #include "App/QmlTypes.hpp"
 #include "App/SingleInstance.hpp"
 #include "App/Startup.hpp"
@@ -67,7 +68,7 @@ int main(int argc, char* argv[]) {
   };
   if (instance) QObject::connect(instance.get(), &orvik::SingleInstance::activationRequested, window, bringForward);
 
-  hotKeys.onPress = [&model, window](std::uint32_t id) { orvik::answerHotkey(model, window, id); };
+  hotKeys.onPress = [&top, window](std::uint32_t id) { orvik::answerHotkey(top, window, id); };
   const int code = QGuiApplication::exec();
   orvik::stopTellingReaders();
   return code;

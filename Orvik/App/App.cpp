@@ -431,7 +431,7 @@ std::unique_ptr<LibraryHost> App::libraryHostOf(AppModel& model, SendState& send
 }
 
 // The send pipeline's host on the running app's model, which may go before it (then there is no open chat,
-// no Library and no hide list), and on the App's chats and models.
+// no Library and no hide list), and on the App's chats, models and voice.
 class App::ModelSendHost final : public SendHost {
  public:
   ModelSendHost(AppModel& model, App& app) : model_(&model), app_(app) {}
@@ -467,12 +467,8 @@ class App::ModelSendHost final : public SendHost {
   void saveHideList(HideList list) override { app_.guard().saveHideList(std::move(list)); }
   void recordSend(LedgerEntry entry) override { app_.guard().recordSend(std::move(entry)); }
 
-  void answerGrew(const std::string& answer) override {
-    if (model_ && model_->voiceReadHandler) model_->voiceReadHandler(answer);
-  }
-  void answerStored(const std::string& answer) override {
-    if (model_ && model_->voiceReplyHandler) model_->voiceReplyHandler(answer);
-  }
+  void answerGrew(const std::string& answer) override { app_.voice_->answerGrew(answer); }
+  void answerStored(const std::string& answer) override { app_.voice_->answerStored(answer); }
 
  private:
   QPointer<AppModel> model_;
@@ -547,10 +543,15 @@ ModelsState::Reach App::modelsReachOf(AppModel& model) {
   };
 }
 
+VoiceState::Reach App::voiceReachOf(AppModel& model) {
+  return VoiceState::Reach{std::move(model.speaker_), model.voiceReadHandler, model.voiceReplyHandler};
+}
+
 App::App(AppModel& model)
     : model_(model),
       guard_(&model),
       guardState_(std::make_unique<GuardState>(contextOf(model), nullptr)),
+      voice_(std::make_unique<VoiceState>(contextOf(model), voiceReachOf(model), nullptr)),
       models_(std::make_unique<ModelsState>(contextOf(model), modelsReachOf(model))),
       sendHost_(sendHostOf(model, *this)),
       sending_(std::make_unique<SendState>(contextOf(model), *sendHost_)),
@@ -626,6 +627,7 @@ void App::expose(QQmlEngine& engine) {
   SendState::expose(engine, *sending_);
   GuardState::expose(engine, *guardState_);
   SettingsState::expose(engine, *settings_);
+  VoiceState::expose(engine, *voice_);
   views_->expose(engine);
 }
 
@@ -667,7 +669,7 @@ void App::connectNotes() {
                    [&calendar](const std::string& text, const std::string& title) {
                      calendar.extractEvents(text, title);
                    });
-  QObject::connect(&notes, &NotesState::dictatingChanged, &model, &AppModel::setIsDictating);
+  QObject::connect(&notes, &NotesState::dictatingChanged, voice_.get(), &VoiceState::setIsDictating);
   LibraryState& library = *library_;
   const auto sections = [&notes, &library] {
     std::vector<fs::path> folders;

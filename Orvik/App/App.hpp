@@ -22,6 +22,7 @@
 #include "App/OpenStores.hpp"
 #include "App/ViewStates.hpp"
 #include "Settings/SettingsState.hpp"
+#include "Voice/VoiceState.hpp"
 
 class QQmlEngine;
 
@@ -54,6 +55,7 @@ class App {
   SendState& sending() noexcept { return *sending_; }
   // Start-up's opening of the sealed stores (OpenStores.cpp).
   StoreOpening& storeOpening() noexcept { return *storeOpening_; }
+  VoiceState& voice() noexcept { return *voice_; }
   // The window's views' states (ViewStates.cpp).
   ViewStates& views() noexcept { return *views_; }
   MainState& main() noexcept { return views_->main(); }
@@ -74,6 +76,9 @@ class App {
   // What the chat's models reach, drawn from `model`'s services: its providers, its local server and the
   // keychain storage opens.
   static ModelsState::Reach modelsReachOf(AppModel& model);
+  // What the voice reaches, taken from `model`'s services: its speaker and the voice conversation's
+  // handlers. A second call for the same model finds no speaker (the voice then makes its own).
+  static VoiceState::Reach voiceReachOf(AppModel& model);
   // What the agent reaches of `model`, `library` and `calendar`: the chats, models, Library, to-dos, error
   // line and the agent sheet's flag. A tool that calls it after the model went away fails.
   static std::unique_ptr<AgentHost> agentHostOf(AppModel& model, LibraryState& library, CalendarState& calendar);
@@ -130,6 +135,7 @@ class App {
   AppModel& model_;
   QPointer<AppModel> guard_;  // a test may let the model go first
   std::unique_ptr<GuardState> guardState_;  // outlives the hosts and states that read it
+  std::unique_ptr<VoiceState> voice_;  // outlives the send pipeline, which hands it the answers
   std::unique_ptr<ModelsState> models_;
   std::unique_ptr<SendHost> sendHost_;  // outlives the send pipeline, which holds it
   std::unique_ptr<SendState> sending_;

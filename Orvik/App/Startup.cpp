@@ -1,6 +1,5 @@
 #include "App/Startup.hpp"
 
-#include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickWindow>
@@ -57,32 +56,6 @@ void fitToScreen(QQuickWindow& window) {
   window.setMaximumSize({fit.maximum.width > 0 ? whole(fit.maximum.width) : noBound,
                          fit.maximum.height > 0 ? whole(fit.maximum.height) : noBound});
   window.resize(whole(fit.size.width), whole(fit.size.height));
-}
-
-namespace {
-
-void bringForward(QWindow* window) {
-  if (window == nullptr) return;
-  window->show();
-  window->raise();
-  window->requestActivate();
-}
-
-}  // namespace
-
-void answerHotkey(AppModel& model, QWindow* mainWindow, std::uint32_t id) {
-  if (id == AppModel::globalHotkeyID) {
-    if (QGuiApplication::applicationState() == Qt::ApplicationActive) {
-      for (QWindow* window : QGuiApplication::topLevelWindows()) window->hide();
-      return;
-    }
-    bringForward(mainWindow);
-    if (model.preferences().globalShortcutAction() == sundrelane::GlobalShortcutAction::dictate) model.raiseDictationRequestToken();
-  } else if (id == AppModel::voiceHotkeyID && !model.voiceChatActive() &&
-             model.preferences().voiceSurface() == sundrelane::VoiceSurface::window) {
-    bringForward(mainWindow);
-    model.raiseVoiceChatRequestToken();
-  }
 }
 
 void afterFirstFrame(QQuickWindow& window, std::function<void()> start, std::chrono::milliseconds longest) {

@@ -9,7 +9,6 @@
 
 class QQmlApplicationEngine;
 class QQuickWindow;
-class QWindow;
 
 namespace orvik {
 
@@ -43,12 +42,5 @@ struct StartupServices {
 // not exposed). Main thread.
 void afterFirstFrame(QQuickWindow& window, std::function<void()> start,
                      std::chrono::milliseconds longest = std::chrono::seconds(3));
-
-// Answers a press of the system-wide hot key `id` (AppModel::globalHotkeyID or voiceHotkeyID).
-// The global shortcut hides the application when it is active; otherwise it brings `mainWindow` forward
-// (when there is one) and, with the action "dictate", raises dictationRequestToken. The voice shortcut with
-// the voice surface "window" brings the window forward and raises voiceChatRequestToken. Any other id does
-// nothing. Main thread.
-void answerHotkey(AppModel& model, QWindow* mainWindow, std::uint32_t id);
 
 }  // namespace orvik

@@ -180,7 +180,8 @@ class ViewStates::ModelChatScreenHost final : public ChatScreenHost {
  public:
   ModelChatScreenHost(AppModel& model, App& app)
       : model_(model), library_(app.library()), palette_(app.palette()), documents_(app.documents()),
-        models_(app.models()), sending_(app.sending()), calendar_(app.calendar()), feeds_(app.feeds()) {}
+        models_(app.models()), sending_(app.sending()), calendar_(app.calendar()), feeds_(app.feeds()),
+        voice_(app.voice()) {}
 
   Preferences& preferences() const override { return model_.preferences(); }
   Sheets& sheets() const override { return model_.sheets(); }
@@ -216,14 +217,15 @@ class ViewStates::ModelChatScreenHost final : public ChatScreenHost {
   void copyConversationAsMarkdown() override { documents_.copyConversationAsMarkdown(); }
   void openAgent() override { model_.openAgent(std::string()); }
 
-  const std::optional<std::string>& speakingText() const override { return model_.speakingText(); }
-  void toggleSpeak(const std::string& text) override { model_.toggleSpeak(text); }
-  bool voiceChatActive() const override { return model_.voiceChatActive(); }
-  const std::string& voiceStatus() const override { return model_.voiceStatus(); }
-  bool wakeMuted() const override { return model_.wakeMuted(); }
-  void setWakeMuted(bool muted) override { model_.setWakeMuted(muted); }
-  bool machineAsleep() const override { return model_.machineAsleep(); }
-  bool wakeListening() const override { return model_.wakeListening(); }
+  const std::optional<std::string>& speakingText() const override { return voice_.speakingText(); }
+  void toggleSpeak(const std::string& text) override { voice_.toggleSpeak(text); }
+  bool voiceChatActive() const override { return voice_.voiceChatActive(); }
+  const std::string& voiceStatus() const override { return voice_.voiceStatus(); }
+  bool wakeMuted() const override { return voice_.wakeMuted(); }
+  void setWakeMuted(bool muted) override { voice_.setWakeMuted(muted); }
+  bool machineAsleep() const override { return voice_.machineAsleep(); }
+  bool wakeListening() const override { return voice_.wakeListening(); }
+  bool isDictating() const override { return voice_.isDictating(); }
 
  private:
   AppModel& model_;
@@ -234,6 +236,7 @@ class ViewStates::ModelChatScreenHost final : public ChatScreenHost {
   SendPipeline& sending_;
   CalendarState& calendar_;
   FeedsState& feeds_;
+  VoiceState& voice_;
 };
 
 void ViewStates::connectChatScreen(App& app) {
@@ -254,10 +257,14 @@ void ViewStates::connectChatScreen(App& app) {
   for (auto changed : {&FeedsState::selectedFeedItemIDChanged, &FeedsState::feedStateChanged})
     QObject::connect(&app.feeds(), changed, &screen, &ChatScreenState::saveRuleChanged);
   QObject::connect(&app.calendar(), &CalendarState::todoBusyChanged, &screen, &ChatScreenState::todoBusyChanged);
-  relay(&AppModel::speakingTextChanged, &ChatScreenState::speakingTextChanged);
-  for (auto changed : {&AppModel::voiceChatActiveChanged, &AppModel::voiceStatusChanged, &AppModel::wakeMutedChanged,
-                       &AppModel::machineAsleepChanged, &AppModel::wakeListeningChanged})
-    relay(changed, &ChatScreenState::voiceChanged);
+  VoiceState& voice = app.voice();
+  QObject::connect(&voice, &VoiceState::speakingTextChanged, &screen, &ChatScreenState::speakingTextChanged);
+  for (auto changed : {&VoiceState::voiceChatActiveChanged, &VoiceState::voiceStatusChanged, &VoiceState::wakeMutedChanged,
+                       &VoiceState::machineAsleepChanged, &VoiceState::wakeListeningChanged})
+    QObject::connect(&voice, changed, &screen, &ChatScreenState::voiceChanged);
+  QObject::connect(&voice, &VoiceState::isDictatingChanged, &screen, &ChatScreenState::dictatingChanged);
+  QObject::connect(&voice, &VoiceState::dictationRequestTokenChanged, &screen, &ChatScreenState::dictationAsked);
+  QObject::connect(&voice, &VoiceState::voiceChatRequestTokenChanged, &screen, &ChatScreenState::voiceChatAsked);
 }
 
 // ---- The notice banner ----

@@ -12,7 +12,6 @@
 #include "Help/HelpSheets.hpp"
 #include "Library/LibrarySheets.hpp"
 #include "Platform/NetworkGate.hpp"
-#include "Voice/SpeechDispatcherSpeaker.hpp"
 
 namespace orvik {
 
@@ -52,8 +51,7 @@ AppModel::AppModel(std::shared_ptr<SettingsStore> defaultsStore, Services servic
     revealFile = [this](const std::filesystem::path& file) { OutsideApps::reveal(file, QDBusConnection::sessionBus(), openUrl); };
   homeFolder = QDir::homePath().toStdString();
   // Library writes run one at a time, in the order asked.
-  speaker_ = services.speaker ? std::move(services.speaker) : makeSpeechDispatcherSpeaker();
-  speaker_->onEnded = [this] { speechEnded(); };
+  speaker_ = std::move(services.speaker);
   dictation_ = std::move(services.dictation);
   lockCost_ = services.lockCost;
   vpnStatusSource_ = std::move(services.vpnStatus);
@@ -79,11 +77,6 @@ void AppModel::openSettings(const std::string& pane) {
 void AppModel::restoreSettings() {
   SettingsStore::Batch batch(*defaults);
   preferences_.restore();
-
-  // Settings written by their feature operations, read here only.
-  using SettingForm::Provider;
-  using SettingForm::StringMap;
-  setVoiceLabels(*StringMap::read(*defaults, "voiceLabels", {}));
   try {
     batch.commit();
   } catch (const std::exception& error) {

@@ -59,7 +59,6 @@ using Uuid = sundrelane::Uuid;
 using Date = sundrelane::Date;
 using OptionalString = std::optional<std::string>;
 using OptionalUuid = std::optional<Uuid>;
-using StringMap = std::map<std::string, std::string>;
 using StringSet = std::set<std::string>;
 using UuidSet = std::set<Uuid>;
 using ConversationList = std::vector<Conversation>;
@@ -78,7 +77,6 @@ using OptionalLockSheet = std::optional<LockSheetKind>;
 #define ORVIK_QML_FORM_StringSet ORVIK_QML_TEXTS
 #define ORVIK_QML_FORM_StoreHandle ORVIK_QML_BOOL
 #define ORVIK_QML_FORM_OptionalLockSheet ORVIK_QML_UNPUBLISHED
-#define ORVIK_QML_FORM_StringMap ORVIK_QML_UNPUBLISHED
 
 // ---- The property table ----------------------------------------------------------------------------
 // Each entry becomes a property with its NOTIFY signal, a getter, and a setter that stores the value
@@ -93,19 +91,11 @@ using OptionalLockSheet = std::optional<LockSheetKind>;
   X(bool, introPending, IntroPending, true, Publish::ifChanged)                                 \
   X(VPNStatus, vpnStatus, VpnStatus, sundrelane::VPNStatus::unknown,                            \
     Publish::ifChanged)                                                                         \
-  X(bool, wakeMuted, WakeMuted, false, Publish::ifChanged)                                      \
-  X(bool, wakeListening, WakeListening, false, Publish::ifChanged)                              \
-  X(bool, machineAsleep, MachineAsleep, false, Publish::ifChanged)                              \
   X(ContextTab, contextTab, ContextTab, sundrelane::ContextTab::context,                         \
     Publish::ifChanged)                                                                         \
   X(StringSet, dismissedTips, DismissedTips, {}, Publish::ifChanged)                            \
   X(StoreHandle, store, Store, {}, Publish::always)                                             \
-  X(bool, isDictating, IsDictating, false, Publish::ifChanged)                                  \
-  X(OptionalString, speakingText, SpeakingText, {}, Publish::ifChanged)                         \
   X(OptionalLockSheet, lockSheet, LockSheet, {}, Publish::ifChanged)                            \
-  X(bool, voiceChatActive, VoiceChatActive, false, Publish::ifChanged)                          \
-  X(String, voiceStatus, VoiceStatus, {}, Publish::ifChanged)                                   \
-  X(StringMap, voiceLabels, VoiceLabels, {}, Publish::ifChanged)                                \
   X(OptionalString, globalShortcutRefusal, GlobalShortcutRefusal, {}, Publish::ifChanged)       \
   X(OptionalString, voiceShortcutRefusal, VoiceShortcutRefusal, {}, Publish::ifChanged)       \
   X(OptionalUuid, pageOpenedFromChat, PageOpenedFromChat, {}, Publish::ifChanged)
@@ -118,8 +108,6 @@ using OptionalLockSheet = std::optional<LockSheetKind>;
 #define ORVIK_TOKENS(X)                               \
   X(composerFocusToken, ComposerFocusToken)           \
   X(browserFocusToken, BrowserFocusToken)             \
-  X(dictationRequestToken, DictationRequestToken)     \
-  X(voiceChatRequestToken, VoiceChatRequestToken)     \
   X(libraryRevealToken, LibraryRevealToken)
 
 #define ORVIK_DECLARE_OBSERVED(Type, name, Name, initial, rule) ORVIK_PROPERTY_CORE(Type, name, Name, initial)
@@ -172,12 +160,10 @@ class AppModel final : public QObject {
  private:
   using Conversation = sundrelane::Conversation;
   // Bring the type names into the class so the table reads them unqualified.
-  using String = types::String;
   using VPNStatus = sundrelane::VPNStatus;
   using SidebarMode = sundrelane::SidebarMode;
   using OptionalUuid = types::OptionalUuid;
   using OptionalString = types::OptionalString;
-  using StringMap = types::StringMap;
   using StringSet = types::StringSet;
   using ConversationList = types::ConversationList;
   using StoreHandle = types::StoreHandle;
@@ -206,9 +192,8 @@ class AppModel final : public QObject {
   Sheets& sheets() noexcept { return sheets_; }
   const Sheets& sheets() const noexcept { return sheets_; }
 
-  // Reads the settings from `defaults` once (Preferences::restore), the plain notes folder, then the
-  // settings that their feature operations write (the provider kinds, model names and labels). The store is written once, at the end;
-  // a failed write reports an error notice.
+  // Reads the settings from `defaults` once (Preferences::restore) and runs the start-up steps that follow
+  // them. The store is written once, at the end; a failed write reports an error notice.
   void restoreSettings();
 
   // Holds back the settings file's writes while a drag changes a setting at every step (a column being
@@ -357,6 +342,8 @@ class AppModel final : public QObject {
   std::function<void(const std::string& pane)> openSettingsHandler;
   std::function<void(const std::string& goal)> openAgentHandler;
   std::function<bool(const sundrelane::WikiCommand& command, const std::string& message)> wikiCommandHandler;
+  // What the voice is made with, held until the App makes it (App::voiceReachOf).
+  std::unique_ptr<Speaker> speaker_;
   std::function<void(const std::string& replySoFar)> voiceReadHandler;
   std::function<void(const std::string& reply)> voiceReplyHandler;
 
@@ -435,16 +422,6 @@ class AppModel final : public QObject {
   // one the sheet is only shown.
   void openAgent(const std::string& goal);
 
-
-  // -- Reading aloud (Speech.cpp) --
-
-  // Stops reading when `text` is the text being read (speakingText then becomes none); otherwise reads the
-  // words of the Markdown `text` aloud, cutting off what was read before, and sets speakingText to `text`.
-  // Without a reachable speech service nothing is read and an error notice says so.
-  void toggleSpeak(const std::string& text);
-  // The speaker has read its text to the end: speakingText becomes none.
-  void speechEnded();
-
   // -- The way back from a page opened from a chat (Conversations.cpp) --
 
   // Whether returnToChat has a chat to go back to: the one a page was opened from, still listed.
@@ -459,7 +436,6 @@ class AppModel final : public QObject {
 
 
  private:
-  std::unique_ptr<Speaker> speaker_;
   HotkeyRegistrar hotkeyRegistrar_;
 
   // ---- The chat's send pipeline, which lives in its own state: reached through the link the App sets

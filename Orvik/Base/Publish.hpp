@@ -26,3 +26,14 @@ void publish(Owner& owner, T& field, T value, void (Owner::*changed)()) {
 }
 
 }  // namespace orvik
+
+// Declares, inside a state's class, one value of its table: a getter, a setter (which the state's source
+// defines with `publish`), the change signal and the field, starting at `initial`.
+#define ORVIK_DECLARE_STATE_VALUE(Type, name, Name, initial) \
+ public:                                                     \
+  const Type& name() const noexcept { return name##_; }      \
+  void set##Name(Type value);                                \
+  Q_SIGNAL void name##Changed();                             \
+                                                             \
+ private:                                                    \
+  Type name##_ = initial;

@@ -89,7 +89,7 @@ struct Services {
   bool onDeviceEmbeddings = sundrelane::AppleEmbeddingProvider::isAvailable();
   // The clock of delayed work (notice clearing, the typed model's write); none: QTimer on the main thread.
   std::unique_ptr<Timers> timers;
-  // Reads answers aloud; none: speech-dispatcher. Its end calls the model's speechEnded.
+  // Reads answers aloud; none: speech-dispatcher. Its end calls the voice's speechEnded.
   std::unique_ptr<Speaker> speaker;
   // The VPN state as the system reports it; called off the main thread and may block for a few seconds.
   std::function<sundrelane::VPNStatus()> vpnStatus = [] { return sundrelane::VPNStatusMonitor().current(); };

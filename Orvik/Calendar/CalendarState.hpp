@@ -63,13 +63,7 @@ namespace orvik {
   X(std::optional<sundrelane::TodoItem>, calendarMoveSuggestion, CalendarMoveSuggestion, {}, ifChanged)
 
 #define ORVIK_CALENDAR_DECLARE_VALUE(Type, name, Name, initial, rule) \
- public:                                                              \
-  const Type& name() const noexcept { return name##_; }               \
-  void set##Name(Type value);                                         \
-  Q_SIGNAL void name##Changed();                                      \
-                                                                      \
- private:                                                             \
-  Type name##_ = initial;
+  ORVIK_DECLARE_STATE_VALUE(Type, name, Name, initial)
 
 // The calendar and the to-do list: the events and their one writer, the month and day the calendar views
 // show, the event sheet's event, the to-dos and their one writer, the extraction of to-dos and dates with

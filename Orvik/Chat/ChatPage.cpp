@@ -76,6 +76,14 @@ void ChatPage::setModel(QObject* object) {
     const auto recheck = [this] { setHeldBack(heldBack_ && answering()); };
     model_.keep(connect(&sending.reply(), &ReplyStream::stateChanged, this, recheck));
     model_.keep(connect(&sending, &SendPipeline::retrievalChanged, this, recheck));
+    model_.on(&ChatScreenState::dictatingChanged, this, &ChatPage::isDictatingChanged);
+    model_.on(&ChatScreenState::voiceChanged, this, &ChatPage::voiceChatActiveChanged);
+    model_.on(&ChatScreenState::dictationAsked, this, [this] {
+      if (!host()->isDictating()) toggleDictation();
+    });
+    model_.on(&ChatScreenState::voiceChatAsked, this, [this] {
+      if (!host()->voiceChatActive()) startVoiceChat();
+    });
   }
   setHeldBack(false);
   restoreDraft();
@@ -83,9 +91,15 @@ void ChatPage::setModel(QObject* object) {
   emit sendControlChanged();
   emit attachmentsChanged();
   emit canAttachChanged();
+  emit isDictatingChanged();
+  emit voiceChatActiveChanged();
 }
 
 bool ChatPage::canAttach() const { return model_ && !host()->sending().sendUnderWay(); }
+
+bool ChatPage::isDictating() const { return model_ && host()->isDictating(); }
+
+bool ChatPage::voiceChatActive() const { return model_ && host()->voiceChatActive(); }
 
 void ChatPage::setDraft(const QString& draft) {
   if (draft == draft_) return;

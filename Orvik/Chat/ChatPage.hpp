@@ -55,6 +55,9 @@ class ChatPage : public QObject {
   Q_PROPERTY(bool canVoiceChat READ canVoiceChat CONSTANT)
   Q_PROPERTY(QString dictationUnavailable READ dictationUnavailable CONSTANT)
   Q_PROPERTY(QString voiceChatUnavailable READ voiceChatUnavailable CONSTANT)
+  // Whether dictation listens now (for any feature), and whether a voice conversation runs.
+  Q_PROPERTY(bool isDictating READ isDictating NOTIFY isDictatingChanged)
+  Q_PROPERTY(bool voiceChatActive READ voiceChatActive NOTIFY voiceChatActiveChanged)
 
  public:
   explicit ChatPage(QObject* parent = nullptr);
@@ -71,6 +74,8 @@ class ChatPage : public QObject {
   static bool canVoiceChat();
   static QString dictationUnavailable();
   static QString voiceChatUnavailable();
+  bool isDictating() const;
+  bool voiceChatActive() const;
 
   // Hands the draft, exactly as typed, to the pipeline; clears it only when the message was taken. Returns
   // whether it was. A draft refused because the open chat is still answering stays, and composerNote says so.
@@ -78,7 +83,8 @@ class ChatPage : public QObject {
   // Stops the reply, the digest and the attachment import.
   Q_INVOKABLE void stop();
 
-  // The composer's other controls: attach documents, dictation into the draft, the voice conversation.
+  // The composer's other controls: attach documents, dictation into the draft, the voice conversation. A
+  // hot key's request starts dictation or the conversation the same way, unless it runs already.
   Q_INVOKABLE void attachFiles();
   Q_INVOKABLE void toggleDictation();
   Q_INVOKABLE void startVoiceChat();
@@ -113,6 +119,8 @@ class ChatPage : public QObject {
   Q_SIGNAL void composerNoteChanged();
   Q_SIGNAL void attachmentsChanged();
   Q_SIGNAL void canAttachChanged();
+  Q_SIGNAL void isDictatingChanged();
+  Q_SIGNAL void voiceChatActiveChanged();
 
  private:
   // Takes a text that the send pipeline hands back into the draft, and clears the hand-back.

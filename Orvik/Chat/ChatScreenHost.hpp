@@ -90,6 +90,8 @@ class ChatScreenHost {
   virtual void setWakeMuted(bool muted) = 0;
   virtual bool machineAsleep() const = 0;
   virtual bool wakeListening() const = 0;
+  // Whether dictation listens now, for any feature.
+  virtual bool isDictating() const = 0;
 };
 
 }  // namespace orvik

@@ -42,6 +42,10 @@ class ChatScreenState final : public QObject {
   Q_SIGNAL void speakingTextChanged();
   // The voice conversation, the wake word's listening, muting and the machine's sleep.
   Q_SIGNAL void voiceChanged();
+  Q_SIGNAL void dictatingChanged();
+  // A hot key asks the page to start dictating into the draft, or to start a voice conversation.
+  Q_SIGNAL void dictationAsked();
+  Q_SIGNAL void voiceChatAsked();
 
  private:
   ChatScreenHost& host_;

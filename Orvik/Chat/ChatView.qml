@@ -146,7 +146,5 @@ Rectangle {
         target: AppModel
         function onSelectedIDChanged() { chatView.focusComposer() }
         function onComposerFocusTokenChanged() { chatView.focusComposer() }
-        function onVoiceChatRequestTokenChanged() { if (!AppModel.voiceChatActive) chat.startVoiceChat() }
-        function onDictationRequestTokenChanged() { if (!AppModel.isDictating) chat.toggleDictation() }
     }
 }

@@ -129,13 +129,13 @@ Item {
                     objectName: "dictationButton"
                     anchors.fill: parent
                     enabled: composer.chat.canDictate
-                    symbol: AppModel.isDictating ? "mic.fill" : "mic"
+                    symbol: composer.chat.isDictating ? "mic.fill" : "mic"
                     symbolSize: Theme.title3
-                    tint: AppModel.isDictating ? Theme.accent : Theme.secondaryText
-                    help: AppModel.isDictating
+                    tint: composer.chat.isDictating ? Theme.accent : Theme.secondaryText
+                    help: composer.chat.isDictating
                           ? ChatWords.stopListening
                           : ChatWords.dictateHelp
-                    Accessible.name: AppModel.isDictating ? ChatWords.stopDictation : ChatWords.startDictation
+                    Accessible.name: composer.chat.isDictating ? ChatWords.stopDictation : ChatWords.startDictation
                     onClicked: composer.chat.toggleDictation()
                 }
             }
@@ -154,18 +154,18 @@ Item {
                     enabled: state_ !== "voice" || composer.chat.canVoiceChat
                     symbol: state_ === "stop" ? "stop.fill"
                             : state_ === "send" ? "arrow.up"
-                            : AppModel.voiceChatActive ? "stop.fill" : "waveform"
+                            : composer.chat.voiceChatActive ? "stop.fill" : "waveform"
                     help: state_ === "stop" ? ChatWords.stop
                           : state_ === "send" ? ""
-                          : AppModel.voiceChatActive ? ChatWords.endVoiceHelp
+                          : composer.chat.voiceChatActive ? ChatWords.endVoiceHelp
                           : ChatWords.voiceHelp
                     Accessible.name: state_ === "stop" ? ChatWords.stop
                                      : state_ === "send" ? ChatWords.send
-                                     : AppModel.voiceChatActive ? ChatWords.endVoice : ChatWords.startVoice
+                                     : composer.chat.voiceChatActive ? ChatWords.endVoice : ChatWords.startVoice
                     onClicked: {
                         if (state_ === "stop") composer.chat.stop()
                         else if (state_ === "send") composer.chat.send()
-                        else if (AppModel.voiceChatActive) composer.chat.stopVoiceChat()
+                        else if (composer.chat.voiceChatActive) composer.chat.stopVoiceChat()
                         else composer.chat.startVoiceChat()
                     }
                 }

@@ -73,13 +73,13 @@ TEST_F(AppModelTest, StartsFromTheDeclaredValuesOfTheFieldsThatAreNotStored) {
   auto model = makeModel();
   EXPECT_EQ(model->sidebarMode(), SidebarMode::chats);
   EXPECT_EQ(model->contextTab(), ContextTab::context);
-  EXPECT_FALSE(model->wakeMuted());
   EXPECT_TRUE(model->introPending());
   EXPECT_TRUE(model->dismissedTips().empty());
   App app(*model);
   EXPECT_EQ(app.friends().friendsBox().myHandle, "me");
   EXPECT_TRUE(app.friends().friendsBox().friends.empty());
   EXPECT_EQ(app.feeds().feedState().version, 1);
+  EXPECT_FALSE(app.voice().wakeMuted());
   EXPECT_TRUE(app.calendar().todos().empty());
 }
 
@@ -244,7 +244,7 @@ TEST_F(AppModelTest, ReadsEverySettingWithItsDefaultKindTestAndClamp) {
       {"modelLabels", R"({"kind":"string","value":"x"})", kUnchanged,
        [](auto& m) { EXPECT_TRUE(App(m).models().modelLabels().empty()); }},
       {"voiceLabels", R"({"kind":"object","value":{"v1":"Anna"}})", kUnchanged,
-       [](auto& m) { EXPECT_EQ(m.voiceLabels().at("v1"), "Anna"); }},
+       [](auto& m) { EXPECT_EQ(App(m).voice().voiceLabels().at("v1"), "Anna"); }},
       // The setup checklist opens at launch until its "Done" or "Add a section" stored true.
       {"onboardingDone", nullptr, nullptr, [](auto& m) { EXPECT_TRUE(m.sheets().isUp(HelpSheets::onboarding)); }},
       {"onboardingDone", R"({"kind":"boolean","value":false})", kUnchanged,

@@ -8,8 +8,8 @@
 // the page matcher the local models choose and what the Library's jobs ask of the chats and providers; and
 // between the documents and the rest: their sentences, the sections and chat the import sheet offers, and
 // every way into the create-file and import sheets; and between the open chats and the rest: the lists
-// following the open chat and the lock state, their sentences, and the changes the model follows; and
-// between the outbound guard and start-up.
+// following the open chat and the lock state, their sentences, and the changes the model follows;
+// between the outbound guard and start-up; and between the voice and the notes and the chat page.
 #include <gtest/gtest.h>
 
 #include <QCoroTask>
@@ -17,6 +17,7 @@
 
 #include "App/App.hpp"
 #include "AppModel/ContentView.hpp"
+#include "Chat/ChatPage.hpp"
 #include "Guard/HideListStore.hpp"
 #include "Guard/SendLedger.hpp"
 #include "Privacy/PrivacySheets.hpp"
@@ -724,6 +725,32 @@ TEST_F(AppWiringTest, TheViewsHearOfTheChatsChanges) {
   EXPECT_EQ(related.count(), 1) << "the related pages";
   chats.setRelatedChats({ConversationRelator::Match{Uuid::random(), "Other", {}}});
   EXPECT_EQ(related.count(), 2) << "the related chats";
+}
+
+TEST_F(AppWiringTest, ANotesDictationAndTheVoiceReachTheChatPage) {
+  ChatPage page;
+  page.setModel(&app.chatScreen());
+  VoiceState& voice = app.voice();
+  QSignalSpy dictating(&page, &ChatPage::isDictatingChanged);
+  emit notes.dictatingChanged(true);
+  EXPECT_TRUE(voice.isDictating());
+  EXPECT_TRUE(page.isDictating());
+  EXPECT_EQ(dictating.count(), 1);
+  emit notes.dictatingChanged(false);
+  EXPECT_FALSE(page.isDictating());
+
+  QSignalSpy talking(&page, &ChatPage::voiceChatActiveChanged);
+  voice.setVoiceChatActive(true);
+  EXPECT_TRUE(page.voiceChatActive());
+  EXPECT_EQ(talking.count(), 1);
+
+  // A hot key's requests reach the chat page.
+  QSignalSpy dictationAsked(&app.chatScreen(), &ChatScreenState::dictationAsked);
+  QSignalSpy voiceChatAsked(&app.chatScreen(), &ChatScreenState::voiceChatAsked);
+  voice.raiseDictationRequestToken();
+  voice.raiseVoiceChatRequestToken();
+  EXPECT_EQ(dictationAsked.count(), 1);
+  EXPECT_EQ(voiceChatAsked.count(), 1);
 }
 
 }  // namespace app_wiring_tests

@@ -104,6 +104,7 @@ class FakeChatScreenHost final : public ChatScreenHost {
   void setWakeMuted(bool) override {}
   bool machineAsleep() const override { return false; }
   bool wakeListening() const override { return false; }
+  bool isDictating() const override { return false; }
 
  private:
   mutable Preferences preferences_;

@@ -884,18 +884,18 @@ TEST_F(ChatScreenTest, ReadAloudSpeaksTheWordsAndTakesOverFromThePreviousAnswer)
   };
   click(all("readAloud")[0]);
   EXPECT_EQ(log, (std::vector<std::string>{"speak:First answer with Page."}));
-  EXPECT_EQ(model->speakingText().value_or(""), "First **answer** with [[Page]].");
+  EXPECT_EQ(voice().speakingText().value_or(""), "First **answer** with [[Page]].");
   EXPECT_EQ(all("readAloud")[0]->property("help").toString(), "Stop reading");
   click(all("readAloud")[1]);
   EXPECT_EQ(log.back(), "speak:Second answer.");
   EXPECT_EQ(all("readAloud")[0]->property("help").toString(), "Read this aloud, using this computer’s voice");
   click(all("readAloud")[1]);
   EXPECT_EQ(log.back(), "stop");
-  EXPECT_FALSE(model->speakingText().has_value());
+  EXPECT_FALSE(voice().speakingText().has_value());
   // Reading to the end clears the speaking answer.
   click(all("readAloud")[0]);
   speaker->onEnded();
-  EXPECT_FALSE(model->speakingText().has_value());
+  EXPECT_FALSE(voice().speakingText().has_value());
 }
 
 TEST_F(ChatScreenTest, SourceLabelsNameThePageAndItsSectionWhenThereAreSeveral) {

@@ -58,17 +58,17 @@ TEST_F(ChatStripsTest, TheWakeStripFollowsTheListenerAndMuteFlipsIt) {
   EXPECT_EQ(at("wakeText")->property("text").toString(), "\u201CHey Orvik\u201D is starting\u2026");
   click("hideWake");
   EXPECT_FALSE(shown("wakeStrip"));
-  model->setWakeListening(true);
+  voice().setWakeListening(true);
   ASSERT_TRUE(shown("wakeStrip"));
   EXPECT_EQ(at("wakeText")->property("text").toString(),
             "Listening for \u201CHey Orvik\u201D (on this computer only; nothing is kept)");
   EXPECT_EQ(at("wakeMute")->property("text").toString(), "Mute");
   click("wakeMute");
-  EXPECT_TRUE(model->wakeMuted());
+  EXPECT_TRUE(voice().wakeMuted());
   EXPECT_EQ(at("wakeText")->property("text").toString(), "\u201CHey Orvik\u201D is muted");
   EXPECT_EQ(at("wakeMute")->property("text").toString(), "Unmute");
 
-  model->setVoiceChatActive(true);
+  voice().setVoiceChatActive(true);
   EXPECT_FALSE(shown("wakeStrip"));
   EXPECT_TRUE(shown("voiceStrip"));
 }

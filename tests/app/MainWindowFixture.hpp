@@ -74,6 +74,7 @@ class MainWindowTest : public ::testing::Test {
   ModelsState& models() { return app->models(); }
   ChatsState& chats() { return app->chats(); }
   SendState& sending() { return app->sending(); }
+  VoiceState& voice() { return app->voice(); }
   void TearDown() override;
 
   // The object of the window named `name`, or nullptr.

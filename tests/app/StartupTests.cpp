@@ -6,6 +6,7 @@
 #include <QWindow>
 
 #include "App/App.hpp"
+#include "App/Hotkeys.hpp"
 #include "App/Startup.hpp"
 #include "AppModel/AppModel.hpp"
 #include "ChatModelFixture.hpp"
@@ -63,6 +64,7 @@ class StartupTest : public ::testing::Test {
 
   void TearDown() override { NetworkGate::shared().configure(false, VPNStatus::unknown); }
 
+  App& appOf(const ModelPtr& model) { return *apps.at(model.get()); }
   NotesState& notesOf(const ModelPtr& model) { return apps.at(model.get())->notes(); }
   LibraryState& libraryOf(const ModelPtr& model) { return apps.at(model.get())->library(); }
   orvik::CalendarState& calendarOf(const ModelPtr& model) { return apps.at(model.get())->calendar(); }
@@ -552,31 +554,33 @@ TEST_F(StartupTest, OneMissingSectionIsNamedAlone) {
 
 TEST_F(StartupTest, TheGlobalShortcutBringsTheWindowForwardAndAsksForDictation) {
   auto model = construct();  // first run: the seeded shortcut dictates
+  App& app = appOf(model);
   QWindow window;
-  answerHotkey(*model, &window, AppModel::globalHotkeyID);
+  answerHotkey(app, &window, AppModel::globalHotkeyID);
   EXPECT_TRUE(window.isVisible());
-  EXPECT_EQ(model->dictationRequestToken(), 1);
+  EXPECT_EQ(app.voice().dictationRequestToken(), 1);
 
   model->preferences().setGlobalShortcutAction(GlobalShortcutAction::front);
   window.hide();
-  answerHotkey(*model, &window, AppModel::globalHotkeyID);
+  answerHotkey(app, &window, AppModel::globalHotkeyID);
   EXPECT_TRUE(window.isVisible());
-  EXPECT_EQ(model->dictationRequestToken(), 1);
+  EXPECT_EQ(app.voice().dictationRequestToken(), 1);
 }
 
 TEST_F(StartupTest, TheVoiceShortcutOpensTheWindowOnlyForTheWindowSurface) {
   auto model = construct();
+  App& app = appOf(model);
   QWindow window;
-  answerHotkey(*model, &window, AppModel::voiceHotkeyID);
+  answerHotkey(app, &window, AppModel::voiceHotkeyID);
   EXPECT_FALSE(window.isVisible());
-  EXPECT_EQ(model->voiceChatRequestToken(), 0);
+  EXPECT_EQ(app.voice().voiceChatRequestToken(), 0);
   model->preferences().setVoiceSurface(VoiceSurface::window);
-  answerHotkey(*model, &window, AppModel::voiceHotkeyID);
+  answerHotkey(app, &window, AppModel::voiceHotkeyID);
   EXPECT_TRUE(window.isVisible());
-  EXPECT_EQ(model->voiceChatRequestToken(), 1);
-  answerHotkey(*model, &window, 7);  // an id nobody registered
-  EXPECT_EQ(model->voiceChatRequestToken(), 1);
-  EXPECT_EQ(model->dictationRequestToken(), 0);
+  EXPECT_EQ(app.voice().voiceChatRequestToken(), 1);
+  answerHotkey(app, &window, 7);  // an id nobody registered
+  EXPECT_EQ(app.voice().voiceChatRequestToken(), 1);
+  EXPECT_EQ(app.voice().dictationRequestToken(), 0);
 }
 
 // ---- The first frame ----

@@ -1,7 +1,8 @@
+#include "Base/Speaker.hpp"
+
 #include <type_traits>
 #include <variant>
 
-#include "AppModel/AppModel.hpp"
 #include "Library/MarkdownBlocks.hpp"
 #include "Records/SafeMarkdown.hpp"
 
@@ -35,22 +36,5 @@ std::string speakable(const std::string& markdown) {
   }
   return out;
 }
-
-void AppModel::toggleSpeak(const std::string& text) {
-  if (!speaker_) return;
-  if (speakingText() == text) {
-    speaker_->stop();
-    setSpeakingText(std::nullopt);
-    return;
-  }
-  if (!speaker_->speak(speakable(text))) {
-    setSpeakingText(std::nullopt);
-    notices_.report("Reading aloud needs the speech service (speech-dispatcher), which could not be reached.");
-    return;
-  }
-  setSpeakingText(text);
-}
-
-void AppModel::speechEnded() { setSpeakingText(std::nullopt); }
 
 }  // namespace orvik

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Base/AppContext.hpp"
+#include "Base/Publish.hpp"
+#include "Base/Speaker.hpp"
+#include "Base/StateSingleton.hpp"
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace orvik {
+
+// The table of the voice's values: X(Type, name, Name, initial value). Each becomes a getter, a setter and
+// its change signal, published only when the value changes.
+#define ORVIK_VOICE_VALUES(X)                                                  \
+  X(bool, wakeMuted, WakeMuted, false)                                         \
+  X(bool, wakeListening, WakeListening, false)                                 \
+  X(bool, machineAsleep, MachineAsleep, false)                                 \
+  X(bool, isDictating, IsDictating, false)                                     \
+  X(std::optional<std::string>, speakingText, SpeakingText, {})                \
+  X(bool, voiceChatActive, VoiceChatActive, false)                             \
+  X(std::string, voiceStatus, VoiceStatus, {})                                 \
+  X(VoiceState::StringMap, voiceLabels, VoiceLabels, {})
+
+// The voice: reading answers aloud, the wake word's listening and muting, whether dictation listens, the
+// voice conversation's state, the user's names for the system's voices, and the requests a hot key makes
+// of the chat page's dictation and voice conversation. Made once from the app's context; the App sets what
+// other features tell (a note's dictation) and relays what the chat page shows. Main thread only.
+class VoiceState final : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+
+ public:
+  using StringMap = std::map<std::string, std::string>;
+
+  // What the voice reaches outside the app: the speaker that reads aloud (none: speech-dispatcher), and
+  // the voice conversation's handlers of the reply so far after every answer piece and of the finished
+  // reply (none while the conversation is not built).
+  struct Reach {
+    std::unique_ptr<Speaker> speaker;
+    std::function<void(const std::string& replySoFar)> readHandler;
+    std::function<void(const std::string& reply)> replyHandler;
+  };
+
+  // Reads "voiceLabels" from the context's settings. No default parent: the engine would make its own
+  // singleton rather than ask create() for this one.
+  VoiceState(AppContext context, Reach reach, QObject* parent);
+
+  ORVIK_STATE_SINGLETON(VoiceState, "orvikVoiceState")
+
+  ORVIK_VOICE_VALUES(ORVIK_DECLARE_STATE_VALUE)
+
+ public:
+  // Stops reading when `text` is the text being read (speakingText then becomes none); otherwise reads the
+  // words of the Markdown `text` aloud, cutting off what was read before, and sets speakingText to `text`.
+  // Without a reachable speech service nothing is read and an error notice says so.
+  void toggleSpeak(const std::string& text);
+  // The speaker has read its text to the end: speakingText becomes none.
+  void speechEnded();
+
+  // The chat's answer grew to `replySoFar`, or was stored as `reply`: handed to the voice conversation.
+  void answerGrew(const std::string& replySoFar);
+  void answerStored(const std::string& reply);
+
+  // Requests to the chat page, which signal on every raise: start dictating into the draft, and start a
+  // voice conversation.
+  qint64 dictationRequestToken() const noexcept { return dictationRequestToken_; }
+  void raiseDictationRequestToken();
+  Q_SIGNAL void dictationRequestTokenChanged();
+  qint64 voiceChatRequestToken() const noexcept { return voiceChatRequestToken_; }
+  void raiseVoiceChatRequestToken();
+  Q_SIGNAL void voiceChatRequestTokenChanged();
+
+ private:
+  AppContext context_;
+  Reach reach_;
+  qint64 dictationRequestToken_ = 0;
+  qint64 voiceChatRequestToken_ = 0;
+};
+
+}  // namespace orvik
