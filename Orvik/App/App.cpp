@@ -195,6 +195,20 @@ class App::ModelDocumentsHost final : public DocumentsHost {
   QPointer<LibraryState> library_;
 };
 
+// The feed reader's host on the running app's model, which may go before it (then nothing opens).
+class App::ModelFeedsHost final : public FeedsHost {
+ public:
+  explicit ModelFeedsHost(AppModel& model) : model_(&model) {}
+
+  FeedFetcher feedFetcher() const override { return FeedFetcher(); }
+  void openUrl(const std::string& url) override {
+    if (model_ && model_->openUrl) model_->openUrl(url);
+  }
+
+ private:
+  QPointer<AppModel> model_;
+};
+
 // The locks' host on the running app's model, which may go before it (then there is no store), and on the
 // open chats, which go with the App.
 class App::ModelLocksHost final : public LocksHost {
@@ -559,6 +573,7 @@ App::App(AppModel& model)
       library_(std::make_unique<LibraryState>(contextOf(model))),
       notes_(std::make_unique<NotesState>(contextOf(model))),
       calendar_(std::make_unique<CalendarState>(contextOf(model))),
+      feedsHost_(std::make_unique<ModelFeedsHost>(model)),
       feeds_(std::make_unique<FeedsState>(nullptr)),
       mail_(std::make_unique<MailState>(nullptr)),
       friends_(std::make_unique<FriendsState>(nullptr)),
@@ -895,6 +910,7 @@ void App::connectFeeds() {
   FeedsState& feeds = *feeds_;
   AppModel& model = model_;
   feeds.setPlace([&model] { return model.sidebarMode(); });
+  feeds.setHost(feedsHost_.get());
 }
 
 void App::connectLibrary() {

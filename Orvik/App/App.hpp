@@ -101,6 +101,7 @@ class App {
  private:
   class ModelAgentHost;
   class ModelDocumentsHost;
+  class ModelFeedsHost;
   class ModelLocksHost;
   class ModelChatsHost;
   class ModelLibraryHost;
@@ -121,7 +122,7 @@ class App {
   // Moves the open chat's Library use on to the next mode, saying which.
   void cycleLibraryUse();
   void connectCalendar();
-  // Tells the feed reader which page shows, and the views when its article changes.
+  // Tells the feed reader which page shows and gives it its host, and the views when its article changes.
   void connectFeeds();
   void connectAgent();
   void connectDocuments();
@@ -144,6 +145,7 @@ class App {
   std::unique_ptr<NotesState> notes_;
   std::unique_ptr<PaletteState> palette_;
   std::unique_ptr<CalendarState> calendar_;
+  std::unique_ptr<FeedsHost> feedsHost_;  // outlives the feed reader, which holds it
   std::unique_ptr<FeedsState> feeds_;
   std::unique_ptr<MailState> mail_;
   std::unique_ptr<FriendsState> friends_;

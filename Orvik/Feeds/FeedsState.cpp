@@ -1,12 +1,58 @@
 #include "Feeds/FeedsState.hpp"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QUrl>
+
 #include <algorithm>
+#include <unordered_set>
+
+#include "Feeds/FeedOrder.hpp"
+#include "Library/LinkCleaner.hpp"
+#include "Platform/Dates.hpp"
+#include "Platform/HttpUrl.hpp"
 
 namespace orvik {
 
 using namespace sundrelane;
 
-FeedsState::FeedsState(QObject* parent) : QObject(parent) {}
+namespace {
+
+// The form in which two feed addresses are compared: the host lower-cased and one trailing slash gone,
+// so "https://Example.org/feed/" and "https://example.org/feed" name the same feed.
+std::string addressKey(std::string_view url) {
+  std::string key(url);
+  if (const auto host = HttpUrl::host(url)) {
+    std::string lower = *host;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    if (auto rewritten = HttpUrl::withHost(url, lower)) key = std::move(*rewritten);
+  }
+  if (key.ends_with('/')) key.pop_back();
+  return key;
+}
+
+FeedItem* itemWithID(FeedState& state, const std::string& id) {
+  const auto found = std::find_if(state.items.begin(), state.items.end(), [&](const FeedItem& item) { return item.id == id; });
+  return found == state.items.end() ? nullptr : &*found;
+}
+
+}  // namespace
+
+FeedsState::FeedsState(QObject* parent)
+    : QObject(parent),
+      writer_([](const FeedsWrite& write) { write.first->save(write.second); },
+              [this](const JobError& error) { setFeedMessage("Couldn’t save your feeds: " + error.sentence()); }) {
+  const auto forget = [this] {
+    articleCache_.clear();
+    unreadCache_.reset();
+  };
+  connect(this, &FeedsState::feedStateChanged, this, forget);
+  connect(this, &FeedsState::feedSortChanged, this, forget);
+}
+
+FeedsState::~FeedsState() { stopping_.request_stop(); }
 
 void FeedsState::feedsUnreadable() {
   setFeedMessage("Couldn’t read your saved feeds, so the RSS Reader starts empty. The file was left as it is.");
@@ -19,6 +65,207 @@ std::optional<FeedItem> FeedsState::currentFeedItem() const {
       std::find_if(items.begin(), items.end(), [&](const FeedItem& item) { return item.id == *selectedFeedItemID_; });
   if (found == items.end()) return std::nullopt;
   return *found;
+}
+
+// ---- Reading ----
+
+const std::vector<FeedItem>& FeedsState::articles(const FeedFilter& filter) const {
+  if (const auto cached = articleCache_.find(filter); cached != articleCache_.end()) return cached->second;
+  std::vector<FeedItem> kept;
+  for (const FeedItem& item : feedState_.items) {
+    switch (filter.kind) {
+      case FeedFilter::Case::feed:
+        if (item.feedID != filter.feedID) continue;
+        break;
+      case FeedFilter::Case::all:
+        break;
+      case FeedFilter::Case::unread:
+        if (item.isRead) continue;
+        break;
+      case FeedFilter::Case::readLater:
+        if (!item.readLater) continue;
+        break;
+    }
+    kept.push_back(item);
+  }
+  auto ordered = sorted(kept, feedSort_, [this](const Uuid& id) { return feedTitle(id); });
+  return articleCache_.emplace(filter, std::move(ordered)).first->second;
+}
+
+std::string FeedsState::feedTitle(const Uuid& id) const {
+  const auto& feeds = feedState_.feeds;
+  const auto found = std::find_if(feeds.begin(), feeds.end(), [&](const Feed& feed) { return feed.id == id; });
+  return found == feeds.end() ? std::string() : found->title;
+}
+
+int FeedsState::unreadCount(const std::optional<Uuid>& id) const {
+  if (!unreadCache_) {
+    unreadCache_.emplace();
+    for (const FeedItem& item : feedState_.items)
+      if (!item.isRead) ++(*unreadCache_)[item.feedID];
+  }
+  if (id) {
+    const auto found = unreadCache_->find(*id);
+    return found == unreadCache_->end() ? 0 : found->second;
+  }
+  int total = 0;
+  for (const auto& [feed, count] : *unreadCache_) total += count;
+  return total;
+}
+
+// ---- Following and refreshing ----
+
+QCoro::Task<JobResult<ParsedFeed>> FeedsState::download(std::string url) {
+  FeedFetcher fetcher = host_ ? host_->feedFetcher() : FeedFetcher();
+  auto fetching = onPool([fetcher = std::move(fetcher), url = std::move(url), stop = stopping_.get_token()] {
+    return fetcher.fetch(url, stop);
+  });
+  co_return co_await fetching;
+}
+
+QCoro::Task<> FeedsState::addFeed(std::string typed) {
+  setFeedMessage(std::nullopt);
+  std::string address;
+  try {
+    address = FeedFetcher::validate(typed);
+  } catch (const FeedFetchError& error) {
+    setFeedMessage(std::string(error.what()));
+    co_return;
+  }
+  const std::string key = addressKey(address);
+  if (std::any_of(feedState_.feeds.begin(), feedState_.feeds.end(),
+                  [&](const Feed& feed) { return addressKey(feed.url) == key; })) {
+    setFeedMessage(std::string("You already follow that feed."));
+    co_return;
+  }
+  ++adding_;
+  updateBusy();
+  QPointer<FeedsState> self(this);
+  JobResult<ParsedFeed> fetched = co_await download(address);
+  if (!self) co_return;
+  --adding_;
+  if (!fetched) {
+    setFeedMessage(fetched.error().sentence());
+    updateBusy();
+    co_return;
+  }
+  const ParsedFeed& parsed = fetched.value();
+  Feed feed = Feed::make(address, parsed.title.empty() ? HttpUrl::host(address).value_or(address) : parsed.title);
+  const Uuid id = feed.id;
+  changeFeedState([&](FeedState& state) {
+    state.feeds.push_back(std::move(feed));
+    state.merge(parsed, id, currentDate());
+  });
+  setFeedFilter(FeedFilter::feed(id));
+  persistFeeds();
+  updateBusy();
+}
+
+QCoro::Task<> FeedsState::refreshFeeds(std::optional<Uuid> only) {
+  if (refreshing_) {
+    // Run after the one under way, rather than dropped; asking twice for the same thing waits once.
+    if (std::find(waitingRefreshes_.begin(), waitingRefreshes_.end(), only) == waitingRefreshes_.end())
+      waitingRefreshes_.push_back(only);
+    co_return;
+  }
+  refreshing_ = true;
+  updateBusy();
+  QPointer<FeedsState> self(this);
+  for (;;) {
+    co_await refreshOnce(only);
+    if (!self) co_return;
+    if (waitingRefreshes_.empty()) break;
+    only = waitingRefreshes_.front();
+    waitingRefreshes_.erase(waitingRefreshes_.begin());
+  }
+  refreshing_ = false;
+  updateBusy();
+}
+
+QCoro::Task<> FeedsState::refreshOnce(std::optional<Uuid> only) {
+  setFeedMessage(std::nullopt);
+  // The feeds as they are now: one added meanwhile waits for the next refresh, and a failure line names
+  // the feed as it was called when the refresh began.
+  const std::vector<Feed> feeds = feedState_.feeds;
+  std::string failures;
+  QPointer<FeedsState> self(this);
+  for (const Feed& feed : feeds) {
+    if (only && feed.id != *only) continue;
+    if (!HttpUrl::isValid(feed.url)) continue;
+    JobResult<ParsedFeed> fetched = co_await download(feed.url);
+    if (!self) co_return;
+    if (fetched) {
+      // Folded into the state as it is now, so marks set during the download stay.
+      changeFeedState([&](FeedState& state) { state.merge(fetched.value(), feed.id, currentDate()); });
+    } else {
+      if (!failures.empty()) failures += '\n';
+      failures += feed.title + ": " + fetched.error().sentence();
+    }
+  }
+  persistFeeds();
+  if (!failures.empty()) setFeedMessage(std::move(failures));
+}
+
+void FeedsState::removeFeed(const Uuid& id) {
+  changeFeedState([&](FeedState& state) { state.removeFeed(id); });
+  if (feedFilter_ == FeedFilter::feed(id)) setFeedFilter(FeedFilter::all());
+  persistFeeds();
+}
+
+void FeedsState::updateBusy() { setFeedsBusy(adding_ > 0 || refreshing_); }
+
+// ---- Marks ----
+
+void FeedsState::setRead(const std::string& id, bool read) {
+  FeedItem* item = itemWithID(feedState_, id);
+  if (!item || item->isRead == read) return;
+  changeFeedState([&](FeedState&) { item->isRead = read; });
+  persistFeeds();
+}
+
+void FeedsState::toggleReadLater(const std::string& id) {
+  FeedItem* item = itemWithID(feedState_, id);
+  if (!item) return;
+  changeFeedState([&](FeedState&) { item->readLater = !item->readLater; });
+  persistFeeds();
+}
+
+void FeedsState::markAllRead(const FeedFilter& filter) {
+  std::unordered_set<std::string> ids;
+  for (const FeedItem& item : articles(filter)) ids.insert(item.id);
+  changeFeedState([&](FeedState& state) {
+    for (FeedItem& item : state.items)
+      if (ids.contains(item.id)) item.isRead = true;
+  });
+  persistFeeds();
+}
+
+void FeedsState::persistFeeds() {
+  if (!feedStore_) {
+    lastWrite_.reset();
+    return;
+  }
+  lastWrite_ = writer_.write({feedStore_, feedState_});
+}
+
+// ---- Links ----
+
+void FeedsState::openInDefaultBrowser(const FeedItem& item) {
+  // An absolute http or https address with a host, in any letter case of the scheme: nothing else is
+  // handed to the desktop.
+  if (!HttpUrl::isValid(item.link)) {
+    setFeedMessage(std::string("That article has no web address Orvik can open."));
+    return;
+  }
+  if (host_) host_->openUrl(LinkCleaner::strip(item.link));
+}
+
+void FeedsState::copyCleanLink(const FeedItem& item) {
+  const QUrl url(QString::fromStdString(item.link), QUrl::StrictMode);
+  if (item.link.empty() || !url.isValid()) return;
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  clipboard->clear();
+  clipboard->setText(QString::fromStdString(LinkCleaner::cleanLinks(item.link)));
 }
 
 }  // namespace orvik

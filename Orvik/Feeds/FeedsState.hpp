@@ -1,18 +1,28 @@
 #pragma once
 
+#include <QCoroTask>
+#include <QFuture>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
+#include "Base/BackgroundJob.hpp"
+#include "Base/SnapshotWriter.hpp"
 #include "Base/StateSingleton.hpp"
 #include "Base/StateValue.hpp"
 #include "Feeds/FeedState.hpp"
 #include "Feeds/FeedStore.hpp"
+#include "Feeds/FeedsHost.hpp"
+#include "Navigation/FeedFilter.hpp"
+#include "Navigation/FeedSort.hpp"
 #include "Navigation/Places.hpp"
 
 class QQmlEngine;
@@ -25,7 +35,10 @@ namespace orvik {
   X(sundrelane::FeedState, feedState, FeedState, {}, ifChanged)                            \
   X(std::shared_ptr<sundrelane::FeedStore>, feedStore, FeedStore, {}, always)              \
   X(std::optional<std::string>, feedMessage, FeedMessage, {}, ifChanged)                   \
-  X(std::optional<std::string>, selectedFeedItemID, SelectedFeedItemID, {}, ifChanged)
+  X(std::optional<std::string>, selectedFeedItemID, SelectedFeedItemID, {}, ifChanged)            \
+  X(sundrelane::FeedFilter, feedFilter, FeedFilter, {}, ifChanged)                         \
+  X(sundrelane::FeedSort, feedSort, FeedSort, sundrelane::FeedSort::newest, ifChanged)     \
+  X(bool, feedsBusy, FeedsBusy, false, ifChanged)
 
 // The feed reader: the followed feeds and their articles, the sealed file they are kept in, the reader's
 // notice line and the article selected. Made once by the App, which hands it the store start-up opens and
@@ -38,6 +51,7 @@ class FeedsState final : public QObject {
  public:
   // No default parent: the engine would make its own singleton rather than ask create() for this one.
   explicit FeedsState(QObject* parent);
+  ~FeedsState() override;
 
   ORVIK_STATE_SINGLETON(FeedsState, "orvikFeedsState")
 
@@ -46,6 +60,8 @@ class FeedsState final : public QObject {
  public:
   // The page the sidebar shows; without one the reader is never shown.
   void setPlace(std::function<sundrelane::SidebarMode()> place) { place_ = std::move(place); }
+  // The network and the desktop; until one is given nothing is downloaded or opened.
+  void setHost(FeedsHost* host) noexcept { host_ = host; }
 
   // ---- Start-up ----
 
@@ -59,8 +75,79 @@ class FeedsState final : public QObject {
   // other page, with no article selected, or when no article has that id.
   std::optional<sundrelane::FeedItem> currentFeedItem() const;
 
+  // ---- Reading ----
+
+  // The articles `filter` lists, in the order of feedSort; worked out once per change of the state or
+  // the order, not per call.
+  const std::vector<sundrelane::FeedItem>& articles(const sundrelane::FeedFilter& filter) const;
+  // The title of feed `id`; empty when no feed has that id (the address never stands in).
+  std::string feedTitle(const sundrelane::Uuid& id) const;
+  // The unread articles of feed `id`, or of every feed without one; read-later articles count too.
+  int unreadCount(const std::optional<sundrelane::Uuid>& id = std::nullopt) const;
+
+  // ---- Following and refreshing ----
+
+  // Follows the feed at the address the user typed: refused in feedMessage when it is no https address,
+  // is followed already (the host's letter case and a trailing slash aside) or cannot be had. A feed
+  // without a title of its own is named after its host. The new feed becomes the shown list.
+  QCoro::Task<> addFeed(std::string typed);
+  // Downloads feed `only`, or every feed without one, one after another, and folds in what came; each
+  // feed that failed gives one line "<title>: <why>" of feedMessage. Asked while a refresh runs, it runs
+  // after that one (an identical request waiting already is not repeated); the returned task then ends
+  // at once.
+  QCoro::Task<> refreshFeeds(std::optional<sundrelane::Uuid> only = std::nullopt);
+  // Stops following feed `id` and drops its articles; its list, if shown, gives way to all articles.
+  void removeFeed(const sundrelane::Uuid& id);
+
+  // ---- Marks ----
+
+  // Sets the read mark of article `id`; nothing happens (and nothing is saved) when it has it already or
+  // no article has that id.
+  void setRead(const std::string& id, bool read);
+  void toggleReadLater(const std::string& id);
+  // Marks read every article `filter` lists now, and saves even when it lists none.
+  void markAllRead(const sundrelane::FeedFilter& filter);
+
+  // ---- Links ----
+
+  // Opens the article's link without its tracking parameters in the default browser; only http and https
+  // links open, any other is refused in feedMessage.
+  void openInDefaultBrowser(const sundrelane::FeedItem& item);
+  // Puts the article's link, tracking parameters removed, on the clipboard; a link that is no address at
+  // all leaves the clipboard as it was.
+  void copyCleanLink(const sundrelane::FeedItem& item);
+
+  // The outcome of the last save handed to the store; nothing before the first, or without a store.
+  const std::optional<QFuture<std::optional<JobError>>>& lastFeedsWrite() const noexcept { return lastWrite_; }
+
  private:
+  using FeedsWrite = std::pair<std::shared_ptr<sundrelane::FeedStore>, sundrelane::FeedState>;
+
+  // Changes feedState in place (no copy of every article for one flag) and tells of the change.
+  template <class Change>
+  void changeFeedState(Change&& change) {
+    change(feedState_);
+    Q_EMIT feedStateChanged();
+  }
+  // Hands a copy of the state to the store's one writer; a failed write says so in feedMessage.
+  void persistFeeds();
+  // One download of `url` on the thread pool, stopped when this state goes.
+  QCoro::Task<JobResult<sundrelane::ParsedFeed>> download(std::string url);
+  // One pass of a refresh.
+  QCoro::Task<> refreshOnce(std::optional<sundrelane::Uuid> only);
+  // feedsBusy: while a feed is being added or a refresh runs.
+  void updateBusy();
+
   std::function<sundrelane::SidebarMode()> place_;
+  FeedsHost* host_ = nullptr;
+  std::stop_source stopping_;  // stops the downloads under way when this state goes
+  int adding_ = 0;
+  bool refreshing_ = false;
+  std::vector<std::optional<sundrelane::Uuid>> waitingRefreshes_;
+  SnapshotWriter<FeedsWrite> writer_;
+  std::optional<QFuture<std::optional<JobError>>> lastWrite_;
+  mutable std::unordered_map<sundrelane::FeedFilter, std::vector<sundrelane::FeedItem>> articleCache_;
+  mutable std::optional<std::unordered_map<sundrelane::Uuid, int>> unreadCache_;
 };
 
 }  // namespace orvik
