@@ -29,6 +29,12 @@ class LoopbackHost final : public FeedsHost {
     });
   }
   void openUrl(const std::string&) override {}
+  std::vector<Workspace> sections() const override { return {}; }
+  QCoro::Task<ModelChoice> libraryModel() override { co_return ModelChoice{}; }
+  bool hideListFailed() const override { return false; }
+  std::shared_ptr<const OutboundPrivacy> libraryPrivacy() const override { return nullptr; }
+  void reviewImport(std::string, std::string, Uuid, std::string) override {}
+  void reportError(std::string) override {}
 };
 
 std::string feedOf(int feed, int items) {

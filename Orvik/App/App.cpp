@@ -195,18 +195,42 @@ class App::ModelDocumentsHost final : public DocumentsHost {
   QPointer<LibraryState> library_;
 };
 
-// The feed reader's host on the running app's model, which may go before it (then nothing opens).
+// The feed reader's host on the running app's model, the Library and its import review, any of which may
+// go before it (then nothing opens and nothing is imported).
 class App::ModelFeedsHost final : public FeedsHost {
  public:
-  explicit ModelFeedsHost(AppModel& model) : model_(&model) {}
+  ModelFeedsHost(AppModel& model, LibraryState& library, DocumentsState& documents)
+      : model_(&model), library_(&library), documents_(&documents) {}
 
   FeedFetcher feedFetcher() const override { return FeedFetcher(); }
   void openUrl(const std::string& url) override {
     if (model_ && model_->openUrl) model_->openUrl(url);
   }
 
+  std::vector<Workspace> sections() const override { return library_ ? library_->workspaces() : std::vector<Workspace>{}; }
+  QCoro::Task<ModelChoice> libraryModel() override {
+    QPointer<LibraryState> library = library_;
+    if (!library) co_return ModelChoice{};
+    LibraryHost::ModelChoice made = co_await library->libraryModel();
+    co_return ModelChoice{std::move(made.provider), std::move(made.model)};
+  }
+  bool hideListFailed() const override { return model_ && model_->guard().hideListFailed(); }
+  std::shared_ptr<const OutboundPrivacy> libraryPrivacy() const override {
+    return model_ ? model_->guard().libraryPrivacy() : nullptr;
+  }
+  void reviewImport(std::string text, std::string title, Uuid section, std::string folder) override {
+    if (!documents_) return;
+    std::string source = title;
+    documents_->reviewImport(std::move(text), std::move(source), std::move(title), section, std::move(folder));
+  }
+  void reportError(std::string sentence) override {
+    if (model_) model_->notices().report(sentence);
+  }
+
  private:
   QPointer<AppModel> model_;
+  QPointer<LibraryState> library_;
+  QPointer<DocumentsState> documents_;
 };
 
 // The locks' host on the running app's model, which may go before it (then there is no store), and on the
@@ -573,7 +597,6 @@ App::App(AppModel& model)
       library_(std::make_unique<LibraryState>(contextOf(model))),
       notes_(std::make_unique<NotesState>(contextOf(model))),
       calendar_(std::make_unique<CalendarState>(contextOf(model))),
-      feedsHost_(std::make_unique<ModelFeedsHost>(model)),
       feeds_(std::make_unique<FeedsState>(nullptr)),
       mail_(std::make_unique<MailState>(nullptr)),
       friends_(std::make_unique<FriendsState>(nullptr)),
@@ -910,6 +933,7 @@ void App::connectFeeds() {
   FeedsState& feeds = *feeds_;
   AppModel& model = model_;
   feeds.setPlace([&model] { return model.sidebarMode(); });
+  feedsHost_ = std::make_unique<ModelFeedsHost>(model, *library_, *documents_);
   feeds.setHost(feedsHost_.get());
 }
 

@@ -1,7 +1,9 @@
 #include "Feeds/FeedsState.hpp"
 
 #include <QClipboard>
+#include <QDateTime>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QPointer>
 #include <QUrl>
 
@@ -12,6 +14,9 @@
 #include "Library/LinkCleaner.hpp"
 #include "Platform/Dates.hpp"
 #include "Platform/HttpUrl.hpp"
+#include "Platform/Text.hpp"
+#include "Retrieval/WikiRouter.hpp"
+#include "Sending/SendRules.hpp"
 
 namespace orvik {
 
@@ -32,6 +37,11 @@ std::string addressKey(std::string_view url) {
   if (key.ends_with('/')) key.pop_back();
   return key;
 }
+
+// Saved articles land in this folder of a section.
+constexpr const char* kReadingFolder = "reading";
+// How much of a text the model sees when it picks a section.
+constexpr std::size_t kRoutedCharacters = 4000;
 
 FeedItem* itemWithID(FeedState& state, const std::string& id) {
   const auto found = std::find_if(state.items.begin(), state.items.end(), [&](const FeedItem& item) { return item.id == id; });
@@ -212,7 +222,7 @@ void FeedsState::removeFeed(const Uuid& id) {
   persistFeeds();
 }
 
-void FeedsState::updateBusy() { setFeedsBusy(adding_ > 0 || refreshing_); }
+void FeedsState::updateBusy() { setFeedsBusy(adding_ > 0 || refreshing_ || sorting_ > 0); }
 
 // ---- Marks ----
 
@@ -266,6 +276,83 @@ void FeedsState::copyCleanLink(const FeedItem& item) {
   QClipboard* clipboard = QGuiApplication::clipboard();
   clipboard->clear();
   clipboard->setText(QString::fromStdString(LinkCleaner::cleanLinks(item.link)));
+}
+
+// ---- Saving into the Library ----
+
+std::string FeedsState::importText(const FeedItem& item) const {
+  std::string text = "Source: " + item.link + "\nFrom the feed: " + feedTitle(item.feedID);
+  if (item.published) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(item.published->time_since_epoch()).count();
+    const QDate day = QDateTime::fromMSecsSinceEpoch(ms).date();
+    text += "\nPublished: " + QLocale().toString(day, QLocale::ShortFormat).toStdString();
+  }
+  return text + "\n\n" + item.summary;
+}
+
+void FeedsState::saveToLibrary(const FeedItem& item, const Uuid& section) {
+  if (host_) host_->reviewImport(importText(item), item.title, section, kReadingFolder);
+}
+
+QCoro::Task<> FeedsState::saveToLibraryAuto(std::string title, std::string text) {
+  if (!host_) co_return;
+  const std::vector<Workspace> sections = host_->sections();
+  if (sections.empty()) {
+    setFeedMessage(std::string("Add a section to your Library first (the + next to Library)."));
+    co_return;
+  }
+  if (sections.size() == 1) {
+    host_->reviewImport(std::move(text), std::move(title), sections.front().id, kReadingFolder);
+    co_return;
+  }
+  QPointer<FeedsState> self(this);
+  FeedsHost::ModelChoice chosen = co_await host_->libraryModel();
+  if (!self || !host_) co_return;
+  if (!chosen.provider || chosen.model.empty()) {
+    setFeedMessage(std::string("To sort this automatically Orvik needs a model for the Library (Settings → Library). "
+                               "Open Save to a section instead."));
+    co_return;
+  }
+  const bool local = chosen.provider->isLocal();
+  if (host_->hideListFailed() && !local) {
+    host_->reportError(std::string(SendRules::hideListUnreadableSentence));
+    co_return;
+  }
+  setFeedMessage(std::nullopt);
+  ++sorting_;
+  updateBusy();
+
+  std::vector<WikiScope> scopes;
+  for (const Workspace& section : sections)
+    scopes.push_back(WikiScope{section.id.string(), section.name, section.effectiveDescription()});
+  const Date now = currentDate();
+  const Conversation asked = Conversation::make(
+      Uuid::random(), title, now, Sensitivity::normal,
+      {ChatMessage{Role::user, title + "\n\n" + Text::prefixCharacters(text, kRoutedCharacters), {}, {}}},
+      std::nullopt, std::nullopt);
+  const WikiRouter router{chosen.provider, chosen.model, host_->libraryPrivacy(), PIIPolicy::redact,
+                          local ? std::optional<std::string>("none") : std::nullopt, true};
+  auto routing = onPool([router, asked, scopes, stop = stopping_.get_token()] { return router.route(asked, scopes, stop); });
+  JobResult<RouteResult> routed = co_await routing;
+  if (!self) co_return;
+  --sorting_;
+  updateBusy();
+  if (!routed) {
+    setFeedMessage("Couldn’t sort it automatically (" + routed.error().sentence() +
+                   "). Save it to a section yourself instead.");
+    co_return;
+  }
+  // The sections as they are now: one may have gone or come while the model answered.
+  const std::vector<Workspace> current = host_ ? host_->sections() : std::vector<Workspace>{};
+  if (current.empty()) co_return;
+  const Workspace* target = &current.front();
+  if (!routed.value().ids.empty()) {
+    const std::string& first = routed.value().ids.front();
+    const auto named = std::find_if(current.begin(), current.end(),
+                                    [&](const Workspace& section) { return section.id.string() == first; });
+    if (named != current.end()) target = &*named;
+  }
+  host_->reviewImport(std::move(text), std::move(title), target->id, kReadingFolder);
 }
 
 }  // namespace orvik

@@ -117,6 +117,19 @@ class FeedsState final : public QObject {
   // all leaves the clipboard as it was.
   void copyCleanLink(const sundrelane::FeedItem& item);
 
+  // ---- Saving into the Library ----
+
+  // The article as one text: the lines "Source: <link>", "From the feed: <feed title>" and, when dated,
+  // "Published: <date>", a blank line, then its summary.
+  std::string importText(const sundrelane::FeedItem& item) const;
+  // Opens the Library's review of the article as pages of the folder "reading" of section `section`.
+  void saveToLibrary(const sundrelane::FeedItem& item, const sundrelane::Uuid& section);
+  // The same for `text` titled `title`, into the one section there is, or the one the Library's model
+  // picks among several (from the title and the text's first characters, personal details redacted);
+  // the first section when it names none that exists. Why it cannot goes to feedMessage, or for the hide
+  // list to the app's error line.
+  QCoro::Task<> saveToLibraryAuto(std::string title, std::string text);
+
   // The outcome of the last save handed to the store; nothing before the first, or without a store.
   const std::optional<QFuture<std::optional<JobError>>>& lastFeedsWrite() const noexcept { return lastWrite_; }
 
@@ -135,13 +148,14 @@ class FeedsState final : public QObject {
   QCoro::Task<JobResult<sundrelane::ParsedFeed>> download(std::string url);
   // One pass of a refresh.
   QCoro::Task<> refreshOnce(std::optional<sundrelane::Uuid> only);
-  // feedsBusy: while a feed is being added or a refresh runs.
+  // feedsBusy: while a feed is being added, a refresh runs or a Library section is being chosen.
   void updateBusy();
 
   std::function<sundrelane::SidebarMode()> place_;
   FeedsHost* host_ = nullptr;
   std::stop_source stopping_;  // stops the downloads under way when this state goes
   int adding_ = 0;
+  int sorting_ = 0;  // Library sections being chosen
   bool refreshing_ = false;
   std::vector<std::optional<sundrelane::Uuid>> waitingRefreshes_;
   SnapshotWriter<FeedsWrite> writer_;

@@ -14,9 +14,14 @@
 #include <string>
 #include <vector>
 
+#include <atomic>
+#include <mutex>
+
 #include "Feeds/FeedFetchError.hpp"
 #include "Feeds/FeedsState.hpp"
+#include "Platform/HttpError.hpp"
 #include "Platform/NetworkGate.hpp"
+#include "Sending/SendRules.hpp"
 #include "Records/SecretBox.hpp"
 #include "support/TempDir.hpp"
 #include "support/TestHttpServer.hpp"
@@ -26,7 +31,6 @@ namespace feeds_state_tests {
 using namespace orvik;
 using namespace sundrelane;
 using namespace std::chrono_literals;
-using orvik::test::Piece;
 using orvik::test::Response;
 using orvik::test::TempDir;
 using orvik::test::TestHttpServer;
@@ -49,10 +53,41 @@ Response feedResponse(const std::string& title, const std::vector<std::string>& 
   return Response::text(rss(title, guids), "application/rss+xml");
 }
 
-// The network and the desktop of a test: a fetcher that trusts the loopback server, and a list of what
-// would have opened in the browser.
+// A model for Library work that answers with `answer`, or fails when it is empty, and keeps what it was
+// asked.
+class ScriptedModel final : public LLMProvider {
+ public:
+  std::string id() const override { return local ? "ollama" : "anthropic"; }
+  std::string displayName() const override { return "Scripted"; }
+  bool isLocal() const override { return local; }
+  void stream(const ChatRequest& request, const TextSink& onText, std::stop_token) const override {
+    {
+      const std::lock_guard lock(mutex);
+      for (const ChatMessage& message : request.messages) asked += message.content + "\n";
+    }
+    ++calls;
+    if (answer.empty()) throw HttpError(HttpError::Case::timedOut);
+    onText(answer);
+  }
+
+  bool local = true;
+  std::string answer;
+  mutable std::mutex mutex;
+  mutable std::string asked;
+  mutable std::atomic<int> calls{0};
+};
+
+// The network, the desktop and the Library of a test: a fetcher that trusts the loopback server, a list
+// of what would have opened in the browser, and the Library's sections and the imports it was handed.
 class FakeFeedsHost final : public FeedsHost {
  public:
+  struct Import {
+    std::string text;
+    std::string title;
+    Uuid section;
+    std::string folder;
+  };
+
   FeedFetcher feedFetcher() const override {
     return FeedFetcher([] {
       FeedFetchConfiguration configuration = FeedFetcher::standardConfiguration();
@@ -61,9 +96,31 @@ class FakeFeedsHost final : public FeedsHost {
     });
   }
   void openUrl(const std::string& url) override { opened.push_back(url); }
+  std::vector<Workspace> sections() const override { return library; }
+  QCoro::Task<ModelChoice> libraryModel() override { co_return ModelChoice{model, modelName}; }
+  bool hideListFailed() const override { return hideListUnread; }
+  std::shared_ptr<const OutboundPrivacy> libraryPrivacy() const override { return nullptr; }
+  void reviewImport(std::string text, std::string title, Uuid section, std::string folder) override {
+    imports.push_back({std::move(text), std::move(title), section, std::move(folder)});
+  }
+  void reportError(std::string sentence) override { errors.push_back(std::move(sentence)); }
 
   std::vector<std::string> opened;
+  std::vector<Workspace> library;
+  std::shared_ptr<ScriptedModel> model = std::make_shared<ScriptedModel>();
+  std::string modelName = "sorter";
+  bool hideListUnread = false;
+  std::vector<Import> imports;
+  std::vector<std::string> errors;
 };
+
+Workspace section(std::string name, std::string templateID = "personal") {
+  Workspace made;
+  made.id = Uuid::random();
+  made.name = std::move(name);
+  made.templateID = std::move(templateID);
+  return made;
+}
 
 class FeedsStateTest : public ::testing::Test {
  protected:
@@ -124,7 +181,7 @@ TEST_F(FeedsStateTest, FollowingAFeed) {
   struct Row {
     std::string typed;
     std::optional<std::string> title;  // the new feed's, or nothing when it is refused
-    std::optional<std::string> message;
+    std::optional<std::string> message;  // feedMessage after it, "before" when left alone
   };
   const std::vector<Row> rows = {
       {at("/titled.xml"), "Harbour News", std::nullopt},
@@ -352,6 +409,106 @@ TEST_F(FeedsStateTest, LinksOpenOnlyOnTheWebAndLeaveWithoutTracking) {
     state->copyCleanLink(item);
     EXPECT_EQ(clipboard->text().toStdString(), row.copied.value_or("before")) << row.link;
   }
+}
+
+TEST_F(FeedsStateTest, AnArticleGoesToTheReadingFolderOfTheSectionTheModelPicks) {
+  const std::string noModel =
+      "To sort this automatically Orvik needs a model for the Library (Settings → Library). Open Save to a section "
+      "instead.";
+  const std::string failed = "Couldn’t sort it automatically (" +
+                             std::string(HttpError(HttpError::Case::timedOut).what()) +
+                             "). Save it to a section yourself instead.";
+  const std::vector<Workspace> three = {section("Home"), section("Work", "business"), section("Cooking", "other")};
+  struct Row {
+    std::string name;
+    std::vector<Workspace> sections;
+    std::string answer;     // the model's; empty: it fails
+    std::string modelName;  // empty: none chosen for Library work
+    std::optional<std::size_t> importedInto;
+    std::optional<std::string> message;  // feedMessage after it, "before" when left alone
+  };
+  const std::vector<Row> rows = {
+      {"no section", {}, "", "sorter", std::nullopt, "Add a section to your Library first (the + next to Library)."},
+      {"one section, no model", {three[0]}, "", "", 0, "before"},
+      {"the model names the second", three, R"({"wikis":[{"id":")" + three[1].id.string() + R"("}]})", "sorter", 1,
+       std::nullopt},
+      {"the model names none there is", three, R"({"wikis":[{"id":"nothing"}]})", "sorter", 0, std::nullopt},
+      {"the model fails", three, "", "sorter", std::nullopt, failed},
+      {"no model for Library work", three, "{}", "", std::nullopt, noModel},
+  };
+  for (const Row& row : rows) {
+    host.library = row.sections;
+    host.model->answer = row.answer;
+    host.model->calls = 0;
+    host.modelName = row.modelName;
+    host.imports.clear();
+    state->setFeedMessage(std::string("before"));
+    QCoro::waitFor(state->saveToLibraryAuto("Sourdough at home", "Feed the starter."));
+    EXPECT_FALSE(state->feedsBusy()) << row.name;
+    EXPECT_EQ(state->feedMessage(), row.message) << row.name;
+    if (!row.importedInto) {
+      EXPECT_TRUE(host.imports.empty()) << row.name;
+      continue;
+    }
+    ASSERT_EQ(host.imports.size(), 1u) << row.name;
+    EXPECT_EQ(host.imports[0].section, row.sections[*row.importedInto].id) << row.name;
+    EXPECT_EQ(host.imports[0].folder, "reading");
+    EXPECT_EQ(host.imports[0].title, "Sourdough at home");
+    EXPECT_EQ(host.imports[0].text, "Feed the starter.");
+    EXPECT_EQ(host.model->calls, row.sections.size() > 1 ? 1 : 0) << row.name;
+  }
+}
+
+TEST_F(FeedsStateTest, TheModelSeesTheTextsBeginningAndTheReviewAllOfIt) {
+  host.library = {section("Home"), section("Work", "business")};
+  host.model->answer = R"({"wikis":[]})";
+  const std::string text = std::string(4000, 'a') + std::string(6000, 'z');
+  QCoro::waitFor(state->saveToLibraryAuto("Long read", text));
+  ASSERT_EQ(host.imports.size(), 1u);
+  EXPECT_EQ(host.imports[0].text, text);
+  EXPECT_NE(host.model->asked.find("Long read\n\n" + std::string(4000, 'a')), std::string::npos);
+  EXPECT_EQ(host.model->asked.find('z'), std::string::npos);
+  EXPECT_NE(host.model->asked.find("Work: the owner’s job."), std::string::npos) << "sections are offered described";
+}
+
+TEST_F(FeedsStateTest, AnUnreadHideListKeepsArticlesFromCloudModelsOnly) {
+  host.library = {section("Home"), section("Work", "business")};
+  host.hideListUnread = true;
+  host.model->answer = R"({"wikis":[]})";
+  host.model->local = false;
+  state->setFeedMessage(std::string("before"));
+  QCoro::waitFor(state->saveToLibraryAuto("Title", "Text"));
+  EXPECT_EQ(host.errors, std::vector<std::string>{std::string(SendRules::hideListUnreadableSentence)});
+  EXPECT_EQ(state->feedMessage(), "before");
+  EXPECT_EQ(host.model->calls, 0);
+  EXPECT_TRUE(host.imports.empty());
+
+  host.model->local = true;
+  QCoro::waitFor(state->saveToLibraryAuto("Title", "Text"));
+  EXPECT_EQ(host.imports.size(), 1u);
+}
+
+TEST_F(FeedsStateTest, AnArticleAsTextNamesWhereItComesFrom) {
+  server.route("GET", "/a.xml", feedResponse("Alpha", {"1"}));
+  const Uuid a = follow("/a.xml");
+  FeedItem item = FeedItem::make("x", a, "Title", "https://example.org/x", std::nullopt, "The summary.");
+  EXPECT_EQ(state->importText(item), "Source: https://example.org/x\nFrom the feed: Alpha\n\nThe summary.");
+  item.published = currentDate();
+  const std::string dated = state->importText(item);
+  EXPECT_TRUE(dated.starts_with("Source: https://example.org/x\nFrom the feed: Alpha\nPublished: ")) << dated;
+  EXPECT_TRUE(dated.ends_with("\n\nThe summary.")) << dated;
+  state->removeFeed(a);
+  item.published.reset();
+  item.link.clear();
+  EXPECT_EQ(state->importText(item), "Source: \nFrom the feed: \n\nThe summary.");
+
+  host.library = {section("Home")};
+  const Uuid chosen = Uuid::random();
+  state->saveToLibrary(item, chosen);
+  ASSERT_EQ(host.imports.size(), 1u);
+  EXPECT_EQ(host.imports[0].section, chosen);
+  EXPECT_EQ(host.imports[0].text, state->importText(item));
+  EXPECT_EQ(host.imports[0].folder, "reading");
 }
 
 }  // namespace feeds_state_tests
