@@ -78,7 +78,7 @@ class FeedsState final : public QObject {
   // ---- Reading ----
 
   // The articles `filter` lists, in the order of feedSort; worked out once per change of the state or
-  // the order, not per call.
+  // the order, not per call, so the list is valid until the next such change.
   const std::vector<sundrelane::FeedItem>& articles(const sundrelane::FeedFilter& filter) const;
   // The title of feed `id`; empty when no feed has that id (the address never stands in).
   std::string feedTitle(const sundrelane::Uuid& id) const;
