@@ -106,6 +106,7 @@ class App {
   class ModelLibraryHost;
   class ModelSendHost;
   class ModelSettingsHost;
+  class ModelMailHost;
   class FeaturesWindowHost;
 
   // Links the guard to the model.
@@ -145,6 +146,7 @@ class App {
   std::unique_ptr<PaletteState> palette_;
   std::unique_ptr<CalendarState> calendar_;
   std::unique_ptr<FeedsState> feeds_;
+  std::unique_ptr<MailHost> mailHost_;  // outlives the mailbox, which holds it
   std::unique_ptr<MailState> mail_;
   std::unique_ptr<FriendsState> friends_;
   std::unique_ptr<AgentHost> agentHost_;  // outlives the agent, which holds it
