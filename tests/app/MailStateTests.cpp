@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ChatModelFixture.hpp"
@@ -41,6 +44,26 @@ class FakeHost final : public MailHost {
   std::shared_ptr<LLMProvider> localProvider(const std::string&) const override { return provider; }
 };
 
+// Hands each call on to a scripted provider once opened, so that a request can be caught while it runs.
+class Gate final : public LLMProvider {
+ public:
+  explicit Gate(std::shared_ptr<ScriptedProvider> to) : to_(std::move(to)) {}
+  std::string id() const override { return to_->id(); }
+  std::string displayName() const override { return to_->displayName(); }
+  bool isLocal() const override { return to_->isLocal(); }
+  void verifyPrivate(const std::string& model, std::stop_token stop) const override {
+    while (!open) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    to_->verifyPrivate(model, stop);
+  }
+  void stream(const ChatRequest& request, const TextSink& onText, std::stop_token stop) const override {
+    to_->stream(request, onText, stop);
+  }
+  std::atomic<bool> open{false};
+
+ private:
+  std::shared_ptr<ScriptedProvider> to_;
+};
+
 class MailStateTest : public ::testing::Test {
  protected:
   TempDir dir;
@@ -61,9 +84,18 @@ class MailStateTest : public ::testing::Test {
     mail.setMailbox(std::move(start));
   }
 
+  std::shared_ptr<Gate> gate;
+
+  void TearDown() override {
+    if (gate) gate->open = true;
+  }
+  // The host's provider from now on: `reply` from a local or cloud model, held at its privacy check until
+  // gate opens.
   std::shared_ptr<ScriptedProvider> script(bool local, ScriptedProvider::Reply reply, bool confirms = true) {
     auto scripted = std::make_shared<ScriptedProvider>(local, std::vector<ScriptedProvider::Reply>{reply}, confirms);
-    host.provider = scripted;
+    if (gate) gate->open = true;
+    gate = std::make_shared<Gate>(scripted);
+    host.provider = gate;
     return scripted;
   }
   const MailMessage* find(const Uuid& id) const {
@@ -92,6 +124,7 @@ TEST_F(MailStateTest, AReplyArrivesUnreadInTheSameThreadAndIsSavedWhileTheThread
   EXPECT_EQ(mail.mailWaiting(), std::set<Uuid>{asked.threadID});
   // Filed away before the answer lands: the answer still comes, in the same thread.
   mail.moveMail(asked.id, MailFolder::trash);
+  gate->open = true;
   ASSERT_TRUE(waitUntil([&] { return mail.mailWaiting().empty(); }));
 
   EXPECT_EQ(mail.mailMessage(), std::nullopt);
@@ -132,7 +165,11 @@ TEST_F(MailStateTest, AFailedReplyNamesThePersonAndAddsNothing) {
     const Mailbox before = mail.mailbox();
     const auto scripted = script(c.local, c.reply, c.confirmsPrivate);
     mail.requestReply(asked);
-    EXPECT_EQ(mail.mailWaiting(), std::set<Uuid>{asked.threadID});
+    // A cloud provider is refused before anything is asked of it.
+    if (c.local) {
+      EXPECT_EQ(mail.mailWaiting(), std::set<Uuid>{asked.threadID});
+    }
+    gate->open = true;
     ASSERT_TRUE(waitUntil([&] { return mail.mailWaiting().empty(); }));
     EXPECT_EQ(mail.mailMessage(), "Vera Holt couldn’t answer: " + c.reason);
     EXPECT_EQ(mail.mailbox(), before);
@@ -181,6 +218,7 @@ TEST_F(MailStateTest, ARemovedPersonsMailIsNotPresentedToTheModelAsTheUsers) {
   mail.setMailbox(std::move(changed));
   const auto scripted = script(true, std::string("Ida does."));
   mail.requestReply(followUp);
+  gate->open = true;
   ASSERT_TRUE(waitUntil([&] { return mail.mailWaiting().empty(); }));
   ASSERT_EQ(scripted->requests().size(), 1u);
   const ChatRequest request = scripted->requests()[0];
