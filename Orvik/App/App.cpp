@@ -542,6 +542,29 @@ class App::FeaturesWindowHost final : public WindowHost {
   DocumentsState& documents_;
 };
 
+// The practice mailbox's host on the running app's models and Library: the stored choice of the model that
+// plays the people, the Library's model and the local models the server listed.
+class App::ModelMailHost final : public MailHost {
+ public:
+  ModelMailHost(std::shared_ptr<SettingsStore> settings, ModelsState& models, LibraryState& library)
+      : settings_(std::move(settings)), models_(models), library_(library) {}
+
+  std::string mailModel() const override {
+    return settings_ ? settings_->readString("mailModel").value_or("") : std::string();
+  }
+  ProviderKind libraryKind() const override { return library_.kbProviderKind(); }
+  std::string libraryModel() const override { return library_.currentKBModel(); }
+  std::vector<std::string> localModels() const override { return models_.ollamaModels(); }
+  std::shared_ptr<LLMProvider> localProvider(const std::string& model) const override {
+    return models_.makeProvider(ProviderKind::ollama, std::nullopt, model);
+  }
+
+ private:
+  std::shared_ptr<SettingsStore> settings_;
+  ModelsState& models_;
+  LibraryState& library_;
+};
+
 std::unique_ptr<SendHost> App::sendHostOf(AppModel& model, App& app) { return std::make_unique<ModelSendHost>(model, app); }
 
 std::unique_ptr<DocumentsHost> App::documentsHostOf(AppModel& model, LibraryState& library) {
@@ -598,7 +621,8 @@ App::App(AppModel& model)
       notes_(std::make_unique<NotesState>(contextOf(model))),
       calendar_(std::make_unique<CalendarState>(contextOf(model))),
       feeds_(std::make_unique<FeedsState>(nullptr)),
-      mail_(std::make_unique<MailState>(nullptr)),
+      mailHost_(std::make_unique<ModelMailHost>(model.defaults, *models_, *library_)),
+      mail_(std::make_unique<MailState>(*mailHost_, nullptr)),
       friends_(std::make_unique<FriendsState>(nullptr)),
       agentHost_(agentHostOf(model, *library_, *calendar_)),
       agent_(std::make_unique<AgentState>(*agentHost_)),

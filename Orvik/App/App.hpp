@@ -107,6 +107,7 @@ class App {
   class ModelLibraryHost;
   class ModelSendHost;
   class ModelSettingsHost;
+  class ModelMailHost;
   class FeaturesWindowHost;
 
   // Links the guard to the model.
@@ -147,6 +148,7 @@ class App {
   std::unique_ptr<CalendarState> calendar_;
   std::unique_ptr<FeedsHost> feedsHost_;  // outlives the feed reader, which holds it
   std::unique_ptr<FeedsState> feeds_;
+  std::unique_ptr<MailHost> mailHost_;  // outlives the mailbox, which holds it
   std::unique_ptr<MailState> mail_;
   std::unique_ptr<FriendsState> friends_;
   std::unique_ptr<AgentHost> agentHost_;  // outlives the agent, which holds it

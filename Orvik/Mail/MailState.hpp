@@ -1,17 +1,25 @@
 #pragma once
 
+#include <QFuture>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
+#include <QCoroTask>
+
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 
+#include "Base/BackgroundJob.hpp"
+#include "Base/SnapshotWriter.hpp"
 #include "Base/StateSingleton.hpp"
 #include "Base/StateValue.hpp"
+#include "Mail/MailHost.hpp"
 #include "Mail/MailStore.hpp"
 #include "Mail/Mailbox.hpp"
+#include "Platform/Uuid.hpp"
 
 class QQmlEngine;
 class QJSEngine;
@@ -19,14 +27,18 @@ class QJSEngine;
 namespace orvik {
 
 // The table of the practice mailbox's values: X(Type, name, Name, initial value, Publish rule).
-#define ORVIK_MAIL_VALUES(X)                                                     \
-  X(sundrelane::Mailbox, mailbox, Mailbox, {}, ifChanged)                        \
-  X(std::shared_ptr<sundrelane::MailStore>, mailStore, MailStore, {}, always)    \
-  X(std::optional<std::string>, mailMessage, MailMessage, {}, ifChanged)
+#define ORVIK_MAIL_VALUES(X)                                                         \
+  X(sundrelane::Mailbox, mailbox, Mailbox, {}, ifChanged)                            \
+  X(std::shared_ptr<sundrelane::MailStore>, mailStore, MailStore, {}, always)        \
+  X(std::optional<std::string>, mailMessage, MailMessage, {}, ifChanged)             \
+  X(sundrelane::MailFolder, mailFolder, MailFolder, sundrelane::MailFolder::inbox, ifChanged) \
+  X(std::optional<sundrelane::Uuid>, selectedMailID, SelectedMailID, {}, ifChanged)  \
+  X(std::set<sundrelane::Uuid>, mailWaiting, MailWaiting, {}, ifChanged)
 
-// The practice mailbox: its made-up people and mails, the sealed file they are kept in and the mail page's
-// notice line. Made once by the App, which hands it the store start-up opens and what was read from it.
-// Main thread only.
+// The practice mailbox: its made-up people and mails, the sealed file they are kept in, the folder and
+// mail shown, the threads whose answer is being written and the mail page's notice line. Made once by
+// the App, which hands it the store start-up opens and what was read from it; what it needs of the
+// models comes through its host. Main thread only.
 class MailState final : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -34,7 +46,7 @@ class MailState final : public QObject {
 
  public:
   // No default parent: the engine would make its own singleton rather than ask create() for this one.
-  explicit MailState(QObject* parent);
+  MailState(MailHost& host, QObject* parent);
 
   ORVIK_STATE_SINGLETON(MailState, "orvikMailState")
 
@@ -49,6 +61,38 @@ class MailState final : public QObject {
   void open(std::shared_ptr<sundrelane::MailStore> store) { setMailStore(std::move(store)); }
   void mailboxRead(std::optional<sundrelane::Mailbox> saved);
   void mailboxUnreadable();
+
+  // ---- Operations ----
+
+  // The local model that plays the people, or "" when there is none.
+  std::string mailReplyModel() const;
+  // Writes the mailbox as it is now through the store's one writer, so the newest mailbox is the last
+  // written; a failure is told in mailMessage. Nothing without a store. Gives the write's outcome.
+  std::optional<QFuture<std::optional<JobError>>> saveMailbox();
+  // Whether a write of the mailbox runs or waits.
+  bool isSaving() const noexcept { return !writer_.isIdle(); }
+  // Has the person `message` is addressed to answer it in the background, its thread in mailWaiting
+  // meanwhile; the answer lands in the inbox, in the same thread, and is saved. Nothing for a mail to the
+  // user or to someone no longer in the mailbox. Without a local model, or when the answer fails,
+  // mailMessage says why.
+  void requestReply(const sundrelane::MailMessage& message);
+  // Selects mail `id` and, when it was unread, marks it read and saves.
+  void openMail(const sundrelane::Uuid& id);
+  // Moves mail `id` (that mail alone) to `folder`, closes it when it was selected, and saves.
+  void moveMail(const sundrelane::Uuid& id, sundrelane::MailFolder folder);
+  // Removes every mail in the trash and saves.
+  void emptyTrash();
+
+ private:
+  // What one write of the mailbox writes, and with which store.
+  using MailboxWrite = std::pair<std::shared_ptr<sundrelane::MailStore>, sundrelane::Mailbox>;
+  static SnapshotWriter<MailboxWrite> writerFor(MailState* state);
+  QCoro::Task<> answer(sundrelane::Persona persona, sundrelane::MailMessage message,
+                       std::shared_ptr<sundrelane::LLMProvider> provider, std::string model);
+  void setWaiting(const sundrelane::Uuid& thread, bool waiting);
+
+  MailHost& host_;
+  SnapshotWriter<MailboxWrite> writer_ = writerFor(this);
 };
 
 }  // namespace orvik

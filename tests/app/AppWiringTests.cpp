@@ -753,4 +753,22 @@ TEST_F(AppWiringTest, ANotesDictationAndTheVoiceReachTheChatPage) {
   EXPECT_EQ(voiceChatAsked.count(), 1);
 }
 
+TEST_F(AppWiringTest, TheMailboxPeopleArePlayedByTheStoredChoiceTheLibrarysLocalModelOrTheFirstInstalled) {
+  app.models().setOllamaModels({"first-installed", "second"});
+  library().setKBModel("library-model");
+  struct Case {
+    const char* stored;
+    ProviderKind library;
+    std::string played;
+  };
+  for (const Case& c : std::vector<Case>{{"chosen", ProviderKind::anthropic, "chosen"},
+                                         {"", ProviderKind::ollama, "library-model"},
+                                         {"", ProviderKind::anthropic, "first-installed"}}) {
+    SCOPED_TRACE(c.played);
+    model->defaults->write("mailModel", std::string(c.stored));
+    library().setKBProvider(c.library);
+    EXPECT_EQ(app.mail().mailReplyModel(), c.played);
+  }
+}
+
 }  // namespace app_wiring_tests

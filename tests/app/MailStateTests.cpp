@@ -1,0 +1,303 @@
+// The practice mailbox's state made from a host of the test's own, without an app model or a window:
+// replies from a scripted local model, opening and filing mails, and what reaches the sealed file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ChatModelFixture.hpp"
+#include "Mail/MailState.hpp"
+#include "Mail/MailTestError.hpp"
+#include "Models/PrivateModeError.hpp"
+#include "Models/ProviderError.hpp"
+#include "Platform/Dates.hpp"
+#include "core/Retrieval/ScriptedProvider.hpp"
+
+namespace mail_state_tests {
+
+using namespace orvik;
+using namespace orvik::test;
+using namespace sundrelane;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A host with a chosen model, no Library model, and one local provider the test scripts (or none).
+class FakeHost final : public MailHost {
+ public:
+  std::string chosen = "persona-model";
+  std::vector<std::string> installed;
+  std::shared_ptr<LLMProvider> provider;
+
+  std::string mailModel() const override { return chosen; }
+  ProviderKind libraryKind() const override { return ProviderKind::anthropic; }
+  std::string libraryModel() const override { return "cloud-model"; }
+  std::vector<std::string> localModels() const override { return installed; }
+  std::shared_ptr<LLMProvider> localProvider(const std::string&) const override { return provider; }
+};
+
+// Hands each call on to a scripted provider once opened, so that a request can be caught while it runs.
+class Gate final : public LLMProvider {
+ public:
+  explicit Gate(std::shared_ptr<ScriptedProvider> to) : to_(std::move(to)) {}
+  std::string id() const override { return to_->id(); }
+  std::string displayName() const override { return to_->displayName(); }
+  bool isLocal() const override { return to_->isLocal(); }
+  void verifyPrivate(const std::string& model, std::stop_token stop) const override {
+    while (!open) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    to_->verifyPrivate(model, stop);
+  }
+  void stream(const ChatRequest& request, const TextSink& onText, std::stop_token stop) const override {
+    to_->stream(request, onText, stop);
+  }
+  std::atomic<bool> open{false};
+
+ private:
+  std::shared_ptr<ScriptedProvider> to_;
+};
+
+class MailStateTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  SecretBox box{SecretBox::generateKey()};
+  FakeHost host;
+  MailState mail{host, nullptr};
+  Persona vera;
+  MailMessage welcome;  // unread, in the inbox
+  MailMessage asked;    // the user's mail to Vera, read, in sent
+
+  void SetUp() override {
+    mail.open(std::make_shared<MailStore>(dir.path(), box));
+    mail.mailboxRead(std::nullopt);
+    Mailbox start = mail.mailbox();
+    vera = start.personas.at(1);
+    welcome = start.messages.front();
+    asked = start.send(vera.id, "Figures", "Could you send the March figures?", std::nullopt, currentDate());
+    mail.setMailbox(std::move(start));
+  }
+
+  std::shared_ptr<Gate> gate;
+
+  void TearDown() override {
+    if (gate) gate->open = true;
+  }
+  // The host's provider from now on: `reply` from a local or cloud model, held at its privacy check until
+  // gate opens.
+  std::shared_ptr<ScriptedProvider> script(bool local, ScriptedProvider::Reply reply, bool confirms = true) {
+    auto scripted = std::make_shared<ScriptedProvider>(local, std::vector<ScriptedProvider::Reply>{reply}, confirms);
+    if (gate) gate->open = true;
+    gate = std::make_shared<Gate>(scripted);
+    host.provider = gate;
+    return scripted;
+  }
+  const MailMessage* find(const Uuid& id) const {
+    const auto& all = mail.mailbox().messages;
+    const auto found = std::find_if(all.begin(), all.end(), [&](const MailMessage& m) { return m.id == id; });
+    return found == all.end() ? nullptr : &*found;
+  }
+  // What the sealed file holds once every write has finished; nothing without a file.
+  std::optional<Mailbox> onDisk() {
+    EXPECT_TRUE(waitUntil([&] { return !mail.isSaving(); }));
+    return MailStore(dir.path(), box).load();
+  }
+  // The mailbox in memory as the file keeps it: dates in whole seconds.
+  Mailbox stored() const {
+    Mailbox kept = mail.mailbox();
+    for (MailMessage& message : kept.messages) message.date = std::chrono::floor<std::chrono::seconds>(message.date);
+    return kept;
+  }
+};
+
+}  // namespace
+
+TEST_F(MailStateTest, AReplyArrivesUnreadInTheSameThreadAndIsSavedWhileTheThreadShowsAsWaiting) {
+  const auto scripted = script(true, std::string("<think>figures</think>Subject: Re: Figures\n\nAttached, Vera"));
+  mail.requestReply(asked);
+  EXPECT_EQ(mail.mailWaiting(), std::set<Uuid>{asked.threadID});
+  // Filed away before the answer lands: the answer still comes, in the same thread.
+  mail.moveMail(asked.id, MailFolder::trash);
+  gate->open = true;
+  ASSERT_TRUE(waitUntil([&] { return mail.mailWaiting().empty(); }));
+
+  EXPECT_EQ(mail.mailMessage(), std::nullopt);
+  const MailMessage& reply = mail.mailbox().messages.back();
+  EXPECT_EQ(reply.fromPersona, vera.id);
+  EXPECT_EQ(reply.toPersona, std::nullopt);
+  EXPECT_EQ(reply.threadID, asked.threadID);
+  EXPECT_EQ(reply.subject, "Re: Figures");
+  EXPECT_EQ(reply.body, "Attached, Vera");
+  EXPECT_FALSE(reply.isRead);
+  EXPECT_EQ(reply.folder, MailFolder::inbox);
+  ASSERT_EQ(scripted->requests().size(), 1u);
+  EXPECT_EQ(scripted->requests()[0].model, "persona-model");
+  EXPECT_EQ(scripted->privacyChecks(), 1);
+  EXPECT_EQ(onDisk(), stored());
+}
+
+TEST_F(MailStateTest, AFailedReplyNamesThePersonAndAddsNothing) {
+  struct Case {
+    const char* what;
+    bool local;
+    bool confirmsPrivate;
+    ScriptedProvider::Reply reply;
+    std::string reason;
+    std::size_t requests;
+  };
+  const std::string needsLocal = MailTestError::needsLocalModel().what();
+  const std::vector<Case> cases{
+      {"a cloud provider", false, true, std::string("Hi"), needsLocal, 0},
+      {"a model that is not private", true, false, std::string("Hi"), PrivateModeError::modelNotLocal("persona-model").what(), 0},
+      {"nothing left after cleaning", true, true, std::string("<think>only thoughts</think>  "),
+       MailTestError::noUsableReply().what(), 1},
+      {"the server's own failure", true, true, std::make_exception_ptr(ProviderError::badStatus(404, "model not found")),
+       ProviderError::badStatus(404, "model not found").what(), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Mailbox before = mail.mailbox();
+    const auto scripted = script(c.local, c.reply, c.confirmsPrivate);
+    mail.requestReply(asked);
+    // A cloud provider is refused before anything is asked of it.
+    if (c.local) {
+      EXPECT_EQ(mail.mailWaiting(), std::set<Uuid>{asked.threadID});
+    }
+    gate->open = true;
+    ASSERT_TRUE(waitUntil([&] { return mail.mailWaiting().empty(); }));
+    EXPECT_EQ(mail.mailMessage(), "Vera Holt couldn’t answer: " + c.reason);
+    EXPECT_EQ(mail.mailbox(), before);
+    EXPECT_EQ(scripted->requests().size(), c.requests);
+  }
+}
+
+TEST_F(MailStateTest, NoRequestStartsWithoutSomeoneToAnswerOrALocalModel) {
+  MailMessage toRemoved = asked;
+  toRemoved.toPersona = Uuid::random();
+  struct Case {
+    const char* what;
+    MailMessage message;
+    std::string chosen;
+    bool hasProvider;
+    std::optional<std::string> said;
+  };
+  const std::string needsLocal = MailTestError::needsLocalModel().what();
+  const std::vector<Case> cases{
+      {"a mail to the user", welcome, "persona-model", true, std::nullopt},
+      {"a mail to someone no longer in the mailbox", toRemoved, "persona-model", true, std::nullopt},
+      {"no local model at all (the Library's is a cloud one)", asked, "", true, needsLocal},
+      {"no local provider", asked, "persona-model", false, needsLocal},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    mail.setMailMessage(std::nullopt);
+    const auto scripted = script(true, std::string("Hi"));
+    if (!c.hasProvider) host.provider = nullptr;
+    host.chosen = c.chosen;
+    const Mailbox before = mail.mailbox();
+    mail.requestReply(c.message);
+    EXPECT_TRUE(mail.mailWaiting().empty());
+    settle();
+    EXPECT_EQ(mail.mailMessage(), c.said);
+    EXPECT_EQ(mail.mailbox(), before);
+    EXPECT_TRUE(scripted->requests().empty());
+  }
+}
+
+TEST_F(MailStateTest, ARemovedPersonsMailIsNotPresentedToTheModelAsTheUsers) {
+  // A colleague of Vera's answered the thread and has since been removed from the mailbox.
+  Mailbox changed = mail.mailbox();
+  changed.receive(Uuid::random(), asked, "I am leaving the firm.", asked.date);
+  const MailMessage followUp = changed.send(vera.id, "Figures", "Who takes over?", asked.threadID, currentDate());
+  mail.setMailbox(std::move(changed));
+  const auto scripted = script(true, std::string("Ida does."));
+  mail.requestReply(followUp);
+  gate->open = true;
+  ASSERT_TRUE(waitUntil([&] { return mail.mailWaiting().empty(); }));
+  ASSERT_EQ(scripted->requests().size(), 1u);
+  const ChatRequest request = scripted->requests()[0];
+  std::string prompt;
+  for (const auto& message : request.messages) prompt += message.content;
+  const auto gone = prompt.find("From: Someone no longer in the mailbox\nSubject: Re: Figures\n\nI am leaving the firm.");
+  EXPECT_NE(gone, std::string::npos) << prompt;
+  EXPECT_EQ(prompt.find("From: Me\nSubject: Re: Figures"), std::string::npos) << prompt;
+  EXPECT_EQ(mail.mailbox().messages.back().body, "Ida does.");
+}
+
+TEST_F(MailStateTest, OpeningSelectsAndSavesOnlyAMailThatWasUnread) {
+  // Neither an unknown id nor a read mail writes anything: no file is made.
+  for (const Uuid& id : {Uuid::random(), asked.id}) {
+    mail.openMail(id);
+    EXPECT_EQ(mail.selectedMailID(), id);
+    EXPECT_EQ(onDisk(), std::nullopt);
+  }
+  mail.openMail(welcome.id);
+  EXPECT_EQ(mail.selectedMailID(), welcome.id);
+  EXPECT_TRUE(find(welcome.id)->isRead);
+  EXPECT_EQ(onDisk(), stored());
+}
+
+TEST_F(MailStateTest, MovingFilesOneMailClosesItOnlyWhenSelectedAndAlwaysSaves) {
+  struct Case {
+    const char* what;
+    Uuid moved;
+    std::optional<Uuid> selectedAfter;
+  };
+  const Uuid unknown = Uuid::random();
+  const std::vector<Case> cases{
+      {"another mail", asked.id, welcome.id},
+      {"the selected mail", welcome.id, std::nullopt},
+      {"an id no mail has", unknown, welcome.id},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(waitUntil([&] { return !mail.isSaving(); }));
+    fs::remove(dir / MailFileFormat::fileName);
+    mail.setSelectedMailID(welcome.id);
+    const Mailbox before = mail.mailbox();
+    mail.moveMail(c.moved, MailFolder::archive);
+    EXPECT_EQ(mail.selectedMailID(), c.selectedAfter);
+    if (const MailMessage* moved = find(c.moved)) EXPECT_EQ(moved->folder, MailFolder::archive);
+    else EXPECT_EQ(mail.mailbox(), before);
+    EXPECT_EQ(onDisk(), stored());
+    mail.moveMail(c.moved, MailFolder::inbox);
+    mail.setSelectedMailID(std::nullopt);
+  }
+}
+
+TEST_F(MailStateTest, QuickChangesEndWithTheNewestMailboxOnDisk) {
+  for (int i = 0; i < 12; ++i) mail.moveMail(i % 2 ? welcome.id : asked.id, i % 3 ? MailFolder::trash : MailFolder::archive);
+  mail.openMail(welcome.id);
+  EXPECT_EQ(onDisk(), stored());
+
+  mail.emptyTrash();
+  EXPECT_EQ(mail.mailbox().messagesIn(MailFolder::trash).size(), 0u);
+  EXPECT_EQ(onDisk(), stored());
+}
+
+TEST_F(MailStateTest, AFailedWriteIsToldAndKeepsTheMailboxInMemory) {
+  // The folder the file goes in is a file, so the write fails.
+  const fs::path blocked = dir.path() / "blocked";
+  { std::ofstream(blocked) << "x"; }
+  mail.open(std::make_shared<MailStore>(blocked, box));
+  mail.openMail(welcome.id);
+  ASSERT_TRUE(waitUntil([&] { return !mail.isSaving(); }));
+  ASSERT_TRUE(mail.mailMessage().has_value());
+  EXPECT_TRUE(mail.mailMessage()->starts_with("Couldn’t save the test mailbox: ")) << *mail.mailMessage();
+  EXPECT_TRUE(find(welcome.id)->isRead);
+
+  // Without a store nothing is written and nothing is said.
+  mail.setMailMessage(std::nullopt);
+  mail.open(nullptr);
+  EXPECT_EQ(mail.saveMailbox(), std::nullopt);
+  mail.moveMail(asked.id, MailFolder::trash);
+  EXPECT_EQ(mail.mailMessage(), std::nullopt);
+}
+
+}  // namespace mail_state_tests
