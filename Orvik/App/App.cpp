@@ -959,6 +959,7 @@ void App::connectFeeds() {
   feeds.setPlace([&model] { return model.sidebarMode(); });
   feedsHost_ = std::make_unique<ModelFeedsHost>(model, *library_, *documents_);
   feeds.setHost(feedsHost_.get());
+  feeds.keepSortIn(contextOf(model));
 }
 
 void App::connectLibrary() {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "Base/SettingForms.hpp"
 #include "Feeds/FeedOrder.hpp"
 #include "Library/LinkCleaner.hpp"
 #include "Platform/Dates.hpp"
@@ -63,6 +64,15 @@ FeedsState::FeedsState(QObject* parent)
 }
 
 FeedsState::~FeedsState() { stopping_.request_stop(); }
+
+void FeedsState::keepSortIn(AppContext context) {
+  using Form = SettingForm::Raw<FeedSort>;
+  constexpr std::string_view key = "feedSort";
+  if (context.settings) setFeedSort(*Form::read(*context.settings, key, FeedSort::newest));
+  connect(this, &FeedsState::feedSortChanged, this, [this, context = std::move(context), key] {
+    if (context.settings) context.writeSetting([&](SettingsStore& settings) { Form::write(settings, key, feedSort_); });
+  });
+}
 
 void FeedsState::feedsUnreadable() {
   setFeedMessage("Couldn’t read your saved feeds, so the RSS Reader starts empty. The file was left as it is.");

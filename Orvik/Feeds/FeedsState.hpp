@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "Base/AppContext.hpp"
 #include "Base/BackgroundJob.hpp"
 #include "Base/SnapshotWriter.hpp"
 #include "Base/StateSingleton.hpp"
@@ -62,6 +63,9 @@ class FeedsState final : public QObject {
   void setPlace(std::function<sundrelane::SidebarMode()> place) { place_ = std::move(place); }
   // The network and the desktop; until one is given nothing is downloaded or opened.
   void setHost(FeedsHost* host) noexcept { host_ = host; }
+  // Reads the article order from the settings file under "feedSort" (newest first when it holds none or a
+  // value no order has), and from then on stores every change of it there.
+  void keepSortIn(AppContext context);
 
   // ---- Start-up ----
 

@@ -511,4 +511,23 @@ TEST_F(FeedsStateTest, AnArticleAsTextNamesWhereItComesFrom) {
   EXPECT_EQ(host.imports[0].folder, "reading");
 }
 
+TEST(FeedsStateSort, TheArticleOrderIsReadFromTheSettingsAndStoredThere) {
+  struct Case {
+    std::optional<std::string> stored;
+    FeedSort read;
+  };
+  for (const Case& c : {Case{std::nullopt, FeedSort::newest}, Case{"oldest", FeedSort::oldest},
+                        Case{"sideways", FeedSort::newest}}) {
+    TempDir dir;
+    AppContext context;
+    context.settings = std::make_shared<SettingsStore>(dir.path() / "settings.json");
+    if (c.stored) context.settings->write("feedSort", *c.stored);
+    FeedsState state(nullptr);
+    state.keepSortIn(context);
+    EXPECT_EQ(state.feedSort(), c.read) << c.stored.value_or("none");
+    state.setFeedSort(FeedSort::byFeed);
+    EXPECT_EQ(SettingsStore(dir.path() / "settings.json").readString("feedSort"), "byFeed");
+  }
+}
+
 }  // namespace feeds_state_tests
