@@ -38,6 +38,7 @@
 #include "Library/GraphCanvas.hpp"
 #include "Sidebar/SidebarRows.hpp"
 #include "SheetAudit.hpp"
+#include "Chat/ChatSheets.hpp"
 #include "Help/HelpSheets.hpp"
 #include "Library/LibrarySheets.hpp"
 
@@ -753,6 +754,46 @@ bool showAgentSheet(orvik::App& app, QQuickWindow& window, const QString& folder
   return true;
 }
 
+// The window's own dialogs, light and dark: the confirmations of deleting a chat and a Library section, and
+// the e-mail draft sheet.
+bool showWindowDialogs(orvik::App& app, QQuickWindow& window, const QString& folder) {
+  orvik::AppModel& model = app.model();
+  const Conversation* chat = model.selectedChat();
+  if (chat == nullptr || library->workspaces().empty()) return false;
+  const Workspace& section = library->workspaces().front();
+  const struct {
+    const char* name;
+    const char* shownItem;
+    std::function<void(bool)> raise;
+  } dialogs[] = {
+      {"chat-deletion", "chatDeletionConfirm",
+       [&, id = chat->id, title = chat->title](bool up) {
+         model.chats().setPendingChatDeletion(up ? std::optional(orvik::ChatDeletion{id, title, false}) : std::nullopt);
+       }},
+      {"section-deletion", "wikiDeletionConfirm",
+       [&](bool up) {
+         library->setPendingWikiDeletion(up ? std::optional(orvik::WikiDeletion{section.id, section.name, "/home/sam/Library/" + section.name, 12, false})
+                                            : std::nullopt);
+       }},
+      {"email-draft", "emailDraftSheetClose", [&](bool up) { model.sheets().setUp(orvik::ChatSheets::emailDraft, up); }},
+  };
+  for (const auto& dialog : dialogs) {
+    dialog.raise(true);
+    const bool up = QTest::qWaitFor([&] {
+      auto* item = window.findChild<QQuickItem*>(QLatin1String(dialog.shownItem));
+      return item != nullptr && item->isVisible();
+    }, 5000);
+    if (!up) {
+      std::fprintf(stderr, "%s did not show\n", dialog.shownItem);
+      return false;
+    }
+    if (!writeLightAndDark(model, window, folder, QLatin1String(dialog.name))) return false;
+    dialog.raise(false);
+    QTest::qWait(100);
+  }
+  return true;
+}
+
 // A review for the pictures: a new page and an addition with a warning and its source in one section, a
 // rewrite and thrown-out suggestions in another, made by a cloud model.
 orvik::KBReview pictureReview() {
@@ -831,6 +872,10 @@ int main(int argc, char* argv[]) {
   // Past the first run: the setup checklist and the launch intro are pictured on their own below.
   settingsStore->write("onboardingDone", true);
   settingsStore->write("showIntro", false);
+  // Where the folder chooser of a new Library section starts: a folder of a few sections' folders.
+  const QString sectionFolders = data.path() + "/Sections";
+  for (const char* name : {"Garden", "Recipes", "Reading notes", "Work"}) QDir().mkpath(sectionFolders + "/" + name);
+  settingsStore->write("lastWikiParent", sectionFolders.toStdString());
   orvik::AppModel model(std::move(settingsStore), std::move(services));
   orvik::App top(model);
   library = &top.library();
@@ -946,8 +991,22 @@ int main(int argc, char* argv[]) {
     if (!write(*window, folder, dark ? QStringLiteral("add-section-dark.png") : QStringLiteral("add-section-light.png")))
       return 1;
   }
+  // Its Choose Folder… over the same name: the app's own folder chooser, as no portal answers on the
+  // pictures' private bus, starting in a folder of three sections' folders.
+  QMetaObject::invokeMethod(window->findChild<QQuickItem*>(QStringLiteral("addWikiChoose")), "clicked");
+  if (!QTest::qWaitFor([&] { return shown("folderChooserTitle"); }, 5000)) {
+    std::fprintf(stderr, "the folder chooser did not show\n");
+    return 1;
+  }
+  if (!writeLightAndDark(model, *window, folder, QStringLiteral("folder-chooser"))) return 1;
+  QMetaObject::invokeMethod(window->findChild<QQuickItem*>(QStringLiteral("folderChooserCancel")), "clicked");
+  QTest::qWait(100);
   model.sheets().close(orvik::LibrarySheets::addSection);
   setLook(model, ThemeFamily::standard, false);
+  if (!showWindowDialogs(top, *window, folder)) {
+    std::fprintf(stderr, "the window's dialogs did not show\n");
+    return 1;
+  }
   if (!showDocumentSheets(top, *window, folder, letter)) return 1;
   if (!showReader(model, *window, folder)) return 1;
 

@@ -19,6 +19,14 @@ bool insidePopup(const QQuickItem* item) {
   return false;
 }
 
+// Inside a popup that hangs on a control (a menu, a combo box's list), not a sheet.
+bool insideLoosePopup(const QQuickItem* item) {
+  for (; item != nullptr; item = item->parentItem())
+    if (item->inherits("QQuickPopupItem") && item->parent() != nullptr && !item->parent()->property("modal").toBool())
+      return true;
+  return false;
+}
+
 bool within(const QQuickItem& sheet, const QQuickItem* item) {
   return item != nullptr && (item == &sheet || sheet.isAncestorOf(item));
 }
@@ -59,11 +67,12 @@ void scrolling(QQuickItem* item, std::vector<QQuickItem*>& out) {
 }  // namespace
 
 SheetAudit::SheetAudit(QQuickWindow& window) : window_(window) {
-  lastOutside_ = window_.activeFocusItem();
+  lastOutside_ = lastHeld_ = window_.activeFocusItem();
   connect(&window_, &QQuickWindow::activeFocusItemChanged, this, [this] {
     // Nothing at all having the keyboard counts as outside: a sheet that closes into nothing has lost it.
     QQuickItem* focus = window_.activeFocusItem();
     if (!insidePopup(focus)) lastOutside_ = focus;
+    if (!insideLoosePopup(focus)) lastHeld_ = focus;
   });
   // An opening popup moves its item into the window's overlay: a sheet made as it first comes up is met
   // then, even when it closes again before the next `look`.
@@ -98,7 +107,7 @@ void SheetAudit::opening(QObject* popup) {
   if (!popup->property("modal").toBool()) return;
   if (!seen_.contains(nameOf(popup))) seen_.insert(nameOf(popup), false);
   settleReturn();
-  returnTo_[popup] = lastOutside_;
+  returnTo_[popup] = lastHeld_;
 }
 
 void SheetAudit::closed(QObject* popup) {
@@ -106,7 +115,7 @@ void SheetAudit::closed(QObject* popup) {
   settleReturn();
   QPointer<QQuickItem> to = returnTo_.take(popup);
   // Back already as the sheet closes: where the app moves the keyboard next (to a chat the sheet chose, say)
-  // is no concern of the sheet's. The item that has it now, not the last one outside, which is still the
+  // is no concern of the sheet's. The item that has it now, not the last one held, which may still be the
   // one from before the sheet opened.
   if (to != nullptr && window_.activeFocusItem() == to) return;
   pending_ = Return{popup->objectName(), to};
@@ -121,9 +130,9 @@ void SheetAudit::settleReturn() {
   // Where the keyboard had been is gone, can no longer take it, or was no control (a view that held it
   // while nothing in particular had it): nothing to compare.
   if (to == nullptr || !to->isVisible() || !to->isEnabled() || !(to->activeFocusOnTab() || isEditor(to))) return;
-  if (lastOutside_ != to)
+  if (lastHeld_ != to)
     fault(expected.sheet, QStringLiteral("closing gave the keyboard to %1, not back to %2")
-                              .arg(describe(lastOutside_), describe(to)));
+                              .arg(describe(lastHeld_), describe(to)));
 }
 
 void SheetAudit::look() {
@@ -134,7 +143,8 @@ void SheetAudit::look() {
   if (audited_.contains(popup)) return;
   audited_.insert(popup, true);
   ++checked_;
-  if (!returnTo_.contains(popup)) returnTo_[popup] = lastOutside_;
+  // Met already open: where the keyboard was before it is known only when that was outside every sheet.
+  if (!returnTo_.contains(popup)) returnTo_[popup] = within(*sheet, lastHeld_) ? lastOutside_ : lastHeld_;
   const QString name = nameOf(popup);
   seen_.insert(name, true);
   checkTree(*sheet, name);

@@ -16,8 +16,8 @@ namespace orvik {
 // `look` finds one open, that it is in the accessibility tree as a modal dialog with a name, that it holds
 // the keyboard, that Tab and Shift+Tab go round its controls without leaving it, and that content of it
 // that scrolls is a Tab stop (or holds an editor that is one) so the keys can scroll it; and when it closes,
-// that the keyboard is back where it was before it opened. Each fault is kept as a line of `faults`.
-// The window must be active for the key presses to reach it.
+// that the keyboard is back where it was before it opened, in the window or in the sheet below it. Each
+// fault is kept as a line of `faults`. The window must be active for the key presses to reach it.
 class SheetAudit final : public QObject {
   Q_OBJECT
 
@@ -64,6 +64,9 @@ class SheetAudit final : public QObject {
   QHash<QString, bool> seen_;
   // The last item outside every popup that had the keyboard (null when nothing had it).
   QPointer<QQuickItem> lastOutside_;
+  // The last item that had the keyboard outside every menu or list that hangs on a control: in the window
+  // or in a sheet, where the keyboard goes back to when a sheet opened over it closes.
+  QPointer<QQuickItem> lastHeld_;
   std::optional<Return> pending_;
 };
 

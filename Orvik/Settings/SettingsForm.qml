@@ -25,12 +25,14 @@ Flickable {
         let inside = item
         while (inside && inside !== column) inside = inside.parent
         if (!inside) return
-        // Only a control wholly out of sight moves the form: one that can be clicked never moves under the
-        // pointer.
+        // A control reached by Tab comes wholly into sight, so that its focus mark shows. Any other comes
+        // into sight only when none of it is: one that can be clicked never moves under the pointer.
+        const byKeys = item.focusReason === Qt.TabFocusReason || item.focusReason === Qt.BacktabFocusReason
         const top = item.mapToItem(contentItem, 0, 0).y
         const bottom = top + item.height
-        if (bottom <= contentY) contentY = Math.max(0, top - 12)
-        else if (top >= contentY + height) contentY = Math.min(contentHeight - height, bottom + 12 - height)
+        if (byKeys ? top < contentY : bottom <= contentY) contentY = Math.max(0, top - 12)
+        else if (byKeys ? bottom > contentY + height : top >= contentY + height)
+            contentY = Math.min(contentHeight - height, bottom + 12 - height)
     }
 
     ColumnLayout {

@@ -55,6 +55,9 @@ ThemedWindow {
                 // Equal shares of a wide window; in a narrow one (a scaled screen) each keeps its words
                 // whole and the row scrolls to the chosen tab.
                 width: Math.max(implicitWidth, settingsWindow.width / settingsWindow.panes.length)
+                // Reached by Tab in a narrow window, a tab outside the row's sight scrolls into it, so that
+                // its focus mark shows.
+                onActiveFocusChanged: if (activeFocus) (tabs.contentItem as ListView)?.positionViewAtIndex(index, ListView.Contain)
                 leftPadding: 10
                 rightPadding: 10
                 contentItem: Text {

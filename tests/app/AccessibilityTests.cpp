@@ -18,6 +18,7 @@
 #include "Controls/ModalFocus.hpp"
 #include "Library/KnowledgeBase.hpp"
 #include "MainWindowFixture.hpp"
+#include "Settings/SettingsWindow.hpp"
 #include "Theme/ThemePalette.hpp"
 
 namespace accessibility_tests {
@@ -35,8 +36,23 @@ bool inside(const QQuickItem* container, const QQuickItem* item) {
   return item && (item == container || container->isAncestorOf(item));
 }
 
+// What Tab did round the whole of a window: where it started, the controls it stopped at, those that did
+// not show that they had the keyboard, and whether it came round to the start.
+struct TabMarks {
+  QQuickItem* start = nullptr;
+  QStringList met;
+  QStringList unmarked;
+  bool cameRound = false;
+};
+
 class KeyboardTest : public MainWindowTest {
  protected:
+  // Tabs round the whole of `shown` from the control that has the keyboard. A control shows that it has the
+  // keyboard when what is drawn on and just around it changes as Tab moves on; a field shows it with its
+  // cursor.
+  static TabMarks tabMarks(QQuickWindow& shown);
+  // Each stop showed it, there were a few, and Tab came round.
+  static void expectEveryStopMarked(const TabMarks& marks);
   QQuickItem* focus() const { return window->activeFocusItem(); }
   QQuickItem* composer() const { return item("composerField"); }
   void focusComposer() {
@@ -157,15 +173,53 @@ TEST_F(KeyboardTest, AControlDisabledWhileItHasTheKeyboardTakesItBack) {
   EXPECT_TRUE(waitFor([&] { return worker->hasActiveFocus(); }));
 }
 
-// With a Library open, the side panel's save card and its Library modes work, and Tab reaches each of them
-// (while they cannot be used, Tab passes them by, as it does every disabled control).
-// On each page, each control Tab stops at, round the whole window, shows that it has the keyboard: what is
-// drawn on and just around it changes when Tab moves on. A field shows it with its cursor.
+TabMarks KeyboardTest::tabMarks(QQuickWindow& shown) {
+  TabMarks marks;
+  marks.start = shown.activeFocusItem();
+  if (marks.start == nullptr) return marks;
+  struct Stop {
+    QQuickItem* item;
+    QRect area;
+    QImage drawn;
+  };
+  std::optional<Stop> last;
+  QList<QQuickItem*> met;
+  for (int press = 0; press < 200; ++press) {
+    QTest::keyClick(&shown, Qt::Key_Tab);
+    settle();
+    QQuickItem* stop = shown.activeFocusItem();
+    const QImage drawn = shown.grabWindow();
+    if (last && last->drawn.copy(last->area) == drawn.copy(last->area)) marks.unmarked << nameOf(last->item);
+    last.reset();
+    if (stop == nullptr || stop == marks.start || met.contains(stop)) break;
+    met.append(stop);
+    marks.met << nameOf(stop);
+    if (stop->inherits("QQuickTextEdit") || stop->inherits("QQuickTextInput")) continue;
+    const qreal ratio = qreal(drawn.width()) / shown.width();
+    const QRectF around = stop->mapRectToScene(QRectF(-4, -4, stop->width() + 8, stop->height() + 8));
+    last = Stop{stop, QRectF(around.topLeft() * ratio, around.size() * ratio).toAlignedRect().intersected(drawn.rect()),
+                drawn};
+  }
+  marks.cameRound = shown.activeFocusItem() == marks.start;
+  return marks;
+}
+
+void KeyboardTest::expectEveryStopMarked(const TabMarks& marks) {
+  ASSERT_NE(marks.start, nullptr);
+  EXPECT_TRUE(marks.cameRound) << "Tab did not come round to " << nameOf(marks.start).toStdString()
+                               << ": " << marks.met.join(", ").toStdString();
+  EXPECT_GE(marks.met.size(), 3);
+  EXPECT_TRUE(marks.unmarked.isEmpty()) << marks.unmarked.join(", ").toStdString();
+}
+
+// On each page, the places not built yet among them, each control Tab stops at round the whole window shows
+// that it has the keyboard.
 TEST_F(KeyboardTest, EveryTabStopOfEachPageShowsThatItHasTheKeyboard) {
   const struct {
     const char* page;
     const char* command;  // what opens it, after the page before
-  } pages[] = {{"chat", nullptr}, {"notes", "notes"}, {"library", "library"}, {"calendar", "calendar"}};
+  } pages[] = {{"chats", nullptr},     {"notes", "notes"}, {"wiki", "library"}, {"calendar", "calendar"},
+               {"browser", "browser"}, {"rss", "rss"},     {"mail", "mail"},    {"friends", "friends"}};
   for (const auto& page : pages) {
     SCOPED_TRACE(page.page);
     if (page.command == nullptr) {
@@ -175,39 +229,36 @@ TEST_F(KeyboardTest, EveryTabStopOfEachPageShowsThatItHasTheKeyboard) {
       settle();
       if (focus() == nullptr || !focus()->activeFocusOnTab()) key(Qt::Key_Tab);
     }
-    QQuickItem* const start = focus();
-    ASSERT_NE(start, nullptr);
-    struct Stop {
-      QQuickItem* item;
-      QRect area;
-      QImage drawn;
-    };
-    std::optional<Stop> last;
-    QList<QQuickItem*> met;
-    QStringList unmarked;
-    for (int press = 0; press < 200; ++press) {
-      key(Qt::Key_Tab);
-      settle();
-      QQuickItem* stop = focus();
-      const QImage drawn = window->grabWindow();
-      if (last && last->drawn.copy(last->area) == drawn.copy(last->area)) unmarked << nameOf(last->item);
-      last.reset();
-      if (stop == nullptr || stop == start || met.contains(stop)) break;
-      met.append(stop);
-      if (stop->inherits("QQuickTextEdit") || stop->inherits("QQuickTextInput")) continue;
-      const qreal ratio = qreal(drawn.width()) / window->width();
-      const QRectF around = stop->mapRectToScene(QRectF(-4, -4, stop->width() + 8, stop->height() + 8));
-      last = Stop{stop, QRectF(around.topLeft() * ratio, around.size() * ratio).toAlignedRect().intersected(drawn.rect()),
-                  drawn};
-    }
-    QStringList names;
-    for (QQuickItem* m : met) names << nameOf(m);
-    EXPECT_EQ(focus(), start) << "Tab did not come round to " << nameOf(start).toStdString() << ": " << names.join(", ").toStdString();
-    EXPECT_GE(met.size(), 3);
-    EXPECT_TRUE(unmarked.isEmpty()) << unmarked.join(", ").toStdString();
+    ASSERT_EQ(view->page(), QLatin1String(page.page));
+    expectEveryStopMarked(tabMarks(*window));
   }
 }
 
+// In the settings window, on each pane, each control Tab stops at shows that it has the keyboard; the round
+// starts on the pane's tab, where the window puts the keyboard.
+TEST_F(KeyboardTest, EveryTabStopOfEachSettingsPaneShowsThatItHasTheKeyboard) {
+  std::unique_ptr<QQuickWindow> settings(orvik::loadSettingsWindow(*engine));
+  ASSERT_NE(settings, nullptr);
+  settings->show();
+  settings->requestActivate();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(settings.get()));
+  const QVariantList panes = settings->property("panes").toList();
+  ASSERT_FALSE(panes.isEmpty());
+  for (const QVariant& pane : panes) {
+    const QString title = pane.toMap().value("title").toString();
+    SCOPED_TRACE(title.toStdString());
+    QMetaObject::invokeMethod(settings.get(), "showPane", Q_ARG(QVariant, title));
+    settle();
+    auto* tab = qobject_cast<QQuickItem*>(findIn(settings.get(), "tab-" + title));
+    ASSERT_NE(tab, nullptr);
+    tab->forceActiveFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(waitFor([&] { return tab->hasActiveFocus(); }));
+    expectEveryStopMarked(tabMarks(*settings));
+  }
+}
+
+// With a Library open, the side panel's save card and its Library modes work, and Tab reaches each of them
+// (while they cannot be used, Tab passes them by, as it does every disabled control).
 TEST_F(KeyboardTest, TabReachesTheSaveCardAndTheLibraryModesWhenTheyWork) {
   const auto chat = chatWith({user("Hi"), assistant("Hello")});
   model->chats().setConversations({chat});
