@@ -155,7 +155,10 @@ std::pair<Descriptor, std::string> openTemporary(int folder, mode_t mode, const 
   // Hidden, so folder listings of the stores skip it; random, so concurrent writers never share one.
   // The writer holds an exclusive lock on it until the rename, which tells it from the leftover of a
   // writer that died (see removeStaleTemporariesAt). A cleaner that took the lock first has unlinked the
-  // file before letting go of it, so a file found unlinked once locked is given up for another.
+  // file before letting go of it, so a file found unlinked once locked is given up for another; a cleaner
+  // running without pause can win that race a few times in a row, so it is tried a good many times before
+  // the write fails.
+  constexpr int kAttempts = 32;
   std::string temporary;
   Descriptor file(-1);
   for (int attempt = 0; file.get() < 0; ++attempt) {
@@ -170,8 +173,10 @@ std::pair<Descriptor, std::string> openTemporary(int folder, mode_t mode, const 
       throw FileWriteError(Case::createTemporary, error, reported);
     }
     struct stat info {};
-    if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &info) == 0 && info.st_nlink == 0 && attempt < 3) {
+    if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &info) == 0 && info.st_nlink == 0) {
       ::close(fd);
+      // An unlinked file could never be renamed into place.
+      if (attempt + 1 >= kAttempts) throw FileWriteError(Case::createTemporary, EAGAIN, reported);
       continue;
     }
     file = Descriptor(fd);
