@@ -34,12 +34,13 @@ QCoro::Task<std::optional<fs::path>> askModelForFolder(QPointer<AppModel> model,
   co_return co_await model->askForFolder(request);
 }
 
-// The Library's provider and model for one extraction, while the Library is there.
-QCoro::Task<CalendarState::LibraryModel> libraryModelOf(QPointer<LibraryState> library) {
-  if (!library) co_return CalendarState::LibraryModel{};
+// The Library's provider and model for one job, as a feature's own pair, while the Library is there.
+template <class Choice>
+QCoro::Task<Choice> libraryModelOf(QPointer<LibraryState> library) {
+  if (!library) co_return Choice{};
   QCoro::Task<LibraryHost::ModelChoice> making = library->libraryModel();
   LibraryHost::ModelChoice made = co_await making;
-  co_return CalendarState::LibraryModel{std::move(made.provider), std::move(made.model)};
+  co_return Choice{std::move(made.provider), std::move(made.model)};
 }
 
 }  // namespace
@@ -208,12 +209,7 @@ class App::ModelFeedsHost final : public FeedsHost {
   }
 
   std::vector<Workspace> sections() const override { return library_ ? library_->workspaces() : std::vector<Workspace>{}; }
-  QCoro::Task<ModelChoice> libraryModel() override {
-    QPointer<LibraryState> library = library_;
-    if (!library) co_return ModelChoice{};
-    LibraryHost::ModelChoice made = co_await library->libraryModel();
-    co_return ModelChoice{std::move(made.provider), std::move(made.model)};
-  }
+  QCoro::Task<ModelChoice> libraryModel() override { return libraryModelOf<ModelChoice>(library_); }
   bool hideListFailed() const override { return model_ && model_->guard().hideListFailed(); }
   std::shared_ptr<const OutboundPrivacy> libraryPrivacy() const override {
     return model_ ? model_->guard().libraryPrivacy() : nullptr;
@@ -906,7 +902,9 @@ void App::connectCalendar() {
   around.chatNameable = [&model](const Uuid& id) {
     return ChatList::isSearchable(id, model.locks().lockRecords(), model.locks().lockedHeaders(), model.locks().hiddenIDs());
   };
-  around.libraryModel = [library = QPointer<LibraryState>(library_.get())] { return libraryModelOf(library); };
+  around.libraryModel = [library = QPointer<LibraryState>(library_.get())] {
+    return libraryModelOf<CalendarState::LibraryModel>(library);
+  };
   GuardState& outbound = *guardState_;
   around.hideList = [&outbound] { return &outbound.hideList(); };
   around.hideListFailed = [&outbound] { return outbound.hideListFailed(); };

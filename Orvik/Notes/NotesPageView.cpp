@@ -58,6 +58,7 @@ void NotesPageView::prepareSearch(const std::vector<const Note*>& notes) {
     Derived& kept = derived(*note);
     if (!kept.titleSearch || !kept.bodySearch) pending.push_back({&kept, note});
   }
+  if (pending.empty()) return;
   // Each entry is written by one thread only, and the map is not touched meanwhile.
   QtConcurrent::blockingMap(pending, [](Pending& item) {
     if (!item.kept->titleSearch) item.kept->titleSearch = SearchText(item.kept->texts->title);
@@ -91,8 +92,11 @@ void NotesPageView::notesChanged() {
   else if (derived_.size() > model_->notes().size())
     std::erase_if(derived_, [&](const auto& entry) { return model_->findNote(entry.first) == nullptr; });
   refresh();
-  aheadFrom_ = 0;
-  ahead_.start();
+  // Only a whole new set leaves many notes without search texts; one changed note is made when searched.
+  if (change.kind == Kind::whole) {
+    aheadFrom_ = 0;
+    ahead_.start();
+  }
 }
 
 void NotesPageView::refresh() {

@@ -5,13 +5,6 @@
 
 namespace orvik {
 
-#define ORVIK_VOICE_DEFINE_VALUE(Type, name, Name, initial)                                    \
-  void VoiceState::set##Name(Type value) {                                                     \
-    publish<Publish::ifChanged>(*this, name##_, std::move(value), &VoiceState::name##Changed); \
-  }
-ORVIK_VOICE_VALUES(ORVIK_VOICE_DEFINE_VALUE)
-#undef ORVIK_VOICE_DEFINE_VALUE
-
 VoiceState::VoiceState(AppContext context, Reach reach, QObject* parent)
     : QObject(parent), context_(std::move(context)), reach_(std::move(reach)) {
   if (!reach_.speaker) reach_.speaker = makeSpeechDispatcherSpeaker();

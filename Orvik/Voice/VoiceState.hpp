@@ -11,6 +11,7 @@
 
 #include "Base/AppContext.hpp"
 #include "Base/Publish.hpp"
+#include "Base/StateValue.hpp"
 #include "Base/Speaker.hpp"
 #include "Base/StateSingleton.hpp"
 
@@ -19,17 +20,17 @@ class QJSEngine;
 
 namespace orvik {
 
-// The table of the voice's values: X(Type, name, Name, initial value). Each becomes a getter, a setter and
-// its change signal, published only when the value changes.
+// The table of the voice's values: X(Type, name, Name, initial value, Publish rule) (Base/StateValue.hpp).
+// Each becomes a getter, a setter and its change signal.
 #define ORVIK_VOICE_VALUES(X)                                                  \
-  X(bool, wakeMuted, WakeMuted, false)                                         \
-  X(bool, wakeListening, WakeListening, false)                                 \
-  X(bool, machineAsleep, MachineAsleep, false)                                 \
-  X(bool, isDictating, IsDictating, false)                                     \
-  X(std::optional<std::string>, speakingText, SpeakingText, {})                \
-  X(bool, voiceChatActive, VoiceChatActive, false)                             \
-  X(std::string, voiceStatus, VoiceStatus, {})                                 \
-  X(VoiceState::StringMap, voiceLabels, VoiceLabels, {})
+  X(bool, wakeMuted, WakeMuted, false, ifChanged)                              \
+  X(bool, wakeListening, WakeListening, false, ifChanged)                      \
+  X(bool, machineAsleep, MachineAsleep, false, ifChanged)                      \
+  X(bool, isDictating, IsDictating, false, ifChanged)                          \
+  X(std::optional<std::string>, speakingText, SpeakingText, {}, ifChanged)     \
+  X(bool, voiceChatActive, VoiceChatActive, false, ifChanged)                  \
+  X(std::string, voiceStatus, VoiceStatus, {}, ifChanged)                      \
+  X(VoiceState::StringMap, voiceLabels, VoiceLabels, {}, ifChanged)
 
 // The voice: reading answers aloud, the wake word's listening and muting, whether dictation listens, the
 // voice conversation's state, the user's names for the system's voices, and the requests a hot key makes
@@ -58,7 +59,7 @@ class VoiceState final : public QObject {
 
   ORVIK_STATE_SINGLETON(VoiceState, "orvikVoiceState")
 
-  ORVIK_VOICE_VALUES(ORVIK_DECLARE_STATE_VALUE)
+  ORVIK_VOICE_VALUES(ORVIK_STATE_VALUE)
 
  public:
   // Stops reading when `text` is the text being read (speakingText then becomes none); otherwise reads the
