@@ -79,9 +79,12 @@ struct Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  // Lets the event loop run, then draws one frame.
+  // Lets the event loop run, then draws one frame. processEvents() alone leaves the items a running loop
+  // would delete later (a streamed reply's replaced blocks) piling up until exit, where they outlive the
+  // window they animate in.
   void frame() {
     QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     benchmark::DoNotOptimize(window->grabWindow());
   }
 };
