@@ -601,7 +601,7 @@ ModelsState::Reach App::modelsReachOf(AppModel& model) {
 }
 
 VoiceState::Reach App::voiceReachOf(AppModel& model) {
-  return VoiceState::Reach{std::move(model.speaker_), model.voiceReadHandler, model.voiceReplyHandler};
+  return VoiceState::Reach{std::move(model.synthesiser_), model.voiceReadHandler, model.voiceReplyHandler};
 }
 
 App::App(AppModel& model)

@@ -76,8 +76,8 @@ class App {
   // What the chat's models reach, drawn from `model`'s services: its providers, its local server and the
   // keychain storage opens.
   static ModelsState::Reach modelsReachOf(AppModel& model);
-  // What the voice reaches, taken from `model`'s services: its speaker and the voice conversation's
-  // handlers. A second call for the same model finds no speaker (the voice then makes its own).
+  // What the voice reaches, taken from `model`'s services: its synthesiser and the voice conversation's
+  // handlers. A second call for the same model finds no synthesiser (the voice then makes its own).
   static VoiceState::Reach voiceReachOf(AppModel& model);
   // What the agent reaches of `model`, `library` and `calendar`: the chats, models, Library, to-dos, error
   // line and the agent sheet's flag. A tool that calls it after the model went away fails.

@@ -51,7 +51,7 @@ AppModel::AppModel(std::shared_ptr<SettingsStore> defaultsStore, Services servic
     revealFile = [this](const std::filesystem::path& file) { OutsideApps::reveal(file, QDBusConnection::sessionBus(), openUrl); };
   homeFolder = QDir::homePath().toStdString();
   // Library writes run one at a time, in the order asked.
-  speaker_ = std::move(services.speaker);
+  synthesiser_ = std::move(services.synthesiser);
   dictation_ = std::move(services.dictation);
   lockCost_ = services.lockCost;
   vpnStatusSource_ = std::move(services.vpnStatus);

@@ -32,7 +32,7 @@
 #include "Base/SendPipeline.hpp"
 #include "Base/Services.hpp"
 #include "Base/Sheets.hpp"
-#include "Base/Speaker.hpp"
+#include "Base/Synthesiser.hpp"
 #include "Base/Timers.hpp"
 #include "Models/SystemProfile.hpp"
 #include "Navigation/LockSheetKind.hpp"
@@ -343,7 +343,7 @@ class AppModel final : public QObject {
   std::function<void(const std::string& goal)> openAgentHandler;
   std::function<bool(const sundrelane::WikiCommand& command, const std::string& message)> wikiCommandHandler;
   // What the voice is made with, held until the App makes it (App::voiceReachOf).
-  std::unique_ptr<Speaker> speaker_;
+  std::unique_ptr<Synthesiser> synthesiser_;
   std::function<void(const std::string& replySoFar)> voiceReadHandler;
   std::function<void(const std::string& reply)> voiceReplyHandler;
 

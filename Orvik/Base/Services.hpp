@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Base/DictationSession.hpp"
-#include "Base/Speaker.hpp"
+#include "Base/Synthesiser.hpp"
 #include "Base/Timers.hpp"
 #include "Guard/VPNStatusMonitor.hpp"
 #include "Models/AppleEmbeddingProvider.hpp"
@@ -89,8 +89,8 @@ struct Services {
   bool onDeviceEmbeddings = sundrelane::AppleEmbeddingProvider::isAvailable();
   // The clock of delayed work (notice clearing, the typed model's write); none: QTimer on the main thread.
   std::unique_ptr<Timers> timers;
-  // Reads answers aloud; none: speech-dispatcher. Its end calls the voice's speechEnded.
-  std::unique_ptr<Speaker> speaker;
+  // The speech synthesiser that reads answers aloud; none: speech-dispatcher.
+  std::unique_ptr<Synthesiser> synthesiser;
   // The VPN state as the system reports it; called off the main thread and may block for a few seconds.
   std::function<sundrelane::VPNStatus()> vpnStatus = [] { return sundrelane::VPNStatusMonitor().current(); };
   // The cost of new chat locks; tests make it small.

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "AppModel/QmlValue.hpp"
-#include "Base/Speaker.hpp"
+#include "Voice/SpeechText.hpp"
 #include "Platform/Text.hpp"
 
 namespace orvik {
@@ -216,7 +216,7 @@ void MessageListModel::tellStoredReply() {
   replyPending_ = false;
   const Entry& last = shown_[storedEntries_ - 1].entry;
   if (last.kind == Entry::Kind::message && last.role == Role::assistant && !last.text.empty())
-    emit answered(QString::fromStdString(speakable(last.text)));
+    emit answered(QString::fromStdString(sundrelane::SpeechText::plainForDisplay(last.text)));
 }
 
 std::vector<Entry> MessageListModel::tailEntries() const {

@@ -1,31 +1,67 @@
 #include "Voice/VoiceState.hpp"
 
+#include <QLocale>
+
 #include "Base/SettingForms.hpp"
-#include "Voice/SpeechDispatcherSpeaker.hpp"
+#include "Voice/SpeechDispatcherSynthesiser.hpp"
+#include "Voice/SpeechText.hpp"
 
 namespace orvik {
 
+namespace {
+
+std::unique_ptr<Synthesiser> orSpeechDispatcher(std::unique_ptr<Synthesiser> synthesiser) {
+  return synthesiser ? std::move(synthesiser) : makeSpeechDispatcherSynthesiser();
+}
+
+}  // namespace
+
 VoiceState::VoiceState(AppContext context, Reach reach, QObject* parent)
-    : QObject(parent), context_(std::move(context)), reach_(std::move(reach)) {
-  if (!reach_.speaker) reach_.speaker = makeSpeechDispatcherSpeaker();
-  reach_.speaker->onEnded = [this] { speechEnded(); };
+    : QObject(parent),
+      context_(std::move(context)),
+      reach_(std::move(reach)),
+      speaker_(orSpeechDispatcher(std::move(reach_.synthesiser)), [] { return QLocale::system().name().toStdString(); }) {
+  speaker_.onChange = [this] {
+    if (!speaker_.isSpeaking()) speechEnded();
+  };
+  if (!context_.settings) return;
   // Written only by the operation that names a voice; read here, once.
-  if (context_.settings) voiceLabels_ = *SettingForm::StringMap::read(*context_.settings, "voiceLabels", {});
+  voiceLabels_ = *SettingForm::StringMap::read(*context_.settings, "voiceLabels", {});
+  setSpokenVoiceID(context_.settings->readString("spokenVoiceID"));
+  setSpokenRate(*SettingForm::Real::read(*context_.settings, "spokenRate", Speaker::defaultRate));
+}
+
+void VoiceState::setSpokenVoiceID(std::optional<std::string> voice) {
+  publish<Publish::ifChanged>(*this, spokenVoiceID_, std::move(voice), &VoiceState::spokenVoiceIDChanged);
+  speaker_.voiceIdentifier = spokenVoiceID_;
+  context_.writeSetting([this](sundrelane::SettingsStore& settings) {
+    if (spokenVoiceID_) settings.write("spokenVoiceID", *spokenVoiceID_);
+    else settings.remove("spokenVoiceID");
+  });
+}
+
+void VoiceState::setSpokenRate(double rate) {
+  publish<Publish::ifChanged>(*this, spokenRate_, rate, &VoiceState::spokenRateChanged);
+  speaker_.rate = static_cast<float>(spokenRate_);
+  context_.writeSetting([this](sundrelane::SettingsStore& settings) {
+    SettingForm::Real::write(settings, "spokenRate", spokenRate_);
+  });
 }
 
 void VoiceState::toggleSpeak(const std::string& text) {
-  Speaker& speaker = *reach_.speaker;
   if (speakingText() == text) {
-    speaker.stop();
+    speaker_.stop();
     setSpeakingText(std::nullopt);
     return;
   }
-  if (!speaker.speak(speakable(text))) {
+  if (!speaker_.speak(sundrelane::SpeechText::plainForDisplay(text))) {
+    speaker_.stop();
     setSpeakingText(std::nullopt);
     context_.report("Reading aloud needs the speech service (speech-dispatcher), which could not be reached.");
     return;
   }
-  setSpeakingText(text);
+  // A text with nothing to say leaves the speaker silent.
+  setSpeakingText(speaker_.isSpeaking() ? std::optional(text) : std::nullopt);
 }
 
 void VoiceState::speechEnded() { setSpeakingText(std::nullopt); }

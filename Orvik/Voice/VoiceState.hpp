@@ -12,8 +12,9 @@
 #include "Base/AppContext.hpp"
 #include "Base/Publish.hpp"
 #include "Base/StateValue.hpp"
-#include "Base/Speaker.hpp"
 #include "Base/StateSingleton.hpp"
+#include "Base/Synthesiser.hpp"
+#include "Voice/Speaker.hpp"
 
 class QQmlEngine;
 class QJSEngine;
@@ -44,16 +45,17 @@ class VoiceState final : public QObject {
  public:
   using StringMap = std::map<std::string, std::string>;
 
-  // What the voice reaches outside the app: the speaker that reads aloud (none: speech-dispatcher), and
-  // the voice conversation's handlers of the reply so far after every answer piece and of the finished
+  // What the voice reaches outside the app: the synthesiser that reads aloud (none: speech-dispatcher),
+  // and the voice conversation's handlers of the reply so far after every answer piece and of the finished
   // reply (none while the conversation is not built).
   struct Reach {
-    std::unique_ptr<Speaker> speaker;
+    std::unique_ptr<Synthesiser> synthesiser;
     std::function<void(const std::string& replySoFar)> readHandler;
     std::function<void(const std::string& reply)> replyHandler;
   };
 
-  // Reads "voiceLabels" from the context's settings. No default parent: the engine would make its own
+  // Reads "voiceLabels", "spokenVoiceID" and "spokenRate" from the context's settings, the last two through
+  // their setters, which hand them to the speaker and write them back. No default parent: the engine would make its own
   // singleton rather than ask create() for this one.
   VoiceState(AppContext context, Reach reach, QObject* parent);
 
@@ -61,13 +63,20 @@ class VoiceState final : public QObject {
 
   ORVIK_VOICE_VALUES(ORVIK_STATE_VALUE)
 
+  // The voice the user chose for speech (none: the best voice of this computer) and the speaking rate
+  // (Speaker::slowestRate to fastestRate): settings, written on every assignment and handed to the speaker.
+  ORVIK_DECLARE_STATE_VALUE(std::optional<std::string>, spokenVoiceID, SpokenVoiceID, {})
+  ORVIK_DECLARE_STATE_VALUE(double, spokenRate, SpokenRate, Speaker::defaultRate)
+
  public:
   // Stops reading when `text` is the text being read (speakingText then becomes none); otherwise reads the
   // words of the Markdown `text` aloud, cutting off what was read before, and sets speakingText to `text`.
   // Without a reachable speech service nothing is read and an error notice says so.
   void toggleSpeak(const std::string& text);
-  // The speaker has read its text to the end: speakingText becomes none.
+  // The speaker has fallen silent: speakingText becomes none.
   void speechEnded();
+  // The one speech output: what toggleSpeak reads, and what the voice conversation speaks with.
+  Speaker& speaker() noexcept { return speaker_; }
 
   // The chat's answer grew to `replySoFar`, or was stored as `reply`: handed to the voice conversation.
   void answerGrew(const std::string& replySoFar);
@@ -85,6 +94,7 @@ class VoiceState final : public QObject {
  private:
   AppContext context_;
   Reach reach_;
+  Speaker speaker_;
   qint64 dictationRequestToken_ = 0;
   qint64 voiceChatRequestToken_ = 0;
 };

@@ -230,8 +230,6 @@ TEST_F(AppModelTest, ReadsEverySettingWithItsDefaultKindTestAndClamp) {
       {"defaultNoteStorage", R"({"kind":"string","value":"PlainFile"})", kUnchanged, {}},
       {"feedSort", R"({"kind":"string","value":"TitleAZ"})", kUnchanged, {}},
       {"wakeAction", R"({"kind":"string","value":"Dictation"})", kUnchanged, {}},
-      {"spokenVoiceID", R"({"kind":"integer","value":1})", kUnchanged, {}},
-      {"spokenRate", nullptr, nullptr, {}},
       // Keys written only by their feature operations: read, never written back.
       {"provider", R"({"kind":"string","value":"anthropic"})", kUnchanged,
        [](auto& m) { EXPECT_EQ(App(m).models().providerKind(), ProviderKind::anthropic); }},
@@ -245,6 +243,14 @@ TEST_F(AppModelTest, ReadsEverySettingWithItsDefaultKindTestAndClamp) {
        [](auto& m) { EXPECT_TRUE(App(m).models().modelLabels().empty()); }},
       {"voiceLabels", R"({"kind":"object","value":{"v1":"Anna"}})", kUnchanged,
        [](auto& m) { EXPECT_EQ(App(m).voice().voiceLabels().at("v1"), "Anna"); }},
+      // The voice's settings, read when the App makes the voice, and written back.
+      {"spokenVoiceID", R"({"kind":"integer","value":1})", nullptr,
+       [](auto& m) { EXPECT_EQ(App(m).voice().spokenVoiceID(), std::nullopt); }},
+      {"spokenVoiceID", R"({"kind":"string","value":"German"})", kUnchanged,
+       [](auto& m) { EXPECT_EQ(App(m).voice().spokenVoiceID(), "German"); }},
+      {"spokenRate", nullptr, R"({"kind":"real","value":0.5})", [](auto& m) { EXPECT_EQ(App(m).voice().spokenRate(), 0.5); }},
+      {"spokenRate", R"({"kind":"string","value":"fast"})", R"({"kind":"real","value":0.5})", [](auto& m) { App app(m); }},
+      {"spokenRate", R"({"kind":"real","value":0.6})", kUnchanged, [](auto& m) { EXPECT_EQ(App(m).voice().spokenRate(), 0.6); }},
       // The setup checklist opens at launch until its "Done" or "Add a section" stored true.
       {"onboardingDone", nullptr, nullptr, [](auto& m) { EXPECT_TRUE(m.sheets().isUp(HelpSheets::onboarding)); }},
       {"onboardingDone", R"({"kind":"boolean","value":false})", kUnchanged,
@@ -299,7 +305,7 @@ TEST_F(AppModelTest, FirstLaunchWritesEveryPlainSettingButTheOnesLeftUnassigned)
   SettingsStore store(settingsFile);
   // Keys that no setting reads yet are not written either.
   for (const char* key : {"appearance", "sidebarWidth", "panelWidth", "hiddenTabs", "voiceShortcut",
-                          "provider", "models", "spokenVoiceID", "spokenRate"})
+                          "provider", "models"})
     EXPECT_EQ(store.kind(key), std::nullopt) << key;
   for (const char* key : {"themeFamily", "openingPage", "showCalendar", "vpnKillSwitch", "tabOrder",
                           "contextTabOrder", "readingSize", "historyLimit", "globalShortcut",

@@ -875,7 +875,7 @@ TEST_F(ChatScreenTest, TabAndShiftTabLeaveTheComposerAndAPastedTabStays) {
 }
 
 TEST_F(ChatScreenTest, ReadAloudSpeaksTheWordsAndTakesOverFromThePreviousAnswer) {
-  const std::vector<std::string>& log = spoken;
+  const std::vector<std::string>& log = synthesiser->log;
   show(chatWith({{Role::assistant, "First **answer** with [[Page]].", {}, {}},
                  {Role::assistant, "Second answer.", {}, {}}}));
   ASSERT_TRUE(waitFor([&] { return all("readAloud").size() == 2; }));
@@ -883,7 +883,7 @@ TEST_F(ChatScreenTest, ReadAloudSpeaksTheWordsAndTakesOverFromThePreviousAnswer)
     QTest::mouseClick(window, Qt::LeftButton, {}, button->mapToScene({6, 6}).toPoint());
   };
   click(all("readAloud")[0]);
-  EXPECT_EQ(log, (std::vector<std::string>{"speak:First answer with Page."}));
+  EXPECT_EQ(log, (std::vector<std::string>{"stop", "speak:First answer with Page."}));
   EXPECT_EQ(voice().speakingText().value_or(""), "First **answer** with [[Page]].");
   EXPECT_EQ(all("readAloud")[0]->property("help").toString(), "Stop reading");
   click(all("readAloud")[1]);
@@ -894,7 +894,7 @@ TEST_F(ChatScreenTest, ReadAloudSpeaksTheWordsAndTakesOverFromThePreviousAnswer)
   EXPECT_FALSE(voice().speakingText().has_value());
   // Reading to the end clears the speaking answer.
   click(all("readAloud")[0]);
-  speaker->onEnded();
+  synthesiser->finishAll();
   EXPECT_FALSE(voice().speakingText().has_value());
 }
 

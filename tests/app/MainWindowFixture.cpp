@@ -33,9 +33,9 @@ void MainWindowTest::SetUp() {
   services.revealFile = [this](const std::filesystem::path& file) { revealedFiles.push_back(file); };
   // Never the desktop's own portal: the window shows its own save dialog and folder chooser.
   services.filePortal = "org.orvik.test.NoPortal";
-  auto recording = std::make_unique<RecordingSpeaker>(spoken);
-  speaker = recording.get();
-  services.speaker = std::move(recording);
+  auto fake = std::make_unique<FakeSynthesiser>();
+  synthesiser = fake.get();
+  services.synthesiser = std::move(fake);
   auto settings = std::make_shared<sundrelane::SettingsStore>(dir / "settings.json");
   if (!firstRun) {
     // A user past the first run: the setup checklist and the launch intro, which would cover the window at

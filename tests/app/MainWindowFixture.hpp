@@ -16,24 +16,11 @@
 #include "App/Startup.hpp"
 #include "AppModel/AppModel.hpp"
 #include "AppModel/ContentView.hpp"
+#include "FakeSynthesiser.hpp"
 #include "FakeTimers.hpp"
 #include "support/TempDir.hpp"
 
 namespace orvik::test {
-
-// A speaker that logs what it was asked to do ("speak:<text>", "stop").
-class RecordingSpeaker final : public Speaker {
- public:
-  explicit RecordingSpeaker(std::vector<std::string>& log) : log_(log) {}
-  bool speak(const std::string& text) override {
-    log_.push_back("speak:" + text);
-    return true;
-  }
-  void stop() override { log_.push_back("stop"); }
-
- private:
-  std::vector<std::string>& log_;
-};
 
 // Runs the event loop until `condition` holds, for at most three seconds; gives whether it held.
 inline bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 3000); }
@@ -47,9 +34,8 @@ class MainWindowTest : public ::testing::Test {
   std::shared_ptr<FakeTimers::Clock> clock = std::make_shared<FakeTimers::Clock>();
   // What the model makes its providers with; a test replaces it whenever it likes.
   ProviderFactory providerFactory = &sundrelane::makeProvider;
-  // What the model's speaker was asked to do, and the speaker (its end is the test's to call).
-  std::vector<std::string> spoken;
-  Speaker* speaker = nullptr;
+  // The synthesiser the model reads aloud with (what it was asked, and its ends, are the test's).
+  FakeSynthesiser* synthesiser = nullptr;
   // The PBKDF2 counts of the model's new locks; a fixture changes them before SetUp.
   LockCost lockCost;
   // What the model handed to the desktop: links, and files to show in the file manager.

@@ -5,64 +5,106 @@
 #include <string>
 #include <vector>
 
+#include "FakeSynthesiser.hpp"
 #include "NoticeLog.hpp"
+#include "Platform/SettingsStore.hpp"
 #include "Voice/VoiceState.hpp"
+#include "support/TempDir.hpp"
 
 namespace voice_state_tests {
 
 using namespace orvik;
-
-namespace {
-
-// A speaker that logs what it was asked ("speak:<text>", "stop") and refuses to speak while `reachable` is
-// false, as a speech service that cannot be reached does.
-class LoggingSpeaker final : public Speaker {
- public:
-  std::vector<std::string> log;
-  bool reachable = true;
-
-  bool speak(const std::string& text) override {
-    if (!reachable) return false;
-    log.push_back("speak:" + text);
-    return true;
-  }
-  void stop() override { log.push_back("stop"); }
-};
-
-}  // namespace
+using test::FakeSynthesiser;
 
 TEST(VoiceState, ReadingAloudTogglesPerTextAndSaysWhenTheSpeechServiceIsMissing) {
   test::NoticeLog notices;
-  auto owned = std::make_unique<LoggingSpeaker>();
-  LoggingSpeaker& speaker = *owned;
+  auto owned = std::make_unique<FakeSynthesiser>();
+  FakeSynthesiser& synthesiser = *owned;
   VoiceState voice(notices.context(), VoiceState::Reach{std::move(owned), {}, {}}, nullptr);
   const std::string missing =
       "Reading aloud needs the speech service (speech-dispatcher), which could not be reached.";
 
   struct Step {
-    const char* text;  // toggled; nullptr: the speaker reads to the end
+    const char* text;  // toggled; nullptr: the synthesiser reads everything to the end
     bool reachable;
     std::optional<std::string> speaking;  // speakingText afterwards
-    std::optional<std::string> asked;     // the speaker's last entry afterwards
+    std::optional<std::string> asked;     // the synthesiser's last entry afterwards
     std::vector<std::string> errors;      // every error reported so far
   };
   const Step steps[] = {
       {"A **bold** answer.", true, "A **bold** answer.", "speak:A bold answer.", {}},
-      {"- one\n- two", true, "- one\n- two", "speak:one\ntwo", {}},
+      {"- one\n- two", true, "- one\n- two", "speak:two.", {}},
       {"- one\n- two", true, std::nullopt, "stop", {}},
       {"Again.", true, "Again.", "speak:Again.", {}},
       {nullptr, true, std::nullopt, "speak:Again.", {}},
-      {"Unheard.", false, std::nullopt, "speak:Again.", {missing}},
+      {"```\ncode\n```", true, "```\ncode\n```", "speak:There is a code block here.", {}},
+      {"---", true, std::nullopt, "stop", {}},
+      {"Unheard.", false, std::nullopt, "stop", {missing}},
       {"Heard.", true, "Heard.", "speak:Heard.", {missing}},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.text ? step.text : "(read to the end)");
-    speaker.reachable = step.reachable;
+    synthesiser.reachable = step.reachable;
     if (step.text) voice.toggleSpeak(step.text);
-    else speaker.onEnded();
+    else synthesiser.finishAll();
     EXPECT_EQ(voice.speakingText(), step.speaking);
-    EXPECT_EQ(speaker.log.empty() ? std::nullopt : std::optional(speaker.log.back()), step.asked);
+    EXPECT_EQ(synthesiser.log.empty() ? std::nullopt : std::optional(synthesiser.log.back()), step.asked);
     EXPECT_EQ(notices.errors, step.errors);
+  }
+}
+
+// The stored voice and rate reach the speaker at start and whenever they change, and are written back.
+TEST(VoiceState, TheStoredVoiceAndRateReachTheSpeakerFromTheStart) {
+  struct Case {
+    const char* name;
+    std::function<void(sundrelane::SettingsStore&)> stored;
+    std::optional<std::string> voice;  // the first utterance's
+    int rate;
+    std::optional<std::string> writtenVoice;
+    double writtenRate;
+  };
+  const Case cases[] = {
+      {"nothing stored", [](auto&) {}, "English (Great Britain)", 0, std::nullopt, 0.5},
+      {"a voice and a rate",
+       [](auto& s) {
+         s.write("spokenVoiceID", "German");
+         s.write("spokenRate", 0.65);
+       },
+       "German", 100, "German", 0.65},
+      {"a whole-number rate and a voice that is not text",
+       [](auto& s) {
+         s.write("spokenVoiceID", 1);
+         s.write("spokenRate", 0);
+       },
+       "English (Great Britain)", -100, std::nullopt, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    auto settings = std::make_shared<sundrelane::SettingsStore>(dir / "settings.json");
+    c.stored(*settings);
+    auto owned = std::make_unique<FakeSynthesiser>();
+    FakeSynthesiser& synthesiser = *owned;
+    synthesiser.installed = {{"German", "de", "none"}, {"English (Great Britain)", "en-GB", "none"}};
+    test::NoticeLog notices;
+    AppContext context = notices.context();
+    context.settings = settings;
+    VoiceState voice(context, VoiceState::Reach{std::move(owned), {}, {}}, nullptr);
+
+    voice.toggleSpeak("Hello.");
+    ASSERT_FALSE(synthesiser.said.empty());
+    EXPECT_EQ(synthesiser.said.back().voice, c.voice);
+    EXPECT_EQ(synthesiser.said.back().rate, c.rate);
+    sundrelane::SettingsStore reread(dir / "settings.json");
+    EXPECT_EQ(reread.readString("spokenVoiceID"), c.writtenVoice);
+    EXPECT_EQ(reread.readReal("spokenRate"), c.writtenRate);
+
+    voice.setSpokenVoiceID("English (Great Britain)");
+    voice.setSpokenRate(0.35);
+    voice.toggleSpeak("Again.");
+    EXPECT_EQ(synthesiser.said.back(), (Utterance{"Again.", "English (Great Britain)", -100}));
+    voice.setSpokenVoiceID(std::nullopt);
+    EXPECT_EQ(sundrelane::SettingsStore(dir / "settings.json").kind("spokenVoiceID"), std::nullopt);
   }
 }
 

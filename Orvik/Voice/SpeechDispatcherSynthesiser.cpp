@@ -1,0 +1,89 @@
+#include "Voice/SpeechDispatcherSynthesiser.hpp"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <atomic>
+#include <cstdlib>
+#include <libspeechd.h>
+
+namespace orvik {
+
+namespace {
+
+class SpeechDispatcherSynthesiser;
+
+// The one synthesiser; read from the library's notification thread.
+std::atomic<SpeechDispatcherSynthesiser*> current{nullptr};
+
+class SpeechDispatcherSynthesiser final : public Synthesiser {
+ public:
+  SpeechDispatcherSynthesiser() { current = this; }
+  ~SpeechDispatcherSynthesiser() override {
+    current = nullptr;
+    if (connection_ != nullptr) spd_close(connection_);
+  }
+
+  std::optional<ID> say(const Utterance& utterance) override {
+    if (!connect()) return std::nullopt;
+    // Voice and rate are the connection's: set only when they change, as each costs a round trip.
+    if (utterance.voice && utterance.voice != voice_ &&
+        spd_set_synthesis_voice(connection_, utterance.voice->c_str()) == 0)
+      voice_ = utterance.voice;
+    if (utterance.rate != rate_ && spd_set_voice_rate(connection_, utterance.rate) == 0) rate_ = utterance.rate;
+    const int id = spd_say(connection_, SPD_MESSAGE, utterance.text.c_str());
+    if (id < 0) return std::nullopt;
+    return static_cast<ID>(id);
+  }
+
+  void cancel() override {
+    if (connection_ != nullptr) spd_cancel(connection_);
+  }
+
+  std::vector<SystemVoice> voices() override {
+    // Read once per connection: the list is long, and a voice installed later needs a new service anyway.
+    if (voices_.empty() && connect()) {
+      if (SPDVoice** list = spd_list_synthesis_voices(connection_)) {
+        const auto text = [](const char* value) { return std::string(value ? value : ""); };
+        for (SPDVoice** voice = list; *voice != nullptr; ++voice)
+          voices_.push_back({text((*voice)->name), text((*voice)->language), text((*voice)->variant)});
+        free_spd_voices(list);
+      }
+    }
+    return voices_;
+  }
+
+ private:
+  bool connect() {
+    if (connection_ != nullptr) return true;
+    char* error = nullptr;
+    connection_ = spd_open2("Orvik", "read-aloud", nullptr, SPD_MODE_THREADED, nullptr, 1, &error);
+    std::free(error);
+    if (connection_ == nullptr) return false;
+    connection_->callback_end = &onEnd;
+    connection_->callback_cancel = &onEnd;
+    spd_set_notification_on(connection_, SPD_END);
+    spd_set_notification_on(connection_, SPD_CANCEL);
+    return true;
+  }
+
+  // On the library's thread: hands the end over to the main thread.
+  static void onEnd(size_t messageID, size_t, SPDNotificationType) {
+    const auto id = static_cast<ID>(messageID);
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [id] {
+      if (SpeechDispatcherSynthesiser* synthesiser = current.load(); synthesiser && synthesiser->ended)
+        synthesiser->ended(id);
+    }, Qt::QueuedConnection);
+  }
+
+  SPDConnection* connection_ = nullptr;
+  std::optional<std::string> voice_;
+  int rate_ = 0;
+  std::vector<SystemVoice> voices_;
+};
+
+}  // namespace
+
+std::unique_ptr<Synthesiser> makeSpeechDispatcherSynthesiser() { return std::make_unique<SpeechDispatcherSynthesiser>(); }
+
+}  // namespace orvik

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <memory>
+
+#include "Base/Synthesiser.hpp"
+
+namespace orvik {
+
+// The Synthesiser of the running app: speech-dispatcher (libspeechd), with the output module the user set
+// up for the desktop. The connection is opened when first needed and then kept; speech-dispatcher is
+// started on demand when it is installed but not running. Only one exists at a time (the library's
+// notices carry no context). Main thread only.
+std::unique_ptr<Synthesiser> makeSpeechDispatcherSynthesiser();
+
+}  // namespace orvik
