@@ -54,7 +54,7 @@ int Speaker::synthesiserRate(float rate) {
 // The chosen voice while it is installed, else the best for the user's language, else a voice of the
 // locale's language and region or of US English; none leaves the choice to the speech service.
 std::optional<std::string> Speaker::chosenVoice() {
-  const std::vector<SystemVoice> installed = synthesiser_->voices();
+  const std::vector<SystemVoice>& installed = synthesiser_->voices();
   const auto named = [&installed](const auto& matches) -> std::optional<std::string> {
     const auto found = std::find_if(installed.begin(), installed.end(), matches);
     if (found == installed.end()) return std::nullopt;

@@ -40,7 +40,7 @@ class SpeechDispatcherSynthesiser final : public Synthesiser {
     if (connection_ != nullptr) spd_cancel(connection_);
   }
 
-  std::vector<SystemVoice> voices() override {
+  const std::vector<SystemVoice>& voices() override {
     // Read once per connection: the list is long, and a voice installed later needs a new service anyway.
     if (voices_.empty() && connect()) {
       if (SPDVoice** list = spd_list_synthesis_voices(connection_)) {
