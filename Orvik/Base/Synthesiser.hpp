@@ -36,8 +36,9 @@ class Synthesiser {
   virtual std::optional<ID> say(const Utterance& utterance) = 0;
   // Stops reading at once and drops the queue; each dropped utterance is still reported to `ended`.
   virtual void cancel() = 0;
-  // The installed voices, in the service's order; none when the service cannot be reached.
-  virtual std::vector<SystemVoice> voices() = 0;
+  // The installed voices, in the service's order, kept until the next call; none while they are not known
+  // (the service not reached yet, or its list still on its way).
+  virtual const std::vector<SystemVoice>& voices() = 0;
 
   // Called on the main thread once for each utterance, when it was read to its end or cancelled.
   std::function<void(ID utterance)> ended;

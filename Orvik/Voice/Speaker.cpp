@@ -52,9 +52,12 @@ int Speaker::synthesiserRate(float rate) {
 }
 
 // The chosen voice while it is installed, else the best for the user's language, else a voice of the
-// locale's language and region or of US English; none leaves the choice to the speech service.
+// locale's language and region or of US English; none leaves the choice to the speech service. While the
+// installed voices are not known yet, the chosen voice goes as it is: the service reads in its own voice
+// for the language when it has no voice of that name.
 std::optional<std::string> Speaker::chosenVoice() {
-  const std::vector<SystemVoice> installed = synthesiser_->voices();
+  const std::vector<SystemVoice>& installed = synthesiser_->voices();
+  if (installed.empty()) return voiceIdentifier;
   const auto named = [&installed](const auto& matches) -> std::optional<std::string> {
     const auto found = std::find_if(installed.begin(), installed.end(), matches);
     if (found == installed.end()) return std::nullopt;

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <thread>
 #include <libspeechd.h>
 
 namespace orvik {
@@ -40,18 +41,7 @@ class SpeechDispatcherSynthesiser final : public Synthesiser {
     if (connection_ != nullptr) spd_cancel(connection_);
   }
 
-  std::vector<SystemVoice> voices() override {
-    // Read once per connection: the list is long, and a voice installed later needs a new service anyway.
-    if (voices_.empty() && connect()) {
-      if (SPDVoice** list = spd_list_synthesis_voices(connection_)) {
-        const auto text = [](const char* value) { return std::string(value ? value : ""); };
-        for (SPDVoice** voice = list; *voice != nullptr; ++voice)
-          voices_.push_back({text((*voice)->name), text((*voice)->language), text((*voice)->variant)});
-        free_spd_voices(list);
-      }
-    }
-    return voices_;
-  }
+  const std::vector<SystemVoice>& voices() override { return voices_; }
 
  private:
   bool connect() {
@@ -64,7 +54,31 @@ class SpeechDispatcherSynthesiser final : public Synthesiser {
     connection_->callback_cancel = &onEnd;
     spd_set_notification_on(connection_, SPD_END);
     spd_set_notification_on(connection_, SPD_CANCEL);
+    listVoices();
     return true;
+  }
+
+  // Fetches the voice list off the main thread, on a connection of its own: every language in each of its
+  // variants takes the service a second or more to send. Until it is in, voices() is empty.
+  static void listVoices() {
+    std::thread([] {
+      std::vector<SystemVoice> voices;
+      char* error = nullptr;
+      if (SPDConnection* connection = spd_open2("Orvik", "voices", nullptr, SPD_MODE_SINGLE, nullptr, 1, &error)) {
+        if (SPDVoice** list = spd_list_synthesis_voices(connection)) {
+          const auto text = [](const char* value) { return std::string(value ? value : ""); };
+          for (SPDVoice** voice = list; *voice != nullptr; ++voice)
+            voices.push_back({text((*voice)->name), text((*voice)->language), text((*voice)->variant)});
+          free_spd_voices(list);
+        }
+        spd_close(connection);
+      }
+      std::free(error);
+      if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, [voices = std::move(voices)]() mutable {
+          if (SpeechDispatcherSynthesiser* synthesiser = current.load()) synthesiser->voices_ = std::move(voices);
+        }, Qt::QueuedConnection);
+    }).detach();
   }
 
   // On the library's thread: hands the end over to the main thread.

@@ -32,7 +32,7 @@ class FakeSynthesiser final : public Synthesiser {
     dropped_.insert(dropped_.end(), queue_.begin(), queue_.end());
     queue_.clear();
   }
-  std::vector<SystemVoice> voices() override { return installed; }
+  const std::vector<SystemVoice>& voices() override { return installed; }
 
   // Ends the utterance being read, as its last word is read; false when none is queued.
   bool finishOne() {

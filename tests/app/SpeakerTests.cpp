@@ -122,7 +122,8 @@ TEST(Speaker, EachSentenceGoesOutWithTheVoiceAndRateOfTheMomentItWasQueued) {
       {"no language: English", installed, "C", std::nullopt, 0.575f, "English (America)", 50},
       {"no voice for the language: US English", {{"German", "de", "none"}, {"US", "en-US", "none"}}, "fr_FR",
        std::nullopt, 0.2f, "US", -100},
-      {"no voice at all", {}, "en_GB", "Gone", 0.9f, std::nullopt, 100},
+      {"voices not known yet: the chosen one as it is", {}, "en_GB", "Gone", 0.9f, "Gone", 100},
+      {"voices not known yet, none chosen", {}, "en_GB", std::nullopt, 0.5f, std::nullopt, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -139,8 +140,7 @@ TEST(Speaker, EachSentenceGoesOutWithTheVoiceAndRateOfTheMomentItWasQueued) {
     speaker->voiceIdentifier = "German";
     speaker->rate = Speaker::defaultRate;
     ASSERT_TRUE(speaker->enqueue("Third."));
-    EXPECT_EQ(synthesiser->said.back(),
-              (Utterance{"Third.", c.installed.empty() ? std::nullopt : std::optional<std::string>("German"), 0}));
+    EXPECT_EQ(synthesiser->said.back(), (Utterance{"Third.", "German", 0}));
   }
 }
 

@@ -80,7 +80,9 @@ TEST_F(PrivateSpeechDispatcher, TheEndsOfTheUtterancesArriveOnTheMainThreadInThe
   ASSERT_TRUE(QTest::qWaitFor([&] { return ended.size() >= said.size(); }, 20000));
   EXPECT_EQ(ended, said);
 
-  const std::vector<SystemVoice> voices = synthesiser->voices();
+  // The voice list arrives later, without holding up the main thread.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !synthesiser->voices().empty(); }, 20000));
+  const std::vector<SystemVoice>& voices = synthesiser->voices();
   EXPECT_NE(std::find(voices.begin(), voices.end(), SystemVoice{"English (America)", "en-US", "none"}), voices.end());
 }
 
