@@ -178,6 +178,7 @@ RowLayout {
         id: capsule
         visible: row.capsuleInRow
         header: rules
+        TourAnchor.name: "model"
     }
 
     // Where the model runs: in the row, or in the overflow popup when the row has no room for it.
@@ -229,6 +230,7 @@ RowLayout {
     QuickButtons {
         id: quickButtons
         visible: rules.hasMessages && row.quickInRow
+        TourAnchor.name: "quick"
     }
 
     // The controls the row has no room for, in a popup under this button.
