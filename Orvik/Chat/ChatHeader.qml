@@ -243,6 +243,19 @@ RowLayout {
         Accessible.name: ChatWords.moreControls
         onClicked: overflow.opened ? overflow.close() : overflow.open()
 
+        // The guided tour points here at the model chooser and the quick buttons while they wait in the
+        // popup.
+        Item {
+            anchors.fill: parent
+            visible: !row.capsuleInRow
+            TourAnchor.name: "model"
+        }
+        Item {
+            anchors.fill: parent
+            visible: rules.hasMessages && !row.quickInRow
+            TourAnchor.name: "quick"
+        }
+
         Popup {
             id: overflow
             objectName: "headerOverflow"

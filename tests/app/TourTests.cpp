@@ -92,24 +92,35 @@ TEST_F(TourStateTest, StepsMoveOnBackAndEndAsSeen) {
   }
 }
 
-TEST_F(TourStateTest, StartReadiesTheWindowFromAnyPageAndLayout) {
+TEST_F(TourStateTest, EveryWayInReadiesTheWindowAndStartsAtTheFirstStop) {
   relaunch(true, 1);
-  model->setFocusMode(true);
-  model->preferences().setShowSidebar(false);
-  model->preferences().setShowContextPanel(false);
-  model->setSidebarMode(SidebarMode::wiki);
-  palette().setShown(true);
-  // The Help menu's "Take the Tour", and the palette's "Take the welcome tour", after it was seen.
-  for (const auto& start : std::initializer_list<std::function<void()>>{
-           [&] { view.run("tour"); }, [&] { emit palette().actionAsked("tour"); }}) {
-    start();
+  const struct {
+    const char* name;
+    std::function<void()> start;
+  } ways[] = {
+      {"the Help menu", [&] { view.run("tour"); }},
+      {"the palette", [&] { emit palette().actionAsked("tour"); }},
+      {"the help sheet", [&] { top().help().startTour(); }},
+      {"the Appearance pane", [&] { top().settings().startTour(); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    // A tour already on its second stop starts again too.
+    tour().startTour();
+    tour().nextTourStep();
+    model->setFocusMode(true);
+    model->preferences().setShowSidebar(false);
+    model->preferences().setShowContextPanel(false);
+    model->setSidebarMode(SidebarMode::wiki);
+    palette().setShown(true);
+    way.start();
     EXPECT_EQ(tour().currentStep(), std::optional<std::size_t>(0));
     EXPECT_FALSE(model->focusMode());
     EXPECT_TRUE(model->preferences().showSidebar());
     EXPECT_TRUE(model->preferences().showContextPanel());
     EXPECT_EQ(model->sidebarMode(), SidebarMode::chats);
     EXPECT_FALSE(palette().shown());
-    tour().nextTourStep();
+    tour().skipTour();
   }
 }
 
@@ -358,6 +369,13 @@ TEST_F(TourWindowTest, EachCutOutFollowsItsItemAcrossSizesAndResizes) {
       EXPECT_TRUE(waitFor([&] { return item("tourRing")->isVisible(); }));
     }
   }
+  // In a narrow window the model chooser waits in the header's overflow popup: the cut-out goes round the
+  // button that opens it.
+  resizeTo(900, 580);
+  goTo(2);
+  ASSERT_FALSE(visual("modelCapsule")->isVisible());
+  EXPECT_TRUE(waitFor([&] { return cutOutAround(visual("headerOverflowButton")); }));
+  resizeTo(1400, 800);
   // A wider sidebar moves the composer; the cut-out goes with it.
   goTo(3);
   const double before = tourView()->cutOut().x();
