@@ -208,6 +208,7 @@ Item {
 
     TourOverlay {
         anchors.fill: parent
+        keysElsewhere: PaletteState.shown
     }
 
     IntroOverlay {

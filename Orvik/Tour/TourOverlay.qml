@@ -228,9 +228,11 @@ Item {
         }
     }
 
-    // The tour's keys while no sheet is up over it: a sheet opened during the tour keeps its own Escape
-    // and Return until it goes.
-    readonly property bool takesKeys: TourState.running && Sheets.up.length === 0
+    // Whether something the window opened during the tour (the command palette) has the keys.
+    property bool keysElsewhere: false
+    // The tour's keys while no sheet is up over it and nothing else took them: a sheet or the palette
+    // opened during the tour keeps its own Escape and Return until it goes.
+    readonly property bool takesKeys: TourState.running && Sheets.up.length === 0 && !keysElsewhere
     onTakesKeysChanged: {
         if (takesKeys) {
             if (!keys.activeFocus) {

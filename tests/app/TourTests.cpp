@@ -334,6 +334,32 @@ TEST_F(TourWindowTest, EscapeOrSkipEndsItOnAnyStep) {
   }
 }
 
+TEST_F(TourWindowTest, APaletteOrSheetOpenedDuringTheTourKeepsItsOwnEscape) {
+  const struct {
+    const char* name;
+    std::function<void()> open;
+    std::function<bool()> up;
+  } cases[] = {
+      {"the palette", [&] { key(Qt::Key_K, Qt::ControlModifier); }, [&] { return palette().shown(); }},
+      {"the shortcut sheet", [&] { key(Qt::Key_Slash, Qt::ControlModifier); },
+       [&] { return model->sheets().isUp(HelpSheets::shortcuts); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    goTo(2);
+    c.open();
+    ASSERT_TRUE(waitFor(c.up));
+    settle();
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(waitFor([&] { return !c.up(); }));
+    EXPECT_EQ(tour().currentStep(), std::optional<std::size_t>(2));
+    // Then the keys are the tour's again.
+    EXPECT_TRUE(waitFor([&] { return find("tourNext")->property("activeFocus").toBool(); }));
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(tour().running());
+  }
+}
+
 TEST_F(TourWindowTest, ClicksOnTheDimmingAndInTheCutOutDoNothing) {
   const struct {
     const char* name;
