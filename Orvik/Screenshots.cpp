@@ -315,6 +315,38 @@ bool showSizes(orvik::AppModel& model, QQuickWindow& window, const QString& fold
   return true;
 }
 
+// The guided tour over a chat with an answer, light and dark: its welcome card, and the cards beside the
+// places, the model chooser, the quick buttons and the side panel; the composer's also at the smallest
+// window.
+bool showTour(orvik::App& app, QQuickWindow& window, const QString& folder) {
+  orvik::AppModel& model = app.model();
+  const Conversation chat = gardenChat();
+  model.chats().setConversations({chat});
+  model.setSelectedID(chat.id);
+  window.resize(1100, 720);
+  orvik::TourState& tour = app.tour();
+  const auto show = [&](std::size_t step) {
+    tour.startTour();
+    while (tour.currentStep() != step) tour.nextTourStep();
+    QTest::qWait(300);
+  };
+  for (const auto& [step, name] : {std::pair<std::size_t, const char*>{0, "tour-welcome"},
+                                   {1, "tour-places"},
+                                   {2, "tour-model"},
+                                   {4, "tour-quick"},
+                                   {5, "tour-panel"}}) {
+    show(step);
+    if (!writeLightAndDark(model, window, folder, QLatin1String(name))) return false;
+  }
+  window.resize(900, 580);
+  show(3);
+  if (!writeLightAndDark(model, window, folder, "tour-composer-900x580")) return false;
+  tour.skipTour();
+  window.resize(1280, 800);
+  QTest::qWait(300);
+  return true;
+}
+
 // The lock sheets and the locked chat's page, light and dark: the lock form with a mismatch, the recovery
 // code, the remove-lock sheet with its error line, the reveal sheet and a sealed chat's page; the lock form
 // also at the smallest window.
@@ -869,9 +901,10 @@ int main(int argc, char* argv[]) {
   orvik::Services services;
   services.localServerURL = "http://127.0.0.1:9";
   auto settingsStore = std::make_shared<SettingsStore>((data.path() + "/settings.json").toStdString());
-  // Past the first run: the setup checklist and the launch intro are pictured on their own below.
+  // Past the first run: the setup checklist, the launch intro and the tour are pictured on their own below.
   settingsStore->write("onboardingDone", true);
   settingsStore->write("showIntro", false);
+  settingsStore->write("tourSeenVersion", 1);
   // Where the folder chooser of a new Library section starts: a folder of a few sections' folders.
   const QString sectionFolders = data.path() + "/Sections";
   for (const char* name : {"Garden", "Recipes", "Reading notes", "Work"}) QDir().mkpath(sectionFolders + "/" + name);
@@ -929,6 +962,7 @@ int main(int argc, char* argv[]) {
   }
 
   if (!showSizes(model, *window, folder)) return 1;
+  if (!showTour(top, *window, folder)) return 1;
 
   // The chat, its last question being answered: the live reply shows its thinking row.
   const Conversation chat = gardenChat();

@@ -309,6 +309,9 @@ class App::ModelSettingsHost final : public SettingsHost {
   std::optional<std::string> voiceShortcutRefusal() const override { return model_.voiceShortcutRefusal(); }
   void moveTab(const std::string& moving, SidebarTab target) override { model_.moveTab(moving, target); }
   void openAddSection() override { model_.openAddSection(); }
+  void startTour() override {
+    if (WindowHost* host = model_.windowHost()) host->startTour();
+  }
   SettingsLibrary& library() const override { return library_; }
 
  private:
@@ -512,8 +515,9 @@ class App::ModelSendHost final : public SendHost {
 // The main window's commands' host on the App's Library, palette, documents and feed reader, which outlive it.
 class App::FeaturesWindowHost final : public WindowHost {
  public:
-  FeaturesWindowHost(LibraryState& library, PaletteState& palette, DocumentsState& documents, FeedsState& feeds)
-      : library_(library), palette_(palette), documents_(documents) {
+  FeaturesWindowHost(LibraryState& library, PaletteState& palette, DocumentsState& documents, FeedsState& feeds,
+                     TourState& tour)
+      : library_(library), palette_(palette), documents_(documents), tour_(tour) {
     for (auto changed : {&LibraryState::kbJobChanged, &LibraryState::sectionsChanged})
       QObject::connect(&library, changed, this, &WindowHost::saveRuleChanged);
     for (auto changed : {&FeedsState::selectedFeedItemIDChanged, &FeedsState::feedStateChanged})
@@ -531,11 +535,34 @@ class App::FeaturesWindowHost final : public WindowHost {
   bool paletteShown() const override { return palette_.shown(); }
   void showPalette(bool shown) override { palette_.setShown(shown); }
   void importAttachment(const Attachment& attachment) override { documents_.openImport(attachment); }
+  void startTour() override { tour_.startTour(); }
+  void windowShown() override { tour_.windowShown(); }
+  void introPlaying(bool playing) override { tour_.setIntroPlaying(playing); }
 
  private:
   LibraryState& library_;
   PaletteState& palette_;
   DocumentsState& documents_;
+  TourState& tour_;
+};
+
+// The tour's host on the running app: the model's settings, focus mode and page, the setup checklist's
+// sheet and the command palette.
+class App::ModelTourHost final : public TourHost {
+ public:
+  ModelTourHost(AppModel& model, PaletteState& palette) : model_(model), palette_(palette) {}
+
+  Preferences& preferences() const override { return model_.preferences(); }
+  bool checklistShown() const override { return model_.sheets().isUp(HelpSheets::onboarding); }
+  void readyWindow() override {
+    model_.setFocusMode(false);
+    model_.setSidebarMode(SidebarMode::chats);
+    palette_.setShown(false);
+  }
+
+ private:
+  AppModel& model_;
+  PaletteState& palette_;
 };
 
 // The practice mailbox's host on the running app's models and Library: the stored choice of the model that
@@ -643,7 +670,10 @@ App::App(AppModel& model)
   connectPalette();
   connectAgent();
   connectLibrary();
-  windowHost_ = std::make_unique<FeaturesWindowHost>(*library_, *palette_, *documents_, *feeds_);
+  tourHost_ = std::make_unique<ModelTourHost>(model_, *palette_);
+  tour_ = std::make_unique<TourState>(*tourHost_, model_.timers(), nullptr);
+  connectTour();
+  windowHost_ = std::make_unique<FeaturesWindowHost>(*library_, *palette_, *documents_, *feeds_, *tour_);
   model_.setWindowHost(windowHost_.get());
   addSheets();
   storeOpening_ = std::make_unique<StoreOpening>(*this);
@@ -686,6 +716,7 @@ void App::expose(QQmlEngine& engine) {
   GuardState::expose(engine, *guardState_);
   SettingsState::expose(engine, *settings_);
   VoiceState::expose(engine, *voice_);
+  TourState::expose(engine, *tour_);
   views_->expose(engine);
 }
 
@@ -868,6 +899,8 @@ void App::runPaletteAction(std::string_view id) {
     model.sheets().open(HelpSheets::shortcuts);
   } else if (id == "indexhealth") {
     model.sheets().open(LibrarySheets::indexHealth);
+  } else if (id == "tour") {
+    tour_->startTour();
   } else if (id == "setup") {
     model.sheets().open(HelpSheets::onboarding);
   } else if (id == "settings") {
@@ -877,6 +910,16 @@ void App::runPaletteAction(std::string_view id) {
   } else if (id == "hideagain") {
     locks_->hideRevealedAgain();
   }
+}
+
+void App::connectTour() {
+  Sheets& sheets = model_.sheets();
+  QObject::connect(&sheets, &Sheets::upChanged, tour_.get(),
+                   [&sheets, tour = tour_.get(), wasUp = sheets.isUp(HelpSheets::onboarding)]() mutable {
+                     const bool up = sheets.isUp(HelpSheets::onboarding);
+                     if (wasUp && !up) tour->checklistClosed();
+                     wasUp = up;
+                   });
 }
 
 void App::cycleLibraryUse() {

@@ -22,6 +22,7 @@
 #include "App/OpenStores.hpp"
 #include "App/ViewStates.hpp"
 #include "Settings/SettingsState.hpp"
+#include "Tour/TourState.hpp"
 #include "Voice/VoiceState.hpp"
 
 class QQmlEngine;
@@ -56,6 +57,7 @@ class App {
   // Start-up's opening of the sealed stores (OpenStores.cpp).
   StoreOpening& storeOpening() noexcept { return *storeOpening_; }
   VoiceState& voice() noexcept { return *voice_; }
+  TourState& tour() noexcept { return *tour_; }
   // The window's views' states (ViewStates.cpp).
   ViewStates& views() noexcept { return *views_; }
   MainState& main() noexcept { return views_->main(); }
@@ -109,6 +111,7 @@ class App {
   class ModelSettingsHost;
   class ModelMailHost;
   class FeaturesWindowHost;
+  class ModelTourHost;
 
   // Links the guard to the model.
   void connectGuard();
@@ -128,6 +131,8 @@ class App {
   void connectAgent();
   void connectDocuments();
   void connectLocks();
+  // The setup checklist going down lets the tour start.
+  void connectTour();
   // Adds every feature's sheets to the model's sheet registry, with the requests they show.
   void addSheets();
   void connectChats();
@@ -161,6 +166,8 @@ class App {
   std::unique_ptr<LocksState> locks_;
   std::unique_ptr<SettingsHost> settingsHost_;  // outlives the settings' state, which holds it
   std::unique_ptr<SettingsState> settings_;
+  std::unique_ptr<TourHost> tourHost_;  // outlives the tour, which holds it
+  std::unique_ptr<TourState> tour_;
   std::unique_ptr<WindowHost> windowHost_;  // the model's, on the states above
   std::unique_ptr<StoreOpening> storeOpening_;  // hands the states above what start-up opens
   std::unique_ptr<ViewStates> views_;  // goes first: it follows the states above

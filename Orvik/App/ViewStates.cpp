@@ -4,6 +4,7 @@
 
 #include "App/App.hpp"
 #include "AppModel/ContentView.hpp"
+#include "AppModel/WindowHost.hpp"
 #include "ChatScreen/SidePanelTexts.hpp"
 
 namespace orvik {
@@ -323,6 +324,9 @@ class ViewStates::ModelHelpHost final : public HelpHost {
 
   void openSettings(const std::string& pane) override { model_.openSettings(pane); }
   void finishOnboarding(bool addSection) override { model_.finishOnboarding(addSection); }
+  void startTour() override {
+    if (WindowHost* host = model_.windowHost()) host->startTour();
+  }
 
  private:
   AppModel& model_;

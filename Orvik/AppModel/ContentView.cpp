@@ -61,8 +61,10 @@ const Command kCommands[] = {
     {"notes", SidebarTab::notes, [](AppModel& m) { m.open(SidebarTab::notes); }},
     {"mail", SidebarTab::mail, [](AppModel& m) { m.open(SidebarTab::mail); }},
     {"help", {}, [](AppModel& m) { m.sheets().open(HelpSheets::help); }},
-    // The guided tour is not built yet; its command ends focus mode, as the tour will.
-    {"tour", {}, [](AppModel& m) { m.setFocusMode(false); }},
+    {"tour", {},
+     [](AppModel& m) {
+       if (WindowHost* host = m.windowHost()) host->startTour();
+     }},
     {"shortcuts", {}, [](AppModel& m) { m.sheets().open(HelpSheets::shortcuts); }},
     {"checklist", {}, [](AppModel& m) { m.sheets().open(HelpSheets::onboarding); }},
 };
@@ -157,6 +159,7 @@ void ContentView::setPlayingIntro(bool playing) {
   if (playing == playingIntro_) return;
   playingIntro_ = playing;
   emit playingIntroChanged();
+  if (WindowHost* host = model_ ? model_->windowHost() : nullptr) host->introPlaying(playing);
 }
 
 QString ContentView::page() const {
@@ -372,6 +375,7 @@ void ContentView::windowShown() {
   if (!model_) return;
   // From the first showing on, the VPN light and the kill switch follow the machine's VPN.
   model_->startNetworkWatch();
+  if (WindowHost* host = model_->windowHost()) host->windowShown();
 }
 
 void ContentView::offerIntro(bool reducedMotion) {

@@ -183,7 +183,7 @@ class ContentView : public QObject {
   Q_INVOKABLE void confirmRename(const QString& title);
   Q_INVOKABLE void cancelRename();
 
-  // The window's first showing: the network watch starts.
+  // The window's first showing: the network watch starts, and the guided tour may start a moment later.
   Q_INVOKABLE void windowShown();
   // The launch intro's one offer per run, once the window shows and the desktop's wish for reduced motion
   // is known: it plays (playingIntro) unless the user turned it off or the desktop asks for reduced motion.

@@ -11,7 +11,7 @@ namespace orvik {
 
 // What the main window's commands and confirmations reach of the features beside the app model: the
 // Library's save and the section deletion waiting for its confirmation, the command palette, and the import
-// of a document into the Library. The App gives one to the model (AppModel::setWindowHost); without one
+// of a document into the Library, and the guided tour. The App gives one to the model (AppModel::setWindowHost); without one
 // the commands read as off and do nothing. Main thread only.
 class WindowHost : public QObject {
   Q_OBJECT
@@ -31,6 +31,11 @@ class WindowHost : public QObject {
   virtual void showPalette(bool shown) = 0;
   // Opens the import of `attachment` into the Library.
   virtual void importAttachment(const sundrelane::Attachment& attachment) = 0;
+  // The guided tour from its first stop; and the window's moments at which it may start by itself: the
+  // window shown, the launch intro starting or ending.
+  virtual void startTour() = 0;
+  virtual void windowShown() = 0;
+  virtual void introPlaying(bool playing) = 0;
 
   // canSave may have changed; pendingWikiDeletion changed.
   Q_SIGNAL void saveRuleChanged();

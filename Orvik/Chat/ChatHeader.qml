@@ -178,6 +178,7 @@ RowLayout {
         id: capsule
         visible: row.capsuleInRow
         header: rules
+        TourAnchor.name: "model"
     }
 
     // Where the model runs: in the row, or in the overflow popup when the row has no room for it.
@@ -229,6 +230,7 @@ RowLayout {
     QuickButtons {
         id: quickButtons
         visible: rules.hasMessages && row.quickInRow
+        TourAnchor.name: "quick"
     }
 
     // The controls the row has no room for, in a popup under this button.
@@ -240,6 +242,19 @@ RowLayout {
         help: ChatWords.moreControls
         Accessible.name: ChatWords.moreControls
         onClicked: overflow.opened ? overflow.close() : overflow.open()
+
+        // The guided tour points here at the model chooser and the quick buttons while they wait in the
+        // popup.
+        Item {
+            anchors.fill: parent
+            visible: !row.capsuleInRow
+            TourAnchor.name: "model"
+        }
+        Item {
+            anchors.fill: parent
+            visible: rules.hasMessages && !row.quickInRow
+            TourAnchor.name: "quick"
+        }
 
         Popup {
             id: overflow

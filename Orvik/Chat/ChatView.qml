@@ -136,6 +136,7 @@ Rectangle {
         Composer {
             id: composer
             objectName: "composer"
+            TourAnchor.name: "composer"
             Layout.fillWidth: true
             chat: chat
         }

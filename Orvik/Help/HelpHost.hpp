@@ -12,7 +12,8 @@
 namespace orvik {
 
 // What the help, the setup checklist and the launch intro reach of the rest of the app: the settings, the
-// local model server, the Library's sections, the day's calendar and to-dos, and the settings window. The
+// local model server, the Library's sections, the day's calendar and to-dos, the settings window and the
+// guided tour. The
 // App gives one from the running app; a test gives its own. Main thread only.
 class HelpHost {
  public:
@@ -37,6 +38,8 @@ class HelpHost {
   virtual void openSettings(const std::string& pane) = 0;
   // Ends the setup checklist for good, then opens the add-section sheet when `addSection`.
   virtual void finishOnboarding(bool addSection) = 0;
+  // Starts the guided tour from its first stop.
+  virtual void startTour() = 0;
 };
 
 }  // namespace orvik

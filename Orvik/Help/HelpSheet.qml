@@ -14,6 +14,13 @@ HelpPopup {
     padding: 0
 
     initialFocus: doneButton
+    // "Take the tour" was pressed: the tour starts as the sheet closes.
+    property bool tourNext: false
+    onClosed: {
+        if (!tourNext) return
+        tourNext = false
+        HelpState.startTour()
+    }
     onOpened: scroll.contentItem.contentY = 0
 
     HelpView {
@@ -50,17 +57,13 @@ HelpPopup {
                     Accessible.role: Accessible.Heading
                     Accessible.name: text
                 }
-                // The guided tour is not built yet.
-                DisabledTip {
-                    control: tourButton
-                    tip: HelpWords.tourNotYet
-                    DialogButton {
-                        id: tourButton
-                        objectName: "helpTakeTour"
-                        anchors.fill: parent
-                        text: HelpWords.takeTour
-                        enabled: false
-                        opacity: 0.5
+                // The tour comes up once the sheet has gone and given the keys back.
+                DialogButton {
+                    objectName: "helpTakeTour"
+                    text: HelpWords.takeTour
+                    onClicked: {
+                        sheet.tourNext = true
+                        sheet.close()
                     }
                 }
                 DialogButton {

@@ -27,6 +27,9 @@ class HelpState final : public QObject {
 
   HelpHost& host() const noexcept { return host_; }
 
+  // The help sheet's "Take the tour".
+  Q_INVOKABLE void startTour() { host_.startTour(); }
+
   // The Library's sections or their stores changed.
   Q_SIGNAL void sectionsChanged();
 

@@ -90,6 +90,7 @@ constexpr std::array kIcons{
     Icon{"lightbulb", "lightbulb"},
     Icon{"plus.circle", "circle-plus"},
     Icon{"figure.walk.motion", "bot"},
+    Icon{"figure.walk", "footprints"},
     Icon{"pencil", "pencil"},
     Icon{"command", "command"},
     Icon{"mic", "mic"},

@@ -11,9 +11,10 @@ import Orvik.Main
 import Orvik.Privacy
 import Orvik.Help
 import Orvik.Palette
+import Orvik.Tour
 
 // The main window's content: the row of columns, the peek of a hidden column, the palette over its dimmer
-// and the button that leaves focus mode, with the sheets and confirmations above.
+// and the button that leaves focus mode, with the sheets and confirmations above, then the guided tour.
 Item {
     id: root
     required property ContentView view
@@ -203,6 +204,11 @@ Item {
         anchors.fill: parent
         view: root.view
         window: root.window
+    }
+
+    TourOverlay {
+        anchors.fill: parent
+        keysElsewhere: PaletteState.shown
     }
 
     IntroOverlay {

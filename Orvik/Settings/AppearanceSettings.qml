@@ -214,6 +214,15 @@ SettingsForm {
         }
         Note { text: SettingsWords.introNote }
         Note { text: SettingsWords.reduceMotionNote }
+        // The tour runs over the main window; this window stays open.
+        Button {
+            objectName: "showTourAgain"
+            text: SettingsWords.showTourAgain
+            ToolTip.visible: hovered || visualFocus
+            ToolTip.delay: 600
+            ToolTip.text: SettingsWords.showTourAgainHelp
+            onClicked: SettingsState.startTour()
+        }
     }
 
     FormSection {

@@ -32,6 +32,8 @@ class SettingsHost {
   virtual SettingsLibrary& library() const = 0;
   // Shows the main window's add-section sheet.
   virtual void openAddSection() = 0;
+  // Starts the guided tour over the main window from its first stop.
+  virtual void startTour() = 0;
 };
 
 }  // namespace orvik

@@ -58,6 +58,8 @@ class SettingsState : public QObject {
 
   void moveTab(const std::string& moving, sundrelane::SidebarTab target) { host_.moveTab(moving, target); }
   void openAddSection() { host_.openAddSection(); }
+  // The Appearance pane's "Show the welcome tour again"; the settings window stays open.
+  Q_INVOKABLE void startTour() { host_.startTour(); }
 
  private:
   Preferences* preferencesForQml() const { return &host_.preferences(); }

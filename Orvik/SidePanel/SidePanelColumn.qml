@@ -36,6 +36,7 @@ Rectangle {
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
+        TourAnchor.name: "panel"
 
         PanelTabStrip {
             panel: panelView

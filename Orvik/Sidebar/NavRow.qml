@@ -20,6 +20,7 @@ FocusScope {
     readonly property bool focused: rows.focusedTab === tab && activeFocus
 
     objectName: "tab-" + tab
+    TourAnchor.name: "tab-" + tab
     implicitHeight: content.implicitHeight + 14
     activeFocusOnTab: true
     Accessible.role: Accessible.Button

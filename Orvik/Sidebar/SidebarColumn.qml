@@ -94,6 +94,7 @@ Rectangle {
     ListView {
         id: places
         objectName: "places"
+        TourAnchor.name: "places"
         anchors.top: header.bottom
         anchors.bottom: calendarFrame.top
         width: parent.width

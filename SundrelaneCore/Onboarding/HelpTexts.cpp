@@ -16,7 +16,6 @@ constexpr Word kWords[] = {
     // The help sheet.
     {"helpTitle", "Help"},
     {"takeTour", "Take the tour"},
-    {"tourNotYet", "The guided tour is not available yet."},
     {"keyboardShortcuts", "Keyboard shortcuts"},
     // The keyboard-shortcut sheet.
     {"shortcutsTitle", "Keyboard shortcuts"},

@@ -41,6 +41,7 @@ constexpr Action kActions[] = {
     {"help", "Help: how to do things", "A short guide and every shortcut", "questionmark.circle", "Shift+Ctrl+/"},
     {"shortcuts", "Show keyboard shortcuts", "Including the global shortcut", "keyboard", "Ctrl+/"},
     {"indexhealth", "Check the search index", "Which pages search can see, and any it cannot", "stethoscope", ""},
+    {"tour", "Take the welcome tour", "Eight short stops around the window", "figure.walk", ""},
     {"setup", "Setup checklist", "What Orvik needs, and why", "list.bullet.clipboard", ""},
     {"settings", "Open settings", "", "gearshape", "Ctrl+,"},
     {"reveal", "Show hidden chats…", "Type a password to see chats you hid", "eye", ""},

@@ -52,6 +52,8 @@ constexpr Word kWords[] = {
     {"introContent", "Under the name, show"},
     {"introNote", "Weather is not offered yet: it needs an internet connection that has not been approved. The day summary counts today\u2019s events and your open to-dos; it uses only what is on this computer."},
     {"reduceMotionNote", "The animation is skipped automatically when this computer is set to reduce motion."},
+    {"showTourAgain", "Show the welcome tour again"},
+    {"showTourAgainHelp", "Eight short boxes around the main window. Also in the Help menu."},
     {"layoutHeader", "Layout"},
     {"showSidebar", "Show the sidebar"},
     {"showSidePanel", "Show the side panel (Context, To-do, Citations)"},

@@ -239,8 +239,7 @@ TEST_F(MainWindowTest, TheHelpSheetListsEveryTopicAndShortcutAndWorksByKeyboard)
   EXPECT_TRUE(find("helpDone")->property("activeFocus").toBool());
   for (const char* id : {"helpTopic_start", "helpTopic_voice", "helpTopic_window", "helpShortcuts"})
     EXPECT_NE(findIn(sheet, id), nullptr) << id;
-  // The tour is not built: its button says so instead of doing nothing.
-  EXPECT_FALSE(find("helpTakeTour")->property("enabled").toBool());
+  EXPECT_TRUE(find("helpTakeTour")->property("enabled").toBool());
   // The arrows and page keys scroll the topics; Return closes.
   auto* scroll = qobject_cast<QQuickItem*>(find("helpScroll"));
   ASSERT_NE(scroll, nullptr);

@@ -62,6 +62,7 @@ class FakeHelpHost final : public HelpHost {
   const std::vector<TodoItem>& todos() const override { return todoList; }
   void openSettings(const std::string& pane) override { asked.push_back("settings " + pane); }
   void finishOnboarding(bool addSection) override { asked.push_back(addSection ? "finish, add" : "finish"); }
+  void startTour() override { asked.push_back("tour"); }
 
  private:
   mutable Preferences preferences_;

@@ -38,10 +38,11 @@ void MainWindowTest::SetUp() {
   services.synthesiser = std::move(fake);
   auto settings = std::make_shared<sundrelane::SettingsStore>(dir / "settings.json");
   if (!firstRun) {
-    // A user past the first run: the setup checklist and the launch intro, which would cover the window at
-    // launch, are tested on their own.
+    // A user past the first run: the setup checklist, the launch intro and the guided tour, which would
+    // cover the window at launch, are tested on their own.
     settings->write("onboardingDone", true);
     settings->write("showIntro", false);
+    if (tourSeen) settings->write("tourSeenVersion", 1);
   }
   model = std::make_unique<AppModel>(std::move(settings), std::move(services));
   app = std::make_unique<App>(*model);

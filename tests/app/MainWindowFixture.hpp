@@ -44,6 +44,9 @@ class MainWindowTest : public ::testing::Test {
   // Set by a fixture's constructor to launch as the very first time: nothing stored, so the setup checklist
   // and the launch intro come up.
   bool firstRun = false;
+  // Set to false by a fixture's constructor for a user past the first run who has not seen the guided tour
+  // yet, so that it starts a moment after the window shows.
+  bool tourSeen = true;
   std::unique_ptr<AppModel> model;
   std::unique_ptr<App> app;
   std::unique_ptr<QQmlApplicationEngine> engine;

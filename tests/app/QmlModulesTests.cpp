@@ -41,6 +41,7 @@ const Module kModules[] = {
     {"Orvik.Palette", ":/qt/qml/Orvik/Palette"},
     {"Orvik.Library", ":/qt/qml/Orvik/Library"},
     {"Orvik.Help", ":/qt/qml/Orvik/Help"},
+    {"Orvik.Tour", ":/qt/qml/Orvik/Tour"},
     {"Orvik.Documents", ":/qt/qml/Orvik/Documents"},
     {"Orvik.Agent", ":/qt/qml/Orvik/Agent"},
     {"Orvik.Calendar", ":/qt/qml/Orvik/Calendar"},

@@ -62,6 +62,7 @@ class FakeSettingsHost final : public SettingsHost {
   std::optional<std::string> voiceShortcutRefusal() const override { return voiceRefusal; }
   void moveTab(const std::string& moving, SidebarTab target) override { moves.emplace_back(moving, target); }
   void openAddSection() override { ++addSectionOpened; }
+  void startTour() override { ++toursStarted; }
   SettingsLibrary& library() const override { return lib; }
 
   mutable Preferences prefs;
@@ -72,6 +73,7 @@ class FakeSettingsHost final : public SettingsHost {
   std::optional<std::string> globalRefusal, voiceRefusal;
   std::vector<std::pair<std::string, SidebarTab>> moves;
   int addSectionOpened = 0;
+  int toursStarted = 0;
 };
 
 // A context whose sentences go to `notices`.
@@ -112,6 +114,8 @@ TEST_F(SettingsStateTest, ReadsAndAsksItsHost) {
   state.openAddSection();
   EXPECT_EQ(host.moves, (std::vector<std::pair<std::string, SidebarTab>>{{"mail", SidebarTab::search}}));
   EXPECT_EQ(host.addSectionOpened, 1);
+  state.startTour();
+  EXPECT_EQ(host.toursStarted, 1);
 }
 
 TEST_F(SettingsStateTest, ThePanesFollowTheStatesAndThePreferencesChanges) {
