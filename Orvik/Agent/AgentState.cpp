@@ -236,9 +236,8 @@ bool AgentState::openAgentDraft(std::size_t index) {
   if (!agentRun_ || index >= agentRun_->emailDrafts().size()) return true;
   const auto url = agentRun_->emailDrafts()[index].mailtoURL();
   if (!url) return true;
-  // The desktop takes any link and opens nothing when no program handles it: asked first.
-  if (!OutsideApps::handlerOf("x-scheme-handler/mailto", OutsideApps::XdgDirs::fromEnvironment())) return false;
-  return host_.openUrl(*url);
+  return OutsideApps::openMailLink(*url, OutsideApps::XdgDirs::fromEnvironment(),
+                                   [this](const std::string& link) { return host_.openUrl(link); });
 }
 
 void AgentState::copyAgentDraft(std::size_t index) {

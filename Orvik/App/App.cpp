@@ -11,6 +11,7 @@
 
 #include "Agent/AgentSheets.hpp"
 #include "Agent/AgentToolbox.hpp"
+#include "Base/OutsideApps.hpp"
 #include "Base/StateSingleton.hpp"
 #include "Calendar/CalendarSheets.hpp"
 #include "Chat/ChatSheets.hpp"
@@ -566,11 +567,39 @@ class App::ModelTourHost final : public TourHost {
 };
 
 // The practice mailbox's host on the running app's models and Library: the stored choice of the model that
-// plays the people, the Library's model and the local models the server listed.
+// plays the people, the Library's model and the local models the server listed; the calendar's finders and
+// to-do list, and the open chat, for the e-mail draft.
 class App::ModelMailHost final : public MailHost {
  public:
-  ModelMailHost(std::shared_ptr<SettingsStore> settings, ModelsState& models, LibraryState& library)
-      : settings_(std::move(settings)), models_(models), library_(library) {}
+  ModelMailHost(AppModel& model, App& app)
+      : model_(model), app_(app), settings_(model.defaults), models_(app.models()), library_(app.library()) {}
+
+  void extractTodos(const std::string& text, const std::string& title) override {
+    app_.calendar().extractTodos(text, title);
+  }
+  void extractEvents(const std::string& text, const std::string& title) override {
+    app_.calendar().extractEvents(text, title);
+  }
+  std::optional<OpenChat> openChat() const override {
+    const Conversation* chat = model_.selectedChat();
+    if (!chat) return std::nullopt;
+    return OpenChat{chat->id, chat->title};
+  }
+  std::string chatModel() const override { return models_.currentModel(); }
+  QCoro::Task<EmailDraft> draftEmail(Uuid chat, std::string instruction) override {
+    return app_.chats().draftEmail(chat, std::move(instruction));
+  }
+  void addTodo(TodoItem item) override {
+    CalendarState& calendar = app_.calendar();
+    std::vector<TodoItem> todos = calendar.todos();
+    todos.insert(todos.begin(), std::move(item));
+    calendar.setTodos(std::move(todos));
+    calendar.persistTodos();
+  }
+  bool openMailLink(const std::string& url) override {
+    return OutsideApps::openMailLink(url, OutsideApps::XdgDirs::fromEnvironment(),
+                                     [this](const std::string& link) { return model_.openUrl && model_.openUrl(link); });
+  }
 
   std::string mailModel() const override {
     return settings_ ? settings_->readString("mailModel").value_or("") : std::string();
@@ -583,6 +612,8 @@ class App::ModelMailHost final : public MailHost {
   }
 
  private:
+  AppModel& model_;
+  App& app_;
   std::shared_ptr<SettingsStore> settings_;
   ModelsState& models_;
   LibraryState& library_;
@@ -644,7 +675,7 @@ App::App(AppModel& model)
       notes_(std::make_unique<NotesState>(contextOf(model))),
       calendar_(std::make_unique<CalendarState>(contextOf(model))),
       feeds_(std::make_unique<FeedsState>(nullptr)),
-      mailHost_(std::make_unique<ModelMailHost>(model.defaults, *models_, *library_)),
+      mailHost_(std::make_unique<ModelMailHost>(model, *this)),
       mail_(std::make_unique<MailState>(*mailHost_, nullptr)),
       friends_(std::make_unique<FriendsState>(nullptr)),
       agentHost_(agentHostOf(model, *library_, *calendar_)),
@@ -1151,7 +1182,7 @@ void App::addSheets() {
               [&chats] { chats.setPreviewedAttachment(std::nullopt); }});
   for (auto changed : {&ChatsState::pendingChatDeletionChanged, &ChatsState::previewedAttachmentChanged})
     QObject::connect(&chats, changed, &sheets, &Sheets::refresh);
-  sheets.add(ChatSheets::emailDraft, {});
+  sheets.add(ChatSheets::emailDraft, {"Mail/EmailDraftSheet.qml"});
   QObject::connect(&model, &AppModel::lockSheetChanged, &sheets, &Sheets::refresh);
   for (auto changed : {&LibraryState::pendingWikiDeletionChanged, &LibraryState::kbJobChanged, &LibraryState::kbSheetChanged})
     QObject::connect(&library, changed, &sheets, &Sheets::refresh);

@@ -196,4 +196,8 @@ void reveal(const fs::path& file, const QDBusConnection& bus, std::function<bool
                    });
 }
 
+bool openMailLink(const std::string& url, const XdgDirs& dirs, const std::function<bool(const std::string&)>& open) {
+  return handlerOf("x-scheme-handler/mailto", dirs).has_value() && open(url);
+}
+
 }  // namespace orvik::OutsideApps

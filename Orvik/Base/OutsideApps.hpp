@@ -35,6 +35,10 @@ struct XdgDirs {
 // Hidden, do not count. Reads files only; runs nothing.
 std::optional<std::filesystem::path> handlerOf(std::string_view mimeType, const XdgDirs& dirs);
 
+// Hands the mailto link `url` to `open` when a program takes mailto links in `dirs`: the desktop takes any
+// link and opens nothing when no program handles it. False when there is none, or `open` refused.
+bool openMailLink(const std::string& url, const XdgDirs& dirs, const std::function<bool(const std::string&)>& open);
+
 // Asks the file manager on `bus` to show `file` selected (org.freedesktop.FileManager1 ShowItems). When
 // there is no such service or it refuses, `open` is handed the file's folder as a file URL instead. Returns
 // at once; the fallback runs when the answer comes.

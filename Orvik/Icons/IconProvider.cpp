@@ -138,6 +138,11 @@ constexpr std::array kIcons{
     Icon{"arrow.up.left.and.arrow.down.right", "maximize-2"},
     Icon{"repeat", "repeat"},
     Icon{"mappin", "map-pin"},
+    // The mail page.
+    Icon{"tray", "inbox"},
+    Icon{"paperplane", "send"},
+    Icon{"archivebox", "archive"},
+    Icon{"testtube.2", "test-tubes"},
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Mail/MailTestError.hpp"
+#include "Mail/MailTexts.hpp"
 #include "Mail/PersonaReplier.hpp"
 #include "Platform/Dates.hpp"
 
@@ -90,15 +91,62 @@ void MailState::setWaiting(const Uuid& thread, bool waiting) {
 
 // ---- Reading and filing ----
 
+const MailMessage* MailState::message(const std::optional<Uuid>& id) const {
+  if (!id) return nullptr;
+  const auto& messages = mailbox_.messages;
+  const auto found = std::find_if(messages.begin(), messages.end(), [&](const MailMessage& m) { return m.id == *id; });
+  return found == messages.end() ? nullptr : &*found;
+}
+
 void MailState::openMail(const Uuid& id) {
   setSelectedMailID(id);
-  const auto& messages = mailbox_.messages;
-  const auto found = std::find_if(messages.begin(), messages.end(), [&](const MailMessage& m) { return m.id == id; });
-  if (found == messages.end() || found->isRead) return;
+  const MailMessage* found = message(id);
+  if (!found || found->isRead) return;
+  markRead(id, true);
+}
+
+void MailState::markRead(const Uuid& id, bool isRead) {
   Mailbox changed = mailbox_;
-  changed.setRead(id, true);
+  changed.setRead(id, isRead);
   setMailbox(std::move(changed));
   saveMailbox();
+}
+
+MailMessage MailState::sendMail(const Uuid& to, std::string subject, std::string body,
+                                const std::optional<Uuid>& thread) {
+  Mailbox changed = mailbox_;
+  MailMessage sent = changed.send(to, std::move(subject), std::move(body), thread, currentDate());
+  setMailbox(std::move(changed));
+  saveMailbox();
+  requestReply(sent);
+  return sent;
+}
+
+void MailState::findInThread(const Uuid& id, bool dates) {
+  const MailMessage* found = message(id);
+  if (!found) return;
+  const std::string text = MailTexts::threadText(mailbox_.thread(found->threadID));
+  if (dates) host_.extractEvents(text, found->subject);
+  else host_.extractTodos(text, found->subject);
+}
+
+// ---- The e-mail draft ----
+
+QCoro::Task<EmailDraft> MailState::draftEmail(std::string instruction) {
+  const std::optional<MailHost::OpenChat> chat = host_.openChat();
+  if (!chat) throw KBUpdateError::noUsableResponse();
+  co_return co_await host_.draftEmail(chat->id, std::move(instruction));
+}
+
+void MailState::addSendReminder(const std::string& subject) {
+  const std::optional<MailHost::OpenChat> chat = host_.openChat();
+  host_.addTodo(TodoItem::make(MailTexts::sendReminder(subject), chat ? std::optional(chat->title) : std::nullopt,
+                               chat ? std::optional(chat->id) : std::nullopt, std::nullopt, currentDate()));
+}
+
+bool MailState::openDraft(const EmailDraft& draft, const std::string& to) {
+  const std::optional<std::string> url = draft.mailtoURL(to.empty() ? std::nullopt : std::optional(to));
+  return !url || host_.openMailLink(*url);
 }
 
 void MailState::moveMail(const Uuid& id, MailFolder folder) {

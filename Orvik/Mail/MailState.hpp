@@ -82,6 +82,30 @@ class MailState final : public QObject {
   void moveMail(const sundrelane::Uuid& id, sundrelane::MailFolder folder);
   // Removes every mail in the trash and saves.
   void emptyTrash();
+  // Sends the user's mail to person `to` (subject and body as given, in `thread` or a new one), saves, and
+  // asks the person to answer. Gives the mail sent.
+  sundrelane::MailMessage sendMail(const sundrelane::Uuid& to, std::string subject, std::string body,
+                                   const std::optional<sundrelane::Uuid>& thread);
+  // Marks mail `id` read or unread and saves.
+  void markRead(const sundrelane::Uuid& id, bool isRead);
+  // Has the to-dos, or the dates, of mail `id`'s thread found for review: every body of the thread, under
+  // the mail's subject. Nothing for an id no mail has.
+  void findInThread(const sundrelane::Uuid& id, bool dates);
+  // The first mail with that id, or nullptr.
+  const sundrelane::MailMessage* message(const std::optional<sundrelane::Uuid>& id) const;
+
+  // ---- The e-mail draft ----
+
+  // The model that drafts: the chat's.
+  std::string draftingModel() const { return host_.chatModel(); }
+  // Drafts an e-mail from the open chat and `instruction`; with no chat open it fails as an answer that
+  // was no draft.
+  QCoro::Task<sundrelane::EmailDraft> draftEmail(std::string instruction);
+  // Puts "Send the email: <subject>" at the top of the to-do list, tied to the open chat when there is one.
+  void addSendReminder(const std::string& subject);
+  // Hands `draft` to the desktop's mail program as a new message to `to` (no recipient when empty); false
+  // when no mail program takes it. A draft that makes no link opens nothing and is no failure.
+  bool openDraft(const sundrelane::EmailDraft& draft, const std::string& to);
 
  private:
   // What one write of the mailbox writes, and with which store.

@@ -48,7 +48,6 @@ Item {
         onCancelled: sheets.view.cancelChatDeletion()
     }
     RenameDialog { view: sheets.view }
-    Sheet { name: "emailDraft"; title: MainWords.emailDraftSheet }
 
     // The open panel the model asks for. A Linux file chooser has no message area, so the message is its
     // title, on one line.

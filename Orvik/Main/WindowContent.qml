@@ -6,6 +6,7 @@ import Orvik.Library
 import Orvik.SidePanel
 import Orvik.Calendar
 import Orvik.Notes
+import Orvik.Mail
 import Orvik.Sidebar
 import Orvik.Main
 import Orvik.Privacy
@@ -91,11 +92,18 @@ Item {
                 active: root.view.page === "calendar"
                 sourceComponent: CalendarPage {}
             }
+            // The mail page starts afresh each time, with no reply typed and no draft open.
+            Loader {
+                anchors.fill: parent
+                active: root.view.page === "mail"
+                sourceComponent: MailPage {}
+            }
             PlaceholderPage {
                 anchors.fill: parent
                 visible: root.view.page !== "chats" && root.view.page !== "lockedChat" && root.view.page !== "wiki"
                          && root.view.page !== "notes"
                          && root.view.page !== "calendar"
+                         && root.view.page !== "mail"
                 page: root.view.page
             }
         }

@@ -1,6 +1,6 @@
 #include "Agent/AgentTexts.hpp"
 
-#include "Library/LinkCleaner.hpp"
+#include "Mail/EmailDraft.hpp"
 #include "Platform/Text.hpp"
 
 namespace sundrelane::AgentTexts {
@@ -57,7 +57,7 @@ std::string reviewButton(std::size_t changes) {
 std::string reviewTitle(std::string_view goal) { return "Agent run: " + Text::prefixCharacters(goal, 40); }
 
 std::string copiedDraft(std::string_view subject, std::string_view body) {
-  return LinkCleaner::cleanLinks(std::string(subject) + "\n\n" + std::string(body));
+  return EmailDraft{std::string(subject), std::string(body)}.copiedText();
 }
 
 }  // namespace sundrelane::AgentTexts

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "Library/LinkCleaner.hpp"
 #include "Platform/Text.hpp"
 
 namespace sundrelane {
@@ -61,5 +62,7 @@ std::optional<std::string> EmailDraft::mailtoURL(const std::optional<std::string
          "?subject=" + Text::percentEncodeASCII(replacingLineBreaks(subject, " "), kValueKept) +
          "&body=" + Text::percentEncodeASCII(replacingLineBreaks(body, "\r\n"), kValueKept);
 }
+
+std::string EmailDraft::copiedText() const { return LinkCleaner::cleanLinks(subject + "\n\n" + body); }
 
 }  // namespace sundrelane

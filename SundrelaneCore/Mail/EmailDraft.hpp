@@ -25,6 +25,10 @@ struct EmailDraft {
   // Nothing when the subject, the body or the recipient is not valid UTF-8.
   std::optional<std::string> mailtoURL(const std::optional<std::string>& to = std::nullopt) const;
 
+  // The draft as copied to the clipboard: the subject, an empty line and the body, every web link without
+  // its tracking parameters.
+  std::string copiedText() const;
+
   bool operator==(const EmailDraft&) const = default;
 };
 

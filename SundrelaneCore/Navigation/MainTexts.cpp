@@ -54,7 +54,6 @@ constexpr Word kWords[] = {
     {"resizeHelp", "Drag to resize; double-click to reset"},
 
     // The sheets and confirmations.
-    {"emailDraftSheet", "Email draft"},
     {"kbJobSheet", "Library update"},
     {"moveToTrash", "Move to Trash"},
     {"deleteChat", "Delete Chat"},

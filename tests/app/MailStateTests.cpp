@@ -1,122 +1,18 @@
-// The practice mailbox's state made from a host of the test's own, without an app model or a window:
-// replies from a scripted local model, opening and filing mails, and what reaches the sealed file.
+// The practice mailbox's state: replies from a scripted local model, opening and filing mails, and what
+// reaches the sealed file.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <exception>
 #include <filesystem>
 #include <fstream>
-#include <memory>
-#include <string>
-#include <thread>
-#include <vector>
 
-#include "ChatModelFixture.hpp"
-#include "Mail/MailState.hpp"
 #include "Mail/MailTestError.hpp"
+#include "MailFixture.hpp"
 #include "Models/PrivateModeError.hpp"
 #include "Models/ProviderError.hpp"
-#include "Platform/Dates.hpp"
-#include "core/Retrieval/ScriptedProvider.hpp"
 
 namespace mail_state_tests {
 
-using namespace orvik;
-using namespace orvik::test;
-using namespace sundrelane;
-namespace fs = std::filesystem;
-
-namespace {
-
-// A host with a chosen model, no Library model, and one local provider the test scripts (or none).
-class FakeHost final : public MailHost {
- public:
-  std::string chosen = "persona-model";
-  std::vector<std::string> installed;
-  std::shared_ptr<LLMProvider> provider;
-
-  std::string mailModel() const override { return chosen; }
-  ProviderKind libraryKind() const override { return ProviderKind::anthropic; }
-  std::string libraryModel() const override { return "cloud-model"; }
-  std::vector<std::string> localModels() const override { return installed; }
-  std::shared_ptr<LLMProvider> localProvider(const std::string&) const override { return provider; }
-};
-
-// Hands each call on to a scripted provider once opened, so that a request can be caught while it runs.
-class Gate final : public LLMProvider {
- public:
-  explicit Gate(std::shared_ptr<ScriptedProvider> to) : to_(std::move(to)) {}
-  std::string id() const override { return to_->id(); }
-  std::string displayName() const override { return to_->displayName(); }
-  bool isLocal() const override { return to_->isLocal(); }
-  void verifyPrivate(const std::string& model, std::stop_token stop) const override {
-    while (!open) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    to_->verifyPrivate(model, stop);
-  }
-  void stream(const ChatRequest& request, const TextSink& onText, std::stop_token stop) const override {
-    to_->stream(request, onText, stop);
-  }
-  std::atomic<bool> open{false};
-
- private:
-  std::shared_ptr<ScriptedProvider> to_;
-};
-
-class MailStateTest : public ::testing::Test {
- protected:
-  TempDir dir;
-  SecretBox box{SecretBox::generateKey()};
-  FakeHost host;
-  MailState mail{host, nullptr};
-  Persona vera;
-  MailMessage welcome;  // unread, in the inbox
-  MailMessage asked;    // the user's mail to Vera, read, in sent
-
-  void SetUp() override {
-    mail.open(std::make_shared<MailStore>(dir.path(), box));
-    mail.mailboxRead(std::nullopt);
-    Mailbox start = mail.mailbox();
-    vera = start.personas.at(1);
-    welcome = start.messages.front();
-    asked = start.send(vera.id, "Figures", "Could you send the March figures?", std::nullopt, currentDate());
-    mail.setMailbox(std::move(start));
-  }
-
-  std::shared_ptr<Gate> gate;
-
-  void TearDown() override {
-    if (gate) gate->open = true;
-  }
-  // The host's provider from now on: `reply` from a local or cloud model, held at its privacy check until
-  // gate opens.
-  std::shared_ptr<ScriptedProvider> script(bool local, ScriptedProvider::Reply reply, bool confirms = true) {
-    auto scripted = std::make_shared<ScriptedProvider>(local, std::vector<ScriptedProvider::Reply>{reply}, confirms);
-    if (gate) gate->open = true;
-    gate = std::make_shared<Gate>(scripted);
-    host.provider = gate;
-    return scripted;
-  }
-  const MailMessage* find(const Uuid& id) const {
-    const auto& all = mail.mailbox().messages;
-    const auto found = std::find_if(all.begin(), all.end(), [&](const MailMessage& m) { return m.id == id; });
-    return found == all.end() ? nullptr : &*found;
-  }
-  // What the sealed file holds once every write has finished; nothing without a file.
-  std::optional<Mailbox> onDisk() {
-    EXPECT_TRUE(waitUntil([&] { return !mail.isSaving(); }));
-    return MailStore(dir.path(), box).load();
-  }
-  // The mailbox in memory as the file keeps it: dates in whole seconds.
-  Mailbox stored() const {
-    Mailbox kept = mail.mailbox();
-    for (MailMessage& message : kept.messages) message.date = std::chrono::floor<std::chrono::seconds>(message.date);
-    return kept;
-  }
-};
-
-}  // namespace
+using namespace mail_tests;
 
 TEST_F(MailStateTest, AReplyArrivesUnreadInTheSameThreadAndIsSavedWhileTheThreadShowsAsWaiting) {
   const auto scripted = script(true, std::string("<think>figures</think>Subject: Re: Figures\n\nAttached, Vera"));

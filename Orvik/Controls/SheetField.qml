@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Orvik
 
-// A bordered one-line text field of a calendar sheet; its placeholder is its accessible name.
+// A bordered one-line text field of a sheet; its placeholder is its accessible name.
 TextField {
     id: field
     Layout.fillWidth: true

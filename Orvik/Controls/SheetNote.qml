@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Orvik
 
-// A secondary line of a calendar sheet: an explanation (the callout size) or a note (`small`, the
+// A secondary line of a sheet: an explanation (the callout size) or a note (`small`, the
 // caption size).
 Text {
     property bool small: false

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Orvik
 
-// The bold title at the top of a calendar sheet.
+// The bold title at the top of a sheet.
 Text {
     Layout.fillWidth: true
     textFormat: Text.PlainText

@@ -1,0 +1,113 @@
+// The mail page and the e-mail draft sheet in the real window: reached where a user looks for them, and
+// worked from the keyboard and the mouse.
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QTest>
+
+#include "Chat/ChatSheets.hpp"
+#include "MainWindowFixture.hpp"
+#include "core/Retrieval/ScriptedProvider.hpp"
+
+namespace mail_window_tests {
+
+using namespace orvik;
+using namespace orvik::test;
+using namespace sundrelane;
+
+namespace {
+
+class MailWindowTest : public MainWindowTest {
+ protected:
+  // The item named `name`, a list's rows included.
+  QQuickItem* part(const char* name) const {
+    return qobject_cast<QQuickItem*>(findIn(window->contentItem(), QString::fromUtf8(name)));
+  }
+  bool showing(const char* name) const {
+    QQuickItem* found = part(name);
+    return found != nullptr && found->isVisible();
+  }
+  void click(const char* name) const { QTest::mouseClick(window, Qt::LeftButton, {}, centre(part(name))); }
+  void type(const QString& text) const {
+    for (const QChar c : text) QTest::keyClick(window, c.toLatin1());
+  }
+};
+
+}  // namespace
+
+TEST_F(MailWindowTest, TheMailPlaceShowsTheMailboxAndAMailOpensAndAnswersFromTheKeyboard) {
+  app->mail().mailboxRead(std::nullopt);
+  key(Qt::Key_M, Qt::ShiftModifier | Qt::ControlModifier);
+  ASSERT_TRUE(waitFor([&] { return showing("mailPage"); }));
+  ASSERT_TRUE(waitFor([&] { return showing("mailRow_0"); }));
+  EXPECT_TRUE(showing("mailReaderEmpty"));
+
+  click("mailRow_0");
+  ASSERT_TRUE(waitFor([&] { return showing("mailReader"); }));
+  EXPECT_EQ(app->mail().selectedMailID(), app->mail().mailbox().messages.front().id);
+  EXPECT_TRUE(app->mail().mailbox().messages.front().isRead);
+
+  // The reply field takes the text; Ctrl+Return sends it to the person, who is asked to answer.
+  item("mailReplyField")->forceActiveFocus();
+  type("Thanks");
+  key(Qt::Key_Return, Qt::ControlModifier);
+  ASSERT_TRUE(waitFor([&] { return app->mail().mailbox().messages.size() == 2; }));
+  const MailMessage sent = app->mail().mailbox().messages.back();
+  EXPECT_EQ(sent.body, "Thanks");
+  EXPECT_EQ(sent.subject, Mailbox::replySubject(app->mail().mailbox().messages.front().subject));
+  EXPECT_EQ(item("mailReplyField")->property("text").toString(), "");
+
+  // New message opens the compose sheet; Escape drops it.
+  click("mailNewMessage");
+  ASSERT_NE(openedSheet("composeSheet"), nullptr);
+  EXPECT_FALSE(item("composeSend")->isEnabled());
+  key(Qt::Key_Escape);
+  ASSERT_TRUE(waitFor([&] { return !sheetOpen("composeSheet"); }));
+  EXPECT_EQ(app->mail().mailbox().messages.size(), 2u);
+}
+
+TEST_F(MailWindowTest, TheActionsMenusDraftBecomesAnEditableMailToCopyAndRemember) {
+  const auto scripted = std::make_shared<ScriptedProvider>(
+      true, std::vector<ScriptedProvider::Reply>{std::string(
+                R"({"subject":"Delivery date","body":"Dear Arlo,\n\nsee https://shop.example/o?utm_source=x&id=4"})")});
+  providerFactory = forwardingFactory(scripted);
+  models().setModelNames({{"ollama", "m1"}});
+  models().setLocalModels({"m1"});
+  Conversation chat = Conversation::started(false, false);
+  chat.title = "Delivery";
+  chat.messages = {ChatMessage{Role::user, "Arlo delivers on Friday.", {}, {}}};
+  model->chats().setConversations({chat});
+  model->setSelectedID(chat.id);
+
+  model->sheets().open(ChatSheets::emailDraft);
+  ASSERT_NE(openedSheet("emailDraftSheet"), nullptr);
+  ASSERT_TRUE(waitFor([&] { return item("emailDraftInstruction")->hasActiveFocus(); }));
+  EXPECT_FALSE(item("emailDraftGo")->isEnabled());
+  EXPECT_FALSE(showing("emailDraftSubject"));
+  type("To Arlo");
+  key(Qt::Key_Return);
+  ASSERT_TRUE(waitFor([&] { return showing("emailDraftSubject"); }));
+  EXPECT_EQ(item("emailDraftSubject")->property("text").toString(), "Delivery date");
+  EXPECT_EQ(item("emailDraftGo")->property("text").toString(), "Draft again");
+
+  click("emailDraftCopy");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "Delivery date\n\nDear Arlo,\n\nsee https://shop.example/o?id=4");
+  click("emailDraftReminder");
+  ASSERT_FALSE(calendar().todos().empty());
+  EXPECT_EQ(calendar().todos().front().text, "Send the email: Delivery date");
+  EXPECT_EQ(calendar().todos().front().conversationID, chat.id);
+  EXPECT_TRUE(sheetOpen("emailDraftSheet"));
+
+  // Closing drops the draft: it opens empty again.
+  click("emailDraftSheetClose");
+  ASSERT_TRUE(waitFor([&] { return !sheetOpen("emailDraftSheet"); }));
+  EXPECT_FALSE(model->sheets().isUp(ChatSheets::emailDraft));
+  model->sheets().open(ChatSheets::emailDraft);
+  ASSERT_NE(openedSheet("emailDraftSheet"), nullptr);
+  EXPECT_FALSE(showing("emailDraftSubject"));
+  EXPECT_EQ(item("emailDraftInstruction")->property("text").toString(), "");
+}
+
+}  // namespace mail_window_tests
