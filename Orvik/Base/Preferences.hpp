@@ -94,7 +94,9 @@ using Raw = SettingForm::Raw<E>;
   X(GlobalShortcutAction, globalShortcutAction, GlobalShortcutAction, GlobalShortcutAction::front,        \
     Raw<GlobalShortcutAction>)                                                                            \
   X(VoiceSurface, voiceSurface, VoiceSurface, VoiceSurface::widget, Raw<VoiceSurface>)                    \
-  X(bool, wakeWordEnabled, WakeWordEnabled, false, SettingForm::Bool)
+  X(bool, wakeWordEnabled, WakeWordEnabled, false, SettingForm::Bool)                                    \
+  X(bool, rssColumnOpen, RssColumnOpen, true, SettingForm::BoolObject)                                    \
+  X(bool, rssFeedsOpen, RssFeedsOpen, true, SettingForm::BoolObject)
 
 // The generated members of one row (GeneratedProperty.hpp); the setters and QML forms are in
 // Preferences.cpp.

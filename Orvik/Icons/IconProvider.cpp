@@ -137,6 +137,13 @@ constexpr std::array kIcons{
     Icon{"arrow.up.left.and.arrow.down.right", "maximize-2"},
     Icon{"repeat", "repeat"},
     Icon{"mappin", "map-pin"},
+    // The feed reader.
+    Icon{"tray.full", "inbox"},
+    Icon{"circle.fill", "circle", true},
+    Icon{"bookmark", "bookmark"},
+    Icon{"bookmark.fill", "bookmark", true},
+    Icon{"arrow.up.arrow.down", "arrow-up-down"},
+    Icon{"arrow.clockwise", "rotate-cw"},
 };
 
 }  // namespace
