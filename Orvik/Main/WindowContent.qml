@@ -6,6 +6,7 @@ import Orvik.Library
 import Orvik.SidePanel
 import Orvik.Calendar
 import Orvik.Notes
+import Orvik.Feeds
 import Orvik.Sidebar
 import Orvik.Main
 import Orvik.Privacy
@@ -90,11 +91,17 @@ Item {
                 active: root.view.page === "calendar"
                 sourceComponent: CalendarPage {}
             }
+            Loader {
+                anchors.fill: parent
+                active: root.view.page === "rss"
+                sourceComponent: FeedReaderPage {}
+            }
             PlaceholderPage {
                 anchors.fill: parent
                 visible: root.view.page !== "chats" && root.view.page !== "lockedChat" && root.view.page !== "wiki"
                          && root.view.page !== "notes"
                          && root.view.page !== "calendar"
+                         && root.view.page !== "rss"
                 page: root.view.page
             }
         }
