@@ -725,7 +725,8 @@ bool showFeedScreens(orvik::App& app, QQuickWindow& window, const QString& folde
   state.feeds = {harbour, garden, science};
   const Date now = currentDate();
   const auto article = [&](const Feed& feed, int hoursAgo, std::string title, std::string summary) {
-    return FeedItem::make(FeedItem::makeID(feed.url, std::nullopt, "", title), feed.id, std::move(title),
+    std::string id = FeedItem::makeID(feed.url, std::nullopt, "", title);
+    return FeedItem::make(std::move(id), feed.id, std::move(title),
                           "https://example.org/" + std::to_string(hoursAgo), now - std::chrono::hours(hoursAgo),
                           std::move(summary));
   };

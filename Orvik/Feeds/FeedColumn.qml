@@ -242,6 +242,7 @@ Item {
                     minimumWidth: 44
                     text: FeedWords.add
                     enabled: !column.view.busy && column.view.canAdd(address.text)
+                    opacity: enabled ? 1 : 0.5
                     onClicked: column.view.add(address.text)
                 }
             }
