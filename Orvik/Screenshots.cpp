@@ -689,6 +689,22 @@ bool showCalendarScreens(orvik::App& app, QQuickWindow& window, const QString& f
 }
 
 
+// `name`-smallest.png at the smallest window and `name`-large-dark.png at a large one in the dark look; the
+// window's size and the light look come back after.
+bool writeSmallestAndLargeDark(orvik::AppModel& model, QQuickWindow& window, const QString& folder, const QString& name) {
+  const QSize size = window.size();
+  window.resize(900, 580);
+  QTest::qWait(200);
+  if (!write(window, folder, name + QStringLiteral("-smallest.png"))) return false;
+  window.resize(1680, 1050);
+  setLook(model, ThemeFamily::standard, true);
+  QTest::qWait(200);
+  const bool written = write(window, folder, name + QStringLiteral("-large-dark.png"));
+  setLook(model, ThemeFamily::standard, false);
+  window.resize(size);
+  return written;
+}
+
 // The notes page, empty and with notes (a pinned one, a plain file, a search-free list), light and dark; with
 // notes also at the smallest window and a large one.
 bool showNotesScreens(orvik::App& app, QQuickWindow& window, const QString& folder) {
@@ -716,17 +732,58 @@ bool showNotesScreens(orvik::App& app, QQuickWindow& window, const QString& fold
   notes.setSelectedNoteID(plan.id);
   notes.setMessage(std::string(NotesTexts::folderMissing));
   if (!both(QStringLiteral("notes"))) return false;
-  const QSize size = window.size();
-  window.resize(900, 580);
-  QTest::qWait(200);
-  if (!write(window, folder, QStringLiteral("notes-smallest.png"))) return false;
-  window.resize(1680, 1050);
-  setLook(model, ThemeFamily::standard, true);
-  QTest::qWait(200);
-  if (!write(window, folder, QStringLiteral("notes-large-dark.png"))) return false;
-  setLook(model, ThemeFamily::standard, false);
-  window.resize(size);
+  if (!writeSmallestAndLargeDark(model, window, folder, QStringLiteral("notes"))) return false;
   notes.setMessage(std::nullopt);
+  model.setSidebarMode(SidebarMode::chats);
+  QTest::qWait(100);
+  return true;
+}
+
+// The feed reader page, empty and with feeds (an article open, a notice line), light and dark; with feeds
+// also at the smallest window and a large one, and with the feed column hidden.
+bool showFeedScreens(orvik::App& app, QQuickWindow& window, const QString& folder) {
+  orvik::AppModel& model = app.model();
+  orvik::FeedsState& feeds = app.feeds();
+  const auto both = [&](const QString& name) { return writeLightAndDark(model, window, folder, name); };
+  feeds.setFeedState({});
+  feeds.setSelectedFeedItemID(std::nullopt);
+  model.setSidebarMode(SidebarMode::rss);
+  if (!both(QStringLiteral("feeds-empty"))) return false;
+
+  FeedState state;
+  const Feed harbour = Feed::make("https://harbour.example/feed.xml", "Harbour Gazette");
+  const Feed garden = Feed::make("https://garden.example/atom", "The Allotment Diaries");
+  const Feed science = Feed::make("https://science.example/rss", "Weekly Science Notes");
+  state.feeds = {harbour, garden, science};
+  const Date now = currentDate();
+  const auto article = [&](const Feed& feed, int hoursAgo, std::string title, std::string summary) {
+    std::string id = FeedItem::makeID(feed.url, std::nullopt, "", title);
+    return FeedItem::make(std::move(id), feed.id, std::move(title),
+                          "https://example.org/" + std::to_string(hoursAgo), now - std::chrono::hours(hoursAgo),
+                          std::move(summary));
+  };
+  state.items = {
+      article(harbour, 2, "New ferry timetable starts on Monday with two extra evening crossings",
+              "The harbour office published the winter timetable. Two evening crossings are added on weekdays, and "
+              "the first morning boat leaves fifteen minutes earlier.\n\nTickets bought before Monday stay valid."),
+      article(harbour, 9, "Tide tables for December", "High tide is at six in the morning for most of the month."),
+      article(garden, 20, "Planting garlic before the frost", "Plant the cloves pointed end up, <b>five</b> centimetres deep."),
+      article(garden, 50, "What to sow in a cold greenhouse", ""),
+      article(science, 70, "Why the sea glows at night", "Tiny plankton give off light when the water moves."),
+  };
+  state.items[1].isRead = true;
+  state.items[1].readLater = true;
+  state.items[3].isRead = true;
+  feeds.setFeedState(state);
+  feeds.setSelectedFeedItemID(state.items[0].id);
+  feeds.setRead(state.items[0].id, true);
+  feeds.setFeedMessage(std::string("Weekly Science Notes: The server answered with status 503."));
+  if (!both(QStringLiteral("feeds"))) return false;
+  if (!writeSmallestAndLargeDark(model, window, folder, QStringLiteral("feeds"))) return false;
+  feeds.setFeedMessage(std::nullopt);
+  model.preferences().setRssColumnOpen(false);
+  if (!both(QStringLiteral("feeds-column-hidden"))) return false;
+  model.preferences().setRssColumnOpen(true);
   model.setSidebarMode(SidebarMode::chats);
   QTest::qWait(100);
   return true;
@@ -1177,6 +1234,10 @@ int main(int argc, char* argv[]) {
 
   if (!showNotesScreens(top, *window, folder)) {
     std::fprintf(stderr, "the notes screens did not show\n");
+    return 1;
+  }
+  if (!showFeedScreens(top, *window, folder)) {
+    std::fprintf(stderr, "the feed reader screens did not show\n");
     return 1;
   }
   if (!showCalendarScreens(top, *window, folder)) {

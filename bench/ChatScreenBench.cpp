@@ -1,5 +1,6 @@
-// The chat page under load: frame time while a 16,000-character reply streams in 2,000 pieces, the cost of
-// a streamed reply as it grows long, and the time to open a chat of 500 messages. Runs offscreen with the software renderer, so the figures compare
+// The main window under load: frame time while a 16,000-character reply streams in 2,000 pieces, the cost
+// of a streamed reply as it grows long, the time to open a chat of 500 messages, and the feed reader's
+// frame time while a list of 10,000 articles scrolls and for one Down key through it. Runs offscreen with the software renderer, so the figures compare
 // runs on one machine rather than promise a frame rate.
 #include <benchmark/benchmark.h>
 
@@ -25,6 +26,7 @@
 #include "App/Startup.hpp"
 #include "AppModel/AppModel.hpp"
 #include "Chat/MessageListModel.hpp"
+#include "Feeds/FeedsState.hpp"
 #include "Base/RichTextBlocks.hpp"
 #include "Base/RichTextModel.hpp"
 #include "Help/HelpSheets.hpp"
@@ -264,3 +266,62 @@ static void BM_OpenLongChat(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OpenLongChat)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The feed reader page showing all of 10,000 articles of 50 feeds, the list at its top; gives the list, or
+// nullptr (with the benchmark's error) when the page has none.
+static QQuickItem* showTenThousandArticles(Window& w, benchmark::State& bench) {
+  FeedState state;
+  for (int f = 0; f < 50; ++f) state.feeds.push_back(Feed::make("https://example.org/" + std::to_string(f), "Feed " + std::to_string(f)));
+  const Date start = currentDate();
+  for (int i = 0; i < 10000; ++i)
+    state.items.push_back(FeedItem::make(std::to_string(100000 + i), state.feeds[static_cast<std::size_t>(i % 50)].id,
+                                         "Article " + std::to_string(i) + " about the harbour and its boats",
+                                         "https://example.org/a/" + std::to_string(i), start - std::chrono::minutes(i),
+                                         "A short summary."));
+  orvik::FeedsState& feeds = w.top->feeds();
+  feeds.setFeedState(std::move(state));
+  feeds.setFeedFilter(FeedFilter::all());
+  feeds.setSelectedFeedItemID(std::nullopt);
+  w.model->setSidebarMode(SidebarMode::rss);
+  w.frame();
+  auto* list = w.window->findChild<QQuickItem*>("articleList");
+  if (!list) bench.SkipWithError("no article list");
+  return list;
+}
+
+// Scrolling the list 40 points a frame, down and back up. Counters: mean and worst frame in milliseconds.
+static void BM_FeedArticleScrollFrames(benchmark::State& state) {
+  Window& w = shared();
+  QQuickItem* list = showTenThousandArticles(w, state);
+  if (!list) return;
+  FrameTally tally;
+  for (auto _ : state) {
+    for (int step = 0; step < 400; ++step) {
+      const double y = 40.0 * (step < 200 ? step : 400 - step);
+      tally.time([&] {
+        list->setProperty("contentY", y);
+        w.frame();
+      });
+    }
+  }
+  state.counters["mean_ms"] = tally.meanMs();
+  state.counters["worst_ms"] = tally.worstMs;
+  w.model->setSidebarMode(SidebarMode::chats);
+}
+BENCHMARK(BM_FeedArticleScrollFrames)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One Down key in the list: the next article selected and marked read, its row and the reader updated, and
+// the frame drawn.
+static void BM_FeedArticleKeyDown(benchmark::State& state) {
+  Window& w = shared();
+  QQuickItem* list = showTenThousandArticles(w, state);
+  if (!list) return;
+  list->forceActiveFocus();
+  w.frame();
+  for (auto _ : state) {
+    QTest::keyClick(w.window, Qt::Key_Down);
+    w.frame();
+  }
+  w.model->setSidebarMode(SidebarMode::chats);
+}
+BENCHMARK(BM_FeedArticleKeyDown)->Unit(benchmark::kMillisecond)->Iterations(200);

@@ -1032,6 +1032,8 @@ void App::connectFeeds() {
   feedsHost_ = std::make_unique<ModelFeedsHost>(model, *library_, *documents_);
   feeds.setHost(feedsHost_.get());
   feeds.keepSortIn(contextOf(model));
+  feeds.setPreferences(&model.preferences());
+  QObject::connect(library_.get(), &LibraryState::sectionsChanged, &feeds, &FeedsState::librarySectionsChanged);
 }
 
 void App::connectLibrary() {
@@ -1051,6 +1053,11 @@ void App::connectLibrary() {
     return LibraryState::ChatCounts{model.chats().searchableConversations().size(), model.chats().conversations().size()};
   };
   around.searchIndexBuiltAt = [&palette] { return palette.indexBuiltAt(); };
+  FeedsState& feeds = *feeds_;
+  around.articleOpen = [&feeds] { return feeds.currentFeedItem().has_value(); };
+  around.saveArticle = [&feeds] {
+    if (const auto article = feeds.currentFeedItem()) feeds.saveToLibraryAuto(article->title, feeds.importText(*article));
+  };
   library.setSurroundings(std::move(around));
   for (auto changed : {&AppModel::pageOpenedFromChatChanged, &AppModel::conversationsChanged,
                        &AppModel::lockedHeadersChanged})

@@ -178,7 +178,7 @@ bool ContentView::pageHidesSidebar() const { return page() == QLatin1String("cal
 
 bool ContentView::pageHidesPanel() const {
   const QString shown = page();
-  return shown == QLatin1String("calendar") || shown == QLatin1String("notes");
+  return shown == QLatin1String("calendar") || shown == QLatin1String("notes") || shown == QLatin1String("rss");
 }
 
 bool ContentView::sidebarHidden() const {

@@ -94,8 +94,10 @@ using Raw = SettingForm::Raw<E>;
   X(GlobalShortcutAction, globalShortcutAction, GlobalShortcutAction, GlobalShortcutAction::front,        \
     Raw<GlobalShortcutAction>)                                                                            \
   X(VoiceSurface, voiceSurface, VoiceSurface, VoiceSurface::widget, Raw<VoiceSurface>)                    \
-  X(bool, wakeWordEnabled, WakeWordEnabled, false, SettingForm::Bool)                                   \
-  X(Int, tourSeenVersion, TourSeenVersion, 0, SettingForm::Integer)
+  X(bool, wakeWordEnabled, WakeWordEnabled, false, SettingForm::Bool)                                    \
+  X(Int, tourSeenVersion, TourSeenVersion, 0, SettingForm::Integer)                                     \
+  X(bool, rssColumnOpen, RssColumnOpen, true, SettingForm::BoolObject)                                    \
+  X(bool, rssFeedsOpen, RssFeedsOpen, true, SettingForm::BoolObject)
 
 // The generated members of one row (GeneratedProperty.hpp); the setters and QML forms are in
 // Preferences.cpp.

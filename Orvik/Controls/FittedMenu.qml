@@ -14,5 +14,8 @@ Menu {
         }
         return Math.max(160, widest + leftPadding + rightPadding)
     }
-    delegate: PlainMenuItem {}
+    // The item that opens a submenu can be chosen only while the submenu can.
+    delegate: PlainMenuItem {
+        enabled: !subMenu || subMenu.enabled
+    }
 }

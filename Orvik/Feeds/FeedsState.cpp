@@ -44,7 +44,16 @@ constexpr const char* kReadingFolder = "reading";
 // How much of a text the model sees when it picks a section.
 constexpr std::size_t kRoutedCharacters = 4000;
 
-FeedItem* itemWithID(FeedState& state, const std::string& id) {
+// Replaces what the clipboard holds with `text` alone, as plain text.
+void putOnClipboard(const std::string& text) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  clipboard->clear();
+  clipboard->setText(QString::fromStdString(text));
+}
+
+// The first article of `state` whose id is `id`, or nullptr; as const as `state` is.
+template <class State>
+auto* itemWithID(State& state, const std::string& id) {
   const auto found = std::find_if(state.items.begin(), state.items.end(), [&](const FeedItem& item) { return item.id == id; });
   return found == state.items.end() ? nullptr : &*found;
 }
@@ -79,13 +88,17 @@ void FeedsState::feedsUnreadable() {
 }
 
 std::optional<FeedItem> FeedsState::currentFeedItem() const {
-  if (!place_ || place_() != SidebarMode::rss || !selectedFeedItemID_) return std::nullopt;
-  const auto& items = feedState_.items;
-  const auto found =
-      std::find_if(items.begin(), items.end(), [&](const FeedItem& item) { return item.id == *selectedFeedItemID_; });
-  if (found == items.end()) return std::nullopt;
-  return *found;
+  if (!place_ || place_() != SidebarMode::rss) return std::nullopt;
+  const FeedItem* item = selectedFeedItem();
+  if (!item) return std::nullopt;
+  return *item;
 }
+
+const FeedItem* FeedsState::selectedFeedItem() const {
+  return selectedFeedItemID_ ? feedItem(*selectedFeedItemID_) : nullptr;
+}
+
+const FeedItem* FeedsState::feedItem(const std::string& id) const { return itemWithID(feedState_, id); }
 
 // ---- Reading ----
 
@@ -283,10 +296,10 @@ void FeedsState::openInDefaultBrowser(const FeedItem& item) {
 void FeedsState::copyCleanLink(const FeedItem& item) {
   const QUrl url(QString::fromStdString(item.link), QUrl::StrictMode);
   if (item.link.empty() || !url.isValid()) return;
-  QClipboard* clipboard = QGuiApplication::clipboard();
-  clipboard->clear();
-  clipboard->setText(QString::fromStdString(LinkCleaner::cleanLinks(item.link)));
+  putOnClipboard(LinkCleaner::cleanLinks(item.link));
 }
+
+void FeedsState::copyTitle(const FeedItem& item) { putOnClipboard(LinkCleaner::cleanLinks(item.title)); }
 
 // ---- Saving into the Library ----
 

@@ -16,6 +16,7 @@
 
 #include "Base/AppContext.hpp"
 #include "Base/BackgroundJob.hpp"
+#include "Base/Preferences.hpp"
 #include "Base/SnapshotWriter.hpp"
 #include "Base/StateSingleton.hpp"
 #include "Base/StateValue.hpp"
@@ -63,6 +64,7 @@ class FeedsState final : public QObject {
   void setPlace(std::function<sundrelane::SidebarMode()> place) { place_ = std::move(place); }
   // The network and the desktop; until one is given nothing is downloaded or opened.
   void setHost(FeedsHost* host) noexcept { host_ = host; }
+  FeedsHost* host() const noexcept { return host_; }
   // Reads the article order from the settings file under "feedSort" (newest first when it holds none or a
   // value no order has), and from then on stores every change of it there.
   void keepSortIn(AppContext context);
@@ -78,6 +80,17 @@ class FeedsState final : public QObject {
   // On the reader page, the first article of feedState whose id is selectedFeedItemID; nothing on any
   // other page, with no article selected, or when no article has that id.
   std::optional<sundrelane::FeedItem> currentFeedItem() const;
+  // The same on any page; valid until the next change of feedState.
+  const sundrelane::FeedItem* selectedFeedItem() const;
+  // The first article whose id is `id`, or nullptr; valid until the next change of feedState.
+  const sundrelane::FeedItem* feedItem(const std::string& id) const;
+
+  // The user's settings, where the reader page keeps whether its columns are open; none until the App
+  // gives them.
+  Preferences* preferences() const noexcept { return preferences_; }
+  void setPreferences(Preferences* preferences) noexcept { preferences_ = preferences; }
+  // The Library's sections changed (the host's sections() has the new ones).
+  Q_SIGNAL void librarySectionsChanged();
 
   // ---- Reading ----
 
@@ -120,6 +133,8 @@ class FeedsState final : public QObject {
   // Puts the article's link, tracking parameters removed, on the clipboard; a link that is no address at
   // all leaves the clipboard as it was.
   void copyCleanLink(const sundrelane::FeedItem& item);
+  // Puts the article's title on the clipboard, with the tracking parameters of every web link in it removed.
+  void copyTitle(const sundrelane::FeedItem& item);
 
   // ---- Saving into the Library ----
 
@@ -157,6 +172,7 @@ class FeedsState final : public QObject {
 
   std::function<sundrelane::SidebarMode()> place_;
   FeedsHost* host_ = nullptr;
+  Preferences* preferences_ = nullptr;
   std::stop_source stopping_;  // stops the downloads under way when this state goes
   int adding_ = 0;
   int sorting_ = 0;  // Library sections being chosen

@@ -143,6 +143,13 @@ constexpr std::array kIcons{
     Icon{"paperplane", "send"},
     Icon{"archivebox", "archive"},
     Icon{"testtube.2", "test-tubes"},
+    // The feed reader.
+    Icon{"tray.full", "inbox"},
+    Icon{"circle.fill", "circle", true},
+    Icon{"bookmark", "bookmark"},
+    Icon{"bookmark.fill", "bookmark", true},
+    Icon{"arrow.up.arrow.down", "arrow-up-down"},
+    Icon{"arrow.clockwise", "rotate-cw"},
 };
 
 }  // namespace

@@ -42,7 +42,7 @@ class LibraryHost {
   virtual std::optional<sundrelane::Conversation> chat(const sundrelane::Uuid& id) const = 0;
   // Whether chat `id`'s reply is streaming.
   virtual bool isStreaming(const sundrelane::Uuid& id) const = 0;
-  // Whether the feed reader is shown (its article save is not built).
+  // Whether the feed reader is shown, where Save saves its article.
   virtual bool onFeedReader() const = 0;
   // Applies `edit` to the selected chat and saves it; nothing without one.
   virtual void editSelectedChat(const std::function<void(sundrelane::Conversation&)>& edit) = 0;

@@ -155,14 +155,19 @@ std::shared_ptr<const OutboundPrivacy> LibraryState::libraryPrivacy() const {
 }
 
 bool LibraryState::canSaveToKnowledgeBase() const {
-  // The feed reader saves its article, which is not built: nothing there may start a save of an unseen chat.
-  if (!host_ || !kbJob_.isIdle() || kbs().empty() || host_->onFeedReader()) return false;
+  if (!host_ || !kbJob_.isIdle() || kbs().empty()) return false;
+  // The feed reader saves its article; nothing there may start a save of a chat the user cannot see.
+  if (host_->onFeedReader()) return around_.articleOpen && around_.articleOpen();
   const Conversation* chat = host_->selectedChat();
   return chat && !chat->messages.empty() && !host_->isStreaming(chat->id) && !chat->isIncognito.value_or(false);
 }
 
 void LibraryState::saveToKnowledgeBase() {
   if (!canSaveToKnowledgeBase()) return;
+  if (host_->onFeedReader()) {
+    if (around_.saveArticle) around_.saveArticle();
+    return;
+  }
   context_.clearChatNotices();
   // The job counts as running from here, so a second Save meanwhile does nothing.
   setKbJob(KBJobState::working());

@@ -132,6 +132,9 @@ class LibraryState : public QObject {
     std::function<ChatCounts()> chatCounts;
     // When the palette's search index was last built; none before the first build.
     std::function<std::optional<sundrelane::Date>()> searchIndexBuiltAt;
+    // Whether the feed reader shows an article, and saving that article where the Library's model puts it.
+    std::function<bool()> articleOpen;
+    std::function<void()> saveArticle;
   };
 
   explicit LibraryState(AppContext context, QObject* parent = nullptr);
@@ -311,13 +314,14 @@ class LibraryState : public QObject {
 
   // ---- The save job ----
 
-  // Whether a save may start now: a chat with messages is selected, not incognito, not streaming, a
-  // section is open and no job runs or waits for review. False on the feed reader, whose article save is
-  // not built, and without a host.
+  // Whether a save may start now: a section is open, no job runs or waits for review, and, on the feed
+  // reader, an article is shown, elsewhere a chat with messages is selected, not incognito, not streaming.
+  // False without a host.
   bool canSaveToKnowledgeBase() const;
-  // Starts "Save to Library" for the selected chat in the background; returns at once. The job ends in a
-  // review (kbJob), a notice or an error sentence; cancelKBJob stops it silently. Nothing when
-  // canSaveToKnowledgeBase is false.
+  // Starts "Save to Library" in the background; returns at once. On the feed reader the shown article
+  // goes to the Library's import review; elsewhere the job for the selected chat ends in a review (kbJob),
+  // a notice or an error sentence, and cancelKBJob stops it silently. Nothing when canSaveToKnowledgeBase
+  // is false.
   void saveToKnowledgeBase();
   // Stops a running job (its result is dropped) or throws a review away: kbJob becomes idle.
   void cancelKBJob();

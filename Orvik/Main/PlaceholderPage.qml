@@ -12,7 +12,7 @@ Rectangle {
 
     readonly property var titles: ({
         chats: MainWords.orvikAI, wiki: MainWords.library,
-        friends: MainWords.friends, browser: MainWords.browser, rss: MainWords.rss, mail: MainWords.mail,
+        friends: MainWords.friends, browser: MainWords.browser, mail: MainWords.mail,
         notes: MainWords.notes, calendar: MainWords.calendar
     })
 

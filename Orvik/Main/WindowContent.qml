@@ -7,6 +7,7 @@ import Orvik.SidePanel
 import Orvik.Calendar
 import Orvik.Notes
 import Orvik.Mail
+import Orvik.Feeds
 import Orvik.Sidebar
 import Orvik.Main
 import Orvik.Privacy
@@ -98,12 +99,18 @@ Item {
                 active: root.view.page === "mail"
                 sourceComponent: MailPage {}
             }
+            Loader {
+                anchors.fill: parent
+                active: root.view.page === "rss"
+                sourceComponent: FeedReaderPage {}
+            }
             PlaceholderPage {
                 anchors.fill: parent
                 visible: root.view.page !== "chats" && root.view.page !== "lockedChat" && root.view.page !== "wiki"
                          && root.view.page !== "notes"
                          && root.view.page !== "calendar"
                          && root.view.page !== "mail"
+                         && root.view.page !== "rss"
                 page: root.view.page
             }
         }

@@ -18,51 +18,11 @@ Item {
         if (view.hasSelection) textArea.forceActiveFocus()
     }
 
-    // A borderless button showing a symbol and a title, with its help as a tooltip.
-    component LabelButton: AbstractButton {
-        id: labelButton
-        property string symbol
-        property string help
-        property color tint: Theme.secondaryText
-        property bool compact: pane.narrow
-        focusPolicy: Qt.StrongFocus
-        hoverEnabled: true
-        padding: 2
-        opacity: enabled ? 1 : 0.5
-        Accessible.name: text
-        Accessible.description: help
-        ToolTip.visible: hovered && help !== ""
-        ToolTip.text: help
-        ToolTip.delay: 600
-        contentItem: Row {
-            spacing: 4
-            Icon {
-                anchors.verticalCenter: parent.verticalCenter
-                name: labelButton.symbol
-                size: Theme.body
-                color: labelButton.tint
-            }
-            Text {
-                visible: !labelButton.compact
-                anchors.verticalCenter: parent.verticalCenter
-                text: labelButton.text
-                textFormat: Text.PlainText
-                font.family: Theme.uiFont
-                font.pixelSize: Theme.callout
-                color: labelButton.tint
-            }
-        }
-        background: Rectangle {
-            color: "transparent"
-            radius: 4
-            border.width: labelButton.visualFocus ? 1.5 : 0
-            border.color: Theme.accent
-        }
-    }
     // The same, opening its menu below itself.
     component MenuButton: LabelButton {
         id: menuButton
         required property Menu menu
+        compact: pane.narrow
         onClicked: menu.popup(menuButton, 0, menuButton.height)
         Keys.onDownPressed: menu.popup(menuButton, 0, menuButton.height)
     }
@@ -162,6 +122,7 @@ Item {
                     }
                     LabelButton {
                         objectName: "noteDictateButton"
+                        compact: pane.narrow
                         visible: pane.view.canDictate
                         symbol: pane.view.recording ? "stop.circle.fill" : "mic"
                         tint: pane.view.recording ? Theme.red : Theme.secondaryText

@@ -182,12 +182,7 @@ bool NotesPageView::recording() const {
 
 bool NotesPageView::canDictate() const { return model_ && model_->canDictate(); }
 
-void NotesPageView::showSections() {
-  std::vector<SectionChoice> rows;
-  if (model_)
-    for (const Workspace& section : model_->librarySections()) rows.push_back({section.id.string(), section.name});
-  sections_.show(std::move(rows));
-}
+void NotesPageView::showSections() { sections_.show(model_ ? model_->librarySections() : std::vector<Workspace>{}); }
 
 void NotesPageView::pageShown() {
   if (!model_ || model_->selectedNoteID()) return;

@@ -9,10 +9,10 @@
 #include <optional>
 #include <string>
 
+#include "Base/SectionChoices.hpp"
 #include "Base/StateLink.hpp"
 #include "NoteRows.hpp"
 #include "NotesState.hpp"
-#include "SectionChoices.hpp"
 #include "Palette/PaletteRanking.hpp"
 
 namespace orvik {

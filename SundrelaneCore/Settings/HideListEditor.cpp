@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <vector>
 
 #include "Guard/PIICheck.hpp"
 #include "Guard/PIIKind.hpp"
@@ -91,21 +92,29 @@ std::string historyLine(const LedgerEntry& entry, std::string_view timeText) {
   return line;
 }
 
-std::string abbreviatedDateTime(Date date) {
+namespace {
+
+// `date` in the default locale and time zone with the ICU styles `day` and `time`.
+std::string localFormatted(Date date, icu::DateFormat::EStyle day, icu::DateFormat::EStyle time) {
   // Making a formatter reads locale data and costs many times a formatting (a list of thousands of notes
-  // formats a date for each): each thread keeps one while the default locale and time zone stay the same.
+  // formats a date for each): each thread keeps one per pair of styles while the default locale and time
+  // zone stay the same.
   struct Kept {
+    icu::DateFormat::EStyle day;
+    icu::DateFormat::EStyle time;
     std::string locale;
     std::unique_ptr<icu::DateFormat> format;
   };
-  thread_local Kept kept;
+  thread_local std::vector<Kept> kept;
   const std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
   const char* const locale = icu::Locale::getDefault().getName();
-  if (!kept.format || kept.locale != locale || !zone || kept.format->getTimeZone() != *zone) {
-    kept.format.reset(icu::DateFormat::createDateTimeInstance(icu::DateFormat::kMedium, icu::DateFormat::kShort));
-    kept.locale = locale;
+  auto found = std::find_if(kept.begin(), kept.end(), [&](const Kept& k) { return k.day == day && k.time == time; });
+  if (found == kept.end()) found = kept.insert(kept.end(), Kept{day, time, {}, nullptr});
+  if (!found->format || found->locale != locale || !zone || found->format->getTimeZone() != *zone) {
+    found->format.reset(icu::DateFormat::createDateTimeInstance(day, time));
+    found->locale = locale;
   }
-  icu::DateFormat* const format = kept.format.get();
+  icu::DateFormat* const format = found->format.get();
   if (!format) return formatISO8601(date);
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(date.time_since_epoch()).count();
   icu::UnicodeString text;
@@ -114,5 +123,15 @@ std::string abbreviatedDateTime(Date date) {
   text.toUTF8String(out);
   return out;
 }
+
+}  // namespace
+
+std::string abbreviatedDateTime(Date date) {
+  return localFormatted(date, icu::DateFormat::kMedium, icu::DateFormat::kShort);
+}
+
+std::string abbreviatedDate(Date date) { return localFormatted(date, icu::DateFormat::kMedium, icu::DateFormat::kNone); }
+
+std::string longDate(Date date) { return localFormatted(date, icu::DateFormat::kLong, icu::DateFormat::kNone); }
 
 }  // namespace sundrelane::HideListEditor

@@ -34,6 +34,9 @@ std::string historyLine(const LedgerEntry& entry, std::string_view timeText);
 // `date` as an abbreviated date followed by a short time ("Dec 14, 2026, 4:05 AM"), in the default locale
 // and time zone. Reads the process's ICU defaults; any thread.
 std::string abbreviatedDateTime(Date date);
+// The same without the time ("Dec 14, 2026"), and the long date without the time ("December 14, 2026").
+std::string abbreviatedDate(Date date);
+std::string longDate(Date date);
 
 }  // namespace HideListEditor
 

@@ -1,4 +1,4 @@
-#include "SectionChoices.hpp"
+#include "Base/SectionChoices.hpp"
 
 #include "AppModel/QmlValue.hpp"
 
@@ -23,6 +23,13 @@ void SectionChoices::show(std::vector<SectionChoice> rows) {
   const int before = count();
   replaceRows(std::move(rows));
   if (count() != before) emit countChanged();
+}
+
+void SectionChoices::show(const std::vector<sundrelane::Workspace>& sections) {
+  std::vector<SectionChoice> rows;
+  rows.reserve(sections.size());
+  for (const sundrelane::Workspace& section : sections) rows.push_back({section.id.string(), section.name});
+  show(std::move(rows));
 }
 
 }  // namespace orvik
