@@ -22,19 +22,23 @@ class SpeechDispatcherSynthesiser final : public Synthesiser {
   SpeechDispatcherSynthesiser() { current = this; }
   ~SpeechDispatcherSynthesiser() override {
     current = nullptr;
-    if (connection_ != nullptr) spd_close(connection_);
+    disconnect();
   }
 
   std::optional<ID> say(const Utterance& utterance) override {
-    if (!connect()) return std::nullopt;
-    // Voice and rate are the connection's: set only when they change, as each costs a round trip.
-    if (utterance.voice && utterance.voice != voice_ &&
-        spd_set_synthesis_voice(connection_, utterance.voice->c_str()) == 0)
-      voice_ = utterance.voice;
-    if (utterance.rate != rate_ && spd_set_voice_rate(connection_, utterance.rate) == 0) rate_ = utterance.rate;
-    const int id = spd_say(connection_, SPD_MESSAGE, utterance.text.c_str());
-    if (id < 0) return std::nullopt;
-    return static_cast<ID>(id);
+    // A service that went away (restarted, say) gets one new connection.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      if (!connect()) return std::nullopt;
+      // Voice and rate are the connection's: set only when they change, as each costs a round trip.
+      if (utterance.voice && utterance.voice != voice_ &&
+          spd_set_synthesis_voice(connection_, utterance.voice->c_str()) == 0)
+        voice_ = utterance.voice;
+      if (utterance.rate != rate_ && spd_set_voice_rate(connection_, utterance.rate) == 0) rate_ = utterance.rate;
+      const int id = spd_say(connection_, SPD_MESSAGE, utterance.text.c_str());
+      if (id >= 0) return static_cast<ID>(id);
+      disconnect();
+    }
+    return std::nullopt;
   }
 
   void cancel() override {
@@ -56,6 +60,15 @@ class SpeechDispatcherSynthesiser final : public Synthesiser {
     spd_set_notification_on(connection_, SPD_CANCEL);
     listVoices();
     return true;
+  }
+
+  // A new connection starts from the service's own voice and rate.
+  void disconnect() {
+    if (connection_ == nullptr) return;
+    spd_close(connection_);
+    connection_ = nullptr;
+    voice_.reset();
+    rate_ = 0;
   }
 
   // Fetches the voice list off the main thread, on a connection of its own: every language in each of its

@@ -21,6 +21,7 @@
 #include "ChatModelFixture.hpp"
 #include "MainWindowFixture.hpp"
 #include "Platform/HttpError.hpp"
+#include "Platform/SettingsStore.hpp"
 #include "Sending/SendRules.hpp"
 #include "support/TestHttpServer.hpp"
 
@@ -896,6 +897,30 @@ TEST_F(ChatScreenTest, ReadAloudSpeaksTheWordsAndTakesOverFromThePreviousAnswer)
   click(all("readAloud")[0]);
   synthesiser->finishAll();
   EXPECT_FALSE(voice().speakingText().has_value());
+}
+
+// A voice and speed chosen in an earlier run, stored in the settings.
+class StoredVoiceTest : public ChatScreenTest {
+ protected:
+  void SetUp() override {
+    sundrelane::SettingsStore stored(dir / "settings.json");
+    stored.write("spokenVoiceID", "English (Great Britain)");
+    stored.write("spokenRate", 0.35);
+    ChatScreenTest::SetUp();
+  }
+};
+
+TEST_F(StoredVoiceTest, ReadAloudSpeaksEachSentenceInTheStoredVoiceAndSpeedFromTheFirstReading) {
+  show(chatWith({{Role::assistant, "# Plan\n\n- buy **tea**\n\n```\nmake tea\n```\n\nSee https://example.org. Then rest", {}, {}}}));
+  ASSERT_TRUE(waitFor([&] { return all("readAloud").size() == 1; }));
+  QQuickItem* button = all("readAloud")[0];
+  QTest::mouseClick(window, Qt::LeftButton, {}, button->mapToScene({6, 6}).toPoint());
+  const std::optional<std::string> voice = "English (Great Britain)";
+  EXPECT_EQ(synthesiser->said, (std::vector<Utterance>{{"Plan.", voice, -100},
+                                                        {"buy tea.", voice, -100},
+                                                        {"There is a code block here.", voice, -100},
+                                                        {"See a link.", voice, -100},
+                                                        {"Then rest", voice, -100}}));
 }
 
 TEST_F(ChatScreenTest, SourceLabelsNameThePageAndItsSectionWhenThereAreSeveral) {

@@ -41,24 +41,34 @@ class PrivateSpeechDispatcher : public ::testing::Test {
     test::writeText(dir / "conf" / "speechd.conf",
                     "AudioOutputMethod \"alsa\"\nAudioALSADevice \"null\"\n"
                     "AddModule \"espeak-ng\" \"sd_espeak-ng\" \"espeak-ng.conf\"\nDefaultModule espeak-ng\n");
-    const fs::path socket = dir / "speechd.sock";
+    startDaemon();
+    qputenv("SPEECHD_ADDRESS", QByteArray::fromStdString("unix_socket:" + socket().string()));
+  }
+
+  fs::path socket() const { return dir / "speechd.sock"; }
+
+  void startDaemon() {
     daemon.start(QString::fromStdString(kDaemon.string()),
                  {"--run-single", "--communication-method", "unix_socket", "--socket-path",
-                  QString::fromStdString(socket.string()), "--config-dir", QString::fromStdString((dir / "conf").string()),
+                  QString::fromStdString(socket().string()), "--config-dir", QString::fromStdString((dir / "conf").string()),
                   "--log-dir", QString::fromStdString(dir.path().string()), "--pid-file",
                   QString::fromStdString((dir / "pid").string()), "--timeout", "0"});
     ASSERT_TRUE(daemon.waitForStarted());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(socket); }, 10000));
-    qputenv("SPEECHD_ADDRESS", QByteArray::fromStdString("unix_socket:" + socket.string()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(socket()); }, 10000));
+  }
+
+  void stopDaemon() {
+    if (daemon.state() == QProcess::NotRunning) return;
+    daemon.terminate();
+    if (!daemon.waitForFinished(5000)) daemon.kill();
+    daemon.waitForFinished();
+    fs::remove(socket());
   }
 
   void TearDown() override {
     if (previousAddress.isNull()) qunsetenv("SPEECHD_ADDRESS");
     else qputenv("SPEECHD_ADDRESS", previousAddress);
-    if (daemon.state() == QProcess::NotRunning) return;
-    daemon.terminate();
-    if (!daemon.waitForFinished(5000)) daemon.kill();
-    daemon.waitForFinished();
+    stopDaemon();
   }
 };
 
@@ -103,6 +113,21 @@ TEST_F(PrivateSpeechDispatcher, TheSpeakerFallsSilentOnceWhenItsLastSentenceIsRe
   QTest::qWait(500);
   EXPECT_EQ(changes, (std::vector<bool>{true, false}));
   EXPECT_FALSE(speaker.isSpeaking());
+}
+
+TEST_F(PrivateSpeechDispatcher, AServiceThatWasRestartedIsReachedAgain) {
+  auto synthesiser = makeSpeechDispatcherSynthesiser();
+  std::vector<Synthesiser::ID> ended;
+  synthesiser->ended = [&ended](Synthesiser::ID id) { ended.push_back(id); };
+  ASSERT_TRUE(synthesiser->say({"Before.", std::nullopt, 0}).has_value());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ended.size() == 1; }, 20000));
+
+  stopDaemon();
+  startDaemon();
+  const auto after = synthesiser->say({"After.", "English (America)", 50});
+  ASSERT_TRUE(after.has_value());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ended.size() == 2; }, 20000));
+  EXPECT_EQ(ended.back(), *after);
 }
 
 }  // namespace speech_dispatcher_tests
