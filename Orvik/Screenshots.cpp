@@ -316,8 +316,8 @@ bool showSizes(orvik::AppModel& model, QQuickWindow& window, const QString& fold
 }
 
 // The guided tour over a chat with an answer, light and dark: its welcome card, and the cards beside the
-// places, the model chooser, the quick buttons and the side panel; the composer's also at the smallest
-// window.
+// places, the model chooser, the quick buttons and the side panel; the composer's at the smallest window
+// and the model chooser's at a large one.
 bool showTour(orvik::App& app, QQuickWindow& window, const QString& folder) {
   orvik::AppModel& model = app.model();
   const Conversation chat = gardenChat();
@@ -341,6 +341,9 @@ bool showTour(orvik::App& app, QQuickWindow& window, const QString& folder) {
   window.resize(900, 580);
   show(3);
   if (!writeLightAndDark(model, window, folder, "tour-composer-900x580")) return false;
+  window.resize(1600, 1000);
+  show(2);
+  if (!writeLightAndDark(model, window, folder, "tour-model-1600x1000")) return false;
   tour.skipTour();
   window.resize(1280, 800);
   QTest::qWait(300);
