@@ -255,6 +255,13 @@ TEST_F(FeedReaderWindowTest, SaveToLibraryByTheArrowAndByTheButton) {
   ASSERT_TRUE(waitFor([&] { return !reviewTitle().empty(); }));
   EXPECT_NE(reviewTitle().find("Tide tables"), std::string::npos);
   library().cancelKBJob();
+  settle();
+
+  // The app's Save command takes the same way, never the chat selected on another page.
+  library().saveToKnowledgeBase();
+  ASSERT_TRUE(waitFor([&] { return !reviewTitle().empty(); }));
+  EXPECT_NE(reviewTitle().find("Tide tables"), std::string::npos);
+  library().cancelKBJob();
 
   // Without a section there is nothing to save into, from the reader or from an article's menu.
   library().setWorkspaces({});
