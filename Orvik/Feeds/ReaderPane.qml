@@ -108,6 +108,7 @@ Item {
                 color: Theme.hairline
             }
             TextEdit {
+                id: readerText
                 objectName: "readerText"
                 width: Math.min(parent.width, 640)
                 text: pane.view.articleText
@@ -122,6 +123,11 @@ Item {
                 selectedTextColor: Theme.text
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
+                LineSpacing {
+                    objectName: "readerLineSpacing"
+                    document: readerText.textDocument
+                    spacing: 0.22 * Theme.readingSize
+                }
             }
             Row {
                 spacing: 8

@@ -7,6 +7,9 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QQuickItem>
+#include <QQuickTextDocument>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTest>
 
 #include "Feeds/FeedReaderView.hpp"
@@ -138,6 +141,18 @@ TEST_F(FeedReaderWindowTest, TheKeyboardWalksThroughAllThreeColumns) {
   EXPECT_EQ(item("readerTitle")->property("text").toString().toStdString(), "Planting <b>garlic</b>");
   EXPECT_EQ(item("readerText")->property("text").toString().toStdString(), "Plant in <b>autumn</b>.");
   EXPECT_EQ(item("readerMeta")->property("text").toString().toStdString(), "Garden Blog");
+  // Its lines are spaced by 0.22 of the reading size, which follows the setting at once.
+  auto* text = item("readerText")->property("textDocument").value<QQuickTextDocument*>()->textDocument();
+  const struct {
+    double size, spacing;
+  } sizes[] = {{16, 3.52}, {20, 4.4}};
+  for (const auto& size : sizes) {
+    model->preferences().setReadingSize(size.size);
+    settle();
+    for (QTextBlock block = text->begin(); block.isValid(); block = block.next())
+      EXPECT_NEAR(block.blockFormat().lineHeight(), size.spacing, 1e-9) << size.size;
+    EXPECT_EQ(text->firstBlock().blockFormat().lineHeightType(), QTextBlockFormat::LineDistanceHeight);
+  }
 
   // Plain Tab goes on from the list to the reader's buttons, which work from the keyboard.
   key(Qt::Key_Tab);
@@ -237,6 +252,13 @@ TEST_F(FeedReaderWindowTest, SaveToLibraryByTheArrowAndByTheButton) {
   settle();
 
   click("readerSaveButton");
+  ASSERT_TRUE(waitFor([&] { return !reviewTitle().empty(); }));
+  EXPECT_NE(reviewTitle().find("Tide tables"), std::string::npos);
+  library().cancelKBJob();
+  settle();
+
+  // The app's Save command takes the same way, never the chat selected on another page.
+  library().saveToKnowledgeBase();
   ASSERT_TRUE(waitFor([&] { return !reviewTitle().empty(); }));
   EXPECT_NE(reviewTitle().find("Tide tables"), std::string::npos);
   library().cancelKBJob();

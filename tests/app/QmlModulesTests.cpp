@@ -46,6 +46,7 @@ const Module kModules[] = {
     {"Orvik.Agent", ":/qt/qml/Orvik/Agent"},
     {"Orvik.Calendar", ":/qt/qml/Orvik/Calendar"},
     {"Orvik.Notes", ":/qt/qml/Orvik/Notes"},
+    {"Orvik.Feeds", ":/qt/qml/Orvik/Feeds"},
     {"Orvik.Main", ":/qt/qml/Orvik/Main"},
 };
 
