@@ -65,7 +65,8 @@ SheetPopup {
             prominent: true
             enabled: sheet.draft.canDraft
             text: sheet.draft.drafted ? MailWords.draftAgain : MailWords.draftIt
-            opacity: sheet.draft.working ? 0.6 : 1
+            // A prominent button that cannot be pressed is faded.
+            opacity: enabled ? 1 : 0.5
             onClicked: sheet.draft.draft()
         }
         BusyIndicator {
