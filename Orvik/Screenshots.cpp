@@ -39,6 +39,7 @@
 #include "Sidebar/SidebarRows.hpp"
 #include "SheetAudit.hpp"
 #include "Chat/ChatSheets.hpp"
+#include "Mail/MailState.hpp"
 #include "Help/HelpSheets.hpp"
 #include "Library/LibrarySheets.hpp"
 
@@ -75,6 +76,21 @@ bool writeLightAndDark(orvik::AppModel& model, QQuickWindow& window, const QStri
     if (!write(window, folder, QStringLiteral("%1-%2.png").arg(name, dark ? "dark" : "light"))) return false;
   }
   setLook(model, ThemeFamily::standard, false);
+  return true;
+}
+
+// `name`-smallest.png and `name`-large.png of the window at the smallest size and a large one; the size is
+// as before after.
+bool writeSmallestAndLarge(QQuickWindow& window, const QString& folder, const QString& name) {
+  for (const auto& [suffix, size] : {std::pair{"smallest", QSize(900, 580)}, std::pair{"large", QSize(1920, 1200)}}) {
+    const QSize before = window.size();
+    window.resize(size);
+    QTest::qWait(200);
+    const bool done = write(window, folder, QStringLiteral("%1-%2.png").arg(name, QLatin1String(suffix)));
+    window.resize(before);
+    QTest::qWait(100);
+    if (!done) return false;
+  }
   return true;
 }
 
@@ -606,26 +622,15 @@ bool showCalendarViews(orvik::App& app, QQuickWindow& window, const QString& fol
   cal.setCalendarMonth(now);
   cal.setCalendarSelectedDay(now);
   const auto both = [&](const QString& name) { return writeLightAndDark(model, window, folder, name); };
-  const auto sized = [&](const QString& name, QSize size) {
-    const QSize before = window.size();
-    window.resize(size);
-    QTest::qWait(200);
-    const bool done = write(window, folder, name);
-    window.resize(before);
-    QTest::qWait(100);
-    return done;
-  };
   model.setContextTab(ContextTab::context);
   model.preferences().setShowContextPanel(true);
-  if (!both(QStringLiteral("calendar-compact")) || !sized(QStringLiteral("calendar-compact-smallest.png"), {900, 580}) ||
-      !sized(QStringLiteral("calendar-compact-large.png"), {1920, 1200}))
+  if (!both(QStringLiteral("calendar-compact")) || !writeSmallestAndLarge(window, folder, QStringLiteral("calendar-compact")))
     return false;
   model.preferences().setCalendarSide(CalendarSide::right);
   if (!both(QStringLiteral("calendar-side-panel"))) return false;
   model.preferences().setCalendarSide(CalendarSide::left);
   cal.toggleFullCalendar();
-  if (!both(QStringLiteral("calendar-page")) || !sized(QStringLiteral("calendar-page-smallest.png"), {900, 580}) ||
-      !sized(QStringLiteral("calendar-page-large.png"), {1920, 1200}))
+  if (!both(QStringLiteral("calendar-page")) || !writeSmallestAndLarge(window, folder, QStringLiteral("calendar-page")))
     return false;
   cal.openEvent(review.id);
   if (!both(QStringLiteral("calendar-page-event"))) return false;
@@ -843,6 +848,53 @@ bool showAgentSheet(orvik::App& app, QQuickWindow& window, const QString& folder
   if (!shoot("finished", true)) return false;
   agent.stopAgent();
   agent.setShown(false);
+  return true;
+}
+
+// The mail page on a mailbox with a thread open while its person writes, a failed answer's notice and a
+// mail in Trash; the compose sheet over it; each light and dark, and the page also at the smallest and a
+// large window.
+bool showMailScreens(orvik::App& app, QQuickWindow& window, const QString& folder) {
+  orvik::AppModel& model = app.model();
+  orvik::MailState& mail = app.mail();
+  const Date now = currentDate();
+  Mailbox box = Mailbox::starter(now - std::chrono::hours(30));
+  const Persona vera = box.personas.at(1), third = box.personas.at(2);
+  const MailMessage asked = box.send(vera.id, "March figures",
+                                     "Hi Vera,\n\ncould you send me the March figures before Friday? The board meets "
+                                     "on Monday.\n\nThanks,\nSam",
+                                     std::nullopt, now - std::chrono::hours(3));
+  const MailMessage answer = box.receive(vera.id, asked,
+                                         "Hi Sam,\n\nof course. I will have them ready by Thursday noon, with the "
+                                         "regional split you asked for last time.\n\nVera",
+                                         now - std::chrono::hours(2));
+  const MailMessage lunch = box.send(third.id, "Lunch on Wednesday?", "Are you free for lunch on Wednesday at one?",
+                                     std::nullopt, now - std::chrono::hours(26));
+  box.move(lunch.id, MailFolder::trash);
+  mail.setMailbox(std::move(box));
+  mail.openMail(answer.id);
+  mail.setMailWaiting({answer.threadID});
+  mail.setMailMessage(std::string("Nadia couldn’t answer: The model did not write a usable reply. Try again or "
+                                  "choose another local model."));
+  model.open(SidebarTab::mail);
+  const auto both = [&](const QString& name) { return writeLightAndDark(model, window, folder, name); };
+  if (!both(QStringLiteral("mail-page")) || !writeSmallestAndLarge(window, folder, QStringLiteral("mail-page")))
+    return false;
+  QQuickItem* page = findItem(window.contentItem(), QStringLiteral("mailPage"));
+  auto* view = page ? page->property("view").value<QObject*>() : nullptr;
+  if (!view) return false;
+  QMetaObject::invokeMethod(view, "compose", Q_ARG(int, 2));
+  view->setProperty("composeSubject", QStringLiteral("Quarterly review"));
+  view->setProperty("composeBody", QStringLiteral("Hi Vera,\n\nshall we go through the quarter on Tuesday?"));
+  if (!both(QStringLiteral("mail-compose"))) return false;
+  QMetaObject::invokeMethod(view, "cancelCompose");
+  mail.setMailWaiting({});
+  mail.setMailMessage(std::nullopt);
+  QMetaObject::invokeMethod(view, "chooseFolder", Q_ARG(int, 3));
+  if (!both(QStringLiteral("mail-trash"))) return false;
+  QMetaObject::invokeMethod(view, "chooseFolder", Q_ARG(int, 0));
+  model.open(SidebarTab::orvikAI);
+  QTest::qWait(100);
   return true;
 }
 
@@ -1249,6 +1301,10 @@ int main(int argc, char* argv[]) {
   }
   if (!showCalendarViews(top, *window, folder)) {
     std::fprintf(stderr, "the calendar views did not show\n");
+    return 1;
+  }
+  if (!showMailScreens(top, *window, folder)) {
+    std::fprintf(stderr, "the mail screens did not show\n");
     return 1;
   }
 

@@ -94,6 +94,8 @@ SheetPopup {
         }
         DialogButton {
             objectName: "composeSend"
+            // A prominent button that cannot be pressed is faded.
+            opacity: enabled ? 1 : 0.5
             prominent: true
             enabled: sheet.view.canSendCompose
             text: MailWords.send

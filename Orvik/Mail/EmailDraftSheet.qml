@@ -61,18 +61,35 @@ SheetPopup {
     RowLayout {
         spacing: 10
         DialogButton {
+            id: goButton
             objectName: "emailDraftGo"
             prominent: true
             enabled: sheet.draft.canDraft
             text: sheet.draft.drafted ? MailWords.draftAgain : MailWords.draftIt
-            opacity: sheet.draft.working ? 0.6 : 1
+            // A prominent button that cannot be pressed is faded.
+            opacity: enabled || sheet.draft.working ? 1 : 0.5
+            // A spinner stands in for the label while the draft is written.
+            contentItem: Item {
+                implicitWidth: childrenRect.width
+                implicitHeight: childrenRect.height
+                Text {
+                    anchors.centerIn: parent
+                    visible: !sheet.draft.working
+                    text: goButton.text
+                    textFormat: Text.PlainText
+                    font.family: Theme.uiFont
+                    font.pixelSize: Theme.body
+                    color: Theme.accentText
+                }
+                BusyIndicator {
+                    anchors.centerIn: parent
+                    visible: sheet.draft.working
+                    running: visible
+                    width: 18
+                    height: 18
+                }
+            }
             onClicked: sheet.draft.draft()
-        }
-        BusyIndicator {
-            visible: sheet.draft.working
-            running: visible
-            Layout.preferredWidth: 18
-            Layout.preferredHeight: 18
         }
         Text {
             objectName: "emailDraftWorking"

@@ -40,10 +40,9 @@ ColumnLayout {
         text: MailWords.newMessage
         onClicked: side.view.compose(0)
         contentItem: Item {
-            implicitWidth: newMessageRow.implicitWidth
-            implicitHeight: newMessageRow.implicitHeight
+            implicitWidth: childrenRect.width
+            implicitHeight: childrenRect.height
             Row {
-                id: newMessageRow
                 anchors.centerIn: parent
                 spacing: 6
                 Icon { name: "square.and.pencil"; color: Theme.accentText; size: Theme.body; anchors.verticalCenter: parent.verticalCenter }

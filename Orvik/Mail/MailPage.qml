@@ -9,8 +9,12 @@ Rectangle {
     id: page
     objectName: "mailPage"
     color: Theme.background
+    clip: true
 
     readonly property MailPageView view: MailPageView { model: MailState }
+    // Too narrow for three columns: the open mail takes the list's place, and choosing a folder brings the
+    // list back.
+    readonly property bool narrow: width < 760
 
     ColumnLayout {
         anchors.fill: parent
@@ -72,21 +76,29 @@ Rectangle {
 
             MailFolderList {
                 Layout.fillWidth: false
-                Layout.preferredWidth: 190
+                Layout.preferredWidth: page.narrow ? 150 : 190
                 Layout.fillHeight: true
                 Layout.margins: 10
                 Layout.topMargin: 16
                 view: page.view
             }
             Rectangle { Layout.fillHeight: true; implicitWidth: 1; color: Theme.hairline }
+            // The list gives way to the reader in a narrow window.
             MailList {
-                Layout.fillWidth: false
-                Layout.preferredWidth: 300
+                visible: !page.narrow || !page.view.reading
+                Layout.fillWidth: page.narrow
+                Layout.preferredWidth: page.narrow ? -1 : Math.max(220, Math.min(300, page.width - 210 - 420))
                 Layout.fillHeight: true
                 view: page.view
             }
-            Rectangle { Layout.fillHeight: true; implicitWidth: 1; color: Theme.hairline }
+            Rectangle {
+                visible: !page.narrow
+                Layout.fillHeight: true
+                implicitWidth: 1
+                color: Theme.hairline
+            }
             MailReader {
+                visible: !page.narrow || page.view.reading
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 view: page.view

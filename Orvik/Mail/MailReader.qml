@@ -194,6 +194,8 @@ Item {
                     Item { Layout.fillWidth: true }
                     DialogButton {
                         objectName: "mailSendReply"
+                        // A prominent button that cannot be pressed is faded.
+                        opacity: enabled ? 1 : 0.5
                         prominent: true
                         enabled: reader.view.canSendReply
                         text: MailWords.sendReply
@@ -202,7 +204,9 @@ Item {
                 }
             }
 
-            RowLayout {
+            // The mail's buttons wrap where the reader is narrow.
+            Flow {
+                Layout.fillWidth: true
                 spacing: 8
                 DialogButton {
                     objectName: "mailToDo"

@@ -77,6 +77,11 @@ TEST_F(MailPageTest, TheListsFollowTheMailboxByRowsAndTheCountsByChange) {
   EXPECT_EQ(listed(), QStringList{"Figures"});
   EXPECT_EQ(page.mails()->index(0).data(MailListRows::CounterpartRole).toString(),
             QString::fromStdString("To " + vera.name));
+  // The row's menu: the user's own mail is archived or trashed, never moved to the inbox.
+  const QModelIndex sentRow = page.mails()->index(0);
+  EXPECT_TRUE(sentRow.data(MailListRows::CanArchiveRole).toBool());
+  EXPECT_FALSE(sentRow.data(MailListRows::CanMoveToInboxRole).toBool());
+  EXPECT_TRUE(sentRow.data(MailListRows::CanTrashRole).toBool());
   page.toggleRead(key(asked.id));
   EXPECT_EQ(counts(), (QStringList{"1", "1", "0", "0"}));
 }

@@ -68,6 +68,51 @@ TEST_F(MailWindowTest, TheMailPlaceShowsTheMailboxAndAMailOpensAndAnswersFromThe
   EXPECT_EQ(app->mail().mailbox().messages.size(), 2u);
 }
 
+TEST_F(MailWindowTest, APersonsRowWritesToThemAndCtrlReturnSendsOnlyWhatMaySend) {
+  app->mail().mailboxRead(std::nullopt);
+  const Persona vera = app->mail().mailbox().personas.at(1);
+  model->open(SidebarTab::mail);
+  ASSERT_TRUE(waitFor([&] { return showing("mailPerson_1"); }));
+  click("mailPerson_1");
+  ASSERT_NE(openedSheet("composeSheet"), nullptr);
+  EXPECT_EQ(part("composeTo")->property("currentText").toString().toStdString(),
+            vera.name + " <" + vera.address + ">");
+  ASSERT_TRUE(waitFor([&] { return part("composeSubject")->hasActiveFocus(); }));
+
+  // A blank body sends nothing, whatever the keys say.
+  key(Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_TRUE(sheetOpen("composeSheet"));
+  type("Plans");
+  key(Qt::Key_Tab);
+  type("Lunch");
+  key(Qt::Key_Return, Qt::ControlModifier);
+  ASSERT_TRUE(waitFor([&] { return !sheetOpen("composeSheet"); }));
+  const MailMessage sent = app->mail().mailbox().messages.back();
+  EXPECT_EQ(sent.toPersona, vera.id);
+  EXPECT_EQ(sent.subject, "Plans");
+  EXPECT_EQ(sent.body, "Lunch");
+  EXPECT_EQ(sent.folder, MailFolder::sent);
+}
+
+// The row menu offers what fits the mail where it lies: the user's own mail in Sent never goes to the inbox.
+TEST_F(MailWindowTest, TheRowMenuFilesTheMailItWasOpenedOn) {
+  app->mail().mailboxRead(std::nullopt);
+  Mailbox box = app->mail().mailbox();
+  box.send(box.personas.at(1).id, "Figures", "Could you send them?", std::nullopt, currentDate());
+  app->mail().setMailbox(std::move(box));
+  app->mail().setMailFolder(MailFolder::sent);
+  model->open(SidebarTab::mail);
+  ASSERT_TRUE(waitFor([&] { return showing("mailRow_0"); }));
+  QTest::mouseClick(window, Qt::RightButton, {}, centre(part("mailRow_0")));
+  ASSERT_TRUE(waitFor([&] { return showing("mailArchive"); }));
+  EXPECT_FALSE(showing("mailMoveToInbox"));
+  EXPECT_TRUE(showing("mailMoveToTrash"));
+  EXPECT_EQ(part("mailMarkRead")->property("text").toString(), "Mark as unread");
+  QMetaObject::invokeMethod(part("mailArchive"), "triggered");
+  ASSERT_TRUE(waitFor([&] { return showing("mailNothingHere"); }));
+  EXPECT_EQ(app->mail().mailbox().messages.back().folder, MailFolder::archive);
+}
+
 TEST_F(MailWindowTest, TheActionsMenusDraftBecomesAnEditableMailToCopyAndRemember) {
   const auto scripted = std::make_shared<ScriptedProvider>(
       true, std::vector<ScriptedProvider::Reply>{std::string(
