@@ -11,8 +11,8 @@ namespace sundrelane {
 
 namespace {
 
-constexpr int kMaxTokens = 600;
-constexpr double kTemperature = 0.7;
+constexpr int kPersonaTokens = 600;
+constexpr double kPersonaTemperature = 0.7;
 
 }  // namespace
 
@@ -25,7 +25,7 @@ std::string PersonaReplier::reply(const Persona& persona, const std::vector<Mail
                                   const std::vector<Persona>& personas, std::stop_token stop) const {
   confirmLocal(stop);
   const std::string answer = provider->complete(
-      {model, prompt(persona, thread, personas, UntrustedMarker::make()), kMaxTokens, kTemperature, "none"}, stop);
+      {model, prompt(persona, thread, personas, UntrustedMarker::make()), kPersonaTokens, kPersonaTemperature, "none"}, stop);
   std::string body = clean(answer);
   if (body.empty()) throw MailTestError::noUsableReply();
   return body;
