@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ChatModelFixture.hpp"
+#include "GatedProvider.hpp"
 #include "Mail/MailState.hpp"
 #include "Mail/MailTestError.hpp"
 #include "Models/PrivateModeError.hpp"
@@ -44,26 +45,6 @@ class FakeHost final : public MailHost {
   std::shared_ptr<LLMProvider> localProvider(const std::string&) const override { return provider; }
 };
 
-// Hands each call on to a scripted provider once opened, so that a request can be caught while it runs.
-class Gate final : public LLMProvider {
- public:
-  explicit Gate(std::shared_ptr<ScriptedProvider> to) : to_(std::move(to)) {}
-  std::string id() const override { return to_->id(); }
-  std::string displayName() const override { return to_->displayName(); }
-  bool isLocal() const override { return to_->isLocal(); }
-  void verifyPrivate(const std::string& model, std::stop_token stop) const override {
-    while (!open) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    to_->verifyPrivate(model, stop);
-  }
-  void stream(const ChatRequest& request, const TextSink& onText, std::stop_token stop) const override {
-    to_->stream(request, onText, stop);
-  }
-  std::atomic<bool> open{false};
-
- private:
-  std::shared_ptr<ScriptedProvider> to_;
-};
-
 class MailStateTest : public ::testing::Test {
  protected:
   TempDir dir;
@@ -84,17 +65,17 @@ class MailStateTest : public ::testing::Test {
     mail.setMailbox(std::move(start));
   }
 
-  std::shared_ptr<Gate> gate;
+  std::shared_ptr<GatedProvider> gate;
 
   void TearDown() override {
-    if (gate) gate->open = true;
+    if (gate) gate->open();
   }
   // The host's provider from now on: `reply` from a local or cloud model, held at its privacy check until
   // gate opens.
   std::shared_ptr<ScriptedProvider> script(bool local, ScriptedProvider::Reply reply, bool confirms = true) {
     auto scripted = std::make_shared<ScriptedProvider>(local, std::vector<ScriptedProvider::Reply>{reply}, confirms);
-    if (gate) gate->open = true;
-    gate = std::make_shared<Gate>(scripted);
+    if (gate) gate->open();
+    gate = std::make_shared<GatedProvider>(scripted);
     host.provider = gate;
     return scripted;
   }
@@ -124,7 +105,7 @@ TEST_F(MailStateTest, AReplyArrivesUnreadInTheSameThreadAndIsSavedWhileTheThread
   EXPECT_EQ(mail.mailWaiting(), std::set<Uuid>{asked.threadID});
   // Filed away before the answer lands: the answer still comes, in the same thread.
   mail.moveMail(asked.id, MailFolder::trash);
-  gate->open = true;
+  gate->open();
   ASSERT_TRUE(waitUntil([&] { return mail.mailWaiting().empty(); }));
 
   EXPECT_EQ(mail.mailMessage(), std::nullopt);
@@ -169,7 +150,7 @@ TEST_F(MailStateTest, AFailedReplyNamesThePersonAndAddsNothing) {
     if (c.local) {
       EXPECT_EQ(mail.mailWaiting(), std::set<Uuid>{asked.threadID});
     }
-    gate->open = true;
+    gate->open();
     ASSERT_TRUE(waitUntil([&] { return mail.mailWaiting().empty(); }));
     EXPECT_EQ(mail.mailMessage(), "Vera Holt couldn’t answer: " + c.reason);
     EXPECT_EQ(mail.mailbox(), before);
@@ -218,7 +199,7 @@ TEST_F(MailStateTest, ARemovedPersonsMailIsNotPresentedToTheModelAsTheUsers) {
   mail.setMailbox(std::move(changed));
   const auto scripted = script(true, std::string("Ida does."));
   mail.requestReply(followUp);
-  gate->open = true;
+  gate->open();
   ASSERT_TRUE(waitUntil([&] { return mail.mailWaiting().empty(); }));
   ASSERT_EQ(scripted->requests().size(), 1u);
   const ChatRequest request = scripted->requests()[0];
