@@ -137,6 +137,11 @@ constexpr std::array kIcons{
     Icon{"arrow.up.left.and.arrow.down.right", "maximize-2"},
     Icon{"repeat", "repeat"},
     Icon{"mappin", "map-pin"},
+    // The friends page.
+    Icon{"testtube.2", "test-tubes"},
+    Icon{"number", "hash"},
+    Icon{"at", "at-sign"},
+    Icon{"arrow.up.circle.fill", "circle-arrow-up"},
 };
 
 }  // namespace

@@ -6,6 +6,7 @@ import Orvik.Library
 import Orvik.SidePanel
 import Orvik.Calendar
 import Orvik.Notes
+import Orvik.Friends
 import Orvik.Sidebar
 import Orvik.Main
 import Orvik.Privacy
@@ -90,11 +91,18 @@ Item {
                 active: root.view.page === "calendar"
                 sourceComponent: CalendarPage {}
             }
+            // The friends page's filter, topic and draft start afresh with each showing.
+            Loader {
+                anchors.fill: parent
+                active: root.view.page === "friends"
+                sourceComponent: FriendsPage {}
+            }
             PlaceholderPage {
                 anchors.fill: parent
                 visible: root.view.page !== "chats" && root.view.page !== "lockedChat" && root.view.page !== "wiki"
                          && root.view.page !== "notes"
                          && root.view.page !== "calendar"
+                         && root.view.page !== "friends"
                 page: root.view.page
             }
         }
