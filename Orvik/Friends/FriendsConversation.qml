@@ -282,7 +282,7 @@ Item {
                             y: 8
                             width: parent.width - 24
                             text: bubble.text
-                            textFormat: TextEdit.TextFormat.PlainText
+                            textFormat: TextEdit.PlainText
                             wrapMode: TextEdit.Wrap
                             readOnly: true
                             selectByMouse: true

@@ -45,6 +45,7 @@ const Module kModules[] = {
     {"Orvik.Agent", ":/qt/qml/Orvik/Agent"},
     {"Orvik.Calendar", ":/qt/qml/Orvik/Calendar"},
     {"Orvik.Notes", ":/qt/qml/Orvik/Notes"},
+    {"Orvik.Friends", ":/qt/qml/Orvik/Friends"},
     {"Orvik.Main", ":/qt/qml/Orvik/Main"},
 };
 
