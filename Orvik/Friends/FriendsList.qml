@@ -24,6 +24,24 @@ Item {
         focusPolicy: Qt.StrongFocus
         hoverEnabled: true
         Accessible.role: Accessible.Button
+        // The list's rows pass Tab on in the order shown: a row made later (a topic unfolded) would
+        // otherwise come last in the focus chain.
+        property ListView list: null
+        property int rowIndex: -1
+        function moveFocus(step, event) {
+            const to = rowIndex + step
+            if (!list || to < 0 || to >= list.count) {
+                event.accepted = false
+                return
+            }
+            // Brought into view first, so that its row is made.
+            list.positionViewAtIndex(to, ListView.Contain)
+            const next = list.itemAtIndex(to)
+            if (next && next.activeFocusOnTab) next.forceActiveFocus(step > 0 ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+            else event.accepted = false
+        }
+        Keys.onTabPressed: (event) => moveFocus(1, event)
+        Keys.onBacktabPressed: (event) => moveFocus(-1, event)
         background: Rectangle {
             radius: rowButton.corner
             color: rowButton.highlighted ? Theme.selection : "transparent"
@@ -180,6 +198,9 @@ Item {
                 RowButton {
                     id: chatRow
                     objectName: "friendsChatRow"
+                    required property int index
+                    list: ListView.view
+                    rowIndex: index
                     required property string title
                     required property string chat
                     required property bool unread
@@ -189,6 +210,8 @@ Item {
                     leftPadding: indented ? 18 : 8
                     text: title
                     highlighted: selected
+                    // The dot, told to a screen reader.
+                    Accessible.description: unread ? FriendsWords.unread : ""
                     onClicked: column.view.openChat(chat)
                     contentItem: ChatLabel {
                         name: chatRow.title
@@ -201,6 +224,9 @@ Item {
                 RowButton {
                     id: topicRow
                     objectName: "friendsTopicRow"
+                    required property int index
+                    list: ListView.view
+                    rowIndex: index
                     required property string title
                     required property bool selected
                     width: ListView.view.width
@@ -228,6 +254,9 @@ Item {
                 RowButton {
                     id: mentionRow
                     objectName: "friendsMentionRow"
+                    required property int index
+                    list: ListView.view
+                    rowIndex: index
                     required property string title
                     required property string message
                     required property string chat

@@ -25,6 +25,7 @@ constexpr Word kWords[] = {
     {"closeNotice", "Close the notice"},
     {"listName", "Chats, topics and mentions"},
     {"messagesName", "Messages"},
+    {"unread", "Unread messages"},
 };
 
 }  // namespace

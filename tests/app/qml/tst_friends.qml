@@ -80,6 +80,24 @@ TestCase {
         verify(findChild(page, "friendsFilterMentions").highlighted)
     }
 
+    function test_keyboard() {
+        const page = open()
+        findChild(page, "friendsFilterPeople").forceActiveFocus()
+        keyClick(Qt.Key_Tab)
+        verify(findChild(page, "friendsFilterTopics").activeFocus)
+        keyClick(Qt.Key_Space)
+        compare(listed(page), ["#cycling", "#money", "#weekend plans"])
+        keyClick(Qt.Key_Tab)
+        keyClick(Qt.Key_Tab)
+        verify(rowNamed(page, "#cycling").activeFocus)
+        keyClick(Qt.Key_Space)
+        compare(listed(page), ["#cycling", "  Ned", "#money", "#weekend plans"])
+        keyClick(Qt.Key_Tab)
+        verify(rowNamed(page, "Ned").activeFocus)
+        keyClick(Qt.Key_Space)
+        compare(findChild(page, "friendsChatName").text, "Ned")
+    }
+
     function test_topicUnfolding() {
         const page = open()
         mouseClick(findChild(page, "friendsFilterTopics"))
