@@ -29,6 +29,7 @@
 #include "Library/KnowledgeBase.hpp"
 #include "Library/LineDiff.hpp"
 #include "Notes/NotesTexts.hpp"
+#include "Friends/FriendsPageView.hpp"
 #include "Platform/Bytes.hpp"
 #include "Platform/RawValues.hpp"
 #include "Records/InMemoryKeychain.hpp"
@@ -796,6 +797,51 @@ bool showFeedScreens(orvik::App& app, QQuickWindow& window, const QString& folde
   QTest::qWait(100);
   return true;
 }
+
+// The friends page: the People list with no chat open, then a chat with its topics, a mention and the
+// friend typing, under the Topics list with a topic unfolded; light and dark, the chat also at the smallest
+// window and a large one.
+bool showFriendsScreens(orvik::App& app, QQuickWindow& window, const QString& folder) {
+  orvik::AppModel& model = app.model();
+  orvik::FriendsState& friends = app.friends();
+  const auto both = [&](const QString& name) { return writeLightAndDark(model, window, folder, name); };
+  const Date now = currentDate();
+  FriendsBox box = FriendsBox::starter(now - std::chrono::hours(2));
+  const Uuid ned = box.chats[0].id, vera = box.chats[1].id;
+  box.post("Hi Ned! Up for a ride on Saturday?", ned, std::nullopt, now - std::chrono::minutes(50));
+  box.post("Always! Let's do the lake loop, then pancakes at my place!", ned, box.friends[0].id,
+           now - std::chrono::minutes(49));
+  box.post("Perfect. I'll bring the coffee.", ned, std::nullopt, now - std::chrono::minutes(12));
+  box.post("@me can you confirm you paid the concert tickets by Friday?", vera, box.friends[1].id,
+           now - std::chrono::minutes(30));
+  box.setTopics({"cycling", "weekend plans"}, ned);
+  box.setTopics({"money", "weekend plans"}, vera);
+  box.markRead(ned);
+  friends.setFriendsBox(box);
+  friends.setSelectedFriendChat(std::nullopt);
+  friends.setFriendsWaiting({});
+  model.setSidebarMode(SidebarMode::friends);
+  if (!both(QStringLiteral("friends"))) return false;
+
+  friends.setSelectedFriendChat(ned);
+  friends.setFriendsWaiting({ned});
+  friends.setFriendsMessage("Vera couldn\u2019t answer: The model did not write a usable reply. Try again or choose "
+                            "another local model.");
+  // The Topics list with the shared topic unfolded, as the page shows it after two clicks.
+  QQuickItem* page = findItem(window.contentItem(), QStringLiteral("friendsPage"));
+  auto* view = page ? page->findChild<orvik::FriendsPageView*>(QStringLiteral("friendsView")) : nullptr;
+  if (view == nullptr) return false;
+  view->chooseFilter(orvik::FriendsPageView::Filter::Topics);
+  view->chooseTopic(QStringLiteral("weekend plans"));
+  view->setDraft(QStringLiteral("See you at nine"));
+  if (!both(QStringLiteral("friends-chat"))) return false;
+  if (!writeSmallestAndLargeDark(model, window, folder, QStringLiteral("friends-chat"))) return false;
+  friends.setFriendsWaiting({});
+  friends.setFriendsMessage(std::nullopt);
+  model.setSidebarMode(SidebarMode::chats);
+  QTest::qWait(100);
+  return true;
+}
 }  // namespace
 
 // The agent sheet in its three main moments, each light and dark, the approval also at the smallest window:
@@ -1293,6 +1339,10 @@ int main(int argc, char* argv[]) {
   }
   if (!showFeedScreens(top, *window, folder)) {
     std::fprintf(stderr, "the feed reader screens did not show\n");
+    return 1;
+  }
+  if (!showFriendsScreens(top, *window, folder)) {
+    std::fprintf(stderr, "the friends screens did not show\n");
     return 1;
   }
   if (!showCalendarScreens(top, *window, folder)) {

@@ -619,6 +619,21 @@ class App::ModelMailHost final : public MailHost {
   LibraryState& library_;
 };
 
+// The practice friends' host on the practice mailbox, whose model plays the friends too.
+class App::ModelFriendsHost final : public FriendsHost {
+ public:
+  ModelFriendsHost(MailState& mail, MailHost& mailHost) : mail_(mail), mailHost_(mailHost) {}
+
+  std::string replyModel() const override { return mail_.mailReplyModel(); }
+  std::shared_ptr<LLMProvider> localProvider(const std::string& model) const override {
+    return mailHost_.localProvider(model);
+  }
+
+ private:
+  MailState& mail_;
+  MailHost& mailHost_;
+};
+
 std::unique_ptr<SendHost> App::sendHostOf(AppModel& model, App& app) { return std::make_unique<ModelSendHost>(model, app); }
 
 std::unique_ptr<DocumentsHost> App::documentsHostOf(AppModel& model, LibraryState& library) {
@@ -677,7 +692,8 @@ App::App(AppModel& model)
       feeds_(std::make_unique<FeedsState>(nullptr)),
       mailHost_(std::make_unique<ModelMailHost>(model, *this)),
       mail_(std::make_unique<MailState>(*mailHost_, nullptr)),
-      friends_(std::make_unique<FriendsState>(nullptr)),
+      friendsHost_(std::make_unique<ModelFriendsHost>(*mail_, *mailHost_)),
+      friends_(std::make_unique<FriendsState>(*friendsHost_, nullptr)),
       agentHost_(agentHostOf(model, *library_, *calendar_)),
       agent_(std::make_unique<AgentState>(*agentHost_)),
       documentsHost_(documentsHostOf(model, *library_)),
@@ -991,14 +1007,18 @@ void App::connectCalendar() {
   weekStart();
   // The people a to-do can be given to: the practice mail's and the practice friends.
   const auto people = [&calendar, &mailbox = *mail_, &box = *friends_] {
-    std::vector<std::string> mail, friends;
+    std::vector<std::string> mail;
     for (const Persona& person : mailbox.mailbox().personas) mail.push_back(person.name);
-    for (const Persona& person : box.friendsBox().friends) friends.push_back(person.name);
-    calendar.setPeople(std::move(mail), std::move(friends));
+    calendar.setPeople(std::move(mail), box.friendNames());
   };
   QObject::connect(mail_.get(), &MailState::mailboxChanged, &calendar, people);
   QObject::connect(friends_.get(), &FriendsState::friendsBoxChanged, &calendar, people);
   people();
+  // A practice friends chat read for to-dos or dates.
+  QObject::connect(friends_.get(), &FriendsState::todosAsked, &calendar,
+                   [&calendar](const std::string& text, const std::string& title) { calendar.extractTodos(text, title); });
+  QObject::connect(friends_.get(), &FriendsState::datesAsked, &calendar,
+                   [&calendar](const std::string& text, const std::string& title) { calendar.extractEvents(text, title); });
   // The chats a to-do names and the chat an extraction reads; a locked chat's title leaves its to-dos.
   for (auto changed : {&AppModel::selectedIDChanged, &AppModel::conversationsChanged, &AppModel::lockedHeadersChanged})
     QObject::connect(&model, changed, &calendar, &CalendarState::chatsChanged);

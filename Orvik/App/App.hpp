@@ -110,6 +110,7 @@ class App {
   class ModelSendHost;
   class ModelSettingsHost;
   class ModelMailHost;
+  class ModelFriendsHost;
   class FeaturesWindowHost;
   class ModelTourHost;
 
@@ -155,6 +156,7 @@ class App {
   std::unique_ptr<FeedsState> feeds_;
   std::unique_ptr<MailHost> mailHost_;  // outlives the mailbox, which holds it
   std::unique_ptr<MailState> mail_;
+  std::unique_ptr<FriendsHost> friendsHost_;  // outlives the friends, which hold it
   std::unique_ptr<FriendsState> friends_;
   std::unique_ptr<AgentHost> agentHost_;  // outlives the agent, which holds it
   std::unique_ptr<AgentState> agent_;

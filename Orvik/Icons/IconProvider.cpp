@@ -150,6 +150,10 @@ constexpr std::array kIcons{
     Icon{"bookmark.fill", "bookmark", true},
     Icon{"arrow.up.arrow.down", "arrow-up-down"},
     Icon{"arrow.clockwise", "rotate-cw"},
+    // The friends page.
+    Icon{"number", "hash"},
+    Icon{"at", "at-sign"},
+    Icon{"arrow.up.circle.fill", "circle-arrow-up"},
 };
 
 }  // namespace

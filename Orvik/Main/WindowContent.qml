@@ -8,6 +8,7 @@ import Orvik.Calendar
 import Orvik.Notes
 import Orvik.Mail
 import Orvik.Feeds
+import Orvik.Friends
 import Orvik.Sidebar
 import Orvik.Main
 import Orvik.Privacy
@@ -104,6 +105,12 @@ Item {
                 active: root.view.page === "rss"
                 sourceComponent: FeedReaderPage {}
             }
+            // The friends page's filter, topic and draft start afresh with each showing.
+            Loader {
+                anchors.fill: parent
+                active: root.view.page === "friends"
+                sourceComponent: FriendsPage {}
+            }
             PlaceholderPage {
                 anchors.fill: parent
                 visible: root.view.page !== "chats" && root.view.page !== "lockedChat" && root.view.page !== "wiki"
@@ -111,6 +118,7 @@ Item {
                          && root.view.page !== "calendar"
                          && root.view.page !== "mail"
                          && root.view.page !== "rss"
+                         && root.view.page !== "friends"
                 page: root.view.page
             }
         }

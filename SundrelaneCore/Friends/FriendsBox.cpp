@@ -51,6 +51,29 @@ std::size_t wordCount(std::string_view tag) {
   return words;
 }
 
+// Whether a letter, digit or underscore, which would carry a handle on: "@meet" is not "@me", nor is the
+// "@me" of "joe@me".
+bool continuesHandle(char32_t scalar) { return scalar == U'_' || Text::isAlphanumeric(scalar); }
+
+// The scalar that ends just before `offset` in `text`.
+char32_t scalarBefore(std::string_view text, std::size_t offset) {
+  std::size_t start = offset - 1;
+  while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+  return Text::nextScalar(text, start);
+}
+
+// Whether `handle` stands in `text` as a whole handle: neither carried on by what follows it nor part of a
+// longer word before it.
+bool holdsHandle(std::string_view text, std::string_view handle) {
+  for (std::size_t at = text.find(handle); at != std::string_view::npos; at = text.find(handle, at + 1)) {
+    std::size_t end = at + handle.size();  // moved on by the look at what follows
+    if (at > 0 && continuesHandle(scalarBefore(text, at))) continue;
+    if (end < text.size() && continuesHandle(Text::nextScalar(text, end))) continue;
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 FriendChat FriendChat::make(const Uuid& friendID) { return FriendChat{Uuid::random(), friendID, {}, {}, 0}; }
@@ -107,7 +130,7 @@ std::vector<FriendMention> FriendsBox::mentions() const {
       if (!message.fromFriend) continue;
       const std::string text = Text::lowercased(message.text);
       if (std::any_of(handles.begin(), handles.end(),
-                      [&](const std::string& handle) { return text.find(handle) != std::string::npos; }))
+                      [&](const std::string& handle) { return holdsHandle(text, handle); }))
         found.push_back(FriendMention{chat, message});
     }
   std::stable_sort(found.begin(), found.end(),

@@ -64,9 +64,10 @@ struct FriendsBox {
   // Every distinct topic of every chat, used by most chats first, then in ascending text order.
   std::vector<std::string> allTopics() const;
 
-  // The friends' messages that hold "@me" or "@" + the user's handle (lower-cased, "@" and spaces trimmed;
-  // a handle shorter than 2 characters is ignored) anywhere in their lower-cased text; newest first, ties
-  // in chat order, then message order. The user's own messages never count.
+  // The friends' messages whose lower-cased text holds "@me" or "@" + the user's handle (lower-cased, "@"
+  // and spaces trimmed; a handle shorter than 2 characters is ignored) as a whole handle, neither followed
+  // nor preceded by a letter, digit or underscore ("@me." counts, "@meet" does not); newest first, ties in
+  // chat order, then message order. The user's own messages never count.
   std::vector<FriendMention> mentions() const;
 
   // Appends `text` from `fromFriend` (absent: the user) to the chat `chatID`; a friend's message adds one to

@@ -273,7 +273,7 @@ const std::unordered_set<std::string> placeLeads{"in",     "to",      "from",   
 const std::unordered_set<std::string> pluralVerbs{"are", "were", "aren't", "weren't", "have", "haven't"};
 
 // One word of the text as the finder sees it.
-struct Word {
+struct TextWord {
   Token token;       // the whole word
   int32_t end = 0;   // end without a possessive "'s"
   std::string key;   // folded, without the possessive
@@ -283,7 +283,7 @@ struct Word {
   mutable uint16_t looked = 0, lists = 0;
 };
 
-// The word lists a word may stand in, as bits of Word::lists.
+// The word lists a word may stand in, as bits of TextWord::lists.
 enum : uint16_t {
   kCommon = 1 << 1, kGiven = 1 << 2, kGivenFirstPart = 1 << 3, kSurname = 1 << 4,
   kPlace = 1 << 5, kOrganizationWord = 1 << 6, kHonorific = 1 << 7, kFunctionWord = 1 << 8, kNonName = 1 << 9,
@@ -306,7 +306,7 @@ bool sentenceBreakIn(const icu::UnicodeString& text, int32_t from, int32_t to) {
 
 // The gap between two words lets them belong to one name: spaces on one line, or an initial's full stop, or
 // an ampersand.
-bool joinsName(const icu::UnicodeString& text, const Word& left, const Word& right) {
+bool joinsName(const icu::UnicodeString& text, const TextWord& left, const TextWord& right) {
   if (left.end != left.token.end) return false;  // a possessive ends the name
   const int32_t from = left.token.end, to = right.token.start;
   if (to - from < 1 || to - from > 3) return false;
@@ -478,10 +478,10 @@ const NameFinder::WordSet& NameFinder::functionWords(std::string_view language) 
 std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::string_view language) const {
   const WordSet& stop = functionWords(language);
   const std::vector<Token> tokens = WordTokens::words(text);
-  std::vector<Word> words;
+  std::vector<TextWord> words;
   words.reserve(tokens.size());
   for (const Token& token : tokens) {
-    Word word{token, token.end, {}, false, false};
+    TextWord word{token, token.end, {}, false, false};
     const UChar32 first = text.char32At(token.start);
     // "al-Zahra", "el-Amin": an Arabic article written in lower case before a capitalised name.
     const bool articleName = (first == u'a' || first == u'e') && token.end - token.start > 4 &&
@@ -517,8 +517,8 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
   // The lists that hold a word, looked up once: a run is judged by several rules that ask the same of its
   // words. The lexicon answers for most lists at once; the text's function words, the inflected forms of common
   // words and the first part of a hyphenated given name are looked up only when asked for.
-  constexpr uint16_t kLooked = kListedCommon;  // in Word::looked: the lexicon was asked
-  auto in = [&](const Word& w, uint16_t wanted) {
+  constexpr uint16_t kLooked = kListedCommon;  // in TextWord::looked: the lexicon was asked
+  auto in = [&](const TextWord& w, uint16_t wanted) {
     if (w.key.empty()) return false;
     // Most words asked about are lower-case words between names, asked whether they are particles: the short
     // list answers without the lexicon.
@@ -551,9 +551,9 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
     }
     return (w.lists & wanted) != 0;
   };
-  auto givenName = [&](const Word& w) { return in(w, kGiven | kGivenFirstPart); };
-  auto knownName = [&](const Word& w) { return in(w, kGiven | kGivenFirstPart | kSurname | kPlace); };
-  auto common = [&](const Word& w) { return in(w, kCommon); };
+  auto givenName = [&](const TextWord& w) { return in(w, kGiven | kGivenFirstPart); };
+  auto knownName = [&](const TextWord& w) { return in(w, kGiven | kGivenFirstPart | kSurname | kPlace); };
+  auto common = [&](const TextWord& w) { return in(w, kCommon); };
 
   // Known places and organisations may span words that are no names alone ("New York", "Wells Fargo"): mark
   // them first, each as one unit of words [i, unitEnd[i]), the longest known name from each word.
@@ -565,7 +565,7 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
     std::string key;
     bool capitals = true;
     for (std::size_t n = 0; n < longestPlace_ && i + n < words.size(); ++n) {
-      const Word& word = words[i + n];
+      const TextWord& word = words[i + n];
       if (n > 0 && !(word.capitalised || in(word, kParticle))) break;
       if (n > 0 && !joinsName(text, words[i + n - 1], word)) break;
       key += (n > 0 ? " " : "") + word.key;
@@ -608,13 +608,13 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
   // One of `verbs` right after word `last` in its sentence.
   auto verbAfter = [&](std::size_t last, const std::unordered_set<std::string>& verbs) {
     if (last + 1 >= words.size() || words[last].end != words[last].token.end) return false;
-    const Word& next = words[last + 1];
+    const TextWord& next = words[last + 1];
     return !next.capitalised && verbs.contains(next.key) && !sentenceBreakIn(text, words[last].token.end, next.token.start);
   };
   // A verb in the past tense right after word `last` in its sentence: "relocated", "invoiced".
   auto pastTenseAfter = [&](std::size_t last) {
     if (last + 1 >= words.size() || words[last].end != words[last].token.end) return false;
-    const Word& next = words[last + 1];
+    const TextWord& next = words[last + 1];
     return !next.capitalised && next.key.size() > 4 && next.key.ends_with("ed") && !in(next, kFunctionWord) &&
            !eventVerbs.contains(next.key) && !sentenceBreakIn(text, words[last].token.end, next.token.start);
   };
@@ -637,7 +637,7 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
     return false;
   };
   auto nameLike = [&](std::size_t i) {
-    const Word& w = words[i];
+    const TextWord& w = words[i];
     if (!w.capitalised) return false;
     if (unitEnd[i]) return true;
     if (in(w, kHonorific)) return false;
@@ -676,13 +676,13 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
   };
   auto startsSentence = [&](std::size_t i) {
     if (i == 0) return true;
-    const Word& before = words[i - 1];
+    const TextWord& before = words[i - 1];
     if (!sentenceBreakIn(text, before.token.end, words[i].token.start)) return false;
     return !(in(before, kHonorific) && before.capitalised) && before.token.end - before.token.start > 1;
   };
   auto afterTitle = [&](std::size_t i) {
     if (i == 0) return false;
-    const Word& before = words[i - 1];
+    const TextWord& before = words[i - 1];
     if (!before.capitalised || !in(before, kHonorific)) return false;
     const int32_t gap = words[i].token.start - before.token.end;
     if (gap < 1 || gap > 2) return false;
@@ -737,7 +737,7 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
   // a place before a team's.
   auto organizationSubject = [&](std::size_t first, std::size_t last) {
     if (known[first] == Known::place) return unitEnd[first] == last + 1 && verbAfter(last, teamVerbs);
-    const Word& w = words[first];
+    const TextWord& w = words[first];
     // After "our" or "my" a run of capitals is a kind of body, not one of them: "our HOA raised the fees".
     const bool owned = first > 0 && possessives.contains(words[first - 1].key);
     const bool organization =
@@ -758,17 +758,17 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
   // "Pandora bracelets are popular", "Hermes bags are expensive".
   auto pluralNounAfter = [&](std::size_t last) {
     if (last + 2 >= words.size() || !joinsName(text, words[last], words[last + 1])) return false;
-    const Word& next = words[last + 1];
+    const TextWord& next = words[last + 1];
     if (next.capitalised || next.end != next.token.end || !next.key.ends_with('s') || in(next, kFunctionWord))
       return false;
-    const Word& verb = words[last + 2];
+    const TextWord& verb = words[last + 2];
     return !verb.capitalised && pluralVerbs.contains(verb.key) && joinsName(text, next, verb);
   };
   // A lower-case noun right after the run that makes it a thing named after someone ("Monty Hall problem"); a
   // possessive keeps the name ("Anna's shoes").
   auto eponymAfter = [&](std::size_t last) {
     if (last + 1 >= words.size()) return false;
-    const Word& next = words[last + 1];
+    const TextWord& next = words[last + 1];
     if (words[last].end != words[last].token.end) {
       // "Parkinson's disease", "Murphy's law", "St Patrick's Day".
       const int32_t gap = next.token.start - words[last].token.end;
@@ -782,7 +782,7 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
     if (last + 1 >= words.size() || words[last].end != words[last].token.end ||
         !joinsName(text, words[last], words[last + 1]))
       return false;
-    const Word& next = words[last + 1];
+    const TextWord& next = words[last + 1];
     const int32_t start = next.token.start;
     const bool brandedWord = next.token.end - start > 2 && (text.charAt(start) == u'i' || text.charAt(start) == u'e') &&
                              u_isupper(text.char32At(start + 1));
@@ -792,7 +792,7 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
   // "an Airbnb for the weekend", "my Tesla needs charging" (but "a Tesco bag", "an Uber address").
   auto boughtThing = [&](std::size_t first, std::size_t last) {
     if (first == 0 || words[first].token.start - words[first - 1].token.end != 1) return false;
-    const Word& before = words[first - 1];
+    const TextWord& before = words[first - 1];
     const bool indefinite = before.token.end - before.token.start <= 2 && (text.charAt(before.token.start) | 0x20) == u'a' &&
                             (before.token.end - before.token.start == 1 || (text.charAt(before.token.start + 1) | 0x20) == u'n');
     // "The Honda broke down": a car goes by its maker's name after "the" too.
@@ -802,7 +802,7 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
         sentenceBreakIn(text, words[last].token.end, words[last + 1].token.start) ||
         !joinsName(text, words[last], words[last + 1]))
       return true;
-    const Word& next = words[last + 1];
+    const TextWord& next = words[last + 1];
     if (next.capitalised) return false;
     // A verb or a function word after the name: no noun it modifies.
     return in(next, kFunctionWord) || (next.key.ends_with('s') && !next.key.ends_with("ss")) || next.key.ends_with("ed") ||
@@ -815,7 +815,7 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
     if (first != last || !startsSentence(first) || !givenName(words[first]) || last + 1 >= words.size() ||
         words[last].end != words[last].token.end || !joinsName(text, words[last], words[last + 1]))
       return false;
-    const Word& next = words[last + 1];
+    const TextWord& next = words[last + 1];
     if (next.capitalised || next.key.empty() || in(next, kFunctionWord) || next.key.ends_with("ed") ||
         organizationVerbs.contains(next.key) || businessVerbs.contains(next.key) || tradeVerbs.contains(next.key) ||
         personVerbs.contains(next.key))
@@ -833,7 +833,7 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
         words[first].token.start - words[first - 1].token.end == 1)
       return true;
     if (last + 1 >= words.size() || !joinsName(text, words[last], words[last + 1])) return false;
-    const Word& next = words[last + 1];
+    const TextWord& next = words[last + 1];
     if (appFailures.contains(next.key)) return true;
     return (next.key == "is" || next.key == "was" || next.key.ends_with("n't")) && last + 2 < words.size() &&
            appStates.contains(words[last + 2].key) && joinsName(text, next, words[last + 2]);
@@ -877,8 +877,8 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
   // Words `k - 1` and `k` stand in one organisation's name across a possessive: "St Mary's Hospital", "Guy's
   // and St Thomas' Hospital".
   auto possessiveJoin = [&](std::size_t k) {
-    const Word& left = words[k - 1];
-    const Word& right = words[k];
+    const TextWord& left = words[k - 1];
+    const TextWord& right = words[k];
     if (!right.capitalised || !in(right, kOrganizationWord)) return false;
     const int32_t gap = right.token.start - left.token.end;
     if (left.end != left.token.end) return gap == 1 && text.charAt(left.token.end) == u' ';
@@ -897,7 +897,7 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
   // An article or a possessive right before word `i`: "the Lincoln template", "our Accounts Department".
   auto determinedBefore = [&](std::size_t i) {
     if (i == 0 || words[i].token.start - words[i - 1].token.end != 1) return false;
-    const Word& before = words[i - 1];
+    const TextWord& before = words[i - 1];
     // One-letter words have no key: "a" is told by its letter.
     return possessives.contains(before.key) || determiners.contains(before.key) ||
            (before.token.end - before.token.start == 1 && (text.charAt(before.token.start) | 0x20) == u'a');
@@ -938,7 +938,7 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
   auto animalOrStorm = [&](std::size_t first) {
     if (stormWords.contains(words[first].key)) return true;
     if (first == 0) return false;
-    const Word& before = words[first - 1];
+    const TextWord& before = words[first - 1];
     if (stormWords.contains(before.key) && before.capitalised && joinsName(text, before, words[first])) return true;
     if (!animalWords.contains(before.key) || sentenceBreakIn(text, before.token.end, words[first].token.start))
       return false;
@@ -949,7 +949,7 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
   // Word `k` is a word of a trade that is no name alone ("Service", "Marketing", "Security") and goes on a run
   // without a given name or a place: "Kelso Pine Marketing", "Fenwick Digital Marketing", not "Marcus Finance".
   auto tradeWordEnding = [&](const std::vector<std::pair<std::size_t, std::size_t>>& units, std::size_t k) {
-    const Word& w = words[k];
+    const TextWord& w = words[k];
     if (!w.capitalised || w.allCapitals || !in(w, kNonName) || !firmTrades.contains(w.key)) return false;
     for (const auto& [from, to] : units)
       for (std::size_t n = from; n < to; ++n)
@@ -965,7 +965,7 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
         return false;
       if (k > first && !joinsName(text, words[k - 1], words[k])) return false;
     }
-    const Word& end = words[last];
+    const TextWord& end = words[last];
     const bool firmEnding = in(end, kOrganizationWord) || tradeHeads.contains(end.key) || firmTrades.contains(end.key);
     if (!firmEnding) return end.end == end.token.end;
     // "Book Club Night": a word that is no name alone goes on the compound.
@@ -1001,7 +1001,7 @@ std::vector<EntityMatch> NameFinder::find(const icu::UnicodeString& text, std::s
     if (!nameLike(i)) {
       // "call john tomorrow", "lunch with tom and emma": a lower-case given name that is no common word, right
       // after a word that introduces a person.
-      const Word& w = words[i];
+      const TextWord& w = words[i];
       // After a verb that takes a person ("call", "text") a given name that is also a word still counts.
       if (!w.capitalised && !w.key.empty() && i > 0 &&
           (words[i - 1].key == "and" ? i >= 2 && lowerCaseName[i - 2] : personLeadBefore(i)) &&

@@ -275,6 +275,22 @@ TEST_F(AppWiringTest, TheWeeksFirstDayAndThePeopleReachTheCalendar) {
   EXPECT_EQ(calendar.assignablePeople(), (std::vector<std::string>{"Ana", "Bo"}));
 }
 
+TEST_F(AppWiringTest, AFriendsChatGoesToTheToDoAndDateFinders) {
+  app.friends().friendsRead(std::nullopt);
+  const Uuid chat = app.friends().friendsBox().chats.front().id;
+  for (const bool dates : {false, true}) {
+    SCOPED_TRACE(dates ? "dates" : "to-dos");
+    model->notices().clear(NoticeContext::Line::error);
+    if (dates) app.friends().askDates(chat);
+    else app.friends().askTodos(chat);
+    // No Library model here: the finder says so, which it does only when the chat reached it.
+    ASSERT_TRUE(waitUntil([&] { return !calendar.todoBusy() && model->notices().error().has_value(); }));
+    EXPECT_EQ(model->notices().error(),
+              CalendarTexts::refusal(CalendarTexts::Refusal::noModel,
+                                     dates ? CalendarTexts::Finding::dates : CalendarTexts::Finding::todos));
+  }
+}
+
 TEST_F(AppWiringTest, AStoreOpenedAtStartAndItsListsReachTheCalendar) {
   const auto stores = storesIn(dir / "data");
   // A whole second, as the file keeps it.

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ChatModelFixture.hpp"
+#include "GatedProvider.hpp"
 #include "Mail/MailState.hpp"
 #include "Platform/Dates.hpp"
 #include "core/Retrieval/ScriptedProvider.hpp"
@@ -71,26 +72,6 @@ class FakeHost final : public MailHost {
   }
 };
 
-// Hands each call on to a scripted provider once opened, so that a request can be caught while it runs.
-class Gate final : public LLMProvider {
- public:
-  explicit Gate(std::shared_ptr<ScriptedProvider> to) : to_(std::move(to)) {}
-  std::string id() const override { return to_->id(); }
-  std::string displayName() const override { return to_->displayName(); }
-  bool isLocal() const override { return to_->isLocal(); }
-  void verifyPrivate(const std::string& model, std::stop_token stop) const override {
-    while (!open) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    to_->verifyPrivate(model, stop);
-  }
-  void stream(const ChatRequest& request, const TextSink& onText, std::stop_token stop) const override {
-    to_->stream(request, onText, stop);
-  }
-  std::atomic<bool> open{false};
-
- private:
-  std::shared_ptr<ScriptedProvider> to_;
-};
-
 class MailStateTest : public ::testing::Test {
  protected:
   TempDir dir;
@@ -111,17 +92,17 @@ class MailStateTest : public ::testing::Test {
     mail.setMailbox(std::move(start));
   }
 
-  std::shared_ptr<Gate> gate;
+  std::shared_ptr<GatedProvider> gate;
 
   void TearDown() override {
-    if (gate) gate->open = true;
+    if (gate) gate->open();
   }
   // The host's provider from now on: `reply` from a local or cloud model, held at its privacy check until
   // gate opens.
   std::shared_ptr<ScriptedProvider> script(bool local, ScriptedProvider::Reply reply, bool confirms = true) {
     auto scripted = std::make_shared<ScriptedProvider>(local, std::vector<ScriptedProvider::Reply>{reply}, confirms);
-    if (gate) gate->open = true;
-    gate = std::make_shared<Gate>(scripted);
+    if (gate) gate->open();
+    gate = std::make_shared<GatedProvider>(scripted);
     host.provider = gate;
     return scripted;
   }

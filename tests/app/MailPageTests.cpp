@@ -123,7 +123,7 @@ TEST_F(MailPageTest, ChoosingAFolderClosesTheReaderAndOnlyAFullTrashOffersEmpty)
 
 TEST_F(MailPageTest, FilingFromTheReaderMovesThatMailAloneAndClosesIt) {
   script(true, std::string("Here they are."));
-  gate->open = true;
+  gate->open();
   page.open(key(asked.id));
   page.setReplyText("And April?");
   page.sendReply();
@@ -174,7 +174,7 @@ TEST_F(MailPageTest, AReplyGoesToTheOtherSideInTheThreadAndItsAnswerArrives) {
   EXPECT_EQ(page.waitingLine(), QString::fromStdString(vera.name + " is writing a reply\u2026"));
 
   QSignalSpy inserted(page.thread(), &QAbstractItemModel::rowsInserted);
-  gate->open = true;
+  gate->open();
   ASSERT_TRUE(waitUntil([&] { return mail.mailWaiting().empty(); }));
   EXPECT_EQ(page.waitingLine(), "");
   EXPECT_EQ(cards().back(), "Attached, Vera");
@@ -257,7 +257,7 @@ TEST_F(MailPageTest, ComposeSendsOnlyToSomeoneWithABodyAndKeepsWhatWasTyped) {
   EXPECT_EQ(sent.subject, "");
   EXPECT_EQ(sent.body, " \nHi there\n");
   EXPECT_NE(sent.threadID, asked.threadID);
-  gate->open = true;
+  gate->open();
   ASSERT_TRUE(waitUntil([&] { return mail.mailWaiting().empty(); }));
   EXPECT_EQ(mail.mailbox().messages.back().subject, "Re: (no subject)");
 

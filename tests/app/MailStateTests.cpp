@@ -20,7 +20,7 @@ TEST_F(MailStateTest, AReplyArrivesUnreadInTheSameThreadAndIsSavedWhileTheThread
   EXPECT_EQ(mail.mailWaiting(), std::set<Uuid>{asked.threadID});
   // Filed away before the answer lands: the answer still comes, in the same thread.
   mail.moveMail(asked.id, MailFolder::trash);
-  gate->open = true;
+  gate->open();
   ASSERT_TRUE(waitUntil([&] { return mail.mailWaiting().empty(); }));
 
   EXPECT_EQ(mail.mailMessage(), std::nullopt);
@@ -65,7 +65,7 @@ TEST_F(MailStateTest, AFailedReplyNamesThePersonAndAddsNothing) {
     if (c.local) {
       EXPECT_EQ(mail.mailWaiting(), std::set<Uuid>{asked.threadID});
     }
-    gate->open = true;
+    gate->open();
     ASSERT_TRUE(waitUntil([&] { return mail.mailWaiting().empty(); }));
     EXPECT_EQ(mail.mailMessage(), "Vera Holt couldn’t answer: " + c.reason);
     EXPECT_EQ(mail.mailbox(), before);
@@ -114,7 +114,7 @@ TEST_F(MailStateTest, ARemovedPersonsMailIsNotPresentedToTheModelAsTheUsers) {
   mail.setMailbox(std::move(changed));
   const auto scripted = script(true, std::string("Ida does."));
   mail.requestReply(followUp);
-  gate->open = true;
+  gate->open();
   ASSERT_TRUE(waitUntil([&] { return mail.mailWaiting().empty(); }));
   ASSERT_EQ(scripted->requests().size(), 1u);
   const ChatRequest request = scripted->requests()[0];

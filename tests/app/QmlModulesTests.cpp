@@ -47,6 +47,7 @@ const Module kModules[] = {
     {"Orvik.Calendar", ":/qt/qml/Orvik/Calendar"},
     {"Orvik.Notes", ":/qt/qml/Orvik/Notes"},
     {"Orvik.Feeds", ":/qt/qml/Orvik/Feeds"},
+    {"Orvik.Friends", ":/qt/qml/Orvik/Friends"},
     {"Orvik.Main", ":/qt/qml/Orvik/Main"},
 };
 

@@ -1,5 +1,6 @@
-// Runs the Qt Quick tests of the settings window (tst_*.qml beside this file) on one AppModel with an
-// in-memory keychain, a temporary data folder and a loopback stand-in for the local model server.
+// Runs the Qt Quick tests of the settings window and the friends page (tst_*.qml beside this file) on one
+// AppModel with an in-memory keychain, a temporary data folder and a loopback stand-in for the local model
+// server.
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QtQml/qqml.h>
@@ -14,6 +15,8 @@
 
 #include "App/QmlTypes.hpp"
 #include "App/App.hpp"
+#include "Friends/FriendsState.hpp"
+#include "Platform/Dates.hpp"
 #include "AppModel/AppModel.hpp"
 #include "Guard/HideListStore.hpp"
 #include "Icons/IconProvider.hpp"
@@ -246,6 +249,50 @@ class Support : public QObject {
   Crypto::SecureBytes key_ = SecretBox::generateKey();
 };
 
+// What the friends page's tests arrange and check of the friends, as the singleton "FriendsSupport" of
+// "OrvikTest". Chats are named by their place in the box.
+class FriendsSupport : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit FriendsSupport(orvik::FriendsState& friends) : friends_(friends) {}
+
+  // The starter friends with a few topics and a mention, nothing selected, nobody typing, no notice.
+  Q_INVOKABLE void reset() {
+    FriendsBox box = FriendsBox::starter(currentDate());
+    box.chats[0].topics = {"cycling", "weekend plans"};
+    box.chats[1].topics = {"money"};
+    box.post("@me can you confirm Friday?", box.chats[1].id, box.friends[1].id, currentDate());
+    friends_.setFriendsBox(std::move(box));
+    friends_.setSelectedFriendChat(std::nullopt);
+    friends_.setFriendsWaiting({});
+    friends_.setFriendsMessage(std::nullopt);
+  }
+  Q_INVOKABLE void select(int chat) { friends_.setSelectedFriendChat(chatAt(chat).id); }
+  Q_INVOKABLE int messageCount(int chat) const { return static_cast<int>(chatAt(chat).messages.size()); }
+  Q_INVOKABLE QString lastText(int chat) const {
+    const auto& messages = chatAt(chat).messages;
+    return messages.empty() ? QString() : qs(messages.back().text);
+  }
+  // `count` more messages in the chat, from the friend and the user by turns; `fromFriend` one more.
+  Q_INVOKABLE void post(int chat, int count) {
+    FriendsBox box = friends_.friendsBox();
+    const Uuid id = chatAt(chat).id;
+    for (int i = 0; i < count; ++i)
+      box.post("Message " + std::to_string(i), id, i % 2 == 0 ? std::optional<Uuid>(chatAt(chat).friendID) : std::nullopt,
+               currentDate());
+    friends_.setFriendsBox(std::move(box));
+  }
+  Q_INVOKABLE void setTyping(int chat, bool typing) {
+    friends_.setFriendsWaiting(typing ? std::set<Uuid>{chatAt(chat).id} : std::set<Uuid>{});
+  }
+
+ private:
+  const FriendChat& chatAt(int chat) const { return friends_.friendsBox().chats.at(static_cast<std::size_t>(chat)); }
+
+  orvik::FriendsState& friends_;
+};
+
 class Setup : public QObject {
   Q_OBJECT
 
@@ -262,6 +309,8 @@ class Setup : public QObject {
                                          settings_.path() / "settings.json", vpn_);
     qml_register_types_Orvik();
     qmlRegisterSingletonInstance("OrvikTest", 1, 0, "Support", support_.get());
+    friendsSupport_ = std::make_unique<FriendsSupport>(app_->friends());
+    qmlRegisterSingletonInstance("OrvikTest", 1, 0, "FriendsSupport", friendsSupport_.get());
   }
   void qmlEngineAvailable(QQmlEngine* engine) {
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -271,6 +320,7 @@ class Setup : public QObject {
   void cleanupTestCase() {
     NetworkGate::shared().configure(false, VPNStatus::unknown);
     support_.reset();
+    friendsSupport_.reset();
   }
 
  private:
@@ -281,6 +331,7 @@ class Setup : public QObject {
   std::unique_ptr<orvik::AppModel> model_;
   std::unique_ptr<orvik::App> app_;
   std::unique_ptr<Support> support_;
+  std::unique_ptr<FriendsSupport> friendsSupport_;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(settings, Setup)

@@ -74,16 +74,49 @@ TEST(FriendsBox, MentionsFindTheUsersHandlesInFriendsMessagesNewestFirst) {
   box.post("@me from the user", box.chats[1].id, std::nullopt, at(20));
   box.post("hey @sammy", box.chats[0].id, ned, at(10));
   box.post("@mention inside a word", box.chats[0].id, ned, at(30));
+  box.post("@me, at last", box.chats[0].id, ned, at(30));
   box.post("nothing here", box.chats[0].id, ned, at(40));
-  EXPECT_EQ(textsOf(box.mentions()),
-            (std::vector<std::string>{"@mention inside a word", "hey @sammy", "Ping @ME please"}))
+  box.post("hey @sam", box.chats[2].id, box.friends[2].id, at(10));
+  EXPECT_EQ(textsOf(box.mentions()), (std::vector<std::string>{"@me, at last", "Ping @ME please", "hey @sam"}))
       << "equal dates keep chat order";
 
   box.myHandle = "@";
-  EXPECT_EQ(textsOf(box.mentions()), (std::vector<std::string>{"@mention inside a word", "Ping @ME please"}));
+  EXPECT_EQ(textsOf(box.mentions()), (std::vector<std::string>{"@me, at last", "Ping @ME please"}));
   box.myHandle = "";
   EXPECT_EQ(box.mentions().size(), 2u);
   EXPECT_EQ(box.mentions()[0].chat.id, box.chats[0].id);
+}
+
+TEST(FriendsBox, MentionsCountOnlyWholeHandles) {
+  const struct {
+    const char* handle;
+    const char* text;
+    bool mentions;
+  } cases[] = {
+      {"me", "@me", true},
+      {"me", "Can you pick it up, @Me?", true},
+      {"me", "Thanks @Me.", true},
+      {"me", "(@me)", true},
+      {"me", "@me_too", false},
+      {"me", "@meet you there", false},
+      {"me", "mail joe@me later", false},
+      {"me", "@me\u0301", false},
+      {"me", "@me\u00E9", false},
+      {"sam", "hey @sam!", true},
+      {"sam", "hey @sammy", false},
+      {"sam", "hey @sam2", false},
+      {"sam", "@samuel and @me", true},
+      {"Jo Ann", "@jo ann, you there?", true},
+      {"Jo Ann", "@jo annabel", false},
+      {"", "@", false},
+  };
+  for (const auto& c : cases) {
+    FriendsBox box = FriendsBox::starter(at(0));
+    box.chats[0].messages.clear();
+    box.myHandle = c.handle;
+    box.post(c.text, box.chats[1].id, box.friends[1].id, at(1));
+    EXPECT_EQ(box.mentions().size(), c.mentions ? 1u : 0u) << c.handle << " in " << c.text;
+  }
 }
 
 TEST(FriendsBox, AllTopicsMostUsedFirstThenByText) {
