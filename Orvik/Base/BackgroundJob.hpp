@@ -113,8 +113,11 @@ QCoro::Task<JobResultOf<Work>> onPool(QThreadPool* pool, Work work) {
   using Result = JobResultOf<Work>;
   // Made before the co_await: GCC 12 destroys a temporary with a destructor inside a co_await twice.
   QFuture<Result> running = QtConcurrent::run(pool, [work = std::move(work)]() mutable { return Result::of(work); });
-  Result result = co_await running;
-  co_return result;
+  // Awaited as a plain future and then moved out: awaiting the typed one copies the value, which for a
+  // large result (every stored chat, say) holds it twice until the future goes.
+  QFuture<void> finished(running);
+  co_await finished;
+  co_return running.takeResult();
 }
 
 // The same on the global thread pool.

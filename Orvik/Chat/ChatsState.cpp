@@ -446,9 +446,7 @@ void ChatsState::refreshRelated() {
   }
   if (relatedFor_ == query->key) return;
   relatedFor_ = query->key;
-  std::vector<Conversation> among;
-  for (const Conversation* searchable : searchableConversations()) among.push_back(*searchable);
-  setRelatedChats(ConversationRelator::related(query->query, among, chat->id, kRelatedChats));
+  setRelatedChats(ConversationRelator::related(query->query, searchableConversations(), chat->id, kRelatedChats));
 
   std::vector<RetrievalSource> sources = host_.librarySources();
   const std::stop_token stop = relatedTask_.restart();

@@ -156,9 +156,10 @@ PaletteIndex::PaletteIndex(std::vector<PaletteCandidate> candidates) : candidate
   group(&Run::bodies, bodyStart_, bodyPostings_);
   runs.clear();  // the runs' words point into the bodies cleared below
 
-  // The bodies live on as postings only.
+  // The bodies live on as postings only. Made anew rather than assigned: a string assigned an empty one
+  // keeps its buffer, which would keep every body's folded text.
   for (PaletteCandidate& candidate : candidates_)
-    if (candidate.bodyText) candidate.bodyText = SearchText();
+    if (candidate.bodyText) candidate.bodyText.emplace();
 
   byOrder_.resize(count);
   for (std::uint32_t c = 0; c < count; ++c) byOrder_[c] = c;

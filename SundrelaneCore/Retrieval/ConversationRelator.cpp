@@ -15,11 +15,20 @@ constexpr std::size_t kComparedMessages = 6;
 
 std::vector<Match> related(std::string_view text, const std::vector<Conversation>& among,
                            const std::optional<Uuid>& excluding, std::size_t limit) {
+  std::vector<const Conversation*> pointers;
+  pointers.reserve(among.size());
+  for (const Conversation& conversation : among) pointers.push_back(&conversation);
+  return related(text, pointers, excluding, limit);
+}
+
+std::vector<Match> related(std::string_view text, const std::vector<const Conversation*>& among,
+                           const std::optional<Uuid>& excluding, std::size_t limit) {
   const std::set<std::string> query = KeywordPageSelector::words(text);
   if (query.empty()) return {};
 
   std::vector<std::pair<std::size_t, Match>> scored;
-  for (const Conversation& conversation : among) {
+  for (const Conversation* listed : among) {
+    const Conversation& conversation = *listed;
     if (excluding && *excluding == conversation.id) continue;
     if (conversation.isIncognito.value_or(false)) continue;
     if (conversation.messages.empty()) continue;

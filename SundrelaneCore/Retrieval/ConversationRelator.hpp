@@ -31,6 +31,9 @@ struct Match {
 // without messages are skipped; a text without words gives nothing.
 std::vector<Match> related(std::string_view text, const std::vector<Conversation>& among,
                            const std::optional<Uuid>& excluding, std::size_t limit);
+// The same over conversations held elsewhere (none null), so a caller need not copy them.
+std::vector<Match> related(std::string_view text, const std::vector<const Conversation*>& among,
+                           const std::optional<Uuid>& excluding, std::size_t limit);
 
 }  // namespace ConversationRelator
 

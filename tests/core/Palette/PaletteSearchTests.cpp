@@ -192,6 +192,21 @@ TEST(PaletteSearch, TheIndexRanksAndOrdersAsRankingEachEntryDoes) {
   }
 }
 
+// An index over a large Library must not keep every body's folded text beside its postings: the bodies it
+// holds are empty and hold no storage either, while a body's words are still found.
+TEST(PaletteSearch, TheIndexKeepsNoBodyText) {
+  std::string body;
+  while (body.size() < 4000) body += "orchards and ladders ";
+  const auto candidates = PaletteSearch::candidates({{uuid(1), "Trip", false, body}},
+                                                    {{uuid(2), "Work", {page("a", "Page", {}, body)}}}, {});
+  const PaletteIndex index(candidates);
+  for (const PaletteCandidate& candidate : index.candidates()) {
+    ASSERT_TRUE(candidate.bodyText.has_value()) << candidate.id;
+    EXPECT_EQ(candidate.bodyText->folded().capacity(), std::string().capacity()) << candidate.id;
+  }
+  EXPECT_EQ(index.search(PaletteRanking::Query(PaletteRanking::words("ladders"))).size(), 2u);
+}
+
 TEST(PaletteSelection, MovesWithoutWrappingAndFallsBackToTheFirstRow) {
   const Ids ids{"a", "b", "c"};
   struct Case {
