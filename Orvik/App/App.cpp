@@ -13,11 +13,13 @@
 #include "Agent/AgentToolbox.hpp"
 #include "Base/OutsideApps.hpp"
 #include "Base/StateSingleton.hpp"
+#include "Browser/WebController.hpp"
 #include "Calendar/CalendarSheets.hpp"
 #include "Chat/ChatSheets.hpp"
 #include "Documents/DocumentsSheets.hpp"
 #include "Help/HelpSheets.hpp"
 #include "Library/LibrarySheets.hpp"
+#include "Platform/NetworkGate.hpp"
 #include "Privacy/PrivacySheets.hpp"
 #include "Records/ChatList.hpp"
 
@@ -228,6 +230,23 @@ class App::ModelFeedsHost final : public FeedsHost {
   QPointer<AppModel> model_;
   QPointer<LibraryState> library_;
   QPointer<DocumentsState> documents_;
+};
+
+// The browser's host: the web engine for its page, and the feed reader's way into the Library (which
+// goes with the App, as the browser does).
+class App::ModelBrowserHost final : public BrowserHost {
+ public:
+  explicit ModelBrowserHost(FeedsState& feeds) : feeds_(feeds) {}
+
+  std::unique_ptr<BrowserPage> makePage(const sundrelane::web::BrowserSettings& settings) override {
+    return std::make_unique<WebController>(settings, &makeEngineProfile);
+  }
+  void saveToLibrary(std::string title, std::string text) override {
+    feeds_.saveToLibraryAuto(std::move(title), std::move(text));
+  }
+
+ private:
+  FeedsState& feeds_;
 };
 
 // The locks' host on the running app's model, which may go before it (then there is no store), and on the
@@ -692,6 +711,8 @@ App::App(AppModel& model)
       feeds_(std::make_unique<FeedsState>(nullptr)),
       mailHost_(std::make_unique<ModelMailHost>(model, *this)),
       mail_(std::make_unique<MailState>(*mailHost_, nullptr)),
+      browserHost_(std::make_unique<ModelBrowserHost>(*feeds_)),
+      browser_(std::make_unique<BrowserState>(*browserHost_, nullptr)),
       friendsHost_(std::make_unique<ModelFriendsHost>(*mail_, *mailHost_)),
       friends_(std::make_unique<FriendsState>(*friendsHost_, nullptr)),
       agentHost_(agentHostOf(model, *library_, *calendar_)),
@@ -714,6 +735,7 @@ App::App(AppModel& model)
   connectNotes();
   connectCalendar();
   connectFeeds();
+  connectBrowser();
   connectPalette();
   connectAgent();
   connectLibrary();
@@ -752,6 +774,7 @@ void App::expose(QQmlEngine& engine) {
   NotesState::expose(engine, *notes_);
   CalendarState::expose(engine, *calendar_);
   FeedsState::expose(engine, *feeds_);
+  BrowserState::expose(engine, *browser_);
   MailState::expose(engine, *mail_);
   FriendsState::expose(engine, *friends_);
   PaletteState::expose(engine, *palette_);
@@ -1054,6 +1077,19 @@ void App::connectFeeds() {
   feeds.keepSortIn(contextOf(model));
   feeds.setPreferences(&model.preferences());
   QObject::connect(library_.get(), &LibraryState::sectionsChanged, &feeds, &FeedsState::librarySectionsChanged);
+}
+
+void App::connectBrowser() {
+  BrowserState& browser = *browser_;
+  AppModel& model = model_;
+  browser.keepSettingsIn(contextOf(model));
+  // Queued: the gate is configured from the same changes first. Every request of a page already asks the
+  // gate; this also stops the load under way.
+  const auto stopWhenBlocked = [&browser] {
+    if (NetworkGate::shared().blocksOutbound()) browser.networkBlocked();
+  };
+  QObject::connect(&model.preferences(), &Preferences::vpnKillSwitchChanged, &browser, stopWhenBlocked, Qt::QueuedConnection);
+  QObject::connect(&model, &AppModel::vpnStatusChanged, &browser, stopWhenBlocked, Qt::QueuedConnection);
 }
 
 void App::connectLibrary() {

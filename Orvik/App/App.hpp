@@ -13,6 +13,7 @@
 #include "Library/LibraryState.hpp"
 #include "Models/ModelsState.hpp"
 #include "Documents/DocumentsState.hpp"
+#include "Browser/BrowserState.hpp"
 #include "Feeds/FeedsState.hpp"
 #include "Friends/FriendsState.hpp"
 #include "Mail/MailState.hpp"
@@ -46,6 +47,7 @@ class App {
   PaletteState& palette() noexcept { return *palette_; }
   CalendarState& calendar() noexcept { return *calendar_; }
   FeedsState& feeds() noexcept { return *feeds_; }
+  BrowserState& browser() noexcept { return *browser_; }
   MailState& mail() noexcept { return *mail_; }
   FriendsState& friends() noexcept { return *friends_; }
   AgentState& agent() noexcept { return *agent_; }
@@ -104,6 +106,7 @@ class App {
   class ModelAgentHost;
   class ModelDocumentsHost;
   class ModelFeedsHost;
+  class ModelBrowserHost;
   class ModelLocksHost;
   class ModelChatsHost;
   class ModelLibraryHost;
@@ -129,6 +132,7 @@ class App {
   void connectCalendar();
   // Tells the feed reader which page shows and gives it its host, and the views when its article changes.
   void connectFeeds();
+  void connectBrowser();
   void connectAgent();
   void connectDocuments();
   void connectLocks();
@@ -156,6 +160,8 @@ class App {
   std::unique_ptr<FeedsState> feeds_;
   std::unique_ptr<MailHost> mailHost_;  // outlives the mailbox, which holds it
   std::unique_ptr<MailState> mail_;
+  std::unique_ptr<BrowserHost> browserHost_;  // outlives the browser, which holds it
+  std::unique_ptr<BrowserState> browser_;
   std::unique_ptr<FriendsHost> friendsHost_;  // outlives the friends, which hold it
   std::unique_ptr<FriendsState> friends_;
   std::unique_ptr<AgentHost> agentHost_;  // outlives the agent, which holds it

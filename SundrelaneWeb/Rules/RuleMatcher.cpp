@@ -434,7 +434,7 @@ void RuleMatcher::Index::build(std::vector<std::pair<std::uint64_t, std::uint32_
   for (std::size_t i = 0; i < entries.size(); ++i) keys += i == 0 || entries[i].first != entries[i - 1].first;
   std::size_t capacity = 16;
   while (capacity < keys * 2) capacity *= 2;
-  slots.assign(capacity, {});
+  keyed.assign(capacity, {});
   tags.assign(capacity, 0);
   rules.clear();
   rules.reserve(entries.size());
@@ -444,18 +444,18 @@ void RuleMatcher::Index::build(std::vector<std::pair<std::uint64_t, std::uint32_
     std::size_t at = entries[i].first & (capacity - 1);
     while (tags[at] != 0) at = (at + 1) & (capacity - 1);
     tags[at] = tagOf(entries[i].first);
-    slots[at] = {entries[i].first, static_cast<std::uint32_t>(rules.size()), static_cast<std::uint32_t>(end - i)};
+    keyed[at] = {entries[i].first, static_cast<std::uint32_t>(rules.size()), static_cast<std::uint32_t>(end - i)};
     for (; i < end; ++i) rules.push_back(entries[i].second);
   }
 }
 
 const RuleMatcher::Index::Slot* RuleMatcher::Index::find(std::uint64_t key) const noexcept {
-  if (slots.empty()) return nullptr;
-  const std::size_t mask = slots.size() - 1;
+  if (keyed.empty()) return nullptr;
+  const std::size_t mask = keyed.size() - 1;
   const std::uint8_t tag = tagOf(key);
   for (std::size_t at = key & mask;; at = (at + 1) & mask) {
     if (tags[at] == 0) return nullptr;
-    if (tags[at] == tag && slots[at].key == key) return &slots[at];
+    if (tags[at] == tag && keyed[at].key == key) return &keyed[at];
   }
 }
 

@@ -76,7 +76,7 @@ class RuleMatcher {
       std::uint32_t count = 0;
     };
     std::vector<std::uint8_t> tags;
-    std::vector<Slot> slots;
+    std::vector<Slot> keyed;  // not "slots", which Qt takes for a keyword
     std::vector<std::uint32_t> rules;
     void build(std::vector<std::pair<std::uint64_t, std::uint32_t>> entries);
     const Slot* find(std::uint64_t key) const noexcept;
