@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "Platform/Text.hpp"
+
 namespace sundrelane {
 
 namespace {
@@ -34,5 +36,12 @@ std::string sentenceOf(DictationError::Case kind, const std::string& detail) {
 
 DictationError::DictationError(Case kind, std::string detail)
     : kind_(kind), detail_(std::move(detail)), sentence_(sentenceOf(kind_, detail_)) {}
+
+DictationError DictationError::classify(const std::string& message) {
+  const std::string lower = Text::lowercased(message);
+  const auto has = [&lower](std::string_view word) { return lower.find(word) != std::string::npos; };
+  if (has("disabled") && (has("dictation") || has("siri"))) return DictationError(Case::dictationDisabled);
+  return DictationError(Case::failed, message);
+}
 
 }  // namespace sundrelane

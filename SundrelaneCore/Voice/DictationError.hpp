@@ -22,6 +22,10 @@ class DictationError : public std::exception {
   // `detail` is the language for onDeviceUnavailable and the message for failed; the others ignore it.
   explicit DictationError(Case kind, std::string detail = {});
 
+  // The case a recogniser's error message stands for: dictationDisabled when it says dictation (or the
+  // system assistant) is disabled, else failed with the message as given.
+  static DictationError classify(const std::string& message);
+
   Case kind() const noexcept { return kind_; }
   const std::string& detail() const noexcept { return detail_; }
   const char* what() const noexcept override { return sentence_.c_str(); }
