@@ -178,7 +178,8 @@ bool ContentView::pageHidesSidebar() const { return page() == QLatin1String("cal
 
 bool ContentView::pageHidesPanel() const {
   const QString shown = page();
-  return shown == QLatin1String("calendar") || shown == QLatin1String("notes") || shown == QLatin1String("rss");
+  return shown == QLatin1String("calendar") || shown == QLatin1String("notes") || shown == QLatin1String("rss") ||
+         shown == QLatin1String("mail") || shown == QLatin1String("friends");
 }
 
 bool ContentView::sidebarHidden() const {

@@ -52,6 +52,25 @@ TEST_F(MainWindowTest, TheSetupChecklistMarkedDoneOpensOnlyWhenAsked) {
   EXPECT_TRUE(model->sheets().isUp(HelpSheets::onboarding));
 }
 
+// The pages with columns of their own (notes, calendar, feeds, mail, friends) give the side panel's room to
+// them; the chat, the Library and the browser keep it beside them.
+TEST_F(MainWindowTest, PagesWithColumnsOfTheirOwnTakeTheSidePanelsRoom) {
+  model->preferences().setShowContextPanel(true);
+  const struct {
+    SidebarMode page;
+    bool panelHidden;
+  } pages[] = {{SidebarMode::chats, false}, {SidebarMode::wiki, false},  {SidebarMode::browser, false},
+               {SidebarMode::notes, true},  {SidebarMode::calendar, true}, {SidebarMode::rss, true},
+               {SidebarMode::mail, true},   {SidebarMode::friends, true}};
+  for (const auto& page : pages) {
+    SCOPED_TRACE(static_cast<int>(page.page));
+    model->setSidebarMode(page.page);
+    settle();
+    EXPECT_EQ(view->panelHidden(), page.panelHidden);
+    EXPECT_EQ(item("sidePanel")->isVisible(), !page.panelHidden);
+  }
+}
+
 TEST_F(MainWindowTest, ViewKeysToggleFocusModeAndTheColumns) {
   ASSERT_TRUE(item("sidebar")->isVisible());
   key(Qt::Key_F, Qt::ShiftModifier | Qt::ControlModifier);
