@@ -1369,6 +1369,9 @@ int main(int argc, char* argv[]) {
   settings->show();
   if (!QTest::qWaitForWindowExposed(settings)) return 1;
   model.preferences().setThemeFamily(sundrelane::ThemeFamily::standard);
+  // The mail pane's people: the starting mailbox and one the user added.
+  if (top.mail().mailbox().personas.empty()) top.mail().mailboxRead(std::nullopt);
+  top.mail().addPerson();
   // The appearance pane with a place hidden, and the network pane with the kill switch on and no VPN.
   model.preferences().setHiddenTabs({sundrelane::SidebarTab::mail});
   model.preferences().setVpnServiceName("Mullvad");
@@ -1387,7 +1390,12 @@ int main(int argc, char* argv[]) {
                {"settings-appearance-end", "Appearance", nullptr, "end"},
                {"settings-network", "Network", nullptr},
                {"settings-calendar", "Calendar", nullptr},
-               {"settings-library", "Library", nullptr}};
+               {"settings-library", "Library", nullptr},
+               {"settings-rss", "RSS Reader", nullptr},
+               {"settings-notes", "Notes", nullptr},
+               {"settings-mail", "Mail", nullptr},
+               {"settings-shortcuts", "Shortcuts", nullptr},
+               {"settings-shortcuts-end", "Shortcuts", nullptr, "end"}};
   for (bool dark : {false, true}) {
     model.preferences().setAppearance(dark ? sundrelane::AppearanceChoice::darkMinimal : sundrelane::AppearanceChoice::lightEditorial);
     for (const auto& pane : panes) {
@@ -1399,7 +1407,9 @@ int main(int argc, char* argv[]) {
       models->setPulls({{"gemma3:12b", PullProgress{"pulling 6a0746a1ec1a", 0.42}}});
       if (QQuickItem* trial = findItem(settings->contentItem(), "trialArea"))
         trial->setProperty("text", QStringLiteral("Send the Project Lumen notes to ann@example.org"));
-      if (QQuickItem* form = findItem(settings->contentItem(), "appearanceSettings"); form && pane.scrolledTo) {
+      QQuickItem* form = findItem(settings->contentItem(), "appearanceSettings");
+      if (!form) form = findItem(settings->contentItem(), "shortcutsSettings");
+      if (form && pane.scrolledTo) {
         QTest::qWait(50);
         const qreal end = form->property("contentHeight").toReal() - form->height();
         QQuickItem* item = findItem(form, pane.scrolledTo);

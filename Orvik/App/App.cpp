@@ -318,8 +318,9 @@ class App::ModelLocksHost final : public LocksHost {
 // The settings window's host on the running app's model, which outlives every settings window.
 class App::ModelSettingsHost final : public SettingsHost {
  public:
-  ModelSettingsHost(AppModel& model, ModelSource& models, LibraryState& library)
-      : model_(model), models_(models), library_(library) {}
+  ModelSettingsHost(AppModel& model, ModelSource& models, LibraryState& library, FeedsState& feeds, NotesState& notes,
+                    MailHost& mailHost, MailState& mail)
+      : model_(model), models_(models), library_(library), feeds_(feeds), notes_(notes), mailHost_(mailHost), mail_(mail) {}
 
   Preferences& preferences() const override { return model_.preferences(); }
   ModelSource& models() const override { return models_; }
@@ -333,6 +334,31 @@ class App::ModelSettingsHost final : public SettingsHost {
     if (WindowHost* host = model_.windowHost()) host->startTour();
   }
   SettingsLibrary& library() const override { return library_; }
+
+  FeedSort feedSort() const override { return feeds_.feedSort(); }
+  void setFeedSort(FeedSort sort) override { feeds_.setFeedSort(sort); }
+  std::size_t feedCount() const override { return feeds_.feedState().feeds.size(); }
+  std::size_t noteCount() const override { return notes_.notes().size(); }
+  NoteStorage defaultNoteStorage() const override { return notes_.defaultNoteStorage(); }
+  void setDefaultNoteStorage(NoteStorage storage) override { notes_.setDefaultNoteStorage(storage); }
+  std::optional<std::filesystem::path> notesFolder() const override {
+    if (!notes_.plainNoteFolder()) return std::nullopt;
+    return notes_.plainNoteFolder()->root();
+  }
+  QCoro::Task<bool> chooseNotesFolder() override { return notes_.chooseNotesFolder(); }
+  std::string mailModel() const override { return mailHost_.mailModel(); }
+  void setMailModel(const std::string& name) override {
+    contextOf(model_).writeSetting([&](SettingsStore& settings) { settings.write("mailModel", name); });
+    mailModelChanged();
+  }
+  const std::vector<Persona>& people() const override { return mail_.mailbox().personas; }
+  void addPerson() override { mail_.addPerson(); }
+  void renamePerson(const Uuid& id, const std::string& name) override { mail_.renamePerson(id, name); }
+  void describePerson(const Uuid& id, const std::string& about) override { mail_.describePerson(id, about); }
+  void startMailOver() override { mail_.startOver(); }
+
+  // Called after the mail model is stored (the settings state relays it).
+  std::function<void()> mailModelChanged = [] {};
 
  private:
   // The Library pane's reach of the running Library.
@@ -370,6 +396,10 @@ class App::ModelSettingsHost final : public SettingsHost {
   AppModel& model_;
   ModelSource& models_;
   mutable Library library_;
+  FeedsState& feeds_;
+  NotesState& notes_;
+  MailHost& mailHost_;
+  MailState& mail_;
 };
 
 // The open chats' host on the running app's model, which may go before it: then there is no store, no
@@ -723,7 +753,7 @@ App::App(AppModel& model)
       chats_(std::make_unique<ChatsState>(contextOf(model), *chatsHost_)),
       locksHost_(locksHostOf(model, *chats_)),
       locks_(std::make_unique<LocksState>(contextOf(model), *locksHost_, model.lockCost())),
-      settingsHost_(std::make_unique<ModelSettingsHost>(model, *models_, *library_)),
+      settingsHost_(std::make_unique<ModelSettingsHost>(model, *models_, *library_, *feeds_, *notes_, *mailHost_, *mail_)),
       settings_(std::make_unique<SettingsState>(contextOf(model), *settingsHost_, nullptr)) {
   connectGuard();
   connectSettings();
@@ -802,6 +832,11 @@ void App::connectSettings() {
   QObject::connect(&library, &LibraryState::kbModelChanged, &settings, &SettingsState::libraryModelChanged);
   QObject::connect(&library, &LibraryState::pendingWikiDeletionChanged, &settings,
                    &SettingsState::wikiDeletionChanged);
+  for (auto changed : {&FeedsState::feedStateChanged, &FeedsState::feedSortChanged})
+    QObject::connect(feeds_.get(), changed, &settings, &SettingsState::feedsChanged);
+  QObject::connect(notes_.get(), &NotesState::notesChanged, &settings, &SettingsState::notesChanged);
+  QObject::connect(mail_.get(), &MailState::mailboxChanged, &settings, &SettingsState::mailChanged);
+  static_cast<ModelSettingsHost&>(*settingsHost_).mailModelChanged = [&settings] { emit settings.mailChanged(); };
 }
 
 void App::connectGuard() {

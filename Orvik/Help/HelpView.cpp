@@ -40,10 +40,7 @@ QList<ShortcutGroupValue> HelpView::shortcutGroups() {
   static const QList<ShortcutGroupValue> made = [] {
     QList<ShortcutGroupValue> out;
     for (const ShortcutList::Group& group : ShortcutList::groups()) {
-      ShortcutGroupValue value{qmlvalue::text(group.title), {}};
-      for (const ShortcutList::Item& item : group.items)
-        value.items.append({qmlvalue::text(item.keys), qmlvalue::text(item.what)});
-      out.append(value);
+      out.append({qmlvalue::text(group.title), shortcutValues(group.items)});
     }
     return out;
   }();

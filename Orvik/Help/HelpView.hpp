@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
+#include "AppModel/ShortcutValue.hpp"
 #include "Base/StateLink.hpp"
 #include "Help/HelpState.hpp"
 
@@ -28,21 +29,6 @@ struct HelpTopicValue {
   QStringList steps;
 
   bool operator==(const HelpTopicValue&) const = default;
-};
-
-// One keyboard shortcut: its keys and what they do.
-struct ShortcutValue {
-  Q_GADGET
-  QML_VALUE_TYPE(shortcutRow)
-
-  Q_PROPERTY(QString keys MEMBER keys)
-  Q_PROPERTY(QString what MEMBER what)
-
- public:
-  QString keys;
-  QString what;
-
-  bool operator==(const ShortcutValue&) const = default;
 };
 
 // A titled group of keyboard shortcuts.

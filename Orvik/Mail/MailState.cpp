@@ -164,4 +164,34 @@ void MailState::emptyTrash() {
   saveMailbox();
 }
 
+void MailState::addPerson() {
+  Mailbox changed = mailbox_;
+  changed.personas.push_back(Mailbox::newPerson(changed.personas.size() + 1));
+  setMailbox(std::move(changed));
+  saveMailbox();
+}
+
+void MailState::renamePerson(const Uuid& id, std::string name) {
+  editPerson(id, [&](Persona& person) { person.name = std::move(name); });
+}
+
+void MailState::describePerson(const Uuid& id, std::string about) {
+  editPerson(id, [&](Persona& person) { person.about = std::move(about); });
+}
+
+void MailState::editPerson(const Uuid& id, const std::function<void(Persona&)>& edit) {
+  Mailbox changed = mailbox_;
+  const auto person = std::ranges::find(changed.personas, id, &Persona::id);
+  if (person == changed.personas.end()) return;
+  edit(*person);
+  setMailbox(std::move(changed));
+  saveMailbox();
+}
+
+void MailState::startOver() {
+  setMailbox(Mailbox::starter(currentDate()));
+  setSelectedMailID(std::nullopt);
+  saveMailbox();
+}
+
 }  // namespace orvik

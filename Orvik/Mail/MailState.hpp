@@ -6,6 +6,7 @@
 
 #include <QCoroTask>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -94,6 +95,17 @@ class MailState final : public QObject {
   // The first mail with that id, or nullptr.
   const sundrelane::MailMessage* message(const std::optional<sundrelane::Uuid>& id) const;
 
+  // ---- The people ----
+
+  // Adds a person at the end, numbered after those there (Mailbox::newPerson), and saves.
+  void addPerson();
+  // Sets the name, or the sketch the model plays them from, of person `id` as typed (empty included), and
+  // saves; their address stays. Nothing for an id no person has.
+  void renamePerson(const sundrelane::Uuid& id, std::string name);
+  void describePerson(const sundrelane::Uuid& id, std::string about);
+  // Replaces every mail and person with the starting mailbox of now, selects no mail, and saves.
+  void startOver();
+
   // ---- The e-mail draft ----
 
   // The model that drafts: the chat's.
@@ -108,6 +120,8 @@ class MailState final : public QObject {
   bool openDraft(const sundrelane::EmailDraft& draft, const std::string& to);
 
  private:
+  // Applies `edit` to person `id` and saves; nothing for an id no person has.
+  void editPerson(const sundrelane::Uuid& id, const std::function<void(sundrelane::Persona&)>& edit);
   // What one write of the mailbox writes, and with which store.
   using MailboxWrite = std::pair<std::shared_ptr<sundrelane::MailStore>, sundrelane::Mailbox>;
   static SnapshotWriter<MailboxWrite> writerFor(MailState* state);

@@ -23,37 +23,6 @@ SettingsForm {
         checked: SettingsState.preferences[setting]
         onToggled: SettingsState.preferences[setting] = checked
     }
-    // A label and a pop-up picker over `choices` (settingChoice values) bound to the setting `setting`.
-    component SettingPicker: RowLayout {
-        id: picker
-        required property string setting
-        required property var choices
-        property alias label: caption.text
-        property bool open: true
-        Layout.fillWidth: true
-        spacing: 12
-        Text {
-            id: caption
-            Layout.fillWidth: true
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            font.family: Theme.uiFont
-            font.pixelSize: Theme.body
-            color: picker.open ? Theme.text : Theme.secondaryText
-        }
-        PlainComboBox {
-            id: box
-            objectName: picker.setting
-            enabled: picker.open
-            Layout.preferredWidth: 250
-            model: picker.choices
-            textRole: "text"
-            valueRole: "value"
-            currentIndex: PaneChoices.indexOf(picker.choices, SettingsState.preferences[picker.setting])
-            onActivated: SettingsState.preferences[picker.setting] = currentValue
-            Accessible.name: caption.text
-        }
-    }
 
     FormSection {
         header: SettingsWords.modeHeader

@@ -3,6 +3,9 @@
 #include "AppModel/QmlValue.hpp"
 #include "Settings/AppearanceSettings.hpp"
 #include "Settings/CalendarSettings.hpp"
+#include "Navigation/FeedSort.hpp"
+#include "Notes/Note.hpp"
+#include "Onboarding/ShortcutList.hpp"
 
 namespace orvik {
 
@@ -10,12 +13,13 @@ namespace {
 
 using namespace sundrelane;
 
-// Every case of `E`, labelled by the appearance settings.
-template <class E>
-QList<SettingChoiceValue> labelled() {
+// The cases of `E` (all, by default), labelled by `label` (the appearance settings' label by default).
+template <class E, class Cases = std::vector<E>>
+QList<SettingChoiceValue> labelled(std::string_view (*label)(E) noexcept = AppearanceSettings::label,
+                                   const Cases& cases = allCases<E>()) {
   QList<SettingChoiceValue> out;
-  for (const E value : allCases<E>())
-    out.append({qmlvalue::text(rawValue(value)), qmlvalue::text(AppearanceSettings::label(value)), {}});
+  for (const E value : cases)
+    out.append({qmlvalue::text(rawValue(value)), qmlvalue::text(label(value)), {}});
   return out;
 }
 
@@ -25,6 +29,19 @@ QList<SettingChoiceValue> PaneChoices::appearances() { return labelled<Appearanc
 QList<SettingChoiceValue> PaneChoices::calendarSides() { return labelled<CalendarSide>(); }
 QList<SettingChoiceValue> PaneChoices::openingPages() { return labelled<OpeningPage>(); }
 QList<SettingChoiceValue> PaneChoices::introContents() { return labelled<IntroContent>(); }
+
+QList<SettingChoiceValue> PaneChoices::feedSorts() { return labelled<FeedSort>(title); }
+QList<SettingChoiceValue> PaneChoices::noteStorages() { return labelled<NoteStorage>(title, allNoteStorages); }
+
+QList<SettingChoiceValue> PaneChoices::shortcutActions() {
+  return labelled<GlobalShortcutAction>(ShortcutList::globalShortcutMeaning);
+}
+
+QList<ShortcutValue> PaneChoices::inAppShortcuts() {
+  QList<ShortcutValue> out;
+  for (const ShortcutList::Group& group : ShortcutList::groups()) out.append(shortcutValues(group.items));
+  return out;
+}
 
 QList<SettingChoiceValue> PaneChoices::families() {
   QList<SettingChoiceValue> out;

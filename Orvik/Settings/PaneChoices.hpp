@@ -5,6 +5,8 @@
 #include <QList>
 #include <QtQml/qqmlregistration.h>
 
+#include "AppModel/ShortcutValue.hpp"
+
 namespace orvik {
 
 // One choice of a settings picker: the raw value stored, its label and, for a theme family, its summary.
@@ -39,7 +41,7 @@ struct WeekStartChoiceValue {
   bool operator==(const WeekStartChoiceValue&) const = default;
 };
 
-// The choices of the appearance and calendar settings' pickers, each list in its enumeration's order, and
+// The choices of the appearance, calendar, feeds, notes and shortcut settings' pickers, each list in its enumeration's order, and
 // the texts the panes work out. Main thread only.
 class PaneChoices : public QObject {
   Q_OBJECT
@@ -52,6 +54,11 @@ class PaneChoices : public QObject {
   Q_PROPERTY(QList<orvik::SettingChoiceValue> openingPages READ openingPages CONSTANT)
   Q_PROPERTY(QList<orvik::SettingChoiceValue> introContents READ introContents CONSTANT)
   Q_PROPERTY(QList<orvik::WeekStartChoiceValue> weekStarts READ weekStarts CONSTANT)
+  Q_PROPERTY(QList<orvik::SettingChoiceValue> feedSorts READ feedSorts CONSTANT)
+  Q_PROPERTY(QList<orvik::SettingChoiceValue> noteStorages READ noteStorages CONSTANT)
+  Q_PROPERTY(QList<orvik::SettingChoiceValue> shortcutActions READ shortcutActions CONSTANT)
+  // The application's own keyboard shortcuts, every group's rows one after another, in the groups' order.
+  Q_PROPERTY(QList<orvik::ShortcutValue> inAppShortcuts READ inAppShortcuts CONSTANT)
 
  public:
   using QObject::QObject;
@@ -62,6 +69,10 @@ class PaneChoices : public QObject {
   static QList<SettingChoiceValue> openingPages();
   static QList<SettingChoiceValue> introContents();
   static QList<WeekStartChoiceValue> weekStarts();
+  static QList<SettingChoiceValue> feedSorts();
+  static QList<SettingChoiceValue> noteStorages();
+  static QList<SettingChoiceValue> shortcutActions();
+  static QList<ShortcutValue> inAppShortcuts();
 
   // The index in `choices` of the entry whose value is `value`; -1 when none has it.
   Q_INVOKABLE static int indexOf(const QList<orvik::SettingChoiceValue>& choices, const QString& value);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QStringList>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -42,6 +43,8 @@ class PlaceRows : public QAbstractListModel {
   // Shows or hides the place `tab` (a raw value; any other text is ignored): exactly that place leaves or
   // joins hiddenTabs, which stores itself. The order is untouched.
   Q_INVOKABLE void setShown(const QString& tab, bool shown);
+  // Whether the place `tab` shows while the places `hiddenTabs` (raw values) are hidden.
+  Q_INVOKABLE static bool shownWith(const QStringList& hiddenTabs, const QString& tab) { return !hiddenTabs.contains(tab); }
   // A drop of `payload` on the row of `target`: a sidebar place's drag moves that place onto the target
   // (SettingsState::moveTab) and is accepted; anything else (a side-panel tab, text) is refused and changes
   // nothing.

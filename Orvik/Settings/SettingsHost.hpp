@@ -1,12 +1,20 @@
 #pragma once
 
+#include <QCoroTask>
+
+#include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Base/ModelSource.hpp"
 #include "Base/Preferences.hpp"
 #include "Models/SystemProfile.hpp"
+#include "Mail/Mailbox.hpp"
+#include "Navigation/FeedSort.hpp"
 #include "Navigation/Places.hpp"
+#include "Notes/Note.hpp"
 #include "Platform/VPNStatus.hpp"
 #include "Settings/SettingsLibrary.hpp"
 
@@ -14,7 +22,8 @@ namespace orvik {
 
 // What the settings window reaches outside its own feature: the preferences and models it edits, the
 // facts of this computer, the VPN state the network watch last read, the refusals of the two global
-// shortcuts, the order of the sidebar places, the Library and the add-section sheet. The App
+// shortcuts, the order of the sidebar places, the Library and the add-section sheet, the feed reader's
+// order and feeds, the notes' storage and folder, and the practice mailbox's people and model. The App
 // implements it and relays their changes to SettingsState's signals. Main thread only.
 class SettingsHost {
  public:
@@ -34,6 +43,31 @@ class SettingsHost {
   virtual void openAddSection() = 0;
   // Starts the guided tour over the main window from its first stop.
   virtual void startTour() = 0;
+
+  // The feed reader's article order, which stores itself, and the number of followed feeds.
+  virtual sundrelane::FeedSort feedSort() const = 0;
+  virtual void setFeedSort(sundrelane::FeedSort sort) = 0;
+  virtual std::size_t feedCount() const = 0;
+
+  // The number of notes, whatever their storage; where new notes are kept, which stores itself; the folder
+  // of plain-file notes, none until one is chosen.
+  virtual std::size_t noteCount() const = 0;
+  virtual sundrelane::NoteStorage defaultNoteStorage() const = 0;
+  virtual void setDefaultNoteStorage(sundrelane::NoteStorage storage) = 0;
+  virtual std::optional<std::filesystem::path> notesFolder() const = 0;
+  // Asks for the notes folder; false when the user cancels or the folder is refused (the notes say why).
+  virtual QCoro::Task<bool> chooseNotesFolder() = 0;
+
+  // The local model that plays the practice mailbox's people, "" for the Library's; storing itself.
+  virtual std::string mailModel() const = 0;
+  virtual void setMailModel(const std::string& name) = 0;
+  // The practice mailbox's people in order; each change below saves the mailbox.
+  virtual const std::vector<sundrelane::Persona>& people() const = 0;
+  virtual void addPerson() = 0;
+  virtual void renamePerson(const sundrelane::Uuid& id, const std::string& name) = 0;
+  virtual void describePerson(const sundrelane::Uuid& id, const std::string& about) = 0;
+  // Replaces every mail and person with the starting ones.
+  virtual void startMailOver() = 0;
 };
 
 }  // namespace orvik

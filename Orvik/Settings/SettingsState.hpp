@@ -56,6 +56,13 @@ class SettingsState : public QObject {
   Q_SIGNAL void libraryModelChanged();
   Q_SIGNAL void wikiDeletionChanged();
 
+  // The feed reader and the notes, as the RSS Reader and notes panes reach them, and their changes.
+  SettingsHost& host() const { return host_; }
+  Q_SIGNAL void feedsChanged();
+  Q_SIGNAL void notesChanged();
+  // The practice mailbox or the model that plays its people changed.
+  Q_SIGNAL void mailChanged();
+
   void moveTab(const std::string& moving, sundrelane::SidebarTab target) { host_.moveTab(moving, target); }
   void openAddSection() { host_.openAddSection(); }
   // The Appearance pane's "Show the welcome tour again"; the settings window stays open.

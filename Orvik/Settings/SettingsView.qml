@@ -27,13 +27,13 @@ ThemedWindow {
         { title: SettingsWords.paneLibrary, pane: "library" },
         { title: SettingsWords.panePrivacy, pane: "privacy" },
         { title: SettingsWords.paneBrowser, pane: "" },
-        { title: SettingsWords.paneRSS, pane: "" },
-        { title: SettingsWords.paneNotes, pane: "" },
-        { title: SettingsWords.paneMail, pane: "" },
+        { title: SettingsWords.paneRSS, pane: "rss" },
+        { title: SettingsWords.paneNotes, pane: "notes" },
+        { title: SettingsWords.paneMail, pane: "mail" },
         { title: SettingsWords.paneFriends, pane: "" },
         { title: SettingsWords.paneNetwork, pane: "network" },
         { title: SettingsWords.paneCalendar, pane: "calendar" },
-        { title: SettingsWords.paneShortcuts, pane: "" }
+        { title: SettingsWords.paneShortcuts, pane: "shortcuts" }
     ]
 
     header: TabBar {
@@ -97,7 +97,11 @@ ThemedWindow {
               : entry.pane === "appearance" ? "AppearanceSettings.qml"
               : entry.pane === "network" ? "NetworkSettings.qml"
               : entry.pane === "calendar" ? "CalendarSettings.qml"
-              : entry.pane === "library" ? "LibrarySettings.qml" : "NotBuiltPane.qml"
+              : entry.pane === "library" ? "LibrarySettings.qml"
+              : entry.pane === "rss" ? "RSSSettings.qml"
+              : entry.pane === "notes" ? "NotesSettings.qml"
+              : entry.pane === "mail" ? "MailSettings.qml"
+              : entry.pane === "shortcuts" ? "ShortcutsSettings.qml" : "NotBuiltPane.qml"
     }
     Binding {
         target: shownPane.item as NotBuiltPane

@@ -134,6 +134,20 @@ void ShortcutRecorder::pressed(const QKeyEvent& event) {
     stop();
     return;
   }
+  // A modifier pressed on its way to a combination is no refused key: the combination follows.
+  switch (event.key()) {
+    case Qt::Key_Control:
+    case Qt::Key_Shift:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+      return;
+    default: break;
+  }
   const auto key = T::recordedShortcut(keySymOf(event), carbonModifiersOf(event.modifiers()));
   if (!key) {
     setRefusal(QString::fromUtf8(refusalSentence));

@@ -19,6 +19,7 @@ namespace orvik {
 // The control that records one of the two global shortcuts by pressing it. While recording it sees every
 // key press that reaches the application's windows first and swallows it, so a refused key types nothing
 // and triggers no command: Escape (with any modifiers) stops recording and keeps the old shortcut; a
+// modifier alone waits for the key it is held with; a
 // combination with Ctrl, Alt or Meta, or F13 to F20 alone, becomes the shortcut of `model` named by `which`
 // and ends recording; any other key is refused with a sentence and recording goes on. Whether the new
 // shortcut could be registered is the app's answer: a refused one is never shown as set, and its

@@ -50,6 +50,11 @@ std::string_view title(MailFolder folder) noexcept {
   return "Inbox";
 }
 
+Persona Mailbox::newPerson(std::size_t number) {
+  const std::string n = std::to_string(number);
+  return Persona::make("New person " + n, "person" + n + std::string(kSeedDomain), "Friendly and brief.");
+}
+
 Mailbox Mailbox::starter(Date now) {
   const auto seed = [](std::string name, std::string firstName, std::string about) {
     return Persona::make(std::move(name), firstName + std::string(kSeedDomain), std::move(about));

@@ -64,6 +64,10 @@ struct Mailbox {
   // The seed mailbox: four personas with fresh ids and one unread welcome mail from the first, dated `now`.
   static Mailbox starter(Date now);
 
+  // A person the user adds as the `number`th of the mailbox, with a fresh id: "New person 5",
+  // "person5" at the made-up domain of the starting people, "Friendly and brief.".
+  static Persona newPerson(std::size_t number);
+
   // The subject of a reply: the subject trimmed of blanks when it already begins with "re:" in any letter
   // case, else "Re: " and the trimmed subject ("(no subject)" when empty).
   static std::string replySubject(std::string_view subject);

@@ -132,6 +132,42 @@ constexpr Word kWords[] = {
     {"hideListUnreadable", "\u26A0 The saved list couldn\u2019t be read, so cloud sends are paused. The file is kept as it is, so edits here can\u2019t be saved over it."},
     // The shortcut recorder.
     {"clearShortcut", "Clear"},
+    // RSS Reader.
+    {"rssHeader", "RSS Reader"},
+    {"showRSS", "Show the RSS Reader in the sidebar"},
+    {"sortArticlesBy", "Sort articles by"},
+    {"feedsLabel", "Feeds"},
+    {"rssNote", "The RSS Reader only contacts a website when you add a feed or press Refresh, and only over https. Articles are shown as plain text: pictures, scripts and links inside them are never loaded. Your feeds, articles and read marks are stored encrypted on this computer."},
+    {"rssKeys", "Keys: Shift+Ctrl+R opens the Reader; ↑ ↓ move through the left column, Tab or → into the articles, Shift+Tab or ← back."},
+    // Notes.
+    {"notesHeader", "Notes"},
+    {"showNotes", "Show Notes in the sidebar"},
+    {"notesLabel", "Notes"},
+    {"newNotesKept", "New notes are kept"},
+    {"notesFolder", "Notes folder"},
+    {"notesNote", "Encrypted notes are kept in one encrypted file in Orvik’s own folder, with the same key as your conversations. Plain-file notes are ordinary Markdown files in the notes folder you choose, readable by any app (and synced if that folder is). You can switch any single note in its menu. Notes are saved as you type and found by Ctrl+K at once."},
+    {"notesKeys", "Ctrl+J opens Notes. Sync and audio notes are not built."},
+    // Mail.
+    {"mailHeader", "Test mailbox"},
+    {"mailNote", "Mail is a practice space for now: the people are made up, a model on this computer writes their replies, and nothing is emailed. Real accounts (for example Proton Mail) come later and will need their own decision."},
+    {"mailModel", "Model that plays the people"},
+    {"mailModelNote", "Only a model on this computer is used, with the same check as Private mode; a cloud model is never asked."},
+    {"peopleHeader", "People"},
+    {"personName", "Name"},
+    {"personAbout", "Who they are (the model plays them from this)"},
+    {"addPerson", "Add a person"},
+    {"startMailOver", "Start the test mailbox over"},
+    {"startMailOverQuestion", "Start over? All test messages and people are replaced with the starting ones."},
+    {"startOver", "Start over"},
+    // Shortcuts.
+    {"shortcutsHeader", "Bring Orvik to the front from anywhere"},
+    {"globalShortcut", "Global shortcut"},
+    {"whenPressed", "When pressed"},
+    {"voiceShortcut", "Voice conversation shortcut"},
+    {"twoShortcutsNote", "The first shortcut opens Orvik (and can start dictation). The second opens Orvik and starts a hands-free voice conversation: you speak, Orvik answers aloud, and listening starts again."},
+    {"shortcutChoiceNote", "Choose a key such as F13, or a combination like Alt+Space. Pressing it opens Orvik from any app, and pressing it again tucks Orvik away. It needs no extra permission and cannot read what you type in other apps: the system only tells Orvik when exactly this combination is pressed. If another app already uses the combination, pick a different one."},
+    {"insideOrvik", "Inside Orvik"},
+    {"insideOrvikNote", "You can also see this list from the Help menu or with Ctrl+/."},
 };
 
 }  // namespace

@@ -16,6 +16,9 @@ namespace sundrelane::SettingsTexts {
 // The window's fixed words, by the keys its QML reads.
 std::span<const Word> words();
 
+// The mail pane's first model choice, which leaves the choice to the Library's local model.
+inline constexpr std::string_view libraryModelChoice = "Same as the Library\u2019s local model";
+
 // The API key field's placeholder: an invitation to replace the key once one is saved, to paste one
 // otherwise.
 std::string keyPlaceholder(bool saved);

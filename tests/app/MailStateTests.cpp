@@ -177,6 +177,33 @@ TEST_F(MailStateTest, QuickChangesEndWithTheNewestMailboxOnDisk) {
   EXPECT_EQ(onDisk(), stored());
 }
 
+// The people are added, renamed and described in place, each change saved, so quick typing ends with the
+// newest mailbox on disk; a start over brings the starting people and mail back and selects nothing.
+TEST_F(MailStateTest, PeopleEditsAndAStartOverAreSavedNewestLast) {
+  mail.addPerson();
+  mail.addPerson();
+  const auto& people = mail.mailbox().personas;
+  ASSERT_EQ(people.size(), 6u);
+  EXPECT_EQ(people[4].name, "New person 5");
+  EXPECT_EQ(people[5].name, "New person 6");
+  const std::string address = people[1].address;
+  for (const std::string typed : {"V", "Ve", "Ver", ""}) mail.renamePerson(vera.id, typed);
+  mail.describePerson(vera.id, "Answers in one line.");
+  mail.renamePerson(Uuid::random(), "Nobody");
+  EXPECT_EQ(people[1].name, "");
+  EXPECT_EQ(people[1].address, address);
+  EXPECT_EQ(people[1].about, "Answers in one line.");
+  EXPECT_EQ(onDisk(), stored());
+
+  mail.setSelectedMailID(welcome.id);
+  mail.startOver();
+  EXPECT_EQ(mail.mailbox().personas.size(), 4u);
+  EXPECT_EQ(mail.mailbox().personas[1].name, vera.name);
+  EXPECT_EQ(mail.mailbox().messages.size(), 1u);
+  EXPECT_EQ(mail.selectedMailID(), std::nullopt);
+  EXPECT_EQ(onDisk(), stored());
+}
+
 TEST_F(MailStateTest, AFailedWriteIsToldAndKeepsTheMailboxInMemory) {
   // The folder the file goes in is a file, so the write fails.
   const fs::path blocked = dir.path() / "blocked";

@@ -2,10 +2,14 @@
 // and the panes' view models following its changes.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 
 #include "Platform/SettingsStore.hpp"
+#include "Settings/FeedsPaneView.hpp"
 #include "Settings/KillSwitchLine.hpp"
+#include "Settings/MailPaneView.hpp"
+#include "Settings/NotesPaneView.hpp"
 #include "Settings/LibraryPaneView.hpp"
 #include "Settings/PlaceRows.hpp"
 #include "Settings/SettingsState.hpp"
@@ -48,6 +52,14 @@ class FakeLibrary final : public SettingsLibrary {
   void setKBModel(const std::string& name) override { asked.push_back("model " + name); }
 };
 
+// The local model server's installed models, as the test sets them.
+class FakeModels final : public ModelSource {
+ public:
+  FakeModels() : ModelSource(nullptr) {}
+  const StringList& ollamaModels() const override { return installed; }
+  StringList installed;
+};
+
 // A host holding what the settings window reads, and recording what it asks.
 class FakeSettingsHost final : public SettingsHost {
  public:
@@ -64,16 +76,48 @@ class FakeSettingsHost final : public SettingsHost {
   void openAddSection() override { ++addSectionOpened; }
   void startTour() override { ++toursStarted; }
   SettingsLibrary& library() const override { return lib; }
+  FeedSort feedSort() const override { return sort; }
+  void setFeedSort(FeedSort order) override { sort = order; }
+  std::size_t feedCount() const override { return feeds; }
+  std::size_t noteCount() const override { return notes; }
+  NoteStorage defaultNoteStorage() const override { return storage; }
+  void setDefaultNoteStorage(NoteStorage kept) override { storage = kept; }
+  std::optional<std::filesystem::path> notesFolder() const override { return folder; }
+  // Takes `offered` as a folder chooser and the notes would: none is a cancel, a refused one changes nothing.
+  QCoro::Task<bool> chooseNotesFolder() override {
+    if (!offered || *offered == refused) co_return false;
+    folder = offered;
+    co_return true;
+  }
+
+  std::string mailModel() const override { return chosenMailModel; }
+  void setMailModel(const std::string& name) override { chosenMailModel = name; }
+  const std::vector<Persona>& people() const override { return persons; }
+  void addPerson() override { persons.push_back(Mailbox::newPerson(persons.size() + 1)); }
+  void renamePerson(const Uuid& id, const std::string& name) override { edit(id, &Persona::name, name); }
+  void describePerson(const Uuid& id, const std::string& about) override { edit(id, &Persona::about, about); }
+  void edit(const Uuid& id, std::string Persona::*field, const std::string& text) {
+    for (Persona& person : persons)
+      if (person.id == id) person.*field = text;
+  }
+  void startMailOver() override { persons = Mailbox::starter(Date{}).personas; }
 
   mutable Preferences prefs;
   mutable FakeLibrary lib;
-  mutable ModelSource modelSource{nullptr};
+  mutable FakeModels modelSource;
   SystemProfile profile;
   VPNStatus vpn = VPNStatus::unknown;
   std::optional<std::string> globalRefusal, voiceRefusal;
   std::vector<std::pair<std::string, SidebarTab>> moves;
   int addSectionOpened = 0;
   int toursStarted = 0;
+  FeedSort sort = FeedSort::newest;
+  std::size_t feeds = 0, notes = 0;
+  NoteStorage storage = NoteStorage::encrypted;
+  std::optional<std::filesystem::path> folder, offered;
+  std::filesystem::path refused = "/home/user/Library/Work";
+  std::string chosenMailModel;
+  std::vector<Persona> persons;
 };
 
 // A context whose sentences go to `notices`.
@@ -150,6 +194,110 @@ TEST_F(SettingsStateTest, ThePanesFollowTheStatesAndThePreferencesChanges) {
   EXPECT_FALSE(line.shown());
   host.prefs.setVpnKillSwitch(false);
   EXPECT_EQ(lineChanged.count(), 3);  // only the change of state itself
+}
+
+// The RSS Reader and notes panes read the reader and the notes through the state's host, follow their
+// changes, and store what the user picks; a text that names no choice changes nothing.
+TEST_F(SettingsStateTest, TheFeedsAndNotesPanesReadAndSetTheirFeatures) {
+  FeedsPaneView feeds;
+  feeds.setModel(&state);
+  NotesPaneView notes;
+  notes.setModel(&state);
+  EXPECT_EQ(feeds.feedCount(), "0");
+  EXPECT_EQ(feeds.sort(), "newest");
+  EXPECT_EQ(notes.noteCount(), "0");
+  EXPECT_EQ(notes.storage(), "encrypted");
+
+  QSignalSpy feedsChanged(&feeds, &FeedsPaneView::changed);
+  QSignalSpy notesChanged(&notes, &NotesPaneView::changed);
+  host.feeds = 3;
+  emit state.feedsChanged();
+  host.notes = 12;
+  emit state.notesChanged();
+  EXPECT_EQ(feedsChanged.count(), 1);
+  EXPECT_EQ(feeds.feedCount(), "3");
+  EXPECT_EQ(notesChanged.count(), 1);
+  EXPECT_EQ(notes.noteCount(), "12");
+
+  feeds.setSort("titleAZ");
+  feeds.setSort("alphabetical");
+  EXPECT_EQ(host.sort, FeedSort::titleAZ);
+  notes.setStorage("plainFile");
+  notes.setStorage("PlainFile");
+  EXPECT_EQ(host.storage, NoteStorage::plainFile);
+  EXPECT_EQ(notes.storage(), "plainFile");
+}
+
+// The notes folder row names the chosen folder, not its path; a cancelled or refused choice leaves the
+// row as it was.
+TEST_F(SettingsStateTest, TheNotesFolderRowShowsTheChosenFolderOnly) {
+  NotesPaneView notes;
+  notes.setModel(&state);
+  EXPECT_EQ(notes.folderName(), "None chosen");
+  EXPECT_EQ(notes.folderButton(), "Choose…");
+
+  notes.chooseFolder();  // cancelled
+  EXPECT_EQ(notes.folderName(), "None chosen");
+  host.offered = "/home/user/Documents/Notes";
+  notes.chooseFolder();
+  EXPECT_EQ(notes.folderName(), "Notes");
+  EXPECT_EQ(notes.folderButton(), "Change…");
+  host.offered = host.refused;
+  notes.chooseFolder();
+  EXPECT_EQ(notes.folderName(), "Notes");
+}
+
+// The mail pane's people follow the mailbox by rows: an edit changes its row in place, an added person is
+// a row inserted at the end, a start over rebuilds the list. Every edit reaches the mailbox as typed.
+TEST_F(SettingsStateTest, TheMailPanesPeopleFollowTheMailboxByRows) {
+  host.persons = Mailbox::starter(Date{}).personas;
+  MailPaneView pane;
+  pane.setModel(&state);
+  PersonRows& rows = *pane.people();
+  QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  ASSERT_EQ(rows.rowCount(), 4);
+  const std::string address = host.persons[1].address;
+
+  QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
+  QSignalSpy inserted(&rows, &QAbstractItemModel::rowsInserted);
+  QSignalSpy reset(&rows, &QAbstractItemModel::modelReset);
+  pane.rename(1, "");
+  pane.describe(1, "Terse.");
+  emit state.mailChanged();
+  EXPECT_EQ(host.persons[1].name, "");
+  EXPECT_EQ(host.persons[1].about, "Terse.");
+  EXPECT_EQ(host.persons[1].address, address);
+  EXPECT_EQ(changed.count(), 1);
+  EXPECT_EQ(rows.data(rows.index(1), PersonRows::NameRole).toString(), "");
+
+  pane.addPerson();
+  emit state.mailChanged();
+  EXPECT_EQ(inserted.count(), 1);
+  EXPECT_EQ(rows.data(rows.index(4), PersonRows::NameRole).toString(), "New person 5");
+  EXPECT_EQ(reset.count(), 0);
+
+  pane.rename(9, "Nobody");  // no such row
+  pane.startOver();
+  emit state.mailChanged();
+  EXPECT_EQ(reset.count(), 1);
+  EXPECT_EQ(rows.rowCount(), 4);
+}
+
+// The model choice: the Library's model first, then each installed local model under its own name; a
+// stored name that is not installed matches no choice and stays.
+TEST_F(SettingsStateTest, TheMailModelChoicesAreTheLibrarysThenTheInstalledModels) {
+  MailPaneView pane;
+  pane.setModel(&state);
+  ASSERT_EQ(pane.modelChoices().size(), 1);
+  EXPECT_EQ(pane.modelChoices()[0].value, "");
+  EXPECT_EQ(pane.modelChoices()[0].text, "Same as the Library’s local model");
+  host.modelSource.installed = {"llama3.2:3b", "qwen2.5:7b"};
+  QList<QString> values;
+  for (const SettingChoiceValue& choice : pane.modelChoices()) values.append(choice.value);
+  EXPECT_EQ(values, (QList<QString>{"", "llama3.2:3b", "qwen2.5:7b"}));
+  pane.setMailModel("gone:1b");
+  EXPECT_EQ(host.chosenMailModel, "gone:1b");
+  EXPECT_EQ(PaneChoices::indexOf(pane.modelChoices(), pane.mailModel()), -1);
 }
 
 // The Library pane reads the Library through the state's host, follows the Library's changes the App relays

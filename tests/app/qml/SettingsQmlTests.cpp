@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <memory>
 
 #include <nlohmann/json.hpp>
@@ -47,9 +48,10 @@ class Support : public QObject {
  public:
   // `server` is the model's local model server for the whole program; each test gives it the routes it
   // needs, which win over those of earlier tests.
-  Support(orvik::AppModel& model, orvik::ModelsState& models, orvik::GuardState& guard, TestHttpServer& server,
-          std::filesystem::path settingsFile, std::shared_ptr<std::atomic<VPNStatus>> vpn)
-      : model_(model), models_(models), guard_(guard), server_(server), settingsFile_(std::move(settingsFile)), vpn_(std::move(vpn)) {
+  Support(orvik::AppModel& model, orvik::ModelsState& models, orvik::GuardState& guard, orvik::MailState& mail,
+          TestHttpServer& server, std::filesystem::path settingsFile, std::shared_ptr<std::atomic<VPNStatus>> vpn)
+      : model_(model), models_(models), guard_(guard), mail_(mail), server_(server), settingsFile_(std::move(settingsFile)),
+        vpn_(std::move(vpn)) {
     reset();
   }
 
@@ -74,8 +76,42 @@ class Support : public QObject {
     model_.notices().clear(orvik::NoticeContext::Line::error);
     model_.notices().clear(orvik::NoticeContext::Line::info);
     model_.preferences().setNewChatsPrivate(true);
+    resetShortcuts();
     resetLook();
+    // The starting practice mailbox, kept in memory only.
+    mail_.mailboxRead(std::nullopt);
     data_ = std::make_unique<orvik::test::TempDir>();
+  }
+
+  // The shortcuts of a first start (the seeded global one, dictating, and no voice one), registered by a
+  // stand-in for the system's registry that takes every combination but the one held by another program.
+  void resetShortcuts() {
+    held_.clear();
+    registered_.clear();
+    model_.installHotkeys([this](std::uint32_t id, const std::optional<ShortcutKey>& key) -> std::optional<std::string> {
+      if (key && key->display == held_) return "Another program holds " + held_ + ".";
+      registered_[id] = key ? key->display : std::string();
+      return std::nullopt;
+    });
+    auto& p = model_.preferences();
+    p.setGlobalShortcut(orvik::AppModel::defaultGlobalShortcut());
+    p.setGlobalShortcutAction(GlobalShortcutAction::dictate);
+    p.setVoiceShortcut(std::nullopt);
+  }
+  // The names of the practice mailbox's people, in order.
+  Q_INVOKABLE QStringList mailPeople() const {
+    QStringList names;
+    for (const Persona& person : mail_.mailbox().personas) names.append(qs(person.name));
+    return names;
+  }
+
+  // Another program holds the combination shown as `display` from now on.
+  Q_INVOKABLE void holdShortcut(const QString& display) { held_ = display.toStdString(); }
+  // The combination the registry holds for the global (`which` "global") or voice shortcut, "" for none.
+  Q_INVOKABLE QString registeredShortcut(const QString& which) const {
+    const auto id = which == QLatin1String("global") ? orvik::AppModel::globalHotkeyID : orvik::AppModel::voiceHotkeyID;
+    const auto found = registered_.find(id);
+    return found == registered_.end() ? QString() : qs(found->second);
   }
 
   // The settings of the appearance, network and calendar panes at their defaults, no VPN state read.
@@ -117,7 +153,9 @@ class Support : public QObject {
   Q_INVOKABLE QVariant storedSetting(const QString& key) const {
     const SettingsStore store(settingsFile_);
     const std::string k = key.toStdString();
-    switch (store.kind(k).value_or(SettingsStore::Kind::bytes)) {
+    const auto kind = store.kind(k);
+    if (!kind) return {};
+    switch (*kind) {
       case SettingsStore::Kind::boolean: return store.readBool(k);
       case SettingsStore::Kind::integer: return QVariant::fromValue(static_cast<qint64>(store.readInteger(k)));
       case SettingsStore::Kind::real: return *store.readReal(k);
@@ -126,6 +164,10 @@ class Support : public QObject {
         QStringList out;
         for (const auto& item : store.readStringArray(k).value_or(std::vector<std::string>{})) out.append(qs(item));
         return out;
+      }
+      case SettingsStore::Kind::bytes: {
+        const auto bytes = store.readBytes(k).value_or(Bytes{});
+        return QString::fromUtf8(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
       }
       default: return {};
     }
@@ -241,11 +283,14 @@ class Support : public QObject {
   orvik::AppModel& model_;
   orvik::ModelsState& models_;
   orvik::GuardState& guard_;
+  orvik::MailState& mail_;
   std::shared_ptr<InMemoryKeychain> memory_;
   TestHttpServer& server_;
   std::filesystem::path settingsFile_;
   std::shared_ptr<std::atomic<VPNStatus>> vpn_;
   std::unique_ptr<orvik::test::TempDir> data_;
+  std::string held_;
+  std::map<std::uint32_t, std::string> registered_;
   Crypto::SecureBytes key_ = SecretBox::generateKey();
 };
 
@@ -305,7 +350,7 @@ class Setup : public QObject {
     model_ = std::make_unique<orvik::AppModel>(std::make_shared<SettingsStore>(settings_.path() / "settings.json"),
                                                std::move(services));
     app_ = std::make_unique<orvik::App>(*model_);
-    support_ = std::make_unique<Support>(*model_, app_->models(), app_->guard(), localServer_,
+    support_ = std::make_unique<Support>(*model_, app_->models(), app_->guard(), app_->mail(), localServer_,
                                          settings_.path() / "settings.json", vpn_);
     qml_register_types_Orvik();
     qmlRegisterSingletonInstance("OrvikTest", 1, 0, "Support", support_.get());

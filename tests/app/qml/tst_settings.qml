@@ -77,7 +77,7 @@ TestCase {
         compare(tabs.count, 12)
         for (let i = 0; i < titles.length; ++i)
             compare(tabs.itemAt(i).text, titles[i])
-        for (const title of ["Browser", "RSS Reader", "Notes", "Mail", "Friends", "Shortcuts"]) {
+        for (const title of ["Browser", "Friends"]) {
             click("tab-" + title)
             compare(find("notBuiltNote").text, "Nothing is here yet.")
         }
@@ -86,7 +86,9 @@ TestCase {
         click("tab-Orvik AI")
         compare(find("orvikAISettings").part, "Models")
         for (const [title, pane] of [["Appearance", "appearanceSettings"], ["Network", "networkSettings"],
-                                     ["Calendar", "calendarSettings"]]) {
+                                     ["Calendar", "calendarSettings"], ["Shortcuts", "shortcutsSettings"],
+                                     ["RSS Reader", "rssSettings"], ["Notes", "notesSettings"],
+                                     ["Mail", "mailSettings"]]) {
             click("tab-" + title)
             verify(findChild(window.contentItem, pane) !== null, pane)
         }
@@ -126,6 +128,195 @@ TestCase {
         click("segment-API keys")
         compare(find("keyField-openai").text, "")
         compare(Support.storedKey("openai"), "")
+    }
+
+    // ---- RSS Reader and Notes ----
+
+    // Each pane's sidebar switch hides exactly its own place, the appearance pane's list follows, and the
+    // stored set holds it.
+    function test_aPanesSidebarSwitchHidesOnlyItsPlace_data() {
+        return [
+            { tag: "RSS Reader", pane: "RSS Reader", toggle: "showRSS", place: "rss" },
+            { tag: "Notes", pane: "Notes", toggle: "showNotes", place: "notes" }
+        ]
+    }
+    function test_aPanesSidebarSwitchHidesOnlyItsPlace(data) {
+        open(data.pane)
+        const toggle = find(data.toggle)
+        verify(toggle.checked)
+        tap(toggle)
+        verify(!toggle.checked)
+        compare(Support.storedSetting("hiddenTabs"), [data.place])
+        click("tab-Appearance")
+        for (const tab of ["orvikAI", "search", "mail", "rss", "notes"])
+            compare(find("placeShown-" + tab).checked, tab !== data.place, tab)
+    }
+
+    function test_theReadersOrderIsChosenAndStored() {
+        open("RSS Reader")
+        compare(findChild(find("feedCount"), "value").text, "0")
+        const sort = find("feedSort")
+        compare(sort.currentText, "Newest first")
+        sort.currentIndex = 4
+        sort.activated(4)
+        compare(sort.currentText, "Title A to Z")
+        compare(Support.storedSetting("feedSort"), "titleAZ")
+        sort.currentIndex = 0
+        sort.activated(0)
+        compare(Support.storedSetting("feedSort"), "newest")
+    }
+
+    // Plain files can be chosen for new notes before any folder is: the choice is stored, without a word.
+    function test_newNotesCanBeKeptAsPlainFilesBeforeAFolderIsChosen() {
+        open("Notes")
+        compare(findChild(find("noteCount"), "value").text, "0")
+        compare(find("notesFolderName").text, "None chosen")
+        compare(find("chooseNotesFolder").text, "Choose\u2026")
+        const storage = find("noteStorage")
+        compare(storage.currentText, "Encrypted in Orvik")
+        storage.currentIndex = 1
+        storage.activated(1)
+        compare(storage.currentText, "Plain Markdown file")
+        compare(Support.storedSetting("defaultNoteStorage"), "plainFile")
+        storage.currentIndex = 0
+        storage.activated(0)
+        compare(Support.storedSetting("defaultNoteStorage"), "encrypted")
+    }
+
+    // ---- Mail ----
+
+    function test_mailPeopleAreAddedAndRenamedInPlace() {
+        open("Mail")
+        compare(find("mailModel").currentText, "Same as the Library\u2019s local model")
+        compare(find("mailModel").count, 1)
+        compare(find("personName_0").text, "Ned Farrow")
+        click("addPerson")
+        click("addPerson")
+        compare(Support.mailPeople().slice(4), ["New person 5", "New person 6"])
+        compare(find("personName_5").text, "New person 6")
+
+        const field = find("personName_1")
+        const before = Support.mailPeople()
+        tap(field)
+        field.selectAll()
+        keyClick(Qt.Key_Delete)
+        keyClick("z")
+        verify(field.activeFocus)
+        const names = Support.mailPeople()
+        compare(names[1], "z")
+        compare(names.filter((name, i) => i !== 1), before.filter((name, i) => i !== 1))
+    }
+
+    // Starting over asks first: cancelled, nothing changes; confirmed, the starting people come back.
+    function test_startingTheMailboxOverAsksFirst_data() {
+        return [
+            { tag: "cancelled", answer: "startMailOverCancel", people: 5 },
+            { tag: "confirmed", answer: "startMailOverConfirm", people: 4 }
+        ]
+    }
+    function test_startingTheMailboxOverAsksFirst(data) {
+        open("Mail")
+        click("addPerson")
+        click("startMailOver")
+        // The dialog lives in the window's overlay, above the content.
+        const answer = findChild(window.contentItem.parent, data.answer)
+        verify(answer !== null)
+        tryCompare(answer, "visible", true)
+        compare(Support.mailPeople().length, 5)
+        mouseClick(answer)
+        tryCompare(answer, "visible", false)
+        compare(Support.mailPeople().length, data.people)
+        compare(Support.mailPeople()[0], "Ned Farrow")
+    }
+
+    // ---- Shortcuts ----
+
+    // The record button of the recorder `which` ("globalShortcut" or "voiceShortcut"), and what it shows.
+    function recordButton(which) { return findChild(find(which), "recordShortcut") }
+    function shown(which) { return recordButton(which).contentItem.text }
+
+    function test_theSystemWideShortcutsAreRecordedFromThePaneAndTakeEffectAtOnce() {
+        open("Shortcuts")
+        compare(shown("globalShortcut"), "Meta+Alt+Y")
+        compare(shown("voiceShortcut"), "Not set")
+        const action = find("globalShortcutAction")
+        verify(action.enabled)
+        compare(action.currentText, "Bring Orvik to the front and start dictation")
+
+        // Cleared: stored as none, withdrawn, and the action greyed out but kept.
+        tap(findChild(find("globalShortcut"), "clearShortcut"))
+        compare(shown("globalShortcut"), "Not set")
+        compare(Support.storedSetting("globalShortcut"), undefined)
+        compare(Support.registeredShortcut("global"), "")
+        verify(!action.enabled)
+        compare(Support.storedSetting("globalShortcutAction"), "dictate")
+
+        tap(recordButton("globalShortcut"))
+        keyClick(Qt.Key_K, Qt.ControlModifier)
+        compare(shown("globalShortcut"), "Ctrl+K")
+        compare(Support.registeredShortcut("global"), "Ctrl+K")
+        verify(action.enabled)
+        compare(action.currentText, "Bring Orvik to the front and start dictation")
+
+        tap(recordButton("voiceShortcut"))
+        keyClick(Qt.Key_J, Qt.ControlModifier | Qt.AltModifier)
+        compare(shown("voiceShortcut"), "Alt+Ctrl+J")
+        compare(JSON.parse(Support.storedSetting("voiceShortcut")).display, "Alt+Ctrl+J")
+        compare(Support.registeredShortcut("voice"), "Alt+Ctrl+J")
+
+        // The action is the stored setting, chosen from the picker.
+        action.currentIndex = 0
+        action.activated(0)
+        compare(Support.storedSetting("globalShortcutAction"), "front")
+    }
+
+    // A combination another program holds is refused beside the recorder it was pressed in, never shown as
+    // set there; the other recorder says nothing.
+    function test_aHeldCombinationIsRefusedWhereItWasRecorded_data() {
+        return [
+            { tag: "global", which: "globalShortcut", other: "voiceShortcut", otherShows: "Not set" },
+            { tag: "voice", which: "voiceShortcut", other: "globalShortcut", otherShows: "Meta+Alt+Y" }
+        ]
+    }
+    function test_aHeldCombinationIsRefusedWhereItWasRecorded(data) {
+        open("Shortcuts")
+        Support.holdShortcut("Alt+Ctrl+H")
+        tap(recordButton(data.which))
+        keyClick(Qt.Key_H, Qt.ControlModifier | Qt.AltModifier)
+        compare(shown(data.which), "Not set")
+        const refusal = findChild(find(data.which), "shortcutRefusal")
+        verify(refusal.visible)
+        compare(refusal.text, "Another program holds Alt+Ctrl+H.")
+        verify(!findChild(find(data.other), "shortcutRefusal").visible)
+        compare(shown(data.other), data.otherShows)
+    }
+
+    // A key without a modifier is refused with the recorder's own hint, and recording goes on.
+    function test_aPlainKeyIsRefusedWithTheRecordersHint() {
+        open("Shortcuts")
+        tap(recordButton("voiceShortcut"))
+        const refusal = findChild(find("voiceShortcut"), "shortcutRefusal")
+        // A modifier on its way to a combination is no refused key.
+        keyPress(Qt.Key_Control, Qt.ControlModifier)
+        keyRelease(Qt.Key_Control)
+        compare(refusal.text, "")
+        keyClick(Qt.Key_K)
+        compare(refusal.text, "Hold Ctrl, Alt or Meta with another key, or use F13 to F20.")
+        keyClick(Qt.Key_F14)
+        compare(shown("voiceShortcut"), "F14")
+    }
+
+    // The keys inside the app follow one another as one list, in the table's order, without group titles.
+    function test_theInAppKeysAreOneListWithoutGroupTitles() {
+        open("Shortcuts")
+        const rows = find("inAppShortcuts")
+        const first = rows.itemAt(0), last = rows.itemAt(rows.count - 1)
+        compare([first.modelData.what, first.modelData.keys], ["New conversation", "Ctrl+N"])
+        compare([last.modelData.what, last.modelData.keys], ["This list", "Ctrl+/"])
+        const whats = []
+        for (let i = 0; i < rows.count; ++i) whats.push(rows.itemAt(i).modelData.what)
+        verify(whats.indexOf("Go to") < 0 && whats.indexOf("The window") < 0)
+        verify(whats.indexOf("Search") < whats.indexOf("Back to the left column"))
     }
 
     // ---- Keys ----

@@ -73,6 +73,25 @@ TEST(Mailbox, StarterHasFourPeopleAndOneUnreadWelcome) {
   EXPECT_NE(Mailbox::starter(at(0)).personas[0].id, box.personas[0].id);
 }
 
+// An added person is numbered as the mailbox's next and lives at the starting people's made-up domain.
+TEST(Mailbox, AnAddedPersonIsNumberedAfterThoseThere) {
+  const Mailbox box = Mailbox::starter(at(0));
+  const std::string domain = box.personas[0].address.substr(box.personas[0].address.find('@'));
+  struct Case {
+    std::size_t number;
+    std::string name, address;
+  };
+  const Case cases[] = {{5, "New person 5", "person5"}, {6, "New person 6", "person6"}, {12, "New person 12", "person12"}};
+  for (const Case& c : cases) {
+    const Persona person = Mailbox::newPerson(c.number);
+    EXPECT_EQ(person.name, c.name);
+    EXPECT_EQ(person.address, c.address + domain);
+    EXPECT_EQ(person.about, "Friendly and brief.");
+  }
+  EXPECT_TRUE(domain.ends_with(".invalid"));
+  EXPECT_NE(Mailbox::newPerson(5).id, Mailbox::newPerson(5).id);
+}
+
 TEST(Mailbox, ReplySubject) {
   const std::vector<std::pair<std::string, std::string>> cases{
       {"  RE: Budget \t", "RE: Budget"}, {"Re: Budget", "Re: Budget"}, {"re:x", "re:x"},

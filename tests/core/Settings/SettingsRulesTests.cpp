@@ -12,6 +12,7 @@
 #include "Settings/HideListEditor.hpp"
 #include "Settings/ModelsSettings.hpp"
 #include "Settings/NetworkSettings.hpp"
+#include "Settings/NotesSettings.hpp"
 
 namespace settings_rules_tests {
 
@@ -188,6 +189,27 @@ TEST(CalendarSettings, EachStoredWeekStartHasItsChoiceAndOtherValuesNone) {
   const std::pair<std::int64_t, std::optional<std::size_t>> cases[] = {
       {0, 0}, {1, 1}, {2, 2}, {3, std::nullopt}, {-1, std::nullopt}};
   for (const auto& [stored, index] : cases) EXPECT_EQ(CalendarSettings::weekStartIndex(stored), index) << stored;
+}
+
+// ---- Notes ----
+
+TEST(NotesSettings, TheFolderIsNamedByItsOwnNameNeverItsPath) {
+  struct Case {
+    std::optional<std::filesystem::path> folder;
+    std::string name;
+  };
+  const Case cases[] = {
+      {std::nullopt, "None chosen"},
+      {"/home/user/Documents/Notes", "Notes"},
+      {"/home/user/Documents/Notes/", "Notes"},
+      {"/home/user/Documents/./Notes", "Notes"},
+      {"/home/user/Notes und Ideen", "Notes und Ideen"},
+      {"/", "/"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(NotesSettings::folderName(c.folder), c.name) << (c.folder ? c.folder->string() : "none");
+  EXPECT_EQ(NotesSettings::folderButton(false), "Choose\u2026");
+  EXPECT_EQ(NotesSettings::folderButton(true), "Change\u2026");
 }
 
 }  // namespace settings_rules_tests
