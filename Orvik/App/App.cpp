@@ -346,6 +346,7 @@ class App::ModelSettingsHost final : public SettingsHost {
     return notes_.plainNoteFolder()->root();
   }
   QCoro::Task<bool> chooseNotesFolder() override { return notes_.chooseNotesFolder(); }
+  std::optional<std::string> notesFolderRefusal() const override { return notes_.folderRefusal(); }
   std::string mailModel() const override { return mailHost_.mailModel(); }
   void setMailModel(const std::string& name) override {
     contextOf(model_).writeSetting([&](SettingsStore& settings) { settings.write("mailModel", name); });

@@ -255,6 +255,7 @@ QCoro::Task<> NotesState::setStorage(Uuid id, NoteStorage storage) {
 
 QCoro::Task<bool> NotesState::chooseNotesFolder() {
   if (!context_.askForFolder) co_return false;
+  folderRefusal_.reset();
   QPointer<NotesState> self(this);
   FolderPanelRequest request{std::string(NotesTexts::folderPanelMessage), std::string(NotesTexts::folderPanelButton),
                              context_.documentsFolder ? context_.documentsFolder() : fs::path()};
@@ -265,9 +266,13 @@ QCoro::Task<bool> NotesState::chooseNotesFolder() {
 
   // A folder that is, holds or lies in a Library section would mix notes with pages.
   switch (SectionFolders::overlap(folder, sectionFolders_)) {
-    case SectionFolders::Overlap::same: setMessage(std::string(NotesTexts::sectionFolder)); co_return false;
-    case SectionFolders::Overlap::nested: setMessage(std::string(NotesTexts::nestedSectionFolder)); co_return false;
+    case SectionFolders::Overlap::same: folderRefusal_ = std::string(NotesTexts::sectionFolder); break;
+    case SectionFolders::Overlap::nested: folderRefusal_ = std::string(NotesTexts::nestedSectionFolder); break;
     case SectionFolders::Overlap::none: break;
+  }
+  if (folderRefusal_) {
+    setMessage(folderRefusal_);
+    co_return false;
   }
   const std::string bookmark = folder.string();
   context_.writeSetting(

@@ -118,6 +118,8 @@ class NotesState : public QObject {
   // holds or lies in a Library section (the message line says so). The plain-file notes are written into
   // the chosen folder at once; those whose text was never read take the folder's file first when it has one.
   QCoro::Task<bool> chooseNotesFolder();
+  // Why the folder of the last choice was refused; nothing when it was taken or the choice cancelled.
+  const std::optional<std::string>& folderRefusal() const noexcept { return folderRefusal_; }
   // Hands note `id` to the Library review as new pages of section `section` in the folder "notes".
   void saveNoteToLibrary(const sundrelane::Uuid& id, const sundrelane::Uuid& section);
   // Hands the selected note to the to-do finder, or to the date finder.
@@ -198,6 +200,7 @@ class NotesState : public QObject {
   std::optional<sundrelane::Uuid> selectedNoteID_;
   std::optional<sundrelane::Uuid> recordingNoteID_;
   std::optional<std::string> message_;
+  std::optional<std::string> folderRefusal_;
   std::shared_ptr<sundrelane::NoteStore> store_;
   std::optional<sundrelane::PlainNoteFolder> plainNoteFolder_;
   sundrelane::NoteStorage defaultNoteStorage_ = sundrelane::NoteStorage::encrypted;

@@ -44,7 +44,9 @@ void NotesPaneView::chooseFolder() {
 QCoro::Task<> NotesPaneView::choose() {
   QPointer<NotesPaneView> self(this);
   const bool chosen = co_await state()->host().chooseNotesFolder();
-  if (self && chosen) emit self->changed();
+  if (!self || !self->state()) co_return;
+  self->folderRefusal_ = chosen ? QString() : qmlvalue::text(self->state()->host().notesFolderRefusal().value_or(""));
+  emit self->changed();
 }
 
 }  // namespace orvik

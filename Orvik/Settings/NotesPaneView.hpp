@@ -18,6 +18,7 @@ class NotesPaneView : public orvik::PaneView {
   Q_PROPERTY(QString storage READ storage WRITE setStorage NOTIFY changed)
   Q_PROPERTY(QString folderName READ folderName NOTIFY changed)
   Q_PROPERTY(QString folderButton READ folderButton NOTIFY changed)
+  Q_PROPERTY(QString folderRefusal READ folderRefusal NOTIFY changed)
 
  public:
   explicit NotesPaneView(QObject* parent = nullptr);
@@ -28,9 +29,12 @@ class NotesPaneView : public orvik::PaneView {
   void setStorage(const QString& storage);
   QString folderName() const;
   QString folderButton() const;
+  // Why the folder last chosen here was refused (empty when it was not), said beside the row: the notes
+  // page that also says it is not in sight while the settings window is.
+  QString folderRefusal() const { return folderRefusal_; }
 
-  // Asks for the notes folder; the pane shows the chosen one once it is taken. A refused folder is said on
-  // the notes page and changes nothing here.
+  // Asks for the notes folder; the pane shows the chosen one once it is taken. A refused folder changes
+  // nothing but the refusal line.
   Q_INVOKABLE void chooseFolder();
 
   Q_SIGNAL void changed();
@@ -38,6 +42,8 @@ class NotesPaneView : public orvik::PaneView {
  private:
   void follow() override;
   QCoro::Task<> choose();
+
+  QString folderRefusal_;
 };
 
 }  // namespace orvik

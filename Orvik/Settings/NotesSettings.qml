@@ -52,6 +52,17 @@ SettingsForm {
                 onClicked: notes.chooseFolder()
             }
         }
+        Text {
+            objectName: "notesFolderRefusal"
+            Layout.fillWidth: true
+            visible: text !== ""
+            text: notes.folderRefusal
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.family: Theme.uiFont
+            font.pixelSize: Theme.caption
+            color: Theme.warning
+        }
         Note { text: SettingsWords.notesNote }
         Note { text: SettingsWords.notesKeys }
     }

@@ -57,6 +57,8 @@ class SettingsHost {
   virtual std::optional<std::filesystem::path> notesFolder() const = 0;
   // Asks for the notes folder; false when the user cancels or the folder is refused (the notes say why).
   virtual QCoro::Task<bool> chooseNotesFolder() = 0;
+  // Why the folder of the last choice was refused, if it was.
+  virtual std::optional<std::string> notesFolderRefusal() const = 0;
 
   // The local model that plays the practice mailbox's people, "" for the Library's; storing itself.
   virtual std::string mailModel() const = 0;

@@ -233,6 +233,7 @@ TEST_F(NotesTest, EachFailureSaysItsSentenceAndLosesNothing) {
          notes->setLibrary({}, {dir / "section"});
          panelAnswer = dir / "section";
          EXPECT_FALSE(QCoro::waitFor(notes->chooseNotesFolder()));
+         EXPECT_EQ(notes->folderRefusal(), std::string(NotesTexts::sectionFolder));
        },
        std::string(NotesTexts::sectionFolder)},
       {"the chosen folder lies inside a Library section",
@@ -241,6 +242,12 @@ TEST_F(NotesTest, EachFailureSaysItsSentenceAndLosesNothing) {
          notes->setLibrary({}, {dir / "section"});
          panelAnswer = dir / "section" / "inner";
          EXPECT_FALSE(QCoro::waitFor(notes->chooseNotesFolder()));
+         EXPECT_EQ(notes->folderRefusal(), std::string(NotesTexts::nestedSectionFolder));
+         // The next choice that is taken clears the refusal.
+         panelAnswer = dir / "elsewhere";
+         fs::create_directories(dir / "elsewhere");
+         EXPECT_TRUE(QCoro::waitFor(notes->chooseNotesFolder()));
+         EXPECT_EQ(notes->folderRefusal(), std::nullopt);
        },
        std::string(NotesTexts::nestedSectionFolder)},
       {"the file was changed by another program since it was read",

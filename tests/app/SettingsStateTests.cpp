@@ -85,10 +85,13 @@ class FakeSettingsHost final : public SettingsHost {
   std::optional<std::filesystem::path> notesFolder() const override { return folder; }
   // Takes `offered` as a folder chooser and the notes would: none is a cancel, a refused one changes nothing.
   QCoro::Task<bool> chooseNotesFolder() override {
-    if (!offered || *offered == refused) co_return false;
+    refusal.reset();
+    if (offered && *offered == refused) refusal = "That folder is a Library section.";
+    if (!offered || refusal) co_return false;
     folder = offered;
     co_return true;
   }
+  std::optional<std::string> notesFolderRefusal() const override { return refusal; }
 
   std::string mailModel() const override { return chosenMailModel; }
   void setMailModel(const std::string& name) override { chosenMailModel = name; }
@@ -116,6 +119,7 @@ class FakeSettingsHost final : public SettingsHost {
   NoteStorage storage = NoteStorage::encrypted;
   std::optional<std::filesystem::path> folder, offered;
   std::filesystem::path refused = "/home/user/Library/Work";
+  std::optional<std::string> refusal;
   std::string chosenMailModel;
   std::vector<Persona> persons;
 };
@@ -229,7 +233,7 @@ TEST_F(SettingsStateTest, TheFeedsAndNotesPanesReadAndSetTheirFeatures) {
 }
 
 // The notes folder row names the chosen folder, not its path; a cancelled or refused choice leaves the
-// row as it was.
+// row as it was, and a refused one says why until the next choice.
 TEST_F(SettingsStateTest, TheNotesFolderRowShowsTheChosenFolderOnly) {
   NotesPaneView notes;
   notes.setModel(&state);
@@ -242,9 +246,14 @@ TEST_F(SettingsStateTest, TheNotesFolderRowShowsTheChosenFolderOnly) {
   notes.chooseFolder();
   EXPECT_EQ(notes.folderName(), "Notes");
   EXPECT_EQ(notes.folderButton(), "Change…");
+  EXPECT_EQ(notes.folderRefusal(), "");
   host.offered = host.refused;
   notes.chooseFolder();
   EXPECT_EQ(notes.folderName(), "Notes");
+  EXPECT_EQ(notes.folderRefusal(), "That folder is a Library section.");
+  host.offered.reset();
+  notes.chooseFolder();  // cancelled
+  EXPECT_EQ(notes.folderRefusal(), "");
 }
 
 // The mail pane's people follow the mailbox by rows: an edit changes its row in place, an added person is
