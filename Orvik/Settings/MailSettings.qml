@@ -32,7 +32,8 @@ SettingsForm {
         header: SettingsWords.peopleHeader
         Repeater {
             model: mail.people
-            ColumnLayout {
+            // A plain column: its height is always what its two rows take, so the next person starts below.
+            Column {
                 id: row
                 required property int index
                 required property string name
@@ -44,7 +45,7 @@ SettingsForm {
                 spacing: 4
 
                 RowLayout {
-                    Layout.fillWidth: true
+                    width: row.width
                     spacing: 8
                     TextField {
                         objectName: "personName_" + row.index
@@ -69,10 +70,11 @@ SettingsForm {
                 PlainTextArea {
                     id: aboutField
                     objectName: "personAbout_" + row.index
-                    Layout.fillWidth: true
+                    width: row.width
                     // Two to four lines; it grows with what is typed.
-                    Layout.minimumHeight: 2 * font.pixelSize * 1.3 + topPadding + bottomPadding
-                    Layout.maximumHeight: 4 * font.pixelSize * 1.3 + topPadding + bottomPadding
+                    readonly property real lineHeight: font.pixelSize * 1.3
+                    height: Math.min(Math.max(implicitHeight, 2 * lineHeight + topPadding + bottomPadding),
+                                     4 * lineHeight + topPadding + bottomPadding)
                     text: row.about
                     placeholderText: SettingsWords.personAbout
                     wrapMode: TextEdit.Wrap
