@@ -639,13 +639,7 @@ class App::ModelMailHost final : public MailHost {
   QCoro::Task<EmailDraft> draftEmail(Uuid chat, std::string instruction) override {
     return app_.chats().draftEmail(chat, std::move(instruction));
   }
-  void addTodo(TodoItem item) override {
-    CalendarState& calendar = app_.calendar();
-    std::vector<TodoItem> todos = calendar.todos();
-    todos.insert(todos.begin(), std::move(item));
-    calendar.setTodos(std::move(todos));
-    calendar.persistTodos();
-  }
+  void addTodo(TodoItem item) override { app_.calendar().addTodo(std::move(item)); }
   bool openMailLink(const std::string& url) override {
     return OutsideApps::openMailLink(url, OutsideApps::XdgDirs::fromEnvironment(),
                                      [this](const std::string& link) { return model_.openUrl && model_.openUrl(link); });

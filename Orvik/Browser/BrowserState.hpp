@@ -46,7 +46,6 @@ class BrowserState final : public QObject {
   // The browser's page: made from the settings of that moment on the first call, the same one after.
   BrowserPage& browser();
   // The page when it was made already; nothing otherwise.
-  BrowserPage* existingPage() const noexcept { return page_.get(); }
 
   // Saves the page shown into the Library: its address and title as they are now, then its text. Does
   // nothing without a page or while a save waits for its text; a page without text says so instead.

@@ -82,11 +82,16 @@ std::string firstCharacters(const QString& text, int limit) {
 class RequestGate final : public QWebEngineUrlRequestInterceptor {
  public:
   explicit RequestGate(QObject* parent) : QWebEngineUrlRequestInterceptor(parent) {}
-  void setRules(std::vector<std::shared_ptr<const RuleMatcher>> rules) { rules_ = std::move(rules); }
+  void setRules(std::vector<std::shared_ptr<const RuleMatcher>> rules) {
+    rules_ = std::move(rules);
+    matchers_.clear();
+    for (const auto& list : rules_) matchers_.push_back(list.get());
+  }
   void interceptRequest(QWebEngineUrlRequestInfo& info) override;
 
  private:
   std::vector<std::shared_ptr<const RuleMatcher>> rules_;
+  std::vector<const RuleMatcher*> matchers_;  // rules_, as every request's decision reads them
 };
 
 RuleDecision requestDecision(const QUrl& url, const QUrl& pageUrl, std::string_view engineType, bool gateBlocks,
@@ -99,12 +104,9 @@ RuleDecision requestDecision(const QUrl& url, const QUrl& pageUrl, std::string_v
 }
 
 void RequestGate::interceptRequest(QWebEngineUrlRequestInfo& info) {
-  std::vector<const RuleMatcher*> rules;
-  rules.reserve(rules_.size());
-  for (const auto& list : rules_) rules.push_back(list.get());
   const RuleDecision decision = requestDecision(info.requestUrl(), info.firstPartyUrl(),
                                                 engineTypeName(info.resourceType()),
-                                                NetworkGate::shared().blocksOutbound(), rules);
+                                                NetworkGate::shared().blocksOutbound(), matchers_);
   // Third-party cookies are the cookie filter's; a blocked load goes nowhere.
   if (decision == RuleDecision::block) info.block(true);
 }

@@ -198,8 +198,12 @@ std::optional<QFuture<std::optional<JobError>>> CalendarState::persistTodos() {
 void CalendarState::addTodo(const std::string& text) {
   std::string trimmed = Text::trimWhitespaceAndNewlines(text);
   if (trimmed.empty()) return;
+  addTodo(TodoItem::make(std::move(trimmed), std::nullopt, std::nullopt, std::nullopt, currentDate()));
+}
+
+void CalendarState::addTodo(TodoItem item) {
   std::vector<TodoItem> list = todos_;
-  list.insert(list.begin(), TodoItem::make(std::move(trimmed), std::nullopt, std::nullopt, std::nullopt, currentDate()));
+  list.insert(list.begin(), std::move(item));
   setTodos(std::move(list));
   persistTodos();
 }

@@ -173,6 +173,8 @@ class CalendarState : public QObject {
   // Puts `text`, trimmed of spaces and line breaks at both ends, at the top of the list as the user's own
   // to-do and saves; nothing for blank text.
   void addTodo(const std::string& text);
+  // Puts `item` first in the list and saves.
+  void addTodo(sundrelane::TodoItem item);
   // Flips `done` of the first to-do with `id` and saves; nothing for an unknown id.
   void toggleTodo(const sundrelane::Uuid& id);
   // Removes every to-do with `id` and saves, also when none was removed.

@@ -39,6 +39,7 @@ Item {
             symbol: split.symbol
             help: split.help
             tint: Theme.text
+            opacity: 1  // the whole button fades once, not each half again
             padding: 4
             leftPadding: 8
             rightPadding: 8
@@ -59,6 +60,7 @@ Item {
             symbol: "chevron.down"
             symbolSize: Theme.caption
             tint: Theme.text
+            opacity: 1
             help: split.arrowHelp
             onClicked: split.openMenu()
             Keys.onDownPressed: split.openMenu()

@@ -3,6 +3,8 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include "AppModel/QmlValue.hpp"
@@ -127,8 +129,11 @@ void FeedReaderView::showArticles() {
                       selected == item.id});
     }
     // Articles gone from every list take their texts with them.
-    if (kept_.size() > model_->feedState().items.size() + rows.size())
-      std::erase_if(kept_, [&](const auto& entry) { return model_->feedItem(entry.first) == nullptr; });
+    if (kept_.size() > model_->feedState().items.size() + rows.size()) {
+      std::unordered_set<std::string_view> live;
+      for (const FeedItem& item : model_->feedState().items) live.insert(item.id);
+      std::erase_if(kept_, [&](const auto& entry) { return !live.contains(entry.first); });
+    }
   }
   articles_.show(std::move(rows));
 }
@@ -194,22 +199,34 @@ QString FeedReaderView::sortHelp() const {
   return qmlvalue::text(FeedReader::sortHelp(title(model_ ? model_->feedSort() : FeedSort::newest)));
 }
 
-bool FeedReaderView::hasArticle() const { return model_ && model_->selectedFeedItem(); }
-QString FeedReaderView::articleKey() const { return hasArticle() ? qmlvalue::text(model_->selectedFeedItem()->id) : QString(); }
+const FeedItem* FeedReaderView::article() const { return model_ ? model_->selectedFeedItem() : nullptr; }
+bool FeedReaderView::hasArticle() const { return article() != nullptr; }
+QString FeedReaderView::articleKey() const {
+  const FeedItem* item = article();
+  return item ? qmlvalue::text(item->id) : QString();
+}
 QString FeedReaderView::articleTitle() const {
-  return hasArticle() ? qmlvalue::text(model_->selectedFeedItem()->title) : QString();
+  const FeedItem* item = article();
+  return item ? qmlvalue::text(item->title) : QString();
 }
 QString FeedReaderView::articleMeta() const {
-  if (!hasArticle()) return {};
-  const FeedItem& item = *model_->selectedFeedItem();
-  return qmlvalue::text(FeedReader::readerMeta(model_->feedTitle(item.feedID),
-                                               item.published ? HideListEditor::longDate(*item.published) : std::string()));
+  const FeedItem* item = article();
+  if (item == nullptr) return {};
+  return qmlvalue::text(FeedReader::readerMeta(model_->feedTitle(item->feedID),
+                                               item->published ? HideListEditor::longDate(*item->published) : std::string()));
 }
 QString FeedReaderView::articleText() const {
-  return hasArticle() ? qmlvalue::text(FeedReader::readerText(model_->selectedFeedItem()->summary)) : QString();
+  const FeedItem* item = article();
+  return item ? qmlvalue::text(FeedReader::readerText(item->summary)) : QString();
 }
-bool FeedReaderView::articleRead() const { return hasArticle() && model_->selectedFeedItem()->isRead; }
-bool FeedReaderView::articleReadLater() const { return hasArticle() && model_->selectedFeedItem()->readLater; }
+bool FeedReaderView::articleRead() const {
+  const FeedItem* item = article();
+  return item && item->isRead;
+}
+bool FeedReaderView::articleReadLater() const {
+  const FeedItem* item = article();
+  return item && item->readLater;
+}
 
 // ---- The feed column ----
 

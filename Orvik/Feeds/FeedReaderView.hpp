@@ -152,6 +152,8 @@ class FeedReaderView : public QObject {
   void addressTaken();
 
  private:
+  // The open article, or nothing.
+  const sundrelane::FeedItem* article() const;
   // A cached row text and the article values it was made from.
   struct Kept {
     std::shared_ptr<const ArticleTexts> texts;

@@ -18,13 +18,17 @@ using Kind = FriendRowKind::Kind;
 
 namespace {
 
-// The time of day of `date` in the locale's short style, hours and minutes only: some locales' short style
-// (the C locale's among them) carries the seconds too.
-std::string timeOfDay(Date date) {
+// The locale's short time format, hours and minutes only: some locales' short style (the C locale's among
+// them) carries the seconds too.
+QString shortTimeFormat(const QLocale& locale) {
   static const QRegularExpression seconds(QStringLiteral("[:.]ss?"));
-  const QString format = QLocale().timeFormat(QLocale::ShortFormat).remove(seconds);
+  return locale.timeFormat(QLocale::ShortFormat).remove(seconds);
+}
+
+// The time of day of `date` in `format`.
+std::string timeOfDay(Date date, const QLocale& locale, const QString& format) {
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(date.time_since_epoch()).count();
-  return QLocale().toString(QDateTime::fromMSecsSinceEpoch(ms).time(), format).toStdString();
+  return locale.toString(QDateTime::fromMSecsSinceEpoch(ms).time(), format).toStdString();
 }
 
 std::string nameOf(const FriendsBox& box, const std::optional<Uuid>& person) {
@@ -102,15 +106,15 @@ void FriendsPageView::showChat() {
   std::optional<Shown> next;
   std::vector<FriendMessageRow> lines;
   if (model_ && model_->selectedFriendChat()) {
-    const FriendsBox& box = model_->friendsBox();
     const Uuid id = *model_->selectedFriendChat();
-    const auto found =
-        std::find_if(box.chats.begin(), box.chats.end(), [&](const FriendChat& chat) { return chat.id == id; });
-    if (found != box.chats.end()) {
-      if (std::optional<Persona> person = box.friendWithID(found->friendID)) {
+    if (const FriendChat* found = model_->chat(id)) {
+      if (std::optional<Persona> person = model_->friendsBox().friendWithID(found->friendID)) {
         next = Shown{id, std::move(*person), found->topics, model_->friendsWaiting().contains(id)};
+        const QLocale locale;
+        const QString format = shortTimeFormat(locale);
         for (const FriendMessage& message : found->messages)
-          lines.push_back({message.id.string(), message.text, timeOfDay(message.date), !message.fromFriend, false});
+          lines.push_back({message.id.string(), message.text, timeOfDay(message.date, locale, format),
+                           !message.fromFriend, false});
       }
     }
   }

@@ -58,6 +58,7 @@ void FriendsState::openFriendChat(const Uuid& id) {
   setSelectedFriendChat(id);
   FriendsBox changed = friendsBox_;
   changed.markRead(id);
+  if (changed == friendsBox_) return;  // already read: nothing to write
   setFriendsBox(std::move(changed));
   saveFriends();
 }

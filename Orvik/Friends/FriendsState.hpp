@@ -70,6 +70,8 @@ class FriendsState final : public QObject {
 
   // The names of the friends, in order.
   std::vector<std::string> friendNames() const;
+  // Chat `id` of the box, or nothing.
+  const sundrelane::FriendChat* chat(const sundrelane::Uuid& id) const;
   // Writes the box as it is now through the store's one writer, so the newest box is the last written; a
   // failure is told in friendsMessage. Nothing without a store. Gives the write's outcome.
   std::optional<QFuture<std::optional<JobError>>> saveFriends();
@@ -99,7 +101,6 @@ class FriendsState final : public QObject {
   // What one write of the box writes, and with which store.
   using BoxWrite = std::pair<std::shared_ptr<sundrelane::FriendsStore>, sundrelane::FriendsBox>;
   static SnapshotWriter<BoxWrite> writerFor(FriendsState* state);
-  const sundrelane::FriendChat* chat(const sundrelane::Uuid& id) const;
   // The chat's text and title for the to-do and date finders; nothing without the chat or its friend.
   std::optional<std::pair<std::string, std::string>> extraction(const sundrelane::Uuid& id) const;
   QCoro::Task<> answer(sundrelane::Uuid chatID, sundrelane::Persona speaker, sundrelane::PersonaReplier replier);

@@ -13,6 +13,10 @@ using namespace sundrelane;
 MailPageView::MailPageView(QObject* parent)
     : QObject(parent), folders_(this), people_(this), mails_(this), thread_(this) {}
 
+const MailMessage* MailPageView::selectedMail() const {
+  return model_ ? model_->message(model_->selectedMailID()) : nullptr;
+}
+
 void MailPageView::setModel(MailState* object) {
   if (!model_.follow(object)) return;
   model_.on(&MailState::mailboxChanged, this, &MailPageView::mailboxChanged);
@@ -52,7 +56,7 @@ void MailPageView::selectionChanged() {
 }
 
 void MailPageView::showReader() {
-  const MailMessage* selected = model_ ? model_->message(model_->selectedMailID()) : nullptr;
+  const MailMessage* selected = selectedMail();
   if (selected) thread_.show(model_->mailbox().thread(selected->threadID), model_->mailbox().personas);
   else thread_.show({}, {});
   reading_ = selected != nullptr;
@@ -82,18 +86,18 @@ QString MailPageView::selectedKey() const {
 }
 
 QString MailPageView::subject() const {
-  const MailMessage* selected = model_ ? model_->message(model_->selectedMailID()) : nullptr;
+  const MailMessage* selected = selectedMail();
   return selected ? qmlvalue::text(selected->subject) : QString();
 }
 
 QString MailPageView::waitingLine() const {
-  const MailMessage* selected = model_ ? model_->message(model_->selectedMailID()) : nullptr;
+  const MailMessage* selected = selectedMail();
   if (!selected || !model_->mailWaiting().contains(selected->threadID)) return {};
   return qmlvalue::text(MailTexts::writingLine(model_->mailbox().persona(MailTexts::correspondent(*selected))));
 }
 
 bool MailPageView::canReply() const {
-  const MailMessage* selected = model_ ? model_->message(model_->selectedMailID()) : nullptr;
+  const MailMessage* selected = selectedMail();
   return selected && MailTexts::correspondent(*selected);
 }
 
@@ -186,7 +190,7 @@ void MailPageView::dismissNotice() {
 }
 
 void MailPageView::sendReply() {
-  const MailMessage* selected = model_ ? model_->message(model_->selectedMailID()) : nullptr;
+  const MailMessage* selected = selectedMail();
   const std::string text = Text::trimWhitespaceAndNewlines(replyText_.toStdString());
   if (!selected || text.empty()) return;
   const std::optional<Uuid> to = MailTexts::correspondent(*selected);

@@ -115,6 +115,8 @@ class MailPageView : public QObject {
   void peopleChanged();
 
  private:
+  // The open mail, or nothing.
+  const sundrelane::MailMessage* selectedMail() const;
   void mailboxChanged();
   void folderShown();
   void selectionChanged();

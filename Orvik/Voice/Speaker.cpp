@@ -68,9 +68,7 @@ std::optional<std::string> Speaker::chosenVoice() {
   const std::string locale = locale_ ? locale_() : std::string();
   const std::vector<VoiceOption> options = VoiceCatalog::options(installed, locale);
   if (!options.empty()) return options.front().id;
-  std::string language = locale;
-  std::replace(language.begin(), language.end(), '_', '-');
-  for (const std::string& code : {language, std::string("en-US")})
+  for (const std::string& code : {VoiceCatalog::hyphenated(locale), std::string("en-US")})
     if (auto voice = named([&code](const SystemVoice& v) { return v.language == code; })) return voice;
   return std::nullopt;
 }

@@ -26,13 +26,13 @@ std::string VoiceOption::descriptiveName() const {
 
 namespace VoiceCatalog {
 
-namespace {
-
 std::string hyphenated(std::string_view code) {
   std::string text(code);
   std::replace(text.begin(), text.end(), '_', '-');
   return text;
 }
+
+namespace {
 
 }  // namespace
 

@@ -35,6 +35,8 @@ std::string regionLabel(std::string_view language);
 // best first: higher quality, then the locale's own region, then by name. Variants are left out: each
 // language's voice comes in a hundred of them, which would bury the languages in the list.
 std::vector<VoiceOption> options(const std::vector<SystemVoice>& installed, std::string_view locale);
+// A locale code as a language tag: "en_GB" is "en-GB".
+std::string hyphenated(std::string_view code);
 
 }  // namespace VoiceCatalog
 

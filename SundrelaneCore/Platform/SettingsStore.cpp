@@ -188,6 +188,11 @@ void SettingsStore::write(std::string_view key, const Bytes& value) { put(key, K
 
 void SettingsStore::put(std::string_view key, Kind kind, nlohmann::json value) {
   std::lock_guard guard(lock_);
+  // The same value again (a stored setting read back through its setter at start) leaves the file alone,
+  // unless an earlier write is still owed to it.
+  if (const auto found = values_.find(key); found != values_.end() && !dirty_ && !unreadableOnDisk_ &&
+                                            found->second.first == kind && found->second.second == value)
+    return;
   values_.insert_or_assign(std::string(key), std::make_pair(kind, std::move(value)));
   saveLocked();
 }
