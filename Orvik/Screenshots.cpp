@@ -30,6 +30,7 @@
 #include "Library/LineDiff.hpp"
 #include "Notes/NotesTexts.hpp"
 #include "Friends/FriendsPageView.hpp"
+#include "Browser/WebController.hpp"
 #include "Platform/Bytes.hpp"
 #include "Platform/RawValues.hpp"
 #include "Records/InMemoryKeychain.hpp"
@@ -842,6 +843,27 @@ bool showFriendsScreens(orvik::App& app, QQuickWindow& window, const QString& fo
   QTest::qWait(100);
   return true;
 }
+
+// The browser page: the start card, light and dark, also at the smallest window and a large one; then its
+// toolbar and banner with a page open. No web engine runs here, so the page area stays empty.
+bool showBrowserScreens(orvik::App& app, QQuickWindow& window, const QString& folder) {
+  orvik::AppModel& model = app.model();
+  const auto both = [&](const QString& name) { return writeLightAndDark(model, window, folder, name); };
+  model.setSidebarMode(SidebarMode::browser);
+  if (!both(QStringLiteral("browser"))) return false;
+  if (!writeSmallestAndLargeDark(model, window, folder, QStringLiteral("browser"))) return false;
+  auto* controller = dynamic_cast<orvik::WebController*>(&app.browser().browser());
+  if (controller == nullptr) return false;
+  controller->pageReported(QUrl(QStringLiteral("https://fjord.example/articles/tides")), QStringLiteral("Tides"), true,
+                           0.45, true, false);
+  controller->mediaRefused();
+  if (!both(QStringLiteral("browser-page"))) return false;
+  if (!writeSmallestAndLargeDark(model, window, folder, QStringLiteral("browser-page"))) return false;
+  controller->clearMessage();
+  model.setSidebarMode(SidebarMode::chats);
+  QTest::qWait(100);
+  return true;
+}
 }  // namespace
 
 // The agent sheet in its three main moments, each light and dark, the approval also at the smallest window:
@@ -1343,6 +1365,10 @@ int main(int argc, char* argv[]) {
   }
   if (!showFriendsScreens(top, *window, folder)) {
     std::fprintf(stderr, "the friends screens did not show\n");
+    return 1;
+  }
+  if (!showBrowserScreens(top, *window, folder)) {
+    std::fprintf(stderr, "the browser screens did not show\n");
     return 1;
   }
   if (!showCalendarScreens(top, *window, folder)) {

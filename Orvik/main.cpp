@@ -13,12 +13,15 @@
 #include "App/SingleInstance.hpp"
 #include "App/Startup.hpp"
 #include "AppModel/AppModel.hpp"
+#include "Browser/WebController.hpp"
 #include "HotKeys/GlobalHotkey.hpp"
 #include "Platform/Files.hpp"
 #include "Platform/Keychain.hpp"
 #include "Settings/SettingsWindow.hpp"
 
 int main(int argc, char* argv[]) {
+  // The engine shares the window's graphics context, which has to be asked for before the application.
+  orvik::initializeWebEngine();
   QGuiApplication app(argc, argv);
   QGuiApplication::setApplicationName(QStringLiteral("Orvik"));
   QGuiApplication::setOrganizationName(QStringLiteral("Sundrelane"));

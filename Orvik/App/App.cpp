@@ -19,7 +19,9 @@
 #include "Documents/DocumentsSheets.hpp"
 #include "Help/HelpSheets.hpp"
 #include "Library/LibrarySheets.hpp"
+#include "Platform/Files.hpp"
 #include "Platform/NetworkGate.hpp"
+#include "Rules/EasyListBundle.hpp"
 #include "Privacy/PrivacySheets.hpp"
 #include "Records/ChatList.hpp"
 
@@ -236,17 +238,35 @@ class App::ModelFeedsHost final : public FeedsHost {
 // goes with the App, as the browser does).
 class App::ModelBrowserHost final : public BrowserHost {
  public:
-  explicit ModelBrowserHost(FeedsState& feeds) : feeds_(feeds) {}
+  ModelBrowserHost(FeedsState& feeds, AppModel& model) : feeds_(feeds), model_(&model) {}
 
-  std::unique_ptr<BrowserPage> makePage(const sundrelane::web::BrowserSettings& settings) override {
-    return std::make_unique<WebController>(settings, &makeEngineProfile);
+  std::unique_ptr<BrowserPage> makePage(const sundrelane::web::BrowserSettings& settings, bool themeDark) override {
+    // Without the engine no page ever shows, so nothing is converted for one either.
+    if (!webEngineReady()) return std::make_unique<WebController>(settings, nullptr);
+    showPagesDark(pagesDark(settings.pageAppearance, themeDark));
+    auto controller = std::make_unique<WebController>(settings, &makeEngineProfile);
+    try {
+      controller->useEasyList({sundrelane::web::EasyListBundle::packagedFolder(),
+                               sundrelane::Files::dataFolder() / "BrowserRules"});
+    } catch (const std::exception&) {
+      // without a data folder the built-in list blocks alone
+    }
+    return controller;
   }
   void saveToLibrary(std::string title, std::string text) override {
     feeds_.saveToLibraryAuto(std::move(title), std::move(text));
   }
+  void clearLibraryNotice() override { feeds_.setFeedMessage(std::nullopt); }
+  void openOutside(const std::string& url) override {
+    const QString scheme = QUrl(QString::fromStdString(url)).scheme();
+    // Only web pages leave for the default browser.
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) return;
+    if (model_ && model_->openUrl) model_->openUrl(url);
+  }
 
  private:
   FeedsState& feeds_;
+  QPointer<AppModel> model_;
 };
 
 // The locks' host on the running app's model, which may go before it (then there is no store), and on the
@@ -736,7 +756,7 @@ App::App(AppModel& model)
       feeds_(std::make_unique<FeedsState>(nullptr)),
       mailHost_(std::make_unique<ModelMailHost>(model, *this)),
       mail_(std::make_unique<MailState>(*mailHost_, nullptr)),
-      browserHost_(std::make_unique<ModelBrowserHost>(*feeds_)),
+      browserHost_(std::make_unique<ModelBrowserHost>(*feeds_, model)),
       browser_(std::make_unique<BrowserState>(*browserHost_, nullptr)),
       friendsHost_(std::make_unique<ModelFriendsHost>(*mail_, *mailHost_)),
       friends_(std::make_unique<FriendsState>(*friendsHost_, nullptr)),
@@ -1120,6 +1140,18 @@ void App::connectBrowser() {
   };
   QObject::connect(&model.preferences(), &Preferences::vpnKillSwitchChanged, &browser, stopWhenBlocked, Qt::QueuedConnection);
   QObject::connect(&model, &AppModel::vpnStatusChanged, &browser, stopWhenBlocked, Qt::QueuedConnection);
+  // The page's banner shows the Library save's notice; its save button waits for sections and a free sort.
+  FeedsState& feeds = *feeds_;
+  LibraryState& library = *library_;
+  const auto follow = [&browser, &feeds, &library] {
+    browser.setLibraryNotice(feeds.feedMessage());
+    browser.setLibraryBusy(feeds.feedsBusy());
+    browser.setHasLibrarySections(!library.workspaces().empty());
+  };
+  follow();
+  QObject::connect(&feeds, &FeedsState::feedMessageChanged, &browser, follow);
+  QObject::connect(&feeds, &FeedsState::feedsBusyChanged, &browser, follow);
+  QObject::connect(&library, &LibraryState::sectionsChanged, &browser, follow);
 }
 
 void App::connectLibrary() {

@@ -28,6 +28,9 @@ class BrowserPage {
   virtual void apply(const sundrelane::web::BrowserSettings& settings) = 0;
   // Stops loading the page.
   virtual void stop() = 0;
+  // Removes the browser's cookies, cache, visited links and stored site data, starts a page kept off the
+  // record afresh, and says so when all of it is done.
+  virtual QCoro::Task<> clearBrowsingData() = 0;
 };
 
 // What the browser reaches of the rest of the app: the web engine that makes its page, and the Library
@@ -36,10 +39,15 @@ class BrowserHost {
  public:
   virtual ~BrowserHost() = default;
 
-  // A page made with `settings`; asked once per run, on the browser's first use.
-  virtual std::unique_ptr<BrowserPage> makePage(const sundrelane::web::BrowserSettings& settings) = 0;
+  // A page made with `settings`, for an app shown dark when `themeDark`; asked once per run, on the
+  // browser's first use.
+  virtual std::unique_ptr<BrowserPage> makePage(const sundrelane::web::BrowserSettings& settings, bool themeDark) = 0;
   // Hands `text` titled `title` to the Library, which picks the section and opens its review.
   virtual void saveToLibrary(std::string title, std::string text) = 0;
+  // Clears the notice the Library's save left (shown in the browser's banner).
+  virtual void clearLibraryNotice() = 0;
+  // Hands an http or https address to the user's default browser.
+  virtual void openOutside(const std::string& url) = 0;
 };
 
 }  // namespace orvik

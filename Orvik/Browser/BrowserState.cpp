@@ -59,8 +59,8 @@ void BrowserState::keepSettingsIn(AppContext context) {
   });
 }
 
-BrowserPage& BrowserState::browser() {
-  if (!page_) page_ = host_.makePage(settings_);
+BrowserPage& BrowserState::browser(bool themeDark) {
+  if (!page_) page_ = host_.makePage(settings_, themeDark);
   return *page_;
 }
 
@@ -82,6 +82,8 @@ QCoro::Task<> BrowserState::saveCurrentPageToLibrary() {
   host_.saveToLibrary(savedPageTitle(title, url),
                       savedPageText(url, sundrelane::HideListEditor::abbreviatedDate(now), text));
 }
+
+QCoro::Task<> BrowserState::clearBrowsingData() { co_await browser().clearBrowsingData(); }
 
 void BrowserState::networkBlocked() {
   if (page_) page_->stop();

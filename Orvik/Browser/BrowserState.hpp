@@ -9,6 +9,7 @@
 
 #include "Base/AppContext.hpp"
 #include "Base/StateSingleton.hpp"
+#include "Base/StateValue.hpp"
 #include "Browser/BrowserHost.hpp"
 #include "Browser/BrowserSettings.hpp"
 
@@ -16,6 +17,12 @@ class QQmlEngine;
 class QJSEngine;
 
 namespace orvik {
+
+// What the browser shows of the Library's saving, kept in step by the App: X(Type, name, Name, initial, rule).
+#define ORVIK_BROWSER_VALUES(X)                                              \
+  X(std::optional<std::string>, libraryNotice, LibraryNotice, {}, ifChanged) \
+  X(bool, libraryBusy, LibraryBusy, false, ifChanged)                        \
+  X(bool, hasLibrarySections, HasLibrarySections, false, ifChanged)
 
 // The built-in browser: its settings, kept in the settings file, and its one page, made on first use and
 // kept for the rest of the run. Made once by the App. Main thread only.
@@ -31,6 +38,10 @@ class BrowserState final : public QObject {
 
   ORVIK_STATE_SINGLETON(BrowserState, "orvikBrowserState")
 
+  ORVIK_BROWSER_VALUES(ORVIK_STATE_VALUE)
+
+ public:
+
   // The most characters of a page's text a save hands to the Library.
   static constexpr int savedTextLimit = 60000;
 
@@ -43,14 +54,18 @@ class BrowserState final : public QObject {
   // decode (otherwise the defaults stay), and from then on stores every change there.
   void keepSettingsIn(AppContext context);
 
-  // The browser's page: made from the settings of that moment on the first call, the same one after.
-  BrowserPage& browser();
-  // The page when it was made already; nothing otherwise.
+  // The browser's page: made from the settings of that moment on the first call, the same one after;
+  // `themeDark` tells whether the app shows dark when it is made.
+  BrowserPage& browser(bool themeDark = false);
+  BrowserHost& host() const noexcept { return host_; }
 
   // Saves the page shown into the Library: its address and title as they are now, then its text. Does
   // nothing without a page or while a save waits for its text; a page without text says so instead.
   QCoro::Task<> saveCurrentPageToLibrary();
   bool saving() const noexcept { return saving_; }
+
+  // Clears the browser's data (making its page first when there is none), then says so on the page.
+  QCoro::Task<> clearBrowsingData();
 
   // Outside connections were just blocked: the page stops loading.
   void networkBlocked();

@@ -2,25 +2,36 @@
 
 #include <QCoroFuture>
 #include <QMetaMethod>
+#include <QPointer>
 #include <QPromise>
+#include <QStandardPaths>
 #include <QTextBoundaryFinder>
 #include <QTimer>
 #include <QQuickWebEngineProfile>
+#include <QWebEngineLoadingInfo>
+#include <QtWebEngineQuick>
 #include <QWebEngineCookieStore>
 #include <QWebEngineUrlRequestInfo>
 #include <QWebEngineUrlRequestInterceptor>
 
 #include <nlohmann/json.hpp>
+#include <future>
+#include <map>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
 #include <variant>
 
+#include "Base/BackgroundJob.hpp"
 #include "Browser/BrowserAddress.hpp"
 #include "Browser/NavigationPolicy.hpp"
 #include "Platform/IPAddress.hpp"
 #include "Platform/NetworkGate.hpp"
 #include "Rules/ContentRule.hpp"
+#include "Rules/EasyListBundle.hpp"
+#include "Rules/RuleListStore.hpp"
 #include "Rules/TrackerRules.hpp"
 #include "Scripts/AdLeftovers.hpp"
 #include "Scripts/PageDarkening.hpp"
@@ -111,11 +122,21 @@ void RequestGate::interceptRequest(QWebEngineUrlRequestInfo& info) {
   if (decision == RuleDecision::block) info.block(true);
 }
 
+StoredProfileFolders storedProfileFolders() {
+  const auto under = [](QStandardPaths::StandardLocation location) {
+    return std::filesystem::path(QStandardPaths::writableLocation(location).toStdString()) / "Browser";
+  };
+  return {under(QStandardPaths::AppDataLocation), under(QStandardPaths::CacheLocation)};
+}
+
 QObject* makeEngineProfile(const BrowserSettings& settings, RequestGate* gate, QObject* parent) {
   auto* profile = new QQuickWebEngineProfile(parent);
   if (settings.rememberSignIns) {
+    const StoredProfileFolders folders = storedProfileFolders();
     profile->setStorageName(QStringLiteral("browser"));
     profile->setOffTheRecord(false);
+    profile->setPersistentStoragePath(QString::fromStdString(folders.storage.string()));
+    profile->setCachePath(QString::fromStdString(folders.cache.string()));
   } else {
     profile->setOffTheRecord(true);
   }
@@ -162,6 +183,7 @@ void WebController::build() {
 }
 
 void WebController::installRules() {
+  setEasyListReady(false);
   if (settings_.blockTrackers) {
     try {
       rules_ = {std::make_shared<const RuleMatcher>(web::parseRuleList(web::TrackerRules::json()))};
@@ -174,7 +196,156 @@ void WebController::installRules() {
   }
   gate_->setRules(rules_);
   rulesInstalled_ = true;
+  // The waiting page opens with the built-in list; the filter lists follow when they are ready.
   if (auto parked = std::exchange(pending_, std::nullopt)) load(*parked);
+  if (settings_.blockTrackers && easyList_) addEasyList(generation_);
+}
+
+namespace {
+
+using Lists = std::vector<std::shared_ptr<const RuleMatcher>>;
+
+// Converts and compiles the parts of `source` into its store, then removes the parts of older lists.
+Lists prepareEasyList(const EasyListSource& source) {
+  const web::RuleListStore store(source.store);
+  Lists lists;
+  std::set<std::string> current;
+  for (const web::EasyListBundle::Part& part : web::EasyListBundle::parts(source.lists)) {
+    current.insert(part.identifier);
+    if (auto list = store.compile(part.identifier, part.json)) lists.push_back(std::move(list));
+  }
+  for (const std::string& identifier : store.identifiers()) {
+    if (!identifier.starts_with(web::EasyListBundle::identifierPrefix) || current.contains(identifier)) continue;
+    try {
+      store.remove(identifier);
+    } catch (const std::exception&) {
+      // an old list left behind costs only room
+    }
+  }
+  return lists;
+}
+
+using SourceKey = std::pair<std::filesystem::path, std::filesystem::path>;
+
+// The preparations under way or done, one per source, shared by their callers; each numbered.
+struct Preparation {
+  std::shared_future<Lists> lists;
+  int number = 0;
+};
+struct Preparations {
+  std::mutex lock;
+  std::map<SourceKey, Preparation> running;
+  int started = 0;
+};
+Preparations& preparations() {
+  static Preparations shared;
+  return shared;
+}
+
+Preparation preparation(const EasyListSource& source) {
+  Preparations& all = preparations();
+  const std::scoped_lock held(all.lock);
+  const SourceKey key{source.lists, source.store};
+  auto found = all.running.find(key);
+  if (found == all.running.end()) {
+    Preparation fresh{std::async(std::launch::async, prepareEasyList, source).share(), ++all.started};
+    found = all.running.emplace(key, std::move(fresh)).first;
+  }
+  return found->second;
+}
+
+// Forgets a preparation that failed, so the next caller starts another.
+void forget(const EasyListSource& source, int number) {
+  Preparations& all = preparations();
+  const std::scoped_lock held(all.lock);
+  const auto found = all.running.find(SourceKey{source.lists, source.store});
+  if (found != all.running.end() && found->second.number == number) all.running.erase(found);
+}
+
+}  // namespace
+
+EasyListRules easyListRules(const EasyListSource& source) {
+  const std::vector<std::string> identifiers = web::EasyListBundle::identifiers(source.lists);
+  if (identifiers.empty()) return {};
+  EasyListRules found{{}, identifiers.size()};
+  const web::RuleListStore store(source.store);
+  for (const std::string& identifier : identifiers)
+    if (auto list = store.lookUp(identifier)) found.lists.push_back(std::move(list));
+  if (found.lists.size() == identifiers.size()) return found;
+  const Preparation prepared = preparation(source);
+  try {
+    found.lists = prepared.lists.get();
+  } catch (...) {
+    forget(source, prepared.number);
+    throw;
+  }
+  return found;
+}
+
+QCoro::Task<> WebController::addEasyList(int generation) {
+  const QPointer<WebController> self(this);
+  // A named job: the compiler destroys a temporary with a path inside a co_await expression twice.
+  auto job = [source = std::make_shared<const EasyListSource>(*easyList_)] { return easyListRules(*source); };
+  auto found = co_await onPool(std::move(job));
+  // Only for the generation that asked, while it still blocks trackers.
+  if (!self || generation != generation_ || !settings_.blockTrackers) co_return;
+  if (!found) {
+    setMessageText("Orvik could not prepare EasyList, so it is using its small built-in blocking list only.");
+    co_return;
+  }
+  if (found.value().expected == 0) co_return;
+  for (auto& list : found.value().lists) rules_.push_back(std::move(list));
+  gate_->setRules(rules_);
+  setEasyListReady(found.value().lists.size() == found.value().expected);
+}
+
+namespace {
+
+// Empties the stored profile's cookies and cache through the engine, which keeps them open while it lives.
+// (The engine's Quick profile offers no way to forget visited links; they go with the folder.)
+void clearEngineProfile(QObject* profile) {
+  auto* engine = qobject_cast<QQuickWebEngineProfile*>(profile);
+  if (!engine || engine->isOffTheRecord()) return;
+  engine->cookieStore()->deleteAllCookies();
+  engine->clearHttpCache();
+}
+
+// Removes what the stored profile left on disk; a folder that cannot go stays.
+void removeStoredProfile() {
+  const StoredProfileFolders folders = storedProfileFolders();
+  std::error_code ignored;
+  std::filesystem::remove_all(folders.storage, ignored);
+  std::filesystem::remove_all(folders.cache, ignored);
+}
+
+}  // namespace
+
+QCoro::Task<> WebController::clearBrowsingData() {
+  const QPointer<WebController> self(this);
+  if (settings_.rememberSignIns) {
+    // The stored profile is in use: the engine empties it.
+    clearEngineProfile(profile_);
+  } else {
+    // Nothing uses the stored profile's folders; the page kept off the record starts afresh.
+    if (makeProfile_) co_await onPool([] { removeStoredProfile(); });
+    if (!self) co_return;
+    if (!url_.isEmpty()) pending_ = url_;
+    build();
+    // Said after the new page's rules went in and the page reopened, which clears the notice line.
+    auto promise = std::make_shared<QPromise<void>>();
+    QFuture<void> turn = promise->future();
+    promise->start();
+    QTimer::singleShot(0, this, [promise] { promise->finish(); });
+    co_await turn;
+    if (!self) co_return;
+  }
+  setMessageText("Browsing data cleared.");
+}
+
+void WebController::setEasyListReady(bool ready) {
+  if (ready == easyListReady_) return;
+  easyListReady_ = ready;
+  Q_EMIT easyListReadyChanged();
 }
 
 QStringList WebController::pageScripts() const {
@@ -193,8 +364,13 @@ QString WebController::hidingScript(const QUrl& page) const {
   if (sheet.empty()) return {};
   // Each selector is a rule of its own, so one the engine does not know leaves the others in force.
   const std::string literal = nlohmann::json(sheet).dump();
-  return QString::fromStdString("(function () { const sheet = document.createElement('style'); sheet.textContent = " +
-                                literal + "; (document.head || document.documentElement).appendChild(sheet); })();");
+  // At document creation the document has no element yet: the sheet goes in with its first one.
+  return QString::fromStdString(
+      "(function () { const sheet = document.createElement('style'); sheet.textContent = " + literal +
+      "; const add = () => (document.head || document.documentElement).appendChild(sheet);"
+      " if (document.documentElement) { add(); return; }"
+      " new MutationObserver((changes, watch) => { if (document.documentElement) { watch.disconnect(); add(); } })"
+      ".observe(document, {childList: true}); })();");
 }
 
 void WebController::apply(const BrowserSettings& settings) {
@@ -203,9 +379,13 @@ void WebController::apply(const BrowserSettings& settings) {
                        old.javaScript != settings.javaScript || old.blockTrackers != settings.blockTrackers ||
                        old.darkenLightPages != settings.darkenLightPages;
   if (!rebuild) return;
+  // Forgetting sign-ins forgets the ones kept so far.
+  const bool forget = old.rememberSignIns && !settings.rememberSignIns;
+  if (forget) clearEngineProfile(profile_);
   // The page shown opens again in the new view once its rules are in; without one a parked address does.
   if (!url_.isEmpty()) pending_ = url_;
   build();
+  if (forget && makeProfile_) onPool([] { removeStoredProfile(); });
 }
 
 void WebController::submit(const QString& text) {
@@ -287,6 +467,49 @@ void WebController::loadFailed(bool cancelled, bool insecure, const QString& des
     return;
   }
   setMessageText("The page could not be opened: " + description.toStdString());
+}
+
+LoadFailure loadFailure(int domain, int code) {
+  constexpr int aborted = -3;
+  constexpr int sslProtocolError = -107;
+  constexpr int sslVersionOrCipherMismatch = -113;
+  if (code == aborted) return LoadFailure::cancelled;
+  if (domain == QWebEngineLoadingInfo::ConnectionErrorDomain &&
+      (code == sslProtocolError || code == sslVersionOrCipherMismatch))
+    return LoadFailure::insecure;
+  return LoadFailure::other;
+}
+
+void WebController::engineLoadFailed(int domain, int code, const QString& description) {
+  const LoadFailure failure = loadFailure(domain, code);
+  loadFailed(failure == LoadFailure::cancelled, failure == LoadFailure::insecure, description);
+}
+
+namespace {
+bool engineReady = false;
+}  // namespace
+
+void initializeWebEngine() {
+  QtWebEngineQuick::initialize();
+  engineReady = true;
+}
+
+bool webEngineReady() noexcept { return engineReady; }
+
+bool pagesDark(web::PageAppearance appearance, bool themeDark) noexcept {
+  switch (appearance) {
+    case web::PageAppearance::light: return false;
+    case web::PageAppearance::dark: return true;
+    case web::PageAppearance::matchOrvik: return themeDark;
+  }
+  return themeDark;
+}
+
+void showPagesDark(bool dark) {
+  if (!dark) return;
+  QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+  if (flags.contains("--force-dark-mode")) return;
+  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --force-dark-mode").trimmed());
 }
 
 void WebController::loadTimedOut() {

@@ -6,6 +6,9 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include <QCoroTask>
+
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -25,6 +28,41 @@ sundrelane::web::RuleDecision requestDecision(const QUrl& url, const QUrl& pageU
                                               bool gateBlocks, const std::vector<const sundrelane::web::RuleMatcher*>& rules);
 
 class RequestGate;
+
+// Where the browser's filter lists (EasyList and EasyPrivacy) are read from, and the folder their compiled
+// rule lists are kept in between runs.
+struct EasyListSource {
+  std::filesystem::path lists;
+  std::filesystem::path store;
+};
+
+// The compiled EasyList parts of `source`: looked up in its store, or, when any is missing, converted and
+// compiled there, at most once per process and source while that succeeds (callers share one
+// preparation), with the parts of older lists removed. `expected` is the number of parts the lists make;
+// none when a list is missing. Throws when a part fails to compile. Blocking: call off the GUI thread.
+struct EasyListRules {
+  std::vector<std::shared_ptr<const sundrelane::web::RuleMatcher>> lists;
+  std::size_t expected = 0;
+};
+EasyListRules easyListRules(const EasyListSource& source);
+
+// How a failed load reads: stopped or replaced (nothing to say), refused for want of a secure connection,
+// or anything else.
+enum class LoadFailure { cancelled, insecure, other };
+// The engine's failure of `code` in its error `domain` (QWebEngineLoadingInfo::ErrorDomain): the engine's
+// network error numbers, where -3 is an aborted load.
+LoadFailure loadFailure(int domain, int code);
+
+// Readies the web engine; call once before the QGuiApplication is made. Without it (tests) the browser
+// makes no profile and no page is ever shown.
+void initializeWebEngine();
+bool webEngineReady() noexcept;
+
+// Whether pages are asked for their dark look: the appearance chosen, or the app's when it is to match.
+bool pagesDark(sundrelane::web::PageAppearance appearance, bool themeDark) noexcept;
+// Tells the engine to ask pages for their dark look; read by the engine when it starts (the first page's
+// profile), so a later change applies after a restart.
+void showPagesDark(bool dark);
 
 // The built-in browser's controller: the settings the current web view was built with, the page state it
 // reports, the one notice line, and every decision about what the page may load, open or ask for. The web
@@ -47,6 +85,8 @@ class WebController final : public QObject, public BrowserPage {
   Q_PROPERTY(int generation READ generation NOTIFY generationChanged)
   Q_PROPERTY(bool javaScript READ javaScript NOTIFY generationChanged)
   Q_PROPERTY(QStringList pageScripts READ pageScripts NOTIFY generationChanged)
+  // Every EasyList part is in force for the current generation.
+  Q_PROPERTY(bool easyListReady READ easyListReady NOTIFY easyListReadyChanged)
 
  public:
   // Makes the engine's profile of one generation: off the record, or the stored one while sign-ins are
@@ -64,10 +104,14 @@ class WebController final : public QObject, public BrowserPage {
   QCoro::Task<std::string> pageText(int limit) override;
   void apply(const sundrelane::web::BrowserSettings& settings) override;
   void stop() override { Q_EMIT stopAsked(); }
+  QCoro::Task<> clearBrowsingData() override;
 
   const sundrelane::web::BrowserSettings& settings() const noexcept { return settings_; }
   bool rulesInstalled() const noexcept { return rulesInstalled_; }
   const std::optional<QUrl>& pending() const noexcept { return pending_; }
+  // Adds the EasyList parts of `source` after the built-in list, from the next installation on.
+  void useEasyList(EasyListSource source) { easyList_ = std::move(source); }
+  bool easyListReady() const noexcept { return easyListReady_; }
 
   // ---- What the screen calls ----
   // Opens what the user typed: an address, a search, or a sentence saying why not.
@@ -91,6 +135,8 @@ class WebController final : public QObject, public BrowserPage {
   Q_INVOKABLE void downloadRefused();
   // A load failed; `cancelled` for a load stopped or replaced, `insecure` for a site without https.
   Q_INVOKABLE void loadFailed(bool cancelled, bool insecure, const QString& description);
+  // A load failed as the engine tells it (see loadFailure).
+  Q_INVOKABLE void engineLoadFailed(int domain, int code, const QString& description);
   // The page's text for request `token` arrived (anything but text reads as none).
   Q_INVOKABLE void textArrived(int token, const QVariant& text);
   // The load of the current generation's view timed out.
@@ -116,6 +162,7 @@ class WebController final : public QObject, public BrowserPage {
   Q_SIGNAL void pageChanged();
   Q_SIGNAL void messageChanged();
   Q_SIGNAL void generationChanged();
+  Q_SIGNAL void easyListReadyChanged();
   Q_SIGNAL void loadAsked(const QUrl& address);
   Q_SIGNAL void stopAsked();
   Q_SIGNAL void backAsked();
@@ -126,6 +173,8 @@ class WebController final : public QObject, public BrowserPage {
  private:
   void build();
   void installRules();
+  QCoro::Task<> addEasyList(int generation);
+  void setEasyListReady(bool ready);
   void setMessageText(std::string sentence) { setMessage(std::optional<std::string>(std::move(sentence))); }
 
   sundrelane::web::BrowserSettings settings_;
@@ -136,6 +185,8 @@ class WebController final : public QObject, public BrowserPage {
   bool rulesInstalled_ = false;
   std::optional<QUrl> pending_;
   std::vector<std::shared_ptr<const sundrelane::web::RuleMatcher>> rules_;
+  std::optional<EasyListSource> easyList_;
+  bool easyListReady_ = false;
   QUrl url_;
   QString title_;
   bool isLoading_ = false;
@@ -146,6 +197,13 @@ class WebController final : public QObject, public BrowserPage {
   int nextToken_ = 0;
   std::map<int, std::function<void(std::string)>> textWaiters_;
 };
+
+// Where the profile kept while sign-ins are remembered stores its site data and its cache.
+struct StoredProfileFolders {
+  std::filesystem::path storage;
+  std::filesystem::path cache;
+};
+StoredProfileFolders storedProfileFolders();
 
 // The web engine's profile for `settings`, owned by `parent`: off the record, or the one kept on disk while
 // sign-ins are remembered; third-party cookies refused while trackers are blocked.

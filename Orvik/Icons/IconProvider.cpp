@@ -154,6 +154,9 @@ constexpr std::array kIcons{
     Icon{"number", "hash"},
     Icon{"at", "at-sign"},
     Icon{"arrow.up.circle.fill", "circle-arrow-up"},
+    // The browser.
+    Icon{"link", "link"},
+    Icon{"arrow.up.right.square", "square-arrow-out-up-right"},
 };
 
 }  // namespace

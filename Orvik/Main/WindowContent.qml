@@ -9,6 +9,7 @@ import Orvik.Notes
 import Orvik.Mail
 import Orvik.Feeds
 import Orvik.Friends
+import Orvik.Browser
 import Orvik.Sidebar
 import Orvik.Main
 import Orvik.Privacy
@@ -111,15 +112,18 @@ Item {
                 active: root.view.page === "friends"
                 sourceComponent: FriendsPage {}
             }
-            PlaceholderPage {
+            // The browser page is made on its first showing and kept after, so its page, history and
+            // loading go on while other places show.
+            Loader {
+                id: browserPage
+                property bool made: false
                 anchors.fill: parent
-                visible: root.view.page !== "chats" && root.view.page !== "lockedChat" && root.view.page !== "wiki"
-                         && root.view.page !== "notes"
-                         && root.view.page !== "calendar"
-                         && root.view.page !== "mail"
-                         && root.view.page !== "rss"
-                         && root.view.page !== "friends"
-                page: root.view.page
+                visible: root.view.page === "browser"
+                active: made || visible
+                onLoaded: made = true
+                sourceComponent: BrowserPage {
+                    focusToken: AppModel.browserFocusToken
+                }
             }
         }
         ResizeHandle {

@@ -41,6 +41,11 @@ struct FakePage final : BrowserPage {
   }
   void apply(const BrowserSettings& settings) override { applied.push_back(settings); }
   void stop() override { ++stops; }
+  QCoro::Task<> clearBrowsingData() override {
+    ++clears;
+    co_return;
+  }
+  int clears = 0;
 };
 
 struct FakeHost final : BrowserHost {
@@ -52,13 +57,15 @@ struct FakeHost final : BrowserHost {
   FakePage* page = nullptr;
   std::vector<Save> saves;
 
-  std::unique_ptr<BrowserPage> makePage(const BrowserSettings& settings) override {
+  std::unique_ptr<BrowserPage> makePage(const BrowserSettings& settings, bool) override {
     made.push_back(settings);
     auto fresh = std::make_unique<FakePage>();
     page = fresh.get();
     return fresh;
   }
   void saveToLibrary(std::string title, std::string text) override { saves.push_back({std::move(title), std::move(text)}); }
+  void clearLibraryNotice() override {}
+  void openOutside(const std::string&) override {}
 };
 
 AppContext contextIn(const orvik::test::TempDir& dir) {

@@ -153,7 +153,8 @@ TEST_F(CalendarViewsWindowTest, TheFullPageOpensWithCtrlYShowsTheMonthAndGoesBac
   ASSERT_TRUE(waitFor([&] { return part("calendarPage") != nullptr; }));
   settle();
   QQuickItem* page = part("calendarPage");
-  EXPECT_FALSE(part("pageTitle")->isVisible());
+  const QQuickItem* browser = part("browserPage");  // the one page kept while hidden
+  EXPECT_TRUE(browser == nullptr || !browser->isVisible());
 
   // 1 June 2026 is a Monday; the locale's week start decides where it stands, so find the cells by day.
   const auto cellOf = [&](int month, int day) -> QQuickItem* {

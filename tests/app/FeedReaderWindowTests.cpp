@@ -102,7 +102,8 @@ TEST_F(FeedReaderWindowTest, TheKeyboardWalksThroughAllThreeColumns) {
   ASSERT_NE(reader(), nullptr);
   QAbstractItemModelTester feedTester(reader()->feeds(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   QAbstractItemModelTester articleTester(reader()->articles(), QAbstractItemModelTester::FailureReportingMode::Fatal);
-  EXPECT_FALSE(item("pageTitle")->isVisible());  // no placeholder over the page
+  const QQuickItem* browser = item("browserPage");  // no other page over this one
+  EXPECT_TRUE(browser == nullptr || !browser->isVisible());
   ASSERT_TRUE(waitFor([&] { return focused("feedColumn"); }));  // the keys start in the leftmost column
 
   struct Step {

@@ -4,13 +4,19 @@
 #include <QCoroTask>
 #include <QSignalSpy>
 #include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "Browser/WebController.hpp"
 #include "Platform/NetworkGate.hpp"
+#include "support/TempDir.hpp"
 #include "Rules/ContentRule.hpp"
+#include "Rules/EasyListBundle.hpp"
+#include "Rules/RuleListStore.hpp"
 #include "Rules/TrackerRules.hpp"
 
 namespace web_controller_tests {
@@ -169,6 +175,12 @@ TEST(WebControllerPage, WindowsMediaDownloadsAndFailuresAreToldInTheirSentences)
        "That site does not offer a secure (https) connection, so it was not opened.", {}},
       {"any other failure", [](WebController& c) { c.loadFailed(false, false, "Host not found"); }, true,
        "The page could not be opened: Host not found", {}},
+      // As the engine tells them: its error domain and network error number.
+      {"a load the engine aborted", [](WebController& c) { c.engineLoadFailed(2, -3, "ERR_ABORTED"); }, true, {}, {}},
+      {"a site speaking no TLS", [](WebController& c) { c.engineLoadFailed(2, -107, "ERR_SSL_PROTOCOL_ERROR"); }, true,
+       "That site does not offer a secure (https) connection, so it was not opened.", {}},
+      {"a name that does not resolve", [](WebController& c) { c.engineLoadFailed(6, -105, "Host not found"); }, true,
+       "The page could not be opened: Host not found", {}},
   };
   for (const Case& c : cases) {
     BrowserSettings settings;
@@ -254,6 +266,110 @@ TEST(WebControllerPage, PageTextIsCutToItsLimitAndAnythingButTextIsNone) {
   auto reading = [&]() -> QCoro::Task<> { none = co_await unseen.pageText(10); }();
   ASSERT_TRUE(QTest::qWaitFor([&] { return none.has_value(); }));
   EXPECT_EQ(*none, "");
+}
+
+TEST(WebControllerData, ClearingStartsAPageKeptOffTheRecordAfreshAndSaysSoWhenDone) {
+  struct Case {
+    const char* name;
+    bool rememberSignIns;
+    bool rebuilt;
+  };
+  const Case cases[] = {{"off the record", false, true}, {"sign-ins remembered", true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BrowserSettings settings;
+    settings.rememberSignIns = c.rememberSignIns;
+    Loaded page(settings);
+    page.controller.pageReported(QUrl("https://example.org/shown"), "Shown", false, 1, false, false);
+    const int generation = page.controller.generation();
+    bool done = false;
+    auto clearing = [&]() -> QCoro::Task<> {
+      co_await page.controller.clearBrowsingData();
+      done = true;
+    }();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }));
+    EXPECT_EQ(page.controller.generation() != generation, c.rebuilt);
+    // A new page has opened the one shown, and the sentence came after.
+    const std::vector<QString> reopened = c.rebuilt ? std::vector<QString>{"https://example.org/shown"} : std::vector<QString>{};
+    EXPECT_EQ(page.loads(), reopened);
+    EXPECT_EQ(page.controller.message(), "Browsing data cleared.");
+  }
+}
+
+void writeText(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// Small filter lists in a folder of their own, and a store for their compiled parts.
+struct FilterLists {
+  FilterLists() {
+    std::filesystem::create_directories(source.store);
+    writeText(source.lists / "easylist.txt", "[Adblock Plus 2.0]\n! Version: 7\n||ads.example.com^\nexample.org##.promo\n");
+    writeText(source.lists / "easyprivacy.txt", "[Adblock Plus 2.0]\n! Version: 3\n||track.example.net^$third-party\n");
+  }
+  std::map<std::string, std::filesystem::file_time_type> storeFiles() const {
+    std::map<std::string, std::filesystem::file_time_type> files;
+    for (const auto& entry : std::filesystem::directory_iterator(source.store))
+      files[entry.path().filename().string()] = entry.last_write_time();
+    return files;
+  }
+  orvik::test::TempDir folder;
+  EasyListSource source{folder.path(), folder.path() / "store"};
+};
+
+TEST(WebControllerRules, TheFilterListsFollowTheBuiltInListAndAreCompiledOnceForLaterRuns) {
+  FilterLists lists;
+  const sundrelane::web::RuleListStore store(lists.source.store);
+  store.compile("orvik-easylist-ads-1-1-c1-old", "[]");  // of an older version of the lists
+  store.compile("orvik-trackers-v1", "[]");
+  const QUrl page("https://example.org/");
+  {
+    WebController controller(BrowserSettings{}, nullptr);
+    controller.useEasyList(lists.source);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller.easyListReady(); }, 20000));
+    EXPECT_NE(controller.hidingScript(page).indexOf(".promo"), -1);
+    EXPECT_EQ(controller.message(), std::nullopt);
+  }
+  std::vector<std::string> kept = sundrelane::web::EasyListBundle::identifiers(lists.source.lists);
+  kept.push_back("orvik-trackers-v1");
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(store.identifiers(), kept);
+
+  // A later run finds every part and compiles nothing.
+  const auto compiled = lists.storeFiles();
+  WebController later(BrowserSettings{}, nullptr);
+  later.useEasyList(lists.source);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return later.easyListReady(); }, 20000));
+  EXPECT_NE(later.hidingScript(page).indexOf(".promo"), -1);
+  EXPECT_EQ(lists.storeFiles(), compiled);
+}
+
+TEST(WebControllerRules, WithoutTrackerBlockingOrWithAListMissingNoFilterListIsAdded) {
+  struct Case {
+    const char* name;
+    bool blockTrackers;
+    bool privacyList;
+  };
+  const Case cases[] = {{"tracker blocking off", false, true}, {"a list missing", true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FilterLists lists;
+    if (!c.privacyList) std::filesystem::remove(lists.source.lists / "easyprivacy.txt");
+    BrowserSettings settings;
+    settings.blockTrackers = c.blockTrackers;
+    Loaded page(settings);
+    page.controller.useEasyList(lists.source);
+    page.controller.apply([&] {
+      BrowserSettings rebuilt = settings;
+      rebuilt.javaScript = false;  // a new generation, whose installation reads the lists
+      return rebuilt;
+    }());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.controller.rulesInstalled(); }));
+    QTest::qWait(50);
+    EXPECT_FALSE(page.controller.easyListReady());
+    EXPECT_TRUE(lists.storeFiles().empty());
+    EXPECT_EQ(page.controller.hidingScript(QUrl("https://example.org/")).indexOf(".promo"), -1);
+  }
 }
 
 }  // namespace web_controller_tests

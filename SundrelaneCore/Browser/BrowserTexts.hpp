@@ -1,0 +1,20 @@
+#pragma once
+
+// The browser screen's words: its buttons' names and help, the address field's placeholder and the start
+// card. Pure functions; any thread. Never throw but std::bad_alloc.
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "Platform/Words.hpp"
+
+namespace sundrelane::BrowserTexts {
+
+// The screen's fixed words, by the keys its QML reads.
+std::span<const Word> words();
+
+// "Search with <engine> or enter an address": the address field's placeholder, with the search engine's name.
+std::string placeholder(std::string_view engine);
+
+}  // namespace sundrelane::BrowserTexts
