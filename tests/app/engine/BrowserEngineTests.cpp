@@ -4,129 +4,36 @@
 #include <gtest/gtest.h>
 #include <QCoroTask>
 #include <QGuiApplication>
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QTest>
 
-#include <algorithm>
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
-#include "Browser/WebController.hpp"
 #include "Platform/NetworkGate.hpp"
 #include "Rules/TrackerRules.hpp"
-#include "support/TempDir.hpp"
+#include "support/EngineBrowser.hpp"
 #include "support/TestHttpServer.hpp"
 
 namespace browser_engine_tests {
 
 using namespace orvik;
-using namespace std::chrono_literals;
 using orvik::test::Request;
 using orvik::test::Response;
 using orvik::test::TestHttpServer;
 using sundrelane::NetworkGate;
 using sundrelane::VPNStatus;
 using sundrelane::web::BrowserSettings;
-
-constexpr auto kWait = 20s;
-
-// The browser under test: the controller with the engine's profiles, and its view in a window, made
-// afresh for each generation as the browser page does.
-class Browser {
- public:
-  Browser() {
-    std::filesystem::create_directories(lists_.path() / "store");
-    std::ofstream(lists_.path() / "easylist.txt") << "[Adblock Plus 2.0]\n! Version: 1\n##.promo\n";
-    std::ofstream(lists_.path() / "easyprivacy.txt") << "[Adblock Plus 2.0]\n! Version: 1\n";
-    controller_ = std::make_unique<WebController>(BrowserSettings{}, &makeEngineProfile);
-    controller_->useEasyList({lists_.path(), lists_.path() / "store"});
-    window_.resize(800, 600);
-    window_.show();
-    QObject::connect(controller_.get(), &WebController::generationChanged, &window_, [this] { makeView(); });
-    makeView();
-  }
-  ~Browser() {
-    dropView();
-    controller_.reset();
-  }
-
-  WebController& controller() { return *controller_; }
-  QQuickWindow& window() { return window_; }
-
-  // Waits until `server` has been asked for `path` `count` times and the view shows it, loaded. (The
-  // server's own waits would hold the event loop the engine's navigation runs on.)
-  bool shows(const TestHttpServer& server, const std::string& path, std::size_t count = 1);
-
-  std::string pageText() {
-    std::optional<std::string> text;
-    auto reading = [&]() -> QCoro::Task<> { text = co_await controller_->pageText(1000); }();
-    if (!QTest::qWaitFor([&] { return text.has_value(); }, 10000)) return "(no answer)";
-    return *text;
-  }
-
- private:
-  void dropView() {
-    if (!view_) return;
-    view_->setParentItem(nullptr);
-    delete view_;
-    view_ = nullptr;
-    // The engine lets go of a page on later turns; its profile must outlive that.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-  }
-  void makeView() {
-    dropView();
-    QQmlComponent component(&engine_, QUrl(QStringLiteral("qrc:/qt/qml/Orvik/Browser/BrowserWebView.qml")));
-    QObject* made = component.createWithInitialProperties({{"controller", QVariant::fromValue(controller_.get())}});
-    view_ = qobject_cast<QQuickItem*>(made);
-    ASSERT_NE(view_, nullptr) << component.errorString().toStdString();
-    view_->setParentItem(window_.contentItem());
-    view_->setSize(window_.size());
-  }
-
-  orvik::test::TempDir lists_;
-  QQmlEngine engine_;
-  QQuickWindow window_;
-  std::unique_ptr<WebController> controller_;
-  QQuickItem* view_ = nullptr;
-};
+using orvik::test::arrived;
+using orvik::test::Browser;
+using orvik::test::countPath;
 
 Browser* browser = nullptr;
 
-std::size_t countPath(const TestHttpServer& server, const std::string& path) {
-  const auto requests = server.requests();
-  return static_cast<std::size_t>(
-      std::count_if(requests.begin(), requests.end(), [&](const Request& r) { return r.path() == path; }));
-}
-
-// Waits until `server` has been asked for `path` `count` times, turning the event loop meanwhile.
-bool arrived(const TestHttpServer& server, const std::string& path, std::size_t count = 1) {
-  return QTest::qWaitFor([&] { return countPath(server, path) >= count; },
-                         std::chrono::duration_cast<std::chrono::milliseconds>(kWait).count());
-}
-
-bool Browser::shows(const TestHttpServer& server, const std::string& path, std::size_t count) {
-  return arrived(server, path, count) &&
-         QTest::qWaitFor(
-             [&] {
-               return !controller_->isLoading() && controller_->url() &&
-                      QUrl(QString::fromStdString(*controller_->url())).path().toStdString() == path;
-             },
-             std::chrono::duration_cast<std::chrono::milliseconds>(kWait).count());
-}
-
 std::string tracker() { return sundrelane::web::TrackerRules::domains().front(); }
 
-std::string html(const std::string& body) { return "<!doctype html><html><head><title>T</title></head><body>" + body + "</body></html>"; }
-
+std::string html(const std::string& body) {
+  return "<!doctype html><html><head><title>T</title></head><body>" + body + "</body></html>";
+}
 
 void load(const std::string& url) { browser->controller().load(QUrl(QString::fromStdString(url))); }
 
@@ -280,11 +187,7 @@ TEST(BrowserEngine, ClearingDataForgetsCookiesAndSettingsChangedWhileALoadWaitsO
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "xcb");
-  // Every host name is this computer; the engine's own sandbox needs privileges a test run lacks.
-  // A fake camera and microphone, so that a page's request for them reaches the browser.
-  qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
-          "--no-sandbox --host-resolver-rules=\"MAP * 127.0.0.1\" --use-fake-device-for-media-stream");
-  orvik::initializeWebEngine();
+  orvik::test::prepareEngine();
   QGuiApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   browser_engine_tests::browser = new browser_engine_tests::Browser;
