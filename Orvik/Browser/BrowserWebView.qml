@@ -19,6 +19,9 @@ WebEngineView {
     settings.localContentCanAccessRemoteUrls: false
 
     readonly property string hidingName: "orvik-hiding"
+    // The page's text is read in a world of its own, so the page's scripts cannot answer in its place.
+    // (WebEngineScript.ApplicationWorld, whose type the QML tools cannot see.)
+    readonly property int ownWorld: 1
 
     function report() {
         controller.pageReported(url, title, loading, loadProgress / 100, canGoBack, canGoForward)
@@ -76,7 +79,7 @@ WebEngineView {
         script.name = view.hidingName
         script.sourceCode = source
         script.injectionPoint = WebEngineScript.DocumentCreation
-        script.worldId = WebEngineScript.ApplicationWorld
+        script.worldId = view.ownWorld
         script.runsOnSubFrames = false
         view.userScripts.insert(script)
     }
@@ -101,9 +104,7 @@ WebEngineView {
         function onForwardAsked() { view.goForward() }
         function onReloadAsked() { view.reload() }
         function onTextAsked(token, script) {
-            // In a world of its own, so the page's scripts cannot answer in its place.
-            view.runJavaScript(script, WebEngineScript.ApplicationWorld,
-                               result => view.controller.textArrived(token, result))
+            view.runJavaScript(script, view.ownWorld, result => view.controller.textArrived(token, result))
         }
     }
     // Nothing is downloaded: the engine asks before it saves anything.
