@@ -130,19 +130,28 @@ StoredProfileFolders storedProfileFolders() {
 }
 
 QObject* makeEngineProfile(const BrowserSettings& settings, RequestGate* gate, QObject* parent) {
-  auto* profile = new QQuickWebEngineProfile(parent);
-  if (settings.rememberSignIns) {
+  // One stored profile per run, taken up again by every generation that remembers sign-ins: a second
+  // profile on the same folder would not see what the first keeps.
+  static QPointer<QQuickWebEngineProfile> stored;
+  QQuickWebEngineProfile* profile = nullptr;
+  if (!settings.rememberSignIns) {
+    profile = new QQuickWebEngineProfile(parent);
+    profile->setOffTheRecord(true);
+  } else if (stored) {
+    profile = stored;
+  } else {
     const StoredProfileFolders folders = storedProfileFolders();
+    profile = stored = new QQuickWebEngineProfile(parent);
     profile->setStorageName(QStringLiteral("browser"));
     profile->setOffTheRecord(false);
     profile->setPersistentStoragePath(QString::fromStdString(folders.storage.string()));
     profile->setCachePath(QString::fromStdString(folders.cache.string()));
-  } else {
-    profile->setOffTheRecord(true);
   }
   profile->setUrlRequestInterceptor(gate);
   if (settings.blockTrackers)
     profile->cookieStore()->setCookieFilter([](const QWebEngineCookieStore::FilterRequest& request) { return !request.thirdParty; });
+  else
+    profile->cookieStore()->setCookieFilter(nullptr);
   return profile;
 }
 
@@ -172,7 +181,8 @@ void WebController::build() {
   for (auto& [token, answer] : std::exchange(textWaiters_, {})) answer({});
   rulesInstalled_ = false;
   rules_.clear();
-  // The old profile stays until its view is gone; the profiles of a run are few (one per rebuild).
+  // The old profile stays until its view is gone; the profiles of a run are few (one per rebuild kept off
+  // the record, and the one stored).
   gate_ = new RequestGate(this);
   profile_ = makeProfile_ ? makeProfile_(settings_, gate_, this) : nullptr;
   Q_EMIT generationChanged();

@@ -183,6 +183,29 @@ TEST(BrowserEngine, ClearingDataForgetsCookiesAndSettingsChangedWhileALoadWaitsO
   EXPECT_EQ(countPath(server, "/waited"), 1u);
 }
 
+TEST(BrowserEngine, RememberedSignInsOutliveANewViewAndForgettingThemClearsThem) {
+  TestHttpServer server;
+  server.route("GET", "/cookie", Response::text(html("<p>Cookie</p>"), "text/html").with("Set-Cookie", "kept=1; Max-Age=600; Path=/"));
+  const Settings remembered([](BrowserSettings& s) { s.rememberSignIns = true; });
+  load(server.baseURL() + "/cookie");
+  ASSERT_TRUE(browser->shows(server, "/cookie"));
+  // Another setting gives a new view on the same stored profile: the sign-in is still there.
+  BrowserSettings noScripts;
+  noScripts.rememberSignIns = true;
+  noScripts.javaScript = false;
+  browser->controller().apply(noScripts);
+  ASSERT_TRUE(browser->shows(server, "/cookie", 2));
+  EXPECT_EQ(server.requests().back().header("cookie"), "kept=1");
+  // Forgetting sign-ins forgets the stored one.
+  BrowserSettings forget;
+  browser->controller().apply(forget);
+  ASSERT_TRUE(browser->shows(server, "/cookie", 3));
+  EXPECT_EQ(server.requests().back().header("cookie"), std::nullopt);
+  browser->controller().apply(noScripts);
+  ASSERT_TRUE(browser->shows(server, "/cookie", 4));
+  EXPECT_EQ(server.requests().back().header("cookie"), std::nullopt);
+}
+
 }  // namespace browser_engine_tests
 
 int main(int argc, char** argv) {
