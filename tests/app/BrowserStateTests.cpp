@@ -148,6 +148,19 @@ TEST(BrowserStatePage, ThePageIsMadeOnceWithTheSettingsOfItsFirstUseAndTakesLate
   EXPECT_EQ(host.page->stops, 1);
 }
 
+TEST(BrowserStatePage, ClearingDataMakesThePageWhenThereIsNoneAndClearsItsData) {
+  FakeHost host;
+  BrowserState state(host, nullptr);
+  bool done = false;
+  auto clearing = [&]() -> QCoro::Task<> {
+    co_await state.clearBrowsingData();
+    done = true;
+  }();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return done; }));
+  ASSERT_EQ(host.made.size(), 1u);
+  EXPECT_EQ(host.page->clears, 1);
+}
+
 TEST(BrowserStateSave, APageIsProposedUnderItsTitleOrHostWithItsAddressAndText) {
   struct Case {
     const char* name;
