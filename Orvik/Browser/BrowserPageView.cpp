@@ -1,11 +1,9 @@
 #include "Browser/BrowserPageView.hpp"
 
-#include <QClipboard>
-#include <QGuiApplication>
-
 #include <optional>
 #include <string>
 
+#include "Base/Clipboard.hpp"
 #include "Browser/AddressHover.hpp"
 #include "Browser/BrowserTexts.hpp"
 #include "Browser/Url.hpp"
@@ -105,10 +103,7 @@ void BrowserPageView::closeNotice() {
 
 void BrowserPageView::copyCleanLink() {
   const auto url = controller_ ? controller_->url() : std::nullopt;
-  if (!url) return;
-  QClipboard* clipboard = QGuiApplication::clipboard();
-  clipboard->clear();
-  clipboard->setText(QString::fromStdString(sundrelane::LinkCleaner::cleanLinks(*url)));
+  if (url) putOnClipboard(QString::fromStdString(sundrelane::LinkCleaner::cleanLinks(*url)));
 }
 
 void BrowserPageView::openOutside() {
