@@ -344,6 +344,30 @@ TEST(WebControllerRules, TheFilterListsFollowTheBuiltInListAndAreCompiledOnceFor
   EXPECT_EQ(lists.storeFiles(), compiled);
 }
 
+TEST(WebControllerRules, FilterListsThatCannotBePreparedLeaveTheBuiltInListAndSaySo) {
+  FilterLists lists;
+  writeText(lists.folder.path() / "not-a-folder", "");
+  EasyListSource unwritable = lists.source;
+  unwritable.store = lists.folder.path() / "not-a-folder" / "store";
+  const std::string selector = sundrelane::web::TrackerRules::hiddenSelectors().front();
+  {
+    WebController controller(BrowserSettings{}, nullptr);
+    controller.useEasyList(unwritable);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller.message().has_value(); }, 20000));
+    EXPECT_EQ(controller.message(), "Orvik could not prepare EasyList, so it is using its small built-in blocking list only.");
+    EXPECT_FALSE(controller.easyListReady());
+    EXPECT_TRUE(controller.rulesInstalled());
+    EXPECT_NE(controller.hidingScript(QUrl("https://example.org/")).toStdString().find(selector), std::string::npos);
+  }
+  // The failure is not kept: once the folder can be written, the next installation prepares the lists.
+  std::filesystem::remove(lists.folder.path() / "not-a-folder");
+  std::filesystem::create_directories(unwritable.store);
+  WebController later(BrowserSettings{}, nullptr);
+  later.useEasyList(unwritable);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return later.easyListReady(); }, 20000));
+  EXPECT_EQ(later.message(), std::nullopt);
+}
+
 TEST(WebControllerRules, WithoutTrackerBlockingOrWithAListMissingNoFilterListIsAdded) {
   struct Case {
     const char* name;
