@@ -159,8 +159,25 @@ struct Dictating {
     }(session, texts, ends, started);
   }
 
+  // Starts a session and waits until it listens; its texts and end go to `texts` and `ends`.
+  void listen() {
+    texts.clear();
+    ends.clear();
+    started = false;
+    start(texts, ends, started);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return started; }, hangGuardMs));
+  }
+  // Stops the session and waits for its end.
+  void stop() {
+    session.stop();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !ends.empty(); }, hangGuardMs));
+  }
+
   std::shared_ptr<OnDeviceRecogniser> recogniser;
   RecognisingDictation session;
+  std::vector<std::string> texts;
+  std::vector<std::optional<DictationError>> ends;
+  bool started = false;
 };
 
 TEST_F(SpokenAudioTest, SpokenSentencesArriveAsTextAndStopEndsWithTheTextSoFar) {
@@ -176,21 +193,16 @@ TEST_F(SpokenAudioTest, SpokenSentencesArriveAsTextAndStopEndsWithTheTextSoFar) 
     SCOPED_TRACE(sentence);
     const std::vector<std::int16_t> samples = spoken(folder, sentence);
     ASSERT_FALSE(samples.empty());
-    std::vector<std::string> texts;
-    std::vector<std::optional<DictationError>> ends;
-    bool started = false;
-    dictating.start(texts, ends, started);
-    ASSERT_TRUE(QTest::qWaitFor([&started] { return started; }, hangGuardMs));
+    ASSERT_NO_FATAL_FAILURE(dictating.listen());
     sound.play(samples);
     decoded(*dictating.recogniser);
     // Text comes while the speaker is still going, before any stop.
-    EXPECT_FALSE(texts.empty());
-    dictating.session.stop();
-    ASSERT_TRUE(QTest::qWaitFor([&ends] { return !ends.empty(); }, hangGuardMs));
-    EXPECT_EQ(ends, std::vector<std::optional<DictationError>>{std::nullopt});
+    EXPECT_FALSE(dictating.texts.empty());
+    ASSERT_NO_FATAL_FAILURE(dictating.stop());
+    EXPECT_EQ(dictating.ends, std::vector<std::optional<DictationError>>{std::nullopt});
     EXPECT_FALSE(sound.listener);  // the microphone closed
-    ASSERT_FALSE(texts.empty());
-    const std::string& heard = texts.back();
+    ASSERT_FALSE(dictating.texts.empty());
+    const std::string& heard = dictating.texts.back();
     errors += wordErrors(wordsOf(sentence), wordsOf(heard));
     words += wordsOf(sentence).size();
     std::printf("  %-36s | %s\n", sentence.c_str(), heard.c_str());
@@ -201,20 +213,35 @@ TEST_F(SpokenAudioTest, SpokenSentencesArriveAsTextAndStopEndsWithTheTextSoFar) 
   EXPECT_LT(rate, 0.75);
 }
 
+TEST_F(SpokenAudioTest, SentencesAcrossAPauseEndUpInOneText) {
+  std::vector<std::int16_t> samples = spoken(folder, "what time is it");
+  const std::vector<std::int16_t> second = spoken(folder, "please call my mother tomorrow");
+  ASSERT_FALSE(samples.empty());
+  ASSERT_FALSE(second.empty());
+  samples.insert(samples.end(), second.begin(), second.end());  // a second of silence between them
+  Dictating dictating(sound, clock);
+  ASSERT_NO_FATAL_FAILURE(dictating.listen());
+  sound.play(samples);
+  ASSERT_NO_FATAL_FAILURE(dictating.stop());
+  ASSERT_FALSE(dictating.texts.empty());
+  const std::string& heard = dictating.texts.back();
+  EXPECT_EQ(heard.rfind("what time is it ", 0), 0u) << heard;
+  EXPECT_NE(heard.find("tomorrow"), std::string::npos) << heard;
+}
+
 TEST_F(SpokenAudioTest, ASecondStartWhileTheFirstIsStartingIsRefused) {
   Dictating dictating(sound, clock);
-  std::vector<std::string> texts, secondTexts;
-  std::vector<std::optional<DictationError>> ends, secondEnds;
-  bool started = false, secondStarted = false;
-  dictating.start(texts, ends, started);
+  std::vector<std::string> secondTexts;
+  std::vector<std::optional<DictationError>> secondEnds;
+  bool secondStarted = false;
+  dictating.start(dictating.texts, dictating.ends, dictating.started);
   dictating.start(secondTexts, secondEnds, secondStarted);
   EXPECT_TRUE(secondStarted);  // at once, without starting anything
-  ASSERT_TRUE(QTest::qWaitFor([&started] { return started; }, hangGuardMs));
+  ASSERT_TRUE(QTest::qWaitFor([&dictating] { return dictating.started; }, hangGuardMs));
   EXPECT_EQ(sound.opens, 1);
   sound.play(spoken(folder, "what time is it"));
-  dictating.session.stop();
-  ASSERT_TRUE(QTest::qWaitFor([&ends] { return !ends.empty(); }, hangGuardMs));
-  EXPECT_FALSE(texts.empty());
+  ASSERT_NO_FATAL_FAILURE(dictating.stop());
+  EXPECT_FALSE(dictating.texts.empty());
   EXPECT_TRUE(secondTexts.empty());
   EXPECT_TRUE(secondEnds.empty());
 }
