@@ -17,6 +17,7 @@
 #include <pocketsphinx.h>
 
 #include "Voice/DictationError.hpp"
+#include "Voice/DictationPolicy.hpp"
 
 namespace orvik {
 
@@ -221,8 +222,11 @@ class OnDeviceListening {
 
   QCoro::Task<> start(std::string locale, Recogniser::OnResult deliver) {
     cancel();
-    if (!recognises(locale) || !modelInstalled(decoding_->mode))
-      throw DictationError(DictationError::Case::onDeviceUnavailable, languageName(locale));
+    // Linux asks no permission for speech or the microphone: both count as granted, and a microphone that
+    // cannot be opened says so when it is opened.
+    if (auto problem = sundrelane::DictationPolicy::problem(
+            true, true, recognises(locale) && modelInstalled(decoding_->mode), languageName(locale)))
+      throw *problem;
     const std::uint64_t generation = generation_;
     const std::weak_ptr<bool> alive = alive_;
     const std::shared_ptr<Decoding> decoding = decoding_;
