@@ -10,11 +10,14 @@
 #include <string>
 
 #include "Base/AppContext.hpp"
+#include "Base/DictationSession.hpp"
 #include "Base/Publish.hpp"
 #include "Base/StateValue.hpp"
 #include "Base/StateSingleton.hpp"
 #include "Base/Synthesiser.hpp"
+#include "Voice/KeyphraseSpotter.hpp"
 #include "Voice/Speaker.hpp"
+#include "Voice/WakeListener.hpp"
 
 class QQmlEngine;
 class QJSEngine;
@@ -46,17 +49,20 @@ class VoiceState final : public QObject {
   using StringMap = std::map<std::string, std::string>;
 
   // What the voice reaches outside the app: the synthesiser that reads aloud (none: speech-dispatcher),
-  // and the voice conversation's handlers of the reply so far after every answer piece and of the finished
-  // reply (none while the conversation is not built).
+  // the voice conversation's handlers of the reply so far after every answer piece and of the finished
+  // reply (none while the conversation is not built), and what the wake listener listens through (none: the
+  // microphone, with recognition on this computer).
   struct Reach {
     std::unique_ptr<Synthesiser> synthesiser;
     std::function<void(const std::string& replySoFar)> readHandler;
     std::function<void(const std::string& reply)> replyHandler;
+    std::shared_ptr<KeyphraseSpotter> wakeSpotter = nullptr;
   };
 
   // Reads "voiceLabels", "spokenVoiceID" and "spokenRate" from the context's settings, the last two through
-  // their setters, which hand them to the speaker and write them back. No default parent: the engine would make its own
-  // singleton rather than ask create() for this one.
+  // their setters, which hand them to the speaker and write them back. The dictation session is the
+  // context's, or without one a session over the microphone with recognition on this computer. No default
+  // parent: the engine would make its own singleton rather than ask create() for this one.
   VoiceState(AppContext context, Reach reach, QObject* parent);
 
   ORVIK_STATE_SINGLETON(VoiceState, "orvikVoiceState")
@@ -77,6 +83,11 @@ class VoiceState final : public QObject {
   void speechEnded();
   // The one speech output: what toggleSpeak reads, and what the voice conversation speaks with.
   Speaker& speaker() noexcept { return speaker_; }
+  // The one dictation session, shared by the composer, the notes and the voice conversation's turns.
+  const std::shared_ptr<DictationSession>& dictation() const noexcept { return dictation_; }
+  // The one wake phrase listener; idle until started. Its giving up after repeated failures is told on the
+  // error line.
+  WakeListener& wakeListener() noexcept { return wakeListener_; }
 
   // The chat's answer grew to `replySoFar`, or was stored as `reply`: handed to the voice conversation.
   void answerGrew(const std::string& replySoFar);
@@ -95,6 +106,8 @@ class VoiceState final : public QObject {
   AppContext context_;
   Reach reach_;
   Speaker speaker_;
+  std::shared_ptr<DictationSession> dictation_;
+  WakeListener wakeListener_;
   qint64 dictationRequestToken_ = 0;
   qint64 voiceChatRequestToken_ = 0;
 };
