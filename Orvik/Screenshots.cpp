@@ -1384,6 +1384,8 @@ int main(int argc, char* argv[]) {
     const char* scrolledTo = nullptr;  // an item of the pane to scroll to the top, or "end"
   } panes[] = {{"settings-models", "Orvik AI", "Models"},
                {"settings-keys", "Orvik AI", "API keys"},
+               {"settings-voice", "Orvik AI", "Voice"},
+               {"settings-voice-end", "Orvik AI", "Voice", "end"},
                {"settings-privacy", "Privacy", nullptr},
                {"settings-appearance", "Appearance", nullptr},
                {"settings-appearance-places", "Appearance", nullptr, "placeList"},
@@ -1394,6 +1396,7 @@ int main(int argc, char* argv[]) {
                {"settings-rss", "RSS Reader", nullptr},
                {"settings-notes", "Notes", nullptr},
                {"settings-mail", "Mail", nullptr},
+               {"settings-friends", "Friends", nullptr},
                {"settings-shortcuts", "Shortcuts", nullptr},
                {"settings-shortcuts-end", "Shortcuts", nullptr, "end"}};
   for (bool dark : {false, true}) {
@@ -1409,6 +1412,7 @@ int main(int argc, char* argv[]) {
         trial->setProperty("text", QStringLiteral("Send the Project Lumen notes to ann@example.org"));
       QQuickItem* form = findItem(settings->contentItem(), "appearanceSettings");
       if (!form) form = findItem(settings->contentItem(), "shortcutsSettings");
+      if (!form) form = findItem(settings->contentItem(), "voiceSettings");
       if (form && pane.scrolledTo) {
         QTest::qWait(50);
         const qreal end = form->property("contentHeight").toReal() - form->height();

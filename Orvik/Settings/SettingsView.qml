@@ -30,7 +30,7 @@ ThemedWindow {
         { title: SettingsWords.paneRSS, pane: "rss" },
         { title: SettingsWords.paneNotes, pane: "notes" },
         { title: SettingsWords.paneMail, pane: "mail" },
-        { title: SettingsWords.paneFriends, pane: "" },
+        { title: SettingsWords.paneFriends, pane: "friends" },
         { title: SettingsWords.paneNetwork, pane: "network" },
         { title: SettingsWords.paneCalendar, pane: "calendar" },
         { title: SettingsWords.paneShortcuts, pane: "shortcuts" }
@@ -101,6 +101,7 @@ ThemedWindow {
               : entry.pane === "rss" ? "RSSSettings.qml"
               : entry.pane === "notes" ? "NotesSettings.qml"
               : entry.pane === "mail" ? "MailSettings.qml"
+              : entry.pane === "friends" ? "FriendsSettings.qml"
               : entry.pane === "shortcuts" ? "ShortcutsSettings.qml" : "NotBuiltPane.qml"
     }
     Binding {
