@@ -1397,6 +1397,7 @@ int main(int argc, char* argv[]) {
                {"settings-notes", "Notes", nullptr},
                {"settings-mail", "Mail", nullptr},
                {"settings-friends", "Friends", nullptr},
+               {"settings-browser", "Browser", nullptr},
                {"settings-shortcuts", "Shortcuts", nullptr},
                {"settings-shortcuts-end", "Shortcuts", nullptr, "end"}};
   for (bool dark : {false, true}) {

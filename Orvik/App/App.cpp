@@ -319,9 +319,10 @@ class App::ModelLocksHost final : public LocksHost {
 class App::ModelSettingsHost final : public SettingsHost {
  public:
   ModelSettingsHost(AppModel& model, ModelSource& models, LibraryState& library, FeedsState& feeds, NotesState& notes,
-                    MailHost& mailHost, MailState& mail, FriendsState& friends, VoiceState& voice)
+                    MailHost& mailHost, MailState& mail, FriendsState& friends, VoiceState& voice,
+                    BrowserState& browser)
       : model_(model), models_(models), library_(library), feeds_(feeds), notes_(notes), mailHost_(mailHost), mail_(mail),
-        friends_(friends), voice_(voice) {}
+        friends_(friends), voice_(voice), browser_(browser) {}
 
   Preferences& preferences() const override { return model_.preferences(); }
   ModelSource& models() const override { return models_; }
@@ -377,6 +378,8 @@ class App::ModelSettingsHost final : public SettingsHost {
   const VoiceSettings::Labels& voiceLabels() const override { return voice_.voiceLabels(); }
   void setVoiceLabel(const std::string& name, const std::string& id) override { voice_.setVoiceLabel(name, id); }
   void speak(const std::string& phrase) override { voice_.speaker().speak(phrase); }
+  web::BrowserSettings browserSettings() const override { return browser_.browserSettings(); }
+  void setBrowserSettings(const web::BrowserSettings& settings) override { browser_.setBrowserSettings(settings); }
 
   // Called after the mail model is stored (the settings state relays it).
   std::function<void()> mailModelChanged = [] {};
@@ -423,6 +426,7 @@ class App::ModelSettingsHost final : public SettingsHost {
   MailState& mail_;
   FriendsState& friends_;
   VoiceState& voice_;
+  BrowserState& browser_;
 };
 
 // The open chats' host on the running app's model, which may go before it: then there is no store, no
@@ -771,7 +775,7 @@ App::App(AppModel& model)
       locksHost_(locksHostOf(model, *chats_)),
       locks_(std::make_unique<LocksState>(contextOf(model), *locksHost_, model.lockCost())),
       settingsHost_(std::make_unique<ModelSettingsHost>(model, *models_, *library_, *feeds_, *notes_, *mailHost_, *mail_,
-                                                        *friends_, *voice_)),
+                                                        *friends_, *voice_, *browser_)),
       settings_(std::make_unique<SettingsState>(contextOf(model), *settingsHost_, nullptr)) {
   connectGuard();
   connectSettings();
@@ -857,6 +861,7 @@ void App::connectSettings() {
   QObject::connect(friends_.get(), &FriendsState::friendsBoxChanged, &settings, &SettingsState::friendsChanged);
   for (auto changed : {&VoiceState::spokenVoiceIDChanged, &VoiceState::spokenRateChanged, &VoiceState::voiceLabelsChanged})
     QObject::connect(voice_.get(), changed, &settings, &SettingsState::voiceChanged);
+  QObject::connect(browser_.get(), &BrowserState::browserSettingsChanged, &settings, &SettingsState::browserChanged);
   static_cast<ModelSettingsHost&>(*settingsHost_).mailModelChanged = [&settings] { emit settings.mailChanged(); };
 }
 

@@ -2,6 +2,7 @@
 
 #include "AppModel/QmlValue.hpp"
 #include "Settings/AppearanceSettings.hpp"
+#include "Browser/BrowserSettings.hpp"
 #include "Settings/CalendarSettings.hpp"
 #include "Settings/VoiceSettings.hpp"
 #include "Navigation/FeedSort.hpp"
@@ -40,6 +41,9 @@ QList<SettingChoiceValue> PaneChoices::shortcutActions() {
 
 QList<SettingChoiceValue> PaneChoices::wakeActions() { return labelled<WakeAction>(VoiceSettings::label); }
 QList<SettingChoiceValue> PaneChoices::voiceSurfaces() { return labelled<VoiceSurface>(VoiceSettings::label); }
+
+QList<SettingChoiceValue> PaneChoices::searchEngines() { return labelled<web::SearchEngine>(web::name); }
+QList<SettingChoiceValue> PaneChoices::pageAppearances() { return labelled<web::PageAppearance>(web::title); }
 
 QList<ShortcutValue> PaneChoices::inAppShortcuts() {
   QList<ShortcutValue> out;

@@ -10,6 +10,7 @@
 
 #include "Base/ModelSource.hpp"
 #include "Base/Preferences.hpp"
+#include "Browser/BrowserSettings.hpp"
 #include "Friends/FriendsBox.hpp"
 #include "Models/SystemProfile.hpp"
 #include "Mail/Mailbox.hpp"
@@ -26,7 +27,7 @@ namespace orvik {
 // facts of this computer, the VPN state the network watch last read, the refusals of the two global
 // shortcuts, the order of the sidebar places, the Library and the add-section sheet, the feed reader's
 // order and feeds, the notes' storage and folder, the practice mailbox's people and model, the practice
-// friends, and the voice that reads aloud. The App
+// friends, the voice that reads aloud, and the browser's settings. The App
 // implements it and relays their changes to SettingsState's signals. Main thread only.
 class SettingsHost {
  public:
@@ -96,6 +97,10 @@ class SettingsHost {
   virtual void setVoiceLabel(const std::string& name, const std::string& id) = 0;
   // Reads `phrase` aloud as speech is read, cutting off whatever is being read.
   virtual void speak(const std::string& phrase) = 0;
+
+  // The browser's settings; a change is stored and handed to the browser's page when there is one.
+  virtual sundrelane::web::BrowserSettings browserSettings() const = 0;
+  virtual void setBrowserSettings(const sundrelane::web::BrowserSettings& settings) = 0;
 };
 
 }  // namespace orvik

@@ -6,6 +6,8 @@
 #include <QSignalSpy>
 
 #include "Platform/SettingsStore.hpp"
+#include "FakeTimers.hpp"
+#include "Settings/BrowserPaneView.hpp"
 #include "Settings/FeedsPaneView.hpp"
 #include "Settings/KillSwitchLine.hpp"
 #include "Settings/FriendsPaneView.hpp"
@@ -133,6 +135,9 @@ class FakeSettingsHost final : public SettingsHost {
   }
   void speak(const std::string& phrase) override { phrases.push_back(phrase); }
 
+  web::BrowserSettings browserSettings() const override { return browser; }
+  void setBrowserSettings(const web::BrowserSettings& settings) override { browserSets.push_back(browser = settings); }
+
   mutable Preferences prefs;
   mutable FakeLibrary lib;
   mutable FakeModels modelSource;
@@ -156,6 +161,8 @@ class FakeSettingsHost final : public SettingsHost {
   double rate = 0.5;
   VoiceSettings::Labels labels;
   std::vector<std::string> phrases;
+  web::BrowserSettings browser;
+  std::vector<web::BrowserSettings> browserSets;
 };
 
 // A context whose sentences go to `notices`.
@@ -410,6 +417,46 @@ TEST_F(SettingsStateTest, TheVoicePaneChoosesNamesAndMarksVoices) {
   QList<bool> installed;
   for (const VoiceSuggestionValue& suggestion : pane.suggestions()) installed.append(suggestion.installed);
   EXPECT_EQ(installed.count(true), 1);
+}
+
+// The browser pane shows each change at once and hands the changes made close together to the browser as
+// one, once they settle; a change to what is set already starts nothing, and a change still waiting when
+// the pane goes is handed over then.
+TEST_F(SettingsStateTest, QuickBrowserChangesReachTheBrowserOnceTheySettle) {
+  auto clock = std::make_shared<test::FakeTimers::Clock>();
+  AppContext context = reportingTo(notices);
+  context.timers = std::make_shared<test::FakeTimers>(clock);
+  SettingsState timed(context, host, nullptr);
+  auto pane = std::make_unique<BrowserPaneView>();
+  pane->setModel(&timed);
+  EXPECT_EQ(pane->searchEngine(), "kagi");
+  pane->setBlockTrackers(false);
+  pane->setJavaScript(false);
+  pane->setSearchEngine("brave");
+  pane->setSearchEngine("altavista");  // no such engine
+  pane->setPageAppearance("dark");
+  EXPECT_FALSE(pane->blockTrackers());
+  EXPECT_EQ(pane->searchEngine(), "brave");
+  clock->advance(BrowserPaneView::settleTime - std::chrono::milliseconds(1));
+  EXPECT_TRUE(host.browserSets.empty());
+  clock->advance(std::chrono::milliseconds(1));
+  ASSERT_EQ(host.browserSets.size(), 1u);
+  web::BrowserSettings expected;
+  expected.blockTrackers = false;
+  expected.javaScript = false;
+  expected.searchEngine = web::SearchEngine::brave;
+  expected.pageAppearance = web::PageAppearance::dark;
+  EXPECT_EQ(host.browserSets[0], expected);
+
+  pane->setHttpsOnly(true);
+  clock->advance(std::chrono::seconds(1));
+  EXPECT_EQ(host.browserSets.size(), 1u);
+  pane->setRememberSignIns(true);
+  pane.reset();
+  ASSERT_EQ(host.browserSets.size(), 2u);
+  EXPECT_TRUE(host.browserSets[1].rememberSignIns);
+  clock->advance(std::chrono::seconds(1));
+  EXPECT_EQ(host.browserSets.size(), 2u);
 }
 
 // The model choice: the Library's model first, then each installed local model under its own name; a

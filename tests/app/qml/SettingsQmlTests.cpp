@@ -133,6 +133,19 @@ class Support : public QObject {
     return found == voice->voiceLabels().end() ? QString() : qs(found->second);
   }
 
+  // The field `name` of the browser's stored settings, as stored; undefined without it.
+  Q_INVOKABLE QVariant browserSetting(const QString& name) const {
+    const SettingsStore store(settingsFile_);
+    const auto bytes = store.readBytes("browserSettings");
+    if (!bytes) return {};
+    const auto json = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
+    const auto found = json.find(name.toStdString());
+    if (found == json.end()) return {};
+    if (found->is_boolean()) return found->get<bool>();
+    if (found->is_string()) return qs(found->get<std::string>());
+    return {};
+  }
+
   orvik::test::FakeSynthesiser* synthesiser = nullptr;
   orvik::VoiceState* voice = nullptr;
 

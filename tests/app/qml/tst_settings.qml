@@ -67,7 +67,7 @@ TestCase {
 
     // ---- The window ----
 
-    function test_tabsAreTheTwelvePanesInOrderAndUnbuiltOnesSayNothingIsThere() {
+    function test_tabsAreTheTwelvePanesInOrder() {
         open("Appearance")
         compare(window.width, 960)
         compare(window.height, 720)
@@ -77,10 +77,6 @@ TestCase {
         compare(tabs.count, 12)
         for (let i = 0; i < titles.length; ++i)
             compare(tabs.itemAt(i).text, titles[i])
-        for (const title of ["Browser"]) {
-            click("tab-" + title)
-            compare(find("notBuiltNote").text, "Nothing is here yet.")
-        }
         click("tab-Library")
         verify(find("librarySettings").visible)
         click("tab-Orvik AI")
@@ -88,7 +84,8 @@ TestCase {
         for (const [title, pane] of [["Appearance", "appearanceSettings"], ["Network", "networkSettings"],
                                      ["Calendar", "calendarSettings"], ["Shortcuts", "shortcutsSettings"],
                                      ["RSS Reader", "rssSettings"], ["Notes", "notesSettings"],
-                                     ["Mail", "mailSettings"], ["Friends", "friendsSettings"]]) {
+                                     ["Mail", "mailSettings"], ["Friends", "friendsSettings"],
+                                     ["Browser", "browserSettings"]]) {
             click("tab-" + title)
             verify(findChild(window.contentItem, pane) !== null, pane)
         }
@@ -295,6 +292,28 @@ TestCase {
         compare(Support.storedSetting("voiceSurface"), "window")
         tap(find("wakeWordEnabled"))
         compare(Support.storedSetting("wakeWordEnabled"), true)
+    }
+
+    // ---- Browser ----
+
+    // The switches and pickers change the browser's settings; the sentence about fraudulent sites is there.
+    function test_theBrowserSettingsReachTheBrowser() {
+        open("Browser")
+        verify(find("browserNote").text.indexOf("no warning about fraudulent sites") >= 0)
+        tap(find("rememberSignIns"))
+        tap(find("javaScript"))
+        const engine = find("searchEngine")
+        engine.currentIndex = 2
+        engine.activated(2)
+        tryVerify(() => Support.browserSetting("rememberSignIns") === true && Support.browserSetting("javaScript") === false
+                  && Support.browserSetting("searchEngine") === "brave", 2000)
+        verify(find("clearBrowsingData").visible)
+        tap(find("rememberSignIns"))
+        tap(find("javaScript"))
+        engine.currentIndex = 0
+        engine.activated(0)
+        tryVerify(() => Support.browserSetting("rememberSignIns") === false && Support.browserSetting("javaScript") === true
+                  && Support.browserSetting("searchEngine") === "kagi", 2000)
     }
 
     // ---- Friends ----
