@@ -1409,6 +1409,9 @@ int main(int argc, char* argv[]) {
       QTest::qWait(300);  // the pane's own refresh of the local server finds none
       fillForSettings(top.guard());
       models->setPulls({{"gemma3:12b", PullProgress{"pulling 6a0746a1ec1a", 0.42}}});
+      // The voice part's end, with the voices worth installing unfolded.
+      if (QQuickItem* voices = findItem(settings->contentItem(), "worthDownloading"); voices && pane.scrolledTo)
+        voices->setProperty("open", true);
       if (QQuickItem* trial = findItem(settings->contentItem(), "trialArea"))
         trial->setProperty("text", QStringLiteral("Send the Project Lumen notes to ann@example.org"));
       QQuickItem* form = findItem(settings->contentItem(), "appearanceSettings");
