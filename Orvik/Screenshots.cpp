@@ -1410,6 +1410,8 @@ int main(int argc, char* argv[]) {
     const char* scrolledTo = nullptr;  // an item of the pane to scroll to the top, or "end"
   } panes[] = {{"settings-models", "Orvik AI", "Models"},
                {"settings-keys", "Orvik AI", "API keys"},
+               {"settings-voice", "Orvik AI", "Voice"},
+               {"settings-voice-end", "Orvik AI", "Voice", "end"},
                {"settings-privacy", "Privacy", nullptr},
                {"settings-appearance", "Appearance", nullptr},
                {"settings-appearance-places", "Appearance", nullptr, "placeList"},
@@ -1420,6 +1422,8 @@ int main(int argc, char* argv[]) {
                {"settings-rss", "RSS Reader", nullptr},
                {"settings-notes", "Notes", nullptr},
                {"settings-mail", "Mail", nullptr},
+               {"settings-friends", "Friends", nullptr},
+               {"settings-browser", "Browser", nullptr},
                {"settings-shortcuts", "Shortcuts", nullptr},
                {"settings-shortcuts-end", "Shortcuts", nullptr, "end"}};
   for (bool dark : {false, true}) {
@@ -1431,10 +1435,14 @@ int main(int argc, char* argv[]) {
       QTest::qWait(300);  // the pane's own refresh of the local server finds none
       fillForSettings(top.guard());
       models->setPulls({{"gemma3:12b", PullProgress{"pulling 6a0746a1ec1a", 0.42}}});
+      // The voice part's end, with the voices worth installing unfolded.
+      if (QQuickItem* voices = findItem(settings->contentItem(), "worthDownloading"); voices && pane.scrolledTo)
+        voices->setProperty("open", true);
       if (QQuickItem* trial = findItem(settings->contentItem(), "trialArea"))
         trial->setProperty("text", QStringLiteral("Send the Project Lumen notes to ann@example.org"));
       QQuickItem* form = findItem(settings->contentItem(), "appearanceSettings");
       if (!form) form = findItem(settings->contentItem(), "shortcutsSettings");
+      if (!form) form = findItem(settings->contentItem(), "voiceSettings");
       if (form && pane.scrolledTo) {
         QTest::qWait(50);
         const qreal end = form->property("contentHeight").toReal() - form->height();

@@ -339,8 +339,10 @@ class App::ModelLocksHost final : public LocksHost {
 class App::ModelSettingsHost final : public SettingsHost {
  public:
   ModelSettingsHost(AppModel& model, ModelSource& models, LibraryState& library, FeedsState& feeds, NotesState& notes,
-                    MailHost& mailHost, MailState& mail)
-      : model_(model), models_(models), library_(library), feeds_(feeds), notes_(notes), mailHost_(mailHost), mail_(mail) {}
+                    MailHost& mailHost, MailState& mail, FriendsState& friends, VoiceState& voice,
+                    BrowserState& browser)
+      : model_(model), models_(models), library_(library), feeds_(feeds), notes_(notes), mailHost_(mailHost), mail_(mail),
+        friends_(friends), voice_(voice), browser_(browser) {}
 
   Preferences& preferences() const override { return model_.preferences(); }
   ModelSource& models() const override { return models_; }
@@ -377,6 +379,27 @@ class App::ModelSettingsHost final : public SettingsHost {
   void renamePerson(const Uuid& id, const std::string& name) override { mail_.renamePerson(id, name); }
   void describePerson(const Uuid& id, const std::string& about) override { mail_.describePerson(id, about); }
   void startMailOver() override { mail_.startOver(); }
+  const FriendsBox& friendsBox() const override { return friends_.friendsBox(); }
+  bool setMyHandle(const std::string& handle) override { return friends_.setMyHandle(handle); }
+  void addFriend() override { friends_.addFriend(); }
+  void renameFriend(const Uuid& id, const std::string& name) override { friends_.renameFriend(id, name); }
+  void describeFriend(const Uuid& id, const std::string& about) override { friends_.describeFriend(id, about); }
+  void startFriendsOver() override { friends_.startOver(); }
+  std::vector<VoiceSettings::Voice> voices() const override {
+    std::vector<VoiceSettings::Voice> out;
+    for (const VoiceOption& option : voice_.speaker().voiceOptions())
+      out.push_back({option.id, option.name, option.descriptiveName()});
+    return out;
+  }
+  std::optional<std::string> spokenVoiceID() const override { return voice_.spokenVoiceID(); }
+  void setSpokenVoiceID(std::optional<std::string> id) override { voice_.setSpokenVoiceID(std::move(id)); }
+  double spokenRate() const override { return voice_.spokenRate(); }
+  void setSpokenRate(double rate) override { voice_.setSpokenRate(rate); }
+  const VoiceSettings::Labels& voiceLabels() const override { return voice_.voiceLabels(); }
+  void setVoiceLabel(const std::string& name, const std::string& id) override { voice_.setVoiceLabel(name, id); }
+  void speak(const std::string& phrase) override { voice_.speaker().speak(phrase); }
+  web::BrowserSettings browserSettings() const override { return browser_.browserSettings(); }
+  void setBrowserSettings(const web::BrowserSettings& settings) override { browser_.setBrowserSettings(settings); }
 
   // Called after the mail model is stored (the settings state relays it).
   std::function<void()> mailModelChanged = [] {};
@@ -421,6 +444,9 @@ class App::ModelSettingsHost final : public SettingsHost {
   NotesState& notes_;
   MailHost& mailHost_;
   MailState& mail_;
+  FriendsState& friends_;
+  VoiceState& voice_;
+  BrowserState& browser_;
 };
 
 // The open chats' host on the running app's model, which may go before it: then there is no store, no
@@ -774,7 +800,8 @@ App::App(AppModel& model)
       chats_(std::make_unique<ChatsState>(contextOf(model), *chatsHost_)),
       locksHost_(locksHostOf(model, *chats_)),
       locks_(std::make_unique<LocksState>(contextOf(model), *locksHost_, model.lockCost())),
-      settingsHost_(std::make_unique<ModelSettingsHost>(model, *models_, *library_, *feeds_, *notes_, *mailHost_, *mail_)),
+      settingsHost_(std::make_unique<ModelSettingsHost>(model, *models_, *library_, *feeds_, *notes_, *mailHost_, *mail_,
+                                                        *friends_, *voice_, *browser_)),
       settings_(std::make_unique<SettingsState>(contextOf(model), *settingsHost_, nullptr)) {
   connectGuard();
   connectSettings();
@@ -857,6 +884,10 @@ void App::connectSettings() {
     QObject::connect(feeds_.get(), changed, &settings, &SettingsState::feedsChanged);
   QObject::connect(notes_.get(), &NotesState::notesChanged, &settings, &SettingsState::notesChanged);
   QObject::connect(mail_.get(), &MailState::mailboxChanged, &settings, &SettingsState::mailChanged);
+  QObject::connect(friends_.get(), &FriendsState::friendsBoxChanged, &settings, &SettingsState::friendsChanged);
+  for (auto changed : {&VoiceState::spokenVoiceIDChanged, &VoiceState::spokenRateChanged, &VoiceState::voiceLabelsChanged})
+    QObject::connect(voice_.get(), changed, &settings, &SettingsState::voiceChanged);
+  QObject::connect(browser_.get(), &BrowserState::browserSettingsChanged, &settings, &SettingsState::browserChanged);
   static_cast<ModelSettingsHost&>(*settingsHost_).mailModelChanged = [&settings] { emit settings.mailChanged(); };
 }
 

@@ -52,6 +52,7 @@ using Raw = SettingForm::Raw<E>;
 #define ORVIK_QML_FORM_ContextTab ORVIK_QML_TEXT
 #define ORVIK_QML_FORM_GlobalShortcutAction ORVIK_QML_TEXT
 #define ORVIK_QML_FORM_VoiceSurface ORVIK_QML_TEXT
+#define ORVIK_QML_FORM_WakeAction ORVIK_QML_TEXT
 #define ORVIK_QML_FORM_TabList ORVIK_QML_TEXTS
 #define ORVIK_QML_FORM_TabSet ORVIK_QML_TEXTS
 #define ORVIK_QML_FORM_ContextTabList ORVIK_QML_TEXTS
@@ -95,6 +96,7 @@ using Raw = SettingForm::Raw<E>;
     Raw<GlobalShortcutAction>)                                                                            \
   X(VoiceSurface, voiceSurface, VoiceSurface, VoiceSurface::widget, Raw<VoiceSurface>)                    \
   X(bool, wakeWordEnabled, WakeWordEnabled, false, SettingForm::Bool)                                    \
+  X(WakeAction, wakeAction, WakeAction, WakeAction::voice, Raw<WakeAction>)                               \
   X(Int, tourSeenVersion, TourSeenVersion, 0, SettingForm::Integer)                                     \
   X(bool, rssColumnOpen, RssColumnOpen, true, SettingForm::BoolObject)                                    \
   X(bool, rssFeedsOpen, RssFeedsOpen, true, SettingForm::BoolObject)
@@ -168,6 +170,7 @@ class Preferences final : public QObject {
   using ShortcutKey = sundrelane::ShortcutKey;
   using GlobalShortcutAction = sundrelane::GlobalShortcutAction;
   using VoiceSurface = sundrelane::VoiceSurface;
+  using WakeAction = sundrelane::WakeAction;
   using IntroContent = sundrelane::IntroContent;
 
   ORVIK_SETTINGS(ORVIK_DECLARE_SETTING)

@@ -58,9 +58,7 @@ void FriendsState::openFriendChat(const Uuid& id) {
   setSelectedFriendChat(id);
   FriendsBox changed = friendsBox_;
   changed.markRead(id);
-  if (changed == friendsBox_) return;  // already read: nothing to write
-  setFriendsBox(std::move(changed));
-  saveFriends();
+  change(std::move(changed));  // already read: nothing to write
 }
 
 void FriendsState::sendFriendMessage(const std::string& text, const Uuid& id) {
@@ -151,6 +149,50 @@ void FriendsState::askTodos(const Uuid& id) {
 
 void FriendsState::askDates(const Uuid& id) {
   if (auto asked = extraction(id)) emit datesAsked(asked->first, asked->second);
+}
+
+// ---- The settings pane's edits ----
+
+void FriendsState::change(FriendsBox changed) {
+  if (changed == friendsBox_) return;
+  setFriendsBox(std::move(changed));
+  saveFriends();
+}
+
+bool FriendsState::setMyHandle(const std::string& handle) {
+  if (!FriendsBox::isHandle(handle)) return false;
+  FriendsBox changed = friendsBox_;
+  changed.myHandle = handle;
+  change(std::move(changed));
+  return true;
+}
+
+void FriendsState::addFriend() {
+  FriendsBox changed = friendsBox_;
+  changed.addFriend();
+  change(std::move(changed));
+}
+
+void FriendsState::renameFriend(const Uuid& id, std::string name) {
+  editFriend(id, [&](Persona& person) { person.name = std::move(name); });
+}
+
+void FriendsState::describeFriend(const Uuid& id, std::string about) {
+  editFriend(id, [&](Persona& person) { person.about = std::move(about); });
+}
+
+void FriendsState::editFriend(const Uuid& id, const std::function<void(Persona&)>& edit) {
+  FriendsBox changed = friendsBox_;
+  const auto person = std::ranges::find(changed.friends, id, &Persona::id);
+  if (person == changed.friends.end()) return;
+  edit(*person);
+  change(std::move(changed));
+}
+
+void FriendsState::startOver() {
+  setFriendsBox(FriendsBox::starter(currentDate()));
+  setSelectedFriendChat(std::nullopt);
+  saveFriends();
 }
 
 }  // namespace orvik

@@ -6,6 +6,7 @@
 
 #include <QCoroTask>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -92,6 +93,18 @@ class FriendsState final : public QObject {
   void askTodos(const sundrelane::Uuid& id);
   void askDates(const sundrelane::Uuid& id);
 
+  // ---- The settings pane's edits, each saved ----
+
+  // Sets the user's handle as typed; false, changing nothing, for a handle FriendsBox::isHandle refuses.
+  bool setMyHandle(const std::string& handle);
+  // Adds the next made-up friend with an empty chat.
+  void addFriend();
+  // Renames, or describes, friend `id`; its handle and chat stay. No such friend changes nothing.
+  void renameFriend(const sundrelane::Uuid& id, std::string name);
+  void describeFriend(const sundrelane::Uuid& id, std::string about);
+  // Replaces every friend, chat and the handle with the starting ones, and shows no chat.
+  void startOver();
+
  signals:
   // A chat's text is to be read for to-dos, or for dates, under `title`.
   void todosAsked(const std::string& text, const std::string& title);
@@ -105,6 +118,9 @@ class FriendsState final : public QObject {
   std::optional<std::pair<std::string, std::string>> extraction(const sundrelane::Uuid& id) const;
   QCoro::Task<> answer(sundrelane::Uuid chatID, sundrelane::Persona speaker, sundrelane::PersonaReplier replier);
   void setWaiting(const sundrelane::Uuid& chat, bool waiting);
+  // Shows and saves `changed`, unless it is the box already shown.
+  void change(sundrelane::FriendsBox changed);
+  void editFriend(const sundrelane::Uuid& id, const std::function<void(sundrelane::Persona&)>& edit);
 
   FriendsHost& host_;
   SnapshotWriter<BoxWrite> writer_ = writerFor(this);

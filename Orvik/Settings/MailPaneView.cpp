@@ -7,7 +7,7 @@ namespace orvik {
 
 using namespace sundrelane;
 
-MailPaneView::MailPaneView(QObject* parent) : PaneView(parent) {}
+MailPaneView::MailPaneView(QObject* parent) : PeoplePaneView(parent) {}
 
 void MailPaneView::follow() {
   on(&SettingsState::mailChanged, this, &MailPaneView::showPeople);
@@ -15,10 +15,7 @@ void MailPaneView::follow() {
   showPeople();
 }
 
-void MailPaneView::showPeople() {
-  people_.show(state() ? state()->host().people() : std::vector<Persona>{});
-  emit changed();
-}
+void MailPaneView::showPeople() { show(state() ? state()->host().people() : std::vector<Persona>{}); }
 
 QString MailPaneView::mailModel() const { return state() ? qmlvalue::text(state()->host().mailModel()) : QString(); }
 
@@ -37,20 +34,9 @@ void MailPaneView::refreshModels() {
   if (state()) state()->models().refreshOllama();
 }
 
-void MailPaneView::rename(int row, const QString& name) {
-  if (const Persona* person = people_.at(row); person && state()) state()->host().renamePerson(person->id, name.toStdString());
-}
-
-void MailPaneView::describe(int row, const QString& about) {
-  if (const Persona* person = people_.at(row); person && state()) state()->host().describePerson(person->id, about.toStdString());
-}
-
-void MailPaneView::addPerson() {
-  if (state()) state()->host().addPerson();
-}
-
-void MailPaneView::startOver() {
-  if (state()) state()->host().startMailOver();
-}
+void MailPaneView::renameOn(SettingsHost& host, const Uuid& id, const std::string& name) { host.renamePerson(id, name); }
+void MailPaneView::describeOn(SettingsHost& host, const Uuid& id, const std::string& about) { host.describePerson(id, about); }
+void MailPaneView::addOn(SettingsHost& host) { host.addPerson(); }
+void MailPaneView::startOverOn(SettingsHost& host) { host.startMailOver(); }
 
 }  // namespace orvik

@@ -41,11 +41,6 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.fillHeight: true
         source: pane.part === SettingsWords.partKeys ? "KeysSettings.qml"
-              : pane.part === SettingsWords.partVoice ? "NotBuiltPane.qml" : "ModelsSettings.qml"
-    }
-    Binding {
-        target: shownPart.item as NotBuiltPane
-        property: "title"
-        value: SettingsWords.partVoice
+              : pane.part === SettingsWords.partVoice ? "VoiceSettings.qml" : "ModelsSettings.qml"
     }
 }

@@ -2,7 +2,9 @@
 
 #include "AppModel/QmlValue.hpp"
 #include "Settings/AppearanceSettings.hpp"
+#include "Browser/BrowserSettings.hpp"
 #include "Settings/CalendarSettings.hpp"
+#include "Settings/VoiceSettings.hpp"
 #include "Navigation/FeedSort.hpp"
 #include "Notes/Note.hpp"
 #include "Onboarding/ShortcutList.hpp"
@@ -36,6 +38,12 @@ QList<SettingChoiceValue> PaneChoices::noteStorages() { return labelled<NoteStor
 QList<SettingChoiceValue> PaneChoices::shortcutActions() {
   return labelled<GlobalShortcutAction>(ShortcutList::globalShortcutMeaning);
 }
+
+QList<SettingChoiceValue> PaneChoices::wakeActions() { return labelled<WakeAction>(VoiceSettings::label); }
+QList<SettingChoiceValue> PaneChoices::voiceSurfaces() { return labelled<VoiceSurface>(VoiceSettings::label); }
+
+QList<SettingChoiceValue> PaneChoices::searchEngines() { return labelled<web::SearchEngine>(web::name); }
+QList<SettingChoiceValue> PaneChoices::pageAppearances() { return labelled<web::PageAppearance>(web::title); }
 
 QList<ShortcutValue> PaneChoices::inAppShortcuts() {
   QList<ShortcutValue> out;

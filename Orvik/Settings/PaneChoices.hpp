@@ -41,7 +41,8 @@ struct WeekStartChoiceValue {
   bool operator==(const WeekStartChoiceValue&) const = default;
 };
 
-// The choices of the appearance, calendar, feeds, notes and shortcut settings' pickers, each list in its enumeration's order, and
+// The choices of the appearance, calendar, feeds, notes, shortcut, wake phrase and browser settings' pickers, each list in
+// its enumeration's order, and
 // the texts the panes work out. Main thread only.
 class PaneChoices : public QObject {
   Q_OBJECT
@@ -57,6 +58,10 @@ class PaneChoices : public QObject {
   Q_PROPERTY(QList<orvik::SettingChoiceValue> feedSorts READ feedSorts CONSTANT)
   Q_PROPERTY(QList<orvik::SettingChoiceValue> noteStorages READ noteStorages CONSTANT)
   Q_PROPERTY(QList<orvik::SettingChoiceValue> shortcutActions READ shortcutActions CONSTANT)
+  Q_PROPERTY(QList<orvik::SettingChoiceValue> wakeActions READ wakeActions CONSTANT)
+  Q_PROPERTY(QList<orvik::SettingChoiceValue> voiceSurfaces READ voiceSurfaces CONSTANT)
+  Q_PROPERTY(QList<orvik::SettingChoiceValue> searchEngines READ searchEngines CONSTANT)
+  Q_PROPERTY(QList<orvik::SettingChoiceValue> pageAppearances READ pageAppearances CONSTANT)
   // The application's own keyboard shortcuts, every group's rows one after another, in the groups' order.
   Q_PROPERTY(QList<orvik::ShortcutValue> inAppShortcuts READ inAppShortcuts CONSTANT)
 
@@ -72,6 +77,10 @@ class PaneChoices : public QObject {
   static QList<SettingChoiceValue> feedSorts();
   static QList<SettingChoiceValue> noteStorages();
   static QList<SettingChoiceValue> shortcutActions();
+  static QList<SettingChoiceValue> wakeActions();
+  static QList<SettingChoiceValue> voiceSurfaces();
+  static QList<SettingChoiceValue> searchEngines();
+  static QList<SettingChoiceValue> pageAppearances();
   static QList<ShortcutValue> inAppShortcuts();
 
   // The index in `choices` of the entry whose value is `value`; -1 when none has it.

@@ -9,13 +9,13 @@
 
 namespace orvik {
 
-// The mail pane's rows, one per person of the practice mailbox in list order. An edit changes its row in
-// place (so the field being typed in keeps its focus), an added person is a row inserted at the end, and
-// anything else (a start over) rebuilds the list. Main thread only.
+// A people pane's rows, one per person of the practice mailbox or friend, in list order. An edit changes
+// its row in place (so the field being typed in keeps its focus), an added person is a row inserted at the
+// end, and anything else (a start over) rebuilds the list. Main thread only.
 class PersonRows : public QAbstractListModel {
   Q_OBJECT
   QML_ELEMENT
-  QML_UNCREATABLE("made by MailPaneView")
+  QML_UNCREATABLE("made by a people pane")
 
  public:
   enum Role { NameRole = Qt::UserRole + 1, AddressRole, AboutRole };

@@ -10,6 +10,8 @@
 
 #include "Base/ModelSource.hpp"
 #include "Base/Preferences.hpp"
+#include "Browser/BrowserSettings.hpp"
+#include "Friends/FriendsBox.hpp"
 #include "Models/SystemProfile.hpp"
 #include "Mail/Mailbox.hpp"
 #include "Navigation/FeedSort.hpp"
@@ -17,13 +19,15 @@
 #include "Notes/Note.hpp"
 #include "Platform/VPNStatus.hpp"
 #include "Settings/SettingsLibrary.hpp"
+#include "Settings/VoiceSettings.hpp"
 
 namespace orvik {
 
 // What the settings window reaches outside its own feature: the preferences and models it edits, the
 // facts of this computer, the VPN state the network watch last read, the refusals of the two global
 // shortcuts, the order of the sidebar places, the Library and the add-section sheet, the feed reader's
-// order and feeds, the notes' storage and folder, and the practice mailbox's people and model. The App
+// order and feeds, the notes' storage and folder, the practice mailbox's people and model, the practice
+// friends, the voice that reads aloud, and the browser's settings. The App
 // implements it and relays their changes to SettingsState's signals. Main thread only.
 class SettingsHost {
  public:
@@ -70,6 +74,33 @@ class SettingsHost {
   virtual void describePerson(const sundrelane::Uuid& id, const std::string& about) = 0;
   // Replaces every mail and person with the starting ones.
   virtual void startMailOver() = 0;
+
+  // The practice friends, their chats and the user's handle; each change below saves them.
+  virtual const sundrelane::FriendsBox& friendsBox() const = 0;
+  // Sets the user's handle as typed; false, changing nothing, for a handle with nothing in it.
+  virtual bool setMyHandle(const std::string& handle) = 0;
+  virtual void addFriend() = 0;
+  virtual void renameFriend(const sundrelane::Uuid& id, const std::string& name) = 0;
+  virtual void describeFriend(const sundrelane::Uuid& id, const std::string& about) = 0;
+  // Replaces every friend and chat, and the handle, with the starting ones.
+  virtual void startFriendsOver() = 0;
+
+  // The installed voices of the user's language, best first, asked afresh on every call.
+  virtual std::vector<sundrelane::VoiceSettings::Voice> voices() const = 0;
+  // The voice chosen for speech (none: the best) and the speaking rate, each storing itself.
+  virtual std::optional<std::string> spokenVoiceID() const = 0;
+  virtual void setSpokenVoiceID(std::optional<std::string> id) = 0;
+  virtual double spokenRate() const = 0;
+  virtual void setSpokenRate(double rate) = 0;
+  // The user's names for voices, by voice; naming one stores the names.
+  virtual const sundrelane::VoiceSettings::Labels& voiceLabels() const = 0;
+  virtual void setVoiceLabel(const std::string& name, const std::string& id) = 0;
+  // Reads `phrase` aloud as speech is read, cutting off whatever is being read.
+  virtual void speak(const std::string& phrase) = 0;
+
+  // The browser's settings; a change is stored and handed to the browser's page when there is one.
+  virtual sundrelane::web::BrowserSettings browserSettings() const = 0;
+  virtual void setBrowserSettings(const sundrelane::web::BrowserSettings& settings) = 0;
 };
 
 }  // namespace orvik

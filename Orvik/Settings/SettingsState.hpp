@@ -62,6 +62,14 @@ class SettingsState : public QObject {
   Q_SIGNAL void notesChanged();
   // The practice mailbox or the model that plays its people changed.
   Q_SIGNAL void mailChanged();
+  // The practice friends changed: a friend, a chat or the user's handle.
+  Q_SIGNAL void friendsChanged();
+  // The chosen voice, the speaking rate or the user's names for voices changed.
+  Q_SIGNAL void voiceChanged();
+  // The browser's settings changed.
+  Q_SIGNAL void browserChanged();
+  // Where delayed work of the panes gets its timers; none: the work is done at once.
+  Timers* timers() const { return context_.timers.get(); }
 
   void moveTab(const std::string& moving, sundrelane::SidebarTab target) { host_.moveTab(moving, target); }
   void openAddSection() { host_.openAddSection(); }

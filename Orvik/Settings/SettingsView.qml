@@ -26,11 +26,11 @@ ThemedWindow {
         { title: SettingsWords.paneOrvikAI, pane: "assistant" },
         { title: SettingsWords.paneLibrary, pane: "library" },
         { title: SettingsWords.panePrivacy, pane: "privacy" },
-        { title: SettingsWords.paneBrowser, pane: "" },
+        { title: SettingsWords.paneBrowser, pane: "browser" },
         { title: SettingsWords.paneRSS, pane: "rss" },
         { title: SettingsWords.paneNotes, pane: "notes" },
         { title: SettingsWords.paneMail, pane: "mail" },
-        { title: SettingsWords.paneFriends, pane: "" },
+        { title: SettingsWords.paneFriends, pane: "friends" },
         { title: SettingsWords.paneNetwork, pane: "network" },
         { title: SettingsWords.paneCalendar, pane: "calendar" },
         { title: SettingsWords.paneShortcuts, pane: "shortcuts" }
@@ -101,12 +101,9 @@ ThemedWindow {
               : entry.pane === "rss" ? "RSSSettings.qml"
               : entry.pane === "notes" ? "NotesSettings.qml"
               : entry.pane === "mail" ? "MailSettings.qml"
-              : entry.pane === "shortcuts" ? "ShortcutsSettings.qml" : "NotBuiltPane.qml"
-    }
-    Binding {
-        target: shownPane.item as NotBuiltPane
-        property: "title"
-        value: shownPane.entry.title
+              : entry.pane === "friends" ? "FriendsSettings.qml"
+              : entry.pane === "browser" ? "BrowserSettings.qml"
+              : "ShortcutsSettings.qml"
     }
 
     // Escape and Ctrl+W close the window wherever the focus is in it. A sheet, menu or list open over it

@@ -51,6 +51,10 @@ int Speaker::synthesiserRate(float rate) {
   return static_cast<int>(std::lround(std::clamp(scaled, -100.0f, 100.0f)));
 }
 
+std::vector<VoiceOption> Speaker::voiceOptions() {
+  return VoiceCatalog::options(synthesiser_->voices(), locale_ ? locale_() : std::string());
+}
+
 // The chosen voice while it is installed, else the best for the user's language, else a voice of the
 // locale's language and region or of US English; none leaves the choice to the speech service. While the
 // installed voices are not known yet, the chosen voice goes as it is: the service reads in its own voice
@@ -66,7 +70,7 @@ std::optional<std::string> Speaker::chosenVoice() {
   if (voiceIdentifier)
     if (auto voice = named([this](const SystemVoice& v) { return v.name == *voiceIdentifier; })) return voice;
   const std::string locale = locale_ ? locale_() : std::string();
-  const std::vector<VoiceOption> options = VoiceCatalog::options(installed, locale);
+  const std::vector<VoiceOption> options = voiceOptions();
   if (!options.empty()) return options.front().id;
   for (const std::string& code : {VoiceCatalog::hyphenated(locale), std::string("en-US")})
     if (auto voice = named([&code](const SystemVoice& v) { return v.language == code; })) return voice;

@@ -5,8 +5,11 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "Base/Synthesiser.hpp"
+#include "Settings/VoiceSettings.hpp"
+#include "Voice/VoiceCatalog.hpp"
 
 namespace orvik {
 
@@ -15,9 +18,9 @@ namespace orvik {
 class Speaker {
  public:
   // The speaking rate the synthesiser calls usual, and the span of rates it can tell apart.
-  static constexpr float defaultRate = 0.5f;
-  static constexpr float slowestRate = 0.35f;
-  static constexpr float fastestRate = 0.65f;
+  static constexpr float defaultRate = sundrelane::VoiceSettings::defaultRate;
+  static constexpr float slowestRate = sundrelane::VoiceSettings::slowestRate;
+  static constexpr float fastestRate = sundrelane::VoiceSettings::fastestRate;
 
   // Speaks through `synthesiser`; `locale` gives the user's locale ("en_GB") whenever a voice is chosen.
   Speaker(std::unique_ptr<Synthesiser> synthesiser, std::function<std::string()> locale);
@@ -41,6 +44,10 @@ class Speaker {
   std::optional<std::string> voiceIdentifier;
   // From slowestRate to fastestRate; beyond them the synthesiser's own limits hold.
   float rate = defaultRate;
+
+  // The installed voices of the user's language, best first (VoiceCatalog::options); none while the
+  // speech service has not told them.
+  std::vector<VoiceOption> voiceOptions();
 
   // The synthesiser's speed for `rate`: slowestRate to fastestRate onto -100 to 100, defaultRate at 0.
   static int synthesiserRate(float rate);

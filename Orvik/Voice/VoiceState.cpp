@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include "Base/SettingForms.hpp"
+#include "Settings/VoiceSettings.hpp"
 #include "Voice/OnDeviceRecognition.hpp"
 #include "Voice/RecognisingDictation.hpp"
 #include "Voice/SpeechDispatcherSynthesiser.hpp"
@@ -64,6 +65,13 @@ void VoiceState::setSpokenRate(double rate) {
   speaker_.rate = static_cast<float>(spokenRate_);
   context_.writeSetting([this](sundrelane::SettingsStore& settings) {
     SettingForm::Real::write(settings, "spokenRate", spokenRate_);
+  });
+}
+
+void VoiceState::setVoiceLabel(const std::string& name, const std::string& id) {
+  setVoiceLabels(sundrelane::VoiceSettings::withLabel(voiceLabels_, name, id));
+  context_.writeSetting([this](sundrelane::SettingsStore& settings) {
+    SettingForm::StringMap::write(settings, "voiceLabels", voiceLabels_);
   });
 }
 

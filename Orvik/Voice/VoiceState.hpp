@@ -75,6 +75,10 @@ class VoiceState final : public QObject {
   ORVIK_DECLARE_STATE_VALUE(double, spokenRate, SpokenRate, Speaker::defaultRate)
 
  public:
+  // Names voice `id` `name` for the user (VoiceSettings::withLabel: trimmed, nothing left removes the name)
+  // and stores the names.
+  void setVoiceLabel(const std::string& name, const std::string& id);
+
   // Stops reading when `text` is the text being read (speakingText then becomes none); otherwise reads the
   // words of the Markdown `text` aloud, cutting off what was read before, and sets speakingText to `text`.
   // Without a reachable speech service nothing is read and an error notice says so.

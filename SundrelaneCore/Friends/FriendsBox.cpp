@@ -37,6 +37,11 @@ std::string trimScalars(std::string_view text, Drop drop) {
   return std::string(text.substr(begin, end - begin));
 }
 
+// A handle without the spaces and "@" around it.
+std::string bareHandle(std::string_view handle) {
+  return trimScalars(handle, [](char32_t s) { return s == U'@' || s == U' '; });
+}
+
 std::size_t wordCount(std::string_view tag) {
   std::size_t words = 0;
   bool inWord = false;
@@ -100,6 +105,18 @@ FriendsBox FriendsBox::starter(Date now) {
   return box;
 }
 
+Persona FriendsBox::newFriend(std::size_t number) {
+  const std::string n = std::to_string(number);
+  return Persona::make("Friend " + n, "@friend" + n, "Friendly and brief.");
+}
+
+void FriendsBox::addFriend() {
+  friends.push_back(newFriend(friends.size() + 1));
+  chats.push_back(FriendChat::make(friends.back().id));
+}
+
+bool FriendsBox::isHandle(std::string_view handle) { return !bareHandle(handle).empty(); }
+
 std::optional<Persona> FriendsBox::friendWithID(const std::optional<Uuid>& id) const {
   if (!id) return std::nullopt;
   for (const Persona& person : friends)
@@ -120,8 +137,7 @@ std::vector<std::string> FriendsBox::allTopics() const {
 
 std::vector<FriendMention> FriendsBox::mentions() const {
   std::vector<std::string> handles{"@me"};
-  const std::string own =
-      "@" + trimScalars(Text::lowercased(myHandle), [](char32_t s) { return s == U'@' || s == U' '; });
+  const std::string own = "@" + bareHandle(Text::lowercased(myHandle));
   if (Text::characterCount(own) >= 2) handles.push_back(own);
 
   std::vector<FriendMention> found;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Mail/Mailbox.hpp"
@@ -56,6 +58,17 @@ struct FriendsBox {
   // The starter box: four friends with fresh ids, one chat each in the same order, a greeting from the
   // first dated `now` (that chat has one unread message), and the handle "me".
   static FriendsBox starter(Date now);
+
+  // A friend the user adds as the `number`th, with a fresh id: "Friend 5", the handle "@friend5",
+  // "Friendly and brief.".
+  static Persona newFriend(std::size_t number);
+
+  // Whether `handle` can be the user's handle: something is left of it once spaces and "@" are trimmed
+  // from both ends. An empty handle would find no mention but "@me".
+  static bool isHandle(std::string_view handle);
+
+  // Appends newFriend for the next number and an empty chat with that friend.
+  void addFriend();
 
   // The first friend with that id; nothing for an absent id or none matching. (`friend(_:)` elsewhere:
   // `friend` is a C++ keyword.)

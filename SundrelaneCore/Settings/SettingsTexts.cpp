@@ -22,7 +22,6 @@ constexpr Word kWords[] = {
     {"paneNetwork", "Network"},
     {"paneCalendar", "Calendar"},
     {"paneShortcuts", "Shortcuts"},
-    {"notBuilt", "Nothing is here yet."},
     // The assistant pane's parts.
     {"partModels", "Models"},
     {"partKeys", "API keys"},
@@ -159,6 +158,47 @@ constexpr Word kWords[] = {
     {"startMailOver", "Start the test mailbox over"},
     {"startMailOverQuestion", "Start over? All test messages and people are replaced with the starting ones."},
     {"startOver", "Start over"},
+    // Browser.
+    {"browserHeader", "Browser"},
+    {"searchWith", "Search with"},
+    {"blockTrackers", "Block ads and trackers, and cookies from other sites"},
+    {"blockTrackersNote", "Ad and tracker blocking uses EasyList and EasyPrivacy by The EasyList authors (easylist.to), CC BY-SA 3.0, as Debian packages them."},
+    {"stripTracking", "Remove tracking parts from addresses (utm_source, fbclid\u2026)"},
+    {"httpsOnly", "Open secure (https) versions of pages only"},
+    {"blockPopups", "Block pop-ups"},
+    {"allowJavaScript", "Allow JavaScript (many sites need it)"},
+    {"pageColors", "Page colors"},
+    {"darkenPages", "Darken pages that have no dark look of their own (experimental)"},
+    {"rememberSignIns", "Remember cookies and sign-ins between launches"},
+    {"clearBrowsingData", "Clear browsing data now"},
+    {"clearNotBuilt", "Clearing browsing data is not available yet."},
+    {"browserNote", "Every switch starts on the private choice, and nothing is remembered after you quit unless you turn the last one on. This is Qt WebEngine, kept current by the system\u2019s updates; it is not as hardened against fingerprinting as LibreWolf, and it has no warning about fraudulent sites: check the address before you type a password. Page colors follow a change fully after Orvik starts again. Kagi needs your own Kagi account. Downloads, camera, microphone and pop-ups are always refused."},
+    // Voice.
+    {"voiceHeader", "Orvik\u2019s voice"},
+    {"voicePicker", "Voice"},
+    {"yourNameForIt", "Your name for it"},
+    {"hearIt", "Hear it"},
+    {"onlyStandardVoices", "This computer only has standard voices, which sound robotic. Far more natural voices are free Debian packages: install one of the voices worth downloading below with the system\u2019s package manager, then come back and choose it here."},
+    {"moreVoices", "Orvik uses the best voice on this computer unless you choose another. More voices come as Debian packages: see the voices worth downloading below."},
+    {"worthDownloading", "Voices worth downloading"},
+    {"downloadNote", "Orvik does not install packages for you. Install the package of a voice below, together with speech-dispatcher-festival, with the system\u2019s package manager (for example sudo apt install festvox-us-slt-hts speech-dispatcher-festival), then come back: the voice appears in the list above."},
+    {"whereToLook", "These voices speak through speech-dispatcher\u2019s Festival module: choose Festival as its default module (DefaultModule in speech-dispatcher\u2019s speechd.conf) to hear them."},
+    {"voiceInstalled", "Installed"},
+    {"voiceNotInstalled", "Not installed"},
+    {"voicesLocal", "Voices run on this computer. Nothing you hear is recorded or sent anywhere."},
+    {"wakeHeader", "Hey Orvik"},
+    {"listenForWake", "Listen for \u201CHey Orvik\u201D"},
+    {"wakeStarts", "When I say it, start"},
+    {"voiceShowsAs", "Voice conversations show as"},
+    {"wakeNote", "This is off until you turn it on. While it is on, this computer\u2019s microphone is open, and Orvik shows \u201CListening for Hey Orvik\u201D in its window. Orvik\u2019s speech recognizer runs on this computer only and understands basic English only. It looks for the phrase and throws away everything else at once: nothing it hears is stored, logged or sent anywhere. It pauses by itself when the computer sleeps or the screen locks, and while you are dictating or in a voice conversation. It can mishear, so it may trigger on similar words or miss you in a noisy room. You can mute it any time from the strip at the top of Orvik\u2019s window."},
+    // Friends.
+    {"friendsHeader", "Test friends"},
+    {"friendsNote", "Friends is a practice space for now: the friends are made up, a model on this computer writes their replies (the same model as Mail), and nothing is sent to anyone. Real messaging needs its own decision and an outside security review first."},
+    {"myHandle", "Your @ name (messages with @me or this name show under @Me)"},
+    {"friendsListHeader", "Friends"},
+    {"addFriend", "Add a friend"},
+    {"startFriendsOver", "Start the test friends over"},
+    {"startFriendsOverQuestion", "Start over? All test chats and friends are replaced with the starting ones."},
     // Shortcuts.
     {"shortcutsHeader", "Bring Orvik to the front from anywhere"},
     {"globalShortcut", "Global shortcut"},
@@ -173,6 +213,18 @@ constexpr Word kWords[] = {
 }  // namespace
 
 std::span<const Word> words() { return kWords; }
+
+std::string handleRefused(std::string_view kept) {
+  return "Your @ name can\u2019t be empty, so it stays \u201C" + std::string(kept) + "\u201D until you type another.";
+}
+
+std::string suggestionName(const VoiceSettings::Suggestion& suggestion) {
+  return std::string(suggestion.name) + " (" + std::string(suggestion.package) + ")";
+}
+
+std::string suggestionDetail(const VoiceSettings::Suggestion& suggestion) {
+  return std::string(suggestion.region) + " \u00B7 " + std::string(suggestion.kind);
+}
 
 std::string keyPlaceholder(bool saved) {
   return saved ? "Key saved. Paste a new one to replace it" : "Paste API key";

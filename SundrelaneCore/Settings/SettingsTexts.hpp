@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "Platform/Words.hpp"
+#include "Settings/VoiceSettings.hpp"
 
 namespace sundrelane::SettingsTexts {
 
@@ -18,6 +19,17 @@ std::span<const Word> words();
 
 // The mail pane's first model choice, which leaves the choice to the Library's local model.
 inline constexpr std::string_view libraryModelChoice = "Same as the Library\u2019s local model";
+
+// Why the friends pane did not keep an @ name with nothing in it, and which it keeps (`kept`).
+std::string handleRefused(std::string_view kept);
+
+// The voice pane's test phrase.
+inline constexpr std::string_view testPhrase = "Hello, I\u2019m Orvik. This is how I sound. Is this speed comfortable for you?";
+
+// A voice worth installing as its row names it: its name and, in parentheses, its package; and the line
+// under it: its region and kind joined by " · ".
+std::string suggestionName(const VoiceSettings::Suggestion& suggestion);
+std::string suggestionDetail(const VoiceSettings::Suggestion& suggestion);
 
 // The API key field's placeholder: an invitation to replace the key once one is saved, to paste one
 // otherwise.

@@ -302,6 +302,38 @@ TEST_F(FriendsStateTest, OpeningAChatMarksItReadAndSaves) {
   EXPECT_TRUE(friends->friendChatText(chat(ned)).starts_with("Ned: Hey! This is a practice chat"));
 }
 
+// The settings pane's edits change the box in place and save it, so quick typing ends with the newest box
+// on disk; a handle with nothing but spaces and "@" is refused and the one before stays; a start over
+// brings the starting friends, chats and handle back and shows no chat.
+TEST_F(FriendsStateTest, PaneEditsAndAStartOverAreSavedNewestLast) {
+  friends->addFriend();
+  friends->addFriend();
+  const FriendsBox& now = friends->friendsBox();
+  ASSERT_EQ(now.friends.size(), 6u);
+  EXPECT_EQ(now.friends[5].name, "Friend 6");
+  EXPECT_EQ(now.chats.back().friendID, now.friends[5].id);
+  for (const std::string typed : {"V", "Ve", "Ver", ""}) friends->renameFriend(veraID, typed);
+  friends->describeFriend(veraID, "Answers in one line.");
+  friends->renameFriend(Uuid::random(), "Nobody");
+  for (const std::string typed : {"s", "sa", "sam"}) EXPECT_TRUE(friends->setMyHandle(typed));
+  for (const std::string typed : {"", " @ "}) EXPECT_FALSE(friends->setMyHandle(typed));
+  EXPECT_EQ(now.myHandle, "sam");
+  EXPECT_EQ(now.friends[1].name, "");
+  EXPECT_EQ(now.friends[1].address, "@vera");
+  EXPECT_EQ(now.friends[1].about, "Answers in one line.");
+  EXPECT_EQ(chat(vera).friendID, veraID);
+  EXPECT_EQ(onDisk(), stored());
+
+  friends->openFriendChat(vera);
+  friends->startOver();
+  EXPECT_EQ(friends->friendNames(), (std::vector<std::string>{"Ned", "Vera", "Maud", "Rosa"}));
+  EXPECT_EQ(friends->friendsBox().chats.size(), 4u);
+  EXPECT_EQ(friends->friendsBox().chats[0].messages.size(), 1u);
+  EXPECT_EQ(friends->friendsBox().myHandle, "me");
+  EXPECT_EQ(friends->selectedFriendChat(), std::nullopt);
+  EXPECT_EQ(onDisk(), stored());
+}
+
 TEST_F(FriendsStateTest, AChatIsReadForToDosAndDatesUnderItsFriendsName) {
   QSignalSpy todos(friends.get(), &FriendsState::todosAsked);
   QSignalSpy dates(friends.get(), &FriendsState::datesAsked);

@@ -6,10 +6,14 @@
 #include <QSignalSpy>
 
 #include "Platform/SettingsStore.hpp"
+#include "FakeTimers.hpp"
+#include "Settings/BrowserPaneView.hpp"
 #include "Settings/FeedsPaneView.hpp"
 #include "Settings/KillSwitchLine.hpp"
+#include "Settings/FriendsPaneView.hpp"
 #include "Settings/MailPaneView.hpp"
 #include "Settings/NotesPaneView.hpp"
+#include "Settings/VoicePaneView.hpp"
 #include "Settings/LibraryPaneView.hpp"
 #include "Settings/PlaceRows.hpp"
 #include "Settings/SettingsState.hpp"
@@ -97,13 +101,42 @@ class FakeSettingsHost final : public SettingsHost {
   void setMailModel(const std::string& name) override { chosenMailModel = name; }
   const std::vector<Persona>& people() const override { return persons; }
   void addPerson() override { persons.push_back(Mailbox::newPerson(persons.size() + 1)); }
-  void renamePerson(const Uuid& id, const std::string& name) override { edit(id, &Persona::name, name); }
-  void describePerson(const Uuid& id, const std::string& about) override { edit(id, &Persona::about, about); }
-  void edit(const Uuid& id, std::string Persona::*field, const std::string& text) {
-    for (Persona& person : persons)
+  void renamePerson(const Uuid& id, const std::string& name) override { edit(persons, id, &Persona::name, name); }
+  void describePerson(const Uuid& id, const std::string& about) override {
+    edit(persons, id, &Persona::about, about);
+  }
+  static void edit(std::vector<Persona>& people, const Uuid& id, std::string Persona::*field, const std::string& text) {
+    for (Persona& person : people)
       if (person.id == id) person.*field = text;
   }
   void startMailOver() override { persons = Mailbox::starter(Date{}).personas; }
+
+  const FriendsBox& friendsBox() const override { return box; }
+  bool setMyHandle(const std::string& handle) override {
+    if (!FriendsBox::isHandle(handle)) return false;
+    box.myHandle = handle;
+    return true;
+  }
+  void addFriend() override { box.addFriend(); }
+  void renameFriend(const Uuid& id, const std::string& name) override { edit(box.friends, id, &Persona::name, name); }
+  void describeFriend(const Uuid& id, const std::string& about) override {
+    edit(box.friends, id, &Persona::about, about);
+  }
+  void startFriendsOver() override { box = FriendsBox::starter(Date{}); }
+
+  std::vector<VoiceSettings::Voice> voices() const override { return listed; }
+  std::optional<std::string> spokenVoiceID() const override { return spoken; }
+  void setSpokenVoiceID(std::optional<std::string> id) override { spoken = std::move(id); }
+  double spokenRate() const override { return rate; }
+  void setSpokenRate(double value) override { rate = value; }
+  const VoiceSettings::Labels& voiceLabels() const override { return labels; }
+  void setVoiceLabel(const std::string& name, const std::string& id) override {
+    labels = VoiceSettings::withLabel(labels, name, id);
+  }
+  void speak(const std::string& phrase) override { phrases.push_back(phrase); }
+
+  web::BrowserSettings browserSettings() const override { return browser; }
+  void setBrowserSettings(const web::BrowserSettings& settings) override { browserSets.push_back(browser = settings); }
 
   mutable Preferences prefs;
   mutable FakeLibrary lib;
@@ -122,6 +155,14 @@ class FakeSettingsHost final : public SettingsHost {
   std::optional<std::string> refusal;
   std::string chosenMailModel;
   std::vector<Persona> persons;
+  FriendsBox box = FriendsBox::starter(Date{});
+  std::vector<VoiceSettings::Voice> listed;
+  std::optional<std::string> spoken;
+  double rate = 0.5;
+  VoiceSettings::Labels labels;
+  std::vector<std::string> phrases;
+  web::BrowserSettings browser;
+  std::vector<web::BrowserSettings> browserSets;
 };
 
 // A context whose sentences go to `notices`.
@@ -279,7 +320,7 @@ TEST_F(SettingsStateTest, TheMailPanesPeopleFollowTheMailboxByRows) {
   EXPECT_EQ(changed.count(), 1);
   EXPECT_EQ(rows.data(rows.index(1), PersonRows::NameRole).toString(), "");
 
-  pane.addPerson();
+  pane.add();
   emit state.mailChanged();
   EXPECT_EQ(inserted.count(), 1);
   EXPECT_EQ(rows.data(rows.index(4), PersonRows::NameRole).toString(), "New person 5");
@@ -290,6 +331,132 @@ TEST_F(SettingsStateTest, TheMailPanesPeopleFollowTheMailboxByRows) {
   emit state.mailChanged();
   EXPECT_EQ(reset.count(), 1);
   EXPECT_EQ(rows.rowCount(), 4);
+}
+
+// The friends pane edits the friends by rows as the mail pane edits its people; the handle is kept as typed
+// unless nothing is in it, which is refused with a sentence naming the handle kept, until one is kept or the
+// friends start over.
+TEST_F(SettingsStateTest, TheFriendsPaneEditsTheFriendsAndRefusesAnEmptyHandle) {
+  FriendsPaneView pane;
+  pane.setModel(&state);
+  PersonRows& rows = *pane.people();
+  QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  ASSERT_EQ(rows.rowCount(), 4);
+  QSignalSpy inserted(&rows, &QAbstractItemModel::rowsInserted);
+  pane.rename(1, "Vee");
+  pane.describe(1, "Terse.");
+  pane.add();
+  emit state.friendsChanged();
+  EXPECT_EQ(host.box.friends[1].name, "Vee");
+  EXPECT_EQ(host.box.friends[1].address, "@vera");
+  EXPECT_EQ(host.box.friends[1].about, "Terse.");
+  EXPECT_EQ(inserted.count(), 1);
+  EXPECT_EQ(rows.data(rows.index(4), PersonRows::NameRole).toString(), "Friend 5");
+
+  const struct {
+    QString typed;
+    QString shown;
+    bool refused;
+  } steps[] = {{"sam", "sam", false}, {"", "sam", true}, {"@ ", "sam", true}, {"@sa", "@sa", false}, {"", "@sa", true}};
+  QSignalSpy refusal(&pane, &FriendsPaneView::handleRefusalChanged);
+  for (const auto& step : steps) {
+    pane.setMyHandle(step.typed);
+    EXPECT_EQ(pane.myHandle(), step.shown) << step.typed.toStdString();
+    EXPECT_EQ(pane.handleRefusal().contains("\u201C" + step.shown + "\u201D"), step.refused) << step.typed.toStdString();
+  }
+  EXPECT_EQ(refusal.count(), 3);  // shown, cleared, shown again: a second refusal in a row says nothing new
+
+  pane.startOver();
+  emit state.friendsChanged();
+  EXPECT_EQ(pane.myHandle(), "me");
+  EXPECT_EQ(pane.handleRefusal(), "");
+  EXPECT_EQ(rows.rowCount(), 4);
+}
+
+// The voice part lists the voices it read when it was made, names the chosen voice (or the first) in its
+// name field, leaves the choice to the computer with "", and marks the voices worth installing that the
+// speech service lists.
+TEST_F(SettingsStateTest, TheVoicePaneChoosesNamesAndMarksVoices) {
+  host.listed = {{"en-gb", "en-gb", "en-gb · British English, Standard"}, {"en-us", "en-us", "en-us · US English, Standard"}};
+  VoicePaneView pane;
+  pane.setModel(&state);
+  const auto texts = [&] {
+    QStringList out;
+    for (const SettingChoiceValue& choice : pane.voiceChoices()) out.append(choice.value + "=" + choice.text);
+    return out;
+  };
+  EXPECT_EQ(texts(), (QStringList{"=Best on this computer (en-gb · British English, Standard)",
+                                  "en-gb=en-gb · British English, Standard", "en-us=en-us · US English, Standard"}));
+  EXPECT_EQ(pane.labelPlaceholder(), "en-gb · British English, Standard");
+  EXPECT_FALSE(pane.betterVoices());
+
+  QSignalSpy changed(&pane, &VoicePaneView::changed);
+  pane.setVoice("en-us");
+  pane.setVoiceLabel("  Sam ");
+  emit state.voiceChanged();
+  EXPECT_EQ(changed.count(), 1);
+  EXPECT_EQ(host.spoken, "en-us");
+  EXPECT_EQ(host.labels, (VoiceSettings::Labels{{"en-us", "Sam"}}));
+  EXPECT_EQ(pane.voiceLabel(), "Sam");
+  EXPECT_EQ(texts().at(2), "en-us=Sam (en-us)");
+  pane.setVoice("");
+  EXPECT_EQ(host.spoken, std::nullopt);
+  EXPECT_EQ(pane.voiceLabel(), "");  // the first voice is named now, and has no name
+
+  pane.setRate(0.4);
+  EXPECT_EQ(host.rate, 0.4);
+  pane.hearIt();
+  ASSERT_EQ(host.phrases.size(), 1u);
+  EXPECT_EQ(host.phrases[0], "Hello, I’m Orvik. This is how I sound. Is this speed comfortable for you?");
+
+  // A voice installed since is seen on the next read, not before.
+  host.listed.push_back({"kal_diphone", "kal_diphone", "kal_diphone · en, Standard"});
+  EXPECT_FALSE(pane.betterVoices());
+  pane.refresh();
+  EXPECT_TRUE(pane.betterVoices());
+  QList<bool> installed;
+  for (const VoiceSuggestionValue& suggestion : pane.suggestions()) installed.append(suggestion.installed);
+  EXPECT_EQ(installed.count(true), 1);
+}
+
+// The browser pane shows each change at once and hands the changes made close together to the browser as
+// one, once they settle; a change to what is set already starts nothing, and a change still waiting when
+// the pane goes is handed over then.
+TEST_F(SettingsStateTest, QuickBrowserChangesReachTheBrowserOnceTheySettle) {
+  auto clock = std::make_shared<test::FakeTimers::Clock>();
+  AppContext context = reportingTo(notices);
+  context.timers = std::make_shared<test::FakeTimers>(clock);
+  SettingsState timed(context, host, nullptr);
+  auto pane = std::make_unique<BrowserPaneView>();
+  pane->setModel(&timed);
+  EXPECT_EQ(pane->searchEngine(), "kagi");
+  pane->setBlockTrackers(false);
+  pane->setJavaScript(false);
+  pane->setSearchEngine("brave");
+  pane->setSearchEngine("altavista");  // no such engine
+  pane->setPageAppearance("dark");
+  EXPECT_FALSE(pane->blockTrackers());
+  EXPECT_EQ(pane->searchEngine(), "brave");
+  clock->advance(BrowserPaneView::settleTime - std::chrono::milliseconds(1));
+  EXPECT_TRUE(host.browserSets.empty());
+  clock->advance(std::chrono::milliseconds(1));
+  ASSERT_EQ(host.browserSets.size(), 1u);
+  web::BrowserSettings expected;
+  expected.blockTrackers = false;
+  expected.javaScript = false;
+  expected.searchEngine = web::SearchEngine::brave;
+  expected.pageAppearance = web::PageAppearance::dark;
+  EXPECT_EQ(host.browserSets[0], expected);
+
+  pane->setHttpsOnly(true);
+  clock->advance(std::chrono::seconds(1));
+  EXPECT_EQ(host.browserSets.size(), 1u);
+  pane->setRememberSignIns(true);
+  pane.reset();
+  ASSERT_EQ(host.browserSets.size(), 2u);
+  EXPECT_TRUE(host.browserSets[1].rememberSignIns);
+  clock->advance(std::chrono::seconds(1));
+  EXPECT_EQ(host.browserSets.size(), 2u);
 }
 
 // The model choice: the Library's model first, then each installed local model under its own name; a

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -157,6 +158,27 @@ TEST(VoiceState, TheStoredVoiceAndRateReachTheSpeakerFromTheStart) {
     voice.setSpokenVoiceID(std::nullopt);
     EXPECT_EQ(sundrelane::SettingsStore(dir / "settings.json").kind("spokenVoiceID"), std::nullopt);
   }
+}
+
+// The user's names for voices are stored as a whole on every naming, a blank name removing its voice's
+// entry.
+TEST(VoiceState, NamingAVoiceStoresTheNames) {
+  test::TempDir dir;
+  auto settings = std::make_shared<sundrelane::SettingsStore>(dir / "settings.json");
+  auto owned = std::make_unique<FakeSynthesiser>();
+  owned->installed = {{"German", "de", "none"}, {"English (Great Britain)", "en-GB", "none"}};
+  test::NoticeLog notices;
+  AppContext context = notices.context();
+  context.settings = settings;
+  VoiceState voice(context, VoiceState::Reach{std::move(owned), {}, {}}, nullptr);
+
+  voice.setVoiceLabel(" Anna\t", "English (Great Britain)");
+  voice.setVoiceLabel("Max", "German");
+  voice.setVoiceLabel("  ", "German");
+  const std::map<std::string, std::string> named{{"English (Great Britain)", "Anna"}};
+  EXPECT_EQ(voice.voiceLabels(), named);
+  EXPECT_EQ(sundrelane::SettingsStore(dir / "settings.json").readDictionary("voiceLabels"), named);
+
 }
 
 }  // namespace voice_state_tests

@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "../FakeSynthesiser.hpp"
 #include "App/QmlTypes.hpp"
 #include "App/App.hpp"
 #include "Friends/FriendsState.hpp"
@@ -80,6 +81,7 @@ class Support : public QObject {
     resetLook();
     // The starting practice mailbox, kept in memory only.
     mail_.mailboxRead(std::nullopt);
+    resetVoice();
     data_ = std::make_unique<orvik::test::TempDir>();
   }
 
@@ -98,6 +100,55 @@ class Support : public QObject {
     p.setGlobalShortcutAction(GlobalShortcutAction::dictate);
     p.setVoiceShortcut(std::nullopt);
   }
+  // Two standard voices of the speech service, none chosen or named, nothing said, the wake phrase off.
+  void resetVoice() {
+    if (synthesiser) {
+      synthesiser->installed = {{"English (America)", "en-US", "none"}, {"English (Great Britain)", "en-GB", "none"}};
+      synthesiser->said.clear();
+    }
+    if (voice) {
+      voice->setSpokenVoiceID(std::nullopt);
+      voice->setSpokenRate(0.5);
+      const auto named = voice->voiceLabels();
+      for (const auto& [id, name] : named) voice->setVoiceLabel({}, id);
+    }
+    model_.preferences().setWakeWordEnabled(false);
+    model_.preferences().setWakeAction(WakeAction::voice);
+    model_.preferences().setVoiceSurface(VoiceSurface::widget);
+  }
+  // The texts the speech service was given, in order.
+  Q_INVOKABLE QStringList said() const {
+    QStringList out;
+    if (synthesiser)
+      for (const orvik::Utterance& utterance : synthesiser->said) out.append(qs(utterance.text));
+    return out;
+  }
+  // Another voice is installed from now on.
+  Q_INVOKABLE void installVoice(const QString& name) {
+    if (synthesiser) synthesiser->installed.push_back({name.toStdString(), "en", "none"});
+  }
+  Q_INVOKABLE QString voiceLabel(const QString& id) const {
+    if (!voice) return {};
+    const auto found = voice->voiceLabels().find(id.toStdString());
+    return found == voice->voiceLabels().end() ? QString() : qs(found->second);
+  }
+
+  // The field `name` of the browser's stored settings, as stored; undefined without it.
+  Q_INVOKABLE QVariant browserSetting(const QString& name) const {
+    const SettingsStore store(settingsFile_);
+    const auto bytes = store.readBytes("browserSettings");
+    if (!bytes) return {};
+    const auto json = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
+    const auto found = json.find(name.toStdString());
+    if (found == json.end()) return {};
+    if (found->is_boolean()) return found->get<bool>();
+    if (found->is_string()) return qs(found->get<std::string>());
+    return {};
+  }
+
+  orvik::test::FakeSynthesiser* synthesiser = nullptr;
+  orvik::VoiceState* voice = nullptr;
+
   // The names of the practice mailbox's people, in order.
   Q_INVOKABLE QStringList mailPeople() const {
     QStringList names;
@@ -314,6 +365,14 @@ class FriendsSupport : public QObject {
     friends_.setFriendsMessage(std::nullopt);
   }
   Q_INVOKABLE void select(int chat) { friends_.setSelectedFriendChat(chatAt(chat).id); }
+  Q_INVOKABLE bool hasSelection() const { return friends_.selectedFriendChat().has_value(); }
+  Q_INVOKABLE QStringList names() const {
+    QStringList names;
+    for (const std::string& name : friends_.friendNames()) names.append(qs(name));
+    return names;
+  }
+  Q_INVOKABLE int chatCount() const { return static_cast<int>(friends_.friendsBox().chats.size()); }
+  Q_INVOKABLE QString handle() const { return qs(friends_.friendsBox().myHandle); }
   Q_INVOKABLE int messageCount(int chat) const { return static_cast<int>(chatAt(chat).messages.size()); }
   Q_INVOKABLE QString lastText(int chat) const {
     const auto& messages = chatAt(chat).messages;
@@ -347,11 +406,17 @@ class Setup : public QObject {
     services.localServerURL = localServer_.baseURL();
     // The main window starts the network watch: it reads the state the tests set, never the machine's.
     services.vpnStatus = [vpn = vpn_] { return vpn->load(); };
+    auto synthesiser = std::make_unique<orvik::test::FakeSynthesiser>();
+    orvik::test::FakeSynthesiser* fake = synthesiser.get();
+    services.synthesiser = std::move(synthesiser);
     model_ = std::make_unique<orvik::AppModel>(std::make_shared<SettingsStore>(settings_.path() / "settings.json"),
                                                std::move(services));
     app_ = std::make_unique<orvik::App>(*model_);
     support_ = std::make_unique<Support>(*model_, app_->models(), app_->guard(), app_->mail(), localServer_,
                                          settings_.path() / "settings.json", vpn_);
+    support_->synthesiser = fake;
+    support_->voice = &app_->voice();
+    support_->resetVoice();
     qml_register_types_Orvik();
     qmlRegisterSingletonInstance("OrvikTest", 1, 0, "Support", support_.get());
     friendsSupport_ = std::make_unique<FriendsSupport>(app_->friends());

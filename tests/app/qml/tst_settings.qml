@@ -67,7 +67,7 @@ TestCase {
 
     // ---- The window ----
 
-    function test_tabsAreTheTwelvePanesInOrderAndUnbuiltOnesSayNothingIsThere() {
+    function test_tabsAreTheTwelvePanesInOrder() {
         open("Appearance")
         compare(window.width, 960)
         compare(window.height, 720)
@@ -77,10 +77,6 @@ TestCase {
         compare(tabs.count, 12)
         for (let i = 0; i < titles.length; ++i)
             compare(tabs.itemAt(i).text, titles[i])
-        for (const title of ["Browser", "Friends"]) {
-            click("tab-" + title)
-            compare(find("notBuiltNote").text, "Nothing is here yet.")
-        }
         click("tab-Library")
         verify(find("librarySettings").visible)
         click("tab-Orvik AI")
@@ -88,7 +84,8 @@ TestCase {
         for (const [title, pane] of [["Appearance", "appearanceSettings"], ["Network", "networkSettings"],
                                      ["Calendar", "calendarSettings"], ["Shortcuts", "shortcutsSettings"],
                                      ["RSS Reader", "rssSettings"], ["Notes", "notesSettings"],
-                                     ["Mail", "mailSettings"]]) {
+                                     ["Mail", "mailSettings"], ["Friends", "friendsSettings"],
+                                     ["Browser", "browserSettings"]]) {
             click("tab-" + title)
             verify(findChild(window.contentItem, pane) !== null, pane)
         }
@@ -124,7 +121,7 @@ TestCase {
         const field = find("keyField-openai")
         field.text = "sk-typed-not-saved"
         click("segment-Voice")
-        compare(find("notBuiltNote").text, "Nothing is here yet.")
+        verify(findChild(window.contentItem, "voiceSettings") !== null)
         click("segment-API keys")
         compare(find("keyField-openai").text, "")
         compare(Support.storedKey("openai"), "")
@@ -227,6 +224,161 @@ TestCase {
         tryCompare(answer, "visible", false)
         compare(Support.mailPeople().length, data.people)
         compare(Support.mailPeople()[0], "Ned Farrow")
+    }
+
+    // ---- Voice ----
+
+    function test_theVoicePartChoosesNamesAndHearsAVoice() {
+        open("Orvik AI", "Voice")
+        const picker = find("voicePicker")
+        compare(picker.count, 3)
+        compare(picker.currentIndex, 0)
+        compare(picker.currentText, "Best on this computer (English (America) \u00B7 US English, Standard)")
+        picker.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Down)
+        keyClick(Qt.Key_Down)
+        compare(Support.storedSetting("spokenVoiceID"), "English (Great Britain)")
+
+        const label = find("voiceLabel")
+        compare(label.placeholderText, "English (Great Britain) \u00B7 British English, Standard")
+        tap(label)
+        for (const key of ["S", "a", "m", Qt.Key_Space, "B"])
+            keyClick(key)
+        compare(Support.voiceLabel("English (Great Britain)"), "Sam B")
+        compare(picker.currentText, "Sam B (English (Great Britain))")
+        verify(label.activeFocus)
+
+        click("hearIt")
+        compare(Support.said(), ["Hello, I\u2019m Orvik.", "This is how I sound.", "Is this speed comfortable for you?"])
+
+        picker.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Up)
+        keyClick(Qt.Key_Up)
+        compare(Support.storedSetting("spokenVoiceID"), undefined)
+        compare(label.text, "")
+    }
+
+    // Only the standard voices: the notice says so, and every voice worth installing reads "Not installed"
+    // until the speech service lists it, seen when the part is made again.
+    function test_theVoicesWorthInstallingAreMarkedOnceListed() {
+        open("Orvik AI", "Voice")
+        verify(find("onlyStandardVoices").visible)
+        verify(!find("suggestions").visible)
+        click("worthDownloading")
+        verify(find("suggestions").visible)
+        compare(find("suggestionState_1").text, "Not installed")
+        Support.installVoice("kal_diphone")
+        click("segment-Models")
+        click("segment-Voice")
+        click("worthDownloading")
+        compare(find("suggestionState_1").text, "Installed")
+        verify(!find("onlyStandardVoices").visible)
+        compare(find("voicePicker").count, 4)
+    }
+
+    // The wake phrase's settings are stored as they are set, each on its own: the pickers work while
+    // listening is off.
+    function test_theWakePhraseSettingsAreStored() {
+        open("Orvik AI", "Voice")
+        verify(find("wakeNote").text.indexOf("basic English") >= 0)
+        const wakeAction = find("wakeAction")
+        verify(wakeAction.enabled)
+        wakeAction.currentIndex = 1
+        wakeAction.activated(1)
+        compare(Support.storedSetting("wakeAction"), "dictation")
+        const surface = find("voiceSurface")
+        surface.currentIndex = 1
+        surface.activated(1)
+        compare(Support.storedSetting("voiceSurface"), "window")
+        tap(find("wakeWordEnabled"))
+        compare(Support.storedSetting("wakeWordEnabled"), true)
+    }
+
+    // ---- Browser ----
+
+    // The switches and pickers change the browser's settings; the sentence about fraudulent sites is there.
+    function test_theBrowserSettingsReachTheBrowser() {
+        open("Browser")
+        verify(find("browserNote").text.indexOf("no warning about fraudulent sites") >= 0)
+        tap(find("rememberSignIns"))
+        tap(find("javaScript"))
+        const engine = find("searchEngine")
+        engine.currentIndex = 2
+        engine.activated(2)
+        tryVerify(() => Support.browserSetting("rememberSignIns") === true && Support.browserSetting("javaScript") === false
+                  && Support.browserSetting("searchEngine") === "brave", 2000)
+        verify(find("clearBrowsingData").visible)
+        tap(find("rememberSignIns"))
+        tap(find("javaScript"))
+        engine.currentIndex = 0
+        engine.activated(0)
+        tryVerify(() => Support.browserSetting("rememberSignIns") === false && Support.browserSetting("javaScript") === true
+                  && Support.browserSetting("searchEngine") === "kagi", 2000)
+    }
+
+    // ---- Friends ----
+
+    function test_friendsAreAddedAndRenamedInPlaceAndAnEmptyHandleIsRefused() {
+        FriendsSupport.reset()
+        open("Friends")
+        compare(find("friendName_0").text, "Ned")
+        click("addFriend")
+        compare(FriendsSupport.names().slice(4), ["Friend 5"])
+        compare(FriendsSupport.chatCount(), 5)
+        compare(find("friendName_4").text, "Friend 5")
+
+        const field = find("friendName_1")
+        tap(field)
+        field.selectAll()
+        keyClick(Qt.Key_Delete)
+        keyClick("z")
+        verify(field.activeFocus)
+        compare(FriendsSupport.names(), ["Ned", "z", "Maud", "Rosa", "Friend 5"])
+
+        const handle = find("myHandle")
+        compare(handle.text, "me")
+        tap(handle)
+        handle.selectAll()
+        keyClick(Qt.Key_Delete)
+        compare(handle.text, "")
+        compare(FriendsSupport.handle(), "me")
+        verify(find("handleRefusal").visible)
+        verify(find("handleRefusal").text.indexOf("\u201Cme\u201D") >= 0, find("handleRefusal").text)
+        keyClick("s")
+        compare(FriendsSupport.handle(), "s")
+        verify(!find("handleRefusal").visible)
+    }
+
+    // Starting over asks first: cancelled, nothing changes; confirmed, the starting friends, chats and
+    // handle come back and no chat is shown.
+    function test_startingTheFriendsOverAsksFirst_data() {
+        return [
+            { tag: "cancelled", answer: "startFriendsOverCancel", friends: 5, handle: "sam", selected: true },
+            { tag: "confirmed", answer: "startFriendsOverConfirm", friends: 4, handle: "me", selected: false }
+        ]
+    }
+    function test_startingTheFriendsOverAsksFirst(data) {
+        FriendsSupport.reset()
+        FriendsSupport.select(1)
+        open("Friends")
+        click("addFriend")
+        const handle = find("myHandle")
+        tap(handle)
+        handle.selectAll()
+        keyClick("s")
+        keyClick("a")
+        keyClick("m")
+        click("startFriendsOver")
+        const answer = findChild(window.contentItem.parent, data.answer)
+        verify(answer !== null)
+        tryCompare(answer, "visible", true)
+        mouseClick(answer)
+        tryCompare(answer, "visible", false)
+        compare(FriendsSupport.names().length, data.friends)
+        compare(FriendsSupport.chatCount(), data.friends)
+        compare(FriendsSupport.handle(), data.handle)
+        compare(handle.text, data.handle)
+        compare(FriendsSupport.hasSelection(), data.selected)
     }
 
     // ---- Shortcuts ----

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -44,6 +46,41 @@ TEST(FriendsBox, StarterHasFourFriendsWithOneGreeting) {
   EXPECT_EQ(box.friendWithID(box.friends[2].id)->name, "Maud");
   EXPECT_EQ(box.friendWithID(std::nullopt), std::nullopt);
   EXPECT_EQ(box.friendWithID(Uuid::random()), std::nullopt);
+}
+
+// Each added friend takes the next number, its own handle and an empty chat at the end; the friends and
+// chats before it stay as they were.
+TEST(FriendsBox, AddFriendNumbersOnWithAnEmptyChat) {
+  FriendsBox box = FriendsBox::starter(at(0));
+  const FriendsBox before = box;
+  box.addFriend();
+  box.addFriend();
+  ASSERT_EQ(box.friends.size(), 6u);
+  ASSERT_EQ(box.chats.size(), 6u);
+  EXPECT_TRUE(std::equal(before.chats.begin(), before.chats.end(), box.chats.begin()));
+  const struct {
+    std::size_t at;
+    const char* name;
+    const char* handle;
+  } added[] = {{4, "Friend 5", "@friend5"}, {5, "Friend 6", "@friend6"}};
+  for (const auto& a : added) {
+    const Persona& person = box.friends[a.at];
+    EXPECT_EQ(person.name, a.name);
+    EXPECT_EQ(person.address, a.handle);
+    EXPECT_EQ(person.about, "Friendly and brief.");
+    EXPECT_EQ(box.chats[a.at], (FriendChat{box.chats[a.at].id, person.id, {}, {}, 0}));
+  }
+  EXPECT_NE(box.friends[4].id, box.friends[5].id);
+  EXPECT_NE(box.chats[4].id, box.chats[5].id);
+}
+
+TEST(FriendsBox, AHandleNeedsMoreThanSpacesAndAts) {
+  const struct {
+    const char* handle;
+    bool usable;
+  } cases[] = {{"me", true}, {"@sam", true}, {" Jo Ann ", true}, {"x", true}, {"\u00E9", true},
+               {"", false}, {" ", false}, {"@", false}, {" @@ ", false}};
+  for (const auto& c : cases) EXPECT_EQ(FriendsBox::isHandle(c.handle), c.usable) << "'" << c.handle << "'";
 }
 
 TEST(FriendsBox, PostAndMarkRead) {

@@ -1,0 +1,63 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvik
+import Orvik.Settings
+
+// The browser pane: the search engine, the blocking and privacy switches, the page colours, whether
+// sign-ins last between launches, and clearing the stored browsing data. Quick changes reach the browser
+// together.
+SettingsForm {
+    id: form
+    objectName: "browserSettings"
+
+    BrowserPaneView { id: browser; model: SettingsState }
+
+    // A switch bound to one setting of the pane's view.
+    component BrowserSwitch: Switch {
+        required property BrowserPaneView view
+        required property string setting
+        objectName: setting
+        Layout.fillWidth: true
+        checked: view[setting]
+        onToggled: view[setting] = checked
+    }
+
+    FormSection {
+        header: SettingsWords.browserHeader
+        SettingPicker {
+            target: browser
+            setting: "searchEngine"
+            choices: PaneChoices.searchEngines
+            label: SettingsWords.searchWith
+        }
+        BrowserSwitch { view: browser; setting: "blockTrackers"; text: SettingsWords.blockTrackers }
+        Note { text: SettingsWords.blockTrackersNote; size: Theme.caption }
+        BrowserSwitch { view: browser; setting: "stripTrackingParameters"; text: SettingsWords.stripTracking }
+        BrowserSwitch { view: browser; setting: "httpsOnly"; text: SettingsWords.httpsOnly }
+        BrowserSwitch { view: browser; setting: "blockPopups"; text: SettingsWords.blockPopups }
+        BrowserSwitch { view: browser; setting: "javaScript"; text: SettingsWords.allowJavaScript }
+        SettingPicker {
+            target: browser
+            setting: "pageAppearance"
+            choices: PaneChoices.pageAppearances
+            label: SettingsWords.pageColors
+        }
+        BrowserSwitch { view: browser; setting: "darkenLightPages"; text: SettingsWords.darkenPages }
+        BrowserSwitch { view: browser; setting: "rememberSignIns"; text: SettingsWords.rememberSignIns }
+        DisabledTip {
+            control: clearButton
+            tip: SettingsWords.clearNotBuilt
+            DialogButton {
+                id: clearButton
+                objectName: "clearBrowsingData"
+                enabled: false
+                opacity: enabled ? 1 : 0.5
+                text: SettingsWords.clearBrowsingData
+            }
+        }
+        Note { objectName: "browserNote"; text: SettingsWords.browserNote }
+    }
+}
