@@ -400,6 +400,7 @@ class App::ModelSettingsHost final : public SettingsHost {
   void speak(const std::string& phrase) override { voice_.speaker().speak(phrase); }
   web::BrowserSettings browserSettings() const override { return browser_.browserSettings(); }
   void setBrowserSettings(const web::BrowserSettings& settings) override { browser_.setBrowserSettings(settings); }
+  QCoro::Task<> clearBrowsingData(bool themeDark) override { return browser_.clearBrowsingData(themeDark); }
 
   // Called after the mail model is stored (the settings state relays it).
   std::function<void()> mailModelChanged = [] {};

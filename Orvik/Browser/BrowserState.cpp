@@ -83,7 +83,7 @@ QCoro::Task<> BrowserState::saveCurrentPageToLibrary() {
                       savedPageText(url, sundrelane::HideListEditor::abbreviatedDate(now), text));
 }
 
-QCoro::Task<> BrowserState::clearBrowsingData() { co_await browser().clearBrowsingData(); }
+QCoro::Task<> BrowserState::clearBrowsingData(bool themeDark) { co_await browser(themeDark).clearBrowsingData(); }
 
 void BrowserState::networkBlocked() {
   if (page_) page_->stop();

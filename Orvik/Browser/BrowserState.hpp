@@ -64,8 +64,9 @@ class BrowserState final : public QObject {
   QCoro::Task<> saveCurrentPageToLibrary();
   bool saving() const noexcept { return saving_; }
 
-  // Clears the browser's data (making its page first when there is none), then says so on the page.
-  QCoro::Task<> clearBrowsingData();
+  // Clears the browser's data (making its page first when there is none, as `themeDark` says the app
+  // shows), then says so on the page.
+  QCoro::Task<> clearBrowsingData(bool themeDark = false);
 
   // Outside connections were just blocked: the page stops loading.
   void networkBlocked();

@@ -26,6 +26,7 @@
 
 #include "Base/BackgroundJob.hpp"
 #include "Browser/BrowserAddress.hpp"
+#include "Browser/BrowserTexts.hpp"
 #include "Browser/NavigationPolicy.hpp"
 #include "Platform/IPAddress.hpp"
 #include "Platform/NetworkGate.hpp"
@@ -349,7 +350,7 @@ QCoro::Task<> WebController::clearBrowsingData() {
     co_await turn;
     if (!self) co_return;
   }
-  setMessageText("Browsing data cleared.");
+  setMessageText(std::string(sundrelane::BrowserTexts::browsingDataCleared));
 }
 
 void WebController::setEasyListReady(bool ready) {

@@ -1,6 +1,9 @@
 #include "Settings/BrowserPaneView.hpp"
 
+#include <QPointer>
+
 #include "AppModel/QmlValue.hpp"
+#include "Browser/BrowserTexts.hpp"
 #include "Platform/RawValues.hpp"
 
 namespace orvik {
@@ -53,6 +56,25 @@ void BrowserPaneView::settle() {
   const Settings settings = *waiting_;
   waiting_.reset();
   if (state()) state()->host().setBrowserSettings(settings);
+}
+
+void BrowserPaneView::clearBrowsingData(bool themeDark) {
+  if (!state() || clearing_) return;
+  clear(themeDark);
+}
+
+QCoro::Task<> BrowserPaneView::clear(bool themeDark) {
+  const QPointer<BrowserPaneView> self(this);
+  // A switch flipped just before, such as "remember" turned off, decides what clearing removes.
+  settle();
+  clearing_ = true;
+  clearedNote_.clear();
+  emit clearingChanged();
+  co_await state()->host().clearBrowsingData(themeDark);
+  if (!self) co_return;
+  clearing_ = false;
+  clearedNote_ = qmlvalue::text(BrowserTexts::browsingDataCleared);
+  emit clearingChanged();
 }
 
 }  // namespace orvik

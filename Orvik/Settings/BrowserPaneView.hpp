@@ -30,6 +30,8 @@ class BrowserPaneView : public orvik::PaneView {
   Q_PROPERTY(bool javaScript READ javaScript WRITE setJavaScript NOTIFY changed)
   Q_PROPERTY(bool darkenLightPages READ darkenLightPages WRITE setDarkenLightPages NOTIFY changed)
   Q_PROPERTY(bool rememberSignIns READ rememberSignIns WRITE setRememberSignIns NOTIFY changed)
+  Q_PROPERTY(bool clearing READ clearing NOTIFY clearingChanged)
+  Q_PROPERTY(QString clearedNote READ clearedNote NOTIFY clearingChanged)
 
  public:
   using Settings = sundrelane::web::BrowserSettings;
@@ -59,7 +61,14 @@ class BrowserPaneView : public orvik::PaneView {
   bool rememberSignIns() const { return shown().rememberSignIns; }
   void setRememberSignIns(bool on) { set(&Settings::rememberSignIns, on); }
 
+  // While the browser's data is being cleared; the sentence that says it was, once it was.
+  bool clearing() const noexcept { return clearing_; }
+  QString clearedNote() const { return clearedNote_; }
+  // Hands the waiting change over, then clears the browser's data; one clearing at a time.
+  Q_INVOKABLE void clearBrowsingData(bool themeDark);
+
   Q_SIGNAL void changed();
+  Q_SIGNAL void clearingChanged();
 
  private:
   void follow() override;
@@ -73,7 +82,11 @@ class BrowserPaneView : public orvik::PaneView {
   // Hands the waiting change to the browser.
   void settle();
 
+  QCoro::Task<> clear(bool themeDark);
+
   std::optional<Settings> waiting_;
+  bool clearing_ = false;
+  QString clearedNote_;
   std::unique_ptr<TimerHandle> timer_;
 };
 

@@ -47,17 +47,13 @@ SettingsForm {
         }
         BrowserSwitch { view: browser; setting: "darkenLightPages"; text: SettingsWords.darkenPages }
         BrowserSwitch { view: browser; setting: "rememberSignIns"; text: SettingsWords.rememberSignIns }
-        DisabledTip {
-            control: clearButton
-            tip: SettingsWords.clearNotBuilt
-            DialogButton {
-                id: clearButton
-                objectName: "clearBrowsingData"
-                enabled: false
-                opacity: enabled ? 1 : 0.5
-                text: SettingsWords.clearBrowsingData
-            }
+        DialogButton {
+            objectName: "clearBrowsingData"
+            enabled: !browser.clearing
+            text: SettingsWords.clearBrowsingData
+            onClicked: browser.clearBrowsingData(Theme.isDark)
         }
+        Note { objectName: "browsingDataCleared"; text: browser.clearedNote; visible: text.length > 0 }
         Note { objectName: "browserNote"; text: SettingsWords.browserNote }
     }
 }

@@ -17,4 +17,7 @@ std::span<const Word> words();
 // "Search with <engine> or enter an address": the address field's placeholder, with the search engine's name.
 std::string placeholder(std::string_view engine);
 
+// Said once the browser's cookies, cache and site data are gone.
+inline constexpr std::string_view browsingDataCleared = "Browsing data cleared.";
+
 }  // namespace sundrelane::BrowserTexts

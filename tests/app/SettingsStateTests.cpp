@@ -137,6 +137,11 @@ class FakeSettingsHost final : public SettingsHost {
 
   web::BrowserSettings browserSettings() const override { return browser; }
   void setBrowserSettings(const web::BrowserSettings& settings) override { browserSets.push_back(browser = settings); }
+  QCoro::Task<> clearBrowsingData(bool) override {
+    ++clearings;
+    co_return;
+  }
+  int clearings = 0;
 
   mutable Preferences prefs;
   mutable FakeLibrary lib;

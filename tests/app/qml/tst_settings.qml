@@ -307,7 +307,9 @@ TestCase {
         engine.activated(2)
         tryVerify(() => Support.browserSetting("rememberSignIns") === true && Support.browserSetting("javaScript") === false
                   && Support.browserSetting("searchEngine") === "brave", 2000)
-        verify(find("clearBrowsingData").visible)
+        verify(!find("browsingDataCleared").visible)
+        tap(find("clearBrowsingData"))
+        tryVerify(() => find("browsingDataCleared").visible && find("clearBrowsingData").enabled, 2000)
         tap(find("rememberSignIns"))
         tap(find("javaScript"))
         engine.currentIndex = 0
