@@ -52,6 +52,7 @@ using Raw = SettingForm::Raw<E>;
 #define ORVIK_QML_FORM_ContextTab ORVIK_QML_TEXT
 #define ORVIK_QML_FORM_GlobalShortcutAction ORVIK_QML_TEXT
 #define ORVIK_QML_FORM_VoiceSurface ORVIK_QML_TEXT
+#define ORVIK_QML_FORM_WakeAction ORVIK_QML_TEXT
 #define ORVIK_QML_FORM_TabList ORVIK_QML_TEXTS
 #define ORVIK_QML_FORM_TabSet ORVIK_QML_TEXTS
 #define ORVIK_QML_FORM_ContextTabList ORVIK_QML_TEXTS
@@ -93,6 +94,7 @@ using Raw = SettingForm::Raw<E>;
   X(OptionalShortcut, voiceShortcut, VoiceShortcut, {}, SettingForm::OptionalJson<ShortcutKey>)          \
   X(GlobalShortcutAction, globalShortcutAction, GlobalShortcutAction, GlobalShortcutAction::front,        \
     Raw<GlobalShortcutAction>)                                                                            \
+  X(WakeAction, wakeAction, WakeAction, WakeAction::voice, Raw<WakeAction>)                                \
   X(VoiceSurface, voiceSurface, VoiceSurface, VoiceSurface::widget, Raw<VoiceSurface>)                    \
   X(bool, wakeWordEnabled, WakeWordEnabled, false, SettingForm::Bool)                                    \
   X(Int, tourSeenVersion, TourSeenVersion, 0, SettingForm::Integer)                                     \
@@ -168,6 +170,7 @@ class Preferences final : public QObject {
   using ShortcutKey = sundrelane::ShortcutKey;
   using GlobalShortcutAction = sundrelane::GlobalShortcutAction;
   using VoiceSurface = sundrelane::VoiceSurface;
+  using WakeAction = sundrelane::WakeAction;
   using IntroContent = sundrelane::IntroContent;
 
   ORVIK_SETTINGS(ORVIK_DECLARE_SETTING)

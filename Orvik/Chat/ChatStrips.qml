@@ -116,11 +116,17 @@ ColumnLayout {
                 font.weight: Font.DemiBold
                 color: Theme.text
             }
-            // Ending a voice conversation waits for voice itself; the button keeps its place.
+            // Esc ends the conversation too, as its start notice says.
+            Shortcut {
+                sequence: "Esc"
+                enabled: rules.voiceStrip.shows
+                onActivated: rules.stopVoice()
+            }
             Button {
+                objectName: "voiceStop"
                 text: ChatWords.stop
-                enabled: false
                 font.pixelSize: Theme.caption
+                onClicked: rules.stopVoice()
             }
         }
     }

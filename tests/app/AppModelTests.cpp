@@ -200,6 +200,10 @@ TEST_F(AppModelTest, ReadsEverySettingWithItsDefaultKindTestAndClamp) {
       {"voiceShortcut", goodShortcut.c_str(), kUnchanged, [](auto& m) { EXPECT_TRUE(m.preferences().voiceShortcut().has_value()); }},
       {"globalShortcutAction", nullptr, R"({"kind":"string","value":"front"})", {}},
       {"voiceSurface", nullptr, R"({"kind":"string","value":"widget"})", {}},
+      {"wakeAction", R"({"kind":"string","value":"Dictation"})", R"({"kind":"string","value":"voice"})",
+       [](auto& m) { EXPECT_EQ(m.preferences().wakeAction(), WakeAction::voice); }},
+      {"wakeAction", R"({"kind":"string","value":"dictation"})", kUnchanged,
+       [](auto& m) { EXPECT_EQ(m.preferences().wakeAction(), WakeAction::dictation); }},
       {"voiceSurface", R"({"kind":"string","value":"window"})", kUnchanged, {}},
       {"wakeWordEnabled", nullptr, R"({"kind":"boolean","value":false})", {}},
       {"wakeWordEnabled", R"({"kind":"string","value":"true"})", R"({"kind":"boolean","value":false})", {}},
@@ -240,7 +244,6 @@ TEST_F(AppModelTest, ReadsEverySettingWithItsDefaultKindTestAndClamp) {
       {"mailModel", R"({"kind":"string","value":"llama3"})", kUnchanged, {}},
       {"defaultNoteStorage", R"({"kind":"string","value":"PlainFile"})", kUnchanged, {}},
       {"feedSort", R"({"kind":"string","value":"TitleAZ"})", kUnchanged, {}},
-      {"wakeAction", R"({"kind":"string","value":"Dictation"})", kUnchanged, {}},
       // Keys written only by their feature operations: read, never written back.
       {"provider", R"({"kind":"string","value":"anthropic"})", kUnchanged,
        [](auto& m) { EXPECT_EQ(App(m).models().providerKind(), ProviderKind::anthropic); }},

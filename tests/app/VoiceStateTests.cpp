@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,7 +21,7 @@ TEST(VoiceState, ReadingAloudTogglesPerTextAndSaysWhenTheSpeechServiceIsMissing)
   test::NoticeLog notices;
   auto owned = std::make_unique<FakeSynthesiser>();
   FakeSynthesiser& synthesiser = *owned;
-  VoiceState voice(notices.context(), VoiceState::Reach{std::move(owned), {}, {}}, nullptr);
+  VoiceState voice(notices.context(), VoiceState::Reach{std::move(owned), {}, {}, {}, nullptr}, nullptr);
   const std::string missing =
       "Reading aloud needs the speech service (speech-dispatcher), which could not be reached.";
 
@@ -89,7 +90,7 @@ TEST(VoiceState, TheStoredVoiceAndRateReachTheSpeakerFromTheStart) {
     test::NoticeLog notices;
     AppContext context = notices.context();
     context.settings = settings;
-    VoiceState voice(context, VoiceState::Reach{std::move(owned), {}, {}}, nullptr);
+    VoiceState voice(context, VoiceState::Reach{std::move(owned), {}, {}, {}, nullptr}, nullptr);
 
     voice.toggleSpeak("Hello.");
     ASSERT_FALSE(synthesiser.said.empty());
@@ -105,6 +106,35 @@ TEST(VoiceState, TheStoredVoiceAndRateReachTheSpeakerFromTheStart) {
     EXPECT_EQ(synthesiser.said.back(), (Utterance{"Again.", "English (Great Britain)", -100}));
     voice.setSpokenVoiceID(std::nullopt);
     EXPECT_EQ(sundrelane::SettingsStore(dir / "settings.json").kind("spokenVoiceID"), std::nullopt);
+  }
+}
+
+// The user's own names for voices: trimmed of spaces and tabs, removed when nothing is left, written at
+// once, and shown before the voice's own name.
+TEST(VoiceState, AVoicesOwnLabelIsTrimmedStoredAndShownBeforeItsName) {
+  test::TempDir dir;
+  auto settings = std::make_shared<sundrelane::SettingsStore>(dir / "settings.json");
+  test::NoticeLog notices;
+  AppContext context = notices.context();
+  context.settings = settings;
+  VoiceState voice(context, VoiceState::Reach{std::make_unique<FakeSynthesiser>(), {}, {}, {}, nullptr}, nullptr);
+  const VoiceOption ava{"ava", "Ava", "en-US", 1, "female"};
+  struct Step {
+    const char* label;
+    std::string shown;
+    std::map<std::string, std::string> stored;
+  };
+  const Step steps[] = {
+      {"  Narrator\t", "Narrator (Ava)", {{"ava", "Narrator"}}},
+      {"\nReader\n", "\nReader\n (Ava)", {{"ava", "\nReader\n"}}},
+      {" \t ", ava.descriptiveName(), {}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.label);
+    voice.setVoiceLabel(step.label, "ava");
+    EXPECT_EQ(voice.voiceName(ava), step.shown);
+    EXPECT_EQ(sundrelane::SettingsStore(dir / "settings.json").readDictionary("voiceLabels").value_or(std::map<std::string, std::string>{}),
+              step.stored);
   }
 }
 
