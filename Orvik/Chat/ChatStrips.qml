@@ -116,12 +116,6 @@ ColumnLayout {
                 font.weight: Font.DemiBold
                 color: Theme.text
             }
-            // Esc ends the conversation too, as its start notice says.
-            Shortcut {
-                sequence: "Esc"
-                enabled: rules.voiceStrip.shows
-                onActivated: rules.stopVoice()
-            }
             Button {
                 objectName: "voiceStop"
                 text: ChatWords.stop

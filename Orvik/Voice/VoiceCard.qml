@@ -95,6 +95,8 @@ Window {
                 Text {
                     id: replyText
                     width: column.width
+                    // Clear of the scroll bar.
+                    rightPadding: 10
                     text: card.view.reply
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
