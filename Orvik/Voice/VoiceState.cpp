@@ -133,11 +133,11 @@ void VoiceState::showDictationProblem(const DictationError& error) {
 
 void VoiceState::toggleDictation(const std::string& draft, std::function<void(const std::string&)> update) {
   if (isDictating()) {
-    if (context_.dictation) context_.dictation->stop();
+    if (session() != nullptr) session()->stop();
     return;
   }
   context_.clearNotice(NoticeContext::Line::error);
-  if (!context_.dictation) {
+  if (session() == nullptr) {
     showDictationProblem(DictationError(DictationError::Case::recognizerUnavailable));
     return;
   }
@@ -166,7 +166,7 @@ QCoro::Task<> VoiceState::dictateIntoField(std::function<void(const std::string&
 QCoro::Task<std::optional<DictationError>> VoiceState::startDictation(DictationSession::OnText onText,
                                                                      DictationSession::OnEnd onEnd) {
   try {
-    co_await context_.dictation->start(locale(), std::move(onText), std::move(onEnd));
+    co_await session()->start(locale(), std::move(onText), std::move(onEnd));
   } catch (const std::exception& error) {
     co_return asDictationError(error);
   }
@@ -178,7 +178,7 @@ QCoro::Task<std::optional<DictationError>> VoiceState::startDictation(DictationS
 void VoiceState::setUpWakeWord() {
   if (wakeSetUp_) return;
   wakeSetUp_ = true;
-  if (WakeListener* listener = reach_.wakeListener.get()) {
+  if (WakeListener* listener = wake()) {
     QPointer<VoiceState> self(this);
     listener->onWake = [self] {
       if (self) self->wakeHit();
@@ -194,7 +194,7 @@ void VoiceState::setUpWakeWord() {
 }
 
 void VoiceState::updateWakeListening() {
-  WakeListener* listener = reach_.wakeListener.get();
+  WakeListener* listener = wake();
   Preferences* settings = preferences();
   if (listener == nullptr || settings == nullptr) return;
   const bool wanted = wakeSetUp_ && VoiceTexts::wakeWanted({.enabled = settings->wakeWordEnabled(),
@@ -215,12 +215,11 @@ void VoiceState::updateWakeListening() {
 QCoro::Task<> VoiceState::startWakeListener() {
   // One start at a time; the listener itself would ignore a second one and never say so.
   wakeStarting_ = true;
-  const std::shared_ptr<WakeListener> listener = reach_.wakeListener;
   QPointer<VoiceState> self(this);
-  co_await listener->start(locale());
+  co_await wake()->start(locale());
   if (!self) co_return;
   wakeStarting_ = false;
-  setWakeListening(listener->isListening());
+  setWakeListening(wake()->isListening());
   // Stopped while it opened and wanted again since: begin anew.
   updateWakeListening();
 }
@@ -264,7 +263,7 @@ void VoiceState::stopVoiceChat() {
   turnWaiting_ = false;
   // Only the conversation's own listening is stopped, never a note's or the composer's. isDictating turns
   // false once the session has ended.
-  if (listener_ == Listener::turn && context_.dictation) context_.dictation->stop();
+  if (listener_ == Listener::turn && session() != nullptr) session()->stop();
   speaker_.stop();
   setSpeakingText(std::nullopt);
 }
@@ -283,7 +282,7 @@ QCoro::Task<> VoiceState::listenForTurn() {
     stopVoiceChat();
     co_return;
   }
-  if (!context_.dictation) {
+  if (session() == nullptr) {
     showDictationProblem(DictationError(DictationError::Case::recognizerUnavailable));
     stopVoiceChat();
     co_return;
@@ -331,8 +330,8 @@ QCoro::Task<> VoiceState::listenForTurn() {
 void VoiceState::restartSilenceTimer(std::chrono::milliseconds after) {
   QPointer<VoiceState> self(this);
   silence_ = context_.timers->start(after, [self] {
-    if (self && self->voiceChatActive() && self->listener_ == Listener::turn && self->context_.dictation)
-      self->context_.dictation->stop();
+    if (self && self->voiceChatActive() && self->listener_ == Listener::turn && self->session() != nullptr)
+      self->session()->stop();
   });
 }
 

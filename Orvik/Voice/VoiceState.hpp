@@ -119,7 +119,7 @@ class VoiceState final : public QObject {
   // change: the trimmed draft, one space and the dictated text. A problem goes to the error line.
   void toggleDictation(const std::string& draft, std::function<void(const std::string&)> update);
   // Whether this computer has a recogniser to dictate with.
-  bool canDictate() const noexcept { return context_.dictation != nullptr; }
+  bool canDictate() const noexcept { return session() != nullptr; }
   // Puts a dictation or wake problem's sentence on the error line.
   void showDictationProblem(const sundrelane::DictationError& error);
 
@@ -166,6 +166,9 @@ class VoiceState final : public QObject {
 
   std::string locale() const;
   Preferences* preferences() const;
+  // The one dictation session and the wake listener; none when this computer has none.
+  DictationSession* session() const noexcept { return context_.dictation.get(); }
+  WakeListener* wake() const noexcept { return reach_.wakeListener.get(); }
   // The current dictation session has ended: the microphone is free again.
   void dictationEnded();
   // Starts the one dictation session for the user's language; why it could not start, if it could not.
