@@ -885,8 +885,7 @@ class ChatVoiceTest : public ChatScreenTest {
 
   void hear(const std::string& text, bool final = false) {
     ASSERT_TRUE(recogniser->deliver);
-    const Recogniser::OnResult current = recogniser->deliver;
-    current({text, 1.0, final, {}});
+    test::hear(*recogniser, text, final);
   }
 };
 

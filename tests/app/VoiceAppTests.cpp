@@ -38,13 +38,11 @@ class VoiceAppTest : public test::SendingFixture {
   // A turn in which `words` are heard before the user pauses.
   void say(const std::string& words) {
     ASSERT_TRUE(recogniser->deliver);
-    Recogniser::OnResult current = recogniser->deliver;
-    current({words, 1.0, false, {}});
+    test::hear(*recogniser, words);
     clock->advance(VoiceState::silenceToSend);
     ASSERT_TRUE(recogniser->finished);
     recogniser->finished = false;
-    current = recogniser->deliver;
-    current({words, 1.0, true, {}});
+    test::hear(*recogniser, words, true);
   }
   std::vector<std::string> spoken() const {
     std::vector<std::string> texts;

@@ -86,8 +86,7 @@ class VoiceTest : public ::testing::Test {
   // The recogniser hears `text` (the whole stretch so far); `final`: and ends the recognition.
   void hear(const std::string& text, bool final = false) {
     ASSERT_TRUE(recogniser->deliver) << "nothing listens";
-    const Recogniser::OnResult current = recogniser->deliver;
-    current({text, static_cast<double>(text.size()) / 10, final, {}});
+    test::hear(*recogniser, text, final);
   }
   // A turn in which `text` is heard and the user then pauses: the silence ends it and the recogniser
   // hands over its last result.
