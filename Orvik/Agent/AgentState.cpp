@@ -2,9 +2,7 @@
 // results on.
 #include "AgentState.hpp"
 
-#include <QClipboard>
 #include <QCoroFuture>
-#include <QGuiApplication>
 #include <QJSEngine>
 #include <QMetaObject>
 #include <QPointer>
@@ -13,6 +11,7 @@
 #include <future>
 
 #include "Agent/AgentTexts.hpp"
+#include "Base/Clipboard.hpp"
 #include "Base/StateSingleton.hpp"
 #include "AgentToolbox.hpp"
 #include "Base/OutsideApps.hpp"
@@ -243,9 +242,7 @@ bool AgentState::openAgentDraft(std::size_t index) {
 void AgentState::copyAgentDraft(std::size_t index) {
   if (!agentRun_ || index >= agentRun_->emailDrafts().size()) return;
   const EmailDraft& draft = agentRun_->emailDrafts()[index];
-  QClipboard* clipboard = QGuiApplication::clipboard();
-  clipboard->clear();
-  clipboard->setText(qmlvalue::text(AgentTexts::copiedDraft(draft.subject, draft.body)));
+  putOnClipboard(qmlvalue::text(AgentTexts::copiedDraft(draft.subject, draft.body)));
 }
 
 }  // namespace orvik

@@ -707,6 +707,12 @@ AppContext App::contextOf(AppModel& model) {
   return context;
 }
 
+AppContext App::dictatingContextOf(AppModel& model, VoiceState& voice) {
+  AppContext context = contextOf(model);
+  context.dictation = voice.dictation();
+  return context;
+}
+
 ModelsState::Reach App::modelsReachOf(AppModel& model) {
   QPointer<AppModel> self(&model);
   return ModelsState::Reach{
@@ -728,7 +734,7 @@ App::App(AppModel& model)
       sending_(std::make_unique<SendState>(contextOf(model), *sendHost_)),
       libraryHost_(libraryHostOf(model, *sending_)),
       library_(std::make_unique<LibraryState>(contextOf(model))),
-      notes_(std::make_unique<NotesState>(contextOf(model))),
+      notes_(std::make_unique<NotesState>(dictatingContextOf(model, *voice_))),
       calendar_(std::make_unique<CalendarState>(contextOf(model))),
       feeds_(std::make_unique<FeedsState>(nullptr)),
       mailHost_(std::make_unique<ModelMailHost>(model, *this)),

@@ -79,6 +79,8 @@ class App {
 
   // The context every feature state of `model` is made from.
   static AppContext contextOf(AppModel& model);
+  // The context of a feature that dictates: the voice's one dictation session.
+  static AppContext dictatingContextOf(AppModel& model, VoiceState& voice);
   // What the chat's models reach, drawn from `model`'s services: its providers, its local server and the
   // keychain storage opens.
   static ModelsState::Reach modelsReachOf(AppModel& model);

@@ -23,6 +23,14 @@ class KeyedRows : public QAbstractListModel {
 
   const std::vector<Row>& rows() const noexcept { return rows_; }
 
+  // The row whose key is `key`, or -1.
+  template <class Key>
+  int rowOfKey(const Key& key) const {
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+      if (rows_[i].key == key) return static_cast<int>(i);
+    return -1;
+  }
+
  protected:
   // The row at `index`, or nullptr for an index outside the list.
   const Row* rowAt(const QModelIndex& index) const {

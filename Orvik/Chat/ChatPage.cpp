@@ -1,7 +1,5 @@
 #include "Chat/ChatPage.hpp"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QLocale>
 #include <QUrl>
 
@@ -9,6 +7,7 @@
 #include <string>
 
 #include "AppModel/QmlValue.hpp"
+#include "Base/Clipboard.hpp"
 #include "Library/LinkCleaner.hpp"
 #include "Records/SafeMarkdown.hpp"
 #include "Sending/SendRules.hpp"
@@ -169,9 +168,7 @@ void ChatPage::toggleSpeak(const QString& text) {
 }
 
 void ChatPage::copyAnswer(const QString& text) {
-  QClipboard* clipboard = QGuiApplication::clipboard();
-  clipboard->clear();
-  clipboard->setText(qmlvalue::text(LinkCleaner::cleanLinks(text.toStdString())));
+  putOnClipboard(qmlvalue::text(LinkCleaner::cleanLinks(text.toStdString())));
 }
 
 void ChatPage::rate(int messageIndex, int rating) {

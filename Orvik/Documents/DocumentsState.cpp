@@ -1,10 +1,9 @@
 // Creating, drafting, saving, exporting and copying files from chats, and importing texts into the Library
 // as reviewed pages.
+#include "Base/Clipboard.hpp"
 #include "DocumentsState.hpp"
 
-#include <QClipboard>
 #include <QFuture>
-#include <QGuiApplication>
 #include <QPointer>
 #include <QPromise>
 #include <QSaveFile>
@@ -84,9 +83,7 @@ void DocumentsState::exportConversation() {
 void DocumentsState::copyConversationAsMarkdown() {
   const Conversation* chat = host_.selectedChat();
   if (!chat) return;
-  QClipboard* clipboard = QGuiApplication::clipboard();
-  clipboard->clear();
-  clipboard->setText(qmlvalue::text(ConversationMarkdown::copied(*chat)));
+  putOnClipboard(qmlvalue::text(ConversationMarkdown::copied(*chat)));
   context_.report("Copied this conversation as Markdown.", NoticeContext::info());
 }
 

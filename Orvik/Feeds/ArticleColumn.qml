@@ -65,16 +65,7 @@ Item {
                         Keys.onDownPressed: sortMenu.popup(sortButton, 0, sortButton.height)
                         FittedMenu {
                             id: sortMenu
-                            MenuItem {
-                                enabled: false
-                                contentItem: Text {
-                                    text: FeedWords.sortBy
-                                    textFormat: Text.PlainText
-                                    font.family: Theme.uiFont
-                                    font.pixelSize: Theme.caption
-                                    color: Theme.secondaryText
-                                }
-                            }
+                            MenuLead { text: FeedWords.sortBy }
                             Repeater {
                                 model: column.view.sortTitles
                                 delegate: SymbolMenuItem {

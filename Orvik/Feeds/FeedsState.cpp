@@ -1,8 +1,6 @@
 #include "Feeds/FeedsState.hpp"
 
-#include <QClipboard>
 #include <QDateTime>
-#include <QGuiApplication>
 #include <QLocale>
 #include <QPointer>
 #include <QUrl>
@@ -10,6 +8,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "Base/Clipboard.hpp"
 #include "Base/SettingForms.hpp"
 #include "Feeds/FeedOrder.hpp"
 #include "Library/LinkCleaner.hpp"
@@ -43,13 +42,6 @@ std::string addressKey(std::string_view url) {
 constexpr const char* kReadingFolder = "reading";
 // How much of a text the model sees when it picks a section.
 constexpr std::size_t kRoutedCharacters = 4000;
-
-// Replaces what the clipboard holds with `text` alone, as plain text.
-void putOnClipboard(const std::string& text) {
-  QClipboard* clipboard = QGuiApplication::clipboard();
-  clipboard->clear();
-  clipboard->setText(QString::fromStdString(text));
-}
 
 // The first article of `state` whose id is `id`, or nullptr; as const as `state` is.
 template <class State>
@@ -296,10 +288,10 @@ void FeedsState::openInDefaultBrowser(const FeedItem& item) {
 void FeedsState::copyCleanLink(const FeedItem& item) {
   const QUrl url(QString::fromStdString(item.link), QUrl::StrictMode);
   if (item.link.empty() || !url.isValid()) return;
-  putOnClipboard(LinkCleaner::cleanLinks(item.link));
+  putOnClipboard(QString::fromStdString(LinkCleaner::cleanLinks(item.link)));
 }
 
-void FeedsState::copyTitle(const FeedItem& item) { putOnClipboard(LinkCleaner::cleanLinks(item.title)); }
+void FeedsState::copyTitle(const FeedItem& item) { putOnClipboard(QString::fromStdString(LinkCleaner::cleanLinks(item.title))); }
 
 // ---- Saving into the Library ----
 

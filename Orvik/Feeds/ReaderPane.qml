@@ -72,16 +72,7 @@ Item {
                     enabled: pane.view.sections.count > 0 && !pane.view.busy
                     onClicked: pane.view.saveAuto(pane.view.articleKey)
                     menu: FittedMenu {
-                        MenuItem {
-                            enabled: false
-                            contentItem: Text {
-                                text: FeedWords.chooseSection
-                                textFormat: Text.PlainText
-                                font.family: Theme.uiFont
-                                font.pixelSize: Theme.caption
-                                color: Theme.secondaryText
-                            }
-                        }
+                        MenuLead { text: FeedWords.chooseSection }
                         Repeater {
                             model: pane.view.sections
                             delegate: PlainMenuItem {

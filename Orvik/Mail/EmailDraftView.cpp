@@ -1,12 +1,11 @@
 #include "EmailDraftView.hpp"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QPointer>
 
 #include "Agent/AgentTexts.hpp"
 #include "AppModel/QmlValue.hpp"
 #include "Base/BackgroundJob.hpp"
+#include "Base/Clipboard.hpp"
 #include "Mail/MailTexts.hpp"
 
 namespace orvik {
@@ -72,9 +71,7 @@ QCoro::Task<> EmailDraftView::drafting(QString instruction) {
 }
 
 void EmailDraftView::copy() {
-  QClipboard* clipboard = QGuiApplication::clipboard();
-  clipboard->clear();
-  clipboard->setText(qmlvalue::text(EmailDraft{subject_.toStdString(), body_.toStdString()}.copiedText()));
+  putOnClipboard(qmlvalue::text(EmailDraft{subject_.toStdString(), body_.toStdString()}.copiedText()));
 }
 
 void EmailDraftView::openInMail() {

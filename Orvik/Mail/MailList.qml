@@ -82,11 +82,8 @@ ColumnLayout {
             if (item) column.view.open(item.key)
         }
         function selectedRow() {
-            for (let row = 0; row < count; ++row) {
-                const item = itemAtIndex(row) as MailRowDelegate
-                if (item && item.key === column.view.selectedKey) return row
-            }
-            return currentIndex
+            const row = column.view.mails.rowOf(column.view.selectedKey)
+            return row >= 0 ? row : currentIndex
         }
         function showMenu() {
             const item = itemAtIndex(selectedRow()) as MailRowDelegate

@@ -94,6 +94,8 @@ class MailListRows : public KeyedRows<MailRow> {
   QVariant data(const QModelIndex& index, int role) const override;
   QHash<int, QByteArray> roleNames() const override;
   void show(const std::vector<sundrelane::MailMessage>& mails, const std::vector<sundrelane::Persona>& personas);
+  // The row of the mail `key`, or -1.
+  Q_INVOKABLE int rowOf(const QString& key) const { return rowOfKey(key); }
 };
 
 struct MailCardRow {

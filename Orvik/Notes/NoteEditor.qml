@@ -99,16 +99,7 @@ Item {
                         text: NotesWords.saveToLibrary
                         help: NotesWords.saveToLibraryHelp
                         menu: FittedMenu {
-                            MenuItem {
-                                enabled: false
-                                contentItem: Text {
-                                    text: NotesWords.saveToLibraryLead
-                                    textFormat: Text.PlainText
-                                    font.family: Theme.uiFont
-                                    font.pixelSize: Theme.caption
-                                    color: Theme.secondaryText
-                                }
-                            }
+                            MenuLead { text: NotesWords.saveToLibraryLead }
                             Repeater {
                                 model: pane.view.sections
                                 delegate: PlainMenuItem {

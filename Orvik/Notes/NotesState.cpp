@@ -1,9 +1,8 @@
 // The notes: making, editing, pinning, moving and deleting notes, the notes folder, the delayed save,
 // handing a note to the Library review, and dictation into a note.
+#include "Base/Clipboard.hpp"
 #include "NotesState.hpp"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QLocale>
 #include <QPointer>
 #include <QQmlEngine>
@@ -306,9 +305,7 @@ void NotesState::saveNoteToLibrary(const Uuid& id, const Uuid& section) {
 void NotesState::copyNote(const Uuid& id) const {
   const Note* note = findNote(id);
   if (note == nullptr) return;
-  QClipboard* clipboard = QGuiApplication::clipboard();
-  clipboard->clear();
-  clipboard->setText(qmlvalue::text(LinkCleaner::cleanLinks(note->body)));
+  putOnClipboard(qmlvalue::text(LinkCleaner::cleanLinks(note->body)));
 }
 
 void NotesState::deleteNote(const Uuid& id) {

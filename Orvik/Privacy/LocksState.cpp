@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include "Base/Clipboard.hpp"
 #include "Base/StateSingleton.hpp"
 #include "Platform/Dates.hpp"
 #include "Records/ChatLock.hpp"
@@ -314,9 +315,7 @@ void LocksState::copyRecoveryCode(const Uuid& id) {
   data->setText(QString::fromStdString(copied->text));
   // KDE's clipboard and the managers that follow it keep no history of an entry marked so.
   data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
-  QClipboard* clipboard = QGuiApplication::clipboard();
-  clipboard->clear();
-  clipboard->setMimeData(data);
+  putOnClipboard(data);
   clipboardClearing_ = context_.timers->start(recoveryCodeClipboardTime, [copied] {
     QClipboard* board = QGuiApplication::clipboard();
     // Something the user copied since stays.

@@ -5,6 +5,8 @@
 
 #include "Base/Preferences.hpp"
 #include "Base/SettingForms.hpp"
+#include "Voice/OnDeviceRecognition.hpp"
+#include "Voice/RecognisingDictation.hpp"
 #include "Platform/Text.hpp"
 #include "Voice/SpeechDispatcherSynthesiser.hpp"
 #include "Voice/SpeechText.hpp"
@@ -26,13 +28,30 @@ std::unique_ptr<Synthesiser> orSpeechDispatcher(std::unique_ptr<Synthesiser> syn
   return synthesiser ? std::move(synthesiser) : makeSpeechDispatcherSynthesiser();
 }
 
+std::shared_ptr<Timers> orQtTimers(std::shared_ptr<Timers> timers) {
+  return timers ? std::move(timers) : std::shared_ptr<Timers>(makeQtTimers());
+}
+
+std::shared_ptr<DictationSession> orOnDevice(std::shared_ptr<DictationSession> dictation,
+                                             const std::shared_ptr<Timers>& timers) {
+  if (dictation) return dictation;
+  return std::make_shared<RecognisingDictation>(std::make_shared<OnDeviceRecogniser>(), orQtTimers(timers));
+}
+
+std::shared_ptr<KeyphraseSpotter> orOnDevice(std::shared_ptr<KeyphraseSpotter> spotter) {
+  return spotter ? std::move(spotter) : std::make_shared<OnDeviceSpotter>();
+}
+
 }  // namespace
 
 VoiceState::VoiceState(AppContext context, Reach reach, QObject* parent)
     : QObject(parent),
       context_(std::move(context)),
       reach_(std::move(reach)),
-      speaker_(orSpeechDispatcher(std::move(reach_.synthesiser)), [] { return QLocale::system().name().toStdString(); }) {
+      speaker_(orSpeechDispatcher(std::move(reach_.synthesiser)), [] { return QLocale::system().name().toStdString(); }),
+      dictation_(orOnDevice(context_.dictation, context_.timers)),
+      wakeListener_(orOnDevice(std::move(reach_.wakeSpotter)), orQtTimers(context_.timers)) {
+  wakeListener_.onGaveUp = [this](const std::string& sentence) { context_.report(sentence); };
   speaker_.onChange = [this] {
     if (!speaker_.isSpeaking()) speechEnded();
   };

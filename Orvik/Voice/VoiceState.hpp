@@ -13,11 +13,13 @@
 #include <string>
 
 #include "Base/AppContext.hpp"
+#include "Base/DictationSession.hpp"
 #include "Base/Publish.hpp"
 #include "Base/StateValue.hpp"
 #include "Base/StateSingleton.hpp"
 #include "Base/Synthesiser.hpp"
 #include "Voice/DictationError.hpp"
+#include "Voice/KeyphraseSpotter.hpp"
 #include "Voice/Speaker.hpp"
 #include "Voice/VoiceCatalog.hpp"
 #include "Voice/VoiceHost.hpp"
@@ -60,13 +62,13 @@ class VoiceState final : public QObject {
 
   // What the voice reaches outside itself: the synthesiser that reads aloud (none: speech-dispatcher),
   // observers of the reply so far after every answer piece and of the finished reply (besides the voice
-  // conversation, which always hears them), the wake phrase's listener (none: the wake phrase is never
-  // listened for) and the rest of the app (none: no dictation into fields, no conversation, no wake).
+  // conversation, which always hears them), what the wake listener listens through (none: the microphone,
+  // with recognition on this computer) and the rest of the app (none: no conversation and no wake).
   struct Reach {
     std::unique_ptr<Synthesiser> synthesiser;
     std::function<void(const std::string& replySoFar)> readHandler;
     std::function<void(const std::string& reply)> replyHandler;
-    std::shared_ptr<WakeListener> wakeListener;
+    std::shared_ptr<KeyphraseSpotter> wakeSpotter = nullptr;
     VoiceHost* host = nullptr;
   };
 
@@ -78,8 +80,9 @@ class VoiceState final : public QObject {
   static constexpr int emptyTurnLimit = 3;
 
   // Reads "voiceLabels", "spokenVoiceID" and "spokenRate" from the context's settings, the last two through
-  // their setters, which hand them to the speaker and write them back. No default parent: the engine would make its own
-  // singleton rather than ask create() for this one.
+  // their setters, which hand them to the speaker and write them back. The dictation session is the
+  // context's, or without one a session over the microphone with recognition on this computer. No default
+  // parent: the engine would make its own singleton rather than ask create() for this one.
   VoiceState(AppContext context, Reach reach, QObject* parent);
 
   ORVIK_STATE_SINGLETON(VoiceState, "orvikVoiceState")
@@ -107,6 +110,11 @@ class VoiceState final : public QObject {
   void setVoiceLabel(const std::string& label, const std::string& voiceID);
   // The one speech output: what toggleSpeak reads, and what the voice conversation speaks with.
   Speaker& speaker() noexcept { return speaker_; }
+  // The one dictation session, shared by the composer, the notes and the voice conversation's turns.
+  const std::shared_ptr<DictationSession>& dictation() const noexcept { return dictation_; }
+  // The one wake phrase listener; idle until started. Its giving up after repeated failures is told on the
+  // error line.
+  WakeListener& wakeListener() noexcept { return wakeListener_; }
 
   // The chat's answer grew to `replySoFar`, or was stored as `reply`: handed to the voice conversation.
   void answerGrew(const std::string& replySoFar);
@@ -166,9 +174,9 @@ class VoiceState final : public QObject {
 
   std::string locale() const;
   Preferences* preferences() const;
-  // The one dictation session and the wake listener; none when this computer has none.
-  DictationSession* session() const noexcept { return context_.dictation.get(); }
-  WakeListener* wake() const noexcept { return reach_.wakeListener.get(); }
+  // The one dictation session and the wake listener.
+  DictationSession* session() const noexcept { return dictation_.get(); }
+  WakeListener* wake() noexcept { return &wakeListener_; }
   // The current dictation session has ended: the microphone is free again.
   void dictationEnded();
   // Starts the one dictation session for the user's language; why it could not start, if it could not.
@@ -187,6 +195,8 @@ class VoiceState final : public QObject {
   AppContext context_;
   Reach reach_;
   Speaker speaker_;
+  std::shared_ptr<DictationSession> dictation_;
+  WakeListener wakeListener_;
   Listener listener_ = Listener::none;
   // Every dictation session and every conversation takes a new number; a late callback of an older one
   // does nothing but free the microphone.

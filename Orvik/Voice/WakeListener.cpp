@@ -116,6 +116,7 @@ void WakeListener::failed(const DictationError& error) {
   if (recentFailures_ >= failuresToGiveUp) {
     turnOff();
     if (onProblem) onProblem(error);
+    if (onGaveUp) onGaveUp(gaveUpSentence(error));
     return;
   }
   failureExpiries_.push_back(timers_->start(failureWindow, [this] { --recentFailures_; }));
@@ -123,6 +124,12 @@ void WakeListener::failed(const DictationError& error) {
   next_ = timers_->start(pause, [this, generation = generation_] {
     if (generation == generation_ && phase_ == Phase::listening) begin();
   });
+}
+
+std::string WakeListener::gaveUpSentence(const DictationError& last) {
+  return "Orvik stopped listening for \u201CHey Orvik\u201D because listening failed five times within a minute. "
+         "Turn the wake phrase on again to try once more. The last problem: " +
+         std::string(last.what());
 }
 
 void WakeListener::turnOff() {

@@ -27,6 +27,11 @@ class WakeListener {
   std::function<void()> onWake;
   // Why the listener could not start, or why it gave up.
   std::function<void(const sundrelane::DictationError&)> onProblem;
+  // After onProblem, when the listener turned itself off after repeated failures: the sentence that says so.
+  std::function<void(const std::string& sentence)> onGaveUp;
+
+  // What the user reads when the listener gave up; `last` is the failure that made it give up.
+  static std::string gaveUpSentence(const sundrelane::DictationError& last);
 
   // Begins listening for `locale`; a problem goes to onProblem and leaves the listener off. Nothing while it
   // is listening or an earlier start is still opening the microphone (even when stopped meanwhile).

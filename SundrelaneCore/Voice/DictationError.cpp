@@ -13,8 +13,8 @@ std::string sentenceOf(DictationError::Case kind, const std::string& detail) {
   switch (kind) {
     case onDeviceUnavailable:
       return "This computer can't turn speech into text on the computer itself for \u201C" + detail +
-             "\u201D, and Orvik never sends your voice anywhere. Open the system settings \u2192 Keyboard \u2192 "
-             "Dictation, switch it on and download the language.";
+             "\u201D, and Orvik never sends your voice anywhere. No speech recognition model for this language is "
+             "installed.";
     case failed: return "Dictation stopped: " + detail;
     case speechPermissionDenied:
       return "Orvik needs permission to use speech recognition. Open the system settings \u2192 Privacy & Security "

@@ -10,7 +10,7 @@ namespace sundrelane {
 class DictationError : public std::exception {
  public:
   enum class Case {
-    onDeviceUnavailable,          // no recognition of the language on this computer; detail: the language
+    onDeviceUnavailable,          // no recognition model for the language on this computer; detail: the language
     failed,                       // the recogniser failed; detail: its message
     speechPermissionDenied,
     microphonePermissionDenied,

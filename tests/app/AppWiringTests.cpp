@@ -744,6 +744,10 @@ TEST_F(AppWiringTest, TheViewsHearOfTheChatsChanges) {
 }
 
 TEST_F(AppWiringTest, ANotesDictationAndTheVoiceReachTheChatPage) {
+  // The app starts with one dictation session, which the notes dictate with.
+  ASSERT_TRUE(app.voice().dictation());
+  EXPECT_TRUE(notes.canDictate());
+  EXPECT_FALSE(app.voice().wakeListener().isListening());
   ChatPage page;
   page.setModel(&app.chatScreen());
   VoiceState& voice = app.voice();

@@ -862,8 +862,11 @@ TEST_F(ChatScreenTest, TabAndShiftTabLeaveTheComposerAndAPastedTabStays) {
   QTest::keyClick(window, Qt::Key_Tab);
   EXPECT_EQ(chat()->draft(), "a");
   EXPECT_FALSE(field->hasActiveFocus());
-  // Forward lands on the send button (the microphone waits for dictation and takes no focus).
+  // Forward lands on the microphone, then on the send button.
+  EXPECT_EQ(window->activeFocusItem(), item("dictationButton"));
+  QTest::keyClick(window, Qt::Key_Tab);
   EXPECT_EQ(window->activeFocusItem(), item("sendControl"));
+  QTest::keyClick(window, Qt::Key_Backtab);
   QTest::keyClick(window, Qt::Key_Backtab);
   EXPECT_TRUE(field->hasActiveFocus());
   QTest::keyClick(window, Qt::Key_Tab, Qt::ShiftModifier);

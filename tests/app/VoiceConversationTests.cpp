@@ -68,7 +68,6 @@ class VoiceTest : public ::testing::Test {
   std::shared_ptr<FakeRecogniser> recogniser = std::make_shared<FakeRecogniser>();
   std::shared_ptr<RecognisingDictation> dictation = std::make_shared<RecognisingDictation>(recogniser, timers);
   std::shared_ptr<FakeSpotter> spotter = std::make_shared<FakeSpotter>();
-  std::shared_ptr<WakeListener> wake = std::make_shared<WakeListener>(spotter, timers);
   FakeVoiceHost host{dir.path()};
   FakeSynthesiser* synthesiser = nullptr;
   std::unique_ptr<VoiceState> voice = make();
@@ -80,7 +79,7 @@ class VoiceTest : public ::testing::Test {
     auto owned = std::make_unique<FakeSynthesiser>();
     synthesiser = owned.get();
     return std::make_unique<VoiceState>(std::move(context),
-                                        VoiceState::Reach{std::move(owned), {}, {}, wake, &host}, nullptr);
+                                        VoiceState::Reach{std::move(owned), {}, {}, spotter, &host}, nullptr);
   }
 
   // The recogniser hears `text` (the whole stretch so far); `final`: and ends the recognition.

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "FakeRecogniser.hpp"
 #include "FakeSynthesiser.hpp"
+#include "FakeTimers.hpp"
 #include "NoticeLog.hpp"
 #include "Platform/SettingsStore.hpp"
 #include "Voice/VoiceState.hpp"
@@ -16,6 +18,55 @@ namespace voice_state_tests {
 
 using namespace orvik;
 using test::FakeSynthesiser;
+using namespace std::chrono_literals;
+
+// The one wake listener, turning itself off after five failures within a minute, says so on the error line,
+// after the problem that made it give up.
+TEST(VoiceState, TheWakeListenerGivingUpIsToldOnTheErrorLine) {
+  test::NoticeLog notices;
+  auto clock = std::make_shared<test::FakeTimers::Clock>();
+  AppContext context = notices.context();
+  context.timers = std::make_shared<test::FakeTimers>(clock);
+  auto spotter = std::make_shared<test::FakeSpotter>();
+  VoiceState voice(context, VoiceState::Reach{std::make_unique<FakeSynthesiser>(), {}, {}, spotter}, nullptr);
+  WakeListener& listener = voice.wakeListener();
+  std::vector<std::string> problems;
+  listener.onProblem = [&](const sundrelane::DictationError& error) {
+    problems.push_back(error.what());
+    notices.notices.report(error.what());
+  };
+  listener.start("en-US");
+  ASSERT_TRUE(listener.isListening());
+  const std::string lost = "the microphone stopped sending sound.";
+  for (int failure = 1; failure <= 5; ++failure) {
+    SCOPED_TRACE(failure);
+    EXPECT_TRUE(notices.errors.empty());
+    const KeyphraseSpotter::OnResult deliver = spotter->deliver;
+    ASSERT_TRUE(deliver);
+    deliver({std::nullopt, true, lost});
+    clock->advance(8s);  // past the pause after each failure, all within the minute
+  }
+  EXPECT_FALSE(listener.isListening());
+  const std::string last = sundrelane::DictationError::classify(lost).what();
+  EXPECT_EQ(problems, std::vector<std::string>{last});
+  ASSERT_EQ(notices.errors.size(), 2u);
+  EXPECT_EQ(notices.errors[0], last);
+  const std::string& gaveUp = notices.errors[1];
+  EXPECT_NE(gaveUp.find("stopped listening for \u201CHey Orvik\u201D"), std::string::npos) << gaveUp;
+  EXPECT_NE(gaveUp.find("five times within a minute"), std::string::npos) << gaveUp;
+  EXPECT_NE(gaveUp.find(last), std::string::npos) << gaveUp;
+}
+
+// Without a session of the app's services the voice makes the one on this computer, and keeps one given.
+TEST(VoiceState, TheDictationSessionIsTheContextsOrOneOnThisComputer) {
+  test::NoticeLog notices;
+  VoiceState made(notices.context(), VoiceState::Reach{std::make_unique<FakeSynthesiser>(), {}, {}}, nullptr);
+  EXPECT_TRUE(made.dictation());
+  AppContext context = notices.context();
+  context.dictation = made.dictation();
+  VoiceState given(context, VoiceState::Reach{std::make_unique<FakeSynthesiser>(), {}, {}}, nullptr);
+  EXPECT_EQ(given.dictation(), made.dictation());
+}
 
 TEST(VoiceState, ReadingAloudTogglesPerTextAndSaysWhenTheSpeechServiceIsMissing) {
   test::NoticeLog notices;

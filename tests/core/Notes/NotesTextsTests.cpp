@@ -82,6 +82,9 @@ TEST(DictationErrorSentences, EachCaseReadsForThisComputer) {
   EXPECT_EQ(std::string(DictationError(noMicrophone).what()), "Orvik couldn't find a microphone.");
   const std::string language = DictationError(onDeviceUnavailable, "Deutsch").what();
   EXPECT_NE(language.find("\u201CDeutsch\u201D"), std::string::npos);
+  // This system has no dictation settings to send the user to: what is missing is the language's model.
+  EXPECT_NE(language.find("No speech recognition model for this language is installed."), std::string::npos);
+  EXPECT_EQ(language.find("Keyboard"), std::string::npos);
   for (auto kind : {onDeviceUnavailable, failed, speechPermissionDenied, microphonePermissionDenied,
                     recognizerUnavailable, noMicrophone, dictationDisabled}) {
     const std::string sentence = DictationError(kind, "x").what();
