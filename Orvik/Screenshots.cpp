@@ -21,6 +21,7 @@
 
 #include "App/AccessibleItem.hpp"
 #include "App/App.hpp"
+#include "Voice/VoiceTexts.hpp"
 #include "App/QmlTypes.hpp"
 #include "App/Startup.hpp"
 #include "AppModel/AppModel.hpp"
@@ -127,6 +128,57 @@ QQuickItem* findItem(QQuickItem* root, const QString& name) {
 
 // A machine, a local server with a few models and one download under way, a hide list, a sample in the
 // try-it box and a short send history, so every part of the panes has something to show.
+// A recogniser that hears nothing: the composer's microphone and waveform show as on a computer with one.
+class SilentDictation final : public orvik::DictationSession {
+ public:
+  QCoro::Task<> start(std::string, OnText, OnEnd) override { co_return; }
+  void stop() override {}
+};
+
+// A voice conversation in the main window, with its strip, light and dark; then the voice card of one held
+// without the main window: listening with nothing heard yet, and reading the open chat's answer to what was
+// heard, light and dark.
+bool showVoiceCard(orvik::App& top, orvik::AppModel& model, QQuickWindow& window, const QString& folder) {
+  orvik::VoiceState& voice = top.voice();
+  voice.setVoiceStatus(std::string(VoiceTexts::listening));
+  voice.setVoiceChatActive(true);
+  if (!writeLightAndDark(model, window, folder, QStringLiteral("voice-chat"))) return false;
+  voice.setVoiceChatActive(false);
+  voice.setVoiceHeadless(true);
+  voice.setVoiceChatActive(true);
+  QQuickWindow* card = top.voiceCard() != nullptr ? top.voiceCard()->window() : nullptr;
+  if (card == nullptr) {
+    std::fprintf(stderr, "the voice card did not show\n");
+    return false;
+  }
+  struct Shot {
+    std::string_view status;
+    const char* heard;
+    bool dark;
+    const char* name;
+  };
+  const Shot shots[] = {
+      {VoiceTexts::listening, "", false, "voice-card-listening-light.png"},
+      {VoiceTexts::speaking, "What should I plant on a sunny balcony?", false, "voice-card-light.png"},
+      {VoiceTexts::speaking, "What should I plant on a sunny balcony?", true, "voice-card-dark.png"},
+  };
+  bool written = true;
+  for (const Shot& shot : shots) {
+    setLook(model, ThemeFamily::standard, shot.dark);
+    voice.setVoiceStatus(std::string(shot.status));
+    voice.setVoiceHeard(shot.heard);
+    written = write(*card, folder, QLatin1String(shot.name)) && written;
+  }
+  voice.setVoiceChatActive(false);
+  voice.setVoiceHeadless(false);
+  voice.setVoiceStatus({});
+  voice.setVoiceHeard({});
+  setLook(model, ThemeFamily::standard, false);
+  // The offscreen platform gives a window that shows the focus, whatever it asks: the main window takes it back.
+  window.requestActivate();
+  return QTest::qWaitForWindowActive(&window) && written;
+}
+
 void fillForSettings(orvik::GuardState& guard) {
   models->setOllamaRunning(true);
   models->setOllamaModels({"gemma3:4b", "hf.co/someone/Llama-3-8B-abliterated-GGUF:Q4_K_M", "qwen3:8b"});
@@ -1080,6 +1132,7 @@ int main(int argc, char* argv[]) {
   // The local model server is never asked: what the settings panes show is set after each opens.
   orvik::Services services;
   services.localServerURL = "http://127.0.0.1:9";
+  services.dictation = std::make_shared<SilentDictation>();
   auto settingsStore = std::make_shared<SettingsStore>((data.path() + "/settings.json").toStdString());
   // Past the first run: the setup checklist, the launch intro and the tour are pictured on their own below.
   settingsStore->write("onboardingDone", true);
@@ -1159,6 +1212,7 @@ int main(int argc, char* argv[]) {
   }
   model.sending().reply().end();
   window->resize(1280, 800);
+  if (!showVoiceCard(top, model, *window, folder)) return 1;
 
   // The preview sheet of an attached letter, first on the PDF itself, then on the text Orvik read.
   model.preferences().setThemeFamily(sundrelane::ThemeFamily::standard);

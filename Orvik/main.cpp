@@ -64,12 +64,10 @@ int main(int argc, char* argv[]) {
                             return hotKeys.registerKey(key, id);
                           }});
   });
-  const auto bringForward = [window] {
-    window->show();
-    window->raise();
-    window->requestActivate();
-  };
-  if (instance) QObject::connect(instance.get(), &orvik::SingleInstance::activationRequested, window, bringForward);
+  top.setMainWindow(window);
+  if (instance)
+    QObject::connect(instance.get(), &orvik::SingleInstance::activationRequested, window,
+                     [window] { orvik::bringForward(window); });
 
   hotKeys.onPress = [&top, window](std::uint32_t id) { orvik::answerHotkey(top, window, id); };
   const int code = QGuiApplication::exec();

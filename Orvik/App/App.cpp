@@ -770,15 +770,12 @@ ModelsState::Reach App::modelsReachOf(AppModel& model) {
   };
 }
 
-VoiceState::Reach App::voiceReachOf(AppModel& model) {
-  return VoiceState::Reach{std::move(model.synthesiser_), model.voiceReadHandler, model.voiceReplyHandler};
-}
-
 App::App(AppModel& model)
     : model_(model),
       guard_(&model),
       guardState_(std::make_unique<GuardState>(contextOf(model), nullptr)),
-      voice_(std::make_unique<VoiceState>(contextOf(model), voiceReachOf(model), nullptr)),
+      voiceHost_(voiceHostOf(*this)),
+      voice_(std::make_unique<VoiceState>(contextOf(model), voiceReachOf(model, *voiceHost_), nullptr)),
       models_(std::make_unique<ModelsState>(contextOf(model), modelsReachOf(model))),
       sendHost_(sendHostOf(model, *this)),
       sending_(std::make_unique<SendState>(contextOf(model), *sendHost_)),
@@ -809,6 +806,7 @@ App::App(AppModel& model)
   connectModels();
   connectChats();
   connectSending();
+  connectVoice();
   connectDocuments();
   connectLocks();
   connectNotes();
@@ -865,6 +863,7 @@ void App::expose(QQmlEngine& engine) {
   GuardState::expose(engine, *guardState_);
   SettingsState::expose(engine, *settings_);
   VoiceState::expose(engine, *voice_);
+  voiceCard_ = new VoiceCard(engine, *voice_, &engine);
   TourState::expose(engine, *tour_);
   views_->expose(engine);
 }

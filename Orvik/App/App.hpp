@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QWindow>
 #include <QTimer>
 
 #include <memory>
@@ -24,6 +25,7 @@
 #include "App/ViewStates.hpp"
 #include "Settings/SettingsState.hpp"
 #include "Tour/TourState.hpp"
+#include "Voice/VoiceCard.hpp"
 #include "Voice/VoiceState.hpp"
 
 class QQmlEngine;
@@ -82,9 +84,16 @@ class App {
   // What the chat's models reach, drawn from `model`'s services: its providers, its local server and the
   // keychain storage opens.
   static ModelsState::Reach modelsReachOf(AppModel& model);
-  // What the voice reaches, taken from `model`'s services: its synthesiser and the voice conversation's
-  // handlers. A second call for the same model finds no synthesiser (the voice then makes its own).
-  static VoiceState::Reach voiceReachOf(AppModel& model);
+  // What the voice reaches, taken from `model`'s services: its synthesiser and the observers of the
+  // answers, and the rest of the app through `host`. A second call for the same model finds no synthesiser
+  // (the voice then makes its own).
+  static VoiceState::Reach voiceReachOf(AppModel& model, VoiceHost& host);
+  // What the voice reaches of `app`: the settings, the open chat, the send pipeline and the main window.
+  static std::unique_ptr<VoiceHost> voiceHostOf(App& app);
+  // The main window, which the voice brings forward; none in tests without one.
+  void setMainWindow(QWindow* window) { mainWindow_ = window; }
+  // The voice card of the engine last exposed to; none before.
+  VoiceCard* voiceCard() const { return voiceCard_; }
   // What the agent reaches of `model`, `library` and `calendar`: the chats, models, Library, to-dos, error
   // line and the agent sheet's flag. A tool that calls it after the model went away fails.
   static std::unique_ptr<AgentHost> agentHostOf(AppModel& model, LibraryState& library, CalendarState& calendar);
@@ -118,6 +127,7 @@ class App {
   class ModelFriendsHost;
   class FeaturesWindowHost;
   class ModelTourHost;
+  class ModelVoiceHost;
 
   // Links the guard to the model.
   void connectGuard();
@@ -144,11 +154,16 @@ class App {
   void addSheets();
   void connectChats();
   void connectSending();
+  // The voice conversation hears when the send pipeline settles.
+  void connectVoice();
   void trimAfterStartupLoads();
 
   AppModel& model_;
   QPointer<AppModel> guard_;  // a test may let the model go first
   std::unique_ptr<GuardState> guardState_;  // outlives the hosts and states that read it
+  QPointer<QWindow> mainWindow_;
+  QPointer<VoiceCard> voiceCard_;
+  std::unique_ptr<VoiceHost> voiceHost_;  // outlives the voice, which holds it
   std::unique_ptr<VoiceState> voice_;  // outlives the send pipeline, which hands it the answers
   std::unique_ptr<ModelsState> models_;
   std::unique_ptr<SendHost> sendHost_;  // outlives the send pipeline, which holds it

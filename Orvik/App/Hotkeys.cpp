@@ -7,16 +7,12 @@
 
 namespace orvik {
 
-namespace {
-
 void bringForward(QWindow* window) {
   if (window == nullptr) return;
   window->show();
   window->raise();
   window->requestActivate();
 }
-
-}  // namespace
 
 void answerHotkey(App& app, QWindow* mainWindow, std::uint32_t id) {
   const Preferences& preferences = app.model().preferences();
@@ -28,10 +24,15 @@ void answerHotkey(App& app, QWindow* mainWindow, std::uint32_t id) {
     }
     bringForward(mainWindow);
     if (preferences.globalShortcutAction() == sundrelane::GlobalShortcutAction::dictate) voice.raiseDictationRequestToken();
-  } else if (id == AppModel::voiceHotkeyID && !voice.voiceChatActive() &&
-             preferences.voiceSurface() == sundrelane::VoiceSurface::window) {
-    bringForward(mainWindow);
-    voice.raiseVoiceChatRequestToken();
+  } else if (id == AppModel::voiceHotkeyID) {
+    if (voice.voiceChatActive()) {
+      voice.stopVoiceChat();
+    } else if (preferences.voiceSurface() == sundrelane::VoiceSurface::widget) {
+      voice.startVoiceChat(true, false);
+    } else {
+      bringForward(mainWindow);
+      voice.raiseVoiceChatRequestToken();
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 #include "App/OpenStores.hpp"
 
 #include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 #include <exception>
@@ -10,6 +11,7 @@
 #include "App/App.hpp"
 #include "Base/BackgroundJob.hpp"
 #include "Records/SecretBox.hpp"
+#include "Voice/SessionWatch.hpp"
 
 namespace orvik {
 
@@ -19,6 +21,15 @@ void startApp(App& app, StartupServices services) {
   AppModel& model = app.model();
   model.systemProfile = SystemProfile::current();
   model.installHotkeys(std::move(services.registerHotkey));
+  // The wake word as stored; the wake listener is wired once start-up has returned, and from then on
+  // pauses while the computer sleeps, is locked or another user is in front.
+  VoiceState& voice = app.voice();
+  voice.updateWakeListening();
+  QTimer::singleShot(0, &voice, [&voice] {
+    auto* watch = new SessionWatch(QDBusConnection::systemBus(), QDBusConnection::sessionBus(), &voice);
+    QObject::connect(watch, &SessionWatch::pausedChanged, &voice, &VoiceState::setMachineAsleep);
+    voice.setUpWakeWord();
+  });
   app.library().restoreWorkspaces(services.dataFolder);
   app.storeOpening().openStore(std::move(services.keychain), std::move(services.dataFolder));
   // Until the local server answers, the chat header says it is not running and no local model is chosen.

@@ -221,12 +221,18 @@ class ViewStates::ModelChatScreenHost final : public ChatScreenHost {
   const std::optional<std::string>& speakingText() const override { return voice_.speakingText(); }
   void toggleSpeak(const std::string& text) override { voice_.toggleSpeak(text); }
   bool voiceChatActive() const override { return voice_.voiceChatActive(); }
+  void startVoiceChat() override { voice_.startVoiceChat(false, false); }
+  void stopVoiceChat() override { voice_.stopVoiceChat(); }
   const std::string& voiceStatus() const override { return voice_.voiceStatus(); }
   bool wakeMuted() const override { return voice_.wakeMuted(); }
   void setWakeMuted(bool muted) override { voice_.setWakeMuted(muted); }
   bool machineAsleep() const override { return voice_.machineAsleep(); }
   bool wakeListening() const override { return voice_.wakeListening(); }
   bool isDictating() const override { return voice_.isDictating(); }
+  bool canDictate() const override { return voice_.canDictate(); }
+  void toggleDictation(const std::string& draft, std::function<void(const std::string&)> update) override {
+    voice_.toggleDictation(draft, std::move(update));
+  }
 
  private:
   AppModel& model_;

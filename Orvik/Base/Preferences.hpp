@@ -94,9 +94,9 @@ using Raw = SettingForm::Raw<E>;
   X(OptionalShortcut, voiceShortcut, VoiceShortcut, {}, SettingForm::OptionalJson<ShortcutKey>)          \
   X(GlobalShortcutAction, globalShortcutAction, GlobalShortcutAction, GlobalShortcutAction::front,        \
     Raw<GlobalShortcutAction>)                                                                            \
+  X(WakeAction, wakeAction, WakeAction, WakeAction::voice, Raw<WakeAction>)                                \
   X(VoiceSurface, voiceSurface, VoiceSurface, VoiceSurface::widget, Raw<VoiceSurface>)                    \
   X(bool, wakeWordEnabled, WakeWordEnabled, false, SettingForm::Bool)                                    \
-  X(WakeAction, wakeAction, WakeAction, WakeAction::voice, Raw<WakeAction>)                               \
   X(Int, tourSeenVersion, TourSeenVersion, 0, SettingForm::Integer)                                     \
   X(bool, rssColumnOpen, RssColumnOpen, true, SettingForm::BoolObject)                                    \
   X(bool, rssFeedsOpen, RssFeedsOpen, true, SettingForm::BoolObject)

@@ -11,51 +11,19 @@
 #include "Library/LinkCleaner.hpp"
 #include "Records/SafeMarkdown.hpp"
 #include "Sending/SendRules.hpp"
+#include "Voice/DictationError.hpp"
 
 namespace orvik {
 
 using namespace sundrelane;
 
-namespace {
-
-// Operations that other parts of the app bring to the chat page; until they are there their controls are
-// disabled.
-
-template <class Model>
-constexpr bool hasDictation =
-    requires(Model& model, std::string draft, std::function<void(const std::string&)> update) {
-      model.toggleDictation(draft, update);
-    };
-template <class Model>
-constexpr bool hasVoiceChat = requires(Model& model) {
-  model.startVoiceChat(false, false);
-  model.stopVoiceChat();
-};
-
-template <class Model, class Update>
-void toggleDictationThrough(Model& model, const std::string& draft, Update update) {
-  if constexpr (requires { model.toggleDictation(draft, update); }) model.toggleDictation(draft, update);
-}
-template <class Model>
-void startVoiceChatThrough(Model& model) {
-  if constexpr (requires { model.startVoiceChat(false, false); }) model.startVoiceChat(false, false);
-}
-template <class Model>
-void stopVoiceChatThrough(Model& model) {
-  if constexpr (requires { model.stopVoiceChat(); }) model.stopVoiceChat();
-}
-
-}  // namespace
-
 ChatPage::ChatPage(QObject* parent) : QObject(parent) {}
 
-bool ChatPage::canDictate() { return hasDictation<ChatScreenHost>; }
+bool ChatPage::canDictate() const { return model_ && host()->canDictate(); }
 
-bool ChatPage::canVoiceChat() { return hasVoiceChat<ChatScreenHost>; }
-
-QString ChatPage::dictationUnavailable() { return QStringLiteral("Dictation is not available yet."); }
-
-QString ChatPage::voiceChatUnavailable() { return QStringLiteral("Voice conversations are not available yet."); }
+QString ChatPage::dictationUnavailable() {
+  return qmlvalue::text(DictationError(DictationError::Case::recognizerUnavailable).what());
+}
 
 QObject* ChatPage::model() const { return model_.get(); }
 
@@ -178,17 +146,17 @@ void ChatPage::attachFiles() {
 void ChatPage::toggleDictation() {
   if (!model_) return;
   QPointer<ChatPage> self(this);
-  toggleDictationThrough(*host(), draft_.toStdString(), [self](const std::string& text) {
+  host()->toggleDictation(draft_.toStdString(), [self](const std::string& text) {
     if (self) self->setDraft(qmlvalue::text(text));
   });
 }
 
 void ChatPage::startVoiceChat() {
-  if (model_) startVoiceChatThrough(*host());
+  if (model_) host()->startVoiceChat();
 }
 
 void ChatPage::stopVoiceChat() {
-  if (model_) stopVoiceChatThrough(*host());
+  if (model_) host()->stopVoiceChat();
 }
 
 void ChatPage::exportAnswer(const QString& text) {

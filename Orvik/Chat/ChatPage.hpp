@@ -49,12 +49,10 @@ class ChatPage : public QObject {
   Q_PROPERTY(QList<orvik::AttachmentChip> attachments READ attachments NOTIFY attachmentsChanged)
   // Whether documents may be attached now: not while a message is on its way (SendPipeline::sendUnderWay).
   Q_PROPERTY(bool canAttach READ canAttach NOTIFY canAttachChanged)
-  // Whether dictation and the voice conversation work yet; their controls are disabled until they do,
-  // with the matching sentence as their tooltip.
-  Q_PROPERTY(bool canDictate READ canDictate CONSTANT)
-  Q_PROPERTY(bool canVoiceChat READ canVoiceChat CONSTANT)
+  // Whether this computer has a recogniser, which dictation and the voice conversation listen with; without
+  // one their controls are disabled, with dictationUnavailable as their tooltip.
+  Q_PROPERTY(bool canDictate READ canDictate NOTIFY modelChanged)
   Q_PROPERTY(QString dictationUnavailable READ dictationUnavailable CONSTANT)
-  Q_PROPERTY(QString voiceChatUnavailable READ voiceChatUnavailable CONSTANT)
   // Whether dictation listens now (for any feature), and whether a voice conversation runs.
   Q_PROPERTY(bool isDictating READ isDictating NOTIFY isDictatingChanged)
   Q_PROPERTY(bool voiceChatActive READ voiceChatActive NOTIFY voiceChatActiveChanged)
@@ -70,10 +68,8 @@ class ChatPage : public QObject {
   QString composerNote() const;
   QList<AttachmentChip> attachments() const;
   bool canAttach() const;
-  static bool canDictate();
-  static bool canVoiceChat();
+  bool canDictate() const;
   static QString dictationUnavailable();
-  static QString voiceChatUnavailable();
   bool isDictating() const;
   bool voiceChatActive() const;
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -85,6 +86,9 @@ class ChatScreenHost {
   virtual const std::optional<std::string>& speakingText() const = 0;
   virtual void toggleSpeak(const std::string& text) = 0;
   virtual bool voiceChatActive() const = 0;
+  // Starting a voice conversation in the open chat, shown in the main window, and ending it.
+  virtual void startVoiceChat() = 0;
+  virtual void stopVoiceChat() = 0;
   virtual const std::string& voiceStatus() const = 0;
   virtual bool wakeMuted() const = 0;
   virtual void setWakeMuted(bool muted) = 0;
@@ -92,6 +96,10 @@ class ChatScreenHost {
   virtual bool wakeListening() const = 0;
   // Whether dictation listens now, for any feature.
   virtual bool isDictating() const = 0;
+  // Whether this computer has a recogniser to dictate with; dictating into a field that holds `draft`, or
+  // stopping the dictation that listens. `update` gets the field's whole new text.
+  virtual bool canDictate() const = 0;
+  virtual void toggleDictation(const std::string& draft, std::function<void(const std::string&)> update) = 0;
 };
 
 }  // namespace orvik

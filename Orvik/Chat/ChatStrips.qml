@@ -116,11 +116,11 @@ ColumnLayout {
                 font.weight: Font.DemiBold
                 color: Theme.text
             }
-            // Ending a voice conversation waits for voice itself; the button keeps its place.
             Button {
+                objectName: "voiceStop"
                 text: ChatWords.stop
-                enabled: false
                 font.pixelSize: Theme.caption
+                onClicked: rules.stopVoice()
             }
         }
     }

@@ -77,6 +77,10 @@ void ChatStripsView::hideTip() {
   host()->setDismissedTips(std::move(tips));
 }
 
+void ChatStripsView::stopVoice() {
+  if (host()) host()->stopVoiceChat();
+}
+
 void ChatStripsView::toggleMute() {
   if (host()) host()->setWakeMuted(!host()->wakeMuted());
 }

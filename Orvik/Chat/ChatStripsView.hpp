@@ -85,6 +85,8 @@ class ChatStripsView : public orvik::StateView {
 
   // Hides the Library-use tip of the open chat's mode until the app quits.
   Q_INVOKABLE void hideTip();
+  // Ends the voice conversation.
+  Q_INVOKABLE void stopVoice();
   // Mutes or unmutes the wake phrase.
   Q_INVOKABLE void toggleMute();
   // Hides the wake notice of the listener's current state until the app quits.

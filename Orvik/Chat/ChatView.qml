@@ -14,6 +14,12 @@ Rectangle {
     clip: true
     // The window's own state; the header shows only with it, not when the page is shown on its own.
     property ContentView view: null
+    // Esc anywhere on the page ends a voice conversation, as its start notice says; a sheet open above the
+    // page takes its Esc first.
+    Keys.onEscapePressed: event => {
+        if (chat.voiceChatActive) chat.stopVoiceChat()
+        else event.accepted = false
+    }
 
     ChatPage {
         id: chat

@@ -143,15 +143,15 @@ Item {
             DisabledTip {
                 Layout.alignment: Qt.AlignBottom
                 control: sendControl
-                tip: composer.chat.voiceChatUnavailable
+                tip: composer.chat.dictationUnavailable
 
                 SendCircle {
                     id: sendControl
                     objectName: "sendControl"
                     anchors.fill: parent
                     readonly property string state_: composer.chat.sendControl
-                    // The voice conversation's start and end wait for it to be built; send and stop always work.
-                    enabled: state_ !== "voice" || composer.chat.canVoiceChat
+                    // A voice conversation listens with the recogniser; send and stop always work.
+                    enabled: state_ !== "voice" || composer.chat.canDictate
                     symbol: state_ === "stop" ? "stop.fill"
                             : state_ === "send" ? "arrow.up"
                             : composer.chat.voiceChatActive ? "stop.fill" : "waveform"

@@ -99,12 +99,16 @@ class FakeChatScreenHost final : public ChatScreenHost {
   const std::optional<std::string>& speakingText() const override { return speaking_; }
   void toggleSpeak(const std::string& text) override { asked.push_back("speak " + text); }
   bool voiceChatActive() const override { return false; }
+  void startVoiceChat() override {}
+  void stopVoiceChat() override {}
   const std::string& voiceStatus() const override { return voiceStatus_; }
   bool wakeMuted() const override { return false; }
   void setWakeMuted(bool) override {}
   bool machineAsleep() const override { return false; }
   bool wakeListening() const override { return false; }
   bool isDictating() const override { return false; }
+  bool canDictate() const override { return false; }
+  void toggleDictation(const std::string&, std::function<void(const std::string&)>) override {}
 
  private:
   mutable Preferences preferences_;

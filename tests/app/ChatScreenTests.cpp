@@ -19,10 +19,12 @@
 #include "Base/RichTextBlocks.hpp"
 #include "Base/RichTextModel.hpp"
 #include "ChatModelFixture.hpp"
+#include "FakeRecogniser.hpp"
 #include "MainWindowFixture.hpp"
 #include "Platform/HttpError.hpp"
 #include "Platform/SettingsStore.hpp"
 #include "Sending/SendRules.hpp"
+#include "Voice/RecognisingDictation.hpp"
 #include "support/TestHttpServer.hpp"
 
 namespace chat_screen_tests {
@@ -860,8 +862,11 @@ TEST_F(ChatScreenTest, TabAndShiftTabLeaveTheComposerAndAPastedTabStays) {
   QTest::keyClick(window, Qt::Key_Tab);
   EXPECT_EQ(chat()->draft(), "a");
   EXPECT_FALSE(field->hasActiveFocus());
-  // Forward lands on the send button (the microphone waits for dictation and takes no focus).
+  // Forward lands on the microphone, then on the send button.
+  EXPECT_EQ(window->activeFocusItem(), item("dictationButton"));
+  QTest::keyClick(window, Qt::Key_Tab);
   EXPECT_EQ(window->activeFocusItem(), item("sendControl"));
+  QTest::keyClick(window, Qt::Key_Backtab);
   QTest::keyClick(window, Qt::Key_Backtab);
   EXPECT_TRUE(field->hasActiveFocus());
   QTest::keyClick(window, Qt::Key_Tab, Qt::ShiftModifier);
@@ -873,6 +878,69 @@ TEST_F(ChatScreenTest, TabAndShiftTabLeaveTheComposerAndAPastedTabStays) {
   QTest::keyClick(window, Qt::Key_End, Qt::ControlModifier);
   QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(chat()->draft(), "ab\tc");
+}
+
+// The composer's microphone and waveform on a computer with a recogniser.
+class ChatVoiceTest : public ChatScreenTest {
+ protected:
+  ChatVoiceTest() { dictation = std::make_shared<RecognisingDictation>(recogniser, std::make_shared<FakeTimers>(clock)); }
+  std::shared_ptr<test::FakeRecogniser> recogniser = std::make_shared<test::FakeRecogniser>();
+
+  void hear(const std::string& text, bool final = false) {
+    ASSERT_TRUE(recogniser->deliver);
+    test::hear(*recogniser, text, final);
+  }
+};
+
+TEST_F(ChatVoiceTest, TheMicrophoneDictatesAfterTheTypedDraftFromMouseAndKeyboard) {
+  show(chatWith({}));
+  QQuickItem* field = item("composerField");
+  ASSERT_TRUE(waitFor([&] { return field->hasActiveFocus(); }));
+  for (char c : std::string("Remind me to ")) QTest::keyClick(window, c);
+  QQuickItem* microphone = item("dictationButton");
+  ASSERT_TRUE(microphone->isEnabled());
+  QTest::mouseClick(window, Qt::LeftButton, {}, microphone->mapToScene({6, 6}).toPoint());
+  ASSERT_TRUE(chat()->isDictating());
+  hear("buy");
+  hear("buy milk");
+  EXPECT_EQ(chat()->draft(), "Remind me to buy milk");
+  // From the keyboard: Tab from the field reaches the microphone, and Space stops the dictation.
+  field->forceActiveFocus();
+  QTest::keyClick(window, Qt::Key_Tab);
+  ASSERT_EQ(window->activeFocusItem(), microphone);
+  QTest::keyClick(window, Qt::Key_Space);
+  EXPECT_TRUE(recogniser->finished);
+  hear("buy milk today", true);
+  EXPECT_FALSE(chat()->isDictating());
+  EXPECT_EQ(chat()->draft(), "Remind me to buy milk today");
+}
+
+TEST_F(ChatVoiceTest, TheWaveformStartsAVoiceConversationAndTheStripEndsIt) {
+  show(chatWith({}));
+  ASSERT_EQ(chat()->sendControl(), "voice");
+  QQuickItem* control = item("sendControl");
+  ASSERT_TRUE(control->isEnabled());
+  QTest::mouseClick(window, Qt::LeftButton, {}, control->mapToScene({6, 6}).toPoint());
+  ASSERT_TRUE(voice().voiceChatActive());
+  EXPECT_FALSE(voice().voiceHeadless());
+  EXPECT_TRUE(chat()->isDictating());
+  ASSERT_TRUE(waitFor([&] { return item("voiceStrip")->isVisible(); }));
+  QQuickItem* stop = item("voiceStop");
+  QTest::mouseClick(window, Qt::LeftButton, {}, stop->mapToScene({6, 6}).toPoint());
+  EXPECT_FALSE(voice().voiceChatActive());
+  EXPECT_TRUE(recogniser->finished);
+
+  // The waveform again starts one, and it ends it too; so does Esc.
+  clock->advance(std::chrono::seconds(2));
+  QTest::mouseClick(window, Qt::LeftButton, {}, control->mapToScene({6, 6}).toPoint());
+  ASSERT_TRUE(voice().voiceChatActive());
+  QTest::mouseClick(window, Qt::LeftButton, {}, control->mapToScene({6, 6}).toPoint());
+  EXPECT_FALSE(voice().voiceChatActive());
+  clock->advance(std::chrono::seconds(2));
+  QTest::mouseClick(window, Qt::LeftButton, {}, control->mapToScene({6, 6}).toPoint());
+  ASSERT_TRUE(voice().voiceChatActive());
+  QTest::keyClick(window, Qt::Key_Escape);
+  EXPECT_FALSE(voice().voiceChatActive());
 }
 
 TEST_F(ChatScreenTest, ReadAloudSpeaksTheWordsAndTakesOverFromThePreviousAnswer) {

@@ -71,6 +71,9 @@ TEST_F(ChatStripsTest, TheWakeStripFollowsTheListenerAndMuteFlipsIt) {
   voice().setVoiceChatActive(true);
   EXPECT_FALSE(shown("wakeStrip"));
   EXPECT_TRUE(shown("voiceStrip"));
+  click("voiceStop");
+  EXPECT_FALSE(voice().voiceChatActive());
+  EXPECT_FALSE(shown("voiceStrip"));
 }
 
 }  // namespace

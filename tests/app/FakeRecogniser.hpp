@@ -69,4 +69,11 @@ class FakeRecogniser final : public FakeListening<Recogniser> {
 
 using FakeSpotter = FakeListening<KeyphraseSpotter>;
 
+// The recogniser's result so far in its current recognition: `text`, and whether it is the last. Copied
+// first, as ending the recognition drops the recogniser's own callback.
+inline void hear(FakeRecogniser& recogniser, const std::string& text, bool final = false) {
+  const Recogniser::OnResult current = recogniser.deliver;
+  if (current) current({text, static_cast<double>(text.size()) / 10, final, {}});
+}
+
 }  // namespace orvik::test

@@ -25,6 +25,7 @@ void MainWindowTest::SetUp() {
   // Never the machine's own VPN state either: the window starts the VPN watch when it is first shown.
   services.vpnStatus = [] { return sundrelane::VPNStatus::unknown; };
   services.lockCost = lockCost;
+  services.dictation = dictation;
   // Nothing reaches the desktop: links and files handed to it are only noted.
   services.openUrl = [this](const std::string& url) {
     openedUrls.push_back(url);

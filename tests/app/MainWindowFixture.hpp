@@ -38,6 +38,8 @@ class MainWindowTest : public ::testing::Test {
   FakeSynthesiser* synthesiser = nullptr;
   // The PBKDF2 counts of the model's new locks; a fixture changes them before SetUp.
   LockCost lockCost;
+  // The recogniser of every dictation; none (this computer has none) unless a fixture sets one before SetUp.
+  std::shared_ptr<DictationSession> dictation;
   // What the model handed to the desktop: links, and files to show in the file manager.
   std::vector<std::string> openedUrls;
   std::vector<std::filesystem::path> revealedFiles;

@@ -10,12 +10,14 @@
 #include "App/Startup.hpp"
 #include "AppModel/AppModel.hpp"
 #include "ChatModelFixture.hpp"
+#include "FakeRecogniser.hpp"
 #include "FakeTimers.hpp"
 #include "Platform/Base64.hpp"
 #include "Platform/Files.hpp"
 #include "Platform/NetworkGate.hpp"
 #include "Records/InMemoryKeychain.hpp"
 #include "Records/SecretBox.hpp"
+#include "Voice/RecognisingDictation.hpp"
 #include "support/FileText.hpp"
 #include "support/TempDir.hpp"
 #include "Help/HelpSheets.hpp"
@@ -49,6 +51,9 @@ class StartupTest : public ::testing::Test {
   std::set<std::uint32_t> heldElsewhere;
   std::vector<std::string> settings;  // entries ("\"key\":{...}") stored before start
   std::string localServer = "http://127.0.0.1:9";  // where the local model server is asked; nothing listens
+  // The recogniser every dictation of the next model listens with.
+  std::shared_ptr<test::FakeRecogniser> recogniser = std::make_shared<test::FakeRecogniser>();
+  std::shared_ptr<DictationSession> dictation;
 
   // The App of each model made, as main() makes one beside it: the notes live in their own state.
   std::map<const AppModel*, std::unique_ptr<App>> apps;
@@ -95,6 +100,7 @@ class StartupTest : public ::testing::Test {
     Services services;
     services.timers = std::make_unique<test::FakeTimers>(clock);
     services.localServerURL = localServer;
+    services.dictation = dictation;
     ModelPtr model(new AppModel(std::make_shared<SettingsStore>(settingsFile), std::move(services)), AppFirst{this});
     apps[model.get()] = std::make_unique<App>(*model);
     return model;
@@ -567,20 +573,45 @@ TEST_F(StartupTest, TheGlobalShortcutBringsTheWindowForwardAndAsksForDictation) 
   EXPECT_EQ(app.voice().dictationRequestToken(), 1);
 }
 
-TEST_F(StartupTest, TheVoiceShortcutOpensTheWindowOnlyForTheWindowSurface) {
-  auto model = construct();
-  App& app = appOf(model);
-  QWindow window;
-  answerHotkey(app, &window, AppModel::voiceHotkeyID);
-  EXPECT_FALSE(window.isVisible());
-  EXPECT_EQ(app.voice().voiceChatRequestToken(), 0);
-  model->preferences().setVoiceSurface(VoiceSurface::window);
-  answerHotkey(app, &window, AppModel::voiceHotkeyID);
-  EXPECT_TRUE(window.isVisible());
-  EXPECT_EQ(app.voice().voiceChatRequestToken(), 1);
-  answerHotkey(app, &window, 7);  // an id nobody registered
-  EXPECT_EQ(app.voice().voiceChatRequestToken(), 1);
-  EXPECT_EQ(app.voice().dictationRequestToken(), 0);
+// The voice shortcut ends a running conversation; otherwise it starts one in the voice card, leaving the
+// focus where it is, or asks the chat page for one in the main window.
+TEST_F(StartupTest, TheVoiceShortcutStartsOrStopsAConversationWhereTheVoiceSurfaceSays) {
+  struct Case {
+    VoiceSurface surface;
+    bool running;
+    bool windowShown;
+    qint64 chatRequests;
+    bool runningAfter;
+    bool headless;
+  };
+  const Case cases[] = {
+      {VoiceSurface::widget, false, false, 0, true, true},
+      {VoiceSurface::widget, true, false, 0, false, false},
+      {VoiceSurface::window, false, true, 1, false, false},
+      {VoiceSurface::window, true, false, 0, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(rawValue(c.surface)) + (c.running ? ", running" : ""));
+    recogniser = std::make_shared<test::FakeRecogniser>();
+    dictation = std::make_shared<RecognisingDictation>(recogniser, std::make_shared<test::FakeTimers>(clock));
+    auto model = construct();
+    App& app = appOf(model);
+    model->preferences().setVoiceSurface(c.surface);
+    if (c.running) app.voice().startVoiceChat(false, false);
+    ASSERT_EQ(app.voice().voiceChatActive(), c.running);
+    QWindow window;
+    answerHotkey(app, &window, AppModel::voiceHotkeyID);
+    EXPECT_EQ(window.isVisible(), c.windowShown);
+    EXPECT_EQ(app.voice().voiceChatRequestToken(), c.chatRequests);
+    EXPECT_EQ(app.voice().voiceChatActive(), c.runningAfter);
+    EXPECT_EQ(app.voice().voiceHeadless(), c.headless);
+    EXPECT_EQ(app.voice().dictationRequestToken(), 0);
+    answerHotkey(app, &window, 7);  // an id nobody registered
+    EXPECT_EQ(app.voice().voiceChatRequestToken(), c.chatRequests);
+    EXPECT_EQ(app.voice().voiceChatActive(), c.runningAfter);
+    app.voice().stopVoiceChat();
+    clock->advance(std::chrono::seconds(2));  // the stopped turn's session closes
+  }
 }
 
 // ---- The first frame ----

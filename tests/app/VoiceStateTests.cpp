@@ -72,7 +72,7 @@ TEST(VoiceState, ReadingAloudTogglesPerTextAndSaysWhenTheSpeechServiceIsMissing)
   test::NoticeLog notices;
   auto owned = std::make_unique<FakeSynthesiser>();
   FakeSynthesiser& synthesiser = *owned;
-  VoiceState voice(notices.context(), VoiceState::Reach{std::move(owned), {}, {}}, nullptr);
+  VoiceState voice(notices.context(), VoiceState::Reach{std::move(owned), {}, {}, {}, nullptr}, nullptr);
   const std::string missing =
       "Reading aloud needs the speech service (speech-dispatcher), which could not be reached.";
 
@@ -141,7 +141,7 @@ TEST(VoiceState, TheStoredVoiceAndRateReachTheSpeakerFromTheStart) {
     test::NoticeLog notices;
     AppContext context = notices.context();
     context.settings = settings;
-    VoiceState voice(context, VoiceState::Reach{std::move(owned), {}, {}}, nullptr);
+    VoiceState voice(context, VoiceState::Reach{std::move(owned), {}, {}, {}, nullptr}, nullptr);
 
     voice.toggleSpeak("Hello.");
     ASSERT_FALSE(synthesiser.said.empty());
@@ -179,6 +179,35 @@ TEST(VoiceState, NamingAVoiceStoresTheNames) {
   EXPECT_EQ(voice.voiceLabels(), named);
   EXPECT_EQ(sundrelane::SettingsStore(dir / "settings.json").readDictionary("voiceLabels"), named);
 
+}
+
+// The user's own names for voices: trimmed of spaces and tabs, removed when nothing is left, written at
+// once, and shown before the voice's own name.
+TEST(VoiceState, AVoicesOwnLabelIsTrimmedStoredAndShownBeforeItsName) {
+  test::TempDir dir;
+  auto settings = std::make_shared<sundrelane::SettingsStore>(dir / "settings.json");
+  test::NoticeLog notices;
+  AppContext context = notices.context();
+  context.settings = settings;
+  VoiceState voice(context, VoiceState::Reach{std::make_unique<FakeSynthesiser>(), {}, {}, {}, nullptr}, nullptr);
+  const VoiceOption ava{"ava", "Ava", "en-US", 1, "female"};
+  struct Step {
+    const char* label;
+    std::string shown;
+    std::map<std::string, std::string> stored;
+  };
+  const Step steps[] = {
+      {"  Narrator\t", "Narrator (Ava)", {{"ava", "Narrator"}}},
+      {"\nReader\n", "\nReader\n (Ava)", {{"ava", "\nReader\n"}}},
+      {" \t ", ava.descriptiveName(), {}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.label);
+    voice.setVoiceLabel(step.label, "ava");
+    EXPECT_EQ(voice.voiceName(ava), step.shown);
+    EXPECT_EQ(sundrelane::SettingsStore(dir / "settings.json").readDictionary("voiceLabels").value_or(std::map<std::string, std::string>{}),
+              step.stored);
+  }
 }
 
 }  // namespace voice_state_tests
