@@ -88,7 +88,7 @@ unsigned PaletteSearch::helpers(std::size_t items, std::size_t least) {
 
 std::vector<PaletteCandidate> PaletteSearch::candidates(const std::vector<ConversationEntry>& conversations,
                                                         const std::vector<SectionPages>& sections,
-                                                        const std::vector<Note>& notes) {
+                                                        const std::vector<Note>& notes, Bodies bodies) {
   using Kind = PaletteCandidate::Kind;
   // Each entry is prepared on its own, so the work is shared out over the cores; the order stays.
   std::vector<std::function<PaletteCandidate()>> make;
@@ -112,8 +112,11 @@ std::vector<PaletteCandidate> PaletteSearch::candidates(const std::vector<Conver
       });
 
   std::vector<std::optional<PaletteCandidate>> slots(make.size());
-  WorkerPool::shared().forEach(make.size(), helpers(make.size(), 256),
-                               [&](std::size_t i) { slots[i].emplace(make[i]()); });
+  // A body is cut to its words as soon as it is made, so the whole texts are never all held at once.
+  WorkerPool::shared().forEach(make.size(), helpers(make.size(), 256), [&](std::size_t i) {
+    slots[i].emplace(make[i]());
+    if (bodies == Bodies::words && slots[i]->bodyText) slots[i]->bodyText->keepDistinctWords();
+  });
 
   std::vector<PaletteCandidate> out;
   out.reserve(slots.size());
