@@ -92,9 +92,14 @@ std::vector<PaletteCandidate> PaletteSearch::candidates(const std::vector<Conver
   using Kind = PaletteCandidate::Kind;
   // Each entry is prepared on its own, so the work is shared out over the cores; the order stays.
   std::vector<std::function<PaletteCandidate()>> make;
-  const std::vector<Note> orderedNotes = Note::ordered(notes);
-  for (const Note& note : orderedNotes)
-    make.emplace_back([&note] {
+  // The notes in Note::ordered's order, without copying them.
+  std::vector<const Note*> orderedNotes;
+  orderedNotes.reserve(notes.size());
+  for (const Note& note : notes) orderedNotes.push_back(&note);
+  std::stable_sort(orderedNotes.begin(), orderedNotes.end(),
+                   [](const Note* a, const Note* b) { return Note::comesBefore(*a, *b); });
+  for (const Note* pointer : orderedNotes)
+    make.emplace_back([&note = *pointer] {
       return PaletteCandidate(noteID(note.id), Kind::note, "Notes", note.title(), "Note", {}, note.body);
     });
   for (const ConversationEntry& conversation : conversations)
