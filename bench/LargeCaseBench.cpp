@@ -255,7 +255,8 @@ void LargePaletteIndex(benchmark::State& state) {
   for (auto _ : state) {
     copies += secondsOf(lowerCopy);
     const double seconds = secondsOf([&] {
-      const PaletteIndex index(PaletteSearch::candidates(conversations, sections, notes));
+      const PaletteIndex index(
+          PaletteSearch::candidates(conversations, sections, notes, PaletteSearch::Bodies::words));
       size = index.size();
     });
     builds += seconds;

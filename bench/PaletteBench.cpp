@@ -87,7 +87,7 @@ const Inputs& inputs() {
 }
 
 const PaletteIndex& index() {
-  static const PaletteIndex built(PaletteSearch::candidates(inputs().chats, inputs().sections, inputs().notes));
+  static const PaletteIndex built(PaletteSearch::candidates(inputs().chats, inputs().sections, inputs().notes, PaletteSearch::Bodies::words));
   return built;
 }
 
@@ -103,14 +103,14 @@ std::vector<PaletteCandidate> actions() {
 void BM_PaletteIndexBuild(benchmark::State& state) {
   const Inputs& in = inputs();
   for (auto _ : state)
-    benchmark::DoNotOptimize(PaletteIndex(PaletteSearch::candidates(in.chats, in.sections, in.notes)).size());
+    benchmark::DoNotOptimize(PaletteIndex(PaletteSearch::candidates(in.chats, in.sections, in.notes, PaletteSearch::Bodies::words)).size());
 }
 BENCHMARK(BM_PaletteIndexBuild)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 // Its second half alone: the postings of texts already prepared.
 void BM_PalettePostings(benchmark::State& state) {
   const Inputs& in = inputs();
-  const std::vector<PaletteCandidate> prepared = PaletteSearch::candidates(in.chats, in.sections, in.notes);
+  const std::vector<PaletteCandidate> prepared = PaletteSearch::candidates(in.chats, in.sections, in.notes, PaletteSearch::Bodies::words);
   for (auto _ : state) {
     state.PauseTiming();
     std::vector<PaletteCandidate> copy = prepared;

@@ -72,7 +72,7 @@ QCoro::Task<> PaletteState::rebuildIndex() {
   auto building = onPool([chats = read(sources_.chats), sections = read(sources_.scannedPages),
                           notes = read(sources_.notes)] {
     auto data = std::make_shared<IndexData>();
-    data->index = PaletteIndex(PaletteSearch::candidates(chats, sections, notes));
+    data->index = PaletteIndex(PaletteSearch::candidates(chats, sections, notes, PaletteSearch::Bodies::words));
     data->targets.reserve(data->index.size());
     for (const PaletteCandidate& candidate : data->index.candidates()) data->targets.push_back(targetOf(candidate));
     return std::shared_ptr<const IndexData>(std::move(data));

@@ -278,6 +278,23 @@ SearchText::SearchText(std::string_view text) {
   sorted_ = std::move(distinct);
 }
 
+void SearchText::keepDistinctWords() {
+  std::size_t size = 0;
+  for (const Token token : sorted_) size += token.length + 1;
+  std::string words;
+  words.reserve(size == 0 ? 0 : size - 1);
+  std::vector<Token> tokens;
+  tokens.reserve(sorted_.size());
+  for (const Token token : sorted_) {
+    if (!words.empty()) words += ' ';
+    tokens.push_back({static_cast<std::uint32_t>(words.size()), token.length});
+    words.append(view(token));
+  }
+  folded_ = std::move(words);
+  sorted_ = std::move(tokens);
+  short_ = false;
+}
+
 const SearchText& SearchText::empty() noexcept {
   static const SearchText shared;
   return shared;

@@ -44,6 +44,12 @@ class SearchText {
   // Whether some word begins with `prefix` itself (no stemming).
   bool hasTokenWithPrefix(std::string_view prefix) const noexcept;
 
+  // Keeps only the distinct words, ascending and joined with single spaces, as the folded text: all a body
+  // is searched by (sortedTokens, distinctWords, hasWordStarting, hasTokenWithPrefix) stays as it was,
+  // in far less room than a long text takes. The words' order and repeats are gone, so it then reads as a
+  // long text: tokensInOrder and firstShortWord are empty.
+  void keepDistinctWords();
+
   bool operator==(const SearchText&) const = default;
 
  private:

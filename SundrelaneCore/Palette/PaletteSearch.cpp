@@ -88,13 +88,18 @@ unsigned PaletteSearch::helpers(std::size_t items, std::size_t least) {
 
 std::vector<PaletteCandidate> PaletteSearch::candidates(const std::vector<ConversationEntry>& conversations,
                                                         const std::vector<SectionPages>& sections,
-                                                        const std::vector<Note>& notes) {
+                                                        const std::vector<Note>& notes, Bodies bodies) {
   using Kind = PaletteCandidate::Kind;
   // Each entry is prepared on its own, so the work is shared out over the cores; the order stays.
   std::vector<std::function<PaletteCandidate()>> make;
-  const std::vector<Note> orderedNotes = Note::ordered(notes);
-  for (const Note& note : orderedNotes)
-    make.emplace_back([&note] {
+  // The notes in Note::ordered's order, without copying them.
+  std::vector<const Note*> orderedNotes;
+  orderedNotes.reserve(notes.size());
+  for (const Note& note : notes) orderedNotes.push_back(&note);
+  std::stable_sort(orderedNotes.begin(), orderedNotes.end(),
+                   [](const Note* a, const Note* b) { return Note::comesBefore(*a, *b); });
+  for (const Note* pointer : orderedNotes)
+    make.emplace_back([&note = *pointer] {
       return PaletteCandidate(noteID(note.id), Kind::note, "Notes", note.title(), "Note", {}, note.body);
     });
   for (const ConversationEntry& conversation : conversations)
@@ -112,8 +117,11 @@ std::vector<PaletteCandidate> PaletteSearch::candidates(const std::vector<Conver
       });
 
   std::vector<std::optional<PaletteCandidate>> slots(make.size());
-  WorkerPool::shared().forEach(make.size(), helpers(make.size(), 256),
-                               [&](std::size_t i) { slots[i].emplace(make[i]()); });
+  // A body is cut to its words as soon as it is made, so the whole texts are never all held at once.
+  WorkerPool::shared().forEach(make.size(), helpers(make.size(), 256), [&](std::size_t i) {
+    slots[i].emplace(make[i]());
+    if (bodies == Bodies::words && slots[i]->bodyText) slots[i]->bodyText->keepDistinctWords();
+  });
 
   std::vector<PaletteCandidate> out;
   out.reserve(slots.size());

@@ -80,13 +80,17 @@ struct PaletteSearch {
   // thread with at least `least` items.
   static unsigned helpers(std::size_t items, std::size_t least);
 
+  // How a candidate's body is prepared: its whole text, or only its distinct words
+  // (SearchText::keepDistinctWords), which rank and index the same in far less room.
+  enum class Bodies { whole, words };
+
   // The index: the notes in their page order (Note::ordered), then the conversations, then the pages section
   // by section, each with its texts prepared. Notes are titled by Note::title with the subtitle "Note";
   // conversations have the subtitle "Incognito" when incognito; pages have their section's name as subtitle
-  // and their tags as keywords. Every entry's body is its full text.
+  // and their tags as keywords. Every entry's body is its full text, prepared as `bodies` says.
   static std::vector<PaletteCandidate> candidates(const std::vector<ConversationEntry>& conversations,
                                                   const std::vector<SectionPages>& sections,
-                                                  const std::vector<Note>& notes);
+                                                  const std::vector<Note>& notes, Bodies bodies = Bodies::whole);
 
   // With no query words: every action, then the first 10 notes, `browseConversations` conversations and
   // `browsePages` pages of `others` in their order, cut to `browseLimit`, all ranked 0.

@@ -65,20 +65,28 @@ TEST(PaletteRanking, SearchTextKeepsFoldedWordsSortedAndShortTextsInOrder) {
     std::string folded;
     std::vector<std::string_view> sorted;
     std::vector<std::string_view> inOrder;
+    std::string distinct;  // the folded text once only the distinct words are kept
   };
   const Case cases[] = {
       {"  Beta, alpha  beta! Éclair ", "beta alpha beta eclair", {"alpha", "beta", "eclair"},
-       {"beta", "alpha", "beta", "eclair"}},
-      {"zeta Zulu ábc", "zeta zulu abc", {"abc", "zeta", "zulu"}, {"zeta", "zulu", "abc"}},
-      {"é e z", "e e z", {"e", "z"}, {"e", "e", "z"}},
-      {"日本 über", "日本 uber", {"uber", "日本"}, {"日本", "uber"}},  // code-point order
-      {"--", "", {}, {}},
+       {"beta", "alpha", "beta", "eclair"}, "alpha beta eclair"},
+      {"zeta Zulu ábc", "zeta zulu abc", {"abc", "zeta", "zulu"}, {"zeta", "zulu", "abc"}, "abc zeta zulu"},
+      {"é e z", "e e z", {"e", "z"}, {"e", "e", "z"}, "e z"},
+      {"日本 über", "日本 uber", {"uber", "日本"}, {"日本", "uber"}, "uber 日本"},  // code-point order
+      {"--", "", {}, {}, ""},
   };
   for (const Case& c : cases) {
     const SearchText text(c.text);
     EXPECT_EQ(text.folded(), c.folded) << c.text;
     EXPECT_EQ(text.sortedTokens(), c.sorted) << c.text;
     EXPECT_EQ(text.tokensInOrder(), c.inOrder) << c.text;
+    SearchText words = text;
+    words.keepDistinctWords();
+    EXPECT_EQ(words.folded(), c.distinct) << c.text;
+    EXPECT_EQ(words.sortedTokens(), c.sorted) << c.text;
+    EXPECT_EQ(words.distinctWords(), c.sorted.size()) << c.text;
+    EXPECT_TRUE(words.tokensInOrder().empty()) << c.text;
+    EXPECT_EQ(words.firstShortWord(), "") << c.text;
   }
   EXPECT_EQ(SearchText(""), SearchText::empty());
   EXPECT_EQ(SearchText(" ,, "), SearchText::empty());
@@ -191,6 +199,11 @@ TEST(PaletteRanking, RankTiersAnEntryByWhereEachWordIsFound) {
     const std::optional<SearchText> body = c.body ? std::optional<SearchText>(SearchText(*c.body)) : std::nullopt;
     EXPECT_EQ(PaletteRanking::rank(PaletteRanking::words(c.query), title, details, body ? &*body : nullptr), c.rank)
         << c.query << " / " << c.title;
+    // A body kept as its distinct words ranks as the whole body does.
+    std::optional<SearchText> words = body;
+    if (words) words->keepDistinctWords();
+    EXPECT_EQ(PaletteRanking::rank(PaletteRanking::words(c.query), title, details, words ? &*words : nullptr), c.rank)
+        << c.query << " / " << c.title << " (words only)";
   }
   EXPECT_EQ(PaletteRanking::rank(Words{"work"}, "Plans", std::optional<std::string_view>("Work")), 3);
   EXPECT_EQ(PaletteRanking::rank(Words{"work"}, "Plans", std::nullopt), std::nullopt);

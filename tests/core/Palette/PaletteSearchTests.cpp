@@ -75,6 +75,15 @@ TEST(PaletteSearch, CandidatesListNotesInPageOrderThenChatsThenPages) {
   EXPECT_EQ(candidates[5].id, PaletteSearch::pageID(uuid(9), PageID::fromPath("projects/alpha")));
   EXPECT_EQ(candidates[5].detailText.folded(), "work launch q3");
   EXPECT_EQ(candidates[5].section, "Library");
+  // Asked for bodies as words, the same candidates come with each body cut to its distinct words.
+  const auto words = PaletteSearch::candidates(chats, sections, {older, newer, pinned}, PaletteSearch::Bodies::words);
+  ASSERT_EQ(words.size(), candidates.size());
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    PaletteCandidate expected = candidates[i];
+    expected.bodyText->keepDistinctWords();
+    EXPECT_EQ(words[i], expected) << candidates[i].id;
+  }
+  EXPECT_EQ(words[1].bodyText->folded(), "body newer two");
 }
 
 TEST(PaletteSearch, BrowsingKeepsActionsFirstWithinTheLimits) {
@@ -168,6 +177,10 @@ TEST(PaletteSearch, TheIndexRanksAndOrdersAsRankingEachEntryDoes) {
       }
     }
     const PaletteIndex index(candidates);
+    // The same candidates with each body kept as its words only, as the app's index is built.
+    std::vector<PaletteCandidate> wordsOnly = candidates;
+    for (PaletteCandidate& candidate : wordsOnly) candidate.bodyText->keepDistinctWords();
+    const PaletteIndex wordsIndex(std::move(wordsOnly));
     const std::vector<std::string> queries{"meet", "meetings", "team meet", "ample", "garden", "stori", "cafe",
                                            "note", "plan", "run", "work", "e", "t m", "zzz", "meet zzz", "planning",
                                            "tell", "notes plan", "running meeting", "b", "tagb", "tagz plan", "tag"};
@@ -188,6 +201,10 @@ TEST(PaletteSearch, TheIndexRanksAndOrdersAsRankingEachEntryDoes) {
       for (const auto& [rank, candidate] : expected) want.emplace_back(rank, candidate->id);
       for (const PaletteResult& result : index.search(prepared)) got.emplace_back(result.rank, result.candidate->id);
       EXPECT_EQ(got, want) << query << " in " << candidates.size();
+      got.clear();
+      for (const PaletteResult& result : wordsIndex.search(prepared))
+        got.emplace_back(result.rank, result.candidate->id);
+      EXPECT_EQ(got, want) << query << " in " << candidates.size() << ", bodies as words";
     }
   }
 }
