@@ -13,6 +13,7 @@ AbstractButton {
     property bool bordered: false
     focusPolicy: Qt.StrongFocus
     hoverEnabled: true
+    font.pixelSize: Theme.callout
     padding: bordered ? 4 : 2
     leftPadding: bordered ? 8 : 2
     rightPadding: bordered ? 8 : 2
@@ -37,7 +38,7 @@ AbstractButton {
             text: labelButton.text
             textFormat: Text.PlainText
             font.family: Theme.uiFont
-            font.pixelSize: Theme.callout
+            font.pixelSize: labelButton.font.pixelSize
             color: labelButton.bordered ? Theme.text : labelButton.tint
         }
     }

@@ -5,6 +5,7 @@
 #include "AppModel/QmlValue.hpp"
 #include "Browser/BrowserTexts.hpp"
 #include "Platform/RawValues.hpp"
+#include "Rules/EasyListBundle.hpp"
 
 namespace orvik {
 
@@ -56,6 +57,12 @@ void BrowserPaneView::settle() {
   const Settings settings = *waiting_;
   waiting_.reset();
   if (state()) state()->host().setBrowserSettings(settings);
+}
+
+QString BrowserPaneView::easyListNotice() const {
+  // A small file beside the packaged lists, else a built-in sentence: read once, when the fold opens.
+  if (!easyListNotice_) easyListNotice_ = QString::fromStdString(web::EasyListBundle::notice());
+  return *easyListNotice_;
 }
 
 void BrowserPaneView::clearBrowsingData(bool themeDark) {

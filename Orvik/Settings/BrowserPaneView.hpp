@@ -32,6 +32,8 @@ class BrowserPaneView : public orvik::PaneView {
   Q_PROPERTY(bool rememberSignIns READ rememberSignIns WRITE setRememberSignIns NOTIFY changed)
   Q_PROPERTY(bool clearing READ clearing NOTIFY clearingChanged)
   Q_PROPERTY(QString clearedNote READ clearedNote NOTIFY clearingChanged)
+  // The filter lists' attribution, read when first asked for (the pane asks once its fold opens).
+  Q_PROPERTY(QString easyListNotice READ easyListNotice CONSTANT)
 
  public:
   using Settings = sundrelane::web::BrowserSettings;
@@ -64,6 +66,7 @@ class BrowserPaneView : public orvik::PaneView {
   // While the browser's data is being cleared; the sentence that says it was, once it was.
   bool clearing() const noexcept { return clearing_; }
   QString clearedNote() const { return clearedNote_; }
+  QString easyListNotice() const;
   // Hands the waiting change over, then clears the browser's data; one clearing at a time.
   Q_INVOKABLE void clearBrowsingData(bool themeDark);
 
@@ -87,6 +90,7 @@ class BrowserPaneView : public orvik::PaneView {
   std::optional<Settings> waiting_;
   bool clearing_ = false;
   QString clearedNote_;
+  mutable std::optional<QString> easyListNotice_;
   std::unique_ptr<TimerHandle> timer_;
 };
 

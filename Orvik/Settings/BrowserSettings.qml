@@ -35,6 +35,31 @@ SettingsForm {
         }
         BrowserSwitch { view: browser; setting: "blockTrackers"; text: SettingsWords.blockTrackers }
         Note { text: SettingsWords.blockTrackersNote; size: Theme.caption }
+        LabelButton {
+            id: credit
+            objectName: "easyListCredit"
+            property bool open: false
+            text: SettingsWords.easyListCredit
+            symbol: open ? "chevron.down" : "chevron.right"
+            tint: Theme.text
+            font.pixelSize: Theme.caption
+            Accessible.role: Accessible.ButtonDropDown
+            onClicked: open = !open
+        }
+        TextEdit {
+            objectName: "easyListNotice"
+            visible: credit.open
+            Layout.fillWidth: true
+            readOnly: true
+            selectByMouse: true
+            wrapMode: TextEdit.Wrap
+            textFormat: TextEdit.PlainText
+            text: credit.open ? browser.easyListNotice : ""
+            font.family: Theme.uiFont
+            font.pixelSize: Theme.caption
+            color: Theme.secondaryText
+            selectionColor: Theme.accent
+        }
         BrowserSwitch { view: browser; setting: "stripTrackingParameters"; text: SettingsWords.stripTracking }
         BrowserSwitch { view: browser; setting: "httpsOnly"; text: SettingsWords.httpsOnly }
         BrowserSwitch { view: browser; setting: "blockPopups"; text: SettingsWords.blockPopups }

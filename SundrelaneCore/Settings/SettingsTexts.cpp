@@ -171,6 +171,7 @@ constexpr Word kWords[] = {
     {"darkenPages", "Darken pages that have no dark look of their own (experimental)"},
     {"rememberSignIns", "Remember cookies and sign-ins between launches"},
     {"clearBrowsingData", "Clear browsing data now"},
+    {"easyListCredit", "EasyList credit and license"},
     {"browserNote", "Every switch starts on the private choice, and nothing is remembered after you quit unless you turn the last one on. This is Qt WebEngine, kept current by the system\u2019s updates; it is not as hardened against fingerprinting as LibreWolf, and it has no warning about fraudulent sites: check the address before you type a password. Page colors follow a change fully after Orvik starts again. Kagi needs your own Kagi account. Downloads, camera, microphone and pop-ups are always refused."},
     // Voice.
     {"voiceHeader", "Orvik\u2019s voice"},

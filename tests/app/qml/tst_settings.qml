@@ -300,6 +300,9 @@ TestCase {
     function test_theBrowserSettingsReachTheBrowser() {
         open("Browser")
         verify(find("browserNote").text.indexOf("no warning about fraudulent sites") >= 0)
+        verify(!find("easyListNotice").visible)
+        tap(find("easyListCredit"))
+        verify(find("easyListNotice").visible && find("easyListNotice").text.indexOf("EasyList") >= 0)
         tap(find("rememberSignIns"))
         tap(find("javaScript"))
         const engine = find("searchEngine")
