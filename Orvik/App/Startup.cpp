@@ -1,5 +1,6 @@
 #include "App/Startup.hpp"
 
+#include <QQmlAbstractUrlInterceptor>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickWindow>
@@ -14,7 +15,43 @@
 
 namespace orvik {
 
+namespace {
+
+// The application engine passes every URL it resolves through its file selector, which looks for
+// "+selector" folders beside the file: several resource lookups for each image the window makes, a tenth
+// of its start. Only QML files come in variants (the dialogs' per style), so this hands the selector QML
+// and scripts alone; it lives as long as the engine, which does not own it.
+class QmlOnlySelection final : public QObject, public QQmlAbstractUrlInterceptor {
+ public:
+  QmlOnlySelection(QQmlEngine& engine, QList<QQmlAbstractUrlInterceptor*> selectors)
+      : QObject(&engine), selectors_(std::move(selectors)) {}
+
+  QUrl intercept(const QUrl& url, DataType type) override {
+    if (type == UrlString) {
+      const QString path = url.path();
+      if (!path.endsWith(QLatin1String(".qml")) && !path.endsWith(QLatin1String(".js")) &&
+          !path.endsWith(QLatin1String(".mjs")))
+        return url;
+    }
+    QUrl result = url;
+    for (QQmlAbstractUrlInterceptor* selector : selectors_) result = selector->intercept(result, type);
+    return result;
+  }
+
+ private:
+  QList<QQmlAbstractUrlInterceptor*> selectors_;
+};
+
+void selectQmlOnly(QQmlEngine& engine) {
+  const QList<QQmlAbstractUrlInterceptor*> selectors = engine.urlInterceptors();
+  for (QQmlAbstractUrlInterceptor* selector : selectors) engine.removeUrlInterceptor(selector);
+  engine.addUrlInterceptor(new QmlOnlySelection(engine, selectors));
+}
+
+}  // namespace
+
 QQuickWindow* loadMainWindow(QQmlApplicationEngine& engine) {
+  selectQmlOnly(engine);
   engine.addImageProvider(QStringLiteral("icon"), new IconProvider);
   static RefusingNetworkAccessFactory refusing;  // engines do not own their factory
   engine.setNetworkAccessManagerFactory(&refusing);

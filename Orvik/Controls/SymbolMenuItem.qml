@@ -8,6 +8,9 @@ MenuItem {
     id: item
     property string symbol
     opacity: enabled ? 1 : 0.45
+    // Never checkable: the style's check box, an image and four items made for each entry and never
+    // shown, was most of what a menu cost to make with the window.
+    indicator: null
     contentItem: Row {
         spacing: item.spacing
         Icon {

@@ -117,6 +117,7 @@ ThemedWindow {
         // The command it runs, whose keys it shows; Quit is a plain action with the platform's keys.
         property Command command
         action: command
+        indicator: null  // never checkable: no check box to make (see SymbolMenuItem)
         readonly property string accessibleShortcut: keyed.command ? keyed.command.keys : ""
         contentItem: Item {
             implicitWidth: label.implicitWidth + keys.implicitWidth + 32
@@ -176,12 +177,13 @@ ThemedWindow {
             MenuSeparator {}
             KeyedItem { action: quit }
         }
+        // Its items, never checkable either, make no check box.
         FittedMenu {
             title: MainWords.editMenu
-            MenuItem { text: MainWords.cut; onTriggered: mainWindow.editFocused("cut") }
-            MenuItem { text: MainWords.copy; onTriggered: mainWindow.editFocused("copy") }
-            MenuItem { text: MainWords.paste; onTriggered: mainWindow.editFocused("paste") }
-            MenuItem { text: MainWords.selectAll; onTriggered: mainWindow.editFocused("selectAll") }
+            MenuItem { indicator: null; text: MainWords.cut; onTriggered: mainWindow.editFocused("cut") }
+            MenuItem { indicator: null; text: MainWords.copy; onTriggered: mainWindow.editFocused("copy") }
+            MenuItem { indicator: null; text: MainWords.paste; onTriggered: mainWindow.editFocused("paste") }
+            MenuItem { indicator: null; text: MainWords.selectAll; onTriggered: mainWindow.editFocused("selectAll") }
             MenuSeparator {}
             KeyedItem { command: addTodo }
             MenuSeparator {}

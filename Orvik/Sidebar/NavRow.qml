@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import Orvik
@@ -75,7 +77,7 @@ FocusScope {
         drag.threshold: 6
         onClicked: (mouse) => {
             if (mouse.button === Qt.RightButton) {
-                menu.popup()
+                row.openMenu()
                 return
             }
             row.forceActiveFocus()
@@ -179,16 +181,25 @@ FocusScope {
         }
     }
 
-    Menu {
-        id: menu
-        PlainMenuItem {
-            objectName: "hidePlace"
-            text: row.rows.hideCommand(row.tab)
-            onTriggered: row.rows.hidePlace(row.tab)
-        }
-        MenuItem {
-            enabled: false
-            text: SidebarWords.moveOrBringBack
+    // The context menu is made the first time it opens: most rows are never right-clicked, and every
+    // row's menu made with the window would hold up its first frame.
+    property Menu menu: null
+    function openMenu() {
+        if (!row.menu) row.menu = menuMaker.createObject(row, { parent: row })
+        row.menu.popup()
+    }
+    Component {
+        id: menuMaker
+        Menu {
+            PlainMenuItem {
+                objectName: "hidePlace"
+                text: row.rows.hideCommand(row.tab)
+                onTriggered: row.rows.hidePlace(row.tab)
+            }
+            MenuItem {
+                enabled: false
+                text: SidebarWords.moveOrBringBack
+            }
         }
     }
 }

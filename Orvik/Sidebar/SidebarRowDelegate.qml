@@ -101,7 +101,7 @@ DelegateChooser {
         Keys.onReturnPressed: frame.rows.openChat(frame.target)
         Keys.onEnterPressed: frame.rows.openChat(frame.target)
         Keys.onSpacePressed: frame.rows.openChat(frame.target)
-        Keys.onMenuPressed: chatMenu.popup(chat, 8, chat.height)
+        Keys.onMenuPressed: chat.openMenu(chat, 8, chat.height)
         Rectangle {
             anchors.fill: parent
             radius: 7
@@ -122,15 +122,23 @@ DelegateChooser {
         }
         TapHandler {
             acceptedButtons: Qt.RightButton
-            onTapped: chatMenu.popup()
+            onTapped: chat.openMenu()
         }
-        Menu {
+        // Made the first time it opens, as a place row's is.
+        property Menu menu: null
+        function openMenu(...at) {
+            if (!chat.menu) chat.menu = chatMenu.createObject(chat, { parent: chat })
+            chat.menu.popup(...at)
+        }
+        Component {
             id: chatMenu
-            MenuItem {
-                objectName: "deleteChat"
-                text: SidebarWords.deleteChat
-                palette.windowText: Theme.warning
-                onTriggered: chat.frame.rows.requestDelete(chat.frame.target)
+            Menu {
+                MenuItem {
+                    objectName: "deleteChat"
+                    text: SidebarWords.deleteChat
+                    palette.windowText: Theme.warning
+                    onTriggered: chat.frame.rows.requestDelete(chat.frame.target)
+                }
             }
         }
     }
