@@ -49,8 +49,8 @@ std::vector<Row> rows(const Facts& f) {
       .status = !f.microphone ? "No microphone" : f.recognitionModel ? "Ready" : "No recognition model",
       .good = f.microphone && f.recognitionModel,
       .why = "Orvik turns your speech into text on this computer, with the English recognition model of the "
-             "system’s “pocketsphinx-en-us” package and the microphone the system offers. Your voice is never "
-             "recorded to a file or sent to any server.",
+             "system’s “pocketsphinx-en-us” package and the microphone the system offers. It understands basic "
+             "English only. Your voice is never recorded to a file or sent to any server.",
       .required = "Optional. Only needed if you want to talk instead of type.",
       .action = std::nullopt,
       .actionLabel = "",
