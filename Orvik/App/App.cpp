@@ -11,6 +11,7 @@
 
 #include "Agent/AgentSheets.hpp"
 #include "Agent/AgentToolbox.hpp"
+#include "Base/BackgroundJob.hpp"
 #include "Base/OutsideApps.hpp"
 #include "Base/StateSingleton.hpp"
 #include "Browser/WebController.hpp"
@@ -262,6 +263,10 @@ class App::ModelBrowserHost final : public BrowserHost {
     // Only web pages leave for the default browser.
     if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) return;
     if (model_ && model_->openUrl) model_->openUrl(url);
+  }
+  void forgetSignIns() override {
+    // Without the engine (tests) nothing of the browser's is on disk to forget.
+    if (webEngineReady()) onPool([] { removeStoredProfile(); });
   }
 
  private:

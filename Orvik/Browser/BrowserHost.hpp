@@ -48,6 +48,8 @@ class BrowserHost {
   virtual void clearLibraryNotice() = 0;
   // Hands an http or https address to the user's default browser.
   virtual void openOutside(const std::string& url) = 0;
+  // Removes the sign-ins and site data kept on disk while they were remembered, with no page made to do it.
+  virtual void forgetSignIns() = 0;
 };
 
 }  // namespace orvik

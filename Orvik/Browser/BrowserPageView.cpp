@@ -41,8 +41,8 @@ void BrowserPageView::follow() {
     model_.on(&BrowserState::browserSettingsChanged, this, &BrowserPageView::placeholderChanged);
   }
   if (controller_) {
-    model_.keep(connect(controller_, &WebController::pageChanged, this, &BrowserPageView::controllerReported));
-    model_.keep(connect(controller_, &WebController::messageChanged, this, &BrowserPageView::noticeChanged));
+    model_.keep(connect(controller_.data(), &WebController::pageChanged, this, &BrowserPageView::controllerReported));
+    model_.keep(connect(controller_.data(), &WebController::messageChanged, this, &BrowserPageView::noticeChanged));
   }
   Q_EMIT modelChanged();
   Q_EMIT pageChanged();

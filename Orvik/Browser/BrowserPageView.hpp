@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QQmlParserStatus>
 #include <QString>
 #include <QUrl>
@@ -83,7 +84,8 @@ class BrowserPageView : public QObject, public QQmlParserStatus {
   void follow();
 
   StateLink<BrowserState> model_;
-  WebController* controller_ = nullptr;
+  // Gone with the state that made it.
+  QPointer<WebController> controller_;
   QUrl shownUrl_;
   bool themeDark_ = false;
   bool building_ = false;

@@ -44,8 +44,11 @@ BrowserState::~BrowserState() = default;
 
 void BrowserState::setBrowserSettings(const BrowserSettings& settings) {
   if (settings == settings_) return;
+  const bool forget = settings_.rememberSignIns && !settings.rememberSignIns;
   settings_ = settings;
+  // Forgetting sign-ins forgets those of earlier runs too, whether or not the browser was opened in this one.
   if (page_) page_->apply(settings_);
+  else if (forget) host_.forgetSignIns();
   Q_EMIT browserSettingsChanged();
 }
 

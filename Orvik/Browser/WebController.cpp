@@ -321,15 +321,14 @@ void clearEngineProfile(QObject* profile) {
   engine->clearHttpCache();
 }
 
-// Removes what the stored profile left on disk; a folder that cannot go stays.
+}  // namespace
+
 void removeStoredProfile() {
   const StoredProfileFolders folders = storedProfileFolders();
   std::error_code ignored;
   std::filesystem::remove_all(folders.storage, ignored);
   std::filesystem::remove_all(folders.cache, ignored);
 }
-
-}  // namespace
 
 QCoro::Task<> WebController::clearBrowsingData() {
   const QPointer<WebController> self(this);

@@ -204,6 +204,9 @@ struct StoredProfileFolders {
   std::filesystem::path cache;
 };
 StoredProfileFolders storedProfileFolders();
+// Removes what the stored profile left on disk; a folder that cannot go stays. Blocking: call off the GUI
+// thread.
+void removeStoredProfile();
 
 // The web engine's profile for `settings`, owned by `parent`: off the record, or the one kept on disk while
 // sign-ins are remembered; third-party cookies refused while trackers are blocked.

@@ -11,11 +11,9 @@ constexpr Word kWords[] = {
     {"stop", "Stop"},
     {"address", "Address"},
     {"copyLink", "Copy this page\u2019s address, with tracking parts removed"},
-    {"copyLinkName", "Copy clean link"},
     {"savePage", "Save page to Library"},
     {"savePageHelp", "Save the text of this page to your Library. Orvik picks the section and you approve the page."},
     {"openOutside", "Open this page in your usual browser"},
-    {"openOutsideName", "Open in default browser"},
     {"closeNotice", "Close the notice"},
     {"startTitle", "Browser"},
     {"startText",
@@ -25,7 +23,6 @@ constexpr Word kWords[] = {
     {"startNote",
      "It only opens addresses you type or click here. Nothing in your chats, Library or feeds is ever opened for "
      "you."},
-    {"page", "Web page"},
 };
 
 }  // namespace

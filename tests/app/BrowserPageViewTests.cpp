@@ -29,6 +29,7 @@ struct Host final : BrowserHost {
   void saveToLibrary(std::string title, std::string) override { saved.push_back(std::move(title)); }
   void clearLibraryNotice() override { ++noticeClears; }
   void openOutside(const std::string& url) override { opened.push_back(url); }
+  void forgetSignIns() override {}
 };
 
 struct Page {
@@ -90,6 +91,26 @@ TEST(BrowserPageViewToolbar, ReloadStopsALoadingPageAndReloadsAShownOne) {
   page.view.reloadOrStop();
   EXPECT_EQ(stops.count(), 1);
   EXPECT_EQ(reloads.count(), 1);
+}
+
+// The page may outlive the state (the window closing after the app's states): it then shows no page and
+// its buttons do nothing, never reaching the controller the state took with it.
+TEST(BrowserPageViewToolbar, AStateThatGoesTakesItsControllerWithIt) {
+  Host host;
+  auto state = std::make_unique<BrowserState>(host, nullptr);
+  BrowserPageView view;
+  view.setModel(state.get());
+  view.controller()->pageReported(QUrl(QStringLiteral("https://example.org/")), QStringLiteral("A page"), false, 1, false,
+                                  false);
+  ASSERT_TRUE(view.hasAddress());
+  state.reset();
+  EXPECT_EQ(view.controller(), nullptr);
+  EXPECT_FALSE(view.hasAddress());
+  EXPECT_TRUE(view.startShown());
+  EXPECT_EQ(view.notice(), QString());
+  view.reloadOrStop();
+  view.openOutside();
+  EXPECT_TRUE(host.opened.empty());
 }
 
 TEST(BrowserPageViewBanner, TheControllersSentenceComesFirstAndClosingClearsBoth) {

@@ -66,6 +66,8 @@ struct FakeHost final : BrowserHost {
   void saveToLibrary(std::string title, std::string text) override { saves.push_back({std::move(title), std::move(text)}); }
   void clearLibraryNotice() override {}
   void openOutside(const std::string&) override {}
+  void forgetSignIns() override { ++forgets; }
+  int forgets = 0;
 };
 
 AppContext contextIn(const orvik::test::TempDir& dir) {
@@ -146,6 +148,36 @@ TEST(BrowserStatePage, ThePageIsMadeOnceWithTheSettingsOfItsFirstUseAndTakesLate
   EXPECT_EQ(host.page->applied, std::vector<BrowserSettings>{second});
   state.networkBlocked();
   EXPECT_EQ(host.page->stops, 1);
+}
+
+// Turning "remember" off forgets the sign-ins kept so far: the page does it when there is one, the host
+// does it when the browser was not opened in this run.
+TEST(BrowserStatePage, TurningRememberOffForgetsTheSignInsKeptWithOrWithoutAPage) {
+  BrowserSettings remembering;
+  remembering.rememberSignIns = true;
+  struct Case {
+    const char* name;
+    bool page;
+    BrowserSettings from, to;
+    int forgets;
+  };
+  const Case cases[] = {
+      {"turned off, no page", false, remembering, BrowserSettings{}, 1},
+      {"turned on, no page", false, BrowserSettings{}, remembering, 0},
+      {"turned off, the page forgets", true, remembering, BrowserSettings{}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeHost host;
+    BrowserState state(host, nullptr);
+    state.setBrowserSettings(c.from);
+    if (c.page) state.browser();
+    state.setBrowserSettings(c.to);
+    EXPECT_EQ(host.forgets, c.forgets);
+    if (c.page) {
+      EXPECT_EQ(host.page->applied, std::vector<BrowserSettings>{c.to});
+    }
+  }
 }
 
 TEST(BrowserStatePage, ClearingDataMakesThePageWhenThereIsNoneAndClearsItsData) {

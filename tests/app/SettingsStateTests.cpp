@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QCoroFuture>
+#include <QPromise>
 #include <QSignalSpy>
+#include <QTest>
 
 #include "Platform/SettingsStore.hpp"
 #include "FakeTimers.hpp"
@@ -137,11 +140,13 @@ class FakeSettingsHost final : public SettingsHost {
 
   web::BrowserSettings browserSettings() const override { return browser; }
   void setBrowserSettings(const web::BrowserSettings& settings) override { browserSets.push_back(browser = settings); }
+  // Records the settings the browser had when asked, then waits for `clearingDone` when the test set one.
   QCoro::Task<> clearBrowsingData(bool) override {
-    ++clearings;
-    co_return;
+    clearedWith.push_back(browser);
+    if (clearingDone) co_await clearingDone->future();
   }
-  int clearings = 0;
+  std::vector<web::BrowserSettings> clearedWith;
+  std::shared_ptr<QPromise<void>> clearingDone;
 
   mutable Preferences prefs;
   mutable FakeLibrary lib;
@@ -462,6 +467,34 @@ TEST_F(SettingsStateTest, QuickBrowserChangesReachTheBrowserOnceTheySettle) {
   EXPECT_TRUE(host.browserSets[1].rememberSignIns);
   clock->advance(std::chrono::seconds(1));
   EXPECT_EQ(host.browserSets.size(), 2u);
+}
+
+// Clearing hands a change still waiting to the browser first (turning "remember" off decides what goes),
+// shows the pane busy until the browser is done, takes no second request meanwhile, then says it is done.
+TEST_F(SettingsStateTest, ClearingBrowsingDataHandsOverTheWaitingChangeFirstAndSaysWhenDone) {
+  auto clock = std::make_shared<test::FakeTimers::Clock>();
+  AppContext context = reportingTo(notices);
+  context.timers = std::make_shared<test::FakeTimers>(clock);
+  SettingsState timed(context, host, nullptr);
+  BrowserPaneView pane;
+  pane.setModel(&timed);
+  host.browser.rememberSignIns = true;
+  pane.setRememberSignIns(false);
+  host.clearingDone = std::make_shared<QPromise<void>>();
+  host.clearingDone->start();
+
+  pane.clearBrowsingData(false);
+  ASSERT_EQ(host.clearedWith.size(), 1u);
+  EXPECT_FALSE(host.clearedWith[0].rememberSignIns);
+  EXPECT_TRUE(pane.clearing());
+  EXPECT_EQ(pane.clearedNote(), QString());
+  pane.clearBrowsingData(false);
+  EXPECT_EQ(host.clearedWith.size(), 1u);
+
+  host.clearingDone->finish();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !pane.clearing(); }));
+  EXPECT_EQ(pane.clearedNote(), QStringLiteral("Browsing data cleared."));
+  EXPECT_EQ(host.browserSets.size(), 1u);
 }
 
 // The model choice: the Library's model first, then each installed local model under its own name; a
