@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
+
 #include <map>
 #include <memory>
 #include <optional>
@@ -66,6 +68,19 @@ TEST(VoiceState, TheDictationSessionIsTheContextsOrOneOnThisComputer) {
   context.dictation = made.dictation();
   VoiceState given(context, VoiceState::Reach{std::make_unique<FakeSynthesiser>(), {}, {}}, nullptr);
   EXPECT_EQ(given.dictation(), made.dictation());
+}
+
+// The speech service's voice list, which comes after start-up, is told when it arrives.
+TEST(VoiceState, TellsWhenTheInstalledVoicesArrive) {
+  test::NoticeLog notices;
+  auto owned = std::make_unique<FakeSynthesiser>();
+  FakeSynthesiser& synthesiser = *owned;
+  VoiceState voice(notices.context(), VoiceState::Reach{std::move(owned), {}, {}}, nullptr);
+  QSignalSpy arrived(&voice, &VoiceState::voiceOptionsChanged);
+  synthesiser.installed = {{"English (Great Britain)", "en-GB", "none"}};
+  ASSERT_TRUE(synthesiser.voicesChanged);
+  synthesiser.voicesChanged();
+  EXPECT_EQ(arrived.count(), 1);
 }
 
 TEST(VoiceState, ReadingAloudTogglesPerTextAndSaysWhenTheSpeechServiceIsMissing) {
