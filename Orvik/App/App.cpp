@@ -892,6 +892,7 @@ void App::connectSettings() {
   QObject::connect(friends_.get(), &FriendsState::friendsBoxChanged, &settings, &SettingsState::friendsChanged);
   for (auto changed : {&VoiceState::spokenVoiceIDChanged, &VoiceState::spokenRateChanged, &VoiceState::voiceLabelsChanged})
     QObject::connect(voice_.get(), changed, &settings, &SettingsState::voiceChanged);
+  QObject::connect(voice_.get(), &VoiceState::voiceOptionsChanged, &settings, &SettingsState::voiceListChanged);
   QObject::connect(browser_.get(), &BrowserState::browserSettingsChanged, &settings, &SettingsState::browserChanged);
   static_cast<ModelSettingsHost&>(*settingsHost_).mailModelChanged = [&settings] { emit settings.mailChanged(); };
 }

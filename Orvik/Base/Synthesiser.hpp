@@ -37,11 +37,13 @@ class Synthesiser {
   // Stops reading at once and drops the queue; each dropped utterance is still reported to `ended`.
   virtual void cancel() = 0;
   // The installed voices, in the service's order, kept until the next call; none while they are not known
-  // (the service not reached yet, or its list still on its way).
+  // (the service not reached yet, or its list still on its way). Asking may send for the list.
   virtual const std::vector<SystemVoice>& voices() = 0;
 
   // Called on the main thread once for each utterance, when it was read to its end or cancelled.
   std::function<void(ID utterance)> ended;
+  // Called on the main thread when the list voices() gives has arrived or changed.
+  std::function<void()> voicesChanged;
 };
 
 }  // namespace orvik

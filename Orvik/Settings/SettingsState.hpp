@@ -66,6 +66,8 @@ class SettingsState : public QObject {
   Q_SIGNAL void friendsChanged();
   // The chosen voice, the speaking rate or the user's names for voices changed.
   Q_SIGNAL void voiceChanged();
+  // The installed voices (SettingsHost::voices) arrived or changed.
+  Q_SIGNAL void voiceListChanged();
   // The browser's settings changed.
   Q_SIGNAL void browserChanged();
   // Where delayed work of the panes gets its timers; none: the work is done at once.

@@ -11,6 +11,7 @@ VoicePaneView::VoicePaneView(QObject* parent) : PaneView(parent) {}
 
 void VoicePaneView::follow() {
   on(&SettingsState::voiceChanged, this, &VoicePaneView::changed);
+  on(&SettingsState::voiceListChanged, this, &VoicePaneView::refresh);
   refresh();
 }
 

@@ -32,8 +32,8 @@ struct VoiceSuggestionValue {
 // What the voice pane shows of the voice that reads aloud: the picker over the installed voices of the
 // user's language (the first row, "", leaves the choice to the computer), the user's name for the voice
 // the name field names, the speaking rate, whether a voice better than the robotic standard ones is
-// installed, and the voices worth installing. The voices are read when the pane is made and on refresh();
-// the rest follows the voice while it changes. Main thread only.
+// installed, and the voices worth installing. The voices are read when the pane is made, when the speech
+// service's list arrives and on refresh(); the rest follows the voice while it changes. Main thread only.
 class VoicePaneView : public orvik::PaneView {
   Q_OBJECT
   QML_ELEMENT

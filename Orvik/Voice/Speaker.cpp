@@ -12,6 +12,9 @@ namespace orvik {
 Speaker::Speaker(std::unique_ptr<Synthesiser> synthesiser, std::function<std::string()> locale)
     : synthesiser_(std::move(synthesiser)), locale_(std::move(locale)) {
   synthesiser_->ended = [this](Synthesiser::ID utterance) { ended(utterance); };
+  synthesiser_->voicesChanged = [this] {
+    if (onVoicesChanged) onVoicesChanged();
+  };
 }
 
 bool Speaker::speak(const std::string& text) {

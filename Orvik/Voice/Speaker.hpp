@@ -39,6 +39,8 @@ class Speaker {
 
   // Called when speaking starts or stops.
   std::function<void()> onChange;
+  // Called when the speech service's list of installed voices arrives or changes.
+  std::function<void()> onVoicesChanged;
   // The voice the user chose (a voice name); none, or a voice no longer installed: the best voice for the
   // user's language. Applies to sentences queued afterwards, as does the rate.
   std::optional<std::string> voiceIdentifier;

@@ -45,7 +45,11 @@ class SpeechDispatcherSynthesiser final : public Synthesiser {
     if (connection_ != nullptr) spd_cancel(connection_);
   }
 
-  const std::vector<SystemVoice>& voices() override { return voices_; }
+  const std::vector<SystemVoice>& voices() override {
+    // Asked before anything was read (the settings opened first): the list is sent for now.
+    if (!listing_) listVoices();
+    return voices_;
+  }
 
  private:
   bool connect() {
@@ -72,8 +76,10 @@ class SpeechDispatcherSynthesiser final : public Synthesiser {
   }
 
   // Fetches the voice list off the main thread, on a connection of its own: every language in each of its
-  // variants takes the service a second or more to send. Until it is in, voices() is empty.
-  static void listVoices() {
+  // variants takes the service a second or more to send. Until it is in, voices() is empty; voicesChanged
+  // tells its arrival.
+  void listVoices() {
+    listing_ = true;
     std::thread([] {
       std::vector<SystemVoice> voices;
       char* error = nullptr;
@@ -89,7 +95,10 @@ class SpeechDispatcherSynthesiser final : public Synthesiser {
       std::free(error);
       if (QCoreApplication* app = QCoreApplication::instance())
         QMetaObject::invokeMethod(app, [voices = std::move(voices)]() mutable {
-          if (SpeechDispatcherSynthesiser* synthesiser = current.load()) synthesiser->voices_ = std::move(voices);
+          SpeechDispatcherSynthesiser* synthesiser = current.load();
+          if (synthesiser == nullptr || synthesiser->voices_ == voices) return;
+          synthesiser->voices_ = std::move(voices);
+          if (synthesiser->voicesChanged) synthesiser->voicesChanged();
         }, Qt::QueuedConnection);
     }).detach();
   }
@@ -107,6 +116,7 @@ class SpeechDispatcherSynthesiser final : public Synthesiser {
   std::optional<std::string> voice_;
   int rate_ = 0;
   std::vector<SystemVoice> voices_;
+  bool listing_ = false;  // the list was sent for at least once
 };
 
 }  // namespace

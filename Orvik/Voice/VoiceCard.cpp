@@ -57,7 +57,12 @@ void makeSticky(QWindow& window) {
 VoiceCardView::VoiceCardView(VoiceState& voice, QObject* parent) : QObject(parent), voice_(voice) {
   connect(&voice, &VoiceState::voiceStatusChanged, this, &VoiceCardView::statusChanged);
   connect(&voice, &VoiceState::voiceHeardChanged, this, &VoiceCardView::heardChanged);
-  connect(&voice, &VoiceState::shownReplyChanged, this, &VoiceCardView::replyChanged);
+  // Every chat's answer streams through shownReply, a change per piece; the card follows it only while it
+  // shows, and takes the answer as it is when it appears.
+  connect(&voice, &VoiceState::shownReplyChanged, this, [this] {
+    if (voice_.voiceChatActive() && voice_.voiceHeadless()) emit replyChanged();
+  });
+  connect(&voice, &VoiceState::voiceChatActiveChanged, this, &VoiceCardView::replyChanged);
 }
 
 QString VoiceCardView::title() const { return qmlvalue::text(VoiceTexts::cardTitle(voice_.voiceStatus())); }

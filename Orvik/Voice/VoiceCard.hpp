@@ -13,7 +13,8 @@ namespace orvik {
 class VoiceState;
 
 // What the voice card shows of a voice conversation: its title with the phase, what was heard, and the
-// answer as plain text. Follows `voice` one way. Main thread only.
+// answer as plain text. Follows `voice` one way; the answer only while a headless conversation runs.
+// Main thread only.
 class VoiceCardView final : public QObject {
   Q_OBJECT
   QML_ELEMENT

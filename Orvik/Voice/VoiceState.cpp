@@ -56,6 +56,7 @@ VoiceState::VoiceState(AppContext context, Reach reach, QObject* parent)
   speaker_.onChange = [this] {
     if (!speaker_.isSpeaking()) speechEnded();
   };
+  speaker_.onVoicesChanged = [this] { emit voiceOptionsChanged(); };
   for (auto changed : {&VoiceState::wakeMutedChanged, &VoiceState::voiceChatActiveChanged,
                        &VoiceState::isDictatingChanged, &VoiceState::machineAsleepChanged})
     connect(this, changed, this, &VoiceState::updateWakeListening);

@@ -111,6 +111,8 @@ class VoiceState final : public QObject {
   std::string voiceName(const VoiceOption& voice) const;
   // The one speech output: what toggleSpeak reads, and what the voice conversation speaks with.
   Speaker& speaker() noexcept { return speaker_; }
+  // The speaker's installed voices (Speaker::voiceOptions) arrived or changed.
+  Q_SIGNAL void voiceOptionsChanged();
   // The one dictation session, shared by the composer, the notes and the voice conversation's turns.
   const std::shared_ptr<DictationSession>& dictation() const noexcept { return dictation_; }
   // The one wake phrase listener; idle until started. Its giving up after repeated failures is told on the

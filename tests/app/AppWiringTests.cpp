@@ -771,6 +771,11 @@ TEST_F(AppWiringTest, ANotesDictationAndTheVoiceReachTheChatPage) {
   voice.raiseVoiceChatRequestToken();
   EXPECT_EQ(dictationAsked.count(), 1);
   EXPECT_EQ(voiceChatAsked.count(), 1);
+
+  // The voice list the speech service sends late reaches the settings' voice part.
+  QSignalSpy voicesListed(&app.settings(), &SettingsState::voiceListChanged);
+  emit voice.voiceOptionsChanged();
+  EXPECT_EQ(voicesListed.count(), 1);
 }
 
 TEST_F(AppWiringTest, TheMailboxPeopleArePlayedByTheStoredChoiceTheLibrarysLocalModelOrTheFirstInstalled) {

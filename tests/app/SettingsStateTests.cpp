@@ -427,6 +427,16 @@ TEST_F(SettingsStateTest, TheVoicePaneChoosesNamesAndMarksVoices) {
   QList<bool> installed;
   for (const VoiceSuggestionValue& suggestion : pane.suggestions()) installed.append(suggestion.installed);
   EXPECT_EQ(installed.count(true), 1);
+
+  // A pane made before the speech service sent its list shows the list once it arrives.
+  host.listed.clear();
+  VoicePaneView early;
+  early.setModel(&state);
+  EXPECT_FALSE(early.hasVoices());
+  host.listed.push_back({"en-gb", "en-gb", "en-gb · British English, Standard"});
+  emit state.voiceListChanged();
+  EXPECT_TRUE(early.hasVoices());
+  EXPECT_EQ(early.voiceChoices().size(), 2);
 }
 
 // The browser pane shows each change at once and hands the changes made close together to the browser as

@@ -96,6 +96,20 @@ TEST_F(PrivateSpeechDispatcher, TheEndsOfTheUtterancesArriveOnTheMainThreadInThe
   EXPECT_NE(std::find(voices.begin(), voices.end(), SystemVoice{"English (America)", "en-US", "none"}), voices.end());
 }
 
+// Asked for its voices before it has read anything (the settings opened right after launch), the
+// synthesiser sends for the list and tells when it is in, on the main thread.
+TEST_F(PrivateSpeechDispatcher, TheVoicesAskedForBeforeAnythingIsReadArriveAndAreTold) {
+  auto synthesiser = makeSpeechDispatcherSynthesiser();
+  bool told = false;
+  synthesiser->voicesChanged = [&told] {
+    EXPECT_EQ(QThread::currentThread(), qApp->thread());
+    told = true;
+  };
+  EXPECT_TRUE(synthesiser->voices().empty());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return told; }, 20000));
+  EXPECT_FALSE(synthesiser->voices().empty());
+}
+
 TEST_F(PrivateSpeechDispatcher, TheSpeakerFallsSilentOnceWhenItsLastSentenceIsRead) {
   Speaker speaker(makeSpeechDispatcherSynthesiser(), [] { return std::string("en_US"); });
   std::vector<bool> changes;  // isSpeaking at each change

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
+
 #include <map>
 #include <memory>
 #include <optional>
@@ -9,6 +11,7 @@
 #include "FakeRecogniser.hpp"
 #include "FakeSynthesiser.hpp"
 #include "FakeTimers.hpp"
+#include "Voice/VoiceCard.hpp"
 #include "NoticeLog.hpp"
 #include "Platform/SettingsStore.hpp"
 #include "Voice/VoiceState.hpp"
@@ -66,6 +69,40 @@ TEST(VoiceState, TheDictationSessionIsTheContextsOrOneOnThisComputer) {
   context.dictation = made.dictation();
   VoiceState given(context, VoiceState::Reach{std::make_unique<FakeSynthesiser>(), {}, {}}, nullptr);
   EXPECT_EQ(given.dictation(), made.dictation());
+}
+
+// The speech service's voice list, which comes after start-up, is told when it arrives.
+TEST(VoiceState, TellsWhenTheInstalledVoicesArrive) {
+  test::NoticeLog notices;
+  auto owned = std::make_unique<FakeSynthesiser>();
+  FakeSynthesiser& synthesiser = *owned;
+  VoiceState voice(notices.context(), VoiceState::Reach{std::move(owned), {}, {}}, nullptr);
+  QSignalSpy arrived(&voice, &VoiceState::voiceOptionsChanged);
+  synthesiser.installed = {{"English (Great Britain)", "en-GB", "none"}};
+  ASSERT_TRUE(synthesiser.voicesChanged);
+  synthesiser.voicesChanged();
+  EXPECT_EQ(arrived.count(), 1);
+}
+
+// The answers of every chat stream through the voice; the card, hidden meanwhile, re-reads its answer only
+// while a conversation shows it, and once as one starts.
+TEST(VoiceState, TheVoiceCardFollowsTheAnswerOnlyWhileItShows) {
+  test::NoticeLog notices;
+  VoiceState voice(notices.context(), VoiceState::Reach{std::make_unique<FakeSynthesiser>(), {}, {}}, nullptr);
+  VoiceCardView card(voice, nullptr);
+  QSignalSpy reread(&card, &VoiceCardView::replyChanged);
+  struct Step {
+    bool active, headless;
+    int rereads;  // after the conversation's change and one more piece of an answer
+  };
+  const Step steps[] = {{false, false, 0}, {true, false, 1}, {false, false, 2}, {true, true, 4}, {false, false, 5}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(::testing::Message() << step.active << step.headless);
+    voice.setVoiceHeadless(step.headless);
+    voice.setVoiceChatActive(step.active);
+    emit voice.shownReplyChanged();
+    EXPECT_EQ(reread.count(), step.rereads);
+  }
 }
 
 TEST(VoiceState, ReadingAloudTogglesPerTextAndSaysWhenTheSpeechServiceIsMissing) {
