@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "Voice/VoiceTexts.hpp"
 #include "Voice/WakePhrase.hpp"
 
 namespace orvik {
@@ -127,9 +128,7 @@ void WakeListener::failed(const DictationError& error) {
 }
 
 std::string WakeListener::gaveUpSentence(const DictationError& last) {
-  return "Orvik stopped listening for \u201CHey Orvik\u201D because listening failed five times within a minute. "
-         "Turn the wake phrase on again to try once more. The last problem: " +
-         std::string(last.what());
+  return sundrelane::VoiceTexts::wakeGaveUp(last.what());
 }
 
 void WakeListener::turnOff() {

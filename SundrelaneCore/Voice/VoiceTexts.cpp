@@ -40,4 +40,10 @@ Point cardPosition(const Area& available, int cardHeight) {
   return {available.x + available.width - kFromRight, available.y + std::max(0, kBottomBelowTop - cardHeight)};
 }
 
+std::string wakeGaveUp(std::string_view lastProblem) {
+  return "Orvik stopped listening for \u201CHey Orvik\u201D because listening failed five times within a minute. "
+         "Turn the wake phrase on again to try once more. The last problem: " +
+         std::string(lastProblem);
+}
+
 }  // namespace sundrelane::VoiceTexts
