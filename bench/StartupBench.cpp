@@ -8,7 +8,9 @@
 // (xMinimalMemory; goal under 1.5), and how long after its start it went idle (idleAfterS).
 //
 // Needs a Secret Service for the storage key: run it inside scripts/with-keyring. Both programs run with
-// the offscreen platform; a frame is noticed by the scene graph's render-loop timing messages.
+// the offscreen platform; the *OnDisplay pair runs them again on the X display in DISPLAY (Xvfb, say), where
+// the window system and OpenGL set-up that a user's start pays is in both figures. A frame is noticed by the
+// scene graph's render-loop timing messages.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -21,6 +23,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <optional>
@@ -111,7 +114,8 @@ double residentMegabytes(pid_t pid) {
 
 // Starts `program` with `arguments` in `home`, waits for its first frame, then for it to go idle (or 60 s),
 // and ends it.
-Run start(const std::string& program, const std::vector<std::string>& arguments, const Home& home) {
+Run start(const std::string& program, const std::vector<std::string>& arguments, const Home& home,
+          const std::string& platform) {
   std::vector<std::string> environment;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string_view text(*entry);
@@ -123,7 +127,7 @@ Run start(const std::string& program, const std::vector<std::string>& arguments,
   environment.push_back("HOME=" + home.folder.path().string());
   environment.push_back("XDG_DATA_HOME=" + home.data().string());
   environment.push_back("XDG_CONFIG_HOME=" + home.config().string());
-  environment.push_back("QT_QPA_PLATFORM=offscreen");
+  environment.push_back("QT_QPA_PLATFORM=" + platform);
   environment.push_back("QT_LOGGING_RULES=qt.scenegraph.time.renderloop.debug=true");
   std::vector<char*> env;
   for (std::string& entry : environment) env.push_back(entry.data());
@@ -187,7 +191,11 @@ Run start(const std::string& program, const std::vector<std::string>& arguments,
   return run;
 }
 
-void StartupFirstFrame(benchmark::State& state, bool large) {
+void StartupFirstFrame(benchmark::State& state, bool large, const std::string& platform = "offscreen") {
+  if (platform == "xcb" && std::getenv("DISPLAY") == nullptr) {
+    state.SkipWithError("no X display: run it under xvfb-run");
+    return;
+  }
   Home home;
   if (large) {
     if (const std::optional<std::string> failed = makeLarge(home)) {
@@ -198,8 +206,8 @@ void StartupFirstFrame(benchmark::State& state, bool large) {
   Home minimalHome;
   double frames = 0, minimalFrames = 0, memory = 0, minimalMemory = 0, idle = 0;
   for (auto _ : state) {
-    const Run minimal = start(selfPath, {"--minimal-window"}, minimalHome);
-    const Run real = start(ORVIK_PROGRAM, {}, home);
+    const Run minimal = start(selfPath, {"--minimal-window"}, minimalHome, platform);
+    const Run real = start(ORVIK_PROGRAM, {}, home, platform);
     minimalFrames += minimal.firstFrameSeconds;
     minimalMemory += minimal.idleMegabytes;
     frames += real.firstFrameSeconds;
@@ -217,8 +225,12 @@ void StartupFirstFrame(benchmark::State& state, bool large) {
 
 void StartupFreshHome(benchmark::State& state) { StartupFirstFrame(state, false); }
 void StartupLargeHome(benchmark::State& state) { StartupFirstFrame(state, true); }
+void StartupFreshHomeOnDisplay(benchmark::State& state) { StartupFirstFrame(state, false, "xcb"); }
+void StartupLargeHomeOnDisplay(benchmark::State& state) { StartupFirstFrame(state, true, "xcb"); }
 BENCHMARK(StartupFreshHome)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(StartupLargeHome)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(StartupFreshHomeOnDisplay)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(StartupLargeHomeOnDisplay)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A window with a line of text and nothing else.
 int minimalWindow(int argc, char** argv) {
