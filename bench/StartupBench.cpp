@@ -21,6 +21,7 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -85,6 +86,9 @@ std::optional<std::string> makeLarge(const Home& home) {
 
 struct Run {
   double firstFrameSeconds = 0;
+  // The longest time between two frames in the first three seconds after the first: the launch intro animates
+  // all through them, so a longer gap is the window not answering while start-up work holds its thread.
+  double worstStallSeconds = 0;
   double idleAfterSeconds = 0;
   double idleMegabytes = 0;
 };
@@ -161,10 +165,14 @@ Run start(const std::string& program, const std::vector<std::string>& arguments,
       break;
     }
   }
-  // Later messages are read and dropped, so the program never waits on a full pipe.
-  std::jthread drain([messages] {
+  // Later messages are read (frames timed, the rest dropped), so the program never waits on a full pipe.
+  const auto firstFrame = Clock::now();
+  std::vector<Clock::time_point> frames;
+  std::jthread drain([messages, &frames] {
     char rest[4096];
     while (std::fgets(rest, sizeof rest, messages) != nullptr) {
+      if (std::strstr(rest, "rendered") != nullptr || std::strstr(rest, "Frame prepared") != nullptr)
+        frames.push_back(Clock::now());
     }
   });
   // Idle: no processor time used for a whole second.
@@ -188,6 +196,12 @@ Run start(const std::string& program, const std::vector<std::string>& arguments,
   ::waitpid(pid, &status, 0);
   drain.join();
   std::fclose(messages);
+  Clock::time_point previous = firstFrame;
+  for (const Clock::time_point frame : frames) {
+    if (frame - firstFrame > std::chrono::seconds(3)) break;
+    run.worstStallSeconds = std::max(run.worstStallSeconds, std::chrono::duration<double>(frame - previous).count());
+    previous = frame;
+  }
   return run;
 }
 
@@ -204,7 +218,7 @@ void StartupFirstFrame(benchmark::State& state, bool large, const std::string& p
     }
   }
   Home minimalHome;
-  double frames = 0, minimalFrames = 0, memory = 0, minimalMemory = 0, idle = 0;
+  double frames = 0, minimalFrames = 0, memory = 0, minimalMemory = 0, idle = 0, stall = 0;
   for (auto _ : state) {
     const Run minimal = start(selfPath, {"--minimal-window"}, minimalHome, platform);
     const Run real = start(ORVIK_PROGRAM, {}, home, platform);
@@ -213,6 +227,7 @@ void StartupFirstFrame(benchmark::State& state, bool large, const std::string& p
     frames += real.firstFrameSeconds;
     memory += real.idleMegabytes;
     idle += real.idleAfterSeconds;
+    stall = std::max(stall, real.worstStallSeconds);
     state.SetIterationTime(real.firstFrameSeconds);
   }
   const double n = static_cast<double>(state.iterations());
@@ -221,6 +236,7 @@ void StartupFirstFrame(benchmark::State& state, bool large, const std::string& p
   state.counters["idleMB"] = memory / n;
   state.counters["xMinimalMemory"] = memory / minimalMemory;
   state.counters["idleAfterS"] = idle / n;
+  state.counters["worstStallMs"] = stall * 1000;
 }
 
 void StartupFreshHome(benchmark::State& state) { StartupFirstFrame(state, false); }
@@ -248,6 +264,18 @@ Window {
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--minimal-window") == 0) return minimalWindow(argc, argv);
+  // Writes the large home and keeps it, so the app can be started and looked at with it (HOME, XDG_DATA_HOME
+  // and XDG_CONFIG_HOME as printed), inside the same Secret Service session.
+  if (argc > 1 && std::strcmp(argv[1], "--keep-large-home") == 0) {
+    const auto* home = new Home;  // never deleted: the folder is the output, and the settings name its paths
+    if (const std::optional<std::string> failed = makeLarge(*home)) {
+      std::fprintf(stderr, "%s\n", failed->c_str());
+      return 1;
+    }
+    std::printf("HOME=%s XDG_DATA_HOME=%s XDG_CONFIG_HOME=%s\n", home->folder.path().c_str(), home->data().c_str(),
+                home->config().c_str());
+    return 0;
+  }
   selfPath = fs::canonical("/proc/self/exe").string();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
