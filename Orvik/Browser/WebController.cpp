@@ -295,11 +295,12 @@ void removeStoredProfile() {
 
 QCoro::Task<> WebController::clearBrowsingData() {
   const QPointer<WebController> self(this);
-  if (settings_.rememberSignIns) {
+  if (settings_.rememberSignIns && !engineMissing()) {
     // The stored profile is in use: the engine empties it.
     clearEngineProfile(profile_);
   } else {
-    // Nothing uses the stored profile's folders; the page kept off the record starts afresh.
+    // Nothing uses the stored profile's folders (kept off the record, or no engine to open them); the
+    // page starts afresh.
     if (makeProfile_) co_await onPool([] { removeStoredProfile(); });
     if (!self) co_return;
     if (!url_.isEmpty()) pending_ = url_;

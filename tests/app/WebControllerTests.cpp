@@ -149,6 +149,24 @@ TEST(WebControllerLoading, WithoutItsEngineThePageSaysSoAndNothingIsLoaded) {
   }
 }
 
+TEST(WebControllerData, WithoutItsEngineClearingRemovesTheSignInsKeptOnDisk) {
+  const StoredProfileFolders folders = storedProfileFolders();
+  std::filesystem::create_directories(folders.storage);
+  std::filesystem::create_directories(folders.cache);
+  BrowserSettings remembering;
+  remembering.rememberSignIns = true;
+  WebController controller(remembering, [](const BrowserSettings&, RequestGate*, QObject*) -> QObject* { return nullptr; });
+  bool done = false;
+  auto clearing = [&]() -> QCoro::Task<> {
+    co_await controller.clearBrowsingData();
+    done = true;
+  }();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return done; }));
+  EXPECT_FALSE(std::filesystem::exists(folders.storage));
+  EXPECT_FALSE(std::filesystem::exists(folders.cache));
+  EXPECT_EQ(controller.message(), "Browsing data cleared.");
+}
+
 TEST(WebControllerLoading, SettingsThatChangeTheViewReopenThePageInANewGenerationOnceItsRulesAreIn) {
   struct Case {
     const char* name;
