@@ -7,12 +7,6 @@
 #include <QStandardPaths>
 #include <QTextBoundaryFinder>
 #include <QTimer>
-#include <QQuickWebEngineProfile>
-#include <QWebEngineLoadingInfo>
-#include <QtWebEngineQuick>
-#include <QWebEngineCookieStore>
-#include <QWebEngineUrlRequestInfo>
-#include <QWebEngineUrlRequestInterceptor>
 
 #include <nlohmann/json.hpp>
 #include <future>
@@ -58,21 +52,6 @@ bool goesOutside(const QUrl& url) {
   return !sundrelane::IPAddress::isLoopback(url.host().toStdString());
 }
 
-std::string_view engineTypeName(QWebEngineUrlRequestInfo::ResourceType type) {
-  switch (type) {
-    case QWebEngineUrlRequestInfo::ResourceTypeMainFrame: return "MainFrame";
-    case QWebEngineUrlRequestInfo::ResourceTypeSubFrame: return "SubFrame";
-    case QWebEngineUrlRequestInfo::ResourceTypeStylesheet: return "Stylesheet";
-    case QWebEngineUrlRequestInfo::ResourceTypeScript: return "Script";
-    case QWebEngineUrlRequestInfo::ResourceTypeImage: return "Image";
-    case QWebEngineUrlRequestInfo::ResourceTypeFontResource: return "FontResource";
-    case QWebEngineUrlRequestInfo::ResourceTypeMedia: return "Media";
-    case QWebEngineUrlRequestInfo::ResourceTypeObject: return "Object";
-    case QWebEngineUrlRequestInfo::ResourceTypeFavicon: return "Favicon";
-    default: return "Other";
-  }
-}
-
 // The first `limit` characters of `text` as a reader counts them (a letter with its accents is one).
 std::string firstCharacters(const QString& text, int limit) {
   QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
@@ -89,17 +68,17 @@ std::string firstCharacters(const QString& text, int limit) {
 
 }  // namespace
 
-// Asks requestDecision of every request of the pages of one profile. The engine calls it on the GUI
-// thread; the rules are swapped only there.
-class RequestGate final : public QWebEngineUrlRequestInterceptor {
+// Asks requestDecision of every request of the pages of one profile. The engine asks on the GUI thread;
+// the rules are swapped only there.
+class RequestGate final : public RequestJudge {
  public:
-  explicit RequestGate(QObject* parent) : QWebEngineUrlRequestInterceptor(parent) {}
+  explicit RequestGate(QObject* parent) : RequestJudge(parent) {}
   void setRules(std::vector<std::shared_ptr<const RuleMatcher>> rules) {
     rules_ = std::move(rules);
     matchers_.clear();
     for (const auto& list : rules_) matchers_.push_back(list.get());
   }
-  void interceptRequest(QWebEngineUrlRequestInfo& info) override;
+  bool refuses(const QUrl& url, const QUrl& pageUrl, std::string_view engineType) const override;
 
  private:
   std::vector<std::shared_ptr<const RuleMatcher>> rules_;
@@ -115,12 +94,9 @@ RuleDecision requestDecision(const QUrl& url, const QUrl& pageUrl, std::string_v
   return web::decideAll(rules, {address, pageHost, web::resourceTypeForEngine(engineType)});
 }
 
-void RequestGate::interceptRequest(QWebEngineUrlRequestInfo& info) {
-  const RuleDecision decision = requestDecision(info.requestUrl(), info.firstPartyUrl(),
-                                                engineTypeName(info.resourceType()),
-                                                NetworkGate::shared().blocksOutbound(), matchers_);
-  // Third-party cookies are the cookie filter's; a blocked load goes nowhere.
-  if (decision == RuleDecision::block) info.block(true);
+bool RequestGate::refuses(const QUrl& url, const QUrl& pageUrl, std::string_view engineType) const {
+  return requestDecision(url, pageUrl, engineType, NetworkGate::shared().blocksOutbound(), matchers_) ==
+         RuleDecision::block;
 }
 
 StoredProfileFolders storedProfileFolders() {
@@ -131,29 +107,17 @@ StoredProfileFolders storedProfileFolders() {
 }
 
 QObject* makeEngineProfile(const BrowserSettings& settings, RequestGate* gate, QObject* parent) {
-  // One stored profile per run, taken up again by every generation that remembers sign-ins: a second
-  // profile on the same folder would not see what the first keeps.
-  static QPointer<QQuickWebEngineProfile> stored;
-  QQuickWebEngineProfile* profile = nullptr;
-  if (!settings.rememberSignIns) {
-    profile = new QQuickWebEngineProfile(parent);
-    profile->setOffTheRecord(true);
-  } else if (stored) {
-    profile = stored;
-  } else {
+  WebEngine* engine = webEngine();
+  if (engine == nullptr) return nullptr;
+  ProfileChoice choice;
+  choice.stored = settings.rememberSignIns;
+  if (choice.stored) {
     const StoredProfileFolders folders = storedProfileFolders();
-    profile = stored = new QQuickWebEngineProfile(parent);
-    profile->setStorageName(QStringLiteral("browser"));
-    profile->setOffTheRecord(false);
-    profile->setPersistentStoragePath(QString::fromStdString(folders.storage.string()));
-    profile->setCachePath(QString::fromStdString(folders.cache.string()));
+    choice.storage = QString::fromStdString(folders.storage.string());
+    choice.cache = QString::fromStdString(folders.cache.string());
   }
-  profile->setUrlRequestInterceptor(gate);
-  if (settings.blockTrackers)
-    profile->cookieStore()->setCookieFilter([](const QWebEngineCookieStore::FilterRequest& request) { return !request.thirdParty; });
-  else
-    profile->cookieStore()->setCookieFilter(nullptr);
-  return profile;
+  choice.refuseThirdPartyCookies = settings.blockTrackers;
+  return engine->makeProfile(choice, *gate, parent);
 }
 
 WebController::WebController(const BrowserSettings& settings, ProfileMaker makeProfile, QObject* parent)
@@ -186,6 +150,7 @@ void WebController::build() {
   // the record, and the one stored).
   gate_ = new RequestGate(this);
   profile_ = makeProfile_ ? makeProfile_(settings_, gate_, this) : nullptr;
+  if (engineMissing()) setMessageText(std::string(sundrelane::BrowserTexts::engineUnavailable));
   Q_EMIT generationChanged();
   // The new view is made on this change; its rules go in on the next turn, and only while it is current.
   QTimer::singleShot(0, this, [this, generation = generation_] {
@@ -313,12 +278,10 @@ QCoro::Task<> WebController::addEasyList(int generation) {
 namespace {
 
 // Empties the stored profile's cookies and cache through the engine, which keeps them open while it lives.
-// (The engine's Quick profile offers no way to forget visited links; they go with the folder.)
+// A profile exists only where the engine was loaded.
 void clearEngineProfile(QObject* profile) {
-  auto* engine = qobject_cast<QQuickWebEngineProfile*>(profile);
-  if (!engine || engine->isOffTheRecord()) return;
-  engine->cookieStore()->deleteAllCookies();
-  engine->clearHttpCache();
+  if (profile == nullptr) return;
+  if (WebEngine* engine = webEngine()) engine->clearProfile(profile);
 }
 
 }  // namespace
@@ -332,11 +295,12 @@ void removeStoredProfile() {
 
 QCoro::Task<> WebController::clearBrowsingData() {
   const QPointer<WebController> self(this);
-  if (settings_.rememberSignIns) {
+  if (settings_.rememberSignIns && !engineMissing()) {
     // The stored profile is in use: the engine empties it.
     clearEngineProfile(profile_);
   } else {
-    // Nothing uses the stored profile's folders; the page kept off the record starts afresh.
+    // Nothing uses the stored profile's folders (kept off the record, or no engine to open them); the
+    // page starts afresh.
     if (makeProfile_) co_await onPool([] { removeStoredProfile(); });
     if (!self) co_return;
     if (!url_.isEmpty()) pending_ = url_;
@@ -416,6 +380,10 @@ void WebController::load(const QUrl& address) {
     setMessageText(std::string(NetworkGate::explanation));
     return;
   }
+  if (engineMissing()) {
+    setMessageText(std::string(sundrelane::BrowserTexts::engineUnavailable));
+    return;
+  }
   if (!rulesInstalled_ && settings_.blockTrackers) {
     pending_ = address;
     return;
@@ -484,7 +452,7 @@ LoadFailure loadFailure(int domain, int code) {
   constexpr int sslProtocolError = -107;
   constexpr int sslVersionOrCipherMismatch = -113;
   if (code == aborted) return LoadFailure::cancelled;
-  if (domain == QWebEngineLoadingInfo::ConnectionErrorDomain &&
+  if (domain == connectionErrorDomain &&
       (code == sslProtocolError || code == sslVersionOrCipherMismatch))
     return LoadFailure::insecure;
   return LoadFailure::other;
@@ -494,17 +462,6 @@ void WebController::engineLoadFailed(int domain, int code, const QString& descri
   const LoadFailure failure = loadFailure(domain, code);
   loadFailed(failure == LoadFailure::cancelled, failure == LoadFailure::insecure, description);
 }
-
-namespace {
-bool engineReady = false;
-}  // namespace
-
-void initializeWebEngine() {
-  QtWebEngineQuick::initialize();
-  engineReady = true;
-}
-
-bool webEngineReady() noexcept { return engineReady; }
 
 bool pagesDark(web::PageAppearance appearance, bool themeDark) noexcept {
   switch (appearance) {

@@ -20,4 +20,8 @@ std::string placeholder(std::string_view engine);
 // Said once the browser's cookies, cache and site data are gone.
 inline constexpr std::string_view browsingDataCleared = "Browsing data cleared.";
 
+// Said in place of every page when the web engine's library cannot be loaded.
+inline constexpr std::string_view engineUnavailable =
+    "Orvik could not load its web engine, so it cannot show pages. Reinstalling Orvik should bring it back.";
+
 }  // namespace sundrelane::BrowserTexts
