@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "Library/KnowledgeBase.hpp"
+#include "Retrieval/ChatWordIndex.hpp"
 #include "Retrieval/ConversationRelator.hpp"
 #include "Retrieval/HybridPageSelector.hpp"
 #include "Retrieval/KeywordPageSelector.hpp"
@@ -282,8 +283,7 @@ void KeywordRankingOnly(benchmark::State& state) {
     for (const auto& pages : sections) benchmark::DoNotOptimize(selector.select(chat, pages, 5));
 }
 
-void RelatedConversations(benchmark::State& state) {
-  Random random;
+std::vector<Conversation> relatedChats(Random& random) {
   std::vector<Conversation> chats;
   for (int i = 0; i < kChats; ++i) {
     std::vector<ChatMessage> messages;
@@ -292,9 +292,31 @@ void RelatedConversations(benchmark::State& state) {
     chats.push_back(Conversation::make(Uuid::random(), sentence(random, 3), Date{}, Sensitivity::normal,
                                        std::move(messages), std::nullopt, std::nullopt));
   }
+  return chats;
+}
+
+void RelatedConversations(benchmark::State& state) {
+  Random random;
+  const std::vector<Conversation> chats = relatedChats(random);
   const std::string text = kMessages.front().content + " " + sentence(random, 30);
   std::size_t found = 0;
   for (auto _ : state) found = ConversationRelator::related(text, chats, chats.front().id, 4).size();
+  state.counters["found"] = static_cast<double>(found);
+}
+
+// The same search over the chats' words, made once beforehand (ChatWordIndex), as a selection change runs it.
+void RelatedConversationsByWords(benchmark::State& state) {
+  Random random;
+  const std::vector<Conversation> chats = relatedChats(random);
+  const std::string text = kMessages.front().content + " " + sentence(random, 30);
+  ChatWordIndex index;
+  for (const std::size_t i : index.stale(chats))
+    index.put(ChatWordIndex::fingerprint(chats[i]), ConversationRelator::chatWords(chats[i]));
+  std::vector<const Conversation*> among;
+  for (const Conversation& chat : chats) among.push_back(&chat);
+  const auto words = *index.entries(among);
+  std::size_t found = 0;
+  for (auto _ : state) found = ConversationRelator::relatedByWords(text, words, chats.front().id, 4).size();
   state.counters["found"] = static_cast<double>(found);
 }
 
@@ -308,5 +330,6 @@ BENCHMARK(RetrieveHybrid)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(WarmScansOnly)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(KeywordRankingOnly)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(RelatedConversations)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(RelatedConversationsByWords)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 }  // namespace

@@ -73,6 +73,8 @@ void ChatsState::setConversations(ConversationList conversations) {
   conversations_ = std::move(conversations);
   dropLists();
   rows_.update(conversations_);
+  // A list loaded at start gets its words made on the thread pool before any chat is related.
+  updateChatWords();
   emit conversationsChanged();
 }
 
@@ -375,6 +377,7 @@ QCoro::Task<> ChatsState::askTitle(Uuid id, std::shared_ptr<LLMProvider> provide
 // ---- The chat lists ----
 
 void ChatsState::dropLists() {
+  ++listChanges_;
   visiblePositions_.reset();
   visibleHeaders_.reset();
   searchablePositions_.reset();
@@ -442,11 +445,13 @@ void ChatsState::refreshRelated() {
     setRelatedPages({});
     setRelatedChats({});
     relatedFor_.clear();
+    relatedQuery_.reset();
     return;
   }
   if (relatedFor_ == query->key) return;
   relatedFor_ = query->key;
-  setRelatedChats(ConversationRelator::related(query->query, searchableConversations(), chat->id, kRelatedChats));
+  relatedQuery_.emplace(query->query, chat->id);
+  relateChats();
 
   std::vector<RetrievalSource> sources = host_.librarySources();
   const std::stop_token stop = relatedTask_.restart();
@@ -455,6 +460,58 @@ void ChatsState::refreshRelated() {
     return;
   }
   retrieveRelatedPages(query->key, query->query, std::move(sources), stop);
+}
+
+void ChatsState::relateChats() {
+  if (!relatedQuery_) return;
+  // Until the words are made no other chat's related chats stay shown.
+  if (!updateChatWords()) return setRelatedChats({});
+  const auto& [query, id] = *relatedQuery_;
+  const std::vector<const Conversation*> among = searchableConversations();
+  if (const auto words = chatWords_.entries(among)) {
+    setRelatedChats(ConversationRelator::relatedByWords(query, *words, id, kRelatedChats));
+  } else {
+    setRelatedChats(ConversationRelator::related(query, among, id, kRelatedChats));
+  }
+}
+
+bool ChatsState::updateChatWords() {
+  // Breaking this many chats into words takes no noticeable time.
+  constexpr std::size_t kWordsHere = 32;
+  if (wordsAt_ == listChanges_) return true;
+  if (makingWords_) return false;
+  const std::vector<std::size_t> stale = chatWords_.stale(conversations_);
+  if (stale.size() > kWordsHere) {
+    std::vector<Conversation> parts;
+    parts.reserve(stale.size());
+    for (const std::size_t i : stale) parts.push_back(ChatWordIndex::comparedPart(conversations_[i]));
+    makeChatWords(std::move(parts));
+    return false;
+  }
+  for (const std::size_t i : stale)
+    chatWords_.put(ChatWordIndex::fingerprint(conversations_[i]), ConversationRelator::chatWords(conversations_[i]));
+  wordsAt_ = listChanges_;
+  return true;
+}
+
+QCoro::Task<> ChatsState::makeChatWords(std::vector<Conversation> parts) {
+  makingWords_ = true;
+  QPointer<ChatsState> self(this);
+  auto making = onPool([parts = std::move(parts)] {
+    std::vector<std::pair<std::uint64_t, ConversationRelator::ChatWords>> made;
+    made.reserve(parts.size());
+    for (const Conversation& part : parts)
+      made.emplace_back(ChatWordIndex::fingerprint(part), ConversationRelator::chatWords(part));
+    return made;
+  });
+  auto made = co_await making;
+  if (!self) co_return;
+  makingWords_ = false;
+  // Only want of memory fails here: no chats are shown as related until the next selection tries again.
+  if (!made) co_return;
+  for (auto& [fingerprint, words] : made.value()) chatWords_.put(fingerprint, std::move(words));
+  // Chats changed meanwhile are found out of date and made again.
+  relateChats();
 }
 
 QCoro::Task<> ChatsState::retrieveRelatedPages(std::string key, std::string query, std::vector<RetrievalSource> sources,

@@ -22,6 +22,7 @@
 #include "Base/Chats.hpp"
 #include "Chat/ChatsHost.hpp"
 #include "Chat/ConversationRows.hpp"
+#include "Retrieval/ChatWordIndex.hpp"
 #include "Base/StateSingleton.hpp"
 
 class QQmlEngine;
@@ -218,6 +219,12 @@ class ChatsState final : public QObject, public Chats {
                          bool sensitive, std::string first, std::string second, std::string expected);
   QCoro::Task<> retrieveRelatedPages(std::string key, std::string query,
                                      std::vector<sundrelane::RetrievalSource> sources, std::stop_token stop);
+  // Brings the chats' words up to the list: a few changed chats here, more on the thread pool, which ends
+  // by relating the chats again. True when they are up to date.
+  bool updateChatWords();
+  QCoro::Task<> makeChatWords(std::vector<sundrelane::Conversation> parts);
+  // Shows the chats related to the selected chat's query, once the chats' words are up to date.
+  void relateChats();
 
   QString attachStatusForQml() const;
   void setAttachStatus(std::optional<std::string> status);
@@ -249,6 +256,13 @@ class ChatsState final : public QObject, public Chats {
   std::string relatedFor_;
   // The running related-pages search.
   TaskSlot relatedTask_;
+  // The query and chat the related chats are wanted for, kept while the chats' words are being made.
+  std::optional<std::pair<std::string, sundrelane::Uuid>> relatedQuery_;
+  sundrelane::ChatWordIndex chatWords_;
+  // Counts changes to the list; the chats' words are up to date while wordsAt_ equals it.
+  std::uint64_t listChanges_ = 1;
+  std::uint64_t wordsAt_ = 0;
+  bool makingWords_ = false;
 
   std::optional<std::string> attachStatus_;
   std::optional<sundrelane::Attachment> previewedAttachment_;

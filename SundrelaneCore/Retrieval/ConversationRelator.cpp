@@ -9,7 +9,54 @@
 namespace sundrelane::ConversationRelator {
 namespace {
 
-constexpr std::size_t kComparedMessages = 6;
+// The text a conversation is compared by: its title and first messages, joined with spaces.
+std::string comparedText(const Conversation& conversation) {
+  std::string compared = conversation.title;
+  const std::size_t count = std::min(comparedMessages, conversation.messages.size());
+  for (std::size_t i = 0; i < count; ++i) compared.append(" ").append(conversation.messages[i].content);
+  return compared;
+}
+
+bool isCompared(const Conversation& conversation) {
+  return !conversation.isIncognito.value_or(false) && !conversation.messages.empty();
+}
+
+std::string joined(const std::set<std::string>& words) {
+  std::string text;
+  for (const std::string& word : words) text.append(word).push_back('\n');
+  return text;
+}
+
+// The words of `query` (ascending) that are in `words` (ascending, each ended by '\n').
+std::vector<std::string> sharedWith(const std::set<std::string>& query, std::string_view words) {
+  std::vector<std::string> shared;
+  auto wanted = query.begin();
+  for (std::size_t at = 0; at < words.size() && wanted != query.end();) {
+    const std::size_t end = words.find('\n', at);
+    const std::string_view word = words.substr(at, end - at);
+    while (wanted != query.end() && std::string_view(*wanted) < word) ++wanted;
+    if (wanted != query.end() && std::string_view(*wanted) == word) shared.push_back(*wanted++);
+    at = end + 1;
+  }
+  return shared;
+}
+
+// Keeps a conversation sharing `shared` with the text when they are related, with its score.
+void score(std::vector<std::pair<std::size_t, Match>>& scored, std::vector<std::string> shared, bool inTitle,
+           const Uuid& id, const std::string& title) {
+  if (shared.size() < 2 && !(shared.size() == 1 && inTitle)) return;
+  const std::size_t points = 3 * shared.size() + (inTitle ? 2 : 0);
+  scored.emplace_back(points, Match{id, title, std::move(shared)});
+}
+
+std::vector<Match> best(std::vector<std::pair<std::size_t, Match>> scored, std::size_t limit) {
+  std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<Match> matches;
+  const std::size_t kept = std::min(limit, scored.size());
+  matches.reserve(kept);
+  for (std::size_t i = 0; i < kept; ++i) matches.push_back(std::move(scored[i].second));
+  return matches;
+}
 
 }  // namespace
 
@@ -30,26 +77,38 @@ std::vector<Match> related(std::string_view text, const std::vector<const Conver
   for (const Conversation* listed : among) {
     const Conversation& conversation = *listed;
     if (excluding && *excluding == conversation.id) continue;
-    if (conversation.isIncognito.value_or(false)) continue;
-    if (conversation.messages.empty()) continue;
-
-    std::string compared = conversation.title;
-    const std::size_t count = std::min(kComparedMessages, conversation.messages.size());
-    for (std::size_t i = 0; i < count; ++i) compared.append(" ").append(conversation.messages[i].content);
-    const std::set<std::string> found = KeywordPageSelector::sharedWords(query, compared);
+    if (!isCompared(conversation)) continue;
+    const std::set<std::string> found = KeywordPageSelector::sharedWords(query, comparedText(conversation));
     const bool inTitle = !KeywordPageSelector::sharedWords(found, conversation.title).empty();
-    std::vector<std::string> shared(found.begin(), found.end());
-    if (shared.size() < 2 && !(shared.size() == 1 && inTitle)) continue;
-    const std::size_t score = 3 * shared.size() + (inTitle ? 2 : 0);
-    scored.emplace_back(score, Match{conversation.id, conversation.title, std::move(shared)});
+    score(scored, std::vector<std::string>(found.begin(), found.end()), inTitle, conversation.id, conversation.title);
   }
-  std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  return best(std::move(scored), limit);
+}
 
-  std::vector<Match> matches;
-  const std::size_t kept = std::min(limit, scored.size());
-  matches.reserve(kept);
-  for (std::size_t i = 0; i < kept; ++i) matches.push_back(std::move(scored[i].second));
-  return matches;
+ChatWords chatWords(const Conversation& conversation) {
+  ChatWords words{conversation.id, conversation.title, {}, {}, isCompared(conversation)};
+  // Only compared conversations are ever searched by their words.
+  if (words.compared) {
+    words.words = joined(KeywordPageSelector::words(comparedText(conversation)));
+    words.titleWords = joined(KeywordPageSelector::words(conversation.title));
+  }
+  return words;
+}
+
+std::vector<Match> relatedByWords(std::string_view text, const std::vector<const ChatWords*>& among,
+                                  const std::optional<Uuid>& excluding, std::size_t limit) {
+  const std::set<std::string> query = KeywordPageSelector::words(text);
+  if (query.empty()) return {};
+
+  std::vector<std::pair<std::size_t, Match>> scored;
+  for (const ChatWords* words : among) {
+    if (!words->compared || (excluding && *excluding == words->id)) continue;
+    std::vector<std::string> shared = sharedWith(query, words->words);
+    if (shared.empty()) continue;
+    const bool inTitle = !sharedWith(std::set<std::string>(shared.begin(), shared.end()), words->titleWords).empty();
+    score(scored, std::move(shared), inTitle, words->id, words->title);
+  }
+  return best(std::move(scored), limit);
 }
 
 }  // namespace sundrelane::ConversationRelator

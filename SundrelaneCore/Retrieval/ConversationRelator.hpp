@@ -35,6 +35,26 @@ std::vector<Match> related(std::string_view text, const std::vector<Conversation
 std::vector<Match> related(std::string_view text, const std::vector<const Conversation*>& among,
                            const std::optional<Uuid>& excluding, std::size_t limit);
 
+// How many of a conversation's first messages are compared.
+inline constexpr std::size_t comparedMessages = 6;
+
+// What relating reads of one conversation, made once (any thread) so that a search breaks only its own
+// text into words.
+struct ChatWords {
+  Uuid id;
+  std::string title;
+  std::string words;       // the words of its title and first messages, ascending, each ended by '\n'
+  std::string titleWords;  // the words of its title, the same way
+  bool compared = false;   // it has messages and is not incognito
+
+  bool operator==(const ChatWords&) const = default;
+};
+ChatWords chatWords(const Conversation& conversation);
+
+// The same search as `related` over the conversations' words (none null); the same answer.
+std::vector<Match> relatedByWords(std::string_view text, const std::vector<const ChatWords*>& among,
+                                  const std::optional<Uuid>& excluding, std::size_t limit);
+
 }  // namespace ConversationRelator
 
 }  // namespace sundrelane

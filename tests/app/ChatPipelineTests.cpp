@@ -18,6 +18,7 @@
 #include "Models/KillSwitchProvider.hpp"
 #include "Platform/NetworkGate.hpp"
 #include "Records/InMemoryKeychain.hpp"
+#include "Retrieval/ConversationRelator.hpp"
 #include "Retrieval/KBUpdateError.hpp"
 #include "Records/SecretBox.hpp"
 #include "support/TempDir.hpp"
@@ -582,6 +583,32 @@ TEST_F(ChatPipelineTest, RelatedChatsComeFromTheLastUserMessageAndLeaveOutLocked
   model->chats().refreshRelated();
   EXPECT_TRUE(model->chats().relatedChats().empty());
   EXPECT_EQ(top().chats().relatedFor(), "");
+}
+
+TEST_F(ChatPipelineTest, RelatedChatsOfManyChatsComeOnceTheirWordsAreMadeAndFollowRenames) {
+  Conversation open = chatWith({user("sourdough starter feeding schedule")});
+  std::vector<Conversation> list{open};
+  for (int i = 0; i < 60; ++i)
+    list.push_back(chatWith({user(i % 3 ? "sourdough starter " + std::to_string(i) : "orchard pruning")},
+                            "Chat " + std::to_string(i)));
+  model->chats().setConversations(list);
+  model->setSelectedID(open.id);
+  model->chats().refreshRelated();
+  const auto slowWay = [&] {
+    return ConversationRelator::related("sourdough starter feeding schedule", model->chats().conversations(), open.id, 4);
+  };
+  ASSERT_TRUE(waitUntil([&] { return !model->chats().relatedChats().empty(); }));
+  EXPECT_EQ(model->chats().relatedChats(), slowWay());
+
+  // A renamed chat is related by its new title, on the next selection.
+  model->chats().renameConversation(list[3].id, "Feeding schedule");
+  model->setSelectedID(list[1].id);
+  model->chats().refreshRelated();
+  model->setSelectedID(open.id);
+  model->chats().refreshRelated();
+  ASSERT_FALSE(model->chats().relatedChats().empty());
+  EXPECT_EQ(model->chats().relatedChats().front().title, "Feeding schedule");
+  EXPECT_EQ(model->chats().relatedChats(), slowWay());
 }
 
 TEST_F(ChatPipelineTest, RelatedPagesOfAChatTheUserHasLeftAreNeverShown) {
