@@ -343,13 +343,6 @@ std::vector<PageID> KnowledgeBase::backlinks(const PageID& target) {
   return sources;
 }
 
-void KnowledgeBase::indexLinks() {
-  linkedFrom_.clear();
-  linksIndexed_ = true;
-  linkedFrom_.reserve(scanCache_.size());  // most pages are linked to, so about a slug a page
-  for (const CacheNode& node : scanCache_) learnLinks(node);
-}
-
 void KnowledgeBase::forgetLinks(const CacheNode& node) {
   if (!linksIndexed_) return;
   for (const std::string& slug : node.second.links) {
@@ -475,6 +468,8 @@ struct Spread {
 // part in either once there are enough pages to pay for the threads.
 constexpr Spread kCheckSpread{256, 64, 128};
 constexpr Spread kReadSpread{32, 64, 16};
+// Finding a page's links costs a fraction of reading it.
+constexpr Spread kLinkSpread{128, 64, 64};
 
 // A thread's own descriptor of the folder it works in. Calls through one descriptor from several
 // threads contend for its reference count, which costs more than the call itself; so each thread opens
@@ -518,6 +513,33 @@ void splitAcrossThreads(WorkerPool& pool, std::size_t count, const Spread& sprea
 }
 
 }  // namespace
+
+// A scan reads no page's links until the index is first wanted (most scans are never asked for
+// backlinks, and finding links costs about what reading the page does): they are found here for every
+// cached page at once, spread over the cores, and by each scan after for the pages it reads.
+void KnowledgeBase::indexLinks() {
+  std::vector<CacheNode*> nodes;
+  nodes.reserve(scanCache_.size());
+  for (CacheNode& node : scanCache_) nodes.push_back(&node);
+  std::vector<std::exception_ptr> failures(nodes.size());
+  struct NoState {};
+  splitAcrossThreads<NoState>(WorkerPool::shared(), nodes.size(), kLinkSpread,
+                              [&](std::size_t begin, std::size_t end, NoState&) {
+                                for (std::size_t index = begin; index < end; ++index) try {
+                                    CachedEntry& cached = nodes[index]->second;
+                                    cached.links = WikiLinks::targets(cached.entry->body);
+                                  } catch (...) {
+                                    failures[index] = std::current_exception();
+                                  }
+                              });
+  for (const std::exception_ptr& failure : failures)
+    if (failure) std::rethrow_exception(failure);
+
+  linkedFrom_.clear();
+  linksIndexed_ = true;
+  linkedFrom_.reserve(scanCache_.size());  // most pages are linked to, so about a slug a page
+  for (const CacheNode& node : scanCache_) learnLinks(node);
+}
 
 LibraryScan KnowledgeBase::scan() {
   const std::lock_guard lock(mutex_);
@@ -656,7 +678,7 @@ void KnowledgeBase::settle(ScanPass& pass) {
   // than a file's (std::bad_alloc) is raised where that thread would have met it.
   struct Reading {
     std::shared_ptr<const PageSearchEntry> entry;  // nothing when the page cannot be used
-    std::vector<std::string> links;                // the slugs its body links to, sorted, each once
+    std::vector<std::string> links;                // the slugs its body links to, when the index is kept
     FileTime modified = FileTime::min();           // of the file that was read
     bool turnedLink = false;                       // a link since the listing
     std::exception_ptr failure;
@@ -665,6 +687,7 @@ void KnowledgeBase::settle(ScanPass& pass) {
   for (std::size_t index = 0; index < checks.size(); ++index)
     if (checks[index].freshness == Freshness::changed) toRead.push_back(index);
   std::vector<Reading> readings(toRead.size());
+  const bool keepLinks = linksIndexed_;
   // Each thread reads into one buffer of its own, and a page copies out only its body, at its size: a
   // buffer per file cost more in fresh heap (page faults, growing the threads' arenas) than that copy.
   struct ReadState {
@@ -690,8 +713,7 @@ void KnowledgeBase::settle(ScanPass& pass) {
         }
         if (!page) continue;
         reading.modified = modificationDate(attributes).value_or(FileTime::min());
-        reading.links = WikiLinks::targets(page->body);
-        std::sort(reading.links.begin(), reading.links.end());
+        if (keepLinks) reading.links = WikiLinks::targets(page->body);
         reading.entry = std::make_shared<const PageSearchEntry>(
             PageSearchEntry{{std::move(id), std::move(page->title), page->updated}, std::move(page->tags),
                             std::move(page->body)});
