@@ -341,9 +341,6 @@ class KnowledgeBase {
 
   // The state of one scan; see KnowledgeBase.cpp.
   struct ScanPass;
-  // Decides every page file gathered by `pass` since the last call, in the order met: served from the
-  // cache, skipped, or read.
-  void settle(ScanPass& pass);
 
   // Walks the section folder depth-first, parents before their contents, skipping hidden names and never
   // entering links. `visit` returns false to stop the walk. Returns false when the walk cannot start.
