@@ -408,6 +408,16 @@ TEST(LibraryScan, AWatchedSectionRescansOnlyWhenSomethingChanged) {
   const LibraryScan again = kb.scan();
   EXPECT_EQ(again.pagesRead, 0);
   EXPECT_EQ(again.pages, scan.pages);
+
+  // Each rescan watches the folders anew: what changes after it is seen as well.
+  for (const std::string body : {"Third.", "Fourth."}) {
+    writeText(temp / "a.md", pageText("A", {}, body));
+    std::filesystem::last_write_time(temp / "a.md", written);
+    const LibraryScan later = kb.scan();
+    ASSERT_EQ(later.pages.size(), 2u) << body;
+    EXPECT_EQ(later.pages[0]->body, body + "\n");
+    EXPECT_EQ(kb.scan().pagesRead, 0) << body;
+  }
 }
 
 }  // namespace
