@@ -27,6 +27,20 @@ void FolderWatch::close() noexcept {
 }
 
 void FolderWatch::restart() noexcept {
+  // Closing a queue that holds watches waits for the kernel to retire them, milliseconds and far more on
+  // a busy system, so a working queue is kept: its watches are removed one by one and what it still
+  // holds (their removal notices, changes the caller has acted on) is read away.
+  if (queue_ >= 0) {
+    for (const auto& [watch, path] : folders_) ::inotify_rm_watch(queue_, watch);
+    folders_.clear();
+    alignas(struct inotify_event) char buffer[16384];
+    for (;;) {
+      const ssize_t got = ::read(queue_, buffer, sizeof buffer);
+      if (got > 0 || (got < 0 && errno == EINTR)) continue;
+      if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+      break;
+    }
+  }
   close();
   queue_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
 }

@@ -7,10 +7,12 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <deque>
 #include <exception>
+#include <mutex>
 #include <numeric>
 #include <system_error>
 #include <thread>
@@ -343,13 +345,6 @@ std::vector<PageID> KnowledgeBase::backlinks(const PageID& target) {
   return sources;
 }
 
-void KnowledgeBase::indexLinks() {
-  linkedFrom_.clear();
-  linksIndexed_ = true;
-  linkedFrom_.reserve(scanCache_.size());  // most pages are linked to, so about a slug a page
-  for (const CacheNode& node : scanCache_) learnLinks(node);
-}
-
 void KnowledgeBase::forgetLinks(const CacheNode& node) {
   if (!linksIndexed_) return;
   for (const std::string& slug : node.second.links) {
@@ -409,57 +404,97 @@ std::vector<std::string> KnowledgeBase::unreadableFiles(int limit) const {
   return names;
 }
 
-// A scan gathers the page files the walk meets and settles them in batches (see settle). Checking an
-// unchanged page costs one attribute read, which dominates a rescan, and reading a page dominates a
-// cold scan; a large batch spreads both over the cores, then decides every page in the order the walk
-// met it, as a single thread would.
+// A scan walks the section folder on the calling thread while the pool's helpers settle the page files
+// it has met so far, so that listing folders and reading pages overlap. Settling a page checks its cache
+// entry (one attribute read, which dominates a rescan) and, when the cache cannot serve it, reads and
+// parses it (which dominates a cold scan). The cache is only read meanwhile; once every page is settled,
+// what each gave is taken in the order the walk met them, so the result is the one a single thread gives.
 struct KnowledgeBase::ScanPass {
-  // A page file waiting to be settled.
-  struct Candidate {
-    const FolderHandle* folder;  // one of `folders`, or the walk's own when none could be kept
-    std::size_t pathStart;       // of its relative path in `paths`, which ends in ".md" and a NUL
-    std::size_t pathLength;      // without the NUL
-    std::size_t nameStart;       // of its file name within that path
-  };
-
-  // What the attributes say of a candidate's cache entry.
   enum class Freshness : unsigned char { unchanged, link, changed };  // changed: also "not cached"
-  struct Check {
+
+  // What settling a page file gave. A failure other than a file's (std::bad_alloc) is kept, to be raised
+  // where a single thread would have met it.
+  struct Outcome {
     CacheNode* cached = nullptr;
     Freshness freshness = Freshness::changed;
+    // Read when changed:
+    std::shared_ptr<const PageSearchEntry> entry;  // nothing when the page cannot be used
+    std::vector<std::string> links;                // the slugs its body links to, when the index is kept
+    FileTime modified = FileTime::min();           // of the file that was read
+    bool turnedLink = false;                       // a link since the listing
+    std::exception_ptr failure;
   };
 
-  // The walk's folders are closed as it leaves them, so a batch keeps its own descriptors; this many at
-  // most, leaving plenty to the rest of the program.
+  struct Candidate {
+    std::size_t pathStart;   // of its relative path in the batch's `paths`, which ends in ".md" and a NUL
+    std::size_t pathLength;  // without the NUL
+    std::size_t nameStart;   // of its file name within that path
+  };
+
+  // Page files of one folder, in the order met, handed to the threads together.
+  struct Batch {
+    std::shared_ptr<const FolderHandle> folder;  // kept open until every batch of the folder is settled
+    std::size_t folderNumber = 0;                // the walk's: one per folder
+    std::string paths;
+    std::vector<Candidate> candidates;
+    std::vector<Outcome> outcomes;  // one per candidate, made when the batch is handed over
+    std::size_t taken = 0;          // candidates a thread took
+    std::size_t settled = 0;        // candidates settled
+
+    std::string_view relative(const Candidate& candidate) const noexcept {
+      return std::string_view(paths).substr(candidate.pathStart, candidate.pathLength);
+    }
+    void add(const std::string& relative) {
+      const std::size_t slash = relative.rfind('/');
+      candidates.push_back({paths.size(), relative.size(), slash == std::string::npos ? 0 : slash + 1});
+      paths += relative;
+      paths += '\0';
+    }
+  };
+
+  // The walk's folders are closed as it leaves them, so the batches keep descriptors of their own; this
+  // many at most, leaving plenty to the rest of the program.
   static constexpr std::size_t maxHeldFolders = 64;
+  static constexpr std::size_t batchSize = 256;  // candidates handed over at a time
+  static constexpr std::size_t chunk = 16;       // candidates a thread takes at a time
 
   std::uint64_t number = 0;
   LibraryScan result;
   std::vector<CacheNode*> usable;  // cache nodes of the pages met, in the order settled
   bool cacheChanged = false;       // an entry was added or dropped
+  bool keepLinks = false;          // find the links of the pages read
 
-  std::deque<FolderHandle> folders;
-  std::size_t lastFolderNumber = 0;  // the walk's number of folders.back()
-  std::string paths;
-  std::vector<Candidate> candidates;
+  // Shared with the threads, under `mutex` (before the folders: closing one takes the lock):
+  std::mutex mutex;
+  std::condition_variable changed;  // a batch was handed over, the walk ended, or a folder was closed
+  std::deque<Batch> batches;        // handed over, in the order met; none moves once there
+  std::size_t nextBatch = 0;        // the first with candidates no thread took
+  bool walkDone = false;
+  std::size_t heldFolders = 0;
 
-  std::string_view relative(const Candidate& candidate) const noexcept {
-    return std::string_view(paths).substr(candidate.pathStart, candidate.pathLength);
-  }
+  // The walk's alone:
+  Batch building;                                     // not handed over yet
+  std::shared_ptr<const FolderHandle> currentFolder;  // of `building`, nothing before the first
+  std::exception_ptr walkFailure;
+
+  // The scan cache: only looked up while the threads run.
+  std::unordered_map<std::string, CachedEntry, PathHash, std::equal_to<>>* cache = nullptr;
+
   void skip(std::string_view path, SkippedFile::Reason reason) {
     result.skipped.push_back({std::string(path), reason});
   }
-  void add(const FolderHandle* folder, const std::string& relative) {
-    const std::size_t slash = relative.rfind('/');
-    candidates.push_back({folder, paths.size(), relative.size(), slash == std::string::npos ? 0 : slash + 1});
-    paths += relative;
-    paths += '\0';
-  }
-  void clear() noexcept {
-    folders.clear();
-    paths.clear();
-    candidates.clear();
-  }
+
+  // What a thread keeps from one page to the next.
+  struct Worker;
+  // The walk's: hands `building` over to the threads.
+  void handOver();
+  // The walk's: a page file met in the folder `folder` (numbered `folderNumber` by the walk), to be settled.
+  void met(const FolderHandle& folder, std::size_t folderNumber, const std::string& relative, Worker& worker);
+  // Takes the next candidates no thread took and settles them; false when there are none and the walk
+  // is over, or none now without `wait` (which waits for some).
+  bool settleNext(Worker& worker, bool wait);
+  // Checks, and reads where needed, the candidates [begin, end) of `batch` in `folder`. Never throws.
+  void settle(Batch& batch, const FolderHandle& folder, std::size_t begin, std::size_t end, Worker& worker) const;
 };
 
 namespace {
@@ -471,33 +506,9 @@ struct Spread {
   std::size_t chunk;         // items taken at a time
 };
 
-// A page costs one attribute read when checked and a whole read and parse when read: every core takes
-// part in either once there are enough pages to pay for the threads.
-constexpr Spread kCheckSpread{256, 64, 128};
-constexpr Spread kReadSpread{32, 64, 16};
-
-// A thread's own descriptor of the folder it works in. Calls through one descriptor from several
-// threads contend for its reference count, which costs more than the call itself; so each thread opens
-// the folders it meets anew, keeping the last one. Falls back to the shared handle when no descriptor can
-// be spared.
-class ThreadFolder {
- public:
-  const FolderHandle& of(const FolderHandle* shared) {
-    if (shared != shared_) {
-      shared_ = shared;
-      own_.reset();
-      try {
-        own_.emplace(shared->reopened());
-      } catch (const SafeFileWriteError&) {
-      }
-    }
-    return own_ ? *own_ : *shared;
-  }
-
- private:
-  const FolderHandle* shared_ = nullptr;
-  std::optional<FolderHandle> own_;
-};
+// Finding a page's links costs a fraction of reading it: every core takes part once there are enough
+// pages to pay for the threads.
+constexpr Spread kLinkSpread{128, 64, 64};
 
 // Runs work(begin, end, state) over [0, count) in chunks that this thread and the pool's helpers take in
 // turn, so that uneven items still spread evenly; all on this thread for a small count or when no thread
@@ -518,6 +529,33 @@ void splitAcrossThreads(WorkerPool& pool, std::size_t count, const Spread& sprea
 }
 
 }  // namespace
+
+// A scan reads no page's links until the index is first wanted (most scans are never asked for
+// backlinks, and finding links costs about what reading the page does): they are found here for every
+// cached page at once, spread over the cores, and by each scan after for the pages it reads.
+void KnowledgeBase::indexLinks() {
+  std::vector<CacheNode*> nodes;
+  nodes.reserve(scanCache_.size());
+  for (CacheNode& node : scanCache_) nodes.push_back(&node);
+  std::vector<std::exception_ptr> failures(nodes.size());
+  struct NoState {};
+  splitAcrossThreads<NoState>(WorkerPool::shared(), nodes.size(), kLinkSpread,
+                              [&](std::size_t begin, std::size_t end, NoState&) {
+                                for (std::size_t index = begin; index < end; ++index) try {
+                                    CachedEntry& cached = nodes[index]->second;
+                                    cached.links = WikiLinks::targets(cached.entry->body);
+                                  } catch (...) {
+                                    failures[index] = std::current_exception();
+                                  }
+                              });
+  for (const std::exception_ptr& failure : failures)
+    if (failure) std::rethrow_exception(failure);
+
+  linkedFrom_.clear();
+  linksIndexed_ = true;
+  linkedFrom_.reserve(scanCache_.size());  // most pages are linked to, so about a slug a page
+  for (const CacheNode& node : scanCache_) learnLinks(node);
+}
 
 LibraryScan KnowledgeBase::scan() {
   const std::lock_guard lock(mutex_);
@@ -548,6 +586,168 @@ bool KnowledgeBase::lastScanHolds() {
   return false;
 }
 
+struct KnowledgeBase::ScanPass::Worker {
+  // The thread's own descriptor of the folder it works in. Calls through one descriptor from several
+  // threads contend for its reference count, which costs more than the call itself; so each thread opens
+  // the folders it meets anew, keeping the last one (`folderNumber` tells them apart: a handle's address
+  // may come again for another folder). Falls back to the shared handle when no descriptor can be spared.
+  const FolderHandle& folder(const FolderHandle& shared, std::size_t folderNumber) {
+    if (folderNumber != folderNumber_) {
+      folderNumber_ = folderNumber;
+      own_.reset();
+      try {
+        own_.emplace(shared.reopened());
+      } catch (const SafeFileWriteError&) {
+      }
+    }
+    return own_ ? *own_ : shared;
+  }
+
+  // One buffer for every page a thread reads, a page copying out only its body: a buffer per file cost
+  // more in fresh heap (page faults, growing the threads' arenas) than that copy.
+  std::string bytes;
+
+ private:
+  std::optional<std::size_t> folderNumber_;
+  std::optional<FolderHandle> own_;
+};
+
+void KnowledgeBase::ScanPass::handOver() {
+  if (building.candidates.empty()) return;
+  building.outcomes.resize(building.candidates.size());
+  const std::size_t folderNumber = building.folderNumber;
+  {
+    const std::lock_guard lock(mutex);
+    batches.push_back(std::move(building));
+  }
+  changed.notify_all();
+  building = Batch{currentFolder, folderNumber, {}, {}, {}, 0, 0};
+}
+
+void KnowledgeBase::ScanPass::met(const FolderHandle& folder, std::size_t folderNumber, const std::string& relative,
+                                  Worker& worker) {
+  if (currentFolder && building.folderNumber == folderNumber) {
+    building.add(relative);
+    if (building.candidates.size() == batchSize) handOver();
+    return;
+  }
+  handOver();
+  currentFolder.reset();
+  building.folder.reset();
+  // At the limit of descriptors held, this thread settles pages too until a folder is closed.
+  for (std::unique_lock lock(mutex); heldFolders >= maxHeldFolders;) {
+    lock.unlock();
+    const bool settledSome = settleNext(worker, false);
+    lock.lock();
+    if (!settledSome) changed.wait(lock, [&] { return heldFolders < maxHeldFolders; });
+  }
+  std::optional<FolderHandle> kept;
+  try {
+    kept.emplace(folder.duplicate());
+  } catch (const SafeFileWriteError&) {
+    // No descriptor to spare: this page is settled at once, through the walk's own folder.
+    Batch alone{nullptr, folderNumber, {}, {}, {}, 1, 1};
+    alone.add(relative);
+    alone.outcomes.resize(1);
+    settle(alone, folder, 0, 1, worker);
+    const std::lock_guard lock(mutex);
+    batches.push_back(std::move(alone));
+    return;
+  }
+  {
+    const std::lock_guard lock(mutex);
+    ++heldFolders;
+  }
+  // Closed by whichever thread lets it go last, never while holding the lock.
+  const auto close = [this](const FolderHandle* held) {
+    delete held;
+    {
+      const std::lock_guard lock(mutex);
+      --heldFolders;
+    }
+    changed.notify_all();
+  };
+  currentFolder = std::shared_ptr<const FolderHandle>(new FolderHandle(std::move(*kept)), close);
+  building = Batch{currentFolder, folderNumber, {}, {}, {}, 0, 0};
+  building.add(relative);
+}
+
+bool KnowledgeBase::ScanPass::settleNext(Worker& worker, bool wait) {
+  std::unique_lock lock(mutex);
+  for (;;) {
+    while (nextBatch < batches.size() && batches[nextBatch].taken == batches[nextBatch].candidates.size()) ++nextBatch;
+    if (nextBatch < batches.size()) break;
+    if (walkDone || !wait) return false;
+    changed.wait(lock);
+  }
+  Batch& batch = batches[nextBatch];
+  const std::size_t begin = batch.taken;
+  const std::size_t end = std::min(begin + chunk, batch.candidates.size());
+  batch.taken = end;
+  const std::shared_ptr<const FolderHandle> folder = batch.folder;
+  lock.unlock();
+  settle(batch, *folder, begin, end, worker);
+  lock.lock();
+  batch.settled += end - begin;
+  std::shared_ptr<const FolderHandle> done;
+  if (batch.settled == batch.candidates.size()) done = std::move(batch.folder);
+  lock.unlock();
+  return true;  // `folder` and `done` let go here, without the lock
+}
+
+void KnowledgeBase::ScanPass::settle(Batch& batch, const FolderHandle& shared, std::size_t begin, std::size_t end,
+                                     Worker& worker) const {
+  for (std::size_t index = begin; index < end; ++index) {
+    const Candidate& candidate = batch.candidates[index];
+    Outcome& outcome = batch.outcomes[index];
+    const std::string_view relative = batch.relative(candidate);
+    const std::string_view name = relative.substr(candidate.nameStart);
+
+    // A known page is served from the cache when its modification time is the cached one. The time is
+    // read without opening the file; a time that cannot be read counts as the distant past.
+    if (const auto cached = cache->find(relative.substr(0, relative.size() - 3)); cached != cache->end()) {
+      outcome.cached = &*cached;
+      std::optional<FileTime> modified;
+      try {
+        if (const std::optional<struct stat> info = worker.folder(shared, batch.folderNumber).status(name)) {
+          if (S_ISLNK(info->st_mode)) {
+            outcome.freshness = Freshness::link;
+            continue;
+          }
+          modified = modificationDate(*info);
+        }
+      } catch (const std::exception&) {
+      }
+      if (cached->second.modified == modified.value_or(FileTime::min())) {
+        outcome.freshness = Freshness::unchanged;
+        continue;
+      }
+    }
+
+    // Every page the cache cannot serve is read and parsed.
+    try {
+      PageID id = *PageID::validated(relative.substr(0, relative.size() - 3));
+      struct stat attributes {};
+      std::optional<Page> page;
+      try {
+        const FolderHandle& folder = worker.folder(shared, batch.folderNumber);
+        if (folder.readFile(name, worker.bytes, &attributes) && isUTF8(worker.bytes))
+          page = pageOfText(worker.bytes, id, modificationDate(attributes));
+      } catch (const SafeFileWriteError& error) {
+        outcome.turnedLink = error.kind() == SafeFileWriteError::Case::unsafePath;
+      }
+      if (!page) continue;
+      outcome.modified = modificationDate(attributes).value_or(FileTime::min());
+      if (keepLinks) outcome.links = WikiLinks::targets(page->body);
+      outcome.entry = std::make_shared<const PageSearchEntry>(
+          PageSearchEntry{{std::move(id), std::move(page->title), page->updated}, std::move(page->tags),
+                          std::move(page->body)});
+    } catch (...) {
+      outcome.failure = std::current_exception();
+    }
+  }
+}
+
 LibraryScan KnowledgeBase::scanFolder() {
   lastScan_.reset();
   watch_.restart();
@@ -557,37 +757,92 @@ LibraryScan KnowledgeBase::scanFolder() {
   ScanPass pass;
   pass.number = ++scanCount_;
   pass.usable.reserve(scanCache_.size());
-  walk([&](const WalkItem& item) {
-    const std::string_view extension = extensionOf(item.name);
-    if (!isMarkdownInAnyCase(extension)) return true;
-    const std::string_view base =
-        std::string_view(item.relative).substr(0, item.relative.size() - extension.size() - 1);
-    if (item.type == DT_LNK) {
-      pass.skip(item.relative, SkippedFile::Reason::symbolicLink);
-      return true;
-    }
-    if (extension != "md" || !PageID::isValidPath(base)) {
-      pass.skip(item.relative, SkippedFile::Reason::nameNotAllowed);
-      return true;
-    }
+  pass.keepLinks = linksIndexed_;
+  pass.cache = &scanCache_;
 
-    if (pass.folders.empty() || pass.lastFolderNumber != item.folderNumber) {
-      if (pass.folders.size() == ScanPass::maxHeldFolders) settle(pass);
+  // The calling thread walks, then settles pages with the helpers; they settle pages from the first
+  // batch handed over until none is left. Neither throws: a failure of the walk is raised after.
+  const std::thread::id walker = std::this_thread::get_id();
+  const std::function<void()> job = [&] {
+    ScanPass::Worker worker;
+    if (std::this_thread::get_id() == walker) {
       try {
-        pass.folders.push_back(item.folder.duplicate());
-        pass.lastFolderNumber = item.folderNumber;
-      } catch (const SafeFileWriteError&) {
-        // No descriptor to spare: this page is settled at once, through the walk's own folder.
-        settle(pass);
-        pass.add(&item.folder, item.relative);
-        settle(pass);
-        return true;
+        walk([&](const WalkItem& item) {
+          const std::string_view extension = extensionOf(item.name);
+          if (!isMarkdownInAnyCase(extension)) return true;
+          const std::string_view base =
+              std::string_view(item.relative).substr(0, item.relative.size() - extension.size() - 1);
+          if (item.type == DT_LNK) {
+            pass.skip(item.relative, SkippedFile::Reason::symbolicLink);
+            return true;
+          }
+          if (extension != "md" || !PageID::isValidPath(base)) {
+            pass.skip(item.relative, SkippedFile::Reason::nameNotAllowed);
+            return true;
+          }
+          pass.met(item.folder, item.folderNumber, item.relative, worker);
+          return true;
+        }, [&](const FolderHandle& folder, const std::string& path) { watch_.add(folder.descriptor(), path); });
+        pass.handOver();
+      } catch (...) {
+        pass.walkFailure = std::current_exception();
       }
+      pass.currentFolder.reset();
+      pass.building.folder.reset();
+      {
+        const std::lock_guard lock(pass.mutex);
+        pass.walkDone = true;
+      }
+      pass.changed.notify_all();
     }
-    pass.add(&pass.folders.back(), item.relative);
-    return true;
-  }, [&](const FolderHandle& folder, const std::string& path) { watch_.add(folder.descriptor(), path); });
-  settle(pass);
+    while (pass.settleNext(worker, true)) {
+    }
+  };
+  WorkerPool::shared().run(std::max(1u, std::thread::hardware_concurrency()) - 1, job);
+  if (pass.walkFailure) std::rethrow_exception(pass.walkFailure);
+
+  // Every page decided in the order the walk met them.
+  using Freshness = ScanPass::Freshness;
+  for (ScanPass::Batch& batch : pass.batches)
+    for (std::size_t index = 0; index < batch.candidates.size(); ++index) {
+      ScanPass::Outcome& outcome = batch.outcomes[index];
+      const std::string_view relative = batch.relative(batch.candidates[index]);
+      if (outcome.freshness == Freshness::unchanged) {
+        outcome.cached->second.lastScan = pass.number;
+        pass.usable.push_back(outcome.cached);
+        continue;
+      }
+      if (outcome.freshness == Freshness::link) {
+        pass.skip(relative, SkippedFile::Reason::symbolicLink);
+        continue;
+      }
+      if (outcome.failure) std::rethrow_exception(outcome.failure);
+      if (outcome.turnedLink) {
+        pass.skip(relative, SkippedFile::Reason::symbolicLink);
+        continue;
+      }
+      const std::string_view base = relative.substr(0, relative.size() - 3);
+      if (!outcome.entry) {
+        if (outcome.cached != nullptr) {
+          eraseCached(scanCache_.find(base));
+          pass.cacheChanged = true;
+        }
+        pass.skip(relative, SkippedFile::Reason::unreadable);
+        continue;
+      }
+      ++pass.result.pagesRead;
+      CachedEntry fresh{outcome.modified, std::move(outcome.entry), pass.number, std::move(outcome.links)};
+      CacheNode* node = outcome.cached;
+      if (node != nullptr) {
+        forgetLinks(*node);
+        node->second = std::move(fresh);
+      } else {
+        node = &*scanCache_.emplace(std::string(base), std::move(fresh)).first;
+        pass.cacheChanged = true;
+      }
+      learnLinks(*node);
+      pass.usable.push_back(node);
+    }
 
   // Pages not met in this scan: deleted, renamed, turned into links or given names not allowed. Every
   // page met has its own entry, so there are none when the counts agree.
@@ -618,133 +873,6 @@ LibraryScan KnowledgeBase::scanFolder() {
   result.scannedAt = currentDate();
   lastScan_ = result;
   return std::move(result);
-}
-
-void KnowledgeBase::settle(ScanPass& pass) {
-  using Freshness = ScanPass::Freshness;
-  // A known page is served from the cache when its modification time is the cached one. The time is read
-  // without opening the file; a time that cannot be read counts as the distant past. The cache is only
-  // read here, so the checks may run at once.
-  std::vector<ScanPass::Check> checks(pass.candidates.size());
-  splitAcrossThreads<ThreadFolder>(WorkerPool::shared(), checks.size(), kCheckSpread, [&](std::size_t begin, std::size_t end,
-                                                                   ThreadFolder& folder) {
-    for (std::size_t index = begin; index < end; ++index) {
-      const ScanPass::Candidate& candidate = pass.candidates[index];
-      const std::string_view relative = pass.relative(candidate);
-      const auto cached = scanCache_.find(relative.substr(0, relative.size() - 3));
-      if (cached == scanCache_.end()) continue;
-      ScanPass::Check& check = checks[index];
-      check.cached = &*cached;
-      std::optional<FileTime> modified;
-      try {
-        if (const std::optional<struct stat> info =
-                folder.of(candidate.folder).status(relative.substr(candidate.nameStart))) {
-          if (S_ISLNK(info->st_mode)) {
-            check.freshness = Freshness::link;
-            continue;
-          }
-          modified = modificationDate(*info);
-        }
-      } catch (const std::exception&) {
-      }
-      if (cached->second.modified == modified.value_or(FileTime::min())) check.freshness = Freshness::unchanged;
-    }
-  });
-
-  // Every page the cache cannot serve is read and parsed, on all cores; what each gives is then taken in
-  // the order the walk met the pages, so the result is the one a single thread gives. A failure other
-  // than a file's (std::bad_alloc) is raised where that thread would have met it.
-  struct Reading {
-    std::shared_ptr<const PageSearchEntry> entry;  // nothing when the page cannot be used
-    std::vector<std::string> links;                // the slugs its body links to, sorted, each once
-    FileTime modified = FileTime::min();           // of the file that was read
-    bool turnedLink = false;                       // a link since the listing
-    std::exception_ptr failure;
-  };
-  std::vector<std::size_t> toRead;
-  for (std::size_t index = 0; index < checks.size(); ++index)
-    if (checks[index].freshness == Freshness::changed) toRead.push_back(index);
-  std::vector<Reading> readings(toRead.size());
-  // Each thread reads into one buffer of its own, and a page copies out only its body, at its size: a
-  // buffer per file cost more in fresh heap (page faults, growing the threads' arenas) than that copy.
-  struct ReadState {
-    ThreadFolder folder;
-    std::string bytes;
-  };
-  splitAcrossThreads<ReadState>(WorkerPool::shared(), toRead.size(), kReadSpread, [&](std::size_t begin, std::size_t end,
-                                                                 ReadState& state) {
-    for (std::size_t k = begin; k < end; ++k) {
-      Reading& reading = readings[k];
-      try {
-        const ScanPass::Candidate& candidate = pass.candidates[toRead[k]];
-        const std::string_view relative = pass.relative(candidate);
-        PageID id = *PageID::validated(relative.substr(0, relative.size() - 3));
-        struct stat attributes {};
-        std::optional<Page> page;
-        try {
-          const FolderHandle& folder = state.folder.of(candidate.folder);
-          if (folder.readFile(relative.substr(candidate.nameStart), state.bytes, &attributes) && isUTF8(state.bytes))
-            page = pageOfText(state.bytes, id, modificationDate(attributes));
-        } catch (const SafeFileWriteError& error) {
-          reading.turnedLink = error.kind() == SafeFileWriteError::Case::unsafePath;
-        }
-        if (!page) continue;
-        reading.modified = modificationDate(attributes).value_or(FileTime::min());
-        reading.links = WikiLinks::targets(page->body);
-        std::sort(reading.links.begin(), reading.links.end());
-        reading.entry = std::make_shared<const PageSearchEntry>(
-            PageSearchEntry{{std::move(id), std::move(page->title), page->updated}, std::move(page->tags),
-                            std::move(page->body)});
-      } catch (...) {
-        reading.failure = std::current_exception();
-      }
-    }
-  });
-
-  std::size_t nextReading = 0;
-  for (std::size_t index = 0; index < checks.size(); ++index) {
-    const ScanPass::Candidate& candidate = pass.candidates[index];
-    const ScanPass::Check& check = checks[index];
-    const std::string_view relative = pass.relative(candidate);
-    if (check.freshness == Freshness::unchanged) {
-      check.cached->second.lastScan = pass.number;
-      pass.usable.push_back(check.cached);
-      continue;
-    }
-    if (check.freshness == Freshness::link) {
-      pass.skip(relative, SkippedFile::Reason::symbolicLink);
-      continue;
-    }
-
-    Reading& reading = readings[nextReading++];
-    if (reading.failure) std::rethrow_exception(reading.failure);
-    if (reading.turnedLink) {
-      pass.skip(relative, SkippedFile::Reason::symbolicLink);
-      continue;
-    }
-    const std::string_view base = relative.substr(0, relative.size() - 3);
-    if (!reading.entry) {
-      if (check.cached != nullptr) {
-        eraseCached(scanCache_.find(base));
-        pass.cacheChanged = true;
-      }
-      pass.skip(relative, SkippedFile::Reason::unreadable);
-      continue;
-    }
-    ++pass.result.pagesRead;
-    CachedEntry fresh{reading.modified, std::move(reading.entry), pass.number, std::move(reading.links)};
-    CacheNode* node = check.cached;
-    if (node != nullptr) {
-      forgetLinks(*node);
-      node->second = std::move(fresh);
-    } else {
-      node = &*scanCache_.emplace(std::string(base), std::move(fresh)).first;
-      pass.cacheChanged = true;
-    }
-    learnLinks(*node);
-    pass.usable.push_back(node);
-  }
-  pass.clear();
 }
 
 // ---- Writes ----

@@ -257,7 +257,8 @@ class KnowledgeBase {
     FileTime modified;
     std::shared_ptr<const PageSearchEntry> entry;
     std::uint64_t lastScan = 0;      // the number of the scan that last met the page
-    std::vector<std::string> links;  // the slugs its body links to, sorted, each once
+    std::vector<std::string> links;  // the slugs its body links to, each once; found only while the
+                                     // link index is kept (see indexLinks)
   };
 
   struct PathHash {
@@ -329,8 +330,8 @@ class KnowledgeBase {
   // Reads the whole section as `scan` describes, without asking the watch first; keeps the result.
   LibraryScan scanFolder();
   // Every change of the scan cache goes through these, so that the link index, once made, follows it.
-  // It is made from the whole cache when backlinks are first asked for, so a scan that nobody asks for
-  // backlinks after spends nothing on it.
+  // It is made from the whole cache when backlinks are first asked for, finding every cached page's links
+  // then, so a scan that nobody asks for backlinks after spends nothing on it.
   using CacheIterator = std::unordered_map<std::string, CachedEntry, PathHash, std::equal_to<>>::iterator;
   using CacheNode = std::pair<const std::string, CachedEntry>;
   void forgetLinks(const CacheNode& node);
@@ -340,9 +341,6 @@ class KnowledgeBase {
 
   // The state of one scan; see KnowledgeBase.cpp.
   struct ScanPass;
-  // Decides every page file gathered by `pass` since the last call, in the order met: served from the
-  // cache, skipped, or read.
-  void settle(ScanPass& pass);
 
   // Walks the section folder depth-first, parents before their contents, skipping hidden names and never
   // entering links. `visit` returns false to stop the walk. Returns false when the walk cannot start.

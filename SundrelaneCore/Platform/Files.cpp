@@ -253,6 +253,11 @@ bool readOpenedInto(int fd, int openError, const fs::path& reported, std::size_t
       throw FileReadError(Case::read, error, reported);
     }
     filled += static_cast<std::size_t>(count);
+    // A first read that stops at the size the attributes gave, with room for a byte more, met the end:
+    // no second read to confirm it. A file that grew since fills the room and is read on.
+    if (filled == static_cast<std::size_t>(info.st_size) && filled == static_cast<std::size_t>(count) &&
+        filled < content.size())
+      break;
   }
   content.resize(filled);
   return true;

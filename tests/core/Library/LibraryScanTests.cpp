@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -346,6 +347,44 @@ TEST(LibraryScan, AColdScanGivesWhatReadingEachPageAloneGives) {
                                                      {"topic-4/linked.md", SkippedFile::Reason::symbolicLink}}));
 }
 
+// The scan reads pages while it still lists folders, handing them over in batches and keeping a
+// descriptor per folder for a while: every page must come out once, with its own text, whatever the
+// section's shape.
+TEST(LibraryScan, GivesEveryPageOnceWhateverTheSectionsShape) {
+  struct Shape {
+    const char* name;
+    int pages;
+    std::function<std::string(int)> path;  // of page i, without ".md"
+  };
+  const std::vector<Shape> shapes = {
+      {"one large folder", 1100, [](int i) { return "page-" + std::to_string(i); }},
+      {"many small folders", 400, [](int i) { return "f-" + std::to_string(i / 2) + "/page-" + std::to_string(i); }},
+      {"nested folders between pages", 600,
+       [](int i) {
+         std::string path;
+         for (int depth = 0; depth < i % 4; ++depth) path += "d" + std::to_string((i / 4 + depth) % 5) + "/";
+         return path + "page-" + std::to_string(i);
+       }},
+  };
+  for (const Shape& shape : shapes) {
+    TempDir temp;
+    std::vector<std::string> expected;
+    for (int i = 0; i < shape.pages; ++i) {
+      writeText(temp / (shape.path(i) + ".md"), pageText("Page " + std::to_string(i)));
+      expected.push_back(shape.path(i));
+    }
+    std::sort(expected.begin(), expected.end());
+    KnowledgeBase kb(temp.path());
+    const LibraryScan scan = kb.scan();
+    EXPECT_EQ(pagePaths(scan), expected) << shape.name;
+    EXPECT_EQ(scan.pagesRead, shape.pages) << shape.name;
+    for (const auto& entry : scan.pages) {
+      const std::string& path = entry->summary.pageID.path();
+      EXPECT_EQ(entry->summary.title, "Page " + path.substr(path.rfind('-') + 1)) << shape.name << ": " << path;
+    }
+  }
+}
+
 // Between scans the section's folders are watched: a rescan with nothing changed reads nothing, and it
 // sees what the modification times alone would miss (a page rewritten with its old time put back) and
 // a page in a folder that was empty.
@@ -369,6 +408,16 @@ TEST(LibraryScan, AWatchedSectionRescansOnlyWhenSomethingChanged) {
   const LibraryScan again = kb.scan();
   EXPECT_EQ(again.pagesRead, 0);
   EXPECT_EQ(again.pages, scan.pages);
+
+  // Each rescan watches the folders anew: what changes after it is seen as well.
+  for (const std::string body : {"Third.", "Fourth."}) {
+    writeText(temp / "a.md", pageText("A", {}, body));
+    std::filesystem::last_write_time(temp / "a.md", written);
+    const LibraryScan later = kb.scan();
+    ASSERT_EQ(later.pages.size(), 2u) << body;
+    EXPECT_EQ(later.pages[0]->body, body + "\n");
+    EXPECT_EQ(kb.scan().pagesRead, 0) << body;
+  }
 }
 
 }  // namespace
