@@ -266,7 +266,7 @@ class App::ModelBrowserHost final : public BrowserHost {
   }
   void forgetSignIns() override {
     // Without the engine (tests) nothing of the browser's is on disk to forget.
-    if (webEngineReady()) onPool([] { removeStoredProfile(); });
+    if (webEngineReady()) forgetStoredProfile();
   }
 
  private:

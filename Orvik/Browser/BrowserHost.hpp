@@ -28,8 +28,8 @@ class BrowserPage {
   virtual void apply(const sundrelane::web::BrowserSettings& settings) = 0;
   // Stops loading the page.
   virtual void stop() = 0;
-  // Removes the browser's cookies, cache, visited links and stored site data, starts a page kept off the
-  // record afresh, and says so when all of it is done.
+  // Removes the browser's cookies, cache, visited links and stored site data, starts the page afresh in a
+  // new profile, and says so when all of it is done (or that some of what was kept on disk stayed).
   virtual QCoro::Task<> clearBrowsingData() = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "Browser/WebController.hpp"
 
 #include <QCoroFuture>
+#include <QCoroTimer>
 #include <QMetaMethod>
 #include <QPointer>
 #include <QPromise>
@@ -15,11 +16,14 @@
 #include <QWebEngineUrlRequestInterceptor>
 
 #include <nlohmann/json.hpp>
+#include <algorithm>
+#include <chrono>
 #include <future>
 #include <map>
 #include <mutex>
 #include <set>
 #include <stdexcept>
+#include <thread>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -130,23 +134,92 @@ StoredProfileFolders storedProfileFolders() {
   return {under(QStandardPaths::AppDataLocation), under(QStandardPaths::CacheLocation)};
 }
 
+namespace {
+
+// The stored profile of this run, taken up again by every generation that remembers sign-ins: a second
+// profile on the same folder would not see what the first keeps. Each stored profile has folders of its
+// own, numbered: one started afresh never shares a folder with one the engine may still be closing, or
+// with one whose folders are being removed.
+struct StoredProfile {
+  QPointer<QQuickWebEngineProfile> profile;
+  int number = 0;        // of the newest folder this run made or let go of
+  bool started = false;  // whether `number` is known yet (the first profile of a run takes up the newest)
+};
+StoredProfile& storedProfile() {
+  static StoredProfile shared;
+  return shared;
+}
+
+// The number a stored profile's folder under `root` is named by; 0 for any other entry.
+int folderNumber(const std::filesystem::path& folder) {
+  const std::string name = folder.filename().string();
+  if (name.empty() || name.size() > 9 || !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return 0;
+  return std::stoi(name);
+}
+
+int newestFolderNumber(const std::filesystem::path& root) {
+  int newest = 0;
+  std::error_code failed;
+  for (std::filesystem::directory_iterator entry(root, failed), end; !failed && entry != end; entry.increment(failed))
+    newest = std::max(newest, folderNumber(entry->path()));
+  return newest;
+}
+
+// Removes `entry` and all it holds; what is already gone counts as removed. The engine may still be
+// writing what a profile it just let go of kept, so a folder that is not empty yet is tried again.
+bool removeTree(const std::filesystem::path& entry) {
+  for (int attempt = 0;; ++attempt) {
+    std::error_code failed;
+    std::filesystem::remove_all(entry, failed);
+    if (!failed || failed == std::errc::no_such_file_or_directory) return true;
+    if (attempt == 4) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
+// Removes every entry under `root` but the numbered folders above `upTo`; false when one stays.
+bool removeUpTo(const std::filesystem::path& root, int upTo) {
+  std::error_code failed;
+  std::vector<std::filesystem::path> entries;
+  for (std::filesystem::directory_iterator entry(root, failed), end; !failed && entry != end; entry.increment(failed))
+    entries.push_back(entry->path());
+  if (failed && failed != std::errc::no_such_file_or_directory) return false;
+  bool removed = true;
+  for (const auto& entry : entries)
+    if (folderNumber(entry) <= upTo) removed = removeTree(entry) && removed;
+  return removed;
+}
+
+}  // namespace
+
+bool removeStoredProfiles(int upTo) {
+  const StoredProfileFolders folders = storedProfileFolders();
+  const bool storage = removeUpTo(folders.storage, upTo);
+  const bool cache = removeUpTo(folders.cache, upTo);
+  return storage && cache;
+}
+
 QObject* makeEngineProfile(const BrowserSettings& settings, RequestGate* gate, QObject* parent) {
-  // One stored profile per run, taken up again by every generation that remembers sign-ins: a second
-  // profile on the same folder would not see what the first keeps.
-  static QPointer<QQuickWebEngineProfile> stored;
+  StoredProfile& stored = storedProfile();
   QQuickWebEngineProfile* profile = nullptr;
   if (!settings.rememberSignIns) {
     profile = new QQuickWebEngineProfile(parent);
     profile->setOffTheRecord(true);
-  } else if (stored) {
-    profile = stored;
+  } else if (stored.profile) {
+    profile = stored.profile;
   } else {
-    const StoredProfileFolders folders = storedProfileFolders();
-    profile = stored = new QQuickWebEngineProfile(parent);
+    const StoredProfileFolders roots = storedProfileFolders();
+    // The first of a run takes up what the last run kept; a later one starts in folders of its own.
+    stored.number = stored.started ? stored.number + 1 : std::max(1, newestFolderNumber(roots.storage));
+    stored.started = true;
+    const std::string folder = std::to_string(stored.number);
+    profile = new QQuickWebEngineProfile(parent);
+    stored.profile = profile;
     profile->setStorageName(QStringLiteral("browser"));
     profile->setOffTheRecord(false);
-    profile->setPersistentStoragePath(QString::fromStdString(folders.storage.string()));
-    profile->setCachePath(QString::fromStdString(folders.cache.string()));
+    profile->setPersistentStoragePath(QString::fromStdString((roots.storage / folder).string()));
+    profile->setCachePath(QString::fromStdString((roots.cache / folder).string()));
   }
   profile->setUrlRequestInterceptor(gate);
   if (settings.blockTrackers)
@@ -154,6 +227,21 @@ QObject* makeEngineProfile(const BrowserSettings& settings, RequestGate* gate, Q
   else
     profile->cookieStore()->setCookieFilter(nullptr);
   return profile;
+}
+
+QCoro::Task<bool> forgetStoredProfile() {
+  StoredProfile& stored = storedProfile();
+  const QPointer<QQuickWebEngineProfile> old = std::exchange(stored.profile, nullptr);
+  // Every folder there is now goes; any stored profile made from here on has a higher number.
+  if (!stored.started) stored.number = newestFolderNumber(storedProfileFolders().storage);
+  stored.started = true;
+  const int upTo = stored.number;
+  // Its view goes with the generation the caller makes next; the engine lets go of that view's page on
+  // later turns, and the profile must outlive it.
+  for (int turn = 0; turn < 3; ++turn) co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+  delete old.data();
+  const auto removed = co_await onPool([upTo] { return removeStoredProfiles(upTo); });
+  co_return removed && removed.value();
 }
 
 WebController::WebController(const BrowserSettings& settings, ProfileMaker makeProfile, QObject* parent)
@@ -310,46 +398,21 @@ QCoro::Task<> WebController::addEasyList(int generation) {
   setEasyListReady(found.value().lists.size() == found.value().expected);
 }
 
-namespace {
-
-// Empties the stored profile's cookies and cache through the engine, which keeps them open while it lives.
-// (The engine's Quick profile offers no way to forget visited links; they go with the folder.)
-void clearEngineProfile(QObject* profile) {
-  auto* engine = qobject_cast<QQuickWebEngineProfile*>(profile);
-  if (!engine || engine->isOffTheRecord()) return;
-  engine->cookieStore()->deleteAllCookies();
-  engine->clearHttpCache();
-}
-
-}  // namespace
-
-void removeStoredProfile() {
-  const StoredProfileFolders folders = storedProfileFolders();
-  std::error_code ignored;
-  std::filesystem::remove_all(folders.storage, ignored);
-  std::filesystem::remove_all(folders.cache, ignored);
-}
-
 QCoro::Task<> WebController::clearBrowsingData() {
   const QPointer<WebController> self(this);
-  if (settings_.rememberSignIns) {
-    // The stored profile is in use: the engine empties it.
-    clearEngineProfile(profile_);
-  } else {
-    // Nothing uses the stored profile's folders; the page kept off the record starts afresh.
-    if (makeProfile_) co_await onPool([] { removeStoredProfile(); });
-    if (!self) co_return;
-    if (!url_.isEmpty()) pending_ = url_;
-    build();
-    // Said after the new page's rules went in and the page reopened, which clears the notice line.
-    auto promise = std::make_shared<QPromise<void>>();
-    QFuture<void> turn = promise->future();
-    promise->start();
-    QTimer::singleShot(0, this, [promise] { promise->finish(); });
-    co_await turn;
-    if (!self) co_return;
-  }
-  setMessageText(std::string(sundrelane::BrowserTexts::browsingDataCleared));
+  // Site data goes with the profile that holds it (the engine can empty a profile's cookies and cache but
+  // not its site storage or visited links): the page opens again in a new profile, and the stored one's
+  // folders go once the engine has let go of them.
+  std::optional<QCoro::Task<bool>> forgetting;
+  if (makeProfile_) forgetting.emplace(forgetStoredProfile());
+  if (!url_.isEmpty()) pending_ = url_;
+  build();
+  bool removed = true;
+  if (forgetting) removed = co_await std::move(*forgetting);
+  // Said after the new page's rules went in and the page reopened, which clears the notice line.
+  co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+  if (!self) co_return;
+  setMessageText(std::string(removed ? sundrelane::BrowserTexts::browsingDataCleared : sundrelane::BrowserTexts::browsingDataLeft));
 }
 
 void WebController::setEasyListReady(bool ready) {
@@ -389,13 +452,11 @@ void WebController::apply(const BrowserSettings& settings) {
                        old.javaScript != settings.javaScript || old.blockTrackers != settings.blockTrackers ||
                        old.darkenLightPages != settings.darkenLightPages;
   if (!rebuild) return;
-  // Forgetting sign-ins forgets the ones kept so far.
-  const bool forget = old.rememberSignIns && !settings.rememberSignIns;
-  if (forget) clearEngineProfile(profile_);
+  // Forgetting sign-ins forgets the ones kept so far, and a later "remember" starts a stored profile afresh.
+  if (old.rememberSignIns && !settings.rememberSignIns && makeProfile_) forgetStoredProfile();
   // The page shown opens again in the new view once its rules are in; without one a parked address does.
   if (!url_.isEmpty()) pending_ = url_;
   build();
-  if (forget && makeProfile_) onPool([] { removeStoredProfile(); });
 }
 
 void WebController::submit(const QString& text) {

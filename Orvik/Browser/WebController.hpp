@@ -198,15 +198,21 @@ class WebController final : public QObject, public BrowserPage {
   std::map<int, std::function<void(std::string)>> textWaiters_;
 };
 
-// Where the profile kept while sign-ins are remembered stores its site data and its cache.
+// Where the profiles kept while sign-ins are remembered store their site data and their cache, each in
+// a numbered folder under these.
 struct StoredProfileFolders {
   std::filesystem::path storage;
   std::filesystem::path cache;
 };
 StoredProfileFolders storedProfileFolders();
-// Removes what the stored profile left on disk; a folder that cannot go stays. Blocking: call off the GUI
-// thread.
-void removeStoredProfile();
+// Removes what stored profiles left on disk but the numbered folders above `upTo`; false when something
+// could not go. Blocking: call off the GUI thread.
+bool removeStoredProfiles(int upTo);
+// Lets the run's stored profile go and removes the sign-ins and site data kept on disk so far: no later
+// generation takes the profile up (the next stored profile starts empty, in folders of its own), it is
+// deleted once the view made before the caller's next turn has let go of it, and then every stored folder
+// there was goes. True when all of them went.
+QCoro::Task<bool> forgetStoredProfile();
 
 // The web engine's profile for `settings`, owned by `parent`: off the record, or the one kept on disk while
 // sign-ins are remembered; third-party cookies refused while trackers are blocked.

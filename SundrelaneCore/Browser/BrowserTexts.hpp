@@ -19,5 +19,7 @@ std::string placeholder(std::string_view engine);
 
 // Said once the browser's cookies, cache and site data are gone.
 inline constexpr std::string_view browsingDataCleared = "Browsing data cleared.";
+// Said when some of the data kept on disk could not be removed.
+inline constexpr std::string_view browsingDataLeft = "Some of the browser’s stored data could not be removed.";
 
 }  // namespace sundrelane::BrowserTexts

@@ -268,13 +268,14 @@ TEST(WebControllerPage, PageTextIsCutToItsLimitAndAnythingButTextIsNone) {
   EXPECT_EQ(*none, "");
 }
 
-TEST(WebControllerData, ClearingStartsAPageKeptOffTheRecordAfreshAndSaysSoWhenDone) {
+// Whether sign-ins are remembered or not, the page starts afresh in a new profile: the engine cannot empty
+// a profile of everything a site stored.
+TEST(WebControllerData, ClearingStartsThePageAfreshAndSaysSoWhenDone) {
   struct Case {
     const char* name;
     bool rememberSignIns;
-    bool rebuilt;
   };
-  const Case cases[] = {{"off the record", false, true}, {"sign-ins remembered", true, false}};
+  const Case cases[] = {{"off the record", false}, {"sign-ins remembered", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     BrowserSettings settings;
@@ -288,10 +289,9 @@ TEST(WebControllerData, ClearingStartsAPageKeptOffTheRecordAfreshAndSaysSoWhenDo
       done = true;
     }();
     ASSERT_TRUE(QTest::qWaitFor([&] { return done; }));
-    EXPECT_EQ(page.controller.generation() != generation, c.rebuilt);
+    EXPECT_NE(page.controller.generation(), generation);
     // A new page has opened the one shown, and the sentence came after.
-    const std::vector<QString> reopened = c.rebuilt ? std::vector<QString>{"https://example.org/shown"} : std::vector<QString>{};
-    EXPECT_EQ(page.loads(), reopened);
+    EXPECT_EQ(page.loads(), std::vector<QString>{"https://example.org/shown"});
     EXPECT_EQ(page.controller.message(), "Browsing data cleared.");
   }
 }
