@@ -52,7 +52,7 @@ namespace web = sundrelane::web;
 namespace {
 
 constexpr const char* pageTextScript = "document.body ? document.body.innerText : ''";
-constexpr int loadLimitMilliseconds = 60000;
+constexpr std::chrono::seconds loadLimit{60};
 
 // A request that would leave this computer: a network scheme to a host that is not a numeric loopback
 // address (a name counts as outside, whatever it resolves to).
@@ -245,7 +245,7 @@ QCoro::Task<bool> forgetStoredProfile() {
 }
 
 WebController::WebController(const BrowserSettings& settings, ProfileMaker makeProfile, QObject* parent)
-    : QObject(parent), settings_(settings), makeProfile_(std::move(makeProfile)) {
+    : QObject(parent), settings_(settings), makeProfile_(std::move(makeProfile)), timers_(makeQtTimers()) {
   build();
 }
 
@@ -266,6 +266,7 @@ void WebController::setMessage(std::optional<std::string> sentence) {
 
 void WebController::build() {
   ++generation_;
+  ++loadId_;  // the new view's loads are its own
   // A view of the last generation that never answered for its text will not answer now.
   for (auto& [token, answer] : std::exchange(textWaiters_, {})) answer({});
   rulesInstalled_ = false;
@@ -601,8 +602,9 @@ void WebController::pageReported(const QUrl& url, const QString& title, bool loa
   canGoBack_ = canGoBack;
   canGoForward_ = canGoForward;
   if (started) {
-    QTimer::singleShot(loadLimitMilliseconds, this, [this, generation = generation_, url] {
-      if (generation == generation_ && url == url_) loadTimedOut();
+    // A new load replaces the limit of the last one, which can then never cut this one short.
+    loadLimit_ = timers_->start(loadLimit, [this, load = ++loadId_] {
+      if (load == loadId_) loadTimedOut();
     });
   }
   if (changed) Q_EMIT pageChanged();

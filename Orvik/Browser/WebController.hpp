@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "Base/Timers.hpp"
 #include "Browser/BrowserHost.hpp"
 #include "Browser/BrowserSettings.hpp"
 #include "Rules/RuleMatcher.hpp"
@@ -112,6 +113,8 @@ class WebController final : public QObject, public BrowserPage {
   // Adds the EasyList parts of `source` after the built-in list, from the next installation on.
   void useEasyList(EasyListSource source) { easyList_ = std::move(source); }
   bool easyListReady() const noexcept { return easyListReady_; }
+  // The timers the load limit runs on (Qt's unless a test gives its own).
+  void useTimers(std::unique_ptr<Timers> timers) { timers_ = std::move(timers); }
 
   // ---- What the screen calls ----
   // Opens what the user typed: an address, a search, or a sentence saying why not.
@@ -139,7 +142,7 @@ class WebController final : public QObject, public BrowserPage {
   Q_INVOKABLE void engineLoadFailed(int domain, int code, const QString& description);
   // The page's text for request `token` arrived (anything but text reads as none).
   Q_INVOKABLE void textArrived(int token, const QVariant& text);
-  // The load of the current generation's view timed out.
+  // The load under way timed out.
   Q_INVOKABLE void loadTimedOut();
 
   QUrl qmlUrl() const { return url_; }
@@ -195,6 +198,10 @@ class WebController final : public QObject, public BrowserPage {
   bool canGoForward_ = false;
   std::optional<std::string> message_;
   int nextToken_ = 0;
+  std::unique_ptr<Timers> timers_;
+  // Each load the view starts is numbered; only the limit of the one under way stops it.
+  int loadId_ = 0;
+  std::unique_ptr<TimerHandle> loadLimit_;
   std::map<int, std::function<void(std::string)>> textWaiters_;
 };
 

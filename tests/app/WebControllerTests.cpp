@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Browser/WebController.hpp"
+#include "FakeTimers.hpp"
 #include "Platform/NetworkGate.hpp"
 #include "support/TempDir.hpp"
 #include "Rules/ContentRule.hpp"
@@ -189,6 +190,49 @@ TEST(WebControllerPage, WindowsMediaDownloadsAndFailuresAreToldInTheirSentences)
     c.act(page.controller);
     EXPECT_EQ(page.controller.message(), c.message) << c.name;
     EXPECT_EQ(page.loads(), c.loads) << c.name;
+  }
+}
+
+// Each load has a minute: the limit of an earlier load, even of the same address, never cuts a later
+// one short.
+TEST(WebControllerLoading, ALoadStillGoingAfterAMinuteIsStoppedAndSaysSo) {
+  using std::chrono::seconds;
+  struct Report {
+    seconds at;
+    bool loading;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Report> reports;
+    std::optional<seconds> stopped;
+  };
+  const Case cases[] = {
+      {"a load that never ends", {{seconds(0), true}}, seconds(60)},
+      {"a load that ends in time", {{seconds(0), true}, {seconds(10), false}}, std::nullopt},
+      {"a reload of the same page has its own minute",
+       {{seconds(0), true}, {seconds(10), false}, {seconds(50), true}},
+       seconds(110)},
+      {"a reload that ends in time", {{seconds(0), true}, {seconds(10), false}, {seconds(50), true}, {seconds(100), false}},
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto clock = std::make_shared<test::FakeTimers::Clock>();
+    Loaded page;
+    page.controller.useTimers(std::make_unique<test::FakeTimers>(clock));
+    std::optional<seconds> stopped;
+    QObject::connect(&page.controller, &WebController::stopAsked, [&] {
+      stopped = std::chrono::duration_cast<seconds>(clock->now);
+    });
+    for (const Report& report : c.reports) {
+      clock->advance(report.at - clock->now);
+      page.controller.pageReported(QUrl("https://example.org/slow"), "Slow", report.loading, 0.5, false, false);
+    }
+    clock->advance(seconds(200));
+    EXPECT_EQ(stopped, c.stopped);
+    const std::optional<std::string> said =
+        c.stopped ? std::optional<std::string>("The page could not be opened: The request timed out.") : std::nullopt;
+    EXPECT_EQ(page.controller.message(), said);
   }
 }
 
