@@ -399,7 +399,7 @@ QCoro::Task<> WebController::addEasyList(int generation) {
   setEasyListReady(found.value().lists.size() == found.value().expected);
 }
 
-QCoro::Task<> WebController::clearBrowsingData() {
+QCoro::Task<bool> WebController::clearBrowsingData() {
   const QPointer<WebController> self(this);
   // Site data goes with the profile that holds it (the engine can empty a profile's cookies and cache but
   // not its site storage or visited links): the page opens again in a new profile, and the stored one's
@@ -412,8 +412,9 @@ QCoro::Task<> WebController::clearBrowsingData() {
   if (forgetting) removed = co_await std::move(*forgetting);
   // Said after the new page's rules went in and the page reopened, which clears the notice line.
   co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-  if (!self) co_return;
+  if (!self) co_return removed;
   setMessageText(std::string(removed ? sundrelane::BrowserTexts::browsingDataCleared : sundrelane::BrowserTexts::browsingDataLeft));
+  co_return removed;
 }
 
 void WebController::setEasyListReady(bool ready) {

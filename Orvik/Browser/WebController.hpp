@@ -105,7 +105,7 @@ class WebController final : public QObject, public BrowserPage {
   QCoro::Task<std::string> pageText(int limit) override;
   void apply(const sundrelane::web::BrowserSettings& settings) override;
   void stop() override { Q_EMIT stopAsked(); }
-  QCoro::Task<> clearBrowsingData() override;
+  QCoro::Task<bool> clearBrowsingData() override;
 
   const sundrelane::web::BrowserSettings& settings() const noexcept { return settings_; }
   bool rulesInstalled() const noexcept { return rulesInstalled_; }
