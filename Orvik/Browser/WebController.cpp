@@ -48,6 +48,7 @@ using sundrelane::web::BrowserSettings;
 using sundrelane::web::RuleDecision;
 using sundrelane::web::RuleMatcher;
 namespace web = sundrelane::web;
+namespace texts = sundrelane::BrowserTexts;
 
 namespace {
 
@@ -288,9 +289,7 @@ void WebController::installRules() {
     try {
       rules_ = {std::make_shared<const RuleMatcher>(web::parseRuleList(web::TrackerRules::json()))};
     } catch (const std::exception&) {
-      setMessageText(
-          "Orvik could not load its tracker blocking, so pages will not open until it works. Try again, or switch "
-          "tracker blocking off in Settings.");
+      setMessageText(std::string(texts::trackerBlockingFailed));
       return;  // loads keep waiting
     }
   }
@@ -390,7 +389,7 @@ QCoro::Task<> WebController::addEasyList(int generation) {
   // Only for the generation that asked, while it still blocks trackers.
   if (!self || generation != generation_ || !settings_.blockTrackers) co_return;
   if (!found) {
-    setMessageText("Orvik could not prepare EasyList, so it is using its small built-in blocking list only.");
+    setMessageText(std::string(texts::easyListFailed));
     co_return;
   }
   if (found.value().expected == 0) co_return;
@@ -413,7 +412,7 @@ QCoro::Task<bool> WebController::clearBrowsingData() {
   // Said after the new page's rules went in and the page reopened, which clears the notice line.
   co_await QCoro::sleepFor(std::chrono::milliseconds(0));
   if (!self) co_return removed;
-  setMessageText(std::string(removed ? sundrelane::BrowserTexts::browsingDataCleared : sundrelane::BrowserTexts::browsingDataLeft));
+  setMessageText(std::string(removed ? texts::browsingDataCleared : texts::browsingDataLeft));
   co_return removed;
 }
 
@@ -524,22 +523,22 @@ void WebController::windowRequested(const QUrl& target, bool userInitiated) {
     load(target);
     return;
   }
-  if (settings_.blockPopups) setMessageText("A pop-up was blocked.");
+  if (settings_.blockPopups) setMessageText(std::string(texts::popUpBlocked));
 }
 
 void WebController::mediaRefused() {
-  setMessageText("A site asked for your camera or microphone. Orvik’s browser always says no.");
+  setMessageText(std::string(texts::mediaRefused));
 }
 
-void WebController::downloadRefused() { setMessageText("Downloads are switched off in Orvik’s browser."); }
+void WebController::downloadRefused() { setMessageText(std::string(texts::downloadRefused)); }
 
 void WebController::loadFailed(bool cancelled, bool insecure, const QString& description) {
   if (cancelled) return;
   if (insecure) {
-    setMessageText("That site does not offer a secure (https) connection, so it was not opened.");
+    setMessageText(std::string(texts::insecureSite));
     return;
   }
-  setMessageText("The page could not be opened: " + description.toStdString());
+  setMessageText(texts::loadFailed(description.toStdString()));
 }
 
 LoadFailure loadFailure(int domain, int code) {
@@ -588,7 +587,7 @@ void showPagesDark(bool dark) {
 void WebController::loadTimedOut() {
   if (!isLoading_) return;
   Q_EMIT stopAsked();
-  loadFailed(false, false, QStringLiteral("The request timed out."));
+  loadFailed(false, false, QString::fromUtf8(texts::loadTimedOut.data(), qsizetype(texts::loadTimedOut.size())));
 }
 
 void WebController::pageReported(const QUrl& url, const QString& title, bool loading, double progress, bool canGoBack,
