@@ -392,6 +392,8 @@ class App::ModelSettingsHost final : public SettingsHost {
   void describeFriend(const Uuid& id, const std::string& about) override { friends_.describeFriend(id, about); }
   void startFriendsOver() override { friends_.startOver(); }
   std::vector<VoiceSettings::Voice> voices() const override {
+    // The settings show the list: a request for it that failed is sent again.
+    voice_.speaker().askForVoicesAgain();
     std::vector<VoiceSettings::Voice> out;
     for (const VoiceOption& option : voice_.speaker().voiceOptions())
       out.push_back({option.id, option.name, option.descriptiveName()});

@@ -47,8 +47,12 @@ class SpeechDispatcherSynthesiser final : public Synthesiser {
 
   const std::vector<SystemVoice>& voices() override {
     // Asked before anything was read (the settings opened first): the list is sent for now.
-    if (!listing_) listVoices();
+    if (listing_ == Listing::never) listVoices();
     return voices_;
+  }
+
+  void askForVoicesAgain() override {
+    if (listing_ == Listing::failed) listVoices();
   }
 
  private:
@@ -62,7 +66,7 @@ class SpeechDispatcherSynthesiser final : public Synthesiser {
     connection_->callback_cancel = &onEnd;
     spd_set_notification_on(connection_, SPD_END);
     spd_set_notification_on(connection_, SPD_CANCEL);
-    listVoices();
+    if (listing_ != Listing::asking) listVoices();
     return true;
   }
 
@@ -79,12 +83,14 @@ class SpeechDispatcherSynthesiser final : public Synthesiser {
   // variants takes the service a second or more to send. Until it is in, voices() is empty; voicesChanged
   // tells its arrival.
   void listVoices() {
-    listing_ = true;
+    listing_ = Listing::asking;
     std::thread([] {
       std::vector<SystemVoice> voices;
+      bool listed = false;
       char* error = nullptr;
       if (SPDConnection* connection = spd_open2("Orvik", "voices", nullptr, SPD_MODE_SINGLE, nullptr, 1, &error)) {
         if (SPDVoice** list = spd_list_synthesis_voices(connection)) {
+          listed = true;
           const auto text = [](const char* value) { return std::string(value ? value : ""); };
           for (SPDVoice** voice = list; *voice != nullptr; ++voice)
             voices.push_back({text((*voice)->name), text((*voice)->language), text((*voice)->variant)});
@@ -94,9 +100,11 @@ class SpeechDispatcherSynthesiser final : public Synthesiser {
       }
       std::free(error);
       if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [voices = std::move(voices)]() mutable {
+        QMetaObject::invokeMethod(app, [voices = std::move(voices), listed]() mutable {
           SpeechDispatcherSynthesiser* synthesiser = current.load();
-          if (synthesiser == nullptr || synthesiser->voices_ == voices) return;
+          if (synthesiser == nullptr) return;
+          synthesiser->listing_ = listed ? Listing::listed : Listing::failed;
+          if (synthesiser->voices_ == voices) return;
           synthesiser->voices_ = std::move(voices);
           if (synthesiser->voicesChanged) synthesiser->voicesChanged();
         }, Qt::QueuedConnection);
@@ -116,7 +124,10 @@ class SpeechDispatcherSynthesiser final : public Synthesiser {
   std::optional<std::string> voice_;
   int rate_ = 0;
   std::vector<SystemVoice> voices_;
-  bool listing_ = false;  // the list was sent for at least once
+  // Whether the list was sent for, is on its way, came, or could not be had (then it is sent for again
+  // when the settings show it, or with a new connection).
+  enum class Listing { never, asking, listed, failed };
+  Listing listing_ = Listing::never;
 };
 
 }  // namespace
