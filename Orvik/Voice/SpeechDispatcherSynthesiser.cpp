@@ -8,6 +8,8 @@
 #include <thread>
 #include <libspeechd.h>
 
+#include "Voice/VoiceCatalog.hpp"
+
 namespace orvik {
 
 namespace {
@@ -30,7 +32,9 @@ class SpeechDispatcherSynthesiser final : public Synthesiser {
     for (int attempt = 0; attempt < 2; ++attempt) {
       if (!connect()) return std::nullopt;
       // Voice and rate are the connection's: set only when they change, as each costs a round trip.
-      if (utterance.voice && utterance.voice != voice_ &&
+      // A name that is not plain text reads in the service's own voice.
+      if (utterance.voice && utterance.voice != voice_ && !utterance.voice->empty() &&
+          VoiceCatalog::plainName(*utterance.voice) &&
           spd_set_synthesis_voice(connection_, utterance.voice->c_str()) == 0)
         voice_ = utterance.voice;
       if (utterance.rate != rate_ && spd_set_voice_rate(connection_, utterance.rate) == 0) rate_ = utterance.rate;
@@ -92,8 +96,13 @@ class SpeechDispatcherSynthesiser final : public Synthesiser {
         if (SPDVoice** list = spd_list_synthesis_voices(connection)) {
           listed = true;
           const auto text = [](const char* value) { return std::string(value ? value : ""); };
-          for (SPDVoice** voice = list; *voice != nullptr; ++voice)
-            voices.push_back({text((*voice)->name), text((*voice)->language), text((*voice)->variant)});
+          for (SPDVoice** voice = list; *voice != nullptr; ++voice) {
+            SystemVoice found{text((*voice)->name), text((*voice)->language), text((*voice)->variant)};
+            // The service's words are shown and handed back to it: a voice named otherwise is left out.
+            if (!found.name.empty() && VoiceCatalog::plainName(found.name) && VoiceCatalog::plainName(found.language) &&
+                VoiceCatalog::plainName(found.variant))
+              voices.push_back(std::move(found));
+          }
           free_spd_voices(list);
         }
         spd_close(connection);
