@@ -20,7 +20,8 @@
 #include "Settings/SettingsWindow.hpp"
 
 int main(int argc, char* argv[]) {
-  // The engine shares the window's graphics context, which has to be asked for before the application.
+  // The web engine shares the window's graphics context, which has to be asked for before the application;
+  // the engine itself is loaded on the browser's first use.
   orvik::initializeWebEngine();
   QGuiApplication app(argc, argv);
   QGuiApplication::setApplicationName(QStringLiteral("Orvik"));

@@ -8,7 +8,9 @@
 // (xMinimalMemory; goal under 1.5), and how long after its start it went idle (idleAfterS).
 //
 // Needs a Secret Service for the storage key: run it inside scripts/with-keyring. Both programs run with
-// the offscreen platform; a frame is noticed by the scene graph's render-loop timing messages.
+// the offscreen platform; the *OnDisplay pair runs them again on the X display in DISPLAY (Xvfb, say), where
+// the window system and OpenGL set-up that a user's start pays is in both figures. A frame is noticed by the
+// scene graph's render-loop timing messages.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -19,8 +21,10 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <optional>
@@ -82,6 +86,9 @@ std::optional<std::string> makeLarge(const Home& home) {
 
 struct Run {
   double firstFrameSeconds = 0;
+  // The longest time between two frames in the first three seconds after the first: the launch intro animates
+  // all through them, so a longer gap is the window not answering while start-up work holds its thread.
+  double worstStallSeconds = 0;
   double idleAfterSeconds = 0;
   double idleMegabytes = 0;
 };
@@ -111,7 +118,8 @@ double residentMegabytes(pid_t pid) {
 
 // Starts `program` with `arguments` in `home`, waits for its first frame, then for it to go idle (or 60 s),
 // and ends it.
-Run start(const std::string& program, const std::vector<std::string>& arguments, const Home& home) {
+Run start(const std::string& program, const std::vector<std::string>& arguments, const Home& home,
+          const std::string& platform) {
   std::vector<std::string> environment;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string_view text(*entry);
@@ -123,7 +131,7 @@ Run start(const std::string& program, const std::vector<std::string>& arguments,
   environment.push_back("HOME=" + home.folder.path().string());
   environment.push_back("XDG_DATA_HOME=" + home.data().string());
   environment.push_back("XDG_CONFIG_HOME=" + home.config().string());
-  environment.push_back("QT_QPA_PLATFORM=offscreen");
+  environment.push_back("QT_QPA_PLATFORM=" + platform);
   environment.push_back("QT_LOGGING_RULES=qt.scenegraph.time.renderloop.debug=true");
   std::vector<char*> env;
   for (std::string& entry : environment) env.push_back(entry.data());
@@ -157,10 +165,14 @@ Run start(const std::string& program, const std::vector<std::string>& arguments,
       break;
     }
   }
-  // Later messages are read and dropped, so the program never waits on a full pipe.
-  std::jthread drain([messages] {
+  // Later messages are read (frames timed, the rest dropped), so the program never waits on a full pipe.
+  const auto firstFrame = Clock::now();
+  std::vector<Clock::time_point> frames;
+  std::jthread drain([messages, &frames] {
     char rest[4096];
     while (std::fgets(rest, sizeof rest, messages) != nullptr) {
+      if (std::strstr(rest, "rendered") != nullptr || std::strstr(rest, "Frame prepared") != nullptr)
+        frames.push_back(Clock::now());
     }
   });
   // Idle: no processor time used for a whole second.
@@ -184,10 +196,20 @@ Run start(const std::string& program, const std::vector<std::string>& arguments,
   ::waitpid(pid, &status, 0);
   drain.join();
   std::fclose(messages);
+  Clock::time_point previous = firstFrame;
+  for (const Clock::time_point frame : frames) {
+    if (frame - firstFrame > std::chrono::seconds(3)) break;
+    run.worstStallSeconds = std::max(run.worstStallSeconds, std::chrono::duration<double>(frame - previous).count());
+    previous = frame;
+  }
   return run;
 }
 
-void StartupFirstFrame(benchmark::State& state, bool large) {
+void StartupFirstFrame(benchmark::State& state, bool large, const std::string& platform = "offscreen") {
+  if (platform == "xcb" && std::getenv("DISPLAY") == nullptr) {
+    state.SkipWithError("no X display: run it under xvfb-run");
+    return;
+  }
   Home home;
   if (large) {
     if (const std::optional<std::string> failed = makeLarge(home)) {
@@ -196,15 +218,16 @@ void StartupFirstFrame(benchmark::State& state, bool large) {
     }
   }
   Home minimalHome;
-  double frames = 0, minimalFrames = 0, memory = 0, minimalMemory = 0, idle = 0;
+  double frames = 0, minimalFrames = 0, memory = 0, minimalMemory = 0, idle = 0, stall = 0;
   for (auto _ : state) {
-    const Run minimal = start(selfPath, {"--minimal-window"}, minimalHome);
-    const Run real = start(ORVIK_PROGRAM, {}, home);
+    const Run minimal = start(selfPath, {"--minimal-window"}, minimalHome, platform);
+    const Run real = start(ORVIK_PROGRAM, {}, home, platform);
     minimalFrames += minimal.firstFrameSeconds;
     minimalMemory += minimal.idleMegabytes;
     frames += real.firstFrameSeconds;
     memory += real.idleMegabytes;
     idle += real.idleAfterSeconds;
+    stall = std::max(stall, real.worstStallSeconds);
     state.SetIterationTime(real.firstFrameSeconds);
   }
   const double n = static_cast<double>(state.iterations());
@@ -213,12 +236,17 @@ void StartupFirstFrame(benchmark::State& state, bool large) {
   state.counters["idleMB"] = memory / n;
   state.counters["xMinimalMemory"] = memory / minimalMemory;
   state.counters["idleAfterS"] = idle / n;
+  state.counters["worstStallMs"] = stall * 1000;
 }
 
 void StartupFreshHome(benchmark::State& state) { StartupFirstFrame(state, false); }
 void StartupLargeHome(benchmark::State& state) { StartupFirstFrame(state, true); }
+void StartupFreshHomeOnDisplay(benchmark::State& state) { StartupFirstFrame(state, false, "xcb"); }
+void StartupLargeHomeOnDisplay(benchmark::State& state) { StartupFirstFrame(state, true, "xcb"); }
 BENCHMARK(StartupFreshHome)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(StartupLargeHome)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(StartupFreshHomeOnDisplay)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(StartupLargeHomeOnDisplay)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A window with a line of text and nothing else.
 int minimalWindow(int argc, char** argv) {
@@ -236,6 +264,18 @@ Window {
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--minimal-window") == 0) return minimalWindow(argc, argv);
+  // Writes the large home and keeps it, so the app can be started and looked at with it (HOME, XDG_DATA_HOME
+  // and XDG_CONFIG_HOME as printed), inside the same Secret Service session.
+  if (argc > 1 && std::strcmp(argv[1], "--keep-large-home") == 0) {
+    const auto* home = new Home;  // never deleted: the folder is the output, and the settings name its paths
+    if (const std::optional<std::string> failed = makeLarge(*home)) {
+      std::fprintf(stderr, "%s\n", failed->c_str());
+      return 1;
+    }
+    std::printf("HOME=%s XDG_DATA_HOME=%s XDG_CONFIG_HOME=%s\n", home->folder.path().c_str(), home->data().c_str(),
+                home->config().c_str());
+    return 0;
+  }
   selfPath = fs::canonical("/proc/self/exe").string();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -8,12 +8,6 @@
 #include <QStandardPaths>
 #include <QTextBoundaryFinder>
 #include <QTimer>
-#include <QQuickWebEngineProfile>
-#include <QWebEngineLoadingInfo>
-#include <QtWebEngineQuick>
-#include <QWebEngineCookieStore>
-#include <QWebEngineUrlRequestInfo>
-#include <QWebEngineUrlRequestInterceptor>
 
 #include <nlohmann/json.hpp>
 #include <algorithm>
@@ -63,21 +57,6 @@ bool goesOutside(const QUrl& url) {
   return !sundrelane::IPAddress::isLoopback(url.host().toStdString());
 }
 
-std::string_view engineTypeName(QWebEngineUrlRequestInfo::ResourceType type) {
-  switch (type) {
-    case QWebEngineUrlRequestInfo::ResourceTypeMainFrame: return "MainFrame";
-    case QWebEngineUrlRequestInfo::ResourceTypeSubFrame: return "SubFrame";
-    case QWebEngineUrlRequestInfo::ResourceTypeStylesheet: return "Stylesheet";
-    case QWebEngineUrlRequestInfo::ResourceTypeScript: return "Script";
-    case QWebEngineUrlRequestInfo::ResourceTypeImage: return "Image";
-    case QWebEngineUrlRequestInfo::ResourceTypeFontResource: return "FontResource";
-    case QWebEngineUrlRequestInfo::ResourceTypeMedia: return "Media";
-    case QWebEngineUrlRequestInfo::ResourceTypeObject: return "Object";
-    case QWebEngineUrlRequestInfo::ResourceTypeFavicon: return "Favicon";
-    default: return "Other";
-  }
-}
-
 // The first `limit` characters of `text` as a reader counts them (a letter with its accents is one).
 std::string firstCharacters(const QString& text, int limit) {
   QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
@@ -94,17 +73,17 @@ std::string firstCharacters(const QString& text, int limit) {
 
 }  // namespace
 
-// Asks requestDecision of every request of the pages of one profile. The engine calls it on the GUI
-// thread; the rules are swapped only there.
-class RequestGate final : public QWebEngineUrlRequestInterceptor {
+// Asks requestDecision of every request of the pages of one profile. The engine asks on the GUI thread;
+// the rules are swapped only there.
+class RequestGate final : public RequestJudge {
  public:
-  explicit RequestGate(QObject* parent) : QWebEngineUrlRequestInterceptor(parent) {}
+  explicit RequestGate(QObject* parent) : RequestJudge(parent) {}
   void setRules(std::vector<std::shared_ptr<const RuleMatcher>> rules) {
     rules_ = std::move(rules);
     matchers_.clear();
     for (const auto& list : rules_) matchers_.push_back(list.get());
   }
-  void interceptRequest(QWebEngineUrlRequestInfo& info) override;
+  bool refuses(const QUrl& url, const QUrl& pageUrl, std::string_view engineType) const override;
 
  private:
   std::vector<std::shared_ptr<const RuleMatcher>> rules_;
@@ -120,12 +99,9 @@ RuleDecision requestDecision(const QUrl& url, const QUrl& pageUrl, std::string_v
   return web::decideAll(rules, {address, pageHost, web::resourceTypeForEngine(engineType)});
 }
 
-void RequestGate::interceptRequest(QWebEngineUrlRequestInfo& info) {
-  const RuleDecision decision = requestDecision(info.requestUrl(), info.firstPartyUrl(),
-                                                engineTypeName(info.resourceType()),
-                                                NetworkGate::shared().blocksOutbound(), matchers_);
-  // Third-party cookies are the cookie filter's; a blocked load goes nowhere.
-  if (decision == RuleDecision::block) info.block(true);
+bool RequestGate::refuses(const QUrl& url, const QUrl& pageUrl, std::string_view engineType) const {
+  return requestDecision(url, pageUrl, engineType, NetworkGate::shared().blocksOutbound(), matchers_) ==
+         RuleDecision::block;
 }
 
 StoredProfileFolders storedProfileFolders() {
@@ -142,7 +118,7 @@ namespace {
 // own, numbered: one started afresh never shares a folder with one the engine may still be closing, or
 // with one whose folders are being removed.
 struct StoredProfile {
-  QPointer<QQuickWebEngineProfile> profile;
+  QPointer<QObject> profile;
   int number = 0;        // of the newest folder this run made or let go of
   bool started = false;  // whether `number` is known yet (the first profile of a run takes up the newest)
 };
@@ -189,6 +165,8 @@ bool removeUpTo(const std::filesystem::path& root, int upTo) {
   bool removed = true;
   for (const auto& entry : entries)
     if (folderNumber(entry) <= upTo) removed = removeTree(entry) && removed;
+  // The folder itself goes when nothing is left in it.
+  std::filesystem::remove(root, failed);
   return removed;
 }
 
@@ -202,37 +180,32 @@ bool removeStoredProfiles(int upTo) {
 }
 
 QObject* makeEngineProfile(const BrowserSettings& settings, RequestGate* gate, QObject* parent) {
+  WebEngine* engine = webEngine();
+  if (engine == nullptr) return nullptr;
+  ProfileChoice choice;
+  choice.stored = settings.rememberSignIns;
   StoredProfile& stored = storedProfile();
-  QQuickWebEngineProfile* profile = nullptr;
-  if (!settings.rememberSignIns) {
-    profile = new QQuickWebEngineProfile(parent);
-    profile->setOffTheRecord(true);
-  } else if (stored.profile) {
-    profile = stored.profile;
-  } else {
+  if (choice.stored) {
     const StoredProfileFolders roots = storedProfileFolders();
-    // The first of a run takes up what the last run kept; a later one starts in folders of its own.
-    stored.number = stored.started ? stored.number + 1 : std::max(1, newestFolderNumber(roots.storage));
-    stored.started = true;
+    // The first of a run takes up what the last run kept; after one was let go, the next starts in
+    // folders of its own.
+    if (!stored.profile) {
+      stored.number = stored.started ? stored.number + 1 : std::max(1, newestFolderNumber(roots.storage));
+      stored.started = true;
+    }
     const std::string folder = std::to_string(stored.number);
-    profile = new QQuickWebEngineProfile(parent);
-    stored.profile = profile;
-    profile->setStorageName(QStringLiteral("browser"));
-    profile->setOffTheRecord(false);
-    profile->setPersistentStoragePath(QString::fromStdString((roots.storage / folder).string()));
-    profile->setCachePath(QString::fromStdString((roots.cache / folder).string()));
+    choice.storage = QString::fromStdString((roots.storage / folder).string());
+    choice.cache = QString::fromStdString((roots.cache / folder).string());
   }
-  profile->setUrlRequestInterceptor(gate);
-  if (settings.blockTrackers)
-    profile->cookieStore()->setCookieFilter([](const QWebEngineCookieStore::FilterRequest& request) { return !request.thirdParty; });
-  else
-    profile->cookieStore()->setCookieFilter(nullptr);
+  choice.refuseThirdPartyCookies = settings.blockTrackers;
+  QObject* profile = engine->makeProfile(choice, *gate, parent);
+  if (choice.stored) stored.profile = profile;
   return profile;
 }
 
 QCoro::Task<bool> forgetStoredProfile() {
   StoredProfile& stored = storedProfile();
-  const QPointer<QQuickWebEngineProfile> old = std::exchange(stored.profile, nullptr);
+  const QPointer<QObject> old = std::exchange(stored.profile, nullptr);
   // Every folder there is now goes; any stored profile made from here on has a higher number.
   if (!stored.started) stored.number = newestFolderNumber(storedProfileFolders().storage);
   stored.started = true;
@@ -276,6 +249,7 @@ void WebController::build() {
   // the record, and the one stored).
   gate_ = new RequestGate(this);
   profile_ = makeProfile_ ? makeProfile_(settings_, gate_, this) : nullptr;
+  if (engineMissing()) setMessageText(std::string(sundrelane::BrowserTexts::engineUnavailable));
   Q_EMIT generationChanged();
   // The new view is made on this change; its rules go in on the next turn, and only while it is current.
   QTimer::singleShot(0, this, [this, generation = generation_] {
@@ -478,6 +452,10 @@ void WebController::load(const QUrl& address) {
     setMessageText(std::string(NetworkGate::explanation));
     return;
   }
+  if (engineMissing()) {
+    setMessageText(std::string(sundrelane::BrowserTexts::engineUnavailable));
+    return;
+  }
   if (!rulesInstalled_ && settings_.blockTrackers) {
     pending_ = address;
     return;
@@ -546,7 +524,7 @@ LoadFailure loadFailure(int domain, int code) {
   constexpr int sslProtocolError = -107;
   constexpr int sslVersionOrCipherMismatch = -113;
   if (code == aborted) return LoadFailure::cancelled;
-  if (domain == QWebEngineLoadingInfo::ConnectionErrorDomain &&
+  if (domain == connectionErrorDomain &&
       (code == sslProtocolError || code == sslVersionOrCipherMismatch))
     return LoadFailure::insecure;
   return LoadFailure::other;
@@ -556,17 +534,6 @@ void WebController::engineLoadFailed(int domain, int code, const QString& descri
   const LoadFailure failure = loadFailure(domain, code);
   loadFailed(failure == LoadFailure::cancelled, failure == LoadFailure::insecure, description);
 }
-
-namespace {
-bool engineReady = false;
-}  // namespace
-
-void initializeWebEngine() {
-  QtWebEngineQuick::initialize();
-  engineReady = true;
-}
-
-bool webEngineReady() noexcept { return engineReady; }
 
 bool pagesDark(web::PageAppearance appearance, bool themeDark) noexcept {
   switch (appearance) {

@@ -19,6 +19,7 @@
 #include "Base/Timers.hpp"
 #include "Browser/BrowserHost.hpp"
 #include "Browser/BrowserSettings.hpp"
+#include "Browser/WebEngine.hpp"
 #include "Rules/RuleMatcher.hpp"
 
 namespace orvik {
@@ -53,11 +54,6 @@ enum class LoadFailure { cancelled, insecure, other };
 // The engine's failure of `code` in its error `domain` (QWebEngineLoadingInfo::ErrorDomain): the engine's
 // network error numbers, where -3 is an aborted load.
 LoadFailure loadFailure(int domain, int code);
-
-// Readies the web engine; call once before the QGuiApplication is made. Without it (tests) the browser
-// makes no profile and no page is ever shown.
-void initializeWebEngine();
-bool webEngineReady() noexcept;
 
 // Whether pages are asked for their dark look: the appearance chosen, or the app's when it is to match.
 bool pagesDark(sundrelane::web::PageAppearance appearance, bool themeDark) noexcept;
@@ -179,6 +175,8 @@ class WebController final : public QObject, public BrowserPage {
   QCoro::Task<> addEasyList(int generation);
   void setEasyListReady(bool ready);
   void setMessageText(std::string sentence) { setMessage(std::optional<std::string>(std::move(sentence))); }
+  // A profile was to be made and none came: the engine could not be loaded.
+  bool engineMissing() const noexcept { return makeProfile_ && profile_ == nullptr; }
 
   sundrelane::web::BrowserSettings settings_;
   ProfileMaker makeProfile_;
@@ -222,7 +220,8 @@ bool removeStoredProfiles(int upTo);
 QCoro::Task<bool> forgetStoredProfile();
 
 // The web engine's profile for `settings`, owned by `parent`: off the record, or the one kept on disk while
-// sign-ins are remembered; third-party cookies refused while trackers are blocked.
+// sign-ins are remembered; third-party cookies refused while trackers are blocked. Loads the engine on the
+// first call; nothing when it cannot be loaded (see webEngine()).
 QObject* makeEngineProfile(const sundrelane::web::BrowserSettings& settings, RequestGate* gate, QObject* parent);
 
 }  // namespace orvik

@@ -1,10 +1,17 @@
 #include "Chat/ConversationRows.hpp"
 
-#include "Records/AttachmentContext.hpp"
-
 namespace orvik {
 
 using namespace sundrelane;
+
+ConversationRow ConversationRow::of(const ChatSummary& chat) {
+  return ConversationRow{chat.id,
+                         QString::fromStdString(chat.title),
+                         static_cast<int>(chat.messageCount),
+                         static_cast<int>(chat.attachmentCount),
+                         chat.incognito,
+                         chat.sensitivity == Sensitivity::sensitive};
+}
 
 QVariant ConversationRows::data(const QModelIndex& index, int role) const {
   const ConversationRow* row = rowAt(index);
@@ -33,11 +40,7 @@ QHash<int, QByteArray> ConversationRows::roleNames() const {
 void ConversationRows::update(const std::vector<Conversation>& chats) {
   std::vector<ConversationRow> next;
   next.reserve(chats.size());
-  for (const Conversation& chat : chats) {
-    next.push_back(ConversationRow{chat.id, QString::fromStdString(chat.title), static_cast<int>(chat.messages.size()),
-                                   static_cast<int>(AttachmentContext::listOf(chat.attachments).size()),
-                                   chat.isIncognito == true, chat.sensitivity == Sensitivity::sensitive});
-  }
+  for (const Conversation& chat : chats) next.push_back(ConversationRow::of(ChatSummary::of(chat)));
   replaceRows(std::move(next));
 }
 

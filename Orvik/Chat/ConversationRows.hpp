@@ -8,11 +8,13 @@
 
 #include "Base/KeyedRows.hpp"
 #include "Platform/Uuid.hpp"
+#include "Records/ChatSummary.hpp"
 #include "Records/Conversation.hpp"
 
 namespace orvik {
 
-// One open chat as a list shows it.
+// One open chat as a list shows it: what its summary holds, so a chat listed without its messages shows
+// the same row.
 struct ConversationRow {
   sundrelane::Uuid key;
   QString title;
@@ -20,6 +22,8 @@ struct ConversationRow {
   int attachmentCount = 0;
   bool incognito = false;
   bool isPrivate = false;
+
+  static ConversationRow of(const sundrelane::ChatSummary& chat);
 
   bool operator==(const ConversationRow&) const = default;
 };

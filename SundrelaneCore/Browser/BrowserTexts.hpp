@@ -40,4 +40,8 @@ inline constexpr std::string_view browsingDataCleared = "Browsing data cleared."
 // Said when some of the data kept on disk could not be removed.
 inline constexpr std::string_view browsingDataLeft = "Some of the browser\u2019s stored data could not be removed.";
 
+// Said in place of every page when the web engine's library cannot be loaded.
+inline constexpr std::string_view engineUnavailable =
+    "Orvik could not load its web engine, so it cannot show pages. Reinstalling Orvik should bring it back.";
+
 }  // namespace sundrelane::BrowserTexts

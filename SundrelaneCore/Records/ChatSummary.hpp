@@ -20,10 +20,18 @@ struct ChatSummary {
   Date updatedAt{};
   Sensitivity sensitivity = Sensitivity::normal;
   std::size_t messageCount = 0;
+  std::size_t attachmentCount = 0;
+  bool incognito = false;
 
   static ChatSummary of(const Conversation& conversation) {
-    return ChatSummary{conversation.id,        conversation.title,       conversation.createdAt,
-                       conversation.updatedAt, conversation.sensitivity, conversation.messages.size()};
+    return ChatSummary{conversation.id,
+                       conversation.title,
+                       conversation.createdAt,
+                       conversation.updatedAt,
+                       conversation.sensitivity,
+                       conversation.messages.size(),
+                       conversation.attachments ? conversation.attachments->size() : 0,
+                       conversation.isIncognito == true};
   }
 
   bool operator==(const ChatSummary&) const = default;

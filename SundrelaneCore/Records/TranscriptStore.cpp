@@ -39,7 +39,9 @@ namespace {
 constexpr std::string_view kExtension = ".sundrelane";
 constexpr std::string_view kSummaryExtension = ".summary";
 constexpr std::string_view kSummaryContext = " summary";
-constexpr std::int64_t kSummaryFormat = 1;
+// 2 added the attachment count and the incognito mark to an open chat's summary. A summary of an earlier
+// format is still read; one that lacks a field this format has is made again from its chat.
+constexpr std::int64_t kSummaryFormat = 2;
 constexpr std::string_view kLockedKind = "locked";
 constexpr std::int64_t kEnvelopeFormatVersion = 1;
 
@@ -356,7 +358,9 @@ nlohmann::json summaryJson(const StoredChatSummary& summary) {
               {"createdAt", open->createdAt},
               {"updatedAt", open->updatedAt},
               {"sensitivity", rawValue(open->sensitivity)},
-              {"messageCount", open->messageCount}}}};
+              {"messageCount", open->messageCount},
+              {"attachmentCount", open->attachmentCount},
+              {"incognito", open->incognito}}}};
   const LockedChatHeader& header = *summary.lockedHeader();
   return {{"locked", {{"updatedAt", header.updatedAt}, {"hidden", header.hidden}}}};
 }
@@ -367,7 +371,9 @@ StoredChatSummary summaryFrom(const nlohmann::json& document, const Uuid& id) {
     return StoredChatSummary{ChatSummary{Json::require<Uuid>(*open, "id"), Json::require<std::string>(*open, "title"),
                                          Json::require<Date>(*open, "createdAt"), Json::require<Date>(*open, "updatedAt"),
                                          Json::requireRawValue<Sensitivity>(*open, "sensitivity", &sensitivityFromRawValue),
-                                         static_cast<std::size_t>(Json::require<std::uint64_t>(*open, "messageCount"))}};
+                                         static_cast<std::size_t>(Json::require<std::uint64_t>(*open, "messageCount")),
+                                         static_cast<std::size_t>(Json::require<std::uint64_t>(*open, "attachmentCount")),
+                                         Json::require<bool>(*open, "incognito")}};
   const auto locked = document.find("locked");
   if (locked == document.end()) throw JsonError(JsonError::Case::missingKey, "locked");
   return StoredChatSummary{LockedChatHeader{id, Json::require<Date>(*locked, "updatedAt"), Json::require<bool>(*locked, "hidden")}};
@@ -605,10 +611,15 @@ void TranscriptStore::saveOpen(const Conversation& conversation, bool mayReplace
                           previousBytes + previousBytes / 8 + 4096);
   if (std::optional<nlohmann::json> identity = identityOf(fileOf(conversation.id)))
     writtenOpen_[conversation.id] = std::move(*identity);
-  keepSummary(conversation.id,
-              StoredChatSummary{ChatSummary{conversation.id, conversation.title, asStored(conversation.createdAt),
-                                            Json::decode<Date>(document["updatedAt"]), conversation.sensitivity,
-                                            conversation.messages.size()}});
+  ChatSummary summary{conversation.id,
+                      conversation.title,
+                      asStored(conversation.createdAt),
+                      Json::decode<Date>(document["updatedAt"]),
+                      conversation.sensitivity,
+                      conversation.messages.size(),
+                      conversation.attachments ? conversation.attachments->size() : 0,
+                      conversation.isIncognito == true};
+  keepSummary(conversation.id, StoredChatSummary{std::move(summary)});
 }
 
 // The identifiers named by the folder's "<UUID>.sundrelane" entries (either letter case; the extension
@@ -797,7 +808,8 @@ std::optional<StoredChatSummary> TranscriptStore::keptSummary(const Uuid& id) co
     if (!identity) return std::nullopt;
     const std::optional<nlohmann::json> document =
         SealedRecordFile::read(summaryFileOf(id), box_, id.string() + std::string(kSummaryContext));
-    if (!document || !document->is_object() || Json::require<std::int64_t>(*document, "summaryFormat") != kSummaryFormat)
+    if (!document || !document->is_object()) return std::nullopt;
+    if (const auto format = Json::require<std::int64_t>(*document, "summaryFormat"); format < 1 || format > kSummaryFormat)
       return std::nullopt;
     const auto made = document->find("chatFile");
     if (made == document->end() || *made != *identity) return std::nullopt;

@@ -2,7 +2,6 @@
 
 #include <QLocalSocket>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -10,6 +9,7 @@
 
 #include "App/SingleInstance.hpp"
 #include "Platform/Files.hpp"
+#include "support/AppEnvironment.hpp"
 #include "support/TempDir.hpp"
 
 namespace single_instance_tests {
@@ -36,12 +36,7 @@ TEST(SingleInstance, ASecondLaunchOfTheAppBringsTheFirstForwardAndEnds) {
   const QSignalSpy activations(&first, &SingleInstance::activationRequested);
 
   QProcess second;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("HOME", QString::fromStdString(home.path().string()));
-  environment.insert("XDG_DATA_HOME", QString::fromStdString((home / "data").string()));
-  environment.insert("XDG_CONFIG_HOME", QString::fromStdString((home / "config").string()));
-  environment.insert("QT_QPA_PLATFORM", "offscreen");
-  second.setProcessEnvironment(environment);
+  second.setProcessEnvironment(orvik::test::appEnvironment(home));
   second.start(ORVIK_APP_BINARY, {});
   if (!second.waitForFinished(30000)) {
     second.kill();

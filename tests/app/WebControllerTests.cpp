@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Browser/BrowserTexts.hpp"
 #include "Browser/WebController.hpp"
 #include "FakeTimers.hpp"
 #include "Platform/NetworkGate.hpp"
@@ -120,6 +121,51 @@ TEST(WebControllerLoading, WhileTheGateBlocksNothingIsLoadedOrParked) {
   EXPECT_TRUE(page.loads().empty());
   EXPECT_FALSE(page.controller.pending());
   EXPECT_EQ(page.controller.message(), gateSentence);
+}
+
+TEST(WebControllerLoading, WithoutItsEngineThePageSaysSoAndNothingIsLoaded) {
+  const std::string missing(sundrelane::BrowserTexts::engineUnavailable);
+  struct Case {
+    const char* name;
+    void (*act)(WebController&);
+  };
+  const Case cases[] = {
+      {"made", [](WebController&) {}},
+      {"an address typed", [](WebController& c) { c.submit("example.org"); }},
+      {"a clicked link", [](WebController& c) { c.windowRequested(QUrl("https://example.org/link"), true); }},
+      {"a new view for new settings", [](WebController& c) {
+         BrowserSettings changed = c.settings();
+         changed.javaScript = false;
+         c.apply(changed);
+       }},
+  };
+  for (const Case& c : cases) {
+    WebController controller(BrowserSettings{}, [](const BrowserSettings&, RequestGate*, QObject*) -> QObject* { return nullptr; });
+    QSignalSpy asked(&controller, &WebController::loadAsked);
+    c.act(controller);
+    QTest::qWait(5);
+    EXPECT_EQ(asked.count(), 0) << c.name;
+    EXPECT_FALSE(controller.pending()) << c.name;
+    EXPECT_EQ(controller.message(), missing) << c.name;
+  }
+}
+
+TEST(WebControllerData, WithoutItsEngineClearingRemovesTheSignInsKeptOnDisk) {
+  const StoredProfileFolders folders = storedProfileFolders();
+  std::filesystem::create_directories(folders.storage);
+  std::filesystem::create_directories(folders.cache);
+  BrowserSettings remembering;
+  remembering.rememberSignIns = true;
+  WebController controller(remembering, [](const BrowserSettings&, RequestGate*, QObject*) -> QObject* { return nullptr; });
+  bool done = false;
+  auto clearing = [&]() -> QCoro::Task<> {
+    co_await controller.clearBrowsingData();
+    done = true;
+  }();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return done; }));
+  EXPECT_FALSE(std::filesystem::exists(folders.storage));
+  EXPECT_FALSE(std::filesystem::exists(folders.cache));
+  EXPECT_EQ(controller.message(), "Browsing data cleared.");
 }
 
 TEST(WebControllerLoading, SettingsThatChangeTheViewReopenThePageInANewGenerationOnceItsRulesAreIn) {

@@ -999,6 +999,11 @@ TEST_F(TranscriptStoreTest, KeptSummariesAgreeWithTheWholeListingThroughEveryCha
     for (int m = 0; m < messages; ++m) list.push_back(message(m % 2 == 0 ? Role::user : Role::assistant, "text " + std::to_string(m)));
     Conversation c = chat(idNumber(n), "Chat " + std::to_string(n), std::move(list));
     if (n % 4 == 0) c.sensitivity = Sensitivity::sensitive;
+    if (n % 5 == 0) {
+      c.attachments.emplace();
+      for (int a = 0; a <= n % 3; ++a)
+        c.attachments->push_back(Attachment::make(idNumber(1000 + a), "note.txt", "attached " + std::to_string(a), false));
+    }
     now = at(when, n % 3 * 250);
     store.save(c);
   };
@@ -1010,6 +1015,7 @@ TEST_F(TranscriptStoreTest, KeptSummariesAgreeWithTheWholeListingThroughEveryCha
   // As an older version writes: the chat file alone.
   const auto olderVersionSaves = [&](int n, const std::string& title) {
     Conversation c = asSaved(chat(idNumber(n), title, {message(Role::user, "from before")}), at(9000 + n));
+    if (n % 2 == 0) c.attachments = std::vector{Attachment::make(idNumber(2000), "old.txt", "from before", false)};
     plant(idNumber(n), c);
   };
   for (int n = 44; n < 50; ++n) olderVersionSaves(n, "Older " + std::to_string(n));
@@ -1073,6 +1079,73 @@ TEST_F(TranscriptStoreTest, KeptSummariesAgreeWithTheWholeListingThroughEveryCha
     const std::string name = entry.path().filename().string();
     if (!name.ends_with(".summary")) continue;
     EXPECT_TRUE(fs::exists(folder / (name.substr(0, name.size() - 8) + ".sundrelane"))) << name;
+  }
+}
+
+// A summary kept by an earlier build is used while it holds every field a row shows; one that lacks a field,
+// or comes from a newer build, is made again from its chat and kept in the current form.
+TEST_F(TranscriptStoreTest, SummariesOfAnotherFormatAreUsedOrMadeAgain) {
+  Conversation attached = chat(idNumber(1), "Attached", {message(Role::user, "hi")});
+  attached.attachments = std::vector{Attachment::make(idNumber(9), "a.txt", "some text", false)};
+  store.save(attached);
+  store.saveLocked(chat(idNumber(2), "Locked"), someLockRecord(), chatKey, false);
+  const std::vector<StoredChatSummary> truth = summariesOf(freshStore().listAll());
+  ASSERT_EQ(truth.size(), 2U);
+
+  const auto summaryOf = [&](const Uuid& id) {
+    return SealedRecordFile::open(box, id.string() + " summary", bytesOf(readText(summaryFileOf(folder, id))));
+  };
+  const auto replaceSummary = [&](const Uuid& id, const nlohmann::json& document) {
+    Files::replaceAtomically(summaryFileOf(folder, id),
+                             stringOf(SealedRecordFile::seal(box, id.string() + " summary", document)));
+  };
+  const nlohmann::json openSummary = summaryOf(idNumber(1));
+  const nlohmann::json lockedSummary = summaryOf(idNumber(2));
+
+  struct Case {
+    const char* name;
+    Uuid id;
+    std::function<void(nlohmann::json&)> edit;
+    bool used;  // the planted summary answers, rather than the chat read again
+  };
+  const std::vector<Case> cases = {
+      {"an open chat's, format 1, without the fields added since", idNumber(1),
+       [](nlohmann::json& d) {
+         d["summaryFormat"] = 1;
+         d["chat"].erase("attachmentCount");
+         d["chat"].erase("incognito");
+       },
+       false},
+      {"an open chat's, current format, missing the attachment count", idNumber(1),
+       [](nlohmann::json& d) { d["chat"].erase("attachmentCount"); }, false},
+      {"an open chat's from a newer format", idNumber(1), [](nlohmann::json& d) { d["summaryFormat"] = 3; }, false},
+      {"an open chat's of format 0", idNumber(1), [](nlohmann::json& d) { d["summaryFormat"] = 0; }, false},
+      {"a locked chat's, format 1, which has every field of a header", idNumber(2),
+       [](nlohmann::json& d) {
+         d["summaryFormat"] = 1;
+         d["locked"]["hidden"] = true;
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    nlohmann::json planted = c.id == idNumber(1) ? openSummary : lockedSummary;
+    c.edit(planted);
+    // The title (or the hidden mark) tells whose answer it is.
+    if (planted.contains("chat")) planted["chat"]["title"] = "From the summary";
+    replaceSummary(c.id, planted);
+
+    std::vector<StoredChatSummary> listed = freshStore().listSummaries();
+    const nlohmann::json kept = summaryOf(c.id);
+    if (c.used) {
+      EXPECT_EQ(kept, planted) << c.name;
+      EXPECT_NE(listed, truth) << c.name;
+    } else {
+      EXPECT_EQ(listed, truth) << c.name;
+      EXPECT_EQ(kept.value("summaryFormat", 0), 2) << c.name;
+      EXPECT_EQ(freshStore().listSummaries(), truth) << c.name << ", listed again";
+    }
+    replaceSummary(idNumber(1), openSummary);
+    replaceSummary(idNumber(2), lockedSummary);
   }
 }
 

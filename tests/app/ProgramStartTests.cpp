@@ -1,0 +1,54 @@
+// The application program as a user starts it: what it has loaded by its first frame.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+#include "support/AppEnvironment.hpp"
+#include "support/TempDir.hpp"
+
+namespace program_start_tests {
+
+using orvik::test::TempDir;
+
+namespace {
+
+// The libraries of process `pid` mapped now, one file per line.
+QString mappedFiles(qint64 pid) {
+  QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+  if (!maps.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(maps.readAll());
+}
+
+TEST(ProgramStart, TheWebEngineIsNotLoadedBeforeTheBrowserIsUsed) {
+  const TempDir home;
+  QProcess app;
+  QProcessEnvironment environment = orvik::test::appEnvironment(home);
+  // The scene graph tells of every frame it renders.
+  environment.insert("QT_LOGGING_RULES", "qt.scenegraph.time.renderloop.debug=true");
+  app.setProcessEnvironment(environment);
+  app.setProcessChannelMode(QProcess::SeparateChannels);
+  app.start(ORVIK_APP_BINARY, {});
+  ASSERT_TRUE(app.waitForStarted(10000));
+  QByteArray told;
+  const bool drawn = QTest::qWaitFor(
+      [&] {
+        told += app.readAllStandardError();
+        return told.contains("rendered") || told.contains("Frame prepared") || app.state() == QProcess::NotRunning;
+      },
+      30000);
+  const QString mapped = mappedFiles(app.processId());
+  app.terminate();
+  if (!app.waitForFinished(10000)) {
+    app.kill();
+    app.waitForFinished();
+  }
+  ASSERT_TRUE(drawn && !mapped.isEmpty()) << "the program drew no frame:\n" << told.toStdString();
+  EXPECT_TRUE(mapped.contains("libQt6Quick.so")) << "the maps were not read";
+  EXPECT_FALSE(mapped.contains("WebEngine", Qt::CaseInsensitive));
+}
+
+}  // namespace
+
+}  // namespace program_start_tests
