@@ -264,9 +264,10 @@ class App::ModelBrowserHost final : public BrowserHost {
     if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) return;
     if (model_ && model_->openUrl) model_->openUrl(url);
   }
-  void forgetSignIns() override {
+  QCoro::Task<bool> forgetSignIns() override {
     // Without the engine (tests) nothing of the browser's is on disk to forget.
-    if (webEngineReady()) onPool([] { removeStoredProfile(); });
+    if (!webEngineReady()) co_return true;
+    co_return co_await forgetStoredProfile();
   }
 
  private:
@@ -391,6 +392,8 @@ class App::ModelSettingsHost final : public SettingsHost {
   void describeFriend(const Uuid& id, const std::string& about) override { friends_.describeFriend(id, about); }
   void startFriendsOver() override { friends_.startOver(); }
   std::vector<VoiceSettings::Voice> voices() const override {
+    // The settings show the list: a request for it that failed is sent again.
+    voice_.speaker().askForVoicesAgain();
     std::vector<VoiceSettings::Voice> out;
     for (const VoiceOption& option : voice_.speaker().voiceOptions())
       out.push_back({option.id, option.name, option.descriptiveName()});
@@ -405,7 +408,7 @@ class App::ModelSettingsHost final : public SettingsHost {
   void speak(const std::string& phrase) override { voice_.speaker().speak(phrase); }
   web::BrowserSettings browserSettings() const override { return browser_.browserSettings(); }
   void setBrowserSettings(const web::BrowserSettings& settings) override { browser_.setBrowserSettings(settings); }
-  QCoro::Task<> clearBrowsingData(bool themeDark) override { return browser_.clearBrowsingData(themeDark); }
+  QCoro::Task<bool> clearBrowsingData() override { return browser_.clearBrowsingData(); }
 
   // Called after the mail model is stored (the settings state relays it).
   std::function<void()> mailModelChanged = [] {};

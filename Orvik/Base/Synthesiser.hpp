@@ -39,6 +39,8 @@ class Synthesiser {
   // The installed voices, in the service's order, kept until the next call; none while they are not known
   // (the service not reached yet, or its list still on its way). Asking may send for the list.
   virtual const std::vector<SystemVoice>& voices() = 0;
+  // Sends for the voice list again when the last request for it failed (the service was not reached).
+  virtual void askForVoicesAgain() {}
 
   // Called on the main thread once for each utterance, when it was read to its end or cancelled.
   std::function<void(ID utterance)> ended;

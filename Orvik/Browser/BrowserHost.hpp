@@ -28,9 +28,10 @@ class BrowserPage {
   virtual void apply(const sundrelane::web::BrowserSettings& settings) = 0;
   // Stops loading the page.
   virtual void stop() = 0;
-  // Removes the browser's cookies, cache, visited links and stored site data, starts a page kept off the
-  // record afresh, and says so when all of it is done.
-  virtual QCoro::Task<> clearBrowsingData() = 0;
+  // Removes the browser's cookies, cache, visited links and stored site data, starts the page afresh in a
+  // new profile, and says so when all of it is done (or that some of what was kept on disk stayed). True
+  // when all of it went.
+  virtual QCoro::Task<bool> clearBrowsingData() = 0;
 };
 
 // What the browser reaches of the rest of the app: the web engine that makes its page, and the Library
@@ -48,8 +49,9 @@ class BrowserHost {
   virtual void clearLibraryNotice() = 0;
   // Hands an http or https address to the user's default browser.
   virtual void openOutside(const std::string& url) = 0;
-  // Removes the sign-ins and site data kept on disk while they were remembered, with no page made to do it.
-  virtual void forgetSignIns() = 0;
+  // Removes the sign-ins and site data kept on disk while they were remembered, with no page made to do it;
+  // true when all of it went.
+  virtual QCoro::Task<bool> forgetSignIns() = 0;
 };
 
 }  // namespace orvik

@@ -86,7 +86,11 @@ QCoro::Task<> BrowserState::saveCurrentPageToLibrary() {
                       savedPageText(url, sundrelane::HideListEditor::abbreviatedDate(now), text));
 }
 
-QCoro::Task<> BrowserState::clearBrowsingData(bool themeDark) { co_await browser(themeDark).clearBrowsingData(); }
+QCoro::Task<bool> BrowserState::clearBrowsingData() {
+  // No page is made for it: without one only what earlier runs kept is there to clear.
+  if (page_) co_return co_await page_->clearBrowsingData();
+  co_return co_await host_.forgetSignIns();
+}
 
 void BrowserState::networkBlocked() {
   if (page_) page_->stop();

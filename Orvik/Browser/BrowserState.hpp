@@ -64,9 +64,9 @@ class BrowserState final : public QObject {
   QCoro::Task<> saveCurrentPageToLibrary();
   bool saving() const noexcept { return saving_; }
 
-  // Clears the browser's data (making its page first when there is none, as `themeDark` says the app
-  // shows), then says so on the page.
-  QCoro::Task<> clearBrowsingData(bool themeDark = false);
+  // Clears the browser's data, through its page when there is one (which then says so), else by removing
+  // what earlier runs kept on disk; true when all of it went.
+  QCoro::Task<bool> clearBrowsingData();
 
   // Outside connections were just blocked: the page stops loading.
   void networkBlocked();

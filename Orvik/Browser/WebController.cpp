@@ -1,6 +1,7 @@
 #include "Browser/WebController.hpp"
 
 #include <QCoroFuture>
+#include <QCoroTimer>
 #include <QMetaMethod>
 #include <QPointer>
 #include <QPromise>
@@ -9,11 +10,14 @@
 #include <QTimer>
 
 #include <nlohmann/json.hpp>
+#include <algorithm>
+#include <chrono>
 #include <future>
 #include <map>
 #include <mutex>
 #include <set>
 #include <stdexcept>
+#include <thread>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -38,11 +42,12 @@ using sundrelane::web::BrowserSettings;
 using sundrelane::web::RuleDecision;
 using sundrelane::web::RuleMatcher;
 namespace web = sundrelane::web;
+namespace texts = sundrelane::BrowserTexts;
 
 namespace {
 
 constexpr const char* pageTextScript = "document.body ? document.body.innerText : ''";
-constexpr int loadLimitMilliseconds = 60000;
+constexpr std::chrono::seconds loadLimit{60};
 
 // A request that would leave this computer: a network scheme to a host that is not a numeric loopback
 // address (a name counts as outside, whatever it resolves to).
@@ -106,22 +111,115 @@ StoredProfileFolders storedProfileFolders() {
   return {under(QStandardPaths::AppDataLocation), under(QStandardPaths::CacheLocation)};
 }
 
+namespace {
+
+// The stored profile of this run, taken up again by every generation that remembers sign-ins: a second
+// profile on the same folder would not see what the first keeps. Each stored profile has folders of its
+// own, numbered: one started afresh never shares a folder with one the engine may still be closing, or
+// with one whose folders are being removed.
+struct StoredProfile {
+  QPointer<QObject> profile;
+  int number = 0;        // of the newest folder this run made or let go of
+  bool started = false;  // whether `number` is known yet (the first profile of a run takes up the newest)
+};
+StoredProfile& storedProfile() {
+  static StoredProfile shared;
+  return shared;
+}
+
+// The number a stored profile's folder under `root` is named by; 0 for any other entry.
+int folderNumber(const std::filesystem::path& folder) {
+  const std::string name = folder.filename().string();
+  if (name.empty() || name.size() > 9 || !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return 0;
+  return std::stoi(name);
+}
+
+int newestFolderNumber(const std::filesystem::path& root) {
+  int newest = 0;
+  std::error_code failed;
+  for (std::filesystem::directory_iterator entry(root, failed), end; !failed && entry != end; entry.increment(failed))
+    newest = std::max(newest, folderNumber(entry->path()));
+  return newest;
+}
+
+// Removes `entry` and all it holds; what is already gone counts as removed. The engine may still be
+// writing what a profile it just let go of kept, so a folder that is not empty yet is tried again.
+bool removeTree(const std::filesystem::path& entry) {
+  for (int attempt = 0;; ++attempt) {
+    std::error_code failed;
+    std::filesystem::remove_all(entry, failed);
+    if (!failed || failed == std::errc::no_such_file_or_directory) return true;
+    if (attempt == 4) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
+// Removes every entry under `root` but the numbered folders above `upTo`; false when one stays.
+bool removeUpTo(const std::filesystem::path& root, int upTo) {
+  std::error_code failed;
+  std::vector<std::filesystem::path> entries;
+  for (std::filesystem::directory_iterator entry(root, failed), end; !failed && entry != end; entry.increment(failed))
+    entries.push_back(entry->path());
+  if (failed && failed != std::errc::no_such_file_or_directory) return false;
+  bool removed = true;
+  for (const auto& entry : entries)
+    if (folderNumber(entry) <= upTo) removed = removeTree(entry) && removed;
+  // The folder itself goes when nothing is left in it.
+  std::filesystem::remove(root, failed);
+  return removed;
+}
+
+}  // namespace
+
+bool removeStoredProfiles(int upTo) {
+  const StoredProfileFolders folders = storedProfileFolders();
+  const bool storage = removeUpTo(folders.storage, upTo);
+  const bool cache = removeUpTo(folders.cache, upTo);
+  return storage && cache;
+}
+
 QObject* makeEngineProfile(const BrowserSettings& settings, RequestGate* gate, QObject* parent) {
   WebEngine* engine = webEngine();
   if (engine == nullptr) return nullptr;
   ProfileChoice choice;
   choice.stored = settings.rememberSignIns;
+  StoredProfile& stored = storedProfile();
   if (choice.stored) {
-    const StoredProfileFolders folders = storedProfileFolders();
-    choice.storage = QString::fromStdString(folders.storage.string());
-    choice.cache = QString::fromStdString(folders.cache.string());
+    const StoredProfileFolders roots = storedProfileFolders();
+    // The first of a run takes up what the last run kept; after one was let go, the next starts in
+    // folders of its own.
+    if (!stored.profile) {
+      stored.number = stored.started ? stored.number + 1 : std::max(1, newestFolderNumber(roots.storage));
+      stored.started = true;
+    }
+    const std::string folder = std::to_string(stored.number);
+    choice.storage = QString::fromStdString((roots.storage / folder).string());
+    choice.cache = QString::fromStdString((roots.cache / folder).string());
   }
   choice.refuseThirdPartyCookies = settings.blockTrackers;
-  return engine->makeProfile(choice, *gate, parent);
+  QObject* profile = engine->makeProfile(choice, *gate, parent);
+  if (choice.stored) stored.profile = profile;
+  return profile;
+}
+
+QCoro::Task<bool> forgetStoredProfile() {
+  StoredProfile& stored = storedProfile();
+  const QPointer<QObject> old = std::exchange(stored.profile, nullptr);
+  // Every folder there is now goes; any stored profile made from here on has a higher number.
+  if (!stored.started) stored.number = newestFolderNumber(storedProfileFolders().storage);
+  stored.started = true;
+  const int upTo = stored.number;
+  // Its view goes with the generation the caller makes next; the engine lets go of that view's page on
+  // later turns, and the profile must outlive it.
+  for (int turn = 0; turn < 3; ++turn) co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+  delete old.data();
+  const auto removed = co_await onPool([upTo] { return removeStoredProfiles(upTo); });
+  co_return removed && removed.value();
 }
 
 WebController::WebController(const BrowserSettings& settings, ProfileMaker makeProfile, QObject* parent)
-    : QObject(parent), settings_(settings), makeProfile_(std::move(makeProfile)) {
+    : QObject(parent), settings_(settings), makeProfile_(std::move(makeProfile)), timers_(makeQtTimers()) {
   build();
 }
 
@@ -142,6 +240,7 @@ void WebController::setMessage(std::optional<std::string> sentence) {
 
 void WebController::build() {
   ++generation_;
+  ++loadId_;  // the new view's loads are its own
   // A view of the last generation that never answered for its text will not answer now.
   for (auto& [token, answer] : std::exchange(textWaiters_, {})) answer({});
   rulesInstalled_ = false;
@@ -164,9 +263,7 @@ void WebController::installRules() {
     try {
       rules_ = {std::make_shared<const RuleMatcher>(web::parseRuleList(web::TrackerRules::json()))};
     } catch (const std::exception&) {
-      setMessageText(
-          "Orvik could not load its tracker blocking, so pages will not open until it works. Try again, or switch "
-          "tracker blocking off in Settings.");
+      setMessageText(std::string(texts::trackerBlockingFailed));
       return;  // loads keep waiting
     }
   }
@@ -266,7 +363,7 @@ QCoro::Task<> WebController::addEasyList(int generation) {
   // Only for the generation that asked, while it still blocks trackers.
   if (!self || generation != generation_ || !settings_.blockTrackers) co_return;
   if (!found) {
-    setMessageText("Orvik could not prepare EasyList, so it is using its small built-in blocking list only.");
+    setMessageText(std::string(texts::easyListFailed));
     co_return;
   }
   if (found.value().expected == 0) co_return;
@@ -275,45 +372,22 @@ QCoro::Task<> WebController::addEasyList(int generation) {
   setEasyListReady(found.value().lists.size() == found.value().expected);
 }
 
-namespace {
-
-// Empties the stored profile's cookies and cache through the engine, which keeps them open while it lives.
-// A profile exists only where the engine was loaded.
-void clearEngineProfile(QObject* profile) {
-  if (profile == nullptr) return;
-  if (WebEngine* engine = webEngine()) engine->clearProfile(profile);
-}
-
-}  // namespace
-
-void removeStoredProfile() {
-  const StoredProfileFolders folders = storedProfileFolders();
-  std::error_code ignored;
-  std::filesystem::remove_all(folders.storage, ignored);
-  std::filesystem::remove_all(folders.cache, ignored);
-}
-
-QCoro::Task<> WebController::clearBrowsingData() {
+QCoro::Task<bool> WebController::clearBrowsingData() {
   const QPointer<WebController> self(this);
-  if (settings_.rememberSignIns && !engineMissing()) {
-    // The stored profile is in use: the engine empties it.
-    clearEngineProfile(profile_);
-  } else {
-    // Nothing uses the stored profile's folders (kept off the record, or no engine to open them); the
-    // page starts afresh.
-    if (makeProfile_) co_await onPool([] { removeStoredProfile(); });
-    if (!self) co_return;
-    if (!url_.isEmpty()) pending_ = url_;
-    build();
-    // Said after the new page's rules went in and the page reopened, which clears the notice line.
-    auto promise = std::make_shared<QPromise<void>>();
-    QFuture<void> turn = promise->future();
-    promise->start();
-    QTimer::singleShot(0, this, [promise] { promise->finish(); });
-    co_await turn;
-    if (!self) co_return;
-  }
-  setMessageText(std::string(sundrelane::BrowserTexts::browsingDataCleared));
+  // Site data goes with the profile that holds it (the engine can empty a profile's cookies and cache but
+  // not its site storage or visited links): the page opens again in a new profile, and the stored one's
+  // folders go once the engine has let go of them.
+  std::optional<QCoro::Task<bool>> forgetting;
+  if (makeProfile_) forgetting.emplace(forgetStoredProfile());
+  if (!url_.isEmpty()) pending_ = url_;
+  build();
+  bool removed = true;
+  if (forgetting) removed = co_await std::move(*forgetting);
+  // Said after the new page's rules went in and the page reopened, which clears the notice line.
+  co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+  if (!self) co_return removed;
+  setMessageText(std::string(removed ? texts::browsingDataCleared : texts::browsingDataLeft));
+  co_return removed;
 }
 
 void WebController::setEasyListReady(bool ready) {
@@ -353,13 +427,11 @@ void WebController::apply(const BrowserSettings& settings) {
                        old.javaScript != settings.javaScript || old.blockTrackers != settings.blockTrackers ||
                        old.darkenLightPages != settings.darkenLightPages;
   if (!rebuild) return;
-  // Forgetting sign-ins forgets the ones kept so far.
-  const bool forget = old.rememberSignIns && !settings.rememberSignIns;
-  if (forget) clearEngineProfile(profile_);
+  // Forgetting sign-ins forgets the ones kept so far, and a later "remember" starts a stored profile afresh.
+  if (old.rememberSignIns && !settings.rememberSignIns && makeProfile_) forgetStoredProfile();
   // The page shown opens again in the new view once its rules are in; without one a parked address does.
   if (!url_.isEmpty()) pending_ = url_;
   build();
-  if (forget && makeProfile_) onPool([] { removeStoredProfile(); });
 }
 
 void WebController::submit(const QString& text) {
@@ -429,22 +501,22 @@ void WebController::windowRequested(const QUrl& target, bool userInitiated) {
     load(target);
     return;
   }
-  if (settings_.blockPopups) setMessageText("A pop-up was blocked.");
+  if (settings_.blockPopups) setMessageText(std::string(texts::popUpBlocked));
 }
 
 void WebController::mediaRefused() {
-  setMessageText("A site asked for your camera or microphone. Orvik’s browser always says no.");
+  setMessageText(std::string(texts::mediaRefused));
 }
 
-void WebController::downloadRefused() { setMessageText("Downloads are switched off in Orvik’s browser."); }
+void WebController::downloadRefused() { setMessageText(std::string(texts::downloadRefused)); }
 
 void WebController::loadFailed(bool cancelled, bool insecure, const QString& description) {
   if (cancelled) return;
   if (insecure) {
-    setMessageText("That site does not offer a secure (https) connection, so it was not opened.");
+    setMessageText(std::string(texts::insecureSite));
     return;
   }
-  setMessageText("The page could not be opened: " + description.toStdString());
+  setMessageText(texts::loadFailed(description.toStdString()));
 }
 
 LoadFailure loadFailure(int domain, int code) {
@@ -482,7 +554,7 @@ void showPagesDark(bool dark) {
 void WebController::loadTimedOut() {
   if (!isLoading_) return;
   Q_EMIT stopAsked();
-  loadFailed(false, false, QStringLiteral("The request timed out."));
+  loadFailed(false, false, QString::fromUtf8(texts::loadTimedOut.data(), qsizetype(texts::loadTimedOut.size())));
 }
 
 void WebController::pageReported(const QUrl& url, const QString& title, bool loading, double progress, bool canGoBack,
@@ -497,8 +569,9 @@ void WebController::pageReported(const QUrl& url, const QString& title, bool loa
   canGoBack_ = canGoBack;
   canGoForward_ = canGoForward;
   if (started) {
-    QTimer::singleShot(loadLimitMilliseconds, this, [this, generation = generation_, url] {
-      if (generation == generation_ && url == url_) loadTimedOut();
+    // A new load replaces the limit of the last one, which can then never cut this one short.
+    loadLimit_ = timers_->start(loadLimit, [this, load = ++loadId_] {
+      if (load == loadId_) loadTimedOut();
     });
   }
   if (changed) Q_EMIT pageChanged();

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "Base/Timers.hpp"
 #include "Browser/BrowserHost.hpp"
 #include "Browser/BrowserSettings.hpp"
 #include "Browser/WebEngine.hpp"
@@ -100,7 +101,7 @@ class WebController final : public QObject, public BrowserPage {
   QCoro::Task<std::string> pageText(int limit) override;
   void apply(const sundrelane::web::BrowserSettings& settings) override;
   void stop() override { Q_EMIT stopAsked(); }
-  QCoro::Task<> clearBrowsingData() override;
+  QCoro::Task<bool> clearBrowsingData() override;
 
   const sundrelane::web::BrowserSettings& settings() const noexcept { return settings_; }
   bool rulesInstalled() const noexcept { return rulesInstalled_; }
@@ -108,6 +109,8 @@ class WebController final : public QObject, public BrowserPage {
   // Adds the EasyList parts of `source` after the built-in list, from the next installation on.
   void useEasyList(EasyListSource source) { easyList_ = std::move(source); }
   bool easyListReady() const noexcept { return easyListReady_; }
+  // The timers the load limit runs on (Qt's unless a test gives its own).
+  void useTimers(std::unique_ptr<Timers> timers) { timers_ = std::move(timers); }
 
   // ---- What the screen calls ----
   // Opens what the user typed: an address, a search, or a sentence saying why not.
@@ -135,7 +138,7 @@ class WebController final : public QObject, public BrowserPage {
   Q_INVOKABLE void engineLoadFailed(int domain, int code, const QString& description);
   // The page's text for request `token` arrived (anything but text reads as none).
   Q_INVOKABLE void textArrived(int token, const QVariant& text);
-  // The load of the current generation's view timed out.
+  // The load under way timed out.
   Q_INVOKABLE void loadTimedOut();
 
   QUrl qmlUrl() const { return url_; }
@@ -193,18 +196,28 @@ class WebController final : public QObject, public BrowserPage {
   bool canGoForward_ = false;
   std::optional<std::string> message_;
   int nextToken_ = 0;
+  std::unique_ptr<Timers> timers_;
+  // Each load the view starts is numbered; only the limit of the one under way stops it.
+  int loadId_ = 0;
+  std::unique_ptr<TimerHandle> loadLimit_;
   std::map<int, std::function<void(std::string)>> textWaiters_;
 };
 
-// Where the profile kept while sign-ins are remembered stores its site data and its cache.
+// Where the profiles kept while sign-ins are remembered store their site data and their cache, each in
+// a numbered folder under these.
 struct StoredProfileFolders {
   std::filesystem::path storage;
   std::filesystem::path cache;
 };
 StoredProfileFolders storedProfileFolders();
-// Removes what the stored profile left on disk; a folder that cannot go stays. Blocking: call off the GUI
-// thread.
-void removeStoredProfile();
+// Removes what stored profiles left on disk but the numbered folders above `upTo`; false when something
+// could not go. Blocking: call off the GUI thread.
+bool removeStoredProfiles(int upTo);
+// Lets the run's stored profile go and removes the sign-ins and site data kept on disk so far: no later
+// generation takes the profile up (the next stored profile starts empty, in folders of its own), it is
+// deleted once the view made before the caller's next turn has let go of it, and then every stored folder
+// there was goes. True when all of them went.
+QCoro::Task<bool> forgetStoredProfile();
 
 // The web engine's profile for `settings`, owned by `parent`: off the record, or the one kept on disk while
 // sign-ins are remembered; third-party cookies refused while trackers are blocked. Loads the engine on the

@@ -31,8 +31,8 @@ class RequestJudge : public QObject {
 
 // The profile a generation of the browser's view takes.
 struct ProfileChoice {
-  // The one profile of the run kept on disk in these folders (sign-ins remembered); else a profile off
-  // the record of its own.
+  // The profile kept on disk in these folders (sign-ins remembered), the same one for the same folders
+  // while it lives; else a profile off the record of its own.
   bool stored = false;
   QString storage;
   QString cache;
@@ -43,11 +43,9 @@ struct ProfileChoice {
 class WebEngine {
  public:
   // The engine's profile for `choice`, owned by `parent` (the stored one by the parent it was first made
-  // with, and taken up again after), asking `judge` about each of its requests from now on.
+  // with, and taken up again after), asking `judge` about each of its requests from now on. The caller may
+  // delete a profile once no view uses it.
   virtual QObject* makeProfile(const ProfileChoice& choice, RequestJudge& judge, QObject* parent) = 0;
-  // Empties the cookies and cache of a profile kept on disk while the engine holds them open; nothing for
-  // a profile off the record or none.
-  virtual void clearProfile(QObject* profile) = 0;
 
  protected:
   ~WebEngine() = default;

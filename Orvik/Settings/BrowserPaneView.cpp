@@ -65,22 +65,22 @@ QString BrowserPaneView::easyListNotice() const {
   return *easyListNotice_;
 }
 
-void BrowserPaneView::clearBrowsingData(bool themeDark) {
+void BrowserPaneView::clearBrowsingData() {
   if (!state() || clearing_) return;
-  clear(themeDark);
+  clear();
 }
 
-QCoro::Task<> BrowserPaneView::clear(bool themeDark) {
+QCoro::Task<> BrowserPaneView::clear() {
   const QPointer<BrowserPaneView> self(this);
   // A switch flipped just before, such as "remember" turned off, decides what clearing removes.
   settle();
   clearing_ = true;
   clearedNote_.clear();
   emit clearingChanged();
-  co_await state()->host().clearBrowsingData(themeDark);
+  const bool cleared = co_await state()->host().clearBrowsingData();
   if (!self) co_return;
   clearing_ = false;
-  clearedNote_ = qmlvalue::text(BrowserTexts::browsingDataCleared);
+  clearedNote_ = qmlvalue::text(cleared ? BrowserTexts::browsingDataCleared : BrowserTexts::browsingDataLeft);
   emit clearingChanged();
 }
 

@@ -63,12 +63,12 @@ class BrowserPaneView : public orvik::PaneView {
   bool rememberSignIns() const { return shown().rememberSignIns; }
   void setRememberSignIns(bool on) { set(&Settings::rememberSignIns, on); }
 
-  // While the browser's data is being cleared; the sentence that says it was, once it was.
+  // While the browser's data is being cleared; the sentence that says it was (or what stayed), once done.
   bool clearing() const noexcept { return clearing_; }
   QString clearedNote() const { return clearedNote_; }
   QString easyListNotice() const;
   // Hands the waiting change over, then clears the browser's data; one clearing at a time.
-  Q_INVOKABLE void clearBrowsingData(bool themeDark);
+  Q_INVOKABLE void clearBrowsingData();
 
   Q_SIGNAL void changed();
   Q_SIGNAL void clearingChanged();
@@ -85,7 +85,7 @@ class BrowserPaneView : public orvik::PaneView {
   // Hands the waiting change to the browser.
   void settle();
 
-  QCoro::Task<> clear(bool themeDark);
+  QCoro::Task<> clear();
 
   std::optional<Settings> waiting_;
   bool clearing_ = false;

@@ -76,7 +76,7 @@ SettingsForm {
             objectName: "clearBrowsingData"
             enabled: !browser.clearing
             text: SettingsWords.clearBrowsingData
-            onClicked: browser.clearBrowsingData(Theme.isDark)
+            onClicked: browser.clearBrowsingData()
         }
         Note { objectName: "browsingDataCleared"; text: browser.clearedNote; visible: text.length > 0 }
         Note { objectName: "browserNote"; text: SettingsWords.browserNote }

@@ -101,9 +101,9 @@ class SettingsHost {
   // The browser's settings; a change is stored and handed to the browser's page when there is one.
   virtual sundrelane::web::BrowserSettings browserSettings() const = 0;
   virtual void setBrowserSettings(const sundrelane::web::BrowserSettings& settings) = 0;
-  // Clears the browser's cookies, cache and site data; done when the browser has finished. `themeDark`:
-  // whether the app shows dark, for a browser page made for it.
-  virtual QCoro::Task<> clearBrowsingData(bool themeDark) = 0;
+  // Clears the browser's cookies, cache and site data; done when the browser has finished, true when all
+  // of it went.
+  virtual QCoro::Task<bool> clearBrowsingData() = 0;
 };
 
 }  // namespace orvik

@@ -50,6 +50,9 @@ class Speaker {
   // The installed voices of the user's language, best first (VoiceCatalog::options); none while the
   // speech service has not told them.
   std::vector<VoiceOption> voiceOptions();
+  // Sends for the installed voices again when the last request for them failed; onVoicesChanged tells
+  // their arrival.
+  void askForVoicesAgain() { synthesiser_->askForVoicesAgain(); }
 
   // The synthesiser's speed for `rate`: slowestRate to fastestRate onto -100 to 100, defaultRate at 0.
   static int synthesiserRate(float rate);

@@ -8,6 +8,8 @@
 #include <thread>
 #include <libspeechd.h>
 
+#include "Voice/VoiceCatalog.hpp"
+
 namespace orvik {
 
 namespace {
@@ -30,7 +32,9 @@ class SpeechDispatcherSynthesiser final : public Synthesiser {
     for (int attempt = 0; attempt < 2; ++attempt) {
       if (!connect()) return std::nullopt;
       // Voice and rate are the connection's: set only when they change, as each costs a round trip.
-      if (utterance.voice && utterance.voice != voice_ &&
+      // A name that is not plain text reads in the service's own voice.
+      if (utterance.voice && utterance.voice != voice_ && !utterance.voice->empty() &&
+          VoiceCatalog::plainName(*utterance.voice) &&
           spd_set_synthesis_voice(connection_, utterance.voice->c_str()) == 0)
         voice_ = utterance.voice;
       if (utterance.rate != rate_ && spd_set_voice_rate(connection_, utterance.rate) == 0) rate_ = utterance.rate;
@@ -47,8 +51,12 @@ class SpeechDispatcherSynthesiser final : public Synthesiser {
 
   const std::vector<SystemVoice>& voices() override {
     // Asked before anything was read (the settings opened first): the list is sent for now.
-    if (!listing_) listVoices();
+    if (listing_ == Listing::never) listVoices();
     return voices_;
+  }
+
+  void askForVoicesAgain() override {
+    if (listing_ == Listing::failed) listVoices();
   }
 
  private:
@@ -62,7 +70,7 @@ class SpeechDispatcherSynthesiser final : public Synthesiser {
     connection_->callback_cancel = &onEnd;
     spd_set_notification_on(connection_, SPD_END);
     spd_set_notification_on(connection_, SPD_CANCEL);
-    listVoices();
+    if (listing_ != Listing::asking) listVoices();
     return true;
   }
 
@@ -79,24 +87,33 @@ class SpeechDispatcherSynthesiser final : public Synthesiser {
   // variants takes the service a second or more to send. Until it is in, voices() is empty; voicesChanged
   // tells its arrival.
   void listVoices() {
-    listing_ = true;
+    listing_ = Listing::asking;
     std::thread([] {
       std::vector<SystemVoice> voices;
+      bool listed = false;
       char* error = nullptr;
       if (SPDConnection* connection = spd_open2("Orvik", "voices", nullptr, SPD_MODE_SINGLE, nullptr, 1, &error)) {
         if (SPDVoice** list = spd_list_synthesis_voices(connection)) {
+          listed = true;
           const auto text = [](const char* value) { return std::string(value ? value : ""); };
-          for (SPDVoice** voice = list; *voice != nullptr; ++voice)
-            voices.push_back({text((*voice)->name), text((*voice)->language), text((*voice)->variant)});
+          for (SPDVoice** voice = list; *voice != nullptr; ++voice) {
+            SystemVoice found{text((*voice)->name), text((*voice)->language), text((*voice)->variant)};
+            // The service's words are shown and handed back to it: a voice named otherwise is left out.
+            if (!found.name.empty() && VoiceCatalog::plainName(found.name) && VoiceCatalog::plainName(found.language) &&
+                VoiceCatalog::plainName(found.variant))
+              voices.push_back(std::move(found));
+          }
           free_spd_voices(list);
         }
         spd_close(connection);
       }
       std::free(error);
       if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [voices = std::move(voices)]() mutable {
+        QMetaObject::invokeMethod(app, [voices = std::move(voices), listed]() mutable {
           SpeechDispatcherSynthesiser* synthesiser = current.load();
-          if (synthesiser == nullptr || synthesiser->voices_ == voices) return;
+          if (synthesiser == nullptr) return;
+          synthesiser->listing_ = listed ? Listing::listed : Listing::failed;
+          if (synthesiser->voices_ == voices) return;
           synthesiser->voices_ = std::move(voices);
           if (synthesiser->voicesChanged) synthesiser->voicesChanged();
         }, Qt::QueuedConnection);
@@ -116,7 +133,10 @@ class SpeechDispatcherSynthesiser final : public Synthesiser {
   std::optional<std::string> voice_;
   int rate_ = 0;
   std::vector<SystemVoice> voices_;
-  bool listing_ = false;  // the list was sent for at least once
+  // Whether the list was sent for, is on its way, came, or could not be had (then it is sent for again
+  // when the settings show it, or with a new connection).
+  enum class Listing { never, asking, listed, failed };
+  Listing listing_ = Listing::never;
 };
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+#include "Platform/Text.hpp"
+
 namespace orvik {
 
 std::string VoiceOption::qualityLabel() const {
@@ -32,9 +34,14 @@ std::string hyphenated(std::string_view code) {
   return text;
 }
 
-namespace {
-
-}  // namespace
+bool plainName(std::string_view text) {
+  constexpr std::size_t longest = 200;
+  if (text.size() > longest || !sundrelane::Text::isValidUTF8(text)) return false;
+  return std::none_of(text.begin(), text.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+  });
+}
 
 std::string regionLabel(std::string_view language) {
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 7> labels = {{

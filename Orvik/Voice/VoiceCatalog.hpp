@@ -38,6 +38,11 @@ std::vector<VoiceOption> options(const std::vector<SystemVoice>& installed, std:
 // A locale code as a language tag: "en_GB" is "en-GB".
 std::string hyphenated(std::string_view code);
 
+// Whether `text`, a voice's name, language or variant from the speech service or the settings, may be
+// handed to the service and shown: short UTF-8 text without control characters (a line break would end
+// the service's command and start another).
+bool plainName(std::string_view text);
+
 }  // namespace VoiceCatalog
 
 }  // namespace orvik

@@ -128,7 +128,7 @@ void WakeListener::failed(const DictationError& error) {
 }
 
 std::string WakeListener::gaveUpSentence(const DictationError& last) {
-  return sundrelane::VoiceTexts::wakeGaveUp(last.what());
+  return sundrelane::VoiceTexts::wakeGaveUp(failuresToGiveUp, failureWindow, last.what());
 }
 
 void WakeListener::turnOff() {

@@ -29,6 +29,8 @@ constexpr Word kWords[] = {
 
 std::span<const Word> words() { return kWords; }
 
+std::string loadFailed(std::string_view description) { return "The page could not be opened: " + std::string(description); }
+
 std::string placeholder(std::string_view engine) {
   return "Search with " + std::string(engine) + " or enter an address";
 }

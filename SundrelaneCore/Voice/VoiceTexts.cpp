@@ -1,6 +1,7 @@
 #include "Voice/VoiceTexts.hpp"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "Platform/Text.hpp"
@@ -40,9 +41,32 @@ Point cardPosition(const Area& available, int cardHeight) {
   return {available.x + available.width - kFromRight, available.y + std::max(0, kBottomBelowTop - cardHeight)};
 }
 
-std::string wakeGaveUp(std::string_view lastProblem) {
-  return "Orvik stopped listening for \u201CHey Orvik\u201D because listening failed five times within a minute. "
-         "Turn the wake phrase on again to try once more. The last problem: " +
+namespace {
+
+// "once", "twice", "five times"; a count past ten in figures.
+std::string times(int count) {
+  static constexpr std::array<std::string_view, 11> words{"no", "one", "two", "three", "four", "five",
+                                                          "six", "seven", "eight", "nine", "ten"};
+  if (count == 1) return "once";
+  if (count == 2) return "twice";
+  const std::string number = count >= 0 && count <= 10 ? std::string(words[std::size_t(count)]) : std::to_string(count);
+  return number + " times";
+}
+
+// "a minute", "2 minutes", "30 seconds", "a second".
+std::string span(std::chrono::seconds window) {
+  const auto counted = [](long long count, std::string_view unit) {
+    return count == 1 ? "a " + std::string(unit) : std::to_string(count) + " " + std::string(unit) + "s";
+  };
+  if (window.count() != 0 && window.count() % 60 == 0) return counted(window.count() / 60, "minute");
+  return counted(window.count(), "second");
+}
+
+}  // namespace
+
+std::string wakeGaveUp(int failures, std::chrono::seconds window, std::string_view lastProblem) {
+  return "Orvik stopped listening for \u201CHey Orvik\u201D because listening failed " + times(failures) +
+         " within " + span(window) + ". Turn the wake phrase on again to try once more. The last problem: " +
          std::string(lastProblem);
 }
 

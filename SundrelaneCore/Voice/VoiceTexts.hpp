@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <span>
 #include <string>
 #include <string_view>
@@ -31,9 +32,9 @@ std::span<const Word> words();
 // The card's title for the conversation's phase ("Orvik · Listening…"), and its line of what was heard
 // ("You: …"; "" while nothing was).
 std::string cardTitle(std::string_view status);
-// Said when the wake listener turned itself off after failing five times within a minute; `lastProblem`
-// is the last failure's own sentence.
-std::string wakeGaveUp(std::string_view lastProblem);
+// Said when the wake listener turned itself off after failing `failures` times within `window`
+// ("five times within a minute"); `lastProblem` is the last failure's own sentence.
+std::string wakeGaveUp(int failures, std::chrono::seconds window, std::string_view lastProblem);
 std::string heardLine(std::string_view heard);
 
 // Whether the wake phrase should be listened for: switched on, and not muted, in a voice conversation,

@@ -29,7 +29,7 @@ struct Host final : BrowserHost {
   void saveToLibrary(std::string title, std::string) override { saved.push_back(std::move(title)); }
   void clearLibraryNotice() override { ++noticeClears; }
   void openOutside(const std::string& url) override { opened.push_back(url); }
-  void forgetSignIns() override {}
+  QCoro::Task<bool> forgetSignIns() override { co_return true; }
 };
 
 struct Page {

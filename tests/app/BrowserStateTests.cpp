@@ -41,9 +41,9 @@ struct FakePage final : BrowserPage {
   }
   void apply(const BrowserSettings& settings) override { applied.push_back(settings); }
   void stop() override { ++stops; }
-  QCoro::Task<> clearBrowsingData() override {
+  QCoro::Task<bool> clearBrowsingData() override {
     ++clears;
-    co_return;
+    co_return true;
   }
   int clears = 0;
 };
@@ -66,7 +66,11 @@ struct FakeHost final : BrowserHost {
   void saveToLibrary(std::string title, std::string text) override { saves.push_back({std::move(title), std::move(text)}); }
   void clearLibraryNotice() override {}
   void openOutside(const std::string&) override {}
-  void forgetSignIns() override { ++forgets; }
+  QCoro::Task<bool> forgetSignIns() override {
+    ++forgets;
+    co_return forgetting;
+  }
+  bool forgetting = true;
   int forgets = 0;
 };
 
@@ -180,17 +184,35 @@ TEST(BrowserStatePage, TurningRememberOffForgetsTheSignInsKeptWithOrWithoutAPage
   }
 }
 
-TEST(BrowserStatePage, ClearingDataMakesThePageWhenThereIsNoneAndClearsItsData) {
-  FakeHost host;
-  BrowserState state(host, nullptr);
-  bool done = false;
-  auto clearing = [&]() -> QCoro::Task<> {
-    co_await state.clearBrowsingData();
-    done = true;
-  }();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return done; }));
-  ASSERT_EQ(host.made.size(), 1u);
-  EXPECT_EQ(host.page->clears, 1);
+// Clearing goes through the page when there is one; without one, no page is made for it and only what
+// earlier runs kept on disk is removed.
+TEST(BrowserStatePage, ClearingDataGoesThroughThePageOrWithoutOneRemovesWhatWasKept) {
+  struct Case {
+    const char* name;
+    bool page;
+    bool removable;
+    int clears, forgets;
+    bool cleared;
+  };
+  const Case cases[] = {
+      {"with a page", true, true, 1, 0, true},
+      {"without a page", false, true, 0, 1, true},
+      {"without a page, something stays", false, false, 0, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeHost host;
+    host.forgetting = c.removable;
+    BrowserState state(host, nullptr);
+    if (c.page) state.browser();
+    std::optional<bool> cleared;
+    auto clearing = [&]() -> QCoro::Task<> { cleared = co_await state.clearBrowsingData(); }();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cleared.has_value(); }));
+    EXPECT_EQ(*cleared, c.cleared);
+    EXPECT_EQ(host.made.size(), c.page ? 1u : 0u);
+    EXPECT_EQ(host.page ? host.page->clears : 0, c.clears);
+    EXPECT_EQ(host.forgets, c.forgets);
+  }
 }
 
 TEST(BrowserStateSave, APageIsProposedUnderItsTitleOrHostWithItsAddressAndText) {

@@ -141,10 +141,12 @@ class FakeSettingsHost final : public SettingsHost {
   web::BrowserSettings browserSettings() const override { return browser; }
   void setBrowserSettings(const web::BrowserSettings& settings) override { browserSets.push_back(browser = settings); }
   // Records the settings the browser had when asked, then waits for `clearingDone` when the test set one.
-  QCoro::Task<> clearBrowsingData(bool) override {
+  QCoro::Task<bool> clearBrowsingData() override {
     clearedWith.push_back(browser);
     if (clearingDone) co_await clearingDone->future();
+    co_return clearingWorks;
   }
+  bool clearingWorks = true;
   std::vector<web::BrowserSettings> clearedWith;
   std::shared_ptr<QPromise<void>> clearingDone;
 
@@ -493,18 +495,25 @@ TEST_F(SettingsStateTest, ClearingBrowsingDataHandsOverTheWaitingChangeFirstAndS
   host.clearingDone = std::make_shared<QPromise<void>>();
   host.clearingDone->start();
 
-  pane.clearBrowsingData(false);
+  pane.clearBrowsingData();
   ASSERT_EQ(host.clearedWith.size(), 1u);
   EXPECT_FALSE(host.clearedWith[0].rememberSignIns);
   EXPECT_TRUE(pane.clearing());
   EXPECT_EQ(pane.clearedNote(), QString());
-  pane.clearBrowsingData(false);
+  pane.clearBrowsingData();
   EXPECT_EQ(host.clearedWith.size(), 1u);
 
   host.clearingDone->finish();
   EXPECT_TRUE(QTest::qWaitFor([&] { return !pane.clearing(); }));
   EXPECT_EQ(pane.clearedNote(), QStringLiteral("Browsing data cleared."));
   EXPECT_EQ(host.browserSets.size(), 1u);
+
+  // Data that stayed on disk is never called cleared.
+  host.clearingDone.reset();
+  host.clearingWorks = false;
+  pane.clearBrowsingData();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !pane.clearing(); }));
+  EXPECT_EQ(pane.clearedNote(), QStringLiteral("Some of the browser’s stored data could not be removed."));
 }
 
 // The model choice: the Library's model first, then each installed local model under its own name; a

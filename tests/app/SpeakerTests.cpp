@@ -192,4 +192,28 @@ TEST(VoiceCatalog, NamesVoicesByRegionGenderAndQuality) {
     EXPECT_EQ(VoiceCatalog::regionLabel(code), label) << code;
 }
 
+// A voice's words from the speech service or the settings go back to the service in its line-based
+// commands: only plain text does.
+TEST(VoiceCatalog, OnlyPlainTextIsAVoicesName) {
+  struct Case {
+    const char* name;
+    std::string text;
+    bool plain;
+  };
+  const Case cases[] = {
+      {"a service's name", "English (America)", true},
+      {"a Festival voice", "cmu_us_slt_arctic_hts", true},
+      {"letters with accents", "Zo\u00EB", true},
+      {"no variant", "", true},
+      {"a line break", "Kal\r\nSET self RATE 100", false},
+      {"a newline alone", "Kal\nQUIT", false},
+      {"a tab", "Kal\tKed", false},
+      {"a delete character", "Kal\x7F", false},
+      {"not UTF-8", "Kal\xFF", false},
+      {"longest", std::string(200, 'a'), true},
+      {"too long", std::string(201, 'a'), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(VoiceCatalog::plainName(c.text), c.plain) << c.name;
+}
+
 }  // namespace speaker_tests

@@ -144,4 +144,23 @@ TEST_F(PrivateSpeechDispatcher, AServiceThatWasRestartedIsReachedAgain) {
   EXPECT_EQ(ended.back(), *after);
 }
 
+// A voice list that could not be had (the service was not running) is sent for again when the settings
+// show it, and arrives once the service runs.
+TEST_F(PrivateSpeechDispatcher, AVoiceListThatCouldNotBeHadIsAskedForAgainWhenShown) {
+  stopDaemon();
+  auto synthesiser = makeSpeechDispatcherSynthesiser();
+  bool told = false;
+  synthesiser->voicesChanged = [&told] { told = true; };
+  EXPECT_TRUE(synthesiser->voices().empty());
+  startDaemon();
+  // Each showing asks again only once the request before it has failed.
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        synthesiser->askForVoicesAgain();
+        return told;
+      },
+      20000));
+  EXPECT_FALSE(synthesiser->voices().empty());
+}
+
 }  // namespace speech_dispatcher_tests

@@ -13,6 +13,7 @@
 
 #include "Browser/BrowserTexts.hpp"
 #include "Browser/WebController.hpp"
+#include "FakeTimers.hpp"
 #include "Platform/NetworkGate.hpp"
 #include "support/TempDir.hpp"
 #include "Rules/ContentRule.hpp"
@@ -238,6 +239,49 @@ TEST(WebControllerPage, WindowsMediaDownloadsAndFailuresAreToldInTheirSentences)
   }
 }
 
+// Each load has a minute: the limit of an earlier load, even of the same address, never cuts a later
+// one short.
+TEST(WebControllerLoading, ALoadStillGoingAfterAMinuteIsStoppedAndSaysSo) {
+  using std::chrono::seconds;
+  struct Report {
+    seconds at;
+    bool loading;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Report> reports;
+    std::optional<seconds> stopped;
+  };
+  const Case cases[] = {
+      {"a load that never ends", {{seconds(0), true}}, seconds(60)},
+      {"a load that ends in time", {{seconds(0), true}, {seconds(10), false}}, std::nullopt},
+      {"a reload of the same page has its own minute",
+       {{seconds(0), true}, {seconds(10), false}, {seconds(50), true}},
+       seconds(110)},
+      {"a reload that ends in time", {{seconds(0), true}, {seconds(10), false}, {seconds(50), true}, {seconds(100), false}},
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto clock = std::make_shared<test::FakeTimers::Clock>();
+    Loaded page;
+    page.controller.useTimers(std::make_unique<test::FakeTimers>(clock));
+    std::optional<seconds> stopped;
+    QObject::connect(&page.controller, &WebController::stopAsked, [&] {
+      stopped = std::chrono::duration_cast<seconds>(clock->now);
+    });
+    for (const Report& report : c.reports) {
+      clock->advance(report.at - clock->now);
+      page.controller.pageReported(QUrl("https://example.org/slow"), "Slow", report.loading, 0.5, false, false);
+    }
+    clock->advance(seconds(200));
+    EXPECT_EQ(stopped, c.stopped);
+    const std::optional<std::string> said =
+        c.stopped ? std::optional<std::string>("The page could not be opened: The request timed out.") : std::nullopt;
+    EXPECT_EQ(page.controller.message(), said);
+  }
+}
+
 TEST(WebControllerRequests, TrackersAreBlockedAndTheGateStopsEveryOutsideRequest) {
   const RuleMatcher trackers(sundrelane::web::parseRuleList(sundrelane::web::TrackerRules::json()));
   const std::vector<const RuleMatcher*> rules{&trackers};
@@ -314,13 +358,14 @@ TEST(WebControllerPage, PageTextIsCutToItsLimitAndAnythingButTextIsNone) {
   EXPECT_EQ(*none, "");
 }
 
-TEST(WebControllerData, ClearingStartsAPageKeptOffTheRecordAfreshAndSaysSoWhenDone) {
+// Whether sign-ins are remembered or not, the page starts afresh in a new profile: the engine cannot empty
+// a profile of everything a site stored.
+TEST(WebControllerData, ClearingStartsThePageAfreshAndSaysSoWhenDone) {
   struct Case {
     const char* name;
     bool rememberSignIns;
-    bool rebuilt;
   };
-  const Case cases[] = {{"off the record", false, true}, {"sign-ins remembered", true, false}};
+  const Case cases[] = {{"off the record", false}, {"sign-ins remembered", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     BrowserSettings settings;
@@ -334,10 +379,9 @@ TEST(WebControllerData, ClearingStartsAPageKeptOffTheRecordAfreshAndSaysSoWhenDo
       done = true;
     }();
     ASSERT_TRUE(QTest::qWaitFor([&] { return done; }));
-    EXPECT_EQ(page.controller.generation() != generation, c.rebuilt);
+    EXPECT_NE(page.controller.generation(), generation);
     // A new page has opened the one shown, and the sentence came after.
-    const std::vector<QString> reopened = c.rebuilt ? std::vector<QString>{"https://example.org/shown"} : std::vector<QString>{};
-    EXPECT_EQ(page.loads(), reopened);
+    EXPECT_EQ(page.loads(), std::vector<QString>{"https://example.org/shown"});
     EXPECT_EQ(page.controller.message(), "Browsing data cleared.");
   }
 }

@@ -47,16 +47,17 @@ class RequestInterceptor final : public QWebEngineUrlRequestInterceptor {
 class Engine final : public WebEngine {
  public:
   QObject* makeProfile(const ProfileChoice& choice, RequestJudge& judge, QObject* parent) override {
-    // One stored profile per run, taken up again by every generation that remembers sign-ins: a second
-    // profile on the same folder would not see what the first keeps.
+    // The stored profile is taken up again by every generation that remembers sign-ins in its folder: a
+    // second profile on the same folder would not see what the first keeps.
     QQuickWebEngineProfile* profile = nullptr;
     if (!choice.stored) {
       profile = new QQuickWebEngineProfile(parent);
       profile->setOffTheRecord(true);
-    } else if (stored_) {
+    } else if (stored_ && storedIn_ == choice.storage) {
       profile = stored_;
     } else {
       profile = stored_ = new QQuickWebEngineProfile(parent);
+      storedIn_ = choice.storage;
       profile->setStorageName(QStringLiteral("browser"));
       profile->setOffTheRecord(false);
       profile->setPersistentStoragePath(choice.storage);
@@ -71,16 +72,9 @@ class Engine final : public WebEngine {
     return profile;
   }
 
-  // (The engine's Quick profile offers no way to forget visited links; they go with the folder.)
-  void clearProfile(QObject* profile) override {
-    auto* engine = qobject_cast<QQuickWebEngineProfile*>(profile);
-    if (!engine || engine->isOffTheRecord()) return;
-    engine->cookieStore()->deleteAllCookies();
-    engine->clearHttpCache();
-  }
-
  private:
   QPointer<QQuickWebEngineProfile> stored_;
+  QString storedIn_;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QTest>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -156,6 +157,27 @@ TEST(BrowserEngine, TheKillSwitchStopsThePageAndEveryLaterRequest) {
   EXPECT_EQ(countPath(server, "/tick"), ticks);
 }
 
+// A page that shows in its title what the site stored on an earlier visit, then stores something.
+const char* const storingPage =
+    "<script>document.title = localStorage.getItem('k') || 'nothing'; localStorage.setItem('k', 'kept')</script>";
+
+bool titled(const QString& title) {
+  return QTest::qWaitFor([&] { return browser->controller().qmlTitle() == title; }, 10000);
+}
+
+void clearData() {
+  bool cleared = false;
+  auto clearing = [&]() -> QCoro::Task<> {
+    co_await browser->controller().clearBrowsingData();
+    cleared = true;
+  }();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return cleared; }, 20000));
+}
+
+std::filesystem::path storedFolder() {
+  return browser->controller().profile()->property("persistentStoragePath").toString().toStdString();
+}
+
 TEST(BrowserEngine, ClearingDataForgetsCookiesAndSettingsChangedWhileALoadWaitsOpenItOnce) {
   TestHttpServer server;
   server.route("GET", "/cookie", Response::text(html("<p>Cookie</p>"), "text/html").with("Set-Cookie", "seen=1; Path=/"));
@@ -165,12 +187,7 @@ TEST(BrowserEngine, ClearingDataForgetsCookiesAndSettingsChangedWhileALoadWaitsO
   ASSERT_TRUE(browser->shows(server, "/cookie", 2));
   EXPECT_EQ(server.requests().back().header("cookie"), "seen=1");
 
-  bool cleared = false;
-  auto clearing = [&]() -> QCoro::Task<> {
-    co_await browser->controller().clearBrowsingData();
-    cleared = true;
-  }();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return cleared; }, 20000));
+  clearData();
   ASSERT_TRUE(browser->shows(server, "/cookie", 3));  // the page opened again in the new profile
   EXPECT_EQ(server.requests().back().header("cookie"), std::nullopt);
 
@@ -186,6 +203,7 @@ TEST(BrowserEngine, ClearingDataForgetsCookiesAndSettingsChangedWhileALoadWaitsO
 TEST(BrowserEngine, RememberedSignInsOutliveANewViewAndForgettingThemClearsThem) {
   TestHttpServer server;
   server.route("GET", "/cookie", Response::text(html("<p>Cookie</p>"), "text/html").with("Set-Cookie", "kept=1; Max-Age=600; Path=/"));
+  server.route("GET", "/again", Response::text(html(storingPage), "text/html").with("Set-Cookie", "again=1; Max-Age=600; Path=/"));
   const Settings remembered([](BrowserSettings& s) { s.rememberSignIns = true; });
   load(server.baseURL() + "/cookie");
   ASSERT_TRUE(browser->shows(server, "/cookie"));
@@ -201,9 +219,39 @@ TEST(BrowserEngine, RememberedSignInsOutliveANewViewAndForgettingThemClearsThem)
   browser->controller().apply(forget);
   ASSERT_TRUE(browser->shows(server, "/cookie", 3));
   EXPECT_EQ(server.requests().back().header("cookie"), std::nullopt);
-  browser->controller().apply(noScripts);
+  BrowserSettings rememberedAgain;
+  rememberedAgain.rememberSignIns = true;
+  browser->controller().apply(rememberedAgain);
   ASSERT_TRUE(browser->shows(server, "/cookie", 4));
   EXPECT_EQ(server.requests().back().header("cookie"), std::nullopt);
+
+  // Remembered again, the stored profile keeps what it is given, in memory and on disk.
+  load(server.baseURL() + "/again");
+  ASSERT_TRUE(browser->shows(server, "/again"));
+  ASSERT_TRUE(titled("nothing"));
+  EXPECT_TRUE(QTest::qWaitFor([] { return std::filesystem::exists(storedFolder() / "Local Storage"); }, 10000))
+      << storedFolder();
+  browser->controller().apply(noScripts);
+  ASSERT_TRUE(browser->shows(server, "/again", 2));
+  EXPECT_EQ(server.requests().back().header("cookie"), "kept=1; again=1");
+}
+
+TEST(BrowserEngine, ClearingRememberedDataForgetsCookiesAndWhatSitesStored) {
+  TestHttpServer server;
+  server.route("GET", "/stored", Response::text(html(storingPage), "text/html").with("Set-Cookie", "kept=1; Max-Age=600; Path=/"));
+  const Settings remembered([](BrowserSettings& s) { s.rememberSignIns = true; });
+  load(server.baseURL() + "/stored");
+  ASSERT_TRUE(browser->shows(server, "/stored"));
+  browser->controller().reload();
+  ASSERT_TRUE(browser->shows(server, "/stored", 2));
+  ASSERT_TRUE(titled("kept"));
+  ASSERT_EQ(server.requests().back().header("cookie"), "kept=1");
+
+  clearData();
+  ASSERT_TRUE(browser->shows(server, "/stored", 3));  // the page opened again, in a profile started afresh
+  EXPECT_EQ(server.requests().back().header("cookie"), std::nullopt);
+  EXPECT_TRUE(titled("nothing")) << browser->controller().qmlTitle().toStdString();
+  EXPECT_EQ(browser->controller().message(), "Browsing data cleared.");
 }
 
 }  // namespace browser_engine_tests

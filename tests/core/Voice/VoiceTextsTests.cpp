@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "Voice/VoiceTexts.hpp"
@@ -67,4 +68,28 @@ TEST(VoiceTexts, TheCardSitsAtTheTopRightOfTheFreeArea) {
   }
 }
 
+// The give-up sentence says how often and within how long listening failed, as the listener counts.
+TEST(VoiceTexts, TheWakeGiveUpSentenceCountsTheFailuresAndTheirWindow) {
+  using std::chrono::seconds;
+  struct Case {
+    int failures;
+    seconds window;
+    std::string_view counted;
+  };
+  const Case cases[] = {
+      {5, seconds(60), "failed five times within a minute."},
+      {1, seconds(60), "failed once within a minute."},
+      {2, seconds(1), "failed twice within a second."},
+      {3, seconds(30), "failed three times within 30 seconds."},
+      {12, seconds(120), "failed 12 times within 2 minutes."},
+      {10, seconds(90), "failed ten times within 90 seconds."},
+  };
+  for (const Case& c : cases) {
+    const std::string sentence = VoiceTexts::wakeGaveUp(c.failures, c.window, "The microphone stopped.");
+    EXPECT_EQ(sentence, "Orvik stopped listening for \u201CHey Orvik\u201D because listening " + std::string(c.counted) +
+                            " Turn the wake phrase on again to try once more. The last problem: The microphone stopped.");
+  }
+}
+
 }  // namespace voice_texts_tests
+
