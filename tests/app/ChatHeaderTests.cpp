@@ -32,6 +32,8 @@ class ChatHeaderTest : public MainWindowTest {
     MainWindowTest::SetUp();
     header = mount("ChatHeader {}", QRectF(0, 0, 1300, 40));
     ASSERT_NE(header, nullptr);
+    // Its menus and popovers, made as their first opening makes them, so a test reads their items.
+    makeOnDemand(header);
   }
   QQuickItem* at(const char* name) const { return qobject_cast<QQuickItem*>(findIn(header, name)); }
   QObject* object(const char* name) const { return findIn(header, name); }

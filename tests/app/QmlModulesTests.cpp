@@ -631,6 +631,7 @@ TEST_F(MainWindowTest, TagsInTitlesNamesAndServerMessagesShowAsText) {
   EXPECT_EQ(titleItem->property("text").toString(), title);
   EXPECT_EQ(titleItem->property("textFormat").toInt(), Qt::PlainText);
 
+  makeOnDemand(window);
   QList<QQuickItem*> modelItems = find("localModels")->findChildren<QQuickItem*>("localModel");
   ASSERT_EQ(modelItems.size(), 1);
   EXPECT_EQ(modelItems[0]->property("text").toString().toStdString(), models().modelDisplayName(modelName));
