@@ -58,6 +58,16 @@ void MainWindowTest::SetUp() {
   ASSERT_TRUE(QTest::qWaitForWindowActive(window));
   view = window->findChild<ContentView*>("contentState");
   ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(waitFor([&] { return madeAfterFirstFrame(); }));
+}
+
+bool MainWindowTest::madeAfterFirstFrame() const {
+  if (!view->firstFrameDrawn()) return false;
+  for (QObject* root : {static_cast<QObject*>(window), static_cast<QObject*>(window->contentItem())})
+    for (QObject* object : root->findChildren<QObject*>())
+      if (object->inherits("QQuickLoader") && object->property("status").toInt() == 2 /* Loader.Loading */)
+        return false;
+  return true;
 }
 
 void MainWindowTest::TearDown() {

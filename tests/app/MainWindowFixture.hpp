@@ -67,6 +67,9 @@ class MainWindowTest : public ::testing::Test {
   SendState& sending() { return app->sending(); }
   VoiceState& voice() { return app->voice(); }
   void TearDown() override;
+  // Whether the window has made what it makes after its first frame (the palette, the tour); SetUp
+  // waits for it, so a test finds them.
+  bool madeAfterFirstFrame() const;
 
   // The object of the window named `name`, or nullptr.
   QObject* find(const char* name) const;
