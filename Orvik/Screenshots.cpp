@@ -372,6 +372,10 @@ bool showSizes(orvik::AppModel& model, QQuickWindow& window, const QString& fold
   // The File menu and the local model menu at the usual size, opened as a click opens them.
   window.resize(1100, 720);
   setLook(model, ThemeFamily::standard, false);
+  // The local model menu is made the first time its button opens it: made here without opening it.
+  if (QQuickItem* button = findItem(window.contentItem(), QStringLiteral("localModelMenu")))
+    for (QObject* child : button->children())
+      if (child->metaObject()->indexOfMethod("make()") >= 0) QMetaObject::invokeMethod(child, "make");
   for (const char* menu : {"fileMenu", "localModels"}) {
     auto* popup = window.findChild<QObject*>(QLatin1String(menu));
     if (popup == nullptr) popup = window.contentItem()->findChild<QObject*>(QLatin1String(menu));

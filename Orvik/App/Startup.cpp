@@ -3,6 +3,7 @@
 #include <QQmlAbstractUrlInterceptor>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
+#include <QPointer>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QTimer>
@@ -10,6 +11,7 @@
 
 #include "App/AccessibleItem.hpp"
 #include "App/RefusingNetworkAccess.hpp"
+#include "AppModel/ContentView.hpp"
 #include "Icons/IconProvider.hpp"
 #include "Navigation/WindowFit.hpp"
 
@@ -72,7 +74,12 @@ QQuickWindow* loadMainWindow(QQmlApplicationEngine& engine) {
   const auto roots = engine.rootObjects();
   if (roots.isEmpty()) return nullptr;
   auto* window = qobject_cast<QQuickWindow*>(roots.first());
-  if (window) fitToScreen(*window);
+  if (window == nullptr) return nullptr;
+  fitToScreen(*window);
+  if (auto* view = window->findChild<ContentView*>())
+    afterFirstFrame(*window, [view = QPointer<ContentView>(view)] {
+      if (view) view->setFirstFrameDrawn();
+    });
   return window;
 }
 

@@ -162,6 +162,12 @@ void ContentView::setPlayingIntro(bool playing) {
   if (WindowHost* host = model_ ? model_->windowHost() : nullptr) host->introPlaying(playing);
 }
 
+void ContentView::setFirstFrameDrawn() {
+  if (firstFrameDrawn_) return;
+  firstFrameDrawn_ = true;
+  emit firstFrameDrawnChanged();
+}
+
 QString ContentView::page() const {
   if (!model_) return QStringLiteral("chats");
   const AppModel& m = *model_;

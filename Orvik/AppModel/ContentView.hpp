@@ -85,6 +85,8 @@ class ContentView : public QObject {
   // The hidden column sliding in from an edge: "", "leading" (the sidebar) or "trailing" (the side panel).
   Q_PROPERTY(QString peek READ peek WRITE setPeek NOTIFY peekChanged)
   Q_PROPERTY(bool playingIntro READ playingIntro WRITE setPlayingIntro NOTIFY playingIntroChanged)
+  // Whether the window has drawn its first frame: what that frame does not show is made after it.
+  Q_PROPERTY(bool firstFrameDrawn READ firstFrameDrawn NOTIFY firstFrameDrawnChanged)
   // The page of the chosen place: a SidebarMode raw value, or "lockedChat" for a selected locked chat that
   // is not loaded.
   Q_PROPERTY(QString page READ page NOTIFY pageChanged)
@@ -122,6 +124,8 @@ class ContentView : public QObject {
   void setPeek(const QString& edge);
   bool playingIntro() const noexcept { return playingIntro_; }
   void setPlayingIntro(bool playing);
+  bool firstFrameDrawn() const noexcept { return firstFrameDrawn_; }
+  void setFirstFrameDrawn();
 
   QString page() const;
   bool sidebarHidden() const;
@@ -193,6 +197,7 @@ class ContentView : public QObject {
   Q_SIGNAL void modelChanged();
   Q_SIGNAL void peekChanged();
   Q_SIGNAL void playingIntroChanged();
+  Q_SIGNAL void firstFrameDrawnChanged();
   Q_SIGNAL void pageChanged();
   Q_SIGNAL void columnsChanged();
   Q_SIGNAL void enabledCommandsChanged();
@@ -218,6 +223,7 @@ class ContentView : public QObject {
   bool sidebarOverPage_ = false;
   bool panelOverPage_ = false;
   bool playingIntro_ = false;
+  bool firstFrameDrawn_ = false;
   // The model's open-panel request while it is up, and where its answer goes.
   PanelRequestValue filePanel_;
   std::function<void(std::vector<std::filesystem::path>)> filePanelAnswer_;

@@ -12,7 +12,7 @@ ToolButton {
     objectName: "actionsMenuButton"
     implicitWidth: 28
     Accessible.name: ChatWords.actions
-    ToolTip.visible: hovered && !menu.visible
+    ToolTip.visible: hovered && !menu.shown
     ToolTip.delay: 600
     ToolTip.text: ChatWords.actionsHelp
 
@@ -27,7 +27,7 @@ ToolButton {
         color: button.hovered ? Theme.selection : "transparent"
         border.color: button.visualFocus ? Theme.accent : "transparent"
     }
-    onClicked: menu.popup(button, 0, button.height)
+    onClicked: (menu.make() as Menu).popup(button, 0, button.height)
 
     // The items by their ids, read once each time they change: every entry of the menu looks its own up.
     readonly property var itemsByID: {
@@ -59,48 +59,52 @@ ToolButton {
         onTriggered: actions.run(itemID)
     }
 
-    FittedMenu {
+    // Made the first time it opens.
+    MadeOnDemand {
         id: menu
-        objectName: "actionsMenu"
-        SectionTitle { text: ChatWords.librarySection }
-        ActionItem { itemID: "save" }
-        ActionItem { itemID: "import" }
+        host: button
         FittedMenu {
-            id: wikiMenu
-            objectName: "wikiModeMenu"
-            title: button.item("wikiMode").label || ""
-            enabled: button.item("wikiMode").enabled === true
-            Instantiator {
-                model: actions.wikiModes
-                delegate: PlainMenuItem {
-                    required property wikiModeChoice modelData
-                    required property int index
-                    objectName: "wikiModeItem"
-                    text: (modelData.checked ? "\u2713 " : "") + modelData.label
-                    onTriggered: actions.chooseWikiMode(index)
+            objectName: "actionsMenu"
+            SectionTitle { text: ChatWords.librarySection }
+            ActionItem { itemID: "save" }
+            ActionItem { itemID: "import" }
+            FittedMenu {
+                id: wikiMenu
+                objectName: "wikiModeMenu"
+                title: button.item("wikiMode").label || ""
+                enabled: button.item("wikiMode").enabled === true
+                Instantiator {
+                    model: actions.wikiModes
+                    delegate: PlainMenuItem {
+                        required property wikiModeChoice modelData
+                        required property int index
+                        objectName: "wikiModeItem"
+                        text: (modelData.checked ? "\u2713 " : "") + modelData.label
+                        onTriggered: actions.chooseWikiMode(index)
+                    }
+                    onObjectAdded: (index, object) => wikiMenu.insertItem(index, object)
+                    onObjectRemoved: (index, object) => wikiMenu.removeItem(object)
                 }
-                onObjectAdded: (index, object) => wikiMenu.insertItem(index, object)
-                onObjectRemoved: (index, object) => wikiMenu.removeItem(object)
             }
+            SectionTitle { text: ChatWords.askSection }
+            ActionItem { itemID: "summarize" }
+            ActionItem { itemID: "keyPoints" }
+            ActionItem { itemID: "shorter" }
+            ActionItem { itemID: "simpler" }
+            ActionItem { itemID: "followUps" }
+            SectionTitle { text: ChatWords.createSection }
+            ActionItem { itemID: "createFile" }
+            ActionItem { itemID: "exportFile" }
+            ActionItem { itemID: "email" }
+            SectionTitle { text: ChatWords.tasksSection }
+            ActionItem { itemID: "todos" }
+            ActionItem { itemID: "newTodo" }
+            ActionItem { itemID: "agent" }
+            SectionTitle { text: ChatWords.thisChatSection }
+            ActionItem { itemID: "rename" }
+            ActionItem { itemID: "copy" }
+            MenuSeparator {}
+            ActionItem { itemID: "palette" }
         }
-        SectionTitle { text: ChatWords.askSection }
-        ActionItem { itemID: "summarize" }
-        ActionItem { itemID: "keyPoints" }
-        ActionItem { itemID: "shorter" }
-        ActionItem { itemID: "simpler" }
-        ActionItem { itemID: "followUps" }
-        SectionTitle { text: ChatWords.createSection }
-        ActionItem { itemID: "createFile" }
-        ActionItem { itemID: "exportFile" }
-        ActionItem { itemID: "email" }
-        SectionTitle { text: ChatWords.tasksSection }
-        ActionItem { itemID: "todos" }
-        ActionItem { itemID: "newTodo" }
-        ActionItem { itemID: "agent" }
-        SectionTitle { text: ChatWords.thisChatSection }
-        ActionItem { itemID: "rename" }
-        ActionItem { itemID: "copy" }
-        MenuSeparator {}
-        ActionItem { itemID: "palette" }
     }
 }

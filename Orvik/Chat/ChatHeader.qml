@@ -191,7 +191,7 @@ RowLayout {
         padding: 4
         leftPadding: 8
         rightPadding: 8
-        ToolTip.visible: hovered && !whereItRuns.visible
+        ToolTip.visible: hovered && !whereItRuns.shown
         ToolTip.delay: 600
         ToolTip.text: rules.whereItRuns.help
         background: Rectangle {
@@ -241,7 +241,10 @@ RowLayout {
         symbol: "ellipsis"
         help: ChatWords.moreControls
         Accessible.name: ChatWords.moreControls
-        onClicked: overflow.opened ? overflow.close() : overflow.open()
+        onClicked: {
+            const popup = overflow.make() as Popup
+            popup.opened ? popup.close() : popup.open()
+        }
 
         // The guided tour points here at the model chooser and the quick buttons while they wait in the
         // popup.
@@ -256,62 +259,67 @@ RowLayout {
             TourAnchor.name: "quick"
         }
 
-        Popup {
+        // Made the first time it opens.
+        MadeOnDemand {
             id: overflow
-            objectName: "headerOverflow"
-            y: overflowButton.height + 4
-            x: overflowButton.width - width
-            margins: 8
-            padding: 10
-            // It takes the keys when it opens, so Tab goes round its controls and Escape closes it; then
-            // the keys go back to its button.
-            focus: true
-            property bool hadKeys: false
-            onAboutToHide: hadKeys = activeFocus
-            onClosed: if (hadKeys && overflowButton.visible) overflowButton.forceActiveFocus(Qt.PopupFocusReason)
-            background: Rectangle {
-                radius: 10
-                color: Theme.card
-                border.color: Theme.hairline
-            }
-            contentItem: Column {
-                spacing: 8
-                ProviderModelMenu {
-                    objectName: "overflowModelCapsule"
-                    visible: !row.capsuleInRow
-                    header: rules
+            host: overflowButton
+            Popup {
+                objectName: "headerOverflow"
+                y: overflowButton.height + 4
+                x: overflowButton.width - width
+                margins: 8
+                padding: 10
+                // It takes the keys when it opens, so Tab goes round its controls and Escape closes it; then
+                // the keys go back to its button.
+                focus: true
+                property bool hadKeys: false
+                onAboutToHide: hadKeys = activeFocus
+                onClosed: if (hadKeys && overflowButton.visible) overflowButton.forceActiveFocus(Qt.PopupFocusReason)
+                background: Rectangle {
+                    radius: 10
+                    color: Theme.card
+                    border.color: Theme.hairline
                 }
-                Row {
-                    visible: rules.hasChat && !row.privacyInRow
-                    spacing: row.spacing
-                    Chip {
-                        objectName: "overflowPrivateChip"
-                        on: rules.isPrivate
-                        help: row.privateHelp
-                        Accessible.name: ChatWords.privateMode
-                        onClicked: rules.togglePrivate()
-                    }
-                    LockMenu {
-                        objectName: "overflowLockMenu"
+                contentItem: Column {
+                    spacing: 8
+                    ProviderModelMenu {
+                        objectName: "overflowModelCapsule"
+                        visible: !row.capsuleInRow
                         header: rules
                     }
-                    Chip {
-                        objectName: "overflowIncognitoChip"
-                        on: rules.isIncognito
-                        incognito: true
-                        help: row.incognitoHelp
-                        Accessible.name: ChatWords.incognitoChat
-                        onClicked: rules.toggleIncognito()
+                    Row {
+                        visible: rules.hasChat && !row.privacyInRow
+                        spacing: row.spacing
+                        Chip {
+                            objectName: "overflowPrivateChip"
+                            on: rules.isPrivate
+                            help: row.privateHelp
+                            Accessible.name: ChatWords.privateMode
+                            onClicked: rules.togglePrivate()
+                        }
+                        LockMenu {
+                            objectName: "overflowLockMenu"
+                            header: rules
+                        }
+                        Chip {
+                            objectName: "overflowIncognitoChip"
+                            on: rules.isIncognito
+                            incognito: true
+                            help: row.incognitoHelp
+                            Accessible.name: ChatWords.incognitoChat
+                            onClicked: rules.toggleIncognito()
+                        }
                     }
-                }
-                WhereButton {
-                    id: overflowWhere
-                    objectName: "overflowWhereItRuns"
-                    visible: !row.whereInRow
-                }
-                QuickButtons {
-                    objectName: "overflowQuickButtons"
-                    visible: rules.hasMessages && !row.quickInRow
+                    WhereButton {
+                        id: overflowWhere
+                        objectName: "overflowWhereItRuns"
+                        visible: !row.whereInRow
+                        Component.onCompleted: row.overflowWhere = overflowWhere
+                    }
+                    QuickButtons {
+                        objectName: "overflowQuickButtons"
+                        visible: rules.hasMessages && !row.quickInRow
+                    }
                 }
             }
         }
@@ -331,75 +339,82 @@ RowLayout {
         onClicked: rules.showPanel()
     }
 
-    Popup {
+    // The where-it-runs button in the overflow popup, once that is made.
+    property Item overflowWhere: null
+    // Made the first time it shows.
+    MadeOnDemand {
         id: whereItRuns
-        objectName: "whereItRunsPopover"
-        // Under the where-it-runs button, in the row or in the overflow popup, and inside the window.
-        parent: whereButton.visible ? whereButton : overflowWhere
-        y: parent ? parent.height + 4 : 0
-        x: 0
-        margins: 8
-        width: 340
-        padding: 14
-        visible: row.showWhereItRuns
-        onClosed: row.showWhereItRuns = false
-        background: Rectangle {
-            radius: 10
-            color: Theme.card
-            border.color: Theme.hairline
-        }
-        contentItem: ColumnLayout {
-            spacing: 10
-            Text {
-                objectName: "whereHeading"
-                Layout.fillWidth: true
-                text: rules.whereItRuns.heading
-                textFormat: Text.PlainText
-                font.family: Theme.uiFont
-                font.pixelSize: Theme.headline
-                font.weight: Font.DemiBold
-                color: Theme.text
+        host: row
+        wanted: row.showWhereItRuns
+        Popup {
+            objectName: "whereItRunsPopover"
+            // Under the where-it-runs button, in the row or in the overflow popup, and inside the window.
+            parent: whereButton.visible ? whereButton : row.overflowWhere
+            y: parent ? parent.height + 4 : 0
+            x: 0
+            margins: 8
+            width: 340
+            padding: 14
+            visible: row.showWhereItRuns
+            onClosed: row.showWhereItRuns = false
+            background: Rectangle {
+                radius: 10
+                color: Theme.card
+                border.color: Theme.hairline
             }
-            Text {
-                Layout.fillWidth: true
-                text: rules.whereItRuns.text
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                font.family: Theme.uiFont
-                font.pixelSize: Theme.callout
-                color: Theme.text
-            }
-            Rectangle {
-                Layout.fillWidth: true
-                Layout.preferredHeight: 1
-                color: Theme.hairline
-            }
-            Text {
-                Layout.fillWidth: true
-                text: ChatWords.privateQuestion
-                textFormat: Text.PlainText
-                font.family: Theme.uiFont
-                font.pixelSize: Theme.headline
-                font.weight: Font.DemiBold
-                color: Theme.text
-            }
-            Text {
-                Layout.fillWidth: true
-                text: ChatWords.privateAnswer
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                font.family: Theme.uiFont
-                font.pixelSize: Theme.callout
-                color: Theme.text
-            }
-            Text {
-                Layout.fillWidth: true
-                text: ChatWords.incognitoAnswer
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                font.family: Theme.uiFont
-                font.pixelSize: Theme.callout
-                color: Theme.secondaryText
+            contentItem: ColumnLayout {
+                spacing: 10
+                Text {
+                    objectName: "whereHeading"
+                    Layout.fillWidth: true
+                    text: rules.whereItRuns.heading
+                    textFormat: Text.PlainText
+                    font.family: Theme.uiFont
+                    font.pixelSize: Theme.headline
+                    font.weight: Font.DemiBold
+                    color: Theme.text
+                }
+                Text {
+                    Layout.fillWidth: true
+                    text: rules.whereItRuns.text
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.family: Theme.uiFont
+                    font.pixelSize: Theme.callout
+                    color: Theme.text
+                }
+                Rectangle {
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 1
+                    color: Theme.hairline
+                }
+                Text {
+                    Layout.fillWidth: true
+                    text: ChatWords.privateQuestion
+                    textFormat: Text.PlainText
+                    font.family: Theme.uiFont
+                    font.pixelSize: Theme.headline
+                    font.weight: Font.DemiBold
+                    color: Theme.text
+                }
+                Text {
+                    Layout.fillWidth: true
+                    text: ChatWords.privateAnswer
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.family: Theme.uiFont
+                    font.pixelSize: Theme.callout
+                    color: Theme.text
+                }
+                Text {
+                    Layout.fillWidth: true
+                    text: ChatWords.incognitoAnswer
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.family: Theme.uiFont
+                    font.pixelSize: Theme.callout
+                    color: Theme.secondaryText
+                }
             }
         }
     }

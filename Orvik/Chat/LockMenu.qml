@@ -15,7 +15,7 @@ ToolButton {
     implicitWidth: 30
     implicitHeight: 28
     Accessible.name: ChatWords.chatLock
-    ToolTip.visible: hovered && !menu.visible
+    ToolTip.visible: hovered && !menu.shown
     ToolTip.delay: 600
     ToolTip.text: header.lockHelp
 
@@ -28,7 +28,7 @@ ToolButton {
                       ? Theme.accent
                       : Qt.rgba(Theme.secondaryText.r, Theme.secondaryText.g, Theme.secondaryText.b, 0.45)
     }
-    onClicked: menu.popup(key, 0, key.height)
+    onClicked: (menu.make() as Menu).popup(key, 0, key.height)
 
     // The offered items by their actions, read once each time they change.
     readonly property var itemsByAction: {
@@ -55,13 +55,17 @@ ToolButton {
         onTriggered: key.header.runLockItem(kind)
     }
 
-    FittedMenu {
+    // Made the first time it opens.
+    MadeOnDemand {
         id: menu
-        objectName: "lockMenu"
-        LockItem { kind: "lockNow" }
-        LockItem { kind: "removeLock" }
-        LockItem { kind: "lock" }
-        MenuSeparator {}
-        LockItem { kind: "reveal" }
+        host: key
+        FittedMenu {
+            objectName: "lockMenu"
+            LockItem { kind: "lockNow" }
+            LockItem { kind: "removeLock" }
+            LockItem { kind: "lock" }
+            MenuSeparator {}
+            LockItem { kind: "reveal" }
+        }
     }
 }

@@ -125,7 +125,7 @@ Control {
                 parent: localMenuButton
                 y: localMenuButton.height + 4
                 margins: 8
-                visible: localMenuButton.hovered && !localMenu.visible
+                visible: localMenuButton.hovered && !localMenu.shown
                 delay: 600
                 text: capsule.header.modelHelp
                 // The style's label would read markup in the model's name.
@@ -168,22 +168,27 @@ Control {
                 color: localMenuButton.hovered ? Theme.selection : "transparent"
                 border.color: localMenuButton.visualFocus ? Theme.accent : "transparent"
             }
-            onClicked: localMenu.popup(localMenuButton, 0, localMenuButton.height)
+            onClicked: (localMenu.make() as Menu).popup(localMenuButton, 0, localMenuButton.height)
 
-            FittedMenu {
+            // Made the first time it opens.
+            MadeOnDemand {
                 id: localMenu
-                objectName: "localModels"
-                Instantiator {
-                    model: capsule.header.localModels
-                    delegate: PlainMenuItem {
-                        required property localModelItem modelData
-                        objectName: "localModel"
-                        text: modelData.title
-                        font.bold: modelData.bold
-                        onTriggered: capsule.header.chooseModel(modelData.name)
+                host: localMenuButton
+                FittedMenu {
+                    id: localModels
+                    objectName: "localModels"
+                    Instantiator {
+                        model: capsule.header.localModels
+                        delegate: PlainMenuItem {
+                            required property localModelItem modelData
+                            objectName: "localModel"
+                            text: modelData.title
+                            font.bold: modelData.bold
+                            onTriggered: capsule.header.chooseModel(modelData.name)
+                        }
+                        onObjectAdded: (index, object) => localModels.insertItem(index, object)
+                        onObjectRemoved: (index, object) => localModels.removeItem(object)
                     }
-                    onObjectAdded: (index, object) => localMenu.insertItem(index, object)
-                    onObjectRemoved: (index, object) => localMenu.removeItem(object)
                 }
             }
         }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs
@@ -28,45 +30,67 @@ Item {
         }
     }
 
-    Confirmation {
-        objectName: "wikiDeletion"
-        // Hidden while another window has the focus; the request stays.
-        shown: Sheets.holds(Sheets.up, "wikiDeletion") && sheets.window.active
-        title: sheets.view.wikiDeletionTitle
-        message: sheets.view.wikiDeletionMessage
-        destructiveTitle: MainWords.moveToTrash
-        onDestroyConfirmed: sheets.view.confirmWikiDeletion()
-        onCancelled: if (sheets.window.active) sheets.view.cancelWikiDeletion()
+    // The window's own dialogs, each made the first time it is asked for and kept, like the sheets.
+    MadeOnDemand {
+        host: sheets
+        wanted: Sheets.holds(Sheets.up, "wikiDeletion")
+        Confirmation {
+            objectName: "wikiDeletion"
+            // Hidden while another window has the focus; the request stays.
+            shown: Sheets.holds(Sheets.up, "wikiDeletion") && sheets.window.active
+            title: sheets.view.wikiDeletionTitle
+            message: sheets.view.wikiDeletionMessage
+            destructiveTitle: MainWords.moveToTrash
+            onDestroyConfirmed: sheets.view.confirmWikiDeletion()
+            onCancelled: if (sheets.window.active) sheets.view.cancelWikiDeletion()
+        }
     }
-    Confirmation {
-        objectName: "chatDeletion"
-        shown: Sheets.holds(Sheets.up, "chatDeletion")
-        title: sheets.view.chatDeletionTitle
-        message: sheets.view.chatDeletionMessage
-        destructiveTitle: MainWords.deleteChat
-        onDestroyConfirmed: sheets.view.confirmChatDeletion()
-        onCancelled: sheets.view.cancelChatDeletion()
+    MadeOnDemand {
+        host: sheets
+        wanted: Sheets.holds(Sheets.up, "chatDeletion")
+        Confirmation {
+            objectName: "chatDeletion"
+            shown: Sheets.holds(Sheets.up, "chatDeletion")
+            title: sheets.view.chatDeletionTitle
+            message: sheets.view.chatDeletionMessage
+            destructiveTitle: MainWords.deleteChat
+            onDestroyConfirmed: sheets.view.confirmChatDeletion()
+            onCancelled: sheets.view.cancelChatDeletion()
+        }
     }
-    RenameDialog { view: sheets.view }
+    MadeOnDemand {
+        host: sheets
+        wanted: sheets.view.renamePromptUp
+        RenameDialog { view: sheets.view }
+    }
 
     // The open panel the model asks for. A Linux file chooser has no message area, so the message is its
     // title, on one line.
-    FileDialog {
-        objectName: "filePanel"
-        readonly property bool up: sheets.view.filePanel.up
-        title: up ? sheets.view.filePanel.message.replace(/\n/g, " ") : ""
-        acceptLabel: up ? sheets.view.filePanel.confirmTitle : ""
-        fileMode: FileDialog.OpenFiles
-        onUpChanged: if (up) open()
-        onAccepted: sheets.view.answerFilePanel(selectedFiles)
-        onRejected: sheets.view.answerFilePanel([])
+    MadeOnDemand {
+        host: sheets
+        wanted: sheets.view.filePanel.up
+        FileDialog {
+            objectName: "filePanel"
+            readonly property bool up: sheets.view.filePanel.up
+            title: up ? sheets.view.filePanel.message.replace(/\n/g, " ") : ""
+            acceptLabel: up ? sheets.view.filePanel.confirmTitle : ""
+            fileMode: FileDialog.OpenFiles
+            onUpChanged: if (up) open()
+            Component.onCompleted: if (up) open()
+            onAccepted: sheets.view.answerFilePanel(selectedFiles)
+            onRejected: sheets.view.answerFilePanel([])
+        }
     }
 
     // The folder chooser of a new Library section and of the notes folder, where the desktop's own is not
     // shown.
-    FolderChooser {
-        objectName: "folderPanel"
-        request: sheets.view.folderPanel
-        onAnswered: (folder) => sheets.view.answerFolderPanel(folder)
+    MadeOnDemand {
+        host: sheets
+        wanted: sheets.view.folderPanel.up
+        FolderChooser {
+            objectName: "folderPanel"
+            request: sheets.view.folderPanel
+            onAnswered: (folder) => sheets.view.answerFolderPanel(folder)
+        }
     }
 }

@@ -149,36 +149,57 @@ Item {
         view: root.view
     }
 
-    // The command palette over its dimmer; a click on the dimmer closes it.
-    Item {
-        id: paletteLayer
-        objectName: "paletteLayer"
-        // What had the keys before the palette opened.
-        property Item returnTo: null
+    // The command palette over its dimmer, made after the first frame; a click on the dimmer closes it.
+    Loader {
         anchors.fill: parent
-        visible: opacity > 0
-        opacity: PaletteState.shown ? 1 : 0
-        Behavior on opacity { NumberAnimation { duration: 120; easing.type: Easing.OutQuad } }
-
-        Rectangle {
-            objectName: "paletteDimmer"
+        active: root.view.firstFrameDrawn
+        asynchronous: true
+        sourceComponent: Item {
+            id: paletteLayer
+            objectName: "paletteLayer"
+            // What had the keys before the palette opened.
+            property Item returnTo: null
             anchors.fill: parent
-            color: "black"
-            opacity: 0.28
-            MouseArea {
+            visible: opacity > 0
+            opacity: PaletteState.shown ? 1 : 0
+            Behavior on opacity { NumberAnimation { duration: 120; easing.type: Easing.OutQuad } }
+
+            Rectangle {
+                objectName: "paletteDimmer"
                 anchors.fill: parent
-                enabled: PaletteState.shown
-                onClicked: PaletteState.shown = false
+                color: "black"
+                opacity: 0.28
+                MouseArea {
+                    anchors.fill: parent
+                    enabled: PaletteState.shown
+                    onClicked: PaletteState.shown = false
+                }
             }
-        }
-        CommandPalette {
-            id: palette
-            objectName: "palette"
-            width: Math.min(implicitWidth, parent.width - 24)
-            room: parent.height - 24
-            anchors.horizontalCenter: parent.horizontalCenter
-            // Centred with 160 pixels of room below it, so it sits 80 above the middle.
-            y: Math.max(12, (parent.height - height - 160) / 2)
+            CommandPalette {
+                id: palette
+                objectName: "palette"
+                width: Math.min(implicitWidth, parent.width - 24)
+                room: parent.height - 24
+                anchors.horizontalCenter: parent.horizontalCenter
+                // Centred with 160 pixels of room below it, so it sits 80 above the middle.
+                y: Math.max(12, (parent.height - height - 160) / 2)
+            }
+
+            // The palette's own field takes the keys: nothing else keeps the focus while it opens. When it
+            // closes, the keys go back to where they were.
+            readonly property bool shown: PaletteState.shown
+            onShownChanged: follow()
+            function follow() {
+                if (PaletteState.shown) {
+                    paletteLayer.returnTo = Window.window.activeFocusItem
+                    Window.window.contentItem.forceActiveFocus()
+                    palette.opened()
+                } else if (paletteLayer.returnTo && paletteLayer.returnTo.visible && palette.activeFocus) {
+                    paletteLayer.returnTo.forceActiveFocus()
+                }
+            }
+            // Asked for before it was made, it opens as it is made.
+            Component.onCompleted: if (shown) follow()
         }
     }
 
@@ -212,30 +233,18 @@ Item {
         onClicked: AppModel.focusMode = false
     }
 
-    Connections {
-        target: PaletteState
-        // The palette's own field takes the keys: nothing else keeps the focus while it opens. When it
-        // closes, the keys go back to where they were.
-        function onShownChanged() {
-            if (PaletteState.shown) {
-                paletteLayer.returnTo = root.window.activeFocusItem
-                root.window.contentItem.forceActiveFocus()
-                palette.opened()
-            } else if (paletteLayer.returnTo && paletteLayer.returnTo.visible && palette.activeFocus) {
-                paletteLayer.returnTo.forceActiveFocus()
-            }
-        }
-    }
-
     SheetHost {
         anchors.fill: parent
         view: root.view
         window: root.window
     }
 
-    TourOverlay {
+    // The guided tour starts a moment after the window shows: its overlay is made after the first frame.
+    Loader {
         anchors.fill: parent
-        keysElsewhere: PaletteState.shown
+        active: root.view.firstFrameDrawn
+        asynchronous: true
+        sourceComponent: TourOverlay { keysElsewhere: PaletteState.shown }
     }
 
     IntroOverlay {

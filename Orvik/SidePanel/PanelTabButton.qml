@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import Orvik
@@ -89,16 +91,20 @@ Item {
 
     TapHandler {
         acceptedButtons: Qt.RightButton
-        onTapped: menu.popup()
+        onTapped: (menu.make() as Menu).popup()
     }
-    Menu {
+    // Made the first time it opens.
+    MadeOnDemand {
         id: menu
-        objectName: "tabMenu"
-        PlainMenuItem {
-            objectName: "tabMenuItem"
-            text: button.tab.menuText
-            enabled: !button.tab.isDefault
-            onTriggered: button.panel.makeDefault(button.tab.id)
+        host: button
+        Menu {
+            objectName: "tabMenu"
+            PlainMenuItem {
+                objectName: "tabMenuItem"
+                text: button.tab.menuText
+                enabled: !button.tab.isDefault
+                onTriggered: button.panel.makeDefault(button.tab.id)
+            }
         }
     }
 }

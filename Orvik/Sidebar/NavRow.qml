@@ -183,13 +183,10 @@ FocusScope {
 
     // The context menu is made the first time it opens: most rows are never right-clicked, and every
     // row's menu made with the window would hold up its first frame.
-    property Menu menu: null
-    function openMenu() {
-        if (!row.menu) row.menu = menuMaker.createObject(row, { parent: row })
-        row.menu.popup()
-    }
-    Component {
-        id: menuMaker
+    function openMenu() { (menu.make() as Menu).popup() }
+    MadeOnDemand {
+        id: menu
+        host: row
         Menu {
             PlainMenuItem {
                 objectName: "hidePlace"

@@ -125,13 +125,10 @@ DelegateChooser {
             onTapped: chat.openMenu()
         }
         // Made the first time it opens, as a place row's is.
-        property Menu menu: null
-        function openMenu(...at) {
-            if (!chat.menu) chat.menu = chatMenu.createObject(chat, { parent: chat })
-            chat.menu.popup(...at)
-        }
-        Component {
+        function openMenu(...at) { (chatMenu.make() as Menu).popup(...at) }
+        MadeOnDemand {
             id: chatMenu
+            host: chat
             Menu {
                 MenuItem {
                     objectName: "deleteChat"

@@ -32,6 +32,8 @@ class ChatHeaderTest : public MainWindowTest {
     MainWindowTest::SetUp();
     header = mount("ChatHeader {}", QRectF(0, 0, 1300, 40));
     ASSERT_NE(header, nullptr);
+    // Its menus and popovers, made as their first opening makes them, so a test reads their items.
+    makeOnDemand(header);
   }
   QQuickItem* at(const char* name) const { return qobject_cast<QQuickItem*>(findIn(header, name)); }
   QObject* object(const char* name) const { return findIn(header, name); }
@@ -381,14 +383,15 @@ TEST_F(ChatHeaderTest, CopyPutsTheChatOnTheClipboardAndSaysSo) {
 
 TEST_F(ChatHeaderTest, TheRenameDialogOpensOnTheTitleAndOnlyRenameRenames) {
   open(true);
-  QObject* dialog = find("renameChat");
-  ASSERT_NE(dialog, nullptr);
-  auto* field = qobject_cast<QQuickItem*>(find("renameChatField"));
-  ASSERT_NE(field, nullptr);
+  // The dialog is made the first time it is asked for.
+  QObject* dialog = nullptr;
+  QQuickItem* field = nullptr;
   auto title = [&] { return model->selectedConversation()->title; };
   auto ask = [&] {
     trigger("action_rename");
-    ASSERT_TRUE(waitFor([&] { return dialog->property("opened").toBool(); }));
+    ASSERT_TRUE(waitFor([&] { return (dialog = find("renameChat")) && dialog->property("opened").toBool(); }));
+    field = qobject_cast<QQuickItem*>(find("renameChatField"));
+    ASSERT_NE(field, nullptr);
     EXPECT_EQ(dialog->property("title").toString(), "Rename this chat");
     EXPECT_EQ(field->property("text").toString().toStdString(), title());
     EXPECT_TRUE(field->hasActiveFocus());
@@ -397,6 +400,7 @@ TEST_F(ChatHeaderTest, TheRenameDialogOpensOnTheTitleAndOnlyRenameRenames) {
   auto closed = [&] { return waitFor([&] { return !dialog->property("visible").toBool(); }); };
 
   ask();
+  ASSERT_NE(field, nullptr);
   field->setProperty("text", "Something else");
   QTest::mouseClick(window, Qt::LeftButton, {}, centreOf("renameChatCancel"));
   ASSERT_TRUE(closed());

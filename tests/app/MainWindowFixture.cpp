@@ -58,6 +58,16 @@ void MainWindowTest::SetUp() {
   ASSERT_TRUE(QTest::qWaitForWindowActive(window));
   view = window->findChild<ContentView*>("contentState");
   ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(waitFor([&] { return madeAfterFirstFrame(); }));
+}
+
+bool MainWindowTest::madeAfterFirstFrame() const {
+  if (!view->firstFrameDrawn()) return false;
+  for (QObject* root : {static_cast<QObject*>(window), static_cast<QObject*>(window->contentItem())})
+    for (QObject* object : root->findChildren<QObject*>())
+      if (object->inherits("QQuickLoader") && object->property("status").toInt() == 2 /* Loader.Loading */)
+        return false;
+  return true;
 }
 
 void MainWindowTest::TearDown() {
@@ -91,7 +101,35 @@ QList<QQuickItem*> MainWindowTest::itemsWith(QQuickItem* root, const char* prope
   return out;
 }
 
+namespace {
+
+// Every object at or below `root`, through both the object tree and the visual tree (a list's rows).
+void collect(QObject* root, QSet<QObject*>& found) {
+  if (root == nullptr || found.contains(root)) return;
+  found.insert(root);
+  for (QObject* child : root->children()) collect(child, found);
+  if (auto* item = qobject_cast<QQuickItem*>(root))
+    for (QQuickItem* child : item->childItems()) collect(child, found);
+}
+
+}  // namespace
+
+void MainWindowTest::makeOnDemand(QObject* root) {
+  for (bool madeOne = true; madeOne;) {
+    madeOne = false;
+    QSet<QObject*> all;
+    collect(root, all);
+    if (auto* window = qobject_cast<QQuickWindow*>(root)) collect(window->contentItem(), all);
+    for (QObject* object : std::as_const(all)) {
+      if (object->metaObject()->indexOfMethod("make()") < 0 || object->property("made").value<QObject*>()) continue;
+      QMetaObject::invokeMethod(object, "make");
+      madeOne = madeOne || object->property("made").value<QObject*>() != nullptr;
+    }
+  }
+}
+
 QList<QObject*> MainWindowTest::menus() const {
+  makeOnDemand(window);
   QList<QObject*> found;
   for (QObject* object : window->findChildren<QObject*>())
     if (object->inherits("QQuickMenu")) found.append(object);

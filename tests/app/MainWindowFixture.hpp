@@ -67,6 +67,9 @@ class MainWindowTest : public ::testing::Test {
   SendState& sending() { return app->sending(); }
   VoiceState& voice() { return app->voice(); }
   void TearDown() override;
+  // Whether the window has made what it makes after its first frame (the palette, the tour); SetUp
+  // waits for it, so a test finds them.
+  bool madeAfterFirstFrame() const;
 
   // The object of the window named `name`, or nullptr.
   QObject* find(const char* name) const;
@@ -87,8 +90,12 @@ class MainWindowTest : public ::testing::Test {
   static QObject* findIn(QObject* root, const QString& name);
   // Every visible item at or below `root` whose property `property` equals `value`.
   static QList<QQuickItem*> itemsWith(QQuickItem* root, const char* property, const QVariant& value);
-  // Every menu of the window, each once: the menu bar's, and the context menus in its content.
+  // Every menu of the window, each once: the menu bar's, and the context menus in its content, those made
+  // on first opening included.
   QList<QObject*> menus() const;
+  // Makes every menu, popover and dialog at or below `root` that is made the first time it is asked for
+  // (and those they hold in turn), as asking would, without opening it.
+  static void makeOnDemand(QObject* root);
   // The centre of `target` in window coordinates.
   static QPoint centre(QQuickItem* target);
   // Lets the window lay out what changed and drops the items it threw away.

@@ -585,12 +585,12 @@ INSTANTIATE_TEST_SUITE_P(Modules, QmlModuleTest, ::testing::ValuesIn(kModules), 
 // The attachment button's file chooser: without a native one (as offscreen) Qt Quick draws its own, which
 // needs the folder list module; a missing package crashes the app at the first press of the paperclip.
 TEST_F(MainWindowTest, TheFileChooserOpensAndItsCancelAttachesNothing) {
-  QObject* panel = find("filePanel");
-  ASSERT_NE(panel, nullptr);
   model->chats().newConversation(false);
   ASSERT_NE(model->selectedChat(), nullptr);
   model->chats().attachFiles();
-  ASSERT_TRUE(waitFor([&] { return panel->property("visible").toBool(); }));
+  // The chooser is made the first time it is asked for.
+  QObject* panel = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (panel = find("filePanel")) && panel->property("visible").toBool(); }));
   QMetaObject::invokeMethod(panel, "reject");
   ASSERT_TRUE(waitFor([&] { return !panel->property("visible").toBool(); }));
   QCoreApplication::processEvents();
@@ -631,6 +631,7 @@ TEST_F(MainWindowTest, TagsInTitlesNamesAndServerMessagesShowAsText) {
   EXPECT_EQ(titleItem->property("text").toString(), title);
   EXPECT_EQ(titleItem->property("textFormat").toInt(), Qt::PlainText);
 
+  makeOnDemand(window);
   QList<QQuickItem*> modelItems = find("localModels")->findChildren<QQuickItem*>("localModel");
   ASSERT_EQ(modelItems.size(), 1);
   EXPECT_EQ(modelItems[0]->property("text").toString().toStdString(), models().modelDisplayName(modelName));

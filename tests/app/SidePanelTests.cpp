@@ -117,8 +117,10 @@ TEST_F(SidePanelTest, OnlyADropOfAPanelTabIsAccepted) {
 }
 
 TEST_F(SidePanelTest, TheTabMenuMakesADefaultTabThatTheNextLaunchOpens) {
+  // The item of the tab's menu, made as its first opening makes it.
   auto menuItemOf = [&](const char* tab) -> QObject* {
     QObject* button = panelItem((std::string("panelTab") + tab).c_str());
+    if (button != nullptr) makeOnDemand(button);
     return button == nullptr ? nullptr : findIn(button, "tabMenuItem");
   };
   ASSERT_NE(menuItemOf("Context"), nullptr);

@@ -129,15 +129,16 @@ TEST_F(WindowLayoutTest, TheMoreControlsPopupWorksByKeyboardAndGivesWayToASheet)
   resizeTo(1100, 720);
   QQuickItem* more = inPage("headerOverflowButton");
   ASSERT_TRUE(more->isVisible());
+  more->forceActiveFocus(Qt::TabFocusReason);
+  key(Qt::Key_Space);
+  // The popup is made as it first opens.
   QObject* popup = findIn(item("chatView"), "headerOverflow");
+  ASSERT_NE(popup, nullptr);
   auto* frame = popup->property("contentItem").value<QQuickItem*>()->parentItem();
   const auto insidePopup = [&] {
     QQuickItem* focus = window->activeFocusItem();
     return focus != nullptr && (focus == frame || frame->isAncestorOf(focus));
   };
-
-  more->forceActiveFocus(Qt::TabFocusReason);
-  key(Qt::Key_Space);
   ASSERT_TRUE(waitFor([&] { return popup->property("opened").toBool(); }));
   ASSERT_TRUE(waitFor(insidePopup));
   for (int press = 0; press < 6; ++press) {
