@@ -29,6 +29,7 @@ WebEngine* loadEngine() {
   const auto entry = reinterpret_cast<WebEngineEntry>(dlsym(library, webEngineEntry));
   if (entry == nullptr) {
     std::fprintf(stderr, "Orvik cannot load its web engine: %s\n", dlerror());
+    dlclose(library);
     return nullptr;
   }
   return entry();
