@@ -611,14 +611,10 @@ void TranscriptStore::saveOpen(const Conversation& conversation, bool mayReplace
                           previousBytes + previousBytes / 8 + 4096);
   if (std::optional<nlohmann::json> identity = identityOf(fileOf(conversation.id)))
     writtenOpen_[conversation.id] = std::move(*identity);
-  ChatSummary summary{conversation.id,
-                      conversation.title,
-                      asStored(conversation.createdAt),
-                      Json::decode<Date>(document["updatedAt"]),
-                      conversation.sensitivity,
-                      conversation.messages.size(),
-                      conversation.attachments ? conversation.attachments->size() : 0,
-                      conversation.isIncognito == true};
+  // The times as stored, which a chat read back has.
+  ChatSummary summary = ChatSummary::of(conversation);
+  summary.createdAt = asStored(conversation.createdAt);
+  summary.updatedAt = Json::decode<Date>(document["updatedAt"]);
   keepSummary(conversation.id, StoredChatSummary{std::move(summary)});
 }
 

@@ -2,6 +2,8 @@
 // loads an address, and what it tells the user. The view's reports are played by the test.
 #include <gtest/gtest.h>
 #include <QCoroTask>
+#include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 #include <filesystem>
@@ -13,6 +15,7 @@
 
 #include "Browser/BrowserTexts.hpp"
 #include "Browser/WebController.hpp"
+#include "Browser/WebEngine.hpp"
 #include "FakeTimers.hpp"
 #include "Platform/NetworkGate.hpp"
 #include "support/TempDir.hpp"
@@ -148,6 +151,19 @@ TEST(WebControllerLoading, WithoutItsEngineThePageSaysSoAndNothingIsLoaded) {
     EXPECT_FALSE(controller.pending()) << c.name;
     EXPECT_EQ(controller.message(), missing) << c.name;
   }
+}
+
+// The engine library is opened by its full path, so no folder the environment or the current folder names is
+// searched: the build tree's library folder for a program built there, else where it is installed.
+TEST(WebEngineLibrary, IsLoadedOnlyFromTheProgramsOwnFolders) {
+  const QString built = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("somewhere"));
+  const QString fromBuildTree = webEngineLibraryPath(built);
+  const QString installed = webEngineLibraryPath(QStringLiteral("/opt/orvik/bin"));
+  EXPECT_TRUE(QFileInfo(fromBuildTree).isAbsolute());
+  EXPECT_EQ(fromBuildTree, webEngineLibraryPath(QCoreApplication::applicationDirPath()));
+  EXPECT_TRUE(fromBuildTree.endsWith(QStringLiteral("/lib/orvik/libOrvikWebEngine.so"))) << fromBuildTree.toStdString();
+  EXPECT_TRUE(installed.startsWith(QStringLiteral("/opt/orvik/"))) << installed.toStdString();
+  EXPECT_TRUE(installed.endsWith(QStringLiteral("/orvik/libOrvikWebEngine.so"))) << installed.toStdString();
 }
 
 TEST(WebControllerData, WithoutItsEngineClearingRemovesTheSignInsKeptOnDisk) {
