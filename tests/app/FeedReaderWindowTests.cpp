@@ -233,7 +233,8 @@ TEST_F(FeedReaderWindowTest, EachMenuItemDoesWhatItSays) {
   click("stopFollowingItem");
   EXPECT_EQ(feeds().feedState().feeds.size(), 1u);
   EXPECT_EQ(feeds().feedFilter(), FeedFilter::all());
-  EXPECT_EQ(item("feedRow_Garden Blog"), nullptr);
+  // The list drops the row's delegate later, with the deletions the event loop delivers.
+  EXPECT_TRUE(waitFor([&] { return item("feedRow_Garden Blog") == nullptr; }));
 }
 
 TEST_F(FeedReaderWindowTest, SaveToLibraryByTheArrowAndByTheButton) {
