@@ -188,6 +188,8 @@ Item {
             // The palette's own field takes the keys: nothing else keeps the focus while it opens. When it
             // closes, the keys go back to where they were.
             readonly property bool shown: PaletteState.shown
+            // Asked for before it was made, it opens as it is made: this runs once for the first value, and
+            // only once, or what had the keys would be the palette's own field.
             onShownChanged: follow()
             function follow() {
                 if (PaletteState.shown) {
@@ -198,8 +200,6 @@ Item {
                     paletteLayer.returnTo.forceActiveFocus()
                 }
             }
-            // Asked for before it was made, it opens as it is made.
-            Component.onCompleted: if (shown) follow()
         }
     }
 

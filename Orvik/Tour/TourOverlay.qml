@@ -233,9 +233,8 @@ Item {
     // The tour's keys while no sheet is up over it and nothing else took them: a sheet or the palette
     // opened during the tour keeps its own Escape and Return until it goes.
     readonly property bool takesKeys: TourState.running && Sheets.up.length === 0 && !keysElsewhere
+    // Made while the tour runs already, it takes the keys at once: this runs for the first value too.
     onTakesKeysChanged: followKeys()
-    // Made while the tour runs already, it takes the keys at once.
-    Component.onCompleted: if (takesKeys) followKeys()
     function followKeys() {
         if (takesKeys) {
             if (!keys.activeFocus) {

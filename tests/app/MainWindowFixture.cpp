@@ -51,6 +51,7 @@ void MainWindowTest::SetUp() {
   installAccessibleItems();
   engine = std::make_unique<QQmlApplicationEngine>();
   app->expose(*engine);
+  if (beforeWindow) beforeWindow();
   window = loadMainWindow(*engine);
   ASSERT_NE(window, nullptr);
   window->resize(1400, 800);

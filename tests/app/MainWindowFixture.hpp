@@ -49,6 +49,8 @@ class MainWindowTest : public ::testing::Test {
   // Set to false by a fixture's constructor for a user past the first run who has not seen the guided tour
   // yet, so that it starts a moment after the window shows.
   bool tourSeen = true;
+  // Set by a fixture's constructor to ask the app for something before its window is made.
+  std::function<void()> beforeWindow;
   std::unique_ptr<AppModel> model;
   std::unique_ptr<App> app;
   std::unique_ptr<QQmlApplicationEngine> engine;

@@ -150,6 +150,38 @@ TEST_F(MainWindowTest, SearchTogglesThePaletteAndTheDimmerClosesIt) {
   EXPECT_FALSE(palette().shown());
 }
 
+// The palette and the tour are made after the window's first frame: one asked for before that shows once it
+// is made, with the keys, and gives them back when it closes.
+struct AskedAtStart {
+  const char* name;
+  void (*ask)(App&);
+  // The item that then has the keys.
+  const char* keys;
+};
+
+class AskedAtStartTest : public MainWindowTest, public ::testing::WithParamInterface<AskedAtStart> {
+ protected:
+  AskedAtStartTest() {
+    beforeWindow = [this] { GetParam().ask(*app); };
+  }
+};
+
+TEST_P(AskedAtStartTest, ShowsOnceMadeWithTheKeysAndGivesThemBack) {
+  EXPECT_TRUE(waitFor([&] {
+    QObject* keys = find(GetParam().keys);
+    return keys != nullptr && keys->property("activeFocus").toBool();
+  }));
+  // Escape closes it, and the keys go back to what had them.
+  key(Qt::Key_Escape);
+  EXPECT_TRUE(waitFor([&] { return find("composerField")->property("activeFocus").toBool(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, AskedAtStartTest,
+    ::testing::Values(AskedAtStart{"palette", [](App& app) { app.palette().setShown(true); }, "paletteField"},
+                      AskedAtStart{"tour", [](App& app) { app.tour().startTour(); }, "tourNext"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Save's rule follows the chat, and every Save control follows the rule.
 TEST_F(MainWindowTest, SaveFollowsItsRule) {
   const auto canSave = [&] {
