@@ -242,6 +242,7 @@ TEST(BrowserEngine, ClearingRememberedDataForgetsCookiesAndWhatSitesStored) {
   const Settings remembered([](BrowserSettings& s) { s.rememberSignIns = true; });
   load(server.baseURL() + "/stored");
   ASSERT_TRUE(browser->shows(server, "/stored"));
+  ASSERT_TRUE(titled("nothing"));  // the page has run, and stored its word, before it is loaded again
   browser->controller().reload();
   ASSERT_TRUE(browser->shows(server, "/stored", 2));
   ASSERT_TRUE(titled("kept"));
