@@ -218,10 +218,13 @@ void StartupFirstFrame(benchmark::State& state, bool large, const std::string& p
     }
   }
   Home minimalHome;
+  // ORVIK_STARTUP_PROGRAM times another build of the program (an older one kept aside) against the same window.
+  const char* other = std::getenv("ORVIK_STARTUP_PROGRAM");
+  const std::string program = other != nullptr && *other != '\0' ? other : ORVIK_PROGRAM;
   double frames = 0, minimalFrames = 0, memory = 0, minimalMemory = 0, idle = 0, stall = 0;
   for (auto _ : state) {
     const Run minimal = start(selfPath, {"--minimal-window"}, minimalHome, platform);
-    const Run real = start(ORVIK_PROGRAM, {}, home, platform);
+    const Run real = start(program, {}, home, platform);
     minimalFrames += minimal.firstFrameSeconds;
     minimalMemory += minimal.idleMegabytes;
     frames += real.firstFrameSeconds;
