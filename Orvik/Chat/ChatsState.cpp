@@ -506,12 +506,7 @@ bool ChatsState::updateChatWords() {
 QCoro::Task<> ChatsState::makeChatWords(std::vector<Conversation> parts) {
   makingWords_ = true;
   QPointer<ChatsState> self(this);
-  auto making = onPool([parts = std::move(parts)] {
-    std::vector<ChatWordIndex::Entry> made;
-    made.reserve(parts.size());
-    for (const Conversation& part : parts) made.push_back(ChatWordIndex::made(part));
-    return made;
-  });
+  auto making = onPool([parts = std::move(parts)] { return ChatWordIndex::madeAll(parts); });
   auto made = co_await making;
   if (!self) co_return;
   makingWords_ = false;

@@ -6,6 +6,8 @@
 #include <unordered_set>
 #include <utility>
 
+#include "Platform/WorkerPool.hpp"
+
 namespace sundrelane {
 namespace {
 
@@ -50,6 +52,13 @@ Conversation ChatWordIndex::comparedPart(const Conversation& chat) {
 
 ChatWordIndex::Entry ChatWordIndex::made(const Conversation& chat) {
   return {fingerprint(chat), ConversationRelator::chatWords(chat), PaletteSearch::preparedConversation(chat)};
+}
+
+std::vector<ChatWordIndex::Entry> ChatWordIndex::madeAll(const std::vector<Conversation>& chats) {
+  std::vector<Entry> entries(chats.size());
+  WorkerPool::shared().forEach(chats.size(), PaletteSearch::helpers(chats.size(), 64),
+                               [&](std::size_t i) { entries[i] = made(chats[i]); });
+  return entries;
 }
 
 std::vector<std::size_t> ChatWordIndex::stale(const std::vector<Conversation>& chats) {

@@ -34,6 +34,8 @@ class ChatWordIndex {
   static Conversation comparedPart(const Conversation& chat);
   // The entry of `chat`.
   static Entry made(const Conversation& chat);
+  // The entries of `chats`, in order, shared out over the program's worker pool.
+  static std::vector<Entry> madeAll(const std::vector<Conversation>& chats);
 
   // The positions in `chats` of those whose entry is missing or out of date; entries of chats no longer
   // among `chats` are dropped.

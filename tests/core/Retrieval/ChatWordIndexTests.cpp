@@ -42,7 +42,10 @@ Conversation generated(std::mt19937& random) {
 }
 
 void bringUp(ChatWordIndex& index, const std::vector<Conversation>& chats) {
-  for (const std::size_t i : index.stale(chats)) index.put(ChatWordIndex::made(ChatWordIndex::comparedPart(chats[i])));
+  // As the app brings it up: the changed chats' parts handed over, their entries made together.
+  std::vector<Conversation> parts;
+  for (const std::size_t i : index.stale(chats)) parts.push_back(ChatWordIndex::comparedPart(chats[i]));
+  for (ChatWordIndex::Entry& entry : ChatWordIndex::madeAll(parts)) index.put(std::move(entry));
 }
 
 using Check = std::function<void(const ChatWordIndex&, const std::vector<Conversation>&, std::mt19937&)>;
