@@ -287,6 +287,10 @@ void LargePaletteChats(benchmark::State& state) {
     for (const std::size_t i : index.stale(open)) parts.push_back(ChatWordIndex::comparedPart(open[i]));
     for (ChatWordIndex::Entry& entry : ChatWordIndex::madeAll(parts)) index.put(std::move(entry));
   });
+  // Finding the changed chats, which a list change costs the main thread before words are brought up.
+  const double checking = secondsOf([&] {
+    if (!index.stale(open).empty()) std::abort();
+  });
   // What the same pass made before the entries held the palette's part: the related chats' words alone.
   const double relating = secondsOf([&] {
     for (const Conversation& chat : open) benchmark::DoNotOptimize(ConversationRelator::chatWords(chat));
@@ -321,6 +325,7 @@ void LargePaletteChats(benchmark::State& state) {
   state.counters["mainJoinedMs"] = joining / iterations * 1000;
   state.counters["makeEntriesMs"] = making * 1000;
   state.counters["relatorWordsMs"] = relating * 1000;
+  state.counters["staleCheckMs"] = checking * 1000;
   state.counters["textMB"] = static_cast<double>(textBytes) / 1e6;
   state.counters["keptWordsMB"] = static_cast<double>(keptBytes) / 1e6;
   state.counters["xJoinedText"] = fromEntries / (fromText + joining);
