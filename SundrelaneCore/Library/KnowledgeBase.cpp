@@ -269,8 +269,9 @@ Page KnowledgeBase::read(const PageID& id) const {
 }
 
 Page KnowledgeBase::pageOfText(std::string_view text, const PageID& id, std::optional<FileTime> fileTime) {
-  const std::string fallbackTitle = Page::headingTitle(text).value_or(id.slug());
-  Page page = Page::parse(text, fallbackTitle);
+  const std::optional<std::string> heading = Page::headingTitle(text);
+  const std::string_view slug = id.components.empty() ? std::string_view() : std::string_view(id.components.back());
+  Page page = Page::parse(text, heading ? std::string_view(*heading) : slug);
   if (fileTime) {
     const Date time = std::chrono::floor<Date::duration>(*fileTime);
     if (page.created == Date{}) page.created = time;
