@@ -749,6 +749,57 @@ void KnowledgeBase::ScanPass::settle(Batch& batch, const FolderHandle& shared, s
   }
 }
 
+// Every page decided in the order it was met. A cache too small for the pages met is sized for them at
+// once: grown entry by entry, it would hash every path again at each doubling. (Sizing one that is large
+// enough could pick another bucket count and hash them all again.)
+void KnowledgeBase::takeOutcomes(ScanPass& pass) {
+  using Freshness = ScanPass::Freshness;
+  std::size_t met = 0;
+  for (const ScanPass::Batch& batch : pass.batches) met += batch.candidates.size();
+  if (static_cast<float>(met) > static_cast<float>(scanCache_.bucket_count()) * scanCache_.max_load_factor())
+    scanCache_.reserve(met);
+  for (ScanPass::Batch& batch : pass.batches)
+    for (std::size_t index = 0; index < batch.candidates.size(); ++index) {
+      ScanPass::Outcome& outcome = batch.outcomes[index];
+      const std::string_view relative = batch.relative(batch.candidates[index]);
+      if (outcome.freshness == Freshness::unchanged) {
+        outcome.cached->second.lastScan = pass.number;
+        pass.usable.push_back(outcome.cached);
+        continue;
+      }
+      if (outcome.freshness == Freshness::link) {
+        pass.skip(relative, SkippedFile::Reason::symbolicLink);
+        continue;
+      }
+      if (outcome.failure) std::rethrow_exception(outcome.failure);
+      if (outcome.turnedLink) {
+        pass.skip(relative, SkippedFile::Reason::symbolicLink);
+        continue;
+      }
+      const std::string_view base = relative.substr(0, relative.size() - 3);
+      if (!outcome.entry) {
+        if (outcome.cached != nullptr) {
+          eraseCached(scanCache_.find(base));
+          pass.cacheChanged = true;
+        }
+        pass.skip(relative, SkippedFile::Reason::unreadable);
+        continue;
+      }
+      ++pass.result.pagesRead;
+      CachedEntry fresh{outcome.modified, std::move(outcome.entry), pass.number, std::move(outcome.links)};
+      CacheNode* node = outcome.cached;
+      if (node != nullptr) {
+        forgetLinks(*node);
+        node->second = std::move(fresh);
+      } else {
+        node = &*scanCache_.emplace(std::string(base), std::move(fresh)).first;
+        pass.cacheChanged = true;
+      }
+      learnLinks(*node);
+      pass.usable.push_back(node);
+    }
+}
+
 LibraryScan KnowledgeBase::scanFolder() {
   lastScan_.reset();
   watch_.restart();
@@ -802,48 +853,7 @@ LibraryScan KnowledgeBase::scanFolder() {
   WorkerPool::shared().run(std::max(1u, std::thread::hardware_concurrency()) - 1, job);
   if (pass.walkFailure) std::rethrow_exception(pass.walkFailure);
 
-  // Every page decided in the order the walk met them.
-  using Freshness = ScanPass::Freshness;
-  for (ScanPass::Batch& batch : pass.batches)
-    for (std::size_t index = 0; index < batch.candidates.size(); ++index) {
-      ScanPass::Outcome& outcome = batch.outcomes[index];
-      const std::string_view relative = batch.relative(batch.candidates[index]);
-      if (outcome.freshness == Freshness::unchanged) {
-        outcome.cached->second.lastScan = pass.number;
-        pass.usable.push_back(outcome.cached);
-        continue;
-      }
-      if (outcome.freshness == Freshness::link) {
-        pass.skip(relative, SkippedFile::Reason::symbolicLink);
-        continue;
-      }
-      if (outcome.failure) std::rethrow_exception(outcome.failure);
-      if (outcome.turnedLink) {
-        pass.skip(relative, SkippedFile::Reason::symbolicLink);
-        continue;
-      }
-      const std::string_view base = relative.substr(0, relative.size() - 3);
-      if (!outcome.entry) {
-        if (outcome.cached != nullptr) {
-          eraseCached(scanCache_.find(base));
-          pass.cacheChanged = true;
-        }
-        pass.skip(relative, SkippedFile::Reason::unreadable);
-        continue;
-      }
-      ++pass.result.pagesRead;
-      CachedEntry fresh{outcome.modified, std::move(outcome.entry), pass.number, std::move(outcome.links)};
-      CacheNode* node = outcome.cached;
-      if (node != nullptr) {
-        forgetLinks(*node);
-        node->second = std::move(fresh);
-      } else {
-        node = &*scanCache_.emplace(std::string(base), std::move(fresh)).first;
-        pass.cacheChanged = true;
-      }
-      learnLinks(*node);
-      pass.usable.push_back(node);
-    }
+  takeOutcomes(pass);
 
   // Pages not met in this scan: deleted, renamed, turned into links or given names not allowed. Every
   // page met has its own entry, so there are none when the counts agree.

@@ -341,6 +341,9 @@ class KnowledgeBase {
 
   // The state of one scan; see KnowledgeBase.cpp.
   struct ScanPass;
+  // Takes what settling the pass's pages gave into the cache and the pass's result, in the order the pages
+  // were met: the cache nodes of the pages usable go to `pass.usable`.
+  void takeOutcomes(ScanPass& pass);
 
   // Walks the section folder depth-first, parents before their contents, skipping hidden names and never
   // entering links. `visit` returns false to stop the walk. Returns false when the walk cannot start.
