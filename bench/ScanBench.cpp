@@ -279,8 +279,8 @@ void WarmRescan(benchmark::State& state) {
   state.counters["xColdScan"] = rescans / coldScans;
 }
 
-// A rescan after one page was rewritten: the kernel's report of the change sends the scan over every
-// file's attributes again, and the page is read.
+// A rescan after one page was rewritten: the kernel's report of the change names the page, which alone is
+// read again.
 void RescanOneChanged(benchmark::State& state) {
   const Section& s = section(static_cast<int>(state.range(0)));
   KnowledgeBase kb(s.root());
