@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -189,10 +190,38 @@ double secondsOf(Work&& work) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double coldScanSeconds(const Section& s) {
-  KnowledgeBase kb(s.root());  // a fresh store: an empty cache
-  return secondsOf([&] { benchmark::DoNotOptimize(kb.scan()); });
+// The processor time every thread of the process spent meanwhile: on a loaded machine the elapsed time
+// varies with what else runs, this far less.
+double processSeconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
+
+struct Spent {
+  double elapsed = 0;
+  double processor = 0;
+
+  Spent& operator+=(const Spent& other) {
+    elapsed += other.elapsed;
+    processor += other.processor;
+    return *this;
+  }
+};
+
+template <class Work>
+Spent spentOn(Work&& work) {
+  const double processor = processSeconds();
+  const double elapsed = secondsOf(std::forward<Work>(work));
+  return {elapsed, processSeconds() - processor};
+}
+
+Spent coldScanSpent(const Section& s) {
+  KnowledgeBase kb(s.root());  // a fresh store: an empty cache
+  return spentOn([&] { benchmark::DoNotOptimize(kb.scan()); });
+}
+
+double coldScanSeconds(const Section& s) { return coldScanSpent(s).elapsed; }
 
 void PlainRead(benchmark::State& state) {
   const Section& s = section(static_cast<int>(state.range(0)));
@@ -211,21 +240,25 @@ void ParallelRead(benchmark::State& state) {
 }
 
 // Each iteration also times both plain reads, untimed for the benchmark, so that the ratios compare runs
-// made under the same load.
+// made under the same load. The processor time of all threads is compared too (cpuXParallelRead), with
+// the scan's per page (cpuMicrosPerPage): on a busy machine it shows what the elapsed times hide.
 void ColdScan(benchmark::State& state) {
   const Section& s = section(static_cast<int>(state.range(0)));
-  double scans = 0;
+  Spent scans;
   double plainReads = 0;
-  double parallelReads = 0;
+  Spent parallelReads;
   for (auto _ : state) {
     plainReads += secondsOf([&] { s.plainRead(); });
-    parallelReads += secondsOf([&] { s.parallelRead(); });
-    const double seconds = coldScanSeconds(s);
-    state.SetIterationTime(seconds);
-    scans += seconds;
+    parallelReads += spentOn([&] { s.parallelRead(); });
+    const Spent scan = coldScanSpent(s);
+    state.SetIterationTime(scan.elapsed);
+    scans += scan;
   }
-  state.counters["xPlainRead"] = scans / plainReads;
-  state.counters["xParallelRead"] = scans / parallelReads;
+  state.counters["xPlainRead"] = scans.elapsed / plainReads;
+  state.counters["xParallelRead"] = scans.elapsed / parallelReads.elapsed;
+  state.counters["cpuXParallelRead"] = scans.processor / parallelReads.processor;
+  state.counters["cpuMicrosPerPage"] =
+      scans.processor * 1e6 / static_cast<double>(state.iterations() * state.range(0));
 }
 
 // Each iteration also times a cold scan, untimed for the benchmark, for the ratio.
@@ -246,8 +279,8 @@ void WarmRescan(benchmark::State& state) {
   state.counters["xColdScan"] = rescans / coldScans;
 }
 
-// A rescan after one page was rewritten: the kernel's report of the change sends the scan over every
-// file's attributes again, and the page is read.
+// A rescan after one page was rewritten: the kernel's report of the change names the page, which alone is
+// read again.
 void RescanOneChanged(benchmark::State& state) {
   const Section& s = section(static_cast<int>(state.range(0)));
   KnowledgeBase kb(s.root());

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <deque>
 #include <exception>
+#include <map>
 #include <mutex>
 #include <numeric>
 #include <system_error>
@@ -269,8 +270,9 @@ Page KnowledgeBase::read(const PageID& id) const {
 }
 
 Page KnowledgeBase::pageOfText(std::string_view text, const PageID& id, std::optional<FileTime> fileTime) {
-  const std::string fallbackTitle = Page::headingTitle(text).value_or(id.slug());
-  Page page = Page::parse(text, fallbackTitle);
+  const std::optional<std::string> heading = Page::headingTitle(text);
+  const std::string_view slug = id.components.empty() ? std::string_view() : std::string_view(id.components.back());
+  Page page = Page::parse(text, heading ? std::string_view(*heading) : slug);
   if (fileTime) {
     const Date time = std::chrono::floor<Date::duration>(*fileTime);
     if (page.created == Date{}) page.created = time;
@@ -329,7 +331,7 @@ std::set<PageID> KnowledgeBase::pagesContaining(std::string_view term) const {
 
 std::vector<PageID> KnowledgeBase::backlinks(const PageID& target) {
   const std::lock_guard lock(mutex_);
-  if (!lastScanHolds()) scanFolder();
+  if (!updateLastScan()) scanFolder();
   if (!linksIndexed_) indexLinks();
   std::vector<PageID> sources;
   const auto linking = linkedFrom_.find(target.slug());
@@ -559,9 +561,9 @@ void KnowledgeBase::indexLinks() {
 
 LibraryScan KnowledgeBase::scan() {
   const std::lock_guard lock(mutex_);
-  if (lastScanHolds()) {
+  if (const std::optional<int> pagesRead = updateLastScan()) {
     LibraryScan result = *lastScan_;
-    result.pagesRead = 0;
+    result.pagesRead = *pagesRead;
     result.scannedAt = currentDate();
     return result;
   }
@@ -571,19 +573,24 @@ LibraryScan KnowledgeBase::scan() {
 // The kernel tells what changed in the section's folders since the last scan. Nothing: that scan is still
 // the answer, and no file is looked at. Changed pages lose their cache entries, so they are read again even
 // when their modification time was put back.
-bool KnowledgeBase::lastScanHolds() {
-  if (!lastScan_) return false;
+std::optional<int> KnowledgeBase::updateLastScan() {
+  if (!lastScan_) return std::nullopt;
   const std::optional<std::vector<std::string>> changed = watch_.changes();
-  if (changed && changed->empty()) return true;
-  if (changed)
-    for (const std::string& path : *changed) {
-      if (!path.ends_with(".md")) continue;
-      if (const auto found = scanCache_.find(std::string_view(path).substr(0, path.size() - 3)); found != scanCache_.end()) {
-        eraseCached(found);
-        scanOrder_.clear();  // it may point at the entry gone
-      }
+  if (changed && changed->empty()) return 0;
+  if (!changed) return std::nullopt;
+  if (const std::optional<int> pagesRead = rescanChanged(*changed)) return pagesRead;
+  dropChanged(*changed);
+  return std::nullopt;
+}
+
+void KnowledgeBase::dropChanged(const std::vector<std::string>& changed) {
+  for (const std::string& path : changed) {
+    if (!path.ends_with(".md")) continue;
+    if (const auto found = scanCache_.find(std::string_view(path).substr(0, path.size() - 3)); found != scanCache_.end()) {
+      eraseCached(found);
+      scanOrder_.clear();  // it may point at the entry gone
     }
-  return false;
+  }
 }
 
 struct KnowledgeBase::ScanPass::Worker {
@@ -748,6 +755,192 @@ void KnowledgeBase::ScanPass::settle(Batch& batch, const FolderHandle& shared, s
   }
 }
 
+// Every page decided in the order it was met. A cache too small for the pages met is sized for them at
+// once: grown entry by entry, it would hash every path again at each doubling. (Sizing one that is large
+// enough could pick another bucket count and hash them all again.)
+void KnowledgeBase::takeOutcomes(ScanPass& pass) {
+  using Freshness = ScanPass::Freshness;
+  std::size_t met = 0;
+  for (const ScanPass::Batch& batch : pass.batches) met += batch.candidates.size();
+  if (static_cast<float>(met) > static_cast<float>(scanCache_.bucket_count()) * scanCache_.max_load_factor())
+    scanCache_.reserve(met);
+  for (ScanPass::Batch& batch : pass.batches)
+    for (std::size_t index = 0; index < batch.candidates.size(); ++index) {
+      ScanPass::Outcome& outcome = batch.outcomes[index];
+      const std::string_view relative = batch.relative(batch.candidates[index]);
+      if (outcome.freshness == Freshness::unchanged) {
+        outcome.cached->second.lastScan = pass.number;
+        pass.usable.push_back(outcome.cached);
+        continue;
+      }
+      if (outcome.freshness == Freshness::link) {
+        pass.skip(relative, SkippedFile::Reason::symbolicLink);
+        continue;
+      }
+      if (outcome.failure) std::rethrow_exception(outcome.failure);
+      if (outcome.turnedLink) {
+        pass.skip(relative, SkippedFile::Reason::symbolicLink);
+        continue;
+      }
+      const std::string_view base = relative.substr(0, relative.size() - 3);
+      if (!outcome.entry) {
+        if (outcome.cached != nullptr) {
+          eraseCached(scanCache_.find(base));
+          pass.cacheChanged = true;
+        }
+        pass.skip(relative, SkippedFile::Reason::unreadable);
+        continue;
+      }
+      ++pass.result.pagesRead;
+      CachedEntry fresh{outcome.modified, std::move(outcome.entry), pass.number, std::move(outcome.links)};
+      CacheNode* node = outcome.cached;
+      if (node != nullptr) {
+        forgetLinks(*node);
+        node->second = std::move(fresh);
+      } else {
+        node = &*scanCache_.emplace(std::string(base), std::move(fresh)).first;
+        pass.cacheChanged = true;
+      }
+      learnLinks(*node);
+      pass.usable.push_back(node);
+    }
+}
+
+// A change the watch reports is followed entry by entry while it touches files alone: each entry named is
+// looked at as the walk would meet it, and a page file is read afresh. A folder's own change, or an entry
+// that is a folder or may have been one, is left to a scan of the whole section, which watches the
+// folders anew. Everything is looked at before anything is changed, so that leaving it changes nothing.
+std::optional<int> KnowledgeBase::rescanChanged(const std::vector<std::string>& changed) {
+  if (scanOrder_.size() != lastScan_->pages.size()) return std::nullopt;
+  const auto firstAtOrAfter = [&](std::string_view key) {
+    return std::lower_bound(scanOrder_.begin(), scanOrder_.end(), key,
+                            [](const CacheNode* node, std::string_view k) { return node->first < k; });
+  };
+  const auto skippedAtOrAfter = [&](std::string_view path) {
+    std::vector<SkippedFile>& skipped = lastScan_->skipped;
+    return std::lower_bound(skipped.begin(), skipped.end(), path,
+                            [](const SkippedFile& file, std::string_view p) { return file.path < p; });
+  };
+
+  // The entries by folder path ("" or ending in "/"), each folder opened once.
+  std::map<std::string_view, std::vector<std::string_view>> byFolder;
+  for (const std::string& path : changed) {
+    if (path.empty() || path.ends_with('/')) return std::nullopt;  // a folder itself
+    const std::size_t slash = path.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    byFolder[std::string_view(path).substr(0, nameStart)].push_back(std::string_view(path).substr(nameStart));
+  }
+
+  // A page-like entry, as the walk would take it now.
+  struct Seen {
+    std::string relative;
+    std::optional<SkippedFile::Reason> skip;
+    bool read = false;  // neither skipped nor gone: a page to read
+  };
+  struct Folder {
+    std::shared_ptr<const FolderHandle> handle;
+    std::vector<Seen> entries;
+    bool holdsTemporary = false;
+  };
+  std::vector<Folder> folders;
+  try {
+    for (const auto& [path, names] : byFolder) {
+      std::vector<std::string> components;
+      for (std::size_t start = 0; start < path.size();) {
+        const std::size_t slash = path.find('/', start);
+        components.emplace_back(path.substr(start, slash - start));
+        start = slash + 1;
+      }
+      Folder& folder = folders.emplace_back();
+      folder.handle = std::make_shared<const FolderHandle>(FolderHandle::open(root_, components, /*create=*/false));
+      for (const std::string_view name : names) {
+        const std::optional<struct stat> info = folder.handle->status(name);
+        if (isHidden(name)) {
+          folder.holdsTemporary = folder.holdsTemporary || (info && name.starts_with(Files::temporaryPrefix));
+          continue;
+        }
+        Seen seen{std::string(path) + std::string(name), std::nullopt, false};
+        if (info && S_ISDIR(info->st_mode)) return std::nullopt;
+        if (!info) {
+          // Gone, it may have been a folder: a page or skipped file below it says so.
+          const std::string below = seen.relative + "/";
+          const auto page = firstAtOrAfter(below);
+          const auto skipped = skippedAtOrAfter(below);
+          if ((page != scanOrder_.end() && (*page)->first.starts_with(below)) ||
+              (skipped != lastScan_->skipped.end() && skipped->path.starts_with(below)))
+            return std::nullopt;
+        }
+        const std::string_view extension = extensionOf(name);
+        if (!isMarkdownInAnyCase(extension)) continue;
+        const std::string_view base = std::string_view(seen.relative).substr(0, seen.relative.size() - extension.size() - 1);
+        if (info) {
+          if (S_ISLNK(info->st_mode))
+            seen.skip = SkippedFile::Reason::symbolicLink;
+          else if (extension != "md" || !PageID::isValidPath(base))
+            seen.skip = SkippedFile::Reason::nameNotAllowed;
+          else
+            seen.read = true;
+        }
+        folder.entries.push_back(std::move(seen));
+      }
+    }
+  } catch (const SafeFileWriteError&) {
+    return std::nullopt;
+  }
+
+  try {
+    ScanPass pass;
+    pass.number = ++scanCount_;
+    pass.keepLinks = linksIndexed_;
+    pass.cache = &scanCache_;
+    std::vector<SkippedFile> skips;
+    std::size_t folderNumber = 0;
+    for (const Folder& folder : folders) {
+      ScanPass::Batch batch{folder.handle, folderNumber++, {}, {}, {}, 0, 0};
+      for (const Seen& seen : folder.entries) {
+        // What the last scan had at this path goes; what is there now comes back below.
+        if (const auto found = skippedAtOrAfter(seen.relative);
+            found != lastScan_->skipped.end() && found->path == seen.relative)
+          lastScan_->skipped.erase(found);
+        const std::string_view base = std::string_view(seen.relative).substr(0, seen.relative.size() - 3);
+        if (const auto found = seen.relative.ends_with(".md") ? scanCache_.find(base) : scanCache_.end();
+            found != scanCache_.end()) {
+          const auto at = firstAtOrAfter(base);
+          lastScan_->pages.erase(lastScan_->pages.begin() + (at - scanOrder_.begin()));
+          scanOrder_.erase(at);
+          eraseCached(found);
+        }
+        if (seen.skip) skips.push_back({seen.relative, *seen.skip});
+        if (seen.read) batch.add(seen.relative);
+      }
+      if (batch.candidates.empty()) continue;
+      batch.outcomes.resize(batch.candidates.size());
+      ScanPass::Worker worker;
+      pass.settle(batch, *folder.handle, 0, batch.candidates.size(), worker);
+      pass.batches.push_back(std::move(batch));
+    }
+    takeOutcomes(pass);
+
+    for (const CacheNode* node : pass.usable) {
+      const auto at = firstAtOrAfter(node->first);
+      lastScan_->pages.insert(lastScan_->pages.begin() + (at - scanOrder_.begin()), node->second.entry);
+      scanOrder_.insert(at, node);
+    }
+    skips.insert(skips.end(), pass.result.skipped.begin(), pass.result.skipped.end());
+    for (SkippedFile& skip : skips) lastScan_->skipped.insert(skippedAtOrAfter(skip.path), std::move(skip));
+    // Page writes that were cut short leave their temporary files here, as the walk finds them.
+    for (const Folder& folder : folders)
+      if (folder.holdsTemporary) Files::removeStaleTemporariesAt(folder.handle->descriptor());
+    return pass.result.pagesRead;
+  } catch (...) {
+    // Half done: the next scan reads the whole section, and the pages reported changed afresh.
+    lastScan_.reset();
+    scanOrder_.clear();
+    dropChanged(changed);
+    throw;
+  }
+}
+
 LibraryScan KnowledgeBase::scanFolder() {
   lastScan_.reset();
   watch_.restart();
@@ -801,48 +994,7 @@ LibraryScan KnowledgeBase::scanFolder() {
   WorkerPool::shared().run(std::max(1u, std::thread::hardware_concurrency()) - 1, job);
   if (pass.walkFailure) std::rethrow_exception(pass.walkFailure);
 
-  // Every page decided in the order the walk met them.
-  using Freshness = ScanPass::Freshness;
-  for (ScanPass::Batch& batch : pass.batches)
-    for (std::size_t index = 0; index < batch.candidates.size(); ++index) {
-      ScanPass::Outcome& outcome = batch.outcomes[index];
-      const std::string_view relative = batch.relative(batch.candidates[index]);
-      if (outcome.freshness == Freshness::unchanged) {
-        outcome.cached->second.lastScan = pass.number;
-        pass.usable.push_back(outcome.cached);
-        continue;
-      }
-      if (outcome.freshness == Freshness::link) {
-        pass.skip(relative, SkippedFile::Reason::symbolicLink);
-        continue;
-      }
-      if (outcome.failure) std::rethrow_exception(outcome.failure);
-      if (outcome.turnedLink) {
-        pass.skip(relative, SkippedFile::Reason::symbolicLink);
-        continue;
-      }
-      const std::string_view base = relative.substr(0, relative.size() - 3);
-      if (!outcome.entry) {
-        if (outcome.cached != nullptr) {
-          eraseCached(scanCache_.find(base));
-          pass.cacheChanged = true;
-        }
-        pass.skip(relative, SkippedFile::Reason::unreadable);
-        continue;
-      }
-      ++pass.result.pagesRead;
-      CachedEntry fresh{outcome.modified, std::move(outcome.entry), pass.number, std::move(outcome.links)};
-      CacheNode* node = outcome.cached;
-      if (node != nullptr) {
-        forgetLinks(*node);
-        node->second = std::move(fresh);
-      } else {
-        node = &*scanCache_.emplace(std::string(base), std::move(fresh)).first;
-        pass.cacheChanged = true;
-      }
-      learnLinks(*node);
-      pass.usable.push_back(node);
-    }
+  takeOutcomes(pass);
 
   // Pages not met in this scan: deleted, renamed, turned into links or given names not allowed. Every
   // page met has its own entry, so there are none when the counts agree.

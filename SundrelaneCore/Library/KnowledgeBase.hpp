@@ -324,9 +324,18 @@ class KnowledgeBase {
   // Whether the page holds a page with that fingerprint; false when it is missing, refused or unreadable.
   bool holdsFingerprint(const PageID& id, std::string_view fingerprint) const;
 
-  // Whether the last scan's result still holds: the folder watch reports no change since. Drops the cache
-  // entries of the pages it reports changed.
-  bool lastScanHolds();
+  // Brings the last scan's result up to date with what the folder watch reports changed since: as it is
+  // when nothing changed, else by rereading only the entries the watch names (rescanChanged). Gives the
+  // number of pages read; nothing when there is no last scan or the section must be scanned whole, having
+  // dropped the cache entries of the pages the watch reports changed.
+  std::optional<int> updateLastScan();
+  // Reads the entries at the paths `changed` (as FolderWatch::changes gives them) into the cache and the
+  // last scan's result, as a scan of the whole section would find them. Gives the number of pages read;
+  // nothing, having changed neither, when a change is one it does not follow: a folder made, removed,
+  // moved or changed, or one that cannot be opened.
+  std::optional<int> rescanChanged(const std::vector<std::string>& changed);
+  // Drops the cache entries of the pages at the paths `changed`, so that they are read again.
+  void dropChanged(const std::vector<std::string>& changed);
   // Reads the whole section as `scan` describes, without asking the watch first; keeps the result.
   LibraryScan scanFolder();
   // Every change of the scan cache goes through these, so that the link index, once made, follows it.
@@ -341,6 +350,9 @@ class KnowledgeBase {
 
   // The state of one scan; see KnowledgeBase.cpp.
   struct ScanPass;
+  // Takes what settling the pass's pages gave into the cache and the pass's result, in the order the pages
+  // were met: the cache nodes of the pages usable go to `pass.usable`.
+  void takeOutcomes(ScanPass& pass);
 
   // Walks the section folder depth-first, parents before their contents, skipping hidden names and never
   // entering links. `visit` returns false to stop the walk. Returns false when the walk cannot start.

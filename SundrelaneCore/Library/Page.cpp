@@ -113,7 +113,7 @@ std::vector<std::string> parseList(std::string_view value) {
 
   std::vector<std::string> tags;
   for (const std::string& raw : items) {
-    std::string tag = unquote(Text::trimWhitespace(raw));
+    std::string tag = unquote(Text::trimWhitespaceView(raw));
     if (!tag.empty()) tags.push_back(std::move(tag));
   }
   return tags;
@@ -132,8 +132,8 @@ std::string withLineFeeds(std::string_view text) {
 void readHeaderLine(std::string_view line, Page& page) {
   const std::size_t colon = line.find(':');
   if (colon == std::string_view::npos) return;
-  const std::string key = Text::trimWhitespace(line.substr(0, colon));
-  const std::string value = Text::trimWhitespace(line.substr(colon + 1));
+  const std::string_view key = Text::trimWhitespaceView(line.substr(0, colon));
+  const std::string_view value = Text::trimWhitespaceView(line.substr(colon + 1));
   if (key == "title") {
     page.title = unquote(value);
   } else if (key == "tags") {

@@ -1,5 +1,6 @@
 #include "Library/PageID.hpp"
 
+#include <algorithm>
 #include <ostream>
 
 #include "Library/KBError.hpp"
@@ -57,6 +58,7 @@ bool PageID::isValidPath(std::string_view path) noexcept {
 std::optional<PageID> PageID::validated(std::string_view path) {
   if (!isValidPath(path)) return std::nullopt;
   PageID id;
+  id.components.reserve(static_cast<std::size_t>(std::count(path.begin(), path.end(), '/')) + 1);
   forEachComponent(path, [&](std::string_view component) {
     id.components.emplace_back(component);
     return true;

@@ -95,19 +95,30 @@ std::size_t offsetBeforeLastCharacters(std::string_view text, std::size_t count)
   return offset == icu::BreakIterator::DONE ? 0 : static_cast<std::size_t>(offset);
 }
 
+// The scalars of `text` outside `inSet` from the first to the last, as a view into it. Only the last
+// such scalar's end needs finding from the back: an ASCII byte is a scalar of its own wherever it stands
+// (no ill-formed sequence takes one in), so when the last byte outside the set is ASCII the middle is
+// never decoded; otherwise the rest is walked forwards, as the decoding reads it.
 template <typename InSet>
-std::string trim(std::string_view text, InSet inSet) {
-  std::size_t begin = text.size();
-  std::size_t end = 0;
+std::string_view trimmed(std::string_view text, InSet inSet) noexcept {
   std::size_t offset = 0;
+  std::size_t begin = text.size();
   while (offset < text.size()) {
     const std::size_t start = offset;
     if (!inSet(nextScalar(text, offset))) {
-      begin = std::min(begin, start);
-      end = offset;
+      begin = start;
+      break;
     }
   }
-  return begin < end ? std::string(text.substr(begin, end - begin)) : std::string();
+  if (begin == text.size()) return {};
+  const auto asciiAt = [&](std::size_t index) { return static_cast<unsigned char>(text[index]) < 0x80; };
+  std::size_t last = text.size();
+  while (last > offset && asciiAt(last - 1) && inSet(static_cast<char32_t>(text[last - 1]))) --last;
+  if (asciiAt(last - 1)) return text.substr(begin, last - begin);
+  std::size_t end = offset;
+  while (offset < text.size())
+    if (!inSet(nextScalar(text, offset))) end = offset;
+  return text.substr(begin, end - begin);
 }
 
 // Maps the whole text with the root locale's full case mappings, so context-dependent ones apply (a
@@ -393,9 +404,13 @@ bool isControlOrFormat(char32_t scalar) noexcept {
 
 // ---- Trimming ----
 
-std::string trimWhitespace(std::string_view text) { return trim(text, isWhitespace); }
+std::string_view trimWhitespaceView(std::string_view text) noexcept { return trimmed(text, isWhitespace); }
 
-std::string trimWhitespaceAndNewlines(std::string_view text) { return trim(text, isWhitespaceOrNewline); }
+std::string trimWhitespace(std::string_view text) { return std::string(trimWhitespaceView(text)); }
+
+std::string trimWhitespaceAndNewlines(std::string_view text) {
+  return std::string(trimmed(text, isWhitespaceOrNewline));
+}
 
 // ---- Case, normalisation, folding ----
 

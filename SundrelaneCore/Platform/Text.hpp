@@ -154,6 +154,8 @@ bool isControlOrFormat(char32_t scalar) noexcept;
 // ---- Trimming (by scalar, at both ends) ----
 
 std::string trimWhitespace(std::string_view text);
+// The same piece of `text`, as a view into it.
+std::string_view trimWhitespaceView(std::string_view text) noexcept;
 std::string trimWhitespaceAndNewlines(std::string_view text);
 
 // ---- Case, normalisation, folding ----

@@ -13,6 +13,7 @@
 #include "Library/KnowledgeBase.hpp"
 #include "Library/LibraryScan.hpp"
 #include "Library/SafeFileWrite.hpp"
+#include "Platform/Files.hpp"
 #include "core/Library/LibraryTestSupport.hpp"
 #include "support/TempDir.hpp"
 
@@ -417,6 +418,91 @@ TEST(LibraryScan, AWatchedSectionRescansOnlyWhenSomethingChanged) {
     ASSERT_EQ(later.pages.size(), 2u) << body;
     EXPECT_EQ(later.pages[0]->body, body + "\n");
     EXPECT_EQ(kb.scan().pagesRead, 0) << body;
+  }
+}
+
+// A rescan after the watch reported changes reads only the entries it names, unless a folder changed: in
+// every case it must give what a whole scan of the section by a fresh store gives, the backlinks
+// included, reading only the pages that changed. The steps follow each other on one section.
+TEST(LibraryScan, ARescanOfWhatTheWatchReportedGivesWhatAWholeScanGives) {
+  if (!canWatchFolders()) GTEST_SKIP() << "this system offers no folder watching";
+  TempDir temp;
+  const auto page = [](int i, std::string_view extra = "") {
+    return pageText("Page " + std::to_string(i), {}, "See [[page-" + std::to_string((i + 1) % 6) + "]]" + std::string(extra));
+  };
+  for (int i = 0; i < 6; ++i) writeText(temp / (i % 2 == 0 ? "" : "topic/") / ("page-" + std::to_string(i) + ".md"), page(i));
+  writeText(temp / "other/page-9.md", page(9));
+  KnowledgeBase kb(temp.path());
+  ASSERT_EQ(kb.scan().pagesRead, 7);
+  kb.backlinks(PageID::fromPath("page-1"));  // the link index is kept from here on
+
+  const fs::path stale = temp / "topic" / (std::string(Files::temporaryPrefix) + "left-behind");
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+    int reads;
+  };
+  const std::vector<Step> steps = {
+      {"a page edited", [&] { writeText(temp / "page-0.md", page(0, " and more.")); }, 1},
+      {"a page edited, its time put back",
+       [&] {
+         const struct timespec before = modificationTime(temp / "topic/page-1.md");
+         writeText(temp / "topic/page-1.md", page(1, " changed"));
+         setModificationTime(temp / "topic/page-1.md", before);
+       },
+       1},
+      {"a page added", [&] { writeText(temp / "topic/page-7.md", page(7)); }, 1},
+      {"a page deleted", [&] { fs::remove(temp / "page-2.md"); }, 0},
+      {"a page renamed", [&] { fs::rename(temp / "topic/page-3.md", temp / "topic/page-33.md"); }, 1},
+      {"a page turned into a link", [&] {
+         fs::remove(temp / "page-4.md");
+         fs::create_symlink(temp / "page-0.md", temp / "page-4.md");
+       }, 0},
+      {"a link turned back into a page", [&] {
+         fs::remove(temp / "page-4.md");
+         writeText(temp / "page-4.md", page(4));
+       }, 1},
+      {"a page made unreadable", [&] { writeText(temp / "topic/page-5.md", "caf\xe9"); }, 0},
+      {"an unreadable page mended", [&] { writeText(temp / "topic/page-5.md", page(5)); }, 1},
+      {"files with names not allowed", [&] {
+         writeText(temp / "topic/Bad Name.md", page(8));
+         writeText(temp / "shout.MD", page(8));
+       }, 0},
+      {"a name not allowed renamed to one allowed", [&] { fs::rename(temp / "topic/Bad Name.md", temp / "topic/page-8.md"); }, 1},
+      {"a file that is no page, and a hidden page", [&] {
+         writeText(temp / "topic/notes.txt", "x");
+         writeText(temp / ".hidden.md", page(8));
+       }, 0},
+      {"a write cut short left its temporary file", [&] { writeText(stale, "half"); }, 0},
+      {"a page written by the store", [&] { kb.write(pageOf("Written", "To [[page-1]]"), PageID::fromPath("topic/written")); }, 1},
+      {"a folder made with a page", [&] { writeText(temp / "fresh/page-10.md", page(10)); }, 1},
+      {"a page turned into a folder", [&] {
+         fs::remove(temp / "topic/page-7.md");
+         writeText(temp / "topic/page-7.md/page-11.md", page(11));
+       }, 0},  // neither the folder nor what it holds is a page
+      {"a folder renamed", [&] { fs::rename(temp / "other", temp / "moved"); }, 1},
+      {"a folder removed", [&] { fs::remove_all(temp / "fresh"); }, 0},
+      {"several at once", [&] {
+         writeText(temp / "page-0.md", page(0, " again"));
+         fs::remove(temp / "topic/page-33.md");
+         writeText(temp / "moved/page-12.md", page(12));
+       }, 2},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    const LibraryScan rescan = kb.scan();
+    EXPECT_EQ(rescan.pagesRead, step.reads) << step.name;
+    EXPECT_FALSE(fs::exists(stale)) << step.name;  // removed as the walk removes it
+    KnowledgeBase fresh(temp.path());
+    LibraryScan expected = fresh.scan();
+    expected.pagesRead = rescan.pagesRead;
+    expected.scannedAt = rescan.scannedAt;
+    EXPECT_EQ(rescan, expected) << step.name;
+    for (int i = 0; i < 6; ++i) {
+      const PageID target = PageID::fromPath("page-" + std::to_string(i));
+      EXPECT_EQ(kb.backlinks(target), fresh.backlinks(target)) << step.name << ": " << target;
+    }
+    EXPECT_EQ(kb.scan().pagesRead, 0) << step.name;
   }
 }
 

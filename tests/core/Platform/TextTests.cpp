@@ -309,10 +309,23 @@ TEST(Text, TrimsWhiteSpaceAndLineBreaksByScalar) {
       {" e\u0301 ", "e\u0301", "e\u0301"},
       {"\u00A0😀\u00A0", "😀", "😀"},
       {" \xFF ", "\xFF", "\xFF"},
+      {"a\u2000", "a", "a"},
+      {" a \u00A0b\t", "a \u00A0b", "a \u00A0b"},
+      // A cut-off sequence or a lone continuation byte reads as U+FFFD, which is no white space.
+      {"\xE2\x80 a\xE2\x80 ", "\xE2\x80 a\xE2\x80", "\xE2\x80 a\xE2\x80"},
+      {"\t\xC2", "\xC2", "\xC2"},
+      {"\n\x85 ", "\n\x85", "\x85"},
+      {"x\xE2\x80\x80\xE2\x80", "x\xE2\x80\x80\xE2\x80", "x\xE2\x80\x80\xE2\x80"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Text::trimWhitespace(c.text), c.whitespace) << c.text;
     EXPECT_EQ(Text::trimWhitespaceAndNewlines(c.text), c.whitespaceAndNewlines) << c.text;
+    // The view is the same piece of the text itself.
+    const std::string_view text = c.text;
+    const std::string_view view = Text::trimWhitespaceView(text);
+    EXPECT_EQ(view, c.whitespace) << c.text;
+    EXPECT_TRUE(view.empty() || (view.data() >= text.data() && view.data() + view.size() <= text.data() + text.size()))
+        << c.text;
   }
 }
 
