@@ -10,8 +10,6 @@
 //   against reading every chat file on as many threads (xParallelRead; goal under 150 ms at scale 10).
 // - LargePaletteIndex: the palette's index of the pages, a tenth as many chats and notes, against a
 //   lower-case copy of all their text (xLowerCopy; goal under 300 ms at scale 10).
-// - LargePaletteChats: the palette's index of the open chats from their kept entries, against building it
-//   from every chat's joined text (xJoinedText).
 //
 // The data is made once per scale in the temporary folder and removed at exit; the page cache is warm.
 #include <benchmark/benchmark.h>
@@ -32,7 +30,6 @@
 #include "Palette/PaletteIndex.hpp"
 #include "Palette/PaletteSearch.hpp"
 #include "Platform/Files.hpp"
-#include "Retrieval/ChatWordIndex.hpp"
 
 namespace {
 
@@ -269,67 +266,5 @@ void LargePaletteIndex(benchmark::State& state) {
   state.counters["xLowerCopy"] = builds / copies;
 }
 BENCHMARK(LargePaletteIndex)->Arg(1)->Arg(10)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1);
-
-// The palette's index of the open chats alone, as the app builds it from the chats' entries (made
-// beforehand on the thread pool with the related chats' words), against building it from every chat's
-// joined text as the palette's chat source did (xJoinedText). The main thread's part of each (handing
-// the entries over / joining the text) is counted apart, and so is the one pass that makes the entries
-// (on the worker pool, from the parts the app hands it).
-void LargePaletteChats(benchmark::State& state) {
-  const int scale = static_cast<int>(state.range(0));
-  Chats& c = chats(scale);
-  const std::vector<Conversation> open = TranscriptStore(c.transcripts, c.box).list();
-  std::vector<const Conversation*> among;
-  for (const Conversation& chat : open) among.push_back(&chat);
-  ChatWordIndex index;
-  const double making = secondsOf([&] {
-    std::vector<Conversation> parts;
-    for (const std::size_t i : index.stale(open)) parts.push_back(ChatWordIndex::comparedPart(open[i]));
-    for (ChatWordIndex::Entry& entry : ChatWordIndex::madeAll(parts)) index.put(std::move(entry));
-  });
-  // Finding the changed chats, which a list change costs the main thread before words are brought up.
-  const double checking = secondsOf([&] {
-    if (!index.stale(open).empty()) std::abort();
-  });
-  // What the same pass made before the entries held the palette's part: the related chats' words alone.
-  const double relating = secondsOf([&] {
-    for (const Conversation& chat : open) benchmark::DoNotOptimize(ConversationRelator::chatWords(chat));
-  });
-  const auto build = [](const std::vector<PaletteSearch::ConversationEntry>& entries) {
-    if (PaletteIndex(PaletteSearch::candidates(entries, {}, {}, PaletteSearch::Bodies::words)).size() != entries.size())
-      std::abort();
-  };
-  double fromEntries = 0, fromText = 0, handing = 0, joining = 0;
-  for (auto _ : state) {
-    std::vector<PaletteSearch::ConversationEntry> texts;
-    joining += secondsOf([&] {
-      for (const Conversation* chat : among) texts.push_back(PaletteSearch::conversationEntry(*chat));
-    });
-    fromText += secondsOf([&] { build(texts); });
-    texts = {};
-    std::optional<std::vector<PaletteSearch::ConversationEntry>> entries;
-    const double seconds = secondsOf([&] {
-      handing += secondsOf([&] { entries = index.paletteEntries(among); });
-      build(*entries);
-    });
-    fromEntries += seconds;
-    state.SetIterationTime(seconds);
-  }
-  std::size_t textBytes = 0, keptBytes = 0;
-  for (const Conversation* chat : among) textBytes += PaletteSearch::conversationEntry(*chat).text.size();
-  const auto kept = index.paletteEntries(among);
-  for (const auto& entry : *kept) keptBytes += entry.words->size();
-  const auto iterations = static_cast<double>(state.iterations());
-  state.counters["chats"] = static_cast<double>(among.size());
-  state.counters["mainMs"] = handing / iterations * 1000;
-  state.counters["mainJoinedMs"] = joining / iterations * 1000;
-  state.counters["makeEntriesMs"] = making * 1000;
-  state.counters["relatorWordsMs"] = relating * 1000;
-  state.counters["staleCheckMs"] = checking * 1000;
-  state.counters["textMB"] = static_cast<double>(textBytes) / 1e6;
-  state.counters["keptWordsMB"] = static_cast<double>(keptBytes) / 1e6;
-  state.counters["xJoinedText"] = fromEntries / (fromText + joining);
-}
-BENCHMARK(LargePaletteChats)->Arg(1)->Arg(10)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1);
 
 }  // namespace

@@ -310,7 +310,8 @@ void RelatedConversationsByWords(benchmark::State& state) {
   const std::vector<Conversation> chats = relatedChats(random);
   const std::string text = kMessages.front().content + " " + sentence(random, 30);
   ChatWordIndex index;
-  for (const std::size_t i : index.stale(chats)) index.put(ChatWordIndex::made(chats[i]));
+  for (const std::size_t i : index.stale(chats))
+    index.put(ChatWordIndex::fingerprint(chats[i]), ConversationRelator::chatWords(chats[i]));
   std::vector<const Conversation*> among;
   for (const Conversation& chat : chats) among.push_back(&chat);
   const auto words = *index.entries(among);

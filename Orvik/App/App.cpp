@@ -939,8 +939,18 @@ void App::connectPalette() {
   AppModel& model = model_;
   NotesState& notes = *notes_;
   PaletteSources sources;
-  ChatsState& chats = *chats_;
-  sources.chats = [&chats] { return chats.paletteChats(); };
+  sources.chats = [&model] {
+    std::vector<PaletteSearch::ConversationEntry> chats;
+    for (const Conversation* chat : model.chats().searchableConversations()) {
+      std::string text;
+      for (const ChatMessage& message : chat->messages) {
+        if (!text.empty()) text += '\n';
+        text += message.content;
+      }
+      chats.push_back({chat->id, chat->title, chat->isIncognito == true, std::move(text)});
+    }
+    return chats;
+  };
   sources.chatIDs = [&model] {
     std::vector<Uuid> ids;
     for (const Conversation* chat : model.chats().searchableConversations()) ids.push_back(chat->id);

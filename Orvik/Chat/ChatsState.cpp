@@ -475,16 +475,6 @@ void ChatsState::relateChats() {
   }
 }
 
-std::vector<PaletteSearch::ConversationEntry> ChatsState::paletteChats() {
-  const std::vector<const Conversation*> among = searchableConversations();
-  if (updateChatWords())
-    if (auto entries = chatWords_.paletteEntries(among)) return std::move(*entries);
-  std::vector<PaletteSearch::ConversationEntry> entries;
-  entries.reserve(among.size());
-  for (const Conversation* chat : among) entries.push_back(PaletteSearch::conversationEntry(*chat));
-  return entries;
-}
-
 bool ChatsState::updateChatWords() {
   // Breaking this many chats into words takes no noticeable time.
   constexpr std::size_t kWordsHere = 32;
@@ -498,7 +488,8 @@ bool ChatsState::updateChatWords() {
     makeChatWords(std::move(parts));
     return false;
   }
-  for (const std::size_t i : stale) chatWords_.put(ChatWordIndex::made(conversations_[i]));
+  for (const std::size_t i : stale)
+    chatWords_.put(ChatWordIndex::fingerprint(conversations_[i]), ConversationRelator::chatWords(conversations_[i]));
   wordsAt_ = listChanges_;
   return true;
 }
@@ -506,13 +497,19 @@ bool ChatsState::updateChatWords() {
 QCoro::Task<> ChatsState::makeChatWords(std::vector<Conversation> parts) {
   makingWords_ = true;
   QPointer<ChatsState> self(this);
-  auto making = onPool([parts = std::move(parts)] { return ChatWordIndex::madeAll(parts); });
+  auto making = onPool([parts = std::move(parts)] {
+    std::vector<std::pair<std::uint64_t, ConversationRelator::ChatWords>> made;
+    made.reserve(parts.size());
+    for (const Conversation& part : parts)
+      made.emplace_back(ChatWordIndex::fingerprint(part), ConversationRelator::chatWords(part));
+    return made;
+  });
   auto made = co_await making;
   if (!self) co_return;
   makingWords_ = false;
   // Only want of memory fails here: no chats are shown as related until the next selection tries again.
   if (!made) co_return;
-  for (ChatWordIndex::Entry& entry : made.value()) chatWords_.put(std::move(entry));
+  for (auto& [fingerprint, words] : made.value()) chatWords_.put(fingerprint, std::move(words));
   // Chats changed meanwhile are found out of date and made again.
   relateChats();
 }

@@ -131,9 +131,6 @@ class ChatsState final : public QObject, public Chats {
   const std::vector<sundrelane::LockedChatHeader>& visibleLockedHeaders() const override;
   // The open chats search, the palette and the related chats may see: neither locked nor hidden.
   std::vector<const sundrelane::Conversation*> searchableConversations() const override;
-  // The palette's entries of those chats, in order: with their bodies prepared once the chats' words are
-  // made (on the thread pool), each with all its text until then.
-  std::vector<sundrelane::PaletteSearch::ConversationEntry> paletteChats();
 
   // What the lists follow of the rest (the App connects them): the open chat, and the lock state (which
   // chats are sealed, locked, hidden or revealed).

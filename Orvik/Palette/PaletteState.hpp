@@ -33,8 +33,7 @@ namespace orvik {
 // What the palette searches, read from the features that hold it. The App supplies each; one left empty
 // reads as nothing.
 struct PaletteSources {
-  // The chats the palette may show (neither locked nor hidden), each with all its messages' text or their
-  // words prepared beforehand.
+  // The chats the palette may show (neither locked nor hidden), each with all its messages' text.
   std::function<std::vector<sundrelane::PaletteSearch::ConversationEntry>()> chats;
   // The ids of those chats, without their text.
   std::function<std::vector<sundrelane::Uuid>()> chatIDs;

@@ -295,21 +295,6 @@ void SearchText::keepDistinctWords() {
   short_ = false;
 }
 
-SearchText SearchText::ofDistinctWords(std::string words) {
-  if (words.size() > UINT32_MAX) throw std::length_error("text too long to search");
-  SearchText text;
-  text.folded_ = std::move(words);
-  text.short_ = false;
-  std::size_t start = 0;
-  while (start < text.folded_.size()) {
-    std::size_t end = text.folded_.find(' ', start);
-    if (end == std::string::npos) end = text.folded_.size();
-    text.sorted_.push_back({static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end - start)});
-    start = end + 1;
-  }
-  return text;
-}
-
 const SearchText& SearchText::empty() noexcept {
   static const SearchText shared;
   return shared;

@@ -22,10 +22,6 @@ class SearchText {
   // The shared prepared empty text.
   static const SearchText& empty() noexcept;
 
-  // The prepared form that keepDistinctWords leaves, from its folded() text, so that a body cut to its
-  // words can be kept as one string and prepared again without folding it anew.
-  static SearchText ofDistinctWords(std::string words);
-
   // The words joined with single spaces: no leading, trailing or doubled spaces.
   const std::string& folded() const noexcept { return folded_; }
 

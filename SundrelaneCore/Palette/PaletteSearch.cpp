@@ -80,31 +80,6 @@ std::string PaletteSearch::pageID(const Uuid& section, const PageID& page) {
   return "p-" + section.string() + "-" + page.path();
 }
 
-PaletteSearch::ConversationEntry PaletteSearch::conversationEntry(const Conversation& chat) {
-  std::size_t size = 0;
-  for (const ChatMessage& message : chat.messages) size += message.content.size() + 1;
-  std::string text;
-  text.reserve(size);
-  for (const ChatMessage& message : chat.messages) {
-    if (!text.empty()) text += '\n';
-    text += message.content;
-  }
-  return {chat.id, chat.title, chat.isIncognito == true, std::move(text), nullptr};
-}
-
-PaletteSearch::ConversationEntry PaletteSearch::preparedConversation(const Conversation& chat) {
-  ConversationEntry entry = conversationEntry(chat);
-  entry.words = std::make_shared<const std::string>(bodyWords(entry.text));
-  entry.text = std::string();
-  return entry;
-}
-
-std::string PaletteSearch::bodyWords(std::string_view text) {
-  SearchText body(text);
-  body.keepDistinctWords();
-  return body.folded();
-}
-
 unsigned PaletteSearch::helpers(std::size_t items, std::size_t least) {
   const std::size_t threads =
       std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, std::max<std::size_t>(1, items / least));
@@ -129,12 +104,10 @@ std::vector<PaletteCandidate> PaletteSearch::candidates(const std::vector<Conver
     });
   for (const ConversationEntry& conversation : conversations)
     make.emplace_back([&conversation] {
-      const auto& words = conversation.words;
-      PaletteCandidate made(conversationID(conversation.id), Kind::conversation, "Conversations", conversation.title,
-                            conversation.isIncognito ? std::optional<std::string>("Incognito") : std::nullopt, {},
-                            words ? std::optional<std::string_view>("") : std::optional<std::string_view>(conversation.text));
-      if (words) made.bodyText = SearchText::ofDistinctWords(*words);
-      return made;
+      return PaletteCandidate(conversationID(conversation.id), Kind::conversation, "Conversations",
+                              conversation.title,
+                              conversation.isIncognito ? std::optional<std::string>("Incognito") : std::nullopt, {},
+                              conversation.text);
     });
   for (const SectionPages& section : sections)
     for (const auto& page : section.pages)

@@ -12,7 +12,6 @@
 #include "Notes/Note.hpp"
 #include "Palette/PaletteRanking.hpp"
 #include "Platform/Uuid.hpp"
-#include "Records/Conversation.hpp"
 
 namespace sundrelane {
 
@@ -55,23 +54,13 @@ struct PaletteResult {
 // Turns conversations, Library pages and notes into palette candidates, and ranks them for a query.
 // Pure functions; any thread.
 struct PaletteSearch {
-  // A conversation as the index sees it: `text` is all its messages joined with line feeds, or, when
-  // `words` is set, its body was prepared beforehand and `words` holds it: the folded() text that
-  // SearchText::keepDistinctWords leaves of `text` (bodyWords), shared so that handing it over copies nothing.
+  // A conversation as the index sees it: `text` is all its messages joined with line feeds.
   struct ConversationEntry {
     Uuid id;
     std::string title;
     bool isIncognito = false;
     std::string text;
-    std::shared_ptr<const std::string> words = nullptr;
   };
-  // The entry of `chat` with its text.
-  static ConversationEntry conversationEntry(const Conversation& chat);
-  // The entry of `chat` with its body prepared (`words`) and no text; it ranks as conversationEntry's
-  // does with Bodies::words.
-  static ConversationEntry preparedConversation(const Conversation& chat);
-  // The distinct words of `text` as a body prepared with Bodies::words keeps them.
-  static std::string bodyWords(std::string_view text);
 
   // The scanned pages of one Library section.
   struct SectionPages {
@@ -98,8 +87,7 @@ struct PaletteSearch {
   // The index: the notes in their page order (Note::ordered), then the conversations, then the pages section
   // by section, each with its texts prepared. Notes are titled by Note::title with the subtitle "Note";
   // conversations have the subtitle "Incognito" when incognito; pages have their section's name as subtitle
-  // and their tags as keywords. Every entry's body is its full text, prepared as `bodies` says (a
-  // conversation's prepared beforehand stays in the words form).
+  // and their tags as keywords. Every entry's body is its full text, prepared as `bodies` says.
   static std::vector<PaletteCandidate> candidates(const std::vector<ConversationEntry>& conversations,
                                                   const std::vector<SectionPages>& sections,
                                                   const std::vector<Note>& notes, Bodies bodies = Bodies::whole);

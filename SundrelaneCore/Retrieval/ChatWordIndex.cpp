@@ -6,27 +6,11 @@
 #include <unordered_set>
 #include <utility>
 
-#include "Platform/WorkerPool.hpp"
-
 namespace sundrelane {
 namespace {
 
 std::uint64_t mixed(std::uint64_t seed, std::uint64_t value) {
   return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
-}
-
-// `pick` of the entry of each of `among`, in order; nothing when one is missing.
-template <typename Entries, typename Pick>
-auto collected(const Entries& entries, const std::vector<const Conversation*>& among, Pick pick)
-    -> std::optional<std::vector<decltype(pick(entries.begin()->second))>> {
-  std::vector<decltype(pick(entries.begin()->second))> found;
-  found.reserve(among.size());
-  for (const Conversation* chat : among) {
-    const auto entry = entries.find(chat->id);
-    if (entry == entries.end()) return std::nullopt;
-    found.push_back(pick(entry->second));
-  }
-  return found;
 }
 
 }  // namespace
@@ -35,8 +19,9 @@ std::uint64_t ChatWordIndex::fingerprint(const Conversation& chat) {
   const std::hash<std::string_view> hash;
   std::uint64_t seed = chat.isIncognito.value_or(false) ? 1 : 2;
   seed = mixed(seed, hash(chat.title));
-  seed = mixed(seed, chat.messages.size());
-  for (const ChatMessage& message : chat.messages) seed = mixed(seed, hash(message.content));
+  const std::size_t count = std::min(ConversationRelator::comparedMessages, chat.messages.size());
+  seed = mixed(seed, count);
+  for (std::size_t i = 0; i < count; ++i) seed = mixed(seed, hash(chat.messages[i].content));
   return seed;
 }
 
@@ -45,20 +30,9 @@ Conversation ChatWordIndex::comparedPart(const Conversation& chat) {
   part.id = chat.id;
   part.title = chat.title;
   part.isIncognito = chat.isIncognito;
-  part.messages.reserve(chat.messages.size());
-  for (const ChatMessage& message : chat.messages) part.messages.push_back(ChatMessage{Role::user, message.content, {}, {}});
+  const std::size_t count = std::min(ConversationRelator::comparedMessages, chat.messages.size());
+  for (std::size_t i = 0; i < count; ++i) part.messages.push_back(ChatMessage{Role::user, chat.messages[i].content, {}, {}});
   return part;
-}
-
-ChatWordIndex::Entry ChatWordIndex::made(const Conversation& chat) {
-  return {fingerprint(chat), ConversationRelator::chatWords(chat), PaletteSearch::preparedConversation(chat)};
-}
-
-std::vector<ChatWordIndex::Entry> ChatWordIndex::madeAll(const std::vector<Conversation>& chats) {
-  std::vector<Entry> entries(chats.size());
-  WorkerPool::shared().forEach(chats.size(), PaletteSearch::helpers(chats.size(), 64),
-                               [&](std::size_t i) { entries[i] = made(chats[i]); });
-  return entries;
 }
 
 std::vector<std::size_t> ChatWordIndex::stale(const std::vector<Conversation>& chats) {
@@ -74,19 +48,21 @@ std::vector<std::size_t> ChatWordIndex::stale(const std::vector<Conversation>& c
   return positions;
 }
 
-void ChatWordIndex::put(Entry entry) {
-  const Uuid id = entry.words.id;
-  entries_.insert_or_assign(id, std::move(entry));
+void ChatWordIndex::put(std::uint64_t fingerprint, ConversationRelator::ChatWords words) {
+  const Uuid id = words.id;
+  entries_.insert_or_assign(id, Entry{fingerprint, std::move(words)});
 }
 
 std::optional<std::vector<const ConversationRelator::ChatWords*>> ChatWordIndex::entries(
     const std::vector<const Conversation*>& among) const {
-  return collected(entries_, among, [](const Entry& entry) { return &entry.words; });
-}
-
-std::optional<std::vector<PaletteSearch::ConversationEntry>> ChatWordIndex::paletteEntries(
-    const std::vector<const Conversation*>& among) const {
-  return collected(entries_, among, [](const Entry& entry) { return entry.palette; });
+  std::vector<const ConversationRelator::ChatWords*> found;
+  found.reserve(among.size());
+  for (const Conversation* chat : among) {
+    const auto entry = entries_.find(chat->id);
+    if (entry == entries_.end()) return std::nullopt;
+    found.push_back(&entry->second.words);
+  }
+  return found;
 }
 
 }  // namespace sundrelane

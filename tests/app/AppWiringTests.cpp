@@ -26,7 +26,6 @@
 #include "Sending/SendRules.hpp"
 #include "Calendar/CalendarTexts.hpp"
 #include "Library/KnowledgeBase.hpp"
-#include "Palette/PaletteIndex.hpp"
 #include "ChatModelFixture.hpp"
 #include "Agent/AgentSheets.hpp"
 #include "Documents/DocumentsSheets.hpp"
@@ -730,63 +729,6 @@ TEST_F(AppWiringTest, TheModelHearsOfTheChatsChanges) {
   }
   EXPECT_EQ(model->chats().conversations().size(), 1u) << "the model reads the chats' list";
   EXPECT_EQ(model->chats().pendingChatDeletion()->id, chat.id);
-}
-
-TEST_F(AppWiringTest, ThePaletteRanksTheChatsAsTheirWholeTextWhileAndAfterTheirWordsAreMade) {
-  ChatsState& chats = app.chats();
-  const std::vector<std::string> topics = {"orchard pruning", "sourdough starter", "harbour tides", "cider press"};
-  std::vector<Conversation> list;
-  for (int i = 0; i < 80; ++i) {
-    std::vector<ChatMessage> messages;
-    for (int m = 0; m < 1 + i % 9; ++m) messages.push_back(user(topics[(i + m) % topics.size()] + " " + std::to_string(m)));
-    messages.push_back(assistant(i % 5 ? "noted" : "the ladder is in the barn"));
-    list.push_back(chatWith(std::move(messages), i % 7 ? "Chat " + std::to_string(i) : "Ladder " + std::to_string(i)));
-  }
-  chats.setConversations(list);
-  locks().setHiddenIDs({list[1].id});
-  locks().setLockRecords({{list[2].id, LockRecord{}}});
-
-  // The chats' rows of the palette for each query, against those every searchable chat's joined text gives.
-  const std::vector<std::string> queries = {"ladder", "barn", "orch", "starters", "harbour 3", "cider pr", "chat 4"};
-  const auto expectAsTheText = [&] {
-    QCoro::waitFor(palette().rebuildIndex());
-    std::vector<PaletteSearch::ConversationEntry> texts;
-    for (const Conversation* chat : chats.searchableConversations())
-      texts.push_back(PaletteSearch::conversationEntry(*chat));
-    const PaletteIndex slow(PaletteSearch::candidates(texts, {}, {}, PaletteSearch::Bodies::words));
-    for (const std::string& query : queries) {
-      std::vector<std::string> expected, shown;
-      for (const PaletteResult& result : PaletteSearch::results(query, {}, slow, 100, 30, 0))
-        expected.push_back(result.candidate->id);
-      for (const PaletteState::Item& item : palette().items(query))
-        if (item.kind == PaletteCandidate::Kind::conversation) shown.push_back(item.id);
-      EXPECT_EQ(shown, expected) << query;
-    }
-  };
-  const auto prepared = [&] {
-    const auto entries = chats.paletteChats();
-    return std::all_of(entries.begin(), entries.end(), [](const auto& entry) { return entry.words != nullptr; });
-  };
-
-  {
-    SCOPED_TRACE("before the words are made");
-    expectAsTheText();
-  }
-  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
-      {"as loaded", [] {}},
-      {"a later message edited",
-       [&] { chats.modifyConversations([](std::vector<Conversation>& all) { all[9].messages.back().content = "barn owl"; }); }},
-      {"renamed", [&] { chats.renameConversation(list[12].id, "Harbour master"); }},
-      {"deleted", [&] { chats.modifyConversations([](std::vector<Conversation>& all) { all.erase(all.begin() + 20); }); }},
-      {"incognito", [&] { chats.modifyConversations([](std::vector<Conversation>& all) { all[30].isIncognito = true; }); }},
-      {"hidden", [&] { locks().setHiddenIDs({list[1].id, list[40].id}); }},
-  };
-  for (const auto& [name, change] : changes) {
-    SCOPED_TRACE(name);
-    change();
-    ASSERT_TRUE(waitUntil(prepared));
-    expectAsTheText();
-  }
 }
 
 TEST_F(AppWiringTest, TheViewsHearOfTheChatsChanges) {

@@ -3,7 +3,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "Palette/PaletteIndex.hpp"
@@ -85,41 +84,6 @@ TEST(PaletteSearch, CandidatesListNotesInPageOrderThenChatsThenPages) {
     EXPECT_EQ(words[i], expected) << candidates[i].id;
   }
   EXPECT_EQ(words[1].bodyText->folded(), "body newer two");
-}
-
-TEST(PaletteSearch, AChatPreparedBeforehandBecomesTheCandidateItsTextMakes) {
-  const std::string longText = [] {
-    std::string text;
-    for (int i = 0; i < 60; ++i) text += "word" + std::to_string(i % 45) + " ";
-    return text;
-  }();
-  const std::vector<std::pair<const char*, std::vector<std::string>>> cases = {
-      {"no messages", {}},
-      {"empty messages", {"", ""}},
-      {"punctuation only", {"-- !! ...", "?"}},
-      {"repeated words across messages", {"Apple apple APPLE", "apple, pear"}},
-      {"accents, two spellings and other scripts", {"Café naïve", "cafe\u0301 straße", "日本語のテキスト"}},
-      {"apostrophes and dashes", {"Don’t stop—now", "x-ray"}},
-      {"more than forty words", {longText}},
-      {"a word split by a line feed between messages", {"orch", "ard"}},
-  };
-  bool incognito = false;
-  for (const auto& [name, texts] : cases) {
-    SCOPED_TRACE(name);
-    Conversation chat;
-    chat.id = uuid(3);
-    chat.title = "Café notes";
-    chat.isIncognito = incognito = !incognito;
-    for (const std::string& text : texts) chat.messages.push_back(ChatMessage{Role::user, text, {}, {}});
-    const PaletteSearch::ConversationEntry prepared = PaletteSearch::preparedConversation(chat);
-    EXPECT_TRUE(prepared.text.empty());
-    ASSERT_TRUE(prepared.words);
-    const auto fromText =
-        PaletteSearch::candidates({PaletteSearch::conversationEntry(chat)}, {}, {}, PaletteSearch::Bodies::words);
-    // Whichever way bodies are asked for, a prepared one stays in the words form.
-    for (const auto bodies : {PaletteSearch::Bodies::words, PaletteSearch::Bodies::whole})
-      EXPECT_EQ(PaletteSearch::candidates({prepared}, {}, {}, bodies), fromText);
-  }
 }
 
 TEST(PaletteSearch, BrowsingKeepsActionsFirstWithinTheLimits) {

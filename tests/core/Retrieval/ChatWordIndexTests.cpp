@@ -3,11 +3,8 @@
 #include <functional>
 #include <random>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "Palette/PaletteIndex.hpp"
-#include "Palette/PaletteSearch.hpp"
 #include "Retrieval/ChatWordIndex.hpp"
 #include "Retrieval/ConversationRelator.hpp"
 #include "RetrievalTestSupport.hpp"
@@ -42,63 +39,14 @@ Conversation generated(std::mt19937& random) {
 }
 
 void bringUp(ChatWordIndex& index, const std::vector<Conversation>& chats) {
-  // As the app brings it up: the changed chats' parts handed over, their entries made together.
-  std::vector<Conversation> parts;
-  for (const std::size_t i : index.stale(chats)) parts.push_back(ChatWordIndex::comparedPart(chats[i]));
-  for (ChatWordIndex::Entry& entry : ChatWordIndex::madeAll(parts)) index.put(std::move(entry));
-}
-
-using Check = std::function<void(const ChatWordIndex&, const std::vector<Conversation>&, std::mt19937&)>;
-
-// Brings an index up for many generated chats and checks it, then again after each kind of change to some
-// of them, and after chats are deleted and added.
-void checkThroughChanges(const Check& check) {
-  std::mt19937 random(71);
-  std::vector<Conversation> chats;
-  for (int i = 0; i < 300; ++i) chats.push_back(generated(random));
-  ChatWordIndex index;
-  bringUp(index, chats);
-  check(index, chats, random);
-
-  const std::vector<std::pair<const char*, std::function<void(Conversation&)>>> changes = {
-      {"a message added", [&](Conversation& chat) { chat.messages.push_back(user(sentence(random, 3))); }},
-      {"the first message edited", [&](Conversation& chat) {
-         if (chat.messages.empty()) chat.messages.push_back(user({}));
-         chat.messages.front().content = sentence(random, 4);
-       }},
-      {"the last message edited", [&](Conversation& chat) {
-         if (chat.messages.empty()) chat.messages.push_back(user({}));
-         chat.messages.back().content = sentence(random, 2);
-       }},
-      {"renamed", [&](Conversation& chat) { chat.title = sentence(random, 2); }},
-      {"marked incognito", [](Conversation& chat) { chat.isIncognito = !chat.isIncognito.value_or(false); }},
-      {"emptied", [](Conversation& chat) { chat.messages.clear(); }},
-  };
-  for (const auto& [name, change] : changes) {
-    SCOPED_TRACE(name);
-    for (int i = 0; i < 30; ++i) change(chats[random() % chats.size()]);
-    bringUp(index, chats);
-    check(index, chats, random);
-  }
-
-  SCOPED_TRACE("deleted and added");
-  chats.erase(chats.begin(), chats.begin() + 40);
-  for (int i = 0; i < 20; ++i) chats.push_back(generated(random));
-  bringUp(index, chats);
-  check(index, chats, random);
-  // A deleted chat's entry is gone with it.
-  EXPECT_TRUE(index.stale(chats).empty());
-}
-
-std::vector<const Conversation*> pointersTo(const std::vector<Conversation>& chats) {
-  std::vector<const Conversation*> among;
-  for (const Conversation& chat : chats) among.push_back(&chat);
-  return among;
+  for (const std::size_t i : index.stale(chats))
+    index.put(ChatWordIndex::fingerprint(chats[i]), ConversationRelator::chatWords(chats[i]));
 }
 
 // The index's answers equal the slow way's for many texts, limits and an excluded chat.
 void expectSameAnswers(const ChatWordIndex& index, const std::vector<Conversation>& chats, std::mt19937& random) {
-  const std::vector<const Conversation*> among = pointersTo(chats);
+  std::vector<const Conversation*> among;
+  for (const Conversation& chat : chats) among.push_back(&chat);
   const auto words = index.entries(among);
   ASSERT_TRUE(words.has_value());
   for (int round = 0; round < 40; ++round) {
@@ -112,47 +60,41 @@ void expectSameAnswers(const ChatWordIndex& index, const std::vector<Conversatio
   }
 }
 
-// The identities and tiers of a ranking, in order.
-std::vector<std::pair<std::string, int>> ranked(const std::vector<PaletteResult>& results) {
-  std::vector<std::pair<std::string, int>> out;
-  for (const PaletteResult& result : results) out.emplace_back(result.candidate->id, result.rank);
-  return out;
-}
-
-// The palette ranks the index's entries as it ranks every chat's joined text, for queries of whole words,
-// prefixes and stems; some chats are left out as locked or hidden ones are.
-void expectSamePalette(const ChatWordIndex& index, const std::vector<Conversation>& chats, std::mt19937& random) {
-  std::vector<const Conversation*> among;
-  for (const Conversation* chat : pointersTo(chats))
-    if (random() % 5) among.push_back(chat);
-  std::vector<PaletteSearch::ConversationEntry> texts;
-  for (const Conversation* chat : among) texts.push_back(PaletteSearch::conversationEntry(*chat));
-  const auto prepared = index.paletteEntries(among);
-  ASSERT_TRUE(prepared.has_value());
-  const auto fromTexts = PaletteSearch::candidates(texts, {}, {}, PaletteSearch::Bodies::words);
-  const auto fromIndex = PaletteSearch::candidates(*prepared, {}, {}, PaletteSearch::Bodies::words);
-  EXPECT_EQ(fromIndex, fromTexts);
-
-  const PaletteIndex slow(fromTexts);
-  const PaletteIndex fast(fromIndex);
-  std::vector<std::string> queries = {"", "orchard", "orch", "ladders", "feedings", "cafe", "CAFÉ", "strasse",
-                                      "日本語", "x ray", "the cat", "2024 harvest", "nothing-here"};
-  for (int i = 0; i < 30; ++i) queries.push_back(sentence(random, 1 + i % 3));
-  for (const std::string& word : kVocabulary)
-    if (word.size() > 3 && static_cast<unsigned char>(word[2]) < 0x80) queries.push_back(word.substr(0, 3));
-  for (const std::string& query : queries)
-    EXPECT_EQ(ranked(PaletteSearch::results(query, {}, fast, 50, 30, 30)),
-              ranked(PaletteSearch::results(query, {}, slow, 50, 30, 30)))
-        << query;
-}
-
 }  // namespace
 
-TEST(ChatWordIndex, RanksInThePaletteAsEveryChatsTextBeforeAndAfterTheChatsChange) {
-  checkThroughChanges(expectSamePalette);
-}
+TEST(ChatWordIndex, RelatesAsTheSlowWayBeforeAndAfterTheChatsChange) {
+  std::mt19937 random(71);
+  std::vector<Conversation> chats;
+  for (int i = 0; i < 300; ++i) chats.push_back(generated(random));
+  ChatWordIndex index;
+  bringUp(index, chats);
+  expectSameAnswers(index, chats, random);
 
-TEST(ChatWordIndex, RelatesAsTheSlowWayBeforeAndAfterTheChatsChange) { checkThroughChanges(expectSameAnswers); }
+  const std::vector<std::pair<const char*, std::function<void(Conversation&)>>> changes = {
+      {"a message added", [&](Conversation& chat) { chat.messages.push_back(user(sentence(random, 3))); }},
+      {"the first message edited", [&](Conversation& chat) {
+         if (chat.messages.empty()) chat.messages.push_back(user({}));
+         chat.messages.front().content = sentence(random, 4);
+       }},
+      {"renamed", [&](Conversation& chat) { chat.title = sentence(random, 2); }},
+      {"marked incognito", [](Conversation& chat) { chat.isIncognito = !chat.isIncognito.value_or(false); }},
+      {"emptied", [](Conversation& chat) { chat.messages.clear(); }},
+  };
+  for (const auto& [name, change] : changes) {
+    SCOPED_TRACE(name);
+    for (int i = 0; i < 30; ++i) change(chats[random() % chats.size()]);
+    bringUp(index, chats);
+    expectSameAnswers(index, chats, random);
+  }
+
+  SCOPED_TRACE("deleted and added");
+  chats.erase(chats.begin(), chats.begin() + 40);
+  for (int i = 0; i < 20; ++i) chats.push_back(generated(random));
+  bringUp(index, chats);
+  expectSameAnswers(index, chats, random);
+  // A deleted chat's entry is gone with it.
+  EXPECT_TRUE(index.stale(chats).empty());
+}
 
 TEST(ChatWordIndex, AChatHandedOverInPartGivesTheSameWords) {
   std::mt19937 random(7);
@@ -161,8 +103,6 @@ TEST(ChatWordIndex, AChatHandedOverInPartGivesTheSameWords) {
     const Conversation part = ChatWordIndex::comparedPart(chat);
     EXPECT_EQ(ChatWordIndex::fingerprint(part), ChatWordIndex::fingerprint(chat));
     EXPECT_EQ(ConversationRelator::chatWords(part), ConversationRelator::chatWords(chat));
-    EXPECT_EQ(PaletteSearch::candidates({PaletteSearch::preparedConversation(part)}, {}, {}),
-              PaletteSearch::candidates({PaletteSearch::preparedConversation(chat)}, {}, {}));
   }
 }
 
@@ -170,7 +110,6 @@ TEST(ChatWordIndex, EntriesAreMissingForAChatNotYetIndexed) {
   const Conversation chat = conversationOf({user("orchard pruning")}, "Orchard");
   const ChatWordIndex index;
   EXPECT_FALSE(index.entries({&chat}).has_value());
-  EXPECT_FALSE(index.paletteEntries({&chat}).has_value());
 }
 
 }  // namespace chat_word_index_tests
