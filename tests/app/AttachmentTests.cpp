@@ -437,7 +437,7 @@ TEST_F(AttachmentTest, TheSameDocumentAgainKeepsItsPdfOnShowUntilItIsLookedAtAga
     QObject::connect(&preview, &AttachmentPreview::pdfChanged, [&] { shownAtEachChange.push_back(preview.pdfLoaded()); });
     emit app.main().previewedAttachmentChanged();
     EXPECT_FALSE(preview.showText()) << "it starts on the PDF again";
-    EXPECT_TRUE(preview.pdfLoaded());
+    // The lookup may answer before the announcement returns, so the changes seen tell what was shown.
     ASSERT_TRUE(waitFor([&] { return !preview.loading(); }));
     EXPECT_EQ(preview.pdfLoaded(), c.fileStays);
     EXPECT_EQ(shownAtEachChange, (std::vector<bool>{true, c.fileStays}));
