@@ -44,8 +44,12 @@ void AttachmentPreview::setModel(QObject* object) {
 void AttachmentPreview::takeDocument() {
   // Closing keeps the last document on show while the sheet goes away.
   if (!model_ || !model_->previewedAttachment()) return;
+  // The same document again (the sheet made while its opening is announced hears it twice) keeps its file
+  // until it is looked at again: the page view draws on a thread of its own and must not see its file
+  // taken away and given back under it.
+  const bool same = attachment_ == model_->previewedAttachment();
   attachment_ = model_->previewedAttachment();
-  pdfSource_.clear();
+  if (!same) pdfSource_.clear();
   showText_ = false;
   loading_ = true;
   emit attachmentChanged();
@@ -108,7 +112,7 @@ QCoro::Task<> AttachmentPreview::loadPdf(Attachment attachment) {
   // The answer belongs to this sheet's document only.
   if (!self || !attachment_ || attachment_->id != attachment.id) co_return;
   loading_ = false;
-  if (file) pdfSource_ = QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(file->string())));
+  pdfSource_ = file ? QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(file->string()))) : QUrl();
   emit pdfChanged();
 }
 

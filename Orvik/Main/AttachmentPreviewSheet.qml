@@ -78,8 +78,19 @@ Popup {
         }
 
         // Which file the sheet's one document shows; a file that QtPdf cannot open after all shows its
-        // text, as any other document.
-        Binding { target: pdf; property: "source"; value: preview.pdfSource; when: preview.pdfLoaded }
+        // text, as any other document. Only a file found is ever given to it, once: a document without one
+        // leaves the last file in place, so the document is never emptied or reloaded under pages that may
+        // still be drawing. (A Binding would hand it an empty source for a moment when its value is updated
+        // before its condition.)
+        function showPdf() {
+            if (preview.pdfLoaded)
+                pdf.source = preview.pdfSource
+        }
+        Connections {
+            target: preview
+            function onPdfChanged() { body.showPdf() }
+        }
+        Component.onCompleted: showPdf()
         readonly property bool pdfShown: preview.pdfLoaded && pdf.source === preview.pdfSource
                                          && pdf.status !== PdfDocument.Error
 

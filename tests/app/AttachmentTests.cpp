@@ -412,6 +412,39 @@ TEST_F(AttachmentTest, APdfWhoseFileIsInPlaceIsShownAndEveryOtherDocumentShowsIt
   }
 }
 
+// The sheet is made while the opening of its document is announced, so it hears of the same document twice;
+// the lookup may answer between the two. The same document again keeps its PDF on show until it is looked at
+// again, then shows what that lookup found.
+TEST_F(AttachmentTest, TheSameDocumentAgainKeepsItsPdfOnShowUntilItIsLookedAtAgain) {
+  struct Case {
+    const char* name;
+    bool fileStays;
+  };
+  const Case cases[] = {{"the file is still there", true}, {"the file has gone", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = dir / "again.pdf";
+    fs::copy_file(kFixtures / "letter.pdf", file, fs::copy_options::overwrite_existing);
+    model->chats().setPreviewedAttachment(previewed("again.pdf", file));
+    AttachmentPreview preview;
+    preview.setModel(&app.main());
+    ASSERT_TRUE(waitFor([&] { return !preview.loading(); }));
+    ASSERT_TRUE(preview.pdfLoaded());
+    preview.setShowText(true);
+
+    if (!c.fileStays) fs::remove(file);
+    std::vector<bool> shownAtEachChange;
+    QObject::connect(&preview, &AttachmentPreview::pdfChanged, [&] { shownAtEachChange.push_back(preview.pdfLoaded()); });
+    emit app.main().previewedAttachmentChanged();
+    EXPECT_FALSE(preview.showText()) << "it starts on the PDF again";
+    // The lookup may answer before the announcement returns, so the changes seen tell what was shown.
+    ASSERT_TRUE(waitFor([&] { return !preview.loading(); }));
+    EXPECT_EQ(preview.pdfLoaded(), c.fileStays);
+    EXPECT_EQ(shownAtEachChange, (std::vector<bool>{true, c.fileStays}));
+    model->chats().setPreviewedAttachment(std::nullopt);
+  }
+}
+
 TEST_F(AttachmentTest, ThePreviewSwitchesBetweenPdfAndTextAndNeverChangesTheDocument) {
   attach({kFixtures / "letter.pdf"});
   const Attachment attachment = attachments().at(0);

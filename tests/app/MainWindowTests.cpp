@@ -513,6 +513,11 @@ TEST_F(MainWindowTest, ThePreviewShowsAPdfOrItsTextAndReturnClosesIt) {
   EXPECT_FALSE(item("attachmentPreviewPicker")->isVisible());
   EXPECT_FALSE(item("attachmentPreviewTruncated")->isVisible());
   EXPECT_TRUE(item("attachmentPreviewSave")->isVisible());
+  // The letter stays in the page view's document behind the text: emptying it would take its file away from
+  // under pages QtPdf may still be drawing.
+  const QObject* document = item("attachmentPreviewPdf")->property("document").value<QObject*>();
+  ASSERT_NE(document, nullptr);
+  EXPECT_EQ(document->property("source").toUrl(), QUrl::fromLocalFile(QString::fromStdString(pdf.string())));
   QMetaObject::invokeMethod(find("attachmentPreviewDone"), "clicked");
   EXPECT_TRUE(waitFor([&] { return !model->chats().previewedAttachment(); }));
 }

@@ -182,6 +182,12 @@ TEST_F(SidebarTest, ChatRowsAreReachedWithTabAndWorkedWithTheKeyboard) {
   model->chats().setConversations({first, second});
   click("chevron-orvikAI");
   const QString secondRow = "chat-" + QString::fromStdString(second.id.string());
+  // The unfolded rows are made when the list next lays itself out, which a loaded machine may not have
+  // reached before the first Tab.
+  ASSERT_TRUE(waitFor([&] {
+    QQuickItem* made = inSidebar(secondRow);
+    return made != nullptr && made->isVisible();
+  }));
   QQuickItem* place = inMenu("tab-orvikAI");
   ASSERT_NE(place, nullptr);
   place->forceActiveFocus(Qt::TabFocusReason);

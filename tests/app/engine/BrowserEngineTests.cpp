@@ -157,9 +157,11 @@ TEST(BrowserEngine, TheKillSwitchStopsThePageAndEveryLaterRequest) {
   EXPECT_EQ(countPath(server, "/tick"), ticks);
 }
 
-// A page that shows in its title what the site stored on an earlier visit, then stores something.
+// A page that shows in its title what the site stored on an earlier visit, once it has stored something: a
+// title seen means the word is stored.
 const char* const storingPage =
-    "<script>document.title = localStorage.getItem('k') || 'nothing'; localStorage.setItem('k', 'kept')</script>";
+    "<script>const before = localStorage.getItem('k'); localStorage.setItem('k', 'kept');"
+    " document.title = before || 'nothing'</script>";
 
 bool titled(const QString& title) {
   return QTest::qWaitFor([&] { return browser->controller().qmlTitle() == title; }, 10000);
@@ -242,7 +244,7 @@ TEST(BrowserEngine, ClearingRememberedDataForgetsCookiesAndWhatSitesStored) {
   const Settings remembered([](BrowserSettings& s) { s.rememberSignIns = true; });
   load(server.baseURL() + "/stored");
   ASSERT_TRUE(browser->shows(server, "/stored"));
-  ASSERT_TRUE(titled("nothing"));  // the page has run, and stored its word, before it is loaded again
+  ASSERT_TRUE(titled("nothing"));  // the page has stored its word before it is loaded again
   browser->controller().reload();
   ASSERT_TRUE(browser->shows(server, "/stored", 2));
   ASSERT_TRUE(titled("kept"));

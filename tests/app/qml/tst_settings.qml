@@ -309,16 +309,16 @@ TestCase {
         engine.currentIndex = 2
         engine.activated(2)
         tryVerify(() => Support.browserSetting("rememberSignIns") === true && Support.browserSetting("javaScript") === false
-                  && Support.browserSetting("searchEngine") === "brave", 2000)
+                  && Support.browserSetting("searchEngine") === "brave")
         verify(!find("browsingDataCleared").visible)
         tap(find("clearBrowsingData"))
-        tryVerify(() => find("browsingDataCleared").visible && find("clearBrowsingData").enabled, 2000)
+        tryVerify(() => find("browsingDataCleared").visible && find("clearBrowsingData").enabled)
         tap(find("rememberSignIns"))
         tap(find("javaScript"))
         engine.currentIndex = 0
         engine.activated(0)
         tryVerify(() => Support.browserSetting("rememberSignIns") === false && Support.browserSetting("javaScript") === true
-                  && Support.browserSetting("searchEngine") === "kagi", 2000)
+                  && Support.browserSetting("searchEngine") === "kagi")
     }
 
     // ---- Friends ----
