@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QQmlEngine>
+#include <QThreadPool>
 
 #include <malloc.h>
 
@@ -1362,27 +1363,28 @@ void App::addSheets() {
 void App::trimAfterStartupLoads() {
   // The start-up loads (the chats, the notes, the Library's scans and graph, the palette's index) free much
   // of what they allocate once their results are kept, and the allocator keeps those pages for the process.
-  // A moment after each burst of them the pages go back to the system, until the chats, the notes and the
-  // palette's index have all come in (or the start-up is long over); later loads are left to the allocator.
-  enum Load : unsigned { chats = 1, notes = 2, index = 4, all = 7 };
-  auto seen = std::make_shared<unsigned>(0);
+  // A moment after each burst of them, once the thread pool has finished what they started there (retrieval's
+  // word indexes, the graph's layout), the pages go back to the system. Which load comes last varies from
+  // one start to the next, so this goes on through the start-up's first minute; later loads are left to the
+  // allocator.
   const auto started = std::chrono::steady_clock::now();
   startupTrim_.setSingleShot(true);
   startupTrim_.setInterval(std::chrono::milliseconds(500));
-  const auto loaded = [this, seen](unsigned load) {
-    return [this, seen, load] {
-      *seen |= load;
+  const auto loaded = [this] { startupTrim_.start(); };
+  QObject::connect(chats_.get(), &ChatsState::conversationsChanged, &startupTrim_, loaded);
+  QObject::connect(notes_.get(), &NotesState::notesChanged, &startupTrim_, loaded);
+  QObject::connect(library_.get(), &LibraryState::scansChanged, &startupTrim_, loaded);
+  QObject::connect(library_.get(), &LibraryState::graphChanged, &startupTrim_, loaded);
+  QObject::connect(palette_.get(), &PaletteState::indexChanged, &startupTrim_, loaded);
+  QObject::connect(&startupTrim_, &QTimer::timeout, &startupTrim_, [this, started] {
+    const bool early = std::chrono::steady_clock::now() - started < std::chrono::minutes(1);
+    // The pool's work ends with no signal of its own: while it runs, it is looked at again shortly.
+    if (early && QThreadPool::globalInstance()->activeThreadCount() > 0) {
       startupTrim_.start();
-    };
-  };
-  QObject::connect(chats_.get(), &ChatsState::conversationsChanged, &startupTrim_, loaded(chats));
-  QObject::connect(notes_.get(), &NotesState::notesChanged, &startupTrim_, loaded(notes));
-  QObject::connect(library_.get(), &LibraryState::scansChanged, &startupTrim_, loaded(0));
-  QObject::connect(library_.get(), &LibraryState::graphChanged, &startupTrim_, loaded(0));
-  QObject::connect(palette_.get(), &PaletteState::indexChanged, &startupTrim_, loaded(index));
-  QObject::connect(&startupTrim_, &QTimer::timeout, &startupTrim_, [this, seen, started] {
+      return;
+    }
     malloc_trim(0);
-    if (*seen != all && std::chrono::steady_clock::now() - started < std::chrono::minutes(1)) return;
+    if (early) return;
     QObject::disconnect(chats_.get(), nullptr, &startupTrim_, nullptr);
     QObject::disconnect(notes_.get(), nullptr, &startupTrim_, nullptr);
     QObject::disconnect(library_.get(), nullptr, &startupTrim_, nullptr);

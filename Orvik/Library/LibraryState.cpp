@@ -372,14 +372,15 @@ QCoro::Task<> LibraryState::refreshWiki() {
     scans[section.id] = std::move(scan);
   }
   // Labels and links look pages up by title, path and slug: indexed once here, off the main thread.
-  auto indexing = onPool([pages] { return std::make_shared<const PageSources::Index>(pages); });
+  auto lists = std::make_shared<const PageMap>(std::move(pages));
+  auto indexing = onPool([lists] { return std::make_shared<const PageSources::Index>(lists); });
   auto indexed = co_await indexing;
   if (!self) co_return;
   // A newer refresh has already published: this one's picture is older, and dropped.
   if (generation < refreshPublished_) co_return;
   refreshPublished_ = generation;
   if (indexed) preparedIndex_ = indexed.value();
-  setAllWikiPages(std::move(pages));
+  publishPages(std::move(lists));
   setHiddenFiles(std::move(hidden));
   setLibraryScans(std::move(scans));
 
@@ -401,8 +402,8 @@ QCoro::Task<> LibraryState::refreshWiki() {
   co_await preparing;
   if (!self || generation < refreshPublished_) co_return;
   if (selectedPage_) {
-    const auto listed = allWikiPages_.find(selectedPage_->workspaceID);
-    const bool exists = listed != allWikiPages_.end() &&
+    const auto listed = allWikiPages().find(selectedPage_->workspaceID);
+    const bool exists = listed != allWikiPages().end() &&
                         std::any_of(listed->second.begin(), listed->second.end(),
                                     [&](const PageSummary& page) { return page.pageID == selectedPage_->pageID; });
     if (!exists) setSelectedPage(std::nullopt);
@@ -455,11 +456,15 @@ QCoro::Task<> LibraryState::rebuildLibraryGraph(std::uint64_t generation) {
   setLibraryGraphPositions(std::move(built.value()->second));
 }
 
-void LibraryState::setAllWikiPages(PageMap pages) {
+void LibraryState::setAllWikiPages(PageMap pages) { publishPages(std::make_shared<const PageMap>(std::move(pages))); }
+
+void LibraryState::publishPages(std::shared_ptr<const PageMap> pages) {
   // The refresh that published these lists indexed them beforehand; lists set otherwise are indexed on
   // first use.
   pageIndex_ = std::exchange(preparedIndex_, nullptr);
-  publish<Publish::ifChanged>(*this, allWikiPages_, std::move(pages), &LibraryState::pagesChanged);
+  const bool same = *allWikiPages_ == *pages;
+  allWikiPages_ = std::move(pages);
+  if (!same) emit pagesChanged();
 }
 
 // ---- The page reader ----
@@ -627,7 +632,7 @@ void LibraryState::openSource(const std::string& source) {
 
 QCoro::Task<> LibraryState::openPage(std::string name) {
   QPointer<LibraryState> self(this);
-  if (std::all_of(allWikiPages_.begin(), allWikiPages_.end(), [](const auto& entry) { return entry.second.empty(); })) {
+  if (std::all_of(allWikiPages().begin(), allWikiPages().end(), [](const auto& entry) { return entry.second.empty(); })) {
     QCoro::Task<> refreshing = refreshWiki();
     co_await refreshing;
     if (!self) co_return;

@@ -151,7 +151,7 @@ class LibraryState : public QObject {
 
  public:
   // The pages each open section lists, by section; published with hiddenFiles.
-  const PageMap& allWikiPages() const noexcept { return allWikiPages_; }
+  const PageMap& allWikiPages() const noexcept { return *allWikiPages_; }
   void setAllWikiPages(PageMap pages);
   // The page selected in the Library. Every assignment, also of the page already selected, loads it into
   // shownPage unless it is the page shown.
@@ -420,6 +420,8 @@ class LibraryState : public QObject {
   // The page lists indexed for labels and links: the one the refresh made with the lists it published, or
   // one made on first use after the lists were set otherwise.
   const sundrelane::PageSources::Index& pageIndex() const;
+  // Publishes `pages` (never null) as allWikiPages, with the index the refresh made of them, if any.
+  void publishPages(std::shared_ptr<const PageMap> pages);
 
   AppContext context_;
   Surroundings around_;
@@ -430,7 +432,8 @@ class LibraryState : public QObject {
   // The save whose record lastApplied holds: an undo clears the record only if it is still that save's.
   std::uint64_t appliedSerial_ = 0;
   std::uint64_t nextSaveSerial_ = 0;
-  PageMap allWikiPages_;
+  // Shared with the page index made of them.
+  std::shared_ptr<const PageMap> allWikiPages_ = std::make_shared<const PageMap>();
   std::optional<PageRef> selectedPage_;
   QThreadPool writes_;
   std::int64_t historyLimit_ = 0;

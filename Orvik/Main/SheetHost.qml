@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import Orvik
 import Orvik.Main
 
@@ -64,21 +63,13 @@ Item {
         RenameDialog { view: sheets.view }
     }
 
-    // The open panel the model asks for. A Linux file chooser has no message area, so the message is its
-    // title, on one line.
+    // The open panel the model asks for (FilePanel.qml), loaded by its address so that nothing of it is
+    // read before it is first asked for.
     MadeOnDemand {
         host: sheets
         wanted: sheets.view.filePanel.up
-        FileDialog {
-            objectName: "filePanel"
-            readonly property bool up: sheets.view.filePanel.up
-            title: up ? sheets.view.filePanel.message.replace(/\n/g, " ") : ""
-            acceptLabel: up ? sheets.view.filePanel.confirmTitle : ""
-            fileMode: FileDialog.OpenFiles
-            onUpChanged: if (up) open()
-            Component.onCompleted: if (up) open()
-            onAccepted: sheets.view.answerFilePanel(selectedFiles)
-            onRejected: sheets.view.answerFilePanel([])
+        Loader {
+            Component.onCompleted: setSource(Qt.resolvedUrl("FilePanel.qml"), { view: sheets.view })
         }
     }
 

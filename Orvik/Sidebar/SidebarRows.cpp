@@ -81,6 +81,7 @@ void SidebarRows::toggleExpanded(const QString& tab) {
   const auto place = tabOf(tab);
   if (!place) return;
   if (!expanded_.erase(*place)) expanded_.insert(*place);
+  if (!expanded_.contains(SidebarTab::library)) dropTrees();
   sectionsChanged();
 }
 
@@ -129,8 +130,8 @@ void SidebarRows::revealLibrary() {
   for (const auto& workspace : host()->workspaces()) {
     const std::string id = workspace.id.string();
     collapsed_.erase(sundrelane::LibraryTreeRows::sectionKey(id));
-    const auto tree = trees_.find(workspace.id);
-    if (tree == trees_.end()) continue;
+    const auto tree = trees().find(workspace.id);
+    if (tree == trees().end()) continue;
     for (std::string& key : sundrelane::LibraryTreeRows::allFolderKeys(tree->second, id))
       collapsed_.insert(std::move(key));
   }
@@ -169,10 +170,20 @@ void SidebarRows::addSection() {
 }
 
 void SidebarRows::rebuildTrees() {
-  trees_.clear();
-  if (host())
-    for (const auto& [id, pages] : host()->allWikiPages()) trees_.emplace(id, sundrelane::PageTree::build(pages));
+  dropTrees();
   libraryChanged();
+}
+
+void SidebarRows::dropTrees() {
+  trees_.clear();
+  treesBuilt_ = false;
+}
+
+const std::map<sundrelane::Uuid, std::vector<sundrelane::PageTreeNode>>& SidebarRows::trees() {
+  if (!treesBuilt_ && host())
+    for (const auto& [id, pages] : host()->allWikiPages()) trees_.emplace(id, sundrelane::PageTree::build(pages));
+  treesBuilt_ = host() != nullptr;
+  return trees_;
 }
 
 void SidebarRows::chatsChanged() {
@@ -249,8 +260,8 @@ void SidebarRows::buildLibrary() {
       }
       if (folded) continue;
 
-      const auto tree = trees_.find(workspace.id);
-      if (tree == trees_.end() || tree->second.empty()) {
+      const auto tree = trees().find(workspace.id);
+      if (tree == trees().end() || tree->second.empty()) {
         SidebarRow empty = SidebarRow::make(Kind::NoPages, "noPages-" + id, id);
         if (host()->isUnavailable(workspace.id)) empty.detail = "unavailable";
         libraryRows_.push_back(std::move(empty));

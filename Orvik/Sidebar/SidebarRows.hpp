@@ -27,7 +27,8 @@ namespace orvik {
 // `model`, and it changes the model only through its properties and operations.
 //
 // The page tree of each section is built once per Library refresh (when allWikiPages changes), not per
-// update of the rows. Main thread only.
+// update of the rows, and only while the Library place is unfolded: a folded place keeps no tree, since a
+// large Library's trees hold a copy of every page's summary. Main thread only.
 class SidebarRows : public orvik::SidebarRowList {
   Q_OBJECT
   QML_ELEMENT
@@ -89,6 +90,10 @@ class SidebarRows : public orvik::SidebarRowList {
  private:
   // Each rebuilds what changed, then publishes the rows.
   void rebuildTrees();
+  // Lets the page trees go; the next use builds them again.
+  void dropTrees();
+  // The page trees of the last Library refresh, built now when they are not kept.
+  const std::map<sundrelane::Uuid, std::vector<sundrelane::PageTreeNode>>& trees();
   void chatsChanged();
   void libraryChanged();
   void sectionsChanged();
@@ -105,8 +110,9 @@ class SidebarRows : public orvik::SidebarRowList {
   std::set<sundrelane::SidebarTab> expanded_;
   std::set<std::string, std::less<>> collapsed_;
   std::optional<sundrelane::SidebarTab> focused_;
-  // The page tree of each section, as of the last Library refresh.
+  // The page tree of each section, as of the last Library refresh, when treesBuilt_.
   std::map<sundrelane::Uuid, std::vector<sundrelane::PageTreeNode>> trees_;
+  bool treesBuilt_ = false;
   std::vector<SidebarRow> chatRows_;
   std::vector<SidebarRow> libraryRows_;
 };

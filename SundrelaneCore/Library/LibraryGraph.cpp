@@ -84,6 +84,8 @@ class Builder {
   }
 
   LibraryGraph finish() && {
+    // The nodes grew one by one; the graph is kept for as long as the Library is open.
+    graph_.nodes.shrink_to_fit();
     graph_.edges.assign(edges_.begin(), edges_.end());
     std::sort(graph_.edges.begin(), graph_.edges.end());
     return std::move(graph_);

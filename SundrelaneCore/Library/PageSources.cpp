@@ -43,10 +43,12 @@ std::string titleFromPath(std::string_view path) {
   return out;
 }
 
-Index::Index(const PageLists& lists) {
-  for (const auto& [id, pages] : lists) {
+Index::Index(const PageLists& lists) : Index(std::make_shared<const PageLists>(lists)) {}
+
+Index::Index(std::shared_ptr<const PageLists> lists) : lists_(std::move(lists)) {
+  for (const auto& [id, pages] : *lists_) {
     Section& section = sections_[id];
-    section.pages = pages;
+    section.pages = &pages;
     section.byTitle.reserve(pages.size());
     section.byPath.reserve(pages.size());
     section.bySlug.reserve(pages.size());
@@ -62,7 +64,7 @@ const std::string* Index::titleAt(const Uuid& section, std::string_view path) co
   const auto found = sections_.find(section);
   if (found == sections_.end()) return nullptr;
   const auto page = found->second.byPath.find(std::string(path));
-  return page == found->second.byPath.end() ? nullptr : &found->second.pages[page->second].title;
+  return page == found->second.byPath.end() ? nullptr : &(*found->second.pages)[page->second].title;
 }
 
 std::optional<PageID> Index::find(const Uuid& section, std::string_view name, std::string_view wanted,
@@ -71,14 +73,14 @@ std::optional<PageID> Index::find(const Uuid& section, std::string_view name, st
   if (found == sections_.end()) return std::nullopt;
   const Section& s = found->second;
   if (const auto title = s.byTitle.find(std::string(wanted)); title != s.byTitle.end())
-    return s.pages[title->second].pageID;
+    return (*s.pages)[title->second].pageID;
   // The first page in list order that has the path or the slug.
   std::optional<std::size_t> first;
   if (const auto path = s.byPath.find(std::string(name)); path != s.byPath.end()) first = path->second;
   if (const auto bySlug = s.bySlug.find(std::string(slug)); bySlug != s.bySlug.end())
     if (!first || bySlug->second < *first) first = bySlug->second;
   if (!first) return std::nullopt;
-  return s.pages[*first].pageID;
+  return (*s.pages)[*first].pageID;
 }
 
 std::string wantedTitle(std::string_view name) { return Text::trimWhitespace(Text::fold(name)); }

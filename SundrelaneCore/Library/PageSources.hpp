@@ -4,6 +4,7 @@
 // labelling it, and finding the page a link names. Pure; any thread. Never throw but std::bad_alloc.
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +43,9 @@ class Index {
 
   Index() = default;
   explicit Index(const PageLists& lists);
+  // Shares `lists` (never null) rather than copying them, so the lists the index answers from and the ones
+  // its owner shows are one copy.
+  explicit Index(std::shared_ptr<const PageLists> lists);
 
   // The title of the page of `section` whose path is `path`; nothing when the section has no list or no
   // such page.
@@ -55,11 +59,12 @@ class Index {
 
  private:
   struct Section {
-    std::vector<PageSummary> pages;
+    const std::vector<PageSummary>* pages = nullptr;  // in lists_
     std::unordered_map<std::string, std::size_t> byTitle;  // folded title
     std::unordered_map<std::string, std::size_t> byPath;
     std::unordered_map<std::string, std::size_t> bySlug;
   };
+  std::shared_ptr<const PageLists> lists_;
   std::map<Uuid, Section> sections_;
 };
 

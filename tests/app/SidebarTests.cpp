@@ -380,6 +380,57 @@ TEST_F(SidebarTest, NamesTheFilesItDoesNotShowEvenInAFoldedSection) {
   EXPECT_EQ(findItem(notice, "filesNotShownTitle")->property("text").toString(), "12 files not shown");
 }
 
+// Pages that change while the Library place is folded show as they are once it is unfolded, by its chevron
+// or by revealing the Library (which folds every folder).
+TEST_F(SidebarTest, UnfoldingTheLibraryShowsThePagesOfTheLastRefreshWhileFolded) {
+  const Workspace notes = section("Notes");
+  library().setWorkspaces({notes});
+  const std::string id = notes.id.string();
+  const auto pageRows = [&] {
+    std::vector<std::string> out;
+    for (const SidebarRow& r : rows->rows())
+      if (r.kind == SidebarRow::Kind::Page || r.kind == SidebarRow::Kind::Folder || r.kind == SidebarRow::Kind::NoPages)
+        out.push_back(r.key);
+    return out;
+  };
+  const std::string garden = "page-" + id + "-garden", beta = "page-" + id + "-projects/beta";
+  const std::string projects = "folder-" + id + "-folder:projects", none = "noPages-" + id;
+  struct Case {
+    const char* name;
+    std::vector<PageSummary> before, whileFolded;
+    std::vector<std::string> shown;
+  };
+  const std::vector<Case> cases{
+      {"a page added", {page("garden", "Garden")}, {page("garden", "Garden"), page("projects/beta", "Beta")},
+       {projects, beta, garden}},
+      {"a page removed", {page("garden", "Garden"), page("projects/beta", "Beta")}, {page("garden", "Garden")},
+       {garden}},
+      {"every page gone", {page("garden", "Garden")}, {}, {none}},
+      {"the first pages", {}, {page("projects/beta", "Beta")}, {projects, beta}},
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> unfolds{
+      {"the chevron", [&] { rows->toggleExpanded("library"); }},
+      {"revealing it", [&] { rows->revealLibrary(); }},
+  };
+  for (const auto& [how, unfold] : unfolds) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", unfolded by " + how);
+      library().setAllWikiPages({{notes.id, c.before}});
+      if (!rows->isExpanded(SidebarTab::library)) rows->toggleExpanded("library");
+      rows->toggleExpanded("library");
+      ASSERT_FALSE(rows->isExpanded(SidebarTab::library));
+      EXPECT_TRUE(pageRows().empty());
+      library().setAllWikiPages({{notes.id, c.whileFolded}});
+      unfold();
+      ASSERT_TRUE(rows->isExpanded(SidebarTab::library));
+      // Revealing folds every folder.
+      std::vector<std::string> shown = c.shown;
+      if (std::string(how) == "revealing it") std::erase(shown, beta);
+      EXPECT_EQ(pageRows(), shown);
+    }
+  }
+}
+
 TEST_F(SidebarTest, UpdatesTheListByRowsNotByResets) {
   QAbstractItemModelTester tester(rows, QAbstractItemModelTester::FailureReportingMode::Fatal);
   std::vector<Conversation> chats;

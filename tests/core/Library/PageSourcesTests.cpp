@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -82,6 +83,43 @@ TEST(PageSources, FindsALinkByFoldedTitleThenByPathOrSlugInListOrder) {
     EXPECT_EQ(found ? std::optional(found->path()) : std::nullopt, c.path) << c.name;
   }
   EXPECT_FALSE(index.find(Uuid::random(), "Garden plan", "garden plan", "garden-plan"));
+}
+
+// An index that shares its owner's lists answers every look-up as one made from a copy of them, also once
+// the owner has let its lists go and when the index itself is copied.
+TEST(PageSources, AnIndexSharingItsListsAnswersAsOneWithItsOwnCopy) {
+  PageSources::Index::PageLists lists;
+  for (int i = 0; i < 300; ++i)
+    lists[i % 3 == 0 ? kWork : kHome].push_back(
+        page("area-" + std::to_string(i % 7) + "/page-" + std::to_string(i % 250), "Page " + std::to_string(i % 200)));
+  const PageSources::Index copied(lists);
+  auto shared = std::make_shared<const PageSources::Index::PageLists>(lists);
+  auto sharing = std::make_unique<PageSources::Index>(shared);
+  shared.reset();
+  const PageSources::Index copyOfSharing = *sharing;
+  const PageSources::Index moved = std::move(*sharing);
+  sharing.reset();
+
+  std::vector<std::string> names{"Nowhere", "area-1", ""};
+  for (const auto& [id, pages] : lists)
+    for (const PageSummary& summary : pages) {
+      names.push_back(summary.title);
+      names.push_back(summary.pageID.path());
+      names.push_back(summary.pageID.components.back());
+    }
+  const auto path = [](const std::optional<PageID>& found) { return found ? found->path() : "(none)"; };
+  const auto title = [](const std::string* found) { return found ? *found : "(none)"; };
+  for (const Uuid& section : {kHome, kWork, Uuid::random()})
+    for (const std::string& name : names) {
+      SCOPED_TRACE(name);
+      const std::string wanted = PageSources::wantedTitle(name), slug = PageID::slugify(name);
+      const std::string expected = path(copied.find(section, name, wanted, slug));
+      const std::string expectedTitle = title(copied.titleAt(section, name));
+      for (const PageSources::Index* index : {&copyOfSharing, &moved}) {
+        EXPECT_EQ(path(index->find(section, name, wanted, slug)), expected);
+        EXPECT_EQ(title(index->titleAt(section, name)), expectedTitle);
+      }
+    }
 }
 
 TEST(PageSources, LabelsFromTheSourcesOwnSectionAndAddsTheNameGiven) {
