@@ -240,7 +240,7 @@ TEST(BrowserStateSave, APageIsProposedUnderItsTitleOrHostWithItsAddressAndText) 
     host.page->address = c.url;
     host.page->text = c.text;
     QCoro::Task<> saving = state.saveCurrentPageToLibrary();
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saving.isReady(); })) << c.name;
     EXPECT_FALSE(state.saving()) << c.name;
     EXPECT_EQ(host.page->message, c.message) << c.name;
     if (!c.savedTitle) {
@@ -272,8 +272,7 @@ TEST(BrowserStateSave, APageLeftWhileItsTextIsReadIsSavedUnderItsOwnAddressAndOn
   host.page->pageTitle = "Page B";
   host.page->address = "https://b.example.org/";
   QCoro::Task<> second = state.saveCurrentPageToLibrary();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !state.saving(); }));
-  QTest::qWait(20);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !state.saving() && first.isReady() && second.isReady(); }));
   ASSERT_EQ(host.saves.size(), 1u);
   EXPECT_EQ(host.page->textAsks, 1);
   EXPECT_EQ(host.saves[0].title, "Page A");
