@@ -147,6 +147,9 @@ Item {
     EdgeReveal {
         anchors.fill: parent
         view: root.view
+        compactCalendar: compactCalendar
+        todoPanel: Component { TodoPanel {} }
+        calendarPanel: Component { CalendarPanel {} }
     }
 
     // The command palette over its dimmer, made after the first frame; a click on the dimmer closes it.

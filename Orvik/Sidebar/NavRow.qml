@@ -29,8 +29,12 @@ FocusScope {
     Accessible.name: title
     Accessible.selected: active
 
+    // The docked and floating sidebars are asked alike: only the one that shows takes the keys. A hidden one
+    // holds no focused place, so that the next ask reaches it afresh.
     function takeFocusIfAsked() {
-        if (rows.focusedTab === tab && !activeFocus) forceActiveFocus()
+        if (rows.focusedTab !== tab || activeFocus) return
+        if (row.visible) forceActiveFocus()
+        else rows.focusedTab = ""
     }
     Component.onCompleted: takeFocusIfAsked()
     Connections {
