@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import Orvik
@@ -144,12 +146,23 @@ Rectangle {
         }
     }
 
-    KBJobCard {
+    // The Library job card's place. The card is made when a Library save first runs or waits for review,
+    // which most starts never see, and kept.
+    Item {
         id: card
-        objectName: "kbJobCard"
         anchors.bottom: hairline.top
         width: parent.width
-        status: sidebarStatus
+        height: (cardMaker.made as Item)?.implicitHeight ?? 0
+        MadeOnDemand {
+            id: cardMaker
+            host: card
+            wanted: sidebarStatus.kbJob !== "idle"
+            KBJobCard {
+                objectName: "kbJobCard"
+                width: card.width
+                status: sidebarStatus
+            }
+        }
     }
 
     Rectangle {

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -54,6 +55,33 @@ TEST_F(MainWindowTest, TheSetupChecklistMarkedDoneOpensOnlyWhenAsked) {
   QMetaObject::invokeMethod(command, "trigger");
   ASSERT_NE(openedSheet("onboardingSheet"), nullptr);
   EXPECT_TRUE(model->sheets().isUp(HelpSheets::onboarding));
+}
+
+// Every command of the window, Quit among them, is an item of exactly one of the menu bar's menus.
+TEST_F(MainWindowTest, EveryCommandIsAnItemOfOneMenuOfTheBar) {
+  QObject* bar = find("menuBar");
+  ASSERT_NE(bar, nullptr);
+  std::map<QObject*, int> items;  // how many items of the bar's menus run each action
+  int menuCount = 0;
+  for (QObject* menu : bar->findChildren<QObject*>(Qt::FindDirectChildrenOnly)) {
+    if (!menu->inherits("QQuickMenu")) continue;
+    ++menuCount;
+    const int count = menu->property("count").toInt();
+    EXPECT_GT(count, 0) << menu->property("title").toString().toStdString();
+    for (int i = 0; i < count; ++i) {
+      QQuickItem* row = nullptr;
+      QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, i));
+      if (auto* action = row ? row->property("action").value<QObject*>() : nullptr) ++items[action];
+    }
+  }
+  EXPECT_EQ(menuCount, 5);
+  int commands = 0;
+  for (QObject* object : window->findChildren<QObject*>()) {
+    if (!object->inherits("QQuickAction") || !object->objectName().endsWith("Command")) continue;
+    ++commands;
+    EXPECT_EQ(items[object], 1) << object->objectName().toStdString();
+  }
+  EXPECT_GT(commands, 20);
 }
 
 // The pages with columns of their own (notes, calendar, feeds, mail, friends) give the side panel's room to
