@@ -16,8 +16,8 @@ Item {
     required property Component todoPanel
     required property Component calendarPanel
 
-    readonly property bool peekingSidebar: view.peek === "leading" && view.sidebarHidden
-    readonly property bool peekingPanel: view.peek === "trailing" && view.panelHidden
+    readonly property bool peekingSidebar: view?.peek === "leading" && (view?.sidebarHidden ?? false)
+    readonly property bool peekingPanel: view?.peek === "trailing" && (view?.panelHidden ?? false)
 
     component Strip: Item {
         id: strip
@@ -42,14 +42,14 @@ Item {
 
     Strip {
         objectName: "leftStrip"
-        visible: reveal.view.sidebarHidden
+        visible: reveal.view?.sidebarHidden ?? false
         leading: true
         x: 0
         onEntered: reveal.view.peek = "leading"
     }
     Strip {
         objectName: "rightStrip"
-        visible: reveal.view.panelHidden
+        visible: reveal.view?.panelHidden ?? false
         leading: false
         x: reveal.width - width
         onEntered: reveal.view.peek = "trailing"
@@ -73,7 +73,7 @@ Item {
     // these never hold the keys hidden.
     MadeOnDemand {
         host: reveal
-        wanted: reveal.view.firstFrameDrawn
+        wanted: reveal.view?.firstFrameDrawn ?? false
         SidebarColumn {
             objectName: "floatingSidebar"
             view: reveal.view
@@ -95,7 +95,7 @@ Item {
 
     MadeOnDemand {
         host: reveal
-        wanted: reveal.view.firstFrameDrawn
+        wanted: reveal.view?.firstFrameDrawn ?? false
         SidePanelColumn {
             objectName: "floatingPanel"
             view: reveal.view

@@ -59,8 +59,8 @@ Item {
             objectName: "page"
             // Below the resize handles, whose grip reaches over the page's edges.
             z: -1
-            width: columns.width - (root.view.sidebarHidden ? 0 : root.drawn.sidebar + 1)
-                   - (root.view.panelHidden ? 0 : root.drawn.panel + 1)
+            width: columns.width - (root.view?.sidebarHidden ? 0 : root.drawn.sidebar + 1)
+                   - (root.view?.panelHidden ? 0 : root.drawn.panel + 1)
             height: parent.height
 
             // The chat page is made afresh each time the chats place shows, so its draft lives as long
@@ -155,7 +155,7 @@ Item {
     // The command palette over its dimmer, made after the first frame; a click on the dimmer closes it.
     Loader {
         anchors.fill: parent
-        active: root.view.firstFrameDrawn
+        active: root.view?.firstFrameDrawn ?? false
         asynchronous: true
         sourceComponent: Item {
             id: paletteLayer
@@ -245,7 +245,7 @@ Item {
     // The guided tour starts a moment after the window shows: its overlay is made after the first frame.
     Loader {
         anchors.fill: parent
-        active: root.view.firstFrameDrawn
+        active: root.view?.firstFrameDrawn ?? false
         asynchronous: true
         sourceComponent: TourOverlay { keysElsewhere: PaletteState.shown }
     }

@@ -127,7 +127,7 @@ Rectangle {
         objectName: column.floating ? "floatingSidebarCalendarFrame" : "sidebarCalendarFrame"
         anchors.bottom: card.top
         width: parent.width
-        height: column.view.sidebarCalendarHeight(card.y - header.height, calendarSlot.height)
+        height: column.view?.sidebarCalendarHeight(card.y - header.height, calendarSlot.height) ?? 0
         contentWidth: width
         contentHeight: calendarSlot.height
         clip: true
