@@ -60,7 +60,7 @@ Item {
     }
     MadeOnDemand {
         host: sheets
-        wanted: sheets.view.renamePromptUp
+        wanted: sheets.view?.renamePromptUp ?? false
         RenameDialog { view: sheets.view }
     }
 
@@ -68,7 +68,7 @@ Item {
     // title, on one line.
     MadeOnDemand {
         host: sheets
-        wanted: sheets.view.filePanel.up
+        wanted: sheets.view?.filePanel.up ?? false
         FileDialog {
             objectName: "filePanel"
             readonly property bool up: sheets.view.filePanel.up
@@ -86,7 +86,7 @@ Item {
     // shown.
     MadeOnDemand {
         host: sheets
-        wanted: sheets.view.folderPanel.up
+        wanted: sheets.view?.folderPanel.up ?? false
         FolderChooser {
             objectName: "folderPanel"
             request: sheets.view.folderPanel
