@@ -22,7 +22,8 @@ ColumnLayout {
 
     Connections {
         target: CalendarState
-        function onTodoFocusTokenChanged() { addField.forceActiveFocus() }
+        // Each side panel, docked and floating, has its list: only the one that shows takes the keys.
+        function onTodoFocusTokenChanged() { if (addField.visible) addField.forceActiveFocus() }
     }
 
     Rectangle {

@@ -1,7 +1,8 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Orvik
 import Orvik.SidePanel
-import Orvik.Calendar
 import Orvik.Sidebar
 import Orvik.Main
 
@@ -10,9 +11,13 @@ import Orvik.Main
 Item {
     id: reveal
     required property ContentView view
+    // The columns' calendar and to-do panels, given by the window as it gives its docked columns theirs.
+    required property Component compactCalendar
+    required property Component todoPanel
+    required property Component calendarPanel
 
-    readonly property bool peekingSidebar: view.peek === "leading" && view.sidebarHidden
-    readonly property bool peekingPanel: view.peek === "trailing" && view.panelHidden
+    readonly property bool peekingSidebar: view?.peek === "leading" && (view?.sidebarHidden ?? false)
+    readonly property bool peekingPanel: view?.peek === "trailing" && (view?.panelHidden ?? false)
 
     component Strip: Item {
         id: strip
@@ -37,23 +42,19 @@ Item {
 
     Strip {
         objectName: "leftStrip"
-        visible: reveal.view.sidebarHidden
+        visible: reveal.view?.sidebarHidden ?? false
         leading: true
         x: 0
         onEntered: reveal.view.peek = "leading"
     }
     Strip {
         objectName: "rightStrip"
-        visible: reveal.view.panelHidden
+        visible: reveal.view?.panelHidden ?? false
         leading: false
         x: reveal.width - width
         onEntered: reveal.view.peek = "trailing"
     }
 
-    Component {
-        id: compactCalendar
-        CalendarPanel { compact: true }
-    }
 
     // A soft shadow of black at 30% along the floating column's open edge.
     component Shadow: Rectangle {
@@ -67,43 +68,52 @@ Item {
         }
     }
 
-    SidebarColumn {
-        id: floatingSidebar
-        objectName: "floatingSidebar"
-        view: reveal.view
-        floating: true
-        calendarPanel: reveal.view.page === "calendar" ? null : compactCalendar
-        width: 252
-        height: reveal.height
-        // How far the column is in, 0 to 1. Only a reveal moves it: the window's size never slides it.
-        property real shown: reveal.peekingSidebar ? 1 : 0
-        Behavior on shown { NumberAnimation { duration: 150; easing.type: reveal.peekingSidebar ? Easing.OutQuad : Easing.InQuad } }
-        x: -(width + 18) * (1 - shown)
-        visible: shown > 0
-        Shadow { towardsRight: true; x: parent.width; height: parent.height }
-        HoverHandler {
-            onHoveredChanged: if (!hovered && reveal.view.peek === "leading") reveal.view.peek = ""
+    // The floating columns are never seen before the pointer reaches an edge, so they are made just after
+    // the window's first frame. Only the copy of a column that shows takes the keys its commands send, so
+    // these never hold the keys hidden.
+    MadeOnDemand {
+        host: reveal
+        wanted: reveal.view?.firstFrameDrawn ?? false
+        SidebarColumn {
+            objectName: "floatingSidebar"
+            view: reveal.view
+            floating: true
+            calendarPanel: reveal.view.page === "calendar" ? null : reveal.compactCalendar
+            width: 252
+            height: reveal.height
+            // How far the column is in, 0 to 1. Only a reveal moves it: the window's size never slides it.
+            property real shown: reveal.peekingSidebar ? 1 : 0
+            Behavior on shown { NumberAnimation { duration: 150; easing.type: reveal.peekingSidebar ? Easing.OutQuad : Easing.InQuad } }
+            x: -(width + 18) * (1 - shown)
+            visible: shown > 0
+            Shadow { towardsRight: true; x: parent.width; height: parent.height }
+            HoverHandler {
+                onHoveredChanged: if (!hovered && reveal.view.peek === "leading") reveal.view.peek = ""
+            }
         }
     }
 
-    SidePanelColumn {
-        id: floatingPanel
-        objectName: "floatingPanel"
-        view: reveal.view
-        floating: true
-        todoPanel: Component { TodoPanel {} }
-        calendarPanel: Component { CalendarPanel {} }
-        width: 316
-        height: reveal.height
-        property real shown: reveal.peekingPanel ? 1 : 0
-        Behavior on shown { NumberAnimation { duration: 150; easing.type: reveal.peekingPanel ? Easing.OutQuad : Easing.InQuad } }
-        x: reveal.width - width + (width + 18) * (1 - shown)
-        visible: shown > 0
-        // Only the revealed panel takes the pointer: sliding in or out it must not catch presses.
-        enabled: reveal.peekingPanel
-        Shadow { towardsRight: false; x: -width; height: parent.height }
-        HoverHandler {
-            onHoveredChanged: if (!hovered && reveal.view.peek === "trailing") reveal.view.peek = ""
+    MadeOnDemand {
+        host: reveal
+        wanted: reveal.view?.firstFrameDrawn ?? false
+        SidePanelColumn {
+            objectName: "floatingPanel"
+            view: reveal.view
+            floating: true
+            todoPanel: reveal.todoPanel
+            calendarPanel: reveal.calendarPanel
+            width: 316
+            height: reveal.height
+            property real shown: reveal.peekingPanel ? 1 : 0
+            Behavior on shown { NumberAnimation { duration: 150; easing.type: reveal.peekingPanel ? Easing.OutQuad : Easing.InQuad } }
+            x: reveal.width - width + (width + 18) * (1 - shown)
+            visible: shown > 0
+            // Only the revealed panel takes the pointer: sliding in or out it must not catch presses.
+            enabled: reveal.peekingPanel
+            Shadow { towardsRight: false; x: -width; height: parent.height }
+            HoverHandler {
+                onHoveredChanged: if (!hovered && reveal.view.peek === "trailing") reveal.view.peek = ""
+            }
         }
     }
 }

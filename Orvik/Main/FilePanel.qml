@@ -9,7 +9,7 @@ FileDialog {
     id: panel
     required property ContentView view
     objectName: "filePanel"
-    readonly property bool up: panel.view.filePanel.up
+    readonly property bool up: panel.view?.filePanel.up ?? false
     title: up ? panel.view.filePanel.message.replace(/\n/g, " ") : ""
     acceptLabel: up ? panel.view.filePanel.confirmTitle : ""
     fileMode: FileDialog.OpenFiles

@@ -166,54 +166,79 @@ ThemedWindow {
         palette.dark: Theme.hairline
         palette.light: Theme.card
 
-        FittedMenu {
-            objectName: "fileMenu"
-            title: MainWords.fileMenu
-            KeyedItem { command: newConversation }
-            KeyedItem { command: newIncognito }
-            KeyedItem { command: showHiddenChats }
-            MenuSeparator {}
-            KeyedItem { command: save }
-            MenuSeparator {}
-            KeyedItem { action: quit }
+        // The menus' items are made after the first frame (below), which shows the menus' titles alone.
+        FittedMenu { id: fileMenu; objectName: "fileMenu"; title: MainWords.fileMenu; onAboutToShow: menuItems.make() }
+        FittedMenu { id: editMenu; title: MainWords.editMenu; onAboutToShow: menuItems.make() }
+        FittedMenu { id: viewMenu; title: MainWords.viewMenu; onAboutToShow: menuItems.make() }
+        FittedMenu { id: goMenu; title: MainWords.goMenu; onAboutToShow: menuItems.make() }
+        FittedMenu { id: helpMenu; title: MainWords.helpMenu; onAboutToShow: menuItems.make() }
+    }
+
+    // The menus' items, made just after the window's first frame (or when a menu opens before it). Their keys work from the start all the same: each command has a shortcut of its
+    // own (CommandKey), and Quit's is its action's.
+    component MenuItems: Item {
+        required property Menu menu
+        // Each item goes to its menu as soon as it is made.
+        Component.onCompleted: {
+            const entries = []
+            for (let i = 0; i < children.length; ++i) entries.push(children[i])
+            for (const entry of entries) menu.addItem(entry)
         }
-        // Its items, never checkable either, make no check box.
-        FittedMenu {
-            title: MainWords.editMenu
-            MenuItem { indicator: null; text: MainWords.cut; onTriggered: mainWindow.editFocused("cut") }
-            MenuItem { indicator: null; text: MainWords.copy; onTriggered: mainWindow.editFocused("copy") }
-            MenuItem { indicator: null; text: MainWords.paste; onTriggered: mainWindow.editFocused("paste") }
-            MenuItem { indicator: null; text: MainWords.selectAll; onTriggered: mainWindow.editFocused("selectAll") }
-            MenuSeparator {}
-            KeyedItem { command: addTodo }
-            MenuSeparator {}
-            KeyedItem { command: settings }
-        }
-        FittedMenu {
-            title: MainWords.viewMenu
-            KeyedItem { command: commandPalette }
-            KeyedItem { command: focusMode }
-            KeyedItem { command: sidePanel }
-            KeyedItem { command: sidebar }
-        }
-        FittedMenu {
-            title: MainWords.goMenu
-            KeyedItem { command: search }
-            KeyedItem { command: browser }
-            KeyedItem { command: friends }
-            KeyedItem { command: orvikAI }
-            KeyedItem { command: library }
-            KeyedItem { command: rss }
-            KeyedItem { command: calendar }
-            KeyedItem { command: notes }
-            KeyedItem { command: mail }
-        }
-        FittedMenu {
-            title: MainWords.helpMenu
-            KeyedItem { command: help }
-            KeyedItem { command: tour }
-            KeyedItem { command: shortcuts }
-            KeyedItem { command: checklist }
+    }
+    MadeOnDemand {
+        id: menuItems
+        host: mainWindow.contentItem
+        wanted: content.firstFrameDrawn
+        Item {
+            visible: false
+            MenuItems {
+                menu: fileMenu
+                KeyedItem { command: newConversation }
+                KeyedItem { command: newIncognito }
+                KeyedItem { command: showHiddenChats }
+                MenuSeparator {}
+                KeyedItem { command: save }
+                MenuSeparator {}
+                KeyedItem { action: quit }
+            }
+            // Its items, never checkable either, make no check box.
+            MenuItems {
+                menu: editMenu
+                MenuItem { indicator: null; text: MainWords.cut; onTriggered: mainWindow.editFocused("cut") }
+                MenuItem { indicator: null; text: MainWords.copy; onTriggered: mainWindow.editFocused("copy") }
+                MenuItem { indicator: null; text: MainWords.paste; onTriggered: mainWindow.editFocused("paste") }
+                MenuItem { indicator: null; text: MainWords.selectAll; onTriggered: mainWindow.editFocused("selectAll") }
+                MenuSeparator {}
+                KeyedItem { command: addTodo }
+                MenuSeparator {}
+                KeyedItem { command: settings }
+            }
+            MenuItems {
+                menu: viewMenu
+                KeyedItem { command: commandPalette }
+                KeyedItem { command: focusMode }
+                KeyedItem { command: sidePanel }
+                KeyedItem { command: sidebar }
+            }
+            MenuItems {
+                menu: goMenu
+                KeyedItem { command: search }
+                KeyedItem { command: browser }
+                KeyedItem { command: friends }
+                KeyedItem { command: orvikAI }
+                KeyedItem { command: library }
+                KeyedItem { command: rss }
+                KeyedItem { command: calendar }
+                KeyedItem { command: notes }
+                KeyedItem { command: mail }
+            }
+            MenuItems {
+                menu: helpMenu
+                KeyedItem { command: help }
+                KeyedItem { command: tour }
+                KeyedItem { command: shortcuts }
+                KeyedItem { command: checklist }
+            }
         }
     }
 

@@ -59,7 +59,7 @@ Item {
     }
     MadeOnDemand {
         host: sheets
-        wanted: sheets.view.renamePromptUp
+        wanted: sheets.view?.renamePromptUp ?? false
         RenameDialog { view: sheets.view }
     }
 
@@ -67,7 +67,7 @@ Item {
     // read before it is first asked for.
     MadeOnDemand {
         host: sheets
-        wanted: sheets.view.filePanel.up
+        wanted: sheets.view?.filePanel.up ?? false
         Loader {
             Component.onCompleted: setSource(Qt.resolvedUrl("FilePanel.qml"), { view: sheets.view })
         }
@@ -77,7 +77,7 @@ Item {
     // shown.
     MadeOnDemand {
         host: sheets
-        wanted: sheets.view.folderPanel.up
+        wanted: sheets.view?.folderPanel.up ?? false
         FolderChooser {
             objectName: "folderPanel"
             request: sheets.view.folderPanel

@@ -45,7 +45,7 @@ Item {
             height: parent.height
             view: root.view
             // Beside the full calendar the small one would only repeat it.
-            calendarPanel: root.view.page === "calendar" ? null : compactCalendar
+            calendarPanel: root.view?.page === "calendar" ? null : compactCalendar
         }
         ResizeHandle {
             objectName: "sidebarHandle"
@@ -59,8 +59,8 @@ Item {
             objectName: "page"
             // Below the resize handles, whose grip reaches over the page's edges.
             z: -1
-            width: columns.width - (root.view.sidebarHidden ? 0 : root.drawn.sidebar + 1)
-                   - (root.view.panelHidden ? 0 : root.drawn.panel + 1)
+            width: columns.width - (root.view?.sidebarHidden ? 0 : root.drawn.sidebar + 1)
+                   - (root.view?.panelHidden ? 0 : root.drawn.panel + 1)
             height: parent.height
 
             // The chat page is made afresh each time the chats place shows, so its draft lives as long
@@ -68,7 +68,7 @@ Item {
             Loader {
                 id: chatPage
                 anchors.fill: parent
-                active: root.view.page === "chats"
+                active: root.view?.page === "chats"
                 sourceComponent: ChatView {}
                 // The window's state reaches the page once it is made.
                 Binding { target: chatPage.item; property: "view"; value: root.view }
@@ -76,40 +76,40 @@ Item {
             // A sealed chat's page is made afresh for each showing, so that it starts in password mode.
             Loader {
                 anchors.fill: parent
-                active: root.view.page === "lockedChat"
+                active: root.view?.page === "lockedChat"
                 sourceComponent: LockedChatPage {}
             }
             Loader {
                 anchors.fill: parent
-                active: root.view.page === "wiki"
+                active: root.view?.page === "wiki"
                 sourceComponent: Reader {}
             }
             // The notes page keeps its search and edited text while it shows.
             Loader {
                 anchors.fill: parent
-                active: root.view.page === "notes"
+                active: root.view?.page === "notes"
                 sourceComponent: NotesPage {}
             }
             Loader {
                 anchors.fill: parent
-                active: root.view.page === "calendar"
+                active: root.view?.page === "calendar"
                 sourceComponent: CalendarPage {}
             }
             // The mail page starts afresh each time, with no reply typed and no draft open.
             Loader {
                 anchors.fill: parent
-                active: root.view.page === "mail"
+                active: root.view?.page === "mail"
                 sourceComponent: MailPage {}
             }
             Loader {
                 anchors.fill: parent
-                active: root.view.page === "rss"
+                active: root.view?.page === "rss"
                 sourceComponent: FeedReaderPage {}
             }
             // The friends page's filter, topic and draft start afresh with each showing.
             Loader {
                 anchors.fill: parent
-                active: root.view.page === "friends"
+                active: root.view?.page === "friends"
                 sourceComponent: FriendsPage {}
             }
             // The browser page is made on its first showing and kept after, so its page, history and
@@ -118,7 +118,7 @@ Item {
                 id: browserPage
                 property bool made: false
                 anchors.fill: parent
-                visible: root.view.page === "browser"
+                visible: root.view?.page === "browser"
                 active: made || visible
                 onLoaded: made = true
                 sourceComponent: BrowserPage {
@@ -147,12 +147,15 @@ Item {
     EdgeReveal {
         anchors.fill: parent
         view: root.view
+        compactCalendar: compactCalendar
+        todoPanel: Component { TodoPanel {} }
+        calendarPanel: Component { CalendarPanel {} }
     }
 
     // The command palette over its dimmer, made after the first frame; a click on the dimmer closes it.
     Loader {
         anchors.fill: parent
-        active: root.view.firstFrameDrawn
+        active: root.view?.firstFrameDrawn ?? false
         asynchronous: true
         sourceComponent: Item {
             id: paletteLayer
@@ -242,7 +245,7 @@ Item {
     // The guided tour starts a moment after the window shows: its overlay is made after the first frame.
     Loader {
         anchors.fill: parent
-        active: root.view.firstFrameDrawn
+        active: root.view?.firstFrameDrawn ?? false
         asynchronous: true
         sourceComponent: TourOverlay { keysElsewhere: PaletteState.shown }
     }

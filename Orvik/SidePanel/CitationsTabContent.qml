@@ -39,7 +39,7 @@ ColumnLayout {
         Layout.fillWidth: true
         title: SidePanelWords.pagesUsed
         Text {
-            visible: tab.panel.lastSources.length === 0
+            visible: (tab.panel?.lastSources.length ?? 0) === 0
             text: SidePanelWords.noPagesUsed
             textFormat: Text.PlainText
             Accessible.role: Accessible.StaticText
@@ -49,7 +49,7 @@ ColumnLayout {
             color: Theme.secondaryText
         }
         Repeater {
-            model: tab.panel.lastSources
+            model: tab.panel?.lastSources ?? []
             delegate: ListRow {
                 required property var modelData
                 Layout.fillWidth: true
@@ -65,7 +65,7 @@ ColumnLayout {
         Layout.fillWidth: true
         title: SidePanelWords.documentsAttached
         Text {
-            visible: tab.panel.attachments.length === 0
+            visible: (tab.panel?.attachments.length ?? 0) === 0
             text: SidePanelWords.noDocumentsAttached
             textFormat: Text.PlainText
             Accessible.role: Accessible.StaticText
@@ -75,7 +75,7 @@ ColumnLayout {
             color: Theme.secondaryText
         }
         Repeater {
-            model: tab.panel.attachments
+            model: tab.panel?.attachments ?? []
             delegate: ListRow {
                 required property string modelData
                 Layout.fillWidth: true

@@ -36,12 +36,12 @@ ColumnLayout {
         Row {
             id: modes
             objectName: "wikiModes"
-            enabled: tab.panel.wikiModeEnabled
+            enabled: tab.panel?.wikiModeEnabled ?? false
             opacity: enabled ? 1 : 0.5
             Accessible.role: Accessible.PageTabList
             Accessible.name: SidePanelWords.useLibrary
             Repeater {
-                model: tab.panel.wikiModeTitles
+                model: tab.panel?.wikiModeTitles ?? []
                 delegate: Button {
                     id: segment
                     required property string modelData
@@ -79,7 +79,7 @@ ColumnLayout {
         Text {
             objectName: "wikiModeExplanation"
             Layout.fillWidth: true
-            text: tab.panel.wikiModeExplanation
+            text: tab.panel?.wikiModeExplanation ?? ""
             textFormat: Text.PlainText
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -102,8 +102,8 @@ ColumnLayout {
         Text {
             objectName: "cloudNote"
             Layout.fillWidth: true
-            visible: tab.panel.cloudNote !== ""
-            text: tab.panel.cloudNote
+            visible: (tab.panel?.cloudNote ?? "") !== ""
+            text: tab.panel?.cloudNote ?? ""
             textFormat: Text.PlainText
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -117,10 +117,10 @@ ColumnLayout {
     PanelSection {
         objectName: "chatDocuments"
         Layout.fillWidth: true
-        visible: tab.panel.attachments.length > 0
+        visible: (tab.panel?.attachments.length ?? 0) > 0
         title: SidePanelWords.chatDocuments
         Repeater {
-            model: tab.panel.attachments
+            model: tab.panel?.attachments ?? []
             delegate: ListRow {
                 required property string modelData
                 Layout.fillWidth: true
@@ -138,7 +138,7 @@ ColumnLayout {
         hint: SidePanelWords.foundAutomatically
         Text {
             Layout.fillWidth: true
-            visible: tab.panel.relatedPages.length === 0
+            visible: (tab.panel?.relatedPages.length ?? 0) === 0
             text: SidePanelWords.relatedPagesEmpty
             textFormat: Text.PlainText
             Accessible.role: Accessible.StaticText
@@ -149,7 +149,7 @@ ColumnLayout {
             color: Theme.secondaryText
         }
         Repeater {
-            model: tab.panel.relatedPages
+            model: tab.panel?.relatedPages ?? []
             delegate: ListRow {
                 required property var modelData
                 Layout.fillWidth: true
@@ -166,7 +166,7 @@ ColumnLayout {
         title: SidePanelWords.relatedChats
         Text {
             Layout.fillWidth: true
-            visible: tab.panel.relatedChats.length === 0
+            visible: (tab.panel?.relatedChats.length ?? 0) === 0
             text: SidePanelWords.relatedChatsEmpty
             textFormat: Text.PlainText
             Accessible.role: Accessible.StaticText
@@ -177,7 +177,7 @@ ColumnLayout {
             color: Theme.secondaryText
         }
         Repeater {
-            model: tab.panel.relatedChats
+            model: tab.panel?.relatedChats ?? []
             delegate: ListRow {
                 required property var modelData
                 Layout.fillWidth: true

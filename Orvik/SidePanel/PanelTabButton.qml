@@ -16,24 +16,24 @@ Item {
     implicitHeight: label.implicitHeight + 6 + 2
     activeFocusOnTab: true
     Accessible.role: Accessible.PageTab
-    Accessible.name: tab.title
-    Accessible.checked: tab.selected
+    Accessible.name: tab?.title ?? ""
+    Accessible.checked: tab?.selected ?? false
 
     Text {
         id: label
         anchors.horizontalCenter: parent.horizontalCenter
-        text: button.tab.title
+        text: button.tab?.title ?? ""
         textFormat: Text.PlainText
         font.family: Theme.uiFont
         font.pixelSize: Theme.callout
-        font.weight: button.tab.selected ? Font.DemiBold : Font.Normal
-        color: button.tab.selected ? Theme.text : Theme.secondaryText
+        font.weight: button.tab?.selected ? Font.DemiBold : Font.Normal
+        color: button.tab?.selected ? Theme.text : Theme.secondaryText
     }
     Rectangle {
         anchors.bottom: parent.bottom
         width: parent.width
         height: 2
-        color: button.tab.selected ? Theme.text : "transparent"
+        color: button.tab?.selected ? Theme.text : "transparent"
     }
     Rectangle {
         anchors.fill: parent
@@ -53,9 +53,9 @@ Item {
     // What is dragged: a copy of the title that follows the pointer and carries the tab's payload.
     Text {
         id: ghost
-        readonly property string tabPayload: button.panel.dragPayload(button.tab.id)
+        readonly property string tabPayload: button.tab ? (button.panel?.dragPayload(button.tab.id) ?? "") : ""
         visible: drag.active
-        text: button.tab.title
+        text: button.tab?.title ?? ""
         textFormat: Text.PlainText
         font: label.font
         color: Theme.text

@@ -18,7 +18,7 @@ RowLayout {
     spacing: 18
 
     Repeater {
-        model: strip.panel.tabs
+        model: strip.panel?.tabs ?? []
         delegate: PanelTabButton {
             required property var modelData
             objectName: strip.floating ? "" : "panelTab" + modelData.id

@@ -11,11 +11,11 @@ Button {
     required property SidePanelView panel
 
     objectName: "saveCard"
-    enabled: panel.canSave
+    enabled: panel?.canSave ?? false
     opacity: enabled ? 1.0 : 0.55
     padding: 12
     Accessible.name: SidePanelWords.saveToLibrary
-    Accessible.description: panel.saveHint
+    Accessible.description: panel?.saveHint ?? ""
 
     contentItem: RowLayout {
         spacing: 12
@@ -41,7 +41,7 @@ Button {
             Text {
                 objectName: "saveHint"
                 Layout.fillWidth: true
-                text: card.panel.saveHint
+                text: card.panel?.saveHint ?? ""
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.family: Theme.uiFont

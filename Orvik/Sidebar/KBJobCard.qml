@@ -8,7 +8,7 @@ Item {
     id: card
     required property SidebarStatus status
 
-    visible: !status.kbSheetVisible && status.kbJob !== "idle"
+    visible: status !== null && !status.kbSheetVisible && status.kbJob !== "idle"
     implicitHeight: visible ? box.height + 8 : 0
 
     Rectangle {
@@ -30,7 +30,7 @@ Item {
 
             // Working.
             Row {
-                visible: card.status.kbJob === "working"
+                visible: card.status?.kbJob === "working"
                 spacing: 8
                 width: parent.width
                 BusyIndicator {
@@ -59,9 +59,9 @@ Item {
                 }
             }
             Text {
-                visible: card.status.kbJob === "working"
+                visible: card.status?.kbJob === "working"
                 width: parent.width
-                text: card.status.kbProgress
+                text: card.status?.kbProgress ?? ""
                 textFormat: Text.PlainText
                 color: Theme.secondaryText
                 font.family: Theme.uiFont
@@ -73,7 +73,7 @@ Item {
 
             // Review.
             Row {
-                visible: card.status.kbJob === "review"
+                visible: card.status?.kbJob === "review"
                 spacing: 4
                 Icon { name: "checkmark.circle.fill"; size: 11; color: Theme.text; anchors.verticalCenter: parent.verticalCenter }
                 Text {
@@ -86,7 +86,7 @@ Item {
                 }
             }
             Row {
-                visible: card.status.kbJob === "review"
+                visible: card.status?.kbJob === "review"
                 spacing: 8
                 Button {
                     objectName: "kbJobReview"
@@ -103,7 +103,7 @@ Item {
                 }
             }
             Text {
-                visible: card.status.kbJob === "review"
+                visible: card.status?.kbJob === "review"
                 text: SidebarWords.nothingSavedYet
                 textFormat: Text.PlainText
                 color: Theme.secondaryText

@@ -19,7 +19,7 @@ FocusScope {
     required property bool expandable
     required property bool expanded
 
-    readonly property bool focused: rows.focusedTab === tab && activeFocus
+    readonly property bool focused: rows?.focusedTab === tab && activeFocus
 
     objectName: "tab-" + tab
     TourAnchor.name: "tab-" + tab
@@ -29,8 +29,12 @@ FocusScope {
     Accessible.name: title
     Accessible.selected: active
 
+    // The docked and floating sidebars are asked alike: only the one that shows takes the keys. A hidden one
+    // holds no focused place, so that the next ask reaches it afresh.
     function takeFocusIfAsked() {
-        if (rows.focusedTab === tab && !activeFocus) forceActiveFocus()
+        if (!rows || rows.focusedTab !== tab || activeFocus) return
+        if (row.visible) forceActiveFocus()
+        else rows.focusedTab = ""
     }
     Component.onCompleted: takeFocusIfAsked()
     Connections {
@@ -38,6 +42,7 @@ FocusScope {
         function onFocusedTabChanged() { row.takeFocusIfAsked() }
     }
     onActiveFocusChanged: {
+        if (!rows) return
         if (activeFocus) rows.focusedTab = tab
         else if (rows.focusedTab === tab) rows.focusedTab = ""
     }
@@ -149,7 +154,7 @@ FocusScope {
     // What travels with a drag: the place as a sidebar TabDrag, under the row as its picture.
     Rectangle {
         id: proxy
-        readonly property string payload: row.rows.dragPayload(row.tab)
+        readonly property string payload: row.rows?.dragPayload(row.tab) ?? ""
         width: row.width
         height: row.height
         radius: 8

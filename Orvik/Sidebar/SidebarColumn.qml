@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import Orvik
@@ -125,7 +127,7 @@ Rectangle {
         objectName: column.floating ? "floatingSidebarCalendarFrame" : "sidebarCalendarFrame"
         anchors.bottom: card.top
         width: parent.width
-        height: column.view.sidebarCalendarHeight(card.y - header.height, calendarSlot.height)
+        height: column.view?.sidebarCalendarHeight(card.y - header.height, calendarSlot.height) ?? 0
         contentWidth: width
         contentHeight: calendarSlot.height
         clip: true
@@ -144,12 +146,23 @@ Rectangle {
         }
     }
 
-    KBJobCard {
+    // The Library job card's place. The card is made when a Library save first runs or waits for review,
+    // which most starts never see, and kept.
+    Item {
         id: card
-        objectName: "kbJobCard"
         anchors.bottom: hairline.top
         width: parent.width
-        status: sidebarStatus
+        height: (cardMaker.made as Item)?.implicitHeight ?? 0
+        MadeOnDemand {
+            id: cardMaker
+            host: card
+            wanted: sidebarStatus.kbJob !== "idle"
+            KBJobCard {
+                objectName: "kbJobCard"
+                width: card.width
+                status: sidebarStatus
+            }
+        }
     }
 
     Rectangle {

@@ -49,12 +49,12 @@ Item {
         y: 12
         width: 24
         height: 24
-        readonly property bool connected: footer.status.vpnConnected
+        readonly property bool connected: footer.status?.vpnConnected ?? false
         Accessible.role: Accessible.Indicator
         Accessible.name: connected ? SidebarWords.vpnConnected : SidebarWords.noVPN
         ToolTip.visible: vpnHover.hovered
         ToolTip.delay: 600
-        ToolTip.text: footer.status.vpnHelp
+        ToolTip.text: footer.status?.vpnHelp ?? ""
         HoverHandler { id: vpnHover }
         Icon {
             anchors.centerIn: parent

@@ -5,6 +5,11 @@
 #include <QTest>
 
 #include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "ChatScreen/ChatActions.hpp"
 #include "MainWindowFixture.hpp"
@@ -50,6 +55,33 @@ TEST_F(MainWindowTest, TheSetupChecklistMarkedDoneOpensOnlyWhenAsked) {
   QMetaObject::invokeMethod(command, "trigger");
   ASSERT_NE(openedSheet("onboardingSheet"), nullptr);
   EXPECT_TRUE(model->sheets().isUp(HelpSheets::onboarding));
+}
+
+// Every command of the window, Quit among them, is an item of exactly one of the menu bar's menus.
+TEST_F(MainWindowTest, EveryCommandIsAnItemOfOneMenuOfTheBar) {
+  QObject* bar = find("menuBar");
+  ASSERT_NE(bar, nullptr);
+  std::map<QObject*, int> items;  // how many items of the bar's menus run each action
+  int menuCount = 0;
+  for (QObject* menu : bar->findChildren<QObject*>(Qt::FindDirectChildrenOnly)) {
+    if (!menu->inherits("QQuickMenu")) continue;
+    ++menuCount;
+    const int count = menu->property("count").toInt();
+    EXPECT_GT(count, 0) << menu->property("title").toString().toStdString();
+    for (int i = 0; i < count; ++i) {
+      QQuickItem* row = nullptr;
+      QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, i));
+      if (auto* action = row ? row->property("action").value<QObject*>() : nullptr) ++items[action];
+    }
+  }
+  EXPECT_EQ(menuCount, 5);
+  int commands = 0;
+  for (QObject* object : window->findChildren<QObject*>()) {
+    if (!object->inherits("QQuickAction") || !object->objectName().endsWith("Command")) continue;
+    ++commands;
+    EXPECT_EQ(items[object], 1) << object->objectName().toStdString();
+  }
+  EXPECT_GT(commands, 20);
 }
 
 // The pages with columns of their own (notes, calendar, feeds, mail, friends) give the side panel's room to
@@ -313,6 +345,93 @@ TEST_F(MainWindowTest, AHiddenColumnPeeksFromItsEdgeAndItsPinDocksIt) {
   view->setPeek("trailing");
   model->preferences().setShowContextPanel(false);
   EXPECT_EQ(view->peek(), "");
+}
+
+// The docked and floating copies of a column: the one that shows, and only that one, is reached by Tab and
+// takes the keys its commands send, at the window's smallest size; a column that shows in neither takes
+// nothing.
+TEST_F(MainWindowTest, TheKeysReachTheCopyOfAColumnThatShowsAndNoOther) {
+  resizeTo(window->minimumWidth(), window->minimumHeight());
+  const char* const columns[] = {"sidebar", "floatingSidebar", "sidePanel", "floatingPanel"};
+  const auto inColumn = [&](QQuickItem* focused, const char* column) {
+    QQuickItem* holder = item(column);
+    return focused != nullptr && holder != nullptr && holder->isAncestorOf(focused);
+  };
+  // Hides both columns (focus mode) and reveals the one at `peek`, or shows both docked.
+  const auto arrange = [&](bool hidden, const char* peek) {
+    model->setFocusMode(hidden);
+    view->setPeek(QString::fromLatin1(peek));
+    // The floating copies slide in or out: each is to have arrived.
+    ASSERT_TRUE(waitFor([&] {
+      return item("floatingSidebar")->isVisible() == (std::string_view(peek) == "leading") &&
+             item("floatingPanel")->isVisible() == (std::string_view(peek) == "trailing");
+    }));
+    settle();
+    window->contentItem()->forceActiveFocus();
+  };
+
+  const struct {
+    const char* what;
+    bool hidden;
+    const char* peek;
+    std::vector<const char*> reached;  // the columns Tab goes through; it goes through no other
+  } rounds[] = {
+      {"both docked", false, "", {"sidebar", "sidePanel"}},
+      {"the sidebar revealed", true, "leading", {"floatingSidebar"}},
+      {"the side panel revealed", true, "trailing", {"floatingPanel"}},
+      {"both hidden", true, "", {}},
+  };
+  for (const auto& round : rounds) {
+    SCOPED_TRACE(round.what);
+    arrange(round.hidden, round.peek);
+    std::set<std::string> reached;
+    QQuickItem* first = nullptr;
+    for (int i = 0; i < 400; ++i) {
+      key(Qt::Key_Tab);
+      QQuickItem* focused = window->activeFocusItem();
+      if (focused == first) break;
+      if (first == nullptr) first = focused;
+      for (const char* column : columns)
+        if (inColumn(focused, column)) reached.insert(column);
+    }
+    EXPECT_EQ(reached, std::set<std::string>(round.reached.begin(), round.reached.end()));
+  }
+
+  const struct {
+    const char* what;
+    bool hidden;
+    const char* peek;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* target;
+    const char* column;  // where the target takes the keys; nullptr for nowhere
+  } commands[] = {
+      {"the Library place, docked", false, "", Qt::Key_I, Qt::ControlModifier, "tab-library", "sidebar"},
+      {"the Library place, revealed", true, "leading", Qt::Key_I, Qt::ControlModifier, "tab-library", "floatingSidebar"},
+      {"the Library place, hidden", true, "", Qt::Key_I, Qt::ControlModifier, "tab-library", nullptr},
+      {"the to-do field, docked", false, "", Qt::Key_T, Qt::AltModifier | Qt::ControlModifier, "todoAddField", "sidePanel"},
+      {"the to-do field, revealed", true, "trailing", Qt::Key_T, Qt::AltModifier | Qt::ControlModifier, "todoAddField",
+       "floatingPanel"},
+      {"the to-do field, hidden", true, "", Qt::Key_T, Qt::AltModifier | Qt::ControlModifier, "todoAddField", nullptr},
+  };
+  for (const auto& command : commands) {
+    SCOPED_TRACE(command.what);
+    arrange(command.hidden, command.peek);
+    model->setSidebarMode(SidebarMode::chats);
+    key(command.key, command.modifiers);
+    settle();
+    QQuickItem* focused = window->activeFocusItem();
+    ASSERT_NE(focused, nullptr);
+    if (command.column != nullptr) {
+      EXPECT_TRUE(inColumn(focused, command.column)) << MainWindowTest::nameOf(focused).toStdString();
+      EXPECT_EQ(focused, findIn(item(command.column), QString::fromLatin1(command.target)));
+    }
+    for (const char* column : columns) {
+      if (command.column == nullptr || std::string_view(column) != command.column) {
+        EXPECT_FALSE(inColumn(focused, column)) << column;
+      }
+    }
+  }
 }
 
 TEST_F(MainWindowTest, EverySheetOpensFromItsTriggerAndEscapeWritesTheClosingBack) {

@@ -488,13 +488,15 @@ TEST_F(SidebarTest, TheFooterSwitchChoosesTheOppositeOfTheLookInForce) {
   click("settingsButton");
   EXPECT_TRUE(opened);
 
-  EXPECT_FALSE(inSidebar("kbJobCard")->isVisible());
+  // The card is made when a job first comes, and shows only while there is one.
+  const auto cardShown = [&] { return inSidebar("kbJobCard") != nullptr && inSidebar("kbJobCard")->isVisible(); };
+  EXPECT_FALSE(cardShown());
   library().setKbSheetVisible(false);
   library().setKbJob(KBJobState::working());
-  ASSERT_TRUE(waitFor([&] { return inSidebar("kbJobCard")->isVisible(); }));
+  ASSERT_TRUE(waitFor(cardShown));
   click("kbJobCancel");
   EXPECT_TRUE(library().kbJob().isIdle());
-  EXPECT_FALSE(inSidebar("kbJobCard")->isVisible());
+  EXPECT_FALSE(cardShown());
 }
 
 TEST_F(SidebarTest, TheRecorderTakesAModifiedKeyOrAFreeFunctionKeyAndEscapeCancels) {
