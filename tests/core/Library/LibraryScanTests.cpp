@@ -436,6 +436,9 @@ TEST(LibraryScan, ARescanOfWhatTheWatchReportedGivesWhatAWholeScanGives) {
   ASSERT_EQ(kb.scan().pagesRead, 7);
   kb.backlinks(PageID::fromPath("page-1"));  // the link index is kept from here on
 
+  TempDir outside;
+  writeText(outside / "page-20.md", page(20));
+  writeText(outside / "deep/page-21.md", page(21));
   const fs::path stale = temp / "topic" / (std::string(Files::temporaryPrefix) + "left-behind");
   struct Step {
     const char* name;
@@ -482,11 +485,18 @@ TEST(LibraryScan, ARescanOfWhatTheWatchReportedGivesWhatAWholeScanGives) {
        }, 0},  // neither the folder nor what it holds is a page
       {"a folder renamed", [&] { fs::rename(temp / "other", temp / "moved"); }, 1},
       {"a folder removed", [&] { fs::remove_all(temp / "fresh"); }, 0},
+      {"a page moved to another folder", [&] { fs::rename(temp / "topic/page-1.md", temp / "moved/page-1.md"); }, 1},
       {"several at once", [&] {
          writeText(temp / "page-0.md", page(0, " again"));
          fs::remove(temp / "topic/page-33.md");
          writeText(temp / "moved/page-12.md", page(12));
        }, 2},
+      // Neither is followed out of the section.
+      {"a link with a page's name to a folder outside", [&] { fs::create_directory_symlink(outside.path(), temp / "out.md"); }, 0},
+      {"a folder moved out and replaced by a link to a folder outside", [&] {
+         fs::rename(temp / "moved", outside / "taken");
+         fs::create_directory_symlink(outside.path(), temp / "moved");
+       }, 0},
   };
   for (const Step& step : steps) {
     step.change();
@@ -498,6 +508,9 @@ TEST(LibraryScan, ARescanOfWhatTheWatchReportedGivesWhatAWholeScanGives) {
     expected.pagesRead = rescan.pagesRead;
     expected.scannedAt = rescan.scannedAt;
     EXPECT_EQ(rescan, expected) << step.name;
+    for (const auto& entry : rescan.pages)
+      EXPECT_TRUE(entry->summary.title != "Page 20" && entry->summary.title != "Page 21")
+          << step.name << ": " << entry->summary.pageID;
     for (int i = 0; i < 6; ++i) {
       const PageID target = PageID::fromPath("page-" + std::to_string(i));
       EXPECT_EQ(kb.backlinks(target), fresh.backlinks(target)) << step.name << ": " << target;
