@@ -578,7 +578,16 @@ std::optional<int> KnowledgeBase::updateLastScan() {
   const std::optional<std::vector<std::string>> changed = watch_.changes();
   if (changed && changed->empty()) return 0;
   if (!changed) return std::nullopt;
-  if (const std::optional<int> pagesRead = rescanChanged(*changed)) return pagesRead;
+  try {
+    if (const std::optional<int> pagesRead = rescanChanged(*changed)) return pagesRead;
+  } catch (...) {
+    // Perhaps half done, and what the watch reported is taken: the next scan reads the whole section, and
+    // the pages reported changed afresh.
+    lastScan_.reset();
+    scanOrder_.clear();
+    dropChanged(*changed);
+    throw;
+  }
   dropChanged(*changed);
   return std::nullopt;
 }
@@ -888,57 +897,49 @@ std::optional<int> KnowledgeBase::rescanChanged(const std::vector<std::string>& 
     return std::nullopt;
   }
 
-  try {
-    ScanPass pass;
-    pass.number = ++scanCount_;
-    pass.keepLinks = linksIndexed_;
-    pass.cache = &scanCache_;
-    std::vector<SkippedFile> skips;
-    std::size_t folderNumber = 0;
-    for (const Folder& folder : folders) {
-      ScanPass::Batch batch{folder.handle, folderNumber++, {}, {}, {}, 0, 0};
-      for (const Seen& seen : folder.entries) {
-        // What the last scan had at this path goes; what is there now comes back below.
-        if (const auto found = skippedAtOrAfter(seen.relative);
-            found != lastScan_->skipped.end() && found->path == seen.relative)
-          lastScan_->skipped.erase(found);
-        const std::string_view base = std::string_view(seen.relative).substr(0, seen.relative.size() - 3);
-        if (const auto found = seen.relative.ends_with(".md") ? scanCache_.find(base) : scanCache_.end();
-            found != scanCache_.end()) {
-          const auto at = firstAtOrAfter(base);
-          lastScan_->pages.erase(lastScan_->pages.begin() + (at - scanOrder_.begin()));
-          scanOrder_.erase(at);
-          eraseCached(found);
-        }
-        if (seen.skip) skips.push_back({seen.relative, *seen.skip});
-        if (seen.read) batch.add(seen.relative);
+  ScanPass pass;
+  pass.number = ++scanCount_;
+  pass.keepLinks = linksIndexed_;
+  pass.cache = &scanCache_;
+  std::vector<SkippedFile> skips;
+  std::size_t folderNumber = 0;
+  for (const Folder& folder : folders) {
+    ScanPass::Batch batch{folder.handle, folderNumber++, {}, {}, {}, 0, 0};
+    for (const Seen& seen : folder.entries) {
+      // What the last scan had at this path goes; what is there now comes back below.
+      if (const auto found = skippedAtOrAfter(seen.relative);
+          found != lastScan_->skipped.end() && found->path == seen.relative)
+        lastScan_->skipped.erase(found);
+      const std::string_view base = std::string_view(seen.relative).substr(0, seen.relative.size() - 3);
+      if (const auto found = seen.relative.ends_with(".md") ? scanCache_.find(base) : scanCache_.end();
+          found != scanCache_.end()) {
+        const auto at = firstAtOrAfter(base);
+        lastScan_->pages.erase(lastScan_->pages.begin() + (at - scanOrder_.begin()));
+        scanOrder_.erase(at);
+        eraseCached(found);
       }
-      if (batch.candidates.empty()) continue;
-      batch.outcomes.resize(batch.candidates.size());
-      ScanPass::Worker worker;
-      pass.settle(batch, *folder.handle, 0, batch.candidates.size(), worker);
-      pass.batches.push_back(std::move(batch));
+      if (seen.skip) skips.push_back({seen.relative, *seen.skip});
+      if (seen.read) batch.add(seen.relative);
     }
-    takeOutcomes(pass);
-
-    for (const CacheNode* node : pass.usable) {
-      const auto at = firstAtOrAfter(node->first);
-      lastScan_->pages.insert(lastScan_->pages.begin() + (at - scanOrder_.begin()), node->second.entry);
-      scanOrder_.insert(at, node);
-    }
-    skips.insert(skips.end(), pass.result.skipped.begin(), pass.result.skipped.end());
-    for (SkippedFile& skip : skips) lastScan_->skipped.insert(skippedAtOrAfter(skip.path), std::move(skip));
-    // Page writes that were cut short leave their temporary files here, as the walk finds them.
-    for (const Folder& folder : folders)
-      if (folder.holdsTemporary) Files::removeStaleTemporariesAt(folder.handle->descriptor());
-    return pass.result.pagesRead;
-  } catch (...) {
-    // Half done: the next scan reads the whole section, and the pages reported changed afresh.
-    lastScan_.reset();
-    scanOrder_.clear();
-    dropChanged(changed);
-    throw;
+    if (batch.candidates.empty()) continue;
+    batch.outcomes.resize(batch.candidates.size());
+    ScanPass::Worker worker;
+    pass.settle(batch, *folder.handle, 0, batch.candidates.size(), worker);
+    pass.batches.push_back(std::move(batch));
   }
+  takeOutcomes(pass);
+
+  for (const CacheNode* node : pass.usable) {
+    const auto at = firstAtOrAfter(node->first);
+    lastScan_->pages.insert(lastScan_->pages.begin() + (at - scanOrder_.begin()), node->second.entry);
+    scanOrder_.insert(at, node);
+  }
+  skips.insert(skips.end(), pass.result.skipped.begin(), pass.result.skipped.end());
+  for (SkippedFile& skip : skips) lastScan_->skipped.insert(skippedAtOrAfter(skip.path), std::move(skip));
+  // Page writes that were cut short leave their temporary files here, as the walk finds them.
+  for (const Folder& folder : folders)
+    if (folder.holdsTemporary) Files::removeStaleTemporariesAt(folder.handle->descriptor());
+  return pass.result.pagesRead;
 }
 
 LibraryScan KnowledgeBase::scanFolder() {

@@ -327,7 +327,8 @@ class KnowledgeBase {
   // Brings the last scan's result up to date with what the folder watch reports changed since: as it is
   // when nothing changed, else by rereading only the entries the watch names (rescanChanged). Gives the
   // number of pages read; nothing when there is no last scan or the section must be scanned whole, having
-  // dropped the cache entries of the pages the watch reports changed.
+  // dropped the cache entries of the pages the watch reports changed. A failure forgets the last scan, since
+  // what the watch reported is taken.
   std::optional<int> updateLastScan();
   // Reads the entries at the paths `changed` (as FolderWatch::changes gives them) into the cache and the
   // last scan's result, as a scan of the whole section would find them. Gives the number of pages read;
