@@ -22,9 +22,11 @@ ColumnLayout {
 
     Connections {
         target: CalendarState
-        // Each side panel, docked and floating, has its list: only the one that shows takes the keys.
-        function onTodoFocusTokenChanged() { if (addField.visible) addField.forceActiveFocus() }
+        // Each side panel, docked and floating, has its list: only the one that shows takes the keys. Which one
+        // shows is known once the command is done: a panel hidden over its page comes back for the to-do.
+        function onTodoFocusTokenChanged() { Qt.callLater(panel.takeFocusIfShown) }
     }
+    function takeFocusIfShown() { if (addField.visible) addField.forceActiveFocus() }
 
     Rectangle {
         Layout.fillWidth: true

@@ -405,19 +405,28 @@ TEST_F(MainWindowTest, TheKeysReachTheCopyOfAColumnThatShowsAndNoOther) {
     Qt::KeyboardModifiers modifiers;
     const char* target;
     const char* column;  // where the target takes the keys; nullptr for nowhere
+    SidebarMode page = SidebarMode::chats;  // the page the keys are pressed on
   } commands[] = {
       {"the Library place, docked", false, "", Qt::Key_I, Qt::ControlModifier, "tab-library", "sidebar"},
       {"the Library place, revealed", true, "leading", Qt::Key_I, Qt::ControlModifier, "tab-library", "floatingSidebar"},
       {"the Library place, hidden", true, "", Qt::Key_I, Qt::ControlModifier, "tab-library", nullptr},
+      // The calendar page hides the sidebar; the Library's page, which the command opens, shows it.
+      {"the Library place, from the calendar", false, "", Qt::Key_I, Qt::ControlModifier, "tab-library", "sidebar",
+       SidebarMode::calendar},
       {"the to-do field, docked", false, "", Qt::Key_T, Qt::AltModifier | Qt::ControlModifier, "todoAddField", "sidePanel"},
       {"the to-do field, revealed", true, "trailing", Qt::Key_T, Qt::AltModifier | Qt::ControlModifier, "todoAddField",
        "floatingPanel"},
       {"the to-do field, hidden", true, "", Qt::Key_T, Qt::AltModifier | Qt::ControlModifier, "todoAddField", nullptr},
+      // The notes page hides the side panel, which comes back over it for a new to-do.
+      {"the to-do field, over the notes", false, "", Qt::Key_T, Qt::AltModifier | Qt::ControlModifier, "todoAddField",
+       "sidePanel", SidebarMode::notes},
   };
   for (const auto& command : commands) {
     SCOPED_TRACE(command.what);
     arrange(command.hidden, command.peek);
-    model->setSidebarMode(SidebarMode::chats);
+    model->setSidebarMode(command.page);
+    settle();
+    window->contentItem()->forceActiveFocus();
     key(command.key, command.modifiers);
     settle();
     QQuickItem* focused = window->activeFocusItem();
