@@ -56,6 +56,18 @@ bool isMarkdownInAnyCase(std::string_view extension) noexcept {
   return extension.size() == 2 && (extension[0] | 0x20) == 'm' && (extension[1] | 0x20) == 'd';
 }
 
+// How a scan takes a file found at `relative` (its name `name`): not a page file at all (nothing), a page file
+// it skips (the reason), or a page to read (no reason). The full scan and the rescan of changed files share it.
+std::optional<std::optional<SkippedFile::Reason>> pageFileOf(std::string_view relative, std::string_view name,
+                                                             bool link) {
+  const std::string_view extension = extensionOf(name);
+  if (!isMarkdownInAnyCase(extension)) return std::nullopt;
+  if (link) return SkippedFile::Reason::symbolicLink;
+  const std::string_view base = relative.substr(0, relative.size() - extension.size() - 1);
+  if (extension != "md" || !PageID::isValidPath(base)) return SkippedFile::Reason::nameNotAllowed;
+  return std::optional<SkippedFile::Reason>();
+}
+
 unsigned char typeOfMode(mode_t mode) noexcept {
   if (S_ISDIR(mode)) return DT_DIR;
   if (S_ISLNK(mode)) return DT_LNK;
@@ -879,16 +891,11 @@ std::optional<int> KnowledgeBase::rescanChanged(const std::vector<std::string>& 
               (skipped != lastScan_->skipped.end() && skipped->path.starts_with(below)))
             return std::nullopt;
         }
-        const std::string_view extension = extensionOf(name);
-        if (!isMarkdownInAnyCase(extension)) continue;
-        const std::string_view base = std::string_view(seen.relative).substr(0, seen.relative.size() - extension.size() - 1);
+        const auto kind = pageFileOf(seen.relative, name, info && S_ISLNK(info->st_mode));
+        if (!kind) continue;
         if (info) {
-          if (S_ISLNK(info->st_mode))
-            seen.skip = SkippedFile::Reason::symbolicLink;
-          else if (extension != "md" || !PageID::isValidPath(base))
-            seen.skip = SkippedFile::Reason::nameNotAllowed;
-          else
-            seen.read = true;
+          seen.skip = *kind;
+          seen.read = !*kind;
         }
         folder.entries.push_back(std::move(seen));
       }
@@ -962,19 +969,12 @@ LibraryScan KnowledgeBase::scanFolder() {
     if (std::this_thread::get_id() == walker) {
       try {
         walk([&](const WalkItem& item) {
-          const std::string_view extension = extensionOf(item.name);
-          if (!isMarkdownInAnyCase(extension)) return true;
-          const std::string_view base =
-              std::string_view(item.relative).substr(0, item.relative.size() - extension.size() - 1);
-          if (item.type == DT_LNK) {
-            pass.skip(item.relative, SkippedFile::Reason::symbolicLink);
-            return true;
-          }
-          if (extension != "md" || !PageID::isValidPath(base)) {
-            pass.skip(item.relative, SkippedFile::Reason::nameNotAllowed);
-            return true;
-          }
-          pass.met(item.folder, item.folderNumber, item.relative, worker);
+          const auto kind = pageFileOf(item.relative, item.name, item.type == DT_LNK);
+          if (!kind) return true;
+          if (*kind)
+            pass.skip(item.relative, **kind);
+          else
+            pass.met(item.folder, item.folderNumber, item.relative, worker);
           return true;
         }, [&](const FolderHandle& folder, const std::string& path) { watch_.add(folder.descriptor(), path); });
         pass.handOver();
