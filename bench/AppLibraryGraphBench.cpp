@@ -44,11 +44,10 @@ struct Canvas {
     }
     const int pages = nodes - 4 - 40;
     for (int i = 0; i < pages; ++i) {
-      auto entry = std::make_shared<PageSearchEntry>();
-      entry->summary.pageID = PageID::fromPath("folder-" + std::to_string(i % 10) + "/page-" + std::to_string(i));
-      entry->summary.title = "Page number " + std::to_string(i);
-      entry->body = "[[page-" + std::to_string((i * 7 + 3) % pages) + "]] [[page-" + std::to_string((i * 13 + 5) % pages) + "]]";
-      input[static_cast<std::size_t>(i % 4)].pages.push_back(std::move(entry));
+      input[static_cast<std::size_t>(i % 4)].pages.push_back(PageSearchEntry::make(
+          {PageID::fromPath("folder-" + std::to_string(i % 10) + "/page-" + std::to_string(i)),
+           "Page number " + std::to_string(i), {}},
+          {}, "[[page-" + std::to_string((i * 7 + 3) % pages) + "]] [[page-" + std::to_string((i * 13 + 5) % pages) + "]]"));
     }
     LibraryGraph graph = LibraryGraph::build(input);
     auto points = GraphLayout::positions(graph, 1000, 0);

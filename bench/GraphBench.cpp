@@ -31,19 +31,18 @@ std::vector<LibraryGraph::Section> library(int pageCount, int linksPerPage) {
   unsigned seed = 2024;
   const auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xFFFFFF; };
   for (int i = 0; i < pageCount; ++i) {
-    auto page = std::make_shared<PageSearchEntry>();
     std::string path = "page-" + std::to_string(i);
     if (i % 12 != 0) path = "topic-" + std::to_string(i % 12) + "/" + path;
     if (i % 5 == 0) path = "archive/" + path;
-    page->summary.pageID = PageID::fromPath(path);
-    page->summary.title = "Page " + std::to_string(i) + " notes";
+    std::string body;
     for (int l = 0; l < linksPerPage; ++l) {
       const unsigned target = next() % static_cast<unsigned>(pageCount);
-      page->body += "Some prose about the subject, then a link to ";
-      page->body += l % 2 == 0 ? "[[page-" + std::to_string(target) + "]]" : "[[Page " + std::to_string(target) + " notes]]";
-      page->body += ".\n";
+      body += "Some prose about the subject, then a link to ";
+      body += l % 2 == 0 ? "[[page-" + std::to_string(target) + "]]" : "[[Page " + std::to_string(target) + " notes]]";
+      body += ".\n";
     }
-    sections[static_cast<std::size_t>(i % 2)].pages.push_back(std::move(page));
+    sections[static_cast<std::size_t>(i % 2)].pages.push_back(
+        PageSearchEntry::make({PageID::fromPath(path), "Page " + std::to_string(i) + " notes", {}}, {}, body));
   }
   return sections;
 }

@@ -239,8 +239,8 @@ void LargePaletteIndex(benchmark::State& state) {
   const std::vector<Note> notes = large_case::notes(100 * scale);
   const auto lowerCopy = [&] {
     std::size_t bytes = 0;
-    const auto lower = [&](const std::string& text) {
-      std::string copy = text;
+    const auto lower = [&](std::string_view text) {
+      std::string copy(text);
       for (char& c : copy) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
       bytes += copy.size();
     };

@@ -70,11 +70,10 @@ const Inputs& inputs() {
       section.sectionID.bytes[15] = static_cast<std::uint8_t>(s);
       section.sectionName = "Section " + std::to_string(s);
       for (int i = 0; i < 5000; ++i)
-        section.pages.push_back(std::make_shared<const PageSearchEntry>(PageSearchEntry{
+        section.pages.push_back(PageSearchEntry::make(
             PageSummary{PageID::fromPath("folder" + std::to_string(i % 50) + "/page-" + std::to_string(i)),
                         vocabulary.text(20), {}},
-            {vocabulary.text(5), vocabulary.text(5)},
-            vocabulary.text(1500)}));
+            {vocabulary.text(5), vocabulary.text(5)}, vocabulary.text(1500)));
       in.sections.push_back(std::move(section));
     }
     for (int i = 0; i < 5000; ++i) {

@@ -282,9 +282,18 @@ Page KnowledgeBase::read(const PageID& id) const {
 }
 
 Page KnowledgeBase::pageOfText(std::string_view text, const PageID& id, std::optional<FileTime> fileTime) {
+  std::string normalised;
+  std::string_view body;
+  Page page = pageHeaderOfText(text, id, fileTime, body, normalised);
+  page.body = body;
+  return page;
+}
+
+Page KnowledgeBase::pageHeaderOfText(std::string_view text, const PageID& id, std::optional<FileTime> fileTime,
+                                     std::string_view& body, std::string& normalised) {
   const std::optional<std::string> heading = Page::headingTitle(text);
   const std::string_view slug = id.components.empty() ? std::string_view() : std::string_view(id.components.back());
-  Page page = Page::parse(text, heading ? std::string_view(*heading) : slug);
+  Page page = Page::parseHeader(text, heading ? std::string_view(*heading) : slug, body, normalised);
   if (fileTime) {
     const Date time = std::chrono::floor<Date::duration>(*fileTime);
     if (page.created == Date{}) page.created = time;
@@ -632,8 +641,10 @@ struct KnowledgeBase::ScanPass::Worker {
   }
 
   // One buffer for every page a thread reads, a page copying out only its body: a buffer per file cost
-  // more in fresh heap (page faults, growing the threads' arenas) than that copy.
+  // more in fresh heap (page faults, growing the threads' arenas) than that copy. The second holds the
+  // text of a page whose line endings its header changes.
   std::string bytes;
+  std::string normalised;
 
  private:
   std::optional<std::size_t> folderNumber_;
@@ -757,19 +768,19 @@ void KnowledgeBase::ScanPass::settle(Batch& batch, const FolderHandle& shared, s
       PageID id = *PageID::validated(relative.substr(0, relative.size() - 3));
       struct stat attributes {};
       std::optional<Page> page;
+      std::string_view body;  // in the thread's buffers, copied once into the entry
       try {
         const FolderHandle& folder = worker.folder(shared, batch.folderNumber);
         if (folder.readFile(name, worker.bytes, &attributes) && isUTF8(worker.bytes))
-          page = pageOfText(worker.bytes, id, modificationDate(attributes));
+          page = pageHeaderOfText(worker.bytes, id, modificationDate(attributes), body, worker.normalised);
       } catch (const SafeFileWriteError& error) {
         outcome.turnedLink = error.kind() == SafeFileWriteError::Case::unsafePath;
       }
       if (!page) continue;
       outcome.modified = modificationDate(attributes).value_or(FileTime::min());
-      if (keepLinks) outcome.links = WikiLinks::targets(page->body);
-      outcome.entry = std::make_shared<const PageSearchEntry>(
-          PageSearchEntry{{std::move(id), std::move(page->title), page->updated}, std::move(page->tags),
-                          std::move(page->body)});
+      if (keepLinks) outcome.links = WikiLinks::targets(body);
+      outcome.entry =
+          PageSearchEntry::make({std::move(id), std::move(page->title), page->updated}, std::move(page->tags), body);
     } catch (...) {
       outcome.failure = std::current_exception();
     }

@@ -299,6 +299,9 @@ class KnowledgeBase {
   // first heading (Page::headingTitle), else the page's slug; a date the text does not give is the file's
   // modification time `fileTime` when there is one.
   static Page pageOfText(std::string_view text, const PageID& id, std::optional<FileTime> fileTime = std::nullopt);
+  // The same without the body, which is left in `text` or `normalised` at `body` (Page::parseHeader).
+  static Page pageHeaderOfText(std::string_view text, const PageID& id, std::optional<FileTime> fileTime,
+                               std::string_view& body, std::string& normalised);
   Page readPage(const PageID& id) const;
   bool pageExists(const PageID& id) const;
   bool storedPageEquals(const PageID& id, const std::optional<Page>& reviewed) const;

@@ -11,13 +11,29 @@
 
 namespace sundrelane {
 
-// One usable page of a scan. The page's `created` date is not kept.
-struct PageSearchEntry {
+// One usable page of a scan. The page's `created` date is not kept. Made only by `make`, which puts the
+// body's text in the entry's own allocation (shared with the reference count): a scan of a large section
+// makes one allocation per page instead of two, and keeps no string header per body. Immutable, so never
+// copied: it is shared.
+class PageSearchEntry {
+  struct Made {};  // only `make` constructs
+
+ public:
+  static std::shared_ptr<const PageSearchEntry> make(PageSummary summary, std::vector<std::string> tags,
+                                                     std::string_view body);
+
+  PageSearchEntry(Made, PageSummary summary, std::vector<std::string> tags, std::string_view body) noexcept
+      : summary(std::move(summary)), tags(std::move(tags)), body(body) {}
+  PageSearchEntry(const PageSearchEntry&) = delete;
+  PageSearchEntry& operator=(const PageSearchEntry&) = delete;
+
   PageSummary summary;
   std::vector<std::string> tags;
-  std::string body;
+  std::string_view body;  // valid as long as the entry
 
-  bool operator==(const PageSearchEntry&) const = default;
+  bool operator==(const PageSearchEntry& other) const noexcept {
+    return summary == other.summary && tags == other.tags && body == other.body;
+  }
 };
 
 // A file that looks like a page (its extension is "md" in any letter case) but was not used.

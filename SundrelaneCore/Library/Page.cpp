@@ -213,17 +213,25 @@ std::string_view Page::bodyBelowTitle(std::string_view body, std::string_view ti
 }
 
 Page Page::parse(std::string_view text, std::string_view fallbackTitle) {
+  std::string normalised;
+  std::string_view body;
+  Page page = parseHeader(text, fallbackTitle, body, normalised);
+  page.body = body;
+  return page;
+}
+
+Page Page::parseHeader(std::string_view text, std::string_view fallbackTitle, std::string_view& body,
+                       std::string& normalised) {
   Page page{std::string(fallbackTitle), {}, Date{}, Date{}, {}};
 
   // Most files have no CR at all; only they are read without a working copy.
-  std::string normalised;
   std::string_view working = text;
   if (text.find('\r') != std::string_view::npos) {
     normalised = withLineFeeds(text);
     working = normalised;
   }
   const std::size_t bodyStart = readFrontMatter(working, page);
-  page.body = bodyStart == std::string_view::npos ? std::string(text) : std::string(working.substr(bodyStart));
+  body = bodyStart == std::string_view::npos ? text : working.substr(bodyStart);
   return page;
 }
 

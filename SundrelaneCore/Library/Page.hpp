@@ -50,6 +50,10 @@ struct Page {
   static Page parse(std::string_view text, std::string_view fallbackTitle);
   // The same, taking the text's buffer over as the body where it can, so a large page is not copied.
   static Page parse(std::string&& text, std::string_view fallbackTitle);
+  // The same without copying the body: the page's other fields, and in `body` where the body lies, in
+  // `text` or, for a text whose line endings are changed, in `normalised` (overwritten).
+  static Page parseHeader(std::string_view text, std::string_view fallbackTitle, std::string_view& body,
+                          std::string& normalised);
 
   // The whole file text: the header above, a blank line, the body, and a final line feed unless the body
   // already ends with a line feed or a carriage return (which the line feed would turn into a CR LF pair).

@@ -75,12 +75,12 @@ RetrievedContext KnowledgeRetriever::retrieve(const std::vector<ChatMessage>& me
   std::size_t budget = limits.maxTotalCharacters;
   for (const Candidate& candidate : merged) {
     if (context.pages.size() >= limits.maxPages || budget < kLeastUsefulBudget) break;
-    const std::string& body = candidate.page->body;
+    const std::string_view body = candidate.page->body;
     const std::size_t length = Text::characterCount(body);
     const std::size_t taken = std::min({budget, limits.maxPageCharacters, length});
     const bool truncated = taken < length;
     context.pages.push_back({candidate.page->summary.pageID, candidate.page->summary.title,
-                             truncated ? Text::prefixCharacters(body, taken) : body, truncated,
+                             truncated ? Text::prefixCharacters(body, taken) : std::string(body), truncated,
                              candidate.source->key, candidate.source->name});
     budget -= taken;
   }

@@ -59,7 +59,7 @@ class PaletteTest : public ChatModelTest {
     for (const auto& [path, title, body] : pages) {
       PageSummary summary{PageID::fromPath(path), title, {}};
       summaries.push_back(summary);
-      scan.pages.push_back(std::make_shared<const PageSearchEntry>(PageSearchEntry{summary, {}, body}));
+      scan.pages.push_back(PageSearchEntry::make(summary, {}, body));
     }
     library().setLibraryScans({{section, scan}});
     library().setAllWikiPages({{section, summaries}});
@@ -251,7 +251,7 @@ TEST(PaletteStateTest, FindsWhatItsSourcesHoldAndAsksForWhatARowOpens) {
   sources.sections = [&]() -> const std::vector<Workspace>& { return sections; };
   sources.scannedPages = [&] {
     return std::vector<PaletteSearch::SectionPages>{
-        {work, "Work", {std::make_shared<const PageSearchEntry>(PageSearchEntry{page, {}, "the harbour"})}}};
+        {work, "Work", {PageSearchEntry::make(page, {}, "the harbour")}}};
   };
   sources.listedPages = [&]() -> const std::map<Uuid, std::vector<PageSummary>>& { return listed; };
   sources.notes = [&]() -> const std::vector<Note>& { return notes; };

@@ -33,11 +33,7 @@ LibraryGraph chain(std::size_t count) {
 }
 
 std::shared_ptr<const PageSearchEntry> entry(const char* path, const char* title, const char* body) {
-  auto page = std::make_shared<PageSearchEntry>();
-  page->summary.pageID = PageID::fromPath(path);
-  page->summary.title = title;
-  page->body = body;
-  return page;
+  return PageSearchEntry::make({PageID::fromPath(path), title, {}}, {}, body);
 }
 
 // Two sections, ten nodes, twelve edges of both kinds.
@@ -68,11 +64,8 @@ LibraryGraph library(int pages) {
                                                 : (static_cast<unsigned>(i) + 3 * (1 + next() % 20)) % static_cast<unsigned>(pages);
       body += "[[page-" + std::to_string(target) + "]] ";
     }
-    auto page = std::make_shared<PageSearchEntry>();
-    page->summary.pageID = PageID::fromPath(path);
-    page->summary.title = "Page " + std::to_string(i);
-    page->body = body;
-    sections[static_cast<std::size_t>(i % 3)].pages.push_back(std::move(page));
+    sections[static_cast<std::size_t>(i % 3)].pages.push_back(
+        PageSearchEntry::make({PageID::fromPath(path), "Page " + std::to_string(i), {}}, {}, body));
   }
   return LibraryGraph::build(sections);
 }

@@ -27,11 +27,7 @@ struct PageFixture {
 };
 
 std::shared_ptr<const PageSearchEntry> entry(const PageFixture& fixture) {
-  auto page = std::make_shared<PageSearchEntry>();
-  page->summary.pageID = PageID::fromPath(fixture.path);
-  page->summary.title = fixture.title;
-  page->body = fixture.body;
-  return page;
+  return PageSearchEntry::make({PageID::fromPath(fixture.path), fixture.title, {}}, {}, fixture.body);
 }
 
 LibraryGraph::Section section(const Uuid& id, std::string name, const std::vector<PageFixture>& pages) {

@@ -330,18 +330,17 @@ TEST(LibraryScan, AColdScanGivesWhatReadingEachPageAloneGives) {
 
   KnowledgeBase kb(temp.path());
   const LibraryScan scan = kb.scan();
-  std::vector<PageSearchEntry> oneByOne;
+  LibraryScan oneByOne = scan;
+  oneByOne.pages.clear();
   for (const PageID& id : kb.list()) {
     try {
       Page page = kb.read(id);
-      oneByOne.push_back({{id, std::move(page.title), page.updated}, std::move(page.tags), std::move(page.body)});
+      oneByOne.pages.push_back(PageSearchEntry::make({id, std::move(page.title), page.updated}, std::move(page.tags), page.body));
     } catch (const KBError&) {
     }
   }
-  std::vector<PageSearchEntry> scanned;
-  for (const auto& entry : scan.pages) scanned.push_back(*entry);
-  EXPECT_EQ(scanned, oneByOne);
-  EXPECT_EQ(scan.pagesRead, static_cast<int>(oneByOne.size()));
+  EXPECT_EQ(scan, oneByOne);
+  EXPECT_EQ(scan.pagesRead, static_cast<int>(oneByOne.pages.size()));
   EXPECT_EQ(scan.skipped, (std::vector<SkippedFile>{{"topic-1/not utf8.md", SkippedFile::Reason::nameNotAllowed},
                                                      {"topic-1/page-bad.md", SkippedFile::Reason::unreadable},
                                                      {"topic-2/Capital.MD", SkippedFile::Reason::nameNotAllowed},

@@ -22,8 +22,7 @@ Uuid uuid(std::uint8_t last) {
 
 std::shared_ptr<const PageSearchEntry> page(std::string path, std::string title, std::vector<std::string> tags,
                                             std::string body) {
-  return std::make_shared<const PageSearchEntry>(
-      PageSearchEntry{PageSummary{PageID::fromPath(path), std::move(title), {}}, std::move(tags), std::move(body)});
+  return PageSearchEntry::make({PageID::fromPath(path), std::move(title), {}}, std::move(tags), body);
 }
 
 PaletteCandidate action(std::string id, std::string title, std::optional<std::string> subtitle = std::nullopt) {

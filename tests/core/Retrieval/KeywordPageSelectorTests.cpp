@@ -291,11 +291,7 @@ TEST(KeywordIndex, PreparedFromAnEarlierScanRanksAsReadingEveryPageDoes) {
 // the dictionary.
 TEST(KeywordIndex, ForgetsWordsNoPageHolds) {
   auto page = [](const std::string& body) {
-    auto entry = std::make_shared<PageSearchEntry>();
-    entry->summary.pageID = PageID::fromPath("notes");
-    entry->summary.title = "Notes";
-    entry->body = body;
-    return std::shared_ptr<const PageSearchEntry>(std::move(entry));
+    return PageSearchEntry::make({PageID::fromPath("notes"), "Notes", {}}, {}, body);
   };
   SectionWordIndex index;
   for (int round = 0; round < 50; ++round) {
