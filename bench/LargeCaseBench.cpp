@@ -234,7 +234,8 @@ void LargePaletteIndex(benchmark::State& state) {
     Uuid id;
     id.bytes[0] = static_cast<std::uint8_t>(i >> 8);
     id.bytes[1] = static_cast<std::uint8_t>(i);
-    conversations.push_back({id, bench_text::sentence(random, 24), false, bench_text::sentence(random, 9000)});
+    conversations.push_back({id, bench_text::sentence(random, 24), false,
+                             std::make_shared<const std::string>(bench_text::sentence(random, 9000))});
   }
   const std::vector<Note> notes = large_case::notes(100 * scale);
   const auto lowerCopy = [&] {
@@ -246,7 +247,7 @@ void LargePaletteIndex(benchmark::State& state) {
     };
     for (const auto& section : sections)
       for (const auto& page : section.pages) lower(page->summary.title), lower(page->body);
-    for (const auto& chat : conversations) lower(chat.title), lower(chat.text);
+    for (const auto& chat : conversations) lower(chat.title), lower(*chat.text);
     for (const Note& note : notes) lower(note.body);
     benchmark::DoNotOptimize(bytes);
   };

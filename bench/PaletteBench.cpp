@@ -63,7 +63,7 @@ const Inputs& inputs() {
       Uuid id;
       id.bytes[0] = static_cast<std::uint8_t>(i >> 8);
       id.bytes[1] = static_cast<std::uint8_t>(i);
-      in.chats.push_back({id, vocabulary.text(24), i % 10 == 0, vocabulary.text(2000)});
+      in.chats.push_back({id, vocabulary.text(24), i % 10 == 0, std::make_shared<const std::string>(vocabulary.text(2000))});
     }
     for (int s = 0; s < 5; ++s) {
       PaletteSearch::SectionPages section;

@@ -87,14 +87,13 @@ class App::ModelAgentHost final : public AgentHost {
   }
   bool addAnswerToChat(const Uuid& chatID, const std::string& text) override {
     if (!model_) return false;
-    AppModel& model = *model_;
-    const auto found = model.findConversation(chatID);
-    if (found == model.chats().conversations().end()) return false;
-    const auto index = static_cast<std::size_t>(found - model.chats().conversations().cbegin());
-    model.chats().modifyConversations([&](std::vector<Conversation>& list) {
-      list[index].messages.push_back(ChatMessage{Role::assistant, text, {}, {}});
+    Chats& chats = model_->chats();
+    if (!chats.chatInMemory(chatID)) return false;
+    chats.changeChat(chatID, [text](Conversation& chat) {
+      chat.messages.push_back(ChatMessage{Role::assistant, text, {}, {}});
+      return true;
     });
-    model.chats().persist(model.chats().conversations()[index]);
+    if (const Conversation* answered = chats.chatInMemory(chatID)) chats.persist(*answered);
     return true;
   }
   bool openUrl(const std::string& url) override { return model_ && model_->openUrl(url); }
@@ -107,10 +106,8 @@ class App::ModelAgentHost final : public AgentHost {
     return found == kbs.end() ? nullptr : found->second;
   }
   std::optional<Conversation> chat(const Uuid& id) const override {
-    const AppModel& model = live();
-    const auto found = model.findConversation(id);
-    if (found == model.chats().conversations().end()) return std::nullopt;
-    return *found;
+    const Conversation* found = live().chats().chatInMemory(id);
+    return found ? std::optional(*found) : std::nullopt;
   }
   std::vector<TodoItem> todos() const override { return calendar().todos(); }
   void setTodos(std::vector<TodoItem> todos) override { calendar().setTodos(std::move(todos)); }
@@ -284,8 +281,7 @@ class App::ModelLocksHost final : public LocksHost {
 
   std::shared_ptr<TranscriptStore> store() const override { return model_ ? model_->store() : nullptr; }
   const Conversation* openChat(const Uuid& id) const override {
-    const auto found = chats_.findConversation(id);
-    return found == chats_.conversations().end() ? nullptr : &*found;
+    return chats_.chatInMemory(id);
   }
   void addOpened(Conversation chat) override {
     if (openChat(chat.id)) return;
@@ -491,6 +487,11 @@ class App::ModelChatsHost final : public ChatsHost {
     return true;
   }
   bool sendUnderWay() const override { return model_ && model_->sending().sendUnderWay(); }
+  bool answering(const Uuid& id) const override {
+    if (!model_) return false;
+    const SendPipeline& sending = model_->sending();
+    return sending.sendUnderWay() || sending.reply().streamingConvoID() == id;
+  }
 
   ProviderKind providerKind() const override { return model_ ? model_->models().providerKind() : ProviderKind::ollama; }
   ModelChoice titleModel() const override {
@@ -527,9 +528,8 @@ class App::ModelLibraryHost final : public LibraryHost {
   std::optional<Uuid> selectedChatID() const override { return model_ ? model_->selectedID() : std::nullopt; }
   std::optional<Conversation> chat(const Uuid& id) const override {
     if (!model_) return std::nullopt;
-    const auto found = model_->findConversation(id);
-    if (found == model_->chats().conversations().end()) return std::nullopt;
-    return *found;
+    const Conversation* found = model_->chats().chatInMemory(id);
+    return found ? std::optional(*found) : std::nullopt;
   }
   bool isStreaming(const Uuid& id) const override { return sending_.reply().streamingConvoID() == id; }
   bool onFeedReader() const override { return model_ && model_->sidebarMode() == SidebarMode::rss; }
@@ -940,21 +940,10 @@ void App::connectPalette() {
   AppModel& model = model_;
   NotesState& notes = *notes_;
   PaletteSources sources;
-  sources.chats = [&model] {
-    std::vector<PaletteSearch::ConversationEntry> chats;
-    for (const Conversation* chat : model.chats().searchableConversations()) {
-      std::string text;
-      for (const ChatMessage& message : chat->messages) {
-        if (!text.empty()) text += '\n';
-        text += message.content;
-      }
-      chats.push_back({chat->id, chat->title, chat->isIncognito == true, std::move(text)});
-    }
-    return chats;
-  };
+  sources.chats = [&chats = *chats_] { return chats.paletteEntries(); };
   sources.chatIDs = [&model] {
     std::vector<Uuid> ids;
-    for (const Conversation* chat : model.chats().searchableConversations()) ids.push_back(chat->id);
+    for (const ChatSummary* chat : model.chats().searchableConversations()) ids.push_back(chat->id);
     return ids;
   };
   LibraryState& library = *library_;
@@ -985,6 +974,8 @@ void App::connectPalette() {
   QObject::connect(&notes, &NotesState::notesChanged, &palette, &PaletteState::sourcesChanged);
   // So the palette finds the notes' new text.
   QObject::connect(&notes, &NotesState::saved, &palette, [&palette] { palette.rebuildIndex(); });
+  // So the palette finds the chats that are not in memory by their words once these are made.
+  QObject::connect(chats_.get(), &ChatsState::chatWordsMade, &palette, [&palette] { palette.rebuildIndex(); });
   // Every opening of the palette refreshes the Library, which ends by rebuilding the index.
   QObject::connect(&palette, &PaletteState::shownChanged, &library, [&library, &palette] {
     if (palette.shown()) library.refreshWiki();
@@ -992,7 +983,7 @@ void App::connectPalette() {
 
   QObject::connect(&palette, &PaletteState::actionAsked, &model, [this](const std::string& id) { runPaletteAction(id); });
   QObject::connect(&palette, &PaletteState::chatAsked, &model, [&model](const Uuid& id) {
-    if (model.findConversation(id) == model.chats().conversations().end()) return;
+    if (!model.chats().listedChat(id)) return;
     model.setSidebarMode(SidebarMode::chats);
     model.setSelectedID(id);
   });
@@ -1104,11 +1095,7 @@ void App::connectCalendar() {
   QPointer<AppModel> guard(&model);
   CalendarState::Surroundings around;
   around.selectedChat = [&model] { return model.selectedChat(); };
-  around.findChat = [&model](const Uuid& id) -> const Conversation* {
-    const auto& chats = model.chats().conversations();
-    const auto found = std::find_if(chats.begin(), chats.end(), [&](const Conversation& c) { return c.id == id; });
-    return found == chats.end() ? nullptr : &*found;
-  };
+  around.findChat = [&model](const Uuid& id) { return model.chats().chatInMemory(id); };
   around.chatNameable = [&model](const Uuid& id) {
     return ChatList::isSearchable(id, model.locks().lockRecords(), model.locks().lockedHeaders(), model.locks().hiddenIDs());
   };
@@ -1215,7 +1202,7 @@ void App::connectLibrary() {
   around.canReturnToChat = [&model] { return model.canReturnToChat(); };
   around.returnToChat = [&model] { model.returnToChat(); };
   around.chatCounts = [&model] {
-    return LibraryState::ChatCounts{model.chats().searchableConversations().size(), model.chats().conversations().size()};
+    return LibraryState::ChatCounts{model.chats().searchableConversations().size(), model.chats().listedChats().size()};
   };
   around.searchIndexBuiltAt = [&palette] { return palette.indexBuiltAt(); };
   FeedsState& feeds = *feeds_;

@@ -133,7 +133,8 @@ void StoreOpening::storesOpened(OpenedStores stores) {
                        "Open Settings → Privacy to reset it.");
                  });
   // Listing never fails but for want of memory; then no chat is shown and the error line says so.
-  runStartupTask([s = stores.conversations] { return s->listAll(); },
+  // The chats are listed from their summaries; only the newest, which opens, is read whole.
+  runStartupTask([s = stores.conversations] { return StoredChats::read(*s); },
                  [this](auto listed) { showStoredChats(std::move(listed)); },
                  [this, &model](const JobError& error) {
                    showStoredChats({});
@@ -141,17 +142,35 @@ void StoreOpening::storesOpened(OpenedStores stores) {
                  });
 }
 
-void StoreOpening::showStoredChats(std::vector<StoredChat> stored) {
+StoreOpening::StoredChats StoreOpening::StoredChats::read(TranscriptStore& store) {
+  StoredChats out;
+  out.listed = store.listSummaries();
+  for (const StoredChatSummary& chat : out.listed) {
+    const ChatSummary* summary = chat.summary();
+    if (summary == nullptr) continue;
+    // One that cannot be read now is read again when it is opened.
+    try {
+      out.newest = store.load(summary->id);
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (...) {
+    }
+    break;
+  }
+  return out;
+}
+
+void StoreOpening::showStoredChats(StoredChats stored) {
   AppModel& model = app_.model();
   Notices& notices = model.notices();
-  std::vector<Conversation> open;
+  std::vector<ChatSummary> open;
   std::vector<LockedChatHeader> sealed;
-  for (auto& chat : stored) {
-    if (auto* conversation = std::get_if<Conversation>(&chat.value)) open.push_back(std::move(*conversation));
-    else sealed.push_back(std::get<LockedChatHeader>(chat.value));
+  for (auto& chat : stored.listed) {
+    if (const ChatSummary* summary = chat.summary()) open.push_back(*summary);
+    else sealed.push_back(*chat.lockedHeader());
   }
   model.locks().addSealed(sealed);
-  model.chats().setConversations(std::move(open));
+  model.chats().listStored(std::move(open), std::move(stored.newest));
 
   // Choosing the launch conversation is no change of the user's: what start-up has said so far stays.
   const std::optional<std::string> error = notices.error();
@@ -161,14 +180,14 @@ void StoreOpening::showStoredChats(std::vector<StoredChat> stored) {
   const auto shownLocked = std::find_if(headers.begin(), headers.end(),
                                         [](const auto& entry) { return !entry.second.hidden; });
   std::optional<Uuid> launch;
-  if (!model.chats().conversations().empty())
-    launch = model.chats().conversations().front().id;
+  if (!model.chats().listedChats().empty())
+    launch = model.chats().listedChats().front().id;
   else if (shownLocked != headers.end())
     launch = shownLocked->first;
   model.setSelectedID(launch);
   // The assistant page opens on a conversation without messages, not on the newest one.
   if (model.preferences().openingPage() == OpeningPage::orvikAI) model.chats().newConversation(false);
-  if (model.chats().conversations().empty() && shownLocked == headers.end()) model.chats().newConversation(false);
+  if (model.chats().listedChats().empty() && shownLocked == headers.end()) model.chats().newConversation(false);
   if (error) notices.report(*error, NoticeContext::error(errorActionURL));
   if (info) notices.report(*info, NoticeContext::info());
 }

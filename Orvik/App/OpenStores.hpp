@@ -74,7 +74,14 @@ class StoreOpening final : public QObject {
   // exist, `apply` with its value, or `failed` with its error when it threw. Counted by isStarting().
   template <class Load, class Apply, class Failed>
   QCoro::Task<> runStartupTask(Load load, Apply apply, Failed failed);
-  void showStoredChats(std::vector<sundrelane::StoredChat> stored);
+  // The stored chats as start-up reads them: listed from their summaries, the newest open one read whole.
+  struct StoredChats {
+    std::vector<sundrelane::StoredChatSummary> listed;
+    std::optional<sundrelane::Conversation> newest;
+
+    static StoredChats read(sundrelane::TranscriptStore& store);
+  };
+  void showStoredChats(StoredChats stored);
 
   App& app_;
   int work_ = 0;  // start-up steps and loading tasks still running in the background

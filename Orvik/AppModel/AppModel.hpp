@@ -382,7 +382,6 @@ class AppModel final : public QObject {
   // The chat whose id is selectedID (a copy, or nullptr: valid until the chat list next changes).
   std::optional<Conversation> selectedConversation() const;
   const Conversation* selectedChat() const;
-  ConversationList::const_iterator findConversation(const sundrelane::Uuid& id) const;
   // The assistant's place: the chats, on an empty chat (the selected one when it is empty).
   void openOrvikAI();
   // Moves a sidebar place (by raw value) onto the place of `target` and stores tabOrder; a text that names
@@ -394,10 +393,12 @@ class AppModel final : public QObject {
   // Applies `change` to the selected chat in place, as one change of conversations; nothing without one.
   template <class Change>
   void mutateSelected(Change&& change) {
-    const Conversation* selected = selectedChat();
-    if (selected == nullptr) return;
-    const auto index = static_cast<std::size_t>(selected - chats().conversations().data());
-    chats().modifyConversations([&](ConversationList& list) { std::forward<Change>(change)(list[index]); });
+    if (selectedChat() == nullptr) return;
+    // The open chat is in memory, so it is changed before changeChat returns.
+    chats().changeChat(*selectedID_, [change = std::forward<Change>(change)](Conversation& chat) mutable {
+      change(chat);
+      return true;
+    });
   }
 
   // The lock state, kept by the App's lock feature and reached through the link it sets (linkLocks);

@@ -173,9 +173,7 @@ QString ContentView::page() const {
   const AppModel& m = *model_;
   if (m.sidebarMode() == SidebarMode::chats && m.selectedID() && m.locks().lockedHeaders().contains(*m.selectedID())) {
     const Uuid id = *m.selectedID();
-    const auto& loaded = m.chats().conversations();
-    const bool isLoaded = std::any_of(loaded.begin(), loaded.end(), [&](const auto& c) { return c.id == id; });
-    if (!isLoaded) return QStringLiteral("lockedChat");
+    if (!m.chats().chatInMemory(id)) return QStringLiteral("lockedChat");
   }
   return qmlvalue::text(rawValue(m.sidebarMode()));
 }

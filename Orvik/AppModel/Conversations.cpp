@@ -19,16 +19,7 @@ std::vector<E> moved(const std::vector<E>& order, const std::string& moving, E t
 
 }  // namespace
 
-AppModel::ConversationList::const_iterator AppModel::findConversation(const Uuid& id) const {
-  const auto& list = chats().conversations();
-  return std::find_if(list.begin(), list.end(), [&](const Conversation& chat) { return chat.id == id; });
-}
-
-const Conversation* AppModel::selectedChat() const {
-  if (!selectedID_) return nullptr;
-  const auto found = findConversation(*selectedID_);
-  return found == chats().conversations().end() ? nullptr : &*found;
-}
+const Conversation* AppModel::selectedChat() const { return selectedID_ ? chats().chatInMemory(*selectedID_) : nullptr; }
 
 std::optional<Conversation> AppModel::selectedConversation() const {
   const Conversation* chat = selectedChat();
@@ -73,7 +64,7 @@ void AppModel::open(SidebarTab tab) {
 }
 
 bool AppModel::canReturnToChat() const {
-  return pageOpenedFromChat_ && (findConversation(*pageOpenedFromChat_) != chats().conversations().end() ||
+  return pageOpenedFromChat_ && (chats().listedChat(*pageOpenedFromChat_) ||
                                  locks().lockedHeaders().contains(*pageOpenedFromChat_));
 }
 

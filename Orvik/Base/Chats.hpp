@@ -14,6 +14,7 @@
 #include "Mail/EmailDrafter.hpp"
 #include "Platform/Uuid.hpp"
 #include "Records/Attachment.hpp"
+#include "Records/ChatSummary.hpp"
 #include "Records/Conversation.hpp"
 #include "Records/LockedChatHeader.hpp"
 #include "Retrieval/ConversationRelator.hpp"
@@ -36,15 +37,41 @@ class Chats {
 
   // -- The open chats and their saving --
 
+  // The chats in memory (open, new, incognito, being changed or answered), in list order.
   virtual const ConversationList& conversations() const = 0;
+  // Lists `conversations` and keeps them all in memory.
   virtual void setConversations(ConversationList conversations) = 0;
-  // Changes the list in place and publishes one change when `edit` returns.
+  // Changes the chats in memory in place and publishes one change when `edit` returns; a chat `edit` adds is
+  // listed where it is put among them, one it removes is no longer listed.
   virtual void modifyConversations(const std::function<void(ConversationList&)>& edit) = 0;
+  // Lists the stored chats from their summaries, in their order, with `open` (one of them, read whole) in
+  // memory and no other chat.
+  virtual void listStored(std::vector<sundrelane::ChatSummary> stored, std::optional<sundrelane::Conversation> open) = 0;
+  // Every listed open chat in list order, as its row shows it: a chat in memory as it is now, any other as
+  // its file's summary.
+  virtual const std::vector<sundrelane::ChatSummary>& listedChats() const = 0;
+  // The listed chat with this id, or nullptr; valid until the list next changes.
+  virtual const sundrelane::ChatSummary* listedChat(const sundrelane::Uuid& id) const = 0;
   virtual void saveConversation(sundrelane::Conversation conversation) = 0;
   virtual QCoro::Task<JobResult<void>> saveAndWait(sundrelane::Conversation conversation) = 0;
   virtual bool saveWaiting(const sundrelane::Uuid& id) const = 0;
   virtual bool isSavingConversations() const = 0;
   virtual void persist(const sundrelane::Conversation& conversation) = 0;
+
+  // -- One chat by its id --
+
+  // The chat with this id as it is in memory, or nullptr when it is not there; valid until the chats next
+  // change.
+  virtual const sundrelane::Conversation* chatInMemory(const sundrelane::Uuid& id) const = 0;
+  // The chat with this id, read from the store first when it is not in memory; nothing when no chat has it
+  // or its file cannot be read.
+  virtual QCoro::Task<std::optional<sundrelane::Conversation>> loadedChat(sundrelane::Uuid id) = 0;
+  // Applies `change` to chat `id` as loadedChat finds it and publishes it as one change of the chats, giving
+  // the chat as changed; nothing, and nothing published, when there is no such chat or `change` returns
+  // false. A chat already in memory is changed before this returns. Nothing is saved: a save takes the
+  // whole chat as it is then.
+  virtual QCoro::Task<std::optional<sundrelane::Conversation>> changeChat(
+      sundrelane::Uuid id, std::function<bool(sundrelane::Conversation&)> change) = 0;
 
   // -- Chat operations --
 
@@ -63,9 +90,9 @@ class Chats {
   // -- The lists --
 
   virtual bool isHiddenFromList(const sundrelane::Uuid& id) const = 0;
-  virtual std::vector<const sundrelane::Conversation*> visibleConversations() const = 0;
+  virtual std::vector<const sundrelane::ChatSummary*> visibleConversations() const = 0;
   virtual const std::vector<sundrelane::LockedChatHeader>& visibleLockedHeaders() const = 0;
-  virtual std::vector<const sundrelane::Conversation*> searchableConversations() const = 0;
+  virtual std::vector<const sundrelane::ChatSummary*> searchableConversations() const = 0;
 
   // -- Related chats and pages, ratings and e-mail drafts --
 

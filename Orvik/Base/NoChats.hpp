@@ -14,6 +14,9 @@ class NoChats : public Chats {
   const ConversationList& conversations() const override { return chats_; }
   void setConversations(ConversationList) override {}
   void modifyConversations(const std::function<void(ConversationList&)>&) override {}
+  void listStored(std::vector<sundrelane::ChatSummary>, std::optional<sundrelane::Conversation>) override {}
+  const std::vector<sundrelane::ChatSummary>& listedChats() const override { return listed_; }
+  const sundrelane::ChatSummary* listedChat(const sundrelane::Uuid&) const override { return nullptr; }
   void saveConversation(sundrelane::Conversation) override {}
   QCoro::Task<JobResult<void>> saveAndWait(sundrelane::Conversation) override {
     co_return JobResult<void>(JobError(std::make_exception_ptr(std::runtime_error("no conversation store"))));
@@ -21,6 +24,28 @@ class NoChats : public Chats {
   bool saveWaiting(const sundrelane::Uuid&) const override { return false; }
   bool isSavingConversations() const override { return false; }
   void persist(const sundrelane::Conversation&) override {}
+  // Over conversations() and modifyConversations, so a fake that keeps a list keeps its chats by id too.
+  const sundrelane::Conversation* chatInMemory(const sundrelane::Uuid& id) const override {
+    for (const auto& chat : conversations())
+      if (chat.id == id) return &chat;
+    return nullptr;
+  }
+  QCoro::Task<std::optional<sundrelane::Conversation>> loadedChat(sundrelane::Uuid id) override {
+    const sundrelane::Conversation* chat = chatInMemory(id);
+    co_return chat ? std::optional(*chat) : std::nullopt;
+  }
+  QCoro::Task<std::optional<sundrelane::Conversation>> changeChat(
+      sundrelane::Uuid id, std::function<bool(sundrelane::Conversation&)> change) override {
+    const sundrelane::Conversation* chat = chatInMemory(id);
+    if (chat == nullptr) co_return std::nullopt;
+    sundrelane::Conversation changed = *chat;
+    if (!change(changed)) co_return std::nullopt;
+    modifyConversations([&](ConversationList& list) {
+      for (auto& kept : list)
+        if (kept.id == id) kept = changed;
+    });
+    co_return changed;
+  }
   void newConversation(bool) override {}
   void requestDelete(const sundrelane::Uuid&) override {}
   const std::optional<ChatDeletion>& pendingChatDeletion() const override { return deletion_; }
@@ -33,9 +58,9 @@ class NoChats : public Chats {
   void promptRename() override {}
   void suggestTitle(const sundrelane::Uuid&) override {}
   bool isHiddenFromList(const sundrelane::Uuid&) const override { return false; }
-  std::vector<const sundrelane::Conversation*> visibleConversations() const override { return {}; }
+  std::vector<const sundrelane::ChatSummary*> visibleConversations() const override { return {}; }
   const std::vector<sundrelane::LockedChatHeader>& visibleLockedHeaders() const override { return headers_; }
-  std::vector<const sundrelane::Conversation*> searchableConversations() const override { return {}; }
+  std::vector<const sundrelane::ChatSummary*> searchableConversations() const override { return {}; }
   void refreshRelated() override {}
   const std::vector<sundrelane::RetrievedPage>& relatedPages() const override { return pages_; }
   void setRelatedPages(std::vector<sundrelane::RetrievedPage>) override {}
@@ -52,6 +77,7 @@ class NoChats : public Chats {
 
  private:
   ConversationList chats_;
+  std::vector<sundrelane::ChatSummary> listed_;
   std::optional<ChatDeletion> deletion_;
   std::vector<sundrelane::LockedChatHeader> headers_;
   std::vector<sundrelane::RetrievedPage> pages_;

@@ -9,6 +9,8 @@
 #include <coroutine>
 #include <memory>
 #include <stdexcept>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "Base/StateSingleton.hpp"
 #include "Documents/DocumentCancelled.hpp"
@@ -54,6 +56,15 @@ constexpr std::size_t kRelatedChats = 4;
 // A document longer than this is read in parts by the local model.
 constexpr std::size_t kLocalModelCharacters = 24'000;
 
+// A print of all of `chat` that its file keeps, but for what the store stamps on every write: a chat in
+// memory with the print of its file holds nothing the file does not.
+std::uint64_t storedPrint(const Conversation& chat) {
+  nlohmann::json kept = chat;
+  kept.erase("updatedAt");
+  kept.erase("formatVersion");
+  return std::hash<std::string>{}(kept.dump());
+}
+
 // `count` with the digit grouping of the user's locale.
 std::string grouped(std::size_t count) { return QLocale().toString(static_cast<qulonglong>(count)).toStdString(); }
 
@@ -69,33 +80,169 @@ ChatsState::~ChatsState() {
 // ---- The open chats ----
 
 void ChatsState::setConversations(ConversationList conversations) {
-  if (conversations == conversations_) return;
+  if (conversations == conversations_ && listed_.size() == conversations_.size()) return;
   conversations_ = std::move(conversations);
-  dropLists();
-  rows_.update(conversations_);
+  listed_.clear();
+  listed_.reserve(conversations_.size());
+  for (const Conversation& chat : conversations_) listed_.push_back(ChatSummary::of(chat));
+  publish();
   // A list loaded at start gets its words made on the thread pool before any chat is related.
   updateChatWords();
-  emit conversationsChanged();
+}
+
+void ChatsState::listStored(std::vector<ChatSummary> stored, std::optional<Conversation> open) {
+  listed_ = std::move(stored);
+  conversations_.clear();
+  storedPrints_.clear();
+  publish();
+  if (open) {
+    storedPrints_[open->id] = storedPrint(*open);
+    keepInMemory(std::move(*open));
+  }
+  updateChatWords();
 }
 
 void ChatsState::modifyConversations(const std::function<void(ConversationList&)>& edit) {
+  std::vector<Uuid> before;
+  before.reserve(conversations_.size());
+  for (const Conversation& chat : conversations_) before.push_back(chat.id);
   edit(conversations_);
+  relist(before);
+  publish();
+}
+
+void ChatsState::relist(const std::vector<Uuid>& before) {
+  std::unordered_map<Uuid, std::size_t> inMemory;
+  for (std::size_t i = 0; i < conversations_.size(); ++i) inMemory.emplace(conversations_[i].id, i);
+  const std::unordered_set<Uuid> earlier(before.begin(), before.end());
+  // The chats in memory keep the list's order among themselves: each listed one stays where it was, and
+  // one the edit added follows the chat before it in memory (the first goes to the top).
+  std::vector<ChatSummary> next;
+  next.reserve(listed_.size() + conversations_.size());
+  std::size_t placed = 0;
+  const auto placeAdded = [&] {
+    for (; placed < conversations_.size() && !earlier.contains(conversations_[placed].id); ++placed)
+      next.push_back(ChatSummary::of(conversations_[placed]));
+  };
+  placeAdded();
+  for (ChatSummary& chat : listed_) {
+    const auto kept = inMemory.find(chat.id);
+    if (kept == inMemory.end()) {
+      // Removed from memory by the edit: no longer listed.
+      if (!earlier.contains(chat.id)) next.push_back(std::move(chat));
+      continue;
+    }
+    if (kept->second < placed) continue;
+    for (; placed <= kept->second; ++placed) next.push_back(ChatSummary::of(conversations_[placed]));
+    placeAdded();
+  }
+  for (; placed < conversations_.size(); ++placed) next.push_back(ChatSummary::of(conversations_[placed]));
+  listed_ = std::move(next);
+}
+
+void ChatsState::letGo(const Uuid& id) {
+  const auto position = positionOf(id);
+  if (!position || host_.selectedID() == id || saveQueues_.contains(id) || busy_.contains(id) || host_.answering(id))
+    return;
+  const Conversation& chat = conversations_[*position];
+  const ChatLocks& locks = host_.locks();
+  if (chat.isIncognito == true || locks.lockRecords().contains(id) || locks.lockedHeaders().contains(id)) return;
+  const auto print = storedPrints_.find(id);
+  if (print == storedPrints_.end() || print->second != storedPrint(chat)) return;
+  // Its words are all that is kept of it, so they are brought up to date first.
+  const ChatWordIndex::Entry* words = chatWords_.entry(id);
+  if (!words || words->fingerprint != ChatWordIndex::fingerprint(chat)) chatWords_.put(ChatWordIndex::made(chat));
+  // Still listed as it was: only the chats in memory change.
+  conversations_.erase(conversations_.begin() + static_cast<std::ptrdiff_t>(*position));
+  storedPrints_.erase(print);
+}
+
+void ChatsState::publish() {
   dropLists();
-  rows_.update(conversations_);
+  rows_.update(listed_);
   emit conversationsChanged();
 }
 
-std::optional<std::size_t> ChatsState::selectedIndex() const {
-  const auto selected = host_.selectedID();
-  if (!selected) return std::nullopt;
-  const auto found = findConversation(*selected);
+const ChatSummary* ChatsState::listedChat(const Uuid& id) const {
+  const auto found = std::find_if(listed_.begin(), listed_.end(), [&](const ChatSummary& chat) { return chat.id == id; });
+  return found == listed_.end() ? nullptr : &*found;
+}
+
+void ChatsState::keepInMemory(Conversation chat) {
+  // Its place among the chats in memory is that of the listed chats before it that are in memory.
+  std::unordered_set<Uuid> inMemory;
+  for (const Conversation& kept : conversations_) inMemory.insert(kept.id);
+  std::size_t position = 0;
+  for (const ChatSummary& listed : listed_) {
+    if (listed.id == chat.id) break;
+    if (inMemory.contains(listed.id)) ++position;
+  }
+  const Uuid id = chat.id;
+  conversations_.insert(conversations_.begin() + static_cast<std::ptrdiff_t>(position), std::move(chat));
+  for (ChatSummary& listed : listed_)
+    if (listed.id == id) listed = ChatSummary::of(conversations_[position]);
+  publish();
+}
+
+std::optional<std::size_t> ChatsState::positionOf(const Uuid& id) const {
+  const auto found = std::find_if(conversations_.begin(), conversations_.end(),
+                                  [&](const Conversation& chat) { return chat.id == id; });
   if (found == conversations_.end()) return std::nullopt;
   return static_cast<std::size_t>(found - conversations_.begin());
 }
 
-Chats::ConversationList::const_iterator ChatsState::findConversation(const Uuid& id) const {
-  return std::find_if(conversations_.begin(), conversations_.end(),
-                      [&](const Conversation& chat) { return chat.id == id; });
+std::optional<std::size_t> ChatsState::selectedIndex() const {
+  const auto selected = host_.selectedID();
+  return selected ? positionOf(*selected) : std::nullopt;
+}
+
+const Conversation* ChatsState::chatInMemory(const Uuid& id) const {
+  const auto position = positionOf(id);
+  return position ? &conversations_[*position] : nullptr;
+}
+
+QCoro::Task<std::optional<Conversation>> ChatsState::loadedChat(Uuid id) {
+  if (const Conversation* chat = chatInMemory(id)) co_return *chat;
+  const auto store = host_.store();
+  if (!store || !listedChat(id)) co_return std::nullopt;
+  QPointer<ChatsState> self(this);
+  auto reading = onPool([store, id] {
+    Conversation chat = store->load(id);
+    const std::uint64_t print = storedPrint(chat);
+    return std::pair(std::move(chat), print);
+  });
+  auto read = co_await reading;
+  if (!self || !read) co_return std::nullopt;
+  // Read twice at once, or made meanwhile: the chat in memory is the newer. A chat deleted meanwhile stays gone.
+  if (const Conversation* chat = chatInMemory(id)) co_return *chat;
+  if (!listedChat(id) || deleted_.contains(id)) co_return std::nullopt;
+  auto [chat, print] = std::move(read).value();
+  storedPrints_[id] = print;
+  keepInMemory(std::move(chat));
+  co_return *chatInMemory(id);
+}
+
+QCoro::Task<std::optional<Conversation>> ChatsState::changeChat(Uuid id, std::function<bool(Conversation&)> change) {
+  QPointer<ChatsState> self(this);
+  if (!chatInMemory(id)) {
+    auto loading = loadedChat(id);
+    const auto loaded = co_await loading;
+    if (!self || !loaded) co_return std::nullopt;
+  }
+  const auto position = positionOf(id);
+  if (!position) co_return std::nullopt;
+  // Changed on a copy, so a change that gives up halfway leaves the chat as it was.
+  Conversation changed = conversations_[*position];
+  if (!change(changed)) co_return std::nullopt;
+  modifyConversations([&](ConversationList& list) { list[*position] = changed; });
+  co_return changed;
+}
+
+QCoro::Task<> ChatsState::changeAndPersist(Uuid id, std::function<bool(Conversation&)> change) {
+  QPointer<ChatsState> self(this);
+  auto changing = changeChat(id, std::move(change));
+  const auto changed = co_await changing;
+  if (self && changed) persist(*changed);
 }
 
 const Conversation* ChatsState::selectedChat() const {
@@ -158,7 +305,7 @@ bool ChatsState::saveWaiting(const Uuid& id) const {
   return queued != saveQueues_.end() && queued->second.has_value();
 }
 
-std::function<void()> ChatsState::chatWrite(ChatSave save) const {
+std::function<void()> ChatsState::chatWrite(ChatSave save, std::shared_ptr<std::optional<std::uint64_t>> print) const {
   // Decided now, so a lock taken or dropped since the save was asked is what the file gets: an unlocked
   // locked chat never reaches the disk in the clear, and a chat whose lock came off is not sealed again.
   const Uuid id = save.conversation.id;
@@ -166,10 +313,11 @@ std::function<void()> ChatsState::chatWrite(ChatSave save) const {
   const bool unseal = writing.unseal;
   std::optional<ChatLocks::Writing::Seal> seal = std::move(writing.seal);
   // Any thread: the write gets its own copy of the chat and its lock.
-  return [store = host_.store(), conversation = std::move(save.conversation), seal = std::move(seal), unseal] {
+  return [store = host_.store(), conversation = std::move(save.conversation), seal = std::move(seal), unseal, print] {
     if (unseal) store->removeLock(conversation);
     else if (seal) store->saveLocked(conversation, seal->record, seal->key, seal->hidden);
     else store->save(conversation);
+    if (!seal) *print = storedPrint(conversation);
   };
 }
 
@@ -180,17 +328,21 @@ QCoro::Task<> ChatsState::runSaves(Uuid id) {
     if (entry == saveQueues_.end()) co_return;
     if (!entry->second) {
       saveQueues_.erase(entry);
+      letGo(id);
       co_return;
     }
     // Taken out first: the write below takes the save itself.
     const std::vector<std::function<void(const JobResult<void>&)>> waiters = std::move(entry->second->waiters);
     const std::string failurePrefix = entry->second->failurePrefix;
-    auto saving = onPool(chatWrite(std::move(*entry->second)));
+    const auto print = std::make_shared<std::optional<std::uint64_t>>();
+    auto saving = onPool(chatWrite(std::move(*entry->second), print));
     entry->second.reset();
     const auto saved = co_await saving;
     // Waiters are told even when the state is gone: they find that out themselves.
     for (const auto& waiter : waiters) waiter(saved);
     if (!self) co_return;
+    // Only a chat read from the store is ever let go: one made here, or given whole, stays.
+    if (const auto kept = storedPrints_.find(id); saved && *print && kept != storedPrints_.end()) kept->second = **print;
     if (waiters.empty() && !saved) context_.report(failurePrefix + saved.error().sentence());
   }
 }
@@ -205,7 +357,7 @@ void ChatsState::persist(const Conversation& conversation) {
 void ChatsState::newConversation(bool incognito) {
   host_.showChats();
   if (!incognito) {
-    if (const auto reusable = ChatList::reusableEmptyChat(conversations_)) {
+    if (const auto reusable = ChatList::reusableEmptyChat(listed_)) {
       host_.select(*reusable);
       host_.focusComposer();
       return;
@@ -219,8 +371,7 @@ void ChatsState::newConversation(bool incognito) {
 }
 
 void ChatsState::requestDelete(const Uuid& id) {
-  const auto chat = findConversation(id);
-  if (chat != conversations_.end()) {
+  if (const ChatSummary* chat = listedChat(id)) {
     setPendingChatDeletion(ChatDeletion{id, chat->title, false});
   } else if (host_.locks().lockedHeaders().contains(id)) {
     // A locked chat's title is sealed.
@@ -264,16 +415,19 @@ QCoro::Task<> ChatsState::deleteConversation(Uuid id) {
       co_return;
     }
   }
-  const bool wasListed = findConversation(id) != conversations_.end();
-  if (wasListed) modifyConversations([&](ConversationList& list) {
-    std::erase_if(list, [&](const Conversation& c) { return c.id == id; });
-  });
+  if (chatInMemory(id)) {
+    modifyConversations([&](ConversationList& list) {
+      std::erase_if(list, [&](const Conversation& c) { return c.id == id; });
+    });
+  } else if (std::erase_if(listed_, [&](const ChatSummary& c) { return c.id == id; }) > 0) {
+    publish();
+  }
   ChatLocks& locks = host_.locks();
   locks.forget(id);
   if (host_.selectedID() == id)
-    host_.select(ChatList::selectionAfterDeletion(conversations_, locks.hiddenIDs(), locks.hiddenRevealed(),
+    host_.select(ChatList::selectionAfterDeletion(listed_, locks.hiddenIDs(), locks.hiddenRevealed(),
                                                    locks.lockedHeaders()));
-  if (conversations_.empty() && locks.lockedHeaders().empty()) newConversation(false);
+  if (listed_.empty() && locks.lockedHeaders().empty()) newConversation(false);
 }
 
 QCoro::Task<> ChatsState::setIncognito(bool on) {
@@ -296,15 +450,10 @@ QCoro::Task<> ChatsState::setIncognito(bool on) {
   failure = co_await removal;
   if (!self || !failure) co_return;
   // The saved copy is still there, so the chat is not incognito: it stays a normal chat and is saved again.
-  std::optional<Conversation> restored;
-  modifyConversations([&](ConversationList& list) {
-    for (auto& c : list)
-      if (c.id == id) {
-        c.isIncognito.reset();
-        restored = c;
-      }
+  changeAndPersist(id, [](Conversation& c) {
+    c.isIncognito.reset();
+    return true;
   });
-  if (restored) persist(*restored);
   context_.withdraw(NoticeContext::Line::info, notice);
   context_.report("Couldn’t make this chat incognito: its saved copy couldn’t be removed (" + *failure + ").");
 }
@@ -325,11 +474,10 @@ void ChatsState::setWikiMode(WikiMode mode) {
 void ChatsState::renameConversation(const Uuid& id, const std::string& title) {
   const auto renamed = ChatTexts::renamedTitle(title);
   if (!renamed) return;
-  const auto chat = findConversation(id);
-  if (chat == conversations_.end()) return;
-  const auto position = static_cast<std::size_t>(chat - conversations_.begin());
-  modifyConversations([&](ConversationList& list) { list[position].title = *renamed; });
-  persist(conversations_[position]);
+  changeAndPersist(id, [title = *renamed](Conversation& c) {
+    c.title = title;
+    return true;
+  });
 }
 
 void ChatsState::promptRename() {
@@ -346,10 +494,11 @@ void ChatsState::suggestTitle(const Uuid& id) {
   // Only a model on this computer is asked: a title request is not reviewed before it goes.
   ChatsHost::ModelChoice made = host_.titleModel();
   if (!made.provider || made.model.empty() || !made.provider->isLocal()) return;
-  const auto chat = findConversation(id);
-  if (chat == conversations_.end() || chat->messages.size() < 2) return;
+  const Conversation* chat = chatInMemory(id);
+  if (chat == nullptr || chat->messages.size() < 2) return;
   std::string expected = ChatTexts::provisionalTitle(chat->messages[0].content);
   if (chat->title != expected) return;
+  busy_.insert(id);
   askTitle(id, std::move(made.provider), std::move(made.model), chat->sensitivity == Sensitivity::sensitive,
            chat->messages[0].content, chat->messages[1].content, std::move(expected));
 }
@@ -365,13 +514,17 @@ QCoro::Task<> ChatsState::askTitle(Uuid id, std::shared_ptr<LLMProvider> provide
   // Every failure is silent, as the chat's title is only a suggestion: the provisional title stays.
   auto asked = co_await asking;
   const std::optional<std::string> title = std::move(asked).valueOrNothing().value_or(std::nullopt);
-  if (!self || !title) co_return;
+  if (!self) co_return;
+  busy_.erase(busy_.find(id));
   // Looked up again by id: the user may have renamed or deleted the chat meanwhile.
-  const auto chat = findConversation(id);
-  if (chat == conversations_.end() || chat->title != expected) co_return;
-  const auto position = static_cast<std::size_t>(chat - conversations_.begin());
-  modifyConversations([&](ConversationList& list) { list[position].title = *title; });
-  persist(conversations_[position]);
+  if (title) {
+    changeAndPersist(id, [title = *title, expected = std::move(expected)](Conversation& c) {
+      if (c.title != expected) return false;
+      c.title = title;
+      return true;
+    });
+  }
+  letGo(id);
 }
 
 // ---- The chat lists ----
@@ -383,15 +536,21 @@ void ChatsState::dropLists() {
   searchablePositions_.reset();
 }
 
-void ChatsState::selectionChanged() { visiblePositions_.reset(); }
+void ChatsState::selectionChanged() {
+  visiblePositions_.reset();
+  const auto selected = host_.selectedID();
+  if (openID_ && openID_ != selected) letGo(*openID_);
+  openID_ = selected;
+  if (selected && !chatInMemory(*selected) && listedChat(*selected)) loadedChat(*selected);
+}
 
 void ChatsState::lockStateChanged() { dropLists(); }
 
-std::vector<const Conversation*> ChatsState::chatsAt(const std::vector<std::size_t>& positions) const {
-  std::vector<const Conversation*> out;
+std::vector<const ChatSummary*> ChatsState::chatsAt(const std::vector<std::size_t>& positions) const {
+  std::vector<const ChatSummary*> out;
   out.reserve(positions.size());
   for (const std::size_t i : positions)
-    if (i < conversations_.size()) out.push_back(&conversations_[i]);
+    if (i < listed_.size()) out.push_back(&listed_[i]);
   return out;
 }
 
@@ -400,11 +559,11 @@ bool ChatsState::isHiddenFromList(const Uuid& id) const {
   return ChatList::isHiddenFromList(id, locks.hiddenIDs(), locks.hiddenRevealed(), host_.selectedID());
 }
 
-std::vector<const Conversation*> ChatsState::visibleConversations() const {
+std::vector<const ChatSummary*> ChatsState::visibleConversations() const {
   if (!visiblePositions_) {
     const ChatLocks& locks = host_.locks();
     visiblePositions_ =
-        ChatList::visibleConversations(conversations_, locks.hiddenIDs(), locks.hiddenRevealed(), host_.selectedID());
+        ChatList::visibleConversations(listed_, locks.hiddenIDs(), locks.hiddenRevealed(), host_.selectedID());
   }
   return chatsAt(*visiblePositions_);
 }
@@ -414,11 +573,11 @@ const std::vector<LockedChatHeader>& ChatsState::visibleLockedHeaders() const {
   return *visibleHeaders_;
 }
 
-std::vector<const Conversation*> ChatsState::searchableConversations() const {
+std::vector<const ChatSummary*> ChatsState::searchableConversations() const {
   if (!searchablePositions_) {
     const ChatLocks& locks = host_.locks();
     searchablePositions_ =
-        ChatList::searchableConversations(conversations_, locks.lockRecords(), locks.lockedHeaders(), locks.hiddenIDs());
+        ChatList::searchableConversations(listed_, locks.lockRecords(), locks.lockedHeaders(), locks.hiddenIDs());
   }
   return chatsAt(*searchablePositions_);
 }
@@ -467,12 +626,27 @@ void ChatsState::relateChats() {
   // Until the words are made no other chat's related chats stay shown.
   if (!updateChatWords()) return setRelatedChats({});
   const auto& [query, id] = *relatedQuery_;
-  const std::vector<const Conversation*> among = searchableConversations();
-  if (const auto words = chatWords_.entries(among)) {
+  if (const auto words = chatWords_.entries(searchableConversations())) {
     setRelatedChats(ConversationRelator::relatedByWords(query, *words, id, kRelatedChats));
   } else {
-    setRelatedChats(ConversationRelator::related(query, among, id, kRelatedChats));
+    setRelatedChats({});
   }
+}
+
+std::shared_ptr<const std::string> ChatsState::paletteWords(const Uuid& id) const {
+  const ChatWordIndex::Entry* entry = chatWords_.entry(id);
+  return entry ? entry->paletteWords : nullptr;
+}
+
+std::vector<PaletteSearch::ConversationEntry> ChatsState::paletteEntries() const {
+  std::vector<PaletteSearch::ConversationEntry> entries;
+  for (const ChatSummary* chat : searchableConversations()) {
+    const Conversation* loaded = chatInMemory(chat->id);
+    entries.push_back({chat->id, chat->title, chat->incognito,
+                       loaded ? std::make_shared<const std::string>(ChatWordIndex::messagesText(*loaded))
+                              : paletteWords(chat->id)});
+  }
+  return entries;
 }
 
 bool ChatsState::updateChatWords() {
@@ -480,28 +654,46 @@ bool ChatsState::updateChatWords() {
   constexpr std::size_t kWordsHere = 32;
   if (wordsAt_ == listChanges_) return true;
   if (makingWords_) return false;
-  const std::vector<std::size_t> stale = chatWords_.stale(conversations_);
-  if (stale.size() > kWordsHere) {
-    std::vector<Conversation> parts;
-    parts.reserve(stale.size());
-    for (const std::size_t i : stale) parts.push_back(ChatWordIndex::comparedPart(conversations_[i]));
-    makeChatWords(std::move(parts));
+  // Only the chats in memory can have changed since their words were made.
+  const std::vector<std::size_t> stale = chatWords_.stale(conversations_, listed_);
+  std::vector<Uuid> unread;
+  for (const Uuid& id : chatWords_.unmade(listed_))
+    if (!chatInMemory(id)) unread.push_back(id);
+  if (stale.size() > kWordsHere || !unread.empty()) {
+    std::vector<Conversation> chats;
+    chats.reserve(stale.size());
+    for (const std::size_t i : stale) chats.push_back(conversations_[i]);
+    makeChatWords(std::move(chats), std::move(unread));
     return false;
   }
-  for (const std::size_t i : stale)
-    chatWords_.put(ChatWordIndex::fingerprint(conversations_[i]), ConversationRelator::chatWords(conversations_[i]));
+  for (const std::size_t i : stale) chatWords_.put(ChatWordIndex::made(conversations_[i]));
   wordsAt_ = listChanges_;
   return true;
 }
 
-QCoro::Task<> ChatsState::makeChatWords(std::vector<Conversation> parts) {
+QCoro::Task<> ChatsState::makeChatWords(std::vector<Conversation> chats, std::vector<Uuid> unread) {
   makingWords_ = true;
   QPointer<ChatsState> self(this);
-  auto making = onPool([parts = std::move(parts)] {
-    std::vector<std::pair<std::uint64_t, ConversationRelator::ChatWords>> made;
-    made.reserve(parts.size());
-    for (const Conversation& part : parts)
-      made.emplace_back(ChatWordIndex::fingerprint(part), ConversationRelator::chatWords(part));
+  // The chats not in memory are read one at a time and let go once their words are made.
+  auto making = onPool([chats = std::move(chats), unread = std::move(unread), store = host_.store()] {
+    std::vector<ChatWordIndex::Entry> made;
+    made.reserve(chats.size() + unread.size());
+    for (const Conversation& chat : chats) made.push_back(ChatWordIndex::made(chat));
+    for (const Uuid& id : unread) {
+      std::optional<Conversation> stored;
+      try {
+        if (store) stored = store->load(id);
+      } catch (const std::bad_alloc&) {
+        throw;
+      } catch (...) {
+      }
+      // A chat that cannot be read has no words but its title: it is still listed, and found by it.
+      if (!stored) {
+        stored.emplace();
+        stored->id = id;
+      }
+      made.push_back(ChatWordIndex::made(*stored));
+    }
     return made;
   });
   auto made = co_await making;
@@ -509,7 +701,12 @@ QCoro::Task<> ChatsState::makeChatWords(std::vector<Conversation> parts) {
   makingWords_ = false;
   // Only want of memory fails here: no chats are shown as related until the next selection tries again.
   if (!made) co_return;
-  for (auto& [fingerprint, words] : made.value()) chatWords_.put(fingerprint, std::move(words));
+  for (ChatWordIndex::Entry& entry : made.value()) {
+    // A chat let go meanwhile got newer words then.
+    if (!chatInMemory(entry.words.id) && chatWords_.entry(entry.words.id)) continue;
+    chatWords_.put(std::move(entry));
+  }
+  emit chatWordsMade();
   // Chats changed meanwhile are found out of date and made again.
   relateChats();
 }
@@ -532,20 +729,15 @@ QCoro::Task<> ChatsState::retrieveRelatedPages(std::string key, std::string quer
 }
 
 void ChatsState::rateMessage(const Uuid& conversationID, std::int64_t index, std::int64_t rating) {
-  const auto chat = findConversation(conversationID);
-  if (chat == conversations_.end()) return;
-  Conversation rated = *chat;
-  if (!ChatList::rate(rated, index, rating)) return;
-  const auto position = static_cast<std::size_t>(chat - conversations_.begin());
-  modifyConversations([&](ConversationList& list) { list[position] = rated; });
-  persist(rated);
+  changeAndPersist(conversationID, [index, rating](Conversation& c) { return ChatList::rate(c, index, rating); });
 }
 
 QCoro::Task<EmailDraft> ChatsState::draftEmail(Uuid conversationID, std::string instruction) {
-  const auto found = findConversation(conversationID);
-  if (found == conversations_.end()) throw KBUpdateError::noUsableResponse();
-  const Conversation chat = *found;  // copied: the list may change while the provider is made
   QPointer<ChatsState> self(this);
+  auto loading = loadedChat(conversationID);
+  const std::optional<Conversation> chat = co_await loading;  // a copy: the list may change meanwhile
+  if (!self || !chat) throw KBUpdateError::noUsableResponse();
+  letGo(conversationID);
   QCoro::Task<ChatsHost::ModelChoice> making = host_.chatModel();
   auto [made, model] = co_await making;
   if (!self) throw KBUpdateError::noUsableResponse();
@@ -556,7 +748,7 @@ QCoro::Task<EmailDraft> ChatsState::draftEmail(Uuid conversationID, std::string 
   const HideList hideList = host_.hideList();
   EmailDrafter drafter{std::move(made), model, PrivacyGate(PIIDetector(hideList.findNames, hideList)),
                        local ? std::optional<std::string>("none") : std::nullopt};
-  auto drafting = onPool([drafter = std::move(drafter), conversation = chat, instruction] {
+  auto drafting = onPool([drafter = std::move(drafter), conversation = *chat, instruction] {
     return drafter.draft(conversation, instruction);
   });
   auto drafted = co_await drafting;
@@ -601,6 +793,7 @@ void ChatsState::stopAttaching() {
 
 QCoro::Task<> ChatsState::runAttach(Uuid target, std::vector<fs::path> files, std::stop_source stop) {
   QPointer<ChatsState> self(this);
+  busy_.insert(target);
   // The reader's progress arrives on a worker thread; it is shown on the main thread while the run lasts.
   const auto running = std::make_shared<bool>(true);
   const DocumentReader::Progress progress = [self, running](const std::string& sentence) {
@@ -627,7 +820,7 @@ QCoro::Task<> ChatsState::runAttach(Uuid target, std::vector<fs::path> files, st
       continue;
     }
 
-    if (findConversation(target) == conversations_.end()) break;  // the chat was deleted: nothing to attach to
+    if (listedChat(target) == nullptr) break;  // the chat was deleted: nothing to attach to
     Attachment attachment = std::move(read).value();
     std::error_code ignored;
     const fs::path location = fs::absolute(file, ignored);
@@ -643,31 +836,37 @@ QCoro::Task<> ChatsState::runAttach(Uuid target, std::vector<fs::path> files, st
 
   *running = false;
   if (!self) co_return;
+  busy_.erase(busy_.find(target));
+  letGo(target);
   std::erase(attachRuns_, stop);
   // A run going on beside this one keeps the progress line, and stopAttaching then reaches it.
   if (attachRuns_.empty()) setAttachStatus(std::nullopt);
   if (attachTask_ == stop) attachTask_ = attachRuns_.empty() ? std::nullopt : std::optional(attachRuns_.back());
 }
 
-void ChatsState::addAttachment(const Uuid& target, Attachment attachment) {
-  const auto chat = findConversation(target);
-  if (chat == conversations_.end()) return;
+QCoro::Task<> ChatsState::addAttachment(Uuid target, Attachment attachment) {
+  QPointer<ChatsState> self(this);
+  bool found = false;
   std::size_t held = 0;
-  for (const Attachment& kept : AttachmentContext::listOf(chat->attachments)) held += kept.characterCount();
   const std::size_t added = attachment.characterCount();
-  if (held + added > AttachmentContext::maxStoredCharacters) {
+  // The frame outlives the change, which may wait for the chat to be read.
+  auto changing = changeChat(target, [&](Conversation& chat) {
+    found = true;
+    for (const Attachment& kept : AttachmentContext::listOf(chat.attachments)) held += kept.characterCount();
+    if (held + added > AttachmentContext::maxStoredCharacters) return false;
+    if (!chat.attachments) chat.attachments.emplace();
+    chat.attachments->push_back(attachment);
+    return true;
+  });
+  const std::optional<Conversation> changed = co_await changing;
+  if (!self || !found) co_return;
+  if (!changed) {
     context_.report("“" + attachment.name + "” would take this conversation past the document limit. It holds " +
                        grouped(held) + " of " + grouped(AttachmentContext::maxStoredCharacters) +
                        " characters. Remove a document first, or start a new conversation.");
-    return;
+    co_return;
   }
-  const std::size_t index = static_cast<std::size_t>(chat - conversations_.begin());
-  modifyConversations([&](ConversationList& list) {
-    auto& attachments = list[index].attachments;
-    if (!attachments) attachments.emplace();
-    attachments->push_back(attachment);
-  });
-  persist(conversations_[index]);
+  persist(*changed);
   if (attachment.wasTruncated) {
     context_.report("“" + attachment.name + "” is long, so Orvik kept only the first part (about " +
                         grouped(added) + " characters).", NoticeContext::info());

@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <unordered_map>
 #include <stop_token>
 #include <string>
 #include <utility>
@@ -22,6 +23,7 @@
 #include "Base/Chats.hpp"
 #include "Chat/ChatsHost.hpp"
 #include "Chat/ConversationRows.hpp"
+#include "Palette/PaletteSearch.hpp"
 #include "Retrieval/ChatWordIndex.hpp"
 #include "Base/StateSingleton.hpp"
 
@@ -61,10 +63,15 @@ class ChatsState final : public QObject, public Chats {
   // Changes the list in place: `edit` gets the list, and one change is published when it returns, whether
   // or not anything changed.
   void modifyConversations(const std::function<void(ConversationList&)>& edit) override;
+  void listStored(std::vector<sundrelane::ChatSummary> stored, std::optional<sundrelane::Conversation> open) override;
+  const std::vector<sundrelane::ChatSummary>& listedChats() const override { return listed_; }
+  const sundrelane::ChatSummary* listedChat(const sundrelane::Uuid& id) const override;
   Q_SIGNAL void conversationsChanged();
 
-  // The first loaded chat whose id is `id`, or the end of `conversations`.
-  ConversationList::const_iterator findConversation(const sundrelane::Uuid& id) const;
+  const sundrelane::Conversation* chatInMemory(const sundrelane::Uuid& id) const override;
+  QCoro::Task<std::optional<sundrelane::Conversation>> loadedChat(sundrelane::Uuid id) override;
+  QCoro::Task<std::optional<sundrelane::Conversation>> changeChat(
+      sundrelane::Uuid id, std::function<bool(sundrelane::Conversation&)> change) override;
   // The chat whose id is the open chat's, or nullptr; valid until the chat list next changes.
   const sundrelane::Conversation* selectedChat() const;
   std::optional<sundrelane::Conversation> selectedConversation() const;
@@ -121,19 +128,20 @@ class ChatsState final : public QObject, public Chats {
   // -- The chat lists --
   //
   // Worked out again only after one of their inputs changed (the chats, the open chat and the lock state);
-  // a pointer in them is valid until `conversations` next changes.
+  // a pointer in them is valid until the list next changes.
 
   // Whether the sidebar leaves chat `id` out: hidden, not revealed in this run and not open.
   bool isHiddenFromList(const sundrelane::Uuid& id) const override;
   // The open chats the sidebar lists, in list order: a hidden chat only while it is revealed or open.
-  std::vector<const sundrelane::Conversation*> visibleConversations() const override;
+  std::vector<const sundrelane::ChatSummary*> visibleConversations() const override;
   // The sealed locked chats the sidebar lists: those not hidden whose chat is not open, newest first.
   const std::vector<sundrelane::LockedChatHeader>& visibleLockedHeaders() const override;
   // The open chats search, the palette and the related chats may see: neither locked nor hidden.
-  std::vector<const sundrelane::Conversation*> searchableConversations() const override;
+  std::vector<const sundrelane::ChatSummary*> searchableConversations() const override;
 
   // What the lists follow of the rest (the App connects them): the open chat, and the lock state (which
-  // chats are sealed, locked, hidden or revealed).
+  // chats are sealed, locked, hidden or revealed). A chat opened that is not in memory is read from the
+  // store in the background.
   void selectionChanged();
   void lockStateChanged();
 
@@ -148,6 +156,14 @@ class ChatsState final : public QObject, public Chats {
   const std::vector<sundrelane::ConversationRelator::Match>& relatedChats() const override { return relatedChats_; }
   void setRelatedChats(std::vector<sundrelane::ConversationRelator::Match> chats) override;
   Q_SIGNAL void relatedChatsChanged();
+  // The distinct words of chat `id`'s messages as the palette searches them, or nullptr while they are not
+  // made. Shared with the chat's entry in the word index, so they are kept once.
+  std::shared_ptr<const std::string> paletteWords(const sundrelane::Uuid& id) const;
+  // The searchable chats as the palette finds them: a chat in memory by its text now, any other by the
+  // words kept of it.
+  std::vector<sundrelane::PaletteSearch::ConversationEntry> paletteEntries() const;
+  // The words of chats that were not in memory were made (the palette is built again from them).
+  Q_SIGNAL void chatWordsMade();
   // The open chat and last user message the related lists were worked out for ("<id>#<message>"); empty
   // while there are none.
   const std::string& relatedFor() const noexcept { return relatedFor_; }
@@ -206,14 +222,27 @@ class ChatsState final : public QObject, public Chats {
   void queueSave(ChatSave save);
   QCoro::Task<> runSaves(sundrelane::Uuid id);
   // The write of `save` as it is to be done now, for the thread pool.
-  std::function<void()> chatWrite(ChatSave save) const;
+  // `print` gets the written chat's storedPrint after an open write.
+  std::function<void()> chatWrite(ChatSave save, std::shared_ptr<std::optional<std::uint64_t>> print) const;
   // Removes the chat's file from `store` once no save of the chat is waiting or running; gives the store's
   // refusal, or nothing when the file is gone.
   QCoro::Task<std::optional<std::string>> removeChatFile(std::shared_ptr<sundrelane::TranscriptStore> store,
                                                          sundrelane::Uuid id);
   std::optional<std::size_t> selectedIndex() const;
-  std::vector<const sundrelane::Conversation*> chatsAt(const std::vector<std::size_t>& positions) const;
+  std::optional<std::size_t> positionOf(const sundrelane::Uuid& id) const;
+  // changeChat, then the chat as changed is saved (persist).
+  QCoro::Task<> changeAndPersist(sundrelane::Uuid id, std::function<bool(sundrelane::Conversation&)> change);
+  std::vector<const sundrelane::ChatSummary*> chatsAt(const std::vector<std::size_t>& positions) const;
   void dropLists();
+  // Lists the chats in memory again after they changed: `before` are the ids that were in memory.
+  void relist(const std::vector<sundrelane::Uuid>& before);
+  // Publishes a change of the list.
+  void publish();
+  // Keeps a chat read from the store in memory, among the others in list order.
+  void keepInMemory(sundrelane::Conversation chat);
+  // Lets chat `id` go from memory (it stays listed) when it was read from the store, its file holds it
+  // exactly and nothing keeps it: not open, incognito, locked, being saved, titled, attached to or answered.
+  void letGo(const sundrelane::Uuid& id);
 
   QCoro::Task<> askTitle(sundrelane::Uuid id, std::shared_ptr<sundrelane::LLMProvider> provider, std::string model,
                          bool sensitive, std::string first, std::string second, std::string expected);
@@ -222,7 +251,8 @@ class ChatsState final : public QObject, public Chats {
   // Brings the chats' words up to the list: a few changed chats here, more on the thread pool, which ends
   // by relating the chats again. True when they are up to date.
   bool updateChatWords();
-  QCoro::Task<> makeChatWords(std::vector<sundrelane::Conversation> parts);
+  // Makes the words of `chats` and of the stored chats `unread`, read from the store, on the thread pool.
+  QCoro::Task<> makeChatWords(std::vector<sundrelane::Conversation> chats, std::vector<sundrelane::Uuid> unread);
   // Shows the chats related to the selected chat's query, once the chats' words are up to date.
   void relateChats();
 
@@ -231,11 +261,20 @@ class ChatsState final : public QObject, public Chats {
   QCoro::Task<> runAttach(sundrelane::Uuid target, std::vector<std::filesystem::path> files, std::stop_source stop);
   // Adds a document read for chat `target` to it and saves the chat, unless the chat is gone or the document
   // would take it past the documents' limit (an error says so).
-  void addAttachment(const sundrelane::Uuid& target, sundrelane::Attachment attachment);
+  QCoro::Task<> addAttachment(sundrelane::Uuid target, sundrelane::Attachment attachment);
 
   AppContext context_;
   ChatsHost& host_;
   ConversationList conversations_;
+  // Every listed open chat, in list order (listedChats).
+  std::vector<sundrelane::ChatSummary> listed_;
+  // The storedPrint of each chat in memory that was read from the store, as its file holds it after it was
+  // read or written.
+  std::unordered_map<sundrelane::Uuid, std::uint64_t> storedPrints_;
+  // The chats a title request or an attach run is working on.
+  std::multiset<sundrelane::Uuid> busy_;
+  // The open chat, as the last selection change left it.
+  std::optional<sundrelane::Uuid> openID_;
   ConversationRows rows_;
   std::optional<ChatDeletion> pendingChatDeletion_;
 
@@ -244,7 +283,7 @@ class ChatsState final : public QObject, public Chats {
   // Chats being deleted or deleted: no save may write them back once their file is on its way out.
   std::set<sundrelane::Uuid> deleted_;
 
-  // The lists as positions in conversations, and the listed headers; dropped when an input changes and
+  // The lists as positions in listed_, and the listed headers; dropped when an input changes and
   // worked out on the next read.
   mutable std::optional<std::vector<std::size_t>> visiblePositions_;
   mutable std::optional<std::vector<std::size_t>> searchablePositions_;

@@ -37,10 +37,10 @@ QHash<int, QByteArray> ConversationRows::roleNames() const {
           {PrivateRole, "isPrivate"}};
 }
 
-void ConversationRows::update(const std::vector<Conversation>& chats) {
+void ConversationRows::update(const std::vector<ChatSummary>& chats) {
   std::vector<ConversationRow> next;
   next.reserve(chats.size());
-  for (const Conversation& chat : chats) next.push_back(ConversationRow::of(ChatSummary::of(chat)));
+  for (const ChatSummary& chat : chats) next.push_back(ConversationRow::of(chat));
   replaceRows(std::move(next));
 }
 

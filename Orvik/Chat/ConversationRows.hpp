@@ -42,7 +42,7 @@ class ConversationRows final : public orvik::KeyedRows<ConversationRow> {
   QHash<int, QByteArray> roleNames() const override;
 
   // Follows `chats`, in their order.
-  void update(const std::vector<sundrelane::Conversation>& chats);
+  void update(const std::vector<sundrelane::ChatSummary>& chats);
 };
 
 }  // namespace orvik

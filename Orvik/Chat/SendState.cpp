@@ -35,16 +35,9 @@ SendState::SendState(AppContext context, SendHost& host, QObject* parent)
 
 SendState::~SendState() = default;
 
-Chats::ConversationList::const_iterator SendState::findChat(const Uuid& id) const {
-  const auto& chats = host_.chats().conversations();
-  return std::find_if(chats.begin(), chats.end(), [&](const Conversation& chat) { return chat.id == id; });
-}
-
 const Conversation* SendState::selectedChat() const {
   const auto id = host_.selectedID();
-  if (!id) return nullptr;
-  const auto found = findChat(*id);
-  return found == host_.chats().conversations().end() ? nullptr : &*found;
+  return id ? host_.chats().chatInMemory(*id) : nullptr;
 }
 
 std::optional<Conversation> SendState::selectedConversation() const {
@@ -53,10 +46,13 @@ std::optional<Conversation> SendState::selectedConversation() const {
 }
 
 void SendState::mutateSelected(const std::function<void(Conversation&)>& change) {
-  const Conversation* selected = selectedChat();
-  if (selected == nullptr) return;
-  const auto index = static_cast<std::size_t>(selected - host_.chats().conversations().data());
-  host_.chats().modifyConversations([&](Chats::ConversationList& list) { change(list[index]); });
+  const auto id = host_.selectedID();
+  if (!id) return;
+  // The open chat is in memory, so it is changed before this returns.
+  host_.chats().changeChat(*id, [change](Conversation& chat) {
+    change(chat);
+    return true;
+  });
 }
 
 void SendState::answerGrew(const std::string& answer) { host_.answerGrew(answer); }
@@ -281,10 +277,7 @@ QCoro::Task<> SendState::runDigestTask(Outgoing out, std::shared_ptr<LLMProvider
 QCoro::Task<> SendState::ensureDigests(Uuid convoID, std::shared_ptr<LLMProvider> provider, std::string model,
                                       std::size_t budget, DigestProgress progress, std::stop_token stop) {
   if (!provider->isLocal()) co_return;
-  const auto chatOf = [this, convoID]() -> const Conversation* {
-    const auto found = findChat(convoID);
-    return found == host_.chats().conversations().end() ? nullptr : &*found;
-  };
+  const auto chatOf = [this, convoID] { return host_.chats().chatInMemory(convoID); };
   const Conversation* chat = chatOf();
   if (!chat) co_return;
   const std::vector<Attachment> attachments = chat->attachments.value_or(std::vector<Attachment>{});
@@ -301,16 +294,18 @@ QCoro::Task<> SendState::ensureDigests(Uuid convoID, std::shared_ptr<LLMProvider
   const std::size_t share = AttachmentContext::shareOf(budget, attachments.size());
   const DocumentDigester digester{provider, model, "none", 6000};
   // Each digest is stored on the chat as found by id now, so it lands in the right chat and attachment.
-  const auto store = [this, &chatOf](const Uuid& attachmentID, const std::function<void(Attachment&)>& edit) {
-    const Conversation* current = chatOf();
-    if (!current || !current->attachments) return;
-    const auto& held = *current->attachments;
-    const auto found =
-        std::find_if(held.begin(), held.end(), [&](const Attachment& attachment) { return attachment.id == attachmentID; });
-    if (found == held.end()) return;
-    const auto chat = static_cast<std::size_t>(current - host_.chats().conversations().data());
-    const auto index = static_cast<std::size_t>(found - held.begin());
-    host_.chats().modifyConversations([&](Chats::ConversationList& list) { edit((*list[chat].attachments)[index]); });
+  const auto store = [this, convoID](const Uuid& attachmentID, std::function<void(Attachment&)> edit) {
+    // Only a chat in memory, changed at once: `edit` may hold what lives no longer than this call.
+    if (!host_.chats().chatInMemory(convoID)) return;
+    host_.chats().changeChat(convoID, [attachmentID, edit = std::move(edit)](Conversation& chat) {
+      if (!chat.attachments) return false;
+      auto& held = *chat.attachments;
+      const auto found = std::find_if(held.begin(), held.end(),
+                                      [&](const Attachment& attachment) { return attachment.id == attachmentID; });
+      if (found == held.end()) return false;
+      edit(*found);
+      return true;
+    });
   };
   for (const Attachment& attachment : attachments) {
     if (!AttachmentContext::needsDigest(attachment, share)) continue;
@@ -422,8 +417,8 @@ void SendState::savePartialReplySoon(Uuid convoID, std::vector<std::string> sour
                               Qt::QueuedConnection);
     const StreamingReply* streamed = reply().reply();
     if (reply().streamingConvoID() != convoID || !streamed) return;
-    const auto found = findChat(convoID);
-    if (!streamed->answer().empty() && found != host_.chats().conversations().end()) {
+    const Conversation* found = host_.chats().chatInMemory(convoID);
+    if (!streamed->answer().empty() && found) {
       // Written to the file only: the chat in memory gets the answer when it ends, as it does without a crash.
       Conversation kept = *found;
       kept.messages.push_back(ChatMessage{Role::assistant, SendRules::cutOffAnswer(streamed->answer()),
@@ -443,8 +438,8 @@ void SendState::finish(const Uuid& convoID, std::string text, std::vector<std::s
 
   // Reasoning without an answer is kept with a line that says so, never dropped.
   const bool reasoningOnly = text.empty() && thought && !thought->text.empty();
-  auto found = findChat(convoID);
-  const bool storing = (!text.empty() || reasoningOnly) && found != host_.chats().conversations().end();
+  const Conversation* found = host_.chats().chatInMemory(convoID);
+  const bool storing = (!text.empty() || reasoningOnly) && found;
   // The reasoning is kept under the place the answer takes before the answer is stored, while the reply
   // still streams, so that the list shows the stored answer with its reasoning at once and the live
   // answer's reasoning row stays where it is.
@@ -452,17 +447,19 @@ void SendState::finish(const Uuid& convoID, std::string text, std::vector<std::s
     ThoughtMap kept = thoughts();
     kept[thoughtKey(convoID, found->messages.size())] = std::move(*thought);
     setThoughts(std::move(kept));
-    found = findChat(convoID);
   }
   reply().end();
 
-  if (storing && found != host_.chats().conversations().end()) {
-    const auto position = static_cast<std::size_t>(found - host_.chats().conversations().begin());
+  // The streaming chat is kept in memory, so it is changed before changeChat returns.
+  if (storing && host_.chats().chatInMemory(convoID)) {
     ChatMessage answer{Role::assistant, reasoningOnly ? std::string(SendRules::reasoningOnlyAnswer) : text,
                        sources.empty() ? std::nullopt : std::optional(std::move(sources)), std::nullopt};
-    host_.chats().modifyConversations([&](Chats::ConversationList& list) { list[position].messages.push_back(std::move(answer)); });
+    host_.chats().changeChat(convoID, [answer = std::move(answer)](Conversation& chat) {
+      chat.messages.push_back(answer);
+      return true;
+    });
     together.reset();
-    const Conversation chat = host_.chats().conversations()[position];
+    const Conversation chat = *host_.chats().chatInMemory(convoID);
     if (!reasoningOnly) host_.answerStored(text);
     host_.chats().persist(chat);
     if (!reasoningOnly && chat.messages.size() == 2) host_.chats().suggestTitle(convoID);

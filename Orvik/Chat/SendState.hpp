@@ -141,7 +141,6 @@ class SendState final : public SendPipeline {
   };
   // The loaded chat whose id is `id`, or the end of the chats; the open chat (valid until the chats next
   // change), a copy of it, and a change to it in place as one change of the chats.
-  Chats::ConversationList::const_iterator findChat(const sundrelane::Uuid& id) const;
   const sundrelane::Conversation* selectedChat() const;
   std::optional<sundrelane::Conversation> selectedConversation() const;
   void mutateSelected(const std::function<void(sundrelane::Conversation&)>& change);

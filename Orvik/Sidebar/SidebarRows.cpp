@@ -209,13 +209,13 @@ void SidebarRows::buildChats() {
     const auto chats = host()->chats().visibleConversations();
     const auto& locked = host()->chats().visibleLockedHeaders();
     chatRows_.reserve(chats.size() + locked.size() + 2);
-    for (const sundrelane::Conversation* chat : chats) {
+    for (const sundrelane::ChatSummary* chat : chats) {
       SidebarRow row = SidebarRow::make(Kind::Chat, "chat:" + chat->id.string(), chat->id.string());
       row.title = chat->title;
       row.active = selected == chat->id;
       row.keyMarker = host()->locks().lockRecords().contains(chat->id);
       row.privateMarker = chat->sensitivity == sundrelane::Sensitivity::sensitive;
-      row.incognitoMarker = chat->isIncognito.value_or(false);
+      row.incognitoMarker = chat->incognito;
       chatRows_.push_back(std::move(row));
     }
     for (const auto& header : locked) {

@@ -107,7 +107,7 @@ std::vector<PaletteCandidate> PaletteSearch::candidates(const std::vector<Conver
       return PaletteCandidate(conversationID(conversation.id), Kind::conversation, "Conversations",
                               conversation.title,
                               conversation.isIncognito ? std::optional<std::string>("Incognito") : std::nullopt, {},
-                              conversation.text);
+                              conversation.text ? std::string_view(*conversation.text) : std::string_view());
     });
   for (const SectionPages& section : sections)
     for (const auto& page : section.pages)

@@ -59,7 +59,9 @@ struct PaletteSearch {
     Uuid id;
     std::string title;
     bool isIncognito = false;
-    std::string text;
+    // Its messages' text, or their distinct words; shared, so that building the palette copies none. Null
+    // reads as empty.
+    std::shared_ptr<const std::string> text;
   };
 
   // The scanned pages of one Library section.

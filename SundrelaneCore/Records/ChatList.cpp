@@ -4,25 +4,25 @@
 
 namespace sundrelane::ChatList {
 
-std::optional<Uuid> reusableEmptyChat(const std::vector<Conversation>& conversations) {
-  for (const auto& chat : conversations)
-    if (chat.messages.empty() && chat.isIncognito != true) return chat.id;
+std::optional<Uuid> reusableEmptyChat(const std::vector<ChatSummary>& chats) {
+  for (const auto& chat : chats)
+    if (chat.messageCount == 0 && !chat.incognito) return chat.id;
   return std::nullopt;
 }
 
-std::optional<Uuid> selectionAfterDeletion(const std::vector<Conversation>& conversations,
+std::optional<Uuid> selectionAfterDeletion(const std::vector<ChatSummary>& chats,
                                            const std::set<Uuid>& hiddenIDs, const std::set<Uuid>& hiddenRevealed,
                                            const std::map<Uuid, LockedChatHeader>& lockedHeaders) {
-  for (const auto& chat : conversations)
+  for (const auto& chat : chats)
     if (!hiddenIDs.contains(chat.id) || hiddenRevealed.contains(chat.id)) return chat.id;
   for (const auto& [id, header] : lockedHeaders)
     if (!header.hidden) return id;
   return std::nullopt;
 }
 
-std::optional<Uuid> selectionAfterLocking(const std::vector<const Conversation*>& visible,
+std::optional<Uuid> selectionAfterLocking(const std::vector<const ChatSummary*>& visible,
                                           const std::vector<LockedChatHeader>& headers, const Uuid& locked) {
-  for (const Conversation* chat : visible)
+  for (const ChatSummary* chat : visible)
     if (chat->id != locked) return chat->id;
   if (!headers.empty()) return headers.front().id;
   return std::nullopt;
@@ -49,13 +49,13 @@ bool isHiddenFromList(const Uuid& id, const std::set<Uuid>& hiddenIDs, const std
   return hiddenIDs.contains(id) && !hiddenRevealed.contains(id) && selectedID != id;
 }
 
-std::vector<std::size_t> visibleConversations(const std::vector<Conversation>& conversations,
+std::vector<std::size_t> visibleConversations(const std::vector<ChatSummary>& chats,
                                               const std::set<Uuid>& hiddenIDs, const std::set<Uuid>& hiddenRevealed,
                                               const std::optional<Uuid>& selectedID) {
   std::vector<std::size_t> out;
-  out.reserve(conversations.size());
-  for (std::size_t i = 0; i < conversations.size(); ++i)
-    if (!isHiddenFromList(conversations[i].id, hiddenIDs, hiddenRevealed, selectedID)) out.push_back(i);
+  out.reserve(chats.size());
+  for (std::size_t i = 0; i < chats.size(); ++i)
+    if (!isHiddenFromList(chats[i].id, hiddenIDs, hiddenRevealed, selectedID)) out.push_back(i);
   return out;
 }
 
@@ -64,14 +64,14 @@ bool isSearchable(const Uuid& id, const std::map<Uuid, LockRecord>& lockRecords,
   return !lockRecords.contains(id) && !lockedHeaders.contains(id) && !hiddenIDs.contains(id);
 }
 
-std::vector<std::size_t> searchableConversations(const std::vector<Conversation>& conversations,
+std::vector<std::size_t> searchableConversations(const std::vector<ChatSummary>& chats,
                                                  const std::map<Uuid, LockRecord>& lockRecords,
                                                  const std::map<Uuid, LockedChatHeader>& lockedHeaders,
                                                  const std::set<Uuid>& hiddenIDs) {
   std::vector<std::size_t> out;
-  out.reserve(conversations.size());
-  for (std::size_t i = 0; i < conversations.size(); ++i)
-    if (isSearchable(conversations[i].id, lockRecords, lockedHeaders, hiddenIDs)) out.push_back(i);
+  out.reserve(chats.size());
+  for (std::size_t i = 0; i < chats.size(); ++i)
+    if (isSearchable(chats[i].id, lockRecords, lockedHeaders, hiddenIDs)) out.push_back(i);
   return out;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Platform/Uuid.hpp"
+#include "Records/ChatSummary.hpp"
 #include "Records/Conversation.hpp"
 #include "Records/LockRecord.hpp"
 #include "Records/LockedChatHeader.hpp"
@@ -19,20 +20,20 @@ namespace sundrelane {
 // functions, any thread.
 namespace ChatList {
 
-// The first chat of `conversations` that has no messages and is not incognito, or nothing.
-std::optional<Uuid> reusableEmptyChat(const std::vector<Conversation>& conversations);
+// The first chat of `chats` that has no messages and is not incognito, or nothing.
+std::optional<Uuid> reusableEmptyChat(const std::vector<ChatSummary>& chats);
 
-// The selection after the selected chat was deleted, from what is left: the first chat of `conversations`
-// that is not hidden or was revealed in this run; else a locked chat that is not hidden (the first met
-// in the header table); else none.
-std::optional<Uuid> selectionAfterDeletion(const std::vector<Conversation>& conversations,
+// The selection after the selected chat was deleted, from what is left: the first chat of `chats` that is
+// not hidden or was revealed in this run; else a locked chat that is not hidden (the first met in the
+// header table); else none.
+std::optional<Uuid> selectionAfterDeletion(const std::vector<ChatSummary>& chats,
                                            const std::set<Uuid>& hiddenIDs, const std::set<Uuid>& hiddenRevealed,
                                            const std::map<Uuid, LockedChatHeader>& lockedHeaders);
 
 // The selection after chat `locked` was locked again from its own page: the first chat of `visible` (the
 // listed chats, after the lock) that is not `locked`; else the first of `headers` (the listed locked chats,
 // which may hold `locked` itself); else none.
-std::optional<Uuid> selectionAfterLocking(const std::vector<const Conversation*>& visible,
+std::optional<Uuid> selectionAfterLocking(const std::vector<const ChatSummary*>& visible,
                                           const std::vector<LockedChatHeader>& headers, const Uuid& locked);
 
 // What related chats and pages are computed for.
@@ -51,9 +52,9 @@ std::optional<RelatedQuery> relatedQuery(const Conversation& conversation);
 bool isHiddenFromList(const Uuid& id, const std::set<Uuid>& hiddenIDs, const std::set<Uuid>& hiddenRevealed,
                       const std::optional<Uuid>& selectedID) noexcept;
 
-// The chats the sidebar lists, as positions in `conversations`, in order: every chat that isHiddenFromList
-// does not leave out.
-std::vector<std::size_t> visibleConversations(const std::vector<Conversation>& conversations,
+// The chats the sidebar lists, as positions in `chats`, in order: every chat that isHiddenFromList does not
+// leave out.
+std::vector<std::size_t> visibleConversations(const std::vector<ChatSummary>& chats,
                                               const std::set<Uuid>& hiddenIDs, const std::set<Uuid>& hiddenRevealed,
                                               const std::optional<Uuid>& selectedID);
 
@@ -62,9 +63,9 @@ std::vector<std::size_t> visibleConversations(const std::vector<Conversation>& c
 bool isSearchable(const Uuid& id, const std::map<Uuid, LockRecord>& lockRecords,
                   const std::map<Uuid, LockedChatHeader>& lockedHeaders, const std::set<Uuid>& hiddenIDs);
 
-// The chats search, the palette and the related chats may see, as positions in `conversations`, in order:
-// those that are searchable (isSearchable). An unlocked locked chat is open but never searchable.
-std::vector<std::size_t> searchableConversations(const std::vector<Conversation>& conversations,
+// The chats search, the palette and the related chats may see, as positions in `chats`, in order: those
+// that are searchable (isSearchable). An unlocked locked chat is open but never searchable.
+std::vector<std::size_t> searchableConversations(const std::vector<ChatSummary>& chats,
                                                  const std::map<Uuid, LockRecord>& lockRecords,
                                                  const std::map<Uuid, LockedChatHeader>& lockedHeaders,
                                                  const std::set<Uuid>& hiddenIDs);

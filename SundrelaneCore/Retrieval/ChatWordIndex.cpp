@@ -1,5 +1,7 @@
 #include "Retrieval/ChatWordIndex.hpp"
 
+#include "Palette/PaletteRanking.hpp"
+
 #include <algorithm>
 #include <functional>
 #include <string_view>
@@ -19,26 +21,33 @@ std::uint64_t ChatWordIndex::fingerprint(const Conversation& chat) {
   const std::hash<std::string_view> hash;
   std::uint64_t seed = chat.isIncognito.value_or(false) ? 1 : 2;
   seed = mixed(seed, hash(chat.title));
-  const std::size_t count = std::min(ConversationRelator::comparedMessages, chat.messages.size());
-  seed = mixed(seed, count);
-  for (std::size_t i = 0; i < count; ++i) seed = mixed(seed, hash(chat.messages[i].content));
+  seed = mixed(seed, chat.messages.size());
+  for (const ChatMessage& message : chat.messages) seed = mixed(seed, hash(message.content));
   return seed;
 }
 
-Conversation ChatWordIndex::comparedPart(const Conversation& chat) {
-  Conversation part;
-  part.id = chat.id;
-  part.title = chat.title;
-  part.isIncognito = chat.isIncognito;
-  const std::size_t count = std::min(ConversationRelator::comparedMessages, chat.messages.size());
-  for (std::size_t i = 0; i < count; ++i) part.messages.push_back(ChatMessage{Role::user, chat.messages[i].content, {}, {}});
-  return part;
+std::string ChatWordIndex::messagesText(const Conversation& chat) {
+  std::string text;
+  for (const ChatMessage& message : chat.messages) {
+    if (!text.empty()) text += '\n';
+    text += message.content;
+  }
+  return text;
 }
 
-std::vector<std::size_t> ChatWordIndex::stale(const std::vector<Conversation>& chats) {
+ChatWordIndex::Entry ChatWordIndex::made(const Conversation& chat) {
+  SearchText words(messagesText(chat));
+  words.keepDistinctWords();
+  return Entry{fingerprint(chat), ConversationRelator::chatWords(chat),
+               std::make_shared<const std::string>(words.folded())};
+}
+
+std::vector<std::size_t> ChatWordIndex::stale(const std::vector<Conversation>& chats,
+                                              const std::vector<ChatSummary>& listed) {
   std::vector<std::size_t> positions;
   std::unordered_set<Uuid> present;
-  present.reserve(chats.size());
+  present.reserve(chats.size() + listed.size());
+  for (const ChatSummary& chat : listed) present.insert(chat.id);
   for (std::size_t i = 0; i < chats.size(); ++i) {
     present.insert(chats[i].id);
     const auto found = entries_.find(chats[i].id);
@@ -48,21 +57,26 @@ std::vector<std::size_t> ChatWordIndex::stale(const std::vector<Conversation>& c
   return positions;
 }
 
-void ChatWordIndex::put(std::uint64_t fingerprint, ConversationRelator::ChatWords words) {
-  const Uuid id = words.id;
-  entries_.insert_or_assign(id, Entry{fingerprint, std::move(words)});
+std::vector<Uuid> ChatWordIndex::unmade(const std::vector<ChatSummary>& listed) const {
+  std::vector<Uuid> out;
+  for (const ChatSummary& chat : listed)
+    if (!entries_.contains(chat.id)) out.push_back(chat.id);
+  return out;
 }
 
-std::optional<std::vector<const ConversationRelator::ChatWords*>> ChatWordIndex::entries(
-    const std::vector<const Conversation*>& among) const {
-  std::vector<const ConversationRelator::ChatWords*> found;
-  found.reserve(among.size());
-  for (const Conversation* chat : among) {
-    const auto entry = entries_.find(chat->id);
-    if (entry == entries_.end()) return std::nullopt;
-    found.push_back(&entry->second.words);
-  }
-  return found;
+void ChatWordIndex::put(std::uint64_t fingerprint, ConversationRelator::ChatWords words,
+                        std::shared_ptr<const std::string> paletteWords) {
+  put(Entry{fingerprint, std::move(words), std::move(paletteWords)});
+}
+
+void ChatWordIndex::put(Entry entry) {
+  const Uuid id = entry.words.id;
+  entries_.insert_or_assign(id, std::move(entry));
+}
+
+const ChatWordIndex::Entry* ChatWordIndex::entry(const Uuid& id) const {
+  const auto found = entries_.find(id);
+  return found == entries_.end() ? nullptr : &found->second;
 }
 
 }  // namespace sundrelane

@@ -249,11 +249,12 @@ TEST_F(AgentRunTest, ResultsGoToTheRunsChatAndItsReviewKeepsThePrivateMark) {
   model->setSelectedID(other.id);
   agent().addAgentAnswerToChat();
   EXPECT_FALSE(model->sheets().isUp(AgentSheets::agent));
-  const auto runChat = model->findConversation(chat.id);
+  const Conversation* runChat = model->chats().chatInMemory(chat.id);
+  ASSERT_NE(runChat, nullptr);
   ASSERT_EQ(runChat->messages.size(), 2u);
   EXPECT_EQ(runChat->messages.back().content, "Drafted.");
   EXPECT_EQ(runChat->messages.back().role, Role::assistant);
-  EXPECT_EQ(model->findConversation(other.id)->messages.size(), 1u);
+  EXPECT_EQ(model->chats().chatInMemory(other.id)->messages.size(), 1u);
 
   // A run's proposals open as an instruction review, Private like the run's chat; never over a job.
   KBUpdateProposal proposal;

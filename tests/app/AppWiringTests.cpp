@@ -170,7 +170,7 @@ TEST_F(AppWiringTest, ALockedChatLeftIsSealedThroughTheModelsSaveQueue) {
   ASSERT_TRUE(QCoro::waitFor(locks.lockChat(locked.id, "correct horse", false)));
   model->setSelectedID(other.id);
   ASSERT_TRUE(waitUntil([&] { return locks.lockedHeaders().contains(locked.id); }));
-  EXPECT_EQ(model->findConversation(locked.id), model->chats().conversations().end());
+  EXPECT_EQ(model->chats().chatInMemory(locked.id), nullptr);
   waitForSaves();
   const auto listed = model->store()->listAll();
   EXPECT_TRUE(std::any_of(listed.begin(), listed.end(), [&](const StoredChat& chat) {
@@ -670,7 +670,7 @@ TEST_F(AppWiringTest, TheChatListsFollowTheOpenChatAndTheLockState) {
   chats.setConversations({plain, hidden});
   const auto visible = [&] {
     std::vector<std::string> titles;
-    for (const Conversation* chat : chats.visibleConversations()) titles.push_back(chat->title);
+    for (const ChatSummary* chat : chats.visibleConversations()) titles.push_back(chat->title);
     return titles;
   };
   EXPECT_EQ(visible(), (std::vector<std::string>{"Plain", "Hidden"}));

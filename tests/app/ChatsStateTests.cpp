@@ -9,8 +9,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <set>
 
 #include "Chat/ChatsState.hpp"
+#include "Palette/PaletteIndex.hpp"
+#include "Records/ChatList.hpp"
 #include "ChatModelFixture.hpp"
 #include "NoticeLog.hpp"
 
@@ -58,6 +62,7 @@ class FakeHost final : public ChatsHost {
   // The prompt's pending answer, given when the test says so.
   std::function<void(std::optional<std::string>)> promptAnswer;
   std::string prompted;
+  std::set<Uuid> answeringIDs;
 
   std::shared_ptr<TranscriptStore> store() const override { return transcripts; }
   ChatLocks& locks() const override { return const_cast<FakeLocks&>(chatLocks); }
@@ -73,6 +78,7 @@ class FakeHost final : public ChatsHost {
   }
   bool chooseFiles(FilePanelRequest, std::function<void(std::vector<fs::path>)>) override { return false; }
   bool sendUnderWay() const override { return false; }
+  bool answering(const Uuid& id) const override { return answeringIDs.contains(id); }
   ProviderKind providerKind() const override { return ProviderKind::ollama; }
   ModelChoice titleModel() const override { return {}; }
   QCoro::Task<ModelChoice> chatModel() override { co_return ModelChoice{}; }
@@ -101,9 +107,9 @@ class ChatsStateTest : public ::testing::Test {
 
   void waitForSaves() { ASSERT_TRUE(waitUntil([&] { return !chats.isSavingConversations(); }, 10s)); }
 
-  std::vector<std::string> titles(const std::vector<const Conversation*>& list) const {
+  std::vector<std::string> titles(const std::vector<const ChatSummary*>& list) const {
     std::vector<std::string> out;
-    for (const Conversation* chat : list) out.push_back(chat->title);
+    for (const ChatSummary* chat : list) out.push_back(chat->title);
     return out;
   }
 };
@@ -203,8 +209,8 @@ TEST_F(ChatsStateTest, DeletingAsksFirstThenRemovesTheFileTheChatAndItsLockAndOp
 
   QCoro::waitFor(chats.deleteConversation(first.id));
   EXPECT_FALSE(fs::exists(host.transcripts->fileOf(first.id)));
-  ASSERT_EQ(chats.conversations().size(), 1u);
-  EXPECT_EQ(chats.conversations()[0].id, second.id);
+  ASSERT_EQ(chats.listedChats().size(), 1u);
+  EXPECT_EQ(chats.listedChats()[0].id, second.id);
   EXPECT_EQ(host.chatLocks.forgotten, std::vector<Uuid>{first.id});
   EXPECT_EQ(host.selected, second.id);
 
@@ -363,6 +369,193 @@ TEST_F(ChatsStateTest, ChangingTheChatsInPlaceNotifiesOnceEvenWhenNothingChanged
   });
   EXPECT_EQ(spy.count(), 2);
   EXPECT_EQ(chats.conversations().size(), 2u);
+}
+
+// ---- Chats listed from their summaries ----
+
+namespace {
+
+// One store's chats seen two ways: `whole` holds every chat in memory, given whole as read at start;
+// `listed` lists them from their summaries and holds only what it needs. Each works on its own copy of the
+// store, and every step is taken by both.
+class SummaryListTest : public ::testing::Test {
+ protected:
+  const std::vector<std::string> kWords = {"orchard", "Pruning", "ladder", "apple", "cider", "harvest", "the",
+                                           "café", "sourdough", "starter", "Feeding", "x-ray", "naïve", "straße"};
+  std::mt19937 random{12};
+  TempDir dir;
+  NoticeLog log;
+  FakeHost wholeHost, listedHost;
+  std::unique_ptr<ChatsState> whole, listed;
+  std::vector<Uuid> ids;  // the chats in the store's order
+
+  std::string words(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += (i ? " " : "") + kWords[random() % kWords.size()];
+    return text;
+  }
+
+  void SetUp() override {
+    const SecretBox box(SecretBox::generateKey());
+    wholeHost.transcripts = std::make_shared<TranscriptStore>(dir / "Whole", box);
+    for (int i = 0; i < 300; ++i) {
+      Conversation chat = Conversation::started(i % 9 == 0, false);
+      chat.title = words(1 + static_cast<int>(random() % 3));
+      const int messages = static_cast<int>(random() % 9);
+      for (int m = 0; m < messages; ++m)
+        chat.messages.push_back({m % 2 ? Role::assistant : Role::user, words(2 + static_cast<int>(random() % 12)), {}, {}});
+      wholeHost.transcripts->save(chat);
+    }
+    fs::copy(dir / "Whole", dir / "Listed", fs::copy_options::recursive);
+    listedHost.transcripts = std::make_shared<TranscriptStore>(dir / "Listed", box);
+
+    whole = std::make_unique<ChatsState>(log.context(), wholeHost);
+    listed = std::make_unique<ChatsState>(log.context(), listedHost);
+    std::vector<Conversation> all;
+    for (StoredChat& chat : wholeHost.transcripts->listAll()) all.push_back(std::get<Conversation>(std::move(chat.value)));
+    whole->setConversations(std::move(all));
+    std::vector<ChatSummary> summaries;
+    for (const StoredChatSummary& chat : listedHost.transcripts->listSummaries()) summaries.push_back(*chat.summary());
+    const Uuid newest = summaries.front().id;
+    listed->listStored(std::move(summaries), listedHost.transcripts->load(newest));
+    for (const Conversation& chat : whole->conversations()) ids.push_back(chat.id);
+    open(newest);
+  }
+
+  template <class Step>
+  void both(Step step) {
+    step(*whole, wholeHost);
+    step(*listed, listedHost);
+  }
+
+  void open(const Uuid& id) {
+    both([&](ChatsState& chats, FakeHost& host) {
+      host.selected = id;
+      chats.selectionChanged();
+    });
+    ASSERT_TRUE(waitUntil([&] { return listed->chatInMemory(id) != nullptr; }));
+  }
+
+  void settle() {
+    ASSERT_TRUE(waitUntil([&] {
+      if (whole->isSavingConversations() || listed->isSavingConversations()) return false;
+      // Every chat not in memory is found by its words.
+      for (const ChatSummary* chat : listed->searchableConversations())
+        if (!listed->chatInMemory(chat->id) && !listed->paletteWords(chat->id)) return false;
+      return true;
+    }, 20s));
+  }
+
+  static std::vector<Uuid> idsOf(const std::vector<const ChatSummary*>& chats) {
+    std::vector<Uuid> out;
+    for (const ChatSummary* chat : chats) out.push_back(chat->id);
+    return out;
+  }
+
+  static std::vector<std::string> found(const ChatsState& chats, std::string_view query) {
+    const PaletteIndex index(PaletteSearch::candidates(chats.paletteEntries(), {}, {}, PaletteSearch::Bodies::words));
+    std::vector<std::string> out;
+    for (const PaletteResult& result : PaletteSearch::results(query, {}, index, 50, 20, 20))
+      out.push_back(result.candidate->id + "/" + std::to_string(result.rank));
+    return out;
+  }
+
+  // What `listed` shows equals what the whole chats give.
+  void expectSame(const std::string& step) {
+    SCOPED_TRACE(step);
+    settle();
+    std::vector<ConversationRow> wholeRows, listedRows;
+    for (const Conversation& chat : whole->conversations()) wholeRows.push_back(ConversationRow::of(ChatSummary::of(chat)));
+    for (const ChatSummary& chat : listed->listedChats()) listedRows.push_back(ConversationRow::of(chat));
+    EXPECT_EQ(listedRows, wholeRows);
+    EXPECT_EQ(idsOf(listed->visibleConversations()), idsOf(whole->visibleConversations()));
+    EXPECT_EQ(idsOf(listed->searchableConversations()), idsOf(whole->searchableConversations()));
+    EXPECT_EQ(listed->visibleLockedHeaders(), whole->visibleLockedHeaders());
+    for (const std::string query : {"", "orch", "cider apple", "naive", "harbour", "straße x-ray", "the"})
+      EXPECT_EQ(found(*listed, query), found(*whole, query)) << query;
+    EXPECT_LT(listed->conversations().size(), 20u) << "chats are let go";
+  }
+};
+
+}  // namespace
+
+TEST_F(SummaryListTest, ListsAndPaletteResultsMatchTheWholeChatsThroughEachChange) {
+  expectSame("start");
+
+  for (int i = 0; i < 6; ++i) open(ids[random() % ids.size()]);
+  expectSame("opened a few");
+
+  for (int i = 0; i < 10; ++i) {
+    const Uuid id = ids[random() % ids.size()];
+    const std::string title = "Renamed " + words(2);
+    both([&](ChatsState& chats, FakeHost&) { chats.renameConversation(id, title); });
+    ASSERT_TRUE(waitUntil([&] { return listed->listedChat(id)->title == title.substr(0, 80); }));
+  }
+  expectSame("renamed");
+
+  const Uuid rated = ids[1];
+  open(rated);
+  both([&](ChatsState& chats, FakeHost&) { chats.rateMessage(rated, 0, 1); });
+  expectSame("rated");
+
+  // The answer comes after its chat was left: the chat stays in memory until it is stored.
+  const Uuid late = ids[2];
+  open(late);
+  both([&](ChatsState&, FakeHost& host) { host.answeringIDs.insert(late); });
+  open(ids[3]);
+  EXPECT_NE(listed->chatInMemory(late), nullptr);
+  both([&](ChatsState& chats, FakeHost& host) {
+    host.answeringIDs.clear();
+    chats.changeChat(late, [](Conversation& chat) {
+      chat.messages.push_back({Role::assistant, "the harbour answer", {}, {}});
+      return true;
+    });
+    chats.persist(*chats.chatInMemory(late));
+  });
+  expectSame("answered late");
+  EXPECT_EQ(listed->chatInMemory(late), nullptr);
+  EXPECT_EQ(listedHost.transcripts->load(late).messages.back().content, "the harbour answer");
+
+  for (int i = 0; i < 5; ++i) {
+    const Uuid id = ids[10 + i * 7];
+    if (i == 0) open(id);
+    both([&](ChatsState& chats, FakeHost&) { QCoro::waitFor(chats.deleteConversation(id)); });
+  }
+  expectSame("deleted");
+
+  const Uuid ghost = ids[4];
+  open(ghost);
+  both([&](ChatsState& chats, FakeHost&) { QCoro::waitFor(chats.setIncognito(true)); });
+  open(ids[5]);
+  expectSame("incognito");
+  EXPECT_NE(listed->chatInMemory(ghost), nullptr) << "an incognito chat has no file to be read back from";
+
+  // Locked while open (it stays in memory), hidden and revealed, hidden, and sealed (its header listed in
+  // its place).
+  const Uuid locked = ids[6], revealed = ids[7], hidden = ids[8], sealed = ids[9];
+  for (const Uuid& id : {locked, sealed}) {
+    open(id);
+    both([&](ChatsState& chats, FakeHost& host) {
+      host.chatLocks.records[id] = {};
+      chats.lockStateChanged();
+    });
+  }
+  open(ids[5]);
+  EXPECT_NE(listed->chatInMemory(locked), nullptr);
+  both([&](ChatsState& chats, FakeHost& host) {
+    host.chatLocks.hidden = {revealed, hidden};
+    host.chatLocks.revealed = {revealed};
+    host.chatLocks.headers[sealed] = LockedChatHeader{sealed, Date{std::chrono::seconds{1772357400}}, false};
+    chats.modifyConversations([&](Chats::ConversationList& list) {
+      std::erase_if(list, [&](const Conversation& chat) { return chat.id == sealed; });
+    });
+    chats.lockStateChanged();
+  });
+  expectSame("locked, hidden and sealed");
+  open(revealed);
+  open(ids[11]);
+  expectSame("a revealed chat opened and left");
+  EXPECT_TRUE(log.errors.empty());
 }
 
 }  // namespace chats_state_tests

@@ -42,7 +42,7 @@ class LockOperationsTest : public test::SendingFixture {
     return chat;
   }
 
-  bool isOpen(const Uuid& id) const { return model->findConversation(id) != model->chats().conversations().end(); }
+  bool isOpen(const Uuid& id) const { return model->chats().chatInMemory(id) != nullptr; }
   bool isSealed(const Uuid& id) {
     return !isOpen(id) && !locks().holdsChatKey(id) && model->locks().lockedHeaders().contains(id);
   }
@@ -64,9 +64,9 @@ class LockOperationsTest : public test::SendingFixture {
     return chat.id;
   }
 
-  std::vector<Uuid> ids(const std::vector<const Conversation*>& chats) const {
+  std::vector<Uuid> ids(const std::vector<const ChatSummary*>& chats) const {
     std::vector<Uuid> out;
-    for (const Conversation* chat : chats) out.push_back(chat->id);
+    for (const ChatSummary* chat : chats) out.push_back(chat->id);
     return out;
   }
   std::vector<Uuid> listed() const { return ids(model->chats().visibleConversations()); }

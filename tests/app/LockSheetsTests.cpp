@@ -50,7 +50,7 @@ class LockSheetsTest : public MainWindowTest {
     model->setSelectedID(chat.id);
     return chat;
   }
-  bool isOpen(const Uuid& id) const { return model->findConversation(id) != model->chats().conversations().end(); }
+  bool isOpen(const Uuid& id) const { return model->chats().chatInMemory(id) != nullptr; }
   bool isSealed(const Uuid& id) const { return !isOpen(id) && model->locks().lockedHeaders().contains(id); }
   // Locks `id` through the model (not the sheet) and forgets its code.
   void lockDirectly(const Uuid& id, bool hide = false) {

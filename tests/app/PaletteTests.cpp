@@ -243,8 +243,9 @@ TEST(PaletteStateTest, FindsWhatItsSourcesHoldAndAsksForWhatARowOpens) {
   std::map<Uuid, std::vector<PageSummary>> listed{{work, {page}}};
   PaletteSources sources;
   sources.chats = [&] {
-    return std::vector<PaletteSearch::ConversationEntry>{{kept, "Harbour trip", false, "the harbour"},
-                                                         {locked, "Harbour secrets", false, "the harbour"}};
+    const auto text = std::make_shared<const std::string>("the harbour");
+    return std::vector<PaletteSearch::ConversationEntry>{{kept, "Harbour trip", false, text},
+                                                         {locked, "Harbour secrets", false, text}};
   };
   sources.chatIDs = [&] { return searchable; };
   const std::vector<Workspace> sections{section};

@@ -25,11 +25,11 @@ namespace {
 // Chats that list what the test puts in them.
 class ListedChats final : public NoChats {
  public:
-  ConversationList list;
+  std::vector<ChatSummary> list;
   std::vector<Uuid> deleteAsked;
 
-  std::vector<const Conversation*> visibleConversations() const override {
-    std::vector<const Conversation*> out;
+  std::vector<const ChatSummary*> visibleConversations() const override {
+    std::vector<const ChatSummary*> out;
     for (const auto& chat : list) out.push_back(&chat);
     return out;
   }
@@ -116,11 +116,11 @@ TEST(SidebarState, TheRowsFollowTheHostsPlacesAndChatsThroughTheStatesSignals) {
   EXPECT_EQ(keys(rows), (std::vector<std::string>{"place:orvikAI", "place:notes*", "place:library"}));
 
   const Conversation first = chat("First"), second = chat("Second");
-  host.listed.list = {first};
+  host.listed.list = {ChatSummary::of(first)};
   rows.toggleExpanded(QStringLiteral("orvikAI"));
   EXPECT_EQ(keys(rows), (std::vector<std::string>{"place:orvikAI", "chat:" + first.id.string(), "place:notes*",
                                                   "place:library"}));
-  host.listed.list = {first, second};
+  host.listed.list = {ChatSummary::of(first), ChatSummary::of(second)};
   host.selected = second.id;
   emit state.chatsChanged();
   EXPECT_EQ(keys(rows), (std::vector<std::string>{"place:orvikAI", "chat:" + first.id.string(),

@@ -348,7 +348,7 @@ TEST_F(LaunchChoiceTest, TheLibraryLaunchShowsTheNewestConversationAndStartsNone
   const Conversation newest = saved("newest");
   store("openingPage", R"({"kind":"string","value":"knowledgeBase"})");
   auto model = launch();
-  ASSERT_EQ(model->chats().conversations().size(), 2u);
+  ASSERT_EQ(model->chats().listedChats().size(), 2u);
   EXPECT_EQ(model->selectedID(), newest.id);
   EXPECT_EQ(model->sidebarMode(), SidebarMode::wiki);
 }
@@ -357,14 +357,14 @@ TEST_F(LaunchChoiceTest, TheAssistantLaunchOpensOnAConversationWithoutMessages) 
   saved("older");
   saved("newest");
   auto model = launch();
-  ASSERT_EQ(model->chats().conversations().size(), 3u);
-  EXPECT_TRUE(model->chats().conversations().front().messages.empty());
-  EXPECT_EQ(model->selectedID(), model->chats().conversations().front().id);
+  ASSERT_EQ(model->chats().listedChats().size(), 3u);
+  EXPECT_EQ(model->chats().listedChats().front().messageCount, 0u);
+  EXPECT_EQ(model->selectedID(), model->chats().listedChats().front().id);
 
   // An empty stored conversation is chosen again rather than a second one made.
   const Conversation empty = saved("empty", false);
   auto again = launch();
-  EXPECT_EQ(again->chats().conversations().size(), 3u);
+  EXPECT_EQ(again->chats().listedChats().size(), 3u);
   EXPECT_EQ(again->selectedID(), empty.id);
 }
 

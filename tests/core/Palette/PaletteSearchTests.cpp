@@ -56,8 +56,8 @@ TEST(PaletteSearch, CandidatesListNotesInPageOrderThenChatsThenPages) {
   Note newer = Note::make("Newer\nbody two", Date{} + std::chrono::seconds(20));
   Note pinned = Note::make("", Date{} + std::chrono::seconds(5));
   pinned.pinned = true;
-  const std::vector<PaletteSearch::ConversationEntry> chats{{uuid(1), "Trip", true, "hello\nthere"},
-                                                            {uuid(2), "Plain", false, ""}};
+  const std::vector<PaletteSearch::ConversationEntry> chats{
+      {uuid(1), "Trip", true, std::make_shared<const std::string>("hello\nthere")}, {uuid(2), "Plain", false, nullptr}};
   const std::vector<PaletteSearch::SectionPages> sections{
       {uuid(9), "Work", {page("projects/alpha", "Alpha", {"launch", "q3"}, "alpha body")}}};
   const auto candidates = PaletteSearch::candidates(chats, sections, {older, newer, pinned});
@@ -140,7 +140,9 @@ TEST(PaletteSearch, SearchOrdersByRankSectionTitleAndId) {
 
 TEST(PaletteSearch, IncognitoChatsAreFoundByTheirDetailsAndActionsNeverByText) {
   const auto candidates = PaletteSearch::candidates(
-      {{uuid(1), "Trip", true, "incognito planning"}, {uuid(2), "Incognito ideas", true, ""}}, {}, {});
+      {{uuid(1), "Trip", true, std::make_shared<const std::string>("incognito planning")},
+       {uuid(2), "Incognito ideas", true, nullptr}},
+      {}, {});
   const std::vector<PaletteCandidate> actions{action("ghost", "Turn it on", "eye")};
   const PaletteIndex index(candidates);
   const auto results = PaletteSearch::results("incognito", actions, index, 40, 30, 60);
@@ -213,7 +215,7 @@ TEST(PaletteSearch, TheIndexRanksAndOrdersAsRankingEachEntryDoes) {
 TEST(PaletteSearch, TheIndexKeepsNoBodyText) {
   std::string body;
   while (body.size() < 4000) body += "orchards and ladders ";
-  const auto candidates = PaletteSearch::candidates({{uuid(1), "Trip", false, body}},
+  const auto candidates = PaletteSearch::candidates({{uuid(1), "Trip", false, std::make_shared<const std::string>(body)}},
                                                     {{uuid(2), "Work", {page("a", "Page", {}, body)}}}, {});
   const PaletteIndex index(candidates);
   for (const PaletteCandidate& candidate : index.candidates()) {

@@ -15,14 +15,20 @@ Conversation chat(std::vector<ChatMessage> messages = {}, bool incognito = false
 }
 
 ChatMessage user(std::string text) { return {Role::user, std::move(text), {}, {}}; }
+
+std::vector<ChatSummary> listed(const std::vector<Conversation>& chats) {
+  std::vector<ChatSummary> out;
+  for (const Conversation& chat : chats) out.push_back(ChatSummary::of(chat));
+  return out;
+}
 ChatMessage assistant(std::string text) { return {Role::assistant, std::move(text), {}, {}}; }
 
 }  // namespace
 
 TEST(ChatList, ReusesTheFirstEmptyChatThatIsNotIncognito) {
   const Conversation ghost = chat({}, true), used = chat({user("hi")}), empty = chat(), later = chat();
-  EXPECT_EQ(ChatList::reusableEmptyChat({ghost, used, empty, later}), empty.id);
-  EXPECT_EQ(ChatList::reusableEmptyChat({ghost, used}), std::nullopt);
+  EXPECT_EQ(ChatList::reusableEmptyChat(listed({ghost, used, empty, later})), empty.id);
+  EXPECT_EQ(ChatList::reusableEmptyChat(listed({ghost, used})), std::nullopt);
   EXPECT_EQ(ChatList::reusableEmptyChat({}), std::nullopt);
 }
 
@@ -33,20 +39,21 @@ TEST(ChatList, SelectionAfterDeletionPrefersVisibleChatsThenUnhiddenLockedOnes) 
                                                  {lockedShown, {lockedShown, {}, false}}};
   const std::set<Uuid> hiddenIDs{hidden.id, revealed.id};
 
-  EXPECT_EQ(ChatList::selectionAfterDeletion({hidden, revealed, plain}, hiddenIDs, {revealed.id}, headers), revealed.id);
-  EXPECT_EQ(ChatList::selectionAfterDeletion({hidden, plain}, hiddenIDs, {}, headers), plain.id);
+  EXPECT_EQ(ChatList::selectionAfterDeletion(listed({hidden, revealed, plain}), hiddenIDs, {revealed.id}, headers), revealed.id);
+  EXPECT_EQ(ChatList::selectionAfterDeletion(listed({hidden, plain}), hiddenIDs, {}, headers), plain.id);
   // Every loaded chat hidden and not revealed: a locked chat that is not hidden, else nothing.
-  EXPECT_EQ(ChatList::selectionAfterDeletion({hidden}, hiddenIDs, {}, headers), lockedShown);
-  EXPECT_EQ(ChatList::selectionAfterDeletion({hidden}, hiddenIDs, {}, {{lockedHidden, {lockedHidden, {}, true}}}),
+  EXPECT_EQ(ChatList::selectionAfterDeletion(listed({hidden}), hiddenIDs, {}, headers), lockedShown);
+  EXPECT_EQ(ChatList::selectionAfterDeletion(listed({hidden}), hiddenIDs, {}, {{lockedHidden, {lockedHidden, {}, true}}}),
             std::nullopt);
 }
 
 TEST(ChatList, SelectionAfterLockingTakesAnotherListedChatThenTheNewestLockedOne) {
-  const Conversation locked = chat({user("a")}), other = chat({user("b")}), last = chat({user("c")});
+  const ChatSummary locked = ChatSummary::of(chat({user("a")})), other = ChatSummary::of(chat({user("b")})),
+                    last = ChatSummary::of(chat({user("c")}));
   const Uuid sealed = Uuid::random();
   const LockedChatHeader ownHeader{locked.id, {}, false}, sealedHeader{sealed, {}, false};
   struct Case {
-    std::vector<const Conversation*> visible;
+    std::vector<const ChatSummary*> visible;
     std::vector<LockedChatHeader> headers;
     std::optional<Uuid> expected;
   };
@@ -93,7 +100,7 @@ TEST(ChatList, TheSameRatingTwiceClearsItAndAnotherReplacesIt) {
 TEST(ChatList, ListsHiddenChatsOnlyWhenRevealedOrSelected) {
   const Conversation hidden = chat(), revealed = chat(), selected = chat(), plain = chat();
   const std::set<Uuid> hiddenIDs{hidden.id, revealed.id, selected.id};
-  const auto shown = ChatList::visibleConversations({hidden, revealed, selected, plain}, hiddenIDs, {revealed.id},
+  const auto shown = ChatList::visibleConversations(listed({hidden, revealed, selected, plain}), hiddenIDs, {revealed.id},
                                                     selected.id);
   EXPECT_EQ(shown, (std::vector<std::size_t>{1, 2, 3}));
 }
@@ -140,9 +147,9 @@ TEST(ChatList, EachStateOfAChatIsListedAndSearchedAsItShouldBe) {
     if (c.revealed) revealed.insert(id);
     const std::optional<Uuid> selected = c.selected ? std::optional(id) : std::nullopt;
 
-    EXPECT_EQ(!ChatList::visibleConversations(open, hiddenIDs, revealed, selected).empty(), c.listedOpen);
+    EXPECT_EQ(!ChatList::visibleConversations(listed(open), hiddenIDs, revealed, selected).empty(), c.listedOpen);
     EXPECT_EQ(!ChatList::visibleLockedHeaders(headers, open).empty(), c.listedSealed);
-    EXPECT_EQ(!ChatList::searchableConversations(open, records, headers, hiddenIDs).empty(), c.searchable);
+    EXPECT_EQ(!ChatList::searchableConversations(listed(open), records, headers, hiddenIDs).empty(), c.searchable);
     EXPECT_EQ(ChatList::isHiddenFromList(id, hiddenIDs, revealed, selected), c.hidden && !c.revealed && !c.selected);
   }
 }

@@ -96,20 +96,20 @@ TEST(ChatWordIndex, RelatesAsTheSlowWayBeforeAndAfterTheChatsChange) {
   EXPECT_TRUE(index.stale(chats).empty());
 }
 
-TEST(ChatWordIndex, AChatHandedOverInPartGivesTheSameWords) {
+TEST(ChatWordIndex, AnEntryMadeElsewhereEqualsTheOneMadeHere) {
   std::mt19937 random(7);
   for (int i = 0; i < 50; ++i) {
     const Conversation chat = generated(random);
-    const Conversation part = ChatWordIndex::comparedPart(chat);
-    EXPECT_EQ(ChatWordIndex::fingerprint(part), ChatWordIndex::fingerprint(chat));
-    EXPECT_EQ(ConversationRelator::chatWords(part), ConversationRelator::chatWords(chat));
+    const ChatWordIndex::Entry entry = ChatWordIndex::made(chat);
+    EXPECT_EQ(entry.fingerprint, ChatWordIndex::fingerprint(chat));
+    EXPECT_EQ(entry.words, ConversationRelator::chatWords(chat));
   }
 }
 
 TEST(ChatWordIndex, EntriesAreMissingForAChatNotYetIndexed) {
   const Conversation chat = conversationOf({user("orchard pruning")}, "Orchard");
   const ChatWordIndex index;
-  EXPECT_FALSE(index.entries({&chat}).has_value());
+  EXPECT_FALSE(index.entries(std::vector<const Conversation*>{&chat}).has_value());
 }
 
 }  // namespace chat_word_index_tests
