@@ -5,9 +5,11 @@
 // TaskSlot owns the stop of the running job of one kind.
 
 #include <QCoroFuture>
+#include <QFutureWatcher>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <coroutine>
 #include <exception>
 #include <optional>
 #include <stop_token>
@@ -108,6 +110,26 @@ using JobResultOf = JobResult<std::invoke_result_t<Work&>>;
 // Runs `work` on `pool` and gives, on the thread that awaits it, its value or its error. `work` must
 // not touch the model: it gets copies of what it needs (QtConcurrent carries no exceptions of its own
 // across threads, so the error comes back inside the result). Await it from the main thread.
+namespace detail {
+// Waits for `future` and always resumes from the awaiting thread's event loop, even when the work is
+// done already: a job that finishes before it is awaited must not run its caller's rest inside the
+// call that started it, where the caller's own state may be half made.
+struct ResumeFromEventLoop {
+  QFuture<void> future;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<> waiting) {
+    auto* watcher = new QFutureWatcher<void>();
+    QObject::connect(watcher, &QFutureWatcherBase::finished, [watcher, waiting]() mutable {
+      watcher->deleteLater();
+      waiting.resume();
+    });
+    // A finished future's end is posted to the watcher, so it arrives from the event loop too.
+    watcher->setFuture(future);
+  }
+  void await_resume() const noexcept {}
+};
+}  // namespace detail
+
 template <class Work>
 QCoro::Task<JobResultOf<Work>> onPool(QThreadPool* pool, Work work) {
   using Result = JobResultOf<Work>;
@@ -115,7 +137,7 @@ QCoro::Task<JobResultOf<Work>> onPool(QThreadPool* pool, Work work) {
   QFuture<Result> running = QtConcurrent::run(pool, [work = std::move(work)]() mutable { return Result::of(work); });
   // Awaited as a plain future and then moved out: awaiting the typed one copies the value, which for a
   // large result (every stored chat, say) holds it twice until the future goes.
-  QFuture<void> finished(running);
+  detail::ResumeFromEventLoop finished{QFuture<void>(running)};
   co_await finished;
   co_return running.takeResult();
 }

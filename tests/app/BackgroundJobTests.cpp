@@ -46,6 +46,26 @@ TEST(BackgroundJob, GivesTheValueBackOnTheAwaitingThreadAfterRunningOffIt) {
   EXPECT_TRUE(nothing.ok());
 }
 
+TEST(BackgroundJob, AJobDoneBeforeItIsAwaitedResumesItsCallerFromTheEventLoop) {
+  // A pool's job can end before its caller reaches the wait (a job already finished here);
+  // the caller's rest must still not run inside the call that started it.
+  QThreadPool pool;
+  QFuture<void> done = QtConcurrent::run(&pool, [] {});
+  pool.waitForDone();
+  ASSERT_TRUE(done.isFinished());
+  bool resumed = false;
+  auto caller = [](QFuture<void> done, bool& resumed) -> QCoro::Task<> {
+    co_await detail::ResumeFromEventLoop{std::move(done)};
+    resumed = true;
+  };
+  auto task = caller(done, resumed);
+  EXPECT_FALSE(resumed) << "the caller went on inside the call that started it";
+  QElapsedTimer waited;
+  waited.start();
+  while (!resumed && waited.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_TRUE(resumed);
+}
+
 TEST(BackgroundJob, CarriesAnErrorBackWithTheSentenceTheUserReads) {
   struct Case {
     const char* name;
