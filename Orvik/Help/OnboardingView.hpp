@@ -1,11 +1,10 @@
 #pragma once
 
 #include <QAbstractListModel>
-#include <QAudioDevice>
-#include <QMediaDevices>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
 #include <vector>
 
 #include "Base/StateLink.hpp"
@@ -16,7 +15,9 @@ namespace orvik {
 
 // The setup checklist's six rows for its QML, each following the app through the HelpState given as `model`
 // (the local model server, its models, the Library sections) and this computer (a microphone, the
-// recognition model) while the view lives; a change updates only the rows it touches. Main thread only.
+// recognition model) while the view lives; a change updates only the rows it touches. The microphone is
+// looked for through the voice library once the app's window has drawn a frame, so that looking never holds
+// the first one up. Main thread only.
 class OnboardingView : public QAbstractListModel {
   Q_OBJECT
   QML_ELEMENT
@@ -70,9 +71,13 @@ class OnboardingView : public QAbstractListModel {
   sundrelane::SetupChecklist::Facts facts() const;
   // Works the rows out again and signals the ones that changed.
   void update();
+  // Looks for a microphone now, and follows the system's audio inputs from then on; once.
+  void watchMicrophone();
 
   StateLink<HelpState> model_;
-  QMediaDevices devices_;
+  bool askedMicrophone_ = false;
+  std::unique_ptr<QObject> inputs_;  // the voice library's watch on the audio inputs
+  bool microphone_ = false;
   QString recognitionFolder_;
   bool recognitionModel_ = false;
   std::vector<sundrelane::SetupChecklist::Row> rows_;
