@@ -17,8 +17,14 @@ OnboardingView::OnboardingView(QObject* parent)
       recognitionFolder_(qmlvalue::text(SetupChecklist::recognitionModelFolder)) {
   recognitionModel_ = SetupChecklist::recognitionModelInstalled(recognitionFolder_.toStdString());
   rows_ = SetupChecklist::rows(facts());
+}
+
+void OnboardingView::watchMicrophoneAfterAFrame() {
+  if (askedMicrophone_) return;
+  askedMicrophone_ = true;
   // Asking loads the voice library and connects to the sound server: not before one of the app's windows has
-  // drawn a frame (the next one, if they drew before).
+  // drawn a frame (the next one, if they drew before), so that the checklist shown at launch never holds up
+  // the first.
   bool windows = false;
   for (QWindow* window : QGuiApplication::topLevelWindows()) {
     if (auto* quick = qobject_cast<QQuickWindow*>(window)) {
@@ -31,8 +37,7 @@ OnboardingView::OnboardingView(QObject* parent)
 }
 
 void OnboardingView::watchMicrophone() {
-  if (askedMicrophone_) return;
-  askedMicrophone_ = true;
+  if (inputs_) return;
   // Without the voice library no microphone can be used, and the row says there is none.
   VoiceEngine* engine = voiceEngine();
   if (engine == nullptr) return;
@@ -116,6 +121,7 @@ QHash<int, QByteArray> OnboardingView::roleNames() const {
 
 void OnboardingView::refresh() {
   recognitionModel_ = SetupChecklist::recognitionModelInstalled(recognitionFolder_.toStdString());
+  watchMicrophoneAfterAFrame();
   update();
   if (model_) model_->host().models().refreshOllama();
 }

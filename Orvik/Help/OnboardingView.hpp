@@ -16,8 +16,8 @@ namespace orvik {
 // The setup checklist's six rows for its QML, each following the app through the HelpState given as `model`
 // (the local model server, its models, the Library sections) and this computer (a microphone, the
 // recognition model) while the view lives; a change updates only the rows it touches. The microphone is
-// looked for through the voice library once the app's window has drawn a frame, so that looking never holds
-// the first one up. Main thread only.
+// looked for through the voice library from the first showing (refresh) on, and until then counts as
+// missing: a run that never shows the checklist never loads that library. Main thread only.
 class OnboardingView : public QAbstractListModel {
   Q_OBJECT
   QML_ELEMENT
@@ -52,8 +52,9 @@ class OnboardingView : public QAbstractListModel {
   QVariant data(const QModelIndex& index, int role) const override;
   QHash<int, QByteArray> roleNames() const override;
 
-  // Asks the local model server for its models again and looks for the microphone and recognition model
-  // again; the rows follow when the answers come. For each showing of the checklist.
+  // Asks the local model server for its models again and looks for the microphone (the first time; its
+  // changes are followed after) and recognition model again; the rows follow when the answers come. For
+  // each showing of the checklist.
   Q_INVOKABLE void refresh();
   // The button of row `row`: the download page goes out through linkRequested, "Open Models" opens the
   // settings window, "Add a section" finishes the checklist and asks for the add-section sheet. Nothing for
@@ -71,7 +72,8 @@ class OnboardingView : public QAbstractListModel {
   sundrelane::SetupChecklist::Facts facts() const;
   // Works the rows out again and signals the ones that changed.
   void update();
-  // Looks for a microphone now, and follows the system's audio inputs from then on; once.
+  // Looks for a microphone after the next frame, and follows the system's audio inputs from then on; once.
+  void watchMicrophoneAfterAFrame();
   void watchMicrophone();
 
   StateLink<HelpState> model_;
