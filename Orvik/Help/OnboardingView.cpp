@@ -1,8 +1,12 @@
 #include "OnboardingView.hpp"
 
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QTimer>
 #include <QUrl>
 
 #include "AppModel/QmlValue.hpp"
+#include "Voice/VoiceEngine.hpp"
 
 namespace orvik {
 
@@ -13,7 +17,36 @@ OnboardingView::OnboardingView(QObject* parent)
       recognitionFolder_(qmlvalue::text(SetupChecklist::recognitionModelFolder)) {
   recognitionModel_ = SetupChecklist::recognitionModelInstalled(recognitionFolder_.toStdString());
   rows_ = SetupChecklist::rows(facts());
-  connect(&devices_, &QMediaDevices::audioInputsChanged, this, &OnboardingView::update);
+}
+
+void OnboardingView::watchMicrophoneAfterAFrame() {
+  if (askedMicrophone_) return;
+  askedMicrophone_ = true;
+  // Asking loads the voice library and connects to the sound server: not before one of the app's windows has
+  // drawn a frame (the next one, if they drew before), so that the checklist shown at launch never holds up
+  // the first.
+  bool windows = false;
+  for (QWindow* window : QGuiApplication::topLevelWindows()) {
+    if (auto* quick = qobject_cast<QQuickWindow*>(window)) {
+      connect(quick, &QQuickWindow::frameSwapped, this, &OnboardingView::watchMicrophone,
+              static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+      windows = true;
+    }
+  }
+  if (!windows) QTimer::singleShot(0, this, &OnboardingView::watchMicrophone);
+}
+
+void OnboardingView::watchMicrophone() {
+  if (inputs_) return;
+  // Without the voice library no microphone can be used, and the row says there is none.
+  VoiceEngine* engine = voiceEngine();
+  if (engine == nullptr) return;
+  inputs_ = engine->watchAudioInputs([this, engine] {
+    microphone_ = engine->hasAudioInput();
+    update();
+  });
+  microphone_ = engine->hasAudioInput();
+  update();
 }
 
 QObject* OnboardingView::model() const { return model_.get(); }
@@ -44,7 +77,7 @@ SetupChecklist::Facts OnboardingView::facts() const {
     out.sectionsOpen = host.hasOpenSection();
     out.sections = host.sectionCount();
   }
-  out.microphone = !QMediaDevices::audioInputs().isEmpty();
+  out.microphone = microphone_;
   out.recognitionModel = recognitionModel_;
   return out;
 }
@@ -88,6 +121,7 @@ QHash<int, QByteArray> OnboardingView::roleNames() const {
 
 void OnboardingView::refresh() {
   recognitionModel_ = SetupChecklist::recognitionModelInstalled(recognitionFolder_.toStdString());
+  watchMicrophoneAfterAFrame();
   update();
   if (model_) model_->host().models().refreshOllama();
 }

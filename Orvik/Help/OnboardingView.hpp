@@ -1,11 +1,10 @@
 #pragma once
 
 #include <QAbstractListModel>
-#include <QAudioDevice>
-#include <QMediaDevices>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
 #include <vector>
 
 #include "Base/StateLink.hpp"
@@ -16,7 +15,9 @@ namespace orvik {
 
 // The setup checklist's six rows for its QML, each following the app through the HelpState given as `model`
 // (the local model server, its models, the Library sections) and this computer (a microphone, the
-// recognition model) while the view lives; a change updates only the rows it touches. Main thread only.
+// recognition model) while the view lives; a change updates only the rows it touches. The microphone is
+// looked for through the voice library from the first showing (refresh) on, and until then counts as
+// missing: a run that never shows the checklist never loads that library. Main thread only.
 class OnboardingView : public QAbstractListModel {
   Q_OBJECT
   QML_ELEMENT
@@ -51,8 +52,9 @@ class OnboardingView : public QAbstractListModel {
   QVariant data(const QModelIndex& index, int role) const override;
   QHash<int, QByteArray> roleNames() const override;
 
-  // Asks the local model server for its models again and looks for the microphone and recognition model
-  // again; the rows follow when the answers come. For each showing of the checklist.
+  // Asks the local model server for its models again and looks for the microphone (the first time; its
+  // changes are followed after) and recognition model again; the rows follow when the answers come. For
+  // each showing of the checklist.
   Q_INVOKABLE void refresh();
   // The button of row `row`: the download page goes out through linkRequested, "Open Models" opens the
   // settings window, "Add a section" finishes the checklist and asks for the add-section sheet. Nothing for
@@ -70,9 +72,14 @@ class OnboardingView : public QAbstractListModel {
   sundrelane::SetupChecklist::Facts facts() const;
   // Works the rows out again and signals the ones that changed.
   void update();
+  // Looks for a microphone after the next frame, and follows the system's audio inputs from then on; once.
+  void watchMicrophoneAfterAFrame();
+  void watchMicrophone();
 
   StateLink<HelpState> model_;
-  QMediaDevices devices_;
+  bool askedMicrophone_ = false;
+  std::unique_ptr<QObject> inputs_;  // the voice library's watch on the audio inputs
+  bool microphone_ = false;
   QString recognitionFolder_;
   bool recognitionModel_ = false;
   std::vector<sundrelane::SetupChecklist::Row> rows_;

@@ -7,6 +7,7 @@
 #include "Voice/AudioSource.hpp"
 #include "Voice/KeyphraseSpotter.hpp"
 #include "Voice/Recogniser.hpp"
+#include "Voice/VoiceEngine.hpp"
 
 namespace orvik {
 
@@ -17,10 +18,11 @@ class OnDeviceListening;
 
 // What the two engines below share: the model, a thread of their own that decodes the sound in the order it
 // came, and the way back to the main thread. English only: for another language, or without the model, start
-// throws onDeviceUnavailable. The model loads at the first start and stays for the run. Main thread only.
+// throws onDeviceUnavailable. The voice library and the model load at the first start and stay for the run;
+// without the library start throws failed. Main thread only.
 class OnDeviceDecoding {
  public:
-  enum class Mode { dictation, keyphrases };
+  using Mode = SpeechDecoder::Mode;
 
   // Calls `then` on the main thread once the sound handed over so far is decoded and its results delivered.
   void afterDecoding(std::function<void()> then);

@@ -11,6 +11,7 @@
 #include "Platform/Text.hpp"
 #include "Voice/SpeechDispatcherSynthesiser.hpp"
 #include "Voice/SpeechText.hpp"
+#include "Voice/VoiceEngine.hpp"
 #include "Voice/VoiceTexts.hpp"
 
 namespace orvik {
@@ -107,7 +108,9 @@ void VoiceState::toggleSpeak(const std::string& text) {
   if (!speaker_.speak(sundrelane::SpeechText::plainForDisplay(text))) {
     speaker_.stop();
     setSpeakingText(std::nullopt);
-    context_.report("Reading aloud needs the speech service (speech-dispatcher), which could not be reached.");
+    context_.report(voiceEngineFailed()
+                        ? std::string("Orvik can't read aloud: ") + voiceEngineMissing
+                        : "Reading aloud needs the speech service (speech-dispatcher), which could not be reached.");
     return;
   }
   // A text with nothing to say leaves the speaker silent.

@@ -1,12 +1,7 @@
 #include "Documents/PDFOCR.hpp"
 
-#include <omp.h>
-#include <tesseract/baseapi.h>
-#include <tesseract/resultiterator.h>
-
 #include <algorithm>
 #include <memory>
-#include <mutex>
 #include <optional>
 
 #include "Documents/DocumentCancelled.hpp"
@@ -19,42 +14,27 @@ namespace {
 // once per document, not per page.
 class Recognizer {
  public:
-  Recognizer() {
-    // The recogniser's OpenMP teams spin while they wait; on a busy machine they make a page many times
-    // slower than one thread does. Pages are read one at a time on the caller's thread instead.
-    static std::once_flag serial;
-    std::call_once(serial, [] { omp_set_max_active_levels(0); });
-    // Tesseract's progress and warning chatter means nothing to the user.
-    api_.SetVariable("debug_file", "/dev/null");
-    if (api_.Init(nullptr, "eng", tesseract::OEM_DEFAULT) != 0) throw TextRecognitionError();
+  Recognizer() : recognizer_(documentLibrary().startRecognizer()) {
+    if (!recognizer_) throw TextRecognitionError();
   }
-  ~Recognizer() { api_.End(); }
-  Recognizer(const Recognizer&) = delete;
-  Recognizer& operator=(const Recognizer&) = delete;
 
   // The lines found on `image`, in the recogniser's reading order, joined by one line feed.
   std::string text(const GrayImage& image) {
-    api_.SetImage(image.pixels.data(), image.width, image.height, 1, image.bytesPerRow);
-    api_.SetSourceResolution(static_cast<int>(dotsPerInch));
-    if (api_.Recognize(nullptr) != 0) throw TextRecognitionError();
+    const std::optional<std::vector<std::string>> lines =
+        recognizer_->lines(image, static_cast<int>(dotsPerInch));
+    if (!lines) throw TextRecognitionError();
     std::string joined;
-    const std::unique_ptr<tesseract::ResultIterator> lines(api_.GetIterator());
-    if (lines && !lines->Empty(tesseract::RIL_TEXTLINE)) {
-      do {
-        const std::unique_ptr<char[]> found(lines->GetUTF8Text(tesseract::RIL_TEXTLINE));
-        if (!found) continue;
-        const std::string line = Text::trimWhitespaceAndNewlines(Text::decodeUTF8Lossy(found.get()));
-        if (line.empty()) continue;
-        if (!joined.empty()) joined += '\n';
-        joined += line;
-      } while (lines->Next(tesseract::RIL_TEXTLINE));
+    for (const std::string& found : *lines) {
+      const std::string line = Text::trimWhitespaceAndNewlines(Text::decodeUTF8Lossy(found));
+      if (line.empty()) continue;
+      if (!joined.empty()) joined += '\n';
+      joined += line;
     }
-    api_.Clear();
     return joined;
   }
 
  private:
-  tesseract::TessBaseAPI api_;
+  std::unique_ptr<PageRecognizer> recognizer_;
 };
 
 }  // namespace

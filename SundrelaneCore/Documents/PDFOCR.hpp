@@ -37,8 +37,8 @@ using PageProgress = std::function<void(int page, int total)>;
 // Empty for a document without pages (no progress then) or without recognisable text. A page that cannot
 // be drawn is skipped but counted. `progress` is called on the calling thread before each page; the stop
 // token is checked before each page (the page under way finishes first).
-// Throws DocumentCancelled on a stop (the text so far is dropped) and TextRecognitionError when the
-// recogniser cannot start. Blocks for seconds per page: call it on a worker thread.
+// Throws DocumentCancelled on a stop (the text so far is dropped), TextRecognitionError when the
+// recogniser cannot start and DocumentLibraryError when it cannot be loaded. Blocks for seconds per page: call it on a worker thread.
 std::string recognize(const PdfFile& document, std::size_t maxCharacters, const PageProgress& progress,
                       std::stop_token stop = {});
 

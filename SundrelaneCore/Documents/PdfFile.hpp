@@ -4,26 +4,18 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
+
+#include "Documents/DocumentLibrary.hpp"
 
 namespace sundrelane {
-
-// One page drawn as 8-bit grey, one byte per pixel, rows `bytesPerRow` apart.
-struct GrayImage {
-  int width = 0;
-  int height = 0;
-  int bytesPerRow = 0;
-  std::vector<unsigned char> pixels;
-
-  bool operator==(const GrayImage&) const = default;
-};
 
 // A PDF opened from its bytes, for its text layer and its page images. Owns a copy of the bytes for its
 // whole life. One instance belongs to one thread at a time; separate instances may be used at once.
 class PdfFile {
  public:
-  // Throws DocumentError(unreadable) when the bytes are not a PDF the reader can open. A file that needs a
-  // password opens locked (isLocked).
+  // Throws DocumentError(unreadable) when the bytes are not a PDF the reader can open, and
+  // DocumentLibraryError when the reader cannot be loaded. A file that needs a password opens locked
+  // (isLocked).
   explicit PdfFile(std::string bytes);
   ~PdfFile();
   PdfFile(const PdfFile&) = delete;
@@ -42,8 +34,7 @@ class PdfFile {
   std::optional<GrayImage> renderPage(int index, double dotsPerInch, std::size_t maxPixels) const;
 
  private:
-  struct State;
-  std::unique_ptr<State> state_;
+  std::unique_ptr<PdfPages> pages_;
 };
 
 }  // namespace sundrelane

@@ -18,7 +18,8 @@ namespace sundrelane::PdfWriter {
 // Throws DocumentWriteError: tooManyPages when the text needs more than DocumentWriter::maxPdfPages pages,
 // cannotFit when one line is taller than the text area, noFont for the first character that no installed
 // font can show, failed("couldn't start the PDF") when the PDF surface cannot be made, and failed with
-// cairo's description when drawing fails. Nothing is cut silently.
+// cairo's description when drawing fails; DocumentLibraryError when the writer cannot be loaded. Nothing is
+// cut silently.
 // REQUIRES: the spans' text is printable (StyledDocument::of makes it so).
 // Any thread (each thread lays out with its own font map).
 std::string write(const StyledDocument& document, std::string_view title);
