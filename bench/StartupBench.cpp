@@ -5,7 +5,10 @@
 //
 // Counters: the first frame against the minimal window's (xMinimalWindow; goal under 1.5), the resident
 // memory once the program has gone idle (no processor time for a second) against the minimal window's
-// (xMinimalMemory; goal under 1.5), and how long after its start it went idle (idleAfterS).
+// (xMinimalMemory; goal under 1.5), how long after its start it went idle (idleAfterS), and the longest its
+// window's thread could not answer in the three seconds after the first frame (worstGuiDelayMs, the worst run:
+// the program times wake-ups of that thread when ORVIK_GUI_DELAY_PROBE is set, and tells at their end; an
+// older build that does not shows no such counter).
 //
 // Needs a Secret Service for the storage key: run it inside scripts/with-keyring. Both programs run with
 // the offscreen platform; the *OnDisplay pair runs them again on the X display in DISPLAY (Xvfb, say), where
@@ -22,6 +25,7 @@
 #include <QQmlApplicationEngine>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +34,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -86,9 +91,8 @@ std::optional<std::string> makeLarge(const Home& home) {
 
 struct Run {
   double firstFrameSeconds = 0;
-  // The longest time between two frames in the first three seconds after the first: the launch intro animates
-  // all through them, so a longer gap is the window not answering while start-up work holds its thread.
-  double worstStallSeconds = 0;
+  // As the program tells it, when it does.
+  std::optional<double> worstGuiDelayMs;
   double idleAfterSeconds = 0;
   double idleMegabytes = 0;
 };
@@ -133,6 +137,7 @@ Run start(const std::string& program, const std::vector<std::string>& arguments,
   environment.push_back("XDG_CONFIG_HOME=" + home.config().string());
   environment.push_back("QT_QPA_PLATFORM=" + platform);
   environment.push_back("QT_LOGGING_RULES=qt.scenegraph.time.renderloop.debug=true");
+  environment.push_back("ORVIK_GUI_DELAY_PROBE=1");
   std::vector<char*> env;
   for (std::string& entry : environment) env.push_back(entry.data());
   env.push_back(nullptr);
@@ -165,14 +170,17 @@ Run start(const std::string& program, const std::vector<std::string>& arguments,
       break;
     }
   }
-  // Later messages are read (frames timed, the rest dropped), so the program never waits on a full pipe.
+  // Later messages are read (the delay taken, the rest dropped), so the program never waits on a full pipe.
   const auto firstFrame = Clock::now();
-  std::vector<Clock::time_point> frames;
-  std::jthread drain([messages, &frames] {
+  std::atomic<bool> told = false;
+  std::jthread drain([messages, &run, &told] {
+    static constexpr std::string_view delay = "orvik: worst gui delay ";
     char rest[4096];
     while (std::fgets(rest, sizeof rest, messages) != nullptr) {
-      if (std::strstr(rest, "rendered") != nullptr || std::strstr(rest, "Frame prepared") != nullptr)
-        frames.push_back(Clock::now());
+      if (const char* found = std::strstr(rest, delay.data())) {
+        run.worstGuiDelayMs = std::atof(found + delay.size());
+        told = true;
+      }
     }
   });
   // Idle: no processor time used for a whole second.
@@ -191,17 +199,14 @@ Run start(const std::string& program, const std::vector<std::string>& arguments,
   }
   run.idleAfterSeconds = std::chrono::duration<double>(quietSince - started).count();
   run.idleMegabytes = residentMegabytes(pid);
+  // The delay is told three seconds after the first frame, which a fresh home can go idle before.
+  while (!told && Clock::now() - firstFrame < std::chrono::seconds(5) && cpuTicks(pid) >= 0)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   ::kill(pid, SIGTERM);
   int status = 0;
   ::waitpid(pid, &status, 0);
   drain.join();
   std::fclose(messages);
-  Clock::time_point previous = firstFrame;
-  for (const Clock::time_point frame : frames) {
-    if (frame - firstFrame > std::chrono::seconds(3)) break;
-    run.worstStallSeconds = std::max(run.worstStallSeconds, std::chrono::duration<double>(frame - previous).count());
-    previous = frame;
-  }
   return run;
 }
 
@@ -221,7 +226,8 @@ void StartupFirstFrame(benchmark::State& state, bool large, const std::string& p
   // ORVIK_STARTUP_PROGRAM times another build of the program (an older one kept aside) against the same window.
   const char* other = std::getenv("ORVIK_STARTUP_PROGRAM");
   const std::string program = other != nullptr && *other != '\0' ? other : ORVIK_PROGRAM;
-  double frames = 0, minimalFrames = 0, memory = 0, minimalMemory = 0, idle = 0, stall = 0;
+  double frames = 0, minimalFrames = 0, memory = 0, minimalMemory = 0, idle = 0;
+  std::optional<double> delay;
   for (auto _ : state) {
     const Run minimal = start(selfPath, {"--minimal-window"}, minimalHome, platform);
     const Run real = start(program, {}, home, platform);
@@ -230,7 +236,7 @@ void StartupFirstFrame(benchmark::State& state, bool large, const std::string& p
     frames += real.firstFrameSeconds;
     memory += real.idleMegabytes;
     idle += real.idleAfterSeconds;
-    stall = std::max(stall, real.worstStallSeconds);
+    if (real.worstGuiDelayMs) delay = std::max(delay.value_or(0), *real.worstGuiDelayMs);
     state.SetIterationTime(real.firstFrameSeconds);
   }
   const double n = static_cast<double>(state.iterations());
@@ -239,7 +245,7 @@ void StartupFirstFrame(benchmark::State& state, bool large, const std::string& p
   state.counters["idleMB"] = memory / n;
   state.counters["xMinimalMemory"] = memory / minimalMemory;
   state.counters["idleAfterS"] = idle / n;
-  state.counters["worstStallMs"] = stall * 1000;
+  if (delay) state.counters["worstGuiDelayMs"] = *delay;
 }
 
 void StartupFreshHome(benchmark::State& state) { StartupFirstFrame(state, false); }

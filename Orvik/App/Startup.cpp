@@ -1,5 +1,6 @@
 #include "App/Startup.hpp"
 
+#include <QElapsedTimer>
 #include <QQmlAbstractUrlInterceptor>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -14,6 +15,9 @@
 #include "AppModel/ContentView.hpp"
 #include "Icons/IconProvider.hpp"
 #include "Navigation/WindowFit.hpp"
+
+#include <algorithm>
+#include <cstdio>
 
 namespace orvik {
 
@@ -43,6 +47,33 @@ class QmlOnlySelection final : public QObject, public QQmlAbstractUrlInterceptor
  private:
   QList<QQmlAbstractUrlInterceptor*> selectors_;
 };
+
+// With ORVIK_GUI_DELAY_PROBE set (the start-up benchmark sets it), this thread is woken every 10 ms for the
+// three seconds after the first frame, and the latest any wake-up came is written to the standard error at
+// their end: the longest the window could not have answered a key or a click while start-up went on. The
+// wake-ups start ahead of the start-up work queued for the same frame, so a first one it holds up counts too.
+void probeGuiDelay(QObject& owner) {
+  constexpr qint64 interval = 10, span = 3000;
+  auto* timer = new QTimer(&owner);
+  timer->setTimerType(Qt::PreciseTimer);
+  timer->setInterval(int(interval));
+  struct Times {
+    QElapsedTimer since;
+    qint64 last = 0;
+    qint64 worst = 0;
+  };
+  auto times = std::make_shared<Times>();
+  times->since.start();
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, times] {
+    const qint64 now = times->since.nsecsElapsed();
+    times->worst = std::max(times->worst, now - times->last - interval * 1'000'000);
+    times->last = now;
+    if (now < span * 1'000'000) return;
+    std::fprintf(stderr, "orvik: worst gui delay %.1f ms\n", double(times->worst) / 1e6);
+    timer->deleteLater();
+  });
+  timer->start();
+}
 
 void selectQmlOnly(QQmlEngine& engine) {
   const QList<QQmlAbstractUrlInterceptor*> selectors = engine.urlInterceptors();
@@ -76,6 +107,10 @@ QQuickWindow* loadMainWindow(QQmlApplicationEngine& engine) {
   auto* window = qobject_cast<QQuickWindow*>(roots.first());
   if (window == nullptr) return nullptr;
   fitToScreen(*window);
+  if (!qEnvironmentVariableIsEmpty("ORVIK_GUI_DELAY_PROBE"))
+    afterFirstFrame(*window, [window = QPointer<QQuickWindow>(window)] {
+      if (window) probeGuiDelay(*window);
+    });
   if (auto* view = window->findChild<ContentView*>())
     afterFirstFrame(*window, [view = QPointer<ContentView>(view)] {
       if (view) view->setFirstFrameDrawn();

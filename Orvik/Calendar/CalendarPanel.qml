@@ -51,6 +51,20 @@ Rectangle {
         Layout.alignment: Qt.AlignVCenter
     }
 
+    // What a day of the grid wears behind its number: today the accent, the selected day the selection
+    // colour, and a ring while the keyboard put the focus there. One of each is drawn, under the day it marks.
+    component DayMark: Rectangle {
+        required property Item day
+        required property Item ringed
+        visible: day !== null
+        x: day?.x ?? 0
+        y: day?.y ?? 0
+        width: day?.width ?? 0
+        height: day?.height ?? 0
+        radius: 7
+        border.width: day !== null && day === ringed ? 1.5 : 0
+    }
+
     ColumnLayout {
         id: content
         x: 14
@@ -180,73 +194,157 @@ Rectangle {
                     }
                 }
 
-                Grid {
-                    id: grid
-                    objectName: "calendarGrid"
+                // The days are light items: each a focusable number, with its name for screen readers, its
+                // keys and its dot. The marks (DayMark) lie beneath them, and one mouse area takes the clicks
+                // for all of them.
+                Item {
                     Layout.fillWidth: true
-                    columns: 7
-                    rowSpacing: 2
-                    columnSpacing: 0
-                    // Tab stops at the selected day; the arrow keys move between the days; Space or Return selects.
-                    function focusCell(i) {
-                        const cell = cells.itemAt(i)
-                        if (cell) cell.forceActiveFocus(Qt.TabFocusReason)
+                    implicitHeight: grid.implicitHeight
+
+                    DayMark {
+                        day: grid.today
+                        ringed: grid.ringed
+                        color: Theme.accent
+                        border.color: Theme.accentText
                     }
+                    DayMark {
+                        day: grid.selected !== grid.today ? grid.selected : null
+                        ringed: grid.ringed
+                        color: Theme.selection
+                        border.color: Theme.accent
+                    }
+                    DayMark {
+                        day: grid.ringed !== grid.today && grid.ringed !== grid.selected ? grid.ringed : null
+                        ringed: grid.ringed
+                        color: "transparent"
+                        border.color: Theme.accent
+                    }
+
+                    MouseArea {
+                        anchors.fill: grid
+                        // A click gives its day the focus as it presses, and selects it as it lets go on
+                        // the same day.
+                        property Item pressedDay: null
+                        function dayAt(x, y) {
+                            const day = grid.childAt(x, y)
+                            return day && day.objectName.startsWith("calendarDay") ? day : null
+                        }
+                        onPressed: (mouse) => {
+                            pressedDay = dayAt(mouse.x, mouse.y)
+                            if (!pressedDay) return
+                            grid.clicking = true
+                            pressedDay.forceActiveFocus(Qt.MouseFocusReason)
+                            grid.clicking = false
+                        }
+                        onClicked: (mouse) => {
+                            const day = dayAt(mouse.x, mouse.y)
+                            if (day && day === pressedDay) cal.select(day.index)
+                        }
+                    }
+
+                    Grid {
+                        id: grid
+                        objectName: "calendarGrid"
+                        width: parent.width
+                        columns: 7
+                        rowSpacing: 2
+                        columnSpacing: 0
+                        // The days that wear a mark; each day keeps these as it changes.
+                        property Item today: null
+                        property Item selected: null
+                        property Item focused: null
+                        property int focusedAt: -1
+                        // Whether the focus came by a click, which shows no ring.
+                        property bool clicking: false
+                        property bool clicked: false
+                        readonly property Item ringed: focused !== null && !clicked ? focused : null
+                        // The height of a day's number.
+                        readonly property real numberHeight: cells.count > 0 ? (cells.itemAt(0) as Text).contentHeight : 0
+                        // Tab stops at the selected day; the arrow keys move between the days; Space selects.
+                        function focusCell(i) {
+                            const cell = cells.itemAt(i)
+                            if (cell) cell.forceActiveFocus(Qt.TabFocusReason)
+                        }
+                        // A day's keys come up to the grid, which moves the focus or selects the day that has it.
+                        Keys.onSpacePressed: (event) => { if (grid.focused && !event.isAutoRepeat) cal.select(grid.focusedAt) }
+                        Keys.onLeftPressed: if (grid.focused) focusCell(grid.focusedAt - 1)
+                        Keys.onRightPressed: if (grid.focused) focusCell(grid.focusedAt + 1)
+                        Keys.onUpPressed: if (grid.focused) focusCell(grid.focusedAt - 7)
+                        Keys.onDownPressed: if (grid.focused) focusCell(grid.focusedAt + 7)
+                        Repeater {
+                            id: cells
+                            model: cal.cells
+                            // The marks find their days as the days are made, then follow them as they change.
+                            onItemAdded: (index, item) => {
+                                if (item.today) grid.today = item
+                                if (item.selected) grid.selected = item
+                            }
+                            delegate: Text {
+                                id: cell
+                                required property int index
+                                required property int number
+                                required property bool inMonth
+                                required property bool today
+                                required property bool selected
+                                required property string label
+                                objectName: "calendarDay" + index
+                                width: grid.width / 7
+                                height: panel.compact ? 23 : 28
+                                activeFocusOnTab: index === cal.focusCell
+                                Accessible.name: label
+                                Accessible.role: Accessible.Button
+                                Accessible.focusable: true
+                                Accessible.onPressAction: cal.select(index)
+
+                                onTodayChanged: if (today) grid.today = cell; else if (grid.today === cell) grid.today = null
+                                onSelectedChanged: if (selected) grid.selected = cell; else if (grid.selected === cell) grid.selected = null
+                                onActiveFocusChanged: {
+                                    if (activeFocus) {
+                                        grid.focused = cell
+                                        grid.focusedAt = cell.index
+                                        grid.clicked = grid.clicking
+                                    } else if (grid.focused === cell) {
+                                        grid.focused = null
+                                    }
+                                }
+
+                                // The number stands centred above its dot (below).
+                                topPadding: (height - contentHeight - 5) / 2
+                                horizontalAlignment: Text.AlignHCenter
+                                text: number
+                                textFormat: Text.PlainText
+                                font.family: Theme.uiFont
+                                font.pixelSize: Theme.caption
+                                font.bold: today
+                                color: today ? Theme.accentText : inMonth ? Theme.text : Theme.secondaryText
+                                opacity: today || inMonth ? 1 : 0.5
+                            }
+                        }
+                    }
+
+                    // The dots under the days that have plans, over the grid: a day of another month is
+                    // faded, its dot is not.
                     Repeater {
-                        id: cells
                         model: cal.cells
-                        delegate: AbstractButton {
-                            id: cell
+                        delegate: Rectangle {
                             required property int index
-                            required property int number
-                            required property bool inMonth
                             required property bool today
-                            required property bool selected
                             required property bool busy
-                            required property string label
-                            objectName: "calendarDay" + index
-                            width: grid.width / 7
-                            height: panel.compact ? 23 : 28
-                            focusPolicy: index === cal.focusCell ? Qt.StrongFocus : Qt.ClickFocus
-                            Accessible.name: label
-                            Accessible.role: Accessible.Button
-                            onClicked: cal.select(index)
-                            Keys.onLeftPressed: grid.focusCell(index - 1)
-                            Keys.onRightPressed: grid.focusCell(index + 1)
-                            Keys.onUpPressed: grid.focusCell(index - 7)
-                            Keys.onDownPressed: grid.focusCell(index + 7)
-                            background: Rectangle {
-                                radius: 7
-                                color: cell.today ? Theme.accent : cell.selected ? Theme.selection : "transparent"
-                                border.width: cell.visualFocus ? 1.5 : 0
-                                border.color: cell.today ? Theme.accentText : Theme.accent
-                            }
-                            contentItem: Column {
-                                spacing: 1
-                                topPadding: (cell.height - dayNumber.height - 5) / 2
-                                Text {
-                                    id: dayNumber
-                                    width: cell.width
-                                    horizontalAlignment: Text.AlignHCenter
-                                    text: cell.number
-                                    textFormat: Text.PlainText
-                                    font.family: Theme.uiFont
-                                    font.pixelSize: Theme.caption
-                                    font.bold: cell.today
-                                    color: cell.today ? Theme.accentText : cell.inMonth ? Theme.text : Theme.secondaryText
-                                    opacity: cell.today || cell.inMonth ? 1 : 0.5
-                                }
-                                Rectangle {
-                                    objectName: "busyDot"
-                                    anchors.horizontalCenter: parent.horizontalCenter
-                                    width: 4
-                                    height: 4
-                                    radius: 2
-                                    visible: cell.busy
-                                    // On today's accent the dot takes the accent's text colour, so it stays seen.
-                                    color: cell.today ? Theme.accentText : Theme.accent
-                                }
-                            }
+                            readonly property real dayWidth: grid.width / 7
+                            readonly property real dayHeight: panel.compact ? 23 : 28
+                            objectName: "busyDot"
+                            // Centred in its day as an anchored item is, whose centre moves half a point right
+                            // in a day of an odd whole width; 1 point under the number, which stands centred
+                            // with the dot in its day.
+                            readonly property real dayCentre: Math.floor(dayWidth) % 2 ? (dayWidth + 1) / 2 : dayWidth / 2
+                            x: (index % 7) * dayWidth + dayCentre - width / 2
+                            y: Math.floor(index / 7) * (dayHeight + grid.rowSpacing) + (dayHeight + grid.numberHeight - 3) / 2
+                            width: 4
+                            height: 4
+                            radius: 2
+                            visible: busy
+                            // On today's accent the dot takes the accent's text colour, so it stays seen.
+                            color: today ? Theme.accentText : Theme.accent
                         }
                     }
                 }

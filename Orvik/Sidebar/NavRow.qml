@@ -119,26 +119,34 @@ FocusScope {
             width: content.width - 28 - (chevron.visible ? chevron.width + 10 : 0) - hintText.width - 10
             anchors.verticalCenter: parent.verticalCenter
         }
-        ToolButton {
+        // Only a place that unfolds has a chevron, made with the row: most rows never need one.
+        Item {
             id: chevron
-            objectName: "chevron-" + row.tab
             visible: row.expandable
             width: 16
             height: 16
-            padding: 0
-            focusPolicy: Qt.NoFocus
             anchors.verticalCenter: parent.verticalCenter
-            Accessible.name: ToolTip.text
-            ToolTip.visible: hovered
-            ToolTip.delay: 600
-            ToolTip.text: row.expanded ? SidebarWords.foldUp : SidebarWords.showInside
-            contentItem: Icon {
-                name: row.expanded ? "chevron.down" : "chevron.right"
-                size: 16
-                color: Theme.secondaryText
+            MadeOnDemand {
+                host: chevron
+                wanted: row.expandable
+                ToolButton {
+                    objectName: "chevron-" + row.tab
+                    anchors.fill: parent
+                    padding: 0
+                    focusPolicy: Qt.NoFocus
+                    Accessible.name: ToolTip.text
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 600
+                    ToolTip.text: row.expanded ? SidebarWords.foldUp : SidebarWords.showInside
+                    contentItem: Icon {
+                        name: row.expanded ? "chevron.down" : "chevron.right"
+                        size: 16
+                        color: Theme.secondaryText
+                    }
+                    background: Item {}
+                    onClicked: row.rows.toggleExpanded(row.tab)
+                }
             }
-            background: Item {}
-            onClicked: row.rows.toggleExpanded(row.tab)
         }
         Text {
             id: hintText

@@ -139,6 +139,28 @@ TEST_F(CalendarViewsWindowTest, ThePanelStandsWhereTheSettingsPutItAndWorksByKey
   EXPECT_TRUE(waitFor([&] { return part("calendarPage") != nullptr; }));
 }
 
+// A click anywhere on a day of the small calendar selects it and gives it the keys, so the arrows go on
+// from there; a press let go on another day selects neither.
+TEST_F(CalendarViewsWindowTest, AClickOnADayOfThePanelSelectsItAndTheArrowsGoOnFromIt) {
+  calendar().setCalendarMonth(at(6, 15, 12));
+  calendar().setCalendarSelectedDay(at(6, 10, 12));
+  settle();
+  QQuickItem* panel = part(find("sidebar"), "compactCalendar");
+  ASSERT_NE(panel, nullptr);
+  const auto day = [&](int cell) { return part(panel, ("calendarDay" + std::to_string(cell)).c_str()); };
+  ASSERT_NE(day(16), nullptr);
+  QTest::mouseClick(window, Qt::LeftButton, {}, day(16)->mapToScene({2, 2}).toPoint());
+  EXPECT_TRUE(day(16)->property("selected").toBool());
+  EXPECT_TRUE(day(16)->hasActiveFocus());
+  key(Qt::Key_Right);
+  key(Qt::Key_Space);
+  EXPECT_TRUE(day(17)->property("selected").toBool());
+
+  QTest::mousePress(window, Qt::LeftButton, {}, centre(day(20)));
+  QTest::mouseRelease(window, Qt::LeftButton, {}, centre(day(21)));
+  EXPECT_TRUE(day(17)->property("selected").toBool());
+}
+
 TEST_F(CalendarViewsWindowTest, TheFullPageOpensWithCtrlYShowsTheMonthAndGoesBackWhereTheUserWas) {
   CalendarEvent choir = CalendarEvent::make("Choir", at(6, 3, 19), at(6, 3, 21), false);
   choir.repeatRule = EventRepeat::weekly;
