@@ -6,10 +6,12 @@
 #include <QAbstractItemModelTester>
 #include <QCoroTask>
 #include <QSignalSpy>
+#include <QThreadPool>
 
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <semaphore>
 #include <set>
 
 #include "Chat/ChatsState.hpp"
@@ -405,10 +407,19 @@ TEST_F(ChatsStateTest, AChatOpenedFromItsFileShowsOnlyOnceReadTheNewestOpeningWi
     chats.selectionChanged();
   };
 
+  // The pool's threads are held, so both reads are still waiting when the second opening comes.
+  QThreadPool& pool = *QThreadPool::globalInstance();
+  std::counting_semaphore<> held(0);
+  for (int i = 0; i < pool.maxThreadCount(); ++i) pool.start([&held] {
+    held.acquire();
+    held.release();
+  });
   chats.openChat(ids[1]);
   EXPECT_EQ(host.selected, ids[0]) << "the open chat stays while the next is read";
   chats.openChat(ids[2]);
+  held.release();
   ASSERT_TRUE(waitUntil([&] { return host.selected == ids[2]; }));
+  pool.waitForDone();
   QCoreApplication::processEvents();
   EXPECT_EQ(shown, std::vector<std::string>{"Cider/1"}) << "the older opening was dropped";
 
