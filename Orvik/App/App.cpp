@@ -983,9 +983,7 @@ void App::connectPalette() {
 
   QObject::connect(&palette, &PaletteState::actionAsked, &model, [this](const std::string& id) { runPaletteAction(id); });
   QObject::connect(&palette, &PaletteState::chatAsked, &model, [&model](const Uuid& id) {
-    if (!model.chats().listedChat(id)) return;
-    model.setSidebarMode(SidebarMode::chats);
-    model.setSelectedID(id);
+    if (model.chats().listedChat(id)) model.chats().openChat(id);
   });
   QObject::connect(&palette, &PaletteState::pageAsked, &library, [&model, &library](const Uuid& section, const PageID& page) {
     model.setSidebarMode(SidebarMode::wiki);
@@ -1136,10 +1134,8 @@ void App::connectCalendar() {
 
   // What the calendar does elsewhere.
   QObject::connect(&calendar, &CalendarState::placeWanted, &model, &AppModel::setSidebarMode);
-  QObject::connect(&calendar, &CalendarState::conversationWanted, &model, [&model](const Uuid& id) {
-    model.setSidebarMode(SidebarMode::chats);
-    model.setSelectedID(id);
-  });
+  QObject::connect(&calendar, &CalendarState::conversationWanted, &model,
+                   [&model](const Uuid& id) { model.chats().openChat(id); });
   QObject::connect(&calendar, &CalendarState::todoPanelWanted, &model, [&model] {
     if (model.contextTab() != ContextTab::todo) model.setContextTab(ContextTab::todo);
     model.preferences().setShowContextPanel(true);

@@ -14,10 +14,7 @@ using namespace sundrelane;
 namespace {
 
 // Shows chat `id` on the chats page.
-void showChatOn(AppModel& model, const Uuid& id) {
-  model.setSidebarMode(SidebarMode::chats);
-  model.setSelectedID(id);
-}
+void showChatOn(AppModel& model, const Uuid& id) { model.chats().openChat(id); }
 
 // Why Save does what it does now, for the Save controls of the side panel and the chat page.
 QString saveHintOf(const AppModel& model, const LibraryState& library, const FeedsState& feeds) {

@@ -72,6 +72,10 @@ class Chats {
   // whole chat as it is then.
   virtual QCoro::Task<std::optional<sundrelane::Conversation>> changeChat(
       sundrelane::Uuid id, std::function<bool(sundrelane::Conversation&)> change) = 0;
+  // Opens chat `id` on the chats page. A listed chat that is not in memory is read first while the open chat
+  // stays shown, so the screen switches once, to the whole chat; a later opening or change of the open chat
+  // drops the read. A chat that cannot be read is reported and the open chat stays.
+  virtual QCoro::Task<> openChat(sundrelane::Uuid id) = 0;
 
   // -- Chat operations --
 

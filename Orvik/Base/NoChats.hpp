@@ -30,6 +30,7 @@ class NoChats : public Chats {
       if (chat.id == id) return &chat;
     return nullptr;
   }
+  QCoro::Task<> openChat(sundrelane::Uuid) override { co_return; }
   QCoro::Task<std::optional<sundrelane::Conversation>> loadedChat(sundrelane::Uuid id) override {
     const sundrelane::Conversation* chat = chatInMemory(id);
     co_return chat ? std::optional(*chat) : std::nullopt;

@@ -202,9 +202,16 @@ const Conversation* ChatsState::chatInMemory(const Uuid& id) const {
 }
 
 QCoro::Task<std::optional<Conversation>> ChatsState::loadedChat(Uuid id) {
-  if (const Conversation* chat = chatInMemory(id)) co_return *chat;
+  auto reading = readChat(id);
+  auto read = co_await reading;
+  co_return std::move(read).valueOrNothing().value_or(std::nullopt);
+}
+
+QCoro::Task<JobResult<std::optional<Conversation>>> ChatsState::readChat(Uuid id) {
+  using Read = std::optional<Conversation>;
+  if (const Conversation* chat = chatInMemory(id)) co_return Read(*chat);
   const auto store = host_.store();
-  if (!store || !listedChat(id)) co_return std::nullopt;
+  if (!store || !listedChat(id)) co_return Read();
   QPointer<ChatsState> self(this);
   auto reading = onPool([store, id] {
     Conversation chat = store->load(id);
@@ -212,14 +219,32 @@ QCoro::Task<std::optional<Conversation>> ChatsState::loadedChat(Uuid id) {
     return std::pair(std::move(chat), print);
   });
   auto read = co_await reading;
-  if (!self || !read) co_return std::nullopt;
+  if (!self) co_return Read();
+  if (!read) co_return read.error();
   // Read twice at once, or made meanwhile: the chat in memory is the newer. A chat deleted meanwhile stays gone.
-  if (const Conversation* chat = chatInMemory(id)) co_return *chat;
-  if (!listedChat(id) || deleted_.contains(id)) co_return std::nullopt;
+  if (const Conversation* chat = chatInMemory(id)) co_return Read(*chat);
+  if (!listedChat(id) || deleted_.contains(id)) co_return Read();
   auto [chat, print] = std::move(read).value();
   storedPrints_[id] = print;
   keepInMemory(std::move(chat));
-  co_return *chatInMemory(id);
+  co_return Read(*chatInMemory(id));
+}
+
+QCoro::Task<> ChatsState::openChat(Uuid id) {
+  const std::uint64_t opening = ++openings_;
+  if (!chatInMemory(id) && listedChat(id)) {
+    QPointer<ChatsState> self(this);
+    auto reading = readChat(id);
+    const auto read = co_await reading;
+    if (!self || openings_ != opening) co_return;
+    if (!read) {
+      context_.report("Couldn’t open the chat: " + read.error().sentence());
+      co_return;
+    }
+    if (!read.value()) co_return;
+  }
+  host_.showChats();
+  host_.select(id);
 }
 
 QCoro::Task<std::optional<Conversation>> ChatsState::changeChat(Uuid id, std::function<bool(Conversation&)> change) {
@@ -537,6 +562,7 @@ void ChatsState::dropLists() {
 }
 
 void ChatsState::selectionChanged() {
+  ++openings_;
   visiblePositions_.reset();
   const auto selected = host_.selectedID();
   if (openID_ && openID_ != selected) letGo(*openID_);

@@ -72,6 +72,7 @@ class ChatsState final : public QObject, public Chats {
   QCoro::Task<std::optional<sundrelane::Conversation>> loadedChat(sundrelane::Uuid id) override;
   QCoro::Task<std::optional<sundrelane::Conversation>> changeChat(
       sundrelane::Uuid id, std::function<bool(sundrelane::Conversation&)> change) override;
+  QCoro::Task<> openChat(sundrelane::Uuid id) override;
   // The chat whose id is the open chat's, or nullptr; valid until the chat list next changes.
   const sundrelane::Conversation* selectedChat() const;
   std::optional<sundrelane::Conversation> selectedConversation() const;
@@ -229,6 +230,8 @@ class ChatsState final : public QObject, public Chats {
   QCoro::Task<std::optional<std::string>> removeChatFile(std::shared_ptr<sundrelane::TranscriptStore> store,
                                                          sundrelane::Uuid id);
   std::optional<std::size_t> selectedIndex() const;
+  // loadedChat, with the reason when the chat's file could not be read.
+  QCoro::Task<JobResult<std::optional<sundrelane::Conversation>>> readChat(sundrelane::Uuid id);
   std::optional<std::size_t> positionOf(const sundrelane::Uuid& id) const;
   // changeChat, then the chat as changed is saved (persist).
   QCoro::Task<> changeAndPersist(sundrelane::Uuid id, std::function<bool(sundrelane::Conversation&)> change);
@@ -275,6 +278,8 @@ class ChatsState final : public QObject, public Chats {
   std::multiset<sundrelane::Uuid> busy_;
   // The open chat, as the last selection change left it.
   std::optional<sundrelane::Uuid> openID_;
+  // Counts openings and changes of the open chat: a read for an opening is dropped once it moved on.
+  std::uint64_t openings_ = 0;
   ConversationRows rows_;
   std::optional<ChatDeletion> pendingChatDeletion_;
 

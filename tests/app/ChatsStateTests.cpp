@@ -6,10 +6,12 @@
 #include <QAbstractItemModelTester>
 #include <QCoroTask>
 #include <QSignalSpy>
+#include <QThreadPool>
 
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <semaphore>
 #include <set>
 
 #include "Chat/ChatsState.hpp"
@@ -67,7 +69,12 @@ class FakeHost final : public ChatsHost {
   std::shared_ptr<TranscriptStore> store() const override { return transcripts; }
   ChatLocks& locks() const override { return const_cast<FakeLocks&>(chatLocks); }
   std::optional<Uuid> selectedID() const override { return selected; }
-  void select(std::optional<Uuid> id) override { selected = id; }
+  // Told of each selection as it is made.
+  std::function<void(const std::optional<Uuid>&)> selecting;
+  void select(std::optional<Uuid> id) override {
+    selected = id;
+    if (selecting) selecting(id);
+  }
   void showChats() override { ++chatsShown; }
   void focusComposer() override { ++composerFocused; }
   bool newChatsPrivate() const override { return privateByDefault; }
@@ -378,6 +385,60 @@ namespace {
 // One store's chats seen two ways: `whole` holds every chat in memory, given whole as read at start;
 // `listed` lists them from their summaries and holds only what it needs. Each works on its own copy of the
 // store, and every step is taken by both.
+TEST_F(ChatsStateTest, AChatOpenedFromItsFileShowsOnlyOnceReadTheNewestOpeningWinsAndAnUnreadableOneStaysClosed) {
+  std::vector<Uuid> ids;
+  for (const char* title : {"Apples", "Brine", "Cider", "Damson", "Elder"}) {
+    Conversation chat = chatTitled(title);
+    chat.messages.push_back({Role::user, std::string("About ") + title, {}, {}});
+    host.transcripts->save(chat);
+    ids.push_back(chat.id);
+  }
+  std::vector<ChatSummary> summaries;
+  for (const StoredChatSummary& chat : host.transcripts->listSummaries()) summaries.push_back(*chat.summary());
+  chats.listStored(std::move(summaries), host.transcripts->load(ids[0]));
+  host.selected = ids[0];
+  chats.selectionChanged();
+  ASSERT_EQ(chats.chatInMemory(ids[1]), nullptr);
+  // What the screen would show for each selection made: the whole chat, never an empty one.
+  std::vector<std::string> shown;
+  host.selecting = [&](const std::optional<Uuid>& id) {
+    const Conversation* chat = id ? chats.chatInMemory(*id) : nullptr;
+    shown.push_back(chat ? chat->title + "/" + std::to_string(chat->messages.size()) : "nothing");
+    chats.selectionChanged();
+  };
+
+  // The pool's threads are held, so both reads are still waiting when the second opening comes.
+  QThreadPool& pool = *QThreadPool::globalInstance();
+  std::counting_semaphore<> held(0);
+  for (int i = 0; i < pool.maxThreadCount(); ++i) pool.start([&held] {
+    held.acquire();
+    held.release();
+  });
+  chats.openChat(ids[1]);
+  EXPECT_EQ(host.selected, ids[0]) << "the open chat stays while the next is read";
+  chats.openChat(ids[2]);
+  held.release();
+  ASSERT_TRUE(waitUntil([&] { return host.selected == ids[2]; }));
+  pool.waitForDone();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(shown, std::vector<std::string>{"Cider/1"}) << "the older opening was dropped";
+
+  // Choosing the open chat again drops a read still going.
+  chats.openChat(ids[3]);
+  chats.openChat(ids[2]);
+  ASSERT_TRUE(waitUntil([&] { return chats.chatInMemory(ids[3]) != nullptr; }));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(host.selected, ids[2]);
+
+  std::ofstream(host.transcripts->fileOf(ids[4]), std::ios::binary | std::ios::trunc) << "not a chat";
+  shown.clear();
+  chats.openChat(ids[4]);
+  ASSERT_TRUE(waitUntil([&] { return !errors.empty(); }));
+  EXPECT_EQ(host.selected, ids[2]);
+  EXPECT_TRUE(shown.empty());
+  EXPECT_TRUE(errors.front().starts_with("Couldn’t open the chat: ")) << errors.front();
+}
+
 class SummaryListTest : public ::testing::Test {
  protected:
   const std::vector<std::string> kWords = {"orchard", "Pruning", "ladder", "apple", "cider", "harvest", "the",
