@@ -459,7 +459,8 @@ class App::ModelSettingsHost final : public SettingsHost {
 // selection and no model.
 class App::ModelChatsHost final : public ChatsHost {
  public:
-  ModelChatsHost(AppModel& model, LibraryState& library) : model_(&model), library_(&library) {}
+  ModelChatsHost(AppModel& model, LibraryState& library, AgentState& agent)
+      : model_(&model), library_(&library), agent_(&agent) {}
 
   std::shared_ptr<TranscriptStore> store() const override { return model_ ? model_->store() : nullptr; }
   ChatLocks& locks() const override { return model_ ? model_->locks() : ChatLocks::none(); }
@@ -490,7 +491,10 @@ class App::ModelChatsHost final : public ChatsHost {
   bool answering(const Uuid& id) const override {
     if (!model_) return false;
     const SendPipeline& sending = model_->sending();
-    return sending.sendUnderWay() || sending.reply().streamingConvoID() == id;
+    if (sending.sendUnderWay() || sending.reply().streamingConvoID() == id) return true;
+    // The agent reads its chat's privacy and attachments and adds its answer to it until its run is gone.
+    const AgentRun* run = agent_ ? agent_->agentRun() : nullptr;
+    return run && run->conversationID() == id;
   }
 
   ProviderKind providerKind() const override { return model_ ? model_->models().providerKind() : ProviderKind::ollama; }
@@ -516,6 +520,7 @@ class App::ModelChatsHost final : public ChatsHost {
  private:
   QPointer<AppModel> model_;
   QPointer<LibraryState> library_;
+  QPointer<AgentState> agent_;
 };
 
 // The Library's host on the running app's model, which may go before it: then there is no chat, no model
@@ -744,8 +749,8 @@ std::unique_ptr<LocksHost> App::locksHostOf(AppModel& model, ChatsState& chats) 
   return std::make_unique<ModelLocksHost>(model, chats);
 }
 
-std::unique_ptr<ChatsHost> App::chatsHostOf(AppModel& model, LibraryState& library) {
-  return std::make_unique<ModelChatsHost>(model, library);
+std::unique_ptr<ChatsHost> App::chatsHostOf(AppModel& model, LibraryState& library, AgentState& agent) {
+  return std::make_unique<ModelChatsHost>(model, library, agent);
 }
 
 AppContext App::contextOf(AppModel& model) {
@@ -803,7 +808,7 @@ App::App(AppModel& model)
       agent_(std::make_unique<AgentState>(*agentHost_)),
       documentsHost_(documentsHostOf(model, *library_)),
       documents_(std::make_unique<DocumentsState>(contextOf(model), *documentsHost_)),
-      chatsHost_(chatsHostOf(model, *library_)),
+      chatsHost_(chatsHostOf(model, *library_, *agent_)),
       chats_(std::make_unique<ChatsState>(contextOf(model), *chatsHost_)),
       locksHost_(locksHostOf(model, *chats_)),
       locks_(std::make_unique<LocksState>(contextOf(model), *locksHost_, model.lockCost())),

@@ -103,9 +103,10 @@ class App {
   // What the chat locks reach of `model` and `chats`: the store, the open chats and their save queue, the
   // selection, the send and the lock sheet.
   static std::unique_ptr<LocksHost> locksHostOf(AppModel& model, ChatsState& chats);
-  // What the open chats reach of `model` and `library`: the store, locks, selection, dialogs, send, models
-  // and the Library's sources. Reads as empty and changes nothing after the model went away.
-  static std::unique_ptr<ChatsHost> chatsHostOf(AppModel& model, LibraryState& library);
+  // What the open chats reach of `model`, `library` and `agent`: the store, locks, selection, dialogs, send,
+  // models, the Library's sources and the agent's chat. Reads as empty and changes nothing after the model
+  // went away.
+  static std::unique_ptr<ChatsHost> chatsHostOf(AppModel& model, LibraryState& library, AgentState& agent);
   // What the Library's jobs reach of `model` and `sending`: the chats, providers, privacy check, the
   // composer and the document digests.
   static std::unique_ptr<LibraryHost> libraryHostOf(AppModel& model, SendState& sending);

@@ -12,6 +12,7 @@ class NoLocks final : public ChatLocks {
   const LockRecordMap& lockRecords() const override { return records_; }
   const UuidSet& hiddenIDs() const override { return ids_; }
   const UuidSet& hiddenRevealed() const override { return ids_; }
+  bool worksOn(const Uuid&) const override { return false; }
   Writing writingOf(const Uuid&) const override { return {}; }
   void addSealed(const std::vector<LockedChatHeader>&) override {}
   void forget(const Uuid&) override {}

@@ -52,6 +52,8 @@ class ChatLocks {
   virtual const UuidSet& hiddenIDs() const = 0;
   virtual const UuidSet& hiddenRevealed() const = 0;
 
+  // Whether a lock of chat `id` is being made, sealed or taken off now: the chat must stay in memory.
+  virtual bool worksOn(const sundrelane::Uuid& id) const = 0;
   // How chat `id` is written now.
   virtual Writing writingOf(const sundrelane::Uuid& id) const = 0;
   // The sealed chats read from the store at start join those known (a hidden one among the hidden).

@@ -59,7 +59,8 @@ class ChatsHost {
 
   // Whether a message is on its way to being sent, so that documents read meanwhile wait for it.
   virtual bool sendUnderWay() const = 0;
-  // Whether a send is under way or chat `id`'s answer is still coming, so the chat stays in memory.
+  // Whether a send is under way, chat `id`'s answer is still coming or the agent works in it, so the chat
+  // stays in memory.
   virtual bool answering(const sundrelane::Uuid& id) const = 0;
 
   // The chat's provider kind now.

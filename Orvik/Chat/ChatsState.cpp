@@ -146,7 +146,9 @@ void ChatsState::letGo(const Uuid& id) {
     return;
   const Conversation& chat = conversations_[*position];
   const ChatLocks& locks = host_.locks();
-  if (chat.isIncognito == true || locks.lockRecords().contains(id) || locks.lockedHeaders().contains(id)) return;
+  if (chat.isIncognito == true || locks.lockRecords().contains(id) || locks.lockedHeaders().contains(id) ||
+      locks.worksOn(id))
+    return;
   const auto print = storedPrints_.find(id);
   if (print == storedPrints_.end() || print->second != storedPrint(chat)) return;
   // Its words are all that is kept of it, so they are brought up to date first.

@@ -141,6 +141,9 @@ class LocksState : public QObject, public ChatLocks {
   // Seals every revealed chat again (lockNow); a selected one first hands the selection to the first other
   // listed chat, else the newest listed locked chat, else none.
   void hideRevealedAgain() override;
+  bool worksOn(const sundrelane::Uuid& id) const override {
+    return pendingLocks_.contains(id) || sealing_.contains(id) || unsealing_.contains(id);
+  }
 
   // Seals the unlocked locked chat `id`: its newest copy is written sealed (its key, its hidden flag)
   // through the chat's save queue, and only once that write (and any newer one asked meanwhile) succeeded

@@ -38,11 +38,13 @@ class FakeLocks final : public ChatLocks {
   UuidSet hidden;
   UuidSet revealed;
   std::vector<Uuid> forgotten;
+  UuidSet working;
 
   const LockedHeaderMap& lockedHeaders() const override { return headers; }
   const LockRecordMap& lockRecords() const override { return records; }
   const UuidSet& hiddenIDs() const override { return hidden; }
   const UuidSet& hiddenRevealed() const override { return revealed; }
+  bool worksOn(const Uuid& id) const override { return working.contains(id); }
   Writing writingOf(const Uuid&) const override { return {}; }
   void addSealed(const std::vector<LockedChatHeader>&) override {}
   void forget(const Uuid& id) override { forgotten.push_back(id); }
@@ -576,6 +578,14 @@ TEST_F(SummaryListTest, ListsAndPaletteResultsMatchTheWholeChatsThroughEachChang
   expectSame("answered late");
   EXPECT_EQ(listed->chatInMemory(late), nullptr);
   EXPECT_EQ(listedHost.transcripts->load(late).messages.back().content, "the harbour answer");
+
+  // A chat whose lock is being made when it is left stays in memory for the lock to seal.
+  const Uuid locking = ids[20];
+  open(locking);
+  both([&](ChatsState&, FakeHost& host) { host.chatLocks.working.insert(locking); });
+  open(ids[3]);
+  EXPECT_NE(listed->chatInMemory(locking), nullptr);
+  both([&](ChatsState&, FakeHost& host) { host.chatLocks.working.clear(); });
 
   for (int i = 0; i < 5; ++i) {
     const Uuid id = ids[10 + i * 7];
