@@ -21,7 +21,9 @@ VoiceEngine* loadEngine() {
   // Loaded for good: the engine's objects live as long as the program.
   const QString file = QFile::decodeName(path.c_str());
   QLibrary library(file);
-  const auto entry = reinterpret_cast<VoiceEngineEntry>(library.resolve(voiceEngineEntry));
+  // No path when the program's folder is unknown: nothing is looked for elsewhere.
+  const auto entry =
+      path.empty() ? nullptr : reinterpret_cast<VoiceEngineEntry>(library.resolve(voiceEngineEntry));
   VoiceEngine* engine = entry != nullptr ? entry(voiceEngineVersion) : nullptr;
   if (engine == nullptr) {
     // QLibrary names the last of the file names it tried, which for a missing file is none of ours.

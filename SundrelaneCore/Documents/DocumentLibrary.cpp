@@ -9,6 +9,11 @@
 namespace sundrelane {
 
 const DocumentLibrary* loadDocumentLibrary(const std::filesystem::path& file, std::string& why) {
+  // dlopen takes an empty name for the program itself.
+  if (file.empty()) {
+    why = "the program's folder is unknown";
+    return nullptr;
+  }
   // Loaded for good: its objects may live as long as the program.
   void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {

@@ -9,7 +9,8 @@
 namespace sundrelane::Modules {
 
 // The full path of the library `fileName` for a program in `programFolder`: the build tree's library folder
-// for a program built there, else the installed library folder beside the program's own folder.
+// for a program built there, else the installed library folder beside the program's own folder. Empty when
+// `programFolder` is not a full path.
 std::filesystem::path libraryPath(const std::filesystem::path& programFolder, std::string_view fileName);
 
 // The folder of the running program (empty when the system does not say).

@@ -25,6 +25,16 @@ TEST(DocumentLibrary, IsLoadedOnlyFromTheProgramsOwnFolders) {
   EXPECT_TRUE(installed.ends_with("/orvik/libSundrelaneDocuments.so")) << installed;
 }
 
+// Without the program's folder in full (the system did not say) the library would be looked for from the
+// current folder, where anyone may have put a file of that name: nothing is loaded instead.
+TEST(DocumentLibrary, IsNotLookedForWhenTheProgramsFolderIsUnknown) {
+  for (const std::filesystem::path folder : {"", "bin", "./bin"})
+    EXPECT_EQ(Modules::libraryPath(folder, documentLibraryFileName), std::filesystem::path()) << folder;
+  std::string why;
+  EXPECT_EQ(loadDocumentLibrary(Modules::libraryPath("", documentLibraryFileName), why), nullptr);
+  EXPECT_FALSE(why.empty());
+}
+
 // A file that is missing, is some other library or was built against another seam is refused with its reason,
 // and nothing of it is called.
 TEST(DocumentLibrary, RefusesAMissingForeignOrMismatchedLibrary) {
