@@ -1,14 +1,15 @@
 #include "Browser/WebEngine.hpp"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 
 #include <dlfcn.h>
 
 #include <cstdio>
+#include <filesystem>
+
+#include "Platform/Modules.hpp"
 
 namespace orvik {
 
@@ -19,9 +20,14 @@ bool engineReady = false;
 WebEngine* loadEngine() {
   // A full path, so that dlopen searches nowhere else (not the folders the environment names, nor the
   // current one).
-  const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-  const QByteArray path = QFile::encodeName(webEngineLibraryPath(QFileInfo(program).path()));
-  void* library = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
+  const std::filesystem::path path =
+      sundrelane::Modules::libraryPath(sundrelane::Modules::programFolder(), webEngineFileName);
+  // No path when the program's folder is unknown: dlopen would take an empty name for the program itself.
+  if (path.empty()) {
+    std::fprintf(stderr, "Orvik cannot load its web engine: the program's folder is unknown\n");
+    return nullptr;
+  }
+  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) {
     std::fprintf(stderr, "Orvik cannot load its web engine: %s\n", dlerror());
     return nullptr;
@@ -36,16 +42,6 @@ WebEngine* loadEngine() {
 }
 
 }  // namespace
-
-QString webEngineLibraryPath(const QString& programFolder) {
-  const QString folder = QDir::cleanPath(programFolder);
-  QString built = QDir::cleanPath(QString::fromUtf8(ORVIK_BUILD_FOLDER));
-  if (const QString real = QFileInfo(built).canonicalFilePath(); !real.isEmpty()) built = real;
-  const bool inBuildTree = folder == built || folder.startsWith(built + QLatin1Char('/'));
-  const QString libraries = inBuildTree ? QString::fromUtf8(ORVIK_WEB_ENGINE_BUILT_IN)
-                                        : folder + QLatin1Char('/') + QString::fromUtf8(ORVIK_WEB_ENGINE_FROM_PROGRAM);
-  return QDir::cleanPath(libraries + QStringLiteral("/libOrvikWebEngine.so"));
-}
 
 void initializeWebEngine() {
   // What the engine asks of an application made before it loads (its own initialize() would load it): the

@@ -60,12 +60,11 @@ using WebEngineEntry = WebEngine* (*)();
 void initializeWebEngine();
 bool webEngineReady() noexcept;
 
-// The engine library's full path for a program in `programFolder`: the build tree's library folder for a
-// program built there, else where it is installed beside the program's own folder.
-QString webEngineLibraryPath(const QString& programFolder);
+// The engine library's file name, found where Modules::libraryPath says.
+inline constexpr const char* webEngineFileName = "libOrvikWebEngine.so";
 
-// The engine, its library loaded on the first call. Nothing before initializeWebEngine(), or when the
-// library cannot be loaded (said once on standard error). Main thread only.
+// The engine, its library loaded on the first call from Modules::libraryPath. Nothing before
+// initializeWebEngine(), or when the library cannot be loaded (said once on standard error). Main thread only.
 WebEngine* webEngine();
 
 }  // namespace orvik

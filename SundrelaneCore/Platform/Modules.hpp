@@ -3,9 +3,10 @@
 #include <filesystem>
 #include <string_view>
 
-// Where the libraries the programs load on first use are found (the documents library, the app's voice
-// library): beside the build tree's programs while they run from it, else where they are installed. Each is
-// opened by its full path, so that no folder the environment or the current folder names is ever searched.
+// Where the libraries the programs load on first use are found (the documents library, the app's voice and
+// web engine libraries): beside the build tree's programs while they run from it, else where they are
+// installed. Each is opened by its full path, so that no folder the environment or the current folder names is
+// ever searched.
 namespace sundrelane::Modules {
 
 // The full path of the library `fileName` for a program in `programFolder`: the build tree's library folder

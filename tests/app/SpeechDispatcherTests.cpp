@@ -5,7 +5,12 @@
 #include <QTest>
 #include <QThread>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -24,6 +29,21 @@ namespace {
 
 const fs::path kDaemon = "/usr/bin/speech-dispatcher";
 const fs::path kModules = "/etc/speech-dispatcher/modules";
+// How long the service is given to start and to answer. Its voice list alone, every language in each of its
+// variants, runs to over ten thousand lines and takes it many seconds on a loaded machine: the bound only
+// ends a test that would otherwise wait for ever.
+constexpr int kServiceWait = 60000;
+
+// Whether something listens on the Unix socket at `path`; its file is made a moment before it does.
+bool accepts(const fs::path& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  const int client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const bool connected = ::connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  ::close(client);
+  return connected;
+}
 
 // A speech-dispatcher of the test's own, with the espeak-ng module and ALSA's null device for output, so
 // that it reads without a sound server or a sound card; its clients find it through SPEECHD_ADDRESS.
@@ -48,13 +68,21 @@ class PrivateSpeechDispatcher : public ::testing::Test {
   fs::path socket() const { return dir / "speechd.sock"; }
 
   void startDaemon() {
+    // The daemon and its module inherit nothing of the test's but their standard streams. The synthesiser's
+    // own attempt to start the service runs on another thread, through a pipe made without close-on-exec;
+    // inherited, that pipe would stay open until the daemon stops, and the attempt, with every voice list
+    // after it, would wait for it as long.
+    daemon.setChildProcessModifier([] { close_range(3, ~0U, CLOSE_RANGE_CLOEXEC); });
     daemon.start(QString::fromStdString(kDaemon.string()),
                  {"--run-single", "--communication-method", "unix_socket", "--socket-path",
                   QString::fromStdString(socket().string()), "--config-dir", QString::fromStdString((dir / "conf").string()),
                   "--log-dir", QString::fromStdString(dir.path().string()), "--pid-file",
                   QString::fromStdString((dir / "pid").string()), "--timeout", "0"});
     ASSERT_TRUE(daemon.waitForStarted());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(socket()); }, 10000));
+    // Ready once it answers on its socket; a daemon that ended instead says why.
+    const bool answered = QTest::qWaitFor(
+        [&] { return daemon.state() == QProcess::NotRunning || accepts(socket()); }, kServiceWait);
+    ASSERT_TRUE(answered && daemon.state() == QProcess::Running) << daemon.readAllStandardError().toStdString();
   }
 
   void stopDaemon() {
@@ -87,11 +115,11 @@ TEST_F(PrivateSpeechDispatcher, TheEndsOfTheUtterancesArriveOnTheMainThreadInThe
     ASSERT_TRUE(id.has_value());
     said.push_back(*id);
   }
-  ASSERT_TRUE(QTest::qWaitFor([&] { return ended.size() >= said.size(); }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ended.size() >= said.size(); }, kServiceWait));
   EXPECT_EQ(ended, said);
 
   // The voice list arrives later, without holding up the main thread.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !synthesiser->voices().empty(); }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !synthesiser->voices().empty(); }, kServiceWait));
   const std::vector<SystemVoice>& voices = synthesiser->voices();
   EXPECT_NE(std::find(voices.begin(), voices.end(), SystemVoice{"English (America)", "en-US", "none"}), voices.end());
 }
@@ -106,7 +134,7 @@ TEST_F(PrivateSpeechDispatcher, TheVoicesAskedForBeforeAnythingIsReadArriveAndAr
     told = true;
   };
   EXPECT_TRUE(synthesiser->voices().empty());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return told; }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return told; }, kServiceWait));
   EXPECT_FALSE(synthesiser->voices().empty());
 }
 
@@ -115,7 +143,7 @@ TEST_F(PrivateSpeechDispatcher, TheSpeakerFallsSilentOnceWhenItsLastSentenceIsRe
   std::vector<bool> changes;  // isSpeaking at each change
   speaker.onChange = [&] { changes.push_back(speaker.isSpeaking()); };
   ASSERT_TRUE(speaker.speak("One sentence. Then another. And a last one."));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !speaker.isSpeaking(); }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !speaker.isSpeaking(); }, kServiceWait));
   // A moment more for any late notice, which must change nothing.
   QTest::qWait(200);
   EXPECT_EQ(changes, (std::vector<bool>{true, false}));
@@ -134,13 +162,13 @@ TEST_F(PrivateSpeechDispatcher, AServiceThatWasRestartedIsReachedAgain) {
   std::vector<Synthesiser::ID> ended;
   synthesiser->ended = [&ended](Synthesiser::ID id) { ended.push_back(id); };
   ASSERT_TRUE(synthesiser->say({"Before.", std::nullopt, 0}).has_value());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return ended.size() == 1; }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ended.size() == 1; }, kServiceWait));
 
   stopDaemon();
   startDaemon();
   const auto after = synthesiser->say({"After.", "English (America)", 50});
   ASSERT_TRUE(after.has_value());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return ended.size() == 2; }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ended.size() == 2; }, kServiceWait));
   EXPECT_EQ(ended.back(), *after);
 }
 
@@ -159,7 +187,7 @@ TEST_F(PrivateSpeechDispatcher, AVoiceListThatCouldNotBeHadIsAskedForAgainWhenSh
         synthesiser->askForVoicesAgain();
         return told;
       },
-      20000));
+      kServiceWait));
   EXPECT_FALSE(synthesiser->voices().empty());
 }
 

@@ -4,6 +4,8 @@
 #include <QElapsedTimer>
 #include <QQuickWindow>
 #include <QWindow>
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qwindowsysteminterface.h>
 
 #include "App/App.hpp"
 #include "App/Hotkeys.hpp"
@@ -558,16 +560,36 @@ TEST_F(StartupTest, OneMissingSectionIsNamedAlone) {
 
 // ---- Hot-key presses ----
 
+namespace {
+
+// Puts the application in `state`, as the desktop does when another program or this one takes the focus,
+// after whatever the window system has queued: a window an earlier test showed in this program may have
+// left it active.
+void putApplication(Qt::ApplicationState state) {
+  QWindowSystemInterface::flushWindowSystemEvents();
+  QGuiApplicationPrivate::setApplicationState(state);
+}
+
+}  // namespace
+
+// The global shortcut brings the window forward while another program is in front, asking for dictation when
+// that is its action, and hides every window while the app is.
 TEST_F(StartupTest, TheGlobalShortcutBringsTheWindowForwardAndAsksForDictation) {
   auto model = construct();  // first run: the seeded shortcut dictates
   App& app = appOf(model);
   QWindow window;
+  putApplication(Qt::ApplicationInactive);
   answerHotkey(app, &window, AppModel::globalHotkeyID);
   EXPECT_TRUE(window.isVisible());
   EXPECT_EQ(app.voice().dictationRequestToken(), 1);
 
+  putApplication(Qt::ApplicationActive);
+  answerHotkey(app, &window, AppModel::globalHotkeyID);
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(app.voice().dictationRequestToken(), 1);
+
   model->preferences().setGlobalShortcutAction(GlobalShortcutAction::front);
-  window.hide();
+  putApplication(Qt::ApplicationInactive);
   answerHotkey(app, &window, AppModel::globalHotkeyID);
   EXPECT_TRUE(window.isVisible());
   EXPECT_EQ(app.voice().dictationRequestToken(), 1);

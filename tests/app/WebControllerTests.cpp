@@ -2,8 +2,6 @@
 // loads an address, and what it tells the user. The view's reports are played by the test.
 #include <gtest/gtest.h>
 #include <QCoroTask>
-#include <QDir>
-#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 #include <filesystem>
@@ -17,6 +15,7 @@
 #include "Browser/WebController.hpp"
 #include "Browser/WebEngine.hpp"
 #include "FakeTimers.hpp"
+#include "Platform/Modules.hpp"
 #include "Platform/NetworkGate.hpp"
 #include "support/TempDir.hpp"
 #include "Rules/ContentRule.hpp"
@@ -32,6 +31,7 @@ using sundrelane::VPNStatus;
 using sundrelane::web::BrowserSettings;
 using sundrelane::web::RuleDecision;
 using sundrelane::web::RuleMatcher;
+namespace Modules = sundrelane::Modules;
 
 const std::string gateSentence(NetworkGate::explanation);
 // Stands for whatever sentence the navigation policy gives.
@@ -154,16 +154,19 @@ TEST(WebControllerLoading, WithoutItsEngineThePageSaysSoAndNothingIsLoaded) {
 }
 
 // The engine library is opened by its full path, so no folder the environment or the current folder names is
-// searched: the build tree's library folder for a program built there, else where it is installed.
+// searched: the build tree's library folder for a program built there, else where it is installed; and nowhere
+// when the program's folder is not known in full.
 TEST(WebEngineLibrary, IsLoadedOnlyFromTheProgramsOwnFolders) {
-  const QString built = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("somewhere"));
-  const QString fromBuildTree = webEngineLibraryPath(built);
-  const QString installed = webEngineLibraryPath(QStringLiteral("/opt/orvik/bin"));
-  EXPECT_TRUE(QFileInfo(fromBuildTree).isAbsolute());
-  EXPECT_EQ(fromBuildTree, webEngineLibraryPath(QCoreApplication::applicationDirPath()));
-  EXPECT_TRUE(fromBuildTree.endsWith(QStringLiteral("/lib/orvik/libOrvikWebEngine.so"))) << fromBuildTree.toStdString();
-  EXPECT_TRUE(installed.startsWith(QStringLiteral("/opt/orvik/"))) << installed.toStdString();
-  EXPECT_TRUE(installed.endsWith(QStringLiteral("/orvik/libOrvikWebEngine.so"))) << installed.toStdString();
+  const std::filesystem::path programFolder = Modules::programFolder();
+  const std::filesystem::path fromBuildTree = Modules::libraryPath(programFolder / "somewhere", webEngineFileName);
+  const std::string installed = Modules::libraryPath("/opt/orvik/bin", webEngineFileName).string();
+  EXPECT_TRUE(fromBuildTree.is_absolute()) << fromBuildTree;
+  EXPECT_EQ(fromBuildTree, Modules::libraryPath(programFolder, webEngineFileName));
+  EXPECT_TRUE(fromBuildTree.string().ends_with("/lib/orvik/libOrvikWebEngine.so")) << fromBuildTree;
+  EXPECT_TRUE(installed.starts_with("/opt/orvik/")) << installed;
+  EXPECT_TRUE(installed.ends_with("/orvik/libOrvikWebEngine.so")) << installed;
+  for (const std::filesystem::path folder : {"", ".", "bin", "./bin"})
+    EXPECT_EQ(Modules::libraryPath(folder, webEngineFileName), std::filesystem::path()) << folder;
 }
 
 TEST(WebControllerData, WithoutItsEngineClearingRemovesTheSignInsKeptOnDisk) {
