@@ -4,6 +4,7 @@
 #include <QCoroTimer>
 #include <QLocale>
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <coroutine>
@@ -702,26 +703,27 @@ bool ChatsState::updateChatWords() {
 QCoro::Task<> ChatsState::makeChatWords(std::vector<Conversation> chats, std::vector<Uuid> unread) {
   makingWords_ = true;
   QPointer<ChatsState> self(this);
-  // The chats not in memory are read one at a time and let go once their words are made.
+  // The chats not in memory are read, each let go once its words are made, on the pool's free threads
+  // beside this one: loads of the store run side by side.
   auto making = onPool([chats = std::move(chats), unread = std::move(unread), store = host_.store()] {
-    std::vector<ChatWordIndex::Entry> made;
-    made.reserve(chats.size() + unread.size());
+    std::vector<ChatWordIndex::Entry> made = QtConcurrent::blockingMapped<std::vector<ChatWordIndex::Entry>>(
+        unread, [store](const Uuid& id) {
+          std::optional<Conversation> stored;
+          try {
+            if (store) stored = store->load(id);
+          } catch (const std::bad_alloc&) {
+            throw;
+          } catch (...) {
+          }
+          // A chat that cannot be read has no words but its title: it is still listed, and found by it.
+          if (!stored) {
+            stored.emplace();
+            stored->id = id;
+          }
+          return ChatWordIndex::made(*stored);
+        });
+    made.reserve(made.size() + chats.size());
     for (const Conversation& chat : chats) made.push_back(ChatWordIndex::made(chat));
-    for (const Uuid& id : unread) {
-      std::optional<Conversation> stored;
-      try {
-        if (store) stored = store->load(id);
-      } catch (const std::bad_alloc&) {
-        throw;
-      } catch (...) {
-      }
-      // A chat that cannot be read has no words but its title: it is still listed, and found by it.
-      if (!stored) {
-        stored.emplace();
-        stored->id = id;
-      }
-      made.push_back(ChatWordIndex::made(*stored));
-    }
     return made;
   });
   auto made = co_await making;
