@@ -4,6 +4,8 @@
 #include <QCoroTimer>
 #include <QLocale>
 #include <QPointer>
+#include <QThread>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
@@ -64,6 +66,17 @@ std::uint64_t storedPrint(const Conversation& chat) {
   kept.erase("updatedAt");
   kept.erase("formatVersion");
   return std::hash<std::string>{}(kept.dump());
+}
+
+// The threads that read the chats' words at start beside the job's own: half the processor's threads in
+// all, so the window's thread and the rest of the start keep theirs.
+QThreadPool& wordReaders() {
+  static QThreadPool* pool = [] {
+    auto* made = new QThreadPool();
+    made->setMaxThreadCount(std::max(1, QThread::idealThreadCount() / 2 - 1));
+    return made;
+  }();
+  return *pool;
 }
 
 // `count` with the digit grouping of the user's locale.
@@ -703,27 +716,37 @@ bool ChatsState::updateChatWords() {
 QCoro::Task<> ChatsState::makeChatWords(std::vector<Conversation> chats, std::vector<Uuid> unread) {
   makingWords_ = true;
   QPointer<ChatsState> self(this);
-  // The chats not in memory are read, each let go once its words are made, on the pool's free threads
-  // beside this one: loads of the store run side by side.
   auto making = onPool([chats = std::move(chats), unread = std::move(unread), store = host_.store()] {
-    std::vector<ChatWordIndex::Entry> made = QtConcurrent::blockingMapped<std::vector<ChatWordIndex::Entry>>(
-        unread, [store](const Uuid& id) {
-          std::optional<Conversation> stored;
-          try {
-            if (store) stored = store->load(id);
-          } catch (const std::bad_alloc&) {
-            throw;
-          } catch (...) {
-          }
-          // A chat that cannot be read has no words but its title: it is still listed, and found by it.
-          if (!stored) {
-            stored.emplace();
-            stored->id = id;
-          }
-          return ChatWordIndex::made(*stored);
-        });
-    made.reserve(made.size() + chats.size());
+    std::vector<ChatWordIndex::Entry> made;
+    made.reserve(chats.size() + unread.size());
     for (const Conversation& chat : chats) made.push_back(ChatWordIndex::made(chat));
+    const auto wordsOf = [store](const Uuid& id) {
+      std::optional<Conversation> stored;
+      try {
+        if (store) stored = store->load(id);
+      } catch (const std::bad_alloc&) {
+        throw;
+      } catch (...) {
+      }
+      // A chat that cannot be read has no words but its title: it is still listed, and found by it.
+      if (!stored) {
+        stored.emplace();
+        stored->id = id;
+      }
+      return ChatWordIndex::made(*stored);
+    };
+    // The chats not in memory are read side by side (loads of the store do not wait for each other), each
+    // let go once its words are made, a batch at a time. The words are kept as copies made here: what the
+    // readers made goes back to their threads' heaps, to be used again by the next batch, and no kept word
+    // holds a page of those heaps once they are done.
+    constexpr std::size_t kBatch = 256;
+    for (std::size_t from = 0; from < unread.size(); from += kBatch) {
+      const std::vector<Uuid> batch(unread.begin() + static_cast<std::ptrdiff_t>(from),
+                                    unread.begin() + static_cast<std::ptrdiff_t>(std::min(unread.size(), from + kBatch)));
+      for (const ChatWordIndex::Entry& entry :
+           QtConcurrent::blockingMapped<std::vector<ChatWordIndex::Entry>>(&wordReaders(), batch, wordsOf))
+        made.push_back({entry.fingerprint, entry.words, std::make_shared<const std::string>(*entry.paletteWords)});
+    }
     return made;
   });
   auto made = co_await making;
