@@ -246,20 +246,29 @@ QCoro::Task<JobResult<std::optional<Conversation>>> ChatsState::readChat(Uuid id
   co_return Read(*chatInMemory(id));
 }
 
-QCoro::Task<> ChatsState::openChat(Uuid id) {
+QCoro::Task<> ChatsState::openChat(Uuid id) { return open(id, true); }
+
+QCoro::Task<> ChatsState::selectChat(std::optional<Uuid> id) { return open(id, false); }
+
+QCoro::Task<> ChatsState::open(std::optional<Uuid> id, bool showChats) {
   const std::uint64_t opening = ++openings_;
-  if (!chatInMemory(id) && listedChat(id)) {
+  if (id && !chatInMemory(*id) && listedChat(*id)) {
     QPointer<ChatsState> self(this);
-    auto reading = readChat(id);
+    auto reading = readChat(*id);
     const auto read = co_await reading;
-    if (!self || openings_ != opening) co_return;
+    if (!self) co_return;
+    if (openings_ != opening) {
+      // Read for nothing: it goes again, unless something else has come to keep it meanwhile.
+      letGo(*id);
+      co_return;
+    }
     if (!read) {
       context_.report("Couldn’t open the chat: " + read.error().sentence());
       co_return;
     }
     if (!read.value()) co_return;
   }
-  host_.showChats();
+  if (showChats) host_.showChats();
   host_.select(id);
 }
 
@@ -465,10 +474,15 @@ QCoro::Task<> ChatsState::deleteConversation(Uuid id) {
   }
   ChatLocks& locks = host_.locks();
   locks.forget(id);
-  if (host_.selectedID() == id)
-    host_.select(ChatList::selectionAfterDeletion(listed_, locks.hiddenIDs(), locks.hiddenRevealed(),
-                                                   locks.lockedHeaders()));
-  if (listed_.empty() && locks.lockedHeaders().empty()) newConversation(false);
+  if (host_.selectedID() == id) {
+    QCoro::Task<> opening = selectChat(
+        ChatList::selectionAfterDeletion(listed_, locks.hiddenIDs(), locks.hiddenRevealed(), locks.lockedHeaders()));
+    co_await opening;
+    if (!self) co_return;
+    // The next chat could not be read: none is open rather than the one deleted.
+    if (host_.selectedID() == id) host_.select(std::nullopt);
+  }
+  if (listed_.empty() && host_.locks().lockedHeaders().empty()) newConversation(false);
 }
 
 QCoro::Task<> ChatsState::setIncognito(bool on) {
@@ -583,7 +597,15 @@ void ChatsState::selectionChanged() {
   const auto selected = host_.selectedID();
   if (openID_ && openID_ != selected) letGo(*openID_);
   openID_ = selected;
-  if (selected && !chatInMemory(*selected) && listedChat(*selected)) loadedChat(*selected);
+  if (selected && !chatInMemory(*selected) && listedChat(*selected)) readOpened(*selected);
+}
+
+QCoro::Task<> ChatsState::readOpened(Uuid id) {
+  QPointer<ChatsState> self(this);
+  auto reading = readChat(id);
+  co_await reading;
+  // Left before it was read: it goes again (letGo keeps the open chat).
+  if (self) letGo(id);
 }
 
 void ChatsState::lockStateChanged() { dropLists(); }
