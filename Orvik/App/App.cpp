@@ -283,6 +283,10 @@ class App::ModelLocksHost final : public LocksHost {
   const Conversation* openChat(const Uuid& id) const override {
     return chats_.chatInMemory(id);
   }
+  QCoro::Task<> readChat(Uuid id) override {
+    QCoro::Task<std::optional<Conversation>> reading = chats_.loadedChat(id);
+    co_await reading;
+  }
   void addOpened(Conversation chat) override {
     if (openChat(chat.id)) return;
     chats_.modifyConversations([&](auto& list) { list.insert(list.begin(), std::move(chat)); });
