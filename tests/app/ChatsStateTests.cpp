@@ -436,12 +436,13 @@ TEST_F(ChatsStateTest, AChatOpenedFromItsFileShowsOnlyOnceReadTheNewestOpeningWi
   EXPECT_EQ(host.selected, ids[2]);
   EXPECT_EQ(chats.chatInMemory(ids[3]), nullptr);
 
-  // So does a chat selected directly and left before it was read.
+  // So does a chat selected directly and left before it was read (the chat left for it is read again).
   kept.clear();
   host.select(ids[3]);
   host.select(ids[2]);
-  ASSERT_TRUE(waitUntil([&] { return kept.count() == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return kept.count() == 2; }));
   EXPECT_EQ(chats.chatInMemory(ids[3]), nullptr);
+  EXPECT_NE(chats.chatInMemory(ids[2]), nullptr);
 
   std::ofstream(host.transcripts->fileOf(ids[4]), std::ios::binary | std::ios::trunc) << "not a chat";
   shown.clear();
