@@ -283,6 +283,10 @@ class App::ModelLocksHost final : public LocksHost {
   const Conversation* openChat(const Uuid& id) const override {
     return chats_.chatInMemory(id);
   }
+  QCoro::Task<> readChat(Uuid id) override {
+    QCoro::Task<std::optional<Conversation>> reading = chats_.loadedChat(id);
+    co_await reading;
+  }
   void addOpened(Conversation chat) override {
     if (openChat(chat.id)) return;
     chats_.modifyConversations([&](auto& list) { list.insert(list.begin(), std::move(chat)); });
@@ -494,7 +498,9 @@ class App::ModelChatsHost final : public ChatsHost {
     if (sending.sendUnderWay() || sending.reply().streamingConvoID() == id) return true;
     // The agent reads its chat's privacy and attachments and adds its answer to it until its run is gone.
     const AgentRun* run = agent_ ? agent_->agentRun() : nullptr;
-    return run && run->conversationID() == id;
+    if (run && run->conversationID() == id) return true;
+    // A Library save digests the chat's documents onto it and then reads it again.
+    return library_ && library_->worksOnChat(id);
   }
 
   ProviderKind providerKind() const override { return model_ ? model_->models().providerKind() : ProviderKind::ollama; }

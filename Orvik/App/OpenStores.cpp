@@ -184,7 +184,7 @@ void StoreOpening::showStoredChats(StoredChats stored) {
     launch = model.chats().listedChats().front().id;
   else if (shownLocked != headers.end())
     launch = shownLocked->first;
-  model.setSelectedID(launch);
+  model.chats().selectChat(launch);
   // The assistant page opens on a conversation without messages, not on the newest one.
   if (model.preferences().openingPage() == OpeningPage::orvikAI) model.chats().newConversation(false);
   if (model.chats().listedChats().empty() && shownLocked == headers.end()) model.chats().newConversation(false);

@@ -72,8 +72,7 @@ void AppModel::returnToChat() {
   if (!canReturnToChat()) return;
   const Uuid chat = *pageOpenedFromChat_;
   setPageOpenedFromChat(std::nullopt);
-  setSidebarMode(SidebarMode::chats);
-  setSelectedID(chat);
+  chats().openChat(chat);
   raiseComposerFocusToken();
 }
 

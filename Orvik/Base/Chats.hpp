@@ -76,6 +76,8 @@ class Chats {
   // stays shown, so the screen switches once, to the whole chat; a later opening or change of the open chat
   // drops the read. A chat that cannot be read is reported and the open chat stays.
   virtual QCoro::Task<> openChat(sundrelane::Uuid id) = 0;
+  // Opens chat `id` as openChat does, or no chat, on whichever page is shown.
+  virtual QCoro::Task<> selectChat(std::optional<sundrelane::Uuid> id) = 0;
 
   // -- Chat operations --
 

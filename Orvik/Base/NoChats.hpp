@@ -31,6 +31,7 @@ class NoChats : public Chats {
     return nullptr;
   }
   QCoro::Task<> openChat(sundrelane::Uuid) override { co_return; }
+  QCoro::Task<> selectChat(std::optional<sundrelane::Uuid>) override { co_return; }
   QCoro::Task<std::optional<sundrelane::Conversation>> loadedChat(sundrelane::Uuid id) override {
     const sundrelane::Conversation* chat = chatInMemory(id);
     co_return chat ? std::optional(*chat) : std::nullopt;

@@ -4,6 +4,9 @@
 #include <QCoroTimer>
 #include <QLocale>
 #include <QPointer>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <coroutine>
@@ -63,6 +66,17 @@ std::uint64_t storedPrint(const Conversation& chat) {
   kept.erase("updatedAt");
   kept.erase("formatVersion");
   return std::hash<std::string>{}(kept.dump());
+}
+
+// The threads that read the chats' words at start beside the job's own: half the processor's threads in
+// all, so the window's thread and the rest of the start keep theirs.
+QThreadPool& wordReaders() {
+  static QThreadPool* pool = [] {
+    auto* made = new QThreadPool();
+    made->setMaxThreadCount(std::max(1, QThread::idealThreadCount() / 2 - 1));
+    return made;
+  }();
+  return *pool;
 }
 
 // `count` with the digit grouping of the user's locale.
@@ -232,20 +246,29 @@ QCoro::Task<JobResult<std::optional<Conversation>>> ChatsState::readChat(Uuid id
   co_return Read(*chatInMemory(id));
 }
 
-QCoro::Task<> ChatsState::openChat(Uuid id) {
+QCoro::Task<> ChatsState::openChat(Uuid id) { return open(id, true); }
+
+QCoro::Task<> ChatsState::selectChat(std::optional<Uuid> id) { return open(id, false); }
+
+QCoro::Task<> ChatsState::open(std::optional<Uuid> id, bool showChats) {
   const std::uint64_t opening = ++openings_;
-  if (!chatInMemory(id) && listedChat(id)) {
+  if (id && !chatInMemory(*id) && listedChat(*id)) {
     QPointer<ChatsState> self(this);
-    auto reading = readChat(id);
+    auto reading = readChat(*id);
     const auto read = co_await reading;
-    if (!self || openings_ != opening) co_return;
+    if (!self) co_return;
+    if (openings_ != opening) {
+      // Read for nothing: it goes again, unless something else has come to keep it meanwhile.
+      letGo(*id);
+      co_return;
+    }
     if (!read) {
       context_.report("Couldn’t open the chat: " + read.error().sentence());
       co_return;
     }
     if (!read.value()) co_return;
   }
-  host_.showChats();
+  if (showChats) host_.showChats();
   host_.select(id);
 }
 
@@ -451,10 +474,15 @@ QCoro::Task<> ChatsState::deleteConversation(Uuid id) {
   }
   ChatLocks& locks = host_.locks();
   locks.forget(id);
-  if (host_.selectedID() == id)
-    host_.select(ChatList::selectionAfterDeletion(listed_, locks.hiddenIDs(), locks.hiddenRevealed(),
-                                                   locks.lockedHeaders()));
-  if (listed_.empty() && locks.lockedHeaders().empty()) newConversation(false);
+  if (host_.selectedID() == id) {
+    QCoro::Task<> opening = selectChat(
+        ChatList::selectionAfterDeletion(listed_, locks.hiddenIDs(), locks.hiddenRevealed(), locks.lockedHeaders()));
+    co_await opening;
+    if (!self) co_return;
+    // The next chat could not be read: none is open rather than the one deleted.
+    if (host_.selectedID() == id) host_.select(std::nullopt);
+  }
+  if (listed_.empty() && host_.locks().lockedHeaders().empty()) newConversation(false);
 }
 
 QCoro::Task<> ChatsState::setIncognito(bool on) {
@@ -569,7 +597,15 @@ void ChatsState::selectionChanged() {
   const auto selected = host_.selectedID();
   if (openID_ && openID_ != selected) letGo(*openID_);
   openID_ = selected;
-  if (selected && !chatInMemory(*selected) && listedChat(*selected)) loadedChat(*selected);
+  if (selected && !chatInMemory(*selected) && listedChat(*selected)) readOpened(*selected);
+}
+
+QCoro::Task<> ChatsState::readOpened(Uuid id) {
+  QPointer<ChatsState> self(this);
+  auto reading = readChat(id);
+  co_await reading;
+  // Left before it was read: it goes again (letGo keeps the open chat).
+  if (self) letGo(id);
 }
 
 void ChatsState::lockStateChanged() { dropLists(); }
@@ -702,12 +738,11 @@ bool ChatsState::updateChatWords() {
 QCoro::Task<> ChatsState::makeChatWords(std::vector<Conversation> chats, std::vector<Uuid> unread) {
   makingWords_ = true;
   QPointer<ChatsState> self(this);
-  // The chats not in memory are read one at a time and let go once their words are made.
   auto making = onPool([chats = std::move(chats), unread = std::move(unread), store = host_.store()] {
     std::vector<ChatWordIndex::Entry> made;
     made.reserve(chats.size() + unread.size());
     for (const Conversation& chat : chats) made.push_back(ChatWordIndex::made(chat));
-    for (const Uuid& id : unread) {
+    const auto wordsOf = [store](const Uuid& id) {
       std::optional<Conversation> stored;
       try {
         if (store) stored = store->load(id);
@@ -720,7 +755,19 @@ QCoro::Task<> ChatsState::makeChatWords(std::vector<Conversation> chats, std::ve
         stored.emplace();
         stored->id = id;
       }
-      made.push_back(ChatWordIndex::made(*stored));
+      return ChatWordIndex::made(*stored);
+    };
+    // The chats not in memory are read side by side (loads of the store do not wait for each other), each
+    // let go once its words are made, a batch at a time. The words are kept as copies made here: what the
+    // readers made goes back to their threads' heaps, to be used again by the next batch, and no kept word
+    // holds a page of those heaps once they are done.
+    constexpr std::size_t kBatch = 256;
+    for (std::size_t from = 0; from < unread.size(); from += kBatch) {
+      const std::vector<Uuid> batch(unread.begin() + static_cast<std::ptrdiff_t>(from),
+                                    unread.begin() + static_cast<std::ptrdiff_t>(std::min(unread.size(), from + kBatch)));
+      for (const ChatWordIndex::Entry& entry :
+           QtConcurrent::blockingMapped<std::vector<ChatWordIndex::Entry>>(&wordReaders(), batch, wordsOf))
+        made.push_back({entry.fingerprint, entry.words, std::make_shared<const std::string>(*entry.paletteWords)});
     }
     return made;
   });

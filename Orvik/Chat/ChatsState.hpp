@@ -73,6 +73,7 @@ class ChatsState final : public QObject, public Chats {
   QCoro::Task<std::optional<sundrelane::Conversation>> changeChat(
       sundrelane::Uuid id, std::function<bool(sundrelane::Conversation&)> change) override;
   QCoro::Task<> openChat(sundrelane::Uuid id) override;
+  QCoro::Task<> selectChat(std::optional<sundrelane::Uuid> id) override;
   // The chat whose id is the open chat's, or nullptr; valid until the chat list next changes.
   const sundrelane::Conversation* selectedChat() const;
   std::optional<sundrelane::Conversation> selectedConversation() const;
@@ -230,6 +231,10 @@ class ChatsState final : public QObject, public Chats {
   QCoro::Task<std::optional<std::string>> removeChatFile(std::shared_ptr<sundrelane::TranscriptStore> store,
                                                          sundrelane::Uuid id);
   std::optional<std::size_t> selectedIndex() const;
+  // Reads the open chat `id` into memory, and lets it go again when it was left before the read ended.
+  QCoro::Task<> readOpened(sundrelane::Uuid id);
+  // openChat and selectChat: the chats page is shown with the chat when `showChats`.
+  QCoro::Task<> open(std::optional<sundrelane::Uuid> id, bool showChats);
   // loadedChat, with the reason when the chat's file could not be read.
   QCoro::Task<JobResult<std::optional<sundrelane::Conversation>>> readChat(sundrelane::Uuid id);
   std::optional<std::size_t> positionOf(const sundrelane::Uuid& id) const;

@@ -2,6 +2,7 @@
 // writing of the reviewed changes with their undo, the Library's model, and the page selectors that match
 // a chat's words to pages.
 #include <QPointer>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <set>
@@ -178,6 +179,10 @@ void LibraryState::saveToKnowledgeBase() {
 
 QCoro::Task<> LibraryState::startSave(Conversation chat) {
   QPointer<LibraryState> self(this);
+  jobChats_.insert(chat.id);
+  const auto ended = qScopeGuard([self, id = chat.id] {
+    if (self) self->jobChats_.erase(self->jobChats_.find(id));
+  });
   const std::stop_token stop = kbTask_.restart();
   auto inputs = std::make_shared<SaveInputs>();
   QCoro::Task<LibraryHost::ModelChoice> making = libraryModel();

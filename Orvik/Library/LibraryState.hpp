@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,9 @@ class LibraryState : public QObject {
   // job runs in the background.
   const KBJobState& kbJob() const noexcept { return kbJob_; }
   void setKbJob(KBJobState job);
+  // Whether a save job works on chat `id`: the chat must stay in memory meanwhile, so that the digests of
+  // its documents land on it and the job goes on from the chat as they left it.
+  bool worksOnChat(const sundrelane::Uuid& id) const { return jobChats_.contains(id); }
   Q_SIGNAL void kbJobChanged();
 
   // ---- Sections ----
@@ -429,6 +433,8 @@ class LibraryState : public QObject {
   KBJobState kbJob_;
   // The one Library job's task: starting a job or cancelling stops the one before.
   TaskSlot kbTask_;
+  // The chats of the save jobs not yet ended, a stopped one's included.
+  std::multiset<sundrelane::Uuid> jobChats_;
   // The save whose record lastApplied holds: an undo clears the record only if it is still that save's.
   std::uint64_t appliedSerial_ = 0;
   std::uint64_t nextSaveSerial_ = 0;

@@ -27,6 +27,8 @@ class LocksHost {
   virtual std::shared_ptr<sundrelane::TranscriptStore> store() const = 0;
   // The open chat `id`, or nullptr; valid until the open chats next change.
   virtual const sundrelane::Conversation* openChat(const sundrelane::Uuid& id) const = 0;
+  // Reads chat `id` into memory when it is listed but not there (Chats::loadedChat).
+  virtual QCoro::Task<> readChat(sundrelane::Uuid id) = 0;
   // Puts `chat`, just opened, first among the open chats, unless it is open already.
   virtual void addOpened(sundrelane::Conversation chat) = 0;
   // Chat `id`, just sealed, leaves memory: its conversation and the reasoning kept with its answers.

@@ -208,6 +208,13 @@ void LocksState::passLockTurn() {
 QCoro::Task<bool> LocksState::lockChat(Uuid id, std::string password, bool hide) {
   const auto typed = heldSecret(password);
   if (!host_.store()) co_return false;
+  QPointer<LocksState> self(this);
+  if (!host_.openChat(id)) {
+    // A chat listed but not in memory is read first; the pending lock keeps it there from then on.
+    QCoro::Task<> reading = host_.readChat(id);
+    co_await reading;
+    if (!self || !host_.store()) co_return false;
+  }
   const Conversation* asked = host_.openChat(id);
   if (!asked) co_return false;
   if (asked->isIncognito == true) {
@@ -219,7 +226,6 @@ QCoro::Task<bool> LocksState::lockChat(Uuid id, std::string password, bool hide)
     co_return false;
   }
 
-  QPointer<LocksState> self(this);
   // Registered before the wait for the turn, so that Cancel reaches a lock still waiting too.
   const std::uint64_t serial = ++lockSerial_;
   pendingLocks_[id] = serial;

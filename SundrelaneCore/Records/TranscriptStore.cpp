@@ -433,6 +433,12 @@ void TranscriptStore::save(const Conversation& conversation) {
 }
 
 Conversation TranscriptStore::load(const Uuid& id) {
+  // Reading and opening the file touch only the constant folder and box, and a write replaces the file
+  // whole, so loads run beside each other and beside any other operation: each reads the file as it was
+  // when opened. Only a locked chat, which the store remembers, is read again inside the store's turn, so
+  // a lock taken off meanwhile is not remembered again.
+  const nlohmann::json document = openDocument(id);
+  if (!isLockedDocument(document)) return conversationFrom(document);
   std::lock_guard lock(mutex_);
   return loadOpen(id);
 }

@@ -49,7 +49,8 @@ namespace sundrelane {
 // never replaced by an open one, and a file written by a newer version is never replaced at all.
 //
 // Thread rule: any thread. One instance runs one operation at a time (one mutex; callers wait their
-// turn), so a save and a listing never overlap. A save writes the conversation its caller passed, a value
+// turn), so a save and a listing never overlap; only `load` of an open chat takes no turn, and reads the
+// file as it was when opened, the one before a write that runs beside it or the one after. A save writes the conversation its caller passed, a value
 // made before the call waited for the lock: saves of one chat are written in the order they take the
 // lock, not the order their values were made, so callers must not race two saves of the same chat (the
 // app model serialises them). Nothing orders it with a second store on the same folder or with other

@@ -436,6 +436,29 @@ TEST_F(AppWiringTest, APageOpenedFromALinkShowsInTheLibraryAndKeepsTheChatForThe
   EXPECT_EQ(model->pageOpenedFromChat(), std::nullopt);
 }
 
+TEST_F(AppWiringTest, TheWayBackToAChatNotInMemoryShowsItOnceRead) {
+  const auto store = openStore();
+  const Conversation soil = chatWith({user("Compost?")}, "Soil"), other = chatWith({user("Tulips?")}, "Bulbs");
+  store->save(soil);
+  store->save(other);
+  std::vector<ChatSummary> summaries;
+  for (const StoredChatSummary& chat : store->listSummaries()) summaries.push_back(*chat.summary());
+  model->chats().listStored(std::move(summaries), store->load(other.id));
+  model->setSelectedID(other.id);
+  model->setSidebarMode(SidebarMode::wiki);
+  model->setPageOpenedFromChat(soil.id);
+  ASSERT_EQ(model->chats().chatInMemory(soil.id), nullptr);
+  // Whether the chat was there whole each time the selection changed.
+  std::vector<bool> whole;
+  QObject::connect(model.get(), &AppModel::selectedIDChanged, [&] { whole.push_back(model->selectedChat() != nullptr); });
+
+  model->returnToChat();
+  ASSERT_TRUE(waitUntil([&] { return model->selectedID() == soil.id; }));
+  EXPECT_EQ(whole, std::vector<bool>{true});
+  EXPECT_EQ(model->sidebarMode(), SidebarMode::chats);
+  EXPECT_EQ(model->pageOpenedFromChat(), std::nullopt);
+}
+
 TEST_F(AppWiringTest, TheLibraryPlaceReadsTheSectionsAndThePaletteRefreshesIt) {
   LibraryState& lib = library();
   // Each refresh that reads the sections ends by publishing their scans.

@@ -416,21 +416,33 @@ TEST_F(ChatsStateTest, AChatOpenedFromItsFileShowsOnlyOnceReadTheNewestOpeningWi
     held.acquire();
     held.release();
   });
+  // Each chat read is put in memory with one change of the chats.
+  QSignalSpy kept(&chats, &ChatsState::conversationsChanged);
   chats.openChat(ids[1]);
   EXPECT_EQ(host.selected, ids[0]) << "the open chat stays while the next is read";
   chats.openChat(ids[2]);
   held.release();
-  ASSERT_TRUE(waitUntil([&] { return host.selected == ids[2]; }));
+  ASSERT_TRUE(waitUntil([&] { return host.selected == ids[2] && kept.count() == 2; }));
   pool.waitForDone();
   QCoreApplication::processEvents();
   EXPECT_EQ(shown, std::vector<std::string>{"Cider/1"}) << "the older opening was dropped";
+  EXPECT_EQ(chats.chatInMemory(ids[1]), nullptr) << "and what it read let go";
 
-  // Choosing the open chat again drops a read still going.
+  // Choosing the open chat again drops a read still going, and lets its chat go once read.
+  kept.clear();
   chats.openChat(ids[3]);
   chats.openChat(ids[2]);
-  ASSERT_TRUE(waitUntil([&] { return chats.chatInMemory(ids[3]) != nullptr; }));
-  QCoreApplication::processEvents();
+  ASSERT_TRUE(waitUntil([&] { return kept.count() == 1; }));
   EXPECT_EQ(host.selected, ids[2]);
+  EXPECT_EQ(chats.chatInMemory(ids[3]), nullptr);
+
+  // So does a chat selected directly and left before it was read (the chat left for it is read again).
+  kept.clear();
+  host.select(ids[3]);
+  host.select(ids[2]);
+  ASSERT_TRUE(waitUntil([&] { return kept.count() == 2; }));
+  EXPECT_EQ(chats.chatInMemory(ids[3]), nullptr);
+  EXPECT_NE(chats.chatInMemory(ids[2]), nullptr);
 
   std::ofstream(host.transcripts->fileOf(ids[4]), std::ios::binary | std::ios::trunc) << "not a chat";
   shown.clear();
@@ -439,6 +451,46 @@ TEST_F(ChatsStateTest, AChatOpenedFromItsFileShowsOnlyOnceReadTheNewestOpeningWi
   EXPECT_EQ(host.selected, ids[2]);
   EXPECT_TRUE(shown.empty());
   EXPECT_TRUE(errors.front().starts_with("Couldn’t open the chat: ")) << errors.front();
+}
+
+TEST_F(ChatsStateTest, DeletingTheOpenChatOpensTheNextOnceReadAndNoneWhenItCannotBeRead) {
+  for (const char* title : {"Apples", "Brine", "Cider"}) {
+    Conversation chat = chatTitled(title);
+    chat.messages.push_back({Role::user, std::string("About ") + title, {}, {}});
+    host.transcripts->save(chat);
+  }
+  std::vector<std::string> shown;
+  host.selecting = [&](const std::optional<Uuid>& id) {
+    const Conversation* chat = id ? chats.chatInMemory(*id) : nullptr;
+    shown.push_back(chat ? chat->title + "/" + std::to_string(chat->messages.size()) : "nothing");
+    chats.selectionChanged();
+  };
+  for (const bool readable : {true, false}) {
+    SCOPED_TRACE(readable ? "readable" : "unreadable");
+    std::vector<ChatSummary> summaries;
+    for (const StoredChatSummary& chat : host.transcripts->listSummaries()) summaries.push_back(*chat.summary());
+    const Uuid open = summaries[0].id;
+    const ChatSummary next = summaries[1];
+    chats.listStored(std::move(summaries), host.transcripts->load(open));
+    host.selected = open;
+    chats.selectionChanged();
+    ASSERT_EQ(chats.chatInMemory(next.id), nullptr);
+    if (!readable) std::ofstream(host.transcripts->fileOf(next.id), std::ios::binary | std::ios::trunc) << "not a chat";
+    shown.clear();
+
+    QCoro::waitFor(chats.deleteConversation(open));
+    if (readable) {
+      EXPECT_EQ(shown, std::vector<std::string>{next.title + "/1"});
+      EXPECT_EQ(host.selected, next.id);
+      EXPECT_TRUE(errors.empty());
+    } else {
+      EXPECT_EQ(shown, std::vector<std::string>{"nothing"});
+      EXPECT_EQ(host.selected, std::nullopt);
+      ASSERT_EQ(errors.size(), 1u);
+      EXPECT_TRUE(errors.front().starts_with("Couldn’t open the chat: ")) << errors.front();
+    }
+    EXPECT_EQ(host.chatsShown, 0) << "the page shown stays";
+  }
 }
 
 class SummaryListTest : public ::testing::Test {

@@ -99,8 +99,11 @@ class FakeLibraryHost final : public LibraryHost {
   void editSelectedChat(const std::function<void(Conversation&)>& edit) override { edit(selected); }
   void giveBack(const std::string&, std::string) override {}
   void restoreDraft(const std::string&) override {}
+  // Told of each digest of the selected chat's documents.
+  std::function<void()> digesting;
   QCoro::Task<> digestDocuments(Uuid, std::shared_ptr<LLMProvider>, std::string, std::size_t,
                                 std::function<void(const std::string&)>, std::stop_token) override {
+    if (digesting) digesting();
     co_return;
   }
   QCoro::Task<ModelChoice> provider(ProviderKind kind, std::function<std::string()> name) override {
@@ -204,6 +207,12 @@ TEST_F(LibraryStateTest, ASaveWithItsHostEndsInAReviewThatIsWrittenAndUndone) {
   EXPECT_EQ(library->currentKBModel(), "m1");
 
   ASSERT_TRUE(library->canSaveToKnowledgeBase());
+  // The job keeps its chat in memory while it digests it, and goes on from the chat as the digests left it.
+  bool keptWhileDigesting = false;
+  host.digesting = [&] {
+    keptWhileDigesting = library->worksOnChat(host.selected.id);
+    host.selected.title = "Tulips, digested";
+  };
   lines.report("Earlier.");
   lines.report("Earlier notice.", NoticeContext::info());
   library->saveToKnowledgeBase();
@@ -216,6 +225,9 @@ TEST_F(LibraryStateTest, ASaveWithItsHostEndsInAReviewThatIsWrittenAndUndone) {
   ASSERT_TRUE(waitUntil([&] { return library->kbJob().reviewOrNull() != nullptr; }, std::chrono::seconds(10)));
   EXPECT_EQ(host.asked, std::vector<ProviderKind>{ProviderKind::ollama});
   const KBReview review = *library->kbJob().reviewOrNull();
+  EXPECT_TRUE(keptWhileDigesting);
+  EXPECT_FALSE(library->worksOnChat(host.selected.id)) << "not once the job waits for its review";
+  EXPECT_EQ(review.conversationTitle, "Tulips, digested");
   ASSERT_EQ(review.groups.size(), 1u);
   EXPECT_EQ(review.groups.front().workspaceID, id);
 

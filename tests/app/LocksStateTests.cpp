@@ -44,6 +44,11 @@ class TestHost final : public LocksHost {
     const auto found = std::find_if(chats.begin(), chats.end(), [&](const Conversation& c) { return c.id == id; });
     return found == chats.end() ? nullptr : &*found;
   }
+  // A chat on disk but not among `chats` is read into them, as the open chats read one.
+  QCoro::Task<> readChat(Uuid id) override {
+    if (!openChat(id)) chats.push_back(transcripts->load(id));
+    co_return;
+  }
   void addOpened(Conversation chat) override {
     if (!openChat(chat.id)) chats.insert(chats.begin(), std::move(chat));
   }
@@ -177,6 +182,15 @@ TEST_F(LocksStateTest, FinishingALockWithHidingSealsTheChatAndMovesOn) {
   EXPECT_EQ(host.selected, host.chats.front().id);
   EXPECT_NE(host.selected, chat.id);
   EXPECT_EQ(host.newChats, 0);
+}
+
+TEST_F(LocksStateTest, AChatNotInMemoryIsReadFirstAndLocked) {
+  host.transcripts->save(chat);
+  host.chats = {Conversation::started(false, false)};
+  ASSERT_TRUE(QCoro::waitFor(locks->lockChat(chat.id, kPassword, false)));
+  EXPECT_TRUE(sealedOnDisk(chat.id));
+  ASSERT_NE(host.openChat(chat.id), nullptr);
+  EXPECT_EQ(host.openChat(chat.id)->messages, chat.messages);
 }
 
 }  // namespace

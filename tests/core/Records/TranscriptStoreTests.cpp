@@ -5,8 +5,10 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <future>
 #include <limits>
 #include <map>
+#include <semaphore>
 #include <set>
 #include <string>
 #include <system_error>
@@ -852,6 +854,47 @@ TEST_F(TranscriptStoreTest, SavesAndListingsFromManyThreadsNeverSeeAChatInPart) 
   // Each writer's chat and its summary, no temporary left behind.
   EXPECT_EQ(treeOf(folder).size(), std::size_t{2 * kWriters});
   for (const auto& [name, bytes] : treeOf(folder)) EXPECT_FALSE(name.starts_with(Files::temporaryPrefix)) << name;
+}
+
+// Loading an open chat takes no turn of the store: it goes on while a save holds the store, and reads the
+// file as it was then. A locked chat, which the store remembers, is read inside its turn.
+TEST_F(TranscriptStoreTest, AnOpenChatLoadsWhileASaveHoldsTheStore) {
+  std::binary_semaphore saving(0), release(0);
+  std::atomic<bool> hold{false};
+  // The clock is read inside a save's turn: there the save waits until the test lets it go.
+  TranscriptStore shared(folder, box, [&] {
+    if (hold.exchange(false)) {
+      saving.release();
+      release.acquire();
+    }
+    return now;
+  });
+  const Conversation open = chat(idNumber(1), "Open", {message(Role::user, "first")});
+  Conversation changing = chat(idNumber(2), "Changing", {message(Role::user, "before")});
+  const Conversation locked = chat(idNumber(3), "Locked");
+  shared.save(open);
+  shared.save(changing);
+  shared.saveLocked(locked, someLockRecord(), chatKey, false);
+
+  hold = true;
+  std::thread save([&] {
+    changing.messages.front().content = "after";
+    shared.save(changing);
+  });
+  saving.acquire();
+  auto loads = std::async(std::launch::async, [&] {
+    return std::pair(shared.load(open.id), shared.load(changing.id));
+  });
+  const bool beside = loads.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  EXPECT_TRUE(beside) << "the loads waited for the save";
+  release.release();
+  save.join();
+  const auto [first, second] = loads.get();
+  EXPECT_EQ(first, asSaved(open, now));
+  EXPECT_EQ(second.messages.front().content, beside ? "before" : "after");
+  EXPECT_EQ(shared.load(changing.id).messages.front().content, "after");
+
+  EXPECT_EQ(errorOf<TranscriptError>([&] { shared.load(locked.id); }), TranscriptError::locked());
 }
 
 // A save looks only at the top level of the file it replaces unless that may hold a lock or a newer
