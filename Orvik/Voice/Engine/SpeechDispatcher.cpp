@@ -2,6 +2,7 @@
 #include <QMetaObject>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
@@ -257,12 +258,12 @@ class SpeechDispatcherSynthesiser final : public Synthesiser {
   }
 
   void askForVoicesAgain() override {
-    if (listing_ == Listing::failed) listVoices();
+    if (listing_ == Listing::failed || (listing_ == Listing::asking && !awaiting())) listVoices();
   }
 
   // A new read-aloud connection: the list is sent for again, as the service may have changed.
   void connected() {
-    if (listing_ != Listing::asking) listVoices();
+    if (!awaiting()) listVoices();
   }
 
  private:
@@ -271,7 +272,8 @@ class SpeechDispatcherSynthesiser final : public Synthesiser {
   // tells its arrival.
   void listVoices() {
     listing_ = Listing::asking;
-    std::thread([plainName = plainName_, owner = Owner(self_)] {
+    asked_ = std::chrono::steady_clock::now();
+    std::thread([plainName = plainName_, owner = Owner(self_), request = ++requests_] {
       std::vector<SystemVoice> voices;
       bool listed = false;
       if (SPDConnection* connection = open("voices", SPD_MODE_SINGLE)) {
@@ -288,17 +290,29 @@ class SpeechDispatcherSynthesiser final : public Synthesiser {
         }
         spd_close(connection);
       }
-      onMain(owner, [voices = std::move(voices), listed](auto& synthesiser) mutable {
-        synthesiser.listedVoices(listed, std::move(voices));
+      onMain(owner, [voices = std::move(voices), listed, request](auto& synthesiser) mutable {
+        synthesiser.listedVoices(request, listed, std::move(voices));
       });
     }).detach();
   }
 
-  void listedVoices(bool listed, std::vector<SystemVoice> voices) {
-    listing_ = listed ? Listing::listed : Listing::failed;
+  // An answer that comes late is still taken, unless a newer one came first.
+  void listedVoices(std::uint64_t request, bool listed, std::vector<SystemVoice> voices) {
+    if (request <= answered_) return;
+    answered_ = request;
+    if (request == requests_) listing_ = listed ? Listing::listed : Listing::failed;
+    else if (listed) listing_ = Listing::listed;
+    else return;  // a newer request may still succeed
     if (voices_ == voices) return;
     voices_ = std::move(voices);
     if (voicesChanged) voicesChanged();
+  }
+
+  // Whether a request for the list is out and may still answer. One held up past the bound (the service's
+  // start waiting for another program to end, say) no longer stops asking anew.
+  bool awaiting() const {
+    static constexpr auto bound = std::chrono::minutes(1);
+    return listing_ == Listing::asking && std::chrono::steady_clock::now() - asked_ < bound;
   }
 
   const PlainName plainName_;
@@ -310,6 +324,10 @@ class SpeechDispatcherSynthesiser final : public Synthesiser {
   // when the settings show it, or with a new connection).
   enum class Listing { never, asking, listed, failed };
   Listing listing_ = Listing::never;
+  std::chrono::steady_clock::time_point asked_;
+  // The requests for the list sent, and the newest of them answered.
+  std::uint64_t requests_ = 0;
+  std::uint64_t answered_ = 0;
 };
 
 }  // namespace
