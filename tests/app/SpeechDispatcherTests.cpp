@@ -214,17 +214,23 @@ TEST_F(PrivateSpeechDispatcher, AServiceThatWasRestartedIsReachedAgain) {
   EXPECT_EQ(ended.back(), *after);
 }
 
-// Reading while the service cannot be reached: the utterance ends unread, the next say tells it, and once
-// the service runs again it is reached.
+// Reading while the service cannot be reached: the utterance ends unread and the service is told
+// unreachable, the next say tells it at once, and once the service runs again it is reached.
 TEST_F(PrivateSpeechDispatcher, AnUnreachableServiceEndsTheUtteranceAndIsToldByTheNextSay) {
   stopDaemon();
   auto synthesiser = makeSpeechDispatcherSynthesiser();
+  std::vector<std::string> events;
   std::vector<Synthesiser::ID> ended;
-  synthesiser->ended = [&ended](Synthesiser::ID id) { ended.push_back(id); };
+  synthesiser->ended = [&](Synthesiser::ID id) {
+    ended.push_back(id);
+    events.push_back("ended");
+  };
+  synthesiser->unreachable = [&events] { events.push_back("unreachable"); };
   const auto unread = synthesiser->say({"Never read.", std::nullopt, 0});
   ASSERT_TRUE(unread.has_value());
   ASSERT_TRUE(QTest::qWaitFor([&] { return !ended.empty(); }, kServiceWait));
   EXPECT_EQ(ended, std::vector<Synthesiser::ID>{*unread});
+  EXPECT_EQ(events, (std::vector<std::string>{"unreachable", "ended"}));
   EXPECT_FALSE(synthesiser->say({"Told unreachable.", std::nullopt, 0}).has_value());
 
   startDaemon();

@@ -141,7 +141,11 @@ class Reader {
       }
       disconnect();
     }
-    // Not read: it ends at once.
+    // Not read: it ends at once, and an unreachable service is told, as say() could not know it.
+    if (connection_ == nullptr)
+      onMain(owner_, [](auto& synthesiser) {
+        if (synthesiser.unreachable) synthesiser.unreachable();
+      });
     tellEnded(owner_, id);
   }
 
