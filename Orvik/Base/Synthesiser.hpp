@@ -46,6 +46,9 @@ class Synthesiser {
   std::function<void(ID utterance)> ended;
   // Called on the main thread when the list voices() gives has arrived or changed.
   std::function<void()> voicesChanged;
+  // Called on the main thread when an utterance `say` took could not be read because the speech service
+  // could not be reached (the utterance is still reported to `ended`).
+  std::function<void()> unreachable;
 };
 
 }  // namespace orvik

@@ -15,6 +15,9 @@ Speaker::Speaker(std::unique_ptr<Synthesiser> synthesiser, std::function<std::st
   synthesiser_->voicesChanged = [this] {
     if (onVoicesChanged) onVoicesChanged();
   };
+  synthesiser_->unreachable = [this] {
+    if (onUnreachable) onUnreachable();
+  };
 }
 
 bool Speaker::speak(const std::string& text) {

@@ -41,6 +41,9 @@ class Speaker {
   std::function<void()> onChange;
   // Called when the speech service's list of installed voices arrives or changes.
   std::function<void()> onVoicesChanged;
+  // Called when a sentence could not be read because the speech service could not be reached after speak or
+  // enqueue had taken it (the service is reached in the background).
+  std::function<void()> onUnreachable;
   // The voice the user chose (a voice name); none, or a voice no longer installed: the best voice for the
   // user's language. Applies to sentences queued afterwards, as does the rate.
   std::optional<std::string> voiceIdentifier;

@@ -43,6 +43,9 @@ class SpeechDispatcherSynthesiser final : public Synthesiser {
         speech_->voicesChanged = [this] {
           if (voicesChanged) voicesChanged();
         };
+        speech_->unreachable = [this] {
+          if (unreachable) unreachable();
+        };
       }
     }
     return speech_.get();

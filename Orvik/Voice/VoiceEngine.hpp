@@ -78,7 +78,7 @@ class VoiceEngine {
 // The library's one exported function, with C linkage: its VoiceEngine when it was built against the same
 // `voiceEngineVersion` as the caller, else nothing. Raise the version with any change above.
 inline constexpr const char* voiceEngineEntry = "orvikVoiceEngine";
-inline constexpr int voiceEngineVersion = 1;
+inline constexpr int voiceEngineVersion = 2;
 using VoiceEngineEntry = VoiceEngine* (*)(int version);
 inline constexpr const char* voiceEngineFileName = "libOrvikVoiceEngine.so";
 

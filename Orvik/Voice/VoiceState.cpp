@@ -58,6 +58,10 @@ VoiceState::VoiceState(AppContext context, Reach reach, QObject* parent)
     if (!speaker_.isSpeaking()) speechEnded();
   };
   speaker_.onVoicesChanged = [this] { emit voiceOptionsChanged(); };
+  // Only a text read aloud on request says so; a spoken reply in a voice chat goes on to listening as before.
+  speaker_.onUnreachable = [this] {
+    if (speakingText()) couldNotSpeak();
+  };
   for (auto changed : {&VoiceState::wakeMutedChanged, &VoiceState::voiceChatActiveChanged,
                        &VoiceState::isDictatingChanged, &VoiceState::machineAsleepChanged})
     connect(this, changed, this, &VoiceState::updateWakeListening);
@@ -106,15 +110,19 @@ void VoiceState::toggleSpeak(const std::string& text) {
     return;
   }
   if (!speaker_.speak(sundrelane::SpeechText::plainForDisplay(text))) {
-    speaker_.stop();
-    setSpeakingText(std::nullopt);
-    context_.report(voiceEngineFailed()
-                        ? std::string("Orvik can't read aloud: ") + voiceEngineMissing
-                        : "Reading aloud needs the speech service (speech-dispatcher), which could not be reached.");
+    couldNotSpeak();
     return;
   }
   // A text with nothing to say leaves the speaker silent.
   setSpeakingText(speaker_.isSpeaking() ? std::optional(text) : std::nullopt);
+}
+
+void VoiceState::couldNotSpeak() {
+  speaker_.stop();
+  setSpeakingText(std::nullopt);
+  context_.report(voiceEngineFailed()
+                      ? std::string("Orvik can't read aloud: ") + voiceEngineMissing
+                      : "Reading aloud needs the speech service (speech-dispatcher), which could not be reached.");
 }
 
 void VoiceState::speechEnded() {

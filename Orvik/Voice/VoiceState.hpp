@@ -106,6 +106,8 @@ class VoiceState final : public QObject {
   // The speaker has fallen silent: speakingText becomes none, and a voice conversation whose answer has been
   // read to the end listens again.
   void speechEnded();
+  // Reading aloud could not reach the speech service: silences the speaker and says so.
+  void couldNotSpeak();
   // The name a system voice is offered under: the user's own label for it followed by the voice's name in
   // brackets ("Narrator (Ava)"), else its descriptive name.
   std::string voiceName(const VoiceOption& voice) const;

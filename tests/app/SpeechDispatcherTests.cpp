@@ -5,14 +5,19 @@
 #include <QTest>
 #include <QThread>
 
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/FileText.hpp"
@@ -157,6 +162,43 @@ TEST_F(PrivateSpeechDispatcher, TheSpeakerFallsSilentOnceWhenItsLastSentenceIsRe
   EXPECT_FALSE(speaker.isSpeaking());
 }
 
+// A service that has not answered yet (one still starting, or held up) does not hold up the main thread:
+// what is asked meanwhile is read once it answers, and what was dropped meanwhile is told at once.
+TEST_F(PrivateSpeechDispatcher, TheMainThreadGoesOnWhileTheServiceIsSlowToAnswer) {
+  auto synthesiser = makeSpeechDispatcherSynthesiser();
+  std::vector<Synthesiser::ID> ended;
+  synthesiser->ended = [&ended](Synthesiser::ID id) { ended.push_back(id); };
+
+  // The paused service takes the connection into its socket's queue but answers nothing. Should the main
+  // thread wait for it, a watchdog lets it go on after the bound, so that the test fails instead of hanging.
+  const pid_t service = static_cast<pid_t>(daemon.processId());
+  ASSERT_EQ(::kill(service, SIGSTOP), 0);
+  std::mutex mutex;
+  std::condition_variable wake;
+  bool back = false;
+  std::atomic<bool> wokeIt{false};
+  std::thread watchdog([&] {
+    std::unique_lock lock(mutex);
+    if (!wake.wait_for(lock, std::chrono::milliseconds(kServiceWait), [&] { return back; })) wokeIt = true;
+    ::kill(service, SIGCONT);
+  });
+  const auto dropped = synthesiser->say({"Dropped before the service answers.", std::nullopt, 0});
+  synthesiser->cancel();
+  const auto kept = synthesiser->say({"Read once it answers.", std::nullopt, 0});
+  {
+    std::lock_guard lock(mutex);
+    back = true;
+  }
+  wake.notify_one();
+  watchdog.join();
+  EXPECT_FALSE(wokeIt) << "the main thread waited for the service";
+  ASSERT_TRUE(dropped.has_value());
+  ASSERT_TRUE(kept.has_value());
+
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ended.size() >= 2; }, kServiceWait));
+  EXPECT_EQ(ended, (std::vector<Synthesiser::ID>{*dropped, *kept}));
+}
+
 TEST_F(PrivateSpeechDispatcher, AServiceThatWasRestartedIsReachedAgain) {
   auto synthesiser = makeSpeechDispatcherSynthesiser();
   std::vector<Synthesiser::ID> ended;
@@ -170,6 +212,36 @@ TEST_F(PrivateSpeechDispatcher, AServiceThatWasRestartedIsReachedAgain) {
   ASSERT_TRUE(after.has_value());
   ASSERT_TRUE(QTest::qWaitFor([&] { return ended.size() == 2; }, kServiceWait));
   EXPECT_EQ(ended.back(), *after);
+}
+
+// Reading while the service cannot be reached: the utterance ends unread and the service is told
+// unreachable, the next say tells it at once, and once the service runs again it is reached.
+TEST_F(PrivateSpeechDispatcher, AnUnreachableServiceEndsTheUtteranceAndIsToldByTheNextSay) {
+  stopDaemon();
+  auto synthesiser = makeSpeechDispatcherSynthesiser();
+  std::vector<std::string> events;
+  std::vector<Synthesiser::ID> ended;
+  synthesiser->ended = [&](Synthesiser::ID id) {
+    ended.push_back(id);
+    events.push_back("ended");
+  };
+  synthesiser->unreachable = [&events] { events.push_back("unreachable"); };
+  const auto unread = synthesiser->say({"Never read.", std::nullopt, 0});
+  ASSERT_TRUE(unread.has_value());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !ended.empty(); }, kServiceWait));
+  EXPECT_EQ(ended, std::vector<Synthesiser::ID>{*unread});
+  EXPECT_EQ(events, (std::vector<std::string>{"unreachable", "ended"}));
+  EXPECT_FALSE(synthesiser->say({"Told unreachable.", std::nullopt, 0}).has_value());
+
+  startDaemon();
+  std::optional<Synthesiser::ID> read;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        read = synthesiser->say({"Read again.", std::nullopt, 0});
+        return read.has_value();
+      },
+      kServiceWait));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ended.back() == *read; }, kServiceWait));
 }
 
 // A voice list that could not be had (the service was not running) is sent for again when the settings

@@ -142,6 +142,25 @@ TEST(VoiceState, ReadingAloudTogglesPerTextAndSaysWhenTheSpeechServiceIsMissing)
   }
 }
 
+// A service found unreachable only after the text was taken (it is reached off the window's thread) still
+// silences the text and says so, once.
+TEST(VoiceState, ReadingAloudSaysSoWhenTheServiceIsFoundUnreachableLater) {
+  test::NoticeLog notices;
+  auto owned = std::make_unique<FakeSynthesiser>();
+  FakeSynthesiser& synthesiser = *owned;
+  VoiceState voice(notices.context(), VoiceState::Reach{std::move(owned), {}, {}, {}, nullptr}, nullptr);
+  voice.toggleSpeak("One. Two.");
+  ASSERT_EQ(voice.speakingText(), std::optional<std::string>("One. Two."));
+  // Each sentence taken finds the service unreachable.
+  synthesiser.unreachable();
+  synthesiser.unreachable();
+  synthesiser.finishAll();
+  EXPECT_EQ(voice.speakingText(), std::nullopt);
+  EXPECT_EQ(notices.errors,
+            std::vector<std::string>{
+                "Reading aloud needs the speech service (speech-dispatcher), which could not be reached."});
+}
+
 // The stored voice and rate reach the speaker at start and whenever they change, and are written back.
 TEST(VoiceState, TheStoredVoiceAndRateReachTheSpeakerFromTheStart) {
   struct Case {

@@ -2,7 +2,15 @@
 #include <QMetaObject>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
 #include <thread>
 #include <libspeechd.h>
 
@@ -12,42 +20,239 @@ namespace orvik::engine {
 
 namespace {
 
+using ID = Synthesiser::ID;
+using PlainName = std::function<bool(const std::string&)>;
+
 class SpeechDispatcherSynthesiser;
+// How the other threads reach the synthesiser: on the main thread, and only while it lives.
+using Owner = std::weak_ptr<SpeechDispatcherSynthesiser*>;
 
-// The one synthesiser; read from the library's notification thread.
-std::atomic<SpeechDispatcherSynthesiser*> current{nullptr};
+// Runs `call` with the synthesiser on the main thread, unless it is gone by then.
+template <typename Call>
+void onMain(const Owner& owner, Call call) {
+  if (QCoreApplication* app = QCoreApplication::instance())
+    QMetaObject::invokeMethod(app, [owner, call = std::move(call)]() mutable {
+      if (const auto alive = owner.lock()) call(**alive);
+    }, Qt::QueuedConnection);
+}
 
-class SpeechDispatcherSynthesiser final : public Synthesiser {
+void tellEnded(const Owner& owner, ID id) {
+  onMain(owner, [id](auto& synthesiser) {
+    if (synthesiser.ended) synthesiser.ended(id);
+  });
+}
+
+// Opens a connection, starting the service when it is installed but not running. That start can take
+// seconds, and as long as any program the app starts meanwhile runs (the start's pipe is inherited): never
+// on the main thread.
+SPDConnection* open(const char* name, SPDConnectionMode mode) {
+  char* error = nullptr;
+  SPDConnection* connection = spd_open2("Orvik", name, nullptr, mode, nullptr, 1, &error);
+  std::free(error);
+  return connection;
+}
+
+// The thread that owns the read-aloud connection: opens it, says, cancels, in the order the main thread
+// asked. It outlives the synthesiser until its job in hand is done.
+class Reader {
  public:
-  explicit SpeechDispatcherSynthesiser(std::function<bool(const std::string&)> plainName)
-      : plainName_(std::move(plainName)) {
-    current = this;
+  struct Job {
+    enum class Kind { say, cancel, connect } kind;
+    ID id = 0;
+    Utterance utterance;
+  };
+
+  Reader(PlainName plainName, Owner owner) : plainName_(std::move(plainName)), owner_(std::move(owner)) {}
+
+  static void start(const std::shared_ptr<Reader>& reader) {
+    std::thread([reader] { reader->run(); }).detach();
   }
-  ~SpeechDispatcherSynthesiser() override {
-    current = nullptr;
+
+  void post(Job job) {
+    {
+      std::lock_guard lock(mutex_);
+      jobs_.push_back(std::move(job));
+    }
+    wake_.notify_one();
+  }
+
+  // Drops the utterances not yet handed to the service and cancels the rest; gives those dropped.
+  std::vector<ID> cancel() {
+    std::vector<ID> dropped;
+    {
+      std::lock_guard lock(mutex_);
+      std::erase_if(jobs_, [&dropped](const Job& job) {
+        if (job.kind != Job::Kind::say) return false;
+        dropped.push_back(job.id);
+        return true;
+      });
+      jobs_.push_back({Job::Kind::cancel, 0, {}});
+    }
+    wake_.notify_one();
+    return dropped;
+  }
+
+  void stop() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_one();
+  }
+
+  // Whether the last attempt to reach the service failed.
+  std::atomic<bool> unreachable{false};
+
+ private:
+  void run() {
+    for (;;) {
+      Job job;
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+        if (stopping_) break;
+        job = std::move(jobs_.front());
+        jobs_.pop_front();
+      }
+      switch (job.kind) {
+        case Job::Kind::say: say(job.id, job.utterance); break;
+        case Job::Kind::cancel:
+          if (connection_ != nullptr) spd_cancel(connection_);
+          break;
+        case Job::Kind::connect: connect(); break;
+      }
+    }
     disconnect();
   }
 
-  std::optional<ID> say(const Utterance& utterance) override {
+  void say(ID id, const Utterance& utterance) {
     // A service that went away (restarted, say) gets one new connection.
     for (int attempt = 0; attempt < 2; ++attempt) {
-      if (!connect()) return std::nullopt;
+      if (!connect()) break;
       // Voice and rate are the connection's: set only when they change, as each costs a round trip.
       // A name that is not plain text reads in the service's own voice.
       if (utterance.voice && utterance.voice != voice_ && !utterance.voice->empty() &&
-          plainName_(*utterance.voice) &&
-          spd_set_synthesis_voice(connection_, utterance.voice->c_str()) == 0)
+          plainName_(*utterance.voice) && spd_set_synthesis_voice(connection_, utterance.voice->c_str()) == 0)
         voice_ = utterance.voice;
       if (utterance.rate != rate_ && spd_set_voice_rate(connection_, utterance.rate) == 0) rate_ = utterance.rate;
-      const int id = spd_say(connection_, SPD_MESSAGE, utterance.text.c_str());
-      if (id >= 0) return static_cast<ID>(id);
+      if (const int message = spd_say(connection_, SPD_MESSAGE, utterance.text.c_str()); message >= 0) {
+        said(message, id);
+        return;
+      }
       disconnect();
     }
-    return std::nullopt;
+    // Not read: it ends at once, and an unreachable service is told, as say() could not know it.
+    if (connection_ == nullptr)
+      onMain(owner_, [](auto& synthesiser) {
+        if (synthesiser.unreachable) synthesiser.unreachable();
+      });
+    tellEnded(owner_, id);
+  }
+
+  bool connect() {
+    if (connection_ != nullptr) return true;
+    connection_ = open("read-aloud", SPD_MODE_THREADED);
+    unreachable = connection_ == nullptr;
+    if (connection_ == nullptr) return false;
+    connection_->callback_end = &onEnd;
+    connection_->callback_cancel = &onEnd;
+    {
+      std::lock_guard lock(listenerMutex);
+      listener = this;
+    }
+    spd_set_notification_on(connection_, SPD_END);
+    spd_set_notification_on(connection_, SPD_CANCEL);
+    onMain(owner_, [](auto& synthesiser) { synthesiser.connected(); });
+    return true;
+  }
+
+  // A new connection starts from the service's own voice and rate.
+  void disconnect() {
+    if (connection_ == nullptr) return;
+    {
+      // Before closing: the close waits for the library's thread, which may be waiting for this lock.
+      std::lock_guard lock(listenerMutex);
+      if (listener == this) listener = nullptr;
+    }
+    spd_close(connection_);
+    connection_ = nullptr;
+    voice_.reset();
+    rate_ = 0;
+  }
+
+  // The service's message `message` is the utterance `id`. Its end may have come already.
+  void said(int message, ID id) {
+    {
+      std::lock_guard lock(messagesMutex_);
+      if (endedEarly_.erase(message) == 0) {
+        messages_.emplace(message, id);
+        return;
+      }
+    }
+    tellEnded(owner_, id);
+  }
+
+  // On the library's thread.
+  static void onEnd(size_t messageID, size_t, SPDNotificationType) {
+    std::lock_guard lock(listenerMutex);
+    if (listener == nullptr) return;
+    const int message = static_cast<int>(messageID);
+    std::optional<ID> id;
+    {
+      std::lock_guard messagesLock(listener->messagesMutex_);
+      if (const auto found = listener->messages_.find(message); found != listener->messages_.end()) {
+        id = found->second;
+        listener->messages_.erase(found);
+      } else {
+        listener->endedEarly_.insert(message);
+      }
+    }
+    if (id) tellEnded(listener->owner_, *id);
+  }
+
+  // The reader whose connection's notices arrive (the library's notices carry no context).
+  static inline std::mutex listenerMutex;
+  static inline Reader* listener = nullptr;
+
+  const PlainName plainName_;
+  const Owner owner_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<Job> jobs_;
+  bool stopping_ = false;
+
+  // The reader's thread only.
+  SPDConnection* connection_ = nullptr;
+  std::optional<std::string> voice_;
+  int rate_ = 0;
+
+  // The service's messages said and not ended yet, and ends that came before their say returned.
+  std::mutex messagesMutex_;
+  std::map<int, ID> messages_;
+  std::set<int> endedEarly_;
+};
+
+class SpeechDispatcherSynthesiser final : public Synthesiser {
+ public:
+  explicit SpeechDispatcherSynthesiser(PlainName plainName)
+      : plainName_(std::move(plainName)), reader_(std::make_shared<Reader>(plainName_, self_)) {
+    Reader::start(reader_);
+  }
+  ~SpeechDispatcherSynthesiser() override { reader_->stop(); }
+
+  std::optional<ID> say(const Utterance& utterance) override {
+    // A service found unreachable is told at once, and looked for again for the next time.
+    if (reader_->unreachable.exchange(false)) {
+      reader_->post({Reader::Job::Kind::connect, 0, {}});
+      return std::nullopt;
+    }
+    const ID id = ++lastID_;
+    reader_->post({Reader::Job::Kind::say, id, utterance});
+    return id;
   }
 
   void cancel() override {
-    if (connection_ != nullptr) spd_cancel(connection_);
+    for (const ID id : reader_->cancel()) tellEnded(self_, id);
   }
 
   const std::vector<SystemVoice>& voices() override {
@@ -57,43 +262,25 @@ class SpeechDispatcherSynthesiser final : public Synthesiser {
   }
 
   void askForVoicesAgain() override {
-    if (listing_ == Listing::failed) listVoices();
+    if (listing_ == Listing::failed || (listing_ == Listing::asking && !awaiting())) listVoices();
+  }
+
+  // A new read-aloud connection: the list is sent for again, as the service may have changed.
+  void connected() {
+    if (!awaiting()) listVoices();
   }
 
  private:
-  bool connect() {
-    if (connection_ != nullptr) return true;
-    char* error = nullptr;
-    connection_ = spd_open2("Orvik", "read-aloud", nullptr, SPD_MODE_THREADED, nullptr, 1, &error);
-    std::free(error);
-    if (connection_ == nullptr) return false;
-    connection_->callback_end = &onEnd;
-    connection_->callback_cancel = &onEnd;
-    spd_set_notification_on(connection_, SPD_END);
-    spd_set_notification_on(connection_, SPD_CANCEL);
-    if (listing_ != Listing::asking) listVoices();
-    return true;
-  }
-
-  // A new connection starts from the service's own voice and rate.
-  void disconnect() {
-    if (connection_ == nullptr) return;
-    spd_close(connection_);
-    connection_ = nullptr;
-    voice_.reset();
-    rate_ = 0;
-  }
-
   // Fetches the voice list off the main thread, on a connection of its own: every language in each of its
   // variants takes the service a second or more to send. Until it is in, voices() is empty; voicesChanged
   // tells its arrival.
   void listVoices() {
     listing_ = Listing::asking;
-    std::thread([plainName = plainName_] {
+    asked_ = std::chrono::steady_clock::now();
+    std::thread([plainName = plainName_, owner = Owner(self_), request = ++requests_] {
       std::vector<SystemVoice> voices;
       bool listed = false;
-      char* error = nullptr;
-      if (SPDConnection* connection = spd_open2("Orvik", "voices", nullptr, SPD_MODE_SINGLE, nullptr, 1, &error)) {
+      if (SPDConnection* connection = open("voices", SPD_MODE_SINGLE)) {
         if (SPDVoice** list = spd_list_synthesis_voices(connection)) {
           listed = true;
           const auto text = [](const char* value) { return std::string(value ? value : ""); };
@@ -107,37 +294,44 @@ class SpeechDispatcherSynthesiser final : public Synthesiser {
         }
         spd_close(connection);
       }
-      std::free(error);
-      if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [voices = std::move(voices), listed]() mutable {
-          SpeechDispatcherSynthesiser* synthesiser = current.load();
-          if (synthesiser == nullptr) return;
-          synthesiser->listing_ = listed ? Listing::listed : Listing::failed;
-          if (synthesiser->voices_ == voices) return;
-          synthesiser->voices_ = std::move(voices);
-          if (synthesiser->voicesChanged) synthesiser->voicesChanged();
-        }, Qt::QueuedConnection);
+      onMain(owner, [voices = std::move(voices), listed, request](auto& synthesiser) mutable {
+        synthesiser.listedVoices(request, listed, std::move(voices));
+      });
     }).detach();
   }
 
-  // On the library's thread: hands the end over to the main thread.
-  static void onEnd(size_t messageID, size_t, SPDNotificationType) {
-    const auto id = static_cast<ID>(messageID);
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [id] {
-      if (SpeechDispatcherSynthesiser* synthesiser = current.load(); synthesiser && synthesiser->ended)
-        synthesiser->ended(id);
-    }, Qt::QueuedConnection);
+  // An answer that comes late is still taken, unless a newer one came first.
+  void listedVoices(std::uint64_t request, bool listed, std::vector<SystemVoice> voices) {
+    if (request <= answered_) return;
+    answered_ = request;
+    if (request == requests_) listing_ = listed ? Listing::listed : Listing::failed;
+    else if (listed) listing_ = Listing::listed;
+    else return;  // a newer request may still succeed
+    if (voices_ == voices) return;
+    voices_ = std::move(voices);
+    if (voicesChanged) voicesChanged();
   }
 
-  const std::function<bool(const std::string&)> plainName_;
-  SPDConnection* connection_ = nullptr;
-  std::optional<std::string> voice_;
-  int rate_ = 0;
+  // Whether a request for the list is out and may still answer. One held up past the bound (the service's
+  // start waiting for another program to end, say) no longer stops asking anew.
+  bool awaiting() const {
+    static constexpr auto bound = std::chrono::minutes(1);
+    return listing_ == Listing::asking && std::chrono::steady_clock::now() - asked_ < bound;
+  }
+
+  const PlainName plainName_;
+  const std::shared_ptr<SpeechDispatcherSynthesiser*> self_ = std::make_shared<SpeechDispatcherSynthesiser*>(this);
+  const std::shared_ptr<Reader> reader_;
+  ID lastID_ = 0;
   std::vector<SystemVoice> voices_;
   // Whether the list was sent for, is on its way, came, or could not be had (then it is sent for again
   // when the settings show it, or with a new connection).
   enum class Listing { never, asking, listed, failed };
   Listing listing_ = Listing::never;
+  std::chrono::steady_clock::time_point asked_;
+  // The requests for the list sent, and the newest of them answered.
+  std::uint64_t requests_ = 0;
+  std::uint64_t answered_ = 0;
 };
 
 }  // namespace
