@@ -111,31 +111,35 @@ Rectangle {
             onPreviewRequested: (id) => ChatsState.openAttachmentPreview(id)
         }
 
-        RowLayout {
-            objectName: "attachProgress"
-            visible: ChatsState.attachStatus !== ""
+        // The attaching's progress, made the first time a file is attached.
+        MadeInPlace {
+            visible: wanted
+            wanted: ChatsState.attachStatus !== ""
             Layout.fillWidth: true
             Layout.leftMargin: 24
             Layout.rightMargin: 24
             Layout.topMargin: 4
-            spacing: 8
-            BusyIndicator { running: parent.visible; implicitWidth: 16; implicitHeight: 16 }
-            Text {
-                objectName: "attachStatus"
-                text: ChatsState.attachStatus
-                textFormat: Text.PlainText
-                font.family: Theme.uiFont
-                font.pixelSize: Theme.caption
-                color: Theme.secondaryText
-            }
-            Item { Layout.fillWidth: true }
-            Button {
-                objectName: "attachStop"
-                text: ChatWords.stop
-                font.family: Theme.uiFont
-                font.pixelSize: Theme.caption
-                padding: 4
-                onClicked: chat.stop()
+            RowLayout {
+                objectName: "attachProgress"
+                spacing: 8
+                BusyIndicator { running: parent.visible; implicitWidth: 16; implicitHeight: 16 }
+                Text {
+                    objectName: "attachStatus"
+                    text: ChatsState.attachStatus
+                    textFormat: Text.PlainText
+                    font.family: Theme.uiFont
+                    font.pixelSize: Theme.caption
+                    color: Theme.secondaryText
+                }
+                Item { Layout.fillWidth: true }
+                Button {
+                    objectName: "attachStop"
+                    text: ChatWords.stop
+                    font.family: Theme.uiFont
+                    font.pixelSize: Theme.caption
+                    padding: 4
+                    onClicked: chat.stop()
+                }
             }
         }
 
