@@ -250,8 +250,11 @@ Item {
         sourceComponent: TourOverlay { keysElsewhere: PaletteState.shown }
     }
 
-    IntroOverlay {
+    // The launch intro, made when it first plays: the desktop's word on reduced motion, which it waits for,
+    // comes after the first frame.
+    MadeInPlace {
         anchors.fill: parent
-        view: root.view
+        wanted: root.view?.playingIntro ?? false
+        IntroOverlay { view: root.view }
     }
 }
