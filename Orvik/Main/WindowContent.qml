@@ -250,11 +250,8 @@ Item {
         sourceComponent: TourOverlay { keysElsewhere: PaletteState.shown }
     }
 
-    // The launch intro, made when it first plays: the desktop's word on reduced motion, which it waits for,
-    // comes after the first frame.
-    MadeInPlace {
+    IntroOverlay {
         anchors.fill: parent
-        wanted: root.view?.playingIntro ?? false
-        IntroOverlay { view: root.view }
+        view: root.view
     }
 }

@@ -91,10 +91,9 @@ TEST_F(FirstRunTest, EscapeClosesTheChecklistOnlyUntilTheNextLaunch) {
 }
 
 TEST_F(FirstRunTest, TheIntroPlaysOnceOverTheWindowAndEnds) {
-  ASSERT_TRUE(waitFor([&] { return view->playingIntro(); }));
-  // Made as it starts to play.
   QQuickItem* overlay = item("introOverlay");
   ASSERT_NE(overlay, nullptr);
+  ASSERT_TRUE(waitFor([&] { return view->playingIntro(); }));
   EXPECT_FALSE(model->introPending());
   EXPECT_TRUE(overlay->isVisible());
   // The line of the day stands under the name.
@@ -113,9 +112,7 @@ TEST_F(MainWindowTest, TheIntroDoesNotPlayWhenTurnedOff) {
   settle();
   EXPECT_FALSE(model->introPending());
   EXPECT_FALSE(view->playingIntro());
-  // Never made, or hidden.
-  QQuickItem* overlay = item("introOverlay");
-  EXPECT_TRUE(overlay == nullptr || !overlay->isVisible());
+  EXPECT_FALSE(item("introOverlay")->isVisible());
 }
 
 TEST(LaunchIntro, PlaysOnlyWhenOnAndTheDesktopAllowsMotion) {
