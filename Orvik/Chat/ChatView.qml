@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -46,10 +48,10 @@ Rectangle {
             Layout.topMargin: 34
             Layout.bottomMargin: 10
             spacing: 10
-            Loader {
+            MadeInPlace {
                 Layout.fillWidth: true
-                active: chatView.view !== null
-                sourceComponent: ChatHeader {}
+                wanted: chatView.view !== null
+                ChatHeader {}
             }
         }
         Rectangle {
