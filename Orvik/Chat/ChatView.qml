@@ -1,5 +1,3 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -48,10 +46,10 @@ Rectangle {
             Layout.topMargin: 34
             Layout.bottomMargin: 10
             spacing: 10
-            MadeInPlace {
+            Loader {
                 Layout.fillWidth: true
-                wanted: chatView.view !== null
-                ChatHeader {}
+                active: chatView.view !== null
+                sourceComponent: ChatHeader {}
             }
         }
         Rectangle {
@@ -113,35 +111,31 @@ Rectangle {
             onPreviewRequested: (id) => ChatsState.openAttachmentPreview(id)
         }
 
-        // The attaching's progress, made the first time a file is attached.
-        MadeInPlace {
-            visible: wanted
-            wanted: ChatsState.attachStatus !== ""
+        RowLayout {
+            objectName: "attachProgress"
+            visible: ChatsState.attachStatus !== ""
             Layout.fillWidth: true
             Layout.leftMargin: 24
             Layout.rightMargin: 24
             Layout.topMargin: 4
-            RowLayout {
-                objectName: "attachProgress"
-                spacing: 8
-                BusyIndicator { running: parent.visible; implicitWidth: 16; implicitHeight: 16 }
-                Text {
-                    objectName: "attachStatus"
-                    text: ChatsState.attachStatus
-                    textFormat: Text.PlainText
-                    font.family: Theme.uiFont
-                    font.pixelSize: Theme.caption
-                    color: Theme.secondaryText
-                }
-                Item { Layout.fillWidth: true }
-                Button {
-                    objectName: "attachStop"
-                    text: ChatWords.stop
-                    font.family: Theme.uiFont
-                    font.pixelSize: Theme.caption
-                    padding: 4
-                    onClicked: chat.stop()
-                }
+            spacing: 8
+            BusyIndicator { running: parent.visible; implicitWidth: 16; implicitHeight: 16 }
+            Text {
+                objectName: "attachStatus"
+                text: ChatsState.attachStatus
+                textFormat: Text.PlainText
+                font.family: Theme.uiFont
+                font.pixelSize: Theme.caption
+                color: Theme.secondaryText
+            }
+            Item { Layout.fillWidth: true }
+            Button {
+                objectName: "attachStop"
+                text: ChatWords.stop
+                font.family: Theme.uiFont
+                font.pixelSize: Theme.caption
+                padding: 4
+                onClicked: chat.stop()
             }
         }
 
