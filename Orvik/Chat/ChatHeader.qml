@@ -147,29 +147,38 @@ RowLayout {
         ToolTip.text: title.text
     }
 
-    Chip {
+    // The privacy switches and the quick buttons are made with the first chat (none is open before the
+    // window's first frame, which the stores are read after).
+    MadeInPlace {
         id: privateChip
-        objectName: "privateChip"
         visible: rules.hasChat && row.privacyInRow
-        on: rules.isPrivate
-        help: row.privateHelp
-        Accessible.name: ChatWords.privateMode
-        onClicked: rules.togglePrivate()
+        wanted: rules.hasChat
+        Chip {
+            objectName: "privateChip"
+            on: rules.isPrivate
+            help: row.privateHelp
+            Accessible.name: ChatWords.privateMode
+            onClicked: rules.togglePrivate()
+        }
     }
-    LockMenu {
+    MadeInPlace {
         id: lockMenu
         visible: rules.hasChat && row.privacyInRow
-        header: rules
+        wanted: rules.hasChat
+        LockMenu { header: rules }
     }
-    Chip {
+    MadeInPlace {
         id: incognitoChip
-        objectName: "incognitoChip"
         visible: rules.hasChat && row.privacyInRow
-        on: rules.isIncognito
-        incognito: true
-        help: row.incognitoHelp
-        Accessible.name: ChatWords.incognitoChat
-        onClicked: rules.toggleIncognito()
+        wanted: rules.hasChat
+        Chip {
+            objectName: "incognitoChip"
+            on: rules.isIncognito
+            incognito: true
+            help: row.incognitoHelp
+            Accessible.name: ChatWords.incognitoChat
+            onClicked: rules.toggleIncognito()
+        }
     }
     readonly property string privateHelp: ChatWords.privateHelp
     readonly property string incognitoHelp: ChatWords.incognitoHelp
@@ -227,98 +236,104 @@ RowLayout {
         compact: row.compactWhere
     }
 
-    QuickButtons {
+    MadeInPlace {
         id: quickButtons
         visible: rules.hasMessages && row.quickInRow
+        wanted: rules.hasMessages
         TourAnchor.name: "quick"
+        QuickButtons {}
     }
 
-    // The controls the row has no room for, in a popup under this button.
-    SideButton {
-        id: overflowButton
-        objectName: "headerOverflowButton"
+    // The controls the row has no room for, in a popup under this button, made the first time the row
+    // overflows.
+    MadeInPlace {
         visible: row.overflowing
-        symbol: "ellipsis"
-        help: ChatWords.moreControls
-        Accessible.name: ChatWords.moreControls
-        onClicked: {
-            const popup = overflow.make() as Popup
-            popup.opened ? popup.close() : popup.open()
-        }
+        wanted: row.overflowing
+        SideButton {
+            id: overflowButton
+            objectName: "headerOverflowButton"
+            symbol: "ellipsis"
+            help: ChatWords.moreControls
+            Accessible.name: ChatWords.moreControls
+            onClicked: {
+                const popup = overflow.make() as Popup
+                popup.opened ? popup.close() : popup.open()
+            }
 
-        // The guided tour points here at the model chooser and the quick buttons while they wait in the
-        // popup.
-        Item {
-            anchors.fill: parent
-            visible: !row.capsuleInRow
-            TourAnchor.name: "model"
-        }
-        Item {
-            anchors.fill: parent
-            visible: rules.hasMessages && !row.quickInRow
-            TourAnchor.name: "quick"
-        }
+            // The guided tour points here at the model chooser and the quick buttons while they wait in the
+            // popup.
+            Item {
+                anchors.fill: parent
+                visible: !row.capsuleInRow
+                TourAnchor.name: "model"
+            }
+            Item {
+                anchors.fill: parent
+                visible: rules.hasMessages && !row.quickInRow
+                TourAnchor.name: "quick"
+            }
 
-        // Made the first time it opens.
-        MadeOnDemand {
-            id: overflow
-            host: overflowButton
-            Popup {
-                objectName: "headerOverflow"
-                y: overflowButton.height + 4
-                x: overflowButton.width - width
-                margins: 8
-                padding: 10
-                // It takes the keys when it opens, so Tab goes round its controls and Escape closes it; then
-                // the keys go back to its button.
-                focus: true
-                property bool hadKeys: false
-                onAboutToHide: hadKeys = activeFocus
-                onClosed: if (hadKeys && overflowButton.visible) overflowButton.forceActiveFocus(Qt.PopupFocusReason)
-                background: Rectangle {
-                    radius: 10
-                    color: Theme.card
-                    border.color: Theme.hairline
-                }
-                contentItem: Column {
-                    spacing: 8
-                    ProviderModelMenu {
-                        objectName: "overflowModelCapsule"
-                        visible: !row.capsuleInRow
-                        header: rules
+            // Made the first time it opens.
+            MadeOnDemand {
+                id: overflow
+                host: overflowButton
+                Popup {
+                    objectName: "headerOverflow"
+                    y: overflowButton.height + 4
+                    x: overflowButton.width - width
+                    margins: 8
+                    padding: 10
+                    // It takes the keys when it opens, so Tab goes round its controls and Escape closes it; then
+                    // the keys go back to its button.
+                    focus: true
+                    property bool hadKeys: false
+                    onAboutToHide: hadKeys = activeFocus
+                    onClosed: if (hadKeys && overflowButton.visible) overflowButton.forceActiveFocus(Qt.PopupFocusReason)
+                    background: Rectangle {
+                        radius: 10
+                        color: Theme.card
+                        border.color: Theme.hairline
                     }
-                    Row {
-                        visible: rules.hasChat && !row.privacyInRow
-                        spacing: row.spacing
-                        Chip {
-                            objectName: "overflowPrivateChip"
-                            on: rules.isPrivate
-                            help: row.privateHelp
-                            Accessible.name: ChatWords.privateMode
-                            onClicked: rules.togglePrivate()
-                        }
-                        LockMenu {
-                            objectName: "overflowLockMenu"
+                    contentItem: Column {
+                        spacing: 8
+                        ProviderModelMenu {
+                            objectName: "overflowModelCapsule"
+                            visible: !row.capsuleInRow
                             header: rules
                         }
-                        Chip {
-                            objectName: "overflowIncognitoChip"
-                            on: rules.isIncognito
-                            incognito: true
-                            help: row.incognitoHelp
-                            Accessible.name: ChatWords.incognitoChat
-                            onClicked: rules.toggleIncognito()
+                        Row {
+                            visible: rules.hasChat && !row.privacyInRow
+                            spacing: row.spacing
+                            Chip {
+                                objectName: "overflowPrivateChip"
+                                on: rules.isPrivate
+                                help: row.privateHelp
+                                Accessible.name: ChatWords.privateMode
+                                onClicked: rules.togglePrivate()
+                            }
+                            LockMenu {
+                                objectName: "overflowLockMenu"
+                                header: rules
+                            }
+                            Chip {
+                                objectName: "overflowIncognitoChip"
+                                on: rules.isIncognito
+                                incognito: true
+                                help: row.incognitoHelp
+                                Accessible.name: ChatWords.incognitoChat
+                                onClicked: rules.toggleIncognito()
+                            }
                         }
-                    }
-                    WhereButton {
-                        id: overflowWhere
-                        objectName: "overflowWhereItRuns"
-                        visible: !row.whereInRow
-                        Component.onCompleted: row.overflowWhere = overflowWhere
-                    }
-                    QuickButtons {
-                        objectName: "overflowQuickButtons"
-                        visible: rules.hasMessages && !row.quickInRow
+                        WhereButton {
+                            id: overflowWhere
+                            objectName: "overflowWhereItRuns"
+                            visible: !row.whereInRow
+                            Component.onCompleted: row.overflowWhere = overflowWhere
+                        }
+                        QuickButtons {
+                            objectName: "overflowQuickButtons"
+                            visible: rules.hasMessages && !row.quickInRow
+                        }
                     }
                 }
             }

@@ -40,7 +40,11 @@ void OnboardingView::watchMicrophone() {
   if (inputs_) return;
   // Without the voice library no microphone can be used, and the row says there is none.
   VoiceEngine* engine = voiceEngine();
-  if (engine == nullptr) return;
+  if (engine == nullptr) {
+    microphone_ = false;
+    update();
+    return;
+  }
   inputs_ = engine->watchAudioInputs([this, engine] {
     microphone_ = engine->hasAudioInput();
     update();

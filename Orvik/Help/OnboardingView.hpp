@@ -5,6 +5,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "Base/StateLink.hpp"
@@ -16,8 +17,9 @@ namespace orvik {
 // The setup checklist's six rows for its QML, each following the app through the HelpState given as `model`
 // (the local model server, its models, the Library sections) and this computer (a microphone, the
 // recognition model) while the view lives; a change updates only the rows it touches. The microphone is
-// looked for through the voice library from the first showing (refresh) on, and until then counts as
-// missing: a run that never shows the checklist never loads that library. Main thread only.
+// looked for through the voice library from the first showing (refresh) on, and its row says it is being
+// checked until the answer comes: a run that never shows the checklist never loads that library. Main thread
+// only.
 class OnboardingView : public QAbstractListModel {
   Q_OBJECT
   QML_ELEMENT
@@ -79,7 +81,7 @@ class OnboardingView : public QAbstractListModel {
   StateLink<HelpState> model_;
   bool askedMicrophone_ = false;
   std::unique_ptr<QObject> inputs_;  // the voice library's watch on the audio inputs
-  bool microphone_ = false;
+  std::optional<bool> microphone_;  // none until the voice library has answered
   QString recognitionFolder_;
   bool recognitionModel_ = false;
   std::vector<sundrelane::SetupChecklist::Row> rows_;

@@ -146,14 +146,24 @@ ThemedWindow {
         }
     }
 
+    // The menu bar shows the menus' titles alone in the window's first frame; the menus, with their items,
+    // are made just after it (or when a title is pressed before then) and each is given to its title. Their
+    // keys work from the start all the same: each command has a shortcut of its own (CommandKey), and Quit's
+    // is its action's.
+    component MenuTitle: MenuBarItem {
+        id: title
+        // A menu's title carries its Alt key as "&"; a screen reader reads the name without it.
+        Accessible.name: title.text.replace("&", "")
+        onTriggered: {
+            if (title.menu) return
+            mainWindow.makeMenus()
+            title.menu.open()
+        }
+    }
     menuBar: MenuBar {
+        id: bar
         objectName: "menuBar"
         visible: !AppModel.focusMode
-        // A menu's title carries its Alt key as "&"; a screen reader reads the name without it.
-        delegate: MenuBarItem {
-            id: barItem
-            Accessible.name: barItem.text.replace("&", "")
-        }
         palette.window: Theme.sidebar
         palette.windowText: Theme.text
         palette.base: Theme.card
@@ -166,79 +176,102 @@ ThemedWindow {
         palette.dark: Theme.hairline
         palette.light: Theme.card
 
-        // The menus' items are made after the first frame (below), which shows the menus' titles alone.
-        FittedMenu { id: fileMenu; objectName: "fileMenu"; title: MainWords.fileMenu; onAboutToShow: menuItems.make() }
-        FittedMenu { id: editMenu; title: MainWords.editMenu; onAboutToShow: menuItems.make() }
-        FittedMenu { id: viewMenu; title: MainWords.viewMenu; onAboutToShow: menuItems.make() }
-        FittedMenu { id: goMenu; title: MainWords.goMenu; onAboutToShow: menuItems.make() }
-        FittedMenu { id: helpMenu; title: MainWords.helpMenu; onAboutToShow: menuItems.make() }
+        MenuTitle { id: fileTitle; text: MainWords.fileMenu }
+        MenuTitle { id: editTitle; text: MainWords.editMenu }
+        MenuTitle { id: viewTitle; text: MainWords.viewMenu }
+        MenuTitle { id: goTitle; text: MainWords.goMenu }
+        MenuTitle { id: helpTitle; text: MainWords.helpMenu }
     }
 
-    // The menus' items, made just after the window's first frame (or when a menu opens before it). Their keys work from the start all the same: each command has a shortcut of its
-    // own (CommandKey), and Quit's is its action's.
-    component MenuItems: Item {
-        required property Menu menu
-        // Each item goes to its menu as soon as it is made.
-        Component.onCompleted: {
-            const entries = []
-            for (let i = 0; i < children.length; ++i) entries.push(children[i])
-            for (const entry of entries) menu.addItem(entry)
+    function makeMenus() {
+        for (const menu of [fileMenu, editMenu, viewMenu, goMenu, helpMenu]) menu.make()
+    }
+    // Gives `menu` to its title. The bar follows the closing only of a menu its title had as it was added, so
+    // the title is added again.
+    function giveMenu(title: MenuBarItem, menu: Menu) {
+        title.menu = menu
+        for (let i = 0; i < bar.count; ++i) {
+            if (bar.itemAt(i) !== title) continue
+            bar.takeItem(i)
+            bar.insertItem(i, title)
+            return
         }
     }
-    MadeOnDemand {
-        id: menuItems
-        host: mainWindow.contentItem
+    component BarMenu: MadeOnDemand {
+        id: barMenu
+        required property MenuBarItem titleItem
+        host: bar
         wanted: content.firstFrameDrawn
-        Item {
-            visible: false
-            MenuItems {
-                menu: fileMenu
-                KeyedItem { command: newConversation }
-                KeyedItem { command: newIncognito }
-                KeyedItem { command: showHiddenChats }
-                MenuSeparator {}
-                KeyedItem { command: save }
-                MenuSeparator {}
-                KeyedItem { action: quit }
-            }
-            // Its items, never checkable either, make no check box.
-            MenuItems {
-                menu: editMenu
-                MenuItem { indicator: null; text: MainWords.cut; onTriggered: mainWindow.editFocused("cut") }
-                MenuItem { indicator: null; text: MainWords.copy; onTriggered: mainWindow.editFocused("copy") }
-                MenuItem { indicator: null; text: MainWords.paste; onTriggered: mainWindow.editFocused("paste") }
-                MenuItem { indicator: null; text: MainWords.selectAll; onTriggered: mainWindow.editFocused("selectAll") }
-                MenuSeparator {}
-                KeyedItem { command: addTodo }
-                MenuSeparator {}
-                KeyedItem { command: settings }
-            }
-            MenuItems {
-                menu: viewMenu
-                KeyedItem { command: commandPalette }
-                KeyedItem { command: focusMode }
-                KeyedItem { command: sidePanel }
-                KeyedItem { command: sidebar }
-            }
-            MenuItems {
-                menu: goMenu
-                KeyedItem { command: search }
-                KeyedItem { command: browser }
-                KeyedItem { command: friends }
-                KeyedItem { command: orvikAI }
-                KeyedItem { command: library }
-                KeyedItem { command: rss }
-                KeyedItem { command: calendar }
-                KeyedItem { command: notes }
-                KeyedItem { command: mail }
-            }
-            MenuItems {
-                menu: helpMenu
-                KeyedItem { command: help }
-                KeyedItem { command: tour }
-                KeyedItem { command: shortcuts }
-                KeyedItem { command: checklist }
-            }
+        onMadeChanged: mainWindow.giveMenu(barMenu.titleItem, barMenu.made as Menu)
+    }
+
+    BarMenu {
+        id: fileMenu
+        titleItem: fileTitle
+        FittedMenu {
+            objectName: "fileMenu"
+            title: MainWords.fileMenu
+            KeyedItem { command: newConversation }
+            KeyedItem { command: newIncognito }
+            KeyedItem { command: showHiddenChats }
+            MenuSeparator {}
+            KeyedItem { command: save }
+            MenuSeparator {}
+            KeyedItem { action: quit }
+        }
+    }
+    BarMenu {
+        id: editMenu
+        titleItem: editTitle
+        // Its items, never checkable either, make no check box.
+        FittedMenu {
+            title: MainWords.editMenu
+            MenuItem { indicator: null; text: MainWords.cut; onTriggered: mainWindow.editFocused("cut") }
+            MenuItem { indicator: null; text: MainWords.copy; onTriggered: mainWindow.editFocused("copy") }
+            MenuItem { indicator: null; text: MainWords.paste; onTriggered: mainWindow.editFocused("paste") }
+            MenuItem { indicator: null; text: MainWords.selectAll; onTriggered: mainWindow.editFocused("selectAll") }
+            MenuSeparator {}
+            KeyedItem { command: addTodo }
+            MenuSeparator {}
+            KeyedItem { command: settings }
+        }
+    }
+    BarMenu {
+        id: viewMenu
+        titleItem: viewTitle
+        FittedMenu {
+            title: MainWords.viewMenu
+            KeyedItem { command: commandPalette }
+            KeyedItem { command: focusMode }
+            KeyedItem { command: sidePanel }
+            KeyedItem { command: sidebar }
+        }
+    }
+    BarMenu {
+        id: goMenu
+        titleItem: goTitle
+        FittedMenu {
+            title: MainWords.goMenu
+            KeyedItem { command: search }
+            KeyedItem { command: browser }
+            KeyedItem { command: friends }
+            KeyedItem { command: orvikAI }
+            KeyedItem { command: library }
+            KeyedItem { command: rss }
+            KeyedItem { command: calendar }
+            KeyedItem { command: notes }
+            KeyedItem { command: mail }
+        }
+    }
+    BarMenu {
+        id: helpMenu
+        titleItem: helpTitle
+        FittedMenu {
+            title: MainWords.helpMenu
+            KeyedItem { command: help }
+            KeyedItem { command: tour }
+            KeyedItem { command: shortcuts }
+            KeyedItem { command: checklist }
         }
     }
 

@@ -114,19 +114,23 @@ ColumnLayout {
         }
     }
 
-    PanelSection {
-        objectName: "chatDocuments"
+    // Made the first time the chat has documents.
+    MadeInPlace {
         Layout.fillWidth: true
-        visible: (tab.panel?.attachments.length ?? 0) > 0
-        title: SidePanelWords.chatDocuments
-        Repeater {
-            model: tab.panel?.attachments ?? []
-            delegate: ListRow {
-                required property string modelData
-                Layout.fillWidth: true
-                glyph: "paperclip"
-                label: modelData
-                clickable: false
+        visible: wanted
+        wanted: (tab.panel?.attachments.length ?? 0) > 0
+        PanelSection {
+            objectName: "chatDocuments"
+            title: SidePanelWords.chatDocuments
+            Repeater {
+                model: tab.panel?.attachments ?? []
+                delegate: ListRow {
+                    required property string modelData
+                    Layout.fillWidth: true
+                    glyph: "paperclip"
+                    label: modelData
+                    clickable: false
+                }
             }
         }
     }

@@ -27,37 +27,44 @@ RowLayout {
         }
     }
     Item { Layout.fillWidth: true }
-    ToolButton {
-        id: hideButton
-        objectName: "hidePanel"
-        visible: !strip.floating
-        implicitWidth: 26
-        implicitHeight: 26
-        readonly property string accessibleShortcut: "Alt+Ctrl+0"
-        Accessible.name: SidePanelWords.hidePanel
-        ToolTip.visible: hovered
-        ToolTip.delay: 600
-        ToolTip.text: SidePanelWords.hidePanelHelp
-        contentItem: Item {
-            Icon {
-                anchors.centerIn: parent
-                name: "sidebar.right"
-                size: 16
+    // The docked strip has its hide button, the floating one its pin: each makes only its own.
+    MadeInPlace {
+        visible: wanted
+        wanted: !strip.floating
+        ToolButton {
+            id: hideButton
+            objectName: "hidePanel"
+            implicitWidth: 26
+            implicitHeight: 26
+            readonly property string accessibleShortcut: "Alt+Ctrl+0"
+            Accessible.name: SidePanelWords.hidePanel
+            ToolTip.visible: hovered
+            ToolTip.delay: 600
+            ToolTip.text: SidePanelWords.hidePanelHelp
+            contentItem: Item {
+                Icon {
+                    anchors.centerIn: parent
+                    name: "sidebar.right"
+                    size: 16
+                }
             }
+            background: Rectangle {
+                radius: 6
+                color: hideButton.hovered ? Theme.selection : "transparent"
+                border.color: hideButton.visualFocus ? Theme.accent : "transparent"
+                border.width: 1.5
+            }
+            onClicked: AppModel.preferences.showContextPanel = false
         }
-        background: Rectangle {
-            radius: 6
-            color: hideButton.hovered ? Theme.selection : "transparent"
-            border.color: hideButton.visualFocus ? Theme.accent : "transparent"
-            border.width: 1.5
-        }
-        onClicked: AppModel.preferences.showContextPanel = false
     }
-    PinButton {
-        objectName: strip.floating ? "pinPanel" : ""
-        visible: strip.floating
-        help: SidePanelWords.keepPanelOpen
-        Accessible.name: SidePanelWords.hidePanel
-        onClicked: strip.view.pinPanel()
+    MadeInPlace {
+        visible: wanted
+        wanted: strip.floating
+        PinButton {
+            objectName: "pinPanel"
+            help: SidePanelWords.keepPanelOpen
+            Accessible.name: SidePanelWords.hidePanel
+            onClicked: strip.view.pinPanel()
+        }
     }
 }

@@ -46,8 +46,12 @@ std::vector<Row> rows(const Facts& f) {
   out.push_back(Row{
       .id = "dictation",
       .title = "Dictation (to speak your messages)",
-      .status = !f.microphone ? "No microphone" : f.recognitionModel ? "Ready" : "No recognition model",
-      .good = f.microphone && f.recognitionModel,
+      .status = !f.microphone    ? "Checking…"
+                : !*f.microphone ? "No microphone"
+                : f.recognitionModel ? "Ready"
+                                     : "No recognition model",
+      // Nothing is said about it while the microphone is still being looked for.
+      .good = f.microphone ? std::optional(*f.microphone && f.recognitionModel) : std::nullopt,
       .why = "Orvik turns your speech into text on this computer, with the English recognition model of the "
              "system’s “pocketsphinx-en-us” package and the microphone the system offers. It understands basic "
              "English only. Your voice is never recorded to a file or sent to any server.",

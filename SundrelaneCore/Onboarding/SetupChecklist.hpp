@@ -37,7 +37,8 @@ struct Facts {
   std::size_t models = 0;           // models it lists
   bool sectionsOpen = false;        // at least one Library section is open
   std::size_t sections = 0;         // Library sections configured
-  bool microphone = false;          // the system lists an audio input
+  // The system lists an audio input; none while the answer is awaited (the voice library loads first).
+  std::optional<bool> microphone = false;
   bool recognitionModel = false;    // the speech recognition model is installed
 
   bool operator==(const Facts&) const = default;

@@ -325,7 +325,7 @@ TEST_F(ChatHeaderTest, TheTitleTakesTheRoomTheControlsLeaveAndIsCutOnlyWhenItDoe
       EXPECT_NEAR(at(name)->width(), at(name)->implicitWidth(), 1) << name;
     EXPECT_DOUBLE_EQ(at("actionsMenuButton")->x() + at("actionsMenuButton")->width(), width);
     // The title reaches to 12 points before the first control.
-    EXPECT_DOUBLE_EQ(title->x() + title->width() + 12, at("privateChip")->x());
+    EXPECT_DOUBLE_EQ(title->x() + title->width() + 12, at("privateChip")->mapToItem(header, QPointF()).x());
     EXPECT_EQ(title->property("truncated").toBool(), title->implicitWidth() > title->width());
   }
   EXPECT_TRUE(title->property("truncated").toBool());

@@ -188,7 +188,11 @@ TEST_F(ChecklistRowsTest, RowsFollowTheServerAndTheSectionsAndSignalOnlyWhatChan
   EXPECT_EQ(rows.data(rows.index(0), OnboardingView::ActionLabelRole).toString(), "");
   EXPECT_EQ(status(rows, 1), "2 installed");
   EXPECT_EQ(state(rows, 1), "good");
-  for (const auto& signal : changed) EXPECT_LT(signal.at(0).value<QModelIndex>().row(), 2);
+  // Besides the server's rows, only the dictation row, whose microphone is looked for from the first showing.
+  for (const auto& signal : changed) {
+    const int row = signal.at(0).value<QModelIndex>().row();
+    EXPECT_TRUE(row < 2 || row == 3) << row;
+  }
 
   // A section added elsewhere turns its row green.
   const fs::path work = dir / "Work";
@@ -206,6 +210,26 @@ TEST_F(ChecklistRowsTest, RowsFollowTheServerAndTheSectionsAndSignalOnlyWhatChan
   rows.refresh();
   ASSERT_TRUE(waitFor([&] { return !app->models().ollamaRunning(); }));
   EXPECT_EQ(status(rows, 1), "None installed yet");
+}
+
+// The microphone is looked for only once the checklist shows, and after a frame: until the voice library
+// answers, the row must not claim there is no microphone.
+TEST_F(ChecklistRowsTest, TheDictationRowIsBeingCheckedUntilTheMicrophoneIsKnown) {
+  OnboardingView rows;
+  QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  rows.setModel(&app->help());
+  constexpr int dictation = 3;
+  ASSERT_EQ(rows.data(rows.index(dictation), OnboardingView::IdRole).toString(), "dictation");
+  EXPECT_EQ(status(rows, dictation), "Checking…");
+  EXPECT_EQ(state(rows, dictation), "unchecked");
+
+  QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
+  rows.refresh();
+  ASSERT_TRUE(waitFor([&] { return status(rows, dictation) != "Checking…"; }));
+  EXPECT_NE(state(rows, dictation), "unchecked");
+  EXPECT_TRUE(std::any_of(changed.begin(), changed.end(), [](const QList<QVariant>& signal) {
+    return signal.at(0).value<QModelIndex>().row() == dictation;
+  }));
 }
 
 TEST_F(ChecklistRowsTest, TheButtonsDoWhatTheySay) {

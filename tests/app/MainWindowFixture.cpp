@@ -55,10 +55,11 @@ void MainWindowTest::SetUp() {
   window = loadMainWindow(*engine);
   ASSERT_NE(window, nullptr);
   window->resize(1400, 800);
-  window->requestActivate();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
   view = window->findChild<ContentView*>("contentState");
   ASSERT_NE(view, nullptr);
+  window->requestActivate();
+  if (!waitForFirstFrame) return;
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
   ASSERT_TRUE(waitFor([&] { return madeAfterFirstFrame(); }));
 }
 

@@ -51,6 +51,9 @@ class MainWindowTest : public ::testing::Test {
   bool tourSeen = true;
   // Set by a fixture's constructor to ask the app for something before its window is made.
   std::function<void()> beforeWindow;
+  // Set to false by a fixture's constructor to meet the window before its first frame: SetUp then returns as
+  // the window is loaded, before the event loop has run.
+  bool waitForFirstFrame = true;
   std::unique_ptr<AppModel> model;
   std::unique_ptr<App> app;
   std::unique_ptr<QQmlApplicationEngine> engine;

@@ -84,6 +84,44 @@ TEST_F(MainWindowTest, EveryCommandIsAnItemOfOneMenuOfTheBar) {
   EXPECT_GT(commands, 20);
 }
 
+// The window before its first frame, which shows the menu bar's titles alone: the menus are made after it.
+class BeforeFirstFrameTest : public MainWindowTest {
+ protected:
+  BeforeFirstFrameTest() { waitForFirstFrame = false; }
+};
+
+// A title pressed before its menu is made still opens it, with its items; the others come once the window
+// has drawn.
+TEST_F(BeforeFirstFrameTest, AMenuTitlePressedBeforeTheMenusAreMadeOpensItsMenu) {
+  ASSERT_FALSE(view->firstFrameDrawn());
+  QObject* bar = find("menuBar");
+  ASSERT_NE(bar, nullptr);
+  const auto titleAt = [bar](int index) {
+    QQuickItem* title = nullptr;
+    QMetaObject::invokeMethod(bar, "itemAt", Q_RETURN_ARG(QQuickItem*, title), Q_ARG(int, index));
+    return title;
+  };
+  // The menu of the bar's title `index`, once made.
+  const auto menuAt = [&](int index) {
+    QQuickItem* title = titleAt(index);
+    return title ? title->property("menu").value<QObject*>() : nullptr;
+  };
+  ASSERT_EQ(bar->property("count").toInt(), 5);
+  EXPECT_EQ(menuAt(0), nullptr);
+  QQuickItem* file = titleAt(0);
+  ASSERT_NE(file, nullptr);
+  // As a click or its Alt key would.
+  ASSERT_TRUE(QMetaObject::invokeMethod(file, "triggered"));
+  QObject* menu = menuAt(0);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->objectName(), "fileMenu");
+  EXPECT_TRUE(menu->property("visible").toBool());
+  EXPECT_GT(menu->property("count").toInt(), 0);
+  QMetaObject::invokeMethod(menu, "close");
+  ASSERT_TRUE(waitFor([&] { return madeAfterFirstFrame(); }));
+  for (int index = 0; index < 5; ++index) EXPECT_NE(menuAt(index), nullptr) << index;
+}
+
 // The pages with columns of their own (notes, calendar, feeds, mail, friends) give the side panel's room to
 // them; the chat, the Library and the browser keep it beside them.
 TEST_F(MainWindowTest, PagesWithColumnsOfTheirOwnTakeTheSidePanelsRoom) {

@@ -158,7 +158,9 @@ TEST_F(SidePanelTest, TheContextTabFollowsTheOpenChat) {
   // No chat, no section: the control is off and disabled, the lists say how they fill.
   EXPECT_FALSE(panelItem("wikiModes")->isEnabled());
   EXPECT_TRUE(panelItem("wikiModeOff")->property("chosen").toBool());
-  EXPECT_FALSE(panelItem("chatDocuments")->isVisible());
+  // The documents' list is not made before it has something to list.
+  QQuickItem* documents = panelItem("chatDocuments");
+  EXPECT_TRUE(documents == nullptr || !documents->isVisible());
   EXPECT_FALSE(panelItem("cloudNote")->isVisible());
   EXPECT_TRUE(shownTexts("relatedPages").contains(
       "When something in your Library relates to this conversation, it appears here. Nothing is sent anywhere to "

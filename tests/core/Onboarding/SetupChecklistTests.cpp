@@ -68,6 +68,9 @@ TEST(SetupChecklist, EachRowFollowsItsFacts) {
       {"no model to recognise with", {.microphone = true}, "dictation",
        {"No recognition model", false, std::nullopt}},
       {"dictation ready", {.microphone = true, .recognitionModel = true}, "dictation", {"Ready", true, std::nullopt}},
+      // While the microphone is being looked for, the row claims neither way.
+      {"microphone not known yet", {.microphone = std::nullopt, .recognitionModel = true}, "dictation",
+       {"Checking…", std::nullopt, std::nullopt}},
       {"keychain", {}, "keychain", {"Expected", std::nullopt, std::nullopt}},
       {"network", {.serverRunning = true, .models = 3}, "network", {"Nothing else", std::nullopt, std::nullopt}},
   };
