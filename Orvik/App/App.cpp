@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QQmlEngine>
+#include <QQuickWindow>
 #include <QThreadPool>
 
 #include <malloc.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
+#include <utility>
 
 #include "Agent/AgentSheets.hpp"
 #include "Agent/AgentToolbox.hpp"
@@ -1361,7 +1363,7 @@ void App::trimAfterStartupLoads() {
   // word indexes, the graph's layout), the pages go back to the system. Which load comes last varies from
   // one start to the next, so this goes on through the start-up's first minute; later loads are left to the
   // allocator.
-  const auto started = std::chrono::steady_clock::now();
+  startupBegan_ = std::chrono::steady_clock::now();
   startupTrim_.setSingleShot(true);
   startupTrim_.setInterval(std::chrono::milliseconds(500));
   const auto loaded = [this] { startupTrim_.start(); };
@@ -1370,19 +1372,44 @@ void App::trimAfterStartupLoads() {
   QObject::connect(library_.get(), &LibraryState::scansChanged, &startupTrim_, loaded);
   QObject::connect(library_.get(), &LibraryState::graphChanged, &startupTrim_, loaded);
   QObject::connect(palette_.get(), &PaletteState::indexChanged, &startupTrim_, loaded);
-  QObject::connect(&startupTrim_, &QTimer::timeout, &startupTrim_, [this, started] {
-    const bool early = std::chrono::steady_clock::now() - started < std::chrono::minutes(1);
-    // The pool's work ends with no signal of its own: while it runs, it is looked at again shortly.
-    if (early && QThreadPool::globalInstance()->activeThreadCount() > 0) {
-      startupTrim_.start();
-      return;
-    }
-    malloc_trim(0);
-    if (early) return;
-    QObject::disconnect(chats_.get(), nullptr, &startupTrim_, nullptr);
-    QObject::disconnect(notes_.get(), nullptr, &startupTrim_, nullptr);
-    QObject::disconnect(library_.get(), nullptr, &startupTrim_, nullptr);
-    QObject::disconnect(palette_.get(), nullptr, &startupTrim_, nullptr);
+  QObject::connect(&startupTrim_, &QTimer::timeout, &startupTrim_, [this] { trimStartupMemory(); });
+}
+
+void App::trimStartupMemory() {
+  const bool early = std::chrono::steady_clock::now() - startupBegan_ < std::chrono::minutes(1);
+  // The pool's work ends with no signal of its own: while it runs, it is looked at again shortly.
+  if (early && QThreadPool::globalInstance()->activeThreadCount() > 0) {
+    startupTrim_.start();
+    return;
+  }
+  // Off the window's thread: the allocator walks every free block, some milliseconds in a large heap.
+  QThreadPool::globalInstance()->start([] { malloc_trim(0); });
+  if (early) return;
+  QObject::disconnect(chats_.get(), nullptr, &startupTrim_, nullptr);
+  QObject::disconnect(notes_.get(), nullptr, &startupTrim_, nullptr);
+  QObject::disconnect(library_.get(), nullptr, &startupTrim_, nullptr);
+  QObject::disconnect(palette_.get(), nullptr, &startupTrim_, nullptr);
+  if (mainWindow_) QObject::disconnect(mainWindow_, nullptr, &framesSettled_, nullptr);
+}
+
+void App::setMainWindow(QWindow* window) {
+  mainWindow_ = window;
+  // The first frames' textures and glyph caches are replaced by larger ones as the window fills, and the
+  // render thread frees the old ones once the launch's animations end, after the loads may all have come in:
+  // on a software-rendered display some twenty to forty megabytes that the allocator would keep. So the end
+  // of a run of frames trims too, when the pool is idle (else the loads' own trim is still to come); a
+  // blinking caret's lone frames do not.
+  auto* quick = qobject_cast<QQuickWindow*>(window);
+  if (quick == nullptr) return;
+  framesSettled_.setSingleShot(true);
+  framesSettled_.setInterval(std::chrono::milliseconds(400));
+  QObject::connect(quick, &QQuickWindow::frameSwapped, &framesSettled_, [this] {
+    ++framesInRun_;
+    framesSettled_.start();
+  });
+  QObject::connect(&framesSettled_, &QTimer::timeout, &framesSettled_, [this] {
+    if (std::exchange(framesInRun_, 0) > 2 && QThreadPool::globalInstance()->activeThreadCount() == 0)
+      trimStartupMemory();
   });
 }
 

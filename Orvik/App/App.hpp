@@ -4,6 +4,7 @@
 #include <QWindow>
 #include <QTimer>
 
+#include <chrono>
 #include <memory>
 
 #include "Agent/AgentState.hpp"
@@ -90,8 +91,9 @@ class App {
   static VoiceState::Reach voiceReachOf(AppModel& model, VoiceHost& host);
   // What the voice reaches of `app`: the settings, the open chat, the send pipeline and the main window.
   static std::unique_ptr<VoiceHost> voiceHostOf(App& app);
-  // The main window, which the voice brings forward; none in tests without one.
-  void setMainWindow(QWindow* window) { mainWindow_ = window; }
+  // The main window, which the voice brings forward; none in tests without one. In the start-up's first
+  // minute, its frames coming to a stop are followed by a trim, like the start-up's loads.
+  void setMainWindow(QWindow* window);
   // The voice card of the engine last exposed to; none before.
   VoiceCard* voiceCard() const { return voiceCard_; }
   // What the agent reaches of `model`, `library` and `calendar`: the chats, models, Library, to-dos, error
@@ -158,6 +160,8 @@ class App {
   // The voice conversation hears when the send pipeline settles.
   void connectVoice();
   void trimAfterStartupLoads();
+  // Gives the allocator's free pages back once the pool is idle, or looks again shortly; in the first minute.
+  void trimStartupMemory();
 
   AppModel& model_;
   QPointer<AppModel> guard_;  // a test may let the model go first
@@ -200,6 +204,9 @@ class App {
   bool ownsAgentHandler_ = false;  // the model's openAgentHandler is the one set here
   bool ownsWikiCommandHandler_ = false;  // the model's wikiCommandHandler is the one set here
   QTimer startupTrim_;             // gives the start-up loads' freed memory back
+  std::chrono::steady_clock::time_point startupBegan_;
+  QTimer framesSettled_;           // runs out once the main window has stopped drawing for a moment
+  int framesInRun_ = 0;            // the frames drawn since it last ran out
 };
 
 }  // namespace orvik

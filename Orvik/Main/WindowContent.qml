@@ -2,17 +2,10 @@ import QtQuick
 import QtQuick.Controls
 import Orvik
 import Orvik.Chat
-import Orvik.Library
 import Orvik.SidePanel
 import Orvik.Calendar
-import Orvik.Notes
-import Orvik.Mail
-import Orvik.Feeds
-import Orvik.Friends
-import Orvik.Browser
 import Orvik.Sidebar
 import Orvik.Main
-import Orvik.Privacy
 import Orvik.Help
 import Orvik.Palette
 import Orvik.Tour
@@ -73,44 +66,45 @@ Item {
                 // The window's state reaches the page once it is made.
                 Binding { target: chatPage.item; property: "view"; value: root.view }
             }
+            // The other places' pages are named by file, so that none is compiled before its first showing.
             // A sealed chat's page is made afresh for each showing, so that it starts in password mode.
             Loader {
                 anchors.fill: parent
                 active: root.view?.page === "lockedChat"
-                sourceComponent: LockedChatPage {}
+                source: "../Privacy/LockedChatPage.qml"
             }
             Loader {
                 anchors.fill: parent
                 active: root.view?.page === "wiki"
-                sourceComponent: Reader {}
+                source: "../Library/Reader.qml"
             }
             // The notes page keeps its search and edited text while it shows.
             Loader {
                 anchors.fill: parent
                 active: root.view?.page === "notes"
-                sourceComponent: NotesPage {}
+                source: "../Notes/NotesPage.qml"
             }
             Loader {
                 anchors.fill: parent
                 active: root.view?.page === "calendar"
-                sourceComponent: CalendarPage {}
+                source: "../Calendar/CalendarPage.qml"
             }
             // The mail page starts afresh each time, with no reply typed and no draft open.
             Loader {
                 anchors.fill: parent
                 active: root.view?.page === "mail"
-                sourceComponent: MailPage {}
+                source: "../Mail/MailPage.qml"
             }
             Loader {
                 anchors.fill: parent
                 active: root.view?.page === "rss"
-                sourceComponent: FeedReaderPage {}
+                source: "../Feeds/FeedReaderPage.qml"
             }
             // The friends page's filter, topic and draft start afresh with each showing.
             Loader {
                 anchors.fill: parent
                 active: root.view?.page === "friends"
-                sourceComponent: FriendsPage {}
+                source: "../Friends/FriendsPage.qml"
             }
             // The browser page is made on its first showing and kept after, so its page, history and
             // loading go on while other places show.
@@ -121,9 +115,8 @@ Item {
                 visible: root.view?.page === "browser"
                 active: made || visible
                 onLoaded: made = true
-                sourceComponent: BrowserPage {
-                    focusToken: AppModel.browserFocusToken
-                }
+                source: "../Browser/BrowserPage.qml"
+                Binding { target: browserPage.item; property: "focusToken"; value: AppModel.browserFocusToken }
             }
         }
         ResizeHandle {

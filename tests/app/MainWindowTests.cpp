@@ -206,6 +206,34 @@ TEST_F(MainWindowTest, GoKeysSwitchPlacesAndHiddenPlacesAreDisabled) {
   EXPECT_EQ(model->sidebarMode(), SidebarMode::mail);
 }
 
+// The places other than the chats are read from their files at their first showing: each key shows its page
+// filling the page's room, with the keys where the page puts them.
+TEST_F(MainWindowTest, EachPlacesKeyShowsItsPageTheFirstTime) {
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* page;
+  } places[] = {{Qt::Key_I, Qt::ControlModifier, "reader"},
+                {Qt::Key_J, Qt::ControlModifier, "notesPage"},
+                {Qt::Key_Y, Qt::ControlModifier, "calendarPage"},
+                {Qt::Key_M, Qt::ShiftModifier | Qt::ControlModifier, "mailPage"},
+                {Qt::Key_R, Qt::ShiftModifier | Qt::ControlModifier, "feedReaderPage"},
+                {Qt::Key_U, Qt::ControlModifier, "friendsPage"},
+                {Qt::Key_B, Qt::ControlModifier, "browserPage"}};
+  for (const auto& place : places) {
+    SCOPED_TRACE(place.page);
+    ASSERT_EQ(item(place.page), nullptr);
+    key(place.key, place.modifiers);
+    settle();
+    QQuickItem* page = item(place.page);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_EQ(page->size(), item("page")->size());
+  }
+  // The browser's page was given the place's token: the caret is in its address field.
+  EXPECT_TRUE(waitFor([&] { return item("browserAddressField")->hasActiveFocus(); }));
+}
+
 TEST_F(MainWindowTest, SearchTogglesThePaletteAndTheDimmerClosesIt) {
   key(Qt::Key_K, Qt::ControlModifier);
   EXPECT_TRUE(palette().shown());
