@@ -214,6 +214,35 @@ TEST_F(PrivateSpeechDispatcher, AServiceThatWasRestartedIsReachedAgain) {
   EXPECT_EQ(ended.back(), *after);
 }
 
+// A service that goes away in the middle of reading sends no end for what it was reading: that utterance
+// ends once the next say finds the connection gone, before the next one, so the speaker does not wait for it.
+TEST_F(PrivateSpeechDispatcher, WhatAServiceThatWentAwayWasReadingEndsAtTheNextSay) {
+  auto synthesiser = makeSpeechDispatcherSynthesiser();
+  std::vector<Synthesiser::ID> ended;
+  synthesiser->ended = [&ended](Synthesiser::ID id) { ended.push_back(id); };
+  const auto first = synthesiser->say({"Connected.", std::nullopt, 0});
+  ASSERT_TRUE(first.has_value());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ended.size() == 1; }, kServiceWait));
+
+  // Far longer to read than the moments the service is given to take it.
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "This sentence is read slowly and at length, one word after another. ";
+  const auto cut = synthesiser->say({text, std::nullopt, -100});
+  ASSERT_TRUE(cut.has_value());
+  QTest::qWait(3000);
+  ASSERT_EQ(ended.size(), 1u) << "read to its end before the service went away";
+  // Killed, it tells its clients nothing.
+  ASSERT_EQ(::kill(static_cast<pid_t>(daemon.processId()), SIGKILL), 0);
+  daemon.waitForFinished();
+  fs::remove(socket());
+  startDaemon();
+
+  const auto after = synthesiser->say({"After.", std::nullopt, 0});
+  ASSERT_TRUE(after.has_value()) << "the long text was still being handed over when the service went away";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ended.size() >= 3; }, kServiceWait)) << ended.size();
+  EXPECT_EQ(ended, (std::vector<Synthesiser::ID>{*first, *cut, *after}));
+}
+
 // Reading while the service cannot be reached: the utterance ends unread and the service is told
 // unreachable, the next say tells it at once, and once the service runs again it is reached.
 TEST_F(PrivateSpeechDispatcher, AnUnreachableServiceEndsTheUtteranceAndIsToldByTheNextSay) {

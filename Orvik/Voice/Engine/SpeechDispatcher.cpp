@@ -166,7 +166,9 @@ class Reader {
     return true;
   }
 
-  // A new connection starts from the service's own voice and rate.
+  // A new connection starts from the service's own voice and rate. What the closed connection was still
+  // reading gets no notice any more (a service that went away sends none): it ends now, before anything said
+  // on the next connection, else the speaker would wait for it for ever.
   void disconnect() {
     if (connection_ == nullptr) return;
     {
@@ -178,6 +180,13 @@ class Reader {
     connection_ = nullptr;
     voice_.reset();
     rate_ = 0;
+    std::map<int, ID> unended;
+    {
+      std::lock_guard lock(messagesMutex_);
+      unended.swap(messages_);
+      endedEarly_.clear();
+    }
+    for (const auto& [message, id] : unended) tellEnded(owner_, id);
   }
 
   // The service's message `message` is the utterance `id`. Its end may have come already.
