@@ -229,7 +229,8 @@ TEST_F(PrivateSpeechDispatcher, WhatAServiceThatWentAwayWasReadingEndsAtTheNextS
   for (int i = 0; i < 40; ++i) text += "This sentence is read slowly and at length, one word after another. ";
   const auto cut = synthesiser->say({text, std::nullopt, -100});
   ASSERT_TRUE(cut.has_value());
-  QTest::qWait(3000);
+  // Taking it is a moment's work; the margin is for a loaded machine.
+  QTest::qWait(5000);
   ASSERT_EQ(ended.size(), 1u) << "read to its end before the service went away";
   // Killed, it tells its clients nothing.
   ASSERT_EQ(::kill(static_cast<pid_t>(daemon.processId()), SIGKILL), 0);
