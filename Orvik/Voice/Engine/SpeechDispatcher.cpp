@@ -142,7 +142,7 @@ class Reader {
       disconnect();
     }
     // Not read: it ends at once, and an unreachable service is told, as say() could not know it.
-    if (connection_ == nullptr)
+    if (unreachable)
       onMain(owner_, [](auto& synthesiser) {
         if (synthesiser.unreachable) synthesiser.unreachable();
       });
