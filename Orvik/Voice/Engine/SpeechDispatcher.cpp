@@ -52,8 +52,8 @@ SPDConnection* open(const char* name, SPDConnectionMode mode) {
   return connection;
 }
 
-// The thread that owns the read-aloud connection: opens it, says, cancels, in the order the main thread
-// asked. It outlives the synthesiser until its job in hand is done.
+// What the thread that owns the read-aloud connection runs: opens it, says, cancels, in the order the main
+// thread asked.
 class Reader {
  public:
   struct Job {
@@ -64,8 +64,26 @@ class Reader {
 
   Reader(PlainName plainName, Owner owner) : plainName_(std::move(plainName)), owner_(std::move(owner)) {}
 
-  static void start(const std::shared_ptr<Reader>& reader) {
-    std::thread([reader] { reader->run(); }).detach();
+  // Until stop(), then the job in hand is finished and the connection closed.
+  void run() {
+    for (;;) {
+      Job job;
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+        if (stopping_) break;
+        job = std::move(jobs_.front());
+        jobs_.pop_front();
+      }
+      switch (job.kind) {
+        case Job::Kind::say: say(job.id, job.utterance); break;
+        case Job::Kind::cancel:
+          if (connection_ != nullptr) spd_cancel(connection_);
+          break;
+        case Job::Kind::connect: connect(); break;
+      }
+    }
+    disconnect();
   }
 
   void post(Job job) {
@@ -104,27 +122,6 @@ class Reader {
   std::atomic<bool> unreachable{false};
 
  private:
-  void run() {
-    for (;;) {
-      Job job;
-      {
-        std::unique_lock lock(mutex_);
-        wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-        if (stopping_) break;
-        job = std::move(jobs_.front());
-        jobs_.pop_front();
-      }
-      switch (job.kind) {
-        case Job::Kind::say: say(job.id, job.utterance); break;
-        case Job::Kind::cancel:
-          if (connection_ != nullptr) spd_cancel(connection_);
-          break;
-        case Job::Kind::connect: connect(); break;
-      }
-    }
-    disconnect();
-  }
-
   void say(ID id, const Utterance& utterance) {
     // A service that went away (restarted, say) gets one new connection.
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -243,25 +240,28 @@ class Reader {
 
 class SpeechDispatcherSynthesiser final : public Synthesiser {
  public:
-  explicit SpeechDispatcherSynthesiser(PlainName plainName)
-      : plainName_(std::move(plainName)), reader_(std::make_shared<Reader>(plainName_, self_)) {
-    Reader::start(reader_);
+  explicit SpeechDispatcherSynthesiser(PlainName plainName) : plainName_(std::move(plainName)) {}
+  // The reader's thread ends first, once its job in hand is done: no reader outlives its synthesiser, to
+  // connect after a newer one did and take the library's notices from it, or to post to an application
+  // that is going at exit. Its job is a moment's work on a service that answers.
+  ~SpeechDispatcherSynthesiser() override {
+    reader_.stop();
+    readerThread_.join();
   }
-  ~SpeechDispatcherSynthesiser() override { reader_->stop(); }
 
   std::optional<ID> say(const Utterance& utterance) override {
     // A service found unreachable is told at once, and looked for again for the next time.
-    if (reader_->unreachable.exchange(false)) {
-      reader_->post({Reader::Job::Kind::connect, 0, {}});
+    if (reader_.unreachable.exchange(false)) {
+      reader_.post({Reader::Job::Kind::connect, 0, {}});
       return std::nullopt;
     }
     const ID id = ++lastID_;
-    reader_->post({Reader::Job::Kind::say, id, utterance});
+    reader_.post({Reader::Job::Kind::say, id, utterance});
     return id;
   }
 
   void cancel() override {
-    for (const ID id : reader_->cancel()) tellEnded(self_, id);
+    for (const ID id : reader_.cancel()) tellEnded(self_, id);
   }
 
   const std::vector<SystemVoice>& voices() override {
@@ -330,7 +330,8 @@ class SpeechDispatcherSynthesiser final : public Synthesiser {
 
   const PlainName plainName_;
   const std::shared_ptr<SpeechDispatcherSynthesiser*> self_ = std::make_shared<SpeechDispatcherSynthesiser*>(this);
-  const std::shared_ptr<Reader> reader_;
+  Reader reader_{plainName_, self_};
+  std::thread readerThread_{[this] { reader_.run(); }};
   ID lastID_ = 0;
   std::vector<SystemVoice> voices_;
   // Whether the list was sent for, is on its way, came, or could not be had (then it is sent for again
