@@ -157,7 +157,8 @@ ThemedWindow {
         onTriggered: {
             if (title.menu) return
             mainWindow.makeMenus()
-            title.menu.open()
+            // Where the bar opens it once it has it: under its title.
+            title.menu.popup(title, 0, title.height)
         }
     }
     menuBar: MenuBar {
