@@ -237,7 +237,7 @@ class HeldService {
 // A synthesiser that goes waits for its threads, so that none of them posts to the application after it
 // (or while the application itself goes, at exit) or takes the library's notices from a newer synthesiser:
 // when it is gone, every connection it made is closed. The reader finishes its job in hand, which the
-// service answers meanwhile.
+// service answers meanwhile; a voice list on its way, which may take the service many seconds, is cut short.
 TEST(SpeechDispatcherSynthesiser, WhenItIsGoneEveryConnectionItMadeIsClosed) {
   const struct {
     const char* what;
@@ -245,6 +245,7 @@ TEST(SpeechDispatcherSynthesiser, WhenItIsGoneEveryConnectionItMadeIsClosed) {
     bool answeredWhileGoing;
   } cases[] = {
       {"reading", [](Synthesiser& synthesiser) { synthesiser.say({"Said as it goes.", std::nullopt, 0}); }, true},
+      {"listing the voices", [](Synthesiser& synthesiser) { synthesiser.voices(); }, false},
   };
   const auto restored = qScopeGuard([previous = qgetenv("SPEECHD_ADDRESS")] {
     if (previous.isNull()) qunsetenv("SPEECHD_ADDRESS");
