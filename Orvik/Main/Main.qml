@@ -157,8 +157,7 @@ ThemedWindow {
         onTriggered: {
             if (title.menu) return
             mainWindow.makeMenus()
-            // Where the bar opens it once it has it: under its title.
-            title.menu.popup(title, 0, title.height)
+            title.menu.open()
         }
     }
     menuBar: MenuBar {
