@@ -273,6 +273,29 @@ TEST(SpeechDispatcherSynthesiser, WhenItIsGoneEveryConnectionItMadeIsClosed) {
   }
 }
 
+// A service that never answers what the reader has in hand (its start held up by another program, say) does
+// not keep the synthesiser, and so the app at exit, from going: the reader is left to end by itself, and ends
+// cleanly once the service answers, without reaching the synthesiser that went.
+TEST(SpeechDispatcherSynthesiser, AServiceThatNeverAnswersDoesNotHoldUpItsGoing) {
+  const auto restored = qScopeGuard([previous = qgetenv("SPEECHD_ADDRESS")] {
+    if (previous.isNull()) qunsetenv("SPEECHD_ADDRESS");
+    else qputenv("SPEECHD_ADDRESS", previous);
+  });
+  test::TempDir dir;
+  HeldService service(dir / "held.sock");
+  qputenv("SPEECHD_ADDRESS", QByteArray::fromStdString("unix_socket:" + (dir / "held.sock").string()));
+  auto synthesiser = makeSpeechDispatcherSynthesiser();
+  bool toldAfterGoing = false;
+  synthesiser->ended = [&toldAfterGoing](Synthesiser::ID) { toldAfterGoing = true; };
+  synthesiser->say({"Never answered.", std::nullopt, 0});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return service.holding(); }, kServiceWait));
+  synthesiser.reset();
+  service.letGo();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return service.allClosed(); }, kServiceWait));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(toldAfterGoing);
+}
+
 TEST_F(PrivateSpeechDispatcher, TheEndsOfTheUtterancesArriveOnTheMainThreadInTheirOrder) {
   auto synthesiser = makeSpeechDispatcherSynthesiser();
   std::vector<Synthesiser::ID> ended;

@@ -284,27 +284,29 @@ class SpeechDispatcherSynthesiser final : public Synthesiser {
   // The reader's thread ends first, once its job in hand is done: no reader outlives its synthesiser, to
   // connect after a newer one did and take the library's notices from it, or to post to an application
   // that is going at exit. Its job is a moment's work on a service that answers. The voice lists on their
-  // way are cut short and end too.
+  // way are cut short and end too. A thread still held by a service that does not answer (its start waiting
+  // for another program to end, say) is left to end by itself after a bound, so that quitting never hangs.
   ~SpeechDispatcherSynthesiser() override {
-    reader_.stop();
-    cuts_.cut();
-    readerThread_.join();
-    for (ListThread& list : listThreads_) list.thread.join();
+    reader_->stop();
+    cuts_->cut();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    finish(readerThread_, until);
+    for (Worker& list : listThreads_) finish(list, until);
   }
 
   std::optional<ID> say(const Utterance& utterance) override {
     // A service found unreachable is told at once, and looked for again for the next time.
-    if (reader_.unreachable.exchange(false)) {
-      reader_.post({Reader::Job::Kind::connect, 0, {}});
+    if (reader_->unreachable.exchange(false)) {
+      reader_->post({Reader::Job::Kind::connect, 0, {}});
       return std::nullopt;
     }
     const ID id = ++lastID_;
-    reader_.post({Reader::Job::Kind::say, id, utterance});
+    reader_->post({Reader::Job::Kind::say, id, utterance});
     return id;
   }
 
   void cancel() override {
-    for (const ID id : reader_.cancel()) tellEnded(self_, id);
+    for (const ID id : reader_->cancel()) tellEnded(self_, id);
   }
 
   const std::vector<SystemVoice>& voices() override {
@@ -330,13 +332,14 @@ class SpeechDispatcherSynthesiser final : public Synthesiser {
     listing_ = Listing::asking;
     asked_ = std::chrono::steady_clock::now();
     // The lists that ended are joined now; the others when the synthesiser goes.
-    std::erase_if(listThreads_, [](ListThread& list) {
+    std::erase_if(listThreads_, [](Worker& list) {
       if (!*list.ended) return false;
       list.thread.join();
       return true;
     });
-    const auto ended = std::make_shared<std::atomic<bool>>(false);
-    const auto work = [plainName = plainName_, owner = Owner(self_), request = ++requests_, cuts = &cuts_, ended] {
+    Worker list;
+    const auto work = [plainName = plainName_, owner = Owner(self_), request = ++requests_, cuts = cuts_,
+                       ended = list.ended] {
       std::vector<SystemVoice> voices;
       bool listed = false;
       if (SPDConnection* connection = open("voices", SPD_MODE_SINGLE)) {
@@ -360,7 +363,8 @@ class SpeechDispatcherSynthesiser final : public Synthesiser {
       });
       *ended = true;
     };
-    listThreads_.push_back({std::thread(work), ended});
+    list.thread = std::thread(work);
+    listThreads_.push_back(std::move(list));
   }
 
   // An answer that comes late is still taken, unless a newer one came first.
@@ -384,15 +388,30 @@ class SpeechDispatcherSynthesiser final : public Synthesiser {
 
   const PlainName plainName_;
   const std::shared_ptr<SpeechDispatcherSynthesiser*> self_ = std::make_shared<SpeechDispatcherSynthesiser*>(this);
-  Reader reader_{plainName_, self_};
-  std::thread readerThread_{[this] { reader_.run(); }};
-  Cuts cuts_;
-  // The threads of the voice lists sent for, and whether each has ended.
-  struct ListThread {
+  // A thread of the synthesiser's, and whether it has ended. What a thread uses it shares, so that one left
+  // to end by itself never reaches a synthesiser that is gone.
+  struct Worker {
     std::thread thread;
-    std::shared_ptr<std::atomic<bool>> ended;
+    std::shared_ptr<std::atomic<bool>> ended = std::make_shared<std::atomic<bool>>(false);
   };
-  std::vector<ListThread> listThreads_;
+  static void finish(Worker& worker, std::chrono::steady_clock::time_point until) {
+    while (!*worker.ended && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (*worker.ended) worker.thread.join();
+    else worker.thread.detach();
+  }
+  const std::shared_ptr<Reader> reader_ = std::make_shared<Reader>(plainName_, self_);
+  Worker readerThread_ = [this] {
+    Worker worker;
+    worker.thread = std::thread([reader = reader_, ended = worker.ended] {
+      reader->run();
+      *ended = true;
+    });
+    return worker;
+  }();
+  const std::shared_ptr<Cuts> cuts_ = std::make_shared<Cuts>();
+  // The threads of the voice lists sent for.
+  std::vector<Worker> listThreads_;
   ID lastID_ = 0;
   std::vector<SystemVoice> voices_;
   // Whether the list was sent for, is on its way, came, or could not be had (then it is sent for again
