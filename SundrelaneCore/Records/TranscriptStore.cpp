@@ -381,6 +381,26 @@ StoredChatSummary summaryFrom(const nlohmann::json& document, const Uuid& id) {
   return StoredChatSummary{LockedChatHeader{id, Json::require<Date>(*locked, "updatedAt"), Json::require<bool>(*locked, "hidden")}};
 }
 
+// The key of the chat's words that its summary holds, when the summary was made from the chat file with
+// `identity`. Any thread.
+std::optional<Crypto::SecureBytes> wordsKeyOf(const nlohmann::json& identity, const fs::path& summaryFile,
+                                              const SecretBox& box, const Uuid& id) {
+  try {
+    const std::optional<nlohmann::json> summary =
+        SealedRecordFile::read(summaryFile, box, id.string() + std::string(kSummaryContext));
+    if (!summary || !summary->is_object()) return std::nullopt;
+    const auto madeFrom = summary->find("chatFile");
+    if (madeFrom == summary->end() || *madeFrom != identity) return std::nullopt;
+    std::optional<Bytes> key = Json::optionalBytes(*summary, "wordsKey");
+    if (!key) return std::nullopt;
+    return Crypto::SecureBytes(std::move(*key));
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
 // A date as a reader of the file it was written into gets it back.
 Date asStored(Date date) { return Json::decode<Date>(nlohmann::json(date)); }
 
@@ -792,11 +812,12 @@ std::vector<StoredChatSummary> TranscriptStore::listSummaries() {
         dropWords(ids[i]);
         return;
       }
-      if (const Conversation* open = outcome.chat->conversation())
-        one.summary = StoredChatSummary{ChatSummary::of(*open)};
-      else
-        one.summary = StoredChatSummary{*outcome.chat->lockedHeader()};
-      keepSummary(ids[i], *one.summary);
+      const Conversation* open = outcome.chat->conversation();
+      one.summary = open ? StoredChatSummary{ChatSummary::of(*open)} : StoredChatSummary{*outcome.chat->lockedHeader()};
+      // An open chat's summary holds the key of words to come, so making them writes nothing but the words.
+      const std::optional<Crypto::SecureBytes> key =
+          open && words_.make ? std::optional(SecretBox::generateKey()) : std::nullopt;
+      keepSummary(ids[i], *one.summary, key ? &*key : nullptr);
     } catch (...) {
       one.failure = std::current_exception();
       failed = true;
@@ -900,6 +921,9 @@ std::optional<nlohmann::json> TranscriptStore::words(const Uuid& id) {
     const std::optional<nlohmann::json> identity = identityOf(fileOf(id));
     if (!identity) return std::nullopt;
     if (std::optional<nlohmann::json> kept = keptWords(id, *identity)) return kept;
+    std::optional<Crypto::SecureBytes> key = wordsKeyOf(*identity, summaryFileOf(id), box_, id);
+    const bool summaryHasKey = key.has_value();
+    if (!summaryHasKey) key = SecretBox::generateKey();
     // Read as `load` reads an open chat; the identity taken before the read tells whether the file read is
     // still the one there when the words are kept.
     std::optional<Conversation> chat;
@@ -913,12 +937,17 @@ std::optional<nlohmann::json> TranscriptStore::words(const Uuid& id) {
       return std::nullopt;
     }
     nlohmann::json made = words_.make(*chat);
-    const Crypto::SecureBytes key = SecretBox::generateKey();
-    // In the store's turn, so no save or lock of the chat comes between the look at its file and the writes.
-    // The summary is written again with the key of the words (one made by an older version has none).
+    if (summaryHasKey) {
+      // Outside the store's turn: words sealed under the key of a summary that a save, a lock or a removal has
+      // replaced or removed meanwhile open with nothing, and are made again when next asked for.
+      if (identityOf(fileOf(id)) == identity) keepWords(id, *identity, made, *key);
+      return made;
+    }
+    // A summary made by an older version holds no key: it is written again with one, in the store's turn, so
+    // no save or lock of the chat comes between the look at its file and the writes.
     std::lock_guard lock(mutex_);
-    if (identityOf(fileOf(id)) == identity && keepSummary(id, StoredChatSummary{ChatSummary::of(*chat)}, &key))
-      keepWords(id, *identity, made, key);
+    if (identityOf(fileOf(id)) == identity && keepSummary(id, StoredChatSummary{ChatSummary::of(*chat)}, &*key))
+      keepWords(id, *identity, made, *key);
     return made;
   } catch (const std::bad_alloc&) {
     throw;
@@ -933,15 +962,10 @@ fs::path TranscriptStore::wordsFileOf(const Uuid& id) const {
 
 std::optional<nlohmann::json> TranscriptStore::keptWords(const Uuid& id, const nlohmann::json& identity) const {
   try {
-    const std::optional<nlohmann::json> summary =
-        SealedRecordFile::read(summaryFileOf(id), box_, id.string() + std::string(kSummaryContext));
-    if (!summary || !summary->is_object()) return std::nullopt;
-    const auto summarised = summary->find("chatFile");
-    if (summarised == summary->end() || *summarised != identity) return std::nullopt;
-    std::optional<Bytes> key = Json::optionalBytes(*summary, "wordsKey");
+    std::optional<Crypto::SecureBytes> key = wordsKeyOf(identity, summaryFileOf(id), box_, id);
     if (!key) return std::nullopt;
-    std::optional<nlohmann::json> document = SealedRecordFile::read(
-        wordsFileOf(id), SecretBox(Crypto::SecureBytes(std::move(*key))), id.string() + std::string(kWordsContext));
+    std::optional<nlohmann::json> document =
+        SealedRecordFile::read(wordsFileOf(id), SecretBox(std::move(*key)), id.string() + std::string(kWordsContext));
     if (!document || !document->is_object()) return std::nullopt;
     if (Json::require<std::int64_t>(*document, "wordsFormat") != words_.format) return std::nullopt;
     const auto made = document->find("chatFile");
