@@ -50,7 +50,7 @@ namespace sundrelane {
 // of the chat ("<UUID>.words", with the identity of the chat file they were made from and the format of
 // their making), sealed with the identifier text and " words" as context under a key of their own that
 // only the summary holds: made whenever the chat is saved, and whenever they are asked for and none fit
-// the file now there (the summary is then written again with their key). They live in a file of their own,
+// the file now there (a summary without a key, an older version's, is written again). They live apart,
 // as they are many times the size of a summary and a listing reads only summaries. A locked chat's words
 // never outlast the lock: locking removes them before the locked file is written, and a version that knows
 // nothing of words removes or replaces the summary, and so their key, whenever it locks or saves the chat.
@@ -150,17 +150,17 @@ class TranscriptStore {
   // `listAll` as summaries: the same chats in the same order, from the summaries kept beside the chat
   // files, so a listing of thousands of chats reads only what the rows show. A chat without a usable
   // summary is read without keeping its messages' texts, as strictly as `listAll` reads it, and its
-  // summary is kept for the next listing; a chat is left out exactly when `listAll` leaves it out. The
+  // summary (with a key for words) is kept; a chat is left out exactly when `listAll` leaves it out. The
   // summaries of chat files that are gone are removed, and so are the words of those and of every chat
   // left out or locked. Locked files met are remembered.
   // Throws nothing but std::bad_alloc.
   std::vector<StoredChatSummary> listSummaries();
 
   // The words kept of the open chat `id` (Words::make's document) when they were made from its file now
-  // there; otherwise the chat is read whole, its words made, and kept with its summary written again unless
-  // its file changed meanwhile.
+  // there; otherwise the chat is read whole and its words made and kept (its summary written again when it
+  // holds no key) unless its file changed meanwhile.
   // Nothing without Words::make, and for a chat that cannot be read as `load` reads it or is locked.
-  // Like `load`, it takes the store's turn only to keep words, so it runs beside other operations.
+  // Like `load`, it takes the store's turn only to write a summary again, so it runs beside the others.
   // Throws nothing but std::bad_alloc.
   std::optional<nlohmann::json> words(const Uuid& id);
 
