@@ -921,9 +921,6 @@ std::optional<nlohmann::json> TranscriptStore::words(const Uuid& id) {
     const std::optional<nlohmann::json> identity = identityOf(fileOf(id));
     if (!identity) return std::nullopt;
     if (std::optional<nlohmann::json> kept = keptWords(id, *identity)) return kept;
-    std::optional<Crypto::SecureBytes> key = wordsKeyOf(*identity, summaryFileOf(id), box_, id);
-    const bool summaryHasKey = key.has_value();
-    if (!summaryHasKey) key = SecretBox::generateKey();
     // Read as `load` reads an open chat; the identity taken before the read tells whether the file read is
     // still the one there when the words are kept.
     std::optional<Conversation> chat;
@@ -937,17 +934,17 @@ std::optional<nlohmann::json> TranscriptStore::words(const Uuid& id) {
       return std::nullopt;
     }
     nlohmann::json made = words_.make(*chat);
-    if (summaryHasKey) {
-      // Outside the store's turn: words sealed under the key of a summary that a save, a lock or a removal has
-      // replaced or removed meanwhile open with nothing, and are made again when next asked for.
-      if (identityOf(fileOf(id)) == identity) keepWords(id, *identity, made, *key);
-      return made;
-    }
-    // A summary made by an older version holds no key: it is written again with one, in the store's turn, so
-    // no save or lock of the chat comes between the look at its file and the writes.
+    // Kept in the store's turn, so no save, lock or removal of the chat comes between the look at its file
+    // and the writes: words written just after a lock or a removal would outlast it.
     std::lock_guard lock(mutex_);
-    if (identityOf(fileOf(id)) == identity && keepSummary(id, StoredChatSummary{ChatSummary::of(*chat)}, &*key))
-      keepWords(id, *identity, made, *key);
+    if (identityOf(fileOf(id)) != identity) return made;
+    std::optional<Crypto::SecureBytes> key = wordsKeyOf(*identity, summaryFileOf(id), box_, id);
+    if (!key) {
+      // A summary made by an older version holds no key: it is written again with one.
+      key = SecretBox::generateKey();
+      if (!keepSummary(id, StoredChatSummary{ChatSummary::of(*chat)}, &*key)) return made;
+    }
+    keepWords(id, *identity, made, *key);
     return made;
   } catch (const std::bad_alloc&) {
     throw;

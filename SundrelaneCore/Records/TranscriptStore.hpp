@@ -160,7 +160,8 @@ class TranscriptStore {
   // there; otherwise the chat is read whole and its words made and kept (its summary written again when it
   // holds no key) unless its file changed meanwhile.
   // Nothing without Words::make, and for a chat that cannot be read as `load` reads it or is locked.
-  // Like `load`, it takes the store's turn only to write a summary again, so it runs beside the others.
+  // Like `load`, it reads outside the store's turn and takes it only to keep what it made, so it runs beside
+  // the others.
   // Throws nothing but std::bad_alloc.
   std::optional<nlohmann::json> words(const Uuid& id);
 
