@@ -238,6 +238,12 @@ void LargePaletteIndex(benchmark::State& state) {
                              std::make_shared<const std::string>(bench_text::sentence(random, 9000))});
   }
   const std::vector<Note> notes = large_case::notes(100 * scale);
+  // The reference lowers every text the index is made of, the pages' whole bodies included.
+  std::vector<std::string> bodies;
+  for (std::size_t s = 0; s < scans.size(); ++s) {
+    const KnowledgeBase kb(l.sections[s]);
+    for (const auto& page : scans[s].pages) bodies.push_back(kb.readBody(page->summary.pageID).value_or(""));
+  }
   const auto lowerCopy = [&] {
     std::size_t bytes = 0;
     const auto lower = [&](std::string_view text) {
@@ -246,7 +252,8 @@ void LargePaletteIndex(benchmark::State& state) {
       bytes += copy.size();
     };
     for (const auto& section : sections)
-      for (const auto& page : section.pages) lower(page->summary.title), lower(page->body);
+      for (const auto& page : section.pages) lower(page->summary.title);
+    for (const std::string& body : bodies) lower(body);
     for (const auto& chat : conversations) lower(chat.title), lower(*chat.text);
     for (const Note& note : notes) lower(note.body);
     benchmark::DoNotOptimize(bytes);

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <new>
+
+#include "Library/WikiLinks.hpp"
+#include "Palette/PaletteRanking.hpp"
 
 namespace sundrelane {
 namespace {
 
-// Allocates the shared state of an entry with its body's bytes after it, in the one block. The
+// Allocates the shared state of an entry with its words' bytes after it, in the one block. The
 // allocation happens before the entry is built, so the entry finds where its text goes through `tail`.
 template <class T>
 struct WithTail {
@@ -35,6 +39,9 @@ struct WithTail {
 
 std::shared_ptr<const PageSearchEntry> PageSearchEntry::make(PageSummary summary, std::vector<std::string> tags,
                                                              std::string_view body) {
+  std::vector<std::string> links = WikiLinks::targets(body);
+  const std::string words = SearchText::distinctWordsOf(body);
+  const std::uint64_t bodyHash = std::hash<std::string_view>{}(body);
   char* tail = nullptr;
   // The arguments are evaluated before the block exists; the text is copied into it by the entry's
   // construction, which comes after the allocation.
@@ -46,8 +53,9 @@ std::shared_ptr<const PageSearchEntry> PageSearchEntry::make(PageSummary summary
       return {*tail, source.size()};
     }
   };
-  return std::allocate_shared<const PageSearchEntry>(WithTail<PageSearchEntry>(body.size(), &tail), Made{},
-                                                      std::move(summary), std::move(tags), Text{body, &tail});
+  return std::allocate_shared<const PageSearchEntry>(WithTail<PageSearchEntry>(words.size(), &tail), Made{},
+                                                      std::move(summary), std::move(tags), std::move(links),
+                                                      Text{words, &tail}, bodyHash);
 }
 
 std::string_view rawValue(SkippedFile::Reason reason) noexcept {

@@ -112,15 +112,18 @@ std::vector<PaletteCandidate> PaletteSearch::candidates(const std::vector<Conver
   for (const SectionPages& section : sections)
     for (const auto& page : section.pages)
       make.emplace_back([&section, &page] {
-        return PaletteCandidate(pageID(section.sectionID, page->summary.pageID), Kind::page, "Library",
-                                page->summary.title, section.sectionName, page->tags, page->body);
+        PaletteCandidate candidate(pageID(section.sectionID, page->summary.pageID), Kind::page, "Library",
+                                   page->summary.title, section.sectionName, page->tags);
+        candidate.bodyText = SearchText::ofDistinctWords(page->words);
+        return candidate;
       });
 
   std::vector<std::optional<PaletteCandidate>> slots(make.size());
   // A body is cut to its words as soon as it is made, so the whole texts are never all held at once.
   WorkerPool::shared().forEach(make.size(), helpers(make.size(), 256), [&](std::size_t i) {
     slots[i].emplace(make[i]());
-    if (bodies == Bodies::words && slots[i]->bodyText) slots[i]->bodyText->keepDistinctWords();
+    if (bodies == Bodies::words && slots[i]->bodyText && slots[i]->kind != PaletteCandidate::Kind::page)
+      slots[i]->bodyText->keepDistinctWords();
   });
 
   std::vector<PaletteCandidate> out;

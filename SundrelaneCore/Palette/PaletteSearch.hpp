@@ -89,7 +89,8 @@ struct PaletteSearch {
   // The index: the notes in their page order (Note::ordered), then the conversations, then the pages section
   // by section, each with its texts prepared. Notes are titled by Note::title with the subtitle "Note";
   // conversations have the subtitle "Incognito" when incognito; pages have their section's name as subtitle
-  // and their tags as keywords. Every entry's body is its full text, prepared as `bodies` says.
+  // and their tags as keywords. Every entry's body is its full text, prepared as `bodies` says, but a page's,
+  // which is always its distinct words as its scan entry keeps them.
   static std::vector<PaletteCandidate> candidates(const std::vector<ConversationEntry>& conversations,
                                                   const std::vector<SectionPages>& sections,
                                                   const std::vector<Note>& notes, Bodies bodies = Bodies::whole);
