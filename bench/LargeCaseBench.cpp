@@ -225,9 +225,12 @@ void LargePaletteIndex(benchmark::State& state) {
   const int scale = static_cast<int>(state.range(0));
   Library& l = library(scale);
   const std::vector<LibraryScan> scans = l.coldScans();
+  // The pages' words are read from the files, as the app reads them.
+  std::vector<std::unique_ptr<KnowledgeBase>> stores;
+  for (const auto& folder : l.sections) stores.push_back(std::make_unique<KnowledgeBase>(folder));
   std::vector<PaletteSearch::SectionPages> sections;
   for (const LibraryGraph::Section& section : l.graphInput(scans))
-    sections.push_back({section.id, section.name, section.pages});
+    sections.push_back({section.id, section.name, section.pages, stores[sections.size()]->bodyReader()});
   std::mt19937 random(3);
   std::vector<PaletteSearch::ConversationEntry> conversations;
   for (int i = 0; i < 100 * scale; ++i) {
@@ -258,13 +261,19 @@ void LargePaletteIndex(benchmark::State& state) {
     for (const Note& note : notes) lower(note.body);
     benchmark::DoNotOptimize(bytes);
   };
+  // With the second argument 1, the pages' words are kept from the build before, as when the palette's
+  // index is built again; with 0 every build is a first one.
+  const bool keptWords = state.range(1) != 0;
+  PaletteSearch::PageWords kept;
+  if (keptWords) kept.update(sections);
   double builds = 0, copies = 0;
   std::size_t size = 0;
   for (auto _ : state) {
     copies += secondsOf(lowerCopy);
+    PaletteSearch::PageWords fresh;
     const double seconds = secondsOf([&] {
-      const PaletteIndex index(
-          PaletteSearch::candidates(conversations, sections, notes, PaletteSearch::Bodies::words));
+      const PaletteIndex index(PaletteSearch::candidates(conversations, sections, notes, PaletteSearch::Bodies::words,
+                                                         keptWords ? &kept : &fresh));
       size = index.size();
     });
     builds += seconds;
@@ -273,6 +282,6 @@ void LargePaletteIndex(benchmark::State& state) {
   state.counters["items"] = static_cast<double>(size);
   state.counters["xLowerCopy"] = builds / copies;
 }
-BENCHMARK(LargePaletteIndex)->Arg(1)->Arg(10)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(LargePaletteIndex)->Args({1, 0})->Args({10, 0})->Args({10, 1})->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1);
 
 }  // namespace

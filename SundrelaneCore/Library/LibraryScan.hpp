@@ -15,33 +15,30 @@ namespace sundrelane {
 
 // One usable page of a scan, with what the Library's searches need of its body but never the body itself,
 // which is read again from the page's file by whoever needs it whole (KnowledgeBase::readBody): a large
-// section's texts are not all kept. The page's `created` date is not kept. Made only by `make`, which puts
-// the body's words in the entry's own allocation (shared with the reference count): a scan of a large
-// section makes one allocation per page for them instead of two. Immutable, so never copied: it is shared.
+// section's texts are not all kept. The page's `created` date is not kept. Immutable, so never copied: it
+// is shared.
 class PageSearchEntry {
   struct Made {};  // only `make` constructs
 
  public:
-  // Finds the links and words of `body` (the page's text below its front matter).
+  // Finds the links of `body` (the page's text below its front matter).
   static std::shared_ptr<const PageSearchEntry> make(PageSummary summary, std::vector<std::string> tags,
                                                      std::string_view body);
 
   PageSearchEntry(Made, PageSummary summary, std::vector<std::string> tags, std::vector<std::string> links,
-                  std::string_view words, std::uint64_t bodyHash) noexcept
-      : summary(std::move(summary)), tags(std::move(tags)), links(std::move(links)), words(words), bodyHash(bodyHash) {}
+                  std::uint64_t bodyHash) noexcept
+      : summary(std::move(summary)), tags(std::move(tags)), links(std::move(links)), bodyHash(bodyHash) {}
   PageSearchEntry(const PageSearchEntry&) = delete;
   PageSearchEntry& operator=(const PageSearchEntry&) = delete;
 
   PageSummary summary;
   std::vector<std::string> tags;
   std::vector<std::string> links;  // the slugs the body links to (WikiLinks::targets)
-  std::string_view words;          // the body's distinct words as the palette searches them
-                                   // (SearchText::distinctWordsOf); valid as long as the entry
-  std::uint64_t bodyHash = 0;      // of the body's bytes, so that entries of different bodies differ
+  std::uint64_t bodyHash = 0;      // of the body's bytes: entries of different bodies differ, and whoever
+                                   // keeps what it made of a body knows when to make it again
 
   bool operator==(const PageSearchEntry& other) const noexcept {
-    return summary == other.summary && tags == other.tags && bodyHash == other.bodyHash && links == other.links &&
-           words == other.words;
+    return summary == other.summary && tags == other.tags && bodyHash == other.bodyHash && links == other.links;
   }
 };
 

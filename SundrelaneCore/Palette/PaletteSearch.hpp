@@ -2,9 +2,11 @@
 
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "Library/LibraryScan.hpp"
@@ -69,7 +71,12 @@ struct PaletteSearch {
     Uuid sectionID;
     std::string sectionName;
     std::vector<std::shared_ptr<const PageSearchEntry>> pages;  // never null
+    // Reads a page's body for its words, on any thread (the store's readBody); none reads every body as
+    // empty.
+    PageBodyReader bodies;
   };
+
+  class PageWords;
 
   // "c-" + the conversation's upper-case UUID.
   static std::string conversationID(const Uuid& id);
@@ -90,10 +97,12 @@ struct PaletteSearch {
   // by section, each with its texts prepared. Notes are titled by Note::title with the subtitle "Note";
   // conversations have the subtitle "Incognito" when incognito; pages have their section's name as subtitle
   // and their tags as keywords. Every entry's body is its full text, prepared as `bodies` says, but a page's,
-  // which is always its distinct words as its scan entry keeps them.
+  // which is always its distinct words, read through its section's reader or taken from `words` when they
+  // are kept there (PageWords::update). Without `words`, every page is read.
   static std::vector<PaletteCandidate> candidates(const std::vector<ConversationEntry>& conversations,
                                                   const std::vector<SectionPages>& sections,
-                                                  const std::vector<Note>& notes, Bodies bodies = Bodies::whole);
+                                                  const std::vector<Note>& notes, Bodies bodies = Bodies::whole,
+                                                  PageWords* words = nullptr);
 
   // With no query words: every action, then the first 10 notes, `browseConversations` conversations and
   // `browsePages` pages of `others` in their order, cut to `browseLimit`, all ranked 0.
@@ -102,6 +111,30 @@ struct PaletteSearch {
   static std::vector<PaletteResult> results(std::string_view query, const std::vector<PaletteCandidate>& actions,
                                             const PaletteIndex& others, std::size_t browseLimit,
                                             std::size_t browseConversations, std::size_t browsePages);
+};
+
+// The distinct words of the Library's pages as the palette searches them (SearchText::distinctWordsOf),
+// kept between builds of its index: a scan keeps no body, and folding every body again at each build would
+// cost most of it. Safe to share between threads; the builds that use it take turns.
+class PaletteSearch::PageWords {
+ public:
+  // The words of every page of `sections`, in their order. A page met before keeps its words unless its
+  // summary or its body's hash changed; the others are read through their section's reader, several at
+  // once. Pages no longer in `sections` are forgotten, and a page that could not be read is read again next
+  // time.
+  std::vector<std::shared_ptr<const std::string>> update(const std::vector<SectionPages>& sections);
+
+  // How many pages' words are kept.
+  std::size_t size() const;
+
+ private:
+  struct Kept {
+    PageSummary summary;
+    std::uint64_t bodyHash = 0;
+    std::shared_ptr<const std::string> words;
+  };
+  mutable std::mutex mutex_;
+  std::unordered_map<std::string, Kept> kept_;  // by candidate id (PaletteSearch::pageID)
 };
 
 // The highlighted row of the palette, by id; unset means the first row. A value; each operation takes the

@@ -52,7 +52,6 @@ class LibraryContainment : public ::testing::Test {
   void expectNothingFromOutside(KnowledgeBase& kb) const {
     const LibraryScan scan = kb.scan();
     for (const auto& entry : scan.pages) {
-      EXPECT_EQ(entry->words.find("outside"), std::string::npos) << entry->summary.pageID;
       EXPECT_EQ(kb.readBody(entry->summary.pageID).value_or("").find(kSecret), std::string::npos)
           << entry->summary.pageID;
       EXPECT_EQ(entry->summary.title.find(kSecret), std::string::npos) << entry->summary.pageID;

@@ -115,7 +115,10 @@ class ScanEntryReaders : public ::testing::Test {
       fromWhole.back().bodyText->keepDistinctWords();
     }
     const PaletteIndex reference(std::move(fromWhole));
-    const PaletteIndex index(PaletteSearch::candidates({}, {{section, "Notes", scan.pages}}, {}));
+    // The pages' words are kept across the steps, as the palette keeps them between its builds.
+    const PaletteIndex index(PaletteSearch::candidates({}, {{section, "Notes", scan.pages, kb->bodyReader()}}, {},
+                                                       PaletteSearch::Bodies::words, &pageWords));
+    EXPECT_EQ(pageWords.size(), scan.pages.size());
     std::vector<std::string> queries = {"gar", "gardens", "cafe", "caf", "strasse", "οδος", "日本", "dont", "plan",
                                         "planning budget", "page 5", "title", "x ray", "2024", "see", "part", "crlf",
                                         "windows", "empty", "resume orchard", "naive"};
@@ -173,6 +176,7 @@ class ScanEntryReaders : public ::testing::Test {
   std::filesystem::path root = temp / "section";
   std::shared_ptr<KnowledgeBase> kb = std::make_shared<KnowledgeBase>(root);
   std::shared_ptr<KeywordPageSelector> selector = std::make_shared<KeywordPageSelector>();
+  PaletteSearch::PageWords pageWords;
   Uuid section = Uuid::random();
 };
 
