@@ -265,7 +265,7 @@ void LargePaletteIndex(benchmark::State& state) {
   // index is built again; with 0 every build is a first one.
   const bool keptWords = state.range(1) != 0;
   PaletteSearch::PageWords kept;
-  if (keptWords) kept.update(sections);
+  if (keptWords) PaletteSearch::candidates({}, sections, {}, PaletteSearch::Bodies::words, &kept);
   double builds = 0, copies = 0;
   std::size_t size = 0;
   for (auto _ : state) {

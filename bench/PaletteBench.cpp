@@ -118,7 +118,7 @@ BENCHMARK(BM_PaletteIndexBuild)->Unit(benchmark::kMillisecond)->Iterations(2)->U
 void BM_PaletteIndexRebuild(benchmark::State& state) {
   const Inputs& in = inputs();
   PaletteSearch::PageWords kept;
-  kept.update(in.sections);
+  PaletteSearch::candidates({}, in.sections, {}, PaletteSearch::Bodies::words, &kept);
   for (auto _ : state)
     benchmark::DoNotOptimize(
         PaletteIndex(PaletteSearch::candidates(in.chats, in.sections, in.notes, PaletteSearch::Bodies::words, &kept)).size());

@@ -74,6 +74,7 @@ QCoro::Task<> PaletteState::rebuildIndex() {
     auto data = std::make_shared<IndexData>();
     data->index = PaletteIndex(
         PaletteSearch::candidates(chats, sections, notes, PaletteSearch::Bodies::words, pageWords.get()));
+    pageWords->keepIn(std::shared_ptr<const std::vector<PaletteCandidate>>(data, &data->index.candidates()));
     data->targets.reserve(data->index.size());
     for (const PaletteCandidate& candidate : data->index.candidates()) data->targets.push_back(targetOf(candidate));
     return std::shared_ptr<const IndexData>(std::move(data));

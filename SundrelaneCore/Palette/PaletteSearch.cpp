@@ -88,51 +88,31 @@ unsigned PaletteSearch::helpers(std::size_t items, std::size_t least) {
   return static_cast<unsigned>(threads - 1);
 }
 
-std::vector<std::shared_ptr<const std::string>> PaletteSearch::PageWords::update(
-    const std::vector<SectionPages>& sections) {
-  const std::lock_guard lock(mutex_);
-  struct Page {
-    const SectionPages* section;
-    const PageSearchEntry* entry;
-    std::string id;
-  };
-  std::vector<Page> pages;
-  for (const SectionPages& section : sections)
-    for (const auto& entry : section.pages) pages.push_back({&section, entry.get(), pageID(section.sectionID, entry->summary.pageID)});
-
-  std::vector<std::shared_ptr<const std::string>> words(pages.size());
-  std::vector<char> keep(pages.size(), 0);  // not a vector<bool>: the helpers write it side by side
-  std::vector<std::size_t> unread;
-  for (std::size_t i = 0; i < pages.size(); ++i) {
-    const auto found = kept_.find(pages[i].id);
-    if (found != kept_.end() && found->second.bodyHash == pages[i].entry->bodyHash &&
-        found->second.summary == pages[i].entry->summary) {
-      words[i] = found->second.words;
-      keep[i] = 1;
-    } else {
-      unread.push_back(i);
-    }
-  }
-  // Reading and folding a body is the slow part, and each page's is its own.
-  WorkerPool::shared().forEach(unread.size(), helpers(unread.size(), 32), [&](std::size_t u) {
-    const std::size_t i = unread[u];
-    const std::optional<std::string> body =
-        pages[i].section->bodies ? pages[i].section->bodies(pages[i].entry->summary.pageID) : std::nullopt;
-    keep[i] = body.has_value();
-    words[i] = std::make_shared<const std::string>(body ? SearchText::distinctWordsOf(*body) : std::string());
-  });
-
-  std::unordered_map<std::string, Kept> kept;
-  kept.reserve(pages.size());
-  for (std::size_t i = 0; i < pages.size(); ++i)
-    if (keep[i]) kept.insert_or_assign(std::move(pages[i].id), Kept{pages[i].entry->summary, pages[i].entry->bodyHash, words[i]});
-  kept_ = std::move(kept);
-  return words;
+PaletteSearch::PageWords::Found PaletteSearch::PageWords::wordsOf(const SectionPages& section,
+                                                                 const PageSearchEntry& page,
+                                                                 const std::string& id) const {
+  if (const auto kept = kept_.find(id); kept != kept_.end() && (kept->second.page.get() == &page ||
+                                                                 (kept->second.page->bodyHash == page.bodyHash &&
+                                                                  kept->second.page->summary == page.summary)))
+    return {kept->second.words, true};
+  const std::optional<std::string> body = section.bodies ? section.bodies(page.summary.pageID) : std::nullopt;
+  return {std::make_shared<const std::string>(body ? SearchText::distinctWordsOf(*body) : std::string()),
+          body.has_value()};
 }
 
 std::size_t PaletteSearch::PageWords::size() const {
   const std::lock_guard lock(mutex_);
   return kept_.size();
+}
+
+void PaletteSearch::PageWords::keepIn(std::shared_ptr<const std::vector<PaletteCandidate>> candidates) {
+  const std::lock_guard lock(mutex_);
+  for (const PaletteCandidate& candidate : *candidates) {
+    if (candidate.kind != PaletteCandidate::Kind::page || !candidate.bodyText) continue;
+    const auto kept = kept_.find(candidate.id);
+    if (kept == kept_.end() || *kept->second.words != candidate.bodyText->folded()) continue;
+    kept->second.words = std::shared_ptr<const std::string>(candidates, &candidate.bodyText->folded());
+  }
 }
 
 std::vector<PaletteCandidate> PaletteSearch::candidates(const std::vector<ConversationEntry>& conversations,
@@ -141,7 +121,8 @@ std::vector<PaletteCandidate> PaletteSearch::candidates(const std::vector<Conver
                                                         PageWords* kept) {
   using Kind = PaletteCandidate::Kind;
   PageWords once;
-  const std::vector<std::shared_ptr<const std::string>> pageWords = (kept ? *kept : once).update(sections);
+  PageWords& pageWords = kept ? *kept : once;
+  const std::lock_guard turn(pageWords.mutex_);
   // Each entry is prepared on its own, so the work is shared out over the cores; the order stays.
   std::vector<std::function<PaletteCandidate()>> make;
   // The notes in Note::ordered's order, without copying them.
@@ -161,13 +142,18 @@ std::vector<PaletteCandidate> PaletteSearch::candidates(const std::vector<Conver
                               conversation.isIncognito ? std::optional<std::string>("Incognito") : std::nullopt, {},
                               conversation.text ? std::string_view(*conversation.text) : std::string_view());
     });
-  std::size_t pageIndex = 0;
+  std::size_t pageCount = 0;
+  for (const SectionPages& section : sections) pageCount += section.pages.size();
+  const std::size_t firstPage = make.size();
+  std::vector<PageWords::Found> found(pageCount);
   for (const SectionPages& section : sections)
     for (const auto& page : section.pages)
-      make.emplace_back([&section, &page, &words = *pageWords[pageIndex++]] {
-        PaletteCandidate candidate(pageID(section.sectionID, page->summary.pageID), Kind::page, "Library",
-                                   page->summary.title, section.sectionName, page->tags);
-        candidate.bodyText = SearchText::ofDistinctWords(words);
+      make.emplace_back([&section, &page, &pageWords, &words = found[make.size() - firstPage]] {
+        std::string id = pageID(section.sectionID, page->summary.pageID);
+        words = pageWords.wordsOf(section, *page, id);
+        PaletteCandidate candidate(std::move(id), Kind::page, "Library", page->summary.title, section.sectionName,
+                                   page->tags);
+        candidate.bodyText = SearchText::ofDistinctWords(*words.words);
         return candidate;
       });
 
@@ -178,6 +164,20 @@ std::vector<PaletteCandidate> PaletteSearch::candidates(const std::vector<Conver
     if (bodies == Bodies::words && slots[i]->bodyText && slots[i]->kind != PaletteCandidate::Kind::page)
       slots[i]->bodyText->keepDistinctWords();
   });
+
+  if (kept) {
+    std::unordered_map<std::string, PageWords::Kept> keptNow;
+    keptNow.reserve(pageCount);
+    std::size_t at = firstPage;
+    for (const SectionPages& section : sections)
+      for (const auto& page : section.pages) {
+        const PageWords::Found& words = found[at - firstPage];
+        if (words.keep)
+          keptNow.insert_or_assign(slots[at]->id, PageWords::Kept{page, words.words});
+        ++at;
+      }
+    kept->kept_ = std::move(keptNow);
+  }
 
   std::vector<PaletteCandidate> out;
   out.reserve(slots.size());

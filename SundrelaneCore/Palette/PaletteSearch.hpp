@@ -97,8 +97,9 @@ struct PaletteSearch {
   // by section, each with its texts prepared. Notes are titled by Note::title with the subtitle "Note";
   // conversations have the subtitle "Incognito" when incognito; pages have their section's name as subtitle
   // and their tags as keywords. Every entry's body is its full text, prepared as `bodies` says, but a page's,
-  // which is always its distinct words, read through its section's reader or taken from `words` when they
-  // are kept there (PageWords::update). Without `words`, every page is read.
+  // which is always its distinct words: taken from `words` when they are kept there, else read through its
+  // section's reader in the same pass over the cores as the other entries, and kept there for the next
+  // build. Without `words`, every page is read.
   static std::vector<PaletteCandidate> candidates(const std::vector<ConversationEntry>& conversations,
                                                   const std::vector<SectionPages>& sections,
                                                   const std::vector<Note>& notes, Bodies bodies = Bodies::whole,
@@ -114,25 +115,39 @@ struct PaletteSearch {
 };
 
 // The distinct words of the Library's pages as the palette searches them (SearchText::distinctWordsOf),
-// kept between builds of its index: a scan keeps no body, and folding every body again at each build would
-// cost most of it. Safe to share between threads; the builds that use it take turns.
+// kept from one build of its index to the next (PaletteSearch::candidates): a scan keeps no body, and
+// reading and folding every body again at each build would cost most of it. A page met before keeps its
+// words unless its summary or its body's hash changed; a page no longer given is forgotten, and one that
+// could not be read is read again at the next build. Safe to share between threads; the builds that use
+// it take turns.
 class PaletteSearch::PageWords {
  public:
-  // The words of every page of `sections`, in their order. A page met before keeps its words unless its
-  // summary or its body's hash changed; the others are read through their section's reader, several at
-  // once. Pages no longer in `sections` are forgotten, and a page that could not be read is read again next
-  // time.
-  std::vector<std::shared_ptr<const std::string>> update(const std::vector<SectionPages>& sections);
-
   // How many pages' words are kept.
   std::size_t size() const;
 
+  // Keeps the words of the pages of `candidates`, the candidates of the last build with this, as their
+  // body texts, so that an index made of them holds the pages' words once, not twice; holds `candidates`
+  // as long as it keeps words of them. A page whose words changed since is left as it is.
+  void keepIn(std::shared_ptr<const std::vector<PaletteCandidate>> candidates);
+
  private:
+  friend struct PaletteSearch;
+
   struct Kept {
-    PageSummary summary;
-    std::uint64_t bodyHash = 0;
+    std::shared_ptr<const PageSearchEntry> page;  // as the build met it
     std::shared_ptr<const std::string> words;
   };
+  // One page's words as a build finds them: never null; kept for the next build unless the body could
+  // not be read.
+  struct Found {
+    std::shared_ptr<const std::string> words;
+    bool keep = false;
+  };
+  // The words of `page` of `section`, whose candidate id is `id`: those kept when the page is unchanged,
+  // else its body read through the section's reader and folded. Many threads at once, while a build holds
+  // `mutex_`.
+  Found wordsOf(const SectionPages& section, const PageSearchEntry& page, const std::string& id) const;
+
   mutable std::mutex mutex_;
   std::unordered_map<std::string, Kept> kept_;  // by candidate id (PaletteSearch::pageID)
 };

@@ -106,11 +106,15 @@ TEST(PaletteSearch, KeptPageWordsFollowThePages) {
   const auto entry = [&](const std::string& path, const std::string& title = "T") {
     return page(path, title, {}, texts[path]);
   };
+  // The pages' words, as a build of the index with the words kept finds them; they are then kept in the
+  // candidates made, as the palette keeps them in its index.
   const auto update = [&](std::vector<std::shared_ptr<const PageSearchEntry>> pages) {
     *reads = 0;
+    const auto made = std::make_shared<const std::vector<PaletteCandidate>>(PaletteSearch::candidates(
+        {}, {{uuid(1), "Work", std::move(pages), bodies(texts, reads)}}, {}, PaletteSearch::Bodies::words, &kept));
+    kept.keepIn(made);
     Words words;
-    for (const auto& got : kept.update({{uuid(1), "Work", std::move(pages), bodies(texts, reads)}}))
-      words.push_back(*got);
+    for (const PaletteCandidate& got : *made) words.push_back(got.bodyText->folded());
     return words;
   };
 
@@ -132,7 +136,7 @@ TEST(PaletteSearch, KeptPageWordsFollowThePages) {
   EXPECT_EQ(update({entry("a", "Renamed"), entry("b"), entry("c")}), (Words{"apple tree", "bee swarm", "cold sea"}));
   EXPECT_EQ(*reads, 1);
 
-  // A page that cannot be read has no words, and is tried again at the next update.
+  // A page that cannot be read has no words, and is tried again at the next build.
   const auto unread = page("d", "D", {}, "deep well");
   EXPECT_EQ(update({entry("a", "Renamed"), unread}), (Words{"apple tree", ""}));
   EXPECT_EQ(kept.size(), 1u);
@@ -142,8 +146,10 @@ TEST(PaletteSearch, KeptPageWordsFollowThePages) {
 
   // The same path in another section is another page.
   *reads = 0;
-  const auto both = kept.update({{uuid(1), "Work", {entry("a", "Renamed")}, bodies(texts, reads)},
-                                 {uuid(2), "Home", {entry("a", "Renamed")}, bodies(texts, reads)}});
+  const auto both = PaletteSearch::candidates({},
+                                              {{uuid(1), "Work", {entry("a", "Renamed")}, bodies(texts, reads)},
+                                               {uuid(2), "Home", {entry("a", "Renamed")}, bodies(texts, reads)}},
+                                              {}, PaletteSearch::Bodies::words, &kept);
   EXPECT_EQ(both.size(), 2u);
   EXPECT_EQ(*reads, 1);
   EXPECT_EQ(kept.size(), 2u);
