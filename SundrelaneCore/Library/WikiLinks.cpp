@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 
 #include "Library/PageID.hpp"
 #include "Platform/Text.hpp"
@@ -46,12 +47,13 @@ std::string_view nameOf(std::string_view target) {
 }  // namespace
 
 std::vector<std::string> targets(std::string_view body) {
-  std::vector<std::string> result;
+  // The slugs are gathered in lists each thread keeps, so that a scan grows none per page, and the result
+  // is made at its size: every scan entry keeps one.
+  thread_local std::vector<std::string> found;
   // A new slug is told from those found by its hash first: most pages link to a few, some to hundreds.
-  std::vector<std::size_t> hashes;
-  constexpr std::size_t kMostPages = 16;  // links to other pages; a page with more grows the lists
-  result.reserve(kMostPages);
-  hashes.reserve(kMostPages);
+  thread_local std::vector<std::size_t> hashes;
+  found.clear();
+  hashes.clear();
   for (std::size_t position = 0;;) {
     const std::size_t open = findMarker(body, "[[", position);
     if (open == std::string_view::npos) break;
@@ -63,12 +65,12 @@ std::vector<std::string> targets(std::string_view body) {
     if (slug.empty()) continue;
     const std::size_t hash = std::hash<std::string>{}(slug);
     bool seen = false;
-    for (std::size_t i = 0; i < hashes.size() && !seen; ++i) seen = hashes[i] == hash && result[i] == slug;
+    for (std::size_t i = 0; i < hashes.size() && !seen; ++i) seen = hashes[i] == hash && found[i] == slug;
     if (seen) continue;
     hashes.push_back(hash);
-    result.push_back(std::move(slug));
+    found.push_back(std::move(slug));
   }
-  return result;
+  return std::vector<std::string>(std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
 }
 
 }  // namespace sundrelane::WikiLinks
