@@ -965,8 +965,12 @@ void App::connectPalette() {
     std::vector<PaletteSearch::SectionPages> sections;
     for (const Workspace& workspace : library.workspaces()) {
       const auto scan = library.libraryScans().find(workspace.id);
-      if (scan != library.libraryScans().end())
-        sections.push_back({workspace.id, workspace.name, scan->second.pages, library.bodyReader(workspace.id)});
+      if (scan == library.libraryScans().end()) continue;
+      // The reader holds the store, which the index's build may outlive.
+      PageBodyReader bodies;
+      if (const auto store = library.kbs().find(workspace.id); store != library.kbs().end())
+        bodies = [store = store->second](const PageID& id) { return store->readBody(id); };
+      sections.push_back({workspace.id, workspace.name, scan->second.pages, std::move(bodies)});
     }
     return sections;
   };

@@ -384,41 +384,28 @@ QCoro::Task<> LibraryState::refreshWiki() {
   setHiddenFiles(std::move(hidden));
   setLibraryScans(std::move(scans));
 
-  // Retrieval's word indexes are brought up to the pages just read, so the first message sent after
-  // opening ranks the Library without reading it; the palette's index too. Both read the pages they have
-  // not met (retrieval's only without an embedder), mostly the same ones at the same time: each body is
-  // read once for both.
+  // The graph and the palette's index are made at the same time; neither waits for the other.
+  QCoro::Task<> rebuilding = rebuildLibraryGraph(generation);
+  // The palette searches the pages just read.
+  std::optional<QCoro::Task<>> searchIndexing;
+  if (around_.rebuildSearch) searchIndexing.emplace(around_.rebuildSearch());
+  // Retrieval's word indexes are brought up to the same pages, so the first message sent after opening
+  // ranks the Library without reading it. They read the pages they have not met from their files.
   struct Preparing {
     std::shared_ptr<HybridPageSelector> selector;
     std::vector<std::shared_ptr<const PageSearchEntry>> pages;
-    PageBodyReader bodies;
+    std::shared_ptr<KnowledgeBase> store;
   };
   std::vector<Preparing> retrieval;
-  sharedReads_.clear();
-  sharedReadsRefresh_ = generation;
-  for (const auto& [id, scan] : libraryScans_) {
-    if (!kbs_.contains(id)) continue;
-    std::shared_ptr<HybridPageSelector> matcher = selector(id);
-    const unsigned readers = (around_.rebuildSearch ? 1 : 0) + (matcher->hasEmbedder() ? 0 : 1);
-    PageBodyReader bodies = readOnceFor(readers, bodyReader(id));
-    sharedReads_.emplace(id, bodies);
-    retrieval.push_back({std::move(matcher), scan.pages, std::move(bodies)});
-  }
-
-  // The graph and the palette's index are made at the same time; neither waits for the other.
-  QCoro::Task<> rebuilding = rebuildLibraryGraph(generation);
-  std::optional<QCoro::Task<>> searchIndexing;
-  if (around_.rebuildSearch) searchIndexing.emplace(around_.rebuildSearch());
+  for (const auto& [id, scan] : libraryScans_)
+    if (const auto store = kbs_.find(id); store != kbs_.end()) retrieval.push_back({selector(id), scan.pages, store->second});
   auto preparing = onPool([retrieval = std::move(retrieval)] {
-    for (const Preparing& section : retrieval) section.selector->prepare(section.pages, section.bodies);
+    for (const Preparing& section : retrieval) section.selector->prepare(section.pages, section.store->bodyReader());
   });
   if (searchIndexing) co_await *searchIndexing;
   co_await rebuilding;
   co_await preparing;
-  if (!self) co_return;
-  // What was read and not taken by both goes; readers asked for later read the stores.
-  if (sharedReadsRefresh_ == generation) sharedReads_.clear();
-  if (generation < refreshPublished_) co_return;
+  if (!self || generation < refreshPublished_) co_return;
   if (selectedPage_) {
     const auto listed = allWikiPages().find(selectedPage_->workspaceID);
     const bool exists = listed != allWikiPages().end() &&
@@ -426,14 +413,6 @@ QCoro::Task<> LibraryState::refreshWiki() {
                                     [&](const PageSummary& page) { return page.pageID == selectedPage_->pageID; });
     if (!exists) setSelectedPage(std::nullopt);
   }
-}
-
-PageBodyReader LibraryState::bodyReader(const Uuid& id) const {
-  if (const auto shared = sharedReads_.find(id); shared != sharedReads_.end()) return shared->second;
-  const auto store = kbs_.find(id);
-  if (store == kbs_.end()) return {};
-  // The reader holds the store, which its users may outlive.
-  return [store = store->second](const PageID& page) { return store->readBody(page); };
 }
 
 QCoro::Task<> LibraryState::rebuildLibraryGraph(std::uint64_t generation) {

@@ -229,10 +229,6 @@ class LibraryState : public QObject {
   void refreshWikiSoon() { refreshWiki(); }
   // How many refreshes are running now.
   int refreshesRunning() const noexcept { return refreshesRunning_; }
-  // Reads the bodies of section `id`'s pages, on any thread: while a refresh brings the palette's words
-  // and retrieval's word index up to its scan, shared with the latter (readOnceFor), so that each file is
-  // read once for both; else from the store. None for a section without an open store.
-  sundrelane::PageBodyReader bodyReader(const sundrelane::Uuid& id) const;
   // Where the graph's last layout is kept between runs (GraphLayoutCache); without it every new graph is
   // laid out afresh. Plain field.
   FolderSource graphLayoutFolder;
@@ -453,9 +449,6 @@ class LibraryState : public QObject {
   std::uint64_t refreshPublished_ = 0;
   std::uint64_t graphPublished_ = 0;
   int refreshesRunning_ = 0;
-  // The shared readers of the refresh that set them last, by section, until it ends.
-  std::map<sundrelane::Uuid, sundrelane::PageBodyReader> sharedReads_;
-  std::uint64_t sharedReadsRefresh_ = 0;
   std::optional<OpenPage> shownPage_;
   std::uint64_t pageLoads_ = 0;
   mutable std::shared_ptr<const sundrelane::PageSources::Index> pageIndex_;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -45,14 +44,6 @@ class PageSearchEntry {
 
 // Reads a scanned page's body again (KnowledgeBase::readBody); nothing when it cannot be read.
 using PageBodyReader = std::function<std::optional<std::string>(const PageID&)>;
-
-// `read` shared by `readers` readers that each read mostly the same pages at about the same time (the
-// palette's words and retrieval's word index, both made when the Library has been read): the first to ask
-// for a page reads it, and the others take what it read, so a file is read once for all. A body is held
-// until every reader has taken it, while the bodies held stay within `heldBytes`; past that, the others
-// read the file themselves. What is held goes with the last copy of the reader. Any thread, many at once;
-// `read` too. With fewer than two readers, `read` itself.
-PageBodyReader readOnceFor(unsigned readers, PageBodyReader read, std::size_t heldBytes = std::size_t{32} << 20);
 
 // A file that looks like a page (its extension is "md" in any letter case) but was not used.
 struct SkippedFile {

@@ -5,11 +5,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
-#include <map>
-#include <optional>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Library/KBError.hpp"
@@ -520,64 +517,6 @@ TEST(LibraryScan, ARescanOfWhatTheWatchReportedGivesWhatAWholeScanGives) {
     }
     EXPECT_EQ(kb.scan().pagesRead, 0) << step.name;
   }
-}
-
-// Readers that share their reads: a page's file is read once for all of them, as long as what is held for
-// the others stays within the bound.
-TEST(LibraryScan, ReadersSharingReadsReadEachFileOnce) {
-  const std::map<std::string, std::string> texts{{"a", "apple"}, {"b", "bee"}, {"long", std::string(100, 'x')}};
-  struct Case {
-    std::string name;
-    unsigned readers;
-    std::size_t heldBytes;
-    std::vector<std::string> asks;  // in turn, by whichever reader
-    std::map<std::string, int> fileReads;
-  };
-  const std::vector<Case> cases = {
-      {"two readers, any order", 2, 1000, {"a", "b", "b", "a"}, {{"a", 1}, {"b", 1}}},
-      {"three readers", 3, 1000, {"a", "a", "a"}, {{"a", 1}}},
-      {"an ask beyond the readers reads again", 2, 1000, {"a", "a", "a"}, {{"a", 2}}},
-      {"one reader keeps nothing", 1, 1000, {"a", "a"}, {{"a", 2}}},
-      {"a body past the bound is not held", 2, 99, {"long", "long"}, {{"long", 2}}},
-      {"a body taken by all frees its room", 2, 100, {"long", "long", "a", "a"}, {{"long", 1}, {"a", 1}}},
-      {"the room held is full", 2, 100, {"long", "a", "a", "long"}, {{"long", 1}, {"a", 2}}},
-      {"a page that cannot be read", 2, 1000, {"gone", "gone"}, {{"gone", 2}}},
-  };
-  for (const Case& c : cases) {
-    std::map<std::string, int> reads;
-    const PageBodyReader shared = readOnceFor(c.readers, [&](const PageID& id) -> std::optional<std::string> {
-      ++reads[id.path()];
-      const auto found = texts.find(id.path());
-      return found == texts.end() ? std::nullopt : std::optional<std::string>(found->second);
-    }, c.heldBytes);
-    for (const std::string& path : c.asks) {
-      const auto found = texts.find(path);
-      EXPECT_EQ(shared(PageID::fromPath(path)),
-                found == texts.end() ? std::nullopt : std::optional<std::string>(found->second))
-          << c.name << ": " << path;
-    }
-    EXPECT_EQ(reads, c.fileReads) << c.name;
-  }
-
-  // Readers on threads of their own, each in its own order, all get every body whole.
-  std::vector<std::string> bodies;
-  for (int i = 0; i < 200; ++i) bodies.push_back(std::string(static_cast<std::size_t>(i), static_cast<char>('a' + i % 26)));
-  const PageBodyReader shared = readOnceFor(4, [&](const PageID& id) -> std::optional<std::string> {
-    return bodies[std::stoul(id.path().substr(2))];
-  });
-  std::vector<std::vector<std::string>> got(4);
-  {
-    std::vector<std::jthread> readers;
-    for (std::size_t r = 0; r < got.size(); ++r)
-      readers.emplace_back([&, r] {
-        got[r].resize(bodies.size());
-        for (std::size_t i = 0; i < bodies.size(); ++i) {
-          const std::size_t page = r % 2 ? bodies.size() - 1 - (i + 50 * r) % bodies.size() : (i + 50 * r) % bodies.size();
-          got[r][page] = shared(PageID::fromPath("p-" + std::to_string(page))).value_or("unread");
-        }
-      });
-  }
-  for (const auto& one : got) EXPECT_EQ(one, bodies);
 }
 
 }  // namespace
