@@ -390,7 +390,14 @@ QCoro::Task<> LibraryState::refreshWiki() {
   std::optional<QCoro::Task<>> searchIndexing;
   if (around_.rebuildSearch) searchIndexing.emplace(around_.rebuildSearch());
   // Retrieval's word indexes are brought up to the same pages, so the first message sent after opening
-  // ranks the Library without reading it. They read the pages they have not met from their files.
+  // ranks the Library without reading it. They read the pages they have not met from their files, spread
+  // over the shared helper threads, which serve one run at a time: they start once the palette's build,
+  // which spreads over them too, is done, so that neither reads its pages on a single thread.
+  if (searchIndexing) co_await *searchIndexing;
+  if (!self) {
+    co_await rebuilding;
+    co_return;
+  }
   struct Preparing {
     std::shared_ptr<HybridPageSelector> selector;
     std::vector<std::shared_ptr<const PageSearchEntry>> pages;
@@ -402,7 +409,6 @@ QCoro::Task<> LibraryState::refreshWiki() {
   auto preparing = onPool([retrieval = std::move(retrieval)] {
     for (const Preparing& section : retrieval) section.selector->prepare(section.pages, section.store->bodyReader());
   });
-  if (searchIndexing) co_await *searchIndexing;
   co_await rebuilding;
   co_await preparing;
   if (!self || generation < refreshPublished_) co_return;
