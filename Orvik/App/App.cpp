@@ -969,7 +969,7 @@ void App::connectPalette() {
       // The reader holds the store, which the index's build may outlive.
       PageBodyReader bodies;
       if (const auto store = library.kbs().find(workspace.id); store != library.kbs().end())
-        bodies = [store = store->second](const PageID& id) { return store->readBody(id); };
+        bodies = [store = store->second, read = store->second->bodyReader()](const PageID& id) { return read(id); };
       sections.push_back({workspace.id, workspace.name, scan->second.pages, std::move(bodies)});
     }
     return sections;

@@ -279,12 +279,47 @@ Page KnowledgeBase::read(const PageID& id) const {
   return readPage(id);
 }
 
-std::optional<std::string> KnowledgeBase::readBody(const PageID& id) const noexcept {
+namespace {
+
+// The body of the page `id` below the open root `root`, each folder and the file opened without following
+// links; nothing when it cannot be read or is no UTF-8 text (as KnowledgeBase::readPage refuses it).
+std::optional<std::string> bodyBelow(const FolderHandle& root, const PageID& id) noexcept {
   try {
-    return std::move(readPage(id).body);
+    if (id.components.empty()) return std::nullopt;
+    const std::span<const std::string> folders(id.components.data(), id.components.size() - 1);
+    std::optional<std::string> bytes = root.readFileBelow(folders, id.components.back() + ".md");
+    if (!bytes || !isUTF8(*bytes)) return std::nullopt;
+    return Page::bodyOf(std::move(*bytes));
   } catch (...) {
     return std::nullopt;
   }
+}
+
+}  // namespace
+
+std::optional<std::string> KnowledgeBase::readBody(const PageID& id) const noexcept {
+  try {
+    return bodyBelow(FolderHandle::openRoot(root_), id);
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+PageBodyReader KnowledgeBase::bodyReader() const {
+  struct Root {
+    std::once_flag opening;
+    std::optional<FolderHandle> folder;  // none when it could not be opened: every read finds nothing
+  };
+  return [this, root = std::make_shared<Root>()](const PageID& id) -> std::optional<std::string> {
+    std::call_once(root->opening, [&] {
+      try {
+        root->folder = FolderHandle::openRoot(root_);
+      } catch (...) {
+      }
+    });
+    if (!root->folder) return std::nullopt;
+    return bodyBelow(*root->folder, id);
+  };
 }
 
 Page KnowledgeBase::pageOfText(std::string_view text, const PageID& id, std::optional<FileTime> fileTime) {

@@ -109,14 +109,15 @@ class KnowledgeBase {
   // every page now, at the cost of one look-up.
   std::vector<PageID> backlinks(const PageID& target);
 
-  // The body of the page stored under `id`, as `read` and a scan give it; nothing when `read` would fail.
-  // A scan keeps no body, so whoever needs one whole reads it here. Needs no lock: it only reads the file,
-  // so many threads read bodies at once, also while this instance runs another operation.
+  // The body of the page stored under `id`, as `read` and a scan give it; nothing when `read` would fail,
+  // or when a component of `id` is no single folder name. A scan keeps no body, so whoever needs one whole
+  // reads it here: the file alone, from the root down without following links, its header not read.
+  // Needs no lock, so many threads read bodies at once, also while this instance runs another operation.
   std::optional<std::string> readBody(const PageID& id) const noexcept;
-  // readBody as a function, for the readers of scan entries; valid as long as this instance.
-  PageBodyReader bodyReader() const {
-    return [this](const PageID& id) { return readBody(id); };
-  }
+  // readBody as a function, for the readers of scan entries, which read many pages in one pass: the root
+  // is opened once, at its first read, for every read of the function and its copies, on any thread.
+  // Valid as long as this instance.
+  PageBodyReader bodyReader() const;
 
   // The summary of every readable page, in the order of `list()`. Does not use the scan cache.
   std::vector<PageSummary> summaries() const;
