@@ -30,6 +30,7 @@
 #include "Palette/PaletteIndex.hpp"
 #include "Palette/PaletteSearch.hpp"
 #include "Platform/Files.hpp"
+#include "Platform/WorkerPool.hpp"
 
 namespace {
 
@@ -283,5 +284,30 @@ void LargePaletteIndex(benchmark::State& state) {
   state.counters["xLowerCopy"] = builds / copies;
 }
 BENCHMARK(LargePaletteIndex)->Args({1, 0})->Args({10, 0})->Args({10, 1})->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1);
+
+// The reading part of the palette's first build: every page's body read again through its store's reader,
+// spread over the cores as the build spreads them. With the second argument 1, on this thread alone.
+void LargeReadBodies(benchmark::State& state) {
+  Library& l = library(static_cast<int>(state.range(0)));
+  const std::vector<LibraryScan> scans = l.coldScans();
+  std::vector<std::unique_ptr<KnowledgeBase>> stores;
+  for (const auto& folder : l.sections) stores.push_back(std::make_unique<KnowledgeBase>(folder));
+  const bool alone = state.range(1) != 0;
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    std::atomic<std::size_t> read = 0;
+    state.SetIterationTime(secondsOf([&] {
+      for (std::size_t s = 0; s < scans.size(); ++s) {
+        const PageBodyReader bodies = stores[s]->bodyReader();
+        const auto& pages = scans[s].pages;
+        WorkerPool::shared().forEach(pages.size(), alone ? 0 : PaletteSearch::helpers(pages.size(), 256),
+                                     [&](std::size_t i) { read += bodies(pages[i]->summary.pageID)->size(); });
+      }
+    }));
+    bytes = read;
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(LargeReadBodies)->Args({10, 0})->Args({10, 1})->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1);
 
 }  // namespace
