@@ -20,6 +20,12 @@
 #include "Settings/SettingsWindow.hpp"
 
 int main(int argc, char* argv[]) {
+  // The scene graph keeps small images (the icons) in one texture it makes whole at once, by default the
+  // window's size rounded up to powers of two: 8 MB for the first window, 16 at 1920 by 1200, in memory
+  // with a software renderer. The window's icons fill a small part of a quarter of that; an image that no
+  // longer fits gets a texture of its own.
+  if (!qEnvironmentVariableIsSet("QSG_ATLAS_WIDTH")) qputenv("QSG_ATLAS_WIDTH", "1024");
+  if (!qEnvironmentVariableIsSet("QSG_ATLAS_HEIGHT")) qputenv("QSG_ATLAS_HEIGHT", "512");
   // The web engine shares the window's graphics context, which has to be asked for before the application;
   // the engine itself is loaded on the browser's first use.
   orvik::initializeWebEngine();

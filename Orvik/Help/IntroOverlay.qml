@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Orvik
 import Orvik.Help
@@ -65,12 +67,15 @@ Item {
         width: intro.artWidth
         height: intro.artHeight
         clip: true
-        ThemeArt {
-            anchors.centerIn: parent
-            width: parent.width
-            height: parent.height
-            rise: intro.rise
-            opacity: Theme.family === "standard" ? 1 : intro.rise
+        // Made only while the intro shows: the picture the window's size is a texture as large, which
+        // nothing needs once the intro is over.
+        Loader {
+            anchors.fill: parent
+            active: intro.visible
+            sourceComponent: ThemeArt {
+                rise: intro.rise
+                opacity: Theme.family === "standard" ? 1 : intro.rise
+            }
         }
     }
 

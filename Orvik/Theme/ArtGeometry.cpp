@@ -56,7 +56,7 @@ QPainterPath ArtGeometry::seamPath(double w, double h) {
   return path;
 }
 
-QString ArtGeometry::seam(double w, double h, double fraction) {
+QPainterPath ArtGeometry::seamPart(double w, double h, double fraction) {
   fraction = std::clamp(fraction, 0.0, 1.0);
   if (fraction <= 0 || w <= 0 || h <= 0) return {};
   // The drawn part as a fine polyline along the curve's length.
@@ -64,8 +64,10 @@ QString ArtGeometry::seam(double w, double h, double fraction) {
   const int steps = std::max(2, static_cast<int>(std::ceil(96 * fraction)));
   QPainterPath part(full.pointAtPercent(0));
   for (int i = 1; i <= steps; ++i) part.lineTo(full.pointAtPercent(fraction * i / steps));
-  return svg(part);
+  return part;
 }
+
+QString ArtGeometry::seam(double w, double h, double fraction) { return svg(seamPart(w, h, fraction)); }
 
 QString ArtGeometry::moon(double w, double h) {
   (void)h;

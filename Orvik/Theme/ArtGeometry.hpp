@@ -50,6 +50,8 @@ class ArtGeometry final : public QObject {
   // The paths themselves, for tests.
   static QPainterPath ridgePath(double w, double h, const QString& list);
   static QPainterPath seamPath(double w, double h);
+  // The seam's first `fraction` of its length (0 to 1); empty for none.
+  static QPainterPath seamPart(double w, double h, double fraction);
   static QPainterPath ghostPath(double w, double h);
   static QPainterPath sunglassLensesPath(double w, double h);
   static QPainterPath sunglassFramePath(double w, double h);

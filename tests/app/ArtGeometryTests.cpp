@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
 #include <QPainterPath>
 
+#include <array>
+#include <string>
+
 #include "Theme/ArtGeometry.hpp"
+#include "Theme/MountainPicture.hpp"
 
 namespace art_geometry_tests {
 
 using orvik::ArtGeometry;
+using orvik::MountainPicture;
 
 namespace {
 
@@ -101,6 +108,72 @@ TEST(ArtGeometry, TheMoonAndTheDiscScaleWithTheWidthOnly) {
   const QRectF disc = ArtGeometry::gridDisc(1000, 100);
   EXPECT_NEAR(disc.width(), 300, 1e-9);
   EXPECT_LT(disc.top(), 0);
+}
+
+// `picture` painted at 400 x 300 on nothing.
+QImage painted(const MountainPicture& picture) {
+  QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  picture.paintAt(painter, image.size());
+  return image;
+}
+
+// The mountain picture painted at 400 x 300 in colours of its own, each probe's pixel against the layers
+// that should be over it, composed here one over another.
+TEST(MountainPicture, EachPartIsPaintedInItsColourAndInItsPlaceAmongTheOthers) {
+  const QColor sun(200, 150, 50, 71), far(20, 40, 60, 26), middle(90, 30, 10, 43), near(10, 80, 30, 66),
+      mist(240, 230, 220, 191), seam(200, 160, 70, 217);
+  using Premultiplied = std::array<double, 4>;
+  const auto over = [](const QColor& top, Premultiplied below) {
+    const double a = top.alphaF();
+    return Premultiplied{top.redF() * a + below[0] * (1 - a), top.greenF() * a + below[1] * (1 - a),
+                         top.blueF() * a + below[2] * (1 - a), a + below[3] * (1 - a)};
+  };
+  const Premultiplied nothing{0, 0, 0, 0};
+  struct Probe {
+    std::string what;
+    double sunRise, seamDrawn;
+    QPoint at;
+    Premultiplied expected;
+  };
+  const Probe probes[] = {
+      {"the risen sun, above the ridges", 1, 1, {296, 78}, over(sun, nothing)},
+      {"the sky where the sun stood before it rose", 0, 1, {296, 78}, nothing},
+      {"the foot, under all three ridges", 1, 1, {4, 296}, over(near, over(middle, over(far, nothing)))},
+      {"the first band of mist, over the far ridge only", 1, 1, {200, 150}, over(mist, over(far, nothing))},
+      {"the seam's start, not yet drawn", 1, 0, {399, 150}, nothing},
+  };
+  for (const Probe& probe : probes) {
+    SCOPED_TRACE(probe.what);
+    MountainPicture picture;
+    picture.setSunRise(probe.sunRise);
+    picture.setSeam(probe.seamDrawn);
+    picture.setSunColour(sun);
+    picture.setFarColour(far);
+    picture.setMiddleColour(middle);
+    picture.setNearColour(near);
+    picture.setMistColour(mist);
+    picture.setSeamColour(seam);
+    const QRgb pixel = painted(picture).pixel(probe.at);
+    const std::array<int, 4> channels{qRed(pixel), qGreen(pixel), qBlue(pixel), qAlpha(pixel)};
+    for (std::size_t channel = 0; channel < 4; ++channel)
+      EXPECT_NEAR(channels[channel], probe.expected[channel] * 255, 2) << "channel " << channel;
+  }
+}
+
+TEST(MountainPicture, TheSeamIsPaintedAsFarAsItIsDrawn) {
+  MountainPicture picture;
+  picture.setSeamColour(QColor(200, 160, 70));
+  const auto alphaAlong = [&](double drawn, double at) {
+    picture.setSeam(drawn);
+    // The pixel the seam's point at `at` of its length falls in.
+    const QPointF point = ArtGeometry::seamPath(400, 300).pointAtPercent(at);
+    return qAlpha(painted(picture).pixel(int(point.x()), int(point.y())));
+  };
+  EXPECT_GT(alphaAlong(1, 0.75), 40);
+  EXPECT_EQ(alphaAlong(0.5, 0.75), 0);
+  EXPECT_GT(alphaAlong(0.5, 0.25), 40);
 }
 
 }  // namespace
