@@ -7,8 +7,12 @@ import QtQuick.Controls
 QtObject {
     id: demand
     required property Item host
-    // What is made.
+    // What is made: written in place, or named by its file's address (Qt.resolvedUrl: a bare name would be
+    // looked for beside this file), so that the file is not even compiled before it is first asked for. A
+    // file's part is given `properties` as it is made (Qt.binding keeps one bound).
     default property Component maker
+    property url source
+    property var properties: ({})
     // What was made, else null.
     property QtObject made: null
     // Whether it is made and shows, for a popup.
@@ -20,8 +24,13 @@ QtObject {
 
     // What is made, made now if it was not yet.
     function make(): QtObject {
-        if (!demand.made)
-            demand.made = demand.maker.createObject(demand.host)
-        return demand.made
+        if (demand.made)
+            return demand.made
+        const maker = demand.maker ?? Qt.createComponent(demand.source)
+        const made = maker.createObject(demand.host, demand.properties)
+        if (!made)
+            console.warn(maker.errorString())
+        demand.made = made
+        return made
     }
 }
