@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QQmlAbstractUrlInterceptor>
 #include <QQuickItem>
 #include <QScreen>
+#include <QSet>
 #include <QTest>
 
 #include <filesystem>
@@ -82,6 +84,33 @@ TEST_F(MainWindowTest, EveryCommandIsAnItemOfOneMenuOfTheBar) {
     EXPECT_EQ(items[object], 1) << object->objectName().toStdString();
   }
   EXPECT_GT(commands, 20);
+}
+
+// The window with the QML files its engine reads written down, by name.
+class FilesReadTest : public MainWindowTest {
+ protected:
+  struct Reading final : QQmlAbstractUrlInterceptor {
+    QSet<QString> names;
+    QUrl intercept(const QUrl& url, DataType type) override {
+      if (type == QmlFile) names.insert(url.fileName());
+      return url;
+    }
+  } read;
+  FilesReadTest() {
+    beforeWindow = [this] { engine->addUrlInterceptor(&read); };
+  }
+};
+
+// What the window's first frame does not show is not even compiled as it starts: each is read from its
+// file when first wanted.
+TEST_F(FilesReadTest, TheStartReadsNoFileOfWhatTheFirstFrameDoesNotShow) {
+  ASSERT_TRUE(read.names.contains("WindowContent.qml"));
+  for (const char* unshown :
+       {"Confirmation.qml", "WikiDeletion.qml", "ChatDeletion.qml", "RenameDialog.qml", "DialogFrame.qml",
+        "FolderPanel.qml", "FolderChooser.qml", "FolderBrowser.qml", "GiveDialog.qml", "EventMenu.qml",
+        "TourOverlay.qml", "MessageDelegates.qml", "MessageRow.qml", "RichText.qml", "RichParagraph.qml",
+        "OnboardingSheet.qml", "HelpPopup.qml"})
+    EXPECT_FALSE(read.names.contains(unshown)) << unshown;
 }
 
 // The window before its first frame, which shows the menu bar's titles alone: the menus are made after it.
