@@ -391,23 +391,30 @@ TEST_F(MainWindowTest, ANarrowWindowDrawsTheColumnsNarrowerButKeepsTheirWidths) 
   EXPECT_DOUBLE_EQ(model->preferences().sidebarWidth(), 420);
 }
 
-TEST_F(MainWindowTest, TheFloatingPanelShowsOnlyWhileTheHiddenPanelIsRevealed) {
-  QQuickItem* floating = item("floatingPanel");
-  ASSERT_NE(floating, nullptr);
+TEST_F(MainWindowTest, TheFloatingPanelIsMadeOnceThePanelHidesAndShowsOnlyWhileRevealed) {
+  // Nothing can reveal a floating copy of a column that is docked: none is made.
+  settle();
   EXPECT_TRUE(item("sidePanel")->isVisible());
-  EXPECT_FALSE(floating->isVisible());
-  // A new window width does not slide the floating panel past the docked one.
-  window->resize(1000, 700);
-  QTest::qWait(50);
-  EXPECT_FALSE(floating->isVisible());
+  EXPECT_EQ(item("floatingPanel"), nullptr);
+  EXPECT_EQ(item("floatingSidebar"), nullptr);
 
   model->preferences().setShowContextPanel(false);
+  QQuickItem* floating = item("floatingPanel");
+  ASSERT_NE(floating, nullptr);
+  EXPECT_FALSE(floating->isVisible());
+  EXPECT_EQ(item("floatingSidebar"), nullptr);
+  // A new window width does not slide the hidden floating panel in.
+  window->resize(1000, 700);
+  QTest::qWait(50);
   EXPECT_FALSE(floating->isVisible());
   view->setPeek("trailing");
   ASSERT_TRUE(waitFor([&] { return floating->x() == window->width() - floating->width(); }));
   EXPECT_TRUE(floating->isVisible());
   view->setPeek("");
   EXPECT_TRUE(waitFor([&] { return !floating->isVisible(); }));
+  // Made once, it stays as the panel docks again.
+  model->preferences().setShowContextPanel(true);
+  EXPECT_EQ(item("floatingPanel"), floating);
 }
 
 TEST_F(MainWindowTest, AHiddenColumnPeeksFromItsEdgeAndItsPinDocksIt) {
@@ -464,9 +471,11 @@ TEST_F(MainWindowTest, TheKeysReachTheCopyOfAColumnThatShowsAndNoOther) {
     model->setFocusMode(hidden);
     view->setPeek(QString::fromLatin1(peek));
     // The floating copies slide in or out: each is to have arrived.
+    // A floating copy is made only once its column hides.
+    const auto shows = [&](const char* column) { return item(column) != nullptr && item(column)->isVisible(); };
     ASSERT_TRUE(waitFor([&] {
-      return item("floatingSidebar")->isVisible() == (std::string_view(peek) == "leading") &&
-             item("floatingPanel")->isVisible() == (std::string_view(peek) == "trailing");
+      return shows("floatingSidebar") == (std::string_view(peek) == "leading") &&
+             shows("floatingPanel") == (std::string_view(peek) == "trailing");
     }));
     settle();
     window->contentItem()->forceActiveFocus();
