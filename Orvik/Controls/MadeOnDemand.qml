@@ -22,15 +22,17 @@ QtObject {
     onWantedChanged: if (wanted) make()
     Component.onCompleted: if (wanted) make()
 
-    // What is made, made now if it was not yet.
+    // What is made, made now if it was not yet. It is incubated rather than created: a component keeps
+    // what it needed for its last creation (a record of every object and binding made) as long as it lives,
+    // which for one written in place is as long as the window; an incubator lets go of it once done.
     function make(): QtObject {
         if (demand.made)
             return demand.made
         const maker = demand.maker ?? Qt.createComponent(demand.source)
-        const made = maker.createObject(demand.host, demand.properties)
-        if (!made)
+        const incubator = maker.incubateObject(demand.host, demand.properties, Qt.Synchronous)
+        if (!incubator || !incubator.object)
             console.warn(maker.errorString())
-        demand.made = made
-        return made
+        demand.made = incubator?.object ?? null
+        return demand.made
     }
 }
