@@ -19,8 +19,13 @@ QtObject {
     readonly property bool shown: (demand.made as Popup)?.visible ?? false
     // For one that opens by a state rather than a click: it is made when this first holds.
     property bool wanted: false
-    onWantedChanged: if (wanted) make()
-    Component.onCompleted: if (wanted) make()
+    // Not before it is complete: what it is to make from, and with, may not be known until then.
+    property bool complete: false
+    onWantedChanged: if (wanted && complete) make()
+    Component.onCompleted: {
+        complete = true
+        if (wanted) make()
+    }
 
     // What is made, made now if it was not yet. It is incubated rather than created: a component keeps
     // what it needed for its last creation (a record of every object and binding made) as long as it lives,

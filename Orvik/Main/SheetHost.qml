@@ -17,14 +17,14 @@ Item {
     Repeater {
         model: Sheets.built
         delegate: Item {
+            id: row
             required property url source
             required property bool takesView
-            property QtObject sheet
-            Component.onCompleted: {
-                const component = Qt.createComponent(source)
-                sheet = component.createObject(sheets, takesView ? { view: sheets.view } : {})
-                if (!sheet)
-                    console.warn(component.errorString())
+            MadeOnDemand {
+                host: sheets
+                wanted: true
+                source: row.source
+                properties: row.takesView ? { view: sheets.view } : {}
             }
         }
     }
