@@ -193,12 +193,13 @@ Item {
         window: root.window
     }
 
-    // The guided tour's overlay, made when a tour first starts (on a first run, a moment after the window
-    // shows) and kept, from its file: nothing of it is compiled before.
+    // The guided tour's overlay, made when a tour first runs (on a first run, a moment after the window
+    // shows), never before the window's first frame, and kept; from its file: nothing of it is compiled
+    // before. Made after what the first frame gave the keys, it takes them.
     Loader {
         id: tourLayer
         anchors.fill: parent
-        readonly property bool wanted: TourState.running
+        readonly property bool wanted: TourState.running && (root.view?.firstFrameDrawn ?? false)
         onWantedChanged: make()
         Component.onCompleted: make()
         function make() {
