@@ -67,6 +67,9 @@ ListView {
         list.delegate = delegates.createObject(list, { list: list, rows: messageRows })
         if (!list.delegate)
             console.warn(delegates.errorString())
+        // The end asked for before there were rows to show it.
+        if (list.following)
+            Qt.callLater(list.positionViewAtEnd)
     }
     // Once the model has told every view of its new rows: a view given its delegate while the model tells
     // would take them twice.
