@@ -3,6 +3,8 @@
 #include <QtQml/qqml.h>
 #include <QQuickWindow>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <memory>
 
@@ -20,6 +22,12 @@
 #include "Settings/SettingsWindow.hpp"
 
 int main(int argc, char* argv[]) {
+  // The allocator's own limits, fixed before any thread starts. Left to itself it raises both after the first
+  // large block is freed (a store read whole, say): later large blocks then come from the threads' heaps and
+  // their free tops are kept, so the start-up's loads on the thread pool leave megabytes in every pool
+  // thread's heap that trimming cannot give back.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 128 * 1024);
   // The web engine shares the window's graphics context, which has to be asked for before the application;
   // the engine itself is loaded on the browser's first use.
   orvik::initializeWebEngine();
