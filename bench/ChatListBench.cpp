@@ -4,7 +4,9 @@
 // chat file read on as many threads as the store uses (ParallelRead). The counters print each listing
 // against that read (xParallelRead), measured in the same iteration. ReadOpenAndCheckSyntax is the floor
 // of a listing that decides as strictly as the whole one: each file read, opened and its JSON syntax
-// checked, nothing built.
+// checked, nothing built. The summaries are listed from a folder as the app leaves it, with each open chat's
+// words kept beside its summary; ChatWordsAtStart reads those words for every chat, or (madeFromChats) reads
+// every chat whole to make them.
 //
 // The folder is made once per run in the temporary folder and removed at exit. The page cache is warm.
 #include <benchmark/benchmark.h>
@@ -18,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -29,6 +32,7 @@
 #include "Records/SealedRecordFile.hpp"
 #include "Records/SecretBox.hpp"
 #include "Records/TranscriptStore.hpp"
+#include "Retrieval/ChatWordIndex.hpp"
 
 namespace {
 
@@ -118,11 +122,54 @@ void ChatListAll(benchmark::State& state) {
   });
 }
 
+// A store as the app's, which keeps each open chat's words beside its summary.
+TranscriptStore& wordedStore() {
+  static TranscriptStore store(history().folder, history().box, TranscriptStore::Clock(), ChatWordIndex::keptWords());
+  return store;
+}
+
+// The open chats, their words kept: the folder as the app leaves it.
+const std::vector<Uuid>& openChats() {
+  static const std::vector<Uuid> ids = [] {
+    std::vector<Uuid> open;
+    for (const StoredChatSummary& chat : wordedStore().listSummaries())
+      if (const ChatSummary* summary = chat.summary()) open.push_back(summary->id);
+    for (const Uuid& id : open) wordedStore().words(id);
+    return open;
+  }();
+  return ids;
+}
+
 void ChatListSummaries(benchmark::State& state) {
-  TranscriptStore store(history().folder, history().box);
+  openChats();
   againstRead(state, [&] {
-    const auto chats = store.listSummaries();
+    const auto chats = wordedStore().listSummaries();
     if (chats.size() != kChats) std::abort();
+  });
+}
+
+// What a start reads to find every chat not in memory by its words, on as many threads as a listing uses:
+// the words kept beside each chat, or (madeFromChats) each chat read whole and its words made.
+void ChatWordsAtStart(benchmark::State& state, bool kept) {
+  const std::vector<Uuid>& ids = openChats();
+  TranscriptStore& store = wordedStore();
+  againstRead(state, [&] {
+    std::atomic<std::size_t> next = 0;
+    const auto work = [&] {
+      for (std::size_t i; (i = next++) < ids.size();) {
+        if (!kept) {
+          benchmark::DoNotOptimize(ChatWordIndex::made(store.load(ids[i])));
+          continue;
+        }
+        const std::optional<nlohmann::json> words = store.words(ids[i]);
+        if (!words) std::abort();
+        benchmark::DoNotOptimize(ChatWordIndex::keptEntry(*words, ids[i]));
+      }
+    };
+    const unsigned threads = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::jthread> helpers;
+    for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(work);
+    work();
   });
 }
 
@@ -132,3 +179,5 @@ BENCHMARK(ChatFilesParallelRead)->UseManualTime()->Unit(benchmark::kMillisecond)
 BENCHMARK(ChatFilesReadOpenAndCheckSyntax)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1);
 BENCHMARK(ChatListAll)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1);
 BENCHMARK(ChatListSummaries)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK_CAPTURE(ChatWordsAtStart, kept, true)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK_CAPTURE(ChatWordsAtStart, madeFromChats, false)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1);

@@ -25,6 +25,7 @@
 #include "Records/SealedRecordFile.hpp"
 #include "Records/SecretBox.hpp"
 #include "Records/TranscriptStore.hpp"
+#include "Retrieval/ChatWordIndex.hpp"
 
 namespace {
 
@@ -157,6 +158,13 @@ void SaveOneChat(benchmark::State& state) {
   for (auto _ : state) store.save(h.sample);
 }
 
+// The same save by a store that keeps the chat's words beside it, as the app's does.
+void SaveOneChatKeepingWords(benchmark::State& state) {
+  History& h = history();
+  TranscriptStore store(h.folder, h.box, TranscriptStore::Clock(), ChatWordIndex::keptWords());
+  for (auto _ : state) store.save(h.sample);
+}
+
 }  // namespace
 
 BENCHMARK(ListAll)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -168,3 +176,4 @@ BENCHMARK(StepReadAndOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(StepReadOpenAndParse)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(StepReadOpenParseAndDecode)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(SaveOneChat)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(SaveOneChatKeepingWords)->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -1422,6 +1422,9 @@ void App::connectChats() {
   QObject::connect(&model, &AppModel::lockedHeadersChanged, &chats, &ChatsState::lockStateChanged);
   for (auto changed : {&LocksState::lockRecordsChanged, &LocksState::hiddenIDsChanged, &LocksState::hiddenRevealedChanged})
     QObject::connect(locks_.get(), changed, &chats, &ChatsState::lockStateChanged);
+  // A chat a Library save or a lock kept in memory goes once they are done with it, unless it is open.
+  QObject::connect(library_.get(), &LibraryState::doneWithChat, &chats, &ChatsState::letGo);
+  QObject::connect(locks_.get(), &LocksState::doneWithChat, &chats, &ChatsState::letGo);
   // Queued, so a document held back joins its chat after the step that ended the send has run to its end.
   QObject::connect(sending_.get(), &SendState::sendUnderWayChanged, &chats, &ChatsState::addHeldAttachments,
                    Qt::QueuedConnection);

@@ -11,6 +11,7 @@
 #include "App/App.hpp"
 #include "Base/BackgroundJob.hpp"
 #include "Records/SecretBox.hpp"
+#include "Retrieval/ChatWordIndex.hpp"
 #include "Voice/SessionWatch.hpp"
 
 namespace orvik {
@@ -58,7 +59,9 @@ StoreOpening::OpenedStores StoreOpening::openStores(KeychainStore keychain, Data
   // Only a keychain that answers "no item" gets a new key: an error or an unusable key throws.
   SecretBox box(keychain.loadOrCreateMasterKey(KeychainStore::masterKeyAccount));
   OpenedStores stores;
-  stores.conversations = std::make_shared<TranscriptStore>(folder / "Transcripts", box);
+  // Each chat's words are kept beside its summary, so the chats need not be read at start to find them.
+  stores.conversations =
+      std::make_shared<TranscriptStore>(folder / "Transcripts", box, TranscriptStore::Clock(), ChatWordIndex::keptWords());
   stores.hideList = std::make_shared<HideListStore>(folder, box);
   stores.todos = std::make_shared<TodoStore>(folder, box);
   stores.calendar = std::make_shared<EventStore>(folder, box);

@@ -99,14 +99,12 @@ void CalendarView::refresh() {
   const LocalDay selected = cursor.localDay(m.calendarSelectedDay());
   const QLocale locale = QLocale::system();
 
-  // The names are worded again only when what they name changed: the locale's formatters are slow to make.
+  // The names are worded again only when what they name changed.
   const Words key{calendar.timeZoneID(), calendar.localeID(), calendar.firstWeekday(), fullPage_, today, shown, selected};
-  if (!words_ || words_->zone != key.zone || words_->locale != key.locale) {
-    words_.reset();
-    // Hours and minutes in the locale's own hour cycle.
-    shortTime_ = std::make_unique<LocalCalendar::Formatter>(calendar, "jmm");
-  }
-  const auto timeOf = [&](Date date) { return qmlvalue::text((*shortTime_)(date)); };
+  if (words_ && (words_->zone != key.zone || words_->locale != key.locale)) words_.reset();
+  // Hours and minutes in the locale's own hour cycle.
+  const LocalCalendar::Formatter shortTime(calendar, "jmm");
+  const auto timeOf = [&](Date date) { return qmlvalue::text(shortTime(date)); };
   if (!words_ || words_->month != shown)
     monthTitle_ = qmlvalue::text(CalendarViewRules::monthTitle(m.calendarMonth(), calendar));
   if (!words_ || words_->today != today)

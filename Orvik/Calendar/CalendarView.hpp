@@ -157,8 +157,6 @@ class CalendarView : public QObject {
     sundrelane::LocalDay today, month, selected;
   };
   std::optional<Words> words_;
-  // The times of the rows and lines, made with the names' zone and locale.
-  std::unique_ptr<sundrelane::LocalCalendar::Formatter> shortTime_;
   // The grid's days, to turn a cell back into its day.
   std::vector<sundrelane::Date> days_;
   // Redraws at the next local midnight, when today moves on.

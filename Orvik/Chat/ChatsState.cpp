@@ -745,7 +745,12 @@ QCoro::Task<> ChatsState::makeChatWords(std::vector<Conversation> chats, std::ve
     const auto wordsOf = [store](const Uuid& id) {
       std::optional<Conversation> stored;
       try {
-        if (store) stored = store->load(id);
+        // The words kept beside the chat's summary, made when it was saved; a chat without them is read
+        // and its words made and kept by the store. Read here only from a store that keeps no words.
+        if (store) {
+          if (const std::optional<nlohmann::json> kept = store->words(id)) return ChatWordIndex::keptEntry(*kept, id);
+          stored = store->load(id);
+        }
       } catch (const std::bad_alloc&) {
         throw;
       } catch (...) {
@@ -757,10 +762,10 @@ QCoro::Task<> ChatsState::makeChatWords(std::vector<Conversation> chats, std::ve
       }
       return ChatWordIndex::made(*stored);
     };
-    // The chats not in memory are read side by side (loads of the store do not wait for each other), each
-    // let go once its words are made, a batch at a time. The words are kept as copies made here: what the
-    // readers made goes back to their threads' heaps, to be used again by the next batch, and no kept word
-    // holds a page of those heaps once they are done.
+    // The words of the chats not in memory are read side by side (reads of the store do not wait for each
+    // other), a batch at a time. The words are kept as copies made here: what the readers made goes back to
+    // their threads' heaps, to be used again by the next batch, and no kept word holds a page of those heaps
+    // once they are done.
     constexpr std::size_t kBatch = 256;
     for (std::size_t from = 0; from < unread.size(); from += kBatch) {
       const std::vector<Uuid> batch(unread.begin() + static_cast<std::ptrdiff_t>(from),

@@ -146,6 +146,10 @@ class ChatsState final : public QObject, public Chats {
   // store in the background.
   void selectionChanged();
   void lockStateChanged();
+  // Lets chat `id` go from memory (it stays listed) when it was read from the store, its file holds it
+  // exactly and nothing keeps it: not open, incognito, locked, being saved, titled, attached to or answered.
+  // What kept it calls this once done with it.
+  void letGo(const sundrelane::Uuid& id);
 
   // -- Related chats and pages, ratings and e-mail drafts --
 
@@ -248,10 +252,6 @@ class ChatsState final : public QObject, public Chats {
   void publish();
   // Keeps a chat read from the store in memory, among the others in list order.
   void keepInMemory(sundrelane::Conversation chat);
-  // Lets chat `id` go from memory (it stays listed) when it was read from the store, its file holds it
-  // exactly and nothing keeps it: not open, incognito, locked, being saved, titled, attached to or answered.
-  void letGo(const sundrelane::Uuid& id);
-
   QCoro::Task<> askTitle(sundrelane::Uuid id, std::shared_ptr<sundrelane::LLMProvider> provider, std::string model,
                          bool sensitive, std::string first, std::string second, std::string expected);
   QCoro::Task<> retrieveRelatedPages(std::string key, std::string query,

@@ -181,7 +181,9 @@ QCoro::Task<> LibraryState::startSave(Conversation chat) {
   QPointer<LibraryState> self(this);
   jobChats_.insert(chat.id);
   const auto ended = qScopeGuard([self, id = chat.id] {
-    if (self) self->jobChats_.erase(self->jobChats_.find(id));
+    if (!self) return;
+    self->jobChats_.erase(self->jobChats_.find(id));
+    emit self->doneWithChat(id);
   });
   const std::stop_token stop = kbTask_.restart();
   auto inputs = std::make_shared<SaveInputs>();

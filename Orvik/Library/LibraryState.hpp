@@ -180,6 +180,8 @@ class LibraryState : public QObject {
   // Whether a save job works on chat `id`: the chat must stay in memory meanwhile, so that the digests of
   // its documents land on it and the job goes on from the chat as they left it.
   bool worksOnChat(const sundrelane::Uuid& id) const { return jobChats_.contains(id); }
+  // A save job that worked on chat `id` ended: the chat need not stay in memory for it any more.
+  Q_SIGNAL void doneWithChat(const sundrelane::Uuid& id);
   Q_SIGNAL void kbJobChanged();
 
   // ---- Sections ----

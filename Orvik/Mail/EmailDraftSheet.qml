@@ -69,10 +69,12 @@ SheetPopup {
             // A prominent button that cannot be pressed is faded.
             opacity: enabled || sheet.draft.working ? 1 : 0.5
             // A spinner stands in for the label while the draft is written.
+            // Sized by its parts, not by where they are, which follows its size.
             contentItem: Item {
-                implicitWidth: childrenRect.width
-                implicitHeight: childrenRect.height
+                implicitWidth: Math.max(goLabel.implicitWidth, goSpinner.width)
+                implicitHeight: Math.max(goLabel.implicitHeight, goSpinner.height)
                 Text {
+                    id: goLabel
                     anchors.centerIn: parent
                     visible: !sheet.draft.working
                     text: goButton.text
@@ -82,6 +84,7 @@ SheetPopup {
                     color: Theme.accentText
                 }
                 BusyIndicator {
+                    id: goSpinner
                     anchors.centerIn: parent
                     visible: sheet.draft.working
                     running: visible

@@ -39,10 +39,12 @@ ColumnLayout {
         prominent: true
         text: MailWords.newMessage
         onClicked: side.view.compose(0)
+        // Sized by its row, not by where the row is, which follows its size.
         contentItem: Item {
-            implicitWidth: childrenRect.width
-            implicitHeight: childrenRect.height
+            implicitWidth: newMessageRow.implicitWidth
+            implicitHeight: newMessageRow.implicitHeight
             Row {
+                id: newMessageRow
                 anchors.centerIn: parent
                 spacing: 6
                 Icon { name: "square.and.pencil"; color: Theme.accentText; size: Theme.body; anchors.verticalCenter: parent.verticalCenter }

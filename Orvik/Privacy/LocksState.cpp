@@ -6,6 +6,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QQmlEngine>
+#include <QScopeGuard>
 #include <QThread>
 #include <QThreadPool>
 
@@ -209,6 +210,10 @@ QCoro::Task<bool> LocksState::lockChat(Uuid id, std::string password, bool hide)
   const auto typed = heldSecret(password);
   if (!host_.store()) co_return false;
   QPointer<LocksState> self(this);
+  // The chat read for the lock, or kept in memory while it was pending, may go once it has ended.
+  const auto ended = qScopeGuard([self, id] {
+    if (self) emit self->doneWithChat(id);
+  });
   if (!host_.openChat(id)) {
     // A chat listed but not in memory is read first; the pending lock keeps it there from then on.
     QCoro::Task<> reading = host_.readChat(id);

@@ -106,6 +106,8 @@ class LocksState : public QObject, public ChatLocks {
   // Drops the lock of chat `id` whose keys are still being derived, if any: lockChat then answers false and
   // changes nothing. Main thread.
   void cancelLock(const sundrelane::Uuid& id);
+  // A lockChat of chat `id` ended, whichever way: the chat need not stay in memory for it any more.
+  Q_SIGNAL void doneWithChat(const sundrelane::Uuid& id);
   // The recovery code of chat `id` just locked, or nothing: another chat's code is never given.
   std::optional<std::string> recoveryCodeFor(const sundrelane::Uuid& id) const;
   // Forgets (and wipes) the recovery code waiting to be shown.

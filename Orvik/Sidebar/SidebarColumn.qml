@@ -113,6 +113,16 @@ Rectangle {
             rows: sidebarRows
         }
         ScrollBar.vertical: ScrollBar {}
+
+        // The row the keys reach is scrolled into sight, however little of the list the calendar leaves.
+        readonly property Item keyFocus: Window.activeFocusItem
+        onKeyFocusChanged: {
+            for (let item = keyFocus; item; item = item.parent) {
+                if (item.parent !== places.contentItem) continue
+                places.positionViewAtIndex(places.indexAt(item.x + 1, item.y + 1), ListView.Contain)
+                return
+            }
+        }
     }
     // Revealing the Library brings its place row to the top, so the tree under it shows.
     Connections {

@@ -50,10 +50,16 @@ bool modelInstalled(Mode mode) {
 struct Decoding {
   explicit Decoding(Mode mode) : mode(mode) {}
 
-  // Whether the decoder is ready; makes and loads it the first time.
-  bool load(VoiceEngine& engine) {
-    if (!decoder) decoder = engine.makeDecoder(mode, modelFolder);
-    return decoder->load();
+  enum class Loaded { yes, noModel, noLibrary };
+  // Whether the decoder is ready; loads the recogniser's library, makes the decoder and loads its model the
+  // first time.
+  Loaded load() {
+    if (!decoder) {
+      SpeechDecoders* decoders = speechDecoders();
+      if (decoders == nullptr) return Loaded::noLibrary;
+      decoder = decoders->makeDecoder(mode, modelFolder);
+    }
+    return decoder->load() ? Loaded::yes : Loaded::noModel;
   }
 
   void begin() { decoder->begin(); }
@@ -103,14 +109,14 @@ class OnDeviceListening {
       throw *problem;
     const std::uint64_t generation = generation_;
     const std::weak_ptr<bool> alive = alive_;
-    VoiceEngine* engine = voiceEngine();
-    if (engine == nullptr) throw DictationError(DictationError::Case::failed, voiceEngineMissing);
+    if (voiceEngine() == nullptr) throw DictationError(DictationError::Case::failed, voiceEngineMissing);
     const std::shared_ptr<Decoding> decoding = decoding_;
     // Named, not a temporary of the awaited call: this compiler destroys such temporaries twice.
-    QFuture<bool> loading = QtConcurrent::run(&pool_, [decoding, engine] { return decoding->load(*engine); });
-    const bool loaded = co_await loading;
+    QFuture<Decoding::Loaded> loading = QtConcurrent::run(&pool_, [decoding] { return decoding->load(); });
+    const Decoding::Loaded loaded = co_await loading;
     if (!alive.lock()) co_return;
-    if (!loaded) throw DictationError(DictationError::Case::recognizerUnavailable);
+    if (loaded == Decoding::Loaded::noLibrary) throw DictationError(DictationError::Case::failed, voiceEngineMissing);
+    if (loaded == Decoding::Loaded::noModel) throw DictationError(DictationError::Case::recognizerUnavailable);
     // Cancelled while the model loaded: nothing opens.
     if (generation != generation_) co_return;
     std::unique_ptr<AudioSource> source = makeSource_();

@@ -13,36 +13,45 @@ namespace orvik {
 
 namespace {
 
-std::atomic<bool> failed{false};
+std::atomic<bool> engineFailed{false};
 
-VoiceEngine* loadEngine() {
-  const std::filesystem::path path =
-      sundrelane::Modules::libraryPath(sundrelane::Modules::programFolder(), voiceEngineFileName);
-  // Loaded for good: the engine's objects live as long as the program.
+// The side that library `fileName` hands out from its function `entryName`, the library loaded for good
+// (its objects live as long as the program); nothing when it cannot be loaded, which is said on standard
+// error.
+template <class Side>
+Side* load(const char* fileName, const char* entryName) {
+  const std::filesystem::path path = sundrelane::Modules::libraryPath(sundrelane::Modules::programFolder(), fileName);
   const QString file = QFile::decodeName(path.c_str());
   QLibrary library(file);
   // No path when the program's folder is unknown: nothing is looked for elsewhere.
-  const auto entry =
-      path.empty() ? nullptr : reinterpret_cast<VoiceEngineEntry>(library.resolve(voiceEngineEntry));
-  VoiceEngine* engine = entry != nullptr ? entry(voiceEngineVersion) : nullptr;
-  if (engine == nullptr) {
+  const auto entry = path.empty() ? nullptr : reinterpret_cast<Side* (*)(int)>(library.resolve(entryName));
+  Side* side = entry != nullptr ? entry(voiceEngineVersion) : nullptr;
+  if (side == nullptr) {
     // QLibrary names the last of the file names it tried, which for a missing file is none of ours.
     const QString why = !QFileInfo::exists(file) ? QStringLiteral("no such file")
                         : entry == nullptr       ? library.errorString()
                                                  : QStringLiteral("built for another version");
     std::fprintf(stderr, "Orvik cannot load its voice library %s: %s\n", path.c_str(), qPrintable(why));
-    failed = true;
   }
-  return engine;
+  return side;
 }
 
 }  // namespace
 
 VoiceEngine* voiceEngine() {
-  static VoiceEngine* const loaded = loadEngine();
+  static VoiceEngine* const loaded = [] {
+    VoiceEngine* engine = load<VoiceEngine>(voiceEngineFileName, voiceEngineEntry);
+    engineFailed = engine == nullptr;
+    return engine;
+  }();
   return loaded;
 }
 
-bool voiceEngineFailed() noexcept { return failed; }
+bool voiceEngineFailed() noexcept { return engineFailed; }
+
+SpeechDecoders* speechDecoders() {
+  static SpeechDecoders* const loaded = load<SpeechDecoders>(speechDecodersFileName, speechDecodersEntry);
+  return loaded;
+}
 
 }  // namespace orvik

@@ -1,10 +1,12 @@
 #pragma once
 
 // The seam between the voice and the libraries it listens and speaks through: Qt Multimedia (the
-// microphone), pocketsphinx (recognition) and speech-dispatcher (reading aloud). Those live in a library of
-// their own (Engine/, built as libOrvikVoiceEngine.so) that is loaded the first time the voice needs one, so
-// a run that never speaks nor listens never maps them, nor opens a connection to the sound server. Only plain
-// values, our own interfaces and virtual calls cross the seam; the library holds no copy of the app's code.
+// microphone), speech-dispatcher (reading aloud) and pocketsphinx (recognition). Those live in two libraries
+// of their own (Engine/): the audio one (libOrvikVoiceEngine.so), loaded the first time the voice needs the
+// microphone or the speech service, and the recogniser (libOrvikSpeechDecoders.so), loaded when a recognition
+// first starts. So a run that never speaks nor listens never maps them, nor opens a connection to the sound
+// server, and asking whether there is a microphone maps no recogniser. Only plain values, our own interfaces
+// and virtual calls cross the seam; the libraries hold no copy of the app's code.
 
 #include <QObject>
 
@@ -57,7 +59,7 @@ class SpeechDecoder {
   virtual Heard finish() = 0;
 };
 
-// The library's side. Main thread only.
+// The audio library's side. Main thread only.
 class VoiceEngine {
  public:
   virtual std::unique_ptr<MicrophoneInput> makeMicrophone() = 0;
@@ -65,8 +67,6 @@ class VoiceEngine {
   virtual bool hasAudioInput() = 0;
   // Calls `changed` on the main thread whenever the system's audio inputs change, while the object lives.
   virtual std::unique_ptr<QObject> watchAudioInputs(std::function<void()> changed) = 0;
-  // A decoder over the model in `modelFolder` (not loaded yet).
-  virtual std::unique_ptr<SpeechDecoder> makeDecoder(SpeechDecoder::Mode mode, const std::filesystem::path& modelFolder) = 0;
   // The speech service's synthesiser (see makeSpeechDispatcherSynthesiser); only names for which
   // `plainName` holds are shown or handed back to the service.
   virtual std::unique_ptr<Synthesiser> makeSynthesiser(std::function<bool(const std::string&)> plainName) = 0;
@@ -75,20 +75,34 @@ class VoiceEngine {
   ~VoiceEngine() = default;
 };
 
-// The library's one exported function, with C linkage: its VoiceEngine when it was built against the same
-// `voiceEngineVersion` as the caller, else nothing. Raise the version with any change above.
-inline constexpr const char* voiceEngineEntry = "orvikVoiceEngine";
-inline constexpr int voiceEngineVersion = 2;
-using VoiceEngineEntry = VoiceEngine* (*)(int version);
-inline constexpr const char* voiceEngineFileName = "libOrvikVoiceEngine.so";
+// The recogniser library's side. Any thread.
+class SpeechDecoders {
+ public:
+  // A decoder over the model in `modelFolder` (not loaded yet).
+  virtual std::unique_ptr<SpeechDecoder> makeDecoder(SpeechDecoder::Mode mode, const std::filesystem::path& modelFolder) = 0;
 
-// The engine, its library loaded on the first call from Modules::libraryPath; nothing when it cannot be
+ protected:
+  ~SpeechDecoders() = default;
+};
+
+// Each library's one exported function, with C linkage: its side when it was built against the same
+// `voiceEngineVersion` as the caller, else nothing. Raise the version with any change above.
+inline constexpr int voiceEngineVersion = 3;
+inline constexpr const char* voiceEngineEntry = "orvikVoiceEngine";
+inline constexpr const char* voiceEngineFileName = "libOrvikVoiceEngine.so";
+inline constexpr const char* speechDecodersEntry = "orvikSpeechDecoders";
+inline constexpr const char* speechDecodersFileName = "libOrvikSpeechDecoders.so";
+
+// The audio side, its library loaded on the first call from Modules::libraryPath; nothing when it cannot be
 // loaded (the reason said once on standard error, and not tried again). Main thread only.
 VoiceEngine* voiceEngine();
 // Whether voiceEngine() was called and could not load the library. Loads nothing.
 bool voiceEngineFailed() noexcept;
+// The recogniser, loaded as voiceEngine() is. Any thread: it is best loaded off the main thread, as it maps
+// several large libraries.
+SpeechDecoders* speechDecoders();
 
-// What the user is told when the engine cannot be loaded, after the feature's own opening words.
+// What the user is told when either library cannot be loaded, after the feature's own opening words.
 inline constexpr const char* voiceEngineMissing =
     "a part of Orvik that listens and speaks is missing or damaged. Reinstalling Orvik should repair it.";
 

@@ -5,9 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include <unicode/datefmt.h>
 #include <unicode/dtfmtsym.h>
-#include <unicode/gregocal.h>
 #include <unicode/locid.h>
 
 #include "Platform/Text.hpp"
@@ -193,31 +191,19 @@ std::string daySummary(std::int64_t events, std::int64_t todosOpen) {
 }
 
 std::string foldedTitle(Date date, const LocalCalendar& calendar, std::string_view localeID) {
-  UErrorCode status = U_ZERO_ERROR;
-  icu::Locale locale = icu::Locale::createCanonical(std::string(localeID).c_str());
-  LocalCalendar::Cursor cursor(calendar);
-  if (std::string_view(locale.getLanguage()) == "en") {
-    const LocalDay day = cursor.localDay(date);
-    const icu::DateFormatSymbols symbols(locale, "gregorian", status);
-    if (U_FAILURE(status)) return {};
-    std::int32_t weekdayCount = 0;
-    std::int32_t monthCount = 0;
-    const icu::UnicodeString* weekdays = symbols.getWeekdays(weekdayCount);  // index 1 is Sunday
-    const icu::UnicodeString* months = symbols.getMonths(monthCount);
-    if (day.weekday < 1 || day.weekday >= weekdayCount || day.month < 1 || day.month > monthCount) return {};
-    return utf8(weekdays[day.weekday]) + ", " + utf8(months[day.month - 1]) + " " + std::to_string(day.day) +
-           std::string(ordinalSuffix(day.day)) + ", " + std::to_string(day.year);
-  }
-  // The locale's own full date, in the Gregorian calendar whatever the locale's default calendar is.
-  locale.setKeywordValue("calendar", "gregorian", status);
-  status = U_ZERO_ERROR;
-  std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateInstance(icu::DateFormat::kFull, locale));
-  if (!format) return {};
-  format->setCalendar(cursor.icu());  // copies the calendar with its time zone
-  icu::UnicodeString text;
-  format->format(static_cast<UDate>(std::chrono::floor<std::chrono::milliseconds>(date).time_since_epoch().count()),
-                 text);
-  return utf8(text);
+  const icu::Locale locale = icu::Locale::createCanonical(std::string(localeID).c_str());
+  if (std::string_view(locale.getLanguage()) != "en")
+    return LocalCalendar::Formatter::fullDate(calendar, locale.getName())(date);
+  const std::shared_ptr<const icu::DateFormatSymbols> symbols = LocalCalendar::symbols(locale.getName());
+  if (!symbols) return {};
+  const LocalDay day = calendar.localDay(date);
+  std::int32_t weekdayCount = 0;
+  std::int32_t monthCount = 0;
+  const icu::UnicodeString* weekdays = symbols->getWeekdays(weekdayCount);  // index 1 is Sunday
+  const icu::UnicodeString* months = symbols->getMonths(monthCount);
+  if (day.weekday < 1 || day.weekday >= weekdayCount || day.month < 1 || day.month > monthCount) return {};
+  return utf8(weekdays[day.weekday]) + ", " + utf8(months[day.month - 1]) + " " + std::to_string(day.day) +
+         std::string(ordinalSuffix(day.day)) + ", " + std::to_string(day.year);
 }
 
 std::string_view ordinalSuffix(std::int64_t n) noexcept {

@@ -31,11 +31,11 @@ std::string monthTitle(Date date, const LocalCalendar& calendar) { return calend
 std::string dayTitle(Date date, const LocalCalendar& calendar) { return calendar.formatted(date, "EEEEMMMd"); }
 
 std::vector<std::string> weekdayNames(const LocalCalendar& calendar, bool narrow) {
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::DateFormatSymbols symbols(icu::Locale(calendar.localeID().c_str()), "gregorian", status);
-  if (U_FAILURE(status)) return {};
+  const std::shared_ptr<const icu::DateFormatSymbols> symbols =
+      LocalCalendar::symbols(icu::Locale(calendar.localeID().c_str()).getName());
+  if (!symbols) return {};
   std::int32_t count = 0;
-  const icu::UnicodeString* names = symbols.getWeekdays(
+  const icu::UnicodeString* names = symbols->getWeekdays(
       count, icu::DateFormatSymbols::STANDALONE, narrow ? icu::DateFormatSymbols::NARROW : icu::DateFormatSymbols::ABBREVIATED);
   if (count < 8) return {};  // index 1 is Sunday
   int first = calendar.firstWeekday();

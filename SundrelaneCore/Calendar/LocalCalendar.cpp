@@ -3,9 +3,12 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 
+#include <unicode/dtfmtsym.h>
 #include <unicode/dtptngen.h>
 #include <unicode/gregocal.h>
 #include <unicode/locid.h>
@@ -61,24 +64,154 @@ std::chrono::year_month_day normalized(int year, int month, int day) noexcept {
   return year_month_day{first + days{day - 1}};
 }
 
+icu::UnicodeString unicodeText(std::string_view text) {
+  return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
+}
+
+void throwOnFailure(UErrorCode status) {
+  if (U_FAILURE(status)) throw std::runtime_error(std::string("ICU calendar: ") + u_errorName(status));
+}
+
+std::unique_ptr<icu::GregorianCalendar> makeCalendar(const std::string& timeZoneID, const std::string& localeID,
+                                                     int firstWeekday) {
+  UErrorCode status = U_ZERO_ERROR;
+  icu::TimeZone* zone = icu::TimeZone::createTimeZone(unicodeText(timeZoneID));
+  const icu::Locale locale = icu::Locale::createCanonical(localeID.c_str());
+  auto calendar = std::make_unique<icu::GregorianCalendar>(zone, locale, status);  // adopts the zone
+  throwOnFailure(status);
+  // Pure Gregorian in both directions, like the stored date texts.
+  calendar->setGregorianChange(-std::numeric_limits<double>::max(), status);
+  throwOnFailure(status);
+  if (firstWeekday >= 1 && firstWeekday <= 7)
+    calendar->setFirstDayOfWeek(static_cast<UCalendarDaysOfWeek>(firstWeekday));
+  return calendar;
+}
+
+enum class Form { skeleton, fullDate };
+
+}  // namespace
+
+// One ICU formatter, shared by every Formatter that asks for it. It keeps a working calendar inside, so it
+// formats for one thread at a time.
+struct LocalCalendar::Formatter::Shared {
+  std::mutex lock;
+  std::unique_ptr<icu::DateFormat> format;  // none when ICU could not make it
+};
+
+namespace {
+
+// What ICU made for the calendars of one time zone and locale (the computer's, in the app), kept for the
+// next call: each time it is made, a calendar reads its zone's rules and its locale's week data, and a
+// formatter much of its locale's data. What was made for another zone or locale is dropped as soon as one
+// is asked for, so a change of either is followed and nothing piles up. Any thread: one lock guards all.
+class Kept {
+ public:
+  static Kept& instance() {
+    // Never destroyed: a thread may still make a calendar while the program exits.
+    static Kept& kept = *new Kept;
+    return kept;
+  }
+
+  // A copy of the calendar of `timeZoneID`, `localeID` and `firstWeekday` (see LocalCalendar's constructor).
+  std::unique_ptr<icu::GregorianCalendar> calendar(const std::string& timeZoneID, const std::string& localeID,
+                                                   int firstWeekday) {
+    if (firstWeekday < 1 || firstWeekday > 7) firstWeekday = 0;
+    const std::lock_guard lock(lock_);
+    follow(timeZoneID, localeID);
+    std::unique_ptr<icu::GregorianCalendar>& made = calendars_[firstWeekday];
+    if (!made) made = makeCalendar(timeZoneID, localeID, firstWeekday);
+    std::unique_ptr<icu::GregorianCalendar> copy(made->clone());
+    if (!copy) throw std::bad_alloc();
+    return copy;
+  }
+
+  // The formatter of `form` and `text` in the words of `localeID`, over a copy of `calendar`, which is the
+  // calendar of `timeZoneID` and `calendarLocaleID`.
+  std::shared_ptr<LocalCalendar::Formatter::Shared> format(const icu::GregorianCalendar& calendar,
+                                                           const std::string& timeZoneID,
+                                                           const std::string& calendarLocaleID, Form form,
+                                                           std::string_view localeID, std::string_view text) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::string key = std::to_string(calendar.getFirstDayOfWeek(status)) + ' ' + std::to_string(int(form)) + ' ';
+    key.append(localeID).append(" ").append(text);
+    const std::lock_guard lock(lock_);
+    follow(timeZoneID, calendarLocaleID);
+    std::shared_ptr<LocalCalendar::Formatter::Shared>& made = formats_[key];
+    if (!made) {
+      made = std::make_shared<LocalCalendar::Formatter::Shared>();
+      made->format = makeFormat(form, std::string(localeID), text);
+      // Copies the calendar with its zone and Gregorian reckoning, in place of the locale's own.
+      if (made->format) made->format->setCalendar(calendar);
+    }
+    return made;
+  }
+
+  std::shared_ptr<const icu::DateFormatSymbols> symbols(std::string_view localeID) {
+    const std::lock_guard lock(lock_);
+    if (const auto found = symbols_.find(localeID); found != symbols_.end()) return found->second;
+    // One locale is asked for in the app; a caller that goes through many has no use for the oldest.
+    if (symbols_.size() >= 8) symbols_.clear();
+    UErrorCode status = U_ZERO_ERROR;
+    auto made = std::make_shared<const icu::DateFormatSymbols>(icu::Locale(std::string(localeID).c_str()),
+                                                               "gregorian", status);
+    if (U_FAILURE(status)) made.reset();
+    symbols_.emplace(std::string(localeID), made);
+    return made;
+  }
+
+ private:
+  std::unique_ptr<icu::DateFormat> makeFormat(Form form, const std::string& localeID, std::string_view text) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Locale locale(localeID.c_str());
+    if (form == Form::fullDate) {
+      // The Gregorian calendar's full style, whatever the locale's own reckoning.
+      icu::Locale gregorian = locale;
+      gregorian.setKeywordValue("calendar", "gregorian", status);
+      return std::unique_ptr<icu::DateFormat>(icu::DateFormat::createDateInstance(icu::DateFormat::kFull, gregorian));
+    }
+    // Making the generator reads much of the locale's data and makes a formatter of each standard style
+    // (34 KB kept): one serves every skeleton of the locale.
+    if (!generator_ || generatorLocale_ != localeID) {
+      generator_.reset(icu::DateTimePatternGenerator::createInstance(locale, status));
+      generatorLocale_ = localeID;
+      if (U_FAILURE(status)) generator_.reset();
+    }
+    if (!generator_) return nullptr;
+    const icu::UnicodeString pattern = generator_->getBestPattern(unicodeText(text), status);
+    if (U_FAILURE(status)) return nullptr;
+    auto format = std::make_unique<icu::SimpleDateFormat>(pattern, locale, status);
+    if (U_FAILURE(status)) return nullptr;
+    return format;
+  }
+
+  // Drops what was made for another zone or locale.
+  void follow(const std::string& timeZoneID, const std::string& localeID) {
+    if (timeZoneID == timeZoneID_ && localeID == localeID_) return;
+    calendars_.clear();
+    formats_.clear();
+    generator_.reset();
+    timeZoneID_ = timeZoneID;
+    localeID_ = localeID;
+  }
+
+  std::mutex lock_;
+  std::string timeZoneID_, localeID_;
+  // By the first weekday asked for (0: the locale's own).
+  std::map<int, std::unique_ptr<icu::GregorianCalendar>> calendars_;
+  std::map<std::string, std::shared_ptr<LocalCalendar::Formatter::Shared>, std::less<>> formats_;
+  std::unique_ptr<icu::DateTimePatternGenerator> generator_;
+  std::string generatorLocale_;
+  std::map<std::string, std::shared_ptr<const icu::DateFormatSymbols>, std::less<>> symbols_;
+};
+
 }  // namespace
 
 LocalCalendar::LocalCalendar(std::string_view timeZoneID, std::string_view localeID, int firstWeekday)
     : timeZoneID_(timeZoneID), localeID_(localeID) {
+  prototype_ = Kept::instance().calendar(timeZoneID_, localeID_, firstWeekday);
   UErrorCode status = U_ZERO_ERROR;
-  icu::TimeZone* zone = icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(
-      icu::StringPiece(timeZoneID.data(), static_cast<std::int32_t>(timeZoneID.size()))));
-  const icu::Locale locale = icu::Locale::createCanonical(std::string(localeID).c_str());
-  auto calendar = std::make_unique<icu::GregorianCalendar>(zone, locale, status);  // adopts the zone
-  if (U_FAILURE(status)) throw std::runtime_error(std::string("ICU calendar: ") + u_errorName(status));
-  // Pure Gregorian in both directions, like the stored date texts.
-  calendar->setGregorianChange(-std::numeric_limits<double>::max(), status);
-  if (U_FAILURE(status)) throw std::runtime_error(std::string("ICU calendar: ") + u_errorName(status));
-  if (firstWeekday >= 1 && firstWeekday <= 7)
-    calendar->setFirstDayOfWeek(static_cast<UCalendarDaysOfWeek>(firstWeekday));
-  firstWeekday_ = calendar->getFirstDayOfWeek(status);
-  if (U_FAILURE(status)) throw std::runtime_error(std::string("ICU calendar: ") + u_errorName(status));
-  prototype_ = std::move(calendar);
+  firstWeekday_ = prototype_->getFirstDayOfWeek(status);
+  throwOnFailure(status);
 }
 
 LocalCalendar::LocalCalendar(const LocalCalendar& other)
@@ -111,28 +244,28 @@ LocalDay LocalCalendar::localDay(Date date) const { return Cursor(*this).localDa
 
 std::string LocalCalendar::formatted(Date date, std::string_view skeleton) const { return Formatter(*this, skeleton)(date); }
 
-LocalCalendar::Formatter::Formatter(const LocalCalendar& calendar, std::string_view skeleton) {
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::Locale locale(calendar.localeID_.c_str());
-  std::unique_ptr<icu::DateTimePatternGenerator> generator(icu::DateTimePatternGenerator::createInstance(locale, status));
-  if (U_FAILURE(status) || !generator) return;
-  const icu::UnicodeString pattern =
-      generator->getBestPattern(icu::UnicodeString::fromUTF8(icu::StringPiece(skeleton.data(), std::int32_t(skeleton.size()))), status);
-  if (U_FAILURE(status)) return;
-  auto format = std::make_unique<icu::SimpleDateFormat>(pattern, locale, status);
-  if (U_FAILURE(status)) return;
-  format->setCalendar(*calendar.prototype_);  // copies the calendar with its zone, in place of the locale's own reckoning
-  format_ = std::move(format);
+LocalCalendar::Formatter::Formatter(const LocalCalendar& calendar, std::string_view skeleton)
+    : shared_(Kept::instance().format(*calendar.prototype_, calendar.timeZoneID_, calendar.localeID_, Form::skeleton,
+                                      calendar.localeID_, skeleton)) {}
+
+LocalCalendar::Formatter LocalCalendar::Formatter::fullDate(const LocalCalendar& calendar, std::string_view localeID) {
+  return Formatter(Kept::instance().format(*calendar.prototype_, calendar.timeZoneID_, calendar.localeID_,
+                                           Form::fullDate, localeID, {}));
 }
 
-LocalCalendar::Formatter::~Formatter() = default;
-
-std::string LocalCalendar::Formatter::operator()(Date date) {
-  if (!format_) return {};
+std::string LocalCalendar::Formatter::operator()(Date date) const {
   icu::UnicodeString text;
-  format_->format(static_cast<UDate>(toMillis(date).whole), text);
+  {
+    const std::lock_guard lock(shared_->lock);
+    if (!shared_->format) return {};
+    shared_->format->format(static_cast<UDate>(toMillis(date).whole), text);
+  }
   std::string out;
   return text.toUTF8String(out);
+}
+
+std::shared_ptr<const icu::DateFormatSymbols> LocalCalendar::symbols(std::string_view localeID) {
+  return Kept::instance().symbols(localeID);
 }
 
 // ---- Cursor ----

@@ -11,8 +11,8 @@
 #include "Platform/Dates.hpp"
 
 U_NAMESPACE_BEGIN
+class DateFormatSymbols;
 class GregorianCalendar;
-class SimpleDateFormat;
 U_NAMESPACE_END
 
 namespace sundrelane {
@@ -72,19 +72,29 @@ class LocalCalendar {
   // "März 2025"), in this calendar's time zone and Gregorian reckoning; "" when ICU cannot form it.
   std::string formatted(Date date, std::string_view skeleton) const;
 
-  // formatted() for many dates with one skeleton: the locale's pattern is looked up once. Not thread-safe;
-  // made per use.
+  // formatted() for many dates with one skeleton. ICU's formatters are slow to make and read much of the
+  // locale's data, so each is made once per locale, time zone and first weekday, kept, and shared by every
+  // Formatter and formatted() call that asks for it; those of another zone or locale are dropped when one is
+  // asked for. A Formatter may be used on any thread.
   class Formatter {
    public:
     Formatter(const LocalCalendar& calendar, std::string_view skeleton);
-    Formatter(const Formatter&) = delete;
-    Formatter& operator=(const Formatter&) = delete;
-    ~Formatter();
-    std::string operator()(Date date);
+    // The full date style of `localeID` (ICU's kFull: "Montag, 3. März 2025") in the Gregorian calendar,
+    // whatever the locale's own reckoning, in `calendar`'s time zone.
+    static Formatter fullDate(const LocalCalendar& calendar, std::string_view localeID);
+
+    std::string operator()(Date date) const;
+
+    struct Shared;
 
    private:
-    std::unique_ptr<icu::SimpleDateFormat> format_;
+    explicit Formatter(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
+    std::shared_ptr<Shared> shared_;
   };
+
+  // The Gregorian month and weekday names of the locale `localeID`, made once per locale and kept; read-only,
+  // any thread. Nothing when ICU cannot load them.
+  static std::shared_ptr<const icu::DateFormatSymbols> symbols(std::string_view localeID);
 
   // Working copy for a series of steps; not thread-safe, made per call.
   class Cursor {

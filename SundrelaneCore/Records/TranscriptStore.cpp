@@ -42,6 +42,8 @@ constexpr std::string_view kSummaryContext = " summary";
 // 2 added the attachment count and the incognito mark to an open chat's summary. A summary of an earlier
 // format is still read; one that lacks a field this format has is made again from its chat.
 constexpr std::int64_t kSummaryFormat = 2;
+constexpr std::string_view kWordsExtension = ".words";
+constexpr std::string_view kWordsContext = " words";
 constexpr std::string_view kLockedKind = "locked";
 constexpr std::int64_t kEnvelopeFormatVersion = 1;
 
@@ -379,6 +381,26 @@ StoredChatSummary summaryFrom(const nlohmann::json& document, const Uuid& id) {
   return StoredChatSummary{LockedChatHeader{id, Json::require<Date>(*locked, "updatedAt"), Json::require<bool>(*locked, "hidden")}};
 }
 
+// The key of the chat's words that its summary holds, when the summary was made from the chat file with
+// `identity`. Any thread.
+std::optional<Crypto::SecureBytes> wordsKeyOf(const nlohmann::json& identity, const fs::path& summaryFile,
+                                              const SecretBox& box, const Uuid& id) {
+  try {
+    const std::optional<nlohmann::json> summary =
+        SealedRecordFile::read(summaryFile, box, id.string() + std::string(kSummaryContext));
+    if (!summary || !summary->is_object()) return std::nullopt;
+    const auto madeFrom = summary->find("chatFile");
+    if (madeFrom == summary->end() || *madeFrom != identity) return std::nullopt;
+    std::optional<Bytes> key = Json::optionalBytes(*summary, "wordsKey");
+    if (!key) return std::nullopt;
+    return Crypto::SecureBytes(std::move(*key));
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
 // A date as a reader of the file it was written into gets it back.
 Date asStored(Date date) { return Json::decode<Date>(nlohmann::json(date)); }
 
@@ -407,10 +429,11 @@ TranscriptStore::LockedEnvelope TranscriptStore::envelopeFrom(const nlohmann::js
   }
 }
 
-TranscriptStore::TranscriptStore(fs::path directory, SecretBox box, Clock now)
+TranscriptStore::TranscriptStore(fs::path directory, SecretBox box, Clock now, Words words)
     : directory_(std::move(directory)),
       box_(std::move(box)),
-      now_(now ? std::move(now) : Clock(currentDate)) {
+      now_(now ? std::move(now) : Clock(currentDate)),
+      words_(std::move(words)) {
   Files::makeFolders(directory_);
   // Saves that were cut short leave their temporary files behind.
   Files::removeStaleTemporaries(directory_);
@@ -453,8 +476,9 @@ void TranscriptStore::saveLocked(const Conversation& conversation, const LockRec
   const Conversation copy = stamped(conversation);
   const std::string context = copy.id.string();
   const Bytes body = SealedRecordFile::seal(chatBox, context, copy);
-  // The open chat's summary (its title) must not outlast the lock, not even through a crash.
+  // The open chat's summary (its title) and words must not outlast the lock, not even through a crash.
   dropSummary(copy.id);
+  dropWords(copy.id);
   writtenOpen_.erase(copy.id);
   SealedRecordFile::write(fileOf(copy.id), box_, context,
                           envelopeJson(LockedEnvelope{copy.id, copy.updatedAt, hidden, record, body}));
@@ -498,6 +522,7 @@ void TranscriptStore::remove(const Uuid& id) {
   std::lock_guard lock(mutex_);
   forgetLocked(id);
   dropSummary(id);
+  dropWords(id);
   writtenOpen_.erase(id);
   // unlink, not a recursive removal: only a file is ever taken away.
   if (::unlink(fileOf(id).c_str()) == 0) return;
@@ -615,19 +640,34 @@ void TranscriptStore::saveOpen(const Conversation& conversation, bool mayReplace
   writtenOpen_.erase(conversation.id);
   SealedRecordFile::write(fileOf(conversation.id), box_, conversation.id.string(), document,
                           previousBytes + previousBytes / 8 + 4096);
-  if (std::optional<nlohmann::json> identity = identityOf(fileOf(conversation.id)))
-    writtenOpen_[conversation.id] = std::move(*identity);
+  const std::optional<nlohmann::json> identity = identityOf(fileOf(conversation.id));
+  if (identity) writtenOpen_[conversation.id] = *identity;
   // The times as stored, which a chat read back has.
   ChatSummary summary = ChatSummary::of(conversation);
   summary.createdAt = asStored(conversation.createdAt);
   summary.updatedAt = Json::decode<Date>(document["updatedAt"]);
-  keepSummary(conversation.id, StoredChatSummary{std::move(summary)});
+  if (!words_.make || !identity) {
+    keepSummary(conversation.id, StoredChatSummary{std::move(summary)});
+    return dropWords(conversation.id);
+  }
+  try {
+    // Made from the caller's value: what words are made of (the title, the messages, the incognito mark) is
+    // stored as it is, so the chat read back makes the same.
+    const nlohmann::json made = words_.make(conversation);
+    const Crypto::SecureBytes key = SecretBox::generateKey();
+    if (keepSummary(conversation.id, StoredChatSummary{summary}, &key))
+      return keepWords(conversation.id, *identity, made, key);
+  } catch (const std::exception&) {
+    // The save stands; words asked for later are made from the chat read back.
+    keepSummary(conversation.id, StoredChatSummary{std::move(summary)});
+  }
+  dropWords(conversation.id);
 }
 
 // The identifiers named by the folder's "<UUID>.sundrelane" entries (either letter case; the extension
 // exactly so), each once, in the byte order of the names; nothing when the folder cannot be listed.
-// With `summarised`, also those named by "<UUID>.summary" entries there.
-std::vector<Uuid> TranscriptStore::chatIdentifiers(std::vector<Uuid>* summarised) const {
+// With `besides`, also those named by the "<UUID>.summary" and "<UUID>.words" entries there.
+std::vector<Uuid> TranscriptStore::chatIdentifiers(std::vector<Uuid>* besides) const {
   std::vector<std::string> names;
   std::error_code error;
   for (fs::directory_iterator entry(directory_, error), end; !error && entry != end; entry.increment(error))
@@ -638,9 +678,11 @@ std::vector<Uuid> TranscriptStore::chatIdentifiers(std::vector<Uuid>* summarised
   std::vector<Uuid> ids;
   std::unordered_set<Uuid> seen;
   for (const std::string& name : names) {
-    if (summarised != nullptr && name.size() > kSummaryExtension.size() && name.ends_with(kSummaryExtension))
-      if (const std::optional<Uuid> id = Uuid::parse(std::string_view(name).substr(0, name.size() - kSummaryExtension.size())))
-        summarised->push_back(*id);
+    if (besides != nullptr)
+      for (const std::string_view extension : {kSummaryExtension, kWordsExtension})
+        if (name.size() > extension.size() && name.ends_with(extension))
+          if (const std::optional<Uuid> id = Uuid::parse(std::string_view(name).substr(0, name.size() - extension.size())))
+            besides->push_back(*id);
     if (name.size() <= kExtension.size() || !name.ends_with(kExtension)) continue;
     const std::optional<Uuid> id = Uuid::parse(std::string_view(name).substr(0, name.size() - kExtension.size()));
     if (id && seen.insert(*id).second) ids.push_back(*id);
@@ -740,8 +782,8 @@ void TranscriptStore::onReaders(std::size_t count, const std::function<void(std:
 
 std::vector<StoredChatSummary> TranscriptStore::listSummaries() {
   std::lock_guard lock(mutex_);
-  std::vector<Uuid> summarised;
-  const std::vector<Uuid> ids = chatIdentifiers(&summarised);
+  std::vector<Uuid> besides;
+  const std::vector<Uuid> ids = chatIdentifiers(&besides);
   struct Found {
     std::optional<StoredChatSummary> summary;
     bool locked = false;
@@ -767,29 +809,38 @@ std::vector<StoredChatSummary> TranscriptStore::listSummaries() {
       }
       if (!outcome.chat) {
         dropSummary(ids[i]);
+        dropWords(ids[i]);
         return;
       }
-      if (const Conversation* open = outcome.chat->conversation())
-        one.summary = StoredChatSummary{ChatSummary::of(*open)};
-      else
-        one.summary = StoredChatSummary{*outcome.chat->lockedHeader()};
-      keepSummary(ids[i], *one.summary);
+      const Conversation* open = outcome.chat->conversation();
+      one.summary = open ? StoredChatSummary{ChatSummary::of(*open)} : StoredChatSummary{*outcome.chat->lockedHeader()};
+      // An open chat's summary holds the key of words to come, so making them writes nothing but the words.
+      const std::optional<Crypto::SecureBytes> key =
+          open && words_.make ? std::optional(SecretBox::generateKey()) : std::nullopt;
+      keepSummary(ids[i], *one.summary, key ? &*key : nullptr);
     } catch (...) {
       one.failure = std::current_exception();
       failed = true;
     }
   });
 
-  // The summaries of chats whose files are gone (deleted by an older version, say) go too.
+  // The summaries and words of chats whose files are gone (deleted by an older version, say) go too.
   const std::unordered_set<Uuid> listed(ids.begin(), ids.end());
-  for (const Uuid& id : summarised)
-    if (!listed.contains(id)) dropSummary(id);
+  for (const Uuid& id : besides) {
+    if (listed.contains(id)) continue;
+    dropSummary(id);
+    dropWords(id);
+  }
 
   std::vector<StoredChatSummary> summaries;
   summaries.reserve(ids.size());
   for (std::size_t i = 0; i < ids.size(); ++i) {
     Found& one = found[i];
-    if (one.locked) rememberLocked(ids[i]);
+    if (one.locked) {
+      rememberLocked(ids[i]);
+      // Words kept while it was open, which a version that knows nothing of them left behind when it locked it.
+      dropWords(ids[i]);
+    }
     if (one.failure) std::rethrow_exception(one.failure);
     if (one.summary) summaries.push_back(std::move(*one.summary));
   }
@@ -823,37 +874,121 @@ std::optional<StoredChatSummary> TranscriptStore::keptSummary(const Uuid& id) co
   }
 }
 
-void TranscriptStore::keepSummary(const Uuid& id, const StoredChatSummary& summary) const noexcept {
+bool TranscriptStore::keepSummary(const Uuid& id, const StoredChatSummary& summary,
+                                  const Crypto::SecureBytes* wordsKey) const noexcept {
   try {
     const std::optional<nlohmann::json> identity = identityOf(fileOf(id));
     if (!identity) {
       dropSummary(id);
-      return;
+      return false;
     }
     nlohmann::json document = summaryJson(summary);
     document["summaryFormat"] = kSummaryFormat;
     document["chatFile"] = *identity;
-    const Bytes sealed = SealedRecordFile::seal(box_, id.string() + std::string(kSummaryContext), document);
-    const int folder = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0) {
-      dropSummary(id);
-      return;
-    }
-    try {
-      Files::replaceAtomicallyAt(folder, id.string() + std::string(kSummaryExtension),
-                                 std::string_view(reinterpret_cast<const char*>(sealed.data()), sealed.size()), 0600,
-                                 Files::FolderSync::never);
-    } catch (...) {
-      ::close(folder);
-      throw;
-    }
-    ::close(folder);
+    if (wordsKey != nullptr) Json::putBytes(document, "wordsKey", wordsKey->bytes());
+    writeBeside(id.string() + std::string(kSummaryExtension), id.string() + std::string(kSummaryContext), document);
+    return true;
   } catch (...) {
     // A summary that cannot be kept is not left behind: the next listing reads the chat itself.
     dropSummary(id);
+    return false;
   }
 }
 
 void TranscriptStore::dropSummary(const Uuid& id) const noexcept { ::unlink(summaryFileOf(id).c_str()); }
+
+// Not flushed, as summaries are not: a file lost or cut short in a crash fails its seal and is made again.
+void TranscriptStore::writeBeside(const std::string& name, std::string_view context, const nlohmann::json& document,
+                                  const std::optional<SecretBox>& box) const {
+  const Bytes sealed = SealedRecordFile::seal(box ? *box : box_, context, document);
+  const int folder = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) throw FileWriteError(FileWriteError::Case::openFolder, errno, directory_);
+  try {
+    const std::string_view bytes(reinterpret_cast<const char*>(sealed.data()), sealed.size());
+    Files::replaceAtomicallyAt(folder, name, bytes, 0600, Files::FolderSync::never);
+  } catch (...) {
+    ::close(folder);
+    throw;
+  }
+  ::close(folder);
+}
+
+// ---- Words ----
+
+std::optional<nlohmann::json> TranscriptStore::words(const Uuid& id) {
+  if (!words_.make) return std::nullopt;
+  try {
+    const std::optional<nlohmann::json> identity = identityOf(fileOf(id));
+    if (!identity) return std::nullopt;
+    if (std::optional<nlohmann::json> kept = keptWords(id, *identity)) return kept;
+    // Read as `load` reads an open chat; the identity taken before the read tells whether the file read is
+    // still the one there when the words are kept.
+    std::optional<Conversation> chat;
+    try {
+      const nlohmann::json document = openDocument(id);
+      if (isLockedDocument(document)) return std::nullopt;
+      chat = conversationFrom(document);
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (const std::exception&) {
+      return std::nullopt;
+    }
+    nlohmann::json made = words_.make(*chat);
+    // Kept in the store's turn, so no save, lock or removal of the chat comes between the look at its file
+    // and the writes: words written just after a lock or a removal would outlast it.
+    std::lock_guard lock(mutex_);
+    if (identityOf(fileOf(id)) != identity) return made;
+    std::optional<Crypto::SecureBytes> key = wordsKeyOf(*identity, summaryFileOf(id), box_, id);
+    if (!key) {
+      // A summary made by an older version holds no key: it is written again with one.
+      key = SecretBox::generateKey();
+      if (!keepSummary(id, StoredChatSummary{ChatSummary::of(*chat)}, &*key)) return made;
+    }
+    keepWords(id, *identity, made, *key);
+    return made;
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+fs::path TranscriptStore::wordsFileOf(const Uuid& id) const {
+  return directory_ / (id.string() + std::string(kWordsExtension));
+}
+
+std::optional<nlohmann::json> TranscriptStore::keptWords(const Uuid& id, const nlohmann::json& identity) const {
+  try {
+    std::optional<Crypto::SecureBytes> key = wordsKeyOf(identity, summaryFileOf(id), box_, id);
+    if (!key) return std::nullopt;
+    std::optional<nlohmann::json> document =
+        SealedRecordFile::read(wordsFileOf(id), SecretBox(std::move(*key)), id.string() + std::string(kWordsContext));
+    if (!document || !document->is_object()) return std::nullopt;
+    if (Json::require<std::int64_t>(*document, "wordsFormat") != words_.format) return std::nullopt;
+    const auto made = document->find("chatFile");
+    if (made == document->end() || *made != identity) return std::nullopt;
+    const auto kept = document->find("words");
+    if (kept == document->end()) return std::nullopt;
+    return std::move(*kept);
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+void TranscriptStore::keepWords(const Uuid& id, const nlohmann::json& identity, const nlohmann::json& made,
+                                const Crypto::SecureBytes& key) const noexcept {
+  try {
+    const nlohmann::json document{{"wordsFormat", words_.format}, {"chatFile", identity}, {"words", made}};
+    writeBeside(id.string() + std::string(kWordsExtension), id.string() + std::string(kWordsContext), document,
+                SecretBox(key));
+  } catch (...) {
+    // Words that cannot be kept are not left behind: they are made again when next asked for.
+    dropWords(id);
+  }
+}
+
+void TranscriptStore::dropWords(const Uuid& id) const noexcept { ::unlink(wordsFileOf(id).c_str()); }
 
 }  // namespace sundrelane

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -37,12 +39,22 @@ namespace sundrelane {
 // does not decode or was cut short is refused whole, never shown in part.
 //
 // Beside each chat file the store keeps the chat's summary, what a row of the chat list shows ("<UUID>.summary":
-// an open chat's ChatSummary, or a locked chat's header and nothing more), sealed under the master box with
-// the identifier text and " summary" as context, with the identity of the chat file it was made from
-// (inode, size, modification and change times). A summary whose chat file has changed since (written by an
+// an open chat's ChatSummary and the key of its words, or a locked chat's header and nothing more), sealed
+// under the master box with the identifier text and " summary" as context, with the identity of the chat
+// file it was made from (inode, size, modification and change times). A summary whose chat file has changed since (written by an
 // older version, say, which leaves summaries alone) is not used: the chat file itself is read, and its
 // summary made again. Summaries are not flushed to disk: one lost or cut short in a crash fails its seal or
 // its identity check and is made again. Older versions list only the chat files and never read a summary.
+//
+// A store given a way of making a chat's words (Words) also keeps, beside an open chat's summary, the words
+// of the chat ("<UUID>.words", with the identity of the chat file they were made from and the format of
+// their making), sealed with the identifier text and " words" as context under a key of their own that
+// only the summary holds: made whenever the chat is saved, and whenever they are asked for and none fit
+// the file now there (a summary without a key, an older version's, is written again). They live apart,
+// as they are many times the size of a summary and a listing reads only summaries. A locked chat's words
+// never outlast the lock: locking removes them before the locked file is written, and a version that knows
+// nothing of words removes or replaces the summary, and so their key, whenever it locks or saves the chat.
+// A listing also removes words found beside a locked chat, an unusable one or no chat at all.
 //
 // The store remembers which chats it has met locked on disk (in memory only) and refuses to save any of
 // them as open; every save also looks at the file it would replace first, so a locked chat's file is
@@ -61,10 +73,18 @@ class TranscriptStore {
   // Where the current time comes from; the system clock unless a test fixes it.
   using Clock = std::function<Date()>;
 
+  // How the words kept beside each open chat are made: `make` gives a document of a chat (any thread, no
+  // store call), and `format` names the way it is made, so words made another way (by another version)
+  // are never taken for them. Without `make` no words are kept.
+  struct Words {
+    std::int64_t format;
+    std::function<nlohmann::json(const Conversation&)> make;
+  };
+
   // Makes `directory` and any missing folders above it (0700; existing ones are left as they are), and
   // removes the temporary files that saves cut short left in it (Files::removeStaleTemporaries).
   // Throws FileWriteError(makeFolder) when it cannot be made; the store is then not created.
-  TranscriptStore(std::filesystem::path directory, SecretBox box, Clock now = {});
+  TranscriptStore(std::filesystem::path directory, SecretBox box, Clock now = {}, Words words = {});
 
   TranscriptStore(const TranscriptStore&) = delete;
   TranscriptStore& operator=(const TranscriptStore&) = delete;
@@ -130,12 +150,22 @@ class TranscriptStore {
   // `listAll` as summaries: the same chats in the same order, from the summaries kept beside the chat
   // files, so a listing of thousands of chats reads only what the rows show. A chat without a usable
   // summary is read without keeping its messages' texts, as strictly as `listAll` reads it, and its
-  // summary is kept for the next listing; a chat is left out exactly when `listAll` leaves it out. The
-  // summaries of chat files that are gone are removed. Locked files met are remembered.
+  // summary (with a key for words) is kept; a chat is left out exactly when `listAll` leaves it out. The
+  // summaries of chat files that are gone are removed, and so are the words of those and of every chat
+  // left out or locked. Locked files met are remembered.
   // Throws nothing but std::bad_alloc.
   std::vector<StoredChatSummary> listSummaries();
 
-  // Deletes the chat's file and its summary and forgets that it was locked; a missing file is no error.
+  // The words kept of the open chat `id` (Words::make's document) when they were made from its file now
+  // there; otherwise the chat is read whole and its words made and kept (its summary written again when it
+  // holds no key) unless its file changed meanwhile.
+  // Nothing without Words::make, and for a chat that cannot be read as `load` reads it or is locked.
+  // Like `load`, it reads outside the store's turn and takes it only to keep what it made, so it runs beside
+  // the others.
+  // Throws nothing but std::bad_alloc.
+  std::optional<nlohmann::json> words(const Uuid& id);
+
+  // Deletes the chat's file, its summary and its words and forgets that it was locked; a missing file is no error.
   // Throws std::system_error when an existing file cannot be removed (a folder of that name included).
   void remove(const Uuid& id);
 
@@ -167,7 +197,7 @@ class TranscriptStore {
   Conversation stamped(const Conversation& conversation) const;
   std::size_t checkBeforeReplacing(const Uuid& id, bool mayReplaceLocked);
   void saveOpen(const Conversation& conversation, bool mayReplaceLocked);
-  std::vector<Uuid> chatIdentifiers(std::vector<Uuid>* summarised = nullptr) const;
+  std::vector<Uuid> chatIdentifiers(std::vector<Uuid>* besides = nullptr) const;
   // Which open chats a listing keeps; an empty filter keeps all.
   using ChatFilter = std::function<bool(const Conversation&)>;
   struct FileOutcome;
@@ -182,15 +212,31 @@ class TranscriptStore {
   // Touch nothing of the store but its constant folder and box, so several threads may run them at once.
   std::filesystem::path summaryFileOf(const Uuid& id) const;
   std::optional<StoredChatSummary> keptSummary(const Uuid& id) const;
-  // Keeps `summary` as the summary of the chat file now there; removes the summary file when it cannot.
-  void keepSummary(const Uuid& id, const StoredChatSummary& summary) const noexcept;
+  // Keeps `summary` as the summary of the chat file now there, with the key of its words when given; removes
+  // the summary file when it cannot. True when kept.
+  bool keepSummary(const Uuid& id, const StoredChatSummary& summary,
+                   const Crypto::SecureBytes* wordsKey = nullptr) const noexcept;
   void dropSummary(const Uuid& id) const noexcept;
+  // The words file of chat `id`, and the words it holds when made the current way from the chat file with
+  // `identity` and sealed under the key its summary holds.
+  std::filesystem::path wordsFileOf(const Uuid& id) const;
+  std::optional<nlohmann::json> keptWords(const Uuid& id, const nlohmann::json& identity) const;
+  // Keeps `made` as the words of the chat file with `identity`, sealed under `key` (the one its summary
+  // holds); removes the words file when it cannot.
+  void keepWords(const Uuid& id, const nlohmann::json& identity, const nlohmann::json& made,
+                 const Crypto::SecureBytes& key) const noexcept;
+  void dropWords(const Uuid& id) const noexcept;
+  // Seals `document` with `context` under `box` (the master box when none) into the file `name` of the
+  // folder, in place of any file there.
+  void writeBeside(const std::string& name, std::string_view context, const nlohmann::json& document,
+                   const std::optional<SecretBox>& box = std::nullopt) const;
   std::vector<StoredChat> readAll(bool withLocked, const ChatFilter& keep = {}, Reading reading = Reading::whole);
 
   mutable std::mutex mutex_;
   const std::filesystem::path directory_;
   const SecretBox box_;
   const Clock now_;
+  const Words words_;
   std::unordered_set<Uuid> lockedIDs_;
   // The file identity (identityOf) of each open chat file this store wrote last: while the file still has
   // it, the next save of that chat needs no look at what it replaces.

@@ -1,6 +1,7 @@
 #include "Retrieval/ChatWordIndex.hpp"
 
 #include "Palette/PaletteRanking.hpp"
+#include "Platform/Json.hpp"
 
 #include <algorithm>
 #include <functional>
@@ -40,6 +41,27 @@ ChatWordIndex::Entry ChatWordIndex::made(const Conversation& chat) {
   words.keepDistinctWords();
   return Entry{fingerprint(chat), ConversationRelator::chatWords(chat),
                std::make_shared<const std::string>(words.folded())};
+}
+
+TranscriptStore::Words ChatWordIndex::keptWords() {
+  return {1, [](const Conversation& chat) {
+            const Entry entry = made(chat);
+            return nlohmann::json{{"fingerprint", entry.fingerprint},
+                                  {"title", entry.words.title},
+                                  {"words", entry.words.words},
+                                  {"titleWords", entry.words.titleWords},
+                                  {"compared", entry.words.compared},
+                                  {"palette", *entry.paletteWords}};
+          }};
+}
+
+ChatWordIndex::Entry ChatWordIndex::keptEntry(const nlohmann::json& document, const Uuid& id) {
+  return Entry{Json::require<std::uint64_t>(document, "fingerprint"),
+               ConversationRelator::ChatWords{id, Json::require<std::string>(document, "title"),
+                                              Json::require<std::string>(document, "words"),
+                                              Json::require<std::string>(document, "titleWords"),
+                                              Json::require<bool>(document, "compared")},
+               std::make_shared<const std::string>(Json::require<std::string>(document, "palette"))};
 }
 
 std::vector<std::size_t> ChatWordIndex::stale(const std::vector<Conversation>& chats,

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -11,6 +12,7 @@
 #include "Platform/Uuid.hpp"
 #include "Records/ChatSummary.hpp"
 #include "Records/Conversation.hpp"
+#include "Records/TranscriptStore.hpp"
 #include "Retrieval/ConversationRelator.hpp"
 
 namespace sundrelane {
@@ -37,6 +39,13 @@ class ChatWordIndex {
   static Entry made(const Conversation& chat);
   // The text the palette searches a chat by: its messages' contents, one a line.
   static std::string messagesText(const Conversation& chat);
+
+  // The words the transcript store keeps beside each open chat: `made`'s entry as a document. The format
+  // changes whenever entries are made another way (their words broken or folded otherwise, the fingerprint
+  // taken otherwise), so words kept by another version are made again rather than used.
+  static TranscriptStore::Words keptWords();
+  // The entry kept as `document` for chat `id`. Throws JsonError when it holds none.
+  static Entry keptEntry(const nlohmann::json& document, const Uuid& id);
 
   // The positions in `chats` (those in memory) of those whose entry is missing or out of date; entries of
   // chats neither among `chats` nor `listed` are dropped.

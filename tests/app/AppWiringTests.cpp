@@ -436,6 +436,40 @@ TEST_F(AppWiringTest, APageOpenedFromALinkShowsInTheLibraryAndKeepsTheChatForThe
   EXPECT_EQ(model->pageOpenedFromChat(), std::nullopt);
 }
 
+// A chat read into memory for a lock that was cancelled, or kept there for a Library save, goes once they
+// are done with it, as it is not the open chat and its file holds it.
+TEST_F(AppWiringTest, AChatKeptForALockOrALibrarySaveGoesOnceTheyAreDone) {
+  const auto store = openStore();
+  const Conversation locked = chatWith({user("Compost?")}, "Soil"), saved = chatWith({user("Tulips?")}, "Bulbs"),
+                     other = chatWith({user("Roses?")}, "Roses");
+  for (const Conversation& chat : {locked, saved, other}) store->save(chat);
+  std::vector<ChatSummary> summaries;
+  for (const StoredChatSummary& chat : store->listSummaries()) summaries.push_back(*chat.summary());
+  model->chats().listStored(std::move(summaries), store->load(other.id));
+  model->setSelectedID(other.id);
+
+  // Locked from the list, and cancelled once its keys are being made.
+  LocksState& locks = app.locks();
+  const auto cancelling = QObject::connect(&locks, &LocksState::lockBusyChanged, [&] {
+    if (locks.lockBusy()) locks.cancelLock(locked.id);
+  });
+  EXPECT_FALSE(QCoro::waitFor(locks.lockChat(locked.id, "correct horse battery staple", false)));
+  QObject::disconnect(cancelling);
+  EXPECT_EQ(model->chats().chatInMemory(locked.id), nullptr);
+
+  // Saved to the Library (which has no model, so the save ends early), and left as the save starts.
+  const Uuid section = Uuid::random();
+  library().setWorkspaces({Workspace{section, "Garden", {}, "Garden", "personal", std::nullopt}});
+  library().setKbs({{section, std::make_shared<KnowledgeBase>(dir / "Garden")}});
+  model->setSelectedID(saved.id);
+  ASSERT_TRUE(waitUntil([&] { return model->selectedChat() != nullptr; }));
+  ASSERT_TRUE(library().canSaveToKnowledgeBase());
+  library().saveToKnowledgeBase();
+  model->setSelectedID(other.id);
+  ASSERT_TRUE(waitUntil([&] { return library().kbJob().isIdle(); }));
+  EXPECT_EQ(model->chats().chatInMemory(saved.id), nullptr);
+}
+
 TEST_F(AppWiringTest, TheWayBackToAChatNotInMemoryShowsItOnceRead) {
   const auto store = openStore();
   const Conversation soil = chatWith({user("Compost?")}, "Soil"), other = chatWith({user("Tulips?")}, "Bulbs");

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QThreadPool>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -499,10 +500,13 @@ class SummaryListTest : public ::testing::Test {
                                            "café", "sourdough", "starter", "Feeding", "x-ray", "naïve", "straße"};
   std::mt19937 random{12};
   TempDir dir;
+  const SecretBox box{SecretBox::generateKey()};
   NoticeLog log;
   FakeHost wholeHost, listedHost;
   std::unique_ptr<ChatsState> whole, listed;
   std::vector<Uuid> ids;  // the chats in the store's order
+  // How many chats the listed store has made words of.
+  std::atomic<int> wordsMade = 0;
 
   std::string words(int count) {
     std::string text;
@@ -510,8 +514,24 @@ class SummaryListTest : public ::testing::Test {
     return text;
   }
 
+  // `listed` started again on its store's folder, as the app starts: the chats listed from their summaries
+  // and the newest read.
+  void startListed() {
+    const TranscriptStore::Words kept = ChatWordIndex::keptWords();
+    listedHost.transcripts = std::make_shared<TranscriptStore>(
+        dir / "Listed", box, TranscriptStore::Clock(), TranscriptStore::Words{kept.format, [this, kept](const Conversation& chat) {
+          ++wordsMade;
+          return kept.make(chat);
+        }});
+    listed = std::make_unique<ChatsState>(log.context(), listedHost);
+    std::vector<ChatSummary> summaries;
+    for (const StoredChatSummary& chat : listedHost.transcripts->listSummaries()) summaries.push_back(*chat.summary());
+    const Uuid newest = summaries.front().id;
+    listed->listStored(std::move(summaries), listedHost.transcripts->load(newest));
+  }
+
   void SetUp() override {
-    const SecretBox box(SecretBox::generateKey());
+    // The whole chats' store keeps no words, as an older version's, so the listed one makes them at start.
     wholeHost.transcripts = std::make_shared<TranscriptStore>(dir / "Whole", box);
     for (int i = 0; i < 300; ++i) {
       Conversation chat = Conversation::started(i % 9 == 0, false);
@@ -522,19 +542,14 @@ class SummaryListTest : public ::testing::Test {
       wholeHost.transcripts->save(chat);
     }
     fs::copy(dir / "Whole", dir / "Listed", fs::copy_options::recursive);
-    listedHost.transcripts = std::make_shared<TranscriptStore>(dir / "Listed", box);
 
     whole = std::make_unique<ChatsState>(log.context(), wholeHost);
-    listed = std::make_unique<ChatsState>(log.context(), listedHost);
     std::vector<Conversation> all;
     for (StoredChat& chat : wholeHost.transcripts->listAll()) all.push_back(std::get<Conversation>(std::move(chat.value)));
     whole->setConversations(std::move(all));
-    std::vector<ChatSummary> summaries;
-    for (const StoredChatSummary& chat : listedHost.transcripts->listSummaries()) summaries.push_back(*chat.summary());
-    const Uuid newest = summaries.front().id;
-    listed->listStored(std::move(summaries), listedHost.transcripts->load(newest));
+    startListed();
     for (const Conversation& chat : whole->conversations()) ids.push_back(chat.id);
-    open(newest);
+    open(ids.front());
   }
 
   template <class Step>
@@ -678,6 +693,19 @@ TEST_F(SummaryListTest, ListsAndPaletteResultsMatchTheWholeChatsThroughEachChang
   open(revealed);
   open(ids[11]);
   expectSame("a revealed chat opened and left");
+  EXPECT_TRUE(log.errors.empty());
+}
+
+// Words made at one start are kept: the next start finds every chat by them and reads none of the chats
+// it does not open to make them.
+TEST_F(SummaryListTest, AStartFindsChatsByTheWordsKeptBeforeAndReadsNoneToMakeThem) {
+  settle();
+  EXPECT_GT(wordsMade.load(), 0) << "made once, from chats whose store kept none";
+  wordsMade = 0;
+  startListed();
+  open(ids.front());
+  expectSame("started again");
+  EXPECT_EQ(wordsMade.load(), 0);
   EXPECT_TRUE(log.errors.empty());
 }
 

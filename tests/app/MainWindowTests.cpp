@@ -117,6 +117,13 @@ TEST_F(BeforeFirstFrameTest, AMenuTitlePressedBeforeTheMenusAreMadeOpensItsMenu)
   EXPECT_EQ(menu->objectName(), "fileMenu");
   EXPECT_TRUE(menu->property("visible").toBool());
   EXPECT_GT(menu->property("count").toInt(), 0);
+  // Under its title, where the bar opens a menu it has.
+  auto* parent = menu->property("parent").value<QQuickItem*>();
+  ASSERT_NE(parent, nullptr);
+  const QPointF at = parent->mapToScene(QPointF(menu->property("x").toReal(), menu->property("y").toReal()));
+  const QPointF under = file->mapToScene(QPointF(0, file->height()));
+  EXPECT_NEAR(at.x(), under.x(), 0.5);
+  EXPECT_NEAR(at.y(), under.y(), 0.5);
   QMetaObject::invokeMethod(menu, "close");
   ASSERT_TRUE(waitFor([&] { return madeAfterFirstFrame(); }));
   for (int index = 0; index < 5; ++index) EXPECT_NE(menuAt(index), nullptr) << index;

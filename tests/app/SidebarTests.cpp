@@ -355,6 +355,40 @@ TEST_F(SidebarTest, RevealingTheLibraryShowsItsSectionAboveTheCalendarAtEverySiz
   }
 }
 
+// With the chats unfolded, at the default size and the smallest, the arrow keys reach every place, each
+// scrolled into the list's frame above the compact calendar.
+TEST_F(SidebarTest, TheKeysReachEveryPlaceAboveTheCalendarWithTheChatsUnfolded) {
+  model->preferences().setShowCalendar(true);
+  model->preferences().setCalendarSide(CalendarSide::left);
+  std::vector<Conversation> chats;
+  for (int i = 0; i < 8; ++i) {
+    chats.push_back(Conversation::started(false, false));
+    chats.back().title = "Chat " + std::to_string(i);
+  }
+  model->chats().setConversations(chats);
+  if (!rows->isExpanded(SidebarTab::orvikAI)) rows->toggleExpanded("orvikAI");
+  QQuickItem* places = inSidebar("places");
+  ASSERT_NE(places, nullptr);
+  const auto visible = model->visibleTabs();
+  for (const QSize size : {QSize(1100, 720), QSize(900, 580)}) {
+    SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+    window->resize(size);
+    settle();
+    rows->setFocusedTab(QString::fromStdString(std::string(rawValue(visible.front()))));
+    for (const SidebarTab tab : visible) {
+      const QString name = QStringLiteral("tab-") + QString::fromStdString(std::string(rawValue(tab)));
+      // Shown means inside the list's frame, which ends where the calendar begins.
+      EXPECT_TRUE(waitFor([&] {
+        QQuickItem* row = inSidebar(name);
+        if (!row || !row->hasActiveFocus()) return false;
+        const QRectF at = row->mapRectToItem(places, QRectF(0, 0, row->width(), row->height()));
+        return at.top() >= -0.5 && at.bottom() <= places->height() + 0.5;
+      })) << name.toStdString();
+      key(Qt::Key_Down);
+    }
+  }
+}
+
 TEST_F(SidebarTest, NamesTheFilesItDoesNotShowEvenInAFoldedSection) {
   const Workspace notes = section("Notes");
   library().setWorkspaces({notes});

@@ -2,9 +2,11 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 #include <QThread>
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -15,8 +17,11 @@
 #include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -105,7 +110,191 @@ class PrivateSpeechDispatcher : public ::testing::Test {
   }
 };
 
+// A stand-in for the service that greets each connection and then holds every request until let go,
+// answering them afterwards as the service would, without reading a word. It can tell at any moment whether
+// every connection made to it was closed, which the real service cannot.
+class HeldService {
+ public:
+  explicit HeldService(const fs::path& socket) {
+    listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socket.c_str(), sizeof address.sun_path - 1);
+    if (::bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(listener_, 8) != 0)
+      ADD_FAILURE() << "cannot listen on " << socket;
+    server_ = std::thread([this] {
+      while (!ending_) {
+        std::vector<pollfd> watched{{listener_, POLLIN, 0}};
+        {
+          std::lock_guard lock(mutex_);
+          for (const auto& client : clients_)
+            if (!client->closed) watched.push_back({client->socket, POLLIN, 0});
+        }
+        ::poll(watched.data(), watched.size(), 20);
+        std::lock_guard lock(mutex_);
+        serve();
+      }
+    });
+  }
+
+  ~HeldService() {
+    ending_ = true;
+    server_.join();
+    for (const auto& client : clients_) ::close(client->socket);
+    ::close(listener_);
+  }
+
+  // Whether a request after a greeting is held.
+  bool holding() {
+    std::lock_guard lock(mutex_);
+    return std::any_of(clients_.begin(), clients_.end(), [](const auto& client) { return !client->held.empty(); });
+  }
+
+  // Answers what is held, and from now on every request at once.
+  void letGo() {
+    std::lock_guard lock(mutex_);
+    lettingGo_ = true;
+    for (const auto& client : clients_) {
+      for (const std::string& line : client->held) answer(*client, line);
+      client->held.clear();
+    }
+  }
+
+  // Whether some connection was made and each was closed by its end now: what came on them is taken first.
+  bool allClosed() {
+    std::lock_guard lock(mutex_);
+    serve();
+    return !clients_.empty() &&
+           std::all_of(clients_.begin(), clients_.end(), [](const auto& client) { return client->closed; });
+  }
+
+ private:
+  struct Client {
+    int socket = -1;
+    std::string input;
+    bool greeted = false;
+    bool closed = false;
+    bool inText = false;  // between SPEAK and the line with the dot alone
+    std::vector<std::string> held;
+  };
+
+  // Takes the new connections and everything that came on each, without waiting. Under the mutex.
+  void serve() {
+    for (int accepted; (accepted = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK)) >= 0;) {
+      clients_.push_back(std::make_unique<Client>());
+      clients_.back()->socket = accepted;
+    }
+    for (const auto& client : clients_) {
+      char buffer[4096];
+      ssize_t got = 0;
+      while (!client->closed && (got = ::recv(client->socket, buffer, sizeof buffer, 0)) != 0) {
+        if (got < 0) break;  // nothing more for now
+        client->input.append(buffer, static_cast<std::size_t>(got));
+      }
+      for (std::size_t end; (end = client->input.find("\r\n")) != std::string::npos;) {
+        const std::string line = client->input.substr(0, end);
+        client->input.erase(0, end + 2);
+        if (!client->greeted) {
+          client->greeted = true;
+          send(*client, "208 OK CLIENT NAME SET\r\n");
+        } else if (!lettingGo_) {
+          client->held.push_back(line);
+        } else {
+          answer(*client, line);
+        }
+      }
+      if (got == 0) client->closed = true;
+    }
+  }
+
+  void answer(Client& client, const std::string& line) {
+    if (client.inText) {
+      if (line != ".") return;
+      client.inText = false;
+      send(client, "225-1\r\n225 OK MESSAGE QUEUED\r\n");
+    } else if (line == "speak" || line == "SPEAK") {
+      client.inText = true;
+      send(client, "230 OK RECEIVING DATA\r\n");
+    } else {
+      send(client, "200 OK\r\n");
+    }
+  }
+
+  static void send(const Client& client, std::string_view reply) {
+    ::send(client.socket, reply.data(), reply.size(), MSG_NOSIGNAL);
+  }
+
+  int listener_ = -1;
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<Client>> clients_;
+  bool lettingGo_ = false;
+  std::atomic<bool> ending_{false};
+  std::thread server_;
+};
+
 }  // namespace
+
+// A synthesiser that goes waits for its threads, so that none of them posts to the application after it
+// (or while the application itself goes, at exit) or takes the library's notices from a newer synthesiser:
+// when it is gone, every connection it made is closed. The reader finishes its job in hand, which the
+// service answers meanwhile; a voice list on its way, which may take the service many seconds, is cut short.
+TEST(SpeechDispatcherSynthesiser, WhenItIsGoneEveryConnectionItMadeIsClosed) {
+  const struct {
+    const char* what;
+    std::function<void(Synthesiser&)> ask;
+    bool answeredWhileGoing;
+  } cases[] = {
+      {"reading", [](Synthesiser& synthesiser) { synthesiser.say({"Said as it goes.", std::nullopt, 0}); }, true},
+      {"listing the voices", [](Synthesiser& synthesiser) { synthesiser.voices(); }, false},
+  };
+  const auto restored = qScopeGuard([previous = qgetenv("SPEECHD_ADDRESS")] {
+    if (previous.isNull()) qunsetenv("SPEECHD_ADDRESS");
+    else qputenv("SPEECHD_ADDRESS", previous);
+  });
+  for (const auto& asked : cases) {
+    SCOPED_TRACE(asked.what);
+    test::TempDir dir;
+    HeldService service(dir / "held.sock");
+    qputenv("SPEECHD_ADDRESS", QByteArray::fromStdString("unix_socket:" + (dir / "held.sock").string()));
+    auto synthesiser = makeSpeechDispatcherSynthesiser();
+    asked.ask(*synthesiser);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.holding(); }, kServiceWait));
+    // Answered from another thread once the synthesiser is going, as the main thread then waits.
+    std::atomic<bool> going{false};
+    std::thread answering([&] {
+      if (!asked.answeredWhileGoing) return;
+      while (!going) std::this_thread::yield();
+      service.letGo();
+    });
+    going = true;
+    synthesiser.reset();
+    EXPECT_TRUE(service.allClosed());
+    answering.join();
+  }
+}
+
+// A service that never answers what the reader has in hand (its start held up by another program, say) does
+// not keep the synthesiser, and so the app at exit, from going: the reader is left to end by itself, and ends
+// cleanly once the service answers, without reaching the synthesiser that went.
+TEST(SpeechDispatcherSynthesiser, AServiceThatNeverAnswersDoesNotHoldUpItsGoing) {
+  const auto restored = qScopeGuard([previous = qgetenv("SPEECHD_ADDRESS")] {
+    if (previous.isNull()) qunsetenv("SPEECHD_ADDRESS");
+    else qputenv("SPEECHD_ADDRESS", previous);
+  });
+  test::TempDir dir;
+  HeldService service(dir / "held.sock");
+  qputenv("SPEECHD_ADDRESS", QByteArray::fromStdString("unix_socket:" + (dir / "held.sock").string()));
+  auto synthesiser = makeSpeechDispatcherSynthesiser();
+  bool toldAfterGoing = false;
+  synthesiser->ended = [&toldAfterGoing](Synthesiser::ID) { toldAfterGoing = true; };
+  synthesiser->say({"Never answered.", std::nullopt, 0});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return service.holding(); }, kServiceWait));
+  synthesiser.reset();
+  service.letGo();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return service.allClosed(); }, kServiceWait));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(toldAfterGoing);
+}
 
 TEST_F(PrivateSpeechDispatcher, TheEndsOfTheUtterancesArriveOnTheMainThreadInTheirOrder) {
   auto synthesiser = makeSpeechDispatcherSynthesiser();

@@ -1,6 +1,10 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -52,8 +56,44 @@ SPDConnection* open(const char* name, SPDConnectionMode mode) {
   return connection;
 }
 
-// The thread that owns the read-aloud connection: opens it, says, cancels, in the order the main thread
-// asked. It outlives the synthesiser until its job in hand is done.
+// The voice lists' connections, which the synthesiser's end cuts short: a read waiting on one of them ends
+// at once, so that the end need not wait out a list many seconds long.
+class Cuts {
+ public:
+  // Watches `connection` until unwatch(); false once the cut came, when the connection is not to be used.
+  bool watch(const SPDConnection& connection) {
+    std::lock_guard lock(mutex_);
+    if (cut_) return false;
+    // A descriptor of our own for the connection's socket: the library closes its own when the service goes,
+    // after which that number may name another file.
+    sockets_.emplace(&connection, ::fcntl(connection.socket, F_DUPFD_CLOEXEC, 0));
+    return true;
+  }
+
+  void unwatch(const SPDConnection& connection) {
+    std::lock_guard lock(mutex_);
+    if (const auto found = sockets_.find(&connection); found != sockets_.end()) {
+      if (found->second >= 0) ::close(found->second);
+      sockets_.erase(found);
+    }
+  }
+
+  // Only reading is cut: the service gets no broken pipe.
+  void cut() {
+    std::lock_guard lock(mutex_);
+    cut_ = true;
+    for (const auto& [connection, socket] : sockets_)
+      if (socket >= 0) ::shutdown(socket, SHUT_RD);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<const SPDConnection*, int> sockets_;
+  bool cut_ = false;
+};
+
+// What the thread that owns the read-aloud connection runs: opens it, says, cancels, in the order the main
+// thread asked.
 class Reader {
  public:
   struct Job {
@@ -64,8 +104,26 @@ class Reader {
 
   Reader(PlainName plainName, Owner owner) : plainName_(std::move(plainName)), owner_(std::move(owner)) {}
 
-  static void start(const std::shared_ptr<Reader>& reader) {
-    std::thread([reader] { reader->run(); }).detach();
+  // Until stop(), then the job in hand is finished and the connection closed.
+  void run() {
+    for (;;) {
+      Job job;
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+        if (stopping_) break;
+        job = std::move(jobs_.front());
+        jobs_.pop_front();
+      }
+      switch (job.kind) {
+        case Job::Kind::say: say(job.id, job.utterance); break;
+        case Job::Kind::cancel:
+          if (connection_ != nullptr) spd_cancel(connection_);
+          break;
+        case Job::Kind::connect: connect(); break;
+      }
+    }
+    disconnect();
   }
 
   void post(Job job) {
@@ -104,27 +162,6 @@ class Reader {
   std::atomic<bool> unreachable{false};
 
  private:
-  void run() {
-    for (;;) {
-      Job job;
-      {
-        std::unique_lock lock(mutex_);
-        wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-        if (stopping_) break;
-        job = std::move(jobs_.front());
-        jobs_.pop_front();
-      }
-      switch (job.kind) {
-        case Job::Kind::say: say(job.id, job.utterance); break;
-        case Job::Kind::cancel:
-          if (connection_ != nullptr) spd_cancel(connection_);
-          break;
-        case Job::Kind::connect: connect(); break;
-      }
-    }
-    disconnect();
-  }
-
   void say(ID id, const Utterance& utterance) {
     // A service that went away (restarted, say) gets one new connection.
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -243,11 +280,19 @@ class Reader {
 
 class SpeechDispatcherSynthesiser final : public Synthesiser {
  public:
-  explicit SpeechDispatcherSynthesiser(PlainName plainName)
-      : plainName_(std::move(plainName)), reader_(std::make_shared<Reader>(plainName_, self_)) {
-    Reader::start(reader_);
+  explicit SpeechDispatcherSynthesiser(PlainName plainName) : plainName_(std::move(plainName)) {}
+  // The reader's thread ends first, once its job in hand is done: no reader outlives its synthesiser, to
+  // connect after a newer one did and take the library's notices from it, or to post to an application
+  // that is going at exit. Its job is a moment's work on a service that answers. The voice lists on their
+  // way are cut short and end too. A thread still held by a service that does not answer (its start waiting
+  // for another program to end, say) is left to end by itself after a bound, so that quitting never hangs.
+  ~SpeechDispatcherSynthesiser() override {
+    reader_->stop();
+    cuts_->cut();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    finish(readerThread_, until);
+    for (Worker& list : listThreads_) finish(list, until);
   }
-  ~SpeechDispatcherSynthesiser() override { reader_->stop(); }
 
   std::optional<ID> say(const Utterance& utterance) override {
     // A service found unreachable is told at once, and looked for again for the next time.
@@ -286,11 +331,21 @@ class SpeechDispatcherSynthesiser final : public Synthesiser {
   void listVoices() {
     listing_ = Listing::asking;
     asked_ = std::chrono::steady_clock::now();
-    std::thread([plainName = plainName_, owner = Owner(self_), request = ++requests_] {
+    // The lists that ended are joined now; the others when the synthesiser goes.
+    std::erase_if(listThreads_, [](Worker& list) {
+      if (!*list.ended) return false;
+      list.thread.join();
+      return true;
+    });
+    Worker list;
+    const auto work = [plainName = plainName_, owner = Owner(self_), request = ++requests_, cuts = cuts_,
+                       ended = list.ended] {
       std::vector<SystemVoice> voices;
       bool listed = false;
       if (SPDConnection* connection = open("voices", SPD_MODE_SINGLE)) {
-        if (SPDVoice** list = spd_list_synthesis_voices(connection)) {
+        SPDVoice** list = cuts->watch(*connection) ? spd_list_synthesis_voices(connection) : nullptr;
+        cuts->unwatch(*connection);
+        if (list != nullptr) {
           listed = true;
           const auto text = [](const char* value) { return std::string(value ? value : ""); };
           for (SPDVoice** voice = list; *voice != nullptr; ++voice) {
@@ -306,7 +361,10 @@ class SpeechDispatcherSynthesiser final : public Synthesiser {
       onMain(owner, [voices = std::move(voices), listed, request](auto& synthesiser) mutable {
         synthesiser.listedVoices(request, listed, std::move(voices));
       });
-    }).detach();
+      *ended = true;
+    };
+    list.thread = std::thread(work);
+    listThreads_.push_back(std::move(list));
   }
 
   // An answer that comes late is still taken, unless a newer one came first.
@@ -330,7 +388,30 @@ class SpeechDispatcherSynthesiser final : public Synthesiser {
 
   const PlainName plainName_;
   const std::shared_ptr<SpeechDispatcherSynthesiser*> self_ = std::make_shared<SpeechDispatcherSynthesiser*>(this);
-  const std::shared_ptr<Reader> reader_;
+  // A thread of the synthesiser's, and whether it has ended. What a thread uses it shares, so that one left
+  // to end by itself never reaches a synthesiser that is gone.
+  struct Worker {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> ended = std::make_shared<std::atomic<bool>>(false);
+  };
+  static void finish(Worker& worker, std::chrono::steady_clock::time_point until) {
+    while (!*worker.ended && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (*worker.ended) worker.thread.join();
+    else worker.thread.detach();
+  }
+  const std::shared_ptr<Reader> reader_ = std::make_shared<Reader>(plainName_, self_);
+  Worker readerThread_ = [this] {
+    Worker worker;
+    worker.thread = std::thread([reader = reader_, ended = worker.ended] {
+      reader->run();
+      *ended = true;
+    });
+    return worker;
+  }();
+  const std::shared_ptr<Cuts> cuts_ = std::make_shared<Cuts>();
+  // The threads of the voice lists sent for.
+  std::vector<Worker> listThreads_;
   ID lastID_ = 0;
   std::vector<SystemVoice> voices_;
   // Whether the list was sent for, is on its way, came, or could not be had (then it is sent for again

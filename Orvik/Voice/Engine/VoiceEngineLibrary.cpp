@@ -1,6 +1,6 @@
-// The voice library (see Voice/VoiceEngine.hpp): every use of Qt Multimedia, pocketsphinx and
-// speech-dispatcher, built as a library of its own that the app loads the first time the voice needs one.
-// Only Qt's and those libraries are linked here; nothing of the app's.
+// The voice's audio library (see Voice/VoiceEngine.hpp): every use of Qt Multimedia and speech-dispatcher,
+// built as a library of its own that the app loads the first time the voice needs one. Only Qt's and those
+// libraries are linked here; nothing of the app's.
 #include "Voice/Engine/VoiceEngineParts.hpp"
 
 namespace orvik::engine {
@@ -13,9 +13,6 @@ class Engine final : public VoiceEngine {
   bool hasAudioInput() override { return engine::hasAudioInput(); }
   std::unique_ptr<QObject> watchAudioInputs(std::function<void()> changed) override {
     return engine::watchAudioInputs(std::move(changed));
-  }
-  std::unique_ptr<SpeechDecoder> makeDecoder(SpeechDecoder::Mode mode, const std::filesystem::path& modelFolder) override {
-    return engine::makeDecoder(mode, modelFolder);
   }
   std::unique_ptr<Synthesiser> makeSynthesiser(std::function<bool(const std::string&)> plainName) override {
     return engine::makeSynthesiser(std::move(plainName));

@@ -1,6 +1,6 @@
 #pragma once
 
-// The parts of the voice library (see Voice/VoiceEngine.hpp), one source each.
+// The parts of the voice's two libraries (see Voice/VoiceEngine.hpp), one source each.
 
 #include "Voice/VoiceEngine.hpp"
 

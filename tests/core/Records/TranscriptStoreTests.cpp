@@ -1204,5 +1204,117 @@ TEST_F(TranscriptStoreTest, ALockedChatsSummaryHoldsNoTitle) {
   EXPECT_EQ(store.listSummaries(), (std::vector<StoredChatSummary>{StoredChatSummary{LockedChatHeader{idNumber(1), at(0), false}}}));
 }
 
+fs::path wordsFileOf(const fs::path& folder, const Uuid& id) { return folder / (id.string() + ".words"); }
+
+// The words a store keeps beside each open chat are those its maker makes of the chat now in the file, through
+// every change this store and an older version (which knows nothing of words) can make and through damage to
+// the words and summaries; a locked chat's words cannot be opened, and are gone once listed; and no chat whose
+// words are kept is read for them.
+TEST_F(TranscriptStoreTest, KeptWordsAreThoseOfTheChatNowInItsFileThroughEveryChange) {
+  int made = 0;
+  const auto wordsOf = [&made](const Conversation& c) {
+    ++made;
+    nlohmann::json words{{"title", c.title}, {"messages", nlohmann::json::array()}};
+    for (const ChatMessage& m : c.messages) words["messages"].push_back(m.content);
+    return words;
+  };
+  const auto worded = [&](std::int64_t format = 1) {
+    return std::make_unique<TranscriptStore>(folder, box, [this] { return now; }, TranscriptStore::Words{format, wordsOf});
+  };
+  const std::unique_ptr<TranscriptStore> saver = worded();
+  const auto saveChat = [&](int n, const std::string& title, int messages) {
+    std::vector<ChatMessage> list;
+    for (int m = 0; m < messages; ++m) list.push_back(message(m % 2 ? Role::assistant : Role::user, title + " " + std::to_string(m)));
+    saver->save(chat(idNumber(n), title, std::move(list)));
+  };
+  for (int n = 0; n < 24; ++n) saveChat(n, "Chat " + std::to_string(n), n % 5);
+  const auto lock = [&](int n) { saver->saveLocked(chat(idNumber(n), "Locked"), someLockRecord(), chatKey, false); };
+  lock(24);
+  const auto summaryOf = [&](int n) {
+    return SealedRecordFile::open(box, idNumber(n).string() + " summary", bytesOf(readText(summaryFileOf(folder, idNumber(n)))));
+  };
+
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+  };
+  const std::vector<Step> steps = {
+      {"saved", [] {}},
+      {"renamed and added to", [&] { for (int n = 0; n < 24; n += 5) saveChat(n, "Renamed " + std::to_string(n), 7); }},
+      {"removed", [&] { saver->remove(idNumber(1)); }},
+      {"locked",
+       [&] {
+         lock(2);
+         EXPECT_FALSE(fs::exists(wordsFileOf(folder, idNumber(2)))) << "locking takes the words away";
+       }},
+      {"unlocked", [&] { saver->removeLock(chat(idNumber(24), "Free again", {message(Role::user, "hi")})); }},
+      {"an older version saves", [&] { plant(idNumber(3), asSaved(chat(idNumber(3), "Older", {message(Role::user, "x")}), at(9))); }},
+      {"an older version deletes", [&] { fs::remove(fileOf(idNumber(4))); }},
+      {"an older version locks",
+       [&] {
+         const std::string kept = readText(wordsFileOf(folder, idNumber(6)));
+         lock(6);
+         Files::replaceAtomically(wordsFileOf(folder, idNumber(6)), kept);
+         // What it leaves cannot be opened: the key went with the open chat's summary.
+         EXPECT_FALSE(summaryOf(6).contains("wordsKey"));
+         EXPECT_THROW(SealedRecordFile::read(wordsFileOf(folder, idNumber(6)), box, idNumber(6).string() + " words"),
+                      SecretBoxError);
+       }},
+      {"an older version's summary in place",
+       [&] {
+         nlohmann::json older = summaryOf(10);
+         ASSERT_TRUE(older.contains("wordsKey"));
+         older.erase("wordsKey");
+         Files::replaceAtomically(summaryFileOf(folder, idNumber(10)),
+                                  stringOf(SealedRecordFile::seal(box, idNumber(10).string() + " summary", older)));
+       }},
+      {"a summary damaged", [&] { Files::replaceAtomically(summaryFileOf(folder, idNumber(13)), "not a summary"); }},
+      {"words damaged", [&] { Files::replaceAtomically(wordsFileOf(folder, idNumber(7)), "not sealed words"); }},
+      {"another chat's words in its place",
+       [&] { fs::copy_file(wordsFileOf(folder, idNumber(8)), wordsFileOf(folder, idNumber(9)), fs::copy_options::overwrite_existing); }},
+      {"an earlier words file of the same chat put back",
+       [&] {
+         const std::string earlier = readText(wordsFileOf(folder, idNumber(11)));
+         saveChat(11, "Said more", 3);
+         Files::replaceAtomically(wordsFileOf(folder, idNumber(11)), earlier);
+       }},
+      {"a chat file damaged", [&] { Files::replaceAtomically(fileOf(idNumber(12)), "not a sealed chat"); }},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    SCOPED_TRACE(step.name);
+    const std::unique_ptr<TranscriptStore> store = worded();
+    store->listSummaries();
+    for (int n = 0; n < 25; ++n) {
+      std::optional<nlohmann::json> expected;
+      try {
+        expected = wordsOf(store->load(idNumber(n)));
+      } catch (const std::exception&) {
+        // Missing, damaged or locked: no words.
+      }
+      EXPECT_EQ(store->words(idNumber(n)), expected) << n;
+    }
+    // Every chat that can have words has them kept now: asked again, none is made.
+    made = 0;
+    for (int n = 0; n < 25; ++n) worded()->words(idNumber(n));
+    EXPECT_EQ(made, 0);
+    // Once listed, words stay only beside chats that are open.
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      const std::string name = entry.path().filename().string();
+      if (!name.ends_with(".words")) continue;
+      EXPECT_NO_THROW(store->load(*Uuid::parse(name.substr(0, name.size() - 6)))) << name;
+    }
+  }
+
+  // Words made another way (another version's) are made again, and kept in this way.
+  made = 0;
+  EXPECT_EQ(worded(2)->words(idNumber(0)), wordsOf(saver->load(idNumber(0))));
+  EXPECT_EQ(made, 2);
+  EXPECT_EQ(worded(2)->words(idNumber(0)), wordsOf(saver->load(idNumber(0))));
+  EXPECT_EQ(made, 3);
+  // A store that keeps no words gives none.
+  EXPECT_EQ(freshStore().words(idNumber(0)), std::nullopt);
+}
+
 }  // namespace
 }  // namespace transcript_store_tests

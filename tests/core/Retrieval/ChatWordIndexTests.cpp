@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "Records/LockRecord.hpp"
+#include "Records/SecretBox.hpp"
+#include "Records/TranscriptStore.hpp"
 #include "Retrieval/ChatWordIndex.hpp"
 #include "Retrieval/ConversationRelator.hpp"
 #include "RetrievalTestSupport.hpp"
+#include "support/TempDir.hpp"
 
 namespace chat_word_index_tests {
 
@@ -110,6 +117,90 @@ TEST(ChatWordIndex, EntriesAreMissingForAChatNotYetIndexed) {
   const Conversation chat = conversationOf({user("orchard pruning")}, "Orchard");
   const ChatWordIndex index;
   EXPECT_FALSE(index.entries(std::vector<const Conversation*>{&chat}).has_value());
+}
+
+// The words the transcript store keeps beside each chat are those reading the chat makes, through saves,
+// renames, deletions, locks and unlocks; they are made when a chat is saved, so reading them makes none,
+// and a locked chat has none.
+TEST(ChatWordIndex, WordsKeptBesideEachChatEqualThoseOfTheChatRead) {
+  std::mt19937 random(14);
+  const orvik::test::TempDir dir;
+  const SecretBox box(SecretBox::generateKey());
+  const Crypto::SecureBytes chatKey = SecretBox::generateKey();
+  const LockRecord record{1, 1000, Bytes(16, 1), Bytes(60, 2), 1000, Bytes(16, 3), Bytes(60, 4)};
+  const TranscriptStore::Words kept = ChatWordIndex::keptWords();
+  int made = 0;
+  const auto storeOf = [&] {
+    return std::make_unique<TranscriptStore>(dir / "Transcripts", box, TranscriptStore::Clock(),
+                                             TranscriptStore::Words{kept.format, [&](const Conversation& chat) {
+                                                                      ++made;
+                                                                      return kept.make(chat);
+                                                                    }});
+  };
+  const auto store = storeOf();
+  std::vector<Conversation> chats;
+  for (int i = 0; i < 120; ++i) {
+    chats.push_back(generated(random));
+    store->save(chats.back());
+  }
+  std::set<Uuid> locked;
+  const auto pick = [&] { return random() % chats.size(); };
+
+  const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+      {"saved", [] {}},
+      {"added to", [&] {
+         Conversation& chat = chats[pick()];
+         chat.messages.push_back(user(sentence(random, 4)));
+         if (!locked.contains(chat.id)) store->save(chat);
+       }},
+      {"renamed", [&] {
+         Conversation& chat = chats[pick()];
+         chat.title = sentence(random, 2);
+         if (!locked.contains(chat.id)) store->save(chat);
+       }},
+      {"emptied", [&] {
+         Conversation& chat = chats[pick()];
+         chat.messages.clear();
+         if (!locked.contains(chat.id)) store->save(chat);
+       }},
+      {"locked", [&] {
+         const Conversation& chat = chats[pick()];
+         store->saveLocked(chat, record, chatKey, false);
+         if (chat.isIncognito != true) locked.insert(chat.id);
+       }},
+      {"unlocked", [&] {
+         if (locked.empty()) return;
+         const Uuid id = *locked.begin();
+         locked.erase(id);
+         store->removeLock(*std::find_if(chats.begin(), chats.end(), [&](const Conversation& c) { return c.id == id; }));
+       }},
+      {"deleted", [&] {
+         const std::size_t gone = pick();
+         store->remove(chats[gone].id);
+         locked.erase(chats[gone].id);
+         chats.erase(chats.begin() + static_cast<std::ptrdiff_t>(gone));
+       }},
+  };
+  for (const auto& [name, step] : steps) {
+    SCOPED_TRACE(name);
+    for (int i = 0; i < 12; ++i) step();
+    made = 0;
+    const auto reader = storeOf();
+    for (const Conversation& chat : chats) {
+      const std::optional<nlohmann::json> words = reader->words(chat.id);
+      if (locked.contains(chat.id) || chat.isIncognito == true) {
+        EXPECT_EQ(words, std::nullopt) << chat.title;
+        continue;
+      }
+      ASSERT_TRUE(words.has_value()) << chat.title;
+      const ChatWordIndex::Entry entry = ChatWordIndex::keptEntry(*words, chat.id);
+      const ChatWordIndex::Entry truth = ChatWordIndex::made(reader->load(chat.id));
+      EXPECT_EQ(entry.fingerprint, truth.fingerprint) << chat.title;
+      EXPECT_EQ(entry.words, truth.words) << chat.title;
+      EXPECT_EQ(*entry.paletteWords, *truth.paletteWords) << chat.title;
+    }
+    EXPECT_EQ(made, 0) << "no chat is read to find its words";
+  }
 }
 
 }  // namespace chat_word_index_tests
